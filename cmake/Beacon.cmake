@@ -1,0 +1,61 @@
+# Shared build rules: warnings, module naming and test registration.
+
+# Warnings are errors in our own code; third-party headers come in as SYSTEM.
+function(beacon_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+endfunction()
+
+# A deliverable that other code loads or links: <Name>.so in Bin/, no "lib" prefix.
+#   beacon_add_module(NAME SOURCES ... [LINK ...] [PUBLIC_INCLUDE dir])
+function(beacon_add_module name)
+  cmake_parse_arguments(M "" "PUBLIC_INCLUDE" "SOURCES;LINK" ${ARGN})
+  add_library(${name} SHARED ${M_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  if(M_PUBLIC_INCLUDE)
+    target_include_directories(${name} PUBLIC ${M_PUBLIC_INCLUDE})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_LINK})
+  beacon_warnings(${name})
+endfunction()
+
+# A platform layer: static, position-independent library platform_<layer>.
+#   beacon_add_platform(layer SOURCES ... [LINK ...])
+function(beacon_add_platform layer)
+  cmake_parse_arguments(M "" "" "SOURCES;LINK" ${ARGN})
+  add_library(platform_${layer} STATIC ${M_SOURCES})
+  target_include_directories(platform_${layer} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(platform_${layer} PUBLIC ${M_LINK})
+  beacon_warnings(platform_${layer})
+endfunction()
+
+# A GoogleTest executable whose tests carry the label of their deliverable or layer.
+#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI])
+# GUI tests run headless on the offscreen platform.
+function(beacon_add_test target)
+  cmake_parse_arguments(T "GUI" "LABEL" "SOURCES;LINK" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${T_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  beacon_warnings(${target})
+  set(env "BEACON_BIN_DIR=${BEACON_BIN_DIR}" "BEACON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_GUI)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A Google Benchmark program, built but never run by the test suite.
+function(beacon_add_benchmark target)
+  cmake_parse_arguments(B "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${target} ${B_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${target} PRIVATE ${B_LINK} benchmark::benchmark Threads::Threads)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  beacon_warnings(${target})
+endfunction()
+
+include(GoogleTest)

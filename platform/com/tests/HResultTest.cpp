@@ -1,0 +1,20 @@
+#include "platform/com/HResult.h"
+
+#include <gtest/gtest.h>
+
+TEST(HResult, SeverityBitDecidesSuccess)
+{
+    EXPECT_TRUE(SUCCEEDED(S_OK));
+    EXPECT_TRUE(SUCCEEDED(S_FALSE));
+    EXPECT_TRUE(FAILED(E_FAIL));
+    EXPECT_TRUE(FAILED(MakeHResult(0xCFAA0002u)));
+    EXPECT_TRUE(SUCCEEDED(MakeHResult(0x0FCA000Au)));
+}
+
+TEST(HResult, Win32ErrorsKeepTheirNumber)
+{
+    EXPECT_EQ(HRESULT_FROM_WIN32(2), MakeHResult(0x80070002u));
+    EXPECT_EQ(HRESULT_CODE(HRESULT_FROM_WIN32(5)), 5u);
+    EXPECT_EQ(HRESULT_FACILITY(HRESULT_FROM_WIN32(5)), 7u);
+    EXPECT_EQ(HRESULT_FROM_WIN32(0), S_OK);
+}
