@@ -9,7 +9,7 @@ build="${BEACON_BUILD_DIR:-$top/build}"
 root="${BEACON_ROOT:-$HOME/.local/share/beacon}"
 
 mkdir -p "$root/Bin"
-cp -a "$build/Bin/." "$root/Bin/"
+[[ -d "$build/Bin" ]] && cp -a "$build/Bin/." "$root/Bin/"
 if [[ -x "$root/Bin/VelInstall" ]]; then
   "$root/Bin/VelInstall" "$root"
 fi
