@@ -26,7 +26,6 @@ fi
 
 build="${BEACON_BUILD_DIR:-$top/build}"
 jobs="${BEACON_JOBS:-$(nproc)}"
-if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+# Configure every time: new folders are only seen by a fresh configure, and it is quick.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
