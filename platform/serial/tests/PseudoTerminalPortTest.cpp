@@ -1,0 +1,121 @@
+// A Port opened as "COMn" on a pseudo-terminal: naming, exclusivity, data
+// both ways, settings, and modem lines kept in software.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/serial/Port.h"
+#include "platform/serial/PseudoTerminal.h"
+
+namespace beacon::serial {
+namespace {
+
+TEST(ComNameTest, NumbersOfComNames) {
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {{"COM1", 1}, {"com12", 12}, {"CoM3", 3}, {"COM", 0}, {"COM1x", 0}, {"LPT1", 0}, {"COM0", 0}};
+  for (const auto& c : cases) EXPECT_EQ(comNumberOf(c.name), c.number) << c.name;
+}
+
+TEST(ComNameTest, EnvironmentOverridesTheDefaultDevice) {
+  ::unsetenv("BEACON_COM7");
+  EXPECT_EQ(devicePathOf(7), "/dev/ttyS6");
+  ::setenv("BEACON_COM7", "/dev/ttyUSB0", 1);
+  EXPECT_EQ(devicePathOf(7), "/dev/ttyUSB0");
+  ::unsetenv("BEACON_COM7");
+  EXPECT_EQ(devicePathOf(0), "");
+}
+
+class PseudoTerminalPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("BEACON_COM9", pty.devicePath().c_str(), 1); }
+  void TearDown() override { ::unsetenv("BEACON_COM9"); }
+  PseudoTerminal pty;
+};
+
+TEST_F(PseudoTerminalPortTest, BytesTravelBothWays) {
+  auto port = Port::open("COM9");
+  ASSERT_TRUE(port);
+  const uint8_t out[] = {0x18, 0x0D};
+  EXPECT_EQ(port->write(out, 2), 2u);
+  uint8_t seen[2] = {};
+  EXPECT_EQ(pty.read(seen, 2, 1000), 2u);
+  EXPECT_EQ(seen[0], 0x18);
+  EXPECT_EQ(seen[1], 0x0D);  // raw: no CR translation
+
+  const uint8_t answer[] = {0x15, 0x0A, 0x0D};
+  pty.write(answer, 3);
+  uint8_t in[3] = {};
+  ASSERT_TRUE(port->readExactly(in, 3, 1000));
+  EXPECT_EQ(in[1], 0x0A);
+}
+
+TEST_F(PseudoTerminalPortTest, SecondOpenIsRefusedAsAccessDenied) {
+  auto first = Port::open("COM9");
+  ASSERT_TRUE(first);
+  uint32_t error = 0;
+  EXPECT_FALSE(Port::open("COM9", &error));
+  EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+  first.reset();
+  EXPECT_TRUE(Port::open("COM9"));
+}
+
+TEST_F(PseudoTerminalPortTest, MissingDeviceAndBadNamesAreNotFound) {
+  uint32_t error = 0;
+  ::setenv("BEACON_COM8", "/nonexistent/tty", 1);
+  EXPECT_FALSE(Port::open("COM8", &error));
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(Port::open("PRN", &error));
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+  ::unsetenv("BEACON_COM8");
+}
+
+// A pseudo-terminal keeps the speed but no hardware framing (it always runs
+// eight bits without parity); the port still keeps what was asked for.
+TEST_F(PseudoTerminalPortTest, SettingsReachTheTerminal) {
+  auto port = Port::open("COM9");
+  ASSERT_TRUE(port);
+  for (Parity parity : {Parity::None, Parity::Even, Parity::Odd, Parity::Mark, Parity::Space}) {
+    LineSettings s;
+    s.baud = 19200;
+    s.dataBits = 7;
+    s.stopBits = StopBits::Two;
+    s.parity = parity;
+    ASSERT_TRUE(port->setSettings(s));
+    LineSettings back;
+    port->getSettings(back);
+    EXPECT_EQ(back, s);
+    termios tio{};
+    int fd = ::open(pty.devicePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+    ::close(fd);
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B19200));
+  }
+  LineSettings odd;
+  odd.baud = 12345;
+  EXPECT_FALSE(port->setSettings(odd));
+  odd.baud = 9600;
+  odd.stopBits = StopBits::OneAndHalf;
+  EXPECT_FALSE(port->setSettings(odd));
+}
+
+TEST_F(PseudoTerminalPortTest, ModemLinesAreKeptInSoftware) {
+  auto port = Port::open("COM9");
+  ASSERT_TRUE(port);
+  EXPECT_TRUE(port->setDtr(false));
+  EXPECT_TRUE(port->setRts(true));
+  EXPECT_FALSE(port->dtr());
+  EXPECT_TRUE(port->cts());
+  EXPECT_FALSE(port->dsr());
+  EXPECT_TRUE(port->setBreak(true));
+  EXPECT_EQ(port->clearErrors(), 0u);
+}
+
+}  // namespace
+}  // namespace beacon::serial
