@@ -1,0 +1,81 @@
+#include "NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace OrviaData {
+
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t CountChars(std::string_view text)
+{
+    std::size_t count = 0;
+    for (char c : text)
+        if (!IsContinuationByte(c))
+            ++count;
+    return count;
+}
+
+// The first character (all bytes of its UTF-8 sequence) of a text.
+std::string_view FirstChar(std::string_view text)
+{
+    if (text.empty())
+        return text;
+    std::size_t len = 1;
+    while (len < text.size() && IsContinuationByte(text[len]))
+        ++len;
+    return text.substr(0, len);
+}
+
+// strtod as the C locale reads numbers, whatever locale the process runs in.
+double ParseCNumber(const std::string& text)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+} // namespace
+
+HRESULT CNumberText::Format(double value, int decimals, std::string_view separator, std::string& text)
+{
+    if (decimals < 0 || !std::isfinite(value))
+        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    // Fixed notation of a finite double needs at most 309 whole digits.
+    std::string buffer(static_cast<std::size_t>(decimals) + 320, '\0');
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                   std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    text.clear();
+    const auto point = digits.find('.');
+    if (point == std::string_view::npos) {
+        text.assign(digits);
+    } else {
+        text.assign(digits.substr(0, point));
+        text.append(separator);
+        text.append(digits.substr(point + 1));
+    }
+    return S_OK;
+}
+
+HRESULT CNumberText::Parse(std::string_view text, std::string_view separator, double& value)
+{
+    if (CountChars(text) > c_maxTextChars)
+        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    std::string normal(text);
+    const std::string_view sep = FirstChar(separator);
+    if (!sep.empty()) {
+        const auto at = normal.find(sep);
+        if (at != std::string::npos)
+            normal.replace(at, sep.size(), ".");
+    }
+    value = ParseCNumber(normal);
+    return S_OK;
+}
+
+} // namespace OrviaData
