@@ -43,6 +43,9 @@ function(beacon_add_test target)
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # The list separators must survive three rounds of unescaping on the way
+  # through the discovery step, or every variable after the first is lost.
+  string(REPLACE ";" "\\\\\\\\\\\\\\\\;" env "${env}")
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
@@ -59,3 +62,38 @@ function(beacon_add_benchmark target)
 endfunction()
 
 include(GoogleTest)
+
+# A satellite bundle: <Module><LLL>.rcc in Bin/, beside the module, built by
+# Qt's resource compiler from every file below <srcdir> (resources/<LLL>/ of
+# the module's folder), each under its path relative to <srcdir>. Building the
+# module builds its bundles. Test fixtures name another DESTINATION folder.
+#   beacon_add_satellite(Module LLL srcdir [DESTINATION dir])
+function(beacon_add_satellite module lang srcdir)
+  cmake_parse_arguments(S "" "DESTINATION" "" ${ARGN})
+  if(NOT S_DESTINATION)
+    set(S_DESTINATION "${BEACON_BIN_DIR}")
+  endif()
+  get_filename_component(srcdir "${srcdir}" ABSOLUTE)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE "${srcdir}" "${srcdir}/*")
+  list(SORT files)
+  set(entries "")
+  set(deps "")
+  foreach(f IN LISTS files)
+    string(APPEND entries "    <file alias=\"${f}\">${srcdir}/${f}</file>\n")
+    list(APPEND deps "${srcdir}/${f}")
+  endforeach()
+  set(qrc "${CMAKE_CURRENT_BINARY_DIR}/satellites/${module}${lang}.qrc")
+  file(CONFIGURE OUTPUT "${qrc}"
+    CONTENT "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/\">\n${entries}  </qresource>\n</RCC>\n"
+    @ONLY)
+  set(out "${S_DESTINATION}/${module}${lang}.rcc")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND Qt6::rcc --binary --output "${out}" "${qrc}"
+    DEPENDS ${deps} "${qrc}" Qt6::rcc
+    COMMENT "Satellite bundle ${module}${lang}.rcc"
+    VERBATIM)
+  add_custom_target(${module}${lang}_satellite ALL DEPENDS "${out}")
+  if(TARGET ${module})
+    add_dependencies(${module} ${module}${lang}_satellite)
+  endif()
+endfunction()

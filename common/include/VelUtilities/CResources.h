@@ -1,0 +1,38 @@
+#pragma once
+// Finds and loads the satellite bundle of a module for a locale: the file
+// <module file name without extension><LLL>.rcc in the module's own folder,
+// LLL being the locale's language code (platform::LanguageCode). Every module
+// with texts keeps one of these for the life of the module.
+#include "platform/locale/SatelliteBundle.h"
+
+#include <memory>
+#include <string>
+
+class CResources {
+public:
+    CResources();
+    virtual ~CResources();
+    CResources(const CResources&) = delete;
+    CResources& operator=(const CResources&) = delete;
+
+    // Frees the bundle loaded before, then loads the one of `locale` for the
+    // module that contains the address `ownerModule` (any function or object
+    // of that module). Throws ExResources: E_GEN_MODULE_NAME_FAILED for a null
+    // owner or one whose file name cannot be had, E_GEN_MODULE_NOT_FOUND when
+    // the module's file is not on disk, E_GEN_RESOURCE_LOAD_FAILED when the
+    // bundle cannot be loaded; after a throw no bundle is held.
+    virtual const platform::SatelliteBundle* Load(unsigned long locale, const void* ownerModule);
+    // Unloads the bundle, if any.
+    virtual void Free();
+
+    const platform::SatelliteBundle* Get() const { return bundle_.get(); }
+
+    // The bundle file's path for a module file and a locale.
+    static std::string SatellitePath(const std::string& modulePath, unsigned long locale);
+    // The full path of the module file that contains `address`; empty when
+    // it cannot be had.
+    static std::string ModulePath(const void* address);
+
+private:
+    std::unique_ptr<platform::SatelliteBundle> bundle_;
+};

@@ -1,0 +1,3 @@
+#include "VelUtilities/ExResources.h"
+
+ExResources::~ExResources() = default;

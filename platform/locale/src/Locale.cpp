@@ -1,0 +1,104 @@
+// Locale items by number, the environment's locale and text comparison.
+#include "platform/locale/Locale.h"
+
+#include <QString>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+std::string Number(std::uint32_t value)
+{
+    char text[16];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end);
+}
+
+struct PosixLanguage {
+    std::string_view language;
+    std::string_view territory; // empty: any territory
+    LCID lcid;
+};
+
+// First match wins, so the territory-specific rows come before the general ones.
+constexpr PosixLanguage kPosixLanguages[] = {
+    {"en", "GB", 2057}, {"en", "", 1033}, {"de", "", 1031}, {"fr", "", 1036}, {"it", "", 1040},
+    {"ja", "", 1041},   {"nl", "", 1043}, {"pl", "", 1045}, {"sv", "", 1053}, {"es", "", 3082},
+};
+
+QString Folded(std::string_view text, unsigned flags)
+{
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (flags & CompareIgnoreWidth)
+        s = s.normalized(QString::NormalizationForm_KC);
+    if (flags & CompareIgnoreCase)
+        s = s.toCaseFolded();
+    return s;
+}
+
+} // namespace
+
+std::string GetLocaleInfo(LCID lcid, LocaleItem item)
+{
+    const LocaleData* d = FindLocale(lcid);
+    if (!d)
+        return {};
+    const int n = static_cast<int>(item);
+    if (n >= static_cast<int>(LocaleItem::DayName1) && n < static_cast<int>(LocaleItem::AbbrevDayName1))
+        return std::string(d->dayNames[n - static_cast<int>(LocaleItem::DayName1)]);
+    if (n >= static_cast<int>(LocaleItem::AbbrevDayName1) && n < static_cast<int>(LocaleItem::MonthName1))
+        return std::string(d->abbrevDayNames[n - static_cast<int>(LocaleItem::AbbrevDayName1)]);
+    if (n >= static_cast<int>(LocaleItem::MonthName1) && n < static_cast<int>(LocaleItem::AbbrevMonthName1))
+        return std::string(d->monthNames[n - static_cast<int>(LocaleItem::MonthName1)]);
+    if (n >= static_cast<int>(LocaleItem::AbbrevMonthName1) && n < static_cast<int>(LocaleItem::ShortDate))
+        return std::string(d->abbrevMonthNames[n - static_cast<int>(LocaleItem::AbbrevMonthName1)]);
+    switch (item) {
+    case LocaleItem::ShortDate: return std::string(d->shortDate);
+    case LocaleItem::LongDate: return std::string(d->longDate);
+    case LocaleItem::TimeFormat: return std::string(d->timeFormat);
+    case LocaleItem::AMDesignator: return std::string(d->amText);
+    case LocaleItem::PMDesignator: return std::string(d->pmText);
+    case LocaleItem::DateSeparator: return std::string(d->dateSeparator);
+    case LocaleItem::TimeSeparator: return std::string(d->timeSeparator);
+    case LocaleItem::DateOrder: return Number(static_cast<std::uint32_t>(d->dateOrder));
+    case LocaleItem::Clock24: return d->clock24 ? "1" : "0";
+    case LocaleItem::AnsiCodePage: return Number(d->codePage);
+    case LocaleItem::DecimalSeparator: return std::string(d->decimalSeparator);
+    case LocaleItem::ThousandSeparator: return std::string(d->thousandSeparator);
+    case LocaleItem::LanguageCode: return std::string(d->languageCode);
+    default: return {};
+    }
+}
+
+LCID LocaleFromPosixName(std::string_view name)
+{
+    // language[_territory][.codeset][@modifier]
+    name = name.substr(0, name.find_first_of(".@"));
+    const auto sep = name.find_first_of("_-");
+    const std::string_view language = name.substr(0, sep);
+    const std::string_view territory = sep == std::string_view::npos ? std::string_view{} : name.substr(sep + 1);
+    for (const auto& row : kPosixLanguages) {
+        if (EqualNoCase(row.language, language) && (row.territory.empty() || EqualNoCase(row.territory, territory)))
+            return row.lcid;
+    }
+    return 1033;
+}
+
+LCID UserDefaultLocale()
+{
+    for (const char* variable : {"LC_ALL", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return LocaleFromPosixName(value);
+    }
+    return 1033;
+}
+
+int CompareText(std::string_view a, std::string_view b, unsigned flags)
+{
+    return Folded(a, flags).compare(Folded(b, flags));
+}
+
+} // namespace platform
