@@ -1,0 +1,56 @@
+#include "VelUtilities/CEnumText.h"
+
+#include "VelUtilities/Locale.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The largest prefix length of `text` not above `limit` that ends on a character boundary.
+std::size_t CharBoundary(const std::string& text, std::size_t limit)
+{
+    if (limit >= text.size())
+        return text.size();
+    while (limit > 0 && IsContinuationByte(text[limit]))
+        --limit;
+    return limit;
+}
+
+} // namespace
+
+int CopyTextToBuffer(const std::string& text, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    const std::size_t n = CharBoundary(text, static_cast<std::size_t>(size - 1));
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+std::string CutToChars(const std::string& text, int maxChars)
+{
+    std::size_t pos = 0;
+    for (int chars = 0; pos < text.size() && chars < maxChars; ++chars) {
+        ++pos;
+        while (pos < text.size() && IsContinuationByte(text[pos]))
+            ++pos;
+    }
+    return text.substr(0, pos);
+}
+
+int CEnumText::GetText(std::int32_t value, std::optional<std::uint32_t> stringId, char* buffer, int size)
+{
+    CopyTextToBuffer({}, buffer, size);
+    if (!stringId)
+        return 0;
+    std::string& text = cache_[value];
+    if (text.empty()) {
+        const platform::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
+        if (satellite)
+            text = CutToChars(satellite->FindString(*stringId).value_or(std::string{}), kMaxChars);
+    }
+    return CopyTextToBuffer(text, buffer, size);
+}

@@ -1,0 +1,55 @@
+#include "VelUtilities/COrvEditMask.h"
+
+#include "platform/locale/Locale.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+char MaskChar(COrvEditMask::E_CHAR_SET set)
+{
+    switch (set) {
+    case COrvEditMask::CHARSET_X: return 'X';
+    case COrvEditMask::CHARSET_D: return 'D';
+    case COrvEditMask::CHARSET_HASH: return '#';
+    }
+    return '\0';
+}
+
+// Number of UTF-8 characters of `text`.
+int CharCount(const std::string& text)
+{
+    return static_cast<int>(std::count_if(text.begin(), text.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+std::string COrvEditMask::CreateEditMask(int length, E_CHAR_SET set)
+{
+    const char c = MaskChar(set);
+    if (length <= 0 || c == '\0')
+        return {};
+    return std::string(static_cast<std::size_t>(std::min(length, kMaxLength)), c);
+}
+
+std::string COrvEditMask::CreateEditMask(double maximum, short precision, E_CHAR_SET set)
+{
+    if (!std::isfinite(maximum))
+        return {};
+    // Written with the C library's fixed notation, never the process locale.
+    char digits[400];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::floor(maximum) + 0.0, // no "-0"
+                                         std::chars_format::fixed, 0);
+    if (ec != std::errc{})
+        return {};
+    int length = static_cast<int>(end - digits);
+    if (precision > 0) {
+        length += precision;
+        length += CharCount(platform::GetLocaleInfo(platform::LOCALE_USER_DEFAULT,
+                                                    platform::LocaleItem::DecimalSeparator));
+    }
+    return CreateEditMask(length, set);
+}
