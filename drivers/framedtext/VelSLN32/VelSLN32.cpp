@@ -1,0 +1,100 @@
+// Driver of the Glimra Solenne blood-glucose meter: blood-glucose results, the
+// meter's date, time and unit, a few configuration facts and memory clear.
+
+#include <string>
+
+#include "drivers/api/JxDriverApi.h"
+#include "drivers/framedtext/CommonExports.h"
+#include "drivers/framedtext/DriverRegistry.h"
+#include "drivers/framedtext/FramedDriver.h"
+#include "drivers/framedtext/SolenneItems.h"
+
+using namespace beacon::framedtext;
+
+namespace {
+
+const char kMeterName[] = "Glimra Solenne";
+
+FramedDriver& driver() {
+  static FramedDriver instance(kSolenneVariant, kMeterName, "VelSLN32.dll");
+  return instance;
+}
+
+int32_t maxRecords = 0;
+
+}  // namespace
+
+JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meterName) {
+  FramedDriver& d = driver();
+  d.beginOnline(driverName, meterName);
+  maxRecords = 0;
+  MeterConnection& c = d.connection();
+  const bool tekram = meterSetting(kMeterName, "Tekram", 1) != 0;
+  c.setOption(kOptionWritePacing, 2, true);
+  c.setOption(kOptionBlockSize, 500, true);
+  const uint32_t options = kOptForeignProbe | kOptNoTimeoutCommand | kOptNoModelCompare | kOptNoWakeUp |
+                           (tekram ? kOptInfraredAdapter : 0u);
+  if (!c.connect(comPort, "", options)) return 1;
+  std::string model;
+  if (!c.readConfig("4", model, 256)) return 1;
+  const long number = leadingNumber(model);
+  if (number < 525 || number > 559) {
+    recordNoResponse(d.error());
+    return 1;
+  }
+  if (!readMaxRecords(d, maxRecords)) return 1;
+  return d.online(driverName, meterName);
+}
+
+JX_EXPORT int32_t JX_GetMtrConfig(int16_t item, char* result) {
+  FramedDriver& d = driver();
+  d.begin();
+  copyText(result, JX_TEXT_BUFFER_SIZE, "");
+  switch (item) {
+    case CI_SWVERSION:
+      return readConfigItem(d, "1", result);
+    case CI_HWVERSION:
+      return readConfigItem(d, "2", result);
+    case CI_SERIALNUM: {
+      std::string text;
+      if (readConfigItem(d, "3", result, &text) != 0) return 1;
+      if (text.size() > 10) copyText(result, JX_TEXT_BUFFER_SIZE, text.substr(text.size() - 10));
+      return 0;
+    }
+    case CI_MODELNUM:
+      copyText(result, JX_TEXT_BUFFER_SIZE, "1100");
+      return 0;
+    case CI_TRANSMITTIME:
+      return readConfigItem(d, "5", result);
+    case CI_MAXRECORDS:
+      return readConfigItem(d, "6", result);
+    case CI_PARAMETERS:
+      copyText(result, JX_TEXT_BUFFER_SIZE, "1");
+      return 0;
+    case CI_TIMEBLOCKS:
+      recordNotInMeter(d.error(), false);
+      return 0;
+    case CI_13:
+      return readConfigItem(d, "7", result);
+    default:
+      recordNotInDll(d.error());
+      return 1;
+  }
+}
+
+JX_EXPORT int32_t JX_GetParameterConfig(int16_t entrySize, PARAMETERINFO* entries) {
+  FramedDriver& d = driver();
+  d.begin();
+  if (entrySize < 10) {
+    recordArgumentSize(d.error());
+    return 1;
+  }
+  std::string transfer;
+  if (!d.connection().readConfig("5", transfer, 256)) return 1;
+  const PARAMETERINFO info[] = {{10, MP_BG, static_cast<int16_t>(maxRecords),
+                                 static_cast<int16_t>(leadingNumber(transfer)), 0}};
+  return fillEntries(d.error(), entrySize, entries, info);
+}
+
+BEACON_FRAMED_COMMON_EXPORTS(driver)
+BEACON_SOLENNE_STYLE_EXPORTS(driver)

@@ -1,0 +1,273 @@
+// The three framed-text drivers driven through their exported functions only,
+// loaded with dlopen as the driver host loads them, against a simulated meter
+// on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "drivers/framedtext/tests/DriverHarness.h"
+
+namespace beacon::framedtext {
+namespace {
+
+using sim::Faults;
+using sim::FramedMeterSimulator;
+using sim::MeterProfile;
+using sim::resultLine;
+
+struct DriverCase {
+  const char* library;
+  const char* fileName;
+  const char* meterName;
+  MeterProfile profile;
+  uint32_t keptFlagBits;  // driver bits a delivered blood-glucose record keeps
+};
+
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.library; }
+
+const std::set<char> kSolenneCommands = {'C', 'S', 'R', '`', 'a', 0x0C};
+
+const DriverCase kDrivers[] = {
+    {"VelSLN32", "VelSLN32.dll", "Glimra Solenne",
+     {{{"1", "SW2.01"}, {"2", "HW1"}, {"3", "AB1234567890"}, {"4", "540"}, {"5", "42"}, {"6", "500"}, {"7", "X7"}},
+      {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
+      kSolenneCommands},
+     0},
+    {"VelRVL32", "VelRVL32.dll", "Glimra Ravel",
+     {{{"1", "R1.0"}, {"3", "SN42"}, {"4", "2200"}, {"5", "30"}, {"6", "1000"}, {"7", "R7"}},
+      {{"1", "240131"}, {"2", "083000"}, {"3", "mmol/L"}, {"4", "70"}, {"5", "180"}, {"A", "PAT-1"},
+       {"G", "10\t1\r11\t2"}},
+      {'C', 'S', '`', 'a', 0x0C, 'Z'}},
+     0x10000},
+    {"VelTLN32", "VelTLN32.dll", "Glimra Meridel & Tellin",
+     {{{"1", "T1"}, {"2", "03B"}, {"3", "00012345"}, {"4", "0100"}, {"6", "500"}, {"7", "T7"}},
+      {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
+      kSolenneCommands},
+     0},
+};
+
+// Readings newest first, as the meters keep them; one a day at noon.
+std::vector<std::string> readings(int n) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) {
+    char date[8];
+    std::snprintf(date, sizeof date, "24%02d%02d", 12 - i / 28, 28 - i % 28);
+    lines.push_back(resultLine(80 + i, "1200", date, 0));
+  }
+  return lines;
+}
+
+// The record a plain reading line must give, field by field.
+MEASUREMENTREC expected(const std::string& line, uint32_t keptFlags) {
+  MEASUREMENTREC r{};
+  const int value = std::stoi(line.substr(0, line.find('\t')));
+  const size_t dateAt = line.find('\t', line.find('\t') + 1) + 1;
+  std::memcpy(r.date, "20", 2);
+  std::memcpy(r.date + 2, line.data() + dateAt, 6);
+  std::memcpy(r.time, "120000", 6);
+  r.value = static_cast<float>(value);
+  r.range = IR_INRANGE;
+  r.flags = static_cast<int32_t>(keptFlags);
+  return r;
+}
+
+class FramedDriverTest : public ::testing::TestWithParam<DriverCase> {
+ protected:
+  FramedDriverTest() : meter(GetParam().profile) { useSimulatorPort(meter); }
+
+  void online() {
+    char driverName[JX_NAME_SIZE] = "x", meterName[JX_NAME_SIZE] = "x";
+    ASSERT_EQ(drv->getMtrOnline(driverName, kTestPort, meterName), 0) << drv->lastErrorText();
+    EXPECT_STREQ(driverName, GetParam().fileName);
+    EXPECT_STREQ(meterName, GetParam().meterName);
+  }
+
+  void expectError(int classId, int number) {
+    const ERRORREC e = drv->lastError();
+    EXPECT_EQ(e.classId, classId);
+    EXPECT_EQ(e.number, number) << drv->lastErrorText();
+  }
+
+  int32_t download(std::vector<MEASUREMENTREC>& out, int16_t capacity, int16_t days, int16_t parameter = MP_BG,
+                   int32_t flags = 0) {
+    out.assign(capacity, MEASUREMENTREC{});
+    int16_t count = capacity;
+    const int32_t rc = drv->getMeasData(parameter, &count, &days, out.data(), 1, 0, flags);
+    out.resize(rc == 0 ? count : 0);
+    return rc;
+  }
+
+  FramedMeterSimulator meter;
+  std::unique_ptr<LoadedDriver> drv = std::make_unique<LoadedDriver>(GetParam().library);
+};
+
+TEST_P(FramedDriverTest, ComesOnlineAnswersTheKeyAndSignsOff) {
+  online();
+  int32_t value = 123456;
+  char identification[JX_TEXT_BUFFER_SIZE] = {};
+  EXPECT_EQ(drv->getKey(&value, identification), 0);
+  EXPECT_EQ(value, JxKeyAnswer(123456));
+  EXPECT_NE(std::string(identification).find(GetParam().meterName), std::string::npos);
+  EXPECT_EQ(drv->setMtrOffline(), 0);
+  for (int i = 0; i < 100 && meter.signOffs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(meter.signOffs(), 1);
+}
+
+TEST_P(FramedDriverTest, DownloadsEveryRecordAsTheMeterHoldsIt) {
+  meter.setLines(readings(60));  // more than two blocks of 25
+  online();
+  std::vector<MEASUREMENTREC> records;
+  ASSERT_EQ(download(records, 100, -1), 0) << drv->lastErrorText();
+  const auto lines = meter.lines();
+  ASSERT_EQ(records.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const MEASUREMENTREC want = expected(lines[i], GetParam().keptFlagBits);
+    EXPECT_EQ(std::memcmp(&records[i], &want, sizeof want), 0) << "record " << i << " " << lines[i];
+  }
+}
+
+TEST_P(FramedDriverTest, LastDaysAndCapacityKeepTheNewest) {
+  meter.setLines(readings(10));
+  online();
+  std::vector<MEASUREMENTREC> records;
+  ASSERT_EQ(download(records, 100, 3, MP_BG, FF_SORTMEAS), 0);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_FLOAT_EQ(records[2].value, 80);  // the newest, last when sorted
+  EXPECT_FLOAT_EQ(records[0].value, 82);
+  ASSERT_EQ(download(records, 4, -1, MP_BG, FF_SORTMEAS), 0);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_FLOAT_EQ(records[0].value, 83);
+  ASSERT_EQ(download(records, 100, 0), 0);
+  EXPECT_TRUE(records.empty());
+}
+
+TEST_P(FramedDriverTest, SetupDateAndTimeReadAndWrite) {
+  online();
+  char text[JX_TEXT_BUFFER_SIZE] = {};
+  ASSERT_EQ(drv->getMtrSetup(SI_DATE, text), 0) << drv->lastErrorText();
+  EXPECT_STREQ(text, "20240131");
+  ASSERT_EQ(drv->getMtrSetup(SI_TIME, text), 0);
+  EXPECT_STREQ(text, "083000");
+  ASSERT_EQ(drv->putMtrSetup(SI_DATE, "20240215"), 0) << drv->lastErrorText();
+  EXPECT_EQ(meter.setup("1"), "240215");
+  ASSERT_EQ(drv->putMtrSetup(SI_TIME, "174501"), 0);
+  EXPECT_EQ(meter.setup("2"), "174501");
+}
+
+TEST_P(FramedDriverTest, BadValuesAndUnknownItemsAreRefused) {
+  online();
+  const struct {
+    int16_t item;
+    const char* value;
+    int number;
+  } cases[] = {{SI_DATE, "19990101", JX_ERR_DLL_INVALID_PARAMETER}, {SI_DATE, "2024011", JX_ERR_DLL_INVALID_PARAMETER},
+               {SI_TIME, "12:00", JX_ERR_DLL_INVALID_PARAMETER},   {99, "1", JX_ERR_DLL_NOT_IN_DLL}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(drv->putMtrSetup(c.item, c.value), 1) << c.value;
+    expectError(EC_DLL, c.number);
+  }
+  char text[JX_TEXT_BUFFER_SIZE];
+  EXPECT_EQ(drv->getMtrConfig(99, text), 1);
+  expectError(EC_DLL, JX_ERR_DLL_NOT_IN_DLL);
+  EXPECT_EQ(drv->getMtrSetup(99, text), 1);
+  expectError(EC_DLL, JX_ERR_DLL_NOT_IN_DLL);
+  int16_t count = 1, days = -1;
+  MEASUREMENTREC r;
+  EXPECT_EQ(drv->getMeasData(MP_WEIGHT, &count, &days, &r, 1, 0, 0), 1);
+  expectError(EC_DLL, JX_ERR_DLL_NOT_IN_METER);
+  PARAMETERINFO info[5];
+  EXPECT_EQ(drv->getParameterConfig(9, info), 1);
+  expectError(EC_DLL, JX_ERR_DLL_ARGUMENT_SIZE);
+}
+
+TEST_P(FramedDriverTest, MeterFunctionsBeforeConnectingDoNotRespond) {
+  char text[JX_TEXT_BUFFER_SIZE];
+  EXPECT_EQ(drv->getMtrSetup(SI_DATE, text), 1);
+  expectError(EC_COMMS, JX_ERR_COMMS_NO_RESPONSE);
+  EXPECT_STREQ(drv->lastErrorText().c_str(), "Meter will not respond");
+}
+
+TEST_P(FramedDriverTest, NoMeterMeansNoConnection) {
+  meter.setFaults(Faults{.silent = true});
+  char driverName[JX_NAME_SIZE] = "x", meterName[JX_NAME_SIZE] = "x";
+  EXPECT_EQ(drv->getMtrOnline(driverName, kTestPort, meterName), 1);
+  expectError(EC_COMMS, JX_ERR_COMMS_NO_RESPONSE);
+  EXPECT_STREQ(driverName, "");
+  EXPECT_STREQ(meterName, "");
+}
+
+TEST_P(FramedDriverTest, MeterOfAnotherProtocolIsNotConnected) {
+  meter.setFaults(Faults{.foreignProbe = true});
+  char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
+  EXPECT_EQ(drv->getMtrOnline(driverName, kTestPort, meterName), 1);
+  expectError(EC_COMMS, JX_ERR_COMMS_NO_RESPONSE);
+}
+
+TEST_P(FramedDriverTest, OneBadChecksumIsRepairedByRetransmission) {
+  meter.setLines(readings(5));
+  online();
+  meter.setFaults(Faults{.badChecksumFrames = 2});
+  std::vector<MEASUREMENTREC> records;
+  ASSERT_EQ(download(records, 10, -1), 0) << drv->lastErrorText();
+  ASSERT_EQ(records.size(), 5u);
+  const MEASUREMENTREC want = expected(meter.lines()[0], GetParam().keptFlagBits);
+  EXPECT_EQ(std::memcmp(&records[0], &want, sizeof want), 0);
+}
+
+// Faults during a download: each ends with its error and no records, never
+// with an empty download reported as success, and every retry loop ends.
+struct DownloadFault {
+  const char* name;
+  Faults faults;
+  std::vector<std::string> lines;
+  int classId;
+  int number;
+};
+
+void PrintTo(const DownloadFault& c, std::ostream* os) { *os << c.name; }
+
+const DownloadFault kDownloadFaults[] = {
+    {"ChecksumNeverRight", {.badChecksumFrames = -1}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"StopsAnswering", {.stopAfterFrames = 2}, readings(4), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"NakForEveryCommand", {.nakEveryCommand = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"GarbledFrame", {.garbledFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"FrameShorterThanTwo", {.shortFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"InsulinIndexFive", {}, {resultLine(90, "1200", "240101", 0, {"34\t5\t10\t4"})}, EC_COMMS,
+     JX_ERR_COMMS_NO_RESPONSE},
+    {"MoreLinesThanAsked", {.extraFramesPerBlock = 3}, readings(3), EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL},
+};
+
+class FramedDownloadFaultTest : public ::testing::TestWithParam<std::tuple<DriverCase, DownloadFault>> {};
+
+TEST_P(FramedDownloadFaultTest, FailsWithItsError) {
+  const auto& [driverCase, fault] = GetParam();
+  FramedMeterSimulator meter(driverCase.profile);
+  useSimulatorPort(meter);
+  LoadedDriver drv(driverCase.library);
+  meter.setLines(fault.lines);
+  char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
+  ASSERT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 0) << drv.lastErrorText();
+  meter.setFaults(fault.faults);
+  std::vector<MEASUREMENTREC> records(10);
+  int16_t count = 10, days = -1;
+  EXPECT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 1);
+  const ERRORREC e = drv.lastError();
+  EXPECT_EQ(e.classId, fault.classId);
+  EXPECT_EQ(e.number, fault.number) << drv.lastErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, FramedDriverTest, ::testing::ValuesIn(kDrivers),
+                         [](const auto& info) { return std::string(info.param.library); });
+INSTANTIATE_TEST_SUITE_P(Drivers, FramedDownloadFaultTest,
+                         ::testing::Combine(::testing::ValuesIn(kDrivers), ::testing::ValuesIn(kDownloadFaults)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).library) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace beacon::framedtext
