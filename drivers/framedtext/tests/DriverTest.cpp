@@ -261,6 +261,189 @@ TEST_P(FramedDownloadFaultTest, FailsWithItsError) {
   EXPECT_EQ(e.number, fault.number) << drv.lastErrorText();
 }
 
+
+// Configuration items of each driver, as the meter of the test profile answers them.
+struct ConfigCase {
+  const char* library;
+  int16_t item;
+  int32_t rc;
+  const char* text;
+  int classId;
+  int number;
+};
+
+const ConfigCase kConfigCases[] = {
+    {"VelSLN32", CI_SWVERSION, 0, "SW2.01", 0, 0},
+    {"VelSLN32", CI_SERIALNUM, 0, "1234567890", 0, 0},  // the last ten characters
+    {"VelSLN32", CI_MODELNUM, 0, "1100", 0, 0},
+    {"VelSLN32", CI_PARAMETERS, 0, "1", 0, 0},
+    {"VelSLN32", CI_TIMEBLOCKS, 0, "", EC_DLL, JX_ERR_DLL_NOT_IN_METER},
+    {"VelSLN32", CI_13, 0, "X7", 0, 0},
+    {"VelRVL32", CI_HWVERSION, 0, "", EC_DLL, JX_ERR_DLL_NOT_IN_METER},
+    {"VelRVL32", CI_MODELNUM, 0, "2200", 0, 0},
+    {"VelRVL32", CI_PARAMETERS, 0, "5", 0, 0},
+    {"VelRVL32", CI_MAXRECORDS, 0, "1000", 0, 0},
+    {"VelTLN32", CI_SERIALNUM, 0, "12345", 0, 0},  // rewritten as a decimal number
+    {"VelTLN32", CI_TRANSMITTIME, 0, "15", 0, 0},  // the answer "03B"
+    {"VelTLN32", CI_MODELNUM, 0, "0100", 0, 0},
+};
+
+TEST_P(FramedDriverTest, ConfigurationItems) {
+  online();
+  for (const ConfigCase& c : kConfigCases) {
+    if (std::string(c.library) != GetParam().library) continue;
+    char text[JX_TEXT_BUFFER_SIZE] = "x";
+    EXPECT_EQ(drv->getMtrConfig(c.item, text), c.rc) << c.item;
+    EXPECT_STREQ(text, c.text) << c.item;
+    expectError(c.classId, c.number);
+  }
+}
+
+TEST_P(FramedDriverTest, ConfigurationReadThatFailsIsAFailure) {
+  online();
+  meter.setFaults(Faults{.silent = true});
+  char text[JX_TEXT_BUFFER_SIZE] = "x";
+  // The Ravel answers "0" for a serial number it cannot read; the others fail.
+  const int32_t rc = drv->getMtrConfig(CI_SWVERSION, text);
+  EXPECT_EQ(rc, 1);
+  EXPECT_STREQ(text, "");
+  expectError(EC_COMMS, JX_ERR_COMMS_NO_RESPONSE);
+}
+
+TEST_P(FramedDriverTest, ClearMemoryMakesTheNextDownloadReadTheMeterAgain) {
+  meter.setLines(readings(4));
+  online();
+  std::vector<MEASUREMENTREC> records;
+  ASSERT_EQ(download(records, 10, -1), 0);
+  ASSERT_EQ(records.size(), 4u);
+  auto reset = drv->get<PFN_JX_ResetMtr>("JX_ResetMtr");
+  if (std::string(GetParam().library) == "VelRVL32") {
+    EXPECT_EQ(reset, nullptr);  // the Ravel has no memory clear
+    return;
+  }
+  ASSERT_NE(reset, nullptr);
+  ASSERT_EQ(reset(RI_MEMORY), 0) << drv->lastErrorText();
+  EXPECT_TRUE(meter.lines().empty());
+  ASSERT_EQ(download(records, 10, -1), 0);
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(reset(RI_DEFAULTS), 1);
+  expectError(EC_DLL, JX_ERR_DLL_NOT_IN_METER);
+}
+
+TEST_P(FramedDriverTest, BloodPressurePairIntoAFullStoreIsRefused) {
+  // One stored line that gives two records: the count-sized store cannot take both.
+  meter.setLines({resultLine(0, "0730", "240131", 0, {"14\t128", "15\t84"})});
+  online();
+  std::vector<MEASUREMENTREC> records;
+  if (std::string(GetParam().library) == "VelRVL32") {
+    ASSERT_EQ(download(records, 10, -1, MP_BP_DIAS), 0);  // its store has room
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FLOAT_EQ(records[0].value, 84);
+    return;
+  }
+  EXPECT_EQ(download(records, 10, -1), 1);
+  expectError(EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL);
+}
+
+TEST(SolenneTest, ModelNumberOutsideItsRangeIsNotTaken) {
+  MeterProfile profile = kDrivers[0].profile;
+  profile.config["4"] = "560";
+  FramedMeterSimulator meter(profile);
+  useSimulatorPort(meter);
+  LoadedDriver drv("VelSLN32");
+  char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
+  EXPECT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 1);
+  EXPECT_EQ(drv.lastError().classId, EC_COMMS);
+  EXPECT_EQ(drv.lastError().number, JX_ERR_COMMS_NO_RESPONSE);
+}
+
+TEST(SolenneTest, SecondDownloadAsksOnlyTheCount) {
+  FramedMeterSimulator meter(kDrivers[0].profile);
+  useSimulatorPort(meter);
+  meter.setLines(readings(3));
+  LoadedDriver drv("VelSLN32");
+  char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
+  ASSERT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 0);
+  std::vector<MEASUREMENTREC> records(3);
+  int16_t count = 3, days = -1;
+  ASSERT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 0);
+  meter.clearCommands();
+  count = 3;
+  ASSERT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(meter.commands(), std::vector<std::string>{"`"});
+}
+
+class RavelTest : public ::testing::Test {
+ protected:
+  RavelTest() : meter(kDrivers[1].profile) {
+    useSimulatorPort(meter);
+    char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
+    meter.setLines({resultLine(0, "0900", "240102", 0, {"2\t12"}), resultLine(140, "0800", "240102", 0),
+                    resultLine(0, "0700", "240101", 0, {"2\t7"})});
+    EXPECT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 0);
+  }
+  FramedMeterSimulator meter;
+  LoadedDriver drv{"VelRVL32"};
+};
+
+TEST_F(RavelTest, KetonesComeAloneAndBloodGlucoseFromTheSameDownload) {
+  std::vector<MEASUREMENTREC> records(2000);
+  int16_t count = 2000, days = -1;
+  ASSERT_EQ(drv.getMeasData(MP_KETONES, &count, &days, records.data(), 1, 0, 0), 0) << drv.lastErrorText();
+  ASSERT_EQ(count, 2);
+  EXPECT_FLOAT_EQ(records[0].value, 12);
+  EXPECT_FLOAT_EQ(records[1].value, 7);
+  EXPECT_EQ(records[0].flags, 0x10000);
+  meter.clearCommands();
+  count = 2000;
+  ASSERT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_FLOAT_EQ(records[0].value, 140);
+  EXPECT_TRUE(meter.commands().empty());
+}
+
+TEST_F(RavelTest, MoreStoredResultsThanItsStoreHoldsAreRefused) {
+  meter.setFaults(Faults{.reportedCount = 1243});
+  std::vector<MEASUREMENTREC> records(10);
+  int16_t count = 10, days = -1;
+  EXPECT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 1);
+  EXPECT_EQ(drv.lastError().number, JX_ERR_DLL_BUFFER_TOO_SMALL);
+}
+
+TEST_F(RavelTest, SetupItemsAndTheirLimits) {
+  char text[JX_TEXT_BUFFER_SIZE];
+  ASSERT_EQ(drv.getMtrSetup(SI_LOWTARGET, text), 0);
+  EXPECT_STREQ(text, "70");
+  ASSERT_EQ(drv.getMtrSetup(SI_INSULINTYPES, text), 0);
+  EXPECT_STREQ(text, "\x04" "10\t1\r11\t2\r");
+  ASSERT_EQ(drv.putMtrSetup(SI_INSULINTYPES, text), 0) << drv.lastErrorText();
+  EXPECT_EQ(meter.setup("G"), "10\t1\r11\t2");  // the same lines after the count byte
+  ASSERT_EQ(drv.putMtrSetup(SI_PATIENTID, "PAT-2"), 0);
+  EXPECT_EQ(meter.setup("A"), "PAT-2");
+  // A text too long for one frame is refused before anything is sent.
+  EXPECT_EQ(drv.putMtrSetup(SI_PATIENTID, std::string(254, 'x').c_str()), 1);
+  EXPECT_EQ(drv.lastError().classId, EC_DLL);
+  EXPECT_EQ(drv.lastError().number, JX_ERR_DLL_INVALID_PARAMETER);
+  EXPECT_EQ(meter.setup("A"), "PAT-2");
+  EXPECT_EQ(drv.putMtrSetup(SI_DATEFORMAT, "1"), 1);
+  EXPECT_EQ(drv.lastError().number, JX_ERR_DLL_NOT_IN_METER);
+  meter.setFaults(Faults{.refuseData = true});
+  EXPECT_EQ(drv.putMtrSetup(SI_INSULINTYPES, "\x02" "10\t1"), 1);
+  EXPECT_EQ(drv.lastError().classId, EC_METER);
+  EXPECT_EQ(drv.lastError().number, JX_ERR_METER_OUT_OF_RANGE);
+}
+
+TEST_F(RavelTest, ParameterSetupCarriesTargetsAndCount) {
+  PARAMETERSETUPINFO entries[5];
+  ASSERT_EQ(drv.get<PFN_JX_GetParameterSetup>("JX_GetParameterSetup")(10, entries), 0);
+  EXPECT_EQ(entries[0].sParameterId, MP_BG);
+  EXPECT_EQ(entries[0].sLowTarget, 70);
+  EXPECT_EQ(entries[0].sHighTarget, 180);
+  EXPECT_EQ(entries[0].sCountRecords, 3);
+  EXPECT_EQ(entries[4].sParameterId, MP_BP_DIAS);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, FramedDriverTest, ::testing::ValuesIn(kDrivers),
                          [](const auto& info) { return std::string(info.param.library); });
 INSTANTIATE_TEST_SUITE_P(Drivers, FramedDownloadFaultTest,
