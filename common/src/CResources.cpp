@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,15 @@ std::string CResources::ModulePath(const void* address)
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
     return ec ? std::string{} : absolute.string();
+}
+
+int CResources::GetLanguageCode(unsigned long locale, char* buffer, int size)
+{
+    if (!buffer || size < 7)
+        return 0;
+    const char* code = platform::LanguageCode(static_cast<platform::LCID>(locale));
+    std::strcpy(buffer, code);
+    return static_cast<int>(std::strlen(code));
 }
 
 std::string CResources::SatellitePath(const std::string& modulePath, unsigned long locale)

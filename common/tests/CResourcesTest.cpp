@@ -102,6 +102,18 @@ TEST(CResourcesPath, BundleSitsBesideTheModuleWithTheLanguageCode)
     EXPECT_EQ(CResources::SatellitePath("/opt/x.y/Vel.Report.so", 1), "/opt/x.y/Vel.ReportENU.rcc");
 }
 
+TEST(CResourcesLanguageCode, NeedsABufferOfSevenCharacters)
+{
+    char buffer[8] = "xxxxxxx";
+    EXPECT_EQ(CResources::GetLanguageCode(1031, buffer, 6), 0);
+    EXPECT_STREQ(buffer, "xxxxxxx");
+    EXPECT_EQ(CResources::GetLanguageCode(1031, nullptr, 7), 0);
+    EXPECT_EQ(CResources::GetLanguageCode(1031, buffer, 7), 3);
+    EXPECT_STREQ(buffer, "DEU");
+    EXPECT_EQ(CResources::GetLanguageCode(4242, buffer, 8), 3);
+    EXPECT_STREQ(buffer, "ENU");
+}
+
 TEST(ExResources, IsCaughtAsExOrviaWithItsCode)
 {
     EXPECT_EQ(CodeThrownBy([] { throw ExResources(E_GEN_MODULE_NOT_FOUND); }), MakeHResult(0xCF1F0003u));

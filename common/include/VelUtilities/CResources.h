@@ -27,6 +27,10 @@ public:
 
     const platform::SatelliteBundle* Get() const { return bundle_.get(); }
 
+    // Writes the locale's three-letter language code into `buffer` (at least
+    // 7 characters) and returns its length; 0, leaving the buffer untouched,
+    // when the buffer is missing or shorter. The data stores ask this way.
+    static int GetLanguageCode(unsigned long locale, char* buffer, int size);
     // The bundle file's path for a module file and a locale.
     static std::string SatellitePath(const std::string& modulePath, unsigned long locale);
     // The full path of the module file that contains `address`; empty when
