@@ -1,0 +1,124 @@
+#pragma once
+// Internal state of a device context and the helpers its parts share.
+#include "platform/gdi/CDC.h"
+
+#include "GdiObjectTable.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace gdi_detail {
+
+// Everything SaveDC keeps.
+struct DcState {
+    HPEN penHandle = nullptr;
+    std::shared_ptr<const PenObject> pen;
+    HBRUSH brushHandle = nullptr;
+    std::shared_ptr<const BrushObject> brush;
+    HFONT fontHandle = nullptr;
+    std::shared_ptr<const FontObject> font;
+    HBITMAP bitmapHandle = nullptr;
+    std::shared_ptr<BitmapObject> bitmap;
+    HPALETTE paletteHandle = nullptr;
+    std::shared_ptr<const PaletteObject> palette;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int polyFill = ALTERNATE;
+    unsigned textAlign = TA_LEFT | TA_TOP;
+    POINT current;
+    POINT brushOrg;
+    int mapMode = MM_TEXT;
+    POINT windowOrg;
+    POINT viewportOrg;
+    SIZE windowExt{1, 1};
+    SIZE viewportExt{1, 1};
+    std::optional<QRegion> clip; // device coordinates
+};
+
+enum class Surface { None, Image, Memory, Painter };
+
+// Rounds a * b / c to the nearest integer, halves away from zero; 0 when c is 0.
+int MulDivRound(long long a, long long b, long long c);
+
+// Pixels of a line from a to b in drawing order (Bresenham), with or without b.
+std::vector<QPoint> LinePixels(QPoint a, QPoint b, bool includeEnd);
+
+// Applies a ternary raster operation to 24-bit colours.
+std::uint32_t Rop3(std::uint32_t rop, std::uint32_t pattern, std::uint32_t source, std::uint32_t dest);
+// Applies a binary raster operation (R2_*) of pen colour onto destination.
+std::uint32_t Rop2(int mode, std::uint32_t pen, std::uint32_t dest);
+
+} // namespace gdi_detail
+
+struct CDC::Impl {
+    gdi_detail::Surface surface = gdi_detail::Surface::None;
+    QImage* image = nullptr; // Surface::Image
+    QPainter* painter = nullptr; // Surface::Painter
+    QTransform origin; // the painter's transform when the context was made
+    DeviceCaps caps;
+    gdi_detail::DcState s;
+    std::vector<gdi_detail::DcState> saved;
+    // Cache of the device font made for the selected font.
+    mutable std::shared_ptr<const gdi_detail::FontObject> cachedFontObject;
+    mutable int cachedFontHeight = 0;
+    mutable std::optional<QFont> cachedFont;
+
+    void InitState();
+
+    // The raster the context draws on and reads from, if any.
+    QImage* Pixels() const;
+    bool Mono() const;
+    bool Antialiased() const { return surface == gdi_detail::Surface::Painter && caps.IsPrinter(); }
+    QRect Bounds() const;
+    QRegion Visible() const;
+
+    // Mapping.
+    QPoint ToDevice(int x, int y) const;
+    QPoint ToDevice(POINT p) const { return ToDevice(p.x, p.y); }
+    QRect ToDevice(const RECT& r) const; // normalized, exclusive
+    QPoint ToLogical(QPoint p) const;
+    int DeviceWidth(int logical) const;
+    int DeviceHeight(int logical) const;
+    int LogicalWidth(int device) const;
+    int LogicalHeight(int device) const;
+
+    // Colours as drawn on this surface: flags removed, palette indices
+    // resolved, and black or white on monochrome surfaces.
+    QRgb Resolve(COLORREF color) const;
+    QRgb ResolveOn(COLORREF color, bool mono) const;
+
+    // Runs `draw` with a painter set up for the surface (clip, no
+    // antialiasing on rasters). With `useRop2` the context's binary raster
+    // operation combines what `draw` paints with the surface.
+    template <class F>
+    void Paint(F&& draw, bool useRop2 = false);
+    void PaintWith(const std::function<void(QPainter&)>& draw, bool useRop2);
+
+    // Pens and brushes.
+    bool HasPen() const { return s.pen && s.pen->log.lopnStyle != PS_NULL; }
+    bool HasBrush() const { return s.brush && s.brush->log.lbStyle != BS_NULL; }
+    std::optional<QBrush> MakeBrush(const gdi_detail::BrushObject* brush) const;
+    // Strokes a path of device points with the selected pen.
+    void Stroke(QPainter& p, const std::vector<QPoint>& points, bool closed, bool includeLast) const;
+    // Fills the pixels with one colour (runs of a row become one rectangle).
+    static void FillPixels(QPainter& p, const std::vector<QPoint>& pixels, const QColor& color);
+
+    // Text.
+    bool CanMeasureText() const;
+    QFont DeviceFont() const;
+};
+
+template <class F>
+void CDC::Impl::Paint(F&& draw, bool useRop2)
+{
+    PaintWith(std::function<void(QPainter&)>(std::forward<F>(draw)), useRop2);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// A white raster with a device context on it, for exact pixel checks.
+#include "platform/gdi/CDC.h"
+
+#include <QImage>
+
+#include <set>
+#include <utility>
+
+struct Canvas {
+    explicit Canvas(int width = 40, int height = 30, COLORREF fill = RGB(255, 255, 255))
+        : image(width, height, QImage::Format_RGB32)
+    {
+        image.fill(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
+        DeviceCaps caps;
+        caps.horzRes = width;
+        caps.vertRes = height;
+        dc.CreateForImage(image, caps);
+    }
+    COLORREF At(int x, int y) const
+    {
+        const QRgb c = image.pixel(x, y);
+        return RGB(qRed(c), qGreen(c), qBlue(c));
+    }
+    // Every pixel of the colour.
+    std::set<std::pair<int, int>> PixelsOf(COLORREF color) const
+    {
+        std::set<std::pair<int, int>> found;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (At(x, y) == color)
+                    found.emplace(x, y);
+        return found;
+    }
+    // Bounding rectangle (exclusive) of the pixels that differ from `back`.
+    CRect InkBox(COLORREF back = RGB(255, 255, 255)) const
+    {
+        CRect box(image.width(), image.height(), -1, -1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (At(x, y) != back) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        return box.right < 0 ? CRect() : box;
+    }
+
+    QImage image;
+    CDC dc;
+};
