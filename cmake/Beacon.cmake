@@ -20,10 +20,17 @@ function(beacon_add_module name)
 endfunction()
 
 # A platform layer: static, position-independent library platform_<layer>.
-#   beacon_add_platform(layer SOURCES ... [LINK ...])
+# SHARED makes it one shared library per process instead (Bin/libplatform_<layer>.so):
+# layers with process-wide state (the clock, loaded servers, registry caches) use it
+# so that every module of a process sees the same state.
+#   beacon_add_platform(layer [SHARED] SOURCES ... [LINK ...])
 function(beacon_add_platform layer)
-  cmake_parse_arguments(M "" "" "SOURCES;LINK" ${ARGN})
-  add_library(platform_${layer} STATIC ${M_SOURCES})
+  cmake_parse_arguments(M "SHARED" "" "SOURCES;LINK" ${ARGN})
+  if(M_SHARED)
+    add_library(platform_${layer} SHARED ${M_SOURCES})
+  else()
+    add_library(platform_${layer} STATIC ${M_SOURCES})
+  endif()
   target_include_directories(platform_${layer} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(platform_${layer} PUBLIC ${M_LINK})
   beacon_warnings(platform_${layer})

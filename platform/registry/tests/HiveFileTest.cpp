@@ -1,0 +1,152 @@
+// The hive file as other processes and people see it.
+#include "platform/registry/RegKey.h"
+
+#include "testing/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace platform::registry;
+using beacon::testing::ReadFile;
+
+namespace {
+class HiveFileTest : public ::testing::Test {
+protected:
+    void Write(const std::string& path, const std::string& content)
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+    beacon::testing::TempRegistry registry;
+};
+} // namespace
+
+TEST_F(HiveFileTest, FileIsReadableText)
+{
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database", "Path",
+                           "/home/u/Data/Beacon.db"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegPutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Language", "Locale", 1033),
+              ERROR_SUCCESS);
+    std::string text = ReadFile(registry.MachineHive());
+    EXPECT_EQ(text.rfind("Beacon Registry 1\n", 0), 0u);
+    EXPECT_NE(text.find("[SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database]\n\"Path\"=sz:\"/home/u/Data/Beacon.db\"\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"Locale\"=dword:00000409\n"), std::string::npos) << text;
+}
+
+TEST_F(HiveFileTest, HandWrittenFileIsRead)
+{
+    Write(registry.MachineHive(),
+          "Beacon Registry 1\n"
+          "; written by hand\n"
+          "[Software\\Classes\\CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32]\r\n"
+          "@=sz:\"/opt/it's \\\"here\\\"\\\\VelDBAccess.so\"\n"
+          "\"ThreadingModel\"=sz:\"Apartment\"\n"
+          "\"Flags\"=hex(11):01,02\n"
+          "\"Tab\"=sz:\"a\\tb\\x01\"\n"
+          "[Empty]\n");
+    std::string value;
+    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32", "", value),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, "/opt/it's \"here\"\\VelDBAccess.so");
+    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32", "Tab", value),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, "a\tb\x01");
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "empty"));
+    RegKey key;
+    ASSERT_EQ(key.Open(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32"), ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(key.QueryType("Flags", type, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_QWORD);
+    EXPECT_EQ(size, 2u);
+}
+
+TEST_F(HiveFileTest, EscapedTextsSurviveRewriting)
+{
+    const std::string tricky = "quote\" backslash\\ newline\n tab\t bell\x07 umlaut \xC3\xBC";
+    ASSERT_EQ(RegPutString(HKEY_CURRENT_USER, "K]ey [x]", "Na\"me", tricky), ERROR_SUCCESS);
+    // Another process would parse the file afresh: make this one do so too.
+    std::string text = ReadFile(registry.UserHive());
+    Write(registry.UserHive(), text + "\n");
+    std::string value;
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "K]ey [x]", "na\"ME", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, tricky);
+}
+
+namespace {
+struct Damage {
+    const char* what;
+    const char* content;
+};
+const Damage kDamaged[] = {
+    {"empty file", ""},
+    {"no header", "[Software]\n"},
+    {"wrong header", "Beacon Registry 2\n[Software]\n"},
+    {"value before key", "Beacon Registry 1\n\"x\"=sz:\"y\"\n"},
+    {"unterminated string", "Beacon Registry 1\n[A]\n\"x\"=sz:\"y\n"},
+    {"bad dword", "Beacon Registry 1\n[A]\n\"x\"=dword:12\n"},
+    {"bad hex", "Beacon Registry 1\n[A]\n\"x\"=hex:1,zz\n"},
+    {"unknown type", "Beacon Registry 1\n[A]\n\"x\"=text:\"y\"\n"},
+    {"duplicate value", "Beacon Registry 1\n[A]\n\"x\"=sz:\"1\"\n\"X\"=sz:\"2\"\n"},
+    {"duplicate key", "Beacon Registry 1\n[A]\n[a]\n"},
+    {"empty key name", "Beacon Registry 1\n[A\\\\B]\n"},
+    {"unclosed key", "Beacon Registry 1\n[A\n"},
+    {"truncated", "Beacon Registry 1\n[A]\n\"x\"=sz:\"abc"},
+};
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.what; }
+class DamagedHiveTest : public HiveFileTest, public ::testing::WithParamInterface<Damage> {};
+} // namespace
+
+TEST_P(DamagedHiveTest, IsAnErrorNeverAnEmptyRegistryAndStaysUntouched)
+{
+    const Damage& damage = GetParam();
+    Write(registry.MachineHive(), damage.content);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_NE(RegLastErrorText().find("damaged"), std::string::npos) << RegLastErrorText();
+    EXPECT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "B", "v", "w"), ERROR_BADDB);
+    DWORD count = 0;
+    EXPECT_EQ(RegQueryInfoKey(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr),
+              ERROR_BADDB);
+    EXPECT_EQ(ReadFile(registry.MachineHive()), damage.content);
+    // The other hive is unaffected.
+    EXPECT_EQ(RegPutString(HKEY_CURRENT_USER, "B", "v", "w"), ERROR_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hive, DamagedHiveTest, ::testing::ValuesIn(kDamaged),
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST_F(HiveFileTest, RepairedFileIsReadAgain)
+{
+    Write(registry.MachineHive(), "garbage");
+    std::string value;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "A", "x", value), ERROR_BADDB);
+    Write(registry.MachineHive(), "Beacon Registry 1\n[A]\n\"x\"=sz:\"fixed\"\n");
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "A", "x", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "fixed");
+}
+
+TEST_F(HiveFileTest, UnwritableFolderIsAccessDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "1"), ERROR_SUCCESS);
+    std::string before = ReadFile(registry.MachineHive());
+    ::chmod(registry.Dir().c_str(), 0555);
+    ::unlink((registry.MachineHive() + ".lock").c_str());
+    EXPECT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "2"), ERROR_ACCESS_DENIED);
+    ::chmod(registry.Dir().c_str(), 0755);
+    EXPECT_EQ(ReadFile(registry.MachineHive()), before);
+}

@@ -1,0 +1,158 @@
+#include "platform/registry/RegKey.h"
+#include "platform/registry/Registry.h"
+
+#include "testing/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace platform::registry;
+
+namespace {
+const char* const kApp = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion";
+
+class RegistryTest : public ::testing::Test {
+protected:
+    beacon::testing::TempRegistry registry;
+};
+} // namespace
+
+TEST_F(RegistryTest, MissingKeyAndMissingValueAreNotFound)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "Path", "/data/Beacon.db"), ERROR_SUCCESS);
+    std::string value;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "Lock", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "path", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "/data/Beacon.db");
+}
+
+TEST_F(RegistryTest, ValueTypesRoundTrip)
+{
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kApp), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString("", "default"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString("Folder", "%HOME%/x", REG_EXPAND_SZ), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDword("LegendOn", 1), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetBinary("WindowPos", {0, 1, 0xFF, '"', '\n'}), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetMultiString("List", {"one", "two \"2\""}), ERROR_SUCCESS);
+
+    RegKey again;
+    ASSERT_EQ(again.Open(HKEY_CURRENT_USER, kApp), ERROR_SUCCESS);
+    std::string s;
+    DWORD d = 0;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> list;
+    EXPECT_EQ(again.QueryString("", s), ERROR_SUCCESS);
+    EXPECT_EQ(s, "default");
+    EXPECT_EQ(again.QueryString("folder", s), ERROR_SUCCESS);
+    EXPECT_EQ(s, "%HOME%/x");
+    EXPECT_EQ(again.QueryDword("LEGENDON", d), ERROR_SUCCESS);
+    EXPECT_EQ(d, 1u);
+    EXPECT_EQ(again.QueryBinary("WindowPos", bytes), ERROR_SUCCESS);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t> {0, 1, 0xFF, '"', '\n'}));
+    EXPECT_EQ(again.QueryMultiString("List", list), ERROR_SUCCESS);
+    EXPECT_EQ(list, (std::vector<std::string> {"one", "two \"2\""}));
+    DWORD type = 0;
+    EXPECT_EQ(again.QueryType("Folder", type), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_EXPAND_SZ);
+    EXPECT_EQ(again.QueryString("LegendOn", s), ERROR_INVALID_DATA);
+}
+
+TEST_F(RegistryTest, QueryTellsSizeAndShortBuffers)
+{
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, kApp, "Text", "hello"), ERROR_SUCCESS);
+    RegKey key;
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kApp), ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueEx(key.Handle(), "Text", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 6u);
+    char small[3];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueEx(key.Handle(), "Text", nullptr, &type, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 6u);
+    char name[3];
+    DWORD nameSize = sizeof name;
+    EXPECT_EQ(RegEnumValue(key.Handle(), 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumValue(key.Handle(), 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    // A DWORD read accepts any value of at most 4 bytes.
+    DWORD d = 0;
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, kApp, "Short", "ab"), ERROR_SUCCESS);
+    EXPECT_EQ(key.QueryDword("Short", d), ERROR_SUCCESS);
+    EXPECT_EQ(d, 0x6261u);
+    EXPECT_EQ(key.QueryDword("Text", d), ERROR_MORE_DATA);
+}
+
+TEST_F(RegistryTest, NamesKeepCaseAndEnumerateInStableOrder)
+{
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kApp), ERROR_SUCCESS);
+    for (const char* name : {"Versions", "autoImport", "Language", "TargetDir"}) {
+        RegKey sub;
+        ASSERT_EQ(sub.Create(key.Handle(), name), ERROR_SUCCESS);
+    }
+    RegKey same;
+    DWORD disposition = 0;
+    ASSERT_EQ(same.Create(key.Handle(), "LANGUAGE", KEY_ALL_ACCESS, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    for (const char* name : {"Zeta", "alpha", "Mid"})
+        ASSERT_EQ(key.SetDword(name, 1), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDword("ALPHA", 2), ERROR_SUCCESS); // the existing value, keeping its name
+
+    std::vector<std::string> keys, values;
+    ASSERT_EQ(key.SubKeyNames(keys), ERROR_SUCCESS);
+    EXPECT_EQ(keys, (std::vector<std::string> {"autoImport", "Language", "TargetDir", "Versions"}));
+    ASSERT_EQ(key.ValueNames(values), ERROR_SUCCESS);
+    EXPECT_EQ(values, (std::vector<std::string> {"Zeta", "alpha", "Mid"}));
+}
+
+TEST_F(RegistryTest, AccessRightsAndDeletion)
+{
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "Path", "p"), ERROR_SUCCESS);
+    RegKey readOnly;
+    ASSERT_EQ(readOnly.Open(HKEY_LOCAL_MACHINE, kApp, KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(readOnly.SetDword("x", 1), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(RegLastErrorText().empty());
+
+    RegKey writable;
+    ASSERT_EQ(writable.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    // A key with subkeys is not deleted by RegDeleteKey, only by RegDeleteTree.
+    EXPECT_EQ(writable.DeleteSubKey("Beacon"), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database"));
+    EXPECT_EQ(writable.DeleteTree("Beacon"), ERROR_SUCCESS);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon"));
+    EXPECT_EQ(writable.DeleteSubKey("Beacon"), ERROR_FILE_NOT_FOUND);
+    // A handle whose key went away says so.
+    std::string s;
+    EXPECT_EQ(readOnly.QueryString("Path", s), ERROR_KEY_DELETED);
+    EXPECT_EQ(writable.DeleteValue("none"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, ClassesRootIsTheMachineClassesKey)
+{
+    ASSERT_EQ(RegPutString(HKEY_CLASSES_ROOT, "VelDBAccess.CoDatabaseAccess\\CurVer", "", "VelDBAccess.CoDatabaseAccess.1"),
+              ERROR_SUCCESS);
+    std::string value;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "Software\\Classes\\VelDBAccess.CoDatabaseAccess\\CurVer", "", value),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, "VelDBAccess.CoDatabaseAccess.1");
+    // The user hive is another file.
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software"));
+}
+
+TEST_F(RegistryTest, InvalidHandlesAndPaths)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "x", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "A\\\\B", 0, KEY_READ, &key), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "\\A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+}

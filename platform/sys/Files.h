@@ -1,0 +1,52 @@
+#pragma once
+// File checks and operations with the Windows error numbers callers test:
+// each returns ERROR_SUCCESS (0) or the mapped error (ERROR_FILE_NOT_FOUND 2,
+// ERROR_PATH_NOT_FOUND 3, ERROR_ACCESS_DENIED 5, ERROR_DISK_FULL 112, ...).
+// Paths are UTF-8.
+#include "platform/sys/WinError.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform::sys {
+
+// Whether `path` names an existing file or folder that can be reached:
+// 0, ERROR_FILE_NOT_FOUND (also when a folder on the way is missing, as the
+// database broker's "is missing" check wants), ERROR_ACCESS_DENIED, or another
+// mapped error.
+DWORD CheckFile(const std::string& path);
+
+// Whether `path` is an existing regular file / folder.
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// Copies a regular file. With failIfExists an existing target gives
+// ERROR_FILE_EXISTS; otherwise the target is replaced atomically (written
+// beside it, then renamed), so a failed copy never leaves half a target.
+DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+
+// Moves (renames) a file; across file systems it copies and deletes. An
+// existing target is replaced only with replaceExisting, else ERROR_ALREADY_EXISTS.
+DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting = false);
+
+// Deletes a file (not a folder).
+DWORD DeleteFile(const std::string& path);
+
+// Creates a folder and every missing parent; an existing folder is success.
+DWORD CreateDirectories(const std::string& path);
+
+// Free bytes available to this user on the file system holding `path`.
+DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes);
+
+// Writes `data` to `path` atomically: temporary file beside it, fsync,
+// rename, fsync of the folder. Readers see the old or the new content, never
+// a mixture.
+DWORD WriteFileAtomically(const std::string& path, const std::string& data);
+
+// Reads a whole file into `data`.
+DWORD ReadWholeFile(const std::string& path, std::string& data);
+
+// Folder part of a path ("/a/b/c.so" -> "/a/b"; "c.so" -> ".").
+std::string DirectoryOf(const std::string& path);
+
+} // namespace platform::sys

@@ -1,0 +1,208 @@
+#include "platform/sys/Files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform::sys {
+
+namespace {
+
+DWORD LastError() { return Win32ErrorFromErrno(errno); }
+
+// Closes a descriptor at the end of a scope.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports a failed close (a late write error on NFS and the like).
+    int release()
+    {
+        int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+private:
+    int fd_;
+};
+
+DWORD WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return ERROR_SUCCESS;
+}
+
+std::string TempNameBeside(const std::string& path)
+{
+    static int counter = 0;
+    return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+}
+
+void SyncDirectoryOf(const std::string& path)
+{
+    int dfd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+DWORD CheckFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return ERROR_SUCCESS;
+    if (errno == ENOTDIR)
+        return ERROR_FILE_NOT_FOUND;
+    return LastError();
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+DWORD ReadWholeFile(const std::string& path, std::string& data)
+{
+    data.clear();
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return LastError();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        if (n == 0)
+            return ERROR_SUCCESS;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+DWORD WriteFileAtomically(const std::string& path, const std::string& data)
+{
+    std::string temp = TempNameBeside(path);
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (fd.get() < 0)
+        return LastError();
+    DWORD err = WriteAll(fd.get(), data.data(), data.size());
+    if (err == ERROR_SUCCESS && ::fsync(fd.get()) != 0)
+        err = LastError();
+    if (fd.release() != 0 && err == ERROR_SUCCESS)
+        err = LastError();
+    if (err == ERROR_SUCCESS && ::rename(temp.c_str(), path.c_str()) != 0)
+        err = LastError();
+    if (err != ERROR_SUCCESS) {
+        ::unlink(temp.c_str());
+        return err;
+    }
+    SyncDirectoryOf(path);
+    return ERROR_SUCCESS;
+}
+
+DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists)
+{
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0)
+        return LastError();
+    if (!S_ISREG(st.st_mode))
+        return ERROR_ACCESS_DENIED;
+    if (failIfExists && ::access(to.c_str(), F_OK) == 0)
+        return ERROR_FILE_EXISTS;
+    std::string data;
+    if (DWORD err = ReadWholeFile(from, data))
+        return err;
+    if (DWORD err = WriteFileAtomically(to, data))
+        return err;
+    ::chmod(to.c_str(), st.st_mode & 07777);
+    return ERROR_SUCCESS;
+}
+
+DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)
+{
+    if (::access(from.c_str(), F_OK) != 0)
+        return LastError();
+    if (!replaceExisting && ::access(to.c_str(), F_OK) == 0)
+        return ERROR_ALREADY_EXISTS;
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return ERROR_SUCCESS;
+    if (errno != EXDEV)
+        return LastError();
+    if (DWORD err = CopyFile(from, to, false))
+        return err;
+    return DeleteFile(from);
+}
+
+DWORD DeleteFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? ERROR_SUCCESS : LastError();
+}
+
+DWORD CreateDirectories(const std::string& path)
+{
+    if (path.empty())
+        return ERROR_PATH_NOT_FOUND;
+    if (DirectoryExists(path))
+        return ERROR_SUCCESS;
+    std::string parent = DirectoryOf(path);
+    if (parent != path && parent != "." && parent != "/" && !DirectoryExists(parent)) {
+        if (DWORD err = CreateDirectories(parent))
+            return err;
+    }
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+        return LastError();
+    return DirectoryExists(path) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
+}
+
+DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes)
+{
+    struct statvfs sv {};
+    if (::statvfs(path.c_str(), &sv) != 0)
+        return LastError();
+    freeBytes = static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
+    return ERROR_SUCCESS;
+}
+
+} // namespace platform::sys

@@ -1,0 +1,84 @@
+#include "platform/sys/Files.h"
+
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace platform::sys;
+using beacon::testing::TempDir;
+
+TEST(Files, CheckTellsMissingFromPresent)
+{
+    TempDir dir;
+    std::string file = dir.WriteFile("a.txt", "x");
+    EXPECT_EQ(CheckFile(file), ERROR_SUCCESS);
+    EXPECT_EQ(CheckFile(dir.File("missing.txt")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(CheckFile(dir.File("no/such/folder/x.db")), ERROR_FILE_NOT_FOUND);
+    // A file used as a folder on the way is "not found" too, not "other".
+    EXPECT_EQ(CheckFile(file + "/x"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Files, ErrnoMapsToWindowsNumbers)
+{
+    struct Case {
+        int err;
+        DWORD win;
+    };
+    const Case cases[] = {{0, 0}, {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EROFS, 5},
+                          {ENOSPC, 112}, {EEXIST, 80}, {EIO, 31}, {ELOOP, 31}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Win32ErrorFromErrno(c.err), c.win) << "errno " << c.err;
+}
+
+TEST(Files, CopyRespectsFailIfExists)
+{
+    TempDir dir;
+    std::string from = dir.WriteFile("from", "new");
+    std::string to = dir.WriteFile("to", "old");
+    EXPECT_EQ(CopyFile(from, to, true), ERROR_FILE_EXISTS);
+    EXPECT_EQ(beacon::testing::ReadFile(to), "old");
+    EXPECT_EQ(CopyFile(from, to, false), ERROR_SUCCESS);
+    EXPECT_EQ(beacon::testing::ReadFile(to), "new");
+    EXPECT_EQ(CopyFile(dir.File("nothing"), to, false), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(beacon::testing::ReadFile(to), "new");
+}
+
+TEST(Files, MoveAndDelete)
+{
+    TempDir dir;
+    std::string from = dir.WriteFile("from", "data");
+    std::string other = dir.WriteFile("other", "keep");
+    EXPECT_EQ(MoveFile(from, other), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(MoveFile(from, dir.File("to")), ERROR_SUCCESS);
+    EXPECT_FALSE(FileExists(from));
+    EXPECT_EQ(beacon::testing::ReadFile(dir.File("to")), "data");
+    EXPECT_EQ(DeleteFile(dir.File("to")), ERROR_SUCCESS);
+    EXPECT_EQ(DeleteFile(dir.File("to")), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Files, AtomicWriteReplacesWholeContent)
+{
+    TempDir dir;
+    std::string path = dir.WriteFile("f", "a much longer old content");
+    EXPECT_EQ(WriteFileAtomically(path, "new"), ERROR_SUCCESS);
+    std::string content;
+    EXPECT_EQ(ReadWholeFile(path, content), ERROR_SUCCESS);
+    EXPECT_EQ(content, "new");
+    EXPECT_EQ(WriteFileAtomically(dir.File("missing/f"), "x"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Files, FoldersAndFreeSpace)
+{
+    TempDir dir;
+    EXPECT_EQ(CreateDirectories(dir.File("a/b/c")), ERROR_SUCCESS);
+    EXPECT_TRUE(DirectoryExists(dir.File("a/b/c")));
+    EXPECT_EQ(CreateDirectories(dir.File("a/b/c")), ERROR_SUCCESS);
+    std::uint64_t freeBytes = 0;
+    EXPECT_EQ(GetFreeDiskSpace(dir.Path(), freeBytes), ERROR_SUCCESS);
+    EXPECT_GT(freeBytes, 0u);
+    EXPECT_EQ(GetFreeDiskSpace(dir.File("none"), freeBytes), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DirectoryOf("/a/b/c.so"), "/a/b");
+    EXPECT_EQ(DirectoryOf("c.so"), ".");
+}
