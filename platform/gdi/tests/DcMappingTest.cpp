@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "testing/PixelCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #pragma once
-// A white raster with a device context on it, for exact pixel checks.
+// A raster with a device context on it (96 dpi, no antialiasing), for exact
+// pixel checks of painting code.
 #include "platform/gdi/CDC.h"
 
 #include <QImage>
@@ -50,3 +51,14 @@ struct Canvas {
     QImage image;
     CDC dc;
 };
+
+// A new 16x16 bitmap of one colour whose four corner pixels have another
+// (the transparent key, in the tests of keyed drawing).
+inline HBITMAP CornerBitmap(QRgb fill, QRgb corner)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(fill);
+    for (const QPoint p : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
+        image.setPixel(p, corner);
+    return CreateBitmapFromImage(image);
+}

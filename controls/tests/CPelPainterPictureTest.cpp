@@ -1,0 +1,155 @@
+#include "controls/painting/CPelPainter.h"
+
+#include "testing/PixelCanvas.h"
+
+#include <PelControls/PelControlsLib.h>
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace PelControlsLib;
+
+namespace {
+
+constexpr COLORREF kBack = RGB(0, 128, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kNone = CPelPainter::NO_COLOR;
+
+
+struct PlaceCase {
+    const char* name;
+    int position;
+    POINT at; // where the picture lands inside (3, 2, 43, 32)
+};
+
+class PicturePlacementTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PicturePlacementTest, PlacesTheBitmapAndSkipsTheKeyColour)
+{
+    const PlaceCase c = GetParam();
+    CPelPainter painter;
+    CPictureHolder picture;
+    ASSERT_TRUE(picture.CreateFromBitmap(CornerBitmap(qRgb(255, 0, 0), qRgb(255, 0, 255))));
+    Canvas opaque(50, 40, kBack), keyed(50, 40, kBack);
+    const CRect area(3, 2, 43, 32);
+    painter.DrawPicture(opaque.dc, area, picture, c.position, nullptr, kNone, true, kNone);
+    painter.DrawPicture(keyed.dc, area, picture, c.position, nullptr, kMagenta, true, kNone);
+    const CRect expected(c.at.x, c.at.y, c.at.x + 16, c.at.y + 16);
+    EXPECT_EQ(opaque.InkBox(kBack), expected);
+    EXPECT_EQ(opaque.At(expected.left, expected.top), kMagenta);
+    EXPECT_EQ(keyed.At(expected.left, expected.top), kBack);
+    EXPECT_EQ(keyed.At(expected.right - 1, expected.bottom - 1), kBack);
+    EXPECT_EQ(keyed.At(expected.left + 1, expected.top), kRed);
+    EXPECT_EQ(keyed.PixelsOf(kRed).size(), 16u * 16u - 4u);
+}
+
+// Horizontal offsets 0, (40-16)/2, 40-16 and vertical 0, (30-16)/2, 30-16 from (3, 2).
+INSTANTIATE_TEST_SUITE_P(Positions, PicturePlacementTest,
+                         ::testing::Values(PlaceCase{"TopLeft", posTopLeft, {3, 2}},
+                                           PlaceCase{"MiddleLeft", posMiddleLeft, {3, 9}},
+                                           PlaceCase{"BottomLeft", posBottomLeft, {3, 16}},
+                                           PlaceCase{"TopCenter", posTopCenter, {15, 2}},
+                                           PlaceCase{"MiddleCenter", posMiddleCenter, {15, 9}},
+                                           PlaceCase{"BottomCenter", posBottomCenter, {15, 16}},
+                                           PlaceCase{"TopRight", posTopRight, {27, 2}},
+                                           PlaceCase{"MiddleRight", posMiddleRight, {27, 9}},
+                                           PlaceCase{"BottomRight", posBottomRight, {27, 16}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CPelPainterPicture, BottomRightInTheCornerOfTheRectangle)
+{
+    CPelPainter painter;
+    CPictureHolder picture;
+    picture.CreateFromBitmap(CornerBitmap(qRgb(255, 0, 0), qRgb(255, 0, 255)));
+    Canvas canvas(40, 30, kBack);
+    painter.DrawPicture(canvas.dc, CRect(0, 0, 40, 30), picture, posBottomRight, nullptr, kNone, true, kNone);
+    EXPECT_EQ(canvas.InkBox(kBack), CRect(24, 14, 40, 30));
+}
+
+TEST(CPelPainterPicture, ClipsToTheRectangleAndKeepsTheClip)
+{
+    CPelPainter painter;
+    CPictureHolder picture;
+    picture.CreateFromBitmap(CornerBitmap(qRgb(255, 0, 0), qRgb(255, 0, 255)));
+    Canvas canvas(40, 30, kBack);
+    painter.DrawPicture(canvas.dc, CRect(0, 0, 10, 10), picture, posTopLeft, nullptr, kNone, true, kNone);
+    EXPECT_EQ(canvas.InkBox(kBack), CRect(0, 0, 10, 10));
+    canvas.dc.FillSolidRect(CRect(0, 0, 40, 30), kRed);
+    EXPECT_EQ(canvas.InkBox(kBack), CRect(0, 0, 10, 10));
+}
+
+TEST(CPelPainterPicture, PositionAboveEightAndEmptyPicturesDrawNothing)
+{
+    CPelPainter painter;
+    CPictureHolder bitmap, empty, enhanced;
+    bitmap.CreateFromBitmap(CornerBitmap(qRgb(255, 0, 0), qRgb(255, 0, 255)));
+    QPicture drawing;
+    {
+        QPainter p(&drawing);
+        p.fillRect(QRect(0, 0, 10, 10), Qt::red);
+    }
+    enhanced.CreateFromMetafile(drawing, true);
+    for (CPictureHolder* picture : {&bitmap, &empty, &enhanced}) {
+        Canvas canvas(40, 30, kBack);
+        painter.DrawPicture(canvas.dc, CRect(0, 0, 40, 30), *picture, picture == &bitmap ? 9 : posTopLeft, nullptr,
+                            kNone, true, kNone);
+        EXPECT_TRUE(canvas.InkBox(kBack).IsRectEmpty());
+    }
+}
+
+TEST(CPelPainterPicture, MetafileFillsTheWholeRectangle)
+{
+    CPelPainter painter;
+    QPicture drawing;
+    {
+        QPainter p(&drawing);
+        p.fillRect(QRect(0, 0, 10, 10), Qt::red);
+    }
+    CPictureHolder picture;
+    picture.CreateFromMetafile(drawing);
+    Canvas canvas(40, 30, kBack);
+    painter.DrawPicture(canvas.dc, CRect(5, 5, 25, 15), picture, posBottomRight, nullptr, kNone, true, kNone);
+    EXPECT_EQ(canvas.InkBox(kBack), CRect(5, 5, 25, 15));
+}
+
+TEST(CPelPainterPicture, IconTakesTheSystemIconSize)
+{
+    CPelPainter painter;
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(qRgb(255, 0, 0));
+    CPictureHolder picture;
+    picture.CreateFromIcon(icon);
+    Canvas canvas(40, 40, kBack);
+    painter.DrawPicture(canvas.dc, CRect(0, 0, 40, 40), picture, posBottomRight, nullptr, kNone, true, kNone);
+    EXPECT_EQ(canvas.InkBox(kBack), CRect(8, 8, 40, 40));
+}
+
+TEST(CPelPainterPicture, DisabledPictureTurnsBlackToDarkGreyAndTheRestToTheBackColour)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    for (int x = 2; x < 14; ++x)
+        image.setPixel(x, 8, qRgb(0, 0, 0));
+    image.setPixel(3, 3, qRgb(255, 0, 0));
+    CPictureHolder picture;
+    picture.CreateFromBitmap(CreateBitmapFromImage(image));
+    CPelPainter painter;
+    Canvas canvas(20, 20, kBack);
+    const COLORREF back = RGB(192, 192, 192);
+    painter.DrawPicture(canvas.dc, CRect(0, 0, 20, 20), picture, posTopLeft, nullptr, kNone, false, back);
+    EXPECT_EQ(canvas.PixelsOf(RGB(128, 128, 128)).size(), 12u);
+    EXPECT_EQ(canvas.At(5, 8), RGB(128, 128, 128));
+    EXPECT_EQ(canvas.At(3, 3), back);
+    EXPECT_EQ(canvas.PixelsOf(back).size(), 16u * 16u - 12u);
+    EXPECT_EQ(canvas.At(17, 17), kBack);
+
+    Canvas enabled(20, 20, kBack);
+    painter.DrawPicture(enabled.dc, CRect(0, 0, 20, 20), picture, posTopLeft, nullptr, kNone, true, back);
+    EXPECT_EQ(enabled.At(5, 8), RGB(0, 0, 0));
+}
+
+} // namespace
