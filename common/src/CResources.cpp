@@ -5,8 +5,6 @@
 #include "VelUtilities/GenErrors.h"
 #include "platform/locale/Locale.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -18,24 +16,6 @@ CResources::CResources() = default;
 CResources::~CResources() { Free(); }
 
 void CResources::Free() { bundle_.reset(); }
-
-std::string CResources::ModulePath(const void* address)
-{
-    Dl_info info{};
-    if (!address || dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname)
-        return {};
-    std::string path = info.dli_fname;
-    // The program itself is reported by the name it was started with.
-    if (path.find('/') == std::string::npos) {
-        std::error_code ec;
-        path = fs::read_symlink("/proc/self/exe", ec).string();
-        if (ec)
-            return {};
-    }
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    return ec ? std::string{} : absolute.string();
-}
 
 int CResources::GetLanguageCode(unsigned long locale, char* buffer, int size)
 {
@@ -53,12 +33,12 @@ std::string CResources::SatellitePath(const std::string& modulePath, unsigned lo
     return path.string();
 }
 
-const platform::SatelliteBundle* CResources::Load(unsigned long locale, const void* ownerModule)
+const platform::SatelliteBundle* CResources::Load(unsigned long locale, HINSTANCE owner)
 {
     Free();
-    if (!ownerModule)
+    if (!owner)
         throw ExResources(E_GEN_MODULE_NAME_FAILED);
-    const std::string modulePath = ModulePath(ownerModule);
+    const std::string modulePath = platform::sys::ModuleFileName(owner);
     if (modulePath.empty())
         throw ExResources(E_GEN_MODULE_NAME_FAILED);
     std::error_code ec;

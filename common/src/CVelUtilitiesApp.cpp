@@ -6,18 +6,14 @@
 
 #include <exception>
 
-namespace {
-// An object of VelUtilities itself: its address names the library for the loader.
-const char kModuleAnchor = 0;
-} // namespace
 
-CVelUtilitiesApp::CVelUtilitiesApp(const void* ownerModule) : ownerModule_(ownerModule) {}
+CVelUtilitiesApp::CVelUtilitiesApp(HINSTANCE owner) : owner_(owner) {}
 
 bool CVelUtilitiesApp::SetLocale(unsigned long locale)
 {
     if (!resources_.Get()) {
         try {
-            resources_.Load(locale, ownerModule_);
+            resources_.Load(locale, owner_);
         } catch (const ExResources&) {
             return false;
         } catch (const std::exception&) {
@@ -30,7 +26,7 @@ bool CVelUtilitiesApp::SetLocale(unsigned long locale)
 
 CVelUtilitiesApp& CVelUtilitiesApp::TheApp()
 {
-    static CVelUtilitiesApp app(&kModuleAnchor);
+    static CVelUtilitiesApp app(platform::sys::ThisModule());
     return app;
 }
 

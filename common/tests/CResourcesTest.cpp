@@ -70,7 +70,7 @@ TEST_F(CResourcesTest, NullOwnerThrowsAndDropsTheBundleHeldBefore)
     EXPECT_EQ(resources.Get(), nullptr);
 }
 
-TEST_F(CResourcesTest, AddressOutsideAnyModuleHasNoModuleName)
+TEST_F(CResourcesTest, HandleOfNoModuleHasNoFileName)
 {
     int onTheStack = 0;
     CResources resources;

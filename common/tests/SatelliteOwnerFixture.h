@@ -1,6 +1,8 @@
 #pragma once
 // A copy of the SatelliteOwner test module in a folder of its own, loaded, so
 // a test can put satellite bundles beside it (or not) and load them.
+#include "platform/sys/Library.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ protected:
         std::filesystem::copy_file(Fixtures() / "SatelliteOwner.so", modulePath_);
         handle_ = dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
-        owner_ = dlsym(handle_, "SatelliteOwnerAnchor");
+        owner_ = platform::sys::ModuleOfAddress(dlsym(handle_, "SatelliteOwnerAnchor"));
         ASSERT_NE(owner_, nullptr);
     }
 
@@ -42,5 +44,5 @@ protected:
     std::filesystem::path folder_;
     std::filesystem::path modulePath_;
     void* handle_ = nullptr;
-    const void* owner_ = nullptr; // an address inside the module copy
+    HINSTANCE owner_ = nullptr; // the module copy
 };

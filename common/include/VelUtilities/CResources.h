@@ -4,6 +4,7 @@
 // LLL being the locale's language code (platform::LanguageCode). Every module
 // with texts keeps one of these for the life of the module.
 #include "platform/locale/SatelliteBundle.h"
+#include "platform/sys/Library.h"
 
 #include <memory>
 #include <string>
@@ -16,12 +17,12 @@ public:
     CResources& operator=(const CResources&) = delete;
 
     // Frees the bundle loaded before, then loads the one of `locale` for the
-    // module that contains the address `ownerModule` (any function or object
-    // of that module). Throws ExResources: E_GEN_MODULE_NAME_FAILED for a null
-    // owner or one whose file name cannot be had, E_GEN_MODULE_NOT_FOUND when
+    // module `owner` (platform::sys::ThisModule() of the calling module).
+    // Throws ExResources: E_GEN_MODULE_NAME_FAILED for a null owner or one
+    // whose file name cannot be had, E_GEN_MODULE_NOT_FOUND when
     // the module's file is not on disk, E_GEN_RESOURCE_LOAD_FAILED when the
     // bundle cannot be loaded; after a throw no bundle is held.
-    virtual const platform::SatelliteBundle* Load(unsigned long locale, const void* ownerModule);
+    virtual const platform::SatelliteBundle* Load(unsigned long locale, HINSTANCE owner);
     // Unloads the bundle, if any.
     virtual void Free();
 
@@ -33,9 +34,6 @@ public:
     static int GetLanguageCode(unsigned long locale, char* buffer, int size);
     // The bundle file's path for a module file and a locale.
     static std::string SatellitePath(const std::string& modulePath, unsigned long locale);
-    // The full path of the module file that contains `address`; empty when
-    // it cannot be had.
-    static std::string ModulePath(const void* address);
 
 private:
     std::unique_ptr<platform::SatelliteBundle> bundle_;

@@ -6,9 +6,9 @@
 
 class CVelUtilitiesApp {
 public:
-    // `ownerModule`: an address inside the module whose bundle serves as the
-    // library's satellite (VelUtilities itself for TheApp()).
-    explicit CVelUtilitiesApp(const void* ownerModule);
+    // `owner`: the module whose bundle serves as the library's satellite
+    // (VelUtilities itself for TheApp()).
+    explicit CVelUtilitiesApp(HINSTANCE owner);
 
     // Selects the language. The bundle loaded by the first successful call
     // serves for good: later calls only record their locale and succeed. A
@@ -23,7 +23,7 @@ public:
     static CVelUtilitiesApp& TheApp();
 
 private:
-    const void* ownerModule_;
+    HINSTANCE owner_;
     unsigned long locale_ = 0;
     CResources resources_;
 };
