@@ -25,4 +25,8 @@ private:
 // Reads a whole file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 
+// A case description turned into a name GoogleTest accepts for a
+// parameterised case ("bad dword" -> "bad_dword").
+std::string TestNameFrom(std::string description);
+
 } // namespace beacon::testing

@@ -22,14 +22,15 @@ namespace detail {
 
 // The module that contains `address` (null when none does).
 HMODULE ModuleOfAddress(const void* address);
-// The module of the calling code.
-inline HMODULE ThisModule() { return ModuleOfAddress(&detail::moduleAnchor); }
+// The module of the calling code (hidden, so no other library's copy of this
+// inline function can stand in for it).
+[[gnu::visibility("hidden")]] inline HMODULE ThisModule() { return ModuleOfAddress(&detail::moduleAnchor); }
 // The program's own executable.
 HMODULE ExecutableModule();
 // Full path of a module (the executable for null); empty when unknown.
 std::string ModuleFileName(HMODULE module);
 // Full path of the calling code's module.
-inline std::string ThisModulePath() { return ModuleFileName(ThisModule()); }
+[[gnu::visibility("hidden")]] inline std::string ThisModulePath() { return ModuleFileName(ThisModule()); }
 
 // A shared library loaded with dlopen. Loading the same file twice gives the
 // same module; the library stays loaded while any Library holds it.

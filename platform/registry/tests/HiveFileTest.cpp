@@ -120,13 +120,7 @@ TEST_P(DamagedHiveTest, IsAnErrorNeverAnEmptyRegistryAndStaysUntouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hive, DamagedHiveTest, ::testing::ValuesIn(kDamaged),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Damage>& info) { return beacon::testing::TestNameFrom(info.param.what); });
 
 TEST_F(HiveFileTest, RepairedFileIsReadAgain)
 {

@@ -71,6 +71,9 @@ const char* Win32ErrorText(DWORD err)
         {ERROR_CANTWRITE, "The configuration registry key could not be written."},
         {ERROR_REGISTRY_CORRUPT, "The registry is corrupted."},
         {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion."},
+        {ERROR_RESOURCE_DATA_NOT_FOUND, "The specified image file did not contain a resource section."},
+        {ERROR_RESOURCE_TYPE_NOT_FOUND, "The specified resource type cannot be found in the image file."},
+        {ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file."},
         {ERROR_DLL_INIT_FAILED, "A dynamic link library (DLL) initialization routine failed."},
     };
     for (const Entry& e : texts)

@@ -1,0 +1,148 @@
+#include "app/shell/errorlog/ErrorLog.h"
+
+#include "platform/com/SystemMessages.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Clock.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const char* kPlainName = "ErrorLog.txt";
+constexpr const char* kTargetDirKey = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\TargetDir";
+constexpr std::size_t kMessageLimit = 1023;
+
+void CopyName(const char* name, char* buffer, std::size_t size)
+{
+    if (!buffer || size == 0)
+        return;
+    std::strncpy(buffer, name, size - 1);
+    buffer[size - 1] = '\0';
+}
+
+// The installation folder from the registry, as the original read it into
+// a 256-byte buffer: a longer value counts as unreadable.
+std::optional<std::string> TargetDir()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTargetDirKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    char value[256] = {};
+    DWORD size = sizeof value, type = 0;
+    LONG err = RegQueryValueEx(key, "PATH", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    if (err != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return std::nullopt;
+    value[sizeof value - 1] = '\0';
+    return std::string(value);
+}
+
+// "3/7/2002" and "00:09:05".
+std::string DatePart(const SYSTEMTIME& t)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u/%u/%u", t.wMonth, t.wDay, t.wYear);
+    return text;
+}
+
+std::string TimePart(const SYSTEMTIME& t)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+// Opens the log, writes one line, closes it; the codes of the writer.
+HRESULT AppendLine(const std::string& line)
+{
+    char path[261];
+    GetErrorLogPath(path, sizeof path);
+    std::FILE* file = std::fopen(path, "a+");
+    if (!file)
+        return E_LOG_OPEN_FAILED;
+    HRESULT result = S_OK;
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0)
+        result = E_LOG_WRITE_FAILED;
+    if (std::fclose(file) != 0 && result == S_OK)
+        result = E_LOG_CLOSE_FAILED;
+    return result;
+}
+
+// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
+void CutUtf8(std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return;
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+}
+
+} // namespace
+
+HRESULT GetErrorLogPath(char* buffer, std::size_t size)
+{
+    if (auto dir = TargetDir()) {
+        std::string name = *dir + "/Bin/ErrorLog.txt";
+        if (buffer && name.size() < size) {
+            std::memcpy(buffer, name.c_str(), name.size() + 1);
+            return S_OK;
+        }
+    }
+    CopyName(kPlainName, buffer, size);
+    return E_FAIL;
+}
+
+HRESULT WriteErrorLog(const char* code, const char* message)
+{
+    try {
+        SYSTEMTIME now = platform::sys::GetLocalTime();
+        std::string line = DatePart(now) + "\t" + TimePart(now) + "\t" + (code ? code : "NULL") + "\t" +
+                           (message ? message : "NULL") + "\n";
+        return AppendLine(line);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT WriteErrorLogWithTime(const char* title, const char* message, SYSTEMTIME time)
+{
+    try {
+        std::string titleText = title ? title : "NULL";
+        std::string messageText = message ? message : "NULL";
+        std::string dateTime = DatePart(time) + "\t" + TimePart(time);
+        std::string line = dateTime + "\t";
+        if (titleText.size() + dateTime.size() < 260)
+            line += titleText + "\t";
+        if (line.size() + titleText.size() + dateTime.size() + messageText.size() < 260)
+            line += messageText;
+        line += "\n";
+        return AppendLine(line);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT LogError(HRESULT code, const char* context, const platform::MessageTable* module)
+{
+    try {
+        auto id = static_cast<std::uint32_t>(code);
+        std::optional<std::string> text;
+        if (module)
+            text = module->FindMessage(id);
+        if (!text)
+            text = platform::com::SystemMessageTable().FindMessage(id);
+        std::string message = text.value_or("") + " [" + (context ? context : "") + "]";
+        CutUtf8(message, kMessageLimit);
+        char codeText[16];
+        std::snprintf(codeText, sizeof codeText, "0x%08x", static_cast<unsigned>(id));
+        return WriteErrorLog(codeText, message.c_str());
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}

@@ -1,0 +1,150 @@
+#include "app/shell/errorlog/ErrorLog.h"
+
+#include "platform/registry/RegKey.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Files.h"
+#include "testing/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <unistd.h>
+
+using beacon::testing::ReadFile;
+using platform::sys::MakeDate;
+using platform::sys::ScopedClock;
+
+namespace {
+
+const char* const kTargetDir = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\TargetDir";
+
+class ErrorLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(platform::sys::CreateDirectories(install.File("Bin")), ERROR_SUCCESS);
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", install.Path()), ERROR_SUCCESS);
+    }
+    std::string Log() const { return ReadFile(install.File("Bin/ErrorLog.txt")); }
+
+    beacon::testing::TempRegistry registry;
+    beacon::testing::TempDir install;
+    ScopedClock clock {MakeDate(2002, 3, 7, 0, 9, 5)}; // just past midnight
+};
+
+// Runs the test body with the current folder set to a fresh temporary folder.
+class InTempFolder {
+public:
+    InTempFolder() : old_(getcwd(nullptr, 0)) { EXPECT_EQ(::chdir(dir_.Path().c_str()), 0); }
+    ~InTempFolder()
+    {
+        EXPECT_EQ(::chdir(old_), 0);
+        std::free(old_);
+    }
+    std::string Log() const { return ReadFile(dir_.File("ErrorLog.txt")); }
+
+private:
+    beacon::testing::TempDir dir_;
+    char* old_;
+};
+
+class Table : public platform::MessageTable {
+public:
+    std::optional<std::string> FindMessage(std::uint32_t id) const override
+    {
+        auto it = texts.find(id);
+        return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::map<std::uint32_t, std::string> texts;
+};
+
+} // namespace
+
+TEST_F(ErrorLogTest, LinesHaveDateTimeCodeAndMessage)
+{
+    EXPECT_EQ(WriteErrorLog("E_DBA_LOCK_FILE_MISSING", "CoDatabaseAccess: User lock file - is missing."), S_OK);
+    EXPECT_EQ(WriteErrorLog("E_FAIL", nullptr), S_OK);
+    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\tE_DBA_LOCK_FILE_MISSING\tCoDatabaseAccess: User lock file - is missing.\n"
+                     "3/7/2002\t00:09:05\tE_FAIL\tNULL\n");
+    char path[261];
+    EXPECT_EQ(GetErrorLogPath(path, sizeof path), S_OK);
+    EXPECT_EQ(std::string(path), install.File("Bin/ErrorLog.txt"));
+}
+
+TEST_F(ErrorLogTest, TimeTakenEarlierAndLengthRules)
+{
+    SYSTEMTIME t {2010, 12, 0, 31, 23, 5, 9, 0};
+    EXPECT_EQ(WriteErrorLogWithTime(nullptr, "field error", t), S_OK);
+    std::string longTitle(250, 'T'), longMessage(230, 'M');
+    EXPECT_EQ(WriteErrorLogWithTime(longTitle.c_str(), "kept?", t), S_OK);
+    EXPECT_EQ(WriteErrorLogWithTime("Title", longMessage.c_str(), t), S_OK);
+    EXPECT_EQ(WriteErrorLogWithTime("Title", nullptr, t), S_OK);
+    EXPECT_EQ(Log(), "12/31/2010\t23:05:09\tNULL\tfield error\n"
+                     "12/31/2010\t23:05:09\t\n"
+                     "12/31/2010\t23:05:09\tTitle\t\n"
+                     "12/31/2010\t23:05:09\tTitle\tNULL\n");
+}
+
+TEST_F(ErrorLogTest, LogErrorUsesTheModuleTableThenTheSystemTable)
+{
+    Table module;
+    module.texts[0xCFEA000Au] = "The database file is missing.\n";
+    EXPECT_EQ(LogError(MakeHResult(0xCFEA000Au), "Database initialization reported file missing in CAppOrvia::InitInstance",
+                       &module),
+              S_OK);
+    EXPECT_EQ(LogError(MakeHResult(0xCFEA000Au), "no module", nullptr), S_OK);
+    EXPECT_EQ(LogError(E_FAIL, "ExDownload in CDocPatient::OnDownloadMeterData", &module), S_OK);
+    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0xcfea000a\tThe database file is missing.\n"
+                     " [Database initialization reported file missing in CAppOrvia::InitInstance]\n"
+                     "3/7/2002\t00:09:05\t0xcfea000a\t [no module]\n"
+                     "3/7/2002\t00:09:05\t0x80004005\tUnspecified error [ExDownload in CDocPatient::OnDownloadMeterData]\n");
+}
+
+TEST_F(ErrorLogTest, LogErrorMessageIsLimited)
+{
+    std::string context(2000, 'c');
+    EXPECT_EQ(LogError(E_FAIL, context.c_str(), nullptr), S_OK);
+    std::string log = Log();
+    std::string prefix = "3/7/2002\t00:09:05\t0x80004005\t";
+    ASSERT_EQ(log.rfind(prefix, 0), 0u);
+    EXPECT_EQ(log.size(), prefix.size() + 1023 + 1);
+}
+
+TEST_F(ErrorLogTest, MissingTargetDirWritesToTheCurrentFolder)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion", 0, KEY_ALL_ACCESS, &key), 0);
+    ASSERT_EQ(RegDeleteKey(key, "TargetDir"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    InTempFolder cwd;
+    char path[261];
+    EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
+    EXPECT_STREQ(path, "ErrorLog.txt");
+    EXPECT_EQ(WriteErrorLog("E_FAIL", "no key"), S_OK);
+    EXPECT_EQ(cwd.Log(), "3/7/2002\t00:09:05\tE_FAIL\tno key\n");
+}
+
+TEST_F(ErrorLogTest, NamesThatDoNotFitFallBackToTheCurrentFolder)
+{
+    std::string deep = install.Path() + "/" + std::string(240, 'd'); // value fits 255, name not 261
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", deep), ERROR_SUCCESS);
+    char path[261];
+    EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
+    EXPECT_STREQ(path, "ErrorLog.txt");
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", std::string(300, 'x')), ERROR_SUCCESS);
+    EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", "/short"), ERROR_SUCCESS);
+    EXPECT_EQ(GetErrorLogPath(path, 10), E_FAIL); // a small buffer gets the plain name
+    EXPECT_STREQ(path, "ErrorLog.");
+}
+
+TEST_F(ErrorLogTest, UnopenableFileIsReportedAndNothingIsWrittenElsewhere)
+{
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", install.File("missing")),
+              ERROR_SUCCESS);
+    InTempFolder cwd;
+    EXPECT_EQ(WriteErrorLog("E_FAIL", "lost"), E_LOG_OPEN_FAILED);
+    EXPECT_EQ(LogError(E_FAIL, "lost", nullptr), E_LOG_OPEN_FAILED);
+    EXPECT_EQ(cwd.Log(), "");
+    EXPECT_FALSE(platform::sys::FileExists(install.File("missing/Bin/ErrorLog.txt")));
+}

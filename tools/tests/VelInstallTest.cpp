@@ -1,0 +1,105 @@
+// The installer and the registration tool, run as programs on a temporary
+// installation tree and registry.
+#include "platform/com/Activation.h"
+#include "platform/registry/RegKey.h"
+#include "platform/sys/Files.h"
+#include "testing/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+using platform::registry::RegGetDword;
+using platform::registry::RegGetString;
+
+namespace {
+
+const std::string kApp = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion";
+// The registration tests' server library (its identifier as in its script).
+const CLSID kServerClsid = "{0E7C1F40-5B2D-4C8A-A1E3-7D94B6C2F510}"_guid;
+
+std::string Bin(const std::string& name) { return std::string(std::getenv("BEACON_BIN_DIR")) + "/" + name; }
+
+int RunCommand(const std::string& command)
+{
+    int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+class VelInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(platform::sys::CreateDirectories(root.File("Bin")), ERROR_SUCCESS);
+        server = root.File("Bin/RegistrationTestServer.so");
+        ASSERT_EQ(platform::sys::CopyFile(Bin("../tests/RegistrationTestServer.so"), server, false), ERROR_SUCCESS);
+        // A library without entry points is left alone.
+        ASSERT_EQ(platform::sys::CopyFile(Bin("libplatform_sys.so"), root.File("Bin/libplatform_sys.so"), false),
+                  ERROR_SUCCESS);
+    }
+    int Install() { return RunCommand(Quote(Bin("VelInstall")) + " " + Quote(root.Path())); }
+
+    beacon::testing::TempRegistry registry;
+    beacon::testing::TempDir root;
+    std::string server;
+};
+
+} // namespace
+
+TEST_F(VelInstallTest, RegistersServersAndWritesDefaults)
+{
+    ASSERT_EQ(Install(), 0);
+    std::string path;
+    ASSERT_EQ(platform::com::ServerPathOf(kServerClsid, path), S_OK);
+    EXPECT_EQ(path, server);
+    DWORD locale = 0;
+    EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, kApp + "\\Language", "Locale", locale), ERROR_SUCCESS);
+    EXPECT_EQ(locale, 1033u);
+    std::string text;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\TargetDir", "PATH", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, root.Path());
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\Database", "Path", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, root.File("Data/Beacon.db"));
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\Database", "Lock", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, root.File("Data/Beacon.lock"));
+    EXPECT_TRUE(platform::sys::DirectoryExists(root.File("Data")));
+}
+
+TEST_F(VelInstallTest, InstallingAgainKeepsSettingsAndChangesNothing)
+{
+    ASSERT_EQ(Install(), 0);
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, kApp + "\\Language", "Locale", 1031), ERROR_SUCCESS);
+    std::string before = beacon::testing::ReadFile(registry.MachineHive());
+    ASSERT_EQ(Install(), 0);
+    EXPECT_EQ(beacon::testing::ReadFile(registry.MachineHive()), before);
+    DWORD locale = 0;
+    EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, kApp + "\\Language", "Locale", locale), ERROR_SUCCESS);
+    EXPECT_EQ(locale, 1031u);
+}
+
+TEST_F(VelInstallTest, BrokenLibraryFailsTheInstallationButNotTheOtherSteps)
+{
+    root.WriteFile("Bin/Broken.so", "not a library");
+    EXPECT_EQ(Install(), 1);
+    std::string path;
+    EXPECT_EQ(platform::com::ServerPathOf(kServerClsid, path), S_OK);
+    std::string text;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\TargetDir", "PATH", text), ERROR_SUCCESS);
+    EXPECT_EQ(RunCommand(Quote(Bin("VelInstall")) + " " + Quote(root.File("none"))), 2);
+}
+
+TEST_F(VelInstallTest, RegisterToolRegistersAndUnregisters)
+{
+    std::string tool = Quote(Bin("VelRegister"));
+    ASSERT_EQ(RunCommand(tool + " " + Quote(server)), 0);
+    std::string path;
+    EXPECT_EQ(platform::com::ServerPathOf(kServerClsid, path), S_OK);
+    ASSERT_EQ(RunCommand(tool + " -u " + Quote(server)), 0);
+    EXPECT_EQ(platform::com::ServerPathOf(kServerClsid, path), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(RunCommand(tool + " " + Quote(root.File("Bin/libplatform_sys.so"))), 1); // no entry points
+    EXPECT_EQ(RunCommand(tool + " " + Quote(root.File("Bin/missing.so"))), 1);
+    EXPECT_EQ(RunCommand(tool), 2);
+}
