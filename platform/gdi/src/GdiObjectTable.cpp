@@ -14,10 +14,11 @@ struct Table {
     std::uintptr_t next = 0x10000;
 };
 
+// Never destroyed: owners may delete their objects during static destruction.
 Table& TheTable()
 {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 } // namespace
