@@ -54,10 +54,7 @@ int16_t numberOr0(bool ok, const std::string& text) { return ok ? static_cast<in
 JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meterName) {
   FramedDriver& d = driver();
   d.beginOnline(driverName, meterName);
-  const bool accelerate = meterSetting(kMeterName, "Accelerate", 0) != 0;
-  const bool tekram = meterSetting(kMeterName, "Tekram", 1) != 0;
-  const uint32_t options =
-      kOptForeignProbe | (accelerate ? kOptAccelerate : 0u) | (tekram ? kOptInfraredAdapter : 0u);
+  const uint32_t options = kOptForeignProbe | registryConnectOptions(kMeterName, true);
   if (!d.connection().connect(comPort, "2200", options)) return 1;
   return d.online(driverName, meterName);
 }

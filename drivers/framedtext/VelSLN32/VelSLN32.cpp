@@ -29,11 +29,10 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
   d.beginOnline(driverName, meterName);
   maxRecords = 0;
   MeterConnection& c = d.connection();
-  const bool tekram = meterSetting(kMeterName, "Tekram", 1) != 0;
+  const uint32_t fromRegistry = registryConnectOptions(kMeterName, false);
   c.setOption(kOptionWritePacing, 2, true);
   c.setOption(kOptionBlockSize, 500, true);
-  const uint32_t options = kOptForeignProbe | kOptNoTimeoutCommand | kOptNoModelCompare | kOptNoWakeUp |
-                           (tekram ? kOptInfraredAdapter : 0u);
+  const uint32_t options = kOptForeignProbe | kOptNoTimeoutCommand | kOptNoModelCompare | kOptNoWakeUp | fromRegistry;
   if (!c.connect(comPort, "", options)) return 1;
   std::string model;
   if (!c.readConfig("4", model, 256)) return 1;

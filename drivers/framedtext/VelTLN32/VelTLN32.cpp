@@ -36,10 +36,10 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
   FramedDriver& d = driver();
   d.beginOnline(driverName, meterName);
   maxRecords = 0;
-  const bool tekram = meterSetting(kMeterName, "Tekram", 1) != 0;
+  const uint32_t fromRegistry = registryConnectOptions(kMeterName, false);
   MeterConnection& c = d.connection();
   c.setOption(kOptionReadTimeout, 1000, false);
-  const uint32_t options = kOptForeignProbe | kOptNoTimeoutCommand | (tekram ? kOptInfraredAdapter : 0u);
+  const uint32_t options = kOptForeignProbe | kOptNoTimeoutCommand | fromRegistry;
   if (!c.connect(comPort, "0100", options)) return 1;
   if (!readMaxRecords(d, maxRecords)) return 1;
   return d.online(driverName, meterName);

@@ -11,12 +11,14 @@
 
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
+#include "testing/TempRegistry.h"
 
 namespace {
 
 using beacon::framedtext::sim::FramedMeterSimulator;
 
 void BM_SolenneDownload500(benchmark::State& state) {
+  beacon::testing::TempRegistry registry;  // the driver's defaults, whatever this machine's hive holds
   FramedMeterSimulator meter({{{"4", "540"}, {"5", "42"}, {"6", "500"}}, {}, {'C', 'S', '`', 'a'}});
   std::vector<std::string> lines;
   for (int i = 0; i < 500; ++i) {

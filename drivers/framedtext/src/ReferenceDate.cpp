@@ -1,6 +1,8 @@
 #include "drivers/framedtext/ReferenceDate.h"
 
-#include <ctime>
+#include <chrono>
+
+#include "platform/sys/Clock.h"
 
 namespace beacon::framedtext {
 
@@ -9,11 +11,20 @@ int ReferenceDate::yearOf(int m, int d) const {
   return later ? year - 1 : year;
 }
 
-ReferenceDate ReferenceDate::now(int timeDelayHours) {
-  const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(timeDelayHours) * 3600;
-  std::tm local{};
-  ::localtime_r(&t, &local);
-  return ReferenceDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+ReferenceDate ReferenceDate::at(const SYSTEMTIME& localTime, int32_t timeDelayHours) {
+  using namespace std::chrono;
+  const sys_days date = year_month_day{std::chrono::year{localTime.wYear}, std::chrono::month{localTime.wMonth},
+                                       std::chrono::day{localTime.wDay}};
+  const sys_seconds time = date + hours{localTime.wHour} + minutes{localTime.wMinute} + seconds{localTime.wSecond};
+  const year_month_day shifted{floor<days>(time + hours{timeDelayHours})};
+  const int y = static_cast<int>(shifted.year());
+  if (y < 100 || y > 9999) return ReferenceDate{localTime.wYear, localTime.wMonth, localTime.wDay};
+  return ReferenceDate{y, static_cast<int>(static_cast<unsigned>(shifted.month())),
+                       static_cast<int>(static_cast<unsigned>(shifted.day()))};
+}
+
+ReferenceDate ReferenceDate::now(int32_t timeDelayHours) {
+  return at(platform::sys::GetLocalTime(), timeDelayHours);
 }
 
 }  // namespace beacon::framedtext

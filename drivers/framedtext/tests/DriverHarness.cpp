@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "drivers/framedtext/DriverRegistry.h"
+#include "platform/registry/RegKey.h"
+
 namespace beacon::framedtext {
 
 LoadedDriver::LoadedDriver(const std::string& name) {
@@ -41,10 +44,15 @@ std::string LoadedDriver::lastErrorText() const {
   return text;
 }
 
-void useSimulatorPort(const sim::FramedMeterSimulator& meter) {
+MeterBench::MeterBench(const sim::MeterProfile& profile) : meter(profile) {
   ::setenv("BEACON_COM5", meter.devicePath().c_str(), 1);
   ::setenv("BEACON_SERIAL_PAUSE_PERCENT", "0", 1);
   ::setenv("BEACON_SERIAL_TIMEOUT_PERCENT", "20", 1);
+}
+
+void putDriverValue(const std::string& subKey, const std::string& name, uint32_t value) {
+  const std::string key = subKey.empty() ? kDriversKey : std::string(kDriversKey) + "\\" + subKey;
+  ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, key, name, value), ERROR_SUCCESS) << key;
 }
 
 }  // namespace beacon::framedtext

@@ -7,6 +7,7 @@
 
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
+#include "testing/TempRegistry.h"
 
 namespace beacon::framedtext {
 
@@ -46,8 +47,17 @@ class LoadedDriver {
 // The port number the tests give the simulated meter (BEACON_COM5).
 inline constexpr int16_t kTestPort = 5;
 
-// Points COM5 at the simulator and makes the framework's pauses and time-outs
-// short, before the driver is loaded.
-void useSimulatorPort(const sim::FramedMeterSimulator& meter);
+// What a driver test stands on, set up before it loads the driver: its own
+// registry, a simulated meter on COM5, and short pauses and time-outs.
+class MeterBench {
+ public:
+  explicit MeterBench(const sim::MeterProfile& profile);
+
+  beacon::testing::TempRegistry registry;
+  sim::FramedMeterSimulator meter;
+};
+
+// Writes a number below "Software\Corvane\VELCOM32" (subKey empty: the key itself).
+void putDriverValue(const std::string& subKey, const std::string& name, uint32_t value);
 
 }  // namespace beacon::framedtext

@@ -10,6 +10,8 @@
 
 #include "platform/serial/Port.h"
 #include "platform/serial/PseudoTerminal.h"
+#include "platform/registry/RegKey.h"
+#include "testing/TempRegistry.h"
 
 namespace beacon::serial {
 namespace {
@@ -22,13 +24,57 @@ TEST(ComNameTest, NumbersOfComNames) {
   for (const auto& c : cases) EXPECT_EQ(comNumberOf(c.name), c.number) << c.name;
 }
 
-TEST(ComNameTest, EnvironmentOverridesTheDefaultDevice) {
-  ::unsetenv("BEACON_COM7");
-  EXPECT_EQ(devicePathOf(7), "/dev/ttyS6");
-  ::setenv("BEACON_COM7", "/dev/ttyUSB0", 1);
-  EXPECT_EQ(devicePathOf(7), "/dev/ttyUSB0");
-  ::unsetenv("BEACON_COM7");
-  EXPECT_EQ(devicePathOf(0), "");
+// Where COMn leads: the environment first, then the machine hive's map, then
+// the default device.
+TEST(ComNameTest, DevicePathFromEnvironmentHiveOrDefault) {
+  const struct {
+    const char* name;
+    int number;
+    const char* env;     // BEACON_COM<n>, null: unset
+    const char* mapped;  // the hive's "COM<n>" value, null: none
+    const char* path;
+  } cases[] = {
+      {"Default", 7, nullptr, nullptr, "/dev/ttyS6"},
+      {"Environment", 7, "/dev/ttyUSB0", nullptr, "/dev/ttyUSB0"},
+      {"Hive", 7, nullptr, "/dev/ttyACM1", "/dev/ttyACM1"},
+      {"EnvironmentBeforeHive", 7, "/dev/ttyUSB0", "/dev/ttyACM1", "/dev/ttyUSB0"},
+      {"EmptyEnvironmentLeavesTheHive", 7, "", "/dev/ttyACM1", "/dev/ttyACM1"},
+      {"EmptyHiveValueLeavesTheDefault", 2, nullptr, "", "/dev/ttyS1"},
+      {"NoPortZero", 0, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    beacon::testing::TempRegistry registry;
+    const std::string name = "COM" + std::to_string(c.number);
+    const std::string var = "BEACON_" + name;
+    if (c.env) {
+      ::setenv(var.c_str(), c.env, 1);
+    } else {
+      ::unsetenv(var.c_str());
+    }
+    if (c.mapped) {
+      ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Beacon\\Serial Ports",
+                                                 name, c.mapped),
+                ERROR_SUCCESS);
+    }
+    EXPECT_EQ(devicePathOf(c.number), c.path) << c.name;
+    ::unsetenv(var.c_str());
+  }
+}
+
+TEST(ComNameTest, MappedPortIsOpenedByItsComName) {
+  beacon::testing::TempRegistry registry;
+  PseudoTerminal pty;
+  ::unsetenv("BEACON_COM4");
+  ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Beacon\\Serial Ports", "COM4",
+                                             pty.devicePath()),
+            ERROR_SUCCESS);
+  auto port = Port::open("com4");
+  ASSERT_TRUE(port);
+  const uint8_t out = 0x18;
+  ASSERT_EQ(port->write(&out, 1), 1u);
+  uint8_t seen = 0;
+  EXPECT_EQ(pty.read(&seen, 1, 1000), 1u);
+  EXPECT_EQ(seen, 0x18);
 }
 
 class PseudoTerminalPortTest : public ::testing::Test {

@@ -1,5 +1,9 @@
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -83,6 +87,20 @@ void FramedMeterSimulator::clearCommands() {
   commands_.clear();
 }
 
+unsigned FramedMeterSimulator::lineSpeed() const {
+  const int fd = ::open(pty_.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return 0;
+  termios tio{};
+  const bool read = ::tcgetattr(fd, &tio) == 0;
+  ::close(fd);
+  if (!read) return 0;
+  switch (::cfgetospeed(&tio)) {
+    case B9600: return 9600;
+    case B19200: return 19200;
+    default: return 0;
+  }
+}
+
 bool FramedMeterSimulator::get(uint8_t& byte, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!stop_) {
@@ -126,6 +144,7 @@ void FramedMeterSimulator::run() {
         ++signOffs_;
         break;
       case 0x13:  // the infrared adapter's speed switch is echoed
+        ++adapterSwitches_;
         putByte(0x13);
         break;
       default:

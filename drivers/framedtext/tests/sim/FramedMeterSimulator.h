@@ -53,6 +53,10 @@ class FramedMeterSimulator {
   size_t bytesReceived() const { return bytesIn_; }
   size_t bytesSent() const { return bytesOut_; }
   int signOffs() const { return signOffs_; }
+  // Speed switches the infrared adapter was given (0x13 bytes).
+  int adapterSwitches() const { return adapterSwitches_; }
+  // The speed the device side of the line is set to, in baud (0 when unknown).
+  unsigned lineSpeed() const;
 
  private:
   void run();
@@ -75,6 +79,7 @@ class FramedMeterSimulator {
   bool probed_ = false;
   std::atomic<size_t> bytesIn_{0}, bytesOut_{0};
   std::atomic<int> signOffs_{0};
+  std::atomic<int> adapterSwitches_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -1,16 +1,18 @@
-// The three framed-text drivers driven through their exported functions only,
-// loaded with dlopen as the driver host loads them, against a simulated meter
-// on a pseudo-terminal.
-#include <gtest/gtest.h>
-
+// The cases every framed-text driver runs, driven through its exported
+// functions only, loaded with dlopen as the driver host loads it, against a
+// simulated meter on a pseudo-terminal. Each driver's test program
+// instantiates them with its own driver.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "drivers/framedtext/tests/DriverHarness.h"
+#include "drivers/framedtext/tests/FramedDriverCases.h"
+#include "platform/sys/Clock.h"
 
 namespace beacon::framedtext {
 namespace {
@@ -20,42 +22,37 @@ using sim::FramedMeterSimulator;
 using sim::MeterProfile;
 using sim::resultLine;
 
-struct DriverCase {
-  const char* library;
-  const char* fileName;
-  const char* meterName;
-  MeterProfile profile;
-  uint32_t keptFlagBits;  // driver bits a delivered blood-glucose record keeps
-};
-
-void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.library; }
-
 const std::set<char> kSolenneCommands = {'C', 'S', 'R', '`', 'a', 0x0C};
 
-const DriverCase kDrivers[] = {
-    {"VelSLN32", "VelSLN32.dll", "Glimra Solenne",
-     {{{"1", "SW2.01"}, {"2", "HW1"}, {"3", "AB1234567890"}, {"4", "540"}, {"5", "42"}, {"6", "500"}, {"7", "X7"}},
-      {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
-      kSolenneCommands},
-     0},
-    {"VelRVL32", "VelRVL32.dll", "Glimra Ravel",
-     {{{"1", "R1.0"}, {"3", "SN42"}, {"4", "2200"}, {"5", "30"}, {"6", "1000"}, {"7", "R7"}},
-      {{"1", "240131"}, {"2", "083000"}, {"3", "mmol/L"}, {"4", "70"}, {"5", "180"}, {"A", "PAT-1"},
-       {"G", "10\t1\r11\t2"}},
-      {'C', 'S', '`', 'a', 0x0C, 'Z'}},
-     0x10000},
-    {"VelTLN32", "VelTLN32.dll", "Glimra Meridel & Tellin",
-     {{{"1", "T1"}, {"2", "03B"}, {"3", "00012345"}, {"4", "0100"}, {"6", "500"}, {"7", "T7"}},
-      {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
-      kSolenneCommands},
-     0},
-};
+}  // namespace
+
+const DriverCase kSolenne = {
+    "VelSLN32", "VelSLN32.dll", "Glimra Solenne",
+    {{{"1", "SW2.01"}, {"2", "HW1"}, {"3", "AB1234567890"}, {"4", "540"}, {"5", "42"}, {"6", "500"}, {"7", "X7"}},
+     {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
+     kSolenneCommands},
+    0, false};
+
+const DriverCase kRavel = {
+    "VelRVL32", "VelRVL32.dll", "Glimra Ravel",
+    {{{"1", "R1.0"}, {"3", "SN42"}, {"4", "2200"}, {"5", "30"}, {"6", "1000"}, {"7", "R7"}},
+     {{"1", "240131"}, {"2", "083000"}, {"3", "mmol/L"}, {"4", "70"}, {"5", "180"}, {"A", "PAT-1"},
+      {"G", "10\t1\r11\t2"}},
+     {'C', 'S', '`', 'a', 0x0C, 'Z'}},
+    0x10000, true};
+
+const DriverCase kTellin = {
+    "VelTLN32", "VelTLN32.dll", "Glimra Meridel & Tellin",
+    {{{"1", "T1"}, {"2", "03B"}, {"3", "00012345"}, {"4", "0100"}, {"6", "500"}, {"7", "T7"}},
+     {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
+     kSolenneCommands},
+    0, false};
 
 // Readings newest first, as the meters keep them; one a day at noon.
 std::vector<std::string> readings(int n) {
   std::vector<std::string> lines;
   for (int i = 0; i < n; ++i) {
-    char date[8];
+    char date[16];
     std::snprintf(date, sizeof date, "24%02d%02d", 12 - i / 28, 28 - i % 28);
     lines.push_back(resultLine(80 + i, "1200", date, 0));
   }
@@ -76,35 +73,35 @@ MEASUREMENTREC expected(const std::string& line, uint32_t keptFlags) {
   return r;
 }
 
-class FramedDriverTest : public ::testing::TestWithParam<DriverCase> {
- protected:
-  FramedDriverTest() : meter(GetParam().profile) { useSimulatorPort(meter); }
+void bringOnline(const LoadedDriver& drv, const DriverCase& driverCase) {
+  char driverName[JX_NAME_SIZE] = "x", meterName[JX_NAME_SIZE] = "x";
+  ASSERT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 0) << drv.lastErrorText();
+  EXPECT_STREQ(driverName, driverCase.fileName);
+  EXPECT_STREQ(meterName, driverCase.meterName);
+}
 
-  void online() {
-    char driverName[JX_NAME_SIZE] = "x", meterName[JX_NAME_SIZE] = "x";
-    ASSERT_EQ(drv->getMtrOnline(driverName, kTestPort, meterName), 0) << drv->lastErrorText();
-    EXPECT_STREQ(driverName, GetParam().fileName);
-    EXPECT_STREQ(meterName, GetParam().meterName);
-  }
+std::string driverName(const ::testing::TestParamInfo<DriverCase>& info) { return info.param.library; }
 
-  void expectError(int classId, int number) {
-    const ERRORREC e = drv->lastError();
-    EXPECT_EQ(e.classId, classId);
-    EXPECT_EQ(e.number, number) << drv->lastErrorText();
-  }
+std::string faultName(const ::testing::TestParamInfo<FramedDownloadFaultTest::ParamType>& info) {
+  return std::get<1>(info.param).name;
+}
 
-  int32_t download(std::vector<MEASUREMENTREC>& out, int16_t capacity, int16_t days, int16_t parameter = MP_BG,
-                   int32_t flags = 0) {
-    out.assign(capacity, MEASUREMENTREC{});
-    int16_t count = capacity;
-    const int32_t rc = drv->getMeasData(parameter, &count, &days, out.data(), 1, 0, flags);
-    out.resize(rc == 0 ? count : 0);
-    return rc;
-  }
+void FramedDriverTest::expectError(int classId, int number) {
+  const ERRORREC e = drv->lastError();
+  EXPECT_EQ(e.classId, classId);
+  EXPECT_EQ(e.number, number) << drv->lastErrorText();
+}
 
-  FramedMeterSimulator meter;
-  std::unique_ptr<LoadedDriver> drv = std::make_unique<LoadedDriver>(GetParam().library);
-};
+int32_t FramedDriverTest::download(std::vector<MEASUREMENTREC>& out, int16_t capacity, int16_t days,
+                                   int16_t parameter, int32_t flags) {
+  out.assign(capacity, MEASUREMENTREC{});
+  int16_t count = capacity;
+  const int32_t rc = drv->getMeasData(parameter, &count, &days, out.data(), 1, 0, flags);
+  out.resize(rc == 0 ? count : 0);
+  return rc;
+}
+
+namespace {
 
 TEST_P(FramedDriverTest, ComesOnlineAnswersTheKeyAndSignsOff) {
   online();
@@ -219,19 +216,10 @@ TEST_P(FramedDriverTest, OneBadChecksumIsRepairedByRetransmission) {
   EXPECT_EQ(std::memcmp(&records[0], &want, sizeof want), 0);
 }
 
-// Faults during a download: each ends with its error and no records, never
-// with an empty download reported as success, and every retry loop ends.
-struct DownloadFault {
-  const char* name;
-  Faults faults;
-  std::vector<std::string> lines;
-  int classId;
-  int number;
-};
+}  // namespace
 
-void PrintTo(const DownloadFault& c, std::ostream* os) { *os << c.name; }
-
-const DownloadFault kDownloadFaults[] = {
+// Every retry loop ends, and never with an empty download reported as success.
+const std::vector<DownloadFault> kDownloadFaults = {
     {"ChecksumNeverRight", {.badChecksumFrames = -1}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
     {"StopsAnswering", {.stopAfterFrames = 2}, readings(4), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
     {"NakForEveryCommand", {.nakEveryCommand = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
@@ -242,12 +230,12 @@ const DownloadFault kDownloadFaults[] = {
     {"MoreLinesThanAsked", {.extraFramesPerBlock = 3}, readings(3), EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL},
 };
 
-class FramedDownloadFaultTest : public ::testing::TestWithParam<std::tuple<DriverCase, DownloadFault>> {};
+namespace {
 
 TEST_P(FramedDownloadFaultTest, FailsWithItsError) {
   const auto& [driverCase, fault] = GetParam();
-  FramedMeterSimulator meter(driverCase.profile);
-  useSimulatorPort(meter);
+  MeterBench bench(driverCase.profile);
+  sim::FramedMeterSimulator& meter = bench.meter;
   LoadedDriver drv(driverCase.library);
   meter.setLines(fault.lines);
   char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
@@ -345,112 +333,68 @@ TEST_P(FramedDriverTest, BloodPressurePairIntoAFullStoreIsRefused) {
   expectError(EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL);
 }
 
-TEST(SolenneTest, ModelNumberOutsideItsRangeIsNotTaken) {
-  MeterProfile profile = kDrivers[0].profile;
-  profile.config["4"] = "560";
-  FramedMeterSimulator meter(profile);
-  useSimulatorPort(meter);
-  LoadedDriver drv("VelSLN32");
-  char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
-  EXPECT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 1);
-  EXPECT_EQ(drv.lastError().classId, EC_COMMS);
-  EXPECT_EQ(drv.lastError().number, JX_ERR_COMMS_NO_RESPONSE);
-}
+}  // namespace
 
-TEST(SolenneTest, SecondDownloadAsksOnlyTheCount) {
-  FramedMeterSimulator meter(kDrivers[0].profile);
-  useSimulatorPort(meter);
-  meter.setLines(readings(3));
-  LoadedDriver drv("VelSLN32");
-  char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
-  ASSERT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 0);
-  std::vector<MEASUREMENTREC> records(3);
-  int16_t count = 3, days = -1;
-  ASSERT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 0);
-  meter.clearCommands();
-  count = 3;
-  ASSERT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 0);
-  EXPECT_EQ(count, 3);
-  EXPECT_EQ(meter.commands(), std::vector<std::string>{"`"});
-}
-
-class RavelTest : public ::testing::Test {
- protected:
-  RavelTest() : meter(kDrivers[1].profile) {
-    useSimulatorPort(meter);
-    char driverName[JX_NAME_SIZE], meterName[JX_NAME_SIZE];
-    meter.setLines({resultLine(0, "0900", "240102", 0, {"2\t12"}), resultLine(140, "0800", "240102", 0),
-                    resultLine(0, "0700", "240101", 0, {"2\t7"})});
-    EXPECT_EQ(drv.getMtrOnline(driverName, kTestPort, meterName), 0);
-  }
-  FramedMeterSimulator meter;
-  LoadedDriver drv{"VelRVL32"};
+// The year of results and of the meter's date that come without one: the
+// clock's local date moved by "TimeDelay" hours completes it.
+const YearCase kYearCases[5] = {
+    {"LeapDayAtTheMonthEnd", platform::sys::MakeDate(2024, 3, 1, 12), std::nullopt,
+     {"--0301", "--0229", "--0228"}, "--0301", {"20240229", "20240301"}, "20240301"},
+    {"DelayBackAcrossTheMonthEnd", platform::sys::MakeDate(2024, 3, 1, 12), 0xFFFFFFF0u,  // -16 hours
+     {"--0301", "--0229", "--0228"}, "--0301", {"20240228", "20240229"}, "20230301"},
+    {"YearEndWithoutDelay", platform::sys::MakeDate(2023, 12, 31, 20), std::nullopt,
+     {"--0101", "--1231", "--1230"}, "--0101", {"20231230", "20231231"}, "20230101"},
+    {"DelayIntoTheNewYear", platform::sys::MakeDate(2023, 12, 31, 20), 6u,
+     {"--0101", "--1231", "--1230"}, "--0101", {"20231231", "20240101"}, "20240101"},
+    {"FullDatesStayAsTheyAre", platform::sys::MakeDate(2024, 3, 1, 12), 0xFFFFFFF0u,
+     {"240301", "240229"}, "240301", {"20240229", "20240301"}, "20240301"},
 };
 
-TEST_F(RavelTest, KetonesComeAloneAndBloodGlucoseFromTheSameDownload) {
-  std::vector<MEASUREMENTREC> records(2000);
-  int16_t count = 2000, days = -1;
-  ASSERT_EQ(drv.getMeasData(MP_KETONES, &count, &days, records.data(), 1, 0, 0), 0) << drv.lastErrorText();
-  ASSERT_EQ(count, 2);
-  EXPECT_FLOAT_EQ(records[0].value, 12);
-  EXPECT_FLOAT_EQ(records[1].value, 7);
-  EXPECT_EQ(records[0].flags, 0x10000);
-  meter.clearCommands();
-  count = 2000;
-  ASSERT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 0);
-  ASSERT_EQ(count, 1);
-  EXPECT_FLOAT_EQ(records[0].value, 140);
-  EXPECT_TRUE(meter.commands().empty());
+std::string yearCaseName(const ::testing::TestParamInfo<FramedYearTest::ParamType>& info) {
+  return std::get<1>(info.param).name;
 }
 
-TEST_F(RavelTest, MoreStoredResultsThanItsStoreHoldsAreRefused) {
-  meter.setFaults(Faults{.reportedCount = 1243});
+namespace {
+
+// Each case loads the driver afresh: the date is taken when the driver starts.
+TEST_P(FramedYearTest, YearsComeFromTheClockAndTimeDelay) {
+  const auto& [driverCase, c] = GetParam();
+  platform::sys::ScopedClock clock(c.clock);
+  sim::MeterProfile profile = driverCase.profile;
+  profile.setup["1"] = c.meterDate;
+  MeterBench bench(profile);
+  if (c.timeDelay) putDriverValue("", "TimeDelay", *c.timeDelay);
+  std::vector<std::string> lines;
+  for (const char* date : c.dates) lines.push_back(resultLine(100 + static_cast<int>(lines.size()), "1200", date, 0));
+  bench.meter.setLines(lines);
+
+  LoadedDriver drv(driverCase.library);
+  bringOnline(drv, driverCase);
+  char text[JX_TEXT_BUFFER_SIZE] = {};
+  ASSERT_EQ(drv.getMtrSetup(SI_DATE, text), 0) << drv.lastErrorText();
+  EXPECT_STREQ(text, c.date);
   std::vector<MEASUREMENTREC> records(10);
-  int16_t count = 10, days = -1;
-  EXPECT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, 0), 1);
-  EXPECT_EQ(drv.lastError().number, JX_ERR_DLL_BUFFER_TOO_SMALL);
+  int16_t count = 10, days = 2;
+  ASSERT_EQ(drv.getMeasData(MP_BG, &count, &days, records.data(), 1, 0, FF_SORTMEAS), 0) << drv.lastErrorText();
+  std::vector<std::string> dates;
+  for (int i = 0; i < count; ++i) dates.emplace_back(records[i].date, 8);
+  EXPECT_EQ(dates, std::vector<std::string>(c.lastTwoDays.begin(), c.lastTwoDays.end()));
 }
 
-TEST_F(RavelTest, SetupItemsAndTheirLimits) {
-  char text[JX_TEXT_BUFFER_SIZE];
-  ASSERT_EQ(drv.getMtrSetup(SI_LOWTARGET, text), 0);
-  EXPECT_STREQ(text, "70");
-  ASSERT_EQ(drv.getMtrSetup(SI_INSULINTYPES, text), 0);
-  EXPECT_STREQ(text, "\x04" "10\t1\r11\t2\r");
-  ASSERT_EQ(drv.putMtrSetup(SI_INSULINTYPES, text), 0) << drv.lastErrorText();
-  EXPECT_EQ(meter.setup("G"), "10\t1\r11\t2");  // the same lines after the count byte
-  ASSERT_EQ(drv.putMtrSetup(SI_PATIENTID, "PAT-2"), 0);
-  EXPECT_EQ(meter.setup("A"), "PAT-2");
-  // A text too long for one frame is refused before anything is sent.
-  EXPECT_EQ(drv.putMtrSetup(SI_PATIENTID, std::string(254, 'x').c_str()), 1);
-  EXPECT_EQ(drv.lastError().classId, EC_DLL);
-  EXPECT_EQ(drv.lastError().number, JX_ERR_DLL_INVALID_PARAMETER);
-  EXPECT_EQ(meter.setup("A"), "PAT-2");
-  EXPECT_EQ(drv.putMtrSetup(SI_DATEFORMAT, "1"), 1);
-  EXPECT_EQ(drv.lastError().number, JX_ERR_DLL_NOT_IN_METER);
-  meter.setFaults(Faults{.refuseData = true});
-  EXPECT_EQ(drv.putMtrSetup(SI_INSULINTYPES, "\x02" "10\t1"), 1);
-  EXPECT_EQ(drv.lastError().classId, EC_METER);
-  EXPECT_EQ(drv.lastError().number, JX_ERR_METER_OUT_OF_RANGE);
+// "Accelerate" in the meter's subkey: only the Ravel switches to 19200 baud.
+TEST_P(DriverCaseTest, AccelerateOnlyWhereTheDriverOffersIt) {
+  const DriverCase& driverCase = GetParam();
+  sim::MeterProfile profile = driverCase.profile;
+  profile.commands.insert({'X', 'B'});
+  MeterBench bench(profile);
+  putDriverValue(driverCase.meterName, "Accelerate", 1);
+  LoadedDriver drv(driverCase.library);
+  bringOnline(drv, driverCase);
+  const auto commands = bench.meter.commands();
+  const bool switched = std::find(commands.begin(), commands.end(), "B\t5") != commands.end();
+  EXPECT_EQ(switched, driverCase.accelerates);
+  EXPECT_EQ(bench.meter.lineSpeed(), driverCase.accelerates ? 19200u : 9600u);
 }
-
-TEST_F(RavelTest, ParameterSetupCarriesTargetsAndCount) {
-  PARAMETERSETUPINFO entries[5];
-  ASSERT_EQ(drv.get<PFN_JX_GetParameterSetup>("JX_GetParameterSetup")(10, entries), 0);
-  EXPECT_EQ(entries[0].sParameterId, MP_BG);
-  EXPECT_EQ(entries[0].sLowTarget, 70);
-  EXPECT_EQ(entries[0].sHighTarget, 180);
-  EXPECT_EQ(entries[0].sCountRecords, 3);
-  EXPECT_EQ(entries[4].sParameterId, MP_BP_DIAS);
-}
-
-INSTANTIATE_TEST_SUITE_P(Drivers, FramedDriverTest, ::testing::ValuesIn(kDrivers),
-                         [](const auto& info) { return std::string(info.param.library); });
-INSTANTIATE_TEST_SUITE_P(Drivers, FramedDownloadFaultTest,
-                         ::testing::Combine(::testing::ValuesIn(kDrivers), ::testing::ValuesIn(kDownloadFaults)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).library) + "_" + std::get<1>(info.param).name;
-                         });
 
 }  // namespace
 }  // namespace beacon::framedtext
