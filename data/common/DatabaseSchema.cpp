@@ -1,0 +1,54 @@
+#include "data/common/DatabaseSchema.h"
+
+#include "platform/db/Recordset.h"
+
+std::span<const SchemaScript> schemaScripts();  // generated from schema/*.sql
+
+std::span<const SchemaScript> DatabaseSchema::scripts() { return schemaScripts(); }
+
+int DatabaseSchema::latestVersion() { return scripts().empty() ? 0 : scripts().back().version; }
+
+int DatabaseSchema::version(db::Connection& connection)
+{
+    auto rs = db::Recordset::create();
+    rs->open("PRAGMA user_version", connection.shared_from_this(), db::CursorType::Static, db::LockType::ReadOnly,
+             db::CommandType::Text);
+    return rs->value(0).toInt32();
+}
+
+void DatabaseSchema::upgrade(db::Connection& connection, std::span<const SchemaScript> scripts)
+{
+    const int current = version(connection);
+    const int latest = scripts.empty() ? 0 : scripts.back().version;
+    if (current > latest)
+        connection.fail(db::DbError(db::kErrIllegalOperation,
+                                    "The database has schema version " + std::to_string(current) +
+                                        ", newer than this program's " + std::to_string(latest) + ".",
+                                    "DatabaseSchema::Upgrade"));
+    for (const SchemaScript& script : scripts) {
+        if (script.version <= current) continue;
+        connection.beginTrans();
+        try {
+            connection.executeScript(std::string(script.sql));
+            connection.execute("PRAGMA user_version = " + std::to_string(script.version));
+            connection.commitTrans();
+        } catch (const db::DbError&) {
+            if (connection.transactionLevel() > 0) connection.rollbackTrans();
+            throw;
+        }
+    }
+}
+
+void DatabaseSchema::createDatabase(const std::filesystem::path& path)
+{
+    db::createDatabase(path);
+    try {
+        auto connection = db::Connection::create();
+        connection->open(path);
+        upgrade(*connection);
+    } catch (const db::DbError&) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        throw;
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// A connection to one database file: the stores' handle on the database.
+// Opened by path only (no connection-string parsing). Connections in one
+// process on the same file share one engine session, so a transaction begun
+// on one also covers what the others write while it is open.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Types.h"
+#include "platform/db/Value.h"
+
+namespace db {
+
+namespace detail {
+class Session;
+}
+
+// Creates a new, empty database file; an existing file is refused (never overwritten).
+void createDatabase(const std::filesystem::path& path);
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    static std::shared_ptr<Connection> create() { return std::shared_ptr<Connection>(new Connection()); }
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Where record sets opened on this connection keep their rows; also the
+    // default for sets opened here. Settable while closed or open.
+    CursorLocation cursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(CursorLocation location) { cursorLocation_ = location; }
+
+    // Read gives a read-only connection; any share-deny mode (share-exclusive
+    // above all) takes an exclusive lock on the file (flock) that every other
+    // such open of the file, in this process or another, is refused while it
+    // lasts. Settable only while closed.
+    ConnectMode mode() const { return mode_; }
+    void setMode(ConnectMode mode);
+
+    // Opens an existing database file. Never creates one. A second open of an
+    // open connection is refused.
+    void open(const std::filesystem::path& path);
+    // Rolls back what transactions are still open and closes. Record sets
+    // opened here that are still attached fail from then on; detached sets
+    // stay usable.
+    void close();
+    ObjectState state() const { return session_ ? ObjectState::Open : ObjectState::Closed; }
+    bool isOpen() const { return session_ != nullptr; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Nested transactions (savepoints). BeginTrans returns the new nesting
+    // level (1 for the outermost).
+    int beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    int transactionLevel() const { return static_cast<int>(levels_.size()); }
+
+    // Runs one statement with bound parameters (?1.. or ?) and returns the
+    // number of rows it changed.
+    std::int64_t execute(std::string_view sql, std::span<const Value> parameters = {});
+    std::int64_t execute(std::string_view sql, std::initializer_list<Value> parameters)
+    {
+        return execute(sql, std::span<const Value>(parameters.begin(), parameters.size()));
+    }
+
+    // Runs a script of several statements shipped with the program (the
+    // schema); never for text from outside, which goes through execute().
+    void executeScript(const std::string& script);
+
+    // Copies the open database to a file (replaced if it exists) while it
+    // stays open and in use. The copy is written beside the target and moved
+    // into place only when complete.
+    void backupTo(const std::filesystem::path& target);
+
+    // The errors of the last failed operation on this connection or on a
+    // record set using it (the newest last).
+    const std::vector<Error>& errors() const { return errors_; }
+    void clearErrors() { errors_.clear(); }
+    // Records a failure in the errors collection and raises it again.
+    [[noreturn]] void fail(const DbError& error);
+
+    // For the record sets of this layer.
+    std::shared_ptr<detail::Session> session() const { return session_; }
+    void requireOpen(const char* source) const;
+
+private:
+    Connection() = default;
+
+    CursorLocation cursorLocation_ = CursorLocation::Server;
+    ConnectMode mode_ = ConnectMode::Unknown;
+    std::filesystem::path path_;
+    std::shared_ptr<detail::Session> session_;
+    int lockFd_ = -1;
+    std::vector<std::string> levels_;  // savepoint names, outermost first
+    std::vector<Error> errors_;
+};
+
+}  // namespace db

@@ -1,0 +1,47 @@
+#pragma once
+// Errors of the database layer. Every failure is raised as DbError carrying an
+// HRESULT in the manner of the record-set library the stores were written
+// against, the engine's own error number and a description; connections also
+// keep the last failure in their errors collection.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/com/HResult.h"
+
+namespace db {
+
+// HRESULTs of the database layer (facility 0x0A, the record-set library's).
+inline constexpr HRESULT kErrInvalidArgument = MakeHResult(0x800A0BB9u);     // argument out of range or of the wrong kind
+inline constexpr HRESULT kErrNoCurrentRecord = MakeHResult(0x800A0BCDu);     // BOF or EOF, or the current row was deleted
+inline constexpr HRESULT kErrIllegalOperation = MakeHResult(0x800A0C93u);    // not allowed in this state (read-only, closed, ...)
+inline constexpr HRESULT kErrFeatureNotAvailable = MakeHResult(0x800A0CB3u); // the set cannot do this (e.g. update a join)
+inline constexpr HRESULT kErrItemNotFound = MakeHResult(0x800A0CC1u);        // no field of that name or ordinal
+inline constexpr HRESULT kErrDataConversion = MakeHResult(0x800A0D5Du);      // a value does not fit its field
+inline constexpr HRESULT kErrObjectClosed = MakeHResult(0x800A0E78u);        // the object is closed
+inline constexpr HRESULT kErrNoConnection = MakeHResult(0x800A0E7Du);        // no active connection for the operation
+inline constexpr HRESULT kErrUpdateConflict = MakeHResult(0x800A0CB5u);      // a written-back row no longer exists
+inline constexpr HRESULT kErrEngine = E_FAIL;                                // the database engine refused (see native error)
+
+struct Error {
+    HRESULT code = S_OK;
+    int nativeError = 0;      // the engine's extended result code, 0 when the layer itself refused
+    std::string description;
+    std::string source;       // the operation that failed, e.g. "Connection::Open"
+};
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(Error error) : std::runtime_error(error.description), error_(std::move(error)) {}
+    DbError(HRESULT code, std::string description, std::string source = {}, int nativeError = 0)
+        : DbError(Error{code, nativeError, std::move(description), std::move(source)}) {}
+
+    HRESULT code() const { return error_.code; }
+    int nativeError() const { return error_.nativeError; }
+    const Error& error() const { return error_; }
+
+private:
+    Error error_;
+};
+
+}  // namespace db

@@ -1,0 +1,64 @@
+#pragma once
+// Binding of a C++ row buffer to the columns of a record set by ordinal
+// (1 = first column), the way the stores map table rows to their records.
+// The set fills the buffer whenever its cursor comes to a row; AddNew and
+// Update with a binding write the buffer's modifiable fields into the row.
+//
+//   struct DiaryRow { std::int32_t id = 0; std::uint32_t patient = 0; double dateTime = 0; ... };
+//   DiaryRow row;
+//   db::RecordBinding binding;
+//   binding.bind(1, row.id, db::RecordBinding::ReadOnly).bind(2, row.patient).bind(3, row.dateTime);
+//   recordset->bind(binding);
+//
+// The binding keeps pointers to the buffer: the buffer and the binding must
+// outlive the set's use of them (unbind or close the set first).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/Value.h"
+
+namespace db {
+
+class Recordset;
+
+class RecordBinding {
+public:
+    enum Access { ReadOnly, Modifiable };
+
+    RecordBinding& bind(int ordinal, std::int16_t& target, Access access = Modifiable);
+    RecordBinding& bind(int ordinal, std::int32_t& target, Access access = Modifiable);
+    RecordBinding& bind(int ordinal, std::uint32_t& target, Access access = Modifiable);
+    RecordBinding& bind(int ordinal, double& target, Access access = Modifiable);
+    RecordBinding& bind(int ordinal, bool& target, Access access = Modifiable);
+    // A text of at most maxChars characters: a longer stored text is cut (on
+    // a character boundary) when read; writing a longer one is refused.
+    RecordBinding& bind(int ordinal, std::string& target, std::size_t maxChars, Access access = Modifiable);
+
+    // Copies the values of one row into the buffer (a missing value reads as 0 or "").
+    void fill(const Value* row) const;
+    // Writes the modifiable fields of the buffer into the set's current row.
+    void store(Recordset& set) const;
+    // The highest ordinal bound, to check against a set's field count.
+    int maxOrdinal() const;
+
+private:
+    enum class Kind : std::uint8_t { Int16, Int32, UInt32, Real, Bool, Text };
+    struct Entry {
+        int index;  // 0-based column
+        Kind kind;
+        Access access;
+        void* target;
+        std::size_t maxChars;
+    };
+    RecordBinding& add(int ordinal, Kind kind, void* target, Access access, std::size_t maxChars = 0);
+
+    std::vector<Entry> entries_;
+};
+
+// Cuts a UTF-8 text to at most maxChars characters, never inside a character.
+std::string cutToChars(std::string_view text, std::size_t maxChars);
+// Number of characters (code points) of a UTF-8 text.
+std::size_t countChars(std::string_view text);
+
+}  // namespace db

@@ -1,0 +1,227 @@
+#include "platform/db/Connection.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/db/src/Session.h"
+
+namespace db {
+
+namespace {
+
+bool wantsExclusive(ConnectMode mode) { return (static_cast<int>(mode) & 12) != 0; }
+bool wantsReadOnly(ConnectMode mode) { return (static_cast<int>(mode) & 3) == 1; }
+
+}  // namespace
+
+void createDatabase(const std::filesystem::path& path)
+{
+    if (std::filesystem::exists(path))
+        throw DbError(kErrIllegalOperation, "The file '" + path.string() + "' already exists.", "createDatabase");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Writing the header makes it a database file other programs recognise, not just an empty file.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "CREATE TABLE beacon_init(a); DROP TABLE beacon_init;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e{kErrEngine, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), "createDatabase"};
+        sqlite3_close(db);
+        throw DbError(e);
+    }
+    sqlite3_close(db);
+}
+
+Connection::~Connection()
+{
+    try {
+        close();
+    } catch (const DbError&) {
+        // Closing rolls back; a failure there has nothing left to report to.
+    }
+}
+
+void Connection::setMode(ConnectMode mode)
+{
+    if (isOpen()) fail(DbError(kErrIllegalOperation, "The mode cannot be changed while the connection is open.", "Connection::Mode"));
+    mode_ = mode;
+}
+
+void Connection::requireOpen(const char* source) const
+{
+    if (!isOpen()) throw DbError(kErrObjectClosed, "The connection is closed.", source);
+}
+
+void Connection::fail(const DbError& error)
+{
+    errors_.assign(1, error.error());
+    throw error;
+}
+
+void Connection::open(const std::filesystem::path& path)
+{
+    try {
+        if (isOpen()) throw DbError(kErrIllegalOperation, "The connection is already open.", "Connection::Open");
+        int fd = -1;
+        if (wantsExclusive(mode_)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                throw DbError(kErrEngine, "Could not open '" + path.string() + "': " + std::strerror(errno), "Connection::Open",
+                              SQLITE_CANTOPEN);
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int err = errno;
+                ::close(fd);
+                throw DbError(kErrEngine,
+                              "The file '" + path.string() + "' is already in use" +
+                                  (err == EWOULDBLOCK ? std::string(".") : ": " + std::string(std::strerror(err))),
+                              "Connection::Open", SQLITE_BUSY);
+            }
+        }
+        try {
+            session_ = detail::Session::open(path.string(), wantsReadOnly(mode_));
+        } catch (...) {
+            if (fd >= 0) ::close(fd);
+            throw;
+        }
+        lockFd_ = fd;
+        path_ = path;
+        errors_.clear();
+    } catch (const DbError& e) {
+        fail(e);
+    }
+}
+
+void Connection::close()
+{
+    if (!isOpen()) return;
+    std::string failure;
+    if (!levels_.empty()) {
+        const std::string sql = "ROLLBACK TO \"" + levels_.front() + "\"; RELEASE \"" + levels_.front() + "\"";
+        if (sqlite3_exec(session_->handle(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            failure = sqlite3_errmsg(session_->handle());
+        levels_.clear();
+    }
+    session_.reset();
+    if (lockFd_ >= 0) {
+        ::flock(lockFd_, LOCK_UN);
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    if (!failure.empty()) fail(DbError(kErrEngine, failure, "Connection::Close"));
+}
+
+int Connection::beginTrans()
+{
+    try {
+        requireOpen("Connection::BeginTrans");
+        const std::string name = "tx" + std::to_string(session_->nextId());
+        execute("SAVEPOINT \"" + name + "\"");
+        levels_.push_back(name);
+        return transactionLevel();
+    } catch (const DbError& e) {
+        fail(e);
+    }
+}
+
+void Connection::commitTrans()
+{
+    try {
+        requireOpen("Connection::CommitTrans");
+        if (levels_.empty()) throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::CommitTrans");
+        if (sqlite3_get_autocommit(session_->handle())) {
+            // The engine already rolled the whole transaction back (disk full, I/O error).
+            levels_.clear();
+            throw DbError(kErrEngine, "The transaction was rolled back after an earlier error.", "Connection::CommitTrans");
+        }
+        execute("RELEASE \"" + levels_.back() + "\"");
+        levels_.pop_back();
+    } catch (const DbError& e) {
+        fail(e);
+    }
+}
+
+void Connection::rollbackTrans()
+{
+    try {
+        requireOpen("Connection::RollbackTrans");
+        if (levels_.empty()) throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::RollbackTrans");
+        if (sqlite3_get_autocommit(session_->handle())) {
+            levels_.clear();  // already rolled back by the engine
+            return;
+        }
+        const std::string name = levels_.back();
+        execute("ROLLBACK TO \"" + name + "\"");
+        execute("RELEASE \"" + name + "\"");
+        levels_.pop_back();
+    } catch (const DbError& e) {
+        fail(e);
+    }
+}
+
+std::int64_t Connection::execute(std::string_view sql, std::span<const Value> parameters)
+{
+    try {
+        requireOpen("Connection::Execute");
+        sqlite3* db = session_->handle();
+        detail::Statement stmt(db, sql, "Connection::Execute");
+        stmt.bindAll(parameters);
+        stmt.run();
+        return sqlite3_changes64(db);
+    } catch (const DbError& e) {
+        fail(e);
+    }
+}
+
+void Connection::executeScript(const std::string& script)
+{
+    try {
+        requireOpen("Connection::Execute");
+        char* message = nullptr;
+        const int rc = sqlite3_exec(session_->handle(), script.c_str(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            const std::string text = message ? message : sqlite3_errstr(rc);
+            sqlite3_free(message);
+            throw DbError(kErrEngine, text, "Connection::Execute", sqlite3_extended_errcode(session_->handle()));
+        }
+    } catch (const DbError& e) {
+        fail(e);
+    }
+}
+
+void Connection::backupTo(const std::filesystem::path& target)
+{
+    try {
+        requireOpen("Connection::Backup");
+        const std::filesystem::path temp = target.string() + ".partial";
+        sqlite3* dest = nullptr;
+        int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        auto abandon = [&](int code) {
+            Error e{kErrEngine, code, std::string(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(code)), "Connection::Backup"};
+            sqlite3_close(dest);
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            throw DbError(e);
+        };
+        if (rc != SQLITE_OK) abandon(rc);
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", session_->handle(), "main");
+        if (!backup) abandon(sqlite3_extended_errcode(dest));
+        rc = sqlite3_backup_step(backup, -1);
+        const int finish = sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) abandon(rc);
+        if (finish != SQLITE_OK) abandon(finish);
+        if (sqlite3_close(dest) != SQLITE_OK) abandon(SQLITE_IOERR);
+        dest = nullptr;
+        std::error_code ec;
+        std::filesystem::rename(temp, target, ec);
+        if (ec) {
+            std::filesystem::remove(temp, ec);
+            throw DbError(kErrEngine, "Could not move the backup into place: " + ec.message(), "Connection::Backup");
+        }
+    } catch (const DbError& e) {
+        fail(e);
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,97 @@
+#include "platform/db/RecordBinding.h"
+
+#include <algorithm>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+namespace db {
+
+std::size_t countChars(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string cutToChars(std::string_view text, std::size_t maxChars)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == maxChars) return std::string(text.substr(0, i));
+    }
+    return std::string(text);
+}
+
+RecordBinding& RecordBinding::add(int ordinal, Kind kind, void* target, Access access, std::size_t maxChars)
+{
+    if (ordinal < 1) throw DbError(kErrInvalidArgument, "Binding ordinals start at 1.", "RecordBinding");
+    entries_.push_back(Entry{ordinal - 1, kind, access, target, maxChars});
+    return *this;
+}
+
+RecordBinding& RecordBinding::bind(int ordinal, std::int16_t& target, Access access) { return add(ordinal, Kind::Int16, &target, access); }
+RecordBinding& RecordBinding::bind(int ordinal, std::int32_t& target, Access access) { return add(ordinal, Kind::Int32, &target, access); }
+RecordBinding& RecordBinding::bind(int ordinal, std::uint32_t& target, Access access) { return add(ordinal, Kind::UInt32, &target, access); }
+RecordBinding& RecordBinding::bind(int ordinal, double& target, Access access) { return add(ordinal, Kind::Real, &target, access); }
+RecordBinding& RecordBinding::bind(int ordinal, bool& target, Access access) { return add(ordinal, Kind::Bool, &target, access); }
+RecordBinding& RecordBinding::bind(int ordinal, std::string& target, std::size_t maxChars, Access access)
+{
+    return add(ordinal, Kind::Text, &target, access, maxChars);
+}
+
+int RecordBinding::maxOrdinal() const
+{
+    int highest = 0;
+    for (const Entry& e : entries_) highest = std::max(highest, e.index + 1);
+    return highest;
+}
+
+void RecordBinding::fill(const Value* row) const
+{
+    for (const Entry& e : entries_) {
+        const Value& v = row[e.index];
+        switch (e.kind) {
+        case Kind::Int16: *static_cast<std::int16_t*>(e.target) = static_cast<std::int16_t>(v.toInt64()); break;
+        case Kind::Int32: *static_cast<std::int32_t*>(e.target) = static_cast<std::int32_t>(v.toInt64()); break;
+        case Kind::UInt32: *static_cast<std::uint32_t*>(e.target) = static_cast<std::uint32_t>(v.toInt64()); break;
+        case Kind::Real: *static_cast<double*>(e.target) = v.toDouble(); break;
+        case Kind::Bool: *static_cast<bool*>(e.target) = v.toBool(); break;
+        case Kind::Text: {
+            auto& target = *static_cast<std::string*>(e.target);
+            if (v.kind() == ValueKind::Text) {
+                if (v.text().size() <= e.maxChars) target.assign(v.text());
+                else target = cutToChars(v.text(), e.maxChars);
+            } else {
+                target = cutToChars(v.toText(), e.maxChars);
+            }
+            break;
+        }
+        }
+    }
+}
+
+void RecordBinding::store(Recordset& set) const
+{
+    for (const Entry& e : entries_) {
+        if (e.access != Modifiable) continue;
+        switch (e.kind) {
+        case Kind::Int16: set.setValue(e.index, Value(*static_cast<const std::int16_t*>(e.target))); break;
+        case Kind::Int32: set.setValue(e.index, Value(*static_cast<const std::int32_t*>(e.target))); break;
+        case Kind::UInt32: set.setValue(e.index, Value(*static_cast<const std::uint32_t*>(e.target))); break;
+        case Kind::Real: set.setValue(e.index, Value(*static_cast<const double*>(e.target))); break;
+        case Kind::Bool: set.setValue(e.index, Value(*static_cast<const bool*>(e.target))); break;
+        case Kind::Text: {
+            const auto& text = *static_cast<const std::string*>(e.target);
+            if (countChars(text) > e.maxChars)
+                throw DbError(kErrDataConversion,
+                              "The text for column " + std::to_string(e.index + 1) + " is longer than its " +
+                                  std::to_string(e.maxChars) + " characters.",
+                              "RecordBinding");
+            set.setValue(e.index, Value(text));
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,307 @@
+#include "platform/db/src/RowIo.h"
+
+#include <cctype>
+#include <limits>
+
+#include "platform/db/RecordBinding.h"
+
+namespace db::detail {
+
+namespace {
+
+std::string quotedName(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+bool isIdentifier(std::string_view name)
+{
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Splits SQL into upper-cased words and single punctuation, skipping string
+// literals and quoted names (kept as one token each).
+std::vector<std::string> tokens(std::string_view sql)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            const char close = c == '[' ? ']' : c;
+            size_t j = i + 1;
+            while (j < sql.size() && sql[j] != close) ++j;
+            out.emplace_back(sql.substr(i, j + 1 - i));
+            i = j + 1;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            size_t j = i;
+            std::string word;
+            while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_'))
+                word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(sql[j++]))));
+            out.push_back(word);
+            i = j;
+        } else {
+            out.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The table of "SELECT ... FROM <table> [WHERE|ORDER|LIMIT ...]" when the
+// statement reads plain rows of that one table; empty otherwise.
+std::string singleTable(std::string_view sql)
+{
+    const auto t = tokens(sql);
+    if (t.empty() || t[0] != "SELECT") return {};
+    static const char* refused[] = {"DISTINCT", "JOIN", "UNION", "INTERSECT", "EXCEPT", "GROUP", "HAVING", "WINDOW", "WITH", "VALUES"};
+    size_t from = 0;
+    int depth = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == "(") ++depth;
+        if (t[i] == ")") --depth;
+        for (const char* r : refused)
+            if (t[i] == r) return {};
+        if (depth == 0 && t[i] == "FROM" && from == 0) from = i;
+    }
+    if (from == 0 || from + 1 >= t.size()) return {};
+    std::string table = t[from + 1];
+    if (table.size() >= 2 && (table.front() == '"' || table.front() == '[' || table.front() == '`'))
+        table = table.substr(1, table.size() - 2);
+    if (!isIdentifier(table)) return {};
+    if (from + 2 < t.size()) {
+        const std::string& next = t[from + 2];
+        if (next != "WHERE" && next != "ORDER" && next != "LIMIT" && next != ";") return {};
+    }
+    return table;  // upper-cased; the engine compares names without regard to case
+}
+
+Value readCell(const Statement& s, int col, DataType type)
+{
+    switch (s.columnType(col)) {
+    case SQLITE_NULL: return Value::null();
+    case SQLITE_INTEGER: {
+        const std::int64_t v = s.columnInt(col);
+        if (type == DataType::Date) return Value::date(static_cast<double>(v));
+        if (type == DataType::Boolean) return Value(v != 0);
+        if (type == DataType::Double || type == DataType::Single) return Value(static_cast<double>(v));
+        return Value(v);
+    }
+    case SQLITE_FLOAT: {
+        const double d = s.columnDouble(col);
+        if (type == DataType::Date) return Value::date(d);
+        if (type == DataType::Boolean) return Value(d != 0.0);
+        return Value(d);
+    }
+    default: return Value(s.columnText(col));
+    }
+}
+
+void settleType(FieldInfo& f, const Value& v)
+{
+    switch (v.kind()) {
+    case ValueKind::Integer: f.type = DataType::BigInt, f.definedSize = 8; break;
+    case ValueKind::Real: f.type = DataType::Double, f.definedSize = 8; break;
+    case ValueKind::Text: f.type = DataType::VarWChar, f.definedSize = 255; break;
+    default: break;
+    }
+}
+
+[[noreturn]] void rangeError(const FieldInfo& f)
+{
+    throw DbError(kErrDataConversion, "The value is out of range for the field '" + f.name + "'.", "Field::Value");
+}
+
+}  // namespace
+
+bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
+              std::span<const Value> parameters)
+{
+    std::string sql;
+    std::string table;
+    if (commandType == CommandType::Table) {
+        if (!isIdentifier(source))
+            throw DbError(kErrInvalidArgument, "'" + std::string(source) + "' is not a table name.", "Recordset::Open");
+        table = std::string(source);
+        sql = "SELECT * FROM " + quotedName(table) + " ORDER BY rowid";
+    } else {
+        sql = std::string(source);
+        table = singleTable(sql);
+    }
+
+    auto stmt = std::make_unique<Statement>(db, sql, "Recordset::Open");
+    if (stmt->columnCount() == 0) {
+        stmt->bindAll(parameters);
+        stmt->run();
+        return false;
+    }
+    // Every column of one table: read the row ids too, so rows can be written back.
+    int firstField = 0;
+    if (!table.empty()) {
+        for (int i = 0; i < stmt->columnCount(); ++i) {
+            const char* t = sqlite3_column_table_name(stmt->get(), i);
+            const char* d = sqlite3_column_database_name(stmt->get(), i);
+            if (!t || !sameName(t, table) || !d || std::string_view(d) != "main") table.clear();
+        }
+    }
+    if (!table.empty()) {
+        const size_t afterSelect = [&] {
+            std::string upper(sql);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return upper.find("SELECT") + 6;
+        }();
+        try {
+            auto withRowid = std::make_unique<Statement>(db, "SELECT " + quotedName(table) + ".rowid, " + sql.substr(afterSelect),
+                                                         "Recordset::Open");
+            stmt = std::move(withRowid);
+            firstField = 1;
+        } catch (const DbError&) {
+            table.clear();
+        }
+    }
+    stmt->bindAll(parameters);
+
+    store.table = table;
+    store.updatable = !table.empty();
+    const int columns = stmt->columnCount() - firstField;
+    store.fields.assign(static_cast<size_t>(columns), FieldInfo{});
+    for (int i = 0; i < columns; ++i) {
+        FieldInfo& f = store.fields[static_cast<size_t>(i)];
+        const int c = i + firstField;
+        f.name = sqlite3_column_name(stmt->get(), c);
+        describeDeclaredType(sqlite3_column_decltype(stmt->get(), c), f);
+        const char* baseTable = sqlite3_column_table_name(stmt->get(), c);
+        const char* baseColumn = sqlite3_column_origin_name(stmt->get(), c);
+        f.baseTable = baseTable ? baseTable : "";
+        f.baseColumn = baseColumn ? baseColumn : "";
+        if (baseTable && baseColumn) {
+            int notNull = 0, primaryKey = 0, autoInc = 0;
+            if (sqlite3_table_column_metadata(db, "main", baseTable, baseColumn, nullptr, nullptr, &notNull, &primaryKey,
+                                              &autoInc) == SQLITE_OK)
+                f.autoIncrement = autoInc != 0;
+        }
+        f.updatable = store.updatable && !f.baseColumn.empty() && !f.autoIncrement;
+    }
+    const size_t width = store.width();
+    while (stmt->step()) {
+        const std::uint32_t r = store.appendRow();
+        if (firstField) store.meta[r].rowid = stmt->columnInt(0);
+        Value* row = store.row(r);
+        for (size_t i = 0; i < width; ++i) {
+            row[i] = readCell(*stmt, static_cast<int>(i) + firstField, store.fields[i].type);
+            if (store.fields[i].type == DataType::Empty) settleType(store.fields[i], row[i]);
+        }
+    }
+    return true;
+}
+
+Value coerceForField(const FieldInfo& f, Value v)
+{
+    if (v.isMissing()) return Value::null();
+    switch (f.type) {
+    case DataType::SmallInt: {
+        const std::int64_t i = v.toInt64();
+        if (i < std::numeric_limits<std::int16_t>::min() || i > std::numeric_limits<std::int16_t>::max()) rangeError(f);
+        return Value(i);
+    }
+    case DataType::Integer: {
+        const std::int64_t i = v.toInt64();
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::uint32_t>::max()) rangeError(f);
+        return Value(i);
+    }
+    case DataType::BigInt: return Value(v.toInt64());
+    case DataType::Single:
+    case DataType::Double: return Value(v.toDouble());
+    case DataType::Date: return Value::date(v.toDouble());
+    case DataType::Boolean: return Value(v.toBool());
+    case DataType::VarWChar:
+    case DataType::LongVarWChar: {
+        std::string text = v.toText();
+        if (f.definedSize > 0 && countChars(text) > static_cast<size_t>(f.definedSize))
+            throw DbError(kErrDataConversion,
+                          "The text is longer than the " + std::to_string(f.definedSize) + " characters the field '" + f.name +
+                              "' holds.",
+                          "Field::Value");
+        return Value(text);
+    }
+    case DataType::Empty: return v;
+    }
+    return v;
+}
+
+std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values)
+{
+    std::string names, marks;
+    std::vector<Value> bound;
+    for (size_t i = 0; i < store.width(); ++i) {
+        const FieldInfo& f = store.fields[i];
+        if (!f.updatable || values[i].isEmpty()) continue;
+        names += (names.empty() ? "" : ", ") + quotedName(f.baseColumn);
+        marks += marks.empty() ? "?" : ", ?";
+        bound.push_back(values[i]);
+    }
+    const std::string sql = names.empty() ? "INSERT INTO " + quotedName(store.table) + " DEFAULT VALUES"
+                                          : "INSERT INTO " + quotedName(store.table) + " (" + names + ") VALUES (" + marks + ")";
+    Statement stmt(db, sql, "Recordset::Update");
+    stmt.bindAll(bound);
+    stmt.run();
+    return sqlite3_last_insert_rowid(db);
+}
+
+void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* before)
+{
+    std::string sets;
+    std::vector<Value> bound;
+    for (size_t i = 0; i < store.width(); ++i) {
+        const FieldInfo& f = store.fields[i];
+        if (!f.updatable || values[i] == before[i]) continue;
+        sets += (sets.empty() ? "" : ", ") + quotedName(f.baseColumn) + " = ?";
+        bound.push_back(values[i]);
+    }
+    if (sets.empty()) return;
+    bound.emplace_back(rowid);
+    Statement stmt(db, "UPDATE " + quotedName(store.table) + " SET " + sets + " WHERE rowid = ?", "Recordset::Update");
+    stmt.bindAll(bound);
+    stmt.run();
+    if (sqlite3_changes(db) == 0)
+        throw DbError(kErrUpdateConflict, "The row to update no longer exists in " + store.table + ".", "Recordset::Update");
+}
+
+void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid)
+{
+    Statement stmt(db, "DELETE FROM " + quotedName(store.table) + " WHERE rowid = ?", "Recordset::Delete");
+    stmt.bind(1, Value(rowid));
+    stmt.run();
+    if (sqlite3_changes(db) == 0)
+        throw DbError(kErrUpdateConflict, "The row to delete no longer exists in " + store.table + ".", "Recordset::Delete");
+}
+
+void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into)
+{
+    std::string names;
+    for (const FieldInfo& f : store.fields) names += (names.empty() ? "" : ", ") + quotedName(f.baseColumn);
+    Statement stmt(db, "SELECT " + names + " FROM " + quotedName(store.table) + " WHERE rowid = ?", "Recordset::Update");
+    stmt.bind(1, Value(rowid));
+    if (!stmt.step()) return;
+    for (size_t i = 0; i < store.width(); ++i) into[i] = readCell(stmt, static_cast<int>(i), store.fields[i].type);
+}
+
+}  // namespace db::detail

@@ -1,0 +1,26 @@
+#pragma once
+// Reading a set's rows from the database and writing single rows back.
+#include <span>
+#include <string_view>
+
+#include "platform/db/src/RowStore.h"
+#include "platform/db/src/Session.h"
+
+namespace db::detail {
+
+// Fills `store` (fields and rows) from a table or statement. Returns false
+// when the statement returned no rows at all (it was run, nothing to show).
+bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
+              std::span<const Value> parameters);
+
+// A value checked and converted for a field (type, defined size, range).
+Value coerceForField(const FieldInfo& field, Value v);
+
+// Writes against the store's table; each raises DbError on failure.
+std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values);
+void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* before);
+void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid);
+// Reads one table row again (key and defaults after an insert).
+void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into);
+
+}  // namespace db::detail

@@ -1,0 +1,60 @@
+#pragma once
+// The rows of a record set, shared by the set and its clones.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Field.h"
+#include "platform/db/Types.h"
+#include "platform/db/Value.h"
+
+namespace db::detail {
+
+struct RowMeta {
+    std::int64_t rowid = 0;  // the table row; 0 for a new row not yet written
+    RecordStatus status = RecordStatus::Unmodified;
+    bool gone = false;       // deleted and written back, or a new row given up
+    std::int32_t original = -1;  // index into RowStore::originals while modified
+};
+
+struct RowStore {
+    std::vector<FieldInfo> fields;
+    std::vector<Value> cells;  // row-major, fields.size() values per row
+    std::vector<RowMeta> meta;
+    std::vector<std::vector<Value>> originals;  // values as read, for modified rows
+
+    // Bumped whenever a row already in the store changes whether it is shown
+    // (deleted, written back, given up); rows added are seen by their count.
+    std::uint64_t removals = 1;
+
+    std::shared_ptr<Connection> connection;  // null while detached
+    CursorLocation location = CursorLocation::Server;
+    std::string table;  // the one table an updatable set reads
+    bool updatable = false;
+
+    // What was opened, for Requery.
+    std::string source;
+    CommandType commandType = CommandType::Text;
+    std::vector<Value> parameters;
+
+    std::size_t width() const { return fields.size(); }
+    std::uint32_t rowCount() const { return static_cast<std::uint32_t>(meta.size()); }
+    Value* row(std::uint32_t r) { return cells.data() + static_cast<std::size_t>(r) * width(); }
+    const Value* row(std::uint32_t r) const { return cells.data() + static_cast<std::size_t>(r) * width(); }
+    std::uint32_t appendRow()
+    {
+        cells.resize(cells.size() + width());
+        meta.push_back(RowMeta{});
+        return rowCount() - 1;
+    }
+    void keepOriginal(std::uint32_t r)
+    {
+        if (meta[r].original >= 0) return;
+        originals.emplace_back(row(r), row(r) + width());
+        meta[r].original = static_cast<std::int32_t>(originals.size() - 1);
+    }
+};
+
+}  // namespace db::detail

@@ -1,0 +1,146 @@
+#include "platform/db/src/Session.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+
+namespace db::detail {
+
+namespace {
+
+std::mutex sessionsMutex;
+std::map<std::string, std::weak_ptr<Session>>& sessions()
+{
+    static std::map<std::string, std::weak_ptr<Session>> map;
+    return map;
+}
+
+}  // namespace
+
+void throwSqlite(sqlite3* handle, int rc, const std::string& source)
+{
+    const int extended = handle ? sqlite3_extended_errcode(handle) : rc;
+    std::string text = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    throw DbError(kErrEngine, text, source, extended ? extended : rc);
+}
+
+std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw DbError(kErrEngine, "Could not find file '" + path + "'.", "Connection::Open", SQLITE_CANTOPEN);
+    // The file's identity, so that two spellings of one path share a session.
+    const std::string key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + (readOnly ? ":r" : ":w");
+
+    {
+        std::lock_guard lock(sessionsMutex);
+        if (auto existing = sessions()[key].lock()) return existing;
+    }
+
+    sqlite3* db = nullptr;
+    // No SQLITE_OPEN_URI: the path is a plain file name, never parsed for options.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e{kErrEngine, db ? sqlite3_extended_errcode(db) : rc,
+                std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + " ('" + path + "')", "Connection::Open"};
+        sqlite3_close(db);
+        throw DbError(e);
+    }
+    auto session = std::make_shared<Session>(db, readOnly, key);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
+        throw DbError(kErrEngine, "The database '" + path + "' is read-only.", "Connection::Open", SQLITE_READONLY);
+    // Reading the schema proves the file is a database and not damaged at its start.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");
+    std::shared_ptr<Session> winner;
+    {
+        std::lock_guard lock(sessionsMutex);
+        winner = sessions()[key].lock();
+        if (!winner) sessions()[key] = session;
+    }
+    // Another thread opened the same file meanwhile: share its session (ours closes outside the lock).
+    return winner ? winner : session;
+}
+
+Session::~Session()
+{
+    {
+        std::lock_guard lock(sessionsMutex);
+        auto it = sessions().find(key_);
+        if (it != sessions().end() && it->second.expired()) sessions().erase(it);
+    }  // never held while a session is destroyed
+    sqlite3_close_v2(db_);
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql, const std::string& source) : db_(db), source_(source)
+{
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK) throwSqlite(db, rc, source);
+    if (!stmt_) throw DbError(kErrInvalidArgument, "The command text is empty.", source);
+    // One statement per command: a second one after it is refused, never silently dropped or run.
+    for (const char* end = sql.data() + sql.size(); tail && tail < end; ++tail) {
+        if (*tail != ';' && *tail != ' ' && *tail != '\n' && *tail != '\t' && *tail != '\r') {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw DbError(kErrInvalidArgument, "The command text holds more than one statement.", source);
+        }
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::bind(int index1, const Value& v)
+{
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+    case ValueKind::Empty:
+    case ValueKind::Null: rc = sqlite3_bind_null(stmt_, index1); break;
+    case ValueKind::Integer:
+    case ValueKind::Boolean: rc = sqlite3_bind_int64(stmt_, index1, v.toInt64()); break;
+    case ValueKind::Real:
+    case ValueKind::Date: rc = sqlite3_bind_double(stmt_, index1, v.toDouble()); break;
+    case ValueKind::Text:
+        rc = sqlite3_bind_text(stmt_, index1, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+        break;
+    }
+    if (rc != SQLITE_OK) throwSqlite(db_, rc, source_);
+}
+
+void Statement::bindAll(std::span<const Value> values)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt_);
+    if (expected != static_cast<int>(values.size()))
+        throw DbError(kErrInvalidArgument,
+                      "The command expects " + std::to_string(expected) + " parameters, " +
+                          std::to_string(values.size()) + " were given.",
+                      source_);
+    for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i) + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    throwSqlite(db_, rc, source_);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::string_view Statement::columnText(int i) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+}
+
+}  // namespace db::detail

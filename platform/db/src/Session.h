@@ -1,0 +1,77 @@
+#pragma once
+// The SQLite side of the database layer: one session (sqlite3 handle) per
+// database file and process, shared by every connection on that file, and a
+// prepared statement that binds and reads our values.
+//
+// Connections share one session because the stores write through their
+// server-side connection inside a transaction and, within that same
+// transaction, write pending rows of client-side sets back through the
+// client-side connection; two SQLite handles in one thread would lock each
+// other out.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Value.h"
+
+namespace db::detail {
+
+// Raises DbError for a failed SQLite call, with the handle's message.
+[[noreturn]] void throwSqlite(sqlite3* handle, int rc, const std::string& source);
+
+class Session {
+public:
+    // Opens (or joins) the session of an existing database file. Never
+    // creates a file; a file that is not a database is refused here.
+    static std::shared_ptr<Session> open(const std::string& path, bool readOnly);
+    ~Session();
+
+    sqlite3* handle() const { return db_; }
+    bool readOnly() const { return readOnly_; }
+    // Savepoint names must be unique per session; connections draw them here.
+    std::uint64_t nextId() { return ++ids_; }
+
+    Session(sqlite3* db, bool readOnly, std::string key) : db_(db), readOnly_(readOnly), key_(std::move(key)) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+private:
+    sqlite3* db_;
+    bool readOnly_;
+    std::string key_;
+    std::uint64_t ids_ = 0;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql, const std::string& source);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index1, const Value& v);
+    void bindAll(std::span<const Value> values);
+    // One step: true while a row is there.
+    bool step();
+    void reset();
+    void run() { while (step()) {} }
+
+    int columnCount() const { return sqlite3_column_count(stmt_); }
+    int columnType(int i) const { return sqlite3_column_type(stmt_, i); }
+    std::int64_t columnInt(int i) const { return sqlite3_column_int64(stmt_, i); }
+    double columnDouble(int i) const { return sqlite3_column_double(stmt_, i); }
+    std::string_view columnText(int i) const;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::string source_;
+};
+
+}  // namespace db::detail
