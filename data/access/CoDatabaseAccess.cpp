@@ -1,0 +1,355 @@
+#include "CoDatabaseAccess.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "VelUtilities/Registration.h"
+#include "app/shell/errorlog/ErrorLog.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/SystemMessages.h"
+#include "platform/db/DbInterfaces.h"
+#include "platform/registry/Registry.h"
+
+using namespace VELDBACCESSLib;
+
+namespace {
+
+constexpr const char* kDatabaseKey = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database";
+constexpr const char* kConnectionPrefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+
+// The broker's state, one per process. The two data connection objects stay
+// for the life of the module and are reused by a later Open.
+struct BrokerState {
+    std::shared_ptr<db::Connection> lock;
+    platform::com::ComPtr<db::IDbConnection> connections[2];  // client-side, server-side
+    DWORD key = 0;
+};
+
+BrokerState& state()
+{
+    static BrokerState s;
+    return s;
+}
+
+const char* sideName(int cursor) { return cursor == CLIENT_SIDE_CURSOR ? "client-side" : "server-side"; }
+
+std::string hexCode(HRESULT code)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08lx", static_cast<unsigned long>(static_cast<std::uint32_t>(code)));
+    return buf;
+}
+
+// The line with a code's standard text: the system's text for the code, or
+// the description the database layer gave.
+void logCodeText(HRESULT code, const std::string& description = {})
+{
+    std::string text = description;
+    if (text.empty())
+        text = platform::com::SystemMessageTable().FindMessage(static_cast<std::uint32_t>(code)).value_or("");
+    WriteErrorLog(hexCode(code).c_str(), text.c_str());
+}
+
+void logCode(HRESULT code, const std::string& context) { LogError(code, context.c_str(), nullptr); }
+
+// Creates a connection object; false (and nothing made) when memory runs out.
+bool createConnection(std::shared_ptr<db::Connection>& out)
+{
+    try {
+        out = db::Connection::create();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+HRESULT CoDatabaseAccess::UpdateRegistry(bool registering)
+{
+    return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 101, registering);
+}
+
+HRESULT CoDatabaseAccess::GetDatabasePath(int kind, std::string& path)
+{
+    path.clear();
+    if (kind != kDatabasePath && kind != kLockPath) return E_DBA_INVALID_ARG;
+    try {
+        HKEY key = nullptr;
+        LONG err = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kDatabaseKey, 0, KEY_READ, &key);
+        if (err == ERROR_SUCCESS) {
+            BYTE buffer[256] = {};
+            DWORD size = sizeof buffer;
+            DWORD type = 0;
+            err = RegQueryValueEx(key, kind == kDatabasePath ? "Path" : "Lock", nullptr, &type, buffer, &size);
+            RegCloseKey(key);
+            if (err == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) err = ERROR_INVALID_DATA;
+            if (err == ERROR_SUCCESS) path.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), size));
+        }
+        if (err != ERROR_SUCCESS) {
+            path.clear();
+            WriteErrorLog("E_DBA_REGISTRY_ERR", "Registry error in CoDatabaseAccess::GetDatabasePath().");
+            return E_DBA_REGISTRY_ERR;
+        }
+        return S_OK;
+    } catch (...) {
+        path.clear();
+        WriteErrorLog("E_DBA_REGISTRY_ERR", "Exception caught in CoDatabaseAccess::GetDatabasePath().");
+        return E_DBA_REGISTRY_ERR;
+    }
+}
+
+// The text the connection is known by in the error log. The connection itself
+// is opened by path; this text is never parsed.
+HRESULT CoDatabaseAccess::BuildConnectionString(int kind, std::string& text)
+{
+    try {
+        std::string path;
+        const HRESULT hr = GetDatabasePath(kind, path);
+        if (FAILED(hr)) return hr;
+        text = kConnectionPrefix + path;
+        return S_OK;
+    } catch (...) {
+        WriteErrorLog("E_DBA_PROGRAM_ERROR", "CoDatabaseAccess: Unable to get database path from Registry.");
+        return E_DBA_PROGRAM_ERR;
+    }
+}
+
+HRESULT CoDatabaseAccess::CheckDatabaseFiles()
+{
+    std::string lockPath;
+    HRESULT hr = GetDatabasePath(kLockPath, lockPath);
+    if (FAILED(hr)) return hr;
+    struct stat st {};
+    if (::stat(lockPath.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) {
+            WriteErrorLog("E_DBA_LOCK_FILE_MISSING", "CoDatabaseAccess: User lock file - is missing.");
+        } else if (err == EACCES || err == EPERM) {
+            WriteErrorLog("E_DBA_LOCK_FILE_MISSING", "CoDatabaseAccess: User lock file - no access to file.");
+        } else {
+            const std::string text = "CoDatabaseAccess: User lock file - error " + std::to_string(err);
+            WriteErrorLog("E_DBA_LOCK_FILE_MISSING", text.c_str());
+        }
+        logCode(E_DBA_LOCK_FILE_MISSING, lockPath);
+        return E_DBA_LOCK_FILE_MISSING;
+    }
+
+    std::string dataPath;
+    hr = GetDatabasePath(kDatabasePath, dataPath);
+    if (FAILED(hr)) return hr;
+    // Writable: the file is there, not marked read-only (no write bit for
+    // anyone, which holds for every user, as a read-only attribute does) and
+    // the process may write it.
+    int err = 0;
+    if (::stat(dataPath.c_str(), &st) != 0) {
+        err = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        err = EISDIR;
+    } else if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        err = EACCES;
+    } else if (::access(dataPath.c_str(), W_OK) != 0) {
+        err = errno;
+    }
+    if (err == 0) return S_OK;
+    HRESULT code = E_DBA_DATA_FILE_MISSING;
+    if (err == ENOENT || err == ENOTDIR) {
+        WriteErrorLog("E_DBA_DATA_FILE_MISSING", "CoDatabaseAccess: Database file is missing.");
+    } else if (err == EACCES || err == EPERM || err == EROFS) {
+        code = E_DBA_DATA_FILE_WRITE_PROTECTED;
+        WriteErrorLog("E_DBA_DATA_FILE_MISSING", "CoDatabaseAccess: Database file is write protected.");
+    } else {
+        const std::string text = "CoDatabaseAccess: Database file - error " + std::to_string(err);
+        WriteErrorLog("E_DBA_DATA_FILE_MISSING", text.c_str());
+    }
+    logCode(code, dataPath);
+    return code;
+}
+
+HRESULT CoDatabaseAccess::LockDatabaseAccess()
+{
+    std::string connectionString;
+    HRESULT hr = BuildConnectionString(kLockPath, connectionString);
+    if (FAILED(hr)) return hr;
+    BrokerState& s = state();
+    if (!s.lock && !createConnection(s.lock)) {
+        logCode(E_OUTOFMEMORY, "CoDatabaseAccess::LockDatabaseAccess(): CreateInstance for the database Connection failed.");
+        logCodeText(E_OUTOFMEMORY);
+        return E_DBA_PROGRAM_ERR;
+    }
+    try {
+        s.lock->setCursorLocation(db::CursorLocation::Server);
+        s.lock->setMode(db::ConnectMode::ShareExclusive);
+        s.lock->open(connectionString.substr(std::string(kConnectionPrefix).size()));
+        return S_OK;
+    } catch (const db::DbError& e) {
+        WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", "CoDatabaseAccess::LockDatabaseAccess(): Unable to open connection.");
+        logCode(e.code(), connectionString);
+        logCodeText(e.code(), e.what());
+        return E_DBA_DATABASE_ACCESS_DENIED;
+    }
+}
+
+HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
+{
+    if (cursor != CLIENT_SIDE_CURSOR && cursor != SERVER_SIDE_CURSOR) return E_DBA_INVALID_ARG;
+    std::string connectionString;
+    HRESULT hr = BuildConnectionString(kDatabasePath, connectionString);
+    if (FAILED(hr)) return hr;
+    BrokerState& s = state();
+    const std::string side = sideName(cursor);
+    HRESULT failure = S_OK;
+    std::string failureText;
+    auto& object = s.connections[cursor];
+    if (!object) {
+        std::shared_ptr<db::Connection> connection;
+        hr = createConnection(connection) ? db::CreateConnectionObject(connection, object.ReleaseAndGetAddressOf())
+                                          : E_OUTOFMEMORY;
+        if (FAILED(hr)) {
+            logCode(hr, "CreateInstance " + side + " Connection failed.");
+            failure = hr;
+        }
+    }
+    if (SUCCEEDED(failure)) {
+        try {
+            auto connection = object->GetConnection();
+            connection->setCursorLocation(cursor == CLIENT_SIDE_CURSOR ? db::CursorLocation::Client : db::CursorLocation::Server);
+            connection->open(connectionString.substr(std::string(kConnectionPrefix).size()));
+            return S_OK;
+        } catch (const db::DbError& e) {
+            logCode(e.code(), "Open " + side + " Connection failed.");
+            failure = e.code();
+            failureText = e.what();
+        }
+    }
+    const std::string text = "CoDatabaseAccess: Unable to create " + side + " cursor connection.";
+    WriteErrorLog("E_ADO_COULD_NOT_CONNECT", text.c_str());
+    WriteErrorLog("E_ADO_COULD_NOT_CONNECT", connectionString.c_str());
+    logCodeText(failure, failureText);
+    return E_ADO_COULD_NOT_CONNECT;
+}
+
+HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
+{
+    if (!pdwAccessKey) return E_DBA_INVALID_ARG;
+    *pdwAccessKey = 0;
+    BrokerState& s = state();
+    if (s.key != 0) {
+        WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", "CoDatabaseAccess::Open - Database access key already exists");
+        return E_DBA_DATABASE_ACCESS_DENIED;
+    }
+    HRESULT hr = CheckDatabaseFiles();
+    if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
+    if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
+    if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);
+    if (FAILED(hr)) {
+        // What the earlier steps opened stays open: the caller ends the program.
+        logCode(hr, "CoDatabaseAccess::Open - failed");
+        logCodeText(hr);
+        return hr;
+    }
+    // A fresh key at each open, never 0, kept only in memory.
+    std::mt19937 random(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                        std::random_device{}());
+    DWORD key = 0;
+    while (key == 0) key = static_cast<DWORD>(random());
+    s.key = key;
+    *pdwAccessKey = key;
+    return S_OK;
+}
+
+HRESULT CoDatabaseAccess::CloseDataConnection(int cursor)
+{
+    auto& object = state().connections[cursor];
+    if (!object) return S_OK;
+    auto connection = object->GetConnection();
+    try {
+        if (connection->isOpen()) connection->close();
+        return S_OK;
+    } catch (const db::DbError& e) {
+        const std::string text = std::string("CoDatabaseAccess: Unable to close ") + sideName(cursor) + " cursor connection.";
+        WriteErrorLog("E_ADO_UNKNOWN_ERR", text.c_str());
+        logCodeText(e.code(), e.what());
+        return E_ADO_UNKNOWN_ERR;
+    }
+}
+
+HRESULT CoDatabaseAccess::ReleaseDatabaseLock()
+{
+    BrokerState& s = state();
+    if (!s.lock) return S_OK;
+    try {
+        if (s.lock->isOpen()) s.lock->close();
+        s.lock.reset();
+        return S_OK;
+    } catch (const db::DbError& e) {
+        WriteErrorLog("E_ADO_UNKNOWN_ERR", "CoDatabaseAccess::ReleaseDatabaseLock(): Caught exception.");
+        logCodeText(e.code(), e.what());
+        return E_ADO_UNKNOWN_ERR;
+    }
+}
+
+HRESULT CoDatabaseAccess::Close(DWORD dwAccessKey)
+{
+    BrokerState& s = state();
+    if (s.key == 0 || dwAccessKey != s.key) return E_DBA_INVALID_ARG;
+    HRESULT hr = CloseDataConnection(CLIENT_SIDE_CURSOR);
+    if (SUCCEEDED(hr)) hr = CloseDataConnection(SERVER_SIDE_CURSOR);
+    if (SUCCEEDED(hr)) hr = ReleaseDatabaseLock();
+    if (FAILED(hr)) {
+        logCode(hr, "CoDatabaseAccess::Close - failed");
+        logCodeText(hr);
+        return hr;
+    }
+    s.key = 0;
+    return S_OK;
+}
+
+HRESULT CoDatabaseAccess::GetConnection(DWORD dwAccessKey, _E_DB_CONN_CURSOR_LOCN eCursorLocn, IUnknown** p_ConnectionPtr)
+{
+    try {
+        if (!p_ConnectionPtr) return E_DBA_INVALID_ARG;
+        BrokerState& s = state();
+        if (s.key == 0 || dwAccessKey != s.key) {
+            WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
+                          "CoDatabaseAccess::GetConnection - Database key not initialize or does not match");
+            return E_DBA_DATABASE_ACCESS_DENIED;
+        }
+        *p_ConnectionPtr = nullptr;
+        if (eCursorLocn != CLIENT_SIDE_CURSOR && eCursorLocn != SERVER_SIDE_CURSOR) {
+            WriteErrorLog("E_DBA_INVALID_ARG", "CoDatabaseAccess::GetConnection(): Invalid cursor location argument.");
+            return E_DBA_INVALID_ARG;
+        }
+        auto& object = s.connections[eCursorLocn];
+        if (!object) return E_DBA_PROGRAM_ERR;
+        // Lent, not given: the caller takes a reference of its own when it keeps it.
+        *p_ConnectionPtr = object.Get();
+        return S_OK;
+    } catch (...) {
+        WriteErrorLog("E_ADO_UNKNOWN_ERR", "CoDatabaseAccess::GetConnection(): Exception caught.");
+        return E_ADO_UNKNOWN_ERR;
+    }
+}
+
+HRESULT CoDatabaseAccess::GetDatabasePath(DWORD, BSTR* pPath)
+{
+    if (!pPath) return E_DBA_INVALID_ARG;
+    *pPath = nullptr;
+    try {
+        std::string path;
+        const HRESULT hr = GetDatabasePath(kDatabasePath, path);
+        if (FAILED(hr)) return hr;
+        *pPath = platform::com::AllocBstr(path);
+        if (!*pPath) throw std::bad_alloc();
+        return S_OK;
+    } catch (...) {
+        WriteErrorLog("E_DBA_PROGRAM_ERR", "CoDatabaseAccess::GetDatabasePath(): caught exception.");
+        return E_DBA_PROGRAM_ERR;
+    }
+}

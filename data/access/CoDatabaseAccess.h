@@ -1,0 +1,47 @@
+#pragma once
+// The database access broker: the only component that opens the database.
+// It finds the database and its lock file through the registry, checks
+// them, takes the exclusive lock that keeps every other process out, opens
+// the client-side and the server-side connection and issues the access key
+// without which no other component gets a connection. All of its state is
+// process-wide, shared by every CoDatabaseAccess of the process.
+#include "VelDBAccess/VelDBAccess.h"
+#include "platform/com/ComObject.h"
+
+class CoDatabaseAccess : public platform::com::ComObjectRoot,
+                         public VELDBACCESSLib::IAccess,
+                         public VELDBACCESSLib::IConnections,
+                         public VELDBACCESSLib::IDatabase {
+public:
+    static constexpr CLSID Clsid = VELDBACCESSLib::CLSID_CoDatabaseAccess;
+    static constexpr bool NotAggregatable = true;
+    static const platform::com::InterfaceEntry* InterfaceMap()
+    {
+        return platform::com::InterfaceMapOf<CoDatabaseAccess, VELDBACCESSLib::IAccess, VELDBACCESSLib::IConnections,
+                                             VELDBACCESSLib::IDatabase>();
+    }
+    static HRESULT UpdateRegistry(bool registering);
+
+    // IAccess
+    HRESULT Open(DWORD* pdwAccessKey) override;
+    HRESULT Close(DWORD dwAccessKey) override;
+    // IConnections
+    HRESULT GetConnection(DWORD dwAccessKey, VELDBACCESSLib::_E_DB_CONN_CURSOR_LOCN eCursorLocn,
+                          IUnknown** p_ConnectionPtr) override;
+    // IDatabase
+    HRESULT GetDatabasePath(DWORD dwAccessKey, BSTR* pPath) override;
+
+    // Which registry value: 0 the database file ("Path"), 1 its lock file ("Lock").
+    enum PathKind { kDatabasePath = 0, kLockPath = 1 };
+    // Reads the value afresh (nothing is cached); E_DBA_REGISTRY_ERR when the
+    // key or value cannot be read or is longer than 255 characters.
+    static HRESULT GetDatabasePath(int kind, std::string& path);
+
+private:
+    static HRESULT CheckDatabaseFiles();
+    static HRESULT LockDatabaseAccess();
+    static HRESULT OpenDataConnection(int cursor);
+    static HRESULT CloseDataConnection(int cursor);
+    static HRESULT ReleaseDatabaseLock();
+    static HRESULT BuildConnectionString(int kind, std::string& text);
+};

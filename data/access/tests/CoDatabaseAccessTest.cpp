@@ -1,0 +1,299 @@
+// The access broker: opening under the lock file, the key, the two
+// connections, the registry path, and every refusal with its code.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "VelDBAccess/VelDBAccess.h"
+#include "data/common/DatabaseSchema.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComPtr.h"
+#include "platform/db/DbInterfaces.h"
+#include "platform/registry/RegKey.h"
+#include "platform/sys/Library.h"
+#include "testing/TempRegistry.h"
+
+using namespace VELDBACCESSLib;
+using platform::com::ComPtr;
+
+namespace {
+
+constexpr const char* kDatabaseKey = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database";
+const std::string kBin = std::getenv("BEACON_BIN_DIR") ? std::getenv("BEACON_BIN_DIR") : ".";
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream f(path, std::ios::trunc);
+    f << text;
+}
+
+class BrokerTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ::mkdir(dir.File("Bin").c_str(), 0755);
+        ::mkdir(dir.File("Data").c_str(), 0755);
+        databasePath = dir.File("Data/Beacon.db");
+        lockPath = dir.File("Data/Beacon.lock");
+        DatabaseSchema::createDatabase(databasePath);
+        db::createDatabase(lockPath);
+        setValue("Path", databasePath);
+        setValue("Lock", lockPath);
+        platform::registry::RegKey target;
+        ASSERT_EQ(target.Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\TargetDir"), ERROR_SUCCESS);
+        ASSERT_EQ(target.SetString("PATH", dir.Path()), ERROR_SUCCESS);
+
+        ASSERT_EQ(library.Load(kBin + "/VelDBAccess.so"), ERROR_SUCCESS) << library.ErrorText();
+        auto registerServer = library.Function<DllRegisterServerFn>("DllRegisterServer");
+        ASSERT_TRUE(registerServer);
+        ASSERT_EQ(registerServer(), S_OK);
+        ASSERT_EQ(CoCreateInstance(CLSID_CoDatabaseAccess, nullptr, CLSCTX_INPROC_SERVER, IAccess::Iid,
+                                   access.ReleaseAndGetVoidAddress()),
+                  S_OK);
+        ASSERT_EQ(access->QueryInterface(connections.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(access->QueryInterface(database.ReleaseAndGetAddressOf()), S_OK);
+    }
+    void TearDown() override
+    {
+        if (key && access) access->Close(key);
+    }
+
+    void setValue(const char* name, const std::string& value)
+    {
+        platform::registry::RegKey k;
+        ASSERT_EQ(k.Create(HKEY_LOCAL_MACHINE, kDatabaseKey), ERROR_SUCCESS);
+        ASSERT_EQ(k.SetString(name, value), ERROR_SUCCESS);
+    }
+    void deleteValue(const char* name)
+    {
+        platform::registry::RegKey k;
+        ASSERT_EQ(k.Open(HKEY_LOCAL_MACHINE, kDatabaseKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        ASSERT_EQ(k.DeleteValue(name), ERROR_SUCCESS);
+    }
+    std::string errorLog() const { return beacon::testing::ReadFile(dir.File("Bin/ErrorLog.txt")); }
+
+    // Open in another process: its result.
+    std::string openInAnotherProcess() const
+    {
+        FILE* pipe = ::popen((kBin + "/../tests/DbAccessProbe").c_str(), "r");
+        char line[64] = {};
+        if (!pipe || !std::fgets(line, sizeof line, pipe)) line[0] = 0;
+        if (pipe) ::pclose(pipe);
+        return std::string(line).substr(0, 10);
+    }
+
+    IUnknown* connection(_E_DB_CONN_CURSOR_LOCN cursor)
+    {
+        IUnknown* p = reinterpret_cast<IUnknown*>(0x1);
+        EXPECT_EQ(connections->GetConnection(key, cursor, &p), S_OK);
+        return p;
+    }
+
+    beacon::testing::TempRegistry registry;
+    beacon::testing::TempDir dir;
+    std::string databasePath, lockPath;
+    platform::sys::Library library;
+    ComPtr<IAccess> access;
+    ComPtr<IConnections> connections;
+    ComPtr<IDatabase> database;
+    DWORD key = 0;
+};
+
+TEST_F(BrokerTest, OpenIssuesAKeyAndLendsTwoOpenConnections)
+{
+    ASSERT_EQ(access->Open(&key), S_OK);
+    EXPECT_NE(key, 0u);
+    auto client = db::ConnectionOf(connection(CLIENT_SIDE_CURSOR));
+    auto server = db::ConnectionOf(connection(SERVER_SIDE_CURSOR));
+    ASSERT_TRUE(client && server);
+    EXPECT_TRUE(client->isOpen());
+    EXPECT_EQ(client->cursorLocation(), db::CursorLocation::Client);
+    EXPECT_EQ(server->cursorLocation(), db::CursorLocation::Server);
+    auto rs = db::Recordset::create();
+    rs->open("DATABASE_INFO", server, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Table);
+    EXPECT_DOUBLE_EQ(rs->value(0).toDouble(), 1.0);
+    EXPECT_TRUE(errorLog().empty());
+}
+
+TEST_F(BrokerTest, ASecondOpenInTheProcessIsRefusedAndTheFirstKeyStays)
+{
+    ASSERT_EQ(access->Open(&key), S_OK);
+    ComPtr<IAccess> other;
+    ASSERT_EQ(CoCreateInstance(CLSID_CoDatabaseAccess, nullptr, CLSCTX_ALL, IAccess::Iid, other.ReleaseAndGetVoidAddress()), S_OK);
+    DWORD second = 12345;
+    EXPECT_EQ(other->Open(&second), E_DBA_DATABASE_ACCESS_DENIED);
+    EXPECT_EQ(second, 0u);
+    EXPECT_NE(connection(SERVER_SIDE_CURSOR), nullptr);  // the state is shared by every object of the process
+    EXPECT_NE(errorLog().find("CoDatabaseAccess::Open - Database access key already exists"), std::string::npos);
+}
+
+TEST_F(BrokerTest, AnotherProcessIsKeptOutUntilTheBrokerCloses)
+{
+    ASSERT_EQ(access->Open(&key), S_OK);
+    EXPECT_EQ(openInAnotherProcess(), "0x8fea0008");
+    ASSERT_EQ(access->Close(key), S_OK);
+    key = 0;
+    EXPECT_EQ(openInAnotherProcess(), "0x00000000");
+}
+
+TEST_F(BrokerTest, TheLockFileIsHeldExclusivelyWhileOpen)
+{
+    ASSERT_EQ(access->Open(&key), S_OK);
+    auto intruder = db::Connection::create();
+    intruder->setMode(db::ConnectMode::ShareExclusive);
+    EXPECT_THROW(intruder->open(lockPath), db::DbError);
+    ASSERT_EQ(access->Close(key), S_OK);
+    key = 0;
+    intruder->open(lockPath);
+    EXPECT_TRUE(intruder->isOpen());
+}
+
+struct OpenFailure {
+    const char* name;
+    void (*spoil)(BrokerTest&);
+    HRESULT expected;
+    const char* logged;
+};
+
+class BrokerOpenFailure : public BrokerTest, public ::testing::WithParamInterface<OpenFailure> {};
+
+const OpenFailure kOpenFailures[] = {
+    {"LockValueMissing",
+     [](BrokerTest& t) {
+         t.deleteValue("Lock");
+         std::remove(t.lockPath.c_str());
+         std::remove(t.databasePath.c_str());
+     },
+     E_DBA_REGISTRY_ERR, "Registry error in CoDatabaseAccess::GetDatabasePath()."},
+    {"PathValueMissing", [](BrokerTest& t) { t.deleteValue("Path"); }, E_DBA_REGISTRY_ERR,
+     "Registry error in CoDatabaseAccess::GetDatabasePath()."},
+    {"PathLongerThan255",
+     [](BrokerTest& t) { t.setValue("Path", "/tmp/" + std::string(251, 'p')); },
+     E_DBA_REGISTRY_ERR, "Registry error"},
+    {"LockFileMissing", [](BrokerTest& t) { std::remove(t.lockPath.c_str()); },
+     E_DBA_LOCK_FILE_MISSING, "CoDatabaseAccess: User lock file - is missing."},
+    {"DatabaseMissing", [](BrokerTest& t) { std::remove(t.databasePath.c_str()); },
+     E_DBA_DATA_FILE_MISSING, "CoDatabaseAccess: Database file is missing."},
+    {"DatabaseReadOnly", [](BrokerTest& t) { ::chmod(t.databasePath.c_str(), 0444); },
+     E_DBA_DATA_FILE_WRITE_PROTECTED, "CoDatabaseAccess: Database file is write protected."},
+    {"DatabaseIsNoDatabase",
+     [](BrokerTest& t) {
+         writeText(t.databasePath, std::string(3000, 'x'));
+     },
+     E_ADO_COULD_NOT_CONNECT, "CoDatabaseAccess: Unable to create client-side cursor connection."},
+    {"LockIsNoDatabase",
+     [](BrokerTest& t) {
+         writeText(t.lockPath, std::string(3000, 'x'));
+     },
+     E_DBA_DATABASE_ACCESS_DENIED, "CoDatabaseAccess::LockDatabaseAccess(): Unable to open connection."},
+};
+
+TEST_P(BrokerOpenFailure, GivesItsCodeAndNoKey)
+{
+    GetParam().spoil(*this);
+    key = 777;
+    EXPECT_EQ(access->Open(&key), GetParam().expected);
+    EXPECT_EQ(key, 0u);
+    IUnknown* p = nullptr;
+    EXPECT_EQ(connections->GetConnection(0, SERVER_SIDE_CURSOR, &p), E_DBA_DATABASE_ACCESS_DENIED);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+    EXPECT_NE(log.find("CoDatabaseAccess::Open - failed"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokerOpenFailure, ::testing::ValuesIn(kOpenFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrokerTest, RegistryFailureTouchesNoFile)
+{
+    deleteValue("Lock");
+    std::remove(databasePath.c_str());
+    EXPECT_EQ(access->Open(&key), E_DBA_REGISTRY_ERR);
+    EXPECT_FALSE(std::ifstream(databasePath).good());
+    EXPECT_TRUE(std::ifstream(lockPath).good());
+}
+
+TEST_F(BrokerTest, GetConnectionChecksKeyCursorAndPointer)
+{
+    IUnknown* p = reinterpret_cast<IUnknown*>(0x1);
+    EXPECT_EQ(connections->GetConnection(0, CLIENT_SIDE_CURSOR, &p), E_DBA_DATABASE_ACCESS_DENIED);  // before Open
+    ASSERT_EQ(access->Open(&key), S_OK);
+    EXPECT_EQ(connections->GetConnection(key + 1, CLIENT_SIDE_CURSOR, &p), E_DBA_DATABASE_ACCESS_DENIED);
+    EXPECT_EQ(connections->GetConnection(key, UNKNOWN_CURSOR_LOCN, &p), E_DBA_INVALID_ARG);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(connections->GetConnection(key, CLIENT_SIDE_CURSOR, nullptr), E_DBA_INVALID_ARG);
+    EXPECT_NE(errorLog().find("CoDatabaseAccess::GetConnection(): Invalid cursor location argument."), std::string::npos);
+}
+
+TEST_F(BrokerTest, GetConnectionLendsTheSameObjectWithoutAReference)
+{
+    ASSERT_EQ(access->Open(&key), S_OK);
+    IUnknown* first = connection(SERVER_SIDE_CURSOR);
+    const ULONG before = (first->AddRef(), first->Release());
+    IUnknown* second = connection(SERVER_SIDE_CURSOR);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ((second->AddRef(), second->Release()), before);
+    EXPECT_NE(connection(CLIENT_SIDE_CURSOR), first);
+}
+
+TEST_F(BrokerTest, CloseNeedsTheKeyAndHappensOnce)
+{
+    ASSERT_EQ(access->Open(&key), S_OK);
+    EXPECT_EQ(access->Close(key ^ 0x5A5A), E_DBA_INVALID_ARG);
+    EXPECT_NE(connection(CLIENT_SIDE_CURSOR), nullptr);  // still open
+    ASSERT_EQ(access->Close(key), S_OK);
+    EXPECT_EQ(access->Close(key), E_DBA_INVALID_ARG);
+    IUnknown* p = nullptr;
+    EXPECT_EQ(connections->GetConnection(key, CLIENT_SIDE_CURSOR, &p), E_DBA_DATABASE_ACCESS_DENIED);
+    key = 0;
+}
+
+TEST_F(BrokerTest, ReopeningReusesTheConnectionObjects)
+{
+    ASSERT_EQ(access->Open(&key), S_OK);
+    IUnknown* client = connection(CLIENT_SIDE_CURSOR);
+    IUnknown* server = connection(SERVER_SIDE_CURSOR);
+    auto detached = db::Recordset::create();
+    detached->open("DATABASE_INFO", db::ConnectionOf(client), db::CursorType::Static, db::LockType::ReadOnly,
+                   db::CommandType::Table);
+    detached->setActiveConnection(nullptr);
+    ASSERT_EQ(access->Close(key), S_OK);
+    EXPECT_FALSE(db::ConnectionOf(client)->isOpen());
+    EXPECT_EQ(detached->recordCount(), 1);  // a detached set outlives the connection
+    ASSERT_EQ(access->Open(&key), S_OK);
+    EXPECT_EQ(connection(CLIENT_SIDE_CURSOR), client);
+    EXPECT_EQ(connection(SERVER_SIDE_CURSOR), server);
+    EXPECT_TRUE(db::ConnectionOf(client)->isOpen());
+}
+
+TEST_F(BrokerTest, DatabasePathComesFromTheRegistryOpenOrClosed)
+{
+    BSTR path = nullptr;
+    ASSERT_EQ(database->GetDatabasePath(0, &path), S_OK);
+    EXPECT_EQ(platform::com::BstrToUtf8(path), databasePath);
+    SysFreeString(path);
+    ASSERT_EQ(access->Open(&key), S_OK);
+    ASSERT_EQ(database->GetDatabasePath(key + 99, &path), S_OK);
+    EXPECT_EQ(platform::com::BstrToUtf8(path), databasePath);
+    SysFreeString(path);
+    EXPECT_EQ(database->GetDatabasePath(key, nullptr), E_DBA_INVALID_ARG);
+    deleteValue("Path");
+    path = reinterpret_cast<BSTR>(0x1);
+    EXPECT_EQ(database->GetDatabasePath(key, &path), E_DBA_REGISTRY_ERR);
+    EXPECT_EQ(path, nullptr);
+}
+
+TEST_F(BrokerTest, RegisteredUnderItsProgIds)
+{
+    CLSID clsid {};
+    ASSERT_EQ(platform::com::ClsidFromProgId(kProgId, clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_CoDatabaseAccess);
+    ASSERT_EQ(platform::com::ClsidFromProgId(kProgIdVersioned, clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_CoDatabaseAccess);
+}
+
+}  // namespace
