@@ -1,0 +1,117 @@
+#pragma once
+// The system data object: names of events, insulins and time blocks, date
+// ranges, system configuration, tips, and (served by the next stage of the
+// store) physicians, report definitions and shortcut items.
+#include "CEvents.h"
+#include "CInsulins.h"
+#include "CTipTexts.h"
+#include "TimeBlockNames.h"
+#include "VelOrviaData/VelOrviaData.h"
+#include "platform/com/ComObject.h"
+
+namespace OrviaData {
+
+using namespace VELORVIADATALib;
+
+class CoOrviaData : public platform::com::ComObjectRoot,
+                    public ILocale,
+                    public IDateTimeRange,
+                    public ISysConfig,
+                    public IPhysicians,
+                    public IEvents,
+                    public IInsulins,
+                    public IReports,
+                    public IMyOrvia,
+                    public VELORVIADATALib::ITips,
+                    public VELORVIADATALib::ITimeBlocks,
+                    public IOrvDataInit {
+public:
+    static constexpr CLSID Clsid = CLSID_CoOrviaData;
+    static const platform::com::InterfaceEntry* InterfaceMap()
+    {
+        return platform::com::InterfaceMapOf<CoOrviaData, ILocale, IDateTimeRange, ISysConfig, IPhysicians, IEvents,
+                                             IInsulins, IReports, IMyOrvia, VELORVIADATALib::ITips,
+                                             VELORVIADATALib::ITimeBlocks, IOrvDataInit>();
+    }
+    static HRESULT UpdateRegistry(bool registering);
+
+    CoOrviaData();
+    ~CoOrviaData();
+
+    // IOrvDataInit
+    HRESULT Initialize(std::uint32_t dwDBAccessKey) override;
+    // ILocale
+    HRESULT SetLocale(std::uint32_t locale) override;
+    // IDateTimeRange
+    HRESULT GetDateTimeForRange(_E_DATE_RANGE eDateRange, DATE* pdtStart, DATE* pdtEnd) override;
+    // ITimeBlocks
+    HRESULT GetTimeBlockName(_E_TIME_BLOCK eTimeBlk, BSTR* ppName, BSTR* ppAbbr) override;
+    // IEvents
+    HRESULT GetAllEvents(_S_EVENT** ppEvents, std::int16_t* pNumEvents) override;
+    HRESULT GetEventName(_E_EVENT eEvent, BSTR* ppszEventName) override;
+    // IInsulins
+    HRESULT GetAllInsulins(_S_INSULIN** ppInsulins, std::int16_t* pNumIns) override;
+    HRESULT GetInsulinName(_E_INSULIN eInsulin, BSTR* ppInsName, BSTR* ppInsAbbr) override;
+    HRESULT GetTesseraMeterSpecificInsulins(_S_INSULIN** ppInsulins, std::int16_t* pNumIns) override;
+    HRESULT IsTesseraSupportedInsulin(_E_INSULIN eInsulin) override;
+    HRESULT ConvertOldInsulin(_E_INSULIN* eInsulin) override;
+    // ISysConfig
+    HRESULT GetBackupDirectory(BSTR* ppszBackupDir) override;
+    HRESULT GetExportDirectory(BSTR* ppszExportDir) override;
+    HRESULT GetImportDirectory(BSTR* ppszImportDir) override;
+    HRESULT GetMeterSerialPort(std::int16_t* pPort) override;
+    HRESULT GetSchemaVersion(BSTR* ppszSchemaVer) override;
+    HRESULT PutBackupDirectory(BSTR pszBackupDir) override;
+    HRESULT PutExportDirectory(BSTR pszExportDir) override;
+    HRESULT PutImportDirectory(BSTR pszImportDir) override;
+    HRESULT PutMeterSerialPort(std::int16_t nPort) override;
+    HRESULT ValidateBackupDirectory(BSTR pszBackupDir, _E_VALIDATION* pValid) override;
+    HRESULT ValidateExportDirectory(BSTR pszExportDir, _E_VALIDATION* pValid) override;
+    HRESULT ValidateImportDirectory(BSTR pszImportDir, _E_VALIDATION* pValid) override;
+    HRESULT ValidateMeterSerialPort(std::int16_t nPort, _E_VALIDATION* pValid) override;
+    HRESULT GetBackupDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit) override;
+    HRESULT GetExportDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit) override;
+    HRESULT GetImportDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit) override;
+    HRESULT GetMeterSerialPortValidationCriteria(_S_NUMERIC_DESCR* pValidCrit) override;
+    // ITips
+    HRESULT GetAllTips(_S_TIP_MSG** ppTipText, std::int16_t* pNumTips) override;
+    HRESULT GetTipsText(_S_TIP_MSG* pTipText, std::int16_t nTips) override;
+    HRESULT GetTipsTranslations(_E_LOCALE eLocale1, _E_LOCALE eLocale2, _E_LOCALE eLocale3, _E_LOCALE eLocale4,
+                                std::int16_t nNumTips, _S_TIP_MSG_TRANSLATIONS* pTipTranslations) override;
+    HRESULT AddTip(_S_TIP_MSG* pTipInfo) override;
+    HRESULT UpdateTip(_S_TIP_MSG* pTipInfo) override;
+    HRESULT DeleteTip(std::int32_t nTipMsgID) override;
+    // IPhysicians, IReports, IMyOrvia: not served yet (E_NOTIMPL).
+    HRESULT AddNewPhysician(_S_PHYSICIAN_INFO*) override { return E_NOTIMPL; }
+    HRESULT DeletePhysician(std::uint32_t) override { return E_NOTIMPL; }
+    HRESULT GetAllPhysicians(_S_PHYSICIAN_INFO**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetPhysicianInfo(_S_PHYSICIAN_INFO*) override { return E_NOTIMPL; }
+    HRESULT PutPhysicianInfo(_S_PHYSICIAN_INFO*) override { return E_NOTIMPL; }
+    HRESULT ValidatePhysicianInfo(_S_PHYSICIAN_INFO*, _S_PHYSICIAN_INFO_VALIDATION*) override { return E_NOTIMPL; }
+    HRESULT GetValidationCriteria(_S_PHYSICIAN_INFO_CRITERIA*) override { return E_NOTIMPL; }
+    HRESULT AddReport(_S_REPORT_INFO*) override { return E_NOTIMPL; }
+    HRESULT DeleteAllReportsForGroup(_E_REPORT_GROUP) override { return E_NOTIMPL; }
+    HRESULT DeleteReport(std::int16_t) override { return E_NOTIMPL; }
+    HRESULT GetAllReportsForGroup(_E_REPORT_GROUP, _S_REPORT_INFO_MINI**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetReportInfo(_S_REPORT_INFO*) override { return E_NOTIMPL; }
+    HRESULT GetSettings(std::int16_t, BSTR*) override { return E_NOTIMPL; }
+    HRESULT PutReportInfo(_S_REPORT_INFO*) override { return E_NOTIMPL; }
+    HRESULT PutSettings(std::int16_t, BSTR) override { return E_NOTIMPL; }
+    HRESULT ValidateReportInfo(_S_REPORT_INFO*, _S_REPORT_INFO_VALIDATION*) override { return E_NOTIMPL; }
+    HRESULT GetValidationCriteria(_S_REPORT_INFO_CRITERIA*) override { return E_NOTIMPL; }
+    HRESULT AddItem(_S_MY_ORVIA_ITEM*) override { return E_NOTIMPL; }
+    HRESULT GetAllItems(_S_MY_ORVIA_ITEM**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetItem(_S_MY_ORVIA_ITEM*) override { return E_NOTIMPL; }
+    HRESULT RemoveAllItems() override { return E_NOTIMPL; }
+    HRESULT RemoveItem(std::int16_t) override { return E_NOTIMPL; }
+    HRESULT ValidateMyOrviaItem(_S_MY_ORVIA_ITEM*, _S_MY_ORVIA_ITEM_VALIDATION*) override { return E_NOTIMPL; }
+    HRESULT GetValidationCriteria(_S_MY_ORVIA_ITEM_CRITERIA*) override { return E_NOTIMPL; }
+
+private:
+    CEvents events_;
+    CInsulins insulins_;
+    CTipTexts tipTexts_;
+    CTimeBlockNames timeBlockNames_;
+};
+
+} // namespace OrviaData

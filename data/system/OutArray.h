@@ -1,0 +1,54 @@
+#pragma once
+// An array of interface records being filled for an [out] parameter: freed
+// with every text already in it unless handed out, so that no failure
+// leaves a partly filled array behind.
+#include <cstddef>
+
+#include "ComHelpers.h"
+#include "VelOrviaData/VelOrviaData.h"
+
+namespace OrviaData {
+
+inline void FreeTexts(VELORVIADATALib::_S_EVENT& r) { SysFreeString(r.pszEventName); }
+inline void FreeTexts(VELORVIADATALib::_S_INSULIN& r)
+{
+    SysFreeString(r.pszInsName);
+    SysFreeString(r.pszInsAbbr);
+}
+inline void FreeTexts(VELORVIADATALib::_S_TIP_MSG& r) { SysFreeString(r.pszText); }
+inline void FreeTexts(VELORVIADATALib::_S_MEAS_CATEGORY& r) { SysFreeString(r.pszMeasName); }
+inline void FreeTexts(VELORVIADATALib::_S_CARB_INFO& r)
+{
+    SysFreeString(r.pszName);
+    SysFreeString(r.pszAbbr);
+}
+
+template <class T> class OutArray {
+public:
+    explicit OutArray(std::size_t n) : items_(NewTaskArray<T>(n)), count_(n) {}
+    ~OutArray()
+    {
+        if (!items_)
+            return;
+        for (std::size_t i = 0; i < count_; ++i)
+            FreeTexts(items_[i]);
+        CoTaskMemFree(items_);
+    }
+    OutArray(const OutArray&) = delete;
+    OutArray& operator=(const OutArray&) = delete;
+
+    T& operator[](std::size_t i) { return items_[i]; }
+    // Hands the array to the caller.
+    void Release(T** out, std::int16_t* count)
+    {
+        *out = items_;
+        *count = static_cast<std::int16_t>(count_);
+        items_ = nullptr;
+    }
+
+private:
+    T* items_;
+    std::size_t count_;
+};
+
+} // namespace OrviaData

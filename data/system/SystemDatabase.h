@@ -1,0 +1,30 @@
+#pragma once
+// The system data store's way to the database: the access key and the shared
+// server-side connection of the process, and the tables the areas keep their
+// data in.
+#include <cstdint>
+
+#include "CCommonMeas.h"
+#include "CMeasurement.h"
+#include "CSysConfig.h"
+#include "CTipTexts.h"
+
+namespace OrviaData {
+
+class SystemDatabase {
+public:
+    // Keeps the access key (a zero key keeps the previous one) and takes the
+    // broker's server-side connection. A failure is logged
+    // ("E_ADO_COULD_NOT_CONNECT", "Unable to connect to database.") and returned.
+    static HRESULT Connect(std::uint32_t accessKey);
+    // Takes the server-side connection with the key already kept, as a new
+    // measurement object does; logged and returned like Connect.
+    static HRESULT Connect();
+
+    static CCustomUnits& CustomUnits();
+    static CCustomTips& CustomTips();
+    static CSysConfigStore& SysConfig();
+    static CDisplayUnitStore& DisplayUnits();
+};
+
+} // namespace OrviaData
