@@ -7,7 +7,7 @@
 #include "platform/com/Unknown.h"
 
 struct ILocale : IUnknown {
-    BEACON_INTERFACE_ID("{846DC08F-CABF-4A07-BA1D-AF0080AFE3D1}")
+    BEACON_INTERFACE_ID("{AD3B6210-1D22-11D4-A1DA-00E0291C5B71}")
     // A Windows locale identifier (1033, 1031, ...).
     virtual HRESULT SetLocale(std::uint32_t locale) = 0;
 

@@ -4,6 +4,7 @@
 // header (and link nothing: objects are created by class identifier).
 #include <cstdint>
 
+#include "VelDBAccess/VelDBAccess.h"
 #include "VelOrviaData/VelOrviaDataTypes.h"
 #include "VelUtilities/ILocale.h"
 #include "platform/com/Bstr.h"
@@ -18,6 +19,10 @@ inline constexpr CLSID CLSID_CoMeasurement = "{E2EBADF5-1092-11D4-8289-0000C0445
 inline constexpr CLSID CLSID_CoBackupRestore = "{92035F72-647F-11D4-9E7B-00E029102EFB}"_guid;
 
 using ::ILocale;
+// The backup and restore object's initialisation is declared by the access
+// broker's type library.
+using VELDBACCESSLib::_S_DB_RESTORE_APP_INFO;
+using VELDBACCESSLib::IBkupRstorInit;
 
 // ---- Criteria descriptors of validated fields ----
 struct _S_NUMERIC_DESCR {
@@ -249,16 +254,10 @@ struct _S_MY_ORVIA_ITEM_CRITERIA {
     _S_NUMERIC_DESCR intId;
 };
 
-// ---- Backup and restore ----
-struct _S_DB_RESTORE_APP_INFO {
-    std::uint32_t* pdwDBAccessKey;  // the caller's access-key variable
-    HRESULT (*pfnReinitialize)();   // re-initialises the caller's data stores
-};
-
 // =================== Interfaces ===================
 
 struct IOrvDataInit : IUnknown {
-    BEACON_INTERFACE_ID("{137CE981-90FB-4DC0-BFFD-2B3C05DC3713}")
+    BEACON_INTERFACE_ID("{39DC54D0-6CA6-11D5-9FB3-00E029102EFB}")
     virtual HRESULT Initialize(std::uint32_t dwDBAccessKey) = 0;
 
 protected:
@@ -448,14 +447,6 @@ struct IPresentation : IUnknown {
 
 protected:
     ~IPresentation() = default;
-};
-
-struct IBkupRstorInit : IUnknown {
-    BEACON_INTERFACE_ID("{01129CD2-0FD6-45E2-89D9-900E15282683}")
-    virtual HRESULT Initialize(_S_DB_RESTORE_APP_INFO* pAppInfo) = 0;
-
-protected:
-    ~IBkupRstorInit() = default;
 };
 
 struct IBackup : IUnknown {
