@@ -15,14 +15,13 @@
 #include "platform/db/DbInterfaces.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Library.h"
-#include "testing/TempRegistry.h"
+#include "testing/TempBeaconDatabase.h"
 
 using namespace VELDBACCESSLib;
 using platform::com::ComPtr;
 
 namespace {
 
-constexpr const char* kDatabaseKey = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database";
 const std::string kBin = std::getenv("BEACON_BIN_DIR") ? std::getenv("BEACON_BIN_DIR") : ".";
 
 void writeText(const std::string& path, const std::string& text)
@@ -35,25 +34,9 @@ class BrokerTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ::mkdir(dir.File("Bin").c_str(), 0755);
-        ::mkdir(dir.File("Data").c_str(), 0755);
-        databasePath = dir.File("Data/Beacon.db");
-        lockPath = dir.File("Data/Beacon.lock");
-        DatabaseSchema::createDatabase(databasePath);
-        db::createDatabase(lockPath);
-        setValue("Path", databasePath);
-        setValue("Lock", lockPath);
-        platform::registry::RegKey target;
-        ASSERT_EQ(target.Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\TargetDir"), ERROR_SUCCESS);
-        ASSERT_EQ(target.SetString("PATH", dir.Path()), ERROR_SUCCESS);
-
-        ASSERT_EQ(library.Load(kBin + "/VelDBAccess.so"), ERROR_SUCCESS) << library.ErrorText();
-        auto registerServer = library.Function<DllRegisterServerFn>("DllRegisterServer");
-        ASSERT_TRUE(registerServer);
-        ASSERT_EQ(registerServer(), S_OK);
-        ASSERT_EQ(CoCreateInstance(CLSID_CoDatabaseAccess, nullptr, CLSCTX_INPROC_SERVER, IAccess::Iid,
-                                   access.ReleaseAndGetVoidAddress()),
-                  S_OK);
+        databasePath = install.DatabasePath();
+        lockPath = install.LockPath();
+        access = install.Broker();
         ASSERT_EQ(access->QueryInterface(connections.ReleaseAndGetAddressOf()), S_OK);
         ASSERT_EQ(access->QueryInterface(database.ReleaseAndGetAddressOf()), S_OK);
     }
@@ -62,19 +45,9 @@ public:
         if (key && access) access->Close(key);
     }
 
-    void setValue(const char* name, const std::string& value)
-    {
-        platform::registry::RegKey k;
-        ASSERT_EQ(k.Create(HKEY_LOCAL_MACHINE, kDatabaseKey), ERROR_SUCCESS);
-        ASSERT_EQ(k.SetString(name, value), ERROR_SUCCESS);
-    }
-    void deleteValue(const char* name)
-    {
-        platform::registry::RegKey k;
-        ASSERT_EQ(k.Open(HKEY_LOCAL_MACHINE, kDatabaseKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
-        ASSERT_EQ(k.DeleteValue(name), ERROR_SUCCESS);
-    }
-    std::string errorLog() const { return beacon::testing::ReadFile(dir.File("Bin/ErrorLog.txt")); }
+    void setValue(const char* name, const std::string& value) { install.SetDatabaseValue(name, value); }
+    void deleteValue(const char* name) { install.DeleteDatabaseValue(name); }
+    std::string errorLog() const { return install.ErrorLog(); }
 
     // Open in another process: its result.
     std::string openInAnotherProcess() const
@@ -93,10 +66,8 @@ public:
         return p;
     }
 
-    beacon::testing::TempRegistry registry;
-    beacon::testing::TempDir dir;
+    beacon::testing::TempBeaconDatabase install;
     std::string databasePath, lockPath;
-    platform::sys::Library library;
     ComPtr<IAccess> access;
     ComPtr<IConnections> connections;
     ComPtr<IDatabase> database;

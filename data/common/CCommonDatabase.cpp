@@ -1,0 +1,181 @@
+#include "data/common/CCommonDatabase.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "VelDBAccess/VelDBAccess.h"
+#include "app/shell/errorlog/ErrorLog.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComPtr.h"
+#include "platform/db/DbInterfaces.h"
+
+namespace {
+
+constexpr const char* kTableNames[CCommonDatabase::kTableCount] = {
+    "BASAL_PROFILE", "BASAL_PROFILE_SEGMENTS", "CUSTOM_TIP_MESSAGES", "CUSTOM_UNIT", "DATABASE_INFO", "DEFAULT_CATEGORY",
+    "DIARY_DATA", "DISPLAY_UNIT", "METER_LANGUAGE", "METER_OPTIONS", "METER_TIP_MESSAGES", "MY_ORVIA", "PARAMETER_DATA",
+    "PATIENT", "PATIENT_EVENTS", "PATIENT_INSULINS", "PATIENT_METER", "PATIENT_PHYSICIAN", "PHYSICIAN", "PUMP", "PUMP_DATA",
+    "REGIMEN", "REMINDER", "REPORT", "SYS_CONFIG", "TARGETS", "TIME_BLOCKS", "WORKDAYS",
+};
+
+struct LayerState {
+    DWORD key = 0;
+    platform::com::ComPtr<VELDBACCESSLib::IConnections> broker;
+    platform::com::ComPtr<db::IDbConnection> connections[2];  // client-side, server-side
+};
+
+LayerState& state()
+{
+    static LayerState s;
+    return s;
+}
+
+HRESULT reportTransactionError(const char* name, HRESULT code, const char* context, HRESULT result)
+{
+    CCommonDatabase::ReportAdoError(name, code, context);
+    return result;
+}
+
+}  // namespace
+
+HRESULT CCommonDatabase::SetAccessKey(DWORD key)
+{
+    if (key == 0) return E_FAIL;
+    state().key = key;
+    return S_OK;
+}
+
+DWORD CCommonDatabase::AccessKey() { return state().key; }
+
+HRESULT CCommonDatabase::CreateConnection(int cursor)
+{
+    if (cursor != kClientSide && cursor != kServerSide) {
+        ReportAdoError("E_ADO_COULD_NOT_CONNECT", E_ADO_COULD_NOT_CONNECT,
+                       "CCommonDatabase::CreateConnection() - Invalid cursor location.");
+        return E_ADO_COULD_NOT_CONNECT;
+    }
+    LayerState& s = state();
+    HRESULT hr = S_OK;
+    if (!s.broker)
+        hr = CoCreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess, nullptr, CLSCTX_ALL, VELDBACCESSLib::IConnections::Iid,
+                              s.broker.ReleaseAndGetVoidAddress());
+    IUnknown* lent = nullptr;
+    if (SUCCEEDED(hr))
+        hr = s.broker->GetConnection(s.key, static_cast<VELDBACCESSLib::_E_DB_CONN_CURSOR_LOCN>(cursor), &lent);
+    if (FAILED(hr)) {
+        ReportAdoError("E_ADO_COULD_NOT_CONNECT", hr, "CCommonDatabase::CreateConnection() - Unable to get database connection.");
+        return E_ADO_COULD_NOT_CONNECT;
+    }
+    // The broker lends its pointer; this query takes the layer's own reference.
+    platform::com::ComPtr<db::IDbConnection> own;
+    hr = lent ? lent->QueryInterface(own.ReleaseAndGetAddressOf()) : E_NOINTERFACE;
+    if (FAILED(hr) && hr != E_NOINTERFACE) {
+        ReportAdoError("E_ADO_COULD_NOT_CONNECT", hr, "CCommonDatabase::CreateConnection() - Unable to get database connection.");
+        return E_ADO_COULD_NOT_CONNECT;
+    }
+    s.connections[cursor] = own;
+    return S_OK;
+}
+
+std::shared_ptr<db::Connection> CCommonDatabase::Connection(int cursor)
+{
+    if (cursor != kClientSide && cursor != kServerSide) return nullptr;
+    auto& held = state().connections[cursor];
+    return held ? held->GetConnection() : nullptr;
+}
+
+HRESULT CCommonDatabase::BeginTran(int cursor, long* nestingLevel)
+{
+    if (!Connection(cursor)) {
+        const HRESULT hr = CreateConnection(cursor);
+        if (FAILED(hr)) return hr;
+    }
+    auto connection = Connection(cursor);
+    if (!connection)
+        return reportTransactionError("E_ADO_BEGIN_TRAN_ERROR", E_POINTER, "in CCommonDatabase::BeginTran()", E_ADO_BEGIN_TRAN_ERROR);
+    try {
+        const long level = connection->beginTrans();
+        if (nestingLevel) *nestingLevel = level;
+        return S_OK;
+    } catch (const db::DbError& e) {
+        return reportTransactionError("E_ADO_BEGIN_TRAN_ERROR", e.code(), "in CCommonDatabase::BeginTran()", E_ADO_BEGIN_TRAN_ERROR);
+    }
+}
+
+HRESULT CCommonDatabase::CommitTran(int cursor)
+{
+    auto connection = Connection(cursor);
+    try {
+        if (!connection) throw db::DbError(E_POINTER, "No connection.");
+        connection->commitTrans();
+        return S_OK;
+    } catch (const db::DbError& e) {
+        return reportTransactionError("E_ADO_COMMIT_TRAN_ERROR", e.code(), "in CCommonDatabase::CommitTran()", E_ADO_COMMIT_TRAN_ERROR);
+    }
+}
+
+HRESULT CCommonDatabase::RollbackTran(int cursor)
+{
+    auto connection = Connection(cursor);
+    try {
+        if (!connection) throw db::DbError(E_POINTER, "No connection.");
+        connection->rollbackTrans();
+        return S_OK;
+    } catch (const db::DbError& e) {
+        return reportTransactionError("E_ADO_ROLLBACK_TRAN_ERROR", e.code(), "in CCommonDatabase::RollbackTran()",
+                                      E_ADO_ROLLBACK_TRAN_ERROR);
+    }
+}
+
+void CCommonDatabase::OpenRecordset(std::shared_ptr<db::Recordset>& recordset, std::string_view source, bool text,
+                                    bool writable, int cursor, std::span<const db::Value> parameters)
+{
+    recordset = db::Recordset::create();
+    const bool serverSide = cursor == kServerSide;
+    auto connection = Connection(serverSide ? kServerSide : kClientSide);
+    if (!connection) throw db::DbError(db::kErrNoConnection, "The data store has no database connection.", "OpenRecordset");
+    const db::LockType lock = !writable ? db::LockType::ReadOnly
+                                        : (cursor == kClientSide ? db::LockType::BatchOptimistic : db::LockType::Optimistic);
+    recordset->open(source, connection, db::CursorType::Static, lock, text ? db::CommandType::Text : db::CommandType::Table,
+                    parameters);
+    // Client-side sets live on their own, so they can be handed to other modules.
+    if (!serverSide && recordset->isOpen()) recordset->setActiveConnection(nullptr);
+}
+
+void CCommonDatabase::CloseRecordset(const std::shared_ptr<db::Recordset>& recordset) noexcept
+{
+    if (recordset && recordset->isOpen()) recordset->close();
+}
+
+int CCommonDatabase::GetTableName(int index, char* buffer, std::size_t size)
+{
+    if (index < 0 || index >= kTableCount || !buffer) return 0;
+    const std::size_t length = std::strlen(kTableNames[index]);
+    if (length >= size) return 0;
+    std::memcpy(buffer, kTableNames[index], length + 1);
+    return static_cast<int>(length);
+}
+
+HRESULT CCommonDatabase::ReportAdoError(const char* name, HRESULT code, const char* context)
+{
+    try {
+        char prefix[40];
+        std::snprintf(prefix, sizeof prefix, "ADO error 0x%X, ", static_cast<unsigned>(code));
+        const std::string message = std::string(prefix) + (context ? context : "");
+        WriteErrorLog(name, message.c_str());  // a failure of the log itself is not reported further
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CCommonDatabase::RefreshReadCache() { return S_OK; }
+
+void CCommonDatabase::ReleaseConnections()
+{
+    LayerState& s = state();
+    s.connections[0] = nullptr;
+    s.connections[1] = nullptr;
+    s.broker = nullptr;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The common database layer of a data store: the access key, the two
+// connections borrowed from the access broker, the transaction of a patient
+// save, record sets opened in the store's few fixed ways, the table names,
+// and the error-log line of database errors. All of it is module-wide: each
+// store module that links this library has its own key and connections,
+// shared by every object of that module.
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/com/HResult.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/sys/WinTypes.h"
+
+class CCommonDatabase {
+public:
+    // Cursor kinds: 0 client-side, 1 server-side; record sets also know 2
+    // (client-side, detached, optimistic).
+    enum { kClientSide = 0, kServerSide = 1, kClientSideOptimistic = 2 };
+
+    // Indices of the 28 tables (GetTableName).
+    enum TableIndex {
+        BASAL_PROFILE, BASAL_PROFILE_SEGMENTS, CUSTOM_TIP_MESSAGES, CUSTOM_UNIT, DATABASE_INFO, DEFAULT_CATEGORY,
+        DIARY_DATA, DISPLAY_UNIT, METER_LANGUAGE, METER_OPTIONS, METER_TIP_MESSAGES, MY_ORVIA, PARAMETER_DATA,
+        PATIENT, PATIENT_EVENTS, PATIENT_INSULINS, PATIENT_METER, PATIENT_PHYSICIAN, PHYSICIAN, PUMP, PUMP_DATA,
+        REGIMEN, REMINDER, REPORT, SYS_CONFIG, TARGETS, TIME_BLOCKS, WORKDAYS, kTableCount
+    };
+
+    // Keeps the access key; 0 gives E_FAIL and keeps the old one.
+    static HRESULT SetAccessKey(DWORD key);
+    static DWORD AccessKey();
+
+    // Borrows the broker's connection of that cursor kind and keeps a
+    // reference of its own. E_ADO_COULD_NOT_CONNECT (logged) for another
+    // kind or when the broker refuses (wrong key, not open). A failure keeps
+    // the connection held before.
+    static HRESULT CreateConnection(int cursor);
+    // The connection held for a cursor kind, or null.
+    static std::shared_ptr<db::Connection> Connection(int cursor);
+
+    // The transaction of a save. BeginTran creates the connection when
+    // missing; Commit and Rollback need it. Failures are logged and give
+    // E_ADO_BEGIN_TRAN_ERROR, E_ADO_COMMIT_TRAN_ERROR, E_ADO_ROLLBACK_TRAN_ERROR.
+    static HRESULT BeginTran(int cursor, long* nestingLevel);
+    static HRESULT CommitTran(int cursor);
+    static HRESULT RollbackTran(int cursor);
+
+    // Opens `recordset` (a new set replaces whatever it held) on `source`: SQL
+    // text with bound parameters when `text`, else a table name. Cursor 1 is
+    // server-side and stays attached; 0 and 2 are client-side and detached
+    // once read. Writable sets lock batch-optimistic for 0 and optimistic
+    // otherwise; read-only sets are read-only. Database errors raise
+    // db::DbError to the caller.
+    static void OpenRecordset(std::shared_ptr<db::Recordset>& recordset, std::string_view source, bool text, bool writable,
+                              int cursor, std::span<const db::Value> parameters = {});
+    static void OpenRecordset(std::shared_ptr<db::Recordset>& recordset, std::string_view source, bool text, bool writable,
+                              int cursor, std::initializer_list<db::Value> parameters)
+    {
+        OpenRecordset(recordset, source, text, writable, cursor,
+                      std::span<const db::Value>(parameters.begin(), parameters.size()));
+    }
+    // Closes an open set; never fails.
+    static void CloseRecordset(const std::shared_ptr<db::Recordset>& recordset) noexcept;
+
+    // Copies the table's name into `buffer` and returns its length; 0 (buffer
+    // untouched) for an unknown index or a name that does not fit.
+    static int GetTableName(int index, char* buffer, std::size_t size);
+
+    // One error-log line: `name` as the code text, "ADO error 0x%X, " and the context.
+    static HRESULT ReportAdoError(const char* name, HRESULT code, const char* context);
+
+    // Makes rows written through the server-side connection visible to
+    // client-side reads. Both connections share one engine session, so they
+    // already are; kept for the callers that ask after saving imported data.
+    static HRESULT RefreshReadCache();
+
+    // Drops the connections and the broker (as at module unload).
+    static void ReleaseConnections();
+};
