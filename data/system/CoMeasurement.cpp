@@ -82,7 +82,10 @@ CoMeasurement::~CoMeasurement()
         ClassLocale().Reset(true);
 }
 
-HRESULT CoMeasurement::FinalConstruct() { return S_OK; }
+// A measurement object needs the database from the start: without the
+// server-side connection (no access key kept yet, or the broker refuses) it
+// is not created.
+HRESULT CoMeasurement::FinalConstruct() { return SystemDatabase::Connect(); }
 
 CMeasurement CoMeasurement::Measurement() const
 {

@@ -1,57 +1,68 @@
 #include "SystemDatabase.h"
 
+#include "CCustomTipTable.h"
+#include "CCustomUnitTable.h"
+#include "CDisplayUnitTable.h"
+#include "CSysConfigTable.h"
 #include "ComHelpers.h"
+#include "VelDBAccess/VelDBAccess.h"
+#include "data/common/CCommonDatabase.h"
+#include "platform/com/ComPtr.h"
 
 namespace OrviaData {
 
-namespace {
-
-// The broker's code for a connection that cannot be had.
-constexpr HRESULT c_couldNotConnect = MakeHResult(0xCFEA0001u);
-
-// Until the database layer is linked in, every table answers that there is
-// no connection.
-class CUnconnected final : public CCustomUnits, public CCustomTips, public CSysConfigStore, public CDisplayUnitStore {
-public:
-    HRESULT GetAll(std::vector<CCustomUnits::Unit>&) override { return c_couldNotConnect; }
-    HRESULT Get(std::int32_t, CCustomUnits::Unit&) override { return c_couldNotConnect; }
-    HRESULT Add(CCustomUnits::Unit&) override { return c_couldNotConnect; }
-    HRESULT Update(const CCustomUnits::Unit&) override { return c_couldNotConnect; }
-    HRESULT GetAll(std::vector<CCustomTips::Tip>&) override { return c_couldNotConnect; }
-    HRESULT GetText(std::int32_t, std::optional<std::string>&) override { return c_couldNotConnect; }
-    HRESULT Add(const std::string&, std::int32_t&) override { return c_couldNotConnect; }
-    HRESULT Update(std::int32_t, const std::string&) override { return c_couldNotConnect; }
-    HRESULT Delete(std::int32_t) override { return c_couldNotConnect; }
-    HRESULT Read(std::optional<Settings>&) override { return c_couldNotConnect; }
-    HRESULT Write(const Settings&) override { return c_couldNotConnect; }
-    HRESULT ReadSchemaVersion(std::optional<double>&) override { return c_couldNotConnect; }
-    HRESULT ReadAll(std::vector<Row>&) override { return c_couldNotConnect; }
-    HRESULT Write(std::span<const Row>, std::size_t& written, const char*) override
-    {
-        written = 0;
-        return c_couldNotConnect;
-    }
-};
-
-CUnconnected& Unconnected()
+HRESULT SystemDatabase::Connect(std::uint32_t accessKey)
 {
-    static CUnconnected store;
-    return store;
+    // A zero key leaves the key kept before in place.
+    CCommonDatabase::SetAccessKey(accessKey);
+    return Connect();
 }
-
-} // namespace
-
-HRESULT SystemDatabase::Connect(std::uint32_t) { return Connect(); }
 
 HRESULT SystemDatabase::Connect()
 {
-    WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to connect to database.");
-    return c_couldNotConnect;
+    HRESULT hr = CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide);
+    if (FAILED(hr))
+        WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to connect to database.");
+    return hr;
 }
 
-CCustomUnits& SystemDatabase::CustomUnits() { return Unconnected(); }
-CCustomTips& SystemDatabase::CustomTips() { return Unconnected(); }
-CSysConfigStore& SystemDatabase::SysConfig() { return Unconnected(); }
-CDisplayUnitStore& SystemDatabase::DisplayUnits() { return Unconnected(); }
+HRESULT SystemDatabase::GetDatabasePath(std::string& path)
+{
+    platform::com::ComPtr<VELDBACCESSLib::IDatabase> broker;
+    platform::com::Bstr text;
+    HRESULT hr = broker.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess);
+    if (SUCCEEDED(hr))
+        hr = broker->GetDatabasePath(CCommonDatabase::AccessKey(), text.GetAddress());
+    if (FAILED(hr)) {
+        WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to get database path from Registry.");
+        return E_ADO_COULD_NOT_CONNECT;
+    }
+    path = text.ToUtf8();
+    return S_OK;
+}
+
+CCustomUnits& SystemDatabase::CustomUnits()
+{
+    static CCustomUnitTable table;
+    return table;
+}
+
+CCustomTips& SystemDatabase::CustomTips()
+{
+    static CCustomTipTable table;
+    return table;
+}
+
+CSysConfigStore& SystemDatabase::SysConfig()
+{
+    static CSysConfigTable table;
+    return table;
+}
+
+CDisplayUnitStore& SystemDatabase::DisplayUnits()
+{
+    static CDisplayUnitTable table;
+    return table;
+}
 
 } // namespace OrviaData

@@ -3,6 +3,7 @@
 // server-side connection of the process, and the tables the areas keep their
 // data in.
 #include <cstdint>
+#include <string>
 
 #include "CCommonMeas.h"
 #include "CMeasurement.h"
@@ -20,6 +21,9 @@ public:
     // Takes the server-side connection with the key already kept, as a new
     // measurement object does; logged and returned like Connect.
     static HRESULT Connect();
+    // The database file's path, asked of the access broker with the key kept.
+    // E_ADO_COULD_NOT_CONNECT (logged) when the broker cannot tell it.
+    static HRESULT GetDatabasePath(std::string& path);
 
     static CCustomUnits& CustomUnits();
     static CCustomTips& CustomTips();

@@ -2,8 +2,6 @@
 // conversions, item presentation and number texts under the user's locale.
 #include "OrviaServerFixture.h"
 
-#include <optional>
-
 #include "platform/com/Bstr.h"
 
 using namespace VELORVIADATALib;
@@ -12,21 +10,7 @@ using platform::com::ComPtr;
 
 namespace {
 
-// Sets an environment variable for a scope (the user's default locale comes from LC_ALL).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using OrviaData::testing::ScopedEnv;
 
 class CoMeasurementTest : public OrviaData::testing::OrviaServerFixture {
 protected:

@@ -187,13 +187,6 @@ struct _S_PHYSICIAN_INFO_CRITERIA {
 };
 
 // ---- Report definitions ----
-enum _E_REPORT_GROUP : std::int32_t {
-    RPTGRP_UNKNOWN = 0,
-    RPTGRP_STANDARD = 1,
-    RPTGRP_CUSTOM = 2,
-    RPTGRP_PERSONAL = 3,
-};
-
 struct _S_REPORT_INFO {
     _E_REPORT_GROUP eGroup;
     std::int16_t nSequence;
@@ -227,12 +220,6 @@ struct _S_REPORT_INFO_CRITERIA {
 };
 
 // ---- Shortcut items ----
-enum _E_SHORTCUT_BAR_ITEM : std::int32_t {
-    MOI_UNKNOWN = 0,
-    MOI_DYNAMIC = 1,
-    MOI_STATIC = 2,
-};
-
 struct _S_MY_ORVIA_ITEM {
     std::int16_t nItemSequence;
     _E_SHORTCUT_BAR_ITEM eType;

@@ -222,6 +222,20 @@ enum _E_LOCALE : std::int32_t {
     LOCALE_DEFAULT = 1033,
 };
 
+// ---- Report definitions and shortcut items ----
+enum _E_REPORT_GROUP : std::int32_t {
+    RPTGRP_UNKNOWN = 0,
+    RPTGRP_STANDARD = 1,
+    RPTGRP_CUSTOM = 2,
+    RPTGRP_PERSONAL = 3,
+};
+
+enum _E_SHORTCUT_BAR_ITEM : std::int32_t {
+    MOI_UNKNOWN = 0,
+    MOI_DYNAMIC = 1,
+    MOI_STATIC = 2,
+};
+
 // ---- Validation results, one per record field ----
 enum _E_VALIDATION : std::int32_t {
     DATA_VALID = 0,
