@@ -1,5 +1,6 @@
 #include "CoBackupRestore.h"
 
+#include "ComHelpers.h"
 #include "VelUtilities/Registration.h"
 
 namespace OrviaData {
@@ -14,6 +15,9 @@ CoBackupRestore::CoBackupRestore()
 {
 }
 
-HRESULT CoBackupRestore::SetLocale(std::uint32_t locale) { return locale_.SetLocale(locale); }
+HRESULT CoBackupRestore::SetLocale(std::uint32_t locale)
+{
+    return MethodShell("CoBackupRestore::SetLocale()", [&] { return locale_.SetLocale(locale); });
+}
 
 } // namespace OrviaData

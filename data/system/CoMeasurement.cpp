@@ -85,14 +85,20 @@ CoMeasurement::~CoMeasurement()
 // A measurement object needs the database from the start: without the
 // server-side connection (no access key kept yet, or the broker refuses) it
 // is not created.
-HRESULT CoMeasurement::FinalConstruct() { return SystemDatabase::Connect(); }
+HRESULT CoMeasurement::FinalConstruct()
+{
+    return MethodShell("CoMeasurement::FinalConstruct()", [] { return SystemDatabase::Connect(); });
+}
 
 CMeasurement CoMeasurement::Measurement() const
 {
     return CMeasurement(ClassLocale().Texts(), ClassLocale().Locale(), SystemDatabase::CustomUnits());
 }
 
-HRESULT CoMeasurement::SetLocale(std::uint32_t locale) { return ClassLocale().SetLocale(locale); }
+HRESULT CoMeasurement::SetLocale(std::uint32_t locale)
+{
+    return MethodShell("CCommonMeas::SetLocale()", [&] { return ClassLocale().SetLocale(locale); });
+}
 
 // ---- IMeasCategories ----
 
@@ -402,7 +408,9 @@ HRESULT CoMeasurement::GetValueFromText(BSTR pText, double* pdValue)
 {
     if (!pdValue)
         return E_POINTER;
-    return CNumberText::Parse(platform::com::BstrToUtf8(pText), UserDecimalSeparator(), *pdValue);
+    return MethodShell("CPresentation::GetValueFromText()", [&] {
+        return CNumberText::Parse(platform::com::BstrToUtf8(pText), UserDecimalSeparator(), *pdValue);
+    });
 }
 
 } // namespace OrviaData

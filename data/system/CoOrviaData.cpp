@@ -64,18 +64,23 @@ CoOrviaData::~CoOrviaData()
     }
 }
 
-HRESULT CoOrviaData::SetLocale(std::uint32_t locale) { return ClassLocale().SetLocale(locale); }
+HRESULT CoOrviaData::SetLocale(std::uint32_t locale)
+{
+    return MethodShell("CoOrviaData::SetLocale()", [&] { return ClassLocale().SetLocale(locale); });
+}
 
 HRESULT CoOrviaData::Initialize(std::uint32_t dwDBAccessKey)
 {
-    HRESULT hr = SystemDatabase::Connect(dwDBAccessKey);
-    if (FAILED(hr))
-        return hr;
-    hr = CSysConfig::Initialize(SystemDatabase::SysConfig(), CSysConfig::InstallationFolder());
-    if (FAILED(hr))
-        return hr;
-    CTipTexts::BuildTipMap();
-    return S_OK;
+    return MethodShell("CoOrviaData::Initialize()", [&] {
+        HRESULT hr = SystemDatabase::Connect(dwDBAccessKey);
+        if (FAILED(hr))
+            return hr;
+        hr = CSysConfig::Initialize(SystemDatabase::SysConfig(), CSysConfig::InstallationFolder());
+        if (FAILED(hr))
+            return hr;
+        CTipTexts::BuildTipMap();
+        return S_OK;
+    });
 }
 
 HRESULT CoOrviaData::GetDateTimeForRange(_E_DATE_RANGE eDateRange, DATE* pdtStart, DATE* pdtEnd)
@@ -97,9 +102,11 @@ HRESULT CoOrviaData::GetTimeBlockName(_E_TIME_BLOCK eTimeBlk, BSTR* ppName, BSTR
         return E_POINTER;
     if (!ClassLocale().HasSatellite())
         return E_ODT_LOCALE_NOT_SET;
-    std::string name, abbr;
-    HRESULT hr = timeBlockNames_.GetTimeBlockName(ClassLocale().Texts(), eTimeBlk, name, abbr);
-    return FAILED(hr) ? hr : PutTwoTexts(name, abbr, ppName, ppAbbr);
+    return MethodShell("CTimeBlockNames::GetTimeBlockName()", [&] {
+        std::string name, abbr;
+        HRESULT hr = timeBlockNames_.GetTimeBlockName(ClassLocale().Texts(), eTimeBlk, name, abbr);
+        return FAILED(hr) ? hr : PutTwoTexts(name, abbr, ppName, ppAbbr);
+    });
 }
 
 HRESULT CoOrviaData::GetAllEvents(_S_EVENT** ppEvents, std::int16_t* pNumEvents)
@@ -191,12 +198,14 @@ HRESULT CoOrviaData::GetInsulinName(_E_INSULIN eInsulin, BSTR* ppInsName, BSTR* 
         return E_POINTER;
     if (!ClassLocale().HasSatellite())
         return E_ODT_LOCALE_NOT_SET;
-    std::string name, abbr;
-    HRESULT hr = insulins_.GetInsulinName(ClassLocale().Texts(), eInsulin, name, abbr);
-    if (FAILED(hr))
-        return hr;
-    hr = PutTwoTexts(name, abbr, ppInsName, ppInsAbbr);
-    return FAILED(hr) ? LogOutOfMemory("CInsulins::GetInsulinName()") : hr;
+    return MethodShell("CInsulins::GetInsulinName()", [&] {
+        std::string name, abbr;
+        HRESULT hr = insulins_.GetInsulinName(ClassLocale().Texts(), eInsulin, name, abbr);
+        if (FAILED(hr))
+            return hr;
+        hr = PutTwoTexts(name, abbr, ppInsName, ppInsAbbr);
+        return FAILED(hr) ? LogOutOfMemory("CInsulins::GetInsulinName()") : hr;
+    });
 }
 
 HRESULT CoOrviaData::IsTesseraSupportedInsulin(_E_INSULIN eInsulin)
@@ -228,16 +237,20 @@ HRESULT FolderOut(CSysConfig::Folder folder, BSTR* out)
 
 HRESULT PutFolder(CSysConfig::Folder folder, BSTR value)
 {
-    _E_VALIDATION valid = DATA_VALID;
-    return CSysConfig::PutFolder(SystemDatabase::SysConfig(), folder, platform::com::BstrToUtf8(value), valid);
+    return MethodShell("CSysConfig::PutFolder()", [&] {
+        _E_VALIDATION valid = DATA_VALID;
+        return CSysConfig::PutFolder(SystemDatabase::SysConfig(), folder, platform::com::BstrToUtf8(value), valid);
+    });
 }
 
 HRESULT ValidateFolder(BSTR value, _E_VALIDATION* pValid)
 {
     if (!pValid)
         return E_POINTER;
-    *pValid = CSysConfig::ValidateFolder(platform::com::BstrToUtf8(value));
-    return *pValid == DATA_VALID ? S_OK : E_FAIL;
+    return MethodShell("CSysConfig::ValidateFolder()", [&] {
+        *pValid = CSysConfig::ValidateFolder(platform::com::BstrToUtf8(value));
+        return *pValid == DATA_VALID ? S_OK : E_FAIL;
+    });
 }
 
 HRESULT FolderCriteria(_S_TEXT_DESCR* pValidCrit)

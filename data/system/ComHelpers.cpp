@@ -26,6 +26,12 @@ HRESULT LogOutOfMemory(std::string_view where)
     return E_OUTOFMEMORY;
 }
 
+HRESULT LogUnexpected(std::string_view where)
+{
+    WriteLogLine("E_UNEXPECTED", "In " + std::string(where));
+    return E_UNEXPECTED;
+}
+
 std::string HexCode(HRESULT hr)
 {
     char text[16];

@@ -9,13 +9,11 @@
 
 #include "FieldValidation.h"
 #include "VelOrviaData/VelOrviaData.h"
+#include "data/common/ExOrviaData.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 
 namespace OrviaData {
-
-// Thrown inside the module when an output array or text cannot be allocated.
-struct ExOutOfMemory {};
 
 // A new BSTR holding `text`; throws ExOutOfMemory when it cannot be had.
 BSTR NewBstr(std::string_view text);
@@ -46,9 +44,13 @@ HRESULT LogOutOfMemory(std::string_view where);
 // A code field "0x%X".
 std::string HexCode(HRESULT hr);
 
+// The line for anything else thrown: "E_UNEXPECTED", "In <where>".
+HRESULT LogUnexpected(std::string_view where);
+
 // Runs the body of an interface method so that nothing thrown crosses the
 // interface: allocation failures are logged "In <where>" and answered with
-// E_OUTOFMEMORY.
+// E_OUTOFMEMORY, a module exception with its code, anything else with
+// E_UNEXPECTED.
 template <class Body> HRESULT MethodShell(std::string_view where, Body&& body)
 {
     try {
@@ -57,6 +59,11 @@ template <class Body> HRESULT MethodShell(std::string_view where, Body&& body)
         return LogOutOfMemory(where);
     } catch (const std::bad_alloc&) {
         return LogOutOfMemory(where);
+    } catch (const ExOrvia& e) {
+        WriteLogLine(HexCode(e.GetCode()), "In " + std::string(where));
+        return e.GetCode();
+    } catch (...) {
+        return LogUnexpected(where);
     }
 }
 
