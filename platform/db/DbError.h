@@ -28,6 +28,9 @@ struct Error {
     int nativeError = 0;      // the engine's extended result code, 0 when the layer itself refused
     std::string description;
     std::string source;       // the operation that failed, e.g. "Connection::Open"
+    // The Windows error number of the file operation that failed (disk full,
+    // access denied, ...), where the failure was one; 0 otherwise.
+    std::uint32_t systemError = 0;
 };
 
 class DbError : public std::runtime_error {
@@ -38,6 +41,7 @@ public:
 
     HRESULT code() const { return error_.code; }
     int nativeError() const { return error_.nativeError; }
+    std::uint32_t systemError() const { return error_.systemError; }
     const Error& error() const { return error_; }
 
 private:

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/db/src/Session.h"
+#include "platform/sys/FileFaults.h"
 
 namespace db {
 
@@ -194,11 +195,21 @@ void Connection::backupTo(const std::filesystem::path& target)
 {
     try {
         requireOpen("Connection::Backup");
+        if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Copy, path_.string(),
+                                                                 target.string())) {
+            Error e{kErrEngine, SQLITE_IOERR, platform::sys::Win32ErrorText(fault), "Connection::Backup"};
+            e.systemError = fault;
+            throw DbError(e);
+        }
         const std::filesystem::path temp = target.string() + ".partial";
+        std::error_code stale;
+        std::filesystem::remove(temp, stale);  // left by a run that was cut off
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         auto abandon = [&](int code) {
             Error e{kErrEngine, code, std::string(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(code)), "Connection::Backup"};
+            // What the file system refused (a full disk, a folder without write access), for callers that tell them apart.
+            if (dest) e.systemError = platform::sys::Win32ErrorFromErrno(sqlite3_system_errno(dest));
             sqlite3_close(dest);
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
@@ -216,8 +227,10 @@ void Connection::backupTo(const std::filesystem::path& target)
         std::error_code ec;
         std::filesystem::rename(temp, target, ec);
         if (ec) {
+            Error e{kErrEngine, 0, "Could not move the backup into place: " + ec.message(), "Connection::Backup"};
+            e.systemError = platform::sys::Win32ErrorFromErrno(ec.value());
             std::filesystem::remove(temp, ec);
-            throw DbError(kErrEngine, "Could not move the backup into place: " + ec.message(), "Connection::Backup");
+            throw DbError(e);
         }
     } catch (const DbError& e) {
         fail(e);

@@ -2,8 +2,10 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <optional>
 
 #include "platform/db/tests/RecordsetFixture.h"
+#include "platform/sys/FileFaults.h"
 
 namespace db::testing {
 namespace {
@@ -116,6 +118,58 @@ TEST_F(FullDisk, AFailedBatchWritesNothingInsideASave)
     EXPECT_EQ(notes->status(), RecordStatus::New);  // still pending, can be saved again later
     EXPECT_EQ(server->transactionLevel(), 0);
 }
+
+// A backup that cannot be written says which file error stopped it, leaves
+// no partial file and keeps an older backup of that name as it was.
+struct BackupFailure {
+    const char* name;
+    std::uint32_t injected;     // a fault set through the file seam, 0 for none
+    const char* target;         // relative to the test folder
+    std::uint32_t systemError;  // what the error reports
+};
+
+class BackupFailures : public ::testing::TestWithParam<BackupFailure> {};
+
+TEST_P(BackupFailures, TellTheFileErrorAndLeaveNothingBehind)
+{
+    const BackupFailure& c = GetParam();
+    TempDir dir;
+    const auto path = makeDatabase(dir, "CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1)");
+    const auto target = dir.path() / c.target;
+    if (std::filesystem::exists(target.parent_path())) {
+        std::ofstream older(target);
+        older << "an older backup";
+    }
+    auto c1 = Connection::create();
+    c1->open(path);
+    std::optional<platform::sys::ScopedFileFault> fault;
+    if (c.injected)
+        fault.emplace([&](platform::sys::FileOperation, const std::string&, const std::string&) { return c.injected; });
+    try {
+        c1->backupTo(target);
+        FAIL() << "backup written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.systemError(), c.systemError);
+        EXPECT_EQ(c1->errors().size(), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".partial"));
+    if (std::filesystem::exists(target.parent_path())) {
+        std::ifstream older(target);
+        std::string text;
+        std::getline(older, text);
+        EXPECT_EQ(text, "an older backup");
+    }
+    EXPECT_TRUE(c1->isOpen());
+}
+
+const BackupFailure backupFailures[] = {
+    {"DiskFull", 112, "backup.db", 112},
+    {"AccessDenied", 5, "backup.db", 5},
+    {"MissingFolder", 0, "no-such-folder/backup.db", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(backupFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace db::testing

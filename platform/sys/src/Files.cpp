@@ -1,5 +1,7 @@
 #include "platform/sys/Files.h"
 
+#include "platform/sys/FileFaults.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -142,7 +144,9 @@ DWORD WriteFileAtomically(const std::string& path, const std::string& data)
     return ERROR_SUCCESS;
 }
 
-DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists)
+namespace {
+
+DWORD CopyWithoutFault(const std::string& from, const std::string& to, bool failIfExists)
 {
     struct stat st {};
     if (::stat(from.c_str(), &st) != 0)
@@ -160,8 +164,19 @@ DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists
     return ERROR_SUCCESS;
 }
 
+} // namespace
+
+DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists)
+{
+    if (DWORD fault = InjectedFileFault(FileOperation::Copy, from, to))
+        return fault;
+    return CopyWithoutFault(from, to, failIfExists);
+}
+
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)
 {
+    if (DWORD fault = InjectedFileFault(FileOperation::Move, from, to))
+        return fault;
     if (::access(from.c_str(), F_OK) != 0)
         return LastError();
     if (!replaceExisting && ::access(to.c_str(), F_OK) == 0)
@@ -170,13 +185,17 @@ DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExist
         return ERROR_SUCCESS;
     if (errno != EXDEV)
         return LastError();
-    if (DWORD err = CopyFile(from, to, false))
+    // Across file systems: the copy and the delete are parts of this one
+    // move, so a fault set for the move has been asked already.
+    if (DWORD err = CopyWithoutFault(from, to, false))
         return err;
-    return DeleteFile(from);
+    return ::unlink(from.c_str()) == 0 ? ERROR_SUCCESS : LastError();
 }
 
 DWORD DeleteFile(const std::string& path)
 {
+    if (DWORD fault = InjectedFileFault(FileOperation::Delete, path))
+        return fault;
     return ::unlink(path.c_str()) == 0 ? ERROR_SUCCESS : LastError();
 }
 

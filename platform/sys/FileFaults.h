@@ -1,0 +1,40 @@
+#pragma once
+// A seam through which tests make file operations fail the way a full disk,
+// a refused access or a broken medium would, without needing one. While a
+// fault is set, every copy, move or delete it matches fails at once with the
+// fault's Windows error number and changes nothing. Process-wide, like the
+// clock: the modules of a process share it.
+#include <functional>
+#include <string>
+
+#include "platform/sys/WinError.h"
+
+namespace platform::sys {
+
+enum class FileOperation { Copy, Move, Delete };
+
+// Decides whether one operation fails: ERROR_SUCCESS lets it run, any other
+// value is the error it fails with. `to` is empty for a delete.
+using FileFault = std::function<DWORD(FileOperation operation, const std::string& from, const std::string& to)>;
+
+// Sets the fault for the whole process; an empty one restores normal work.
+void SetFileFault(FileFault fault);
+
+// The error the fault in place gives an operation (ERROR_SUCCESS without a
+// fault). The file operations of this layer ask it first; other layers that
+// copy files their own way (the database's online backup) ask it too.
+DWORD InjectedFileFault(FileOperation operation, const std::string& from, const std::string& to = {});
+
+// Sets a fault for a scope and puts the previous one back afterwards.
+class ScopedFileFault {
+public:
+    explicit ScopedFileFault(FileFault fault);
+    ~ScopedFileFault();
+    ScopedFileFault(const ScopedFileFault&) = delete;
+    ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+
+private:
+    FileFault previous_;
+};
+
+} // namespace platform::sys
