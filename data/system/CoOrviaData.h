@@ -1,9 +1,12 @@
 #pragma once
 // The system data object: names of events, insulins and time blocks, date
-// ranges, system configuration, tips, and (served by the next stage of the
-// store) physicians, report definitions and shortcut items.
+// ranges, system configuration, tips, physicians, report definitions and
+// shortcut items.
 #include "CEvents.h"
 #include "CInsulins.h"
+#include "CMyOrvia.h"
+#include "CPhysicians.h"
+#include "CReports.h"
 #include "CTipTexts.h"
 #include "TimeBlockNames.h"
 #include "VelOrviaData/VelOrviaData.h"
@@ -81,35 +84,55 @@ public:
     HRESULT AddTip(_S_TIP_MSG* pTipInfo) override;
     HRESULT UpdateTip(_S_TIP_MSG* pTipInfo) override;
     HRESULT DeleteTip(std::int32_t nTipMsgID) override;
-    // IPhysicians, IReports, IMyOrvia: not served yet (E_NOTIMPL).
-    HRESULT AddNewPhysician(_S_PHYSICIAN_INFO*) override { return E_NOTIMPL; }
-    HRESULT DeletePhysician(std::uint32_t) override { return E_NOTIMPL; }
-    HRESULT GetAllPhysicians(_S_PHYSICIAN_INFO**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetPhysicianInfo(_S_PHYSICIAN_INFO*) override { return E_NOTIMPL; }
-    HRESULT PutPhysicianInfo(_S_PHYSICIAN_INFO*) override { return E_NOTIMPL; }
-    HRESULT ValidatePhysicianInfo(_S_PHYSICIAN_INFO*, _S_PHYSICIAN_INFO_VALIDATION*) override { return E_NOTIMPL; }
-    HRESULT GetValidationCriteria(_S_PHYSICIAN_INFO_CRITERIA*) override { return E_NOTIMPL; }
-    HRESULT AddReport(_S_REPORT_INFO*) override { return E_NOTIMPL; }
-    HRESULT DeleteAllReportsForGroup(_E_REPORT_GROUP) override { return E_NOTIMPL; }
-    HRESULT DeleteReport(std::int16_t) override { return E_NOTIMPL; }
-    HRESULT GetAllReportsForGroup(_E_REPORT_GROUP, _S_REPORT_INFO_MINI**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetReportInfo(_S_REPORT_INFO*) override { return E_NOTIMPL; }
-    HRESULT GetSettings(std::int16_t, BSTR*) override { return E_NOTIMPL; }
-    HRESULT PutReportInfo(_S_REPORT_INFO*) override { return E_NOTIMPL; }
-    HRESULT PutSettings(std::int16_t, BSTR) override { return E_NOTIMPL; }
-    HRESULT ValidateReportInfo(_S_REPORT_INFO*, _S_REPORT_INFO_VALIDATION*) override { return E_NOTIMPL; }
-    HRESULT GetValidationCriteria(_S_REPORT_INFO_CRITERIA*) override { return E_NOTIMPL; }
-    HRESULT AddItem(_S_MY_ORVIA_ITEM*) override { return E_NOTIMPL; }
-    HRESULT GetAllItems(_S_MY_ORVIA_ITEM**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetItem(_S_MY_ORVIA_ITEM*) override { return E_NOTIMPL; }
-    HRESULT RemoveAllItems() override { return E_NOTIMPL; }
-    HRESULT RemoveItem(std::int16_t) override { return E_NOTIMPL; }
-    HRESULT ValidateMyOrviaItem(_S_MY_ORVIA_ITEM*, _S_MY_ORVIA_ITEM_VALIDATION*) override { return E_NOTIMPL; }
-    HRESULT GetValidationCriteria(_S_MY_ORVIA_ITEM_CRITERIA*) override { return E_NOTIMPL; }
+    // IPhysicians
+    HRESULT AddNewPhysician(_S_PHYSICIAN_INFO* p) override { return physicians_.AddNewPhysician(p); }
+    HRESULT DeletePhysician(std::uint32_t id) override { return physicians_.DeletePhysician(id); }
+    HRESULT GetAllPhysicians(_S_PHYSICIAN_INFO** pp, std::int16_t* n) override
+    {
+        return physicians_.GetAllPhysicians(pp, n);
+    }
+    HRESULT GetPhysicianInfo(_S_PHYSICIAN_INFO* p) override { return physicians_.GetPhysicianInfo(p); }
+    HRESULT PutPhysicianInfo(_S_PHYSICIAN_INFO* p) override { return physicians_.PutPhysicianInfo(p); }
+    HRESULT ValidatePhysicianInfo(_S_PHYSICIAN_INFO* p, _S_PHYSICIAN_INFO_VALIDATION* v) override
+    {
+        return physicians_.ValidatePhysicianInfo(p, v);
+    }
+    HRESULT GetValidationCriteria(_S_PHYSICIAN_INFO_CRITERIA* c) override { return physicians_.GetValidationCriteria(c); }
+    // IReports
+    HRESULT AddReport(_S_REPORT_INFO* p) override { return reports_.AddReport(p); }
+    HRESULT DeleteAllReportsForGroup(_E_REPORT_GROUP g) override { return reports_.DeleteAllReportsForGroup(g); }
+    HRESULT DeleteReport(std::int16_t s) override { return reports_.DeleteReport(s); }
+    HRESULT GetAllReportsForGroup(_E_REPORT_GROUP g, _S_REPORT_INFO_MINI** pp, std::int16_t* n) override
+    {
+        return reports_.GetAllReportsForGroup(g, pp, n);
+    }
+    HRESULT GetReportInfo(_S_REPORT_INFO* p) override { return reports_.GetReportInfo(p); }
+    HRESULT GetSettings(std::int16_t s, BSTR* pp) override { return reports_.GetSettings(s, pp); }
+    HRESULT PutReportInfo(_S_REPORT_INFO* p) override { return reports_.PutReportInfo(p); }
+    HRESULT PutSettings(std::int16_t s, BSTR t) override { return reports_.PutSettings(s, t); }
+    HRESULT ValidateReportInfo(_S_REPORT_INFO* p, _S_REPORT_INFO_VALIDATION* v) override
+    {
+        return reports_.ValidateReportInfo(p, v);
+    }
+    HRESULT GetValidationCriteria(_S_REPORT_INFO_CRITERIA* c) override { return reports_.GetValidationCriteria(c); }
+    // IMyOrvia
+    HRESULT AddItem(_S_MY_ORVIA_ITEM* p) override { return myOrvia_.AddItem(p); }
+    HRESULT GetAllItems(_S_MY_ORVIA_ITEM** pp, std::int16_t* n) override { return myOrvia_.GetAllItems(pp, n); }
+    HRESULT GetItem(_S_MY_ORVIA_ITEM* p) override { return myOrvia_.GetItem(p); }
+    HRESULT RemoveAllItems() override { return myOrvia_.RemoveAllItems(); }
+    HRESULT RemoveItem(std::int16_t s) override { return myOrvia_.RemoveItem(s); }
+    HRESULT ValidateMyOrviaItem(_S_MY_ORVIA_ITEM* p, _S_MY_ORVIA_ITEM_VALIDATION* v) override
+    {
+        return myOrvia_.ValidateMyOrviaItem(p, v);
+    }
+    HRESULT GetValidationCriteria(_S_MY_ORVIA_ITEM_CRITERIA* c) override { return myOrvia_.GetValidationCriteria(c); }
 
 private:
     CEvents events_;
     CInsulins insulins_;
+    CMyOrvia myOrvia_;
+    CPhysicians physicians_;
+    CReports reports_;
     CTipTexts tipTexts_;
     CTimeBlockNames timeBlockNames_;
 };

@@ -22,6 +22,14 @@ inline void FreeTexts(VELORVIADATALib::_S_CARB_INFO& r)
     SysFreeString(r.pszName);
     SysFreeString(r.pszAbbr);
 }
+inline void FreeTexts(VELORVIADATALib::_S_PHYSICIAN_INFO& r)
+{
+    for (BSTR text : {r.pszTitle, r.pszFirstName, r.pszLastName, r.pszAddrLine1, r.pszAddrLine2, r.pszCity,
+                      r.pszStateOrProv, r.pszPostalCode, r.pszPhone, r.pszEmergPhone, r.pszFax, r.pszEmail})
+        SysFreeString(text);
+}
+inline void FreeTexts(VELORVIADATALib::_S_REPORT_INFO_MINI& r) { SysFreeString(r.pszRptGUID); }
+inline void FreeTexts(VELORVIADATALib::_S_MY_ORVIA_ITEM&) {}
 
 template <class T> class OutArray {
 public:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "CSystemQueries.h"
 #include "platform/db/DbError.h"
@@ -30,6 +31,20 @@ public:
 private:
     std::shared_ptr<db::Recordset> set_;
 };
+
+// Every row of `statement` (read-only), each as a `Row` whose Binding()
+// binds it; raises db::DbError.
+template <class Row> std::vector<Row> ReadRows(const Statement& statement)
+{
+    OpenSet set(statement, false);
+    Row row;
+    db::RecordBinding binding = row.Binding();
+    set->bind(binding);
+    std::vector<Row> rows;
+    for (; !set.Empty() && !set->eof(); set->moveNext())
+        rows.push_back(row);
+    return rows;
+}
 
 // Runs a statement that returns no rows (a deletion).
 void RunStatement(const Statement& statement);

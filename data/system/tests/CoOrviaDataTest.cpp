@@ -151,15 +151,24 @@ TEST_F(CoOrviaDataTest, NullOutputsAreRefusedFirst)
     EXPECT_EQ(text, nullptr);
 }
 
-TEST_F(CoOrviaDataTest, AreasServedLaterAnswerNotImplemented)
+TEST_F(CoOrviaDataTest, PhysiciansReportsAndShortcutItemsAnswerFromTheDatabase)
 {
-    std::int16_t count = 0;
+    std::int16_t count = -1;
     _S_PHYSICIAN_INFO* physicians = nullptr;
     _S_REPORT_INFO_MINI* reports = nullptr;
     _S_MY_ORVIA_ITEM* items = nullptr;
-    EXPECT_EQ(As<IPhysicians>()->GetAllPhysicians(&physicians, &count), E_NOTIMPL);
-    EXPECT_EQ(As<IReports>()->GetAllReportsForGroup(RPTGRP_STANDARD, &reports, &count), E_NOTIMPL);
-    EXPECT_EQ(As<IMyOrvia>()->GetAllItems(&items, &count), E_NOTIMPL);
+    // A new database holds none of them.
+    EXPECT_EQ(As<IPhysicians>()->GetAllPhysicians(&physicians, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    count = -1;
+    EXPECT_EQ(As<IReports>()->GetAllReportsForGroup(RPTGRP_STANDARD, &reports, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    count = -1;
+    EXPECT_EQ(As<IMyOrvia>()->GetAllItems(&items, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(physicians, nullptr);
+    EXPECT_EQ(reports, nullptr);
+    EXPECT_EQ(items, nullptr);
 }
 
 } // namespace
