@@ -2,6 +2,7 @@
 // The backup and restore object: copies the database file to a backup,
 // restores it from one and reverts a restore. Its language is its own.
 #include "CClassLocale.h"
+#include "CDatabaseRestore.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "platform/com/ComObject.h"
 
@@ -26,16 +27,23 @@ public:
 
     // ILocale
     HRESULT SetLocale(std::uint32_t locale) override;
-    // IBkupRstorInit, IBackup, IRestore: not served yet (E_NOTIMPL).
-    HRESULT Initialize(_S_DB_RESTORE_APP_INFO*) override { return E_NOTIMPL; }
-    HRESULT BackupDatabase(BSTR) override { return E_NOTIMPL; }
-    HRESULT GetBackupFilterFileInfo(BSTR*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT RestoreDatabase(BSTR) override { return E_NOTIMPL; }
-    HRESULT RevertDatabase() override { return E_NOTIMPL; }
-    HRESULT GetRestoreFilterFileInfo(BSTR*, BSTR*) override { return E_NOTIMPL; }
+    // IBkupRstorInit
+    HRESULT Initialize(_S_DB_RESTORE_APP_INFO* pAppInfo) override;
+    // IBackup
+    HRESULT BackupDatabase(BSTR pszBackupDirectory) override;
+    HRESULT GetBackupFilterFileInfo(BSTR* ppszFileExt, BSTR* ppszFileDescription) override;
+    // IRestore
+    HRESULT RestoreDatabase(BSTR pszRestoreFileFrom) override;
+    HRESULT RevertDatabase() override;
+    HRESULT GetRestoreFilterFileInfo(BSTR* pszFileExt, BSTR* pszFileDescription) override;
 
 private:
+    // The extension and description texts of the file dialogs.
+    HRESULT FilterFileInfo(std::uint32_t extensionId, std::uint32_t descriptionId, BSTR* extension,
+                           BSTR* description);
+
     CClassLocale locale_;
+    CDatabaseRestore restore_;
 };
 
 } // namespace OrviaData

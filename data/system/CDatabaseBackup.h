@@ -1,0 +1,19 @@
+#pragma once
+// Backup of the database while it is open and in use: a consistent copy
+// through the database's online backup, never a raw copy of a file that is
+// being written.
+#include <string>
+
+#include "platform/com/HResult.h"
+
+namespace OrviaData {
+
+class CDatabaseBackup {
+public:
+    // Writes the copy to `target` (a file there is replaced only by a whole
+    // copy). The database's path comes from the access broker (its failure
+    // is returned); a file failure is logged and answered by FileErrorCode.
+    static HRESULT Backup(const std::string& target);
+};
+
+} // namespace OrviaData

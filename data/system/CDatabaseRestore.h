@@ -1,0 +1,53 @@
+#pragma once
+// Restore of the database from a backup and the revert of a restore. The
+// database is closed through the access broker with the program's key,
+// replaced, opened again under a new key that goes into the program's key
+// variable, and the program's data stores are re-initialised by its
+// callback. The database in use before a restore is kept aside as
+// "tempdb.mdb" beside it, so that the restore can be reverted while this
+// object lives. Nothing is lost when a step fails: the file to restore is
+// checked before the database is touched, and a restore that fails after
+// that puts the previous database back and opens it again.
+#include <string>
+
+#include "VelDBAccess/VelDBAccess.h"
+#include "platform/com/HResult.h"
+#include "platform/sys/WinTypes.h"
+
+namespace OrviaData {
+
+class CDatabaseRestore {
+public:
+    // The program's key variable and re-initialise callback, kept for the
+    // whole process (every backup and restore object uses them).
+    static void SetAppInfo(const VELDBACCESSLib::_S_DB_RESTORE_APP_INFO& info);
+
+    CDatabaseRestore() = default;
+    // Deletes the database kept aside by the last restore, once that restore
+    // was complete.
+    ~CDatabaseRestore();
+    CDatabaseRestore(const CDatabaseRestore&) = delete;
+    CDatabaseRestore& operator=(const CDatabaseRestore&) = delete;
+
+    // E_UNEXPECTED before SetAppInfo. Otherwise the broker's, the file
+    // check's, the callback's or the mapped file code of the failing step;
+    // on success the callback's result.
+    HRESULT Restore(const std::string& source);
+    // Puts the database kept aside by the last restore back, opens it and
+    // re-initialises. With nothing kept it only opens the database (or, when
+    // it is open already, only re-initialises).
+    HRESULT Revert();
+
+private:
+    HRESULT CloseDatabase();
+    // Opens the database and re-initialises the program's stores.
+    HRESULT OpenDatabase();
+    // After a failed step with the database closed: the kept database goes
+    // back in place and is opened again. Returns `failure`.
+    HRESULT PutBackPrevious(const std::string& database, HRESULT failure);
+
+    std::string keptPath_;     // the database kept aside, empty when none
+    bool restoreDone_ = false; // the last restore completed: the kept file may go
+};
+
+} // namespace OrviaData

@@ -1,0 +1,15 @@
+#pragma once
+// What a file must be before it may take the database's place: a database
+// file that opens, is whole, has a schema version this program knows and
+// every table of the system's table list.
+#include <string>
+
+#include "platform/com/HResult.h"
+
+namespace OrviaData {
+
+// S_OK for a usable database; otherwise the error-log line "E_ODT_FILE_ERR"
+// with what is wrong, and E_ODT_FILE_ERR. The file is only read.
+HRESULT CheckRestoreFile(const std::string& path);
+
+} // namespace OrviaData

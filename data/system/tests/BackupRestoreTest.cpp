@@ -1,0 +1,460 @@
+// Backup and restore of the database through the backup object, with the
+// main program's part played by the test: its key variable, its system
+// data object and its re-initialise callback. Data written after a backup
+// is gone after restoring it and back after a revert; a restore that fails
+// at any step leaves the database that was in use in place and open.
+#include "OrviaServerFixture.h"
+
+#include <fstream>
+#include <functional>
+
+#include "platform/com/Bstr.h"
+#include "platform/sys/FileFaults.h"
+#include "platform/sys/Files.h"
+
+using namespace VELORVIADATALib;
+using platform::com::Bstr;
+using platform::com::BstrToUtf8;
+using platform::com::ComPtr;
+using platform::sys::FileOperation;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class BackupRestoreTest : public OrviaData::testing::OrviaServerFixture {
+protected:
+    void SetUp() override
+    {
+        OrviaServerFixture::SetUp();
+        mainStore = InitializedStore();
+        restore = Create<IRestore>(CLSID_CoBackupRestore);
+        current = this;
+        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
+        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
+        database = installation.DatabasePath();
+        kept = platform::sys::DirectoryOf(database) + "/tempdb.mdb";
+    }
+    void TearDown() override
+    {
+        restore = nullptr;
+        if (key != 0)
+            installation.Broker()->Close(key);
+        current = nullptr;
+    }
+
+    // The main program's callback: re-initialises its system data object
+    // with the key now in its variable. `failures` makes the next calls fail.
+    static HRESULT Reinitialize()
+    {
+        ++current->reinitialized;
+        if (current->failures > 0) {
+            --current->failures;
+            return E_FAIL;
+        }
+        return current->mainStore->Initialize(current->key);
+    }
+
+    HRESULT Backup(const std::string& target)
+    {
+        Bstr path(target);
+        return restore.As<IBackup>()->BackupDatabase(path.Get());
+    }
+    HRESULT Restore(const std::string& source)
+    {
+        Bstr path(source);
+        return restore->RestoreDatabase(path.Get());
+    }
+
+    static void Add(const ComPtr<IPhysicians>& physicians, const std::string& last)
+    {
+        Bstr first("Ann"), lastName(last);
+        _S_PHYSICIAN_INFO record{};
+        record.pszFirstName = first.Get();
+        record.pszLastName = lastName.Get();
+        EXPECT_EQ(physicians->AddNewPhysician(&record), S_OK) << last;
+    }
+    // The last names of the stored physicians, in order.
+    static Names NamesIn(const ComPtr<IPhysicians>& physicians)
+    {
+        _S_PHYSICIAN_INFO* all = nullptr;
+        std::int16_t count = 0;
+        EXPECT_EQ(physicians->GetAllPhysicians(&all, &count), S_OK);
+        Names names;
+        for (std::int16_t i = 0; i < count; ++i) {
+            names.push_back(BstrToUtf8(all[i].pszLastName));
+            for (BSTR text : {all[i].pszTitle, all[i].pszFirstName, all[i].pszLastName, all[i].pszAddrLine1,
+                              all[i].pszAddrLine2, all[i].pszCity, all[i].pszStateOrProv, all[i].pszPostalCode,
+                              all[i].pszPhone, all[i].pszEmergPhone, all[i].pszFax, all[i].pszEmail})
+                SysFreeString(text);
+        }
+        CoTaskMemFree(all);
+        return names;
+    }
+    Names Names_() { return NamesIn(mainStore.As<IPhysicians>()); }
+
+    // A backup holding "Backed up", then a database holding only "Current".
+    std::string BackupThenChange()
+    {
+        auto physicians = mainStore.As<IPhysicians>();
+        Add(physicians, "Backed up");
+        const std::string backup = files.File("Beacon.bak");
+        EXPECT_EQ(Backup(backup), S_OK);
+        physicians->DeletePhysician(1);
+        Add(physicians, "Current");
+        return backup;
+    }
+
+    // Only the database file and its lock remain beside each other.
+    void ExpectNothingLeftBeside()
+    {
+        EXPECT_FALSE(platform::sys::FileExists(kept));
+        EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
+    }
+
+    static inline BackupRestoreTest* current = nullptr;
+    ComPtr<IOrvDataInit> mainStore;
+    ComPtr<IRestore> restore;
+    beacon::testing::TempDir files;
+    std::string database, kept;
+    int reinitialized = 0;
+    int failures = 0;
+};
+
+TEST_F(BackupRestoreTest, RestoreGivesBackTheBackedUpDataAndRevertTheLaterData)
+{
+    // Objects of other modules, made before the restore and never re-initialised themselves.
+    auto other = Create<IPhysicians>(CLSID_CoOrviaData);
+    auto units = Create<IUnits>(CLSID_CoMeasurement);
+    ASSERT_EQ(units.As<ILocale>()->SetLocale(1033), S_OK);
+    _S_MEAS_CATEGORY_UNIT mmol[] = {{PARAM_BG, UNIT_MMOL}}, mgdl[] = {{PARAM_BG, UNIT_MGDL}};
+    ASSERT_EQ(units->PutDisplayUnits(mmol, 1), S_OK);
+    Add(other, "Before");
+    const std::string backup = files.File("Beacon.bak");
+    ASSERT_EQ(Backup(backup), S_OK);
+    Add(other, "After");
+    ASSERT_EQ(units->PutDisplayUnits(mgdl, 1), S_OK);
+
+    const DWORD keyBefore = key;
+    ASSERT_EQ(Restore(backup), S_OK);
+    EXPECT_NE(key, 0u);
+    EXPECT_NE(key, keyBefore);
+    EXPECT_EQ(reinitialized, 1);
+    EXPECT_EQ(NamesIn(other), Names{"Before"});
+    _E_UNIT_OF_MEAS unit = UNIT_NONE;
+    ASSERT_EQ(units->GetDisplayUnit(PARAM_BG, &unit), S_OK);
+    EXPECT_EQ(unit, UNIT_MMOL); // read again from the restored database
+    EXPECT_TRUE(platform::sys::FileExists(kept));
+    EXPECT_TRUE(platform::sys::FileExists(backup)); // the backup itself is only read
+
+    // The restored database is the one in use.
+    Add(other, "Later");
+    EXPECT_EQ(Names_(), (Names{"Before", "Later"}));
+
+    ASSERT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_EQ(reinitialized, 2);
+    EXPECT_EQ(NamesIn(other), (Names{"After", "Before"}));
+    ASSERT_EQ(units->GetDisplayUnit(PARAM_BG, &unit), S_OK);
+    EXPECT_EQ(unit, UNIT_MGDL);
+    ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, TheDatabaseKeptAsideGoesWithTheObject)
+{
+    ASSERT_EQ(Restore(BackupThenChange()), S_OK);
+    EXPECT_TRUE(platform::sys::FileExists(kept));
+    restore = nullptr;
+    ExpectNothingLeftBeside();
+    EXPECT_EQ(Names_(), Names{"Backed up"});
+}
+
+TEST_F(BackupRestoreTest, BackupReplacesAnOlderFileWithACopyOfTheDatabaseInUse)
+{
+    auto physicians = mainStore.As<IPhysicians>();
+    Add(physicians, "O'Neil");
+    const std::string target = files.WriteFile("Beacon.bak", "an older backup");
+    ASSERT_EQ(Backup(target), S_OK);
+    auto copy = db::Connection::create();
+    copy->open(target);
+    auto rows = db::Recordset::create();
+    rows->open("SELECT LastName FROM PHYSICIAN", copy, db::CursorType::Static, db::LockType::ReadOnly,
+               db::CommandType::Text);
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->value(0).toText(), "O'Neil");
+    // The database stays in use meanwhile.
+    Add(physicians, "Lee");
+    EXPECT_EQ(Names_(), (Names{"Lee", "O'Neil"}));
+}
+
+struct BackupFailure {
+    const char* name;
+    DWORD injected;     // the copy fails with this; 0: nothing injected
+    const char* target; // in the test's folder; null: the database itself
+    HRESULT result;
+    const char* logLine;
+};
+
+class BackupFailures : public BackupRestoreTest, public ::testing::WithParamInterface<BackupFailure> {};
+
+TEST_P(BackupFailures, AreLoggedAndLeaveEverythingAsItWas)
+{
+    const BackupFailure& c = GetParam();
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    files.WriteFile("Beacon.bak", "an older backup");
+    const std::string target = c.target ? files.File(c.target) : database;
+    std::optional<platform::sys::ScopedFileFault> fault;
+    if (c.injected)
+        fault.emplace([&](FileOperation operation, const std::string&, const std::string&) {
+            return operation == FileOperation::Copy ? c.injected : ERROR_SUCCESS;
+        });
+    EXPECT_EQ(Backup(target), c.result);
+    EXPECT_NE(ErrorLog().find(c.logLine), std::string::npos) << ErrorLog();
+    EXPECT_EQ(beacon::testing::ReadFile(files.File("Beacon.bak")), "an older backup");
+    fault.reset();
+    EXPECT_EQ(Names_(), Names{"Kept"});
+}
+
+const char* const c_backupLine = " - (Win32 error value returned from CopyFile() function)\t"
+                                 "Error in copying file in CDatabaseBackup::Backup()";
+
+const BackupFailure c_backupFailures[] = {
+    {"DiskFull", ERROR_DISK_FULL, "Beacon.bak", E_ODT_DISK_FULL, "Error = 112"},
+    {"AccessDenied", ERROR_ACCESS_DENIED, "Beacon.bak", E_ODT_ACCESS_DENIED, "Error = 5"},
+    {"DeviceNotReady", ERROR_NOT_READY, "Beacon.bak", E_ODT_FILE_ERR, "Error = 21"},
+    {"MissingFolder", 0, "no-such-folder/Beacon.bak", E_ODT_FILE_ERR, "Error = 2"},
+    {"TheDatabaseItself", 0, nullptr, E_ODT_FILE_ERR, "Error = 32"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(c_backupFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The log line of a failure says which step and which error.
+TEST_F(BackupRestoreTest, BackupLogLineNamesTheCopy)
+{
+    platform::sys::ScopedFileFault fault(
+        [](FileOperation, const std::string&, const std::string&) { return ERROR_DISK_FULL; });
+    EXPECT_EQ(Backup(files.File("Beacon.bak")), E_ODT_DISK_FULL);
+    EXPECT_NE(ErrorLog().find(std::string("\tError = 112") + c_backupLine + "\n"), std::string::npos) << ErrorLog();
+}
+
+enum class Source { Backup, Missing, Text, Damaged, Foreign };
+
+struct RestoreFailure {
+    const char* name;
+    Source source;
+    FileOperation operation; // the operation made to fail ...
+    const char* fromEnding;  // ... when its source path ends so; null: none
+    DWORD error;
+    int callbackFailures; // calls of the program's callback that fail
+    HRESULT result;
+    const char* logLine; // null: no line of this module
+    bool reopened;       // the database was closed and opened again
+};
+
+class RestoreFailures : public BackupRestoreTest, public ::testing::WithParamInterface<RestoreFailure> {
+protected:
+    std::string SourceFile(Source source, const std::string& backup)
+    {
+        switch (source) {
+        case Source::Backup: return backup;
+        case Source::Missing: return files.File("no-such.bak");
+        case Source::Text: return files.WriteFile("notes.bak", "These are my notes, not a database.\n");
+        case Source::Damaged: {
+            // The schema at the start of the file is whole, the last pages (tables) are not.
+            std::string data = beacon::testing::ReadFile(backup);
+            for (std::size_t i = data.size() - 3 * 4096; i < data.size(); ++i)
+                data[i] = static_cast<char>(0xA5);
+            return files.WriteFile("damaged.bak", data);
+        }
+        case Source::Foreign: {
+            const std::string path = files.File("other.db");
+            db::createDatabase(path);
+            auto other = db::Connection::create();
+            other->open(path);
+            other->execute("CREATE TABLE RECIPES (Name TEXT)");
+            return path;
+        }
+        }
+        return {};
+    }
+};
+
+TEST_P(RestoreFailures, LeaveTheDatabaseInUseInPlaceAndOpen)
+{
+    const RestoreFailure& c = GetParam();
+    const std::string source = SourceFile(c.source, BackupThenChange());
+    const DWORD keyBefore = key;
+    failures = c.callbackFailures;
+    std::optional<platform::sys::ScopedFileFault> fault;
+    if (c.fromEnding)
+        fault.emplace([&](FileOperation operation, const std::string& from, const std::string&) {
+            const std::string ending = c.fromEnding;
+            const bool match = operation == c.operation && from.size() >= ending.size() &&
+                               from.compare(from.size() - ending.size(), ending.size(), ending) == 0;
+            return match ? c.error : ERROR_SUCCESS;
+        });
+
+    EXPECT_EQ(Restore(source), c.result);
+    fault.reset();
+    if (c.logLine) {
+        EXPECT_NE(ErrorLog().find(c.logLine), std::string::npos) << ErrorLog();
+    }
+    EXPECT_NE(key, 0u);
+    EXPECT_EQ(key != keyBefore, c.reopened);
+    EXPECT_EQ(reinitialized, c.reopened ? c.callbackFailures + 1 : 0);
+    EXPECT_EQ(Names_(), Names{"Current"});
+    EXPECT_EQ(NamesIn(Create<IPhysicians>(CLSID_CoOrviaData)), Names{"Current"});
+    ExpectNothingLeftBeside();
+
+    // The program's recovery: nothing to put back, the database stays in use.
+    EXPECT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_EQ(Names_(), Names{"Current"});
+}
+
+const RestoreFailure c_restoreFailures[] = {
+    {"MissingFile", Source::Missing, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "\tError = 2 - (Win32 error value returned from CopyFile() function)\t"
+     "Error in copying file in CDatabaseRestore::Restore()\n",
+     false},
+    {"NotADatabase", Source::Text, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "\tE_ODT_FILE_ERR\tError in checking the file to restore in CDatabaseRestore::Restore(): the file is no "
+     "database of this program",
+     false},
+    {"DamagedDatabase", Source::Damaged, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "\tE_ODT_FILE_ERR\tError in checking the file to restore in CDatabaseRestore::Restore(): the file is damaged",
+     false},
+    {"AnotherProgramsDatabase", Source::Foreign, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "the file holds no tables of this program", false},
+    {"DiskFullOnTheCopy", Source::Backup, FileOperation::Copy, "", ERROR_DISK_FULL, 0, E_ODT_DISK_FULL,
+     "\tError = 112 - (Win32 error value returned from CopyFile() function)\t"
+     "Error in copying file in CDatabaseRestore::Restore()\n",
+     false},
+    {"RenamingTheDatabaseRefused", Source::Backup, FileOperation::Move, "/Beacon.db", ERROR_ACCESS_DENIED, 0,
+     E_ODT_ACCESS_DENIED,
+     "\tError = 5 - (Win32 error value returned from MoveFile() function)\t"
+     "Error in renaming current database file in CDatabaseRestore::Restore()\n",
+     true},
+    {"CopyCannotTakeItsPlace", Source::Backup, FileOperation::Move, ".restore", ERROR_SHARING_VIOLATION, 0,
+     E_ODT_FILE_ERR,
+     "\tError = 32 - (Win32 error value returned from MoveFile() function)\t"
+     "Error in copying file in CDatabaseRestore::Restore()\n",
+     true},
+    {"StoresCannotTakeItUp", Source::Backup, FileOperation::Copy, nullptr, 0, 1, E_FAIL, nullptr, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Restore, RestoreFailures, ::testing::ValuesIn(c_restoreFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackupRestoreTest, WhenEvenPuttingBackFailsRevertBringsThePreviousDatabaseBack)
+{
+    const std::string backup = BackupThenChange();
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from, const std::string&) {
+            const bool intoPlace = operation == FileOperation::Move && from != database;
+            return intoPlace ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+        });
+        EXPECT_EQ(Restore(backup), E_ODT_FILE_ERR);
+    }
+    EXPECT_NE(ErrorLog().find("Error in restoring initial database file in CDatabaseRestore::Restore()"),
+              std::string::npos);
+    // Closed, with the previous database kept aside.
+    EXPECT_EQ(key, 0u);
+    EXPECT_TRUE(platform::sys::FileExists(kept));
+    ASSERT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_NE(key, 0u);
+    EXPECT_EQ(Names_(), Names{"Current"});
+    ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, ADatabaseKeptAsideByAnUnfinishedRestoreOutlivesTheObject)
+{
+    const std::string backup = BackupThenChange();
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from, const std::string&) {
+            return operation == FileOperation::Move && from != database ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+        });
+        EXPECT_EQ(Restore(backup), E_ODT_FILE_ERR);
+    }
+    restore = nullptr;
+    ASSERT_TRUE(platform::sys::FileExists(kept));
+    auto previous = db::Connection::create();
+    previous->open(kept);
+    auto rows = db::Recordset::create();
+    rows->open("SELECT LastName FROM PHYSICIAN", previous, db::CursorType::Static, db::LockType::ReadOnly,
+               db::CommandType::Text);
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->value(0).toText(), "Current");
+}
+
+TEST_F(BackupRestoreTest, AFailedRevertKeepsTheRestoredDatabaseInUse)
+{
+    ASSERT_EQ(Restore(BackupThenChange()), S_OK);
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from, const std::string&) {
+            return operation == FileOperation::Move && from == kept ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+        });
+        EXPECT_EQ(restore->RevertDatabase(), E_ODT_ACCESS_DENIED);
+    }
+    EXPECT_NE(ErrorLog().find("\tError = 5 - (Win32 error value returned from MoveFile() function)\t"
+                              "Error in restoring initial database file in CDatabaseRestore::Revert()\n"),
+              std::string::npos)
+        << ErrorLog();
+    EXPECT_NE(key, 0u);
+    EXPECT_EQ(Names_(), Names{"Backed up"});
+    ASSERT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_EQ(Names_(), Names{"Current"});
+    ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, RevertWithoutARestoreOpensWhatIsClosed)
+{
+    Add(mainStore.As<IPhysicians>(), "Current");
+    const DWORD keyBefore = key;
+    EXPECT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_EQ(key, keyBefore);
+    EXPECT_EQ(reinitialized, 1);
+
+    ASSERT_EQ(installation.Broker()->Close(key), S_OK);
+    key = 0;
+    EXPECT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_NE(key, 0u);
+    EXPECT_EQ(reinitialized, 2);
+    EXPECT_EQ(Names_(), Names{"Current"});
+}
+
+TEST_F(BackupRestoreTest, WithoutTheProgramsKeyAndCallbackNothingIsTouched)
+{
+    const std::string backup = BackupThenChange();
+    EXPECT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(nullptr), E_POINTER);
+    VELDBACCESSLib::_S_DB_RESTORE_APP_INFO none{nullptr, nullptr};
+    ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&none), S_OK);
+    EXPECT_EQ(Restore(backup), E_UNEXPECTED);
+    EXPECT_EQ(restore->RevertDatabase(), E_UNEXPECTED);
+    EXPECT_EQ(Names_(), Names{"Current"});
+    ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, FileDialogTextsNeedTheObjectsLanguage)
+{
+    using Method = std::function<HRESULT(BSTR*, BSTR*)>;
+    const Method methods[] = {
+        [&](BSTR* e, BSTR* d) { return restore.As<IBackup>()->GetBackupFilterFileInfo(e, d); },
+        [&](BSTR* e, BSTR* d) { return restore->GetRestoreFilterFileInfo(e, d); },
+    };
+    for (const Method& method : methods) {
+        Bstr extension, description;
+        EXPECT_EQ(method(nullptr, description.GetAddress()), E_POINTER);
+        EXPECT_EQ(method(extension.GetAddress(), nullptr), E_POINTER);
+        EXPECT_EQ(method(extension.GetAddress(), description.GetAddress()), E_UNEXPECTED);
+        EXPECT_EQ(extension.Get(), nullptr);
+        EXPECT_EQ(description.Get(), nullptr);
+    }
+    ASSERT_EQ(restore.As<ILocale>()->SetLocale(1033), S_OK);
+    for (const Method& method : methods) {
+        Bstr extension, description;
+        ASSERT_EQ(method(extension.GetAddress(), description.GetAddress()), S_OK);
+        EXPECT_EQ(extension.ToUtf8(), "bak");
+        EXPECT_EQ(description.ToUtf8(), "Beacon Backup Files");
+    }
+}
+
+} // namespace
