@@ -90,7 +90,7 @@ protected:
         CoTaskMemFree(all);
         return names;
     }
-    Names Names_() { return NamesIn(mainStore.As<IPhysicians>()); }
+    Names StoredNames() { return NamesIn(mainStore.As<IPhysicians>()); }
 
     // A backup holding "Backed up", then a database holding only "Current".
     std::string BackupThenChange()
@@ -148,7 +148,7 @@ TEST_F(BackupRestoreTest, RestoreGivesBackTheBackedUpDataAndRevertTheLaterData)
 
     // The restored database is the one in use.
     Add(other, "Later");
-    EXPECT_EQ(Names_(), (Names{"Before", "Later"}));
+    EXPECT_EQ(StoredNames(), (Names{"Before", "Later"}));
 
     ASSERT_EQ(restore->RevertDatabase(), S_OK);
     EXPECT_EQ(reinitialized, 2);
@@ -164,7 +164,7 @@ TEST_F(BackupRestoreTest, TheDatabaseKeptAsideGoesWithTheObject)
     EXPECT_TRUE(platform::sys::FileExists(kept));
     restore = nullptr;
     ExpectNothingLeftBeside();
-    EXPECT_EQ(Names_(), Names{"Backed up"});
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
 }
 
 TEST_F(BackupRestoreTest, BackupReplacesAnOlderFileWithACopyOfTheDatabaseInUse)
@@ -182,7 +182,7 @@ TEST_F(BackupRestoreTest, BackupReplacesAnOlderFileWithACopyOfTheDatabaseInUse)
     EXPECT_EQ(rows->value(0).toText(), "O'Neil");
     // The database stays in use meanwhile.
     Add(physicians, "Lee");
-    EXPECT_EQ(Names_(), (Names{"Lee", "O'Neil"}));
+    EXPECT_EQ(StoredNames(), (Names{"Lee", "O'Neil"}));
 }
 
 struct BackupFailure {
@@ -192,6 +192,8 @@ struct BackupFailure {
     HRESULT result;
     const char* logLine;
 };
+
+void PrintTo(const BackupFailure& c, std::ostream* os) { *os << c.name; }
 
 class BackupFailures : public BackupRestoreTest, public ::testing::WithParamInterface<BackupFailure> {};
 
@@ -210,7 +212,7 @@ TEST_P(BackupFailures, AreLoggedAndLeaveEverythingAsItWas)
     EXPECT_NE(ErrorLog().find(c.logLine), std::string::npos) << ErrorLog();
     EXPECT_EQ(beacon::testing::ReadFile(files.File("Beacon.bak")), "an older backup");
     fault.reset();
-    EXPECT_EQ(Names_(), Names{"Kept"});
+    EXPECT_EQ(StoredNames(), Names{"Kept"});
 }
 
 const char* const c_backupLine = " - (Win32 error value returned from CopyFile() function)\t"
@@ -249,6 +251,8 @@ struct RestoreFailure {
     const char* logLine; // null: no line of this module
     bool reopened;       // the database was closed and opened again
 };
+
+void PrintTo(const RestoreFailure& c, std::ostream* os) { *os << c.name; }
 
 class RestoreFailures : public BackupRestoreTest, public ::testing::WithParamInterface<RestoreFailure> {
 protected:
@@ -301,13 +305,13 @@ TEST_P(RestoreFailures, LeaveTheDatabaseInUseInPlaceAndOpen)
     EXPECT_NE(key, 0u);
     EXPECT_EQ(key != keyBefore, c.reopened);
     EXPECT_EQ(reinitialized, c.reopened ? c.callbackFailures + 1 : 0);
-    EXPECT_EQ(Names_(), Names{"Current"});
+    EXPECT_EQ(StoredNames(), Names{"Current"});
     EXPECT_EQ(NamesIn(Create<IPhysicians>(CLSID_CoOrviaData)), Names{"Current"});
     ExpectNothingLeftBeside();
 
     // The program's recovery: nothing to put back, the database stays in use.
     EXPECT_EQ(restore->RevertDatabase(), S_OK);
-    EXPECT_EQ(Names_(), Names{"Current"});
+    EXPECT_EQ(StoredNames(), Names{"Current"});
 }
 
 const RestoreFailure c_restoreFailures[] = {
@@ -361,7 +365,7 @@ TEST_F(BackupRestoreTest, WhenEvenPuttingBackFailsRevertBringsThePreviousDatabas
     EXPECT_TRUE(platform::sys::FileExists(kept));
     ASSERT_EQ(restore->RevertDatabase(), S_OK);
     EXPECT_NE(key, 0u);
-    EXPECT_EQ(Names_(), Names{"Current"});
+    EXPECT_EQ(StoredNames(), Names{"Current"});
     ExpectNothingLeftBeside();
 }
 
@@ -399,9 +403,9 @@ TEST_F(BackupRestoreTest, AFailedRevertKeepsTheRestoredDatabaseInUse)
               std::string::npos)
         << ErrorLog();
     EXPECT_NE(key, 0u);
-    EXPECT_EQ(Names_(), Names{"Backed up"});
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
     ASSERT_EQ(restore->RevertDatabase(), S_OK);
-    EXPECT_EQ(Names_(), Names{"Current"});
+    EXPECT_EQ(StoredNames(), Names{"Current"});
     ExpectNothingLeftBeside();
 }
 
@@ -418,7 +422,7 @@ TEST_F(BackupRestoreTest, RevertWithoutARestoreOpensWhatIsClosed)
     EXPECT_EQ(restore->RevertDatabase(), S_OK);
     EXPECT_NE(key, 0u);
     EXPECT_EQ(reinitialized, 2);
-    EXPECT_EQ(Names_(), Names{"Current"});
+    EXPECT_EQ(StoredNames(), Names{"Current"});
 }
 
 TEST_F(BackupRestoreTest, WithoutTheProgramsKeyAndCallbackNothingIsTouched)
@@ -429,7 +433,31 @@ TEST_F(BackupRestoreTest, WithoutTheProgramsKeyAndCallbackNothingIsTouched)
     ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&none), S_OK);
     EXPECT_EQ(Restore(backup), E_UNEXPECTED);
     EXPECT_EQ(restore->RevertDatabase(), E_UNEXPECTED);
-    EXPECT_EQ(Names_(), Names{"Current"});
+    EXPECT_EQ(StoredNames(), Names{"Current"});
+    ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, WithoutTheDatabasesPathFromTheBrokerNothingIsTouched)
+{
+    const std::string backup = BackupThenChange();
+    installation.DeleteDatabaseValue("Path");
+    const DWORD keyBefore = key;
+    const struct {
+        const char* name;
+        HRESULT result;
+    } cases[] = {
+        {"backup", Backup(files.File("another.bak"))},
+        {"restore", Restore(backup)},
+        {"revert", restore->RevertDatabase()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, E_ADO_COULD_NOT_CONNECT) << c.name;
+    EXPECT_NE(ErrorLog().find("E_ADO_COULD_NOT_CONNECT\tUnable to get database path from Registry.\n"),
+              std::string::npos);
+    EXPECT_FALSE(platform::sys::FileExists(files.File("another.bak")));
+    EXPECT_EQ(key, keyBefore);
+    EXPECT_EQ(reinitialized, 0);
+    EXPECT_EQ(StoredNames(), Names{"Current"});
     ExpectNothingLeftBeside();
 }
 

@@ -128,6 +128,8 @@ struct BackupFailure {
     std::uint32_t systemError;  // what the error reports
 };
 
+void PrintTo(const BackupFailure& c, std::ostream* os) { *os << c.name; }
+
 class BackupFailures : public ::testing::TestWithParam<BackupFailure> {};
 
 TEST_P(BackupFailures, TellTheFileErrorAndLeaveNothingBehind)

@@ -20,6 +20,8 @@ struct FaultCase {
     DWORD error;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class FileFaults : public ::testing::TestWithParam<FaultCase> {
 protected:
     // Runs the case's operation on "from" (and "to").
