@@ -43,6 +43,46 @@ HRESULT PutTwoTexts(const std::string& first, const std::string& second, BSTR* o
     return S_OK;
 }
 
+// A method that hands out a name and an abbreviation from the satellite
+// texts: E_POINTER for a null output (both are set to null first),
+// E_ODT_LOCALE_NOT_SET before a language is set; on any failure both outputs
+// stay null.
+template <class Load> HRESULT NameAndAbbr(BSTR* ppName, BSTR* ppAbbr, std::string_view where, Load&& load)
+{
+    if (ppName)
+        *ppName = nullptr;
+    if (ppAbbr)
+        *ppAbbr = nullptr;
+    if (!ppName || !ppAbbr)
+        return E_POINTER;
+    if (!ClassLocale().HasSatellite())
+        return E_ODT_LOCALE_NOT_SET;
+    return MethodShell(where, [&] {
+        std::string name, abbr;
+        HRESULT hr = load(ClassLocale().Texts(), name, abbr);
+        if (FAILED(hr))
+            return hr;
+        hr = PutTwoTexts(name, abbr, ppName, ppAbbr);
+        return FAILED(hr) ? LogOutOfMemory(where) : hr;
+    });
+}
+
+// A method that hands out an array of records with satellite texts:
+// E_POINTER for a null output, which are otherwise set to null and 0 first,
+// E_ODT_LOCALE_NOT_SET before a language is set; `fill(texts)` hands the
+// array out.
+template <class T, class Fill>
+HRESULT SatelliteArray(T** out, std::int16_t* count, std::string_view where, Fill&& fill)
+{
+    if (!out || !count)
+        return E_POINTER;
+    *out = nullptr;
+    *count = 0;
+    if (!ClassLocale().HasSatellite())
+        return E_ODT_LOCALE_NOT_SET;
+    return MethodShell(where, [&] { return fill(ClassLocale().Texts()); });
+}
+
 } // namespace
 
 HRESULT CoOrviaData::UpdateRegistry(bool registering)
@@ -94,32 +134,17 @@ HRESULT CoOrviaData::GetDateTimeForRange(_E_DATE_RANGE eDateRange, DATE* pdtStar
 
 HRESULT CoOrviaData::GetTimeBlockName(_E_TIME_BLOCK eTimeBlk, BSTR* ppName, BSTR* ppAbbr)
 {
-    if (ppName)
-        *ppName = nullptr;
-    if (ppAbbr)
-        *ppAbbr = nullptr;
-    if (!ppName || !ppAbbr)
-        return E_POINTER;
-    if (!ClassLocale().HasSatellite())
-        return E_ODT_LOCALE_NOT_SET;
-    return MethodShell("CTimeBlockNames::GetTimeBlockName()", [&] {
-        std::string name, abbr;
-        HRESULT hr = timeBlockNames_.GetTimeBlockName(ClassLocale().Texts(), eTimeBlk, name, abbr);
-        return FAILED(hr) ? hr : PutTwoTexts(name, abbr, ppName, ppAbbr);
-    });
+    return NameAndAbbr(ppName, ppAbbr, "CTimeBlockNames::GetTimeBlockName()",
+                       [&](const TextLookup& texts, std::string& name, std::string& abbr) {
+                           return timeBlockNames_.GetTimeBlockName(texts, eTimeBlk, name, abbr);
+                       });
 }
 
 HRESULT CoOrviaData::GetAllEvents(_S_EVENT** ppEvents, std::int16_t* pNumEvents)
 {
-    if (!ppEvents || !pNumEvents)
-        return E_POINTER;
-    *ppEvents = nullptr;
-    *pNumEvents = 0;
-    if (!ClassLocale().HasSatellite())
-        return E_ODT_LOCALE_NOT_SET;
-    return MethodShell("CEvents::GetAllEvents()", [&] {
+    return SatelliteArray(ppEvents, pNumEvents, "CEvents::GetAllEvents()", [&](const TextLookup& texts) {
         std::vector<CEvents::EventName> names;
-        HRESULT hr = events_.GetAllEvents(ClassLocale().Texts(), names);
+        HRESULT hr = events_.GetAllEvents(texts, names);
         if (FAILED(hr))
             return hr;
         OutArray<_S_EVENT> out(names.size());
@@ -156,56 +181,39 @@ HRESULT InsulinsOut(const std::vector<CInsulins::InsulinName>& names, _S_INSULIN
     return S_OK;
 }
 
-} // namespace
-
-HRESULT CoOrviaData::GetAllInsulins(_S_INSULIN** ppInsulins, std::int16_t* pNumIns)
+// An insulin list of the satellite texts: `load(texts, names)` picks the insulins.
+template <class Load> HRESULT InsulinList(_S_INSULIN** ppInsulins, std::int16_t* pNumIns, Load&& load)
 {
-    if (!ppInsulins || !pNumIns)
-        return E_POINTER;
-    *ppInsulins = nullptr;
-    *pNumIns = 0;
-    if (!ClassLocale().HasSatellite())
-        return E_ODT_LOCALE_NOT_SET;
-    return MethodShell("CInsulins::GetAllInsulins()", [&] {
+    return SatelliteArray(ppInsulins, pNumIns, "CInsulins::GetAllInsulins()", [&](const TextLookup& texts) {
         std::vector<CInsulins::InsulinName> names;
-        HRESULT hr = insulins_.GetAllInsulins(ClassLocale().Texts(), names);
+        HRESULT hr = load(texts, names);
         return FAILED(hr) ? hr : InsulinsOut(names, ppInsulins, pNumIns);
     });
 }
 
+} // namespace
+
+HRESULT CoOrviaData::GetAllInsulins(_S_INSULIN** ppInsulins, std::int16_t* pNumIns)
+{
+    return InsulinList(ppInsulins, pNumIns, [&](const TextLookup& texts, std::vector<CInsulins::InsulinName>& names) {
+        return insulins_.GetAllInsulins(texts, names);
+    });
+}
+
+// Failures are logged under the name of the full list.
 HRESULT CoOrviaData::GetTesseraMeterSpecificInsulins(_S_INSULIN** ppInsulins, std::int16_t* pNumIns)
 {
-    if (!ppInsulins || !pNumIns)
-        return E_POINTER;
-    *ppInsulins = nullptr;
-    *pNumIns = 0;
-    if (!ClassLocale().HasSatellite())
-        return E_ODT_LOCALE_NOT_SET;
-    return MethodShell("CInsulins::GetAllInsulins()", [&] {
-        std::vector<CInsulins::InsulinName> names;
-        HRESULT hr = insulins_.GetTesseraMeterSpecificInsulins(ClassLocale().Texts(), names);
-        return FAILED(hr) ? hr : InsulinsOut(names, ppInsulins, pNumIns);
+    return InsulinList(ppInsulins, pNumIns, [&](const TextLookup& texts, std::vector<CInsulins::InsulinName>& names) {
+        return insulins_.GetTesseraMeterSpecificInsulins(texts, names);
     });
 }
 
 HRESULT CoOrviaData::GetInsulinName(_E_INSULIN eInsulin, BSTR* ppInsName, BSTR* ppInsAbbr)
 {
-    if (ppInsName)
-        *ppInsName = nullptr;
-    if (ppInsAbbr)
-        *ppInsAbbr = nullptr;
-    if (!ppInsName || !ppInsAbbr)
-        return E_POINTER;
-    if (!ClassLocale().HasSatellite())
-        return E_ODT_LOCALE_NOT_SET;
-    return MethodShell("CInsulins::GetInsulinName()", [&] {
-        std::string name, abbr;
-        HRESULT hr = insulins_.GetInsulinName(ClassLocale().Texts(), eInsulin, name, abbr);
-        if (FAILED(hr))
-            return hr;
-        hr = PutTwoTexts(name, abbr, ppInsName, ppInsAbbr);
-        return FAILED(hr) ? LogOutOfMemory("CInsulins::GetInsulinName()") : hr;
-    });
+    return NameAndAbbr(ppInsName, ppInsAbbr, "CInsulins::GetInsulinName()",
+                       [&](const TextLookup& texts, std::string& name, std::string& abbr) {
+                           return insulins_.GetInsulinName(texts, eInsulin, name, abbr);
+                       });
 }
 
 HRESULT CoOrviaData::IsTesseraSupportedInsulin(_E_INSULIN eInsulin)
@@ -299,8 +307,10 @@ HRESULT CoOrviaData::PutImportDirectory(BSTR pszImportDir) { return PutFolder(CS
 
 HRESULT CoOrviaData::PutMeterSerialPort(std::int16_t nPort)
 {
-    _E_VALIDATION valid = DATA_VALID;
-    return CSysConfig::PutMeterSerialPort(SystemDatabase::SysConfig(), nPort, valid);
+    return MethodShell("CSysConfig::PutMeterSerialPort()", [&] {
+        _E_VALIDATION valid = DATA_VALID;
+        return CSysConfig::PutMeterSerialPort(SystemDatabase::SysConfig(), nPort, valid);
+    });
 }
 
 HRESULT CoOrviaData::ValidateBackupDirectory(BSTR pszBackupDir, _E_VALIDATION* pValid)
