@@ -13,7 +13,8 @@ std::optional<CTimeBlockNames::TextIds> CTimeBlockNames::Find(std::int32_t timeB
 HRESULT CTimeBlockNames::GetTimeBlockName(const TextLookup& texts, std::int32_t timeBlock, std::string& name,
                                           std::string& abbr)
 {
-    constexpr std::size_t c_bufferChars = 80;
+    // Names and abbreviations of up to 80 characters are shown whole.
+    constexpr std::size_t c_bufferChars = 81;
     name.clear();
     abbr.clear();
     const auto ids = Find(timeBlock);

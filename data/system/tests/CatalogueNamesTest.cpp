@@ -129,6 +129,12 @@ TEST_F(CatalogueNames, TimeBlockNames)
     EXPECT_EQ("T225", abbr);
     EXPECT_EQ(E_ODT_INVALID_ARG, blocks.GetTimeBlockName(texts.Lookup(), TMBLK_NONE, name, abbr));
     EXPECT_EQ(E_ODT_INVALID_ARG, blocks.GetTimeBlockName(texts.Lookup(), 9, name, abbr));
+    // Texts of up to 80 characters are kept whole, longer ones cut there.
+    texts.overrides[216] = std::string(80, 'n');
+    texts.overrides[224] = std::string(81, 'a');
+    ASSERT_EQ(S_OK, blocks.GetTimeBlockName(texts.Lookup(), TMBLK_EVENING, name, abbr));
+    EXPECT_EQ(std::string(80, 'n'), name);
+    EXPECT_EQ(std::string(80, 'a'), abbr);
     texts.overrides[219] = "";
     EXPECT_EQ(E_ODT_LOAD_STRING_ERR, blocks.GetTimeBlockName(texts.Lookup(), TMBLK_AFTER_BFAST, name, abbr));
     EXPECT_EQ("", name);
