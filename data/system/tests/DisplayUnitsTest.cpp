@@ -164,3 +164,65 @@ TEST_F(DisplayUnitsTest, PresentationFollowsTheDisplayUnits)
 }
 
 } // namespace
+
+namespace {
+
+// Blood glucose in mg/dL and in mmol/L, each under a dot and a comma as the
+// user's decimal separator: limits, display texts, file texts and values read
+// back from texts.
+struct BgPresentationCase {
+    const char* name;
+    platform::LCID locale;   // the measurement object's language
+    const char* userLocale;  // the user's locale, which gives the separator
+    _E_UNIT_OF_MEAS unit;
+    double maxLimit;
+    std::int16_t precision;
+    double increment;
+    double stdValue;         // in mg/dL
+    const char* text;
+    const char* csvText;
+    const char* typed;       // a value as the user types it
+    double read;
+};
+
+const BgPresentationCase c_bgPresentation[] = {
+    {"MgdlDot", 1033, "en_US.UTF-8", UNIT_MGDL, 999, 0, 1, 123.4, "123", "123", "123.6", 123.6},
+    {"MgdlComma", 1033, "de_DE.UTF-8", UNIT_MGDL, 999, 0, 1, 99.6, "100", "100", "123,6", 123.6},
+    {"MmolDot", 2057, "en_GB.UTF-8", UNIT_MMOL, 55.4, 1, 0.1, 600, "33.3", "33.3", "5,5", 5.0},
+    {"MmolComma", 1031, "de_DE.UTF-8", UNIT_MMOL, 55.4, 1, 0.1, 100, "5,5", "5.5", "5,5", 5.5},
+};
+
+void PrintTo(const BgPresentationCase& c, std::ostream* os) { *os << c.name; }
+
+class BgPresentationTest : public DisplayUnitsFixture, public ::testing::WithParamInterface<BgPresentationCase> {};
+
+TEST_P(BgPresentationTest, LimitsTextsAndValues)
+{
+    const BgPresentationCase& c = GetParam();
+    OrviaData::testing::ScopedEnv user("LC_ALL", c.userLocale);
+    auto presentation = Measurement(c.locale).As<IPresentation>();
+
+    _S_MEAS_DISPLAY_PARAM params{};
+    ASSERT_EQ(presentation->GetMeasDisplayParameters(PARAM_BG, &params), S_OK);
+    EXPECT_EQ(params.eUnit, c.unit);
+    EXPECT_DOUBLE_EQ(params.dMaxLimit, c.maxLimit);
+    EXPECT_EQ(params.dMinLimit, 0);
+    EXPECT_EQ(params.nPrecision, c.precision);
+    EXPECT_DOUBLE_EQ(params.dIncrement, c.increment);
+
+    Bstr text;
+    ASSERT_EQ(presentation->GetMeasDisplayText(PARAM_BG, c.stdValue, TRUE, MTRANGE_IN_RANGE, text.GetAddress()), S_OK);
+    EXPECT_EQ(text.ToUtf8(), c.text);
+    ASSERT_EQ(presentation->GetCSVMeasDisplayText(PARAM_BG, c.stdValue, TRUE, MTRANGE_IN_RANGE, text.GetAddress()),
+              S_OK);
+    EXPECT_EQ(text.ToUtf8(), c.csvText);
+
+    double value = -1;
+    ASSERT_EQ(presentation->GetValueFromText(Bstr(c.typed).Get(), &value), S_OK);
+    EXPECT_DOUBLE_EQ(value, c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, BgPresentationTest, ::testing::ValuesIn(c_bgPresentation),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
