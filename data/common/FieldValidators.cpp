@@ -44,6 +44,8 @@ Code CheckDateTime(DATE value, bool applicable, bool hasDate)
 Code CheckNumber(double value, bool applicable, double minValue, double maxValue, double defaultValue)
 {
     if (!applicable || value == defaultValue) return kValid;
+    // Not a number compares false with every limit: without this it would pass.
+    if (std::isnan(value)) return kInvalidValue;
     if (value < minValue) return kBelowLimit;
     if (value > maxValue) return kAboveLimit;
     return kValid;

@@ -33,7 +33,8 @@ enum Code : std::int32_t {
 DATE MinimumDate();
 
 Code CheckDateTime(DATE value, bool applicable, bool hasDate);
-// A value equal to the default stands for "not given" and is always valid.
+// A value equal to the default stands for "not given" and is always valid;
+// not-a-number is an invalid value.
 Code CheckNumber(double value, bool applicable, double minValue, double maxValue, double defaultValue);
 // `characters`: the text's length in characters (0 for a missing text).
 Code CheckText(std::size_t characters, bool applicable, bool required, std::uint16_t maxLen);

@@ -1,6 +1,8 @@
 // Field checks against criteria descriptors, on the cases the stores rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/common/CriteriaTables.h"
 #include "data/common/FieldValidators.h"
 
@@ -33,6 +35,10 @@ TEST(FieldValidators, NumbersKeepToTheirRangeExceptTheDefault)
         {128, criteria::diary_data::Dose, kAboveLimit},
         {5, criteria::meter_options::BGUnits, kValid},  // not applicable
         {0, criteria::diary_data::DayOfWeek, kValid},
+        {std::nan(""), criteria::diary_data::BGValue, kInvalidValue},
+        {std::nan(""), criteria::meter_options::BGUnits, kValid},  // not applicable
+        {-HUGE_VAL, criteria::diary_data::BGValue, kBelowLimit},
+        {HUGE_VAL, criteria::diary_data::Dose, kAboveLimit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

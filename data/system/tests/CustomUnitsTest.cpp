@@ -3,6 +3,8 @@
 // names, changes and conversions with a unit's stored grams.
 #include "OrviaServerFixture.h"
 
+#include <cmath>
+
 #include "platform/com/Bstr.h"
 
 using namespace VELORVIADATALib;
@@ -50,6 +52,7 @@ TEST_F(CustomUnitsTest, InvalidUnitsAreRefusedBeforeAnythingIsStored)
         {"Slice", "SL", 0, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_BELOW_LIMIT}},
         {"Slice", "SL", 100, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_ABOVE_LIMIT}},
         {"A name of twenty-one!", "SL", 15, {DATA_VALID, DATA_VALID, DATA_TEXT_EXCEEDS_MAX_LEN, DATA_VALID, DATA_VALID}},
+        {"Slice", "SL", std::nan(""), {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_INVALID_VALUE}},
     };
     for (const auto& c : cases) {
         Bstr name(c.name), abbr(c.abbr);
