@@ -13,13 +13,17 @@ HPALETTE CRIFFPalette::Create(std::string_view resource)
         return nullptr;
     LOGPALETTE palette;
     palette.palVersion = 0x300;
-    // Each 4-byte step of the data is an entry, the first one included; a
-    // step whose three colour bytes pass the data's end spoils the palette.
+    // The palette has length / 4 entries (a 16-bit count), the data's first
+    // four bytes included. Every 4-byte step of the data is read; a step whose
+    // three colour bytes pass the data's end spoils the palette, and a step
+    // past the counted entries (a trailing part) adds nothing.
+    const std::uint16_t count = static_cast<std::uint16_t>(length / 4);
     for (std::uint32_t offset = 0; offset < length; offset += 4) {
         if (offset + 3 > length)
             return nullptr;
         const std::size_t at = kDataStart + offset;
-        palette.palPalEntry.push_back({byte(at), byte(at + 1), byte(at + 2), PC_NOCOLLAPSE});
+        if (palette.palPalEntry.size() < count)
+            palette.palPalEntry.push_back({byte(at), byte(at + 1), byte(at + 2), PC_NOCOLLAPSE});
     }
     return CreatePalette(palette);
 }

@@ -233,7 +233,8 @@ TEST(CRIFFPalette, BuildsFromTheDataChunk)
     const PaletteCase cases[] = {
         {"two entries", RiffPalette(8, eight), 2},
         {"second entry passes the end", RiffPalette(6, eight), 0},
-        {"partial last entry with its colour", RiffPalette(7, eight), 2},
+        // Seven bytes count one entry; the trailing part holds a whole colour.
+        {"partial last entry with its colour", RiffPalette(7, eight), 1},
         {"not RIFF", RiffPalette(8, eight, "RIFX"), 0},
         {"not a palette", RiffPalette(8, eight, "RIFF", "WAVE"), 0},
         {"shorter than its length", RiffPalette(12, eight), 0},

@@ -278,10 +278,13 @@ void CPelPainter::DrawPicture(CDC& dc, const CRect& rect, CPictureHolder& pictur
     const int x = rect.left + (horizontal == 0 ? 0 : horizontal == 1 ? (rect.Width() - w) / 2 : rect.Width() - w);
     const int y = rect.top + (vertical == 0 ? 0 : vertical == 1 ? (rect.Height() - h) / 2 : rect.Height() - h);
 
-    if (picture.GetType() == PICTYPE_BITMAP && transparent != NO_COLOR)
-        m_drawing.TransparentBlt(dc, x, y, picture.GetBitmap(), palette, transparent);
-    else
-        picture.Render(dc, CRect(x, y, x + w, y + h));
+    const auto render = [&](CDC& target, int left, int top) {
+        if (picture.GetType() == PICTYPE_BITMAP && transparent != NO_COLOR)
+            m_drawing.TransparentBlt(target, left, top, picture.GetBitmap(), palette, transparent);
+        else
+            picture.Render(target, CRect(left, top, left + w, top + h));
+    };
+    render(dc, x, y);
 
     if (!enabled && disabledBack != NO_COLOR) {
         CDC memory;
@@ -291,7 +294,13 @@ void CPelPainter::DrawPicture(CDC& dc, const CRect& rect, CPictureHolder& pictur
         HBITMAP heldBitmap = memory.SelectObject(static_cast<HBITMAP>(bitmap));
         HPALETTE heldPalette = memory.SelectPalette(palette, true);
         memory.RealizePalette();
-        memory.BitBlt(0, 0, w, h, &dc, x, y, SRCCOPY);
+        if (!memory.BitBlt(0, 0, w, h, &dc, x, y, SRCCOPY)) {
+            // Widgets and printers cannot be read back. The disabled look keeps
+            // only black pixels, so the picture alone on a white ground gives
+            // the same rendering of the picture (instead of a dark grey block).
+            memory.FillSolidRect(CRect(0, 0, w, h), RGB(255, 255, 255));
+            render(memory, 0, 0);
+        }
         m_drawing.DisableInPlace(memory, 0, 0, w, h, palette, disabledBack);
         dc.BitBlt(x, y, w, h, &memory, 0, 0, SRCCOPY);
         if (heldPalette)

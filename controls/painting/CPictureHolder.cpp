@@ -19,6 +19,15 @@ bool CPictureHolder::CreateFromBitmap(HBITMAP bitmap, HPALETTE palette, bool own
     BITMAP info;
     if (!GetObject(bitmap, info))
         return false;
+    if (m_type == PICTYPE_BITMAP && bitmap == m_bitmap) {
+        // The picture it already holds: letting it go first would delete it.
+        if (!owns)
+            m_ownedBitmap.Detach();
+        else if (!m_ownedBitmap.GetSafeHandle())
+            m_ownedBitmap.Attach(bitmap);
+        m_palette = palette;
+        return true;
+    }
     Release();
     m_bitmap = bitmap;
     if (owns)

@@ -17,6 +17,7 @@ namespace {
 constexpr COLORREF kBack = RGB(0, 128, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kDark = RGB(128, 128, 128);
 constexpr COLORREF kNone = CPelPainter::NO_COLOR;
 
 
@@ -68,6 +69,43 @@ TEST(CPelPainterPicture, BottomRightInTheCornerOfTheRectangle)
     Canvas canvas(40, 30, kBack);
     painter.DrawPicture(canvas.dc, CRect(0, 0, 40, 30), picture, posBottomRight, nullptr, kNone, true, kNone);
     EXPECT_EQ(canvas.InkBox(kBack), CRect(24, 14, 40, 30));
+}
+
+TEST(CPelPainterPicture, HalvesOfANegativeSpareRoomAreTruncatedTowardZero)
+{
+    // A 16x16 picture with a blue row and column 3 centred in 10x10: the
+    // offset is (10 - 16) / 2 = -3, so row and column 3 land on the edge.
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    for (int i = 0; i < 16; ++i) {
+        image.setPixel(3, i, qRgb(0, 0, 255));
+        image.setPixel(i, 3, qRgb(0, 0, 255));
+    }
+    CPictureHolder picture;
+    picture.CreateFromBitmap(CreateBitmapFromImage(image));
+    CPelPainter painter;
+    Canvas canvas(20, 20, kBack);
+    painter.DrawPicture(canvas.dc, CRect(5, 5, 15, 15), picture, posMiddleCenter, nullptr, kNone, true, kNone);
+    EXPECT_EQ(canvas.InkBox(kBack), CRect(5, 5, 15, 15));
+    EXPECT_EQ(canvas.At(5, 9), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(9, 5), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(6, 9), kRed);
+    EXPECT_EQ(canvas.PixelsOf(RGB(0, 0, 255)).size(), 10u + 9u);
+}
+
+TEST(CPelPainterPicture, TakingTheHeldBitmapAgainKeepsItDrawable)
+{
+    CPictureHolder picture;
+    ASSERT_TRUE(picture.CreateFromBitmap(CornerBitmap(qRgb(255, 0, 0), qRgb(255, 0, 255))));
+    const HBITMAP held = picture.GetBitmap();
+    ASSERT_TRUE(picture.CreateFromBitmap(held));
+    EXPECT_EQ(picture.GetType(), PICTYPE_BITMAP);
+    BITMAP info;
+    EXPECT_TRUE(GetObject(held, info));
+    CPelPainter painter;
+    Canvas canvas(20, 20, kBack);
+    painter.DrawPicture(canvas.dc, CRect(0, 0, 20, 20), picture, posTopLeft, nullptr, kNone, true, kNone);
+    EXPECT_EQ(canvas.InkBox(kBack), CRect(0, 0, 16, 16));
 }
 
 TEST(CPelPainterPicture, ClipsToTheRectangleAndKeepsTheClip)
@@ -128,15 +166,22 @@ TEST(CPelPainterPicture, IconTakesTheSystemIconSize)
     EXPECT_EQ(canvas.InkBox(kBack), CRect(8, 8, 40, 40));
 }
 
-TEST(CPelPainterPicture, DisabledPictureTurnsBlackToDarkGreyAndTheRestToTheBackColour)
+// A 16x16 white bitmap with a black line of 12 pixels on row 8 and one
+// pixel of another colour.
+HBITMAP MarkedBitmap(QPoint spot, QRgb spotColour)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(qRgb(255, 255, 255));
     for (int x = 2; x < 14; ++x)
         image.setPixel(x, 8, qRgb(0, 0, 0));
-    image.setPixel(3, 3, qRgb(255, 0, 0));
+    image.setPixel(spot, spotColour);
+    return CreateBitmapFromImage(image);
+}
+
+TEST(CPelPainterPicture, DisabledPictureTurnsBlackToDarkGreyAndTheRestToTheBackColour)
+{
     CPictureHolder picture;
-    picture.CreateFromBitmap(CreateBitmapFromImage(image));
+    picture.CreateFromBitmap(MarkedBitmap(QPoint(3, 3), qRgb(255, 0, 0)));
     CPelPainter painter;
     Canvas canvas(20, 20, kBack);
     const COLORREF back = RGB(192, 192, 192);
@@ -151,5 +196,51 @@ TEST(CPelPainterPicture, DisabledPictureTurnsBlackToDarkGreyAndTheRestToTheBackC
     painter.DrawPicture(enabled.dc, CRect(0, 0, 20, 20), picture, posTopLeft, nullptr, kNone, true, back);
     EXPECT_EQ(enabled.At(5, 8), RGB(0, 0, 0));
 }
+
+// Widgets and printers are painted through a painter and cannot be read
+// back: the disabled rendering then comes from the picture alone.
+struct UnreadableCase {
+    const char* name;
+    COLORREF transparent;
+};
+
+class DisabledPictureOnAPainterTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(DisabledPictureOnAPainterTest, KeepsTheMarksInsteadOfAGreyBlock)
+{
+    CPictureHolder picture;
+    picture.CreateFromBitmap(MarkedBitmap(QPoint(0, 0), qRgb(255, 0, 255)));
+    QImage surface(20, 20, QImage::Format_RGB32);
+    surface.fill(qRgb(0, 128, 0));
+    QPainter painter(&surface);
+    DeviceCaps caps;
+    caps.horzRes = 20;
+    caps.vertRes = 20;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateForPainter(painter, caps));
+    const COLORREF back = RGB(192, 192, 192);
+    CPelPainter pel;
+    pel.DrawPicture(dc, CRect(2, 2, 20, 20), picture, posTopLeft, nullptr, GetParam().transparent, false, back);
+    painter.end();
+    const auto at = [&](int x, int y) {
+        const QRgb c = surface.pixel(x, y);
+        return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    int grey = 0, backs = 0;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 2; x < 18; ++x) {
+            grey += at(x, y) == kDark ? 1 : 0;
+            backs += at(x, y) == back ? 1 : 0;
+        }
+    EXPECT_EQ(grey, 12);
+    EXPECT_EQ(at(7, 10), kDark);
+    EXPECT_EQ(backs, 16 * 16 - 12);
+    EXPECT_EQ(at(1, 1), kBack);
+    EXPECT_EQ(at(18, 18), kBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DisabledPictureOnAPainterTest,
+                         ::testing::Values(UnreadableCase{"Opaque", kNone}, UnreadableCase{"Keyed", kMagenta}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -142,6 +142,43 @@ INSTANTIATE_TEST_SUITE_P(Sides, EdgeSideTest,
                                            SideCase{"Bottom", 8, {0, 8, 20, 10}, {0, 0, 20, 8}, kBlack, {10, 9}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One side at a time, every kind: the outer and inner line of that side in
+// their colours, nothing else drawn.
+struct SideColourCase {
+    int edge;
+    int sides;
+    POINT outerAt, innerAt;
+    COLORREF outer, inner;
+};
+
+TEST(CPelPainter, EachSideOfEachEdgeKindHasItsLineColours)
+{
+    const SideColourCase cases[] = {
+        {CPelPainter::EDGE_RAISED, 1, {0, 4}, {1, 4}, kWhite, kLight},
+        {CPelPainter::EDGE_RAISED, 2, {10, 0}, {10, 1}, kWhite, kLight},
+        {CPelPainter::EDGE_RAISED, 4, {19, 4}, {18, 4}, kBlack, kDark},
+        {CPelPainter::EDGE_RAISED, 8, {10, 9}, {10, 8}, kBlack, kDark},
+        {CPelPainter::EDGE_SUNKEN, 1, {0, 4}, {1, 4}, kDark, kBlack},
+        {CPelPainter::EDGE_SUNKEN, 2, {10, 0}, {10, 1}, kDark, kBlack},
+        {CPelPainter::EDGE_SUNKEN, 4, {19, 4}, {18, 4}, kWhite, kLight},
+        {CPelPainter::EDGE_SUNKEN, 8, {10, 9}, {10, 8}, kWhite, kLight},
+        {CPelPainter::EDGE_BUMP, 4, {19, 4}, {18, 4}, kBlack, kDark},
+        {CPelPainter::EDGE_ETCHED, 2, {10, 0}, {10, 1}, kWhite, kLight},
+    };
+    CPelPainter painter;
+    for (const SideColourCase& c : cases) {
+        Canvas canvas(20, 10, kBack);
+        CRect rect(0, 0, 20, 10);
+        painter.DrawEdge3D(canvas.dc, rect, c.edge, c.sides);
+        EXPECT_EQ(canvas.At(c.outerAt.x, c.outerAt.y), c.outer) << c.edge << " side " << c.sides;
+        EXPECT_EQ(canvas.At(c.innerAt.x, c.innerAt.y), c.inner) << c.edge << " side " << c.sides;
+        // The outer and inner line of that side and nothing more.
+        const std::size_t drawn = 20 * 10 - canvas.PixelsOf(kBack).size();
+        EXPECT_EQ(drawn, c.sides == 1 ? 9u + 7u : c.sides == 2 ? 18u + 16u : c.sides == 4 ? 10u + 8u : 20u + 18u)
+            << c.edge << " side " << c.sides;
+    }
+}
+
 TEST(CPelPainter, UnknownEdgeKindDrawsNothingAndKeepsTheRectangle)
 {
     Canvas canvas(20, 10, kBack);
