@@ -1,6 +1,7 @@
 #include "VelUtilities/CEnumText.h"
 
 #include "VelUtilities/Locale.h"
+#include "platform/sys/Utf.h"
 
 #include <algorithm>
 
@@ -32,13 +33,7 @@ int CopyTextToBuffer(const std::string& text, char* buffer, int size)
 
 std::string CutToChars(const std::string& text, int maxChars)
 {
-    std::size_t pos = 0;
-    for (int chars = 0; pos < text.size() && chars < maxChars; ++chars) {
-        ++pos;
-        while (pos < text.size() && IsContinuationByte(text[pos]))
-            ++pos;
-    }
-    return text.substr(0, pos);
+    return std::string(platform::sys::Utf8Prefix(text, maxChars > 0 ? static_cast<std::size_t>(maxChars) : 0));
 }
 
 int CEnumText::GetText(std::int32_t value, std::optional<std::uint32_t> stringId, char* buffer, int size)

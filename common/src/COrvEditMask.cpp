@@ -1,6 +1,7 @@
 #include "VelUtilities/COrvEditMask.h"
 
 #include "platform/locale/Locale.h"
+#include "platform/sys/Utf.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,13 +17,6 @@ char MaskChar(COrvEditMask::E_CHAR_SET set)
     case COrvEditMask::CHARSET_HASH: return '#';
     }
     return '\0';
-}
-
-// Number of UTF-8 characters of `text`.
-int CharCount(const std::string& text)
-{
-    return static_cast<int>(std::count_if(text.begin(), text.end(),
-                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace
@@ -48,8 +42,8 @@ std::string COrvEditMask::CreateEditMask(double maximum, short precision, E_CHAR
     int length = static_cast<int>(end - digits);
     if (precision > 0) {
         length += precision;
-        length += CharCount(platform::GetLocaleInfo(platform::LOCALE_USER_DEFAULT,
-                                                    platform::LocaleItem::DecimalSeparator));
+        length += static_cast<int>(platform::sys::Utf8Length(
+            platform::GetLocaleInfo(platform::LOCALE_USER_DEFAULT, platform::LocaleItem::DecimalSeparator)));
     }
     return CreateEditMask(length, set);
 }

@@ -1,6 +1,7 @@
 // Trace lines of CXFileBuddy.
 #include "VelUtilities/CXFileBuddy.h"
 
+#include "VelUtilities/CEnumText.h"
 #include "platform/sys/Clock.h"
 
 #include <unistd.h>
@@ -41,7 +42,9 @@ void XFileTrace(CXFileBuddy& sink, bool timeStamp, int level, bool threadId, con
 {
     if (level < threshold)
         return;
-    char message[kMaxMessage + 1];
+    // Room for the limit in characters of up to four bytes each; the cut then
+    // keeps whole characters.
+    char message[4 * kMaxMessage + 1];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format ? format : "", args);
@@ -50,7 +53,7 @@ void XFileTrace(CXFileBuddy& sink, bool timeStamp, int level, bool threadId, con
     std::string line = Head(timeStamp, threadId);
     if (prefix)
         line += prefix;
-    line += message;
+    line += CutToChars(message, kMaxMessage);
     if (std::FILE* file = sink.File()) {
         std::fprintf(file, "%s", line.c_str());
         std::fflush(file);

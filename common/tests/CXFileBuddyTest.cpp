@@ -64,16 +64,28 @@ TEST_P(Traces, FormatTheHeadThePrefixAndTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(Table, Traces, ::testing::ValuesIn(kTraces));
 
+// `unit` repeated `times` times.
+std::string Repeat(const std::string& unit, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
 TEST(TraceMessage, IsCutAt512Characters)
 {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    CXFileBuddy sink;
-    sink.SetFile(file);
-    const std::string longText(600, 'a');
-    XFileTrace(sink, false, 0, false, nullptr, 0, "%s", longText.c_str());
-    EXPECT_EQ(Contents(file), std::string(512, 'a'));
-    std::fclose(file);
+    // Characters of one, two and three bytes: the cut never splits one.
+    for (const std::string unit : {"a", "\xC3\xA4", "\xE5\x8D\x88"}) {
+        SCOPED_TRACE(unit);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        CXFileBuddy sink;
+        sink.SetFile(file);
+        XFileTrace(sink, false, 0, false, nullptr, 0, "%s", Repeat(unit, 600).c_str());
+        EXPECT_EQ(Contents(file), Repeat(unit, 512));
+        std::fclose(file);
+    }
 }
 
 TEST(TraceSink, WithoutFileOrDebuggerWritesNothing)

@@ -25,7 +25,27 @@ char32_t DecodeUtf8(std::string_view text, size_t& i)
         return kReplacement;
     return cp;
 }
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 } // namespace
+
+std::size_t Utf8Length(std::string_view text)
+{
+    std::size_t n = 0;
+    for (char c : text)
+        n += IsContinuationByte(c) ? 0 : 1;
+    return n;
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxChars)
+{
+    std::size_t pos = 0;
+    for (std::size_t chars = 0; pos < text.size() && chars < maxChars; ++chars) {
+        ++pos;
+        while (pos < text.size() && IsContinuationByte(text[pos]))
+            ++pos;
+    }
+    return text.substr(0, pos);
+}
 
 std::u16string Utf8ToUtf16(std::string_view text)
 {

@@ -3,6 +3,7 @@
 #include "platform/com/SystemMessages.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Utf.h"
 
 #include <cstdio>
 #include <cstring>
@@ -72,16 +73,11 @@ HRESULT AppendLine(const std::string& line)
     return result;
 }
 
-// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
-void CutUtf8(std::string& text, std::size_t limit)
-{
-    if (text.size() <= limit)
-        return;
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    text.resize(cut);
-}
+// The limits of a line count characters, so that texts in German or
+// Japanese get the same room as English ones.
+using platform::sys::Utf8Length;
+
+void CutToChars(std::string& text, std::size_t limit) { text.resize(platform::sys::Utf8Prefix(text, limit).size()); }
 
 } // namespace
 
@@ -117,9 +113,10 @@ HRESULT WriteErrorLogWithTime(const char* title, const char* message, SYSTEMTIME
         std::string messageText = message ? message : "NULL";
         std::string dateTime = DatePart(time) + "\t" + TimePart(time);
         std::string line = dateTime + "\t";
-        if (titleText.size() + dateTime.size() < 260)
+        const std::size_t titleLength = Utf8Length(titleText), dateTimeLength = Utf8Length(dateTime);
+        if (titleLength + dateTimeLength < 260)
             line += titleText + "\t";
-        if (line.size() + titleText.size() + dateTime.size() + messageText.size() < 260)
+        if (Utf8Length(line) + titleLength + dateTimeLength + Utf8Length(messageText) < 260)
             line += messageText;
         line += "\n";
         return AppendLine(line);
@@ -138,7 +135,7 @@ HRESULT LogError(HRESULT code, const char* context, const platform::MessageTable
         if (!text)
             text = platform::com::SystemMessageTable().FindMessage(id);
         std::string message = text.value_or("") + " [" + (context ? context : "") + "]";
-        CutUtf8(message, kMessageLimit);
+        CutToChars(message, kMessageLimit);
         char codeText[16];
         std::snprintf(codeText, sizeof codeText, "0x%08x", static_cast<unsigned>(id));
         return WriteErrorLog(codeText, message.c_str());

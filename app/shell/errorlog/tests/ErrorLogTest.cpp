@@ -110,6 +110,32 @@ TEST_F(ErrorLogTest, LogErrorMessageIsLimited)
     EXPECT_EQ(log.size(), prefix.size() + 1023 + 1);
 }
 
+namespace {
+
+// "ä" and "ö" take two bytes each: the limits count characters.
+std::string Repeat(const char* text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+} // namespace
+
+TEST_F(ErrorLogTest, LimitsCountCharactersNotBytes)
+{
+    EXPECT_EQ(LogError(E_FAIL, Repeat("\xC3\xA4", 2000).c_str(), nullptr), S_OK);
+    SYSTEMTIME t {2010, 12, 0, 31, 23, 5, 9, 0};
+    const std::string title = Repeat("\xC3\xA4", 130), message = Repeat("\xC3\xB6", 120);
+    EXPECT_EQ(WriteErrorLogWithTime(title.c_str(), "too long with this title", t), S_OK);
+    EXPECT_EQ(WriteErrorLogWithTime("T", message.c_str(), t), S_OK);
+    const std::string kept = "Unspecified error [" + Repeat("\xC3\xA4", 1023 - 19);
+    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0x80004005\t" + kept + "\n" +
+                     "12/31/2010\t23:05:09\t" + title + "\t\n" +
+                     "12/31/2010\t23:05:09\tT\t" + message + "\n");
+}
+
 TEST_F(ErrorLogTest, MissingTargetDirWritesToTheCurrentFolder)
 {
     HKEY key = nullptr;
