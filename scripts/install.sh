@@ -9,7 +9,9 @@ build="${BEACON_BUILD_DIR:-$top/build}"
 root="${BEACON_ROOT:-$HOME/.local/share/beacon}"
 
 mkdir -p "$root/Bin"
-[[ -d "$build/Bin" ]] && cp -a "$build/Bin/." "$root/Bin/"
+# Files are replaced, never rewritten in place: a running program keeps the
+# libraries it has mapped.
+[[ -d "$build/Bin" ]] && cp -a --remove-destination "$build/Bin/." "$root/Bin/"
 if [[ -x "$root/Bin/VelInstall" ]]; then
   "$root/Bin/VelInstall" "$root"
 fi

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Lays out an installation tree from the build with scripts/install.sh, twice:
+# both runs succeed, the second changes no setting and keeps the database.
+# Arguments: the source folder and the build folder.
+set -euo pipefail
+src=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+unset BEACON_REGISTRY_DIR
+export BEACON_BUILD_DIR=$2 BEACON_ROOT="$tmp/root" XDG_CONFIG_HOME="$tmp/config"
+hive="$BEACON_ROOT/Registry/Machine.reg"
+
+bash "$src/scripts/install.sh" >"$tmp/first.log" 2>&1 || { cat "$tmp/first.log"; exit 1; }
+for file in "$hive" "$BEACON_ROOT/Bin/VelInstall" "$BEACON_ROOT/Data/Beacon.db" "$BEACON_ROOT/Data/Beacon.lock"; do
+  [[ -s "$file" ]] || { echo "missing after installing: $file"; exit 1; }
+done
+grep -q 'InprocServer32' "$hive" || { echo "no server registered in $hive"; exit 1; }
+cp "$hive" "$tmp/first.reg"
+cp "$BEACON_ROOT/Data/Beacon.db" "$tmp/first.db"
+
+bash "$src/scripts/install.sh" >"$tmp/second.log" 2>&1 || { cat "$tmp/second.log"; exit 1; }
+cmp "$tmp/first.reg" "$hive" || { diff "$tmp/first.reg" "$hive"; exit 1; }
+cmp "$tmp/first.db" "$BEACON_ROOT/Data/Beacon.db" || { echo "the second run changed the database"; exit 1; }
+[[ "$(tail -n 1 "$tmp/second.log")" == "$BEACON_ROOT" ]] || { echo "install.sh must end with the root"; exit 1; }
