@@ -78,6 +78,7 @@ class MeterConnection {
   bool receive(std::string& out, size_t capacity);
   bool readStatus(std::string& status);
   bool sendByte(uint8_t byte, uint32_t pauseMs = 0);
+  bool readBytes(uint8_t* buffer, size_t count, uint32_t timeoutMs);
   int awaitByte(uint32_t timeoutMs);
   void progress(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void sleep(uint32_t ms);

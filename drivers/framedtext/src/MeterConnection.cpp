@@ -1,5 +1,6 @@
 #include "drivers/framedtext/MeterConnection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <thread>
@@ -51,11 +52,27 @@ bool MeterConnection::sendByte(uint8_t byte, uint32_t pauseMs) {
   return ok;
 }
 
+bool MeterConnection::readBytes(uint8_t* buffer, size_t count, uint32_t timeoutMs) {
+  // The whole read gets timeoutMs: the gap between two bytes may take all of
+  // it, the per-byte share is its whole-number part per byte. At least 1 ms a
+  // byte, so that a total limit always stays in force.
+  if (count == 0) return true;
+  const uint32_t timeout = timing_.timeout(timeoutMs);
+  const serial::Timeouts saved = port_->getTimeouts();
+  serial::Timeouts t = saved;
+  t.readIntervalMs = timeout;
+  t.readTotalMultiplierMs = std::max<uint32_t>(1, timeout / static_cast<uint32_t>(count));
+  t.readTotalConstantMs = 0;
+  port_->setTimeouts(t);
+  const bool ok = port_->read(buffer, count) == count;
+  port_->setTimeouts(saved);
+  port_->clearErrors();
+  return ok;
+}
+
 int MeterConnection::awaitByte(uint32_t timeoutMs) {
   uint8_t byte = 0;
-  const bool ok = port_->readExactly(&byte, 1, timing_.timeout(timeoutMs));
-  port_->clearErrors();
-  return ok ? byte : -1;
+  return readBytes(&byte, 1, timeoutMs) ? byte : -1;
 }
 
 void MeterConnection::progress(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -115,9 +132,7 @@ void MeterConnection::probe() {
     if (answer == ACK || answer == NAK) {
       sendByte(TAB);
       uint8_t two[2] = {};
-      const bool got = port_->readExactly(two, 2, timing_.timeout(500));
-      port_->clearErrors();
-      if (got && two[1] == ACK) throw KOVUException(kReasonForeignMeter, "Foreign meter");
+      if (readBytes(two, 2, 500) && two[1] == ACK) throw KOVUException(kReasonForeignMeter, "Foreign meter");
       return;
     }
     sleep(100);
@@ -290,6 +305,7 @@ bool MeterConnection::exchange(uint8_t command, const std::vector<std::string>& 
       if (answerStart < 0) throw KOVUException(kReasonSendsFailed, "Send failed");
       if (!answer) return true;
       answer->clear();
+      frameCount_ = 0;
       if (answerStart == ACK) return true;  // the meter has nothing to say
       if (receive(*answer, capacity)) return true;
     }
@@ -305,14 +321,12 @@ bool MeterConnection::receive(std::string& out, size_t capacity) {
   int repeats = 0;
   for (;;) {
     uint8_t lengthDigits[2];
-    if (!port_->readExactly(lengthDigits, 2, timing_.timeout(2 * readTimeout_))) return false;
+    if (!readBytes(lengthDigits, 2, 2 * readTimeout_)) return false;
     const auto length = parseHexByte(lengthDigits);
     // The length counts both TABs: anything shorter is no frame.
     if (!length || *length < 2) return false;
     std::vector<uint8_t> rest(*length + 3u);
-    const bool got = port_->readExactly(rest.data(), rest.size(), timing_.timeout((*length + 3) * readTimeout_));
-    port_->clearErrors();
-    if (!got) return false;
+    if (!readBytes(rest.data(), rest.size(), (*length + 3) * readTimeout_)) return false;
     const std::string_view tabbed(reinterpret_cast<const char*>(rest.data()), *length);
     const auto sent = parseHexByte(&rest[*length]);
     const uint8_t terminator = rest[*length + 2];
@@ -416,6 +430,13 @@ bool MeterConnection::downloadRecords(JX_HWND progressWindow, std::vector<MEASUR
     }
     const long asked = last - first + 1;
     const long lines = variant_.parseReceivedFrames ? frameCount_ : asked;
+    // A block that brings no line at all is a meter that stopped giving its
+    // results, not an empty memory.
+    if (frameCount_ == 0) {
+      recordNoResponse(error_);
+      ok = false;
+      break;
+    }
     // A block holds the lines it asked for: more would overrun the store,
     // fewer leave lines to parse that never came.
     if (frameCount_ > asked) {

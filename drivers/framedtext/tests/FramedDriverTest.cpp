@@ -205,6 +205,33 @@ TEST_P(FramedDriverTest, MeterOfAnotherProtocolIsNotConnected) {
   expectError(EC_COMMS, JX_ERR_COMMS_NO_RESPONSE);
 }
 
+TEST_P(FramedDriverTest, NewConnectionReadsTheMeterAgain) {
+  meter.setLines(readings(2));
+  online();
+  std::vector<MEASUREMENTREC> records;
+  ASSERT_EQ(download(records, 10, -1), 0) << drv->lastErrorText();
+  ASSERT_EQ(records.size(), 2u);
+  meter.setLines(readings(3));
+  online();
+  ASSERT_EQ(download(records, 10, -1), 0) << drv->lastErrorText();
+  ASSERT_EQ(records.size(), 3u);
+  const MEASUREMENTREC want = expected(meter.lines()[2], GetParam().keptFlagBits);
+  EXPECT_EQ(std::memcmp(&records[2], &want, sizeof want), 0);
+}
+
+TEST_P(FramedDriverTest, LineMarkedAsNoRecordIsSkippedAndTheNextOneParsed) {
+  const std::vector<std::string> lines = readings(3);
+  meter.setLines({lines[0], resultLine(55, "1200", "241227", 0x0100), lines[2]});
+  online();
+  std::vector<MEASUREMENTREC> records;
+  ASSERT_EQ(download(records, 10, -1), 0) << drv->lastErrorText();
+  ASSERT_EQ(records.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const MEASUREMENTREC want = expected(lines[i * 2], GetParam().keptFlagBits);
+    EXPECT_EQ(std::memcmp(&records[i], &want, sizeof want), 0) << lines[i * 2];
+  }
+}
+
 TEST_P(FramedDriverTest, OneBadChecksumIsRepairedByRetransmission) {
   meter.setLines(readings(5));
   online();
@@ -228,6 +255,8 @@ const std::vector<DownloadFault> kDownloadFaults = {
     {"InsulinIndexFive", {}, {resultLine(90, "1200", "240101", 0, {"34\t5\t10\t4"})}, EC_COMMS,
      JX_ERR_COMMS_NO_RESPONSE},
     {"MoreLinesThanAsked", {.extraFramesPerBlock = 3}, readings(3), EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL},
+    {"BlocksWithoutLines", {.blocksWithoutLines = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"StopsInsideAFrame", {.stopInsideFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
 };
 
 namespace {

@@ -74,6 +74,18 @@ TEST_F(RavelTest, SetupItemsAndTheirLimits) {
   EXPECT_EQ(drv.lastError().number, JX_ERR_METER_OUT_OF_RANGE);
 }
 
+TEST_F(RavelTest, CommandTheMeterRefusesIsNotRetried) {
+  // This meter keeps no hypo threshold: it refuses "S" "6" and its status says so.
+  meter.clearCommands();
+  char text[JX_TEXT_BUFFER_SIZE] = "x";
+  EXPECT_EQ(drv.getMtrSetup(SI_HYPOTHRESHOLD, text), 1);
+  EXPECT_EQ(drv.lastError().classId, EC_DLL);
+  EXPECT_EQ(drv.lastError().number, JX_ERR_DLL_NOT_IN_METER);
+  EXPECT_EQ(drv.lastErrorText(), "Feature not implemented in Meter");
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(meter.commands(), (std::vector<std::string>{"S\t6", "\x0B"}));
+}
+
 TEST_F(RavelTest, ParameterSetupCarriesTargetsAndCount) {
   PARAMETERSETUPINFO entries[5];
   ASSERT_EQ(drv.get<PFN_JX_GetParameterSetup>("JX_GetParameterSetup")(10, entries), 0);

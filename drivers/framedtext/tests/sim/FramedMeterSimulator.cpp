@@ -193,6 +193,7 @@ void FramedMeterSimulator::command(uint8_t first) {
   bool hasAnswer = false;
   const std::vector<std::string> answer = answerFor(static_cast<char>(first), parts, hasAnswer);
   if (faults.slowAnswerMs) std::this_thread::sleep_for(std::chrono::milliseconds(faults.slowAnswerMs));
+  if (faults.blocksWithoutLines && first == 'a') hasAnswer = false;
   if (hasAnswer) {
     sendAnswer(answer);
   } else {
@@ -294,6 +295,12 @@ void FramedMeterSimulator::sendAnswer(const std::vector<std::string>& lines) {
       if (faults.badChecksumFrames != 0) frame[frame.size() - 2] ^= 0x01;
       if (faults.garbledFrame) frame.replace(1, 2, "Z?");
       if (faults.shortFrame) frame = std::string("\x02") + "01\t" + hexByte(frameChecksum("\t")) + "\x04";
+      if (faults.stopInsideFrame) {
+        std::lock_guard lock(mutex_);
+        faults_.silent = true;
+        put(frame.substr(0, frame.size() / 2));
+        return;
+      }
       put(frame);
       uint8_t reply = 0;
       if (!get(reply, 3000)) return;

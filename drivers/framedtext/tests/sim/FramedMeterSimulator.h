@@ -34,6 +34,8 @@ struct Faults {
   bool refuseData = false;        // refuses incoming data frames with CAN
   int extraFramesPerBlock = 0;    // sends this many more lines than a block asked for
   long reportedCount = -1;        // the stored count it reports (-1: the number of lines)
+  bool blocksWithoutLines = false;  // answers a block request with a bare ACK
+  bool stopInsideFrame = false;   // goes silent after the first half of an answer frame
 };
 
 class FramedMeterSimulator {
