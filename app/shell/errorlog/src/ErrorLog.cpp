@@ -65,6 +65,9 @@ HRESULT AppendLine(const std::string& line)
     std::FILE* file = std::fopen(path, "a+");
     if (!file)
         return E_LOG_OPEN_FAILED;
+    // Unbuffered, the line goes to the file in one append: lines of other
+    // processes writing the same log at the same time never land inside it.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     HRESULT result = S_OK;
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0)
         result = E_LOG_WRITE_FAILED;

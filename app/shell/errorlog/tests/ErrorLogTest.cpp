@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using beacon::testing::ReadFile;
@@ -134,6 +135,36 @@ TEST_F(ErrorLogTest, LimitsCountCharactersNotBytes)
     EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0x80004005\t" + kept + "\n" +
                      "12/31/2010\t23:05:09\t" + title + "\t\n" +
                      "12/31/2010\t23:05:09\tT\t" + message + "\n");
+}
+
+TEST_F(ErrorLogTest, TwoProcessesAppendWholeLines)
+{
+    // Lines longer than a stdio buffer: each must still reach the file whole.
+    const std::string a(20000, 'a'), b(20000, 'b');
+    constexpr int kLines = 100;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < kLines; ++i)
+            WriteErrorLog("A", a.c_str());
+        ::_exit(0);
+    }
+    for (int i = 0; i < kLines; ++i)
+        EXPECT_EQ(WriteErrorLog("B", b.c_str()), S_OK);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    std::map<std::string, int> counts;
+    const std::string log = Log();
+    for (std::size_t pos = 0; pos < log.size();) {
+        const std::size_t end = log.find('\n', pos);
+        ASSERT_NE(end, std::string::npos);
+        ++counts[log.substr(pos, end - pos)];
+        pos = end + 1;
+    }
+    const std::map<std::string, int> expected {{"3/7/2002\t00:09:05\tA\t" + a, kLines},
+                                               {"3/7/2002\t00:09:05\tB\t" + b, kLines}};
+    EXPECT_TRUE(counts == expected) << counts.size() << " different lines";
 }
 
 TEST_F(ErrorLogTest, MissingTargetDirWritesToTheCurrentFolder)
