@@ -37,6 +37,19 @@ TEST_F(CoOrviaDataTest, NamesNeedALocale)
     EXPECT_EQ(As<IInsulins>()->GetAllInsulins(&insulins, &count), E_ODT_LOCALE_NOT_SET);
     EXPECT_EQ(insulins, nullptr);
     EXPECT_EQ(count, 0);
+    count = -1;
+    EXPECT_EQ(As<IInsulins>()->GetTesseraMeterSpecificInsulins(&insulins, &count), E_ODT_LOCALE_NOT_SET);
+    EXPECT_EQ(insulins, nullptr);
+    EXPECT_EQ(count, 0);
+    _S_EVENT* events = nullptr;
+    count = -1;
+    EXPECT_EQ(As<IEvents>()->GetAllEvents(&events, &count), E_ODT_LOCALE_NOT_SET);
+    EXPECT_EQ(events, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(As<IInsulins>()->GetInsulinName(INSULIN_NPH, name.GetAddress(), abbr.GetAddress()),
+              E_ODT_LOCALE_NOT_SET);
+    EXPECT_EQ(name.Get(), nullptr);
+    EXPECT_EQ(abbr.Get(), nullptr);
     // Conversions of old values need no texts.
     _E_INSULIN old = static_cast<_E_INSULIN>(-3);
     EXPECT_EQ(As<IInsulins>()->ConvertOldInsulin(&old), S_OK);
@@ -139,6 +152,8 @@ TEST_F(CoOrviaDataTest, NullOutputsAreRefusedFirst)
         As<IEvents>()->GetAllEvents(nullptr, &count),
         As<IEvents>()->GetEventName(EVNT_NONE, nullptr),
         As<IInsulins>()->GetAllInsulins(nullptr, &count),
+        As<IInsulins>()->GetTesseraMeterSpecificInsulins(nullptr, &count),
+        As<IInsulins>()->GetInsulinName(INSULIN_NPH, nullptr, &text),
         As<IInsulins>()->ConvertOldInsulin(nullptr),
         As<ISysConfig>()->GetBackupDirectory(nullptr),
         As<ISysConfig>()->GetMeterSerialPort(nullptr),
