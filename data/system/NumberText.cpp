@@ -74,7 +74,12 @@ HRESULT CNumberText::Parse(std::string_view text, std::string_view separator, do
         if (at != std::string::npos)
             normal.replace(at, sep.size(), ".");
     }
-    value = ParseCNumber(normal);
+    // "nan", "inf" and numbers too large for a double would pass every range
+    // check of a value field; they are refused instead.
+    const double parsed = ParseCNumber(normal);
+    if (!std::isfinite(parsed))
+        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    value = parsed;
     return S_OK;
 }
 

@@ -12,7 +12,7 @@ namespace OrviaData {
 
 class CNumberText {
 public:
-    // Texts of this many characters or more are not read as numbers.
+    // Texts longer than this many characters are not read as numbers.
     static constexpr std::size_t c_maxTextChars = 40;
 
     // `value` rounded to `decimals` places with `separator` between the whole
@@ -24,7 +24,8 @@ public:
     // The number at the start of `text` (UTF-8) after the first occurrence of
     // the separator's first character has been read as a decimal point;
     // leading blanks are skipped and nothing readable gives 0.0.
-    // E_ODT_INVALID_ARG for a text of 41 characters or more.
+    // E_ODT_INVALID_ARG for a text of 41 characters or more, and for one that
+    // reads as no finite number (nan, inf, too large for a double).
     static HRESULT Parse(std::string_view text, std::string_view separator, double& value);
 };
 

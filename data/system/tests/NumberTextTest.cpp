@@ -116,6 +116,16 @@ TEST(NumberText, ParseRefusesTextsOf41CharactersOrMore)
     EXPECT_EQ(0.0, value);
 }
 
+// Texts that read as no finite number would pass every range check later.
+TEST(NumberText, ParseRefusesTextsThatAreNoFiniteNumber)
+{
+    for (const char* text : {"nan", "NAN(1)", "inf", "-Infinity", "1e999", "-2,5e400"}) {
+        double value = 3;
+        EXPECT_EQ(E_ODT_INVALID_ARG, CNumberText::Parse(text, ",", value)) << text;
+        EXPECT_EQ(3, value) << text;
+    }
+}
+
 // The process locale (here one with a decimal comma) changes nothing.
 TEST(NumberText, ProcessLocaleDoesNotMatter)
 {
