@@ -1,6 +1,8 @@
 // Category and unit names, carbohydrate units and custom-unit rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "CMeasurement.h"
@@ -159,6 +161,10 @@ TEST_F(MeasurementFixture, CustomCarbValidation)
         {"Slice", "sl", 100, 0, E_ODT_VALIDATION_ERR,
          {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_ABOVE_LIMIT}},
         {"Twenty characters ok", "abcd", 99, 9999, S_OK, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID}},
+        {"Slice", "sl", std::nan(""), 0, E_ODT_VALIDATION_ERR,
+         {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_INVALID_VALUE}},
+        {"Slice", "sl", std::numeric_limits<double>::infinity(), 0, E_ODT_VALIDATION_ERR,
+         {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_ABOVE_LIMIT}},
         {"Twenty-one characters", "", 1, 10000, E_ODT_VALIDATION_ERR,
          {DATA_ABOVE_LIMIT, DATA_VALID, DATA_TEXT_EXCEEDS_MAX_LEN, DATA_REQUIRED_DATA_MISSING, DATA_VALID}},
     };
