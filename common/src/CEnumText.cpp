@@ -5,27 +5,11 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The largest prefix length of `text` not above `limit` that ends on a character boundary.
-std::size_t CharBoundary(const std::string& text, std::size_t limit)
-{
-    if (limit >= text.size())
-        return text.size();
-    while (limit > 0 && IsContinuationByte(text[limit]))
-        --limit;
-    return limit;
-}
-
-} // namespace
-
 int CopyTextToBuffer(const std::string& text, char* buffer, int size)
 {
     if (!buffer || size <= 0)
         return 0;
-    const std::size_t n = CharBoundary(text, static_cast<std::size_t>(size - 1));
+    const std::size_t n = platform::sys::Utf8PrefixWithinBytes(text, static_cast<std::size_t>(size - 1)).size();
     std::copy_n(text.data(), n, buffer);
     buffer[n] = '\0';
     return static_cast<int>(n);

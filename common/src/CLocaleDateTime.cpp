@@ -3,6 +3,7 @@
 
 #include "VelUtilities/CEnumText.h"
 #include "platform/locale/Locale.h"
+#include "platform/sys/Utf.h"
 
 #include <charconv>
 #include <vector>
@@ -267,7 +268,7 @@ std::string CLocaleDateTime::Format(DATE date, std::string_view pattern)
         if (valid)
             out += Field(pattern[i], time);
         // A letter outside the table may be a multi-byte character: skip all of it.
-        while (i + 1 < pattern.size() && (static_cast<unsigned char>(pattern[i + 1]) & 0xC0) == 0x80)
+        while (i + 1 < pattern.size() && platform::sys::IsUtf8ContinuationByte(pattern[i + 1]))
             ++i;
     }
     return out;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/sys/Utf.h"
+
 namespace validation {
 
 namespace {
@@ -58,13 +60,7 @@ Code CheckText(std::size_t characters, bool applicable, bool required, std::uint
     return characters > maxLen ? kTextExceedsMaxLen : kValid;
 }
 
-std::size_t CharacterCount(std::string_view utf8)
-{
-    std::size_t n = 0;
-    for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
+std::size_t CharacterCount(std::string_view utf8) { return platform::sys::Utf8Length(utf8); }
 
 std::size_t CharacterCount(BSTR text)
 {

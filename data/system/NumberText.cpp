@@ -5,31 +5,11 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "platform/sys/Utf.h"
+
 namespace OrviaData {
 
 namespace {
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t CountChars(std::string_view text)
-{
-    std::size_t count = 0;
-    for (char c : text)
-        if (!IsContinuationByte(c))
-            ++count;
-    return count;
-}
-
-// The first character (all bytes of its UTF-8 sequence) of a text.
-std::string_view FirstChar(std::string_view text)
-{
-    if (text.empty())
-        return text;
-    std::size_t len = 1;
-    while (len < text.size() && IsContinuationByte(text[len]))
-        ++len;
-    return text.substr(0, len);
-}
 
 // strtod as the C locale reads numbers, whatever locale the process runs in.
 double ParseCNumber(const std::string& text)
@@ -65,10 +45,10 @@ HRESULT CNumberText::Format(double value, int decimals, std::string_view separat
 
 HRESULT CNumberText::Parse(std::string_view text, std::string_view separator, double& value)
 {
-    if (CountChars(text) > c_maxTextChars)
+    if (platform::sys::Utf8Length(text) > c_maxTextChars)
         return VELORVIADATALib::E_ODT_INVALID_ARG;
     std::string normal(text);
-    const std::string_view sep = FirstChar(separator);
+    const std::string_view sep = platform::sys::Utf8Prefix(separator, 1);
     if (!sep.empty()) {
         const auto at = normal.find(sep);
         if (at != std::string::npos)

@@ -56,9 +56,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-// Cuts a UTF-8 text to at most maxChars characters, never inside a character.
-std::string cutToChars(std::string_view text, std::size_t maxChars);
-// Number of characters (code points) of a UTF-8 text.
-std::size_t countChars(std::string_view text);
-
 }  // namespace db

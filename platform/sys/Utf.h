@@ -14,5 +14,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // longest start of at most `maxChars` characters, never ending inside one.
 std::size_t Utf8Length(std::string_view text);
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxChars);
+// The longest start of UTF-8 text of at most `maxBytes` bytes that does not
+// end inside a character (for fixed-size buffers).
+std::string_view Utf8PrefixWithinBytes(std::string_view text, std::size_t maxBytes);
+// True for a byte that continues a character rather than starting one.
+constexpr bool IsUtf8ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 } // namespace platform::sys

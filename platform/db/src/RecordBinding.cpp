@@ -4,23 +4,9 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/sys/Utf.h"
 
 namespace db {
-
-std::size_t countChars(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string cutToChars(std::string_view text, std::size_t maxChars)
-{
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == maxChars) return std::string(text.substr(0, i));
-    }
-    return std::string(text);
-}
 
 RecordBinding& RecordBinding::add(int ordinal, Kind kind, void* target, Access access, std::size_t maxChars)
 {
@@ -60,9 +46,9 @@ void RecordBinding::fill(const Value* row) const
             auto& target = *static_cast<std::string*>(e.target);
             if (v.kind() == ValueKind::Text) {
                 if (v.text().size() <= e.maxChars) target.assign(v.text());
-                else target = cutToChars(v.text(), e.maxChars);
+                else target = std::string(platform::sys::Utf8Prefix(v.text(), e.maxChars));
             } else {
-                target = cutToChars(v.toText(), e.maxChars);
+                target = std::string(platform::sys::Utf8Prefix(v.toText(), e.maxChars));
             }
             break;
         }
@@ -82,7 +68,7 @@ void RecordBinding::store(Recordset& set) const
         case Kind::Bool: set.setValue(e.index, Value(*static_cast<const bool*>(e.target))); break;
         case Kind::Text: {
             const auto& text = *static_cast<const std::string*>(e.target);
-            if (countChars(text) > e.maxChars)
+            if (platform::sys::Utf8Length(text) > e.maxChars)
                 throw DbError(kErrDataConversion,
                               "The text for column " + std::to_string(e.index + 1) + " is longer than its " +
                                   std::to_string(e.maxChars) + " characters.",

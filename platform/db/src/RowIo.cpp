@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/db/RecordBinding.h"
+#include "platform/sys/Utf.h"
 
 namespace db::detail {
 
@@ -235,7 +236,7 @@ Value coerceForField(const FieldInfo& f, Value v)
     case DataType::VarWChar:
     case DataType::LongVarWChar: {
         std::string text = v.toText();
-        if (f.definedSize > 0 && countChars(text) > static_cast<size_t>(f.definedSize))
+        if (f.definedSize > 0 && platform::sys::Utf8Length(text) > static_cast<size_t>(f.definedSize))
             throw DbError(kErrDataConversion,
                           "The text is longer than the " + std::to_string(f.definedSize) + " characters the field '" + f.name +
                               "' holds.",

@@ -25,14 +25,13 @@ char32_t DecodeUtf8(std::string_view text, size_t& i)
         return kReplacement;
     return cp;
 }
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 } // namespace
 
 std::size_t Utf8Length(std::string_view text)
 {
     std::size_t n = 0;
     for (char c : text)
-        n += IsContinuationByte(c) ? 0 : 1;
+        n += IsUtf8ContinuationByte(c) ? 0 : 1;
     return n;
 }
 
@@ -41,10 +40,19 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxChars)
     std::size_t pos = 0;
     for (std::size_t chars = 0; pos < text.size() && chars < maxChars; ++chars) {
         ++pos;
-        while (pos < text.size() && IsContinuationByte(text[pos]))
+        while (pos < text.size() && IsUtf8ContinuationByte(text[pos]))
             ++pos;
     }
     return text.substr(0, pos);
+}
+
+std::string_view Utf8PrefixWithinBytes(std::string_view text, std::size_t maxBytes)
+{
+    if (maxBytes >= text.size())
+        return text;
+    while (maxBytes > 0 && IsUtf8ContinuationByte(text[maxBytes]))
+        --maxBytes;
+    return text.substr(0, maxBytes);
 }
 
 std::u16string Utf8ToUtf16(std::string_view text)

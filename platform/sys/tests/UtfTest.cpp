@@ -46,3 +46,26 @@ TEST(Utf, LengthsAndPrefixesCountCharacters)
         EXPECT_EQ(Utf8Length(c.text), c.length);
     }
 }
+
+struct BytePrefixCase {
+    const char* text;
+    std::size_t maxBytes;
+    const char* prefix;
+};
+
+const BytePrefixCase kBytePrefixes[] = {
+    {"abc", 5, "abc"},
+    {"abc", 2, "ab"},
+    {"a\xC3\xBC" "b", 2, "a"},           // ü would not fit whole
+    {"a\xC3\xBC" "b", 3, "a\xC3\xBC"},
+    {"\xF0\x9F\x98\x80", 3, ""},
+    {"", 0, ""},
+};
+
+TEST(Utf, BytePrefixesNeverEndInsideACharacter)
+{
+    for (const BytePrefixCase& c : kBytePrefixes) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utf8PrefixWithinBytes(c.text, c.maxBytes), c.prefix);
+    }
+}
