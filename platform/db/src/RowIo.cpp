@@ -1,6 +1,7 @@
 #include "platform/db/src/RowIo.h"
 
 #include <cctype>
+#include <cmath>
 #include <limits>
 
 #include "platform/db/RecordBinding.h"
@@ -130,6 +131,14 @@ void settleType(FieldInfo& f, const Value& v)
     throw DbError(kErrDataConversion, "The value is out of range for the field '" + f.name + "'.", "Field::Value");
 }
 
+// NaN would be stored as NULL and infinity is no reading or date: both are refused.
+double finiteFor(const FieldInfo& f, double d)
+{
+    if (!std::isfinite(d))
+        throw DbError(kErrDataConversion, "The field '" + f.name + "' takes only finite numbers.", "Field::Value");
+    return d;
+}
+
 }  // namespace
 
 bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
@@ -229,8 +238,8 @@ Value coerceForField(const FieldInfo& f, Value v)
     }
     case DataType::BigInt: return Value(v.toInt64());
     case DataType::Single:
-    case DataType::Double: return Value(v.toDouble());
-    case DataType::Date: return Value::date(v.toDouble());
+    case DataType::Double: return Value(finiteFor(f, v.toDouble()));
+    case DataType::Date: return Value::date(finiteFor(f, v.toDouble()));
     case DataType::Boolean: return Value(v.toBool());
     case DataType::VarWChar:
     case DataType::LongVarWChar: {
