@@ -152,6 +152,10 @@ public:
     void cancelBatch(Affect affect = Affect::All);
 
     // ---- binding
+    // Binds a buffer and fills it from the current row, then on every move.
+    // A row whose values do not fit the buffer raises a data-conversion error
+    // when the set moves onto it (the set stays there, the buffer keeps the
+    // row it held); when it is the current row, the binding is refused.
     void bind(RecordBinding& binding);
     void unbind() { binding_ = nullptr; }
     // AddNew and Update from a bound buffer: the buffer's modifiable fields

@@ -138,6 +138,7 @@ void Recordset::requery()
     store_ = std::move(store);
     editMode_ = EditMode::None;
     rebuildView();
+    afterMove();
 }
 
 std::shared_ptr<Connection> Recordset::activeConnection() const { return store_ ? store_->connection : nullptr; }
@@ -270,7 +271,6 @@ void Recordset::rebuildView()
     reindex();
     onRemovedRow_ = false;
     pos_ = 0;
-    afterMove();
 }
 
 void Recordset::setSort(std::string_view sort)
@@ -284,8 +284,10 @@ void Recordset::setSort(std::string_view sort)
     } catch (const DbError& e) {
         sort_ = previous;
         rebuildView();
+        afterMove();
         fail(e);
     }
+    afterMove();
 }
 
 void Recordset::setFilter(std::string_view criteria, DateOrder order)
@@ -309,6 +311,7 @@ void Recordset::setFilter(const Criteria& criteria)
     criteria_ = criteria;
     filter_ = FilterKind::Criteria;
     rebuildView();
+    afterMove();
 }
 
 void Recordset::filterPending()
@@ -317,6 +320,7 @@ void Recordset::filterPending()
     finishPendingEdit();
     filter_ = FilterKind::Pending;
     rebuildView();
+    afterMove();
 }
 
 void Recordset::clearFilter()
@@ -325,6 +329,7 @@ void Recordset::clearFilter()
     finishPendingEdit();
     filter_ = FilterKind::None;
     rebuildView();
+    afterMove();
 }
 
 std::shared_ptr<Recordset> Recordset::clone(LockType lockType)
@@ -371,10 +376,16 @@ std::uint32_t Recordset::currentRow(const char* source) const
     return view_[static_cast<size_t>(pos_)];
 }
 
+// Fills the bound buffer from the current row. A row that does not fit the
+// buffer raises; the set stays on that row and the buffer keeps the last row it held.
 void Recordset::afterMove()
 {
     if (!binding_ || onRemovedRow_ || pos_ < 0 || pos_ >= static_cast<long>(view_.size())) return;
-    binding_->fill(store_->row(view_[static_cast<size_t>(pos_)]));
+    try {
+        binding_->fill(store_->row(view_[static_cast<size_t>(pos_)]), store_->fields);
+    } catch (const DbError& e) {
+        fail(e);
+    }
 }
 
 void Recordset::position(long index)
@@ -814,6 +825,7 @@ void Recordset::cancelBatch(Affect affect)
     ++store.removals;
     // Rows that come back from a pending delete reappear at their old places.
     rebuildView();
+    afterMove();
 }
 
 // ---------------------------------------------------------------- binding
@@ -826,7 +838,12 @@ void Recordset::bind(RecordBinding& binding)
                      "Recordset::Bind"));
     binding_ = &binding;
     sync();
-    afterMove();
+    try {
+        afterMove();
+    } catch (const DbError&) {
+        binding_ = nullptr;  // a current row that does not fit the buffer refuses the binding
+        throw;
+    }
 }
 
 void Recordset::addNew(const RecordBinding& from)

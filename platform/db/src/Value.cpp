@@ -78,7 +78,7 @@ std::int64_t Value::toInt64() const
 std::int32_t Value::toInt32() const
 {
     const std::int64_t v = toInt64();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         throw DbError(kErrDataConversion, "A number is out of range for a 32-bit field.", "Value");
     return static_cast<std::int32_t>(v);
 }

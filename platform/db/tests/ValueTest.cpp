@@ -1,4 +1,4 @@
-// Conversions of single values: what parses as a number.
+// Conversions of single values: what parses as a number and what fits a 32-bit integer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +39,30 @@ TEST(Value, NotANumberHasNoTruthValue)
 {
     expectConversionError([] { return Value(std::nan("")).toBool(); });
     EXPECT_TRUE(Value(0.5).toBool());
+}
+
+TEST(Value, Int32RefusesWhatDoesNotFitInsteadOfWrapping)
+{
+    struct Case {
+        Value value;
+        bool fits;
+        std::int32_t expected;
+    } cases[] = {
+        {Value(std::int64_t{2147483647}), true, 2147483647},
+        {Value(std::int64_t{-2147483647 - 1}), true, -2147483647 - 1},
+        {Value(std::int64_t{2147483648}), false, 0},
+        {Value(std::int64_t{4294967295}), false, 0},
+        {Value(std::int64_t{-2147483649}), false, 0},
+        {Value(3000000000.0), false, 0},
+        {Value("3000000000"), false, 0},
+        {Value(2.5), true, 3},  // rounds half away from zero, as before
+        {Value(-2.5), true, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toText());
+        if (c.fits) EXPECT_EQ(c.value.toInt32(), c.expected);
+        else expectConversionError([&] { return c.value.toInt32(); });
+    }
 }
 
 }  // namespace
