@@ -635,9 +635,11 @@ void Recordset::setValue(int index, Value v)
     }
     if (editMode_ == EditMode::None) {
         editBuffer_.assign(store_->row(r), store_->row(r) + store_->width());
+        edited_.assign(store_->width(), false);
         editMode_ = EditMode::InProgress;
     }
     editBuffer_[static_cast<size_t>(index)] = std::move(checked);
+    if (editMode_ == EditMode::InProgress) edited_[static_cast<size_t>(index)] = true;
 }
 
 void Recordset::addNew()
@@ -672,8 +674,19 @@ void Recordset::update()
                 meta.rowid = rowid;
                 meta.status = RecordStatus::Unmodified;
             } else {
-                detail::updateRow(store, db, meta.rowid, editBuffer_.data(), row);
-                std::copy(editBuffer_.begin(), editBuffer_.end(), row);
+                // Only the fields this edit set are written (a clone may have written
+                // others meanwhile), each checked against what the set last read or wrote.
+                Value* stored = store.stored(r);
+                std::vector<Value> wanted(stored, stored + store.width());
+                for (size_t i = 0; i < wanted.size(); ++i)
+                    if (edited_[i]) wanted[i] = editBuffer_[i];
+                detail::updateRow(store, db, meta.rowid, wanted.data(), stored);
+                // Written: the written values are now what the table holds.
+                for (size_t i = 0; i < wanted.size(); ++i) {
+                    if (!edited_[i]) continue;
+                    if (stored != row) stored[i] = editBuffer_[i];
+                    row[i] = editBuffer_[i];
+                }
             }
         } catch (const DbError& e) {
             fail(e);  // the edit stays open: the caller may correct it or cancel
@@ -683,7 +696,8 @@ void Recordset::update()
             store.keepOriginal(r);
             meta.status = RecordStatus::Modified;
         }
-        std::copy(editBuffer_.begin(), editBuffer_.end(), row);
+        for (size_t i = 0; i < editBuffer_.size(); ++i)
+            if (editMode_ == EditMode::Add || edited_[i]) row[i] = editBuffer_[i];
     }
     editBuffer_.clear();
     editMode_ = EditMode::None;
@@ -717,7 +731,7 @@ void Recordset::deleteCurrent()
     detail::RowMeta& meta = store_->meta[r];
     if (writesThrough()) {
         try {
-            detail::deleteRow(*store_, store_->connection->session()->handle(), meta.rowid);
+            detail::deleteRow(*store_, store_->connection->session()->handle(), meta.rowid, store_->stored(r));
         } catch (const DbError& e) {
             fail(e);
         }
@@ -769,10 +783,9 @@ void Recordset::updateBatch(Affect affect)
                     fresh.emplace_back(rowid);  // carried along, taken off below
                     inserted.emplace_back(r, std::move(fresh));
                 } else if (m.status == RecordStatus::Modified) {
-                    const Value* before = store.originals[static_cast<size_t>(m.original)].data();
-                    detail::updateRow(store, db, m.rowid, store.row(r), before);
+                    detail::updateRow(store, db, m.rowid, store.row(r), store.stored(r));
                 } else {
-                    detail::deleteRow(store, db, m.rowid);
+                    detail::deleteRow(store, db, m.rowid, store.stored(r));
                 }
             }
         });
