@@ -20,7 +20,7 @@ inline constexpr HRESULT kErrItemNotFound = MakeHResult(0x800A0CC1u);        // 
 inline constexpr HRESULT kErrDataConversion = MakeHResult(0x800A0D5Du);      // a value does not fit its field
 inline constexpr HRESULT kErrObjectClosed = MakeHResult(0x800A0E78u);        // the object is closed
 inline constexpr HRESULT kErrNoConnection = MakeHResult(0x800A0E7Du);        // no active connection for the operation
-inline constexpr HRESULT kErrUpdateConflict = MakeHResult(0x800A0CB5u);      // a written-back row no longer exists
+inline constexpr HRESULT kErrUpdateConflict = MakeHResult(0x800A0CB5u);      // a row written was changed or deleted since it was read
 inline constexpr HRESULT kErrEngine = E_FAIL;                                // the database engine refused (see native error)
 
 struct Error {

@@ -13,9 +13,11 @@
 // The binding keeps pointers to the buffer: the buffer and the binding must
 // outlive the set's use of them (unbind or close the set first).
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/db/Field.h"
 #include "platform/db/Value.h"
 
 namespace db {
@@ -36,7 +38,12 @@ public:
     RecordBinding& bind(int ordinal, std::string& target, std::size_t maxChars, Access access = Modifiable);
 
     // Copies the values of one row into the buffer (a missing value reads as 0 or "").
-    void fill(const Value* row) const;
+    // A value that does not fit its binding (a number out of the bound type's
+    // range, a negative into an unsigned one, a text that is no number into a
+    // number) raises DbError (data conversion) naming the column, by the name
+    // in `fields` where given; the buffer is then left entirely as it was,
+    // holding the row it held before, never part of one row and part of another.
+    void fill(const Value* row, std::span<const FieldInfo> fields = {}) const;
     // Writes the modifiable fields of the buffer into the set's current row.
     void store(Recordset& set) const;
     // The highest ordinal bound, to check against a set's field count.
@@ -52,6 +59,7 @@ private:
         std::size_t maxChars;
     };
     RecordBinding& add(int ordinal, Kind kind, void* target, Access access, std::size_t maxChars = 0);
+    static void check(const Entry& e, const Value& v, std::span<const FieldInfo> fields);
 
     std::vector<Entry> entries_;
 };

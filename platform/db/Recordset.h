@@ -134,7 +134,12 @@ public:
     // Appends a new row at the end of the set (whatever its Sort) and moves to it.
     void addNew();
     // Ends the edit of the current row: written through at once by an
-    // attached set with optimistic locking, otherwise kept pending.
+    // attached set with optimistic locking, otherwise kept pending. A
+    // write-through writes the fields the edit set, and only while the table
+    // row still holds what this set (or a clone) last read or wrote in them;
+    // a row changed or deleted by another writer meanwhile raises an update
+    // conflict, nothing is written and the edit stays open. Deletes check
+    // every updatable field the same way.
     void update();
     void cancelUpdate();
     // Deletes the current row (only Affect::Current). The set stays at that
@@ -146,12 +151,18 @@ public:
     // Writes pending rows back through the active connection: the current
     // row, the rows of the current filter (Group) or every pending row (All).
     // All rows are written or none (a failure leaves every row pending and
-    // the table unchanged).
+    // the table unchanged). Each row is checked as update() checks it, against
+    // its values as read: one changed or deleted meanwhile fails the whole
+    // batch with an update conflict naming that row.
     void updateBatch(Affect affect = Affect::All);
     // Drops pending changes (new rows go, modified rows get their read values back).
     void cancelBatch(Affect affect = Affect::All);
 
     // ---- binding
+    // Binds a buffer and fills it from the current row, then on every move.
+    // A row whose values do not fit the buffer raises a data-conversion error
+    // when the set moves onto it (the set stays there, the buffer keeps the
+    // row it held); when it is the current row, the binding is refused.
     void bind(RecordBinding& binding);
     void unbind() { binding_ = nullptr; }
     // AddNew and Update from a bound buffer: the buffer's modifiable fields
@@ -221,6 +232,7 @@ private:
     std::string sort_;
     EditMode editMode_ = EditMode::None;
     std::vector<Value> editBuffer_;  // a write-through set's edit before Update
+    std::vector<bool> edited_;       // the fields the edit of an existing row set
     RecordBinding* binding_ = nullptr;
 };
 

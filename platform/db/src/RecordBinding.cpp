@@ -1,6 +1,7 @@
 #include "platform/db/RecordBinding.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -32,8 +33,51 @@ int RecordBinding::maxOrdinal() const
     return highest;
 }
 
-void RecordBinding::fill(const Value* row) const
+namespace {
+
+// The bounds of an integer binding, and how an error names it.
+struct WholeRange {
+    std::int64_t lowest;
+    std::int64_t highest;
+    const char* name;
+};
+
+}  // namespace
+
+// Raises when `v` cannot be written into the entry's target as it stands.
+void RecordBinding::check(const Entry& e, const Value& v, std::span<const FieldInfo> fields)
 {
+    auto column = [&] {
+        const std::string ordinal = "column " + std::to_string(e.index + 1);
+        return static_cast<std::size_t>(e.index) < fields.size() ? "field '" + fields[e.index].name + "' (" + ordinal + ")" : ordinal;
+    };
+    WholeRange range{};
+    switch (e.kind) {
+    case Kind::Int16: range = {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), "16-bit"}; break;
+    case Kind::Int32: range = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "32-bit"}; break;
+    case Kind::UInt32: range = {0, std::numeric_limits<std::uint32_t>::max(), "unsigned 32-bit"}; break;
+    case Kind::Text: return;  // any value reads as a text
+    case Kind::Real:
+    case Kind::Bool: break;
+    }
+    std::int64_t whole = 0;
+    try {
+        if (e.kind == Kind::Real) v.toDouble();
+        else if (e.kind == Kind::Bool) v.toBool();
+        else whole = v.toInt64();
+    } catch (const DbError& error) {
+        throw DbError(kErrDataConversion, std::string(error.what()) + " (" + column() + ")", "RecordBinding");
+    }
+    if (range.name && (whole < range.lowest || whole > range.highest))
+        throw DbError(kErrDataConversion,
+                      "The value " + std::to_string(whole) + " of " + column() + " does not fit its " + range.name + " binding.",
+                      "RecordBinding");
+}
+
+void RecordBinding::fill(const Value* row, std::span<const FieldInfo> fields) const
+{
+    // Checked first, written after: a row that does not fit leaves the buffer untouched.
+    for (const Entry& e : entries_) check(e, row[e.index], fields);
     for (const Entry& e : entries_) {
         const Value& v = row[e.index];
         switch (e.kind) {

@@ -138,6 +138,7 @@ void Recordset::requery()
     store_ = std::move(store);
     editMode_ = EditMode::None;
     rebuildView();
+    afterMove();
 }
 
 std::shared_ptr<Connection> Recordset::activeConnection() const { return store_ ? store_->connection : nullptr; }
@@ -270,7 +271,6 @@ void Recordset::rebuildView()
     reindex();
     onRemovedRow_ = false;
     pos_ = 0;
-    afterMove();
 }
 
 void Recordset::setSort(std::string_view sort)
@@ -284,8 +284,10 @@ void Recordset::setSort(std::string_view sort)
     } catch (const DbError& e) {
         sort_ = previous;
         rebuildView();
+        afterMove();
         fail(e);
     }
+    afterMove();
 }
 
 void Recordset::setFilter(std::string_view criteria, DateOrder order)
@@ -309,6 +311,7 @@ void Recordset::setFilter(const Criteria& criteria)
     criteria_ = criteria;
     filter_ = FilterKind::Criteria;
     rebuildView();
+    afterMove();
 }
 
 void Recordset::filterPending()
@@ -317,6 +320,7 @@ void Recordset::filterPending()
     finishPendingEdit();
     filter_ = FilterKind::Pending;
     rebuildView();
+    afterMove();
 }
 
 void Recordset::clearFilter()
@@ -325,6 +329,7 @@ void Recordset::clearFilter()
     finishPendingEdit();
     filter_ = FilterKind::None;
     rebuildView();
+    afterMove();
 }
 
 std::shared_ptr<Recordset> Recordset::clone(LockType lockType)
@@ -371,10 +376,16 @@ std::uint32_t Recordset::currentRow(const char* source) const
     return view_[static_cast<size_t>(pos_)];
 }
 
+// Fills the bound buffer from the current row. A row that does not fit the
+// buffer raises; the set stays on that row and the buffer keeps the last row it held.
 void Recordset::afterMove()
 {
     if (!binding_ || onRemovedRow_ || pos_ < 0 || pos_ >= static_cast<long>(view_.size())) return;
-    binding_->fill(store_->row(view_[static_cast<size_t>(pos_)]));
+    try {
+        binding_->fill(store_->row(view_[static_cast<size_t>(pos_)]), store_->fields);
+    } catch (const DbError& e) {
+        fail(e);
+    }
 }
 
 void Recordset::position(long index)
@@ -624,9 +635,11 @@ void Recordset::setValue(int index, Value v)
     }
     if (editMode_ == EditMode::None) {
         editBuffer_.assign(store_->row(r), store_->row(r) + store_->width());
+        edited_.assign(store_->width(), false);
         editMode_ = EditMode::InProgress;
     }
     editBuffer_[static_cast<size_t>(index)] = std::move(checked);
+    if (editMode_ == EditMode::InProgress) edited_[static_cast<size_t>(index)] = true;
 }
 
 void Recordset::addNew()
@@ -661,8 +674,19 @@ void Recordset::update()
                 meta.rowid = rowid;
                 meta.status = RecordStatus::Unmodified;
             } else {
-                detail::updateRow(store, db, meta.rowid, editBuffer_.data(), row);
-                std::copy(editBuffer_.begin(), editBuffer_.end(), row);
+                // Only the fields this edit set are written (a clone may have written
+                // others meanwhile), each checked against what the set last read or wrote.
+                Value* stored = store.stored(r);
+                std::vector<Value> wanted(stored, stored + store.width());
+                for (size_t i = 0; i < wanted.size(); ++i)
+                    if (edited_[i]) wanted[i] = editBuffer_[i];
+                detail::updateRow(store, db, meta.rowid, wanted.data(), stored);
+                // Written: the written values are now what the table holds.
+                for (size_t i = 0; i < wanted.size(); ++i) {
+                    if (!edited_[i]) continue;
+                    if (stored != row) stored[i] = editBuffer_[i];
+                    row[i] = editBuffer_[i];
+                }
             }
         } catch (const DbError& e) {
             fail(e);  // the edit stays open: the caller may correct it or cancel
@@ -672,7 +696,8 @@ void Recordset::update()
             store.keepOriginal(r);
             meta.status = RecordStatus::Modified;
         }
-        std::copy(editBuffer_.begin(), editBuffer_.end(), row);
+        for (size_t i = 0; i < editBuffer_.size(); ++i)
+            if (editMode_ == EditMode::Add || edited_[i]) row[i] = editBuffer_[i];
     }
     editBuffer_.clear();
     editMode_ = EditMode::None;
@@ -706,7 +731,7 @@ void Recordset::deleteCurrent()
     detail::RowMeta& meta = store_->meta[r];
     if (writesThrough()) {
         try {
-            detail::deleteRow(*store_, store_->connection->session()->handle(), meta.rowid);
+            detail::deleteRow(*store_, store_->connection->session()->handle(), meta.rowid, store_->stored(r));
         } catch (const DbError& e) {
             fail(e);
         }
@@ -758,10 +783,9 @@ void Recordset::updateBatch(Affect affect)
                     fresh.emplace_back(rowid);  // carried along, taken off below
                     inserted.emplace_back(r, std::move(fresh));
                 } else if (m.status == RecordStatus::Modified) {
-                    const Value* before = store.originals[static_cast<size_t>(m.original)].data();
-                    detail::updateRow(store, db, m.rowid, store.row(r), before);
+                    detail::updateRow(store, db, m.rowid, store.row(r), store.stored(r));
                 } else {
-                    detail::deleteRow(store, db, m.rowid);
+                    detail::deleteRow(store, db, m.rowid, store.stored(r));
                 }
             }
         });
@@ -814,6 +838,7 @@ void Recordset::cancelBatch(Affect affect)
     ++store.removals;
     // Rows that come back from a pending delete reappear at their old places.
     rebuildView();
+    afterMove();
 }
 
 // ---------------------------------------------------------------- binding
@@ -826,7 +851,12 @@ void Recordset::bind(RecordBinding& binding)
                      "Recordset::Bind"));
     binding_ = &binding;
     sync();
-    afterMove();
+    try {
+        afterMove();
+    } catch (const DbError&) {
+        binding_ = nullptr;  // a current row that does not fit the buffer refuses the binding
+        throw;
+    }
 }
 
 void Recordset::addNew(const RecordBinding& from)

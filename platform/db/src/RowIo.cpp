@@ -1,6 +1,7 @@
 #include "platform/db/src/RowIo.h"
 
 #include <cctype>
+#include <cmath>
 #include <limits>
 
 #include "platform/db/RecordBinding.h"
@@ -131,6 +132,14 @@ void settleType(FieldInfo& f, const Value& v)
     throw DbError(kErrDataConversion, "The value is out of range for the field '" + f.name + "'.", "Field::Value");
 }
 
+// NaN would be stored as NULL and infinity is no reading or date: both are refused.
+double finiteFor(const FieldInfo& f, double d)
+{
+    if (!std::isfinite(d))
+        throw DbError(kErrDataConversion, "The field '" + f.name + "' takes only finite numbers.", "Field::Value");
+    return d;
+}
+
 }  // namespace
 
 bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
@@ -230,8 +239,8 @@ Value coerceForField(const FieldInfo& f, Value v)
     }
     case DataType::BigInt: return Value(v.toInt64());
     case DataType::Single:
-    case DataType::Double: return Value(v.toDouble());
-    case DataType::Date: return Value::date(v.toDouble());
+    case DataType::Double: return Value(finiteFor(f, v.toDouble()));
+    case DataType::Date: return Value::date(finiteFor(f, v.toDouble()));
     case DataType::Boolean: return Value(v.toBool());
     case DataType::VarWChar:
     case DataType::LongVarWChar: {
@@ -267,32 +276,64 @@ std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values)
     return sqlite3_last_insert_rowid(db);
 }
 
-void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* before)
+namespace {
+
+// " AND <column> IS ?": NULL-safe, and binary so that a change of case alone
+// by another writer counts as a change whatever the column's collation.
+void requireStored(std::string& where, std::vector<Value>& bound, const FieldInfo& f, const Value& stored)
 {
-    std::string sets;
-    std::vector<Value> bound;
+    where += " AND " + quotedName(f.baseColumn) + " IS ? COLLATE BINARY";
+    bound.push_back(stored);
+}
+
+// Raises the conflict of a write that found no row as it was read.
+[[noreturn]] void conflict(const RowStore& store, sqlite3* db, std::int64_t rowid, const char* source)
+{
+    Statement exists(db, "SELECT 1 FROM " + quotedName(store.table) + " WHERE rowid = ?", source);
+    exists.bind(1, Value(rowid));
+    const bool stillThere = exists.step();
+    std::string key = "with key " + std::to_string(rowid);
+    for (const FieldInfo& f : store.fields)
+        if (f.autoIncrement) key = f.name + " = " + std::to_string(rowid);
+    throw DbError(kErrUpdateConflict,
+                  "The row " + key + " in " + store.table +
+                      (stillThere ? " was changed by another user since it was read" : " no longer exists") +
+                      "; nothing was written.",
+                  source);
+}
+
+}  // namespace
+
+void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* stored)
+{
+    std::string sets, where;
+    std::vector<Value> bound, checked;
     for (size_t i = 0; i < store.width(); ++i) {
         const FieldInfo& f = store.fields[i];
-        if (!f.updatable || values[i] == before[i]) continue;
+        if (!f.updatable || values[i] == stored[i]) continue;
         sets += (sets.empty() ? "" : ", ") + quotedName(f.baseColumn) + " = ?";
         bound.push_back(values[i]);
+        requireStored(where, checked, f, stored[i]);
     }
     if (sets.empty()) return;
     bound.emplace_back(rowid);
-    Statement stmt(db, "UPDATE " + quotedName(store.table) + " SET " + sets + " WHERE rowid = ?", "Recordset::Update");
+    bound.insert(bound.end(), checked.begin(), checked.end());
+    Statement stmt(db, "UPDATE " + quotedName(store.table) + " SET " + sets + " WHERE rowid = ?" + where, "Recordset::Update");
     stmt.bindAll(bound);
     stmt.run();
-    if (sqlite3_changes(db) == 0)
-        throw DbError(kErrUpdateConflict, "The row to update no longer exists in " + store.table + ".", "Recordset::Update");
+    if (sqlite3_changes(db) == 0) conflict(store, db, rowid, "Recordset::Update");
 }
 
-void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid)
+void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* stored)
 {
-    Statement stmt(db, "DELETE FROM " + quotedName(store.table) + " WHERE rowid = ?", "Recordset::Delete");
-    stmt.bind(1, Value(rowid));
+    std::string where;
+    std::vector<Value> bound{Value(rowid)};
+    for (size_t i = 0; i < store.width(); ++i)
+        if (store.fields[i].updatable) requireStored(where, bound, store.fields[i], stored[i]);
+    Statement stmt(db, "DELETE FROM " + quotedName(store.table) + " WHERE rowid = ?" + where, "Recordset::Delete");
+    stmt.bindAll(bound);
     stmt.run();
-    if (sqlite3_changes(db) == 0)
-        throw DbError(kErrUpdateConflict, "The row to delete no longer exists in " + store.table + ".", "Recordset::Delete");
+    if (sqlite3_changes(db) == 0) conflict(store, db, rowid, "Recordset::Delete");
 }
 
 void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into)

@@ -18,8 +18,14 @@ Value coerceForField(const FieldInfo& field, Value v);
 
 // Writes against the store's table; each raises DbError on failure.
 std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values);
-void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* before);
-void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid);
+// Optimistic writes: `stored` is the row as the set last read or wrote it.
+// An update writes the fields where `values` differ from `stored` and a
+// delete removes the row, each only while the table row still holds `stored`
+// in those fields (every updatable field, for a delete), compared NULL-safely
+// and texts exactly. A row changed or deleted meanwhile raises an update
+// conflict naming the table and row, and nothing is written.
+void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* stored);
+void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* stored);
 // Reads one table row again (key and defaults after an insert).
 void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into);
 

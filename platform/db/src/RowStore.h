@@ -49,6 +49,17 @@ struct RowStore {
         meta.push_back(RowMeta{});
         return rowCount() - 1;
     }
+    // The row as the set last read it from or wrote it to its table: the
+    // originals of a pending row, the row itself otherwise. Writes check
+    // the table still holds these values.
+    const Value* stored(std::uint32_t r) const
+    {
+        return meta[r].original >= 0 ? originals[static_cast<std::size_t>(meta[r].original)].data() : row(r);
+    }
+    Value* stored(std::uint32_t r)
+    {
+        return meta[r].original >= 0 ? originals[static_cast<std::size_t>(meta[r].original)].data() : row(r);
+    }
     void keepOriginal(std::uint32_t r)
     {
         if (meta[r].original >= 0) return;

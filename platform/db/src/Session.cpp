@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -103,7 +104,12 @@ void Statement::bind(int index1, const Value& v)
     case ValueKind::Integer:
     case ValueKind::Boolean: rc = sqlite3_bind_int64(stmt_, index1, v.toInt64()); break;
     case ValueKind::Real:
-    case ValueKind::Date: rc = sqlite3_bind_double(stmt_, index1, v.toDouble()); break;
+    case ValueKind::Date:
+        // The engine would bind NaN as NULL without a word.
+        if (std::isnan(v.toDouble()))
+            throw DbError(kErrDataConversion, "Parameter " + std::to_string(index1) + " is not a number.", source_);
+        rc = sqlite3_bind_double(stmt_, index1, v.toDouble());
+        break;
     case ValueKind::Text:
         rc = sqlite3_bind_text(stmt_, index1, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
         break;

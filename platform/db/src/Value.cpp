@@ -16,8 +16,12 @@ bool parseNumber(std::string_view text, double& out)
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return false;
     if (text.front() == '+') text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    double parsed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    // "nan", "inf" and "infinity" parse, and would pass every range check after: no reading is one.
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed)) return false;
+    out = parsed;
+    return true;
 }
 
 [[noreturn]] void conversionError(const std::string& text)
@@ -74,13 +78,15 @@ std::int64_t Value::toInt64() const
 std::int32_t Value::toInt32() const
 {
     const std::int64_t v = toInt64();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         throw DbError(kErrDataConversion, "A number is out of range for a 32-bit field.", "Value");
     return static_cast<std::int32_t>(v);
 }
 
 bool Value::toBool() const
 {
+    if ((kind() == ValueKind::Real || kind() == ValueKind::Date) && std::isnan(d_))
+        throw DbError(kErrDataConversion, "A value that is not a number has no truth value.", "Value");
     if (kind() == ValueKind::Real || kind() == ValueKind::Date || kind() == ValueKind::Text) return toDouble() != 0.0;
     return toInt64() != 0;
 }

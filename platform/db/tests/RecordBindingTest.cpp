@@ -1,4 +1,5 @@
 // A C++ row buffer bound to a set's columns by ordinal.
+#include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/RecordsetFixture.h"
 
 namespace db::testing {
@@ -79,6 +80,98 @@ TEST_F(ItemsTest, BindingBeyondTheColumnsIsRefused)
     auto rs = open(server, LockType::ReadOnly);
     EXPECT_THROW(rs->bind(binding), DbError);
     EXPECT_THROW(binding.bind(0, extra), DbError);
+}
+
+
+// Stored whole numbers against the integer types they are bound to.
+class BoundRange : public ItemsTest {
+protected:
+    void SetUp() override
+    {
+        ItemsTest::SetUp();
+        server->execute("CREATE TABLE COUNTS (CountID INTEGER PRIMARY KEY AUTOINCREMENT, Label VARCHAR(10), N BIGINT)");
+    }
+
+    // A set on one new row holding `n`, read back by a fresh set.
+    std::shared_ptr<Recordset> rowHolding(const Value& n)
+    {
+        server->execute("DELETE FROM COUNTS");
+        server->execute("INSERT INTO COUNTS (Label, N) VALUES ('row', ?)", {n});
+        return open(server, LockType::ReadOnly, "COUNTS");
+    }
+};
+
+TEST_F(BoundRange, AStoredValueThatDoesNotFitItsBindingIsAnErrorNeverAWrappedNumber)
+{
+    enum class Type { Int16, Int32, UInt32 };
+    struct Case {
+        Value stored;
+        Type type;
+        bool fits;
+        std::int64_t expected;
+    } cases[] = {
+        {Value(32767), Type::Int16, true, 32767},
+        {Value(-32768), Type::Int16, true, -32768},
+        {Value(40000), Type::Int16, false, 0},
+        {Value(-32769), Type::Int16, false, 0},
+        {Value(std::int64_t{2147483647}), Type::Int32, true, 2147483647},
+        {Value(std::int64_t{2147483648}), Type::Int32, false, 0},
+        {Value(std::int64_t{-2147483649}), Type::Int32, false, 0},
+        {Value(std::int64_t{4294967295}), Type::UInt32, true, 4294967295},
+        {Value(std::int64_t{4294967296}), Type::UInt32, false, 0},
+        {Value(-1), Type::UInt32, false, 0},
+        {Value(2.5), Type::Int16, true, 3},  // rounding stays as it was
+        {Value(40000.0), Type::Int16, false, 0},
+        {Value("many"), Type::Int32, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toText() + " as type " + std::to_string(static_cast<int>(c.type)));
+        auto rs = rowHolding(c.stored);
+        std::string label = "before";
+        std::int16_t small = 7;
+        std::int32_t whole = 7;
+        std::uint32_t unit = 7;
+        RecordBinding binding;
+        binding.bind(2, label, 10);
+        if (c.type == Type::Int16) binding.bind(3, small);
+        if (c.type == Type::Int32) binding.bind(3, whole);
+        if (c.type == Type::UInt32) binding.bind(3, unit);
+        if (c.fits) {
+            rs->bind(binding);
+            EXPECT_EQ(c.type == Type::Int16 ? small : c.type == Type::Int32 ? whole : std::int64_t{unit}, c.expected);
+            EXPECT_EQ(label, "row");
+        } else {
+            const std::string why = expectDbError(kErrDataConversion, [&] { rs->bind(binding); });
+            EXPECT_NE(why.find("'N'"), std::string::npos) << why;
+            EXPECT_NE(why.find("column 3"), std::string::npos) << why;
+            // Nothing of the row was written into the buffer.
+            EXPECT_EQ(label, "before");
+            EXPECT_EQ(small + whole + std::int64_t{unit}, 21);
+        }
+    }
+}
+
+TEST_F(BoundRange, MovingOntoARowThatDoesNotFitRaisesAndKeepsTheBufferWhole)
+{
+    server->executeScript("INSERT INTO COUNTS (Label, N) VALUES ('one', 1);"
+                          "INSERT INTO COUNTS (Label, N) VALUES ('wide', 40000);"
+                          "INSERT INTO COUNTS (Label, N) VALUES ('two', 2);");
+    std::string label;
+    std::int16_t unit = 0;
+    RecordBinding binding;
+    binding.bind(2, label, 10).bind(3, unit);
+    auto rs = open(server, LockType::ReadOnly, "COUNTS");
+    rs->bind(binding);
+    EXPECT_EQ(unit, 1);
+    expectDbError(kErrDataConversion, [&] { rs->moveNext(); });
+    EXPECT_FALSE(server->errors().empty());
+    EXPECT_EQ(label, "one");  // the row it held, whole
+    EXPECT_EQ(unit, 1);
+    EXPECT_EQ(rs->value("N").toInt64(), 40000);  // the set stands on the row that did not fit
+    rs->moveNext();
+    EXPECT_EQ(label, "two");
+    EXPECT_EQ(unit, 2);
+    expectDbError(kErrDataConversion, [&] { rs->setFilter("N > 2"); });
 }
 
 }  // namespace

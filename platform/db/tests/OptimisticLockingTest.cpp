@@ -1,0 +1,195 @@
+// Two writers on one row: a set writes a row only while the table still
+// holds what the set read, so nobody's change is silently overwritten.
+#include "platform/db/tests/ExpectDbError.h"
+#include "platform/db/tests/RecordsetFixture.h"
+
+namespace db::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class OptimisticLocking : public ItemsTest {
+protected:
+    // A field of one stored row, read afresh.
+    Value stored(const char* field, int itemId)
+    {
+        auto rs = open(server, LockType::ReadOnly, std::string("SELECT ") + field + " FROM ITEMS WHERE ItemID = " + std::to_string(itemId),
+                       CommandType::Text);
+        return rs->eof() ? Value() : rs->value(0);
+    }
+
+    // Moves `rs` to the row of `name`.
+    static void moveTo(Recordset& rs, const std::string& name)
+    {
+        rs.moveFirst();
+        ASSERT_TRUE(rs.find("Name = '" + name + "'")) << name;
+    }
+
+    // Expects an update conflict that names the table and the row's key.
+    static void expectConflict(int itemId, auto&& write)
+    {
+        const std::string why = expectDbError(kErrUpdateConflict, write);
+        EXPECT_NE(why.find("ITEMS"), std::string::npos) << why;
+        EXPECT_NE(why.find("ItemID = " + std::to_string(itemId)), std::string::npos) << why;
+    }
+};
+
+TEST_F(OptimisticLocking, AWriteThroughOfAStaleRowConflictsAndWritesNothing)
+{
+    auto mine = open(server, LockType::Optimistic);
+    auto theirs = open(server, LockType::Optimistic);
+    theirs->setValue("Qty", 4);
+    theirs->update();
+
+    mine->setValue("Qty", 6);
+    mine->setValue("Flag", false);
+    expectConflict(1, [&] { mine->update(); });
+    EXPECT_FALSE(server->errors().empty());
+    EXPECT_EQ(stored("Qty", 1), Value(4));
+    EXPECT_EQ(stored("Flag", 1), Value(true));
+    EXPECT_EQ(mine->editMode(), EditMode::InProgress);  // the edit stays, to correct or cancel
+    mine->cancelUpdate();
+    EXPECT_EQ(mine->value("Qty"), Value(3));
+}
+
+TEST_F(OptimisticLocking, OnlyTheFieldsAWriteChangesAreChecked)
+{
+    auto mine = open(server, LockType::Optimistic);
+    auto theirs = open(server, LockType::Optimistic);
+    theirs->setValue("Flag", false);
+    theirs->update();
+    mine->setValue("Qty", 6);
+    mine->update();
+    EXPECT_EQ(stored("Qty", 1), Value(6));
+    EXPECT_EQ(stored("Flag", 1), Value(false));  // theirs stays: mine wrote only Qty
+}
+
+TEST_F(OptimisticLocking, AChangeOfCaseAloneByAnotherWriterIsAConflict)
+{
+    auto mine = detached();
+    mine->setValue("Name", "apricot");
+    mine->update();
+    server->execute("UPDATE ITEMS SET Name = 'Apple' WHERE ItemID = 1");
+    mine->setActiveConnection(client);
+    expectConflict(1, [&] { mine->updateBatch(); });
+    EXPECT_EQ(stored("Name", 1), Value("Apple"));
+}
+
+TEST_F(OptimisticLocking, ADetachedBatchIsAllOrNothingAgainstAWriteMeanwhile)
+{
+    auto batch = detached();
+    batch->setValue("Qty", 8);  // apple: changed meanwhile below
+    batch->update();
+    moveTo(*batch, "pear");
+    batch->setValue("Qty", 9);
+    batch->update();
+    moveTo(*batch, "fig");
+    batch->deleteCurrent();
+    batch->addNew();
+    batch->setValue("Name", "kiwi");
+    batch->update();
+
+    auto live = open(server, LockType::Optimistic);
+    live->setValue("Qty", 5);
+    live->update();
+
+    batch->setActiveConnection(client);
+    expectConflict(1, [&] { batch->updateBatch(); });
+    EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig"}));
+    EXPECT_EQ(stored("Qty", 1), Value(5));
+    EXPECT_EQ(stored("Qty", 2), Value(1));
+    // Every row stays pending with its status and its values as read.
+    batch->filterPending();
+    std::vector<std::pair<std::string, RecordStatus>> pending;
+    for (batch->moveFirst(); !batch->eof(); batch->moveNext()) pending.emplace_back(batch->value("Name").toText(), batch->status());
+    EXPECT_EQ(pending, (std::vector<std::pair<std::string, RecordStatus>>{{"apple", RecordStatus::Modified},
+                                                                           {"pear", RecordStatus::Modified},
+                                                                           {"fig", RecordStatus::Deleted},
+                                                                           {"kiwi", RecordStatus::New}}));
+    batch->moveFirst();
+    EXPECT_EQ(batch->originalValue(batch->fieldIndex("Qty")), Value(3));
+}
+
+TEST_F(OptimisticLocking, DeletingARowChangedMeanwhileConflicts)
+{
+    auto mine = open(server, LockType::Optimistic);
+    auto batch = detached();
+    moveTo(*batch, "pear");
+    batch->deleteCurrent();
+    server->execute("UPDATE ITEMS SET Stamp = 40000.5 WHERE ItemID IN (1, 2)");
+
+    expectConflict(1, [&] { mine->deleteCurrent(); });
+    EXPECT_EQ(mine->value("Name"), Value("apple"));  // still there, in the set and the table
+    batch->setActiveConnection(client);
+    expectConflict(2, [&] { batch->updateBatch(); });
+    EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig"}));
+}
+
+TEST_F(OptimisticLocking, WritingARowDeletedMeanwhileConflicts)
+{
+    auto mine = open(server, LockType::Optimistic);
+    server->execute("DELETE FROM ITEMS WHERE ItemID = 1");
+    mine->setValue("Qty", 6);
+    const std::string why = expectDbError(kErrUpdateConflict, [&] { mine->update(); });
+    EXPECT_NE(why.find("no longer exists"), std::string::npos) << why;
+    mine->cancelUpdate();
+    expectConflict(1, [&] { mine->deleteCurrent(); });
+    EXPECT_EQ(storedNames(), (Names{"pear", "fig"}));
+}
+
+TEST_F(OptimisticLocking, NullOriginalsAreComparedAsNull)
+{
+    server->execute("UPDATE ITEMS SET Qty = NULL, Stamp = NULL WHERE ItemID IN (1, 2)");
+    auto batch = detached();
+    batch->setValue("Qty", 4);  // apple: NULL as read, still NULL
+    batch->update();
+    batch->setActiveConnection(client);
+    batch->updateBatch();
+    EXPECT_EQ(stored("Qty", 1), Value(4));
+
+    moveTo(*batch, "pear");
+    batch->setValue("Qty", 5);  // pear: NULL as read, set meanwhile
+    batch->update();
+    server->execute("UPDATE ITEMS SET Qty = 1 WHERE ItemID = 2");
+    expectConflict(2, [&] { batch->updateBatch(); });
+    EXPECT_EQ(stored("Qty", 2), Value(1));
+
+    auto mine = open(server, LockType::Optimistic);
+    moveTo(*mine, "pear");
+    server->execute("UPDATE ITEMS SET Stamp = 36000 WHERE ItemID = 2");
+    expectConflict(2, [&] { mine->deleteCurrent(); });  // Stamp was NULL when read
+}
+
+TEST_F(OptimisticLocking, TheSetAndItsClonesAreOneWriter)
+{
+    auto mine = open(server, LockType::Optimistic);
+    auto copy = mine->clone();
+    copy->setValue("Name", "apricot");  // an edit begun before the set's own write below
+    mine->setValue("Qty", 4);
+    mine->update();
+    mine->setValue("Qty", 5);  // a second write from the same set checks what it wrote
+    mine->update();
+    copy->update();
+    EXPECT_EQ(stored("Qty", 1), Value(5));  // the clone wrote its field only
+    EXPECT_EQ(stored("Name", 1), Value("apricot"));
+    EXPECT_EQ(mine->value("Name"), Value("apricot"));
+    copy->deleteCurrent();
+    EXPECT_EQ(storedNames(), (Names{"pear", "fig"}));
+}
+
+TEST_F(OptimisticLocking, AWriteThroughOfAPendingRowChecksTheValuesAsRead)
+{
+    auto batch = open(client, LockType::BatchOptimistic);
+    batch->setValue("Qty", 7);  // pending, not yet in the table
+    batch->update();
+    auto live = batch->clone(LockType::Optimistic);
+    live->setValue("Flag", false);
+    live->update();  // the table still holds what the set read
+    EXPECT_EQ(stored("Flag", 1), Value(false));
+    EXPECT_EQ(stored("Qty", 1), Value(3));
+    batch->updateBatch();
+    EXPECT_EQ(stored("Qty", 1), Value(7));
+}
+
+}  // namespace
+}  // namespace db::testing
