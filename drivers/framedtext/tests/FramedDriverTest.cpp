@@ -303,6 +303,21 @@ const ConfigCase kConfigCases[] = {
     {"VelTLN32", CI_SERIALNUM, 0, "12345", 0, 0},  // rewritten as a decimal number
     {"VelTLN32", CI_TRANSMITTIME, 0, "15", 0, 0},  // the answer "03B"
     {"VelTLN32", CI_MODELNUM, 0, "0100", 0, 0},
+    // The items all three answer alike.
+    {"VelSLN32", CI_HWVERSION, 0, "HW1", 0, 0},
+    {"VelSLN32", CI_TRANSMITTIME, 0, "42", 0, 0},
+    {"VelSLN32", CI_MAXRECORDS, 0, "500", 0, 0},
+    {"VelSLN32", CI_FIELDS, 1, "", EC_DLL, JX_ERR_DLL_NOT_IN_DLL},
+    {"VelRVL32", CI_SWVERSION, 0, "R1.0", 0, 0},
+    {"VelRVL32", CI_SERIALNUM, 0, "SN42", 0, 0},
+    {"VelRVL32", CI_TRANSMITTIME, 0, "30", 0, 0},
+    {"VelRVL32", CI_TIMEBLOCKS, 1, "", EC_DLL, JX_ERR_DLL_NOT_IN_DLL},
+    {"VelRVL32", CI_13, 0, "R7", 0, 0},
+    {"VelTLN32", CI_SWVERSION, 0, "T1", 0, 0},
+    {"VelTLN32", CI_HWVERSION, 0, "03B", 0, 0},
+    {"VelTLN32", CI_PARAMETERS, 0, "1", 0, 0},
+    {"VelTLN32", CI_TIMEBLOCKS, 0, "", EC_DLL, JX_ERR_DLL_NOT_IN_METER},
+    {"VelTLN32", CI_13, 0, "T7", 0, 0},
 };
 
 TEST_P(FramedDriverTest, ConfigurationItems) {
