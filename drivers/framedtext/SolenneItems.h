@@ -1,15 +1,12 @@
 #pragma once
 // Exports that the Solenne driver and its Tellin twin serve alike: set-up
-// items, memory clear, power, measurement data and single-item configuration
-// reads.
+// items, memory clear, power and measurement data.
 
+#include "drivers/framedtext/ConfigItems.h"
 #include "drivers/framedtext/FramedDriver.h"
 
 namespace beacon::framedtext {
 
-// A configuration text read with "C" item into the host's buffer; 1 when the
-// exchange failed (its error stays recorded).
-int32_t readConfigItem(FramedDriver& driver, const char* item, char* result, std::string* text = nullptr);
 // Date (item 1) and time (item 2) as the set-up exchange reads them.
 int32_t readDateItem(FramedDriver& driver, char* result);
 int32_t readTimeItem(FramedDriver& driver, char* result);

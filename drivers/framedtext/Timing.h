@@ -3,7 +3,9 @@
 // the environment scales them for tests: BEACON_SERIAL_PAUSE_PERCENT scales
 // pauses (0 drops them), BEACON_SERIAL_TIMEOUT_PERCENT scales time-outs (never
 // below 1 ms). A pseudo-terminal has no baud limit, so neither changes what
-// goes over the wire, only how long the driver waits.
+// goes over the wire, only how long the driver waits. Waits and pauses run on
+// the port's clock: on the in-memory pair that clock is virtual and the
+// protocol's own values cost no real time.
 
 #include <cstdint>
 

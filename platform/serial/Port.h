@@ -24,7 +24,8 @@ class Port {
   // devicePathOf. Null on failure with lastError() set (2 not found, 5 in use
   // or denied, 123 not a COM name).
   static std::unique_ptr<Port> open(const std::string& name, uint32_t* lastError = nullptr);
-  // Opens a device path directly (termios device or pseudo-terminal).
+  // Opens a device path directly (termios device or pseudo-terminal), or an
+  // in-memory endpoint this process published ("memory:<name>", MemoryPorts.h).
   static std::unique_ptr<Port> openDevice(const std::string& path, uint32_t* lastError = nullptr);
 
   bool getSettings(LineSettings& settings) const;

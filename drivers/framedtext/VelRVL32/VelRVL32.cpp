@@ -1,6 +1,7 @@
 // Driver of the Glimra Ravel meter: five measured parameters, a wide set of
 // set-up items, an optional 19200-baud link and no memory clear.
 
+#include <optional>
 #include <string>
 
 #include "drivers/api/JxDriverApi.h"
@@ -49,6 +50,26 @@ const char* setupCode(int16_t item) {
 // The number of a set-up or count answer, 0 when the command failed.
 int16_t numberOr0(bool ok, const std::string& text) { return ok ? static_cast<int16_t>(leadingNumber(text)) : 0; }
 
+// The configuration items this meter answers its own way.
+std::optional<int32_t> ownConfigItem(FramedDriver& d, int16_t item, char* result) {
+  switch (item) {
+    case CI_HWVERSION:
+      recordNotInMeter(d.error(), false);
+      return 0;
+    case CI_SERIALNUM:
+      if (readConfigItem(d, "3", result) != 0) {
+        d.error().clear();
+        copyText(result, JX_TEXT_BUFFER_SIZE, "0");
+      }
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Five measured parameters; time blocks are no item of this driver.
+const ConfigItemRules kConfigRules{"5", false, ownConfigItem};
+
 }  // namespace
 
 JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meterName) {
@@ -60,36 +81,7 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
 }
 
 JX_EXPORT int32_t JX_GetMtrConfig(int16_t item, char* result) {
-  FramedDriver& d = driver();
-  d.begin();
-  copyText(result, JX_TEXT_BUFFER_SIZE, "");
-  switch (item) {
-    case CI_SWVERSION:
-      return readConfigItem(d, "1", result);
-    case CI_HWVERSION:
-      recordNotInMeter(d.error(), false);
-      return 0;
-    case CI_SERIALNUM:
-      if (readConfigItem(d, "3", result) != 0) {
-        d.error().clear();
-        copyText(result, JX_TEXT_BUFFER_SIZE, "0");
-      }
-      return 0;
-    case CI_MODELNUM:
-      return readConfigItem(d, "4", result);
-    case CI_TRANSMITTIME:
-      return readConfigItem(d, "5", result);
-    case CI_MAXRECORDS:
-      return readConfigItem(d, "6", result);
-    case CI_PARAMETERS:
-      copyText(result, JX_TEXT_BUFFER_SIZE, "5");
-      return 0;
-    case CI_13:
-      return readConfigItem(d, "7", result);
-    default:
-      recordNotInDll(d.error());
-      return 1;
-  }
+  return answerConfigItem(driver(), item, result, kConfigRules);
 }
 
 JX_EXPORT int32_t JX_GetMtrSetup(int16_t item, char* result) {

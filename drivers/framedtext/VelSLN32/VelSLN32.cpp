@@ -1,6 +1,7 @@
 // Driver of the Glimra Solenne blood-glucose meter: blood-glucose results, the
 // meter's date, time and unit, a few configuration facts and memory clear.
 
+#include <optional>
 #include <string>
 
 #include "drivers/api/JxDriverApi.h"
@@ -21,6 +22,25 @@ FramedDriver& driver() {
 }
 
 int32_t maxRecords = 0;
+
+// The configuration items this meter answers its own way.
+std::optional<int32_t> ownConfigItem(FramedDriver& d, int16_t item, char* result) {
+  switch (item) {
+    case CI_SERIALNUM: {
+      std::string text;
+      if (readConfigItem(d, "3", result, &text) != 0) return 1;
+      if (text.size() > 10) copyText(result, JX_TEXT_BUFFER_SIZE, text.substr(text.size() - 10));
+      return 0;
+    }
+    case CI_MODELNUM:
+      copyText(result, JX_TEXT_BUFFER_SIZE, "1100");
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+const ConfigItemRules kConfigRules{"1", true, ownConfigItem};
 
 }  // namespace
 
@@ -46,39 +66,7 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
 }
 
 JX_EXPORT int32_t JX_GetMtrConfig(int16_t item, char* result) {
-  FramedDriver& d = driver();
-  d.begin();
-  copyText(result, JX_TEXT_BUFFER_SIZE, "");
-  switch (item) {
-    case CI_SWVERSION:
-      return readConfigItem(d, "1", result);
-    case CI_HWVERSION:
-      return readConfigItem(d, "2", result);
-    case CI_SERIALNUM: {
-      std::string text;
-      if (readConfigItem(d, "3", result, &text) != 0) return 1;
-      if (text.size() > 10) copyText(result, JX_TEXT_BUFFER_SIZE, text.substr(text.size() - 10));
-      return 0;
-    }
-    case CI_MODELNUM:
-      copyText(result, JX_TEXT_BUFFER_SIZE, "1100");
-      return 0;
-    case CI_TRANSMITTIME:
-      return readConfigItem(d, "5", result);
-    case CI_MAXRECORDS:
-      return readConfigItem(d, "6", result);
-    case CI_PARAMETERS:
-      copyText(result, JX_TEXT_BUFFER_SIZE, "1");
-      return 0;
-    case CI_TIMEBLOCKS:
-      recordNotInMeter(d.error(), false);
-      return 0;
-    case CI_13:
-      return readConfigItem(d, "7", result);
-    default:
-      recordNotInDll(d.error());
-      return 1;
-  }
+  return answerConfigItem(driver(), item, result, kConfigRules);
 }
 
 JX_EXPORT int32_t JX_GetParameterConfig(int16_t entrySize, PARAMETERINFO* entries) {

@@ -2,6 +2,7 @@
 // driver's twin with a longer read time-out, a compared model text and a few
 // different configuration answers, on the older framework variant.
 
+#include <optional>
 #include <string>
 
 #include "drivers/api/JxDriverApi.h"
@@ -30,6 +31,25 @@ std::string asDecimal(const std::string& text) {
   return first == std::string::npos ? "0" : text.substr(first);
 }
 
+// The configuration items this meter answers its own way.
+std::optional<int32_t> ownConfigItem(FramedDriver& d, int16_t item, char* result) {
+  std::string text;
+  switch (item) {
+    case CI_SERIALNUM:
+      if (readConfigItem(d, "3", result, &text) != 0) return 1;
+      copyText(result, JX_TEXT_BUFFER_SIZE, asDecimal(text));
+      return 0;
+    case CI_TRANSMITTIME:
+      if (readConfigItem(d, "2", result, &text) != 0) return 1;
+      copyText(result, JX_TEXT_BUFFER_SIZE, text == "03B" ? "15" : "70");
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+const ConfigItemRules kConfigRules{"1", true, ownConfigItem};
+
 }  // namespace
 
 JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meterName) {
@@ -46,39 +66,7 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
 }
 
 JX_EXPORT int32_t JX_GetMtrConfig(int16_t item, char* result) {
-  FramedDriver& d = driver();
-  d.begin();
-  copyText(result, JX_TEXT_BUFFER_SIZE, "");
-  std::string text;
-  switch (item) {
-    case CI_SWVERSION:
-      return readConfigItem(d, "1", result);
-    case CI_HWVERSION:
-      return readConfigItem(d, "2", result);
-    case CI_SERIALNUM:
-      if (readConfigItem(d, "3", result, &text) != 0) return 1;
-      copyText(result, JX_TEXT_BUFFER_SIZE, asDecimal(text));
-      return 0;
-    case CI_MODELNUM:
-      return readConfigItem(d, "4", result);
-    case CI_TRANSMITTIME:
-      if (readConfigItem(d, "2", result, &text) != 0) return 1;
-      copyText(result, JX_TEXT_BUFFER_SIZE, text == "03B" ? "15" : "70");
-      return 0;
-    case CI_MAXRECORDS:
-      return readConfigItem(d, "6", result);
-    case CI_PARAMETERS:
-      copyText(result, JX_TEXT_BUFFER_SIZE, "1");
-      return 0;
-    case CI_TIMEBLOCKS:
-      recordNotInMeter(d.error(), false);
-      return 0;
-    case CI_13:
-      return readConfigItem(d, "7", result);
-    default:
-      recordNotInDll(d.error());
-      return 1;
-  }
+  return answerConfigItem(driver(), item, result, kConfigRules);
 }
 
 JX_EXPORT int32_t JX_GetParameterConfig(int16_t entrySize, PARAMETERINFO* entries) {

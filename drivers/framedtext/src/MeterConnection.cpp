@@ -42,7 +42,13 @@ MeterConnection::~MeterConnection() = default;
 
 void MeterConnection::sleep(uint32_t ms) {
   const uint32_t scaled = timing_.pause(ms);
-  if (scaled) std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
+  if (!scaled) return;
+  // An open port pauses on its own clock, which for an in-memory line is virtual.
+  if (port_) {
+    port_->sleepMs(scaled);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
+  }
 }
 
 bool MeterConnection::sendByte(uint8_t byte, uint32_t pauseMs) {

@@ -13,15 +13,6 @@ bool servesBloodGlucose(int parameterId) { return parameterId == MP_BG; }
 
 }  // namespace
 
-int32_t readConfigItem(FramedDriver& driver, const char* item, char* result, std::string* text) {
-  std::string answer;
-  copyText(result, JX_TEXT_BUFFER_SIZE, "");
-  if (!driver.connection().readConfig(item, answer, 256)) return 1;
-  copyText(result, JX_TEXT_BUFFER_SIZE, answer);
-  if (text) *text = answer;
-  return 0;
-}
-
 int32_t readDateItem(FramedDriver& driver, char* result) {
   std::string answer;
   if (!driver.connection().readSetup("1", answer, 16)) return 1;

@@ -44,10 +44,15 @@ std::string LoadedDriver::lastErrorText() const {
   return text;
 }
 
-MeterBench::MeterBench(const sim::MeterProfile& profile) : meter(profile) {
+MeterBench::MeterBench(const sim::MeterProfile& profile, sim::Line line) : meter(profile, line) {
   ::setenv("BEACON_COM5", meter.devicePath().c_str(), 1);
-  ::setenv("BEACON_SERIAL_PAUSE_PERCENT", "0", 1);
-  ::setenv("BEACON_SERIAL_TIMEOUT_PERCENT", "20", 1);
+  if (line == sim::Line::Memory) {
+    ::unsetenv("BEACON_SERIAL_PAUSE_PERCENT");
+    ::unsetenv("BEACON_SERIAL_TIMEOUT_PERCENT");
+  } else {
+    ::setenv("BEACON_SERIAL_PAUSE_PERCENT", "0", 1);
+    ::setenv("BEACON_SERIAL_TIMEOUT_PERCENT", "20", 1);
+  }
 }
 
 void putDriverValue(const std::string& subKey, const std::string& name, uint32_t value) {

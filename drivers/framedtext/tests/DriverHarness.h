@@ -1,6 +1,7 @@
 #pragma once
 // Loads a driver library the way the driver host does (dlopen, functions by
-// name) and runs it against a simulated meter on a pseudo-terminal.
+// name) and runs it against a simulated meter on a pseudo-terminal or, for
+// faults that only wait for time-outs, on the in-memory pair's virtual clock.
 
 #include <memory>
 #include <string>
@@ -48,10 +49,12 @@ class LoadedDriver {
 inline constexpr int16_t kTestPort = 5;
 
 // What a driver test stands on, set up before it loads the driver: its own
-// registry, a simulated meter on COM5, and short pauses and time-outs.
+// registry and a simulated meter on COM5. On a pseudo-terminal pauses and
+// time-outs are shortened; on the in-memory pair they keep the protocol's
+// values, since its clock is virtual.
 class MeterBench {
  public:
-  explicit MeterBench(const sim::MeterProfile& profile);
+  explicit MeterBench(const sim::MeterProfile& profile, sim::Line line = sim::Line::PseudoTerminal);
 
   beacon::testing::TempRegistry registry;
   sim::FramedMeterSimulator meter;

@@ -41,7 +41,7 @@ void bringOnline(const LoadedDriver& drv, const DriverCase& driverCase);
 
 class FramedDriverTest : public ::testing::TestWithParam<DriverCase> {
  protected:
-  FramedDriverTest() : bench(GetParam().profile) {}
+  explicit FramedDriverTest(sim::Line line = sim::Line::PseudoTerminal) : bench(GetParam().profile, line) {}
 
   void online() { bringOnline(*drv, GetParam()); }
   void expectError(int classId, int number);
@@ -53,6 +53,13 @@ class FramedDriverTest : public ::testing::TestWithParam<DriverCase> {
   std::unique_ptr<LoadedDriver> drv = std::make_unique<LoadedDriver>(GetParam().library);
 };
 
+// The same cases with the meter on the in-memory pair: faults that only wait
+// for the protocol's time-outs run on its virtual clock.
+class FramedTimeoutTest : public FramedDriverTest {
+ protected:
+  FramedTimeoutTest() : FramedDriverTest(sim::Line::Memory) {}
+};
+
 // Faults during a download: each ends with its error and no records.
 struct DownloadFault {
   const char* name;
@@ -60,6 +67,7 @@ struct DownloadFault {
   std::vector<std::string> lines;
   int classId;
   int number;
+  sim::Line line = sim::Line::PseudoTerminal;  // the in-memory pair for faults that wait for time-outs
 };
 
 inline void PrintTo(const DownloadFault& c, std::ostream* os) { *os << c.name; }
@@ -98,6 +106,7 @@ std::string yearCaseName(const ::testing::TestParamInfo<FramedYearTest::ParamTyp
 // Instantiates the shared cases for one driver (prefix: its library name).
 #define BEACON_FRAMED_DRIVER_CASES(prefix, driverCase)                                                      \
   INSTANTIATE_TEST_SUITE_P(prefix, FramedDriverTest, ::testing::Values(driverCase), driverName);             \
+  INSTANTIATE_TEST_SUITE_P(prefix, FramedTimeoutTest, ::testing::Values(driverCase), driverName);            \
   INSTANTIATE_TEST_SUITE_P(                                                                                 \
       prefix, FramedDownloadFaultTest,                                                                      \
       ::testing::Combine(::testing::Values(driverCase), ::testing::ValuesIn(kDownloadFaults)), faultName); \

@@ -1,6 +1,7 @@
 // The cases every framed-text driver runs, driven through its exported
 // functions only, loaded with dlopen as the driver host loads it, against a
-// simulated meter on a pseudo-terminal. Each driver's test program
+// simulated meter on a pseudo-terminal, or on the in-memory pair's virtual
+// clock where a case only waits for time-outs. Each driver's test program
 // instantiates them with its own driver.
 #include <algorithm>
 #include <chrono>
@@ -189,7 +190,7 @@ TEST_P(FramedDriverTest, MeterFunctionsBeforeConnectingDoNotRespond) {
   EXPECT_STREQ(drv->lastErrorText().c_str(), "Meter will not respond");
 }
 
-TEST_P(FramedDriverTest, NoMeterMeansNoConnection) {
+TEST_P(FramedTimeoutTest, NoMeterMeansNoConnection) {
   meter.setFaults(Faults{.silent = true});
   char driverName[JX_NAME_SIZE] = "x", meterName[JX_NAME_SIZE] = "x";
   EXPECT_EQ(drv->getMtrOnline(driverName, kTestPort, meterName), 1);
@@ -247,23 +248,26 @@ TEST_P(FramedDriverTest, OneBadChecksumIsRepairedByRetransmission) {
 
 // Every retry loop ends, and never with an empty download reported as success.
 const std::vector<DownloadFault> kDownloadFaults = {
-    {"ChecksumNeverRight", {.badChecksumFrames = -1}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
-    {"StopsAnswering", {.stopAfterFrames = 2}, readings(4), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"ChecksumNeverRight", {.badChecksumFrames = -1}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE,
+     sim::Line::Memory},
+    {"StopsAnswering", {.stopAfterFrames = 2}, readings(4), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE, sim::Line::Memory},
     {"NakForEveryCommand", {.nakEveryCommand = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
-    {"GarbledFrame", {.garbledFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
-    {"FrameShorterThanTwo", {.shortFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"GarbledFrame", {.garbledFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE, sim::Line::Memory},
+    {"FrameShorterThanTwo", {.shortFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE,
+     sim::Line::Memory},
     {"InsulinIndexFive", {}, {resultLine(90, "1200", "240101", 0, {"34\t5\t10\t4"})}, EC_COMMS,
      JX_ERR_COMMS_NO_RESPONSE},
     {"MoreLinesThanAsked", {.extraFramesPerBlock = 3}, readings(3), EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL},
     {"BlocksWithoutLines", {.blocksWithoutLines = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
-    {"StopsInsideAFrame", {.stopInsideFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+    {"StopsInsideAFrame", {.stopInsideFrame = true}, readings(3), EC_COMMS, JX_ERR_COMMS_NO_RESPONSE,
+     sim::Line::Memory},
 };
 
 namespace {
 
 TEST_P(FramedDownloadFaultTest, FailsWithItsError) {
   const auto& [driverCase, fault] = GetParam();
-  MeterBench bench(driverCase.profile);
+  MeterBench bench(driverCase.profile, fault.line);
   sim::FramedMeterSimulator& meter = bench.meter;
   LoadedDriver drv(driverCase.library);
   meter.setLines(fault.lines);
@@ -303,6 +307,21 @@ const ConfigCase kConfigCases[] = {
     {"VelTLN32", CI_SERIALNUM, 0, "12345", 0, 0},  // rewritten as a decimal number
     {"VelTLN32", CI_TRANSMITTIME, 0, "15", 0, 0},  // the answer "03B"
     {"VelTLN32", CI_MODELNUM, 0, "0100", 0, 0},
+    // The items all three answer alike.
+    {"VelSLN32", CI_HWVERSION, 0, "HW1", 0, 0},
+    {"VelSLN32", CI_TRANSMITTIME, 0, "42", 0, 0},
+    {"VelSLN32", CI_MAXRECORDS, 0, "500", 0, 0},
+    {"VelSLN32", CI_FIELDS, 1, "", EC_DLL, JX_ERR_DLL_NOT_IN_DLL},
+    {"VelRVL32", CI_SWVERSION, 0, "R1.0", 0, 0},
+    {"VelRVL32", CI_SERIALNUM, 0, "SN42", 0, 0},
+    {"VelRVL32", CI_TRANSMITTIME, 0, "30", 0, 0},
+    {"VelRVL32", CI_TIMEBLOCKS, 1, "", EC_DLL, JX_ERR_DLL_NOT_IN_DLL},
+    {"VelRVL32", CI_13, 0, "R7", 0, 0},
+    {"VelTLN32", CI_SWVERSION, 0, "T1", 0, 0},
+    {"VelTLN32", CI_HWVERSION, 0, "03B", 0, 0},
+    {"VelTLN32", CI_PARAMETERS, 0, "1", 0, 0},
+    {"VelTLN32", CI_TIMEBLOCKS, 0, "", EC_DLL, JX_ERR_DLL_NOT_IN_METER},
+    {"VelTLN32", CI_13, 0, "T7", 0, 0},
 };
 
 TEST_P(FramedDriverTest, ConfigurationItems) {
@@ -316,7 +335,7 @@ TEST_P(FramedDriverTest, ConfigurationItems) {
   }
 }
 
-TEST_P(FramedDriverTest, ConfigurationReadThatFailsIsAFailure) {
+TEST_P(FramedTimeoutTest, ConfigurationReadThatFailsIsAFailure) {
   online();
   meter.setFaults(Faults{.silent = true});
   char text[JX_TEXT_BUFFER_SIZE] = "x";
@@ -325,6 +344,16 @@ TEST_P(FramedDriverTest, ConfigurationReadThatFailsIsAFailure) {
   EXPECT_EQ(rc, 1);
   EXPECT_STREQ(text, "");
   expectError(EC_COMMS, JX_ERR_COMMS_NO_RESPONSE);
+}
+
+// The pause before each command byte passes on the line's clock like every
+// wait: on the in-memory pair a connection takes at least that virtual time.
+TEST_P(FramedTimeoutTest, PausesPassOnTheLinesClock) {
+  online();
+  int64_t commandBytes = 0;
+  for (const std::string& line : meter.commands()) commandBytes += static_cast<int64_t>(line.size());
+  ASSERT_GT(commandBytes, 0);
+  EXPECT_GE(meter.nowMs(), commandBytes * 20);
 }
 
 TEST_P(FramedDriverTest, ClearMemoryMakesTheNextDownloadReadTheMeterAgain) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/serial/FdLink.h"
+#include "platform/serial/MemoryPorts.h"
 
 namespace beacon::serial {
 
@@ -38,7 +39,8 @@ std::unique_ptr<Port> Port::open(const std::string& name, uint32_t* lastError) {
 
 std::unique_ptr<Port> Port::openDevice(const std::string& path, uint32_t* lastError) {
   uint32_t error = 0;
-  auto link = FdLink::open(path, error);
+  std::unique_ptr<Link> link =
+      MemoryPorts::isMemoryPath(path) ? MemoryPorts::open(path, error) : FdLink::open(path, error);
   if (lastError) *lastError = error;
   if (!link) return nullptr;
   return std::make_unique<Port>(std::move(link));

@@ -1,16 +1,19 @@
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 
 #include "drivers/framedtext/FrameCodec.h"
 
 namespace beacon::framedtext::sim {
 namespace {
+
+// How long the meter waits for the next byte of a command line, for the
+// first and each further byte of a data frame, and for the reply to a frame.
+constexpr int64_t kCommandByteMs = 2000;
+constexpr int64_t kDataFrameStartMs = 6000;
+constexpr int64_t kDataByteMs = 1000;
+constexpr int64_t kFrameReplyMs = 3000;
 
 std::vector<std::string> splitTabs(const std::string& line) {
   std::vector<std::string> parts;
@@ -46,14 +49,10 @@ std::string resultLine(int value, const std::string& time, const std::string& da
   return line;
 }
 
-FramedMeterSimulator::FramedMeterSimulator(MeterProfile profile) : profile_(std::move(profile)) {
-  thread_ = std::thread([this] { run(); });
-}
+FramedMeterSimulator::FramedMeterSimulator(MeterProfile profile, Line line)
+    : profile_(std::move(profile)), line_(line, [this](uint8_t byte, int64_t atMs) { receive(byte, atMs); }) {}
 
-FramedMeterSimulator::~FramedMeterSimulator() {
-  stop_ = true;
-  thread_.join();
-}
+FramedMeterSimulator::~FramedMeterSimulator() = default;
 
 void FramedMeterSimulator::setLines(std::vector<std::string> lines) {
   std::lock_guard lock(mutex_);
@@ -69,6 +68,11 @@ void FramedMeterSimulator::setFaults(const Faults& faults) {
   std::lock_guard lock(mutex_);
   faults_ = faults;
   framesSent_ = 0;
+}
+
+Faults FramedMeterSimulator::faults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
 }
 
 std::string FramedMeterSimulator::setup(const std::string& item) const {
@@ -87,155 +91,201 @@ void FramedMeterSimulator::clearCommands() {
   commands_.clear();
 }
 
-unsigned FramedMeterSimulator::lineSpeed() const {
-  const int fd = ::open(pty_.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return 0;
-  termios tio{};
-  const bool read = ::tcgetattr(fd, &tio) == 0;
-  ::close(fd);
-  if (!read) return 0;
-  switch (::cfgetospeed(&tio)) {
-    case B9600: return 9600;
-    case B19200: return 19200;
-    default: return 0;
-  }
-}
-
-bool FramedMeterSimulator::get(uint8_t& byte, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!stop_) {
-    if (pty_.read(&byte, 1, 20) == 1) {
-      ++bytesIn_;
-      return true;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-  }
-  return false;
-}
+unsigned FramedMeterSimulator::lineSpeed() const { return line_.baud(); }
 
 void FramedMeterSimulator::put(const std::string& bytes) {
-  pty_.write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  line_.send(bytes, nowMs_);
   bytesOut_ += bytes.size();
 }
 
-void FramedMeterSimulator::run() {
-  while (!stop_) {
-    uint8_t b = 0;
-    if (!get(b, 50)) continue;
-    Faults faults;
-    {
-      std::lock_guard lock(mutex_);
-      faults = faults_;
-    }
-    if (faults.silent) continue;
-    switch (b) {
-      case 0x01:  // the foreign-meter probe
-        probed_ = true;
-        putByte(faults.foreignProbe ? ACK : NAK);
-        break;
-      case TAB:
-        if (probed_) put(faults.foreignProbe ? "\x06\x06" : "\x15\x15");
-        probed_ = false;
-        break;
-      case CAN:
-        putByte(NAK);
-        break;
-      case 0x1D:
-        ++signOffs_;
-        break;
-      case 0x13:  // the infrared adapter's speed switch is echoed
-        ++adapterSwitches_;
-        putByte(0x13);
-        break;
-      default:
-        if (b == 0x0B || b == 0x0C || (b >= 'A' && b <= 'z')) command(b);
-        break;
-    }
+void FramedMeterSimulator::expect(State state, int64_t timeoutMs) {
+  state_ = state;
+  deadlineMs_ = nowMs_ + timeoutMs;
+}
+
+void FramedMeterSimulator::receive(uint8_t byte, int64_t atMs) {
+  ++bytesIn_;
+  // A byte that came while the meter was still sending waits for it.
+  nowMs_ = std::max(nowMs_, atMs);
+  // A wait that ran out ends its exchange; the byte then starts afresh.
+  if (state_ != State::Idle && nowMs_ > deadlineMs_) state_ = State::Idle;
+  switch (state_) {
+    case State::Idle:
+      idle(byte);
+      return;
+    case State::CommandLine:
+      if (byte == CR) {
+        endCommandLine();
+        return;
+      }
+      commandLine_ += static_cast<char>(byte);
+      putByte(byte);
+      expect(State::CommandLine, kCommandByteMs);
+      return;
+    case State::DataFrame:
+      dataByte(byte);
+      return;
+    case State::FrameReply:
+      state_ = State::Idle;
+      if (byte == ACK && ++answerLine_ == answer_.size()) {
+        putByte(ACK);
+      } else if (byte == ACK || byte == NAK) {
+        sendFrame();
+      }
+      return;
   }
 }
 
-void FramedMeterSimulator::command(uint8_t first) {
-  std::string line(1, static_cast<char>(first));
-  putByte(first);
-  for (;;) {
-    uint8_t b = 0;
-    if (!get(b, 2000)) return;
-    if (b == CR) break;
-    line += static_cast<char>(b);
-    putByte(b);
+void FramedMeterSimulator::idle(uint8_t byte) {
+  const Faults f = faults();
+  if (f.silent) return;
+  switch (byte) {
+    case 0x01:  // the foreign-meter probe
+      probed_ = true;
+      putByte(f.foreignProbe ? ACK : NAK);
+      break;
+    case TAB:
+      if (probed_) put(f.foreignProbe ? "\x06\x06" : "\x15\x15");
+      probed_ = false;
+      break;
+    case CAN:
+      putByte(NAK);
+      break;
+    case 0x1D:
+      ++signOffs_;
+      break;
+    case 0x13:  // the infrared adapter's speed switch is echoed
+      ++adapterSwitches_;
+      putByte(0x13);
+      break;
+    default:
+      if (byte == 0x0B || byte == 0x0C || (byte >= 'A' && byte <= 'z')) {
+        commandLine_.assign(1, static_cast<char>(byte));
+        putByte(byte);
+        expect(State::CommandLine, kCommandByteMs);
+      }
+      break;
   }
-  Faults faults;
+}
+
+void FramedMeterSimulator::endCommandLine() {
+  state_ = State::Idle;
+  const uint8_t first = static_cast<uint8_t>(commandLine_[0]);
+  Faults f;
   bool served = false;
   {
     std::lock_guard lock(mutex_);
-    commands_.push_back(line);
-    faults = faults_;
+    commands_.push_back(commandLine_);
+    f = faults_;
     served = first == 0x0B || profile_.commands.count(static_cast<char>(first)) > 0;
   }
-  std::vector<std::string> parts = splitTabs(line);
+  const std::vector<std::string> parts = splitTabs(commandLine_);
   const std::string item = parts.size() > 1 ? parts[1] : std::string();
   if (served && (first == 'S' || first == 0x0C)) {
     std::lock_guard lock(mutex_);
     served = profile_.setup.count(item) > 0;
   }
-  if (faults.nakEveryCommand || !served) {
+  if (f.nakEveryCommand || !served) {
     if (!served) status_ = "00FC";
     putByte(NAK);
     return;
   }
   putByte(ACK);
   if (first == 0x0C) {
-    std::string value;
-    if (!receiveData(value)) return;
-    std::lock_guard lock(mutex_);
-    profile_.setup[item] = value;
+    dataFrame_.clear();
+    dataValue_.clear();
+    dataLines_ = 0;
+    expect(State::DataFrame, kDataFrameStartMs);
+    return;
   }
-  bool hasAnswer = false;
-  const std::vector<std::string> answer = answerFor(static_cast<char>(first), parts, hasAnswer);
-  if (faults.slowAnswerMs) std::this_thread::sleep_for(std::chrono::milliseconds(faults.slowAnswerMs));
-  if (faults.blocksWithoutLines && first == 'a') hasAnswer = false;
-  if (hasAnswer) {
-    sendAnswer(answer);
-  } else {
-    putByte(ACK);
-  }
+  answer();
 }
 
-bool FramedMeterSimulator::receiveData(std::string& value) {
-  bool first = true;
-  for (;;) {
-    uint8_t b = 0;
-    if (!get(b, 6000) || b != STX) return false;
-    uint8_t digits[2];
-    if (!get(digits[0], 1000) || !get(digits[1], 1000)) return false;
-    const auto length = parseHexByte(digits);
-    if (!length || *length < 2) return false;
-    std::string rest;
-    for (int i = 0; i < *length + 3; ++i) {
-      if (!get(b, 1000)) return false;
-      rest += static_cast<char>(b);
+// One byte of a data frame: STX, two hex length digits, the TAB-framed text,
+// two checksum digits and ETX (more frames follow) or EOT (the last).
+void FramedMeterSimulator::dataByte(uint8_t byte) {
+  state_ = State::Idle;
+  if (dataFrame_.empty() && byte != STX) return;
+  dataFrame_ += static_cast<char>(byte);
+  if (dataFrame_.size() < 3) {
+    expect(State::DataFrame, kDataByteMs);
+    return;
+  }
+  const auto length = parseHexByte(reinterpret_cast<const uint8_t*>(dataFrame_.data() + 1));
+  if (!length || *length < 2) return;
+  if (dataFrame_.size() < 3u + *length + 3u) {
+    expect(State::DataFrame, kDataByteMs);
+    return;
+  }
+  const std::string rest = dataFrame_.substr(3);
+  dataFrame_.clear();
+  if (faults().refuseData) {
+    putByte(CAN);
+    return;
+  }
+  const std::string tabbed = rest.substr(0, *length);
+  const auto sum = parseHexByte(reinterpret_cast<const uint8_t*>(rest.data() + *length));
+  if (!sum || *sum != frameChecksum(tabbed)) {
+    putByte(NAK);
+    expect(State::DataFrame, kDataFrameStartMs);
+    return;
+  }
+  putByte(ACK);
+  if (dataLines_++ > 0) dataValue_ += '\r';
+  dataValue_ += tabbed.substr(1, tabbed.size() - 2);
+  if (static_cast<uint8_t>(rest.back()) != EOT) {
+    expect(State::DataFrame, kDataFrameStartMs);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    const std::vector<std::string> parts = splitTabs(commandLine_);
+    profile_.setup[parts.size() > 1 ? parts[1] : std::string()] = dataValue_;
+  }
+  answer();
+}
+
+void FramedMeterSimulator::answer() {
+  const char command = commandLine_[0];
+  bool hasAnswer = false;
+  answer_ = answerFor(command, splitTabs(commandLine_), hasAnswer);
+  const Faults f = faults();
+  nowMs_ += f.slowAnswerMs;
+  if (f.blocksWithoutLines && command == 'a') hasAnswer = false;
+  if (!hasAnswer) {
+    putByte(ACK);
+    return;
+  }
+  answerLine_ = 0;
+  sendFrame();
+}
+
+void FramedMeterSimulator::sendFrame() {
+  Faults f;
+  {
+    std::lock_guard lock(mutex_);
+    f = faults_;
+    if (faults_.stopAfterFrames >= 0 && framesSent_ >= faults_.stopAfterFrames) {
+      faults_.silent = true;
+      return;
     }
-    bool refuse = false;
+    ++framesSent_;
+    if (faults_.badChecksumFrames > 0) --faults_.badChecksumFrames;
+  }
+  std::string frame = *buildFrame(answer_[answerLine_], answerLine_ + 1 == answer_.size());
+  if (f.badChecksumFrames != 0) frame[frame.size() - 2] ^= 0x01;
+  if (f.garbledFrame) frame.replace(1, 2, "Z?");
+  if (f.shortFrame) frame = std::string("\x02") + "01\t" + hexByte(frameChecksum("\t")) + "\x04";
+  if (f.stopInsideFrame) {
     {
       std::lock_guard lock(mutex_);
-      refuse = faults_.refuseData;
+      faults_.silent = true;
     }
-    if (refuse) {
-      putByte(CAN);
-      return false;
-    }
-    const std::string tabbed = rest.substr(0, *length);
-    const auto sum = parseHexByte(reinterpret_cast<const uint8_t*>(rest.data() + *length));
-    if (!sum || *sum != frameChecksum(tabbed)) {
-      putByte(NAK);
-      continue;
-    }
-    putByte(ACK);
-    if (!first) value += '\r';
-    value += tabbed.substr(1, tabbed.size() - 2);
-    first = false;
-    if (static_cast<uint8_t>(rest.back()) == EOT) return true;
+    put(frame.substr(0, frame.size() / 2));
+    return;
   }
+  put(frame);
+  expect(State::FrameReply, kFrameReplyMs);
 }
 
 std::vector<std::string> FramedMeterSimulator::answerFor(char command, const std::vector<std::string>& args,
@@ -274,41 +324,6 @@ std::vector<std::string> FramedMeterSimulator::answerFor(char command, const std
   status_ = "0000";
   hasAnswer = false;
   return {};
-}
-
-void FramedMeterSimulator::sendAnswer(const std::vector<std::string>& lines) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const bool last = i + 1 == lines.size();
-    for (;;) {
-      Faults faults;
-      {
-        std::lock_guard lock(mutex_);
-        faults = faults_;
-        if (faults_.stopAfterFrames >= 0 && framesSent_ >= faults_.stopAfterFrames) {
-          faults_.silent = true;
-          return;
-        }
-        ++framesSent_;
-        if (faults_.badChecksumFrames > 0) --faults_.badChecksumFrames;
-      }
-      std::string frame = *buildFrame(lines[i], last);
-      if (faults.badChecksumFrames != 0) frame[frame.size() - 2] ^= 0x01;
-      if (faults.garbledFrame) frame.replace(1, 2, "Z?");
-      if (faults.shortFrame) frame = std::string("\x02") + "01\t" + hexByte(frameChecksum("\t")) + "\x04";
-      if (faults.stopInsideFrame) {
-        std::lock_guard lock(mutex_);
-        faults_.silent = true;
-        put(frame.substr(0, frame.size() / 2));
-        return;
-      }
-      put(frame);
-      uint8_t reply = 0;
-      if (!get(reply, 3000)) return;
-      if (reply == ACK) break;
-      if (reply != NAK) return;
-    }
-  }
-  putByte(ACK);
 }
 
 }  // namespace beacon::framedtext::sim

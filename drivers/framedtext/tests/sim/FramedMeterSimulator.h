@@ -1,18 +1,20 @@
 #pragma once
-// A meter of the framed-text family, simulated from the meter's side on a
-// pseudo-terminal by its own thread: it echoes command characters, answers in
-// check-summed frames, holds result lines, configuration and set-up texts,
-// and can misbehave on request.
+// A meter of the framed-text family, simulated from the meter's side of a
+// line: it echoes command characters, answers in check-summed frames, holds
+// result lines, configuration and set-up texts, and can misbehave on request.
+// On a pseudo-terminal it runs on the line's thread in real time; on the
+// in-memory pair it answers on the pair's virtual clock, so faults that only
+// wait for time-outs cost no real time. The bytes on the wire are the same.
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/serial/PseudoTerminal.h"
+#include "testing/SimulatedLine.h"
 
 namespace beacon::framedtext::sim {
 
@@ -38,12 +40,17 @@ struct Faults {
   bool stopInsideFrame = false;   // goes silent after the first half of an answer frame
 };
 
+using Line = beacon::testing::SimulatedLine::Kind;
+
 class FramedMeterSimulator {
  public:
-  explicit FramedMeterSimulator(MeterProfile profile);
+  explicit FramedMeterSimulator(MeterProfile profile, Line line = Line::PseudoTerminal);
   ~FramedMeterSimulator();
 
-  const std::string& devicePath() const { return pty_.devicePath(); }
+  // What BEACON_COM<n> names for the driver to open.
+  const std::string& devicePath() const { return line_.devicePath(); }
+  // The line's clock (virtual on the in-memory pair), in ms.
+  int64_t nowMs() const { return line_.nowMs(); }
 
   void setLines(std::vector<std::string> lines);
   std::vector<std::string> lines() const;
@@ -61,16 +68,21 @@ class FramedMeterSimulator {
   unsigned lineSpeed() const;
 
  private:
-  void run();
-  bool get(uint8_t& byte, int timeoutMs);
+  // Where the meter is between bytes; each state but Idle ends at its deadline.
+  enum class State { Idle, CommandLine, DataFrame, FrameReply };
+
+  void receive(uint8_t byte, int64_t atMs);
+  void idle(uint8_t byte);
+  void endCommandLine();
+  void dataByte(uint8_t byte);
+  void answer();
+  void sendFrame();
+  void expect(State state, int64_t timeoutMs);
   void put(const std::string& bytes);
   void putByte(uint8_t byte) { put(std::string(1, static_cast<char>(byte))); }
-  void command(uint8_t first);
-  bool receiveData(std::string& value);
-  void sendAnswer(const std::vector<std::string>& lines);
+  Faults faults() const;
   std::vector<std::string> answerFor(char command, const std::vector<std::string>& args, bool& hasAnswer);
 
-  serial::PseudoTerminal pty_;
   mutable std::mutex mutex_;
   MeterProfile profile_;
   Faults faults_;
@@ -82,8 +94,19 @@ class FramedMeterSimulator {
   std::atomic<size_t> bytesIn_{0}, bytesOut_{0};
   std::atomic<int> signOffs_{0};
   std::atomic<int> adapterSwitches_{0};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+
+  // The exchange in progress; touched only by the line's handler.
+  State state_ = State::Idle;
+  int64_t nowMs_ = 0;       // the time the meter is at: a byte's arrival, or later while it was busy sending
+  int64_t deadlineMs_ = 0;  // when the current state gives up
+  std::string commandLine_;  // the command line so far
+  std::string dataFrame_;   // the incoming data frame so far
+  std::string dataValue_;   // the data lines received so far
+  int dataLines_ = 0;
+  std::vector<std::string> answer_;
+  size_t answerLine_ = 0;
+
+  beacon::testing::SimulatedLine line_;  // last: its handler uses everything above
 };
 
 // Builds a result line: value, time, date, status (hex) and extra fields.

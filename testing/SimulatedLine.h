@@ -1,0 +1,57 @@
+#pragma once
+// The device's end of a serial line for a simulated device: a pseudo-terminal
+// served by the line's own thread, or the far end of the in-memory pair,
+// published for Port::open in this process, where the device answers on the
+// pair's virtual clock (a silent device costs no real time). Either way the
+// device sees each byte with the time it arrived and sends at a time it picks.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/serial/MemoryLink.h"
+#include "platform/serial/PseudoTerminal.h"
+
+namespace beacon::testing {
+
+class SimulatedLine {
+ public:
+  enum class Kind { PseudoTerminal, Memory };
+  // Called for every byte the port sends, in order, with its arrival time on
+  // the line's clock: on the line's thread for a pseudo-terminal, inside the
+  // port's write for the in-memory pair.
+  using ByteHandler = std::function<void(uint8_t byte, int64_t atMs)>;
+
+  SimulatedLine(Kind kind, ByteHandler handler);
+  ~SimulatedLine();
+  SimulatedLine(const SimulatedLine&) = delete;
+  SimulatedLine& operator=(const SimulatedLine&) = delete;
+
+  Kind kind() const { return kind_; }
+  // What BEACON_COM<n> names for a port to open: the pseudo-terminal's device
+  // path or "memory:<name>".
+  const std::string& devicePath() const { return path_; }
+  int64_t nowMs() const;
+  // Sends bytes at atMs (at once when that has passed). A pseudo-terminal's
+  // thread sleeps until then, taking in nothing meanwhile, as a busy device would.
+  void send(const std::string& bytes, int64_t atMs);
+  // The speed the port set the line to, in baud; 0 when unknown.
+  unsigned baud() const;
+
+ private:
+  void pump();
+
+  Kind kind_;
+  ByteHandler handler_;
+  std::string path_;
+  std::unique_ptr<serial::PseudoTerminal> pty_;
+  std::shared_ptr<serial::VirtualClock> clock_;
+  std::unique_ptr<serial::MemoryLink> far_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace beacon::testing
