@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "VelDBAccess/DatabaseRegistry.h"
 #include "VelUtilities/Registration.h"
 #include "app/shell/errorlog/ErrorLog.h"
 #include "platform/com/ComPtr.h"
@@ -20,7 +21,6 @@ using namespace VELDBACCESSLib;
 
 namespace {
 
-constexpr const char* kDatabaseKey = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database";
 constexpr const char* kConnectionPrefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
 
 // The broker's state, one per process. The two data connection objects stay
@@ -87,7 +87,7 @@ HRESULT CoDatabaseAccess::GetDatabasePath(int kind, std::string& path)
             BYTE buffer[256] = {};
             DWORD size = sizeof buffer;
             DWORD type = 0;
-            err = RegQueryValueEx(key, kind == kDatabasePath ? "Path" : "Lock", nullptr, &type, buffer, &size);
+            err = RegQueryValueEx(key, kind == kDatabasePath ? kDatabasePathValue : kLockPathValue, nullptr, &type, buffer, &size);
             RegCloseKey(key);
             if (err == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) err = ERROR_INVALID_DATA;
             if (err == ERROR_SUCCESS) path.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), size));

@@ -5,6 +5,7 @@
 // at any step leaves the database that was in use in place and open.
 #include "OrviaServerFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -228,6 +229,45 @@ const BackupFailure c_backupFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(c_backupFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The files the broker holds open, under other spellings: a backup onto any
+// of them is refused like one onto the database, and the lock stays held.
+TEST_F(BackupRestoreTest, BackupOntoTheDatabaseOrItsLockUnderAnySpellingIsRefused)
+{
+    namespace fs = std::filesystem;
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    const std::string lock = installation.LockPath();
+    const std::string data = platform::sys::DirectoryOf(database);
+    fs::create_symlink(lock, files.File("lock-link"));
+    fs::create_symlink(database, files.File("db-link"));
+    fs::create_symlink(data, files.File("data-link"));
+    fs::create_hard_link(lock, data + "/hard.lock");
+    fs::create_hard_link(database, data + "/hard.db");
+    const std::string lockBytes = beacon::testing::ReadFile(lock);
+    const std::string targets[] = {
+        lock,
+        files.File("lock-link"),
+        data + "/../Data/Beacon.lock",
+        data + "/hard.lock",
+        files.File("data-link/Beacon.lock"),
+        files.File("db-link"),
+        data + "/../Data/Beacon.db",
+        data + "/hard.db",
+    };
+    for (const std::string& target : targets) {
+        EXPECT_EQ(Backup(target), E_ODT_FILE_ERR) << target;
+        // Another open of the lock is still refused: the broker's lock is on the file of that name.
+        auto intruder = db::Connection::create();
+        intruder->setMode(db::ConnectMode::ShareExclusive);
+        EXPECT_THROW(intruder->open(lock), db::DbError) << target;
+        EXPECT_EQ(beacon::testing::ReadFile(lock), lockBytes) << target;
+        EXPECT_FALSE(fs::exists(target + ".partial")) << target;
+    }
+    EXPECT_NE(ErrorLog().find(std::string("\tError = 32") + " - (Win32 error value returned from CopyFile() function)"),
+              std::string::npos);
+    EXPECT_EQ(StoredNames(), Names{"Kept"});
+    EXPECT_EQ(NamesIn(Create<IPhysicians>(CLSID_CoOrviaData)), Names{"Kept"});
+}
 
 // The log line of a failure says which step and which error.
 TEST_F(BackupRestoreTest, BackupLogLineNamesTheCopy)
