@@ -4,7 +4,7 @@
 
 #include "ComHelpers.h"
 #include "data/common/CCommonDatabase.h"
-#include "data/common/DatabaseSchema.h"
+#include "data/common/DatabaseCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -29,11 +29,8 @@ std::string Fault(const std::shared_ptr<db::Connection>& connection)
     const std::string verdict = check->eof() ? std::string() : check->value(0).toText();
     if (verdict != "ok")
         return "the file is damaged (" + verdict + ")";
-    const int version = DatabaseSchema::version(*connection);
-    if (version < 1)
-        return "the file holds no tables of this program";
-    if (version > DatabaseSchema::latestVersion())
-        return "the file's schema version " + std::to_string(version) + " is newer than this program's";
+    if (std::string fault = DatabaseCheck::ForeignFault(*connection); !fault.empty())
+        return fault;
     std::set<std::string> tables;
     for (auto names = Query(connection, "SELECT name FROM sqlite_master WHERE type = 'table'"); !names->eof();
          names->moveNext())
