@@ -9,8 +9,10 @@
 #include <cstring>
 #include <random>
 
+#include "VelDBAccess/DatabaseRegistry.h"
 #include "VelUtilities/Registration.h"
 #include "app/shell/errorlog/ErrorLog.h"
+#include "data/common/DatabaseCheck.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SystemMessages.h"
 #include "platform/db/DbInterfaces.h"
@@ -20,7 +22,6 @@ using namespace VELDBACCESSLib;
 
 namespace {
 
-constexpr const char* kDatabaseKey = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database";
 constexpr const char* kConnectionPrefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
 
 // The broker's state, one per process. The two data connection objects stay
@@ -87,7 +88,7 @@ HRESULT CoDatabaseAccess::GetDatabasePath(int kind, std::string& path)
             BYTE buffer[256] = {};
             DWORD size = sizeof buffer;
             DWORD type = 0;
-            err = RegQueryValueEx(key, kind == kDatabasePath ? "Path" : "Lock", nullptr, &type, buffer, &size);
+            err = RegQueryValueEx(key, kind == kDatabasePath ? kDatabasePathValue : kLockPathValue, nullptr, &type, buffer, &size);
             RegCloseKey(key);
             if (err == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) err = ERROR_INVALID_DATA;
             if (err == ERROR_SUCCESS) path.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), size));
@@ -235,6 +236,24 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
     return E_ADO_COULD_NOT_CONNECT;
 }
 
+HRESULT CoDatabaseAccess::CheckDatabaseContent()
+{
+    std::string dataPath;
+    HRESULT hr = GetDatabasePath(kDatabasePath, dataPath);
+    if (FAILED(hr)) return hr;
+    std::string fault;
+    try {
+        fault = DatabaseCheck::ForeignFault(*state().connections[SERVER_SIDE_CURSOR]->GetConnection());
+    } catch (const db::DbError& e) {
+        fault = e.what();
+    }
+    if (fault.empty()) return S_OK;
+    const std::string text = "CoDatabaseAccess: Database file is no database of this program - " + fault + ".";
+    WriteErrorLog("E_ADO_COULD_NOT_CONNECT", text.c_str());
+    logCode(E_ADO_COULD_NOT_CONNECT, dataPath);
+    return E_ADO_COULD_NOT_CONNECT;
+}
+
 HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
 {
     if (!pdwAccessKey) return E_DBA_INVALID_ARG;
@@ -248,8 +267,18 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
     if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
     if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
     if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);
+    if (SUCCEEDED(hr)) {
+        hr = CheckDatabaseContent();
+        // Nothing of a refused file stays open: the lock goes too, so that a
+        // later Open of a good file (the one a restore puts back) succeeds.
+        if (FAILED(hr)) {
+            CloseDataConnection(CLIENT_SIDE_CURSOR);
+            CloseDataConnection(SERVER_SIDE_CURSOR);
+            ReleaseDatabaseLock();
+        }
+    }
     if (FAILED(hr)) {
-        // What the earlier steps opened stays open: the caller ends the program.
+        // Otherwise what the earlier steps opened stays open: the caller ends the program.
         logCode(hr, "CoDatabaseAccess::Open - failed");
         logCodeText(hr);
         return hr;

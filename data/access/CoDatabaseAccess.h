@@ -41,6 +41,9 @@ private:
     static HRESULT CheckDatabaseFiles();
     static HRESULT LockDatabaseAccess();
     static HRESULT OpenDataConnection(int cursor);
+    // Whether the opened database is one of this program's; answers
+    // E_ADO_COULD_NOT_CONNECT (logged) when it is not.
+    static HRESULT CheckDatabaseContent();
     static HRESULT CloseDataConnection(int cursor);
     static HRESULT ReleaseDatabaseLock();
     static HRESULT BuildConnectionString(int kind, std::string& text);

@@ -1,7 +1,5 @@
 #include "CDatabaseBackup.h"
 
-#include <filesystem>
-
 #include "FileErrors.h"
 #include "SystemDatabase.h"
 #include "platform/db/Connection.h"
@@ -13,13 +11,14 @@ namespace {
 
 constexpr const char* c_copyFailed = "Error in copying file in CDatabaseBackup::Backup()";
 
-// The database itself as the target would put a copy in place of the file
-// the open connections write to; it is refused as the platform refuses a
-// copy onto a file in use.
-bool IsTheDatabase(const std::string& database, const std::string& target)
+// The database or its lock file as the target, under any spelling, would
+// put a copy in place of a file the broker holds open: the database would
+// lose what the connections write, and the lock would sit on a file no
+// longer in the folder, letting a second process in. Both are refused as
+// the platform refuses a copy onto a file in use.
+bool IsInUse(const std::string& database, const std::string& lock, const std::string& target)
 {
-    std::error_code ec;
-    return std::filesystem::equivalent(database, target, ec);
+    return platform::sys::SameFile(database, target) || platform::sys::SameFile(lock, target);
 }
 
 } // namespace
@@ -30,9 +29,13 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
     HRESULT hr = SystemDatabase::GetDatabasePath(database);
     if (FAILED(hr))
         return hr;
+    std::string lock;
+    hr = SystemDatabase::GetLockPath(lock);
+    if (FAILED(hr))
+        return hr;
     if (DWORD error = platform::sys::CheckFile(database))
         return ReportFileError(error, FileFunction::CopyFile, c_copyFailed);
-    if (IsTheDatabase(database, target))
+    if (IsInUse(database, lock, target))
         return ReportFileError(ERROR_SHARING_VIOLATION, FileFunction::CopyFile, c_copyFailed);
     try {
         // A reading connection of its own: the copy holds what is committed,

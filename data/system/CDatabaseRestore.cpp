@@ -1,6 +1,7 @@
 #include "CDatabaseRestore.h"
 
 #include "CCommonMeas.h"
+#include "ComHelpers.h"
 #include "FileErrors.h"
 #include "RestoreFileCheck.h"
 #include "SystemDatabase.h"
@@ -76,6 +77,13 @@ HRESULT CDatabaseRestore::OpenDatabase()
     return App().pfnReinitialize();
 }
 
+void CDatabaseRestore::Reopen(const char* method)
+{
+    const HRESULT hr = OpenDatabase();
+    if (FAILED(hr))
+        WriteLogLine(HexCode(hr), std::string("Error in reopening database file in CDatabaseRestore::") + method);
+}
+
 HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT failure)
 {
     if (DWORD error = platform::sys::MoveFile(keptPath_, database, true)) {
@@ -85,7 +93,7 @@ HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT f
         return failure;
     }
     keptPath_.clear();
-    OpenDatabase();
+    Reopen("Restore()");
     return failure;
 }
 
@@ -116,7 +124,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in renaming current database file in CDatabaseRestore::Restore()");
         platform::sys::DeleteFile(staged);
-        OpenDatabase();
+        Reopen("Restore()");
         return hr;
     }
     keptPath_ = kept;
@@ -164,7 +172,7 @@ HRESULT CDatabaseRestore::Revert()
                              "Error in restoring initial database file in CDatabaseRestore::Revert()");
         // The database that was in use stays in use.
         if (wasOpen)
-            OpenDatabase();
+            Reopen("Revert()");
         return hr;
     }
     keptPath_.clear();

@@ -42,6 +42,11 @@ private:
     HRESULT CloseDatabase();
     // Opens the database and re-initialises the program's stores.
     HRESULT OpenDatabase();
+    // Opens the database again after a failed step. The step's failure stays
+    // the answer; one here is logged ("Error in reopening database file in
+    // CDatabaseRestore::<method>") and shows in the program's key staying 0
+    // or its stores failing.
+    void Reopen(const char* method);
     // After a failed step with the database closed: the kept database goes
     // back in place and is opened again. Returns `failure`.
     HRESULT PutBackPrevious(const std::string& database, HRESULT failure);

@@ -1,10 +1,7 @@
 #include "RestoreFileCheck.h"
 
-#include <set>
-
 #include "ComHelpers.h"
-#include "data/common/CCommonDatabase.h"
-#include "data/common/DatabaseSchema.h"
+#include "data/common/DatabaseCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -14,37 +11,18 @@ using namespace VELORVIADATALib;
 
 namespace {
 
-std::shared_ptr<db::Recordset> Query(const std::shared_ptr<db::Connection>& connection, const char* sql)
-{
-    auto set = db::Recordset::create();
-    set->open(sql, connection, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text);
-    return set;
-}
-
 // What is wrong with the open database (empty when nothing is).
 std::string Fault(const std::shared_ptr<db::Connection>& connection)
 {
     // A damaged page anywhere in the file, not only at its start.
-    auto check = Query(connection, "PRAGMA quick_check");
+    auto check = db::Recordset::create();
+    check->open("PRAGMA quick_check", connection, db::CursorType::Static, db::LockType::ReadOnly,
+                db::CommandType::Text);
     const std::string verdict = check->eof() ? std::string() : check->value(0).toText();
     if (verdict != "ok")
         return "the file is damaged (" + verdict + ")";
-    const int version = DatabaseSchema::version(*connection);
-    if (version < 1)
-        return "the file holds no tables of this program";
-    if (version > DatabaseSchema::latestVersion())
-        return "the file's schema version " + std::to_string(version) + " is newer than this program's";
-    std::set<std::string> tables;
-    for (auto names = Query(connection, "SELECT name FROM sqlite_master WHERE type = 'table'"); !names->eof();
-         names->moveNext())
-        tables.insert(names->value(0).toText());
-    for (int index = 0; index < CCommonDatabase::kTableCount; ++index) {
-        char name[82] = "";
-        CCommonDatabase::GetTableName(index, name, sizeof name);
-        if (!tables.count(name))
-            return std::string("the table ") + name + " is missing";
-    }
-    return {};
+    std::string fault = DatabaseCheck::ForeignFault(*connection);
+    return fault.empty() ? DatabaseCheck::SchemaFault(*connection) : fault;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What a file must be before it may take the database's place: a database
-// file that opens, is whole, has a schema version this program knows and
-// every table of the system's table list.
+// file that opens, is whole, is a database of this program and has every
+// table with the columns and indexes this program's schema gives it.
 #include <string>
 
 #include "platform/com/HResult.h"

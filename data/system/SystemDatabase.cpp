@@ -5,9 +5,11 @@
 #include "CDisplayUnitTable.h"
 #include "CSysConfigTable.h"
 #include "ComHelpers.h"
+#include "VelDBAccess/DatabaseRegistry.h"
 #include "VelDBAccess/VelDBAccess.h"
 #include "data/common/CCommonDatabase.h"
 #include "platform/com/ComPtr.h"
+#include "platform/registry/RegKey.h"
 
 namespace OrviaData {
 
@@ -38,6 +40,17 @@ HRESULT SystemDatabase::GetDatabasePath(std::string& path)
         return E_ADO_COULD_NOT_CONNECT;
     }
     path = text.ToUtf8();
+    return S_OK;
+}
+
+HRESULT SystemDatabase::GetLockPath(std::string& path)
+{
+    if (platform::registry::RegGetString(HKEY_LOCAL_MACHINE, VELDBACCESSLib::kDatabaseKey,
+                                         VELDBACCESSLib::kLockPathValue, path) != ERROR_SUCCESS) {
+        path.clear();
+        WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to get lock file path from Registry.");
+        return E_ADO_COULD_NOT_CONNECT;
+    }
     return S_OK;
 }
 

@@ -24,6 +24,10 @@ public:
     // The database file's path, asked of the access broker with the key kept.
     // E_ADO_COULD_NOT_CONNECT (logged) when the broker cannot tell it.
     static HRESULT GetDatabasePath(std::string& path);
+    // The path of the lock file the broker holds while the database is open,
+    // from the registry value the broker reads. E_ADO_COULD_NOT_CONNECT
+    // (logged) when it cannot be read.
+    static HRESULT GetLockPath(std::string& path);
 
     static CCustomUnits& CustomUnits();
     static CCustomTips& CustomTips();

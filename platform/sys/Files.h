@@ -49,4 +49,10 @@ DWORD ReadWholeFile(const std::string& path, std::string& data);
 // Folder part of a path ("/a/b/c.so" -> "/a/b"; "c.so" -> ".").
 std::string DirectoryOf(const std::string& path);
 
+// Whether two paths name one file, however spelt: through symbolic links,
+// "..", or as two hard links of one file (same device and inode). Where
+// either file does not exist yet, the paths are compared with their folders
+// resolved.
+bool SameFile(const std::string& a, const std::string& b);
+
 } // namespace platform::sys

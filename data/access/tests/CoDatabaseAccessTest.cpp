@@ -123,6 +123,27 @@ TEST_F(BrokerTest, TheLockFileIsHeldExclusivelyWhileOpen)
     EXPECT_TRUE(intruder->isOpen());
 }
 
+// Replaces the database by a new SQLite file that `script` fills.
+void replaceDatabase(const std::string& path, const std::string& script)
+{
+    std::remove(path.c_str());
+    db::createDatabase(path);
+    if (script.empty()) return;
+    auto connection = db::Connection::create();
+    connection->open(path);
+    connection->executeScript(script);
+}
+
+// Changes the database in place.
+void changeDatabase(const std::string& path, const std::string& script)
+{
+    auto connection = db::Connection::create();
+    connection->open(path);
+    connection->executeScript(script);
+}
+
+constexpr const char* kForeign = "CoDatabaseAccess: Database file is no database of this program - ";
+
 struct OpenFailure {
     const char* name;
     void (*spoil)(BrokerTest&);
@@ -156,6 +177,24 @@ const OpenFailure kOpenFailures[] = {
          writeText(t.databasePath, std::string(3000, 'x'));
      },
      E_ADO_COULD_NOT_CONNECT, "CoDatabaseAccess: Unable to create client-side cursor connection."},
+    {"DatabaseIsAnEmptyFile", [](BrokerTest& t) { writeText(t.databasePath, ""); }, E_ADO_COULD_NOT_CONNECT,
+     kForeign},
+    {"DatabaseIsAnEmptyDatabase", [](BrokerTest& t) { replaceDatabase(t.databasePath, ""); }, E_ADO_COULD_NOT_CONNECT,
+     kForeign},
+    {"DatabaseOfAnotherProgram",
+     [](BrokerTest& t) { replaceDatabase(t.databasePath, "CREATE TABLE RECIPES (Name TEXT);"); },
+     E_ADO_COULD_NOT_CONNECT, kForeign},
+    {"DatabaseWithoutInfoTable",
+     [](BrokerTest& t) { changeDatabase(t.databasePath, "DROP TABLE DATABASE_INFO;"); },
+     E_ADO_COULD_NOT_CONNECT, "the table DATABASE_INFO is missing."},
+    {"DatabaseWithoutInfoRow",
+     [](BrokerTest& t) { changeDatabase(t.databasePath, "DELETE FROM DATABASE_INFO;"); },
+     E_ADO_COULD_NOT_CONNECT, "the table DATABASE_INFO holds no row."},
+    {"DatabaseOfANewerSchema",
+     [](BrokerTest& t) {
+         changeDatabase(t.databasePath, "PRAGMA user_version = " + std::to_string(DatabaseSchema::latestVersion() + 1));
+     },
+     E_ADO_COULD_NOT_CONNECT, "is newer than this program's."},
     {"LockIsNoDatabase",
      [](BrokerTest& t) {
          writeText(t.lockPath, std::string(3000, 'x'));
@@ -178,6 +217,29 @@ TEST_P(BrokerOpenFailure, GivesItsCodeAndNoKey)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokerOpenFailure, ::testing::ValuesIn(kOpenFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A refused database leaves nothing open: the lock is free at once and a
+// good database put in its place opens with the same broker.
+TEST_F(BrokerTest, ARefusedDatabaseLeavesTheLockFree)
+{
+    const std::string good = install.Root() + "/good.db";
+    std::rename(databasePath.c_str(), good.c_str());
+    replaceDatabase(databasePath, "CREATE TABLE RECIPES (Name TEXT);");
+    ASSERT_EQ(access->Open(&key), E_ADO_COULD_NOT_CONNECT);
+    EXPECT_NE(errorLog().find(std::string(kForeign) + "the file holds no tables of this program.\n"),
+              std::string::npos)
+        << errorLog();
+    {
+        auto probe = db::Connection::create();
+        probe->setMode(db::ConnectMode::ShareExclusive);
+        EXPECT_NO_THROW(probe->open(lockPath));
+    }
+    EXPECT_EQ(openInAnotherProcess(), "0xcfea0001");
+    ASSERT_EQ(std::rename(good.c_str(), databasePath.c_str()), 0);
+    ASSERT_EQ(access->Open(&key), S_OK);
+    EXPECT_NE(connection(SERVER_SIDE_CURSOR), nullptr);
+    EXPECT_EQ(openInAnotherProcess(), "0x8fea0008");
+}
 
 TEST_F(BrokerTest, RegistryFailureTouchesNoFile)
 {

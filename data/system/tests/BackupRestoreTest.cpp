@@ -5,6 +5,7 @@
 // at any step leaves the database that was in use in place and open.
 #include "OrviaServerFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -229,6 +230,45 @@ const BackupFailure c_backupFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(c_backupFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The files the broker holds open, under other spellings: a backup onto any
+// of them is refused like one onto the database, and the lock stays held.
+TEST_F(BackupRestoreTest, BackupOntoTheDatabaseOrItsLockUnderAnySpellingIsRefused)
+{
+    namespace fs = std::filesystem;
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    const std::string lock = installation.LockPath();
+    const std::string data = platform::sys::DirectoryOf(database);
+    fs::create_symlink(lock, files.File("lock-link"));
+    fs::create_symlink(database, files.File("db-link"));
+    fs::create_symlink(data, files.File("data-link"));
+    fs::create_hard_link(lock, data + "/hard.lock");
+    fs::create_hard_link(database, data + "/hard.db");
+    const std::string lockBytes = beacon::testing::ReadFile(lock);
+    const std::string targets[] = {
+        lock,
+        files.File("lock-link"),
+        data + "/../Data/Beacon.lock",
+        data + "/hard.lock",
+        files.File("data-link/Beacon.lock"),
+        files.File("db-link"),
+        data + "/../Data/Beacon.db",
+        data + "/hard.db",
+    };
+    for (const std::string& target : targets) {
+        EXPECT_EQ(Backup(target), E_ODT_FILE_ERR) << target;
+        // Another open of the lock is still refused: the broker's lock is on the file of that name.
+        auto intruder = db::Connection::create();
+        intruder->setMode(db::ConnectMode::ShareExclusive);
+        EXPECT_THROW(intruder->open(lock), db::DbError) << target;
+        EXPECT_EQ(beacon::testing::ReadFile(lock), lockBytes) << target;
+        EXPECT_FALSE(fs::exists(target + ".partial")) << target;
+    }
+    EXPECT_NE(ErrorLog().find(std::string("\tError = 32") + " - (Win32 error value returned from CopyFile() function)"),
+              std::string::npos);
+    EXPECT_EQ(StoredNames(), Names{"Kept"});
+    EXPECT_EQ(NamesIn(Create<IPhysicians>(CLSID_CoOrviaData)), Names{"Kept"});
+}
+
 // The log line of a failure says which step and which error.
 TEST_F(BackupRestoreTest, BackupLogLineNamesTheCopy)
 {
@@ -238,7 +278,18 @@ TEST_F(BackupRestoreTest, BackupLogLineNamesTheCopy)
     EXPECT_NE(ErrorLog().find(std::string("\tError = 112") + c_backupLine + "\n"), std::string::npos) << ErrorLog();
 }
 
-enum class Source { Backup, Missing, Text, Damaged, Foreign };
+enum class Source {
+    Backup,
+    Missing,
+    Text,
+    Damaged,
+    Foreign,
+    ShortTable,     // a table rebuilt with its first three columns only
+    ColumnType,     // a column of another declared type
+    MissingIndex,   // an index dropped
+    IndexCollation, // an index over the same column compared otherwise
+    NoInfoRow,      // DATABASE_INFO without its row
+};
 
 struct RestoreFailure {
     const char* name;
@@ -256,6 +307,17 @@ void PrintTo(const RestoreFailure& c, std::ostream* os) { *os << c.name; }
 
 class RestoreFailures : public BackupRestoreTest, public ::testing::WithParamInterface<RestoreFailure> {
 protected:
+    // A copy of the backup changed by `script`.
+    std::string Spoiled(const std::string& backup, const std::string& script)
+    {
+        const std::string path = files.File("spoiled.bak");
+        EXPECT_EQ(platform::sys::CopyFile(backup, path, false), ERROR_SUCCESS);
+        auto copy = db::Connection::create();
+        copy->open(path);
+        copy->executeScript(script);
+        copy->close();
+        return path;
+    }
     std::string SourceFile(Source source, const std::string& backup)
     {
         switch (source) {
@@ -269,6 +331,19 @@ protected:
                 data[i] = static_cast<char>(0xA5);
             return files.WriteFile("damaged.bak", data);
         }
+        case Source::ShortTable:
+            return Spoiled(backup, "DROP TABLE CUSTOM_UNIT; CREATE TABLE CUSTOM_UNIT (CustomUnitRecordID INTEGER "
+                                   "PRIMARY KEY AUTOINCREMENT, MeasCategoryId SMALLINT, CustomUnitId SMALLINT);");
+        case Source::ColumnType:
+            return Spoiled(backup, "DROP TABLE CUSTOM_UNIT; CREATE TABLE CUSTOM_UNIT (CustomUnitRecordID INTEGER "
+                                   "PRIMARY KEY AUTOINCREMENT, MeasCategoryId SMALLINT, CustomUnitId SMALLINT, "
+                                   "UnitName VARCHAR(20) COLLATE NOCASE, UnitAbbr VARCHAR(4) COLLATE NOCASE, "
+                                   "GramsPerUnit TEXT);");
+        case Source::MissingIndex: return Spoiled(backup, "DROP INDEX PUMP_Patient;");
+        case Source::IndexCollation:
+            return Spoiled(backup, "DROP INDEX PUMP_Patient; "
+                                   "CREATE INDEX PUMP_Patient ON PUMP (InternalPatientID COLLATE NOCASE);");
+        case Source::NoInfoRow: return Spoiled(backup, "DELETE FROM DATABASE_INFO;");
         case Source::Foreign: {
             const std::string path = files.File("other.db");
             db::createDatabase(path);
@@ -328,6 +403,20 @@ const RestoreFailure c_restoreFailures[] = {
      false},
     {"AnotherProgramsDatabase", Source::Foreign, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
      "the file holds no tables of this program", false},
+    {"TableWithoutSomeColumns", Source::ShortTable, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "Error in checking the file to restore in CDatabaseRestore::Restore(): column 4 of the table CUSTOM_UNIT is "
+     "missing (UnitName VARCHAR(20) 0 NULL 0)",
+     false},
+    {"ColumnOfAnotherType", Source::ColumnType, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "column 6 of the table CUSTOM_UNIT is (GramsPerUnit TEXT 0 NULL 0) where this program has (GramsPerUnit DOUBLE "
+     "0 NULL 0)",
+     false},
+    {"IndexMissing", Source::MissingIndex, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "the table PUMP lacks its index (PUMP_Patient 0 0 InternalPatientID BINARY 0)", false},
+    {"IndexComparingOtherwise", Source::IndexCollation, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "the table PUMP lacks its index (PUMP_Patient 0 0 InternalPatientID BINARY 0)", false},
+    {"NoDatabaseInfoRow", Source::NoInfoRow, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "the table DATABASE_INFO holds no row", false},
     {"DiskFullOnTheCopy", Source::Backup, FileOperation::Copy, "", ERROR_DISK_FULL, 0, E_ODT_DISK_FULL,
      "\tError = 112 - (Win32 error value returned from CopyFile() function)\t"
      "Error in copying file in CDatabaseRestore::Restore()\n",
@@ -367,6 +456,39 @@ TEST_F(BackupRestoreTest, WhenEvenPuttingBackFailsRevertBringsThePreviousDatabas
     EXPECT_NE(key, 0u);
     EXPECT_EQ(StoredNames(), Names{"Current"});
     ExpectNothingLeftBeside();
+}
+
+// Reopening after a failed step can fail too: that is logged, never dropped,
+// and the program's own recovery (revert) still brings the database back.
+TEST_F(BackupRestoreTest, AFailedReopenAfterAFailedRestoreIsLogged)
+{
+    const std::string backup = BackupThenChange();
+    failures = 2; // the restored database and the one put back are both refused by the stores
+    EXPECT_EQ(Restore(backup), E_FAIL);
+    EXPECT_EQ(reinitialized, 2);
+    EXPECT_NE(ErrorLog().find("\t0x80004005\tError in reopening database file in CDatabaseRestore::Restore()\n"),
+              std::string::npos)
+        << ErrorLog();
+    ASSERT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Current"});
+    ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, AFailedReopenAfterAFailedRevertIsLogged)
+{
+    ASSERT_EQ(Restore(BackupThenChange()), S_OK);
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from, const std::string&) {
+            return operation == FileOperation::Move && from == kept ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+        });
+        failures = 1;
+        EXPECT_EQ(restore->RevertDatabase(), E_ODT_ACCESS_DENIED);
+    }
+    EXPECT_NE(ErrorLog().find("\t0x80004005\tError in reopening database file in CDatabaseRestore::Revert()\n"),
+              std::string::npos)
+        << ErrorLog();
+    ASSERT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Current"});
 }
 
 TEST_F(BackupRestoreTest, ADatabaseKeptAsideByAnUnfinishedRestoreOutlivesTheObject)

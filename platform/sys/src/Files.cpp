@@ -3,6 +3,7 @@
 #include "platform/sys/FileFaults.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -222,6 +223,17 @@ DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes)
         return LastError();
     freeBytes = static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
     return ERROR_SUCCESS;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    const std::filesystem::path ra = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const std::filesystem::path rb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && ra == rb;
 }
 
 } // namespace platform::sys

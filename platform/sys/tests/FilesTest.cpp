@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 using namespace platform::sys;
@@ -81,4 +83,34 @@ TEST(Files, FoldersAndFreeSpace)
     EXPECT_EQ(GetFreeDiskSpace(dir.File("none"), freeBytes), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DirectoryOf("/a/b/c.so"), "/a/b");
     EXPECT_EQ(DirectoryOf("c.so"), ".");
+}
+
+TEST(Files, SameFileSeesThroughEverySpelling)
+{
+    TempDir dir;
+    const std::string file = dir.WriteFile("Data/Beacon.lock", "lock");
+    const std::string other = dir.WriteFile("Data/Other.lock", "lock");
+    ASSERT_EQ(::symlink(file.c_str(), dir.File("link").c_str()), 0);
+    ASSERT_EQ(::link(file.c_str(), dir.File("hard").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.File("Data").c_str(), dir.File("folder").c_str()), 0);
+    struct Case {
+        std::string path;
+        bool same;
+    };
+    const Case cases[] = {
+        {file, true},
+        {dir.File("link"), true},
+        {dir.File("hard"), true},
+        {dir.File("Data/../Data/Beacon.lock"), true},
+        {dir.File("folder/Beacon.lock"), true},
+        {other, false},
+        {dir.File("Data"), false},
+        {dir.File("Data/Missing.lock"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SameFile(file, c.path), c.same) << c.path;
+    // Files not made yet: the same place under two spellings.
+    EXPECT_TRUE(SameFile(dir.File("Data/New.db"), dir.File("folder/../Data/New.db")));
+    EXPECT_TRUE(SameFile(dir.File("Data/New.db"), dir.File("folder/New.db")));
+    EXPECT_FALSE(SameFile(dir.File("Data/New.db"), dir.File("Data/New.bak")));
 }
