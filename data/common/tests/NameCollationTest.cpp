@@ -11,14 +11,8 @@
 
 namespace {
 
+using db::testing::openDatabase;
 using db::testing::TempDir;
-
-std::shared_ptr<db::Connection> openDatabase(const std::filesystem::path& path)
-{
-    auto c = db::Connection::create();
-    c->open(path);
-    return c;
-}
 
 // Every row of a query, each as its cells' texts joined by '|'.
 std::vector<std::string> rowsOf(const std::shared_ptr<db::Connection>& c, const std::string& sql,
