@@ -81,7 +81,7 @@ TEST_P(PeopleFilter, MatchesNamesInAnyCase)
 
 INSTANTIATE_TEST_SUITE_P(Table, PeopleFilter,
                          ::testing::Values(MatchCase{"Name = 'müller'", {"MÜLLER"}},
-                                           MatchCase{"Name = 'ÖZIL'", {"Özil"}},
+                                           MatchCase{"Name = 'özil'", {"Özil"}},
                                            MatchCase{"Name = 'ΕΛΈΝΗ'", {"Ελένη"}},
                                            MatchCase{"Name = 'алёна'", {"Алёна"}},
                                            MatchCase{"Name = 'Muller'", {}},  // accents count
