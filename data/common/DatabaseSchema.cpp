@@ -25,8 +25,10 @@ void DatabaseSchema::upgrade(db::Connection& connection, std::span<const SchemaS
                                     "The database has schema version " + std::to_string(current) +
                                         ", newer than this program's " + std::to_string(latest) + ".",
                                     "DatabaseSchema::Upgrade"));
+    bool applied = false;
     for (const SchemaScript& script : scripts) {
         if (script.version <= current) continue;
+        applied = true;
         connection.beginTrans();
         try {
             connection.executeScript(std::string(script.sql));
@@ -37,6 +39,9 @@ void DatabaseSchema::upgrade(db::Connection& connection, std::span<const SchemaS
             throw;
         }
     }
+    // Scripts that rebuild tables leave free pages behind and the schema's own
+    // pages at the end of the file; compacting writes the file afresh in order.
+    if (applied && connection.transactionLevel() == 0) connection.execute("VACUUM");
 }
 
 void DatabaseSchema::createDatabase(const std::filesystem::path& path)

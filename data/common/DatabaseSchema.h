@@ -24,7 +24,8 @@ public:
     // Applies every script above the database's version, each in a
     // transaction of its own together with the new version number; a failing
     // script leaves the database at the version before it. A database newer
-    // than the scripts is refused (raises db::DbError).
+    // than the scripts is refused (raises db::DbError). After new scripts,
+    // outside a caller's transaction, the file is compacted.
     static void upgrade(db::Connection& connection, std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
     // Creates a new database file with the latest schema. An existing file is
     // refused, never overwritten; a failure removes the half-made file.

@@ -111,6 +111,8 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
     hr = CheckRestoreFile(staged);
     if (SUCCEEDED(hr))
+        hr = UpgradeRestoreFile(staged);
+    if (SUCCEEDED(hr))
         hr = CloseDatabase();
     if (FAILED(hr)) {
         platform::sys::DeleteFile(staged);

@@ -45,4 +45,19 @@ HRESULT CheckRestoreFile(const std::string& path)
     return E_ODT_FILE_ERR;
 }
 
+HRESULT UpgradeRestoreFile(const std::string& path)
+{
+    try {
+        auto connection = db::Connection::create();
+        connection->open(path);
+        DatabaseSchema::upgrade(*connection);
+        connection->close();
+        return S_OK;
+    } catch (const db::DbError& e) {
+        WriteLogLine("E_ODT_FILE_ERR", std::string("Error in upgrading the file to restore in CDatabaseRestore::Restore(): ") +
+                                           e.what());
+        return E_ODT_FILE_ERR;
+    }
+}
+
 } // namespace OrviaData

@@ -108,8 +108,8 @@ private:
 // one, otherwise as texts.
 std::weak_ordering compareValues(const Value& a, const Value& b);
 
-// Case-insensitive (ASCII) comparison of two texts, the way the database's
-// NOCASE collation compares names.
+// Comparison of two texts without regard to case (Unicode, accents count),
+// the way the database's UNICODE_NOCASE collation compares names.
 std::weak_ordering compareTextNoCase(std::string_view a, std::string_view b);
 
 }  // namespace db

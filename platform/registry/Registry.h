@@ -5,9 +5,10 @@
 // Hives are text files (see Hive.h): HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
 // and HKEY_CLASSES_ROOT, which is HKEY_LOCAL_MACHINE\Software\Classes.
 // Strings (key names, value names, string data) are UTF-8; lengths counted in
-// "characters" are bytes. Key and value names compare without regard to ASCII
-// case and keep the case they were created with. Subkeys enumerate in
-// case-insensitive alphabetical order, values in the order they were created.
+// "characters" are bytes. Key and value names compare without regard to case
+// (Unicode's full case folding, not only ASCII) and keep the case they were
+// created with. Subkeys enumerate in the code point order of their folded
+// names, values in the order they were created.
 //
 // Results are Windows error numbers: ERROR_SUCCESS (0), ERROR_FILE_NOT_FOUND
 // (2: missing key or value), ERROR_ACCESS_DENIED (5: key opened without the

@@ -9,14 +9,8 @@
 
 namespace {
 
+using db::testing::openDatabase;
 using db::testing::TempDir;
-
-std::shared_ptr<db::Connection> openDatabase(const std::filesystem::path& path)
-{
-    auto c = db::Connection::create();
-    c->open(path);
-    return c;
-}
 
 std::vector<std::string> columnsOf(const std::shared_ptr<db::Connection>& c, const std::string& table)
 {
@@ -133,18 +127,19 @@ TEST(DatabaseSchema, UpgradeAppliesOnlyNewScripts)
     DatabaseSchema::createDatabase(path);
     auto c = openDatabase(path);
     DatabaseSchema::upgrade(*c);  // nothing to do
-    EXPECT_EQ(DatabaseSchema::version(*c), 1);
+    const int latest = DatabaseSchema::latestVersion();
+    EXPECT_EQ(DatabaseSchema::version(*c), latest);
 
     std::vector<SchemaScript> later(DatabaseSchema::scripts().begin(), DatabaseSchema::scripts().end());
-    later.push_back({2, "ALTER TABLE REMINDER ADD COLUMN Note VARCHAR(40);"});
+    later.push_back({latest + 1, "ALTER TABLE REMINDER ADD COLUMN Note VARCHAR(40);"});
     DatabaseSchema::upgrade(*c, later);
-    EXPECT_EQ(DatabaseSchema::version(*c), 2);
+    EXPECT_EQ(DatabaseSchema::version(*c), latest + 1);
     EXPECT_EQ(columnsOf(c, "REMINDER"), (std::vector<std::string>{"ReminderID", "Note"}));
 
     // A failing script leaves the database as it was before that script.
-    later.push_back({3, "CREATE TABLE EXTRA (A INTEGER); CREATE TABLE EXTRA (B INTEGER);"});
+    later.push_back({latest + 2, "CREATE TABLE EXTRA (A INTEGER); CREATE TABLE EXTRA (B INTEGER);"});
     EXPECT_THROW(DatabaseSchema::upgrade(*c, later), db::DbError);
-    EXPECT_EQ(DatabaseSchema::version(*c), 2);
+    EXPECT_EQ(DatabaseSchema::version(*c), latest + 1);
     EXPECT_THROW(columnsOf(c, "EXTRA"), db::DbError);
 
     // A database newer than the program is refused.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "data/common/DatabaseSchema.h"
 #include "platform/com/Bstr.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
@@ -157,6 +158,33 @@ TEST_F(BackupRestoreTest, RestoreGivesBackTheBackedUpDataAndRevertTheLaterData)
     ASSERT_EQ(units->GetDisplayUnit(PARAM_BG, &unit), S_OK);
     EXPECT_EQ(unit, UNIT_MGDL);
     ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
+{
+    // A backup made by the first release: its names compared without case in ASCII only.
+    const std::string backup = files.File("First.bak");
+    db::createDatabase(backup);
+    {
+        auto old = db::Connection::create();
+        old->open(backup);
+        DatabaseSchema::upgrade(*old, DatabaseSchema::scripts().first(1));
+        old->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('', 'Ann', 'Müller')");
+    }
+    ASSERT_EQ(Restore(backup), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Müller"});
+
+    Bstr first("ANN"), last("MÜLLER");
+    _S_PHYSICIAN_INFO record{};
+    record.pszFirstName = first.Get();
+    record.pszLastName = last.Get();
+    EXPECT_EQ(mainStore.As<IPhysicians>()->AddNewPhysician(&record), E_ODT_PHYSICIAN_EXISTS);
+    EXPECT_EQ(StoredNames(), Names{"Müller"});
+
+    // The backup itself is only read.
+    auto source = db::Connection::create();
+    source->open(backup);
+    EXPECT_EQ(DatabaseSchema::version(*source), 1);
 }
 
 TEST_F(BackupRestoreTest, TheDatabaseKeptAsideGoesWithTheObject)

@@ -92,6 +92,17 @@ protected:
         return record.record().orvyPhysicianID;
     }
 
+    // Validating and adding `p` both answer `expected`; only S_OK adds a physician.
+    void ExpectAdded(const Physician& p, HRESULT expected, const char* what)
+    {
+        const std::size_t before = All().size();
+        PhysicianRecord record(p);
+        _S_PHYSICIAN_INFO_VALIDATION valid{};
+        EXPECT_EQ(physicians->ValidatePhysicianInfo(&record, &valid), expected) << what;
+        EXPECT_EQ(physicians->AddNewPhysician(&record), expected) << what;
+        EXPECT_EQ(All().size(), before + (expected == S_OK ? 1 : 0)) << what;
+    }
+
     // The stored texts of a physician.
     Physician Stored(std::uint32_t id)
     {
@@ -175,13 +186,40 @@ TEST_F(PhysiciansTest, NoTwoPhysiciansShareTitleAndNames)
         p.title = c.title;
         p.first = c.first;
         p.last = c.last;
-        const std::size_t before = All().size();
-        PhysicianRecord record(p);
-        _S_PHYSICIAN_INFO_VALIDATION valid{};
-        EXPECT_EQ(physicians->ValidatePhysicianInfo(&record, &valid), c.add) << c.name;
-        EXPECT_EQ(physicians->AddNewPhysician(&record), c.add) << c.name;
-        EXPECT_EQ(All().size(), before + (c.add == S_OK ? 1 : 0)) << c.name;
+        ExpectAdded(p, c.add, c.name);
     }
+}
+
+TEST_F(PhysiciansTest, NamesBeyondAsciiAreTheSameInAnyCase)
+{
+    Add({"Dr.", "Ann", "Müller"});
+    Add({"", "Ελένη", "Παπαδοπούλου"});
+    Add({"", "Алёна", "Иванова"});
+    const struct {
+        const char* name;
+        std::string title, first, last;
+        HRESULT add;
+    } cases[] = {
+        {"umlauts in capitals", "DR.", "ANN", "MÜLLER", E_ODT_PHYSICIAN_EXISTS},
+        {"umlauts in small letters", "dr.", "ann", "müller", E_ODT_PHYSICIAN_EXISTS},
+        {"the umlaut as u and combining diaeresis", "Dr.", "Ann", "Mu\xCC\x88ller", E_ODT_PHYSICIAN_EXISTS},
+        {"Greek in capitals", "", "ΕΛΈΝΗ", "ΠΑΠΑΔΟΠΟΎΛΟΥ", E_ODT_PHYSICIAN_EXISTS},
+        {"Cyrillic in capitals", "", "АЛЁНА", "ИВАНОВА", E_ODT_PHYSICIAN_EXISTS},
+        {"no umlaut", "Dr.", "Ann", "Muller", S_OK},
+        {"Greek without the accent", "", "Ελενη", "Παπαδοπούλου", S_OK},
+    };
+    for (const auto& c : cases)
+        ExpectAdded({c.title, c.first, c.last}, c.add, c.name);
+}
+
+TEST_F(PhysiciansTest, ListSortsLastNamesAsReadersExpect)
+{
+    for (const char* last : {"Zimmer", "Özil", "MÜLLER", "Otto", "Éluard", "Eckhart", "たなか", "さとう"})
+        Add({"", "Ann", last});
+    std::vector<std::string> order;
+    for (const auto& [id, p] : All())
+        order.push_back(p.last);
+    EXPECT_EQ(order, (std::vector<std::string>{"Eckhart", "Éluard", "MÜLLER", "Otto", "Özil", "Zimmer", "さとう", "たなか"}));
 }
 
 TEST_F(PhysiciansTest, AChangeMayNotTakeAnotherPhysiciansNames)

@@ -25,6 +25,7 @@ void createDatabase(const std::filesystem::path& path)
         throw DbError(kErrIllegalOperation, "The file '" + path.string() + "' already exists.", "createDatabase");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = detail::registerCollation(db);
     // Writing the header makes it a database file other programs recognise, not just an empty file.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "CREATE TABLE beacon_init(a); DROP TABLE beacon_init;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -215,6 +216,7 @@ void Connection::backupTo(const std::filesystem::path& target)
             std::filesystem::remove(temp, ignored);
             throw DbError(e);
         };
+        if (rc == SQLITE_OK) rc = detail::registerCollation(dest);
         if (rc != SQLITE_OK) abandon(rc);
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", session_->handle(), "main");
         if (!backup) abandon(sqlite3_extended_errcode(dest));

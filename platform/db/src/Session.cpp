@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/text/Collation.h"
+
 namespace db::detail {
 
 namespace {
@@ -17,7 +19,19 @@ std::map<std::string, std::weak_ptr<Session>>& sessions()
     return map;
 }
 
+int collateNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return platform::text::CollateNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(lengthA)),
+                                         std::string_view(static_cast<const char*>(b), static_cast<size_t>(lengthB)));
+}
+
 }  // namespace
+
+int registerCollation(sqlite3* handle)
+{
+    if (!platform::text::CollationAvailable()) return SQLITE_ERROR;
+    return sqlite3_create_collation_v2(handle, kNoCaseCollation, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+}
 
 void throwSqlite(sqlite3* handle, int rc, const std::string& source)
 {
@@ -51,6 +65,8 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     }
     auto session = std::make_shared<Session>(db, readOnly, key);
     sqlite3_extended_result_codes(db, 1);
+    rc = registerCollation(db);
+    if (rc != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");
     sqlite3_busy_timeout(db, 5000);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
         throw DbError(kErrEngine, "The database '" + path + "' is read-only.", "Connection::Open", SQLITE_READONLY);

@@ -24,6 +24,16 @@ namespace db::detail {
 // Raises DbError for a failed SQLite call, with the handle's message.
 [[noreturn]] void throwSqlite(sqlite3* handle, int rc, const std::string& source);
 
+// The name under which every handle knows the collation of texts that
+// compare without regard to case; tables name it in their columns, so it is
+// part of the database format.
+inline constexpr const char* kNoCaseCollation = "UNICODE_NOCASE";
+
+// Registers the collation on a newly opened handle. Every handle on a
+// database file gets it before its first statement, since a handle without
+// it cannot read tables that name it. Returns an SQLite result code.
+int registerCollation(sqlite3* handle);
+
 class Session {
 public:
     // Opens (or joins) the session of an existing database file. Never

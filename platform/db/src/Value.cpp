@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/db/DbError.h"
+#include "platform/text/Collation.h"
 
 namespace db {
 
@@ -28,8 +29,6 @@ bool parseNumber(std::string_view text, double& out)
 {
     throw DbError(kErrDataConversion, "The text \"" + text + "\" is not a number.", "Value");
 }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isNumberKind(ValueKind k)
 {
@@ -124,12 +123,7 @@ bool operator==(const Value& a, const Value& b)
 
 std::weak_ordering compareTextNoCase(std::string_view a, std::string_view b)
 {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char x = lower(a[i]), y = lower(b[i]);
-        if (x != y) return static_cast<unsigned char>(x) <=> static_cast<unsigned char>(y);
-    }
-    return a.size() <=> b.size();
+    return platform::text::CollateNoCase(a, b) <=> 0;
 }
 
 std::weak_ordering compareValues(const Value& a, const Value& b)

@@ -28,6 +28,14 @@ private:
     std::filesystem::path path_;
 };
 
+// A connection open on an existing database file.
+inline std::shared_ptr<Connection> openDatabase(const std::filesystem::path& path)
+{
+    auto c = Connection::create();
+    c->open(path);
+    return c;
+}
+
 // Creates `name` in the folder with the given SQL run on it.
 inline std::filesystem::path makeDatabase(const TempDir& dir, const std::string& sql, const std::string& name = "test.db")
 {

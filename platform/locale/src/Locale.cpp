@@ -1,10 +1,10 @@
 // Locale items by number, the environment's locale and text comparison.
 #include "platform/locale/Locale.h"
 
-#include <QString>
-
 #include <charconv>
 #include <cstdlib>
+
+#include "platform/text/CaseFold.h"
 
 namespace platform {
 namespace {
@@ -27,16 +27,6 @@ constexpr PosixLanguage kPosixLanguages[] = {
     {"en", "GB", 2057}, {"en", "", 1033}, {"de", "", 1031}, {"fr", "", 1036}, {"it", "", 1040},
     {"ja", "", 1041},   {"nl", "", 1043}, {"pl", "", 1045}, {"sv", "", 1053}, {"es", "", 3082},
 };
-
-QString Folded(std::string_view text, unsigned flags)
-{
-    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (flags & CompareIgnoreWidth)
-        s = s.normalized(QString::NormalizationForm_KC);
-    if (flags & CompareIgnoreCase)
-        s = s.toCaseFolded();
-    return s;
-}
 
 } // namespace
 
@@ -98,7 +88,12 @@ LCID UserDefaultLocale()
 
 int CompareText(std::string_view a, std::string_view b, unsigned flags)
 {
-    return Folded(a, flags).compare(Folded(b, flags));
+    unsigned fold = 0;
+    if (flags & CompareIgnoreCase)
+        fold |= text::FoldCase;
+    if (flags & CompareIgnoreWidth)
+        fold |= text::FoldWidth;
+    return text::CompareFolded(a, b, fold);
 }
 
 } // namespace platform

@@ -166,6 +166,8 @@ struct CompareCase {
 const CompareCase kCompares[] = {
     {"Montag", "MONTAG", CompareIgnoreCase, 0},
     {"März", "MÄRZ", CompareIgnoreCase, 0},
+    {"Straße", "STRASSE", CompareIgnoreCase, 0}, // full case folding
+    {"Mär", "Mar", CompareIgnoreCase, 1},
     {"abc", "abd", CompareIgnoreCase, -1},
     {"B", "a", CompareIgnoreCase, 1},
     {"Montag", "MONTAG", 0, 1},

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/text/CaseFold.h"
+
 namespace platform::registry {
 
 namespace {
 
 constexpr std::string_view kHeader = "Beacon Registry 1";
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Type tags of the friendly forms.
 struct TypeTag {
@@ -275,17 +275,7 @@ bool ParseValueLine(std::string_view line, RegValue& v)
 
 bool NamesEqual(std::string_view a, std::string_view b) { return CompareNames(a, b) == 0; }
 
-int CompareNames(std::string_view a, std::string_view b)
-{
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(Fold(a[i]));
-        unsigned char y = static_cast<unsigned char>(Fold(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
+int CompareNames(std::string_view a, std::string_view b) { return text::CompareFolded(a, b, text::FoldCase); }
 
 RegNode* RegNode::Child(std::string_view childName) const
 {

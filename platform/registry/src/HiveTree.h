@@ -29,7 +29,7 @@ struct RegNode {
     const RegValue* Value(std::string_view valueName) const;
 };
 
-// ASCII case-insensitive comparison of names.
+// Names compare by full Unicode case folding ("SCHLÜSSEL" = "schlüssel").
 bool NamesEqual(std::string_view a, std::string_view b);
 int CompareNames(std::string_view a, std::string_view b);
 

@@ -156,3 +156,55 @@ TEST_F(RegistryTest, InvalidHandlesAndPaths)
     EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "\\A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_INVALID_PARAMETER);
 }
+
+namespace {
+
+struct NameSpelling {
+    const char* created;
+    const char* asked;
+    bool same;
+};
+
+const NameSpelling kSpellings[] = {
+    {"Schlüssel", "SCHLÜSSEL", true},
+    {"Straße", "STRASSE", true},     // full case folding
+    {"Ελληνικά", "ΕΛΛΗΝΙΚΆ", true},
+    {"Настройки", "НАСТРОЙКИ", true},
+    {"Müller", "Muller", false},      // accents count
+    {"設定", "設定", true},
+};
+
+class NameSpellings : public RegistryTest, public ::testing::WithParamInterface<NameSpelling> {};
+
+} // namespace
+
+TEST_P(NameSpellings, KeysAndValuesIgnoreCaseBeyondAscii)
+{
+    const NameSpelling& c = GetParam();
+    const std::string base = std::string(kApp) + "\\";
+    RegKey created;
+    ASSERT_EQ(created.Create(HKEY_CURRENT_USER, base + c.created), ERROR_SUCCESS);
+    ASSERT_EQ(created.SetString(c.created, "wert"), ERROR_SUCCESS);
+
+    RegKey opened;
+    EXPECT_EQ(opened.Open(HKEY_CURRENT_USER, base + c.asked), c.same ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    std::string value;
+    EXPECT_EQ(created.QueryString(c.asked, value), c.same ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(value, c.same ? "wert" : "");
+
+    // Setting the value under the other spelling changes the one value, which keeps its name.
+    ASSERT_EQ(created.SetString(c.asked, "neu"), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    ASSERT_EQ(created.ValueNames(names), ERROR_SUCCESS);
+    const std::vector<std::string> expected =
+        c.same ? std::vector<std::string>{c.created} : std::vector<std::string>{c.created, c.asked};
+    EXPECT_EQ(names, expected);
+    RegKey parent;
+    ASSERT_EQ(parent.Open(HKEY_CURRENT_USER, kApp, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    RegKey again;
+    DWORD disposition = 0;
+    ASSERT_EQ(again.Create(parent.Handle(), c.asked, KEY_ALL_ACCESS, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, c.same ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NameSpellings, ::testing::ValuesIn(kSpellings));

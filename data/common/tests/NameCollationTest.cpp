@@ -1,0 +1,130 @@
+// Names compare and sort without regard to case in every language, in new
+// databases and in databases made before the Unicode collation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/common/DatabaseSchema.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/tests/TempDatabase.h"
+
+namespace {
+
+using db::testing::openDatabase;
+using db::testing::TempDir;
+
+// Every row of a query, each as its cells' texts joined by '|'.
+std::vector<std::string> rowsOf(const std::shared_ptr<db::Connection>& c, const std::string& sql,
+                                std::initializer_list<db::Value> parameters = {})
+{
+    auto rs = db::Recordset::create();
+    rs->open(sql, c, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text,
+             std::vector<db::Value>(parameters));
+    std::vector<std::string> rows;
+    for (; !rs->eof(); rs->moveNext()) {
+        std::string row;
+        for (int i = 0; i < rs->fieldCount(); ++i) row += (i ? "|" : "") + rs->value(i).toText();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct OrderCase {
+    const char* what;
+    std::vector<std::string> stored;
+    std::vector<std::string> sorted;
+};
+
+class NameOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(NameOrder, ListsSortAsReadersExpect)
+{
+    const OrderCase& c = GetParam();
+    TempDir dir;
+    const auto path = dir.path() / "beacon.db";
+    DatabaseSchema::createDatabase(path);
+    auto connection = openDatabase(path);
+    for (const std::string& name : c.stored)
+        connection->execute("INSERT INTO PHYSICIAN (LastName) VALUES (?)", {db::Value(name)});
+    EXPECT_EQ(rowsOf(connection, "SELECT LastName FROM PHYSICIAN ORDER BY LastName, InternalPhysicianID"), c.sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameOrder,
+    ::testing::Values(
+        OrderCase{"umlauts", {"Zimmer", "Özil", "MÜLLER", "Otto", "Müller"}, {"MÜLLER", "Müller", "Otto", "Özil", "Zimmer"}},
+        OrderCase{"accents", {"Éva", "Emil", "edgar", "Ève"}, {"edgar", "Emil", "Éva", "Ève"}},
+        OrderCase{"Greek", {"Ωμέγα", "βήτα", "ΆΛΦΑ", "άλφα"}, {"ΆΛΦΑ", "άλφα", "βήτα", "Ωμέγα"}},
+        OrderCase{"Cyrillic", {"Яков", "борис", "АЛЁНА", "алёна"}, {"АЛЁНА", "алёна", "борис", "Яков"}},
+        OrderCase{"Japanese", {"たなか", "サトウ", "あべ"}, {"あべ", "サトウ", "たなか"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.what); });
+
+TEST(NameCollation, NamesMatchInAnotherCaseBeyondAscii)
+{
+    TempDir dir;
+    const auto path = dir.path() / "beacon.db";
+    DatabaseSchema::createDatabase(path);
+    auto c = openDatabase(path);
+    c->execute("INSERT INTO PATIENT (FirstName, LastName, City) VALUES (?, ?, ?)",
+               {db::Value("Ann"), db::Value("Müller"), db::Value("Göteborg")});
+    EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE LastName = ?", {db::Value("MÜLLER")}),
+              std::vector<std::string>{"Ann"});
+    EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE City = ?", {db::Value("GÖTEBORG")}),
+              std::vector<std::string>{"Ann"});
+    // Accents still tell names apart.
+    EXPECT_TRUE(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE LastName = ?", {db::Value("Muller")}).empty());
+}
+
+TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
+{
+    TempDir dir;
+    const auto path = dir.path() / "beacon.db";
+    db::createDatabase(path);
+    auto c = openDatabase(path);
+    const auto all = DatabaseSchema::scripts();
+    ASSERT_GE(all.size(), 2u);
+    DatabaseSchema::upgrade(*c, all.first(1));  // a database as the first release made it
+    ASSERT_EQ(DatabaseSchema::version(*c), 1);
+    c->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName, City) VALUES ('Dr.', 'Ann', 'Müller', 'Köln')");
+    c->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('Dr.', 'Zoë', 'Özil')");
+    c->execute("INSERT INTO PHYSICIAN (LastName) VALUES ('Gone')");
+    c->execute("DELETE FROM PHYSICIAN WHERE LastName = 'Gone'");
+    c->execute("INSERT INTO PATIENT (PatientID, FirstName, LastName) VALUES ('P-1', 'Ελένη', 'Παπαδοπούλου')");
+    c->execute("INSERT INTO CUSTOM_UNIT (MeasCategoryId, CustomUnitId, UnitName, UnitAbbr, GramsPerUnit) "
+               "VALUES (1, 2, 'Scheibe', 'Sch', 12.5)");
+    c->execute("INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name, Version, Settings) VALUES (1, 7, 'g', 'Übersicht', 2, 's')");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> before = {
+        {"PHYSICIAN", rowsOf(c, "SELECT * FROM PHYSICIAN ORDER BY 1")},
+        {"PATIENT", rowsOf(c, "SELECT * FROM PATIENT ORDER BY 1")},
+        {"CUSTOM_UNIT", rowsOf(c, "SELECT * FROM CUSTOM_UNIT ORDER BY 1")},
+        {"REPORT", rowsOf(c, "SELECT * FROM REPORT ORDER BY Sequence")},
+    };
+    EXPECT_TRUE(rowsOf(c, "SELECT FirstName FROM PHYSICIAN WHERE LastName = 'MÜLLER'").empty());
+
+    DatabaseSchema::upgrade(*c);
+    EXPECT_EQ(DatabaseSchema::version(*c), DatabaseSchema::latestVersion());
+    for (const auto& [table, rows] : before) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(rowsOf(c, "SELECT * FROM " + table + (table == "REPORT" ? " ORDER BY Sequence" : " ORDER BY 1")), rows);
+    }
+    EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PHYSICIAN WHERE LastName = 'MÜLLER' AND City = 'KÖLN'"),
+              std::vector<std::string>{"Ann"});
+    EXPECT_EQ(rowsOf(c, "SELECT LastName FROM PATIENT WHERE FirstName = 'ΕΛΈΝΗ'"),
+              std::vector<std::string>{"Παπαδοπούλου"});
+    // The key of the deleted row stays unused after the rebuild.
+    c->execute("INSERT INTO PHYSICIAN (LastName) VALUES ('New')");
+    EXPECT_EQ(rowsOf(c, "SELECT InternalPhysicianID FROM PHYSICIAN WHERE LastName = 'New'"),
+              std::vector<std::string>{"4"});
+    // Every table is still there, with its columns in their order.
+    EXPECT_EQ(rowsOf(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
+              std::vector<std::string>{"28"});
+
+    // Reopened, the database still compares the same way.
+    c->close();
+    c = openDatabase(path);
+    EXPECT_EQ(rowsOf(c, "SELECT LastName FROM PHYSICIAN ORDER BY LastName"),
+              (std::vector<std::string>{"Müller", "New", "Özil"}));
+}
+
+}  // namespace
