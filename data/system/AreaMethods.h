@@ -22,8 +22,9 @@ template <class Work> HRESULT AreaWork(const char* where, const char* context, W
 
 // E_POINTER for a null output; otherwise the outputs are null and 0 until
 // the array is handed out (never for no rows). Each record is made by
-// `fill(row, record)`. Database failures are logged with `context`,
-// allocation failures "In <where>".
+// `fill(row, record)`. Database failures, and more rows than the 16-bit
+// count can carry, are logged with `context`; allocation failures
+// "In <where>".
 template <class Row, class T, class Fill>
 HRESULT ReadAllOut(const Statement& statement, const char* where, const char* context, T** out, std::int16_t* count,
                    Fill fill)
@@ -36,6 +37,8 @@ HRESULT ReadAllOut(const Statement& statement, const char* where, const char* co
         std::vector<Row> rows;
         const HRESULT hr = TableWork(context, [&] {
             rows = ReadRows<Row>(statement);
+            if (rows.size() > OutArray<T>::c_maxCount)
+                throw db::DbError(db::kErrDataConversion, "More rows than a list can count", "ReadAllOut");
             return S_OK;
         });
         if (FAILED(hr) || rows.empty())

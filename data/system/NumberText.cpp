@@ -18,27 +18,69 @@ double ParseCNumber(const std::string& text)
     return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
+// The shortest decimal text that reads back as `magnitude`, in fixed
+// notation, split at the point. Rounding this text rather than the binary
+// value makes 2.5, 7.25 and 0.15 the halves a reader sees.
+bool ShortestDigits(double magnitude, std::string& whole, std::string& fraction)
+{
+    // Fixed notation of a finite double needs at most 309 whole digits or
+    // 324 decimal places.
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
+    if (ec != std::errc())
+        return false;
+    const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+    const auto point = digits.find('.');
+    whole.assign(digits.substr(0, point));
+    fraction.assign(point == std::string_view::npos ? std::string_view() : digits.substr(point + 1));
+    return true;
+}
+
+// Adds one to the last digit of `digits`; true when a one carries out of
+// the first digit (all nines, or no digits at all).
+bool AddOneCarries(std::string& digits)
+{
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        if (*digit != '9') {
+            ++*digit;
+            return false;
+        }
+        *digit = '0';
+    }
+    return true;
+}
+
+// Cuts `fraction` to `decimals` digits; a cut-off part of half or more
+// (its first digit 5 or above) carries one into the kept digits.
+void RoundHalfAwayFromZero(std::string& whole, std::string& fraction, std::size_t decimals)
+{
+    if (fraction.size() <= decimals) {
+        fraction.append(decimals - fraction.size(), '0');
+        return;
+    }
+    const bool up = fraction[decimals] >= '5';
+    fraction.resize(decimals);
+    if (!up)
+        return;
+    if (AddOneCarries(fraction) && AddOneCarries(whole))
+        whole.insert(whole.begin(), '1');
+}
+
 } // namespace
 
 HRESULT CNumberText::Format(double value, int decimals, std::string_view separator, std::string& text)
 {
     if (decimals < 0 || !std::isfinite(value))
         return VELORVIADATALib::E_ODT_INVALID_ARG;
-    // Fixed notation of a finite double needs at most 309 whole digits.
-    std::string buffer(static_cast<std::size_t>(decimals) + 320, '\0');
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                   std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    std::string whole;
+    std::string fraction;
+    if (!ShortestDigits(std::fabs(value), whole, fraction))
         return VELORVIADATALib::E_ODT_INVALID_ARG;
-    std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    text.clear();
-    const auto point = digits.find('.');
-    if (point == std::string_view::npos) {
-        text.assign(digits);
-    } else {
-        text.assign(digits.substr(0, point));
+    RoundHalfAwayFromZero(whole, fraction, static_cast<std::size_t>(decimals));
+    text = whole;
+    if (decimals > 0) {
         text.append(separator);
-        text.append(digits.substr(point + 1));
+        text.append(fraction);
     }
     return S_OK;
 }

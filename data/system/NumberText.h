@@ -16,9 +16,10 @@ public:
     static constexpr std::size_t c_maxTextChars = 40;
 
     // `value` rounded to `decimals` places with `separator` between the whole
-    // and the decimal digits; never a minus sign (the display shows
-    // magnitudes). E_ODT_INVALID_ARG for negative decimals or a value that is
-    // not a finite number.
+    // and the decimal digits. The value's shortest decimal text is rounded,
+    // halves away from zero (2.5 gives "3", 7.25 with one place "7.3"); never
+    // a minus sign (the display shows magnitudes). E_ODT_INVALID_ARG for
+    // negative decimals or a value that is not a finite number.
     static HRESULT Format(double value, int decimals, std::string_view separator, std::string& text);
 
     // The number at the start of `text` (UTF-8) after the first occurrence of

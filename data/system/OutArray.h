@@ -3,6 +3,8 @@
 // with every text already in it unless handed out, so that no failure
 // leaves a partly filled array behind.
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 #include "ComHelpers.h"
 #include "VelOrviaData/VelOrviaData.h"
@@ -33,7 +35,13 @@ inline void FreeTexts(VELORVIADATALib::_S_MY_ORVIA_ITEM&) {}
 
 template <class T> class OutArray {
 public:
-    explicit OutArray(std::size_t n) : items_(NewTaskArray<T>(n)), count_(n) {}
+    // The most records a list hands out: its count travels as a 16-bit number.
+    static constexpr std::size_t c_maxCount = std::numeric_limits<std::int16_t>::max();
+
+    // Throws ExOrviaData(E_ODT_DATABASE_ERR) for more than c_maxCount records
+    // (only stored rows can make a list that long), never handing out a
+    // wrapped count.
+    explicit OutArray(std::size_t n) : items_(NewTaskArray<T>(CheckedCount(n))), count_(n) {}
     ~OutArray()
     {
         if (!items_)
@@ -55,6 +63,13 @@ public:
     }
 
 private:
+    static std::size_t CheckedCount(std::size_t n)
+    {
+        if (n > c_maxCount)
+            throw ExOrviaData(VELORVIADATALib::E_ODT_DATABASE_ERR);
+        return n;
+    }
+
     T* items_;
     std::size_t count_;
 };

@@ -5,6 +5,7 @@
 // Paths are UTF-8.
 #include "platform/sys/WinError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,8 @@ bool DirectoryExists(const std::string& path);
 // Copies a regular file. With failIfExists an existing target gives
 // ERROR_FILE_EXISTS; otherwise the target is replaced atomically (written
 // beside it, then renamed), so a failed copy never leaves half a target.
+// The content is streamed in pieces of c_copyChunkBytes, whatever its size.
+inline constexpr std::size_t c_copyChunkBytes = 64 * 1024;
 DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 
 // Moves (renames) a file; across file systems it copies and deletes. An

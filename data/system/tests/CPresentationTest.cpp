@@ -115,15 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{PARAM_BG, UNIT_MMOL, 600, true, MTRANGE_IN_RANGE, ",", S_OK, "33,3"},
         TextCase{PARAM_BG, UNIT_MMOL, 600, true, MTRANGE_IN_RANGE, ".", S_OK, "33.3"},
         TextCase{PARAM_BG, UNIT_MMOL, 100, true, MTRANGE_NO_MEAS, ",", S_OK, "5,5"},
-        TextCase{PARAM_BG, UNIT_MMOL, 7.25, false, MTRANGE_IN_RANGE, ",", S_OK, "7,2"},
+        TextCase{PARAM_BG, UNIT_MMOL, 7.25, false, MTRANGE_IN_RANGE, ",", S_OK, "7,3"}, // halves away from zero
         TextCase{PARAM_BG, UNIT_MGDL, 123, true, MTRANGE_IN_RANGE, ",", S_OK, "123"},
         TextCase{PARAM_BG, UNIT_MGDL, 99.5, true, MTRANGE_IN_RANGE, ".", S_OK, "100"},
         TextCase{PARAM_KETONES, UNIT_NONE, 3.7, true, MTRANGE_HIGH_RANGE, ",", S_OK, "T294"},
         TextCase{PARAM_KETONES, UNIT_NONE, 0, false, MTRANGE_IN_RANGE, ",", S_OK, "T291"},
         TextCase{PARAM_KETONES, UNIT_NONE, 6, true, MTRANGE_IN_RANGE, ",", E_ODT_INVALID_ARG, ""},
         TextCase{PARAM_KETONES, UNIT_NONE, -1, true, MTRANGE_IN_RANGE, ",", E_ODT_INVALID_ARG, ""},
-        TextCase{PARAM_HBA1C, UNIT_PCT, 7.25, true, MTRANGE_IN_RANGE, ",", S_OK, "7,2"},
-        TextCase{PARAM_CARBOHYDRATE, UNIT_CARB_BE, 30, true, MTRANGE_IN_RANGE, ",", S_OK, "2"},
+        TextCase{PARAM_HBA1C, UNIT_PCT, 7.25, true, MTRANGE_IN_RANGE, ",", S_OK, "7,3"},
+        TextCase{PARAM_CARBOHYDRATE, UNIT_CARB_BE, 30, true, MTRANGE_IN_RANGE, ",", S_OK, "3"}, // 2.5 BE
         TextCase{PARAM_CARBOHYDRATE, UNIT_CARB_GRAM, 30, true, MTRANGE_IN_RANGE, ",", S_OK, "30"},
         TextCase{PARAM_NONE, UNIT_NONE, 1, true, MTRANGE_IN_RANGE, ",", E_ODT_INVALID_ARG, ""}),
     CaseName);

@@ -70,6 +70,26 @@ void SyncDirectoryOf(const std::string& path)
     }
 }
 
+// Reads `fd` to its end through one fixed buffer, handing each piece to
+// `take(data, size)`, which returns ERROR_SUCCESS to go on; a file of any
+// size costs the same memory here.
+template <class Take> DWORD ReadChunks(int fd, Take&& take)
+{
+    char buffer[c_copyChunkBytes];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        if (n == 0)
+            return ERROR_SUCCESS;
+        if (DWORD err = take(buffer, static_cast<size_t>(n)))
+            return err;
+    }
+}
+
 } // namespace
 
 DWORD CheckFile(const std::string& path)
@@ -110,27 +130,24 @@ DWORD ReadWholeFile(const std::string& path, std::string& data)
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return LastError();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return LastError();
-        }
-        if (n == 0)
-            return ERROR_SUCCESS;
-        data.append(buffer, static_cast<size_t>(n));
-    }
+    return ReadChunks(fd.get(), [&](const char* chunk, size_t size) {
+        data.append(chunk, size);
+        return ERROR_SUCCESS;
+    });
 }
 
-DWORD WriteFileAtomically(const std::string& path, const std::string& data)
+namespace {
+
+// Writes a file atomically: `fill(fd)` writes the content into a temporary
+// file beside `path`, which is then synced and renamed over `path`. On any
+// failure the temporary file is removed and `path` is left as it was.
+template <class Fill> DWORD WriteAtomically(const std::string& path, Fill&& fill)
 {
     std::string temp = TempNameBeside(path);
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0)
         return LastError();
-    DWORD err = WriteAll(fd.get(), data.data(), data.size());
+    DWORD err = fill(fd.get());
     if (err == ERROR_SUCCESS && ::fsync(fd.get()) != 0)
         err = LastError();
     if (fd.release() != 0 && err == ERROR_SUCCESS)
@@ -145,6 +162,13 @@ DWORD WriteFileAtomically(const std::string& path, const std::string& data)
     return ERROR_SUCCESS;
 }
 
+} // namespace
+
+DWORD WriteFileAtomically(const std::string& path, const std::string& data)
+{
+    return WriteAtomically(path, [&](int fd) { return WriteAll(fd, data.data(), data.size()); });
+}
+
 namespace {
 
 DWORD CopyWithoutFault(const std::string& from, const std::string& to, bool failIfExists)
@@ -156,10 +180,14 @@ DWORD CopyWithoutFault(const std::string& from, const std::string& to, bool fail
         return ERROR_ACCESS_DENIED;
     if (failIfExists && ::access(to.c_str(), F_OK) == 0)
         return ERROR_FILE_EXISTS;
-    std::string data;
-    if (DWORD err = ReadWholeFile(from, data))
-        return err;
-    if (DWORD err = WriteFileAtomically(to, data))
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return LastError();
+    // Streamed piece by piece: a backup of a large file never holds it in memory.
+    const DWORD err = WriteAtomically(to, [&](int out) {
+        return ReadChunks(in.get(), [&](const char* chunk, size_t size) { return WriteAll(out, chunk, size); });
+    });
+    if (err != ERROR_SUCCESS)
         return err;
     ::chmod(to.c_str(), st.st_mode & 07777);
     return ERROR_SUCCESS;

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -82,6 +83,32 @@ using platform::sys::Utf8Length;
 
 void CutToChars(std::string& text, std::size_t limit) { text.resize(platform::sys::Utf8Prefix(text, limit).size()); }
 
+// A field as it goes into a line: "NULL" for none, and CR, LF and TAB each
+// turned into a blank, so that no text can end its line early or forge a
+// field or an entry of its own.
+std::string FieldText(std::string_view text)
+{
+    std::string field(text);
+    for (char& c : field)
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+    return field;
+}
+std::string FieldText(const char* text) { return text ? FieldText(std::string_view(text)) : "NULL"; }
+
+// The first `maxChars` characters of a text ("" for none). Only that part
+// is looked at (a character takes at most four bytes), so a text of any size
+// costs the same.
+std::string_view Head(const char* text, std::size_t maxChars)
+{
+    if (!text)
+        return {};
+    return platform::sys::Utf8Prefix(std::string_view(text, strnlen(text, 4 * maxChars)), maxChars);
+}
+
+// A message field, cut at the characters a message may have.
+std::string MessageField(const char* text) { return text ? FieldText(Head(text, kMessageLimit)) : "NULL"; }
+
 } // namespace
 
 HRESULT GetErrorLogPath(char* buffer, std::size_t size)
@@ -101,8 +128,8 @@ HRESULT WriteErrorLog(const char* code, const char* message)
 {
     try {
         SYSTEMTIME now = platform::sys::GetLocalTime();
-        std::string line = DatePart(now) + "\t" + TimePart(now) + "\t" + (code ? code : "NULL") + "\t" +
-                           (message ? message : "NULL") + "\n";
+        std::string line = DatePart(now) + "\t" + TimePart(now) + "\t" + FieldText(code) + "\t" +
+                           MessageField(message) + "\n";
         return AppendLine(line);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -112,8 +139,9 @@ HRESULT WriteErrorLog(const char* code, const char* message)
 HRESULT WriteErrorLogWithTime(const char* title, const char* message, SYSTEMTIME time)
 {
     try {
-        std::string titleText = title ? title : "NULL";
-        std::string messageText = message ? message : "NULL";
+        // A title this long is left out whole by the rule below.
+        std::string titleText = title ? FieldText(Head(title, 260)) : "NULL";
+        std::string messageText = MessageField(message);
         std::string dateTime = DatePart(time) + "\t" + TimePart(time);
         std::string line = dateTime + "\t";
         const std::size_t titleLength = Utf8Length(titleText), dateTimeLength = Utf8Length(dateTime);
@@ -137,7 +165,7 @@ HRESULT LogError(HRESULT code, const char* context, const platform::MessageTable
             text = module->FindMessage(id);
         if (!text)
             text = platform::com::SystemMessageTable().FindMessage(id);
-        std::string message = text.value_or("") + " [" + (context ? context : "") + "]";
+        std::string message = text.value_or("") + " [" + std::string(Head(context, kMessageLimit)) + "]";
         CutToChars(message, kMessageLimit);
         char codeText[16];
         std::snprintf(codeText, sizeof codeText, "0x%08x", static_cast<unsigned>(id));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,8 +96,8 @@ TEST_F(ErrorLogTest, LogErrorUsesTheModuleTableThenTheSystemTable)
               S_OK);
     EXPECT_EQ(LogError(MakeHResult(0xCFEA000Au), "no module", nullptr), S_OK);
     EXPECT_EQ(LogError(E_FAIL, "ExDownload in CDocPatient::OnDownloadMeterData", &module), S_OK);
-    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0xcfea000a\tThe database file is missing.\n"
-                     " [Database initialization reported file missing in CAppOrvia::InitInstance]\n"
+    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0xcfea000a\tThe database file is missing.  "
+                     "[Database initialization reported file missing in CAppOrvia::InitInstance]\n"
                      "3/7/2002\t00:09:05\t0xcfea000a\t [no module]\n"
                      "3/7/2002\t00:09:05\t0x80004005\tUnspecified error [ExDownload in CDocPatient::OnDownloadMeterData]\n");
 }
@@ -109,6 +110,43 @@ TEST_F(ErrorLogTest, LogErrorMessageIsLimited)
     std::string prefix = "3/7/2002\t00:09:05\t0x80004005\t";
     ASSERT_EQ(log.rfind(prefix, 0), 0u);
     EXPECT_EQ(log.size(), prefix.size() + 1023 + 1);
+}
+
+// Line breaks and tabs inside a field become blanks: a text can neither end
+// its line early nor forge a field or a second entry.
+TEST_F(ErrorLogTest, ControlCharactersInFieldsBecomeBlanks)
+{
+    struct Case {
+        const char* name;
+        std::function<HRESULT()> write;
+        const char* line;
+    };
+    const SYSTEMTIME t {2010, 12, 0, 31, 23, 5, 9, 0};
+    const Case cases[] = {
+        {"message", [] { return WriteErrorLog("E_FAIL", "first\r\n3/7/2002\t00:09:05\tE_FORGED\tsecond"); },
+         "3/7/2002\t00:09:05\tE_FAIL\tfirst  3/7/2002 00:09:05 E_FORGED second\n"},
+        {"code", [] { return WriteErrorLog("E_\tFAIL\n", "text"); }, "3/7/2002\t00:09:05\tE_ FAIL \ttext\n"},
+        {"title and message", [&] { return WriteErrorLogWithTime("Ti\ttle\r", "mes\nsage", t); },
+         "12/31/2010\t23:05:09\tTi tle \tmes sage\n"},
+        {"context", [] { return LogError(E_FAIL, "in\r\nCFoo::Bar()\t", nullptr); },
+         "3/7/2002\t00:09:05\t0x80004005\tUnspecified error [in  CFoo::Bar() ]\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(platform::sys::WriteFileAtomically(install.File("Bin/ErrorLog.txt"), ""), ERROR_SUCCESS);
+        EXPECT_EQ(c.write(), S_OK) << c.name;
+        EXPECT_EQ(Log(), c.line) << c.name;
+    }
+}
+
+// A huge message is cut at the message limit (on a character boundary) and
+// stays on its one line.
+TEST_F(ErrorLogTest, AHugeMessageIsCutToTheLimit)
+{
+    std::string message = "\xC3\xA4" + std::string(10 << 20, 'm');
+    message[5000] = '\n';
+    EXPECT_EQ(WriteErrorLog("E_FAIL", message.c_str()), S_OK);
+    const std::string prefix = "3/7/2002\t00:09:05\tE_FAIL\t";
+    EXPECT_EQ(Log(), prefix + "\xC3\xA4" + std::string(1022, 'm') + "\n");
 }
 
 namespace {
@@ -139,7 +177,8 @@ TEST_F(ErrorLogTest, LimitsCountCharactersNotBytes)
 
 TEST_F(ErrorLogTest, TwoProcessesAppendWholeLines)
 {
-    // Lines longer than a stdio buffer: each must still reach the file whole.
+    // Messages longer than a line may carry: each line, cut at the message
+    // limit, must still reach the file whole.
     const std::string a(20000, 'a'), b(20000, 'b');
     constexpr int kLines = 100;
     const pid_t child = ::fork();
@@ -162,8 +201,8 @@ TEST_F(ErrorLogTest, TwoProcessesAppendWholeLines)
         ++counts[log.substr(pos, end - pos)];
         pos = end + 1;
     }
-    const std::map<std::string, int> expected {{"3/7/2002\t00:09:05\tA\t" + a, kLines},
-                                               {"3/7/2002\t00:09:05\tB\t" + b, kLines}};
+    const std::map<std::string, int> expected {{"3/7/2002\t00:09:05\tA\t" + a.substr(0, 1023), kLines},
+                                               {"3/7/2002\t00:09:05\tB\t" + b.substr(0, 1023), kLines}};
     EXPECT_TRUE(counts == expected) << counts.size() << " different lines";
 }
 
