@@ -2,6 +2,7 @@
 
 #include "ComHelpers.h"
 #include "data/common/DatabaseCheck.h"
+#include "data/common/DatabaseSchema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
