@@ -11,7 +11,7 @@
 
 #include "VelDBAccess/DatabaseRegistry.h"
 #include "VelUtilities/Registration.h"
-#include "app/shell/errorlog/ErrorLog.h"
+#include "common/errorlog/ErrorLog.h"
 #include "data/common/DatabaseCheck.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SystemMessages.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "VelDBAccess/VelDBAccess.h"
-#include "app/shell/errorlog/ErrorLog.h"
+#include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/DbInterfaces.h"

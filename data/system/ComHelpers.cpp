@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/shell/errorlog/ErrorLog.h"
+#include "common/errorlog/ErrorLog.h"
 
 namespace OrviaData {
 

@@ -1,4 +1,4 @@
-#include "app/shell/errorlog/ErrorLog.h"
+#include "common/errorlog/ErrorLog.h"
 
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Clock.h"

@@ -1,4 +1,4 @@
-#include "app/shell/errorlog/ErrorLog.h"
+#include "common/errorlog/ErrorLog.h"
 
 #include "platform/com/SystemMessages.h"
 #include "platform/registry/Registry.h"
