@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ComHelpers.h"
+#include "OpenSet.h"
 #include "OutArray.h"
-#include "TableAccess.h"
 
 namespace OrviaData {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "PresentationTable.h"
-#include "UnitCatalogue.h"
+#include "CPresentationTable.h"
+#include "CUnitCatalogue.h"
 
 namespace OrviaData {
 

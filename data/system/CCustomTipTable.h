@@ -3,7 +3,7 @@
 // (key), TipMessageID, TipText.
 #include <limits>
 
-#include "CTipTexts.h"
+#include "CCustomTips.h"
 
 namespace OrviaData {
 

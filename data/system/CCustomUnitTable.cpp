@@ -1,6 +1,6 @@
 #include "CCustomUnitTable.h"
 
-#include "TableAccess.h"
+#include "OpenSet.h"
 #include "data/common/CCommonDatabase.h"
 #include "platform/db/RecordBinding.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Custom carbohydrate units in the table CUSTOM_UNIT: columns (key),
 // MeasCategoryId, CustomUnitId, name, abbreviation, grams per unit.
-#include "CMeasurement.h"
+#include "CCustomUnits.h"
 
 namespace OrviaData {
 

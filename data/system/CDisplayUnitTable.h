@@ -1,6 +1,6 @@
 #pragma once
 // Display units in the table DISPLAY_UNIT: columns (key), MeasCategoryID, unit.
-#include "CCommonMeas.h"
+#include "CDisplayUnitStore.h"
 
 namespace OrviaData {
 

@@ -1,6 +1,6 @@
 #include "CEvents.h"
 
-#include "EventCatalogue.h"
+#include "CEventCatalogue.h"
 
 namespace OrviaData {
 

@@ -1,6 +1,6 @@
 #include "CInsulins.h"
 
-#include "InsulinCatalogue.h"
+#include "CInsulinCatalogue.h"
 
 namespace OrviaData {
 

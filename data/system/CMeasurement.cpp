@@ -1,7 +1,7 @@
 #include "CMeasurement.h"
 
-#include "UnitCatalogue.h"
-#include "UnitConversion.h"
+#include "CUnitCatalogue.h"
+#include "CUnitConversion.h"
 
 namespace OrviaData {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "PresentationTable.h"
+#include "CPresentationTable.h"
 #include "SatelliteText.h"
 #include "VelOrviaData/VelOrviaDataTypes.h"
 

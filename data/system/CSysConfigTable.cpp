@@ -1,7 +1,7 @@
 #include "CSysConfigTable.h"
 
 #include "ComHelpers.h"
-#include "TableAccess.h"
+#include "OpenSet.h"
 #include "data/common/CCommonDatabase.h"
 #include "platform/db/RecordBinding.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The configuration row in SYS_CONFIG (meter serial port, export, import and
 // backup folders) and the schema version in DATABASE_INFO.
-#include "CSysConfig.h"
+#include "CSysConfigStore.h"
 
 namespace OrviaData {
 

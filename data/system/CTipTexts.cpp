@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "StandardTips.h"
+#include "CStandardTips.h"
 
 namespace OrviaData {
 

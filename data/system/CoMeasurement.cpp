@@ -2,11 +2,12 @@
 
 #include "CClassLocale.h"
 #include "CCommonMeas.h"
+#include "CMeasurement.h"
+#include "CNumberText.h"
+#include "CUnitCatalogue.h"
 #include "ComHelpers.h"
-#include "NumberText.h"
 #include "OutArray.h"
 #include "SystemDatabase.h"
-#include "UnitCatalogue.h"
 #include "VelUtilities/Registration.h"
 
 namespace OrviaData {

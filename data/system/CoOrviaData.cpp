@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "CClassLocale.h"
-#include "ComHelpers.h"
+#include "CDateRange.h"
+#include "CSysConfig.h"
 #include "CTipTexts.h"
-#include "DateRange.h"
+#include "ComHelpers.h"
 #include "OutArray.h"
 #include "SystemDatabase.h"
 #include "VelUtilities/Registration.h"

@@ -7,8 +7,8 @@
 #include "CMyOrvia.h"
 #include "CPhysicians.h"
 #include "CReports.h"
+#include "CTimeBlockNames.h"
 #include "CTipTexts.h"
-#include "TimeBlockNames.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "platform/com/ComObject.h"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "CCommonMeas.h"
-#include "CMeasurement.h"
-#include "CSysConfig.h"
-#include "CTipTexts.h"
+#include "CCustomTips.h"
+#include "CCustomUnits.h"
+#include "CDisplayUnitStore.h"
+#include "CSysConfigStore.h"
 
 namespace OrviaData {
 

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "CPresentation.h"
+#include "CUnitConversion.h"
 #include "FakeTexts.h"
-#include "UnitConversion.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

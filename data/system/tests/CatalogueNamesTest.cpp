@@ -3,8 +3,8 @@
 
 #include "CEvents.h"
 #include "CInsulins.h"
+#include "CTimeBlockNames.h"
 #include "FakeTexts.h"
-#include "TimeBlockNames.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

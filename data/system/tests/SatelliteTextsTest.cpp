@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <set>
 
-#include "EventCatalogue.h"
-#include "InsulinCatalogue.h"
-#include "PresentationTable.h"
-#include "StandardTips.h"
-#include "TimeBlockNames.h"
-#include "UnitCatalogue.h"
+#include "CEventCatalogue.h"
+#include "CInsulinCatalogue.h"
+#include "CPresentationTable.h"
+#include "CStandardTips.h"
+#include "CTimeBlockNames.h"
+#include "CUnitCatalogue.h"
 #include "platform/locale/SatelliteBundle.h"
 
 using namespace OrviaData;

@@ -1,4 +1,4 @@
-#include "EventCatalogue.h"
+#include "CEventCatalogue.h"
 
 #include <cstdlib>
 

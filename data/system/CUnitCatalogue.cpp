@@ -1,4 +1,4 @@
-#include "UnitCatalogue.h"
+#include "CUnitCatalogue.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "StandardTips.h"
+#include "CStandardTips.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "TableAccess.h"
+#include "OpenSet.h"
 
 #include <algorithm>
 

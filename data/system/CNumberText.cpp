@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "CNumberText.h"
 
 #include <charconv>
 #include <cmath>

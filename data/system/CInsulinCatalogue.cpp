@@ -1,4 +1,4 @@
-#include "InsulinCatalogue.h"
+#include "CInsulinCatalogue.h"
 
 namespace OrviaData {
 

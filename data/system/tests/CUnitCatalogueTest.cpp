@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "UnitCatalogue.h"
+#include "CUnitCatalogue.h"
 
 using namespace OrviaData;
 

@@ -1,4 +1,4 @@
-#include "TimeBlockNames.h"
+#include "CTimeBlockNames.h"
 
 namespace OrviaData {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "NumberText.h"
+#include "CNumberText.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -1,6 +1,6 @@
-#include "UnitConversion.h"
+#include "CUnitConversion.h"
 
-#include "UnitCatalogue.h"
+#include "CUnitCatalogue.h"
 
 namespace OrviaData {
 

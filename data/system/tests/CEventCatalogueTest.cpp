@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "EventCatalogue.h"
+#include "CEventCatalogue.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

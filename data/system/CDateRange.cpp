@@ -1,4 +1,4 @@
-#include "DateRange.h"
+#include "CDateRange.h"
 
 namespace OrviaData {
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "UnitConversion.h"
+#include "CUnitConversion.h"
 
 using namespace OrviaData;
 

@@ -1,11 +1,11 @@
-#include "PresentationTable.h"
+#include "CPresentationTable.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 
-#include "UnitCatalogue.h"
+#include "CUnitCatalogue.h"
 
 namespace OrviaData {
 
