@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "CCommonMeas.h"
+#include "presentation/CCommonMeas.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

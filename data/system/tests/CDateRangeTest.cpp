@@ -1,7 +1,7 @@
 // Start and end of the standard date ranges from a fixed "now".
 #include <gtest/gtest.h>
 
-#include "CDateRange.h"
+#include "time/CDateRange.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "CEventCatalogue.h"
+#include "events/CEventCatalogue.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -1,8 +1,8 @@
 // The insulin catalogue: order, texts, the Tessera meter's insulins and old values.
 #include <gtest/gtest.h>
 
-#include "CInsulinCatalogue.h"
-#include "CTimeBlockNames.h"
+#include "events/CInsulinCatalogue.h"
+#include "time/CTimeBlockNames.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -5,8 +5,8 @@
 #include <limits>
 #include <map>
 
-#include "CMeasurement.h"
 #include "FakeTexts.h"
+#include "units/CMeasurement.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "CNumberText.h"
+#include "presentation/CNumberText.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -1,7 +1,7 @@
 // Limits of each category and item, default display units, allowed unit pairs.
 #include <gtest/gtest.h>
 
-#include "CPresentationTable.h"
+#include "presentation/CPresentationTable.h"
 
 using namespace OrviaData;
 

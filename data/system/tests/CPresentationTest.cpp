@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "CPresentation.h"
-#include "CUnitConversion.h"
 #include "FakeTexts.h"
+#include "presentation/CPresentation.h"
+#include "units/CUnitConversion.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

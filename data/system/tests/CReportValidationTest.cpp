@@ -1,7 +1,7 @@
 // Checks of a report definition's fields.
 #include <gtest/gtest.h>
 
-#include "CReportValidation.h"
+#include "reports/CReportValidation.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -1,7 +1,7 @@
 // The standard tips and their texts in the module's own languages.
 #include <gtest/gtest.h>
 
-#include "CStandardTips.h"
+#include "tips/CStandardTips.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

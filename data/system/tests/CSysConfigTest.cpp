@@ -2,7 +2,7 @@
 // validate first and store the whole row, and the schema version text.
 #include <gtest/gtest.h>
 
-#include "CSysConfig.h"
+#include "config/CSysConfig.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "CSystemQueries.h"
 #include "data/common/DatabaseSchema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "store/CSystemQueries.h"
 #include "testing/TempDir.h"
 
 using namespace OrviaData;

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "CTipTexts.h"
 #include "FakeTexts.h"
+#include "tips/CTipTexts.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

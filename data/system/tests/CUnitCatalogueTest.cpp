@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "CUnitCatalogue.h"
+#include "units/CUnitCatalogue.h"
 
 using namespace OrviaData;
 

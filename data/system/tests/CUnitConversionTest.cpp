@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "CUnitConversion.h"
+#include "units/CUnitConversion.h"
 
 using namespace OrviaData;
 

@@ -1,10 +1,10 @@
 // Names of events, insulins and time blocks from the satellite texts.
 #include <gtest/gtest.h>
 
-#include "CEvents.h"
-#include "CInsulins.h"
-#include "CTimeBlockNames.h"
 #include "FakeTexts.h"
+#include "events/CEvents.h"
+#include "events/CInsulins.h"
+#include "time/CTimeBlockNames.h"
 
 using namespace OrviaData;
 using namespace VELORVIADATALib;

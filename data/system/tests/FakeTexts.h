@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "SatelliteText.h"
+#include "locale/SatelliteText.h"
 
 namespace OrviaData::testing {
 

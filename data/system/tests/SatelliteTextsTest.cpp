@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <set>
 
-#include "CEventCatalogue.h"
-#include "CInsulinCatalogue.h"
-#include "CPresentationTable.h"
-#include "CStandardTips.h"
-#include "CTimeBlockNames.h"
-#include "CUnitCatalogue.h"
+#include "events/CEventCatalogue.h"
+#include "events/CInsulinCatalogue.h"
 #include "platform/locale/SatelliteBundle.h"
+#include "presentation/CPresentationTable.h"
+#include "time/CTimeBlockNames.h"
+#include "tips/CStandardTips.h"
+#include "units/CUnitCatalogue.h"
 
 using namespace OrviaData;
 

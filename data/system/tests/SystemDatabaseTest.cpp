@@ -1,8 +1,8 @@
 // The store's questions to the access broker: the database file's path.
 #include <gtest/gtest.h>
 
-#include "SystemDatabase.h"
 #include "data/common/CCommonDatabase.h"
+#include "store/SystemDatabase.h"
 #include "testing/TempBeaconDatabase.h"
 
 using namespace OrviaData;
