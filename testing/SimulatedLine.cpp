@@ -21,22 +21,22 @@ int64_t steadyNowMs() {
 
 SimulatedLine::SimulatedLine(Kind kind, ByteHandler handler) : kind_(kind), handler_(std::move(handler)) {
   if (kind_ == Kind::PseudoTerminal) {
-    pty_ = std::make_unique<serial::PseudoTerminal>();
+    pty_ = std::make_unique<platform::serial::PseudoTerminal>();
     path_ = pty_->devicePath();
     thread_ = std::thread([this] { pump(); });
     return;
   }
   static std::atomic<int> lines{0};
   const std::string name = "simulated-line-" + std::to_string(++lines);
-  clock_ = std::make_shared<serial::VirtualClock>();
-  auto [near, far] = serial::MemoryLink::makePair(clock_);
+  clock_ = std::make_shared<platform::serial::VirtualClock>();
+  auto [near, far] = platform::serial::MemoryLink::makePair(clock_);
   far_ = std::move(far);
-  far_->onReceive([this](serial::MemoryLink& link) {
+  far_->onReceive([this](platform::serial::MemoryLink& link) {
     uint8_t byte = 0;
     while (link.readAvailable(&byte, 1) == 1) handler_(byte, clock_->nowMs());
   });
-  serial::MemoryPorts::publish(name, std::shared_ptr<serial::MemoryLink>(std::move(near)));
-  path_ = std::string(serial::kMemoryPathPrefix) + name;
+  platform::serial::MemoryPorts::publish(name, std::shared_ptr<platform::serial::MemoryLink>(std::move(near)));
+  path_ = std::string(platform::serial::kMemoryPathPrefix) + name;
 }
 
 SimulatedLine::~SimulatedLine() {
@@ -45,7 +45,7 @@ SimulatedLine::~SimulatedLine() {
     thread_.join();
   }
   if (kind_ == Kind::Memory) {
-    serial::MemoryPorts::withdraw(path_.substr(serial::kMemoryPathPrefix.size()));
+    platform::serial::MemoryPorts::withdraw(path_.substr(platform::serial::kMemoryPathPrefix.size()));
     far_->onReceive(nullptr);
   }
 }

@@ -47,9 +47,9 @@ class SimulatedLine {
   Kind kind_;
   ByteHandler handler_;
   std::string path_;
-  std::unique_ptr<serial::PseudoTerminal> pty_;
-  std::shared_ptr<serial::VirtualClock> clock_;
-  std::unique_ptr<serial::MemoryLink> far_;
+  std::unique_ptr<platform::serial::PseudoTerminal> pty_;
+  std::shared_ptr<platform::serial::VirtualClock> clock_;
+  std::unique_ptr<platform::serial::MemoryLink> far_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -26,7 +26,7 @@ TempBeaconDatabase::TempBeaconDatabase()
     databasePath_ = dir_.File("Data/Beacon.db");
     lockPath_ = dir_.File("Data/Beacon.lock");
     DatabaseSchema::createDatabase(databasePath_);
-    db::createDatabase(lockPath_);
+    platform::db::createDatabase(lockPath_);
     SetDatabaseValue("Path", databasePath_);
     SetDatabaseValue("Lock", lockPath_);
     platform::registry::RegKey target;

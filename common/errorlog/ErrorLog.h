@@ -39,4 +39,4 @@ HRESULT WriteErrorLogWithTime(const char* title, const char* message, SYSTEMTIME
 // the message table `module` has for it (else the system's standard text,
 // else nothing), a blank and the context in brackets ("%s [%s]"), at most
 // 1,023 characters. `module` may be null (system texts only).
-HRESULT LogError(HRESULT code, const char* context, const platform::MessageTable* module);
+HRESULT LogError(HRESULT code, const char* context, const platform::locale::MessageTable* module);

@@ -4,6 +4,28 @@
 #include <mutex>
 #include <vector>
 
+using platform::gdi::BITMAP;
+using platform::gdi::BITMAPINFO;
+using platform::gdi::CBM_INIT;
+using platform::gdi::CDC;
+using platform::gdi::CreateBitmap;
+using platform::gdi::CreateCompatibleBitmap;
+using platform::gdi::CreateDIBitmap;
+using platform::gdi::DIB_RGB_COLORS;
+using platform::gdi::DeleteObject;
+using platform::gdi::GetDIBits;
+using platform::gdi::GetObject;
+using platform::gdi::HBITMAP;
+using platform::gdi::HDC;
+using platform::gdi::HORZRES;
+using platform::gdi::HPALETTE;
+using platform::gdi::NOTSRCCOPY;
+using platform::gdi::SRCAND;
+using platform::gdi::SRCCOPY;
+using platform::gdi::SRCPAINT;
+using platform::gdi::VERTRES;
+using platform::gdi::WHITENESS;
+
 namespace {
 
 constexpr COLORREF kPaletteRelative = 0x02000000;

@@ -27,7 +27,7 @@ int CEnumText::GetText(std::int32_t value, std::optional<std::uint32_t> stringId
         return 0;
     std::string& text = cache_[value];
     if (text.empty()) {
-        const platform::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
+        const platform::locale::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
         if (satellite)
             text = CutToChars(satellite->FindString(*stringId).value_or(std::string{}), kMaxChars);
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::LocaleItem;
+using platform::locale::LocaleItem;
 
 constexpr std::string_view kPictureLetters = "hHmstdMyg";
 
@@ -79,7 +79,7 @@ std::string PictureNumber(int value, int count) { return Number(value, count >= 
 const std::string& Read(std::optional<std::string>& slot, unsigned long lcid, LocaleItem item)
 {
     if (!slot)
-        slot = platform::GetLocaleInfo(static_cast<platform::LCID>(lcid), item);
+        slot = platform::locale::GetLocaleInfo(static_cast<platform::locale::LCID>(lcid), item);
     return *slot;
 }
 
@@ -135,7 +135,7 @@ const std::string& CLocaleDateTime::DayName(int day, bool abbreviated)
     const int localeDay = day == DAY_SUNDAY ? 7 : day - 1;
     auto& slots = abbreviated ? dayAbbrevNames_ : dayNames_;
     return Read(slots[static_cast<std::size_t>(day - 1)], nameLocale_,
-                abbreviated ? platform::AbbrevDayNameItem(localeDay) : platform::DayNameItem(localeDay));
+                abbreviated ? platform::locale::AbbrevDayNameItem(localeDay) : platform::locale::DayNameItem(localeDay));
 }
 
 const std::string& CLocaleDateTime::MonthName(int month, bool abbreviated)
@@ -145,7 +145,7 @@ const std::string& CLocaleDateTime::MonthName(int month, bool abbreviated)
         return none;
     auto& slots = abbreviated ? monthAbbrevNames_ : monthNames_;
     return Read(slots[static_cast<std::size_t>(month - 1)], nameLocale_,
-                abbreviated ? platform::AbbrevMonthNameItem(month) : platform::MonthNameItem(month));
+                abbreviated ? platform::locale::AbbrevMonthNameItem(month) : platform::locale::MonthNameItem(month));
 }
 
 std::string CLocaleDateTime::Marker(bool pm)
@@ -153,7 +153,7 @@ std::string CLocaleDateTime::Marker(bool pm)
     const LocaleItem item = pm ? LocaleItem::PMDesignator : LocaleItem::AMDesignator;
     const std::string& own = Read(pm ? pmMarker_ : amMarker_, pictureLocale_, item);
     // A picture locale without markers borrows those of the name locale.
-    return own.empty() ? platform::GetLocaleInfo(static_cast<platform::LCID>(nameLocale_), item) : own;
+    return own.empty() ? platform::locale::GetLocaleInfo(static_cast<platform::locale::LCID>(nameLocale_), item) : own;
 }
 
 const std::string& CLocaleDateTime::Picture(char which)

@@ -43,7 +43,7 @@ std::string COrvEditMask::CreateEditMask(double maximum, short precision, E_CHAR
     if (precision > 0) {
         length += precision;
         length += static_cast<int>(platform::sys::Utf8Length(
-            platform::GetLocaleInfo(platform::LOCALE_USER_DEFAULT, platform::LocaleItem::DecimalSeparator)));
+            platform::locale::GetLocaleInfo(platform::locale::LOCALE_USER_DEFAULT, platform::locale::LocaleItem::DecimalSeparator)));
     }
     return CreateEditMask(length, set);
 }

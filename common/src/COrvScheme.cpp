@@ -7,6 +7,17 @@
 
 #include <cstring>
 
+using platform::gdi::CPalette;
+using platform::gdi::CreateFontIndirect;
+using platform::gdi::HDC;
+using platform::gdi::HFONT;
+using platform::gdi::HPALETTE;
+using platform::gdi::LF_FACESIZE;
+using platform::gdi::LOGFONT;
+using platform::gdi::LOGPIXELSY;
+using platform::gdi::RGB;
+using platform::gdi::ScreenDeviceCaps;
+
 namespace {
 
 constexpr COLORREF kColors[COrvScheme::kColorCount] = {
@@ -32,7 +43,7 @@ constexpr int kFaceBuffer = 64;
 CSchemeFontCache& Fonts()
 {
     static CSchemeFontCache fonts([](std::uint32_t id) -> std::optional<std::string> {
-        const platform::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
+        const platform::locale::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
         return satellite ? satellite->FindString(id) : std::nullopt;
     });
     return fonts;
@@ -97,7 +108,7 @@ HPALETTE COrvScheme::GetPalette()
 {
     CPalette& palette = ThePalette();
     if (!palette.GetSafeHandle()) {
-        const platform::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
+        const platform::locale::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
         const auto resource = satellite ? satellite->ReadFile("palette/213.pal") : std::nullopt;
         if (resource)
             palette.Attach(CRIFFPalette::Create(*resource));

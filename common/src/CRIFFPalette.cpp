@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+using platform::gdi::CreatePalette;
+using platform::gdi::HPALETTE;
+using platform::gdi::LOGPALETTE;
+using platform::gdi::PC_NOCOLLAPSE;
+
 HPALETTE CRIFFPalette::Create(std::string_view resource)
 {
     constexpr std::size_t kDataStart = 20;

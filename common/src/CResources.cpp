@@ -21,7 +21,7 @@ int CResources::GetLanguageCode(unsigned long locale, char* buffer, int size)
 {
     if (!buffer || size < 7)
         return 0;
-    const char* code = platform::LanguageCode(static_cast<platform::LCID>(locale));
+    const char* code = platform::locale::LanguageCode(static_cast<platform::locale::LCID>(locale));
     std::strcpy(buffer, code);
     return static_cast<int>(std::strlen(code));
 }
@@ -29,11 +29,11 @@ int CResources::GetLanguageCode(unsigned long locale, char* buffer, int size)
 std::string CResources::SatellitePath(const std::string& modulePath, unsigned long locale)
 {
     fs::path path(modulePath);
-    path.replace_filename(path.stem().string() + platform::LanguageCode(static_cast<platform::LCID>(locale)) + ".rcc");
+    path.replace_filename(path.stem().string() + platform::locale::LanguageCode(static_cast<platform::locale::LCID>(locale)) + ".rcc");
     return path.string();
 }
 
-const platform::SatelliteBundle* CResources::Load(unsigned long locale, HINSTANCE owner)
+const platform::locale::SatelliteBundle* CResources::Load(unsigned long locale, HINSTANCE owner)
 {
     Free();
     if (!owner)
@@ -44,7 +44,7 @@ const platform::SatelliteBundle* CResources::Load(unsigned long locale, HINSTANC
     std::error_code ec;
     if (!fs::exists(modulePath, ec))
         throw ExResources(E_GEN_MODULE_NOT_FOUND);
-    bundle_ = platform::SatelliteBundle::Load(SatellitePath(modulePath, locale));
+    bundle_ = platform::locale::SatelliteBundle::Load(SatellitePath(modulePath, locale));
     if (!bundle_)
         throw ExResources(E_GEN_RESOURCE_LOAD_FAILED);
     return bundle_.get();

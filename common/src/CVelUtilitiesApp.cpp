@@ -34,6 +34,6 @@ namespace VelUtilities {
 
 bool SetLocale(unsigned long locale) { return CVelUtilitiesApp::TheApp().SetLocale(locale); }
 
-const platform::SatelliteBundle* GetErrorModule() { return CVelUtilitiesApp::TheApp().GetErrorModule(); }
+const platform::locale::SatelliteBundle* GetErrorModule() { return CVelUtilitiesApp::TheApp().GetErrorModule(); }
 
 } // namespace VelUtilities

@@ -8,6 +8,17 @@
 
 #include <memory>
 
+using platform::gdi::CBitmap;
+using platform::gdi::CDC;
+using platform::gdi::CRect;
+using platform::gdi::DT_RASPRINTER;
+using platform::gdi::DeviceCaps;
+using platform::gdi::HBITMAP;
+using platform::gdi::HDC;
+using platform::gdi::ImageFromBitmap;
+using platform::gdi::POINT;
+using platform::gdi::RGB;
+
 namespace {
 
 constexpr COLORREF kBack = RGB(0, 128, 0);

@@ -10,6 +10,22 @@
 #include <map>
 #include <string>
 
+using platform::gdi::CDC;
+using platform::gdi::CFont;
+using platform::gdi::CPalette;
+using platform::gdi::DeviceCaps;
+using platform::gdi::FW_BOLD;
+using platform::gdi::FW_NORMAL;
+using platform::gdi::FW_SEMIBOLD;
+using platform::gdi::GetObject;
+using platform::gdi::GetPaletteEntries;
+using platform::gdi::HFONT;
+using platform::gdi::HPALETTE;
+using platform::gdi::LOGFONT;
+using platform::gdi::PALETTEENTRY;
+using platform::gdi::PC_NOCOLLAPSE;
+using platform::gdi::RGB;
+
 namespace {
 
 struct ColorCase {
@@ -141,7 +157,7 @@ TEST(COrvSchemeBundles, EveryLanguageDescribesEveryFontAndThePalette)
     ASSERT_NE(bin, nullptr);
     for (const char* lang : {"ENU", "ENG"}) {
         SCOPED_TRACE(lang);
-        auto bundle = platform::SatelliteBundle::Load(std::string(bin) + "/VelUtilities" + lang + ".rcc");
+        auto bundle = platform::locale::SatelliteBundle::Load(std::string(bin) + "/VelUtilities" + lang + ".rcc");
         ASSERT_TRUE(bundle);
         for (int i = 0; i < COrvScheme::kFontCount; ++i) {
             const auto text = bundle->FindString(CSchemeFontCache::StringId(i));

@@ -41,7 +41,7 @@ TEST_F(CResourcesTest, LoadsTheBundleOfTheLocalesLanguageCode)
     for (const LocaleCase& c : kLocales) {
         SCOPED_TRACE(c.locale);
         if (c.text) {
-            const platform::SatelliteBundle* bundle = resources.Load(c.locale, owner_);
+            const platform::locale::SatelliteBundle* bundle = resources.Load(c.locale, owner_);
             ASSERT_NE(bundle, nullptr);
             EXPECT_EQ(bundle, resources.Get());
             EXPECT_EQ(bundle->FindString(1), c.text);

@@ -28,7 +28,7 @@ TEST_F(CVelUtilitiesAppTest, FirstSatelliteServesLaterLocales)
     PlaceBundle("ENU");
     CVelUtilitiesApp app(owner_);
     ASSERT_TRUE(app.SetLocale(1031));
-    const platform::SatelliteBundle* german = app.GetErrorModule();
+    const platform::locale::SatelliteBundle* german = app.GetErrorModule();
     EXPECT_TRUE(app.SetLocale(1036));
     EXPECT_EQ(app.GetLocale(), 1036u);
     EXPECT_EQ(app.GetErrorModule(), german);
@@ -40,7 +40,7 @@ TEST(VelUtilitiesSetLocale, LoadsTheLibrarysOwnSatelliteOnce)
 {
     const bool wasSet = VelUtilities::GetErrorModule() != nullptr;
     ASSERT_TRUE(VelUtilities::SetLocale(2057));
-    const platform::SatelliteBundle* first = VelUtilities::GetErrorModule();
+    const platform::locale::SatelliteBundle* first = VelUtilities::GetErrorModule();
     ASSERT_NE(first, nullptr);
     if (!wasSet) {
         EXPECT_NE(first->FindMessage(0x4F2F0014)->find("colours"), std::string::npos);

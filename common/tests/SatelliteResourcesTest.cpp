@@ -31,7 +31,7 @@ std::map<std::uint32_t, std::string> Table(const fs::path& file)
     std::stringstream source;
     source << in.rdbuf();
     std::string error;
-    auto table = platform::ParseResourceTable(source.str(), &error);
+    auto table = platform::locale::ParseResourceTable(source.str(), &error);
     EXPECT_TRUE(table.has_value()) << file << " " << error;
     return table ? *table : std::map<std::uint32_t, std::string>{};
 }
@@ -71,7 +71,7 @@ TEST(SatelliteResources, BuiltBundlesLoadBesideTheLibrary)
     const fs::path bin = EnvFolder("BEACON_BIN_DIR");
     for (const char* lang : {"ENU", "ENG"}) {
         SCOPED_TRACE(lang);
-        auto bundle = platform::SatelliteBundle::Load((bin / (std::string("VelUtilities") + lang + ".rcc")).string());
+        auto bundle = platform::locale::SatelliteBundle::Load((bin / (std::string("VelUtilities") + lang + ".rcc")).string());
         ASSERT_TRUE(bundle);
         EXPECT_EQ(bundle->FindString(103), "Before Breakfast");
         EXPECT_EQ(bundle->FindMessage(0x4F2F0005), "Delete Records\nDo you want to delete the selected records?");

@@ -6,11 +6,11 @@
 class CFontHolder {
 public:
     // Holds a new font made from the description; false when none could be made.
-    bool InitializeFont(const LOGFONT& font) { return m_font.CreateFontIndirect(font); }
+    bool InitializeFont(const platform::gdi::LOGFONT& font) { return m_font.CreateFontIndirect(font); }
     void ReleaseFont() { m_font.DeleteObject(); }
     // The font, or null when the holder is empty.
-    HFONT GetFontHandle() const { return m_font; }
+    platform::gdi::HFONT GetFontHandle() const { return m_font; }
 
 private:
-    CFont m_font;
+    platform::gdi::CFont m_font;
 };

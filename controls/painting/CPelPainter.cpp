@@ -8,6 +8,40 @@
 #include <atomic>
 #include <mutex>
 
+using platform::gdi::BITMAP;
+using platform::gdi::BLACK_PEN;
+using platform::gdi::CBitmap;
+using platform::gdi::CBrush;
+using platform::gdi::CDC;
+using platform::gdi::CPen;
+using platform::gdi::CRect;
+using platform::gdi::DT_BOTTOM;
+using platform::gdi::DT_CENTER;
+using platform::gdi::DT_LEFT;
+using platform::gdi::DT_RIGHT;
+using platform::gdi::DT_SINGLELINE;
+using platform::gdi::DT_TOP;
+using platform::gdi::DT_VCENTER;
+using platform::gdi::DT_WORDBREAK;
+using platform::gdi::GetObject;
+using platform::gdi::GetStockObject;
+using platform::gdi::GetSystemMetrics;
+using platform::gdi::HBITMAP;
+using platform::gdi::HBRUSH;
+using platform::gdi::HFONT;
+using platform::gdi::HPALETTE;
+using platform::gdi::HPEN;
+using platform::gdi::POINT;
+using platform::gdi::PS_SOLID;
+using platform::gdi::RGB;
+using platform::gdi::SM_CXEDGE;
+using platform::gdi::SM_CXICON;
+using platform::gdi::SM_CYEDGE;
+using platform::gdi::SM_CYICON;
+using platform::gdi::SRCCOPY;
+using platform::gdi::TRANSPARENT;
+using platform::gdi::WHITE_PEN;
+
 namespace {
 
 constexpr COLORREF kPaletteRelative = 0x02000000;

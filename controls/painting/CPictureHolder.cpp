@@ -2,6 +2,15 @@
 
 #include <QPainter>
 
+using platform::gdi::BITMAP;
+using platform::gdi::CDC;
+using platform::gdi::CRect;
+using platform::gdi::GetObject;
+using platform::gdi::HBITMAP;
+using platform::gdi::HPALETTE;
+using platform::gdi::RECT;
+using platform::gdi::SRCCOPY;
+
 void CPictureHolder::Release()
 {
     m_ownedBitmap.DeleteObject();

@@ -18,22 +18,22 @@ public:
     short GetType() const { return m_type; }
     void CreateEmpty();
     // With `owns` the holder deletes the bitmap when it lets it go.
-    bool CreateFromBitmap(HBITMAP bitmap, HPALETTE palette = nullptr, bool owns = true);
+    bool CreateFromBitmap(platform::gdi::HBITMAP bitmap, platform::gdi::HPALETTE palette = nullptr, bool owns = true);
     bool CreateFromIcon(const QImage& icon);
     bool CreateFromMetafile(const QPicture& drawing, bool enhanced = false);
 
-    HBITMAP GetBitmap() const { return m_bitmap; }
-    HPALETTE GetPalette() const { return m_palette; }
+    platform::gdi::HBITMAP GetBitmap() const { return m_bitmap; }
+    platform::gdi::HPALETTE GetPalette() const { return m_palette; }
     // Draws the picture stretched to the rectangle.
-    void Render(CDC& dc, const RECT& bounds) const;
+    void Render(platform::gdi::CDC& dc, const platform::gdi::RECT& bounds) const;
 
 private:
     void Release();
 
     short m_type = PICTYPE_NONE;
-    HBITMAP m_bitmap = nullptr;
-    CBitmap m_ownedBitmap;
-    HPALETTE m_palette = nullptr;
+    platform::gdi::HBITMAP m_bitmap = nullptr;
+    platform::gdi::CBitmap m_ownedBitmap;
+    platform::gdi::HPALETTE m_palette = nullptr;
     QImage m_icon;
     QPicture m_drawing;
 };

@@ -10,6 +10,16 @@
 
 #include <string>
 
+using platform::gdi::BITMAP;
+using platform::gdi::CDC;
+using platform::gdi::CRect;
+using platform::gdi::CreateBitmapFromImage;
+using platform::gdi::DeviceCaps;
+using platform::gdi::GetObject;
+using platform::gdi::HBITMAP;
+using platform::gdi::POINT;
+using platform::gdi::RGB;
+
 using namespace PelControlsLib;
 
 namespace {

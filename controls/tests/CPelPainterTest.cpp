@@ -9,6 +9,14 @@
 
 #include <string>
 
+using platform::gdi::CRect;
+using platform::gdi::HFONT;
+using platform::gdi::HPEN;
+using platform::gdi::LOGFONT;
+using platform::gdi::POINT;
+using platform::gdi::RGB;
+using platform::gdi::TRANSPARENT;
+
 using namespace PelControlsLib;
 
 namespace {

@@ -27,8 +27,8 @@ constexpr const char* kConnectionPrefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data
 // The broker's state, one per process. The two data connection objects stay
 // for the life of the module and are reused by a later Open.
 struct BrokerState {
-    std::shared_ptr<db::Connection> lock;
-    platform::com::ComPtr<db::IDbConnection> connections[2];  // client-side, server-side
+    std::shared_ptr<platform::db::Connection> lock;
+    platform::com::ComPtr<platform::db::IDbConnection> connections[2];  // client-side, server-side
     DWORD key = 0;
 };
 
@@ -60,10 +60,10 @@ void logCodeText(HRESULT code, const std::string& description = {})
 void logCode(HRESULT code, const std::string& context) { LogError(code, context.c_str(), nullptr); }
 
 // Creates a connection object; false (and nothing made) when memory runs out.
-bool createConnection(std::shared_ptr<db::Connection>& out)
+bool createConnection(std::shared_ptr<platform::db::Connection>& out)
 {
     try {
-        out = db::Connection::create();
+        out = platform::db::Connection::create();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -185,11 +185,11 @@ HRESULT CoDatabaseAccess::LockDatabaseAccess()
         return E_DBA_PROGRAM_ERR;
     }
     try {
-        s.lock->setCursorLocation(db::CursorLocation::Server);
-        s.lock->setMode(db::ConnectMode::ShareExclusive);
+        s.lock->setCursorLocation(platform::db::CursorLocation::Server);
+        s.lock->setMode(platform::db::ConnectMode::ShareExclusive);
         s.lock->open(connectionString.substr(std::string(kConnectionPrefix).size()));
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", "CoDatabaseAccess::LockDatabaseAccess(): Unable to open connection.");
         logCode(e.code(), connectionString);
         logCodeText(e.code(), e.what());
@@ -209,8 +209,8 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
     std::string failureText;
     auto& object = s.connections[cursor];
     if (!object) {
-        std::shared_ptr<db::Connection> connection;
-        hr = createConnection(connection) ? db::CreateConnectionObject(connection, object.ReleaseAndGetAddressOf())
+        std::shared_ptr<platform::db::Connection> connection;
+        hr = createConnection(connection) ? platform::db::CreateConnectionObject(connection, object.ReleaseAndGetAddressOf())
                                           : E_OUTOFMEMORY;
         if (FAILED(hr)) {
             logCode(hr, "CreateInstance " + side + " Connection failed.");
@@ -220,10 +220,10 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
     if (SUCCEEDED(failure)) {
         try {
             auto connection = object->GetConnection();
-            connection->setCursorLocation(cursor == CLIENT_SIDE_CURSOR ? db::CursorLocation::Client : db::CursorLocation::Server);
+            connection->setCursorLocation(cursor == CLIENT_SIDE_CURSOR ? platform::db::CursorLocation::Client : platform::db::CursorLocation::Server);
             connection->open(connectionString.substr(std::string(kConnectionPrefix).size()));
             return S_OK;
-        } catch (const db::DbError& e) {
+        } catch (const platform::db::DbError& e) {
             logCode(e.code(), "Open " + side + " Connection failed.");
             failure = e.code();
             failureText = e.what();
@@ -244,7 +244,7 @@ HRESULT CoDatabaseAccess::CheckDatabaseContent()
     std::string fault;
     try {
         fault = DatabaseCheck::ForeignFault(*state().connections[SERVER_SIDE_CURSOR]->GetConnection());
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         fault = e.what();
     }
     if (fault.empty()) return S_OK;
@@ -301,7 +301,7 @@ HRESULT CoDatabaseAccess::CloseDataConnection(int cursor)
     try {
         if (connection->isOpen()) connection->close();
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         const std::string text = std::string("CoDatabaseAccess: Unable to close ") + sideName(cursor) + " cursor connection.";
         WriteErrorLog("E_ADO_UNKNOWN_ERR", text.c_str());
         logCodeText(e.code(), e.what());
@@ -317,7 +317,7 @@ HRESULT CoDatabaseAccess::ReleaseDatabaseLock()
         if (s.lock->isOpen()) s.lock->close();
         s.lock.reset();
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         WriteErrorLog("E_ADO_UNKNOWN_ERR", "CoDatabaseAccess::ReleaseDatabaseLock(): Caught exception.");
         logCodeText(e.code(), e.what());
         return E_ADO_UNKNOWN_ERR;

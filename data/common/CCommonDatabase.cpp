@@ -22,7 +22,7 @@ constexpr const char* kTableNames[CCommonDatabase::kTableCount] = {
 struct LayerState {
     DWORD key = 0;
     platform::com::ComPtr<VELDBACCESSLib::IConnections> broker;
-    platform::com::ComPtr<db::IDbConnection> connections[2];  // client-side, server-side
+    platform::com::ComPtr<platform::db::IDbConnection> connections[2];  // client-side, server-side
 };
 
 LayerState& state()
@@ -68,7 +68,7 @@ HRESULT CCommonDatabase::CreateConnection(int cursor)
         return E_ADO_COULD_NOT_CONNECT;
     }
     // The broker lends its pointer; this query takes the layer's own reference.
-    platform::com::ComPtr<db::IDbConnection> own;
+    platform::com::ComPtr<platform::db::IDbConnection> own;
     hr = lent ? lent->QueryInterface(own.ReleaseAndGetAddressOf()) : E_NOINTERFACE;
     if (FAILED(hr) && hr != E_NOINTERFACE) {
         ReportAdoError("E_ADO_COULD_NOT_CONNECT", hr, "CCommonDatabase::CreateConnection() - Unable to get database connection.");
@@ -78,7 +78,7 @@ HRESULT CCommonDatabase::CreateConnection(int cursor)
     return S_OK;
 }
 
-std::shared_ptr<db::Connection> CCommonDatabase::Connection(int cursor)
+std::shared_ptr<platform::db::Connection> CCommonDatabase::Connection(int cursor)
 {
     if (cursor != kClientSide && cursor != kServerSide) return nullptr;
     auto& held = state().connections[cursor];
@@ -98,7 +98,7 @@ HRESULT CCommonDatabase::BeginTran(int cursor, long* nestingLevel)
         const long level = connection->beginTrans();
         if (nestingLevel) *nestingLevel = level;
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         return reportTransactionError("E_ADO_BEGIN_TRAN_ERROR", e.code(), "in CCommonDatabase::BeginTran()", E_ADO_BEGIN_TRAN_ERROR);
     }
 }
@@ -107,10 +107,10 @@ HRESULT CCommonDatabase::CommitTran(int cursor)
 {
     auto connection = Connection(cursor);
     try {
-        if (!connection) throw db::DbError(E_POINTER, "No connection.");
+        if (!connection) throw platform::db::DbError(E_POINTER, "No connection.");
         connection->commitTrans();
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         return reportTransactionError("E_ADO_COMMIT_TRAN_ERROR", e.code(), "in CCommonDatabase::CommitTran()", E_ADO_COMMIT_TRAN_ERROR);
     }
 }
@@ -119,31 +119,31 @@ HRESULT CCommonDatabase::RollbackTran(int cursor)
 {
     auto connection = Connection(cursor);
     try {
-        if (!connection) throw db::DbError(E_POINTER, "No connection.");
+        if (!connection) throw platform::db::DbError(E_POINTER, "No connection.");
         connection->rollbackTrans();
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         return reportTransactionError("E_ADO_ROLLBACK_TRAN_ERROR", e.code(), "in CCommonDatabase::RollbackTran()",
                                       E_ADO_ROLLBACK_TRAN_ERROR);
     }
 }
 
-void CCommonDatabase::OpenRecordset(std::shared_ptr<db::Recordset>& recordset, std::string_view source, bool text,
-                                    bool writable, int cursor, std::span<const db::Value> parameters)
+void CCommonDatabase::OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text,
+                                    bool writable, int cursor, std::span<const platform::db::Value> parameters)
 {
-    recordset = db::Recordset::create();
+    recordset = platform::db::Recordset::create();
     const bool serverSide = cursor == kServerSide;
     auto connection = Connection(serverSide ? kServerSide : kClientSide);
-    if (!connection) throw db::DbError(db::kErrNoConnection, "The data store has no database connection.", "OpenRecordset");
-    const db::LockType lock = !writable ? db::LockType::ReadOnly
-                                        : (cursor == kClientSide ? db::LockType::BatchOptimistic : db::LockType::Optimistic);
-    recordset->open(source, connection, db::CursorType::Static, lock, text ? db::CommandType::Text : db::CommandType::Table,
+    if (!connection) throw platform::db::DbError(platform::db::kErrNoConnection, "The data store has no database connection.", "OpenRecordset");
+    const platform::db::LockType lock = !writable ? platform::db::LockType::ReadOnly
+                                        : (cursor == kClientSide ? platform::db::LockType::BatchOptimistic : platform::db::LockType::Optimistic);
+    recordset->open(source, connection, platform::db::CursorType::Static, lock, text ? platform::db::CommandType::Text : platform::db::CommandType::Table,
                     parameters);
     // Client-side sets live on their own, so they can be handed to other modules.
     if (!serverSide && recordset->isOpen()) recordset->setActiveConnection(nullptr);
 }
 
-void CCommonDatabase::CloseRecordset(const std::shared_ptr<db::Recordset>& recordset) noexcept
+void CCommonDatabase::CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept
 {
     if (recordset && recordset->isOpen()) recordset->close();
 }

@@ -39,7 +39,7 @@ public:
     // the connection held before.
     static HRESULT CreateConnection(int cursor);
     // The connection held for a cursor kind, or null.
-    static std::shared_ptr<db::Connection> Connection(int cursor);
+    static std::shared_ptr<platform::db::Connection> Connection(int cursor);
 
     // The transaction of a save. BeginTran creates the connection when
     // missing; Commit and Rollback need it. Failures are logged and give
@@ -53,17 +53,17 @@ public:
     // server-side and stays attached; 0 and 2 are client-side and detached
     // once read. Writable sets lock batch-optimistic for 0 and optimistic
     // otherwise; read-only sets are read-only. Database errors raise
-    // db::DbError to the caller.
-    static void OpenRecordset(std::shared_ptr<db::Recordset>& recordset, std::string_view source, bool text, bool writable,
-                              int cursor, std::span<const db::Value> parameters = {});
-    static void OpenRecordset(std::shared_ptr<db::Recordset>& recordset, std::string_view source, bool text, bool writable,
-                              int cursor, std::initializer_list<db::Value> parameters)
+    // platform::db::DbError to the caller.
+    static void OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text, bool writable,
+                              int cursor, std::span<const platform::db::Value> parameters = {});
+    static void OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text, bool writable,
+                              int cursor, std::initializer_list<platform::db::Value> parameters)
     {
         OpenRecordset(recordset, source, text, writable, cursor,
-                      std::span<const db::Value>(parameters.begin(), parameters.size()));
+                      std::span<const platform::db::Value>(parameters.begin(), parameters.size()));
     }
     // Closes an open set; never fails.
-    static void CloseRecordset(const std::shared_ptr<db::Recordset>& recordset) noexcept;
+    static void CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept;
 
     // Copies the table's name into `buffer` and returns its length; 0 (buffer
     // untouched) for an unknown index or a name that does not fit.

@@ -10,16 +10,16 @@
 namespace {
 
 // The rows of a statement, each as its values joined by blanks (NULL for no value).
-std::vector<std::string> Rows(db::Connection& connection, const char* sql, std::initializer_list<db::Value> parameters = {})
+std::vector<std::string> Rows(platform::db::Connection& connection, const char* sql, std::initializer_list<platform::db::Value> parameters = {})
 {
-    auto set = db::Recordset::create();
-    set->open(sql, connection.shared_from_this(), db::CursorType::Static, db::LockType::ReadOnly,
-              db::CommandType::Text, parameters);
+    auto set = platform::db::Recordset::create();
+    set->open(sql, connection.shared_from_this(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+              platform::db::CommandType::Text, parameters);
     std::vector<std::string> rows;
     for (; !set->eof(); set->moveNext()) {
         std::string row;
         for (int i = 0; i < set->fieldCount(); ++i) {
-            const db::Value value = set->value(i);
+            const platform::db::Value value = set->value(i);
             row += (i ? " " : "") + (value.isNull() ? std::string("NULL") : value.toText());
         }
         rows.push_back(std::move(row));
@@ -28,7 +28,7 @@ std::vector<std::string> Rows(db::Connection& connection, const char* sql, std::
 }
 
 // A table's columns in order: name, declared type, not-null, default, key position.
-std::vector<std::string> Columns(db::Connection& connection, const std::string& table)
+std::vector<std::string> Columns(platform::db::Connection& connection, const std::string& table)
 {
     return Rows(connection, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1) ORDER BY cid",
                 {table});
@@ -36,7 +36,7 @@ std::vector<std::string> Columns(db::Connection& connection, const std::string& 
 
 // A table's indexes, a line per key column: index name, uniqueness, partial,
 // column, collation, descending.
-std::vector<std::string> Indexes(db::Connection& connection, const std::string& table)
+std::vector<std::string> Indexes(platform::db::Connection& connection, const std::string& table)
 {
     return Rows(connection,
                 "SELECT i.name, i.\"unique\", i.partial, c.name, c.coll, c.\"desc\" "
@@ -74,14 +74,14 @@ public:
     {
         std::error_code stale;
         std::filesystem::remove(file_.path, stale);  // left by a check that was cut off
-        db::createDatabase(file_.path);
-        connection_ = db::Connection::create();
+        platform::db::createDatabase(file_.path);
+        connection_ = platform::db::Connection::create();
         connection_->open(file_.path);
         const auto all = DatabaseSchema::scripts();
         const auto end = std::find_if(all.begin(), all.end(), [&](const SchemaScript& s) { return s.version > version; });
         DatabaseSchema::upgrade(*connection_, all.subspan(0, static_cast<std::size_t>(end - all.begin())));
     }
-    db::Connection& connection() { return *connection_; }
+    platform::db::Connection& connection() { return *connection_; }
 
 private:
     struct RemovedFile {
@@ -93,12 +93,12 @@ private:
         }
     };
     RemovedFile file_;                             // removed after the connection is closed
-    std::shared_ptr<db::Connection> connection_;   // closes when destroyed
+    std::shared_ptr<platform::db::Connection> connection_;   // closes when destroyed
 };
 
 }  // namespace
 
-std::string DatabaseCheck::ForeignFault(db::Connection& connection)
+std::string DatabaseCheck::ForeignFault(platform::db::Connection& connection)
 {
     const int version = DatabaseSchema::version(connection);
     if (version < 1) return "the file holds no tables of this program";
@@ -115,10 +115,10 @@ std::string DatabaseCheck::ForeignFault(db::Connection& connection)
     return {};
 }
 
-std::string DatabaseCheck::SchemaFault(db::Connection& connection)
+std::string DatabaseCheck::SchemaFault(platform::db::Connection& connection)
 {
     Reference reference(connection.path(), DatabaseSchema::version(connection));
-    db::Connection& wanted = reference.connection();
+    platform::db::Connection& wanted = reference.connection();
     for (const std::string& table :
          Rows(wanted, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite?_%' ESCAPE '?' "
                       "ORDER BY name")) {

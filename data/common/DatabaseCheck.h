@@ -11,14 +11,14 @@
 class DatabaseCheck {
 public:
     // A database of this program: a schema version this program has scripts
-    // for and a DATABASE_INFO row. Raises db::DbError when the file cannot be
+    // for and a DATABASE_INFO row. Raises platform::db::DbError when the file cannot be
     // read at all.
-    static std::string ForeignFault(db::Connection& connection);
+    static std::string ForeignFault(platform::db::Connection& connection);
     // Every table the schema scripts up to the database's version create is
     // there with the same columns in the same order (name, declared type,
     // not-null, default, key) and the same indexes (name, uniqueness,
     // columns, collations). Extra tables are let be. The reference database
-    // is built beside the checked file and removed again. Raises db::DbError
+    // is built beside the checked file and removed again. Raises platform::db::DbError
     // when either database cannot be read or the reference cannot be made.
-    static std::string SchemaFault(db::Connection& connection);
+    static std::string SchemaFault(platform::db::Connection& connection);
 };

@@ -8,20 +8,20 @@ std::span<const SchemaScript> DatabaseSchema::scripts() { return schemaScripts()
 
 int DatabaseSchema::latestVersion() { return scripts().empty() ? 0 : scripts().back().version; }
 
-int DatabaseSchema::version(db::Connection& connection)
+int DatabaseSchema::version(platform::db::Connection& connection)
 {
-    auto rs = db::Recordset::create();
-    rs->open("PRAGMA user_version", connection.shared_from_this(), db::CursorType::Static, db::LockType::ReadOnly,
-             db::CommandType::Text);
+    auto rs = platform::db::Recordset::create();
+    rs->open("PRAGMA user_version", connection.shared_from_this(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+             platform::db::CommandType::Text);
     return rs->value(0).toInt32();
 }
 
-void DatabaseSchema::upgrade(db::Connection& connection, std::span<const SchemaScript> scripts)
+void DatabaseSchema::upgrade(platform::db::Connection& connection, std::span<const SchemaScript> scripts)
 {
     const int current = version(connection);
     const int latest = scripts.empty() ? 0 : scripts.back().version;
     if (current > latest)
-        connection.fail(db::DbError(db::kErrIllegalOperation,
+        connection.fail(platform::db::DbError(platform::db::kErrIllegalOperation,
                                     "The database has schema version " + std::to_string(current) +
                                         ", newer than this program's " + std::to_string(latest) + ".",
                                     "DatabaseSchema::Upgrade"));
@@ -34,7 +34,7 @@ void DatabaseSchema::upgrade(db::Connection& connection, std::span<const SchemaS
             connection.executeScript(std::string(script.sql));
             connection.execute("PRAGMA user_version = " + std::to_string(script.version));
             connection.commitTrans();
-        } catch (const db::DbError&) {
+        } catch (const platform::db::DbError&) {
             if (connection.transactionLevel() > 0) connection.rollbackTrans();
             throw;
         }
@@ -46,12 +46,12 @@ void DatabaseSchema::upgrade(db::Connection& connection, std::span<const SchemaS
 
 void DatabaseSchema::createDatabase(const std::filesystem::path& path)
 {
-    db::createDatabase(path);
+    platform::db::createDatabase(path);
     try {
-        auto connection = db::Connection::create();
+        auto connection = platform::db::Connection::create();
         connection->open(path);
         upgrade(*connection);
-    } catch (const db::DbError&) {
+    } catch (const platform::db::DbError&) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         throw;

@@ -20,13 +20,13 @@ public:
     static std::span<const SchemaScript> scripts();
     static int latestVersion();
     // The schema version of an open database (0 for an empty one).
-    static int version(db::Connection& connection);
+    static int version(platform::db::Connection& connection);
     // Applies every script above the database's version, each in a
     // transaction of its own together with the new version number; a failing
     // script leaves the database at the version before it. A database newer
-    // than the scripts is refused (raises db::DbError). After new scripts,
+    // than the scripts is refused (raises platform::db::DbError). After new scripts,
     // outside a caller's transaction, the file is compacted.
-    static void upgrade(db::Connection& connection, std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
+    static void upgrade(platform::db::Connection& connection, std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
     // Creates a new database file with the latest schema. An existing file is
     // refused, never overwritten; a failure removes the half-made file.
     static void createDatabase(const std::filesystem::path& path);

@@ -88,7 +88,7 @@ class MeterConnection {
   LastError& error_;
   ReferenceDate reference_;
   Timing timing_;
-  std::unique_ptr<serial::Port> port_;
+  std::unique_ptr<platform::serial::Port> port_;
   bool speedCommandEnabled_ = false;
   int32_t readTimeout_ = 500;
   int32_t writePacing_ = 0;

@@ -7,6 +7,6 @@
 
 namespace platform::com {
 
-const platform::MessageTable& SystemMessageTable();
+const platform::locale::MessageTable& SystemMessageTable();
 
 } // namespace platform::com

@@ -15,7 +15,7 @@
 #include "platform/db/Types.h"
 #include "platform/db/Value.h"
 
-namespace db {
+namespace platform::db {
 
 namespace detail {
 class Session;
@@ -101,4 +101,4 @@ private:
     std::vector<Error> errors_;
 };
 
-}  // namespace db
+}  // namespace platform::db

@@ -8,7 +8,7 @@
 
 #include "platform/db/Value.h"
 
-namespace db {
+namespace platform::db {
 
 enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
@@ -36,4 +36,4 @@ struct Criteria {
 // The OLE automation date of a calendar date and time of day.
 double makeOleDate(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 
-}  // namespace db
+}  // namespace platform::db

@@ -9,7 +9,7 @@
 
 #include "platform/com/HResult.h"
 
-namespace db {
+namespace platform::db {
 
 // HRESULTs of the database layer (facility 0x0A, the record-set library's).
 inline constexpr HRESULT kErrInvalidArgument = MakeHResult(0x800A0BB9u);     // argument out of range or of the wrong kind
@@ -48,4 +48,4 @@ private:
     Error error_;
 };
 
-}  // namespace db
+}  // namespace platform::db

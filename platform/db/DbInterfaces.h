@@ -10,7 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
-namespace db {
+namespace platform::db {
 
 struct IDbConnection : IUnknown {
     BEACON_INTERFACE_ID("{17899F4C-5E50-4C70-BA2C-75C3D3802EE3}")
@@ -37,4 +37,4 @@ HRESULT CreateRecordsetObject(std::shared_ptr<Recordset> recordset, IDbRecordset
 std::shared_ptr<Connection> ConnectionOf(IUnknown* unknown);
 std::shared_ptr<Recordset> RecordsetOf(IUnknown* unknown);
 
-}  // namespace db
+}  // namespace platform::db

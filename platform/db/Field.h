@@ -4,7 +4,7 @@
 
 #include "platform/db/Types.h"
 
-namespace db {
+namespace platform::db {
 
 struct FieldInfo {
     std::string name;
@@ -21,4 +21,4 @@ struct FieldInfo {
 // Empty, to be settled from the values read.
 void describeDeclaredType(const char* declaredType, FieldInfo& field);
 
-}  // namespace db
+}  // namespace platform::db

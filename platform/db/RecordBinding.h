@@ -6,8 +6,8 @@
 //
 //   struct DiaryRow { std::int32_t id = 0; std::uint32_t patient = 0; double dateTime = 0; ... };
 //   DiaryRow row;
-//   db::RecordBinding binding;
-//   binding.bind(1, row.id, db::RecordBinding::ReadOnly).bind(2, row.patient).bind(3, row.dateTime);
+//   platform::db::RecordBinding binding;
+//   binding.bind(1, row.id, platform::db::RecordBinding::ReadOnly).bind(2, row.patient).bind(3, row.dateTime);
 //   recordset->bind(binding);
 //
 // The binding keeps pointers to the buffer: the buffer and the binding must
@@ -20,7 +20,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Value.h"
 
-namespace db {
+namespace platform::db {
 
 class Recordset;
 
@@ -64,4 +64,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace db
+}  // namespace platform::db

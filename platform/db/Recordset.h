@@ -32,7 +32,7 @@
 #include "platform/db/Types.h"
 #include "platform/db/Value.h"
 
-namespace db {
+namespace platform::db {
 
 namespace detail {
 struct RowStore;
@@ -236,4 +236,4 @@ private:
     RecordBinding* binding_ = nullptr;
 };
 
-}  // namespace db
+}  // namespace platform::db

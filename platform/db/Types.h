@@ -4,7 +4,7 @@
 // stored settings speaking those numbers keep their meaning.
 #include <cstdint>
 
-namespace db {
+namespace platform::db {
 
 enum class CursorLocation { Server = 2, Client = 3 };
 
@@ -71,4 +71,4 @@ struct Bookmark {
     friend auto operator<=>(const Bookmark&, const Bookmark&) = default;
 };
 
-}  // namespace db
+}  // namespace platform::db

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace db {
+namespace platform::db {
 
 // What a value holds. Empty is "never set" (a field of a new row before it is
 // written); Null is the database's NULL. Dates are OLE automation dates
@@ -112,4 +112,4 @@ std::weak_ordering compareValues(const Value& a, const Value& b);
 // the way the database's UNICODE_NOCASE collation compares names.
 std::weak_ordering compareTextNoCase(std::string_view a, std::string_view b);
 
-}  // namespace db
+}  // namespace platform::db

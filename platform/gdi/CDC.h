@@ -26,6 +26,8 @@
 
 class QPainter;
 
+namespace platform::gdi {
+
 struct TEXTMETRIC {
     int tmHeight = 0;
     int tmAscent = 0;
@@ -243,3 +245,5 @@ int GetDIBits(HDC dc, HBITMAP bitmap, unsigned startScan, unsigned lines, void* 
 // `init` holds CBM_INIT.
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER& header, unsigned init, const void* bits,
                        const BITMAPINFO& info, unsigned usage);
+
+} // namespace platform::gdi

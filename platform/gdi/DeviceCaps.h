@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace platform::gdi {
+
 struct DeviceCaps {
     int technology = DT_RASDISPLAY;
     int horzRes = 1024; // pixels
@@ -29,3 +31,5 @@ struct DeviceCaps {
 DeviceCaps ScreenDeviceCaps();
 // Replaces the screen's capabilities for this process (nothing restores them).
 void SetScreenDeviceCaps(std::optional<DeviceCaps> caps);
+
+} // namespace platform::gdi

@@ -5,6 +5,8 @@
 // settings and peer modules use the numbers.
 #include <cstdint>
 
+namespace platform::gdi {
+
 // Pen styles.
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
@@ -173,3 +175,5 @@ inline constexpr int RGN_ERROR = 0;
 inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
 inline constexpr int COMPLEXREGION = 3;
+
+} // namespace platform::gdi

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace platform::gdi {
+
 struct LOGPEN {
     int lopnStyle = PS_SOLID;
     int lopnWidth = 0; // logical units; 0 is one device pixel
@@ -137,7 +139,7 @@ public:
     HGDIOBJ Detach() { return std::exchange(m_hObject, nullptr); }
     bool DeleteObject()
     {
-        return m_hObject ? ::DeleteObject(std::exchange(m_hObject, nullptr)) : false;
+        return m_hObject ? platform::gdi::DeleteObject(std::exchange(m_hObject, nullptr)) : false;
     }
 
 protected:
@@ -148,8 +150,8 @@ class CPen : public CGdiObject {
 public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
-    bool CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
-    bool CreatePenIndirect(const LOGPEN& pen) { return Attach(::CreatePenIndirect(pen)); }
+    bool CreatePen(int style, int width, COLORREF color) { return Attach(platform::gdi::CreatePen(style, width, color)); }
+    bool CreatePenIndirect(const LOGPEN& pen) { return Attach(platform::gdi::CreatePenIndirect(pen)); }
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
 };
 
@@ -157,15 +159,15 @@ class CBrush : public CGdiObject {
 public:
     CBrush() = default;
     explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
-    bool CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
-    bool CreateHatchBrush(int hatch, COLORREF color) { return Attach(::CreateHatchBrush(hatch, color)); }
-    bool CreatePatternBrush(HBITMAP pattern) { return Attach(::CreatePatternBrush(pattern)); }
+    bool CreateSolidBrush(COLORREF color) { return Attach(platform::gdi::CreateSolidBrush(color)); }
+    bool CreateHatchBrush(int hatch, COLORREF color) { return Attach(platform::gdi::CreateHatchBrush(hatch, color)); }
+    bool CreatePatternBrush(HBITMAP pattern) { return Attach(platform::gdi::CreatePatternBrush(pattern)); }
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
 };
 
 class CFont : public CGdiObject {
 public:
-    bool CreateFontIndirect(const LOGFONT& font) { return Attach(::CreateFontIndirect(font)); }
+    bool CreateFontIndirect(const LOGFONT& font) { return Attach(platform::gdi::CreateFontIndirect(font)); }
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
 };
 
@@ -173,24 +175,26 @@ class CBitmap : public CGdiObject {
 public:
     bool CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel, const void* bits)
     {
-        return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
+        return Attach(platform::gdi::CreateBitmap(width, height, planes, bitsPerPixel, bits));
     }
     bool CreateCompatibleBitmap(CDC* dc, int width, int height);
-    bool GetBitmap(BITMAP* out) const { return out && ::GetObject(static_cast<HBITMAP>(m_hObject), *out); }
+    bool GetBitmap(BITMAP* out) const { return out && platform::gdi::GetObject(static_cast<HBITMAP>(m_hObject), *out); }
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
 
 class CPalette : public CGdiObject {
 public:
-    bool CreatePalette(const LOGPALETTE& palette) { return Attach(::CreatePalette(palette)); }
-    unsigned GetEntryCount() const { return ::GetPaletteEntries(*this, 0, 0, nullptr); }
+    bool CreatePalette(const LOGPALETTE& palette) { return Attach(platform::gdi::CreatePalette(palette)); }
+    unsigned GetEntryCount() const { return platform::gdi::GetPaletteEntries(*this, 0, 0, nullptr); }
     operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
 };
 
 class CRgn : public CGdiObject {
 public:
-    bool CreateRectRgn(int l, int t, int r, int b) { return Attach(::CreateRectRgn(l, t, r, b)); }
-    bool CreateRectRgnIndirect(const RECT& rect) { return Attach(::CreateRectRgnIndirect(rect)); }
-    int CombineRgn(HRGN a, HRGN b, int mode) { return ::CombineRgn(*this, a, b, mode); }
+    bool CreateRectRgn(int l, int t, int r, int b) { return Attach(platform::gdi::CreateRectRgn(l, t, r, b)); }
+    bool CreateRectRgnIndirect(const RECT& rect) { return Attach(platform::gdi::CreateRectRgnIndirect(rect)); }
+    int CombineRgn(HRGN a, HRGN b, int mode) { return platform::gdi::CombineRgn(*this, a, b, mode); }
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
 };
+
+} // namespace platform::gdi

@@ -9,6 +9,8 @@
 // (0x01) colours.
 using COLORREF = std::uint32_t;
 
+namespace platform::gdi {
+
 constexpr COLORREF RGB(int r, int g, int b)
 {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
@@ -121,3 +123,5 @@ using HRGN = struct GdiRegionTag*;
 class CDC;
 // A device context handle is the address of its CDC.
 using HDC = CDC*;
+
+} // namespace platform::gdi

@@ -3,6 +3,8 @@
 // control draws the same whatever the desktop theme.
 #include "platform/gdi/GdiObjects.h"
 
+namespace platform::gdi {
+
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_BACKGROUND = 1;
 inline constexpr int COLOR_ACTIVECAPTION = 2;
@@ -69,3 +71,5 @@ COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 // A system metric in pixels; screen sizes come from ScreenDeviceCaps(); 0 for an unknown index.
 int GetSystemMetrics(int index);
+
+} // namespace platform::gdi

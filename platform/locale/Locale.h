@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::locale {
 
 // Locale items as the platform's information call names them.
 enum class LocaleItem : int {
@@ -58,4 +58,4 @@ enum CompareFlags : unsigned {
 int CompareText(std::string_view a, std::string_view b, unsigned flags = CompareIgnoreCase);
 inline bool EqualNoCase(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
 
-} // namespace platform
+} // namespace platform::locale

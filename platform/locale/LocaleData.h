@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace platform::locale {
 
 using LCID = std::uint32_t;
 
@@ -48,4 +48,4 @@ const LocaleData* FindLocale(LCID lcid);
 // Every locale the table holds, in identifier order.
 std::array<LCID, 10> KnownLocales();
 
-} // namespace platform
+} // namespace platform::locale

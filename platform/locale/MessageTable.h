@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::locale {
 
 class MessageTable {
 public:
@@ -17,4 +17,4 @@ public:
     virtual std::optional<std::string> FindMessage(std::uint32_t id) const = 0;
 };
 
-} // namespace platform
+} // namespace platform::locale

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::locale {
 
 class SatelliteBundle : public MessageTable {
 public:
@@ -56,4 +56,4 @@ private:
 std::optional<std::map<std::uint32_t, std::string>> ParseResourceTable(const std::string& source,
                                                                        std::string* error = nullptr);
 
-} // namespace platform
+} // namespace platform::locale

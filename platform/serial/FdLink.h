@@ -9,7 +9,7 @@
 
 #include "platform/serial/Link.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 
 class FdLink final : public Link {
  public:
@@ -44,4 +44,4 @@ class FdLink final : public Link {
   uint32_t frame_ = 0, parity_ = 0, overrun_ = 0, brk_ = 0, bufOverrun_ = 0;
 };
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

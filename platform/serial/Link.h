@@ -7,7 +7,7 @@
 
 #include "platform/serial/SerialTypes.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 
 class Link {
  public:
@@ -36,4 +36,4 @@ class Link {
   virtual void sleepMs(uint32_t ms) = 0;
 };
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

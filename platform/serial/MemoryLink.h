@@ -12,7 +12,7 @@
 
 #include "platform/serial/Link.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 
 class VirtualClock {
  public:
@@ -83,4 +83,4 @@ class MemoryLink final : public Link {
   uint32_t extraStatus_ = 0;
 };
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

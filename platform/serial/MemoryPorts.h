@@ -15,7 +15,7 @@
 #include "platform/serial/Link.h"
 #include "platform/serial/MemoryLink.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 
 inline constexpr std::string_view kMemoryPathPrefix = "memory:";
 
@@ -33,4 +33,4 @@ class MemoryPorts {
   static std::unique_ptr<Link> open(const std::string& path, uint32_t& lastError);
 };
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -10,7 +10,7 @@
 #include "platform/serial/Link.h"
 #include "platform/serial/SerialTypes.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 
 class Port {
  public:
@@ -81,4 +81,4 @@ std::string devicePathOf(int comNumber);
 // The number n of a name "COMn" (case ignored, n from 1); 0 when it is none.
 int comNumberOf(const std::string& name);
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace beacon::serial {
+namespace platform::serial {
 
 class PseudoTerminal {
  public:
@@ -29,4 +29,4 @@ class PseudoTerminal {
   std::string path_;
 };
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

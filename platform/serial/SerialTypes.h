@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace beacon::serial {
+namespace platform::serial {
 
 enum class Parity : uint8_t { None, Odd, Even, Mark, Space };
 enum class StopBits : uint8_t { One, OneAndHalf, Two };
@@ -68,4 +68,4 @@ struct QueueCounts {
   uint32_t outQueue = 0;
 };
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -27,17 +27,17 @@ bool CreateDatabase(InstallContext& context)
                 return context.Fail("cannot create " + folder + ": " + platform::sys::Win32ErrorText(err));
         }
         // Any database file serves as the lock file; an empty one is enough.
-        if (!std::filesystem::exists(lockPath)) db::createDatabase(lockPath);
+        if (!std::filesystem::exists(lockPath)) platform::db::createDatabase(lockPath);
         if (!std::filesystem::exists(databasePath)) {
             DatabaseSchema::createDatabase(databasePath);
             context.Note("created " + databasePath);
         } else {
-            auto connection = db::Connection::create();
+            auto connection = platform::db::Connection::create();
             connection->open(databasePath);
             DatabaseSchema::upgrade(*connection);
         }
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         return context.Fail("database " + databasePath + ": " + e.what());
     }
 }

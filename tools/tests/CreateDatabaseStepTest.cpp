@@ -31,16 +31,16 @@ protected:
         EXPECT_EQ(platform::registry::RegGetString(HKEY_LOCAL_MACHINE, kDatabaseKey, name, value), ERROR_SUCCESS);
         return value;
     }
-    std::shared_ptr<db::Connection> open(const std::string& path)
+    std::shared_ptr<platform::db::Connection> open(const std::string& path)
     {
-        auto c = db::Connection::create();
+        auto c = platform::db::Connection::create();
         c->open(path);
         return c;
     }
-    long physicians(const std::shared_ptr<db::Connection>& c)
+    long physicians(const std::shared_ptr<platform::db::Connection>& c)
     {
-        auto rs = db::Recordset::create();
-        rs->open("PHYSICIAN", c, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Table);
+        auto rs = platform::db::Recordset::create();
+        rs->open("PHYSICIAN", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
         return rs->recordCount();
     }
 
@@ -55,8 +55,8 @@ TEST_F(CreateDatabaseStep, CreatesDatabaseAndLockWhereTheRegistryPoints)
     EXPECT_EQ(path, root.File("Data/Beacon.db"));
     auto c = open(path);
     EXPECT_EQ(physicians(c), 0);
-    auto lock = db::Connection::create();
-    lock->setMode(db::ConnectMode::ShareExclusive);
+    auto lock = platform::db::Connection::create();
+    lock->setMode(platform::db::ConnectMode::ShareExclusive);
     lock->open(registryValue("Lock"));
     EXPECT_TRUE(lock->isOpen());
 }

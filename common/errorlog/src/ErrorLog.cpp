@@ -156,7 +156,7 @@ HRESULT WriteErrorLogWithTime(const char* title, const char* message, SYSTEMTIME
     }
 }
 
-HRESULT LogError(HRESULT code, const char* context, const platform::MessageTable* module)
+HRESULT LogError(HRESULT code, const char* context, const platform::locale::MessageTable* module)
 {
     try {
         auto id = static_cast<std::uint32_t>(code);

@@ -50,7 +50,7 @@ private:
     char* old_;
 };
 
-class Table : public platform::MessageTable {
+class Table : public platform::locale::MessageTable {
 public:
     std::optional<std::string> FindMessage(std::uint32_t id) const override
     {

@@ -12,5 +12,5 @@ public:
     // A new palette (the caller owns it), or null when the resource is not a
     // RIFF palette, an entry's colour would reach past the data or the
     // resource is shorter than its data length says.
-    static HPALETTE Create(std::string_view resource);
+    static platform::gdi::HPALETTE Create(std::string_view resource);
 };

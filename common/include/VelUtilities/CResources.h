@@ -1,7 +1,7 @@
 #pragma once
 // Finds and loads the satellite bundle of a module for a locale: the file
 // <module file name without extension><LLL>.rcc in the module's own folder,
-// LLL being the locale's language code (platform::LanguageCode). Every module
+// LLL being the locale's language code (platform::locale::LanguageCode). Every module
 // with texts keeps one of these for the life of the module.
 #include "platform/locale/SatelliteBundle.h"
 #include "platform/sys/Library.h"
@@ -22,11 +22,11 @@ public:
     // whose file name cannot be had, E_GEN_MODULE_NOT_FOUND when
     // the module's file is not on disk, E_GEN_RESOURCE_LOAD_FAILED when the
     // bundle cannot be loaded; after a throw no bundle is held.
-    virtual const platform::SatelliteBundle* Load(unsigned long locale, HINSTANCE owner);
+    virtual const platform::locale::SatelliteBundle* Load(unsigned long locale, HINSTANCE owner);
     // Unloads the bundle, if any.
     virtual void Free();
 
-    const platform::SatelliteBundle* Get() const { return bundle_.get(); }
+    const platform::locale::SatelliteBundle* Get() const { return bundle_.get(); }
 
     // Writes the locale's three-letter language code into `buffer` (at least
     // 7 characters) and returns its length; 0, leaving the buffer untouched,
@@ -36,5 +36,5 @@ public:
     static std::string SatellitePath(const std::string& modulePath, unsigned long locale);
 
 private:
-    std::unique_ptr<platform::SatelliteBundle> bundle_;
+    std::unique_ptr<platform::locale::SatelliteBundle> bundle_;
 };

@@ -16,7 +16,7 @@ public:
     bool SetLocale(unsigned long locale);
     // The satellite bundle (also the message table), or nullptr until a
     // SetLocale call has succeeded.
-    const platform::SatelliteBundle* GetErrorModule() const { return resources_.Get(); }
+    const platform::locale::SatelliteBundle* GetErrorModule() const { return resources_.Get(); }
     // The locale last set, 0 until a SetLocale call has succeeded.
     unsigned long GetLocale() const { return locale_; }
 

@@ -10,6 +10,6 @@ namespace VelUtilities {
 bool SetLocale(unsigned long locale);
 // VelUtilities' satellite bundle, which also holds the message table (texts of
 // the 0x4F2Fxxxx message ids); nullptr until SetLocale has succeeded.
-const platform::SatelliteBundle* GetErrorModule();
+const platform::locale::SatelliteBundle* GetErrorModule();
 
 } // namespace VelUtilities

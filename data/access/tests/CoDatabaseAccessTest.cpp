@@ -78,14 +78,14 @@ TEST_F(BrokerTest, OpenIssuesAKeyAndLendsTwoOpenConnections)
 {
     ASSERT_EQ(access->Open(&key), S_OK);
     EXPECT_NE(key, 0u);
-    auto client = db::ConnectionOf(connection(CLIENT_SIDE_CURSOR));
-    auto server = db::ConnectionOf(connection(SERVER_SIDE_CURSOR));
+    auto client = platform::db::ConnectionOf(connection(CLIENT_SIDE_CURSOR));
+    auto server = platform::db::ConnectionOf(connection(SERVER_SIDE_CURSOR));
     ASSERT_TRUE(client && server);
     EXPECT_TRUE(client->isOpen());
-    EXPECT_EQ(client->cursorLocation(), db::CursorLocation::Client);
-    EXPECT_EQ(server->cursorLocation(), db::CursorLocation::Server);
-    auto rs = db::Recordset::create();
-    rs->open("DATABASE_INFO", server, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Table);
+    EXPECT_EQ(client->cursorLocation(), platform::db::CursorLocation::Client);
+    EXPECT_EQ(server->cursorLocation(), platform::db::CursorLocation::Server);
+    auto rs = platform::db::Recordset::create();
+    rs->open("DATABASE_INFO", server, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
     EXPECT_DOUBLE_EQ(rs->value(0).toDouble(), 1.0);
     EXPECT_TRUE(errorLog().empty());
 }
@@ -114,9 +114,9 @@ TEST_F(BrokerTest, AnotherProcessIsKeptOutUntilTheBrokerCloses)
 TEST_F(BrokerTest, TheLockFileIsHeldExclusivelyWhileOpen)
 {
     ASSERT_EQ(access->Open(&key), S_OK);
-    auto intruder = db::Connection::create();
-    intruder->setMode(db::ConnectMode::ShareExclusive);
-    EXPECT_THROW(intruder->open(lockPath), db::DbError);
+    auto intruder = platform::db::Connection::create();
+    intruder->setMode(platform::db::ConnectMode::ShareExclusive);
+    EXPECT_THROW(intruder->open(lockPath), platform::db::DbError);
     ASSERT_EQ(access->Close(key), S_OK);
     key = 0;
     intruder->open(lockPath);
@@ -127,9 +127,9 @@ TEST_F(BrokerTest, TheLockFileIsHeldExclusivelyWhileOpen)
 void replaceDatabase(const std::string& path, const std::string& script)
 {
     std::remove(path.c_str());
-    db::createDatabase(path);
+    platform::db::createDatabase(path);
     if (script.empty()) return;
-    auto connection = db::Connection::create();
+    auto connection = platform::db::Connection::create();
     connection->open(path);
     connection->executeScript(script);
 }
@@ -137,7 +137,7 @@ void replaceDatabase(const std::string& path, const std::string& script)
 // Changes the database in place.
 void changeDatabase(const std::string& path, const std::string& script)
 {
-    auto connection = db::Connection::create();
+    auto connection = platform::db::Connection::create();
     connection->open(path);
     connection->executeScript(script);
 }
@@ -230,8 +230,8 @@ TEST_F(BrokerTest, ARefusedDatabaseLeavesTheLockFree)
               std::string::npos)
         << errorLog();
     {
-        auto probe = db::Connection::create();
-        probe->setMode(db::ConnectMode::ShareExclusive);
+        auto probe = platform::db::Connection::create();
+        probe->setMode(platform::db::ConnectMode::ShareExclusive);
         EXPECT_NO_THROW(probe->open(lockPath));
     }
     EXPECT_EQ(openInAnotherProcess(), "0xcfea0001");
@@ -290,17 +290,17 @@ TEST_F(BrokerTest, ReopeningReusesTheConnectionObjects)
     ASSERT_EQ(access->Open(&key), S_OK);
     IUnknown* client = connection(CLIENT_SIDE_CURSOR);
     IUnknown* server = connection(SERVER_SIDE_CURSOR);
-    auto detached = db::Recordset::create();
-    detached->open("DATABASE_INFO", db::ConnectionOf(client), db::CursorType::Static, db::LockType::ReadOnly,
-                   db::CommandType::Table);
+    auto detached = platform::db::Recordset::create();
+    detached->open("DATABASE_INFO", platform::db::ConnectionOf(client), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                   platform::db::CommandType::Table);
     detached->setActiveConnection(nullptr);
     ASSERT_EQ(access->Close(key), S_OK);
-    EXPECT_FALSE(db::ConnectionOf(client)->isOpen());
+    EXPECT_FALSE(platform::db::ConnectionOf(client)->isOpen());
     EXPECT_EQ(detached->recordCount(), 1);  // a detached set outlives the connection
     ASSERT_EQ(access->Open(&key), S_OK);
     EXPECT_EQ(connection(CLIENT_SIDE_CURSOR), client);
     EXPECT_EQ(connection(SERVER_SIDE_CURSOR), server);
-    EXPECT_TRUE(db::ConnectionOf(client)->isOpen());
+    EXPECT_TRUE(platform::db::ConnectionOf(client)->isOpen());
 }
 
 TEST_F(BrokerTest, DatabasePathComesFromTheRegistryOpenOrClosed)

@@ -26,7 +26,7 @@ protected:
 
     long count(const char* table)
     {
-        std::shared_ptr<db::Recordset> rs;
+        std::shared_ptr<platform::db::Recordset> rs;
         CCommonDatabase::OpenRecordset(rs, table, false, false, CCommonDatabase::kServerSide);
         return rs->recordCount();
     }
@@ -48,8 +48,8 @@ TEST_F(CommonDatabaseTest, ConnectionsAreTheBrokersOwn)
     ASSERT_EQ(install.Broker()->QueryInterface(&broker), S_OK);
     ASSERT_EQ(broker->GetConnection(key, VELDBACCESSLib::SERVER_SIDE_CURSOR, &lent), S_OK);
     broker->Release();
-    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kServerSide), db::ConnectionOf(lent));
-    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kClientSide)->cursorLocation(), db::CursorLocation::Client);
+    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kServerSide), platform::db::ConnectionOf(lent));
+    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kClientSide)->cursorLocation(), platform::db::CursorLocation::Client);
 }
 
 TEST_F(CommonDatabaseTest, CreateConnectionRefusesAWrongKeyOrCursor)
@@ -73,20 +73,20 @@ TEST_F(CommonDatabaseTest, RecordSetsOpenInTheThreeWays)
     struct Case {
         int cursor;
         bool writable;
-        db::CursorLocation location;
+        platform::db::CursorLocation location;
         bool attached;
-        db::LockType lock;
+        platform::db::LockType lock;
     } cases[] = {
-        {CCommonDatabase::kClientSide, true, db::CursorLocation::Client, false, db::LockType::BatchOptimistic},
-        {CCommonDatabase::kServerSide, true, db::CursorLocation::Server, true, db::LockType::Optimistic},
-        {CCommonDatabase::kClientSideOptimistic, true, db::CursorLocation::Client, false, db::LockType::Optimistic},
-        {CCommonDatabase::kServerSide, false, db::CursorLocation::Server, true, db::LockType::ReadOnly},
+        {CCommonDatabase::kClientSide, true, platform::db::CursorLocation::Client, false, platform::db::LockType::BatchOptimistic},
+        {CCommonDatabase::kServerSide, true, platform::db::CursorLocation::Server, true, platform::db::LockType::Optimistic},
+        {CCommonDatabase::kClientSideOptimistic, true, platform::db::CursorLocation::Client, false, platform::db::LockType::Optimistic},
+        {CCommonDatabase::kServerSide, false, platform::db::CursorLocation::Server, true, platform::db::LockType::ReadOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cursor);
-        std::shared_ptr<db::Recordset> rs;
+        std::shared_ptr<platform::db::Recordset> rs;
         CCommonDatabase::OpenRecordset(rs, "SELECT * FROM PATIENT WHERE InternalPatientID = ?", true, c.writable, c.cursor,
-                                       {db::Value(0)});
+                                       {platform::db::Value(0)});
         EXPECT_EQ(rs->cursorLocation(), c.location);
         EXPECT_EQ(rs->activeConnection() != nullptr, c.attached);
         EXPECT_EQ(rs->lockType(), c.lock);
@@ -94,20 +94,20 @@ TEST_F(CommonDatabaseTest, RecordSetsOpenInTheThreeWays)
         EXPECT_FALSE(rs->isOpen());
         CCommonDatabase::CloseRecordset(rs);  // closing twice is harmless
     }
-    std::shared_ptr<db::Recordset> rs;
-    EXPECT_THROW(CCommonDatabase::OpenRecordset(rs, "NO_SUCH_TABLE", false, false, 1), db::DbError);
+    std::shared_ptr<platform::db::Recordset> rs;
+    EXPECT_THROW(CCommonDatabase::OpenRecordset(rs, "NO_SUCH_TABLE", false, false, 1), platform::db::DbError);
 }
 
 TEST_F(CommonDatabaseTest, AClientSideSetIsReadableAfterTheDatabaseCloses)
 {
-    std::shared_ptr<db::Recordset> stored;
+    std::shared_ptr<platform::db::Recordset> stored;
     CCommonDatabase::OpenRecordset(stored, "PHYSICIAN", false, true, CCommonDatabase::kServerSide);
     stored->addNew();
     stored->setValue("LastName", "Okafor");
     stored->update();
-    std::shared_ptr<db::Recordset> rs;
+    std::shared_ptr<platform::db::Recordset> rs;
     CCommonDatabase::OpenRecordset(rs, "SELECT * FROM PHYSICIAN WHERE LastName = ?", true, false,
-                                   CCommonDatabase::kClientSide, {db::Value("okafor")});
+                                   CCommonDatabase::kClientSide, {platform::db::Value("okafor")});
     ASSERT_EQ(install.CloseBroker(), S_OK);
     EXPECT_EQ(rs->recordCount(), 1);
     EXPECT_EQ(rs->value("LastName").toText(), "Okafor");
@@ -118,7 +118,7 @@ TEST_F(CommonDatabaseTest, TheSaveTransactionCommitsOrRollsBack)
     long level = 0;
     ASSERT_EQ(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level), S_OK);
     EXPECT_EQ(level, 1);
-    std::shared_ptr<db::Recordset> rs;
+    std::shared_ptr<platform::db::Recordset> rs;
     CCommonDatabase::OpenRecordset(rs, "PATIENT", false, true, CCommonDatabase::kServerSide);
     rs->addNew();
     rs->setValue("LastName", "Rolled");

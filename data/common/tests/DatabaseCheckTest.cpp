@@ -10,14 +10,14 @@
 
 namespace {
 
-using db::testing::TempDir;
+using platform::db::testing::TempDir;
 
 TEST(DatabaseCheck, ADatabaseMadeByTheScriptsPassesAndExtraTablesAreLetBe)
 {
     TempDir dir;
     const auto path = dir.path() / "Beacon.db";
     DatabaseSchema::createDatabase(path);
-    auto connection = db::Connection::create();
+    auto connection = platform::db::Connection::create();
     connection->open(path);
     EXPECT_EQ(DatabaseCheck::ForeignFault(*connection), "");
     EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), "");
@@ -42,7 +42,7 @@ TEST(DatabaseCheck, AnExtraColumnOrIndexIsNotThisProgramsSchema)
         TempDir dir;
         const auto path = dir.path() / "Beacon.db";
         DatabaseSchema::createDatabase(path);
-        auto connection = db::Connection::create();
+        auto connection = platform::db::Connection::create();
         connection->open(path);
         connection->execute(c.change);
         EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), c.fault) << c.change;

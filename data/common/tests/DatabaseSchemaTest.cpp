@@ -9,13 +9,13 @@
 
 namespace {
 
-using db::testing::openDatabase;
-using db::testing::TempDir;
+using platform::db::testing::openDatabase;
+using platform::db::testing::TempDir;
 
-std::vector<std::string> columnsOf(const std::shared_ptr<db::Connection>& c, const std::string& table)
+std::vector<std::string> columnsOf(const std::shared_ptr<platform::db::Connection>& c, const std::string& table)
 {
-    auto rs = db::Recordset::create();
-    rs->open(table, c, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Table);
+    auto rs = platform::db::Recordset::create();
+    rs->open(table, c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
     std::vector<std::string> names;
     for (int i = 0; i < rs->fieldCount(); ++i) names.push_back(rs->fieldInfo(i).name);
     return names;
@@ -70,9 +70,9 @@ TEST(DatabaseSchema, CreatesEveryTableWithItsColumnOrder)
     DatabaseSchema::createDatabase(path);
     auto c = openDatabase(path);
     EXPECT_EQ(DatabaseSchema::version(*c), DatabaseSchema::latestVersion());
-    auto tables = db::Recordset::create();
+    auto tables = platform::db::Recordset::create();
     tables->open("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", c,
-                 db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text);
+                 platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
     EXPECT_EQ(tables->recordCount(), 28);
     for (const auto& [table, columns] : kTables) {
         SCOPED_TRACE(table);
@@ -86,11 +86,11 @@ TEST(DatabaseSchema, ColumnsHaveTheTypesTheStoresBind)
     const auto path = dir.path() / "beacon.db";
     DatabaseSchema::createDatabase(path);
     auto c = openDatabase(path);
-    auto rs = db::Recordset::create();
-    rs->open("PATIENT", c, db::CursorType::Static, db::LockType::Optimistic, db::CommandType::Table);
+    auto rs = platform::db::Recordset::create();
+    rs->open("PATIENT", c, platform::db::CursorType::Static, platform::db::LockType::Optimistic, platform::db::CommandType::Table);
     EXPECT_TRUE(rs->fieldInfo(0).autoIncrement);
     EXPECT_EQ(rs->fieldInfo(4).definedSize, 1);
-    EXPECT_EQ(rs->fieldInfo(5).type, db::DataType::Date);
+    EXPECT_EQ(rs->fieldInfo(5).type, platform::db::DataType::Date);
     rs->addNew();
     rs->setValue("FirstName", "Ann");
     rs->setValue("LastName", "O'Neill");
@@ -102,22 +102,22 @@ TEST(DatabaseSchema, ColumnsHaveTheTypesTheStoresBind)
     rs->update();
     EXPECT_EQ(rs->value(0).toInt32(), 2);  // keys are never reused
 
-    auto found = db::Recordset::create();
-    found->open("SELECT * FROM PATIENT WHERE LastName = ?", c, db::CursorType::Static, db::LockType::ReadOnly,
-                db::CommandType::Text, {db::Value("BERG")});
+    auto found = platform::db::Recordset::create();
+    found->open("SELECT * FROM PATIENT WHERE LastName = ?", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                platform::db::CommandType::Text, {platform::db::Value("BERG")});
     EXPECT_EQ(found->recordCount(), 1);  // names compare without regard to case
 
-    auto info = db::Recordset::create();
-    info->open("DATABASE_INFO", c, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Table);
+    auto info = platform::db::Recordset::create();
+    info->open("DATABASE_INFO", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
     EXPECT_DOUBLE_EQ(info->value(0).toDouble(), 1.0);
 
-    auto workdays = db::Recordset::create();
-    workdays->open("WORKDAYS", c, db::CursorType::Static, db::LockType::Optimistic, db::CommandType::Table);
-    EXPECT_EQ(workdays->fieldInfo(2).type, db::DataType::Boolean);
+    auto workdays = platform::db::Recordset::create();
+    workdays->open("WORKDAYS", c, platform::db::CursorType::Static, platform::db::LockType::Optimistic, platform::db::CommandType::Table);
+    EXPECT_EQ(workdays->fieldInfo(2).type, platform::db::DataType::Boolean);
     workdays->addNew();
     workdays->setValue("InternalPatientID", 2);
     workdays->update();
-    EXPECT_EQ(workdays->value("Sunday"), db::Value(false));
+    EXPECT_EQ(workdays->value("Sunday"), platform::db::Value(false));
 }
 
 TEST(DatabaseSchema, UpgradeAppliesOnlyNewScripts)
@@ -138,12 +138,12 @@ TEST(DatabaseSchema, UpgradeAppliesOnlyNewScripts)
 
     // A failing script leaves the database as it was before that script.
     later.push_back({latest + 2, "CREATE TABLE EXTRA (A INTEGER); CREATE TABLE EXTRA (B INTEGER);"});
-    EXPECT_THROW(DatabaseSchema::upgrade(*c, later), db::DbError);
+    EXPECT_THROW(DatabaseSchema::upgrade(*c, later), platform::db::DbError);
     EXPECT_EQ(DatabaseSchema::version(*c), latest + 1);
-    EXPECT_THROW(columnsOf(c, "EXTRA"), db::DbError);
+    EXPECT_THROW(columnsOf(c, "EXTRA"), platform::db::DbError);
 
     // A database newer than the program is refused.
-    EXPECT_THROW(DatabaseSchema::upgrade(*c), db::DbError);
+    EXPECT_THROW(DatabaseSchema::upgrade(*c), platform::db::DbError);
 }
 
 TEST(DatabaseSchema, CreateNeverOverwrites)
@@ -154,7 +154,7 @@ TEST(DatabaseSchema, CreateNeverOverwrites)
     auto c = openDatabase(path);
     c->execute("INSERT INTO PHYSICIAN (LastName) VALUES ('Keep')");
     c->close();
-    EXPECT_THROW(DatabaseSchema::createDatabase(path), db::DbError);
+    EXPECT_THROW(DatabaseSchema::createDatabase(path), platform::db::DbError);
     c->open(path);
     EXPECT_EQ(c->execute("DELETE FROM PHYSICIAN WHERE LastName = 'Keep'"), 1);
 }

@@ -114,8 +114,8 @@ namespace {
 
 TEST(CriteriaTables, BasalProfileDatesSpan1996To2059)
 {
-    EXPECT_DOUBLE_EQ(criteria::basal_profile::kEarliestDate, db::makeOleDate(1996, 1, 1));
-    EXPECT_NEAR(criteria::basal_profile::kLatestDate, db::makeOleDate(2059, 12, 31, 23, 59, 59), 1e-9);
+    EXPECT_DOUBLE_EQ(criteria::basal_profile::kEarliestDate, platform::db::makeOleDate(1996, 1, 1));
+    EXPECT_NEAR(criteria::basal_profile::kLatestDate, platform::db::makeOleDate(2059, 12, 31, 23, 59, 59), 1e-9);
 }
 
 }  // namespace

@@ -11,16 +11,16 @@
 
 namespace {
 
-using db::testing::openDatabase;
-using db::testing::TempDir;
+using platform::db::testing::openDatabase;
+using platform::db::testing::TempDir;
 
 // Every row of a query, each as its cells' texts joined by '|'.
-std::vector<std::string> rowsOf(const std::shared_ptr<db::Connection>& c, const std::string& sql,
-                                std::initializer_list<db::Value> parameters = {})
+std::vector<std::string> rowsOf(const std::shared_ptr<platform::db::Connection>& c, const std::string& sql,
+                                std::initializer_list<platform::db::Value> parameters = {})
 {
-    auto rs = db::Recordset::create();
-    rs->open(sql, c, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text,
-             std::vector<db::Value>(parameters));
+    auto rs = platform::db::Recordset::create();
+    rs->open(sql, c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
+             std::vector<platform::db::Value>(parameters));
     std::vector<std::string> rows;
     for (; !rs->eof(); rs->moveNext()) {
         std::string row;
@@ -46,7 +46,7 @@ TEST_P(NameOrder, ListsSortAsReadersExpect)
     DatabaseSchema::createDatabase(path);
     auto connection = openDatabase(path);
     for (const std::string& name : c.stored)
-        connection->execute("INSERT INTO PHYSICIAN (LastName) VALUES (?)", {db::Value(name)});
+        connection->execute("INSERT INTO PHYSICIAN (LastName) VALUES (?)", {platform::db::Value(name)});
     EXPECT_EQ(rowsOf(connection, "SELECT LastName FROM PHYSICIAN ORDER BY LastName, InternalPhysicianID"), c.sorted);
 }
 
@@ -67,20 +67,20 @@ TEST(NameCollation, NamesMatchInAnotherCaseBeyondAscii)
     DatabaseSchema::createDatabase(path);
     auto c = openDatabase(path);
     c->execute("INSERT INTO PATIENT (FirstName, LastName, City) VALUES (?, ?, ?)",
-               {db::Value("Ann"), db::Value("Müller"), db::Value("Göteborg")});
-    EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE LastName = ?", {db::Value("MÜLLER")}),
+               {platform::db::Value("Ann"), platform::db::Value("Müller"), platform::db::Value("Göteborg")});
+    EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE LastName = ?", {platform::db::Value("MÜLLER")}),
               std::vector<std::string>{"Ann"});
-    EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE City = ?", {db::Value("GÖTEBORG")}),
+    EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE City = ?", {platform::db::Value("GÖTEBORG")}),
               std::vector<std::string>{"Ann"});
     // Accents still tell names apart.
-    EXPECT_TRUE(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE LastName = ?", {db::Value("Muller")}).empty());
+    EXPECT_TRUE(rowsOf(c, "SELECT FirstName FROM PATIENT WHERE LastName = ?", {platform::db::Value("Muller")}).empty());
 }
 
 TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
 {
     TempDir dir;
     const auto path = dir.path() / "beacon.db";
-    db::createDatabase(path);
+    platform::db::createDatabase(path);
     auto c = openDatabase(path);
     const auto all = DatabaseSchema::scripts();
     ASSERT_GE(all.size(), 2u);

@@ -40,12 +40,12 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
     try {
         // A reading connection of its own: the copy holds what is committed,
         // whatever the stores are in the middle of.
-        auto connection = db::Connection::create();
-        connection->setMode(db::ConnectMode::Read);
+        auto connection = platform::db::Connection::create();
+        connection->setMode(platform::db::ConnectMode::Read);
         connection->open(database);
         connection->backupTo(target);
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         return ReportFileError(e.systemError() ? e.systemError() : ERROR_GEN_FAILURE, FileFunction::CopyFile,
                                c_copyFailed);
     }

@@ -13,12 +13,12 @@ using namespace VELORVIADATALib;
 namespace {
 
 // What is wrong with the open database (empty when nothing is).
-std::string Fault(const std::shared_ptr<db::Connection>& connection)
+std::string Fault(const std::shared_ptr<platform::db::Connection>& connection)
 {
     // A damaged page anywhere in the file, not only at its start.
-    auto check = db::Recordset::create();
-    check->open("PRAGMA quick_check", connection, db::CursorType::Static, db::LockType::ReadOnly,
-                db::CommandType::Text);
+    auto check = platform::db::Recordset::create();
+    check->open("PRAGMA quick_check", connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                platform::db::CommandType::Text);
     const std::string verdict = check->eof() ? std::string() : check->value(0).toText();
     if (verdict != "ok")
         return "the file is damaged (" + verdict + ")";
@@ -32,12 +32,12 @@ HRESULT CheckRestoreFile(const std::string& path)
 {
     std::string fault;
     try {
-        auto connection = db::Connection::create();
-        connection->setMode(db::ConnectMode::Read);
+        auto connection = platform::db::Connection::create();
+        connection->setMode(platform::db::ConnectMode::Read);
         connection->open(path);
         fault = Fault(connection);
         connection->close();
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         fault = std::string("the file is no database of this program (") + e.what() + ")";
     }
     if (fault.empty())
@@ -49,12 +49,12 @@ HRESULT CheckRestoreFile(const std::string& path)
 HRESULT UpgradeRestoreFile(const std::string& path)
 {
     try {
-        auto connection = db::Connection::create();
+        auto connection = platform::db::Connection::create();
         connection->open(path);
         DatabaseSchema::upgrade(*connection);
         connection->close();
         return S_OK;
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         WriteLogLine("E_ODT_FILE_ERR", std::string("Error in upgrading the file to restore in CDatabaseRestore::Restore(): ") +
                                            e.what());
         return E_ODT_FILE_ERR;

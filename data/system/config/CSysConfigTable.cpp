@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::size_t c_maxFolderChars = 254;
 
-db::RecordBinding Binding(CSysConfigStore::Settings& row)
+platform::db::RecordBinding Binding(CSysConfigStore::Settings& row)
 {
-    db::RecordBinding binding;
+    platform::db::RecordBinding binding;
     binding.bind(1, row.meterSerialPort)
         .bind(2, row.exportDir, c_maxFolderChars)
         .bind(3, row.importDir, c_maxFolderChars)
@@ -28,7 +28,7 @@ template <class Work> HRESULT ConfigWork(const char* message, Work&& work)
 {
     try {
         return work();
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         WriteLogLine(HexCode(e.code()), message);
         return E_ODT_DATABASE_ERR;
     }
@@ -42,7 +42,7 @@ HRESULT CSysConfigTable::Read(std::optional<Settings>& settings)
     return ConfigWork("COM exception in CSysConfig::Initialize()", [&] {
         OpenSet set(CSystemQueries::SelectAll(CCommonDatabase::SYS_CONFIG), false);
         Settings row{1, {}, {}, {}};
-        db::RecordBinding binding = Binding(row);
+        platform::db::RecordBinding binding = Binding(row);
         set->bind(binding);
         if (!set.Empty())
             settings = row;
@@ -55,7 +55,7 @@ HRESULT CSysConfigTable::Write(const Settings& settings)
     return ConfigWork("COM exception in CSysConfig::PutImportDirectory()", [&] {
         OpenSet set(CSystemQueries::SelectAll(CCommonDatabase::SYS_CONFIG), true);
         Settings row = settings;
-        db::RecordBinding binding = Binding(row);
+        platform::db::RecordBinding binding = Binding(row);
         const bool empty = set.Empty();
         set->bind(binding);
         row = settings; // binding to the first row read it into the buffer

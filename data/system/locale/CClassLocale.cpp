@@ -31,7 +31,7 @@ void CClassLocale::Reset(bool freeSatellite)
 
 TextLookup CClassLocale::Texts() const
 {
-    const platform::SatelliteBundle* bundle = resources_.Get();
+    const platform::locale::SatelliteBundle* bundle = resources_.Get();
     if (!bundle)
         return {};
     return [bundle](std::uint32_t id) { return bundle->FindString(id); };
@@ -39,7 +39,7 @@ TextLookup CClassLocale::Texts() const
 
 std::string UserDecimalSeparator()
 {
-    std::string separator = platform::GetLocaleInfo(platform::UserDefaultLocale(), platform::LocaleItem::DecimalSeparator);
+    std::string separator = platform::locale::GetLocaleInfo(platform::locale::UserDefaultLocale(), platform::locale::LocaleItem::DecimalSeparator);
     return separator.empty() ? "." : separator;
 }
 

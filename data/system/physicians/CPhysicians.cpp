@@ -52,10 +52,10 @@ struct PhysicianRow {
     std::uint32_t id = 0;
     std::array<std::string, c_textCount> texts;
 
-    db::RecordBinding Binding()
+    platform::db::RecordBinding Binding()
     {
-        db::RecordBinding binding;
-        binding.bind(1, id, db::RecordBinding::ReadOnly);
+        platform::db::RecordBinding binding;
+        binding.bind(1, id, platform::db::RecordBinding::ReadOnly);
         for (std::size_t i = 0; i < c_textCount; ++i)
             binding.bind(static_cast<int>(i) + 2, texts[i], c_textFields[i].rule.maxLen);
         return binding;
@@ -164,7 +164,7 @@ HRESULT CPhysicians::AddNewPhysician(_S_PHYSICIAN_INFO* pPhysInfo)
         return TableWork("Error adding record in CPhysicians::AddNewPhysician()", [&] {
             OpenSet set(CSystemQueries::Physicians(), true);
             PhysicianRow buffer;
-            db::RecordBinding binding = buffer.Binding();
+            platform::db::RecordBinding binding = buffer.Binding();
             set->bind(binding);
             buffer.texts = row.texts;
             set->addNew(binding);
@@ -188,7 +188,7 @@ HRESULT CPhysicians::PutPhysicianInfo(_S_PHYSICIAN_INFO* pPhysInfo)
         return TableWork("Error updating record in CPhysicians::PutPhysicianInfo()", [&] {
             OpenSet set(CSystemQueries::Physician(row.id), true);
             PhysicianRow stored;
-            db::RecordBinding binding = stored.Binding();
+            platform::db::RecordBinding binding = stored.Binding();
             set->bind(binding);
             if (set.Empty())
                 return E_ODT_RECORD_NOT_FOUND;
@@ -210,7 +210,7 @@ HRESULT CPhysicians::GetPhysicianInfo(_S_PHYSICIAN_INFO* pPhysInfo)
         bool found = false;
         HRESULT hr = TableWork("Error retrieving record in CPhysicians::GetPhysicianInfo()", [&] {
             OpenSet set(CSystemQueries::Physician(pPhysInfo->orvyPhysicianID), false);
-            db::RecordBinding binding = stored.Binding();
+            platform::db::RecordBinding binding = stored.Binding();
             set->bind(binding);
             found = !set.Empty();
             return S_OK;

@@ -13,9 +13,9 @@ struct UnitRow {
     std::int16_t category = 0;
     std::int16_t unit = 0;
 
-    db::RecordBinding Binding()
+    platform::db::RecordBinding Binding()
     {
-        db::RecordBinding binding;
+        platform::db::RecordBinding binding;
         binding.bind(2, category).bind(3, unit);
         return binding;
     }
@@ -29,7 +29,7 @@ HRESULT CDisplayUnitTable::ReadAll(std::vector<Row>& rows)
     return TableWork("Error accessing DISPLAY_UNIT table in CCommonMeas::Initialize().", [&] {
         OpenSet set(CSystemQueries::SelectAll(CCommonDatabase::DISPLAY_UNIT), false);
         UnitRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         for (; !set.Empty() && !set->eof(); set->moveNext())
             rows.push_back({row.category, row.unit});
@@ -43,13 +43,13 @@ HRESULT CDisplayUnitTable::Write(std::span<const Row> units, std::size_t& writte
     return TableWork(context, [&] {
         OpenSet set(CSystemQueries::SelectAll(CCommonDatabase::DISPLAY_UNIT), true);
         UnitRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         for (const Row& unit : units) {
             bool found = false;
             if (!set.Empty()) {
                 set->moveFirst();
-                found = set->find(db::Criterion{"MeasCategoryID", db::CompareOp::Equal, unit.category});
+                found = set->find(platform::db::Criterion{"MeasCategoryID", platform::db::CompareOp::Equal, unit.category});
             }
             row = {static_cast<std::int16_t>(unit.category), static_cast<std::int16_t>(unit.unit)};
             found ? set->update(binding) : set->addNew(binding);

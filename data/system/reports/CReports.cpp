@@ -28,9 +28,9 @@ struct ReportRow {
     double version = 0;
     std::string settings;
 
-    db::RecordBinding Binding()
+    platform::db::RecordBinding Binding()
     {
-        db::RecordBinding binding;
+        platform::db::RecordBinding binding;
         binding.bind(1, group).bind(2, sequence).bind(3, rptGuid, 44).bind(4, name, 40).bind(5, version);
         binding.bind(6, settings, c_maxSettingsChars);
         return binding;
@@ -90,7 +90,7 @@ template <class Work> HRESULT WithReport(std::int16_t sequence, bool writable, c
     return TableWork(context, [&] {
         OpenSet set(CSystemQueries::Report(sequence), writable);
         ReportRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         if (set.Empty())
             return E_ODT_RECORD_NOT_FOUND;
@@ -136,7 +136,7 @@ HRESULT CReports::AddReport(_S_REPORT_INFO* pInfo)
         return TableWork("Error adding new record in CReports::AddReport()", [&] {
             OpenSet set(CSystemQueries::Reports(), true);
             ReportRow row;
-            db::RecordBinding binding = row.Binding();
+            platform::db::RecordBinding binding = row.Binding();
             set->bind(binding);
             row.From(*pInfo);
             set->addNew(binding);
@@ -155,7 +155,7 @@ HRESULT CReports::PutReportInfo(_S_REPORT_INFO* pInfo)
         if (FAILED(hr))
             return hr;
         return WithReport(pInfo->nSequence, true, "Error updating record in CReports::PutReportInfo()",
-                          [&](db::Recordset& set, ReportRow& row, const db::RecordBinding& binding) {
+                          [&](platform::db::Recordset& set, ReportRow& row, const platform::db::RecordBinding& binding) {
                               row.From(*pInfo);
                               set.update(binding);
                               return S_OK;
@@ -170,7 +170,7 @@ HRESULT CReports::GetReportInfo(_S_REPORT_INFO* pInfo)
     return MethodShell("CReports::GetReportInfo()", [&] {
         ReportRow stored;
         HRESULT hr = WithReport(pInfo->nSequence, false, "Error retrieving record in CReports::GetReportInfo()",
-                                [&](db::Recordset&, ReportRow& row, const db::RecordBinding&) {
+                                [&](platform::db::Recordset&, ReportRow& row, const platform::db::RecordBinding&) {
                                     stored = row;
                                     return S_OK;
                                 });
@@ -198,7 +198,7 @@ HRESULT CReports::GetSettings(std::int16_t nSequence, BSTR* ppszSettings)
 {
     return TextMethod(ppszSettings, "CReports::GetSettings()", [&](std::string& settings) {
         return WithReport(nSequence, false, "Error retrieving record in CReports::GetSettings()",
-                          [&](db::Recordset&, ReportRow& row, const db::RecordBinding&) {
+                          [&](platform::db::Recordset&, ReportRow& row, const platform::db::RecordBinding&) {
                               settings = row.settings;
                               return S_OK;
                           });
@@ -214,7 +214,7 @@ HRESULT CReports::PutSettings(std::int16_t nSequence, BSTR pszSettings)
     return MethodShell("CReports::PutSettings()", [&] {
         const std::string settings = platform::com::BstrToUtf8(pszSettings);
         return WithReport(nSequence, true, "Error updating record in CReports::PutSettings()",
-                          [&](db::Recordset& set, ReportRow& row, const db::RecordBinding& binding) {
+                          [&](platform::db::Recordset& set, ReportRow& row, const platform::db::RecordBinding& binding) {
                               row.settings = settings;
                               set.update(binding);
                               return S_OK;

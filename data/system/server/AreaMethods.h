@@ -38,7 +38,7 @@ HRESULT ReadAllOut(const Statement& statement, const char* where, const char* co
         const HRESULT hr = TableWork(context, [&] {
             rows = ReadRows<Row>(statement);
             if (rows.size() > OutArray<T>::c_maxCount)
-                throw db::DbError(db::kErrDataConversion, "More rows than a list can count", "ReadAllOut");
+                throw platform::db::DbError(platform::db::kErrDataConversion, "More rows than a list can count", "ReadAllOut");
             return S_OK;
         });
         if (FAILED(hr) || rows.empty())

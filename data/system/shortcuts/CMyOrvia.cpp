@@ -39,9 +39,9 @@ struct ItemRow {
     std::int32_t id = 0;
     std::int32_t order = 0;
 
-    db::RecordBinding Binding()
+    platform::db::RecordBinding Binding()
     {
-        db::RecordBinding binding;
+        platform::db::RecordBinding binding;
         binding.bind(1, sequence).bind(2, type).bind(3, id).bind(4, order);
         return binding;
     }
@@ -102,7 +102,7 @@ HRESULT CMyOrvia::AddItem(_S_MY_ORVIA_ITEM* pItem)
     return AreaWork("CMyOrvia::AddItem()", "Unable to add record in CMyOrvia::AddItem()", [&] {
         OpenSet set(CSystemQueries::ShortcutItems(), true);
         ItemRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         // One above the highest sequence: removing the last item frees its
         // number again, a gap in the middle stays.
@@ -135,7 +135,7 @@ HRESULT CMyOrvia::GetItem(_S_MY_ORVIA_ITEM* pItem)
     return AreaWork("CMyOrvia::GetItem()", "Unable to retrieve record in CMyOrvia::GetItem()", [&] {
         OpenSet set(CSystemQueries::ShortcutItem(pItem->nItemSequence), false);
         ItemRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         if (set.Empty())
             return E_ODT_RECORD_NOT_FOUND;

@@ -16,7 +16,7 @@ std::string TableName(int table)
 }
 
 // `format` with the table's name in place of "%s".
-Statement Build(int table, std::string_view format, std::vector<db::Value> parameters = {})
+Statement Build(int table, std::string_view format, std::vector<platform::db::Value> parameters = {})
 {
     std::string sql(format);
     sql.replace(sql.find("%s"), 2, TableName(table));
@@ -81,7 +81,7 @@ Statement CSystemQueries::Physician(std::uint32_t physicianId)
 Statement CSystemQueries::PhysicianByName(std::string_view firstName, std::string_view lastName, std::string_view title)
 {
     return Build(Table::PHYSICIAN, "SELECT * FROM %s WHERE FirstName = ? AND LastName = ? AND Title = ?",
-                 {db::Value(firstName), db::Value(lastName), db::Value(title)});
+                 {platform::db::Value(firstName), platform::db::Value(lastName), platform::db::Value(title)});
 }
 
 Statement CSystemQueries::DeletePhysician(std::uint32_t physicianId)
@@ -113,7 +113,7 @@ Statement CSystemQueries::DeleteReportsOfGroup(std::int32_t group)
 
 Statement CSystemQueries::LastKeyGiven(int table)
 {
-    return {"SELECT seq FROM sqlite_sequence WHERE name = ?", {db::Value(TableName(table))}};
+    return {"SELECT seq FROM sqlite_sequence WHERE name = ?", {platform::db::Value(TableName(table))}};
 }
 
 } // namespace OrviaData

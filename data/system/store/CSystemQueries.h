@@ -13,7 +13,7 @@ namespace OrviaData {
 
 struct Statement {
     std::string sql;
-    std::vector<db::Value> parameters;
+    std::vector<platform::db::Value> parameters;
 };
 
 class CSystemQueries {

@@ -18,27 +18,27 @@ namespace OrviaData {
 // A record set that is closed when it goes out of scope.
 class OpenSet {
 public:
-    // Opens `statement` on the server-side connection; raises db::DbError.
+    // Opens `statement` on the server-side connection; raises platform::db::DbError.
     OpenSet(const Statement& statement, bool writable);
     ~OpenSet();
     OpenSet(const OpenSet&) = delete;
     OpenSet& operator=(const OpenSet&) = delete;
 
-    db::Recordset& operator*() const { return *set_; }
-    db::Recordset* operator->() const { return set_.get(); }
+    platform::db::Recordset& operator*() const { return *set_; }
+    platform::db::Recordset* operator->() const { return set_.get(); }
     bool Empty() const { return !set_->isOpen() || (set_->bof() && set_->eof()); }
 
 private:
-    std::shared_ptr<db::Recordset> set_;
+    std::shared_ptr<platform::db::Recordset> set_;
 };
 
 // Every row of `statement` (read-only), each as a `Row` whose Binding()
-// binds it; raises db::DbError.
+// binds it; raises platform::db::DbError.
 template <class Row> std::vector<Row> ReadRows(const Statement& statement)
 {
     OpenSet set(statement, false);
     Row row;
-    db::RecordBinding binding = row.Binding();
+    platform::db::RecordBinding binding = row.Binding();
     set->bind(binding);
     std::vector<Row> rows;
     for (; !set.Empty() && !set->eof(); set->moveNext())
@@ -58,7 +58,7 @@ template <class Work> HRESULT TableWork(const char* context, Work&& work)
 {
     try {
         return work();
-    } catch (const db::DbError& e) {
+    } catch (const platform::db::DbError& e) {
         return ReportDatabaseError(e.code(), context);
     }
 }
@@ -75,7 +75,7 @@ HRESULT NextFreeId(int table, std::int64_t highestStored, std::int64_t first, st
 // new row. `id` is the new id.
 template <class StoredId, class Fill>
 HRESULT AddWithNewId(const Statement& ordered, int table, std::int64_t first, std::int64_t last,
-                     db::RecordBinding& binding, StoredId storedId, Fill fill, std::int32_t& id)
+                     platform::db::RecordBinding& binding, StoredId storedId, Fill fill, std::int32_t& id)
 {
     OpenSet set(ordered, true);
     set->bind(binding);

@@ -164,9 +164,9 @@ TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
 {
     // A backup made by the first release: its names compared without case in ASCII only.
     const std::string backup = files.File("First.bak");
-    db::createDatabase(backup);
+    platform::db::createDatabase(backup);
     {
-        auto old = db::Connection::create();
+        auto old = platform::db::Connection::create();
         old->open(backup);
         DatabaseSchema::upgrade(*old, DatabaseSchema::scripts().first(1));
         old->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('', 'Ann', 'Müller')");
@@ -182,7 +182,7 @@ TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
     EXPECT_EQ(StoredNames(), Names{"Müller"});
 
     // The backup itself is only read.
-    auto source = db::Connection::create();
+    auto source = platform::db::Connection::create();
     source->open(backup);
     EXPECT_EQ(DatabaseSchema::version(*source), 1);
 }
@@ -202,11 +202,11 @@ TEST_F(BackupRestoreTest, BackupReplacesAnOlderFileWithACopyOfTheDatabaseInUse)
     Add(physicians, "O'Neil");
     const std::string target = files.WriteFile("Beacon.bak", "an older backup");
     ASSERT_EQ(Backup(target), S_OK);
-    auto copy = db::Connection::create();
+    auto copy = platform::db::Connection::create();
     copy->open(target);
-    auto rows = db::Recordset::create();
-    rows->open("SELECT LastName FROM PHYSICIAN", copy, db::CursorType::Static, db::LockType::ReadOnly,
-               db::CommandType::Text);
+    auto rows = platform::db::Recordset::create();
+    rows->open("SELECT LastName FROM PHYSICIAN", copy, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+               platform::db::CommandType::Text);
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->value(0).toText(), "O'Neil");
     // The database stays in use meanwhile.
@@ -285,9 +285,9 @@ TEST_F(BackupRestoreTest, BackupOntoTheDatabaseOrItsLockUnderAnySpellingIsRefuse
     for (const std::string& target : targets) {
         EXPECT_EQ(Backup(target), E_ODT_FILE_ERR) << target;
         // Another open of the lock is still refused: the broker's lock is on the file of that name.
-        auto intruder = db::Connection::create();
-        intruder->setMode(db::ConnectMode::ShareExclusive);
-        EXPECT_THROW(intruder->open(lock), db::DbError) << target;
+        auto intruder = platform::db::Connection::create();
+        intruder->setMode(platform::db::ConnectMode::ShareExclusive);
+        EXPECT_THROW(intruder->open(lock), platform::db::DbError) << target;
         EXPECT_EQ(beacon::testing::ReadFile(lock), lockBytes) << target;
         EXPECT_FALSE(fs::exists(target + ".partial")) << target;
     }
@@ -340,7 +340,7 @@ protected:
     {
         const std::string path = files.File("spoiled.bak");
         EXPECT_EQ(platform::sys::CopyFile(backup, path, false), ERROR_SUCCESS);
-        auto copy = db::Connection::create();
+        auto copy = platform::db::Connection::create();
         copy->open(path);
         copy->executeScript(script);
         copy->close();
@@ -374,8 +374,8 @@ protected:
         case Source::NoInfoRow: return Spoiled(backup, "DELETE FROM DATABASE_INFO;");
         case Source::Foreign: {
             const std::string path = files.File("other.db");
-            db::createDatabase(path);
-            auto other = db::Connection::create();
+            platform::db::createDatabase(path);
+            auto other = platform::db::Connection::create();
             other->open(path);
             other->execute("CREATE TABLE RECIPES (Name TEXT)");
             return path;
@@ -530,11 +530,11 @@ TEST_F(BackupRestoreTest, ADatabaseKeptAsideByAnUnfinishedRestoreOutlivesTheObje
     }
     restore = nullptr;
     ASSERT_TRUE(platform::sys::FileExists(kept));
-    auto previous = db::Connection::create();
+    auto previous = platform::db::Connection::create();
     previous->open(kept);
-    auto rows = db::Recordset::create();
-    rows->open("SELECT LastName FROM PHYSICIAN", previous, db::CursorType::Static, db::LockType::ReadOnly,
-               db::CommandType::Text);
+    auto rows = platform::db::Recordset::create();
+    rows->open("SELECT LastName FROM PHYSICIAN", previous, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+               platform::db::CommandType::Text);
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->value(0).toText(), "Current");
 }

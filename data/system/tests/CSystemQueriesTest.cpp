@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         DatabaseSchema::createDatabase(dir.File("Beacon.db"));
-        connection = db::Connection::create();
+        connection = platform::db::Connection::create();
         connection->open(dir.File("Beacon.db"));
         connection->execute(
             "INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('Dr.', 'Sean', 'O''Hara'), ('Dr.', 'Ann', 'Lee')");
@@ -34,8 +34,8 @@ protected:
     // Runs a statement; the number of rows it gives (-1: it gives none, as a deletion).
     long Run(const Statement& statement)
     {
-        auto set = db::Recordset::create();
-        set->open(statement.sql, connection, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text,
+        auto set = platform::db::Recordset::create();
+        set->open(statement.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
                   statement.parameters);
         return set->isOpen() ? set->recordCount() : -1;
     }
@@ -45,7 +45,7 @@ protected:
     }
 
     beacon::testing::TempDir dir;
-    std::shared_ptr<db::Connection> connection;
+    std::shared_ptr<platform::db::Connection> connection;
 };
 
 TEST_F(SystemQueriesTest, EveryReadingStatementRuns)
@@ -77,15 +77,15 @@ TEST_F(SystemQueriesTest, EveryReadingStatementRuns)
 
 TEST_F(SystemQueriesTest, OrderedReadsComeInOrder)
 {
-    auto set = db::Recordset::create();
+    auto set = platform::db::Recordset::create();
     const Statement units = CSystemQueries::CustomUnitsOfCategory(12);
-    set->open(units.sql, connection, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text,
+    set->open(units.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
               units.parameters);
     ASSERT_EQ(set->recordCount(), 2);
     EXPECT_EQ(set->value("CustomUnitId").toInt32(), 100);
     const Statement tips = CSystemQueries::CustomTips();
     set->close();
-    set->open(tips.sql, connection, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text,
+    set->open(tips.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
               tips.parameters);
     EXPECT_EQ(set->value("TipMessageID").toInt32(), 100);
 }

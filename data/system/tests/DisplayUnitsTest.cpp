@@ -12,7 +12,7 @@ using platform::com::ComPtr;
 namespace {
 
 struct LocaleUnits {
-    platform::LCID locale;
+    platform::locale::LCID locale;
     _E_UNIT_OF_MEAS bg;
     _E_UNIT_OF_MEAS carb;
 };
@@ -34,7 +34,7 @@ protected:
         UseServerCopy({1031, 1036, 1040, 1041, 1043, 1045, 1053, 3082});
         OrviaServerFixture::SetUp();
     }
-    ComPtr<IUnits> Measurement(platform::LCID locale)
+    ComPtr<IUnits> Measurement(platform::locale::LCID locale)
     {
         auto units = Create<IUnits>(CLSID_CoMeasurement);
         EXPECT_EQ(units.As<ILocale>()->SetLocale(locale), S_OK);
@@ -172,7 +172,7 @@ namespace {
 // back from texts.
 struct BgPresentationCase {
     const char* name;
-    platform::LCID locale;   // the measurement object's language
+    platform::locale::LCID locale;   // the measurement object's language
     const char* userLocale;  // the user's locale, which gives the separator
     _E_UNIT_OF_MEAS unit;
     double maxLimit;

@@ -63,31 +63,31 @@ protected:
     // Before SetUp: the test uses a copy of the server in the installation's
     // Bin folder with its English bundles, and copies of the US English one
     // as the bundles of the given locales.
-    void UseServerCopy(std::initializer_list<platform::LCID> locales)
+    void UseServerCopy(std::initializer_list<platform::locale::LCID> locales)
     {
         namespace fs = std::filesystem;
         const fs::path bin = fs::path(installation.Root()) / "Bin";
         fs::copy_file(ServerPath(), bin / "VelOrviaData.so");
         for (const char* bundle : {"VelOrviaDataENU.rcc", "VelOrviaDataENG.rcc"})
             fs::copy_file(BinDir() + "/" + bundle, bin / bundle);
-        for (platform::LCID locale : locales)
+        for (platform::locale::LCID locale : locales)
             fs::copy_file(BinDir() + "/VelOrviaDataENU.rcc",
-                          bin / (std::string("VelOrviaData") + platform::LanguageCode(locale) + ".rcc"),
+                          bin / (std::string("VelOrviaData") + platform::locale::LanguageCode(locale) + ".rcc"),
                           fs::copy_options::overwrite_existing);
         serverPath = (bin / "VelOrviaData.so").string();
     }
 
     // Straight access to the test's database, beside the store.
-    void Execute(const std::string& sql, std::initializer_list<db::Value> parameters = {})
+    void Execute(const std::string& sql, std::initializer_list<platform::db::Value> parameters = {})
     {
         Database().execute(sql, parameters);
     }
     // The rows of a query, each as its values.
-    std::vector<std::vector<db::Value>> Rows(const std::string& sql)
+    std::vector<std::vector<platform::db::Value>> Rows(const std::string& sql)
     {
-        auto set = db::Recordset::create();
-        set->open(sql, DatabaseShared(), db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text);
-        std::vector<std::vector<db::Value>> rows;
+        auto set = platform::db::Recordset::create();
+        set->open(sql, DatabaseShared(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+        std::vector<std::vector<platform::db::Value>> rows;
         for (; !set->eof(); set->moveNext()) {
             rows.emplace_back();
             for (int i = 0; i < set->fieldCount(); ++i)
@@ -116,16 +116,16 @@ protected:
     DWORD key = 0;
 
 private:
-    db::Connection& Database() { return *DatabaseShared(); }
-    const std::shared_ptr<db::Connection>& DatabaseShared()
+    platform::db::Connection& Database() { return *DatabaseShared(); }
+    const std::shared_ptr<platform::db::Connection>& DatabaseShared()
     {
         if (!database) {
-            database = db::Connection::create();
+            database = platform::db::Connection::create();
             database->open(installation.DatabasePath());
         }
         return database;
     }
-    std::shared_ptr<db::Connection> database;
+    std::shared_ptr<platform::db::Connection> database;
 };
 
 } // namespace OrviaData::testing

@@ -288,7 +288,7 @@ TEST_F(PhysiciansTest, EmptyTextsAreStoredEmptyAndReadBackAsStrings)
     const std::uint32_t id = Add(p);
     const auto rows = Rows("SELECT Fax, AddrLine2 FROM PHYSICIAN");
     ASSERT_EQ(rows.size(), 1u);
-    for (const db::Value& value : rows[0]) {
+    for (const platform::db::Value& value : rows[0]) {
         EXPECT_FALSE(value.isNull());
         EXPECT_EQ(value.toText(), "");
     }

@@ -44,7 +44,7 @@ TEST_P(SatelliteTexts, EveryTextIsThere)
 {
     const char* bin = std::getenv("BEACON_BIN_DIR");
     ASSERT_NE(nullptr, bin);
-    auto bundle = platform::SatelliteBundle::Load(std::string(bin) + "/VelOrviaData" + GetParam() + ".rcc");
+    auto bundle = platform::locale::SatelliteBundle::Load(std::string(bin) + "/VelOrviaData" + GetParam() + ".rcc");
     ASSERT_TRUE(bundle);
     for (std::uint32_t id : TextsAskedFor()) {
         auto text = bundle->FindString(id);

@@ -16,9 +16,9 @@ struct TipRow {
     std::int32_t id = 0;
     std::string text;
 
-    db::RecordBinding Binding()
+    platform::db::RecordBinding Binding()
     {
-        db::RecordBinding binding;
+        platform::db::RecordBinding binding;
         binding.bind(2, id).bind(3, text, c_maxTextChars);
         return binding;
     }
@@ -32,7 +32,7 @@ HRESULT CCustomTipTable::GetAll(std::vector<Tip>& tips)
     return TableWork("Error retrieving all records in CTipTexts::GetCustomTipIDs()", [&] {
         OpenSet set(CSystemQueries::CustomTips(), false);
         TipRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         for (; !set.Empty() && !set->eof(); set->moveNext())
             tips.push_back({row.id, row.text});
@@ -48,7 +48,7 @@ HRESULT CCustomTipTable::GetText(std::int32_t id, std::optional<std::string>& te
     return TableWork("Error retrieving record in CTipTexts::GetCustomTipText()", [&] {
         OpenSet set(CSystemQueries::CustomTip(id), false);
         TipRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         if (!set.Empty())
             text = row.text;
@@ -60,7 +60,7 @@ HRESULT CCustomTipTable::Add(const std::string& text, std::int32_t& id)
 {
     return TableWork("in CTipTexts::AddTip()", [&] {
         TipRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         return AddWithNewId(
             CSystemQueries::CustomTips(), CCommonDatabase::CUSTOM_TIP_MESSAGES, c_firstTipId, c_lastTipId, binding,
             [&] { return row.id; }, [&](std::int32_t newId) { row = {newId, text}; }, id);
@@ -72,7 +72,7 @@ HRESULT CCustomTipTable::Update(std::int32_t id, const std::string& text)
     return TableWork("Unable to retrieve or update record in CTipTexts::UpdateTip()", [&] {
         OpenSet set(CSystemQueries::CustomTip(id), true);
         TipRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         if (set.Empty())
             return E_ODT_RECORD_NOT_FOUND;

@@ -18,9 +18,9 @@ struct UnitRow {
     std::string abbr;
     double grams = 0;
 
-    db::RecordBinding Binding()
+    platform::db::RecordBinding Binding()
     {
-        db::RecordBinding binding;
+        platform::db::RecordBinding binding;
         binding.bind(2, category).bind(3, unit).bind(4, name, 20).bind(5, abbr, 4).bind(6, grams);
         return binding;
     }
@@ -35,7 +35,7 @@ HRESULT CCustomUnitTable::GetAll(std::vector<Unit>& units)
     return TableWork("Error querying for custom carbs in CMeasurement::GetAllCarbsInfo()", [&] {
         OpenSet set(CSystemQueries::CustomUnitsOfCategory(PARAM_CARBOHYDRATE), false);
         UnitRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         for (; !set.Empty() && !set->eof(); set->moveNext())
             units.push_back(row.ToUnit());
@@ -50,7 +50,7 @@ HRESULT CCustomUnitTable::Get(std::int32_t unit, Unit& info)
     return TableWork("Error accessing CUSTOM_UNIT table in CMeasurement::GetCustomUnitInfo()", [&] {
         OpenSet set(CSystemQueries::CustomUnit(unit), false);
         UnitRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         if (set.Empty())
             return E_ODT_RECORD_NOT_FOUND;
@@ -63,7 +63,7 @@ HRESULT CCustomUnitTable::Add(Unit& info)
 {
     return TableWork("Error accessing CUSTOM_UNIT table in CMeasurement::AddCustomCarb()", [&] {
         UnitRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         std::int32_t unit = 0;
         HRESULT hr = AddWithNewId(
             CSystemQueries::CustomUnitsOfCategory(PARAM_CARBOHYDRATE), CCommonDatabase::CUSTOM_UNIT, c_firstUnit,
@@ -83,7 +83,7 @@ HRESULT CCustomUnitTable::Update(const Unit& info)
     return TableWork("Error accessing CUSTOM_UNIT table in CMeasurement::UpdateCustomCarb()", [&] {
         OpenSet set(CSystemQueries::CustomUnit(info.unit), true);
         UnitRow row;
-        db::RecordBinding binding = row.Binding();
+        platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
         if (set.Empty())
             return E_ODT_RECORD_NOT_FOUND;

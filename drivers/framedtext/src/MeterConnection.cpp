@@ -64,8 +64,8 @@ bool MeterConnection::readBytes(uint8_t* buffer, size_t count, uint32_t timeoutM
   // byte, so that a total limit always stays in force.
   if (count == 0) return true;
   const uint32_t timeout = timing_.timeout(timeoutMs);
-  const serial::Timeouts saved = port_->getTimeouts();
-  serial::Timeouts t = saved;
+  const platform::serial::Timeouts saved = port_->getTimeouts();
+  platform::serial::Timeouts t = saved;
   t.readIntervalMs = timeout;
   t.readTotalMultiplierMs = std::max<uint32_t>(1, timeout / static_cast<uint32_t>(count));
   t.readTotalConstantMs = 0;
@@ -110,9 +110,9 @@ void MeterConnection::openPort(int port) {
   const std::string name = "COM" + std::to_string(port);
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (attempt) sleep(200);
-    port_ = serial::Port::open(name);
+    port_ = platform::serial::Port::open(name);
     if (port_) {
-      port_->purge(serial::PURGE_RXCLEAR | serial::PURGE_TXCLEAR);
+      port_->purge(platform::serial::PURGE_RXCLEAR | platform::serial::PURGE_TXCLEAR);
       return;
     }
   }
@@ -120,19 +120,19 @@ void MeterConnection::openPort(int port) {
 }
 
 void MeterConnection::applyLine(uint32_t baud, bool twoStopBits, int32_t reason) {
-  serial::LineSettings s;
+  platform::serial::LineSettings s;
   if (!port_->getSettings(s)) throw KOVUException(kReasonSettingsUnreadable, "Port settings");
   s.baud = baud;
-  s.parity = serial::Parity::None;
+  s.parity = platform::serial::Parity::None;
   s.dataBits = 8;
-  s.stopBits = twoStopBits ? serial::StopBits::Two : serial::StopBits::One;
+  s.stopBits = twoStopBits ? platform::serial::StopBits::Two : platform::serial::StopBits::One;
   if (!port_->setSettings(s)) throw KOVUException(reason, "Port settings not applied");
 }
 
 void MeterConnection::probe() {
   applyLine(9600, true, kReasonProbeSettings);
   for (int pass = 0; pass < 3; ++pass) {
-    port_->purge(serial::PURGE_RXCLEAR);
+    port_->purge(platform::serial::PURGE_RXCLEAR);
     sendByte(0x01);
     const int answer = awaitByte(500);
     if (answer == ACK || answer == NAK) {
@@ -156,7 +156,7 @@ void MeterConnection::powerUpAdapter() {
 
 bool MeterConnection::wake() {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    port_->purge(serial::PURGE_RXCLEAR);
+    port_->purge(platform::serial::PURGE_RXCLEAR);
     sendByte(CAN);
     if (awaitByte(readTimeout_) == NAK) return true;
   }
@@ -186,7 +186,7 @@ bool MeterConnection::connect(int port, const std::string& expectedModel, uint32
   dataRefused_ = false;
   try {
     openPort(port);
-    serial::LineSettings current;
+    platform::serial::LineSettings current;
     if (!port_->getSettings(current)) throw KOVUException(kReasonSettingsUnreadable, "Port settings");
     if (options & kOptForeignProbe) probe();
     applyLine(9600, false, kReasonSettings9600);
@@ -232,7 +232,7 @@ bool MeterConnection::sendCommandOnce(uint8_t command, const std::vector<std::st
                                       const std::string* data) {
   std::string line(1, static_cast<char>(command));
   for (const std::string& a : args) line += static_cast<char>(TAB) + a;
-  port_->purge(serial::PURGE_RXCLEAR);
+  port_->purge(platform::serial::PURGE_RXCLEAR);
   for (char c : line) {
     if (!sendByte(static_cast<uint8_t>(c), kCommandPauseMs)) return false;
     if (awaitByte(readTimeout_) != static_cast<uint8_t>(c)) return false;

@@ -101,7 +101,7 @@ constexpr Text kTexts[] = {
     {STG_E_TERMINATED, "The operation was terminated."},
 };
 
-class Table final : public platform::MessageTable {
+class Table final : public platform::locale::MessageTable {
 public:
     std::optional<std::string> FindMessage(std::uint32_t id) const override
     {
@@ -120,7 +120,7 @@ public:
 
 } // namespace
 
-const platform::MessageTable& SystemMessageTable()
+const platform::locale::MessageTable& SystemMessageTable()
 {
     static const Table table;
     return table;

@@ -25,10 +25,10 @@ struct DiaryRow {
     std::int16_t control = 0, meterRange = 0;
     std::int32_t meterFlags = 0;
 
-    db::RecordBinding binding()
+    platform::db::RecordBinding binding()
     {
-        db::RecordBinding b;
-        b.bind(1, id, db::RecordBinding::ReadOnly).bind(2, patient).bind(3, dateTime).bind(4, dayOfWeek).bind(5, bgValue);
+        platform::db::RecordBinding b;
+        b.bind(1, id, platform::db::RecordBinding::ReadOnly).bind(2, patient).bind(3, dateTime).bind(4, dayOfWeek).bind(5, bgValue);
         for (int i = 0; i < 4; ++i) b.bind(6 + 2 * i, insulin[i]).bind(7 + 2 * i, dose[i]);
         b.bind(14, carbs).bind(15, mealTag).bind(16, exercise).bind(17, exerMinutes);
         for (int i = 0; i < 4; ++i) b.bind(18 + i, events[i]);
@@ -41,8 +41,8 @@ std::filesystem::path makeDiary()
 {
     const auto path = std::filesystem::temp_directory_path() / ("beacon-bench-" + std::to_string(::getpid()) + ".db");
     std::filesystem::remove(path);
-    db::createDatabase(path);
-    auto c = db::Connection::create();
+    platform::db::createDatabase(path);
+    auto c = platform::db::Connection::create();
     c->open(path);
     c->executeScript(R"(CREATE TABLE DIARY_DATA (DiaryRecordID INTEGER PRIMARY KEY AUTOINCREMENT,
         InternalPatientID INTEGER, DateTime DATETIME, DayOfWeek SMALLINT, BgValue DOUBLE,
@@ -54,7 +54,7 @@ std::filesystem::path makeDiary()
     for (int i = 0; i < kRows; ++i)
         c->execute("INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, Insulin1, Dose1, CarbValue, "
                    "MealTag, EventA, MeterRange, MeterFlags) VALUES (1, ?, ?, ?, 2, 4.5, 30, 3, 1, 1, 0)",
-                   {db::Value::date(36000.0 + i / 96.0), db::Value(1 + i % 7), db::Value(80.0 + i % 150)});
+                   {platform::db::Value::date(36000.0 + i / 96.0), platform::db::Value(1 + i % 7), platform::db::Value(80.0 + i % 150)});
     c->commitTrans();
     return path;
 }
@@ -62,15 +62,15 @@ std::filesystem::path makeDiary()
 void BM_WalkClientSideDiary(benchmark::State& state)
 {
     const auto path = makeDiary();
-    auto c = db::Connection::create();
-    c->setCursorLocation(db::CursorLocation::Client);
+    auto c = platform::db::Connection::create();
+    c->setCursorLocation(platform::db::CursorLocation::Client);
     c->open(path);
-    auto rs = db::Recordset::create();
-    rs->open("SELECT * FROM DIARY_DATA WHERE InternalPatientID = ?", c, db::CursorType::Static, db::LockType::BatchOptimistic,
-             db::CommandType::Text, {db::Value(1)});
+    auto rs = platform::db::Recordset::create();
+    rs->open("SELECT * FROM DIARY_DATA WHERE InternalPatientID = ?", c, platform::db::CursorType::Static, platform::db::LockType::BatchOptimistic,
+             platform::db::CommandType::Text, {platform::db::Value(1)});
     rs->setActiveConnection(nullptr);
     DiaryRow row;
-    db::RecordBinding binding = row.binding();
+    platform::db::RecordBinding binding = row.binding();
     rs->bind(binding);
     double sum = 0;
     for (auto _ : state) {
@@ -87,12 +87,12 @@ BENCHMARK(BM_WalkClientSideDiary)->Unit(benchmark::kMillisecond);
 void BM_OpenClientSideDiary(benchmark::State& state)
 {
     const auto path = makeDiary();
-    auto c = db::Connection::create();
-    c->setCursorLocation(db::CursorLocation::Client);
+    auto c = platform::db::Connection::create();
+    c->setCursorLocation(platform::db::CursorLocation::Client);
     c->open(path);
     for (auto _ : state) {
-        auto rs = db::Recordset::create();
-        rs->open("DIARY_DATA", c, db::CursorType::Static, db::LockType::BatchOptimistic, db::CommandType::Table);
+        auto rs = platform::db::Recordset::create();
+        rs->open("DIARY_DATA", c, platform::db::CursorType::Static, platform::db::LockType::BatchOptimistic, platform::db::CommandType::Table);
         benchmark::DoNotOptimize(rs->recordCount());
     }
     state.SetItemsProcessed(state.iterations() * kRows);

@@ -10,7 +10,7 @@
 #include "platform/db/src/Session.h"
 #include "platform/sys/FileFaults.h"
 
-namespace db {
+namespace platform::db {
 
 namespace {
 
@@ -239,4 +239,4 @@ void Connection::backupTo(const std::filesystem::path& target)
     }
 }
 
-}  // namespace db
+}  // namespace platform::db

@@ -6,7 +6,7 @@
 
 #include "platform/db/DbError.h"
 
-namespace db {
+namespace platform::db {
 
 namespace {
 
@@ -236,4 +236,4 @@ double makeOleDate(int year, int month, int day, int hour, int minute, double se
 
 Criteria Criteria::parse(std::string_view text, DateOrder order) { return Parser(text, order).parse(); }
 
-}  // namespace db
+}  // namespace platform::db

@@ -3,7 +3,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
-namespace db {
+namespace platform::db {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::shared_ptr<Recordset> RecordsetOf(IUnknown* unknown)
     return itf->GetRecordset();
 }
 
-}  // namespace db
+}  // namespace platform::db

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace db {
+namespace platform::db {
 
 namespace {
 
@@ -51,4 +51,4 @@ void describeDeclaredType(const char* declaredType, FieldInfo& field)
     field.type = DataType::Empty;
 }
 
-}  // namespace db
+}  // namespace platform::db

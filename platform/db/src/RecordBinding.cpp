@@ -7,7 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/sys/Utf.h"
 
-namespace db {
+namespace platform::db {
 
 RecordBinding& RecordBinding::add(int ordinal, Kind kind, void* target, Access access, std::size_t maxChars)
 {
@@ -124,4 +124,4 @@ void RecordBinding::store(Recordset& set) const
     }
 }
 
-}  // namespace db
+}  // namespace platform::db

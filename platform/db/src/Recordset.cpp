@@ -7,7 +7,7 @@
 #include "platform/db/src/RowStore.h"
 #include "platform/db/src/Session.h"
 
-namespace db {
+namespace platform::db {
 
 namespace {
 
@@ -877,4 +877,4 @@ void Recordset::update(const RecordBinding& from)
     update();
 }
 
-}  // namespace db
+}  // namespace platform::db

@@ -7,7 +7,7 @@
 #include "platform/db/RecordBinding.h"
 #include "platform/sys/Utf.h"
 
-namespace db::detail {
+namespace platform::db::detail {
 
 namespace {
 
@@ -346,4 +346,4 @@ void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* in
     for (size_t i = 0; i < store.width(); ++i) into[i] = readCell(stmt, static_cast<int>(i), store.fields[i].type);
 }
 
-}  // namespace db::detail
+}  // namespace platform::db::detail

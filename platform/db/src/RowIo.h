@@ -6,7 +6,7 @@
 #include "platform/db/src/RowStore.h"
 #include "platform/db/src/Session.h"
 
-namespace db::detail {
+namespace platform::db::detail {
 
 // Fills `store` (fields and rows) from a table or statement. Returns false
 // when the statement returned no rows at all (it was run, nothing to show).
@@ -29,4 +29,4 @@ void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Val
 // Reads one table row again (key and defaults after an insert).
 void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into);
 
-}  // namespace db::detail
+}  // namespace platform::db::detail

@@ -10,7 +10,7 @@
 #include "platform/db/Types.h"
 #include "platform/db/Value.h"
 
-namespace db::detail {
+namespace platform::db::detail {
 
 struct RowMeta {
     std::int64_t rowid = 0;  // the table row; 0 for a new row not yet written
@@ -68,4 +68,4 @@ struct RowStore {
     }
 };
 
-}  // namespace db::detail
+}  // namespace platform::db::detail

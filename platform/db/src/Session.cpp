@@ -8,7 +8,7 @@
 
 #include "platform/text/Collation.h"
 
-namespace db::detail {
+namespace platform::db::detail {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::string_view Statement::columnText(int i) const
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
 }
 
-}  // namespace db::detail
+}  // namespace platform::db::detail

@@ -19,7 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
 
-namespace db::detail {
+namespace platform::db::detail {
 
 // Raises DbError for a failed SQLite call, with the handle's message.
 [[noreturn]] void throwSqlite(sqlite3* handle, int rc, const std::string& source);
@@ -84,4 +84,4 @@ private:
     std::string source_;
 };
 
-}  // namespace db::detail
+}  // namespace platform::db::detail

@@ -7,7 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/text/Collation.h"
 
-namespace db {
+namespace platform::db {
 
 namespace {
 
@@ -146,4 +146,4 @@ std::weak_ordering compareValues(const Value& a, const Value& b)
     return compareTextNoCase(a.toText(), b.toText());
 }
 
-}  // namespace db
+}  // namespace platform::db

@@ -5,7 +5,7 @@
 
 #include "platform/db/tests/RecordsetFixture.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 TEST(Connection, OpensOnlyExistingDatabases)
@@ -141,4 +141,4 @@ TEST_F(ItemsTest, BackupCopiesTheOpenDatabase)
 }
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

@@ -3,7 +3,7 @@
 #include "platform/db/Criteria.h"
 #include "platform/db/DbError.h"
 
-namespace db {
+namespace platform::db {
 namespace {
 
 TEST(OleDate, CountsDaysFrom1899_12_30)
@@ -66,4 +66,4 @@ INSTANTIATE_TEST_SUITE_P(Malformed, CriteriaRefused,
                                            "A = 1; DROP TABLE X"));
 
 }  // namespace
-}  // namespace db
+}  // namespace platform::db

@@ -6,7 +6,7 @@
 
 #include "platform/db/DbError.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 
 // Runs `action`; returns the description of the DbError it raised (a test
 // failure when it raised nothing or another code).
@@ -22,4 +22,4 @@ inline std::string expectDbError(HRESULT code, auto&& action)
     return {};
 }
 
-}  // namespace db::testing
+}  // namespace platform::db::testing

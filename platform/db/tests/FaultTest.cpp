@@ -7,7 +7,7 @@
 #include "platform/db/tests/RecordsetFixture.h"
 #include "platform/sys/FileFaults.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 void overwrite(const std::filesystem::path& path, std::streamoff offset, std::size_t count)
@@ -174,4 +174,4 @@ INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(backupFailu
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

@@ -6,7 +6,7 @@
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/RecordsetFixture.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 class NumericWrite : public ItemsTest {
@@ -68,4 +68,4 @@ TEST_F(NumericWrite, NotANumberAsAStatementParameterIsRefused)
 }
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

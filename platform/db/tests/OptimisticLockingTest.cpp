@@ -3,7 +3,7 @@
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/RecordsetFixture.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -192,4 +192,4 @@ TEST_F(OptimisticLocking, AWriteThroughOfAPendingRowChecksTheValuesAsRead)
 }
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

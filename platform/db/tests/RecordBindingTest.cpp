@@ -2,7 +2,7 @@
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/RecordsetFixture.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 struct ItemRow {
@@ -175,4 +175,4 @@ TEST_F(BoundRange, MovingOntoARowThatDoesNotFitRaisesAndKeepsTheBufferWhole)
 }
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

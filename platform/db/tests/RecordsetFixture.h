@@ -5,7 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/tests/TempDatabase.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 
 inline constexpr const char* kItemsSchema = R"(
 CREATE TABLE ITEMS (ItemID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(10) COLLATE NOCASE UNIQUE,
@@ -65,4 +65,4 @@ protected:
     std::shared_ptr<Connection> client;
 };
 
-}  // namespace db::testing
+}  // namespace platform::db::testing

@@ -3,7 +3,7 @@
 // until a batch update).
 #include "platform/db/tests/RecordsetFixture.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -386,4 +386,4 @@ TEST_F(ItemsTest, RequeryReadsAgainAndNeedsAConnection)
 }
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

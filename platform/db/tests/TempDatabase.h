@@ -6,7 +6,7 @@
 
 #include "platform/db/Connection.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 
 class TempDir {
 public:
@@ -47,4 +47,4 @@ inline std::filesystem::path makeDatabase(const TempDir& dir, const std::string&
     return path;
 }
 
-}  // namespace db::testing
+}  // namespace platform::db::testing

@@ -8,7 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/tests/TempDatabase.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 constexpr const char* kPeopleSchema = R"(
@@ -158,4 +158,4 @@ INSTANTIATE_TEST_SUITE_P(Table, TextValues,
                                            CompareCase{"M\xFC", "M\xDC", 1}, CompareCase{"M\xFC", "Zimmer", 1}));
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

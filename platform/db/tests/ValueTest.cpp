@@ -7,7 +7,7 @@
 #include "platform/db/Value.h"
 #include "platform/db/tests/ExpectDbError.h"
 
-namespace db::testing {
+namespace platform::db::testing {
 namespace {
 
 void expectConversionError(auto&& convert) { expectDbError(kErrDataConversion, convert); }
@@ -66,4 +66,4 @@ TEST(Value, Int32RefusesWhatDoesNotFitInsteadOfWrapping)
 }
 
 }  // namespace
-}  // namespace db::testing
+}  // namespace platform::db::testing

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
-using namespace gdi_detail;
+namespace platform::gdi {
+
+using namespace detail;
 
 
 void CDC::Impl::InitState()
@@ -597,5 +599,7 @@ void CDC::DPtoLP(SIZE* size) const
 
 bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
 {
-    return Attach(::CreateCompatibleBitmap(dc, width, height));
+    return Attach(platform::gdi::CreateCompatibleBitmap(dc, width, height));
 }
+
+} // namespace platform::gdi

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-using namespace gdi_detail;
+namespace platform::gdi {
+
+using namespace detail;
 
 namespace {
 
@@ -331,3 +333,5 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER& header, unsigned init, co
     }
     return static_cast<HBITMAP>(Register(bitmap));
 }
+
+} // namespace platform::gdi

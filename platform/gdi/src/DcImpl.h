@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
-namespace gdi_detail {
+namespace platform::gdi {
+
+namespace detail {
 
 // Everything SaveDC keeps.
 struct DcState {
@@ -57,18 +59,18 @@ std::uint32_t Rop3(std::uint32_t rop, std::uint32_t pattern, std::uint32_t sourc
 // Applies a binary raster operation (R2_*) of pen colour onto destination.
 std::uint32_t Rop2(int mode, std::uint32_t pen, std::uint32_t dest);
 
-} // namespace gdi_detail
+} // namespace detail
 
 struct CDC::Impl {
-    gdi_detail::Surface surface = gdi_detail::Surface::None;
+    detail::Surface surface = detail::Surface::None;
     QImage* image = nullptr; // Surface::Image
     QPainter* painter = nullptr; // Surface::Painter
     QTransform origin; // the painter's transform when the context was made
     DeviceCaps caps;
-    gdi_detail::DcState s;
-    std::vector<gdi_detail::DcState> saved;
+    detail::DcState s;
+    std::vector<detail::DcState> saved;
     // Cache of the device font made for the selected font.
-    mutable std::shared_ptr<const gdi_detail::FontObject> cachedFontObject;
+    mutable std::shared_ptr<const detail::FontObject> cachedFontObject;
     mutable int cachedFontHeight = 0;
     mutable std::optional<QFont> cachedFont;
 
@@ -77,7 +79,7 @@ struct CDC::Impl {
     // The raster the context draws on and reads from, if any.
     QImage* Pixels() const;
     bool Mono() const;
-    bool Antialiased() const { return surface == gdi_detail::Surface::Painter && caps.IsPrinter(); }
+    bool Antialiased() const { return surface == detail::Surface::Painter && caps.IsPrinter(); }
     QRect Bounds() const;
     QRegion Visible() const;
 
@@ -106,7 +108,7 @@ struct CDC::Impl {
     // Pens and brushes.
     bool HasPen() const { return s.pen && s.pen->log.lopnStyle != PS_NULL; }
     bool HasBrush() const { return s.brush && s.brush->log.lbStyle != BS_NULL; }
-    std::optional<QBrush> MakeBrush(const gdi_detail::BrushObject* brush) const;
+    std::optional<QBrush> MakeBrush(const detail::BrushObject* brush) const;
     // Strokes a path of device points with the selected pen.
     void Stroke(QPainter& p, const std::vector<QPoint>& points, bool closed, bool includeLast) const;
     // Fills the pixels with one colour (runs of a row become one rectangle).
@@ -122,3 +124,5 @@ void CDC::Impl::Paint(F&& draw, bool useRop2)
 {
     PaintWith(std::function<void(QPainter&)>(std::forward<F>(draw)), useRop2);
 }
+
+} // namespace platform::gdi

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-using namespace gdi_detail;
+namespace platform::gdi {
+
+using namespace detail;
 
 namespace {
 
@@ -435,3 +437,5 @@ COLORREF CDC::GetPixel(int x, int y) const
     const QRgb c = pixels->pixel(d);
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
+
+} // namespace platform::gdi

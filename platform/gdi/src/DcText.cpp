@@ -9,7 +9,9 @@
 
 #include <cmath>
 
-using namespace gdi_detail;
+namespace platform::gdi {
+
+using namespace detail;
 
 namespace {
 
@@ -336,3 +338,5 @@ std::string CDC::GetTextFace() const
         return m_impl->s.font->log.lfFaceName;
     return QFontInfo(m_impl->DeviceFont()).family().toStdString();
 }
+
+} // namespace platform::gdi

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace platform::gdi {
+
 namespace {
 
 std::mutex g_mutex;
@@ -64,3 +66,5 @@ void SetScreenDeviceCaps(std::optional<DeviceCaps> caps)
     std::lock_guard lock(g_mutex);
     g_injected = caps;
 }
+
+} // namespace platform::gdi

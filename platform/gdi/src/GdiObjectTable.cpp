@@ -4,7 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace gdi_detail {
+namespace platform::gdi {
+
+namespace detail {
 namespace {
 
 struct Table {
@@ -88,4 +90,6 @@ HBITMAP DefaultBitmap()
     return handle;
 }
 
-} // namespace gdi_detail
+} // namespace detail
+
+} // namespace platform::gdi

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
-namespace gdi_detail {
+namespace platform::gdi {
+
+namespace detail {
 
 enum class Kind { Pen, Brush, Font, Bitmap, Palette, Region };
 
@@ -84,4 +86,6 @@ std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, bool mono);
 // The 1x1 monochrome bitmap a new memory context starts with.
 HBITMAP DefaultBitmap();
 
-} // namespace gdi_detail
+} // namespace detail
+
+} // namespace platform::gdi

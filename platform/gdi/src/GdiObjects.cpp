@@ -7,7 +7,9 @@
 #include <array>
 #include <cstring>
 
-using namespace gdi_detail;
+namespace platform::gdi {
+
+using namespace detail;
 
 namespace {
 
@@ -308,3 +310,5 @@ bool GetObject(HBITMAP handle, BITMAP& out)
     out.bmWidthBytes = AlignedRowBytes(out.bmWidth, bits);
     return true;
 }
+
+} // namespace platform::gdi

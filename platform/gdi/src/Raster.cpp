@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace gdi_detail {
+namespace platform::gdi {
+
+namespace detail {
 
 int MulDivRound(long long a, long long b, long long c)
 {
@@ -78,4 +80,6 @@ std::uint32_t Rop2(int mode, std::uint32_t pen, std::uint32_t dest)
     return result & 0xFFFFFF;
 }
 
-} // namespace gdi_detail
+} // namespace detail
+
+} // namespace platform::gdi

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace platform::gdi {
+
 namespace {
 
 // The classic desktop scheme.
@@ -49,10 +51,10 @@ HBRUSH GetSysColorBrush(int index)
     static const std::array<HBRUSH, kSysColors.size()> brushes = [] {
         std::array<HBRUSH, kSysColors.size()> b{};
         for (std::size_t i = 0; i < b.size(); ++i) {
-            auto brush = std::make_shared<gdi_detail::BrushObject>();
+            auto brush = std::make_shared<detail::BrushObject>();
             brush->log = {BS_SOLID, kSysColors[i], 0};
             brush->stock = true;
-            b[i] = static_cast<HBRUSH>(gdi_detail::Register(brush));
+            b[i] = static_cast<HBRUSH>(detail::Register(brush));
         }
         return b;
     }();
@@ -79,3 +81,5 @@ int GetSystemMetrics(int index)
     default: return 0;
     }
 }
+
+} // namespace platform::gdi

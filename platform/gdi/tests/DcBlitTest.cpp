@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace platform::gdi;
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform::gdi;
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);

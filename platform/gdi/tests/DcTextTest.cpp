@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+using namespace platform::gdi;
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);

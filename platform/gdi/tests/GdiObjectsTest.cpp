@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace platform::gdi;
+
 namespace {
 
 TEST(GdiObjects, DescriptionsRoundTrip)

@@ -6,7 +6,7 @@
 
 #include "platform/text/CaseFold.h"
 
-namespace platform {
+namespace platform::locale {
 namespace {
 
 std::string Number(std::uint32_t value)
@@ -96,4 +96,4 @@ int CompareText(std::string_view a, std::string_view b, unsigned flags)
     return text::CompareFolded(a, b, fold);
 }
 
-} // namespace platform
+} // namespace platform::locale

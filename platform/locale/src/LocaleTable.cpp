@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::locale {
 namespace {
 
 constexpr std::string_view kNbsp = "\u00A0";
@@ -135,4 +135,4 @@ std::array<LCID, 10> KnownLocales()
     return ids;
 }
 
-} // namespace platform
+} // namespace platform::locale

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace platform {
+namespace platform::locale {
 namespace {
 
 constexpr char kStringsFile[] = "strings.txt";
@@ -171,4 +171,4 @@ std::optional<std::string> SatelliteBundle::ReadFile(const std::string& relative
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-} // namespace platform
+} // namespace platform::locale

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::locale {
 namespace {
 
 struct ItemCase {
@@ -188,4 +188,4 @@ TEST_P(Comparisons, IgnoreWhatTheFlagsSay)
 INSTANTIATE_TEST_SUITE_P(Table, Comparisons, ::testing::ValuesIn(kCompares));
 
 } // namespace
-} // namespace platform
+} // namespace platform::locale

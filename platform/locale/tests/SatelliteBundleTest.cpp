@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace platform::locale {
 namespace {
 
 std::string Fixture(const char* name) { return std::string(BEACON_LOCALE_FIXTURES) + "/LocaleFixture_" + name + "ENU.rcc"; }
@@ -99,4 +99,4 @@ TEST_P(ResourceTables, ParseOrReportTheLine)
 INSTANTIATE_TEST_SUITE_P(Table, ResourceTables, ::testing::ValuesIn(kParses));
 
 } // namespace
-} // namespace platform
+} // namespace platform::locale

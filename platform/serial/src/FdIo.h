@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace beacon::serial::detail {
+namespace platform::serial::detail {
 
 // Writes every byte, waiting up to a second whenever the line is full; returns
 // how many went out.
@@ -29,4 +29,4 @@ inline size_t writeAll(int fd, const uint8_t* data, size_t size) {
   return sent;
 }
 
-}  // namespace beacon::serial::detail
+}  // namespace platform::serial::detail

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 uint32_t windowsErrorOf(int err) {
@@ -212,4 +212,4 @@ int64_t FdLink::nowMs() {
 
 void FdLink::sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace beacon::serial {
+namespace platform::serial {
 
 std::pair<std::unique_ptr<MemoryLink>, std::unique_ptr<MemoryLink>> MemoryLink::makePair(
     std::shared_ptr<VirtualClock> clock) {
@@ -101,4 +101,4 @@ uint32_t MemoryLink::takeLineErrors() {
   return bits;
 }
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

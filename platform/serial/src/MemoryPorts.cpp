@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 struct Endpoint {
@@ -82,4 +82,4 @@ std::unique_ptr<Link> MemoryPorts::open(const std::string& path, uint32_t& lastE
   return std::make_unique<OpenEndpoint>(it->second);
 }
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -7,7 +7,7 @@
 #include "platform/serial/FdLink.h"
 #include "platform/serial/MemoryPorts.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 
 Port::Port(std::unique_ptr<Link> link) : link_(std::move(link)) {
   link_->setModemLines(dtr_, rts_);
@@ -158,4 +158,4 @@ uint32_t Port::clearErrors() {
   return bits;
 }
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -4,7 +4,7 @@
 #include "platform/registry/RegKey.h"
 #include "platform/serial/Port.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 // The machine key whose values "COM<n>" name the device of each port.
@@ -25,4 +25,4 @@ std::string devicePathOf(int comNumber) {
   return "/dev/ttyS" + std::to_string(comNumber - 1);
 }
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
@@ -53,4 +53,4 @@ bool PseudoTerminal::write(const uint8_t* data, size_t size) {
   return detail::writeAll(fd_, data, size) == size;
 }
 
-}  // namespace beacon::serial
+}  // namespace platform::serial

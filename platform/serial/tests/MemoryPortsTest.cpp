@@ -9,7 +9,7 @@
 #include "platform/serial/MemoryPorts.h"
 #include "platform/serial/Port.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 class MemoryPortsTest : public ::testing::Test {
@@ -84,4 +84,4 @@ TEST_F(MemoryPortsTest, PortStaysUsableAfterItsEndpointIsWithdrawn) {
 }
 
 }  // namespace
-}  // namespace beacon::serial
+}  // namespace platform::serial

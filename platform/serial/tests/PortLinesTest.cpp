@@ -4,7 +4,7 @@
 #include "platform/serial/MemoryLink.h"
 #include "platform/serial/Port.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 struct Pair {
@@ -84,4 +84,4 @@ TEST(PortLinesTest, QueueCountAndPurgeSeeOnlyArrivedBytes) {
 }
 
 }  // namespace
-}  // namespace beacon::serial
+}  // namespace platform::serial

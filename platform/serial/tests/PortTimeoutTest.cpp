@@ -6,7 +6,7 @@
 #include "platform/serial/MemoryLink.h"
 #include "platform/serial/Port.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 struct Pair {
@@ -79,4 +79,4 @@ TEST(PortTimeoutTest, PacedWritePausesBeforeEveryByte) {
 }
 
 }  // namespace
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -13,7 +13,7 @@
 #include "platform/registry/RegKey.h"
 #include "testing/TempRegistry.h"
 
-namespace beacon::serial {
+namespace platform::serial {
 namespace {
 
 TEST(ComNameTest, NumbersOfComNames) {
@@ -164,4 +164,4 @@ TEST_F(PseudoTerminalPortTest, ModemLinesAreKeptInSoftware) {
 }
 
 }  // namespace
-}  // namespace beacon::serial
+}  // namespace platform::serial

@@ -2,7 +2,7 @@
 // Type library VELDBACCESSLib 1.0 {4150B483-6A2C-11D5-9FAF-00E029102EFB}:
 // the database access broker. It opens the one database under its lock file
 // and hands out the two database connections against the access key.
-// The connections come as IUnknown; ask them for db::IDbConnection
+// The connections come as IUnknown; ask them for platform::db::IDbConnection
 // (platform/db/DbInterfaces.h).
 #include "platform/com/Bstr.h"
 #include "platform/com/Unknown.h"
