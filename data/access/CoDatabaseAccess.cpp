@@ -210,7 +210,7 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
     auto& object = s.connections[cursor];
     if (!object) {
         std::shared_ptr<platform::db::Connection> connection;
-        hr = createConnection(connection) ? platform::db::CreateConnectionObject(connection, object.ReleaseAndGetAddressOf())
+        hr = createConnection(connection) ? platform::db::createConnectionObject(connection, object.ReleaseAndGetAddressOf())
                                           : E_OUTOFMEMORY;
         if (FAILED(hr)) {
             logCode(hr, "CreateInstance " + side + " Connection failed.");

@@ -30,11 +30,11 @@ protected:
 
 // A new component holding `connection` / `recordset`, with one reference for
 // the caller (E_POINTER for a null argument, E_OUTOFMEMORY).
-HRESULT CreateConnectionObject(std::shared_ptr<Connection> connection, IDbConnection** object);
-HRESULT CreateRecordsetObject(std::shared_ptr<Recordset> recordset, IDbRecordset** object);
+HRESULT createConnectionObject(std::shared_ptr<Connection> connection, IDbConnection** object);
+HRESULT createRecordsetObject(std::shared_ptr<Recordset> recordset, IDbRecordset** object);
 
 // The object behind a component, or null when `unknown` is null or not one of these.
-std::shared_ptr<Connection> ConnectionOf(IUnknown* unknown);
-std::shared_ptr<Recordset> RecordsetOf(IUnknown* unknown);
+std::shared_ptr<Connection> connectionOf(IUnknown* unknown);
+std::shared_ptr<Recordset> recordsetOf(IUnknown* unknown);
 
 }  // namespace platform::db

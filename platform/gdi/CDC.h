@@ -196,7 +196,7 @@ public:
     bool DrawImage(const RECT& rect, const QImage& image);
 
     struct Impl;
-    Impl& impl() const { return *m_impl; }
+    Impl& GetImpl() const { return *m_impl; }
 
 private:
     std::unique_ptr<Impl> m_impl;

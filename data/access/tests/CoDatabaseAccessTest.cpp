@@ -78,8 +78,8 @@ TEST_F(BrokerTest, OpenIssuesAKeyAndLendsTwoOpenConnections)
 {
     ASSERT_EQ(access->Open(&key), S_OK);
     EXPECT_NE(key, 0u);
-    auto client = platform::db::ConnectionOf(connection(CLIENT_SIDE_CURSOR));
-    auto server = platform::db::ConnectionOf(connection(SERVER_SIDE_CURSOR));
+    auto client = platform::db::connectionOf(connection(CLIENT_SIDE_CURSOR));
+    auto server = platform::db::connectionOf(connection(SERVER_SIDE_CURSOR));
     ASSERT_TRUE(client && server);
     EXPECT_TRUE(client->isOpen());
     EXPECT_EQ(client->cursorLocation(), platform::db::CursorLocation::Client);
@@ -291,16 +291,16 @@ TEST_F(BrokerTest, ReopeningReusesTheConnectionObjects)
     IUnknown* client = connection(CLIENT_SIDE_CURSOR);
     IUnknown* server = connection(SERVER_SIDE_CURSOR);
     auto detached = platform::db::Recordset::create();
-    detached->open("DATABASE_INFO", platform::db::ConnectionOf(client), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+    detached->open("DATABASE_INFO", platform::db::connectionOf(client), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
                    platform::db::CommandType::Table);
     detached->setActiveConnection(nullptr);
     ASSERT_EQ(access->Close(key), S_OK);
-    EXPECT_FALSE(platform::db::ConnectionOf(client)->isOpen());
+    EXPECT_FALSE(platform::db::connectionOf(client)->isOpen());
     EXPECT_EQ(detached->recordCount(), 1);  // a detached set outlives the connection
     ASSERT_EQ(access->Open(&key), S_OK);
     EXPECT_EQ(connection(CLIENT_SIDE_CURSOR), client);
     EXPECT_EQ(connection(SERVER_SIDE_CURSOR), server);
-    EXPECT_TRUE(platform::db::ConnectionOf(client)->isOpen());
+    EXPECT_TRUE(platform::db::connectionOf(client)->isOpen());
 }
 
 TEST_F(BrokerTest, DatabasePathComesFromTheRegistryOpenOrClosed)

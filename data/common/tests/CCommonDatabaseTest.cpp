@@ -48,7 +48,7 @@ TEST_F(CommonDatabaseTest, ConnectionsAreTheBrokersOwn)
     ASSERT_EQ(install.Broker()->QueryInterface(&broker), S_OK);
     ASSERT_EQ(broker->GetConnection(key, VELDBACCESSLib::SERVER_SIDE_CURSOR, &lent), S_OK);
     broker->Release();
-    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kServerSide), platform::db::ConnectionOf(lent));
+    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kServerSide), platform::db::connectionOf(lent));
     EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kClientSide)->cursorLocation(), platform::db::CursorLocation::Client);
 }
 

@@ -48,24 +48,24 @@ HRESULT createObject(std::shared_ptr<Object> held, std::shared_ptr<Object> Impl:
 
 }  // namespace
 
-HRESULT CreateConnectionObject(std::shared_ptr<Connection> connection, IDbConnection** object)
+HRESULT createConnectionObject(std::shared_ptr<Connection> connection, IDbConnection** object)
 {
     return createObject(std::move(connection), &CDbConnection::connection_, object);
 }
 
-HRESULT CreateRecordsetObject(std::shared_ptr<Recordset> recordset, IDbRecordset** object)
+HRESULT createRecordsetObject(std::shared_ptr<Recordset> recordset, IDbRecordset** object)
 {
     return createObject(std::move(recordset), &CDbRecordset::recordset_, object);
 }
 
-std::shared_ptr<Connection> ConnectionOf(IUnknown* unknown)
+std::shared_ptr<Connection> connectionOf(IUnknown* unknown)
 {
     platform::com::ComPtr<IDbConnection> itf;
     if (!unknown || FAILED(unknown->QueryInterface(itf.ReleaseAndGetAddressOf()))) return nullptr;
     return itf->GetConnection();
 }
 
-std::shared_ptr<Recordset> RecordsetOf(IUnknown* unknown)
+std::shared_ptr<Recordset> recordsetOf(IUnknown* unknown)
 {
     platform::com::ComPtr<IDbRecordset> itf;
     if (!unknown || FAILED(unknown->QueryInterface(itf.ReleaseAndGetAddressOf()))) return nullptr;

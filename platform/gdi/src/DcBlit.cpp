@@ -175,7 +175,7 @@ bool Blit(CDC::Impl& dst, int x, int y, int w, int h, CDC* source, int sx, int s
         return Transfer(dst, area, nullptr, rop, std::nullopt);
     if (!source || !source->GetSafeHdc())
         return false;
-    const CDC::Impl& src = source->impl();
+    const CDC::Impl& src = source->GetImpl();
     bool sFlipX = false, sFlipY = false;
     const QRect from = DeviceArea(src, sx, sy, sw, sh, sFlipX, sFlipY);
     if (from.isEmpty() || area.isEmpty())
@@ -236,7 +236,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return static_cast<HBITMAP>(Register(MakeBitmap(1, 1, true)));
-    const bool mono = dc && dc->IsMemoryDC() && dc->impl().Mono();
+    const bool mono = dc && dc->IsMemoryDC() && dc->GetImpl().Mono();
     return static_cast<HBITMAP>(Register(MakeBitmap(width, height, mono)));
 }
 
@@ -302,7 +302,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER& header, unsigned init, co
     const int width = header.biWidth, height = std::abs(header.biHeight);
     if (width <= 0 || height <= 0)
         return nullptr;
-    const bool mono = dc && dc->IsMemoryDC() && dc->impl().Mono();
+    const bool mono = dc && dc->IsMemoryDC() && dc->GetImpl().Mono();
     auto bitmap = MakeBitmap(width, height, mono);
     if ((init & CBM_INIT) && bits) {
         const int bitCount = header.biBitCount;
