@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/Field.h"
+#include "platform/db/FieldInfo.h"
 #include "platform/db/Value.h"
 
 namespace platform::db {

@@ -27,7 +27,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Criteria.h"
-#include "platform/db/Field.h"
+#include "platform/db/FieldInfo.h"
 #include "platform/db/RecordBinding.h"
 #include "platform/db/Types.h"
 #include "platform/db/Value.h"

@@ -6,7 +6,7 @@
 
 #include "data/common/DatabaseCheck.h"
 #include "data/common/DatabaseSchema.h"
-#include "platform/db/tests/TempDatabase.h"
+#include "platform/db/tests/TempDir.h"
 
 namespace {
 

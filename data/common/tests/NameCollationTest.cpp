@@ -7,7 +7,7 @@
 
 #include "data/common/DatabaseSchema.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/tests/TempDatabase.h"
+#include "platform/db/tests/TempDir.h"
 
 namespace {
 

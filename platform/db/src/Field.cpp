@@ -1,4 +1,4 @@
-#include "platform/db/Field.h"
+#include "platform/db/FieldInfo.h"
 
 #include <cctype>
 #include <cstdlib>

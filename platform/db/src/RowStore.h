@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
-#include "platform/db/Field.h"
+#include "platform/db/FieldInfo.h"
 #include "platform/db/Types.h"
 #include "platform/db/Value.h"
 

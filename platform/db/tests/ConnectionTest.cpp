@@ -3,7 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/db/tests/RecordsetFixture.h"
+#include "platform/db/tests/ItemsTest.h"
 
 namespace platform::db::testing {
 namespace {

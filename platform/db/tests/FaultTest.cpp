@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/db/tests/RecordsetFixture.h"
+#include "platform/db/tests/ItemsTest.h"
 #include "platform/sys/FileFaults.h"
 
 namespace platform::db::testing {

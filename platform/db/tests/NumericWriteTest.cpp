@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/db/tests/ExpectDbError.h"
-#include "platform/db/tests/RecordsetFixture.h"
+#include "platform/db/tests/ItemsTest.h"
 
 namespace platform::db::testing {
 namespace {

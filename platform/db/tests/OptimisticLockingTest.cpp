@@ -1,7 +1,7 @@
 // Two writers on one row: a set writes a row only while the table still
 // holds what the set read, so nobody's change is silently overwritten.
 #include "platform/db/tests/ExpectDbError.h"
-#include "platform/db/tests/RecordsetFixture.h"
+#include "platform/db/tests/ItemsTest.h"
 
 namespace platform::db::testing {
 namespace {

@@ -1,6 +1,6 @@
 // A C++ row buffer bound to a set's columns by ordinal.
 #include "platform/db/tests/ExpectDbError.h"
-#include "platform/db/tests/RecordsetFixture.h"
+#include "platform/db/tests/ItemsTest.h"
 
 namespace platform::db::testing {
 namespace {

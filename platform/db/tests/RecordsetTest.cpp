@@ -1,7 +1,7 @@
 // Record sets over a small table: navigation, bookmarks, clones, sorting,
 // filtering, finding, and the two ways rows are written (at once, or pending
 // until a batch update).
-#include "platform/db/tests/RecordsetFixture.h"
+#include "platform/db/tests/ItemsTest.h"
 
 namespace platform::db::testing {
 namespace {

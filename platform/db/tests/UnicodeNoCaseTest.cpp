@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/db/Recordset.h"
-#include "platform/db/tests/TempDatabase.h"
+#include "platform/db/tests/TempDir.h"
 
 namespace platform::db::testing {
 namespace {

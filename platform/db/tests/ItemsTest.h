@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Recordset.h"
-#include "platform/db/tests/TempDatabase.h"
+#include "platform/db/tests/TempDir.h"
 
 namespace platform::db::testing {
 
