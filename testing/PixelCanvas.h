@@ -12,7 +12,8 @@ struct Canvas {
     explicit Canvas(int width = 40, int height = 30, COLORREF fill = platform::gdi::RGB(255, 255, 255))
         : image(width, height, QImage::Format_RGB32)
     {
-        image.fill(QColor(platform::gdi::GetRValue(fill), platform::gdi::GetGValue(fill), platform::gdi::GetBValue(fill)));
+        image.fill(
+            QColor(platform::gdi::GetRValue(fill), platform::gdi::GetGValue(fill), platform::gdi::GetBValue(fill)));
         platform::gdi::DeviceCaps caps;
         caps.horzRes = width;
         caps.vertRes = height;
@@ -29,8 +30,7 @@ struct Canvas {
         std::set<std::pair<int, int>> found;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (At(x, y) == color)
-                    found.emplace(x, y);
+                if (At(x, y) == color) found.emplace(x, y);
         return found;
     }
     // Bounding rectangle (exclusive) of the pixels that differ from `back`.
@@ -58,7 +58,6 @@ inline platform::gdi::HBITMAP CornerBitmap(QRgb fill, QRgb corner)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(fill);
-    for (const QPoint p : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
-        image.setPixel(p, corner);
+    for (const QPoint p : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)}) image.setPixel(p, corner);
     return platform::gdi::CreateBitmapFromImage(image);
 }

@@ -18,40 +18,40 @@
 namespace beacon::testing {
 
 class SimulatedLine {
- public:
-  enum class Kind { PseudoTerminal, Memory };
-  // Called for every byte the port sends, in order, with its arrival time on
-  // the line's clock: on the line's thread for a pseudo-terminal, inside the
-  // port's write for the in-memory pair.
-  using ByteHandler = std::function<void(uint8_t byte, int64_t atMs)>;
+public:
+    enum class Kind { PseudoTerminal, Memory };
+    // Called for every byte the port sends, in order, with its arrival time on
+    // the line's clock: on the line's thread for a pseudo-terminal, inside the
+    // port's write for the in-memory pair.
+    using ByteHandler = std::function<void(uint8_t byte, int64_t atMs)>;
 
-  SimulatedLine(Kind kind, ByteHandler handler);
-  ~SimulatedLine();
-  SimulatedLine(const SimulatedLine&) = delete;
-  SimulatedLine& operator=(const SimulatedLine&) = delete;
+    SimulatedLine(Kind kind, ByteHandler handler);
+    ~SimulatedLine();
+    SimulatedLine(const SimulatedLine&) = delete;
+    SimulatedLine& operator=(const SimulatedLine&) = delete;
 
-  Kind kind() const { return kind_; }
-  // What BEACON_COM<n> names for a port to open: the pseudo-terminal's device
-  // path or "memory:<name>".
-  const std::string& devicePath() const { return path_; }
-  int64_t nowMs() const;
-  // Sends bytes at atMs (at once when that has passed). A pseudo-terminal's
-  // thread sleeps until then, taking in nothing meanwhile, as a busy device would.
-  void send(const std::string& bytes, int64_t atMs);
-  // The speed the port set the line to, in baud; 0 when unknown.
-  unsigned baud() const;
+    Kind kind() const { return kind_; }
+    // What BEACON_COM<n> names for a port to open: the pseudo-terminal's device
+    // path or "memory:<name>".
+    const std::string& devicePath() const { return path_; }
+    int64_t nowMs() const;
+    // Sends bytes at atMs (at once when that has passed). A pseudo-terminal's
+    // thread sleeps until then, taking in nothing meanwhile, as a busy device would.
+    void send(const std::string& bytes, int64_t atMs);
+    // The speed the port set the line to, in baud; 0 when unknown.
+    unsigned baud() const;
 
- private:
-  void pump();
+private:
+    void pump();
 
-  Kind kind_;
-  ByteHandler handler_;
-  std::string path_;
-  std::unique_ptr<platform::serial::PseudoTerminal> pty_;
-  std::shared_ptr<platform::serial::VirtualClock> clock_;
-  std::unique_ptr<platform::serial::MemoryLink> far_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+    Kind kind_;
+    ByteHandler handler_;
+    std::string path_;
+    std::unique_ptr<platform::serial::PseudoTerminal> pty_;
+    std::shared_ptr<platform::serial::VirtualClock> clock_;
+    std::unique_ptr<platform::serial::MemoryLink> far_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
-}  // namespace beacon::testing
+} // namespace beacon::testing

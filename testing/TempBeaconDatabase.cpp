@@ -17,7 +17,7 @@ void require(bool ok, const std::string& what)
 {
     if (!ok) throw std::runtime_error("TempBeaconDatabase: " + what);
 }
-}  // namespace
+} // namespace
 
 TempBeaconDatabase::TempBeaconDatabase()
 {
@@ -77,4 +77,4 @@ HRESULT TempBeaconDatabase::CloseBroker()
     return hr;
 }
 
-}  // namespace beacon::testing
+} // namespace beacon::testing

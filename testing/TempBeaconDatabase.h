@@ -14,7 +14,7 @@ namespace beacon::testing {
 
 class TempBeaconDatabase {
 public:
-    TempBeaconDatabase();  // throws std::runtime_error when the set-up fails
+    TempBeaconDatabase(); // throws std::runtime_error when the set-up fails
     ~TempBeaconDatabase();
 
     const std::string& Root() const { return dir_.Path(); }
@@ -40,4 +40,4 @@ private:
     DWORD key_ = 0;
 };
 
-}  // namespace beacon::testing
+} // namespace beacon::testing

@@ -8,8 +8,7 @@ namespace beacon::testing {
 
 TempRegistry::TempRegistry()
 {
-    if (const char* old = std::getenv("BEACON_REGISTRY_DIR"))
-        previous_ = old;
+    if (const char* old = std::getenv("BEACON_REGISTRY_DIR")) previous_ = old;
     ::setenv("BEACON_REGISTRY_DIR", dir_.Path().c_str(), 1);
 }
 
@@ -21,7 +20,10 @@ TempRegistry::~TempRegistry()
         ::unsetenv("BEACON_REGISTRY_DIR");
 }
 
-std::string TempRegistry::MachineHive() const { return platform::registry::HiveFilePath(platform::registry::Hive::Machine); }
+std::string TempRegistry::MachineHive() const
+{
+    return platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+}
 std::string TempRegistry::UserHive() const { return platform::registry::HiveFilePath(platform::registry::Hive::User); }
 
 } // namespace beacon::testing

@@ -23,16 +23,14 @@ int main(int argc, char** argv)
     }
     InstallContext context;
     context.root = root.lexically_normal().string();
-    if (context.root.size() > 1 && context.root.back() == '/')
-        context.root.pop_back();
+    if (context.root.size() > 1 && context.root.back() == '/') context.root.pop_back();
     // The machine hive belongs to this installation tree.
     ::setenv("BEACON_ROOT", context.root.c_str(), 1);
 
     for (const InstallStep& step : InstallSteps()) {
         std::size_t before = context.failures.size();
         bool ok = step.run(context);
-        if (!ok && context.failures.size() == before)
-            context.Fail(std::string(step.name) + " failed");
+        if (!ok && context.failures.size() == before) context.Fail(std::string(step.name) + " failed");
         context.Note(std::string(step.name) + (ok ? ": done" : ": FAILED"));
     }
     return context.failures.empty() ? 0 : 1;

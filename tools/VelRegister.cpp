@@ -40,8 +40,7 @@ int main(int argc, char** argv)
         else
             modules.emplace_back(argv[i]);
     }
-    if (modules.empty())
-        return Usage();
+    if (modules.empty()) return Usage();
 
     const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     int failures = 0;

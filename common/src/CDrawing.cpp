@@ -11,8 +11,8 @@ using platform::gdi::CDC;
 using platform::gdi::CreateBitmap;
 using platform::gdi::CreateCompatibleBitmap;
 using platform::gdi::CreateDIBitmap;
-using platform::gdi::DIB_RGB_COLORS;
 using platform::gdi::DeleteObject;
+using platform::gdi::DIB_RGB_COLORS;
 using platform::gdi::GetDIBits;
 using platform::gdi::GetObject;
 using platform::gdi::HBITMAP;
@@ -77,8 +77,7 @@ HDC CDrawing::SharedMemoryDC() { return TheShared().mem.GetSafeHdc(); }
 
 void CDrawing::CreateMask(CDC& source, int x, int y, int width, int height, CDC* mask, COLORREF key)
 {
-    if (!mask)
-        return;
+    if (!mask) return;
     const COLORREF oldBack = source.SetBkColor(key | kPaletteRelative);
     mask->PatBlt(0, 0, width, height, WHITENESS);
     mask->BitBlt(0, 0, width, height, &source, x, y, SRCCOPY);
@@ -104,18 +103,15 @@ void CDrawing::PostDraw(CDC&)
     Shared& s = TheShared();
     // Each context gets back what PreDraw displaced; the bitmaps made for the operation go.
     auto restore = [](CDC& dc, HBITMAP& old) {
-        if (old)
-            DeleteObject(dc.SelectObject(old));
+        if (old) DeleteObject(dc.SelectObject(old));
         old = nullptr;
     };
     restore(s.mono, s.oldBmpMono);
     restore(s.mono2, s.oldBmpMono2);
     restore(s.mem, s.oldBmpMem);
     restore(s.mem2, s.oldBmpMem2);
-    if (s.oldPaletteMem)
-        s.mem.SelectPalette(s.oldPaletteMem, true);
-    if (s.oldPaletteMem2)
-        s.mem2.SelectPalette(s.oldPaletteMem2, true);
+    if (s.oldPaletteMem) s.mem.SelectPalette(s.oldPaletteMem, true);
+    if (s.oldPaletteMem2) s.mem2.SelectPalette(s.oldPaletteMem2, true);
     s.oldPaletteMem = s.oldPaletteMem2 = nullptr;
     s.lock.unlock();
 }
@@ -123,8 +119,7 @@ void CDrawing::PostDraw(CDC&)
 void CDrawing::TransparentBlt(CDC& target, int x, int y, int width, int height, CDC* source, int sourceX, int sourceY,
                               HPALETTE palette, COLORREF key)
 {
-    if (!source || width <= 0 || height <= 0)
-        return;
+    if (!source || width <= 0 || height <= 0) return;
     Shared& s = TheShared();
     PreDraw(target, width, height, palette);
 
@@ -158,8 +153,7 @@ void CDrawing::TransparentBlt(CDC& target, int x, int y, int width, int height, 
 void CDrawing::TransparentBlt(CDC& target, int x, int y, HBITMAP bitmap, HPALETTE palette, COLORREF key)
 {
     BITMAP info;
-    if (!GetObject(bitmap, info))
-        return;
+    if (!GetObject(bitmap, info)) return;
     CDC source;
     source.CreateCompatibleDC(&target);
     HBITMAP held = source.SelectObject(bitmap);
@@ -169,8 +163,7 @@ void CDrawing::TransparentBlt(CDC& target, int x, int y, HBITMAP bitmap, HPALETT
 
 void CDrawing::DisableInPlace(CDC& target, int x, int y, int width, int height, HPALETTE palette, COLORREF back)
 {
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     Shared& s = TheShared();
     PreDraw(target, width, height, palette);
     if (s.mem.BitBlt(0, 0, width, height, &target, x, y, SRCCOPY)) {
@@ -196,8 +189,7 @@ void CDrawing::DisableInPlace(CDC& target, int x, int y, int width, int height, 
 
 HBITMAP CDrawing::CreateDDB(HDC reference, HDC holder)
 {
-    if (!holder)
-        return nullptr;
+    if (!holder) return nullptr;
     if (!holder->IsMemoryDC()) {
         // A context over an image or a device holds no bitmap: copy its surface.
         const int width = holder->GetDeviceCaps(HORZRES), height = holder->GetDeviceCaps(VERTRES);
@@ -225,25 +217,21 @@ HBITMAP CDrawing::CreateDDB(HDC reference, HDC holder)
 HBITMAP CDrawing::CreateDDB(HDC reference, HBITMAP bitmap)
 {
     BITMAP info;
-    if (!GetObject(bitmap, info))
-        return nullptr;
+    if (!GetObject(bitmap, info)) return nullptr;
     BITMAPINFO dib;
     dib.bmiHeader.biSize = 40;
     dib.bmiHeader.biWidth = info.bmWidth;
     dib.bmiHeader.biHeight = info.bmHeight;
     dib.bmiHeader.biPlanes = 1;
     dib.bmiHeader.biBitCount = info.bmBitsPixel;
-    if (info.bmBitsPixel <= 8)
-        dib.bmiColors.resize(std::size_t{1} << info.bmBitsPixel);
+    if (info.bmBitsPixel <= 8) dib.bmiColors.resize(std::size_t{1} << info.bmBitsPixel);
     std::uint32_t imageSize = 0, rowSize = 0;
     CalcBitmapBitMetrics(info.bmBitsPixel, static_cast<unsigned>(info.bmWidth), static_cast<unsigned>(info.bmHeight),
                          imageSize, rowSize);
-    if (imageSize == 0)
-        return nullptr;
+    if (imageSize == 0) return nullptr;
     dib.bmiHeader.biSizeImage = imageSize;
     std::vector<std::uint8_t> bits(imageSize);
-    if (GetDIBits(reference, bitmap, 0, static_cast<unsigned>(info.bmHeight), bits.data(), dib) == 0)
-        return nullptr;
+    if (GetDIBits(reference, bitmap, 0, static_cast<unsigned>(info.bmHeight), bits.data(), dib) == 0) return nullptr;
     return CreateDIBitmap(reference, dib.bmiHeader, CBM_INIT, bits.data(), dib, DIB_RGB_COLORS);
 }
 
@@ -257,9 +245,7 @@ void CDrawing::CalcBitmapBitMetrics(unsigned bitsPerPixel, unsigned width, unsig
     case 16: rowSize = 2 * width; break;
     case 24: rowSize = 3 * width; break;
     case 32: rowSize = 4 * width; break;
-    default:
-        imageSize = rowSize = 0;
-        return;
+    default: imageSize = rowSize = 0; return;
     }
     rowSize = (rowSize + 3) / 4 * 4;
     imageSize = rowSize * height;

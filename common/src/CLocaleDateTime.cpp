@@ -33,8 +33,7 @@ std::vector<PictureToken> Tokenize(std::string_view picture)
         const std::size_t start = i;
         const char c = picture[i];
         if (kPictureLetters.find(c) != std::string_view::npos) {
-            while (i < picture.size() && picture[i] == c)
-                ++i;
+            while (i < picture.size() && picture[i] == c) ++i;
             tokens.push_back({c, static_cast<int>(i - start), picture.substr(start, i - start), {}});
             continue;
         }
@@ -78,8 +77,7 @@ std::string PictureNumber(int value, int count) { return Number(value, count >= 
 
 const std::string& Read(std::optional<std::string>& slot, unsigned long lcid, LocaleItem item)
 {
-    if (!slot)
-        slot = platform::locale::GetLocaleInfo(static_cast<platform::locale::LCID>(lcid), item);
+    if (!slot) slot = platform::locale::GetLocaleInfo(static_cast<platform::locale::LCID>(lcid), item);
     return *slot;
 }
 
@@ -87,13 +85,11 @@ const std::string& Read(std::optional<std::string>& slot, unsigned long lcid, Lo
 
 CLocaleDateTime::CLocaleDateTime(unsigned long pictureLocale, unsigned long nameLocale)
     : pictureLocale_(pictureLocale), nameLocale_(nameLocale)
-{
-}
+{}
 
 CLocaleDateTime::CLocaleDateTime(const CLocaleDateTime& other)
     : pictureLocale_(other.pictureLocale_), nameLocale_(other.nameLocale_)
-{
-}
+{}
 
 CLocaleDateTime& CLocaleDateTime::operator=(const CLocaleDateTime& other)
 {
@@ -109,18 +105,14 @@ CLocaleDateTime::~CLocaleDateTime() = default;
 
 void CLocaleDateTime::ClearCache()
 {
-    for (auto* names : {&dayNames_, &dayAbbrevNames_})
-        names->fill(std::nullopt);
-    for (auto* names : {&monthNames_, &monthAbbrevNames_})
-        names->fill(std::nullopt);
-    for (Slot* slot : {&longDate_, &shortDate_, &timeFormat_, &timeNoSeconds_, &amMarker_, &pmMarker_})
-        slot->reset();
+    for (auto* names : {&dayNames_, &dayAbbrevNames_}) names->fill(std::nullopt);
+    for (auto* names : {&monthNames_, &monthAbbrevNames_}) names->fill(std::nullopt);
+    for (Slot* slot : {&longDate_, &shortDate_, &timeFormat_, &timeNoSeconds_, &amMarker_, &pmMarker_}) slot->reset();
 }
 
 void CLocaleDateTime::RefreshLocaleSettings(unsigned long pictureLocale, unsigned long nameLocale)
 {
-    if (pictureLocale == pictureLocale_ && nameLocale == nameLocale_)
-        return;
+    if (pictureLocale == pictureLocale_ && nameLocale == nameLocale_) return;
     pictureLocale_ = pictureLocale;
     nameLocale_ = nameLocale;
     ClearCache();
@@ -129,20 +121,19 @@ void CLocaleDateTime::RefreshLocaleSettings(unsigned long pictureLocale, unsigne
 const std::string& CLocaleDateTime::DayName(int day, bool abbreviated)
 {
     static const std::string none;
-    if (day < DAY_SUNDAY || day > DAY_SATURDAY)
-        return none;
+    if (day < DAY_SUNDAY || day > DAY_SATURDAY) return none;
     // The locale numbers its days from Monday (1) to Sunday (7).
     const int localeDay = day == DAY_SUNDAY ? 7 : day - 1;
     auto& slots = abbreviated ? dayAbbrevNames_ : dayNames_;
     return Read(slots[static_cast<std::size_t>(day - 1)], nameLocale_,
-                abbreviated ? platform::locale::AbbrevDayNameItem(localeDay) : platform::locale::DayNameItem(localeDay));
+                abbreviated ? platform::locale::AbbrevDayNameItem(localeDay)
+                            : platform::locale::DayNameItem(localeDay));
 }
 
 const std::string& CLocaleDateTime::MonthName(int month, bool abbreviated)
 {
     static const std::string none;
-    if (month < MONTH_JANUARY || month > MONTH_DECEMBER)
-        return none;
+    if (month < MONTH_JANUARY || month > MONTH_DECEMBER) return none;
     auto& slots = abbreviated ? monthAbbrevNames_ : monthNames_;
     return Read(slots[static_cast<std::size_t>(month - 1)], nameLocale_,
                 abbreviated ? platform::locale::AbbrevMonthNameItem(month) : platform::locale::MonthNameItem(month));
@@ -163,8 +154,7 @@ const std::string& CLocaleDateTime::Picture(char which)
     case 'l': return Read(shortDate_, pictureLocale_, LocaleItem::ShortDate);
     case 't': return Read(timeFormat_, pictureLocale_, LocaleItem::TimeFormat);
     default:
-        if (!timeNoSeconds_)
-            timeNoSeconds_ = RemoveSeconds(Picture('t'));
+        if (!timeNoSeconds_) timeNoSeconds_ = RemoveSeconds(Picture('t'));
         return *timeNoSeconds_;
     }
 }
@@ -174,8 +164,7 @@ std::string CLocaleDateTime::RemoveSeconds(std::string_view picture)
     std::vector<PictureToken> tokens = Tokenize(picture);
     std::vector<bool> keep(tokens.size(), true);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].letter != 's')
-            continue;
+        if (tokens[i].letter != 's') continue;
         keep[i] = false;
         if (i > 1 && tokens[i - 1].letter == 0) {
             keep[i - 1] = false; // the text between the previous field and the seconds
@@ -185,8 +174,7 @@ std::string CLocaleDateTime::RemoveSeconds(std::string_view picture)
     }
     std::string out;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (keep[i])
-            out += tokens[i].raw;
+        if (keep[i]) out += tokens[i].raw;
     }
     return out;
 }
@@ -262,14 +250,11 @@ std::string CLocaleDateTime::Format(DATE date, std::string_view pattern)
             out += pattern[i];
             continue;
         }
-        if (++i == pattern.size())
-            break;
+        if (++i == pattern.size()) break;
         // A date outside the calendar's range gives empty fields.
-        if (valid)
-            out += Field(pattern[i], time);
+        if (valid) out += Field(pattern[i], time);
         // A letter outside the table may be a multi-byte character: skip all of it.
-        while (i + 1 < pattern.size() && platform::sys::IsUtf8ContinuationByte(pattern[i + 1]))
-            ++i;
+        while (i + 1 < pattern.size() && platform::sys::IsUtf8ContinuationByte(pattern[i + 1])) ++i;
     }
     return out;
 }
@@ -282,8 +267,7 @@ std::string CLocaleDateTime::FormatPicture(DATE date, std::string_view picture)
 
 int CLocaleDateTime::Format(DATE date, const char* pattern, char* buffer, int size)
 {
-    if (!buffer || size <= 0)
-        return 0;
+    if (!buffer || size <= 0) return 0;
     return CopyTextToBuffer(pattern ? Format(date, std::string_view(pattern)) : std::string{}, buffer, size) + 1;
 }
 

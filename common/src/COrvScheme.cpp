@@ -57,10 +57,7 @@ CPalette& ThePalette()
 
 } // namespace
 
-COLORREF COrvScheme::GetRGBColor(E_COLOR color)
-{
-    return color >= 0 && color < kColorCount ? kColors[color] : 0;
-}
+COLORREF COrvScheme::GetRGBColor(E_COLOR color) { return color >= 0 && color < kColorCount ? kColors[color] : 0; }
 
 COLORREF COrvScheme::GetPalRGBColor(E_COLOR color) { return GetRGBColor(color) + kPaletteRelative; }
 
@@ -73,8 +70,8 @@ int COrvScheme::GetFontInf(std::uint8_t& charSet, double& points, char* face, in
 }
 
 void COrvScheme::CreateLogFont(LOGFONT& out, HDC dc, E_FONT font, double points, int weight, bool italic,
-                               bool strikeOut, bool underline, std::uint8_t outPrecision,
-                               std::uint8_t clipPrecision, std::uint8_t quality)
+                               bool strikeOut, bool underline, std::uint8_t outPrecision, std::uint8_t clipPrecision,
+                               std::uint8_t quality)
 {
     std::uint8_t charSet = 0;
     double schemePoints = 0.0;
@@ -110,8 +107,7 @@ HPALETTE COrvScheme::GetPalette()
     if (!palette.GetSafeHandle()) {
         const platform::locale::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
         const auto resource = satellite ? satellite->ReadFile("palette/213.pal") : std::nullopt;
-        if (resource)
-            palette.Attach(CRIFFPalette::Create(*resource));
+        if (resource) palette.Attach(CRIFFPalette::Create(*resource));
     }
     return palette;
 }

@@ -13,9 +13,9 @@ HPALETTE CRIFFPalette::Create(std::string_view resource)
     if (resource.size() < kDataStart || resource.substr(0, 4) != "RIFF" || resource.substr(8, 4) != "PAL ")
         return nullptr;
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(resource[i]); };
-    const std::uint32_t length = byte(16) | (byte(17) << 8) | (byte(18) << 16) | (static_cast<std::uint32_t>(byte(19)) << 24);
-    if (resource.size() - kDataStart < length)
-        return nullptr;
+    const std::uint32_t length =
+        byte(16) | (byte(17) << 8) | (byte(18) << 16) | (static_cast<std::uint32_t>(byte(19)) << 24);
+    if (resource.size() - kDataStart < length) return nullptr;
     LOGPALETTE palette;
     palette.palVersion = 0x300;
     // The palette has length / 4 entries (a 16-bit count), the data's first
@@ -24,8 +24,7 @@ HPALETTE CRIFFPalette::Create(std::string_view resource)
     // past the counted entries (a trailing part) adds nothing.
     const std::uint16_t count = static_cast<std::uint16_t>(length / 4);
     for (std::uint32_t offset = 0; offset < length; offset += 4) {
-        if (offset + 3 > length)
-            return nullptr;
+        if (offset + 3 > length) return nullptr;
         const std::size_t at = kDataStart + offset;
         if (palette.palPalEntry.size() < count)
             palette.palPalEntry.push_back({byte(at), byte(at + 1), byte(at + 2), PC_NOCOLLAPSE});

@@ -29,12 +29,10 @@ CSchemeFontCache::Entry CSchemeFontCache::Parse(const std::string& description)
         const std::size_t end = tab == std::string::npos ? text.size() : tab;
         fields.push_back(text.substr(pos, end - pos));
         pos = text.find_first_not_of('\t', end);
-        if (pos == std::string::npos)
-            break;
+        if (pos == std::string::npos) break;
     }
     Entry entry;
-    if (!fields.empty())
-        entry.face = fields[0];
+    if (!fields.empty()) entry.face = fields[0];
     if (fields.size() > 1) {
         int charSet = 0;
         std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), charSet);
@@ -51,12 +49,10 @@ CSchemeFontCache::Entry CSchemeFontCache::Parse(const std::string& description)
 const CSchemeFontCache::Entry& CSchemeFontCache::Get(int font)
 {
     static const Entry kEmpty;
-    if (font < 0 || font >= 16)
-        return kEmpty;
+    if (font < 0 || font >= 16) return kEmpty;
     Entry& entry = entries_[font];
     if (entry.face.empty() && source_) {
-        if (const auto text = source_(kStringIds[font]); text && !text->empty())
-            entry = Parse(*text);
+        if (const auto text = source_(kStringIds[font]); text && !text->empty()) entry = Parse(*text);
     }
     return entry;
 }

@@ -9,8 +9,7 @@ namespace {
 // Blocks 1 .. 8 have consecutive string ids from `first`.
 std::optional<std::uint32_t> StringId(std::int32_t block, std::uint32_t first)
 {
-    if (block < 1 || block > 8)
-        return std::nullopt;
+    if (block < 1 || block > 8) return std::nullopt;
     return first + static_cast<std::uint32_t>(block - 1);
 }
 

@@ -6,7 +6,6 @@
 
 #include <exception>
 
-
 CVelUtilitiesApp::CVelUtilitiesApp(HINSTANCE owner) : owner_(owner) {}
 
 bool CVelUtilitiesApp::SetLocale(unsigned long locale)

@@ -15,8 +15,7 @@ constexpr int kMaxMessage = 512;
 
 std::string Head(bool timeStamp, bool threadId)
 {
-    if (!timeStamp && !threadId)
-        return {};
+    if (!timeStamp && !threadId) return {};
     char text[64];
     std::string head = "[";
     if (timeStamp) {
@@ -27,8 +26,7 @@ std::string Head(bool timeStamp, bool threadId)
         head += text;
     }
     if (threadId) {
-        if (timeStamp)
-            head += ", ";
+        if (timeStamp) head += ", ";
         std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(gettid()));
         head += text;
     }
@@ -40,8 +38,7 @@ std::string Head(bool timeStamp, bool threadId)
 void XFileTrace(CXFileBuddy& sink, bool timeStamp, int level, bool threadId, const char* prefix, int threshold,
                 const char* format, ...)
 {
-    if (level < threshold)
-        return;
+    if (level < threshold) return;
     // Room for the limit in characters of up to four bytes each; the cut then
     // keeps whole characters.
     char message[4 * kMaxMessage + 1];
@@ -51,13 +48,11 @@ void XFileTrace(CXFileBuddy& sink, bool timeStamp, int level, bool threadId, con
     va_end(args);
 
     std::string line = Head(timeStamp, threadId);
-    if (prefix)
-        line += prefix;
+    if (prefix) line += prefix;
     line += CutToChars(message, kMaxMessage);
     if (std::FILE* file = sink.File()) {
         std::fprintf(file, "%s", line.c_str());
         std::fflush(file);
     }
-    if (sink.ToDebugger())
-        std::fprintf(stderr, "%s", line.c_str());
+    if (sink.ToDebugger()) std::fprintf(stderr, "%s", line.c_str());
 }

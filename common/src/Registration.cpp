@@ -11,15 +11,13 @@ HRESULT CRegistration::UpdateRegistry(const platform::com::ComModule& module, UI
     // A program registers with the path of its executable, a library with its
     // own; both are the full path (file systems here have no short names).
     std::string path = platform::sys::ModuleFileName(instance);
-    if (path.empty())
-        return E_FAIL;
+    if (path.empty()) return E_FAIL;
 
     // The script quotes strings with single quotes: double those in the path.
     std::string quoted;
     for (char c : path) {
         quoted.push_back(c);
-        if (c == '\'')
-            quoted.push_back('\'');
+        if (c == '\'') quoted.push_back('\'');
     }
 
     platform::com::Registrar registrar;

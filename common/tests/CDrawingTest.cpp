@@ -11,8 +11,8 @@
 using platform::gdi::CBitmap;
 using platform::gdi::CDC;
 using platform::gdi::CRect;
-using platform::gdi::DT_RASPRINTER;
 using platform::gdi::DeviceCaps;
+using platform::gdi::DT_RASPRINTER;
 using platform::gdi::HBITMAP;
 using platform::gdi::HDC;
 using platform::gdi::ImageFromBitmap;
@@ -23,7 +23,6 @@ namespace {
 
 constexpr COLORREF kBack = RGB(0, 128, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
-
 
 TEST(CDrawing, TransparentBitmapLeavesTheTargetAtKeyPixels)
 {
@@ -86,8 +85,7 @@ TEST(CDrawing, DisableInPlaceGivesDarkGreyMarksOnAFlatBack)
 {
     CDrawing drawing;
     Canvas canvas(20, 10);
-    for (int x = 2; x < 12; ++x)
-        canvas.dc.SetPixel(x, 5, RGB(0, 0, 0));
+    for (int x = 2; x < 12; ++x) canvas.dc.SetPixel(x, 5, RGB(0, 0, 0));
     canvas.dc.SetPixel(15, 2, RGB(200, 30, 30));
     const COLORREF back = RGB(185, 209, 231);
     drawing.DisableInPlace(canvas.dc, 0, 0, 18, 10, nullptr, back);
@@ -141,7 +139,7 @@ struct MetricsCase {
 TEST(CDrawing, BitmapBitMetricsRoundRowsToFourBytes)
 {
     const MetricsCase cases[] = {
-        {24, 10, 5, 32, 160}, {1, 10, 3, 4, 12}, {1, 33, 1, 8, 8}, {4, 9, 2, 8, 16},
+        {24, 10, 5, 32, 160}, {1, 10, 3, 4, 12}, {1, 33, 1, 8, 8},   {4, 9, 2, 8, 16},
         {8, 5, 1, 8, 8},      {16, 3, 2, 8, 16}, {32, 3, 1, 12, 12}, {2, 10, 5, 0, 0},
     };
     for (const MetricsCase& c : cases) {

@@ -103,8 +103,8 @@ struct SecondsCase {
 };
 
 const SecondsCase kSeconds[] = {
-    {"HH:mm:ss", "HH:mm"},   {"h:mm:ss tt", "h:mm tt"}, {"H.mm.ss", "H.mm"},   {"ss:mm", "mm"},
-    {"tt h:mm:ss", "tt h:mm"}, {"HHmmss", "HHmm"},      {"H:mm", "H:mm"},      {"ss", ""},
+    {"HH:mm:ss", "HH:mm"},     {"h:mm:ss tt", "h:mm tt"}, {"H.mm.ss", "H.mm"}, {"ss:mm", "mm"},
+    {"tt h:mm:ss", "tt h:mm"}, {"HHmmss", "HHmm"},        {"H:mm", "H:mm"},    {"ss", ""},
     {"H'h'mm's'ss", "H'h'mm"},
 };
 

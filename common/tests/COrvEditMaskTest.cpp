@@ -14,8 +14,7 @@ class ScopedUserLocale {
 public:
     explicit ScopedUserLocale(const char* name)
     {
-        if (const char* old = std::getenv("LC_ALL"))
-            old_ = old;
+        if (const char* old = std::getenv("LC_ALL")) old_ = old;
         setenv("LC_ALL", name, 1);
     }
     ~ScopedUserLocale() { old_ ? setenv("LC_ALL", old_->c_str(), 1) : unsetenv("LC_ALL"); }

@@ -36,15 +36,20 @@ struct ColorCase {
 TEST(COrvScheme, ColoursByEnumerationValue)
 {
     const ColorCase cases[] = {
-        {COrvScheme::CLR_DLG_GRID_HEADER, RGB(243, 233, 221)}, {COrvScheme::CLR_LIGHT_BLUE, RGB(110, 166, 218)},
-        {COrvScheme::CLR_LIST_SELECT_BACK, RGB(25, 24, 129)},  {COrvScheme::CLR_DIALOG_BACK, 0x00E7D1B9},
-        {COrvScheme::CLR_SERIES_PIE, RGB(103, 98, 10)},        {COrvScheme::CLR_STRIPE_TARGET, RGB(255, 255, 132)},
-        {COrvScheme::CLR_PIE_14, RGB(255, 70, 120)},           {COrvScheme::CLR_LOGBOOK_CELL_BACK, RGB(231, 231, 239)},
-        {COrvScheme::CLR_TRANSPARENT, 0x00FF00FF},             {COrvScheme::CLR_LIGHT_GREY, RGB(223, 223, 223)},
-        {COrvScheme::CLR_BUTTON_SHADOW, RGB(160, 160, 164)},   {COrvScheme::CLR_GRID_LINES_LIGHT, RGB(255, 255, 255)},
+        {COrvScheme::CLR_DLG_GRID_HEADER, RGB(243, 233, 221)},
+        {COrvScheme::CLR_LIGHT_BLUE, RGB(110, 166, 218)},
+        {COrvScheme::CLR_LIST_SELECT_BACK, RGB(25, 24, 129)},
+        {COrvScheme::CLR_DIALOG_BACK, 0x00E7D1B9},
+        {COrvScheme::CLR_SERIES_PIE, RGB(103, 98, 10)},
+        {COrvScheme::CLR_STRIPE_TARGET, RGB(255, 255, 132)},
+        {COrvScheme::CLR_PIE_14, RGB(255, 70, 120)},
+        {COrvScheme::CLR_LOGBOOK_CELL_BACK, RGB(231, 231, 239)},
+        {COrvScheme::CLR_TRANSPARENT, 0x00FF00FF},
+        {COrvScheme::CLR_LIGHT_GREY, RGB(223, 223, 223)},
+        {COrvScheme::CLR_BUTTON_SHADOW, RGB(160, 160, 164)},
+        {COrvScheme::CLR_GRID_LINES_LIGHT, RGB(255, 255, 255)},
     };
-    for (const ColorCase& c : cases)
-        EXPECT_EQ(COrvScheme::GetRGBColor(c.color), c.rgb) << c.color;
+    for (const ColorCase& c : cases) EXPECT_EQ(COrvScheme::GetRGBColor(c.color), c.rgb) << c.color;
 }
 
 TEST(COrvScheme, PaletteRelativeColoursRoundTrip)
@@ -75,7 +80,8 @@ TEST_F(COrvSchemeSatellite, EveryFontHasADescription)
         std::uint8_t charSet = 99;
         double points = 0;
         char face[64] = {};
-        const int length = COrvScheme::GetFontInf(charSet, points, face, sizeof face, static_cast<COrvScheme::E_FONT>(i));
+        const int length =
+            COrvScheme::GetFontInf(charSet, points, face, sizeof face, static_cast<COrvScheme::E_FONT>(i));
         EXPECT_GT(length, 0) << i;
         EXPECT_EQ(length, static_cast<int>(std::strlen(face)));
         EXPECT_GT(points, 0.0) << i;
@@ -179,8 +185,7 @@ TEST(CSchemeFontCache, ReadsEachDescriptionOnce)
     std::map<std::uint32_t, int> reads;
     CSchemeFontCache cache([&](std::uint32_t id) -> std::optional<std::string> {
         ++reads[id];
-        if (id == 341)
-            return std::string("Arial\t0\t8");
+        if (id == 341) return std::string("Arial\t0\t8");
         return std::nullopt;
     });
     EXPECT_EQ(cache.Get(COrvScheme::FNT_DIALOG).face, "Arial");
@@ -196,8 +201,7 @@ TEST(CSchemeFontCache, ReadsEachDescriptionOnce)
 TEST(CSchemeFontCache, StringIdsAreNotInEnumerationOrder)
 {
     const std::uint32_t ids[] = {341, 346, 347, 345, 342, 348, 343, 344, 349, 351, 350, 352, 353, 354, 355, 356};
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(CSchemeFontCache::StringId(i), ids[i]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(CSchemeFontCache::StringId(i), ids[i]);
 }
 
 struct ParseCase {
@@ -232,8 +236,7 @@ std::string RiffPalette(std::uint32_t dataLength, const std::string& data, const
                         const char* pal = "PAL ")
 {
     std::string out = std::string(riff, 4) + std::string(4, '\0') + std::string(pal, 4) + "data";
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((dataLength >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((dataLength >> (8 * i)) & 0xFF);
     return out + data;
 }
 

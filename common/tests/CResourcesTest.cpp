@@ -29,8 +29,8 @@ struct LocaleCase {
 
 // The fixture ships ENU and DEU only: ENG does not fall back to ENU.
 const LocaleCase kLocales[] = {
-    {1031, "Deutsch"}, {1033, "English"}, {0, "English"}, {1049, "English"},
-    {0x0400, "English"}, {2057, nullptr}, {1036, nullptr},
+    {1031, "Deutsch"},   {1033, "English"}, {0, "English"},  {1049, "English"},
+    {0x0400, "English"}, {2057, nullptr},   {1036, nullptr},
 };
 
 TEST_F(CResourcesTest, LoadsTheBundleOfTheLocalesLanguageCode)

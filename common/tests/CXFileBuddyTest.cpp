@@ -15,8 +15,7 @@ std::string Contents(std::FILE* file)
 {
     std::rewind(file);
     std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
     return text;
 }
 
@@ -56,8 +55,7 @@ TEST_P(Traces, FormatTheHeadThePrefixAndTheMessage)
     sink.SetFile(file);
     XFileTrace(sink, c.timeStamp, c.level, c.threadId, c.prefix, c.threshold, "read %d", 42);
     std::string expected = c.expected;
-    if (const auto at = expected.find("<tid>"); at != std::string::npos)
-        expected.replace(at, 5, ThreadId());
+    if (const auto at = expected.find("<tid>"); at != std::string::npos) expected.replace(at, 5, ThreadId());
     EXPECT_EQ(Contents(file), expected);
     std::fclose(file);
 }
@@ -68,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Traces, ::testing::ValuesIn(kTraces));
 std::string Repeat(const std::string& unit, int times)
 {
     std::string out;
-    for (int i = 0; i < times; ++i)
-        out += unit;
+    for (int i = 0; i < times; ++i) out += unit;
     return out;
 }
 

@@ -90,13 +90,11 @@ TEST_P(EnumTexts, CutToTheBuffer)
     EXPECT_EQ(c.function(c.value, nullptr, 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EnumTexts, ::testing::ValuesIn(kTexts),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, EnumTexts, ::testing::ValuesIn(kTexts), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
 
 struct CutCase {
     const char* text;

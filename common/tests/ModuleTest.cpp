@@ -4,7 +4,4 @@
 
 #include <string>
 
-TEST(VelUtilitiesModule, KnowsItsName)
-{
-    EXPECT_EQ(std::string(VelUtilities::ModuleName()), "VelUtilities");
-}
+TEST(VelUtilitiesModule, KnowsItsName) { EXPECT_EQ(std::string(VelUtilities::ModuleName()), "VelUtilities"); }

@@ -64,7 +64,8 @@ TEST_F(RegistrationTest, RegisteredClassIsCreatedByClsidAndProgId)
     ASSERT_EQ(ServerPathOf(CLSID_Registered, server), S_OK);
     EXPECT_EQ(server, platform::sys::ModuleFileName(library.Module()));
     RegKey inproc;
-    ASSERT_EQ(inproc.Open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(CLSID_Registered) + "\\InprocServer32"), ERROR_SUCCESS);
+    ASSERT_EQ(inproc.Open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(CLSID_Registered) + "\\InprocServer32"),
+              ERROR_SUCCESS);
     EXPECT_EQ(inproc.QueryString("ThreadingModel", threading), ERROR_SUCCESS);
     EXPECT_EQ(threading, "Apartment");
 
@@ -87,7 +88,7 @@ TEST_F(RegistrationTest, UnregisteringLeavesExactlyTheNoRemoveKeys)
     ASSERT_EQ(unregisterServer(), S_OK);
     std::set<std::string> keys;
     CollectKeys(HKEY_LOCAL_MACHINE, "", keys);
-    EXPECT_EQ(keys, (std::set<std::string> {"Software", "Software\\Classes", "Software\\Classes\\CLSID"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"Software", "Software\\Classes", "Software\\Classes\\CLSID"}));
 }
 
 TEST_F(RegistrationTest, OtherClassesUnderNoRemoveKeysStay)

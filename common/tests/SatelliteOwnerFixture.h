@@ -27,8 +27,7 @@ protected:
 
     void TearDown() override
     {
-        if (handle_)
-            dlclose(handle_);
+        if (handle_) dlclose(handle_);
         std::filesystem::remove_all(folder_);
     }
 

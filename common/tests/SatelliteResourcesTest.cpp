@@ -26,8 +26,7 @@ fs::path ResourcesFolder() { return EnvFolder("BEACON_SOURCE_DIR") / "common" / 
 std::map<std::uint32_t, std::string> Table(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
+    if (!in) return {};
     std::stringstream source;
     source << in.rdbuf();
     std::string error;
@@ -43,8 +42,7 @@ TEST(SatelliteResources, EveryLanguageParsesAndEnuHoldsEveryId)
     ASSERT_FALSE(enuStrings.empty());
     ASSERT_FALSE(enuMessages.empty());
     for (const auto& entry : fs::directory_iterator(ResourcesFolder())) {
-        if (!entry.is_directory())
-            continue;
+        if (!entry.is_directory()) continue;
         SCOPED_TRACE(entry.path().filename().string());
         for (const auto& [id, text] : Table(entry.path() / "strings.txt"))
             EXPECT_EQ(enuStrings.count(id), 1u) << "string " << id << " is missing from ENU";
@@ -57,8 +55,7 @@ TEST(SatelliteResources, UserMessagesHaveATitleAndABody)
 {
     for (const char* lang : {"ENU", "ENG"}) {
         for (const auto& [id, text] : Table(ResourcesFolder() / lang / "messages.txt")) {
-            if ((id & 0xFFFF0000u) != 0x4F2F0000u)
-                continue;
+            if ((id & 0xFFFF0000u) != 0x4F2F0000u) continue;
             const auto lineBreak = text.find('\n');
             EXPECT_TRUE(lineBreak != std::string::npos && lineBreak > 0 && lineBreak + 1 < text.size())
                 << lang << " " << std::hex << id;
@@ -71,7 +68,8 @@ TEST(SatelliteResources, BuiltBundlesLoadBesideTheLibrary)
     const fs::path bin = EnvFolder("BEACON_BIN_DIR");
     for (const char* lang : {"ENU", "ENG"}) {
         SCOPED_TRACE(lang);
-        auto bundle = platform::locale::SatelliteBundle::Load((bin / (std::string("VelUtilities") + lang + ".rcc")).string());
+        auto bundle =
+            platform::locale::SatelliteBundle::Load((bin / (std::string("VelUtilities") + lang + ".rcc")).string());
         ASSERT_TRUE(bundle);
         EXPECT_EQ(bundle->FindString(103), "Before Breakfast");
         EXPECT_EQ(bundle->FindMessage(0x4F2F0005), "Delete Records\nDo you want to delete the selected records?");

@@ -117,30 +117,21 @@ void CPelPainter::DrawEdge3D(CDC& dc, CRect& rect, int edge, int sides)
         innerLow = pens.lightGrey;
         innerHigh = StockPen(BLACK_PEN);
         break;
-    default:
-        return;
+    default: return;
     }
     const int left = rect.left, top = rect.top, r = rect.right - 1, b = rect.bottom - 1;
     HPEN previous = dc.SelectObject(outerLow);
-    if (sides & kBottom)
-        Line(dc, left, b, r + 1, b);
-    if (sides & kRight)
-        Line(dc, r, b, r, top - 1);
+    if (sides & kBottom) Line(dc, left, b, r + 1, b);
+    if (sides & kRight) Line(dc, r, b, r, top - 1);
     dc.SelectObject(outerHigh);
-    if (sides & kTop)
-        Line(dc, r - 1, top, left, top);
-    if (sides & kLeft)
-        Line(dc, left, top, left, b);
+    if (sides & kTop) Line(dc, r - 1, top, left, top);
+    if (sides & kLeft) Line(dc, left, top, left, b);
     dc.SelectObject(innerLow);
-    if (sides & kBottom)
-        Line(dc, left + 1, b - 1, r, b - 1);
-    if (sides & kRight)
-        Line(dc, r - 1, b - 1, r - 1, top);
+    if (sides & kBottom) Line(dc, left + 1, b - 1, r, b - 1);
+    if (sides & kRight) Line(dc, r - 1, b - 1, r - 1, top);
     dc.SelectObject(innerHigh);
-    if (sides & kTop)
-        Line(dc, r - 2, top + 1, left + 1, top + 1);
-    if (sides & kLeft)
-        Line(dc, left + 1, top + 1, left + 1, b - 1);
+    if (sides & kTop) Line(dc, r - 2, top + 1, left + 1, top + 1);
+    if (sides & kLeft) Line(dc, left + 1, top + 1, left + 1, b - 1);
     dc.SelectObject(previous);
     rect.DeflateRect(sides & kLeft ? 2 : 0, sides & kTop ? 2 : 0, sides & kRight ? 2 : 0, sides & kBottom ? 2 : 0);
 }
@@ -158,17 +149,12 @@ void CPelPainter::DrawBorder(CDC& dc, CRect& rect, int borderType, COLORREF colo
         CPen pen(PS_SOLID, 0, color | kPaletteRelative);
         HPEN previous = dc.SelectObject(static_cast<HPEN>(pen));
         const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-        if (sides & kLeft)
-            Line(dc, l, t, l, b);
-        if (sides & kTop)
-            Line(dc, l, t, r - 1, t);
-        if (sides & kRight)
-            Line(dc, r - 1, t, r - 1, b - 1);
-        if (sides & kBottom)
-            Line(dc, l, b - 1, r - 1, b - 1);
+        if (sides & kLeft) Line(dc, l, t, l, b);
+        if (sides & kTop) Line(dc, l, t, r - 1, t);
+        if (sides & kRight) Line(dc, r - 1, t, r - 1, b - 1);
+        if (sides & kBottom) Line(dc, l, b - 1, r - 1, b - 1);
         dc.SelectObject(previous);
-        if (adjust)
-            rect.DeflateRect(1, 1);
+        if (adjust) rect.DeflateRect(1, 1);
         return;
     }
     case borderRaised:
@@ -178,12 +164,10 @@ void CPelPainter::DrawBorder(CDC& dc, CRect& rect, int borderType, COLORREF colo
         static constexpr int kEdges[] = {EDGE_RAISED, EDGE_SUNKEN, EDGE_BUMP, EDGE_ETCHED};
         CRect inside = rect;
         DrawEdge3D(dc, inside, kEdges[borderType - borderRaised], sides);
-        if (adjust)
-            rect = inside;
+        if (adjust) rect = inside;
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -194,14 +178,12 @@ void CPelPainter::DrawButtonFace(CDC& dc, CRect rect, int state, COLORREF fill)
 
 void CPelPainter::DrawButtonFace(CDC& dc, CRect& rect, int state, COLORREF fill, bool adjust)
 {
-    if (state != 0 && state != 1)
-        return;
+    if (state != 0 && state != 1) return;
     CRect inside = rect;
     DrawBorder(dc, inside, state == 0 ? PelControlsLib::borderRaised : PelControlsLib::borderSunken, 0, 15, true);
     CBrush brush(fill | kPaletteRelative);
     dc.FillRect(inside, brush);
-    if (adjust)
-        rect = inside;
+    if (adjust) rect = inside;
 }
 
 void CPelPainter::DrawArrowButton(CDC& dc, const CRect& rect, int state, COLORREF face, COLORREF arrow, bool large,
@@ -244,8 +226,7 @@ void CPelPainter::DrawArrowButton(CDC& dc, const CRect& rect, int state, COLORRE
         points[2] = {cx + s, tip - s};
         break;
     }
-    default:
-        return;
+    default: return;
     }
     const COLORREF color = (enabled ? arrow : kDarkGrey) | kPaletteRelative;
     CPen pen(PS_SOLID, 0, color);
@@ -262,23 +243,20 @@ void CPelPainter::DrawText(CDC& dc, const CRect& rect, std::string_view text, in
 {
     // Format flags by position: top/middle/bottom within left/center/right.
     static constexpr unsigned kPlacement[] = {
-        DT_LEFT | DT_TOP,     DT_LEFT | DT_VCENTER,   DT_LEFT | DT_BOTTOM,
-        DT_CENTER | DT_TOP,   DT_CENTER | DT_VCENTER, DT_CENTER | DT_BOTTOM,
-        DT_RIGHT | DT_TOP,    DT_RIGHT | DT_VCENTER,  DT_RIGHT | DT_BOTTOM,
+        DT_LEFT | DT_TOP,   DT_LEFT | DT_VCENTER,   DT_LEFT | DT_BOTTOM,
+        DT_CENTER | DT_TOP, DT_CENTER | DT_VCENTER, DT_CENTER | DT_BOTTOM,
+        DT_RIGHT | DT_TOP,  DT_RIGHT | DT_VCENTER,  DT_RIGHT | DT_BOTTOM,
     };
-    if (position < 0 || position > 8)
-        return;
+    if (position < 0 || position > 8) return;
     const unsigned format = (singleLine ? DT_SINGLELINE : DT_WORDBREAK) | kPlacement[position];
     HFONT previousFont = nullptr;
-    if (font && font->GetFontHandle())
-        previousFont = dc.SelectObject(font->GetFontHandle());
+    if (font && font->GetFontHandle()) previousFont = dc.SelectObject(font->GetFontHandle());
     const COLORREF previousColor = dc.SetTextColor(color | kPaletteRelative);
     dc.SetBkMode(TRANSPARENT);
     CRect area = rect;
     dc.DrawText(text, area, format);
     dc.SetTextColor(previousColor);
-    if (previousFont)
-        dc.SelectObject(previousFont);
+    if (previousFont) dc.SelectObject(previousFont);
 }
 
 void CPelPainter::DrawPicture(CDC& dc, const CRect& rect, CPictureHolder& picture, int position, HPALETTE palette,
@@ -289,8 +267,7 @@ void CPelPainter::DrawPicture(CDC& dc, const CRect& rect, CPictureHolder& pictur
     switch (picture.GetType()) {
     case PICTYPE_BITMAP: {
         BITMAP info;
-        if (!GetObject(picture.GetBitmap(), info))
-            return;
+        if (!GetObject(picture.GetBitmap(), info)) return;
         w = info.bmWidth;
         h = info.bmHeight;
         break;
@@ -299,14 +276,10 @@ void CPelPainter::DrawPicture(CDC& dc, const CRect& rect, CPictureHolder& pictur
         w = GetSystemMetrics(SM_CXICON);
         h = GetSystemMetrics(SM_CYICON);
         break;
-    case PICTYPE_METAFILE:
-        picture.Render(dc, rect);
-        return;
-    default:
-        return;
+    case PICTYPE_METAFILE: picture.Render(dc, rect); return;
+    default: return;
     }
-    if (position < 0 || position > 8)
-        return;
+    if (position < 0 || position > 8) return;
     // position / 3 picks left, centre or right; position % 3 top, middle or bottom.
     const int horizontal = position / 3, vertical = position % 3;
     const int x = rect.left + (horizontal == 0 ? 0 : horizontal == 1 ? (rect.Width() - w) / 2 : rect.Width() - w);
@@ -337,8 +310,7 @@ void CPelPainter::DrawPicture(CDC& dc, const CRect& rect, CPictureHolder& pictur
         }
         m_drawing.DisableInPlace(memory, 0, 0, w, h, palette, disabledBack);
         dc.BitBlt(x, y, w, h, &memory, 0, 0, SRCCOPY);
-        if (heldPalette)
-            memory.SelectPalette(heldPalette, true);
+        if (heldPalette) memory.SelectPalette(heldPalette, true);
         memory.SelectObject(heldBitmap);
     }
 }

@@ -31,24 +31,28 @@ public:
 
     // A button face (state 0 up, 1 down) with an arrow (direction 0 left,
     // 1 right, 2 up, 3 down), grey when disabled.
-    virtual void DrawArrowButton(platform::gdi::CDC& dc, const platform::gdi::CRect& rect, int state, COLORREF face, COLORREF arrow, bool large,
-                                 int direction, bool enabled);
-    virtual void DrawBorder(platform::gdi::CDC& dc, platform::gdi::CRect rect, int borderType, COLORREF color, int sides);
+    virtual void DrawArrowButton(platform::gdi::CDC& dc, const platform::gdi::CRect& rect, int state, COLORREF face,
+                                 COLORREF arrow, bool large, int direction, bool enabled);
+    virtual void DrawBorder(platform::gdi::CDC& dc, platform::gdi::CRect rect, int borderType, COLORREF color,
+                            int sides);
     // With `adjust` the rectangle becomes the area inside the border.
-    virtual void DrawBorder(platform::gdi::CDC& dc, platform::gdi::CRect& rect, int borderType, COLORREF color, int sides, bool adjust);
+    virtual void DrawBorder(platform::gdi::CDC& dc, platform::gdi::CRect& rect, int borderType, COLORREF color,
+                            int sides, bool adjust);
     virtual void DrawButtonFace(platform::gdi::CDC& dc, platform::gdi::CRect rect, int state, COLORREF fill);
     // State 0 raised, 1 sunken; the inside filled. With `adjust` the
     // rectangle becomes the filled inside.
-    virtual void DrawButtonFace(platform::gdi::CDC& dc, platform::gdi::CRect& rect, int state, COLORREF fill, bool adjust);
+    virtual void DrawButtonFace(platform::gdi::CDC& dc, platform::gdi::CRect& rect, int state, COLORREF fill,
+                                bool adjust);
     // The picture placed by `position` (enumPos) and clipped to the
     // rectangle (the clip stays). NO_COLOR: no transparent colour, or no
     // disabled rendering.
-    virtual void DrawPicture(platform::gdi::CDC& dc, const platform::gdi::CRect& rect, CPictureHolder& picture, int position, platform::gdi::HPALETTE palette,
-                             COLORREF transparent, bool enabled, COLORREF disabledBack);
+    virtual void DrawPicture(platform::gdi::CDC& dc, const platform::gdi::CRect& rect, CPictureHolder& picture,
+                             int position, platform::gdi::HPALETTE palette, COLORREF transparent, bool enabled,
+                             COLORREF disabledBack);
     // Text placed by `position`; vertical placement applies to single lines.
     // Leaves the background mode transparent.
-    virtual void DrawText(platform::gdi::CDC& dc, const platform::gdi::CRect& rect, std::string_view text, int position, bool singleLine,
-                          COLORREF color, CFontHolder* font);
+    virtual void DrawText(platform::gdi::CDC& dc, const platform::gdi::CRect& rect, std::string_view text, int position,
+                          bool singleLine, COLORREF color, CFontHolder* font);
     // A two-pixel edge; the rectangle shrinks by 2 on every drawn side.
     virtual void DrawEdge3D(platform::gdi::CDC& dc, platform::gdi::CRect& rect, int edge, int sides);
 

@@ -26,8 +26,7 @@ void CPictureHolder::CreateEmpty() { Release(); }
 bool CPictureHolder::CreateFromBitmap(HBITMAP bitmap, HPALETTE palette, bool owns)
 {
     BITMAP info;
-    if (!GetObject(bitmap, info))
-        return false;
+    if (!GetObject(bitmap, info)) return false;
     if (m_type == PICTYPE_BITMAP && bitmap == m_bitmap) {
         // The picture it already holds: letting it go first would delete it.
         if (!owns)
@@ -39,8 +38,7 @@ bool CPictureHolder::CreateFromBitmap(HBITMAP bitmap, HPALETTE palette, bool own
     }
     Release();
     m_bitmap = bitmap;
-    if (owns)
-        m_ownedBitmap.Attach(bitmap);
+    if (owns) m_ownedBitmap.Attach(bitmap);
     m_palette = palette;
     m_type = PICTYPE_BITMAP;
     return true;
@@ -48,8 +46,7 @@ bool CPictureHolder::CreateFromBitmap(HBITMAP bitmap, HPALETTE palette, bool own
 
 bool CPictureHolder::CreateFromIcon(const QImage& icon)
 {
-    if (icon.isNull())
-        return false;
+    if (icon.isNull()) return false;
     Release();
     m_icon = icon;
     m_type = PICTYPE_ICON;
@@ -70,8 +67,7 @@ void CPictureHolder::Render(CDC& dc, const RECT& bounds) const
     switch (m_type) {
     case PICTYPE_BITMAP: {
         BITMAP info;
-        if (!GetObject(m_bitmap, info))
-            return;
+        if (!GetObject(m_bitmap, info)) return;
         CDC source;
         source.CreateCompatibleDC(&dc);
         HBITMAP held = source.SelectObject(m_bitmap);
@@ -79,15 +75,12 @@ void CPictureHolder::Render(CDC& dc, const RECT& bounds) const
         source.SelectObject(held);
         return;
     }
-    case PICTYPE_ICON:
-        dc.DrawImage(r, m_icon);
-        return;
+    case PICTYPE_ICON: dc.DrawImage(r, m_icon); return;
     case PICTYPE_METAFILE:
     case PICTYPE_ENHMETAFILE: {
         // Played into an image of the rectangle's size, scaled from the drawing's own bounds.
         const QRect frame = m_drawing.boundingRect();
-        if (frame.isEmpty() || r.IsRectEmpty())
-            return;
+        if (frame.isEmpty() || r.IsRectEmpty()) return;
         QImage image(r.Width(), r.Height(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -98,7 +91,6 @@ void CPictureHolder::Render(CDC& dc, const RECT& bounds) const
         dc.DrawImage(r, image);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }

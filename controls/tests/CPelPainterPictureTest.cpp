@@ -12,8 +12,8 @@
 
 using platform::gdi::BITMAP;
 using platform::gdi::CDC;
-using platform::gdi::CRect;
 using platform::gdi::CreateBitmapFromImage;
+using platform::gdi::CRect;
 using platform::gdi::DeviceCaps;
 using platform::gdi::GetObject;
 using platform::gdi::HBITMAP;
@@ -29,7 +29,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kDark = RGB(128, 128, 128);
 constexpr COLORREF kNone = CPelPainter::NO_COLOR;
-
 
 struct PlaceCase {
     const char* name;
@@ -59,17 +58,15 @@ TEST_P(PicturePlacementTest, PlacesTheBitmapAndSkipsTheKeyColour)
 }
 
 // Horizontal offsets 0, (40-16)/2, 40-16 and vertical 0, (30-16)/2, 30-16 from (3, 2).
-INSTANTIATE_TEST_SUITE_P(Positions, PicturePlacementTest,
-                         ::testing::Values(PlaceCase{"TopLeft", posTopLeft, {3, 2}},
-                                           PlaceCase{"MiddleLeft", posMiddleLeft, {3, 9}},
-                                           PlaceCase{"BottomLeft", posBottomLeft, {3, 16}},
-                                           PlaceCase{"TopCenter", posTopCenter, {15, 2}},
-                                           PlaceCase{"MiddleCenter", posMiddleCenter, {15, 9}},
-                                           PlaceCase{"BottomCenter", posBottomCenter, {15, 16}},
-                                           PlaceCase{"TopRight", posTopRight, {27, 2}},
-                                           PlaceCase{"MiddleRight", posMiddleRight, {27, 9}},
-                                           PlaceCase{"BottomRight", posBottomRight, {27, 16}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PicturePlacementTest,
+    ::testing::Values(PlaceCase{"TopLeft", posTopLeft, {3, 2}}, PlaceCase{"MiddleLeft", posMiddleLeft, {3, 9}},
+                      PlaceCase{"BottomLeft", posBottomLeft, {3, 16}}, PlaceCase{"TopCenter", posTopCenter, {15, 2}},
+                      PlaceCase{"MiddleCenter", posMiddleCenter, {15, 9}},
+                      PlaceCase{"BottomCenter", posBottomCenter, {15, 16}}, PlaceCase{"TopRight", posTopRight, {27, 2}},
+                      PlaceCase{"MiddleRight", posMiddleRight, {27, 9}},
+                      PlaceCase{"BottomRight", posBottomRight, {27, 16}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CPelPainterPicture, BottomRightInTheCornerOfTheRectangle)
 {
@@ -182,8 +179,7 @@ HBITMAP MarkedBitmap(QPoint spot, QRgb spotColour)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(qRgb(255, 255, 255));
-    for (int x = 2; x < 14; ++x)
-        image.setPixel(x, 8, qRgb(0, 0, 0));
+    for (int x = 2; x < 14; ++x) image.setPixel(x, 8, qRgb(0, 0, 0));
     image.setPixel(spot, spotColour);
     return CreateBitmapFromImage(image);
 }

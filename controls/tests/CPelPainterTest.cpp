@@ -121,8 +121,8 @@ TEST(CPelPainter, BumpAndEtchedLookExactlyLikeRaised)
 struct SideCase {
     const char* name;
     int sides;
-    CRect ink;     // where anything is drawn
-    CRect after;   // the rectangle afterwards
+    CRect ink;      // where anything is drawn
+    CRect after;    // the rectangle afterwards
     COLORREF outer; // colour of the outer line's middle pixel
     POINT outerAt;
 };
@@ -182,7 +182,10 @@ TEST(CPelPainter, EachSideOfEachEdgeKindHasItsLineColours)
         EXPECT_EQ(canvas.At(c.innerAt.x, c.innerAt.y), c.inner) << c.edge << " side " << c.sides;
         // The outer and inner line of that side and nothing more.
         const std::size_t drawn = 20 * 10 - canvas.PixelsOf(kBack).size();
-        EXPECT_EQ(drawn, c.sides == 1 ? 9u + 7u : c.sides == 2 ? 18u + 16u : c.sides == 4 ? 10u + 8u : 20u + 18u)
+        EXPECT_EQ(drawn, c.sides == 1   ? 9u + 7u
+                         : c.sides == 2 ? 18u + 16u
+                         : c.sides == 4 ? 10u + 8u
+                                        : 20u + 18u)
             << c.edge << " side " << c.sides;
     }
 }
@@ -244,25 +247,21 @@ TEST_P(ArrowTest, PlacesTheArrowAndShiftsItWhenDown)
     painter.DrawArrowButton(down.dc, CRect(0, 0, 16, 16), 1, RGB(192, 192, 0), kBlue, c.large, c.direction, true);
     EXPECT_EQ(up.InkBox(RGB(192, 192, 0)), CRect(0, 0, 16, 16));
     Canvas arrowOnly(16, 16);
-    for (const auto& [x, y] : up.PixelsOf(kBlue))
-        arrowOnly.dc.SetPixel(x, y, kBlue);
+    for (const auto& [x, y] : up.PixelsOf(kBlue)) arrowOnly.dc.SetPixel(x, y, kBlue);
     EXPECT_EQ(arrowOnly.InkBox(), c.box);
     Canvas shifted(16, 16);
-    for (const auto& [x, y] : down.PixelsOf(kBlue))
-        shifted.dc.SetPixel(x, y, kBlue);
+    for (const auto& [x, y] : down.PixelsOf(kBlue)) shifted.dc.SetPixel(x, y, kBlue);
     CRect moved = c.box;
     moved.OffsetRect(1, 1);
     EXPECT_EQ(shifted.InkBox(), moved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, ArrowTest,
-                         ::testing::Values(ArrowCase{"Left", 0, false, {6, 5, 10, 12}},
-                                           ArrowCase{"Right", 1, false, {7, 5, 11, 12}},
-                                           ArrowCase{"Up", 2, false, {5, 6, 12, 10}},
-                                           ArrowCase{"Down", 3, false, {5, 7, 12, 11}},
-                                           ArrowCase{"LargeLeft", 0, true, {5, 4, 10, 13}},
-                                           ArrowCase{"LargeDown", 3, true, {4, 7, 13, 12}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Directions, ArrowTest,
+    ::testing::Values(ArrowCase{"Left", 0, false, {6, 5, 10, 12}}, ArrowCase{"Right", 1, false, {7, 5, 11, 12}},
+                      ArrowCase{"Up", 2, false, {5, 6, 12, 10}}, ArrowCase{"Down", 3, false, {5, 7, 12, 11}},
+                      ArrowCase{"LargeLeft", 0, true, {5, 4, 10, 13}}, ArrowCase{"LargeDown", 3, true, {4, 7, 13, 12}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CPelPainter, ArrowOfATinyFaceHasHalfSizeOne)
 {
@@ -271,8 +270,7 @@ TEST(CPelPainter, ArrowOfATinyFaceHasHalfSizeOne)
     painter.DrawArrowButton(canvas.dc, CRect(0, 0, 5, 5), 0, kBack, kBlue, false, 3, true);
     // Inside 1x1 at (2, 2): tip (2, 3), base y = 2 from x = 1 to 3.
     Canvas arrowOnly(5, 5);
-    for (const auto& [x, y] : canvas.PixelsOf(kBlue))
-        arrowOnly.dc.SetPixel(x, y, kBlue);
+    for (const auto& [x, y] : canvas.PixelsOf(kBlue)) arrowOnly.dc.SetPixel(x, y, kBlue);
     EXPECT_EQ(arrowOnly.InkBox(), CRect(1, 2, 4, 4));
 }
 

@@ -28,7 +28,7 @@ constexpr const char* kConnectionPrefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data
 // for the life of the module and are reused by a later Open.
 struct BrokerState {
     std::shared_ptr<platform::db::Connection> lock;
-    platform::com::ComPtr<platform::db::IDbConnection> connections[2];  // client-side, server-side
+    platform::com::ComPtr<platform::db::IDbConnection> connections[2]; // client-side, server-side
     DWORD key = 0;
 };
 
@@ -70,7 +70,7 @@ bool createConnection(std::shared_ptr<platform::db::Connection>& out)
     }
 }
 
-}  // namespace
+} // namespace
 
 HRESULT CoDatabaseAccess::UpdateRegistry(bool registering)
 {
@@ -88,10 +88,13 @@ HRESULT CoDatabaseAccess::GetDatabasePath(int kind, std::string& path)
             BYTE buffer[256] = {};
             DWORD size = sizeof buffer;
             DWORD type = 0;
-            err = RegQueryValueEx(key, kind == kDatabasePath ? kDatabasePathValue : kLockPathValue, nullptr, &type, buffer, &size);
+            err = RegQueryValueEx(key, kind == kDatabasePath ? kDatabasePathValue : kLockPathValue, nullptr, &type,
+                                  buffer, &size);
             RegCloseKey(key);
             if (err == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) err = ERROR_INVALID_DATA;
-            if (err == ERROR_SUCCESS) path.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), size));
+            if (err == ERROR_SUCCESS)
+                path.assign(reinterpret_cast<const char*>(buffer),
+                            strnlen(reinterpret_cast<const char*>(buffer), size));
         }
         if (err != ERROR_SUCCESS) {
             path.clear();
@@ -180,7 +183,8 @@ HRESULT CoDatabaseAccess::LockDatabaseAccess()
     if (FAILED(hr)) return hr;
     BrokerState& s = state();
     if (!s.lock && !createConnection(s.lock)) {
-        logCode(E_OUTOFMEMORY, "CoDatabaseAccess::LockDatabaseAccess(): CreateInstance for the database Connection failed.");
+        logCode(E_OUTOFMEMORY,
+                "CoDatabaseAccess::LockDatabaseAccess(): CreateInstance for the database Connection failed.");
         logCodeText(E_OUTOFMEMORY);
         return E_DBA_PROGRAM_ERR;
     }
@@ -190,7 +194,8 @@ HRESULT CoDatabaseAccess::LockDatabaseAccess()
         s.lock->open(connectionString.substr(std::string(kConnectionPrefix).size()));
         return S_OK;
     } catch (const platform::db::DbError& e) {
-        WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", "CoDatabaseAccess::LockDatabaseAccess(): Unable to open connection.");
+        WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED",
+                      "CoDatabaseAccess::LockDatabaseAccess(): Unable to open connection.");
         logCode(e.code(), connectionString);
         logCodeText(e.code(), e.what());
         return E_DBA_DATABASE_ACCESS_DENIED;
@@ -210,8 +215,9 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
     auto& object = s.connections[cursor];
     if (!object) {
         std::shared_ptr<platform::db::Connection> connection;
-        hr = createConnection(connection) ? platform::db::createConnectionObject(connection, object.ReleaseAndGetAddressOf())
-                                          : E_OUTOFMEMORY;
+        hr = createConnection(connection)
+                 ? platform::db::createConnectionObject(connection, object.ReleaseAndGetAddressOf())
+                 : E_OUTOFMEMORY;
         if (FAILED(hr)) {
             logCode(hr, "CreateInstance " + side + " Connection failed.");
             failure = hr;
@@ -220,7 +226,8 @@ HRESULT CoDatabaseAccess::OpenDataConnection(int cursor)
     if (SUCCEEDED(failure)) {
         try {
             auto connection = object->GetConnection();
-            connection->setCursorLocation(cursor == CLIENT_SIDE_CURSOR ? platform::db::CursorLocation::Client : platform::db::CursorLocation::Server);
+            connection->setCursorLocation(cursor == CLIENT_SIDE_CURSOR ? platform::db::CursorLocation::Client
+                                                                       : platform::db::CursorLocation::Server);
             connection->open(connectionString.substr(std::string(kConnectionPrefix).size()));
             return S_OK;
         } catch (const platform::db::DbError& e) {
@@ -302,7 +309,8 @@ HRESULT CoDatabaseAccess::CloseDataConnection(int cursor)
         if (connection->isOpen()) connection->close();
         return S_OK;
     } catch (const platform::db::DbError& e) {
-        const std::string text = std::string("CoDatabaseAccess: Unable to close ") + sideName(cursor) + " cursor connection.";
+        const std::string text =
+            std::string("CoDatabaseAccess: Unable to close ") + sideName(cursor) + " cursor connection.";
         WriteErrorLog("E_ADO_UNKNOWN_ERR", text.c_str());
         logCodeText(e.code(), e.what());
         return E_ADO_UNKNOWN_ERR;
@@ -340,7 +348,8 @@ HRESULT CoDatabaseAccess::Close(DWORD dwAccessKey)
     return S_OK;
 }
 
-HRESULT CoDatabaseAccess::GetConnection(DWORD dwAccessKey, _E_DB_CONN_CURSOR_LOCN eCursorLocn, IUnknown** p_ConnectionPtr)
+HRESULT CoDatabaseAccess::GetConnection(DWORD dwAccessKey, _E_DB_CONN_CURSOR_LOCN eCursorLocn,
+                                        IUnknown** p_ConnectionPtr)
 {
     try {
         if (!p_ConnectionPtr) return E_DBA_INVALID_ARG;

@@ -13,16 +13,40 @@
 namespace {
 
 constexpr const char* kTableNames[CCommonDatabase::kTableCount] = {
-    "BASAL_PROFILE", "BASAL_PROFILE_SEGMENTS", "CUSTOM_TIP_MESSAGES", "CUSTOM_UNIT", "DATABASE_INFO", "DEFAULT_CATEGORY",
-    "DIARY_DATA", "DISPLAY_UNIT", "METER_LANGUAGE", "METER_OPTIONS", "METER_TIP_MESSAGES", "MY_ORVIA", "PARAMETER_DATA",
-    "PATIENT", "PATIENT_EVENTS", "PATIENT_INSULINS", "PATIENT_METER", "PATIENT_PHYSICIAN", "PHYSICIAN", "PUMP", "PUMP_DATA",
-    "REGIMEN", "REMINDER", "REPORT", "SYS_CONFIG", "TARGETS", "TIME_BLOCKS", "WORKDAYS",
+    "BASAL_PROFILE",
+    "BASAL_PROFILE_SEGMENTS",
+    "CUSTOM_TIP_MESSAGES",
+    "CUSTOM_UNIT",
+    "DATABASE_INFO",
+    "DEFAULT_CATEGORY",
+    "DIARY_DATA",
+    "DISPLAY_UNIT",
+    "METER_LANGUAGE",
+    "METER_OPTIONS",
+    "METER_TIP_MESSAGES",
+    "MY_ORVIA",
+    "PARAMETER_DATA",
+    "PATIENT",
+    "PATIENT_EVENTS",
+    "PATIENT_INSULINS",
+    "PATIENT_METER",
+    "PATIENT_PHYSICIAN",
+    "PHYSICIAN",
+    "PUMP",
+    "PUMP_DATA",
+    "REGIMEN",
+    "REMINDER",
+    "REPORT",
+    "SYS_CONFIG",
+    "TARGETS",
+    "TIME_BLOCKS",
+    "WORKDAYS",
 };
 
 struct LayerState {
     DWORD key = 0;
     platform::com::ComPtr<VELDBACCESSLib::IConnections> broker;
-    platform::com::ComPtr<platform::db::IDbConnection> connections[2];  // client-side, server-side
+    platform::com::ComPtr<platform::db::IDbConnection> connections[2]; // client-side, server-side
 };
 
 LayerState& state()
@@ -37,7 +61,7 @@ HRESULT reportTransactionError(const char* name, HRESULT code, const char* conte
     return result;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT CCommonDatabase::SetAccessKey(DWORD key)
 {
@@ -58,20 +82,22 @@ HRESULT CCommonDatabase::CreateConnection(int cursor)
     LayerState& s = state();
     HRESULT hr = S_OK;
     if (!s.broker)
-        hr = CoCreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess, nullptr, CLSCTX_ALL, VELDBACCESSLib::IConnections::Iid,
-                              s.broker.ReleaseAndGetVoidAddress());
+        hr = CoCreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess, nullptr, CLSCTX_ALL,
+                              VELDBACCESSLib::IConnections::Iid, s.broker.ReleaseAndGetVoidAddress());
     IUnknown* lent = nullptr;
     if (SUCCEEDED(hr))
         hr = s.broker->GetConnection(s.key, static_cast<VELDBACCESSLib::_E_DB_CONN_CURSOR_LOCN>(cursor), &lent);
     if (FAILED(hr)) {
-        ReportAdoError("E_ADO_COULD_NOT_CONNECT", hr, "CCommonDatabase::CreateConnection() - Unable to get database connection.");
+        ReportAdoError("E_ADO_COULD_NOT_CONNECT", hr,
+                       "CCommonDatabase::CreateConnection() - Unable to get database connection.");
         return E_ADO_COULD_NOT_CONNECT;
     }
     // The broker lends its pointer; this query takes the layer's own reference.
     platform::com::ComPtr<platform::db::IDbConnection> own;
     hr = lent ? lent->QueryInterface(own.ReleaseAndGetAddressOf()) : E_NOINTERFACE;
     if (FAILED(hr) && hr != E_NOINTERFACE) {
-        ReportAdoError("E_ADO_COULD_NOT_CONNECT", hr, "CCommonDatabase::CreateConnection() - Unable to get database connection.");
+        ReportAdoError("E_ADO_COULD_NOT_CONNECT", hr,
+                       "CCommonDatabase::CreateConnection() - Unable to get database connection.");
         return E_ADO_COULD_NOT_CONNECT;
     }
     s.connections[cursor] = own;
@@ -93,13 +119,15 @@ HRESULT CCommonDatabase::BeginTran(int cursor, long* nestingLevel)
     }
     auto connection = Connection(cursor);
     if (!connection)
-        return reportTransactionError("E_ADO_BEGIN_TRAN_ERROR", E_POINTER, "in CCommonDatabase::BeginTran()", E_ADO_BEGIN_TRAN_ERROR);
+        return reportTransactionError("E_ADO_BEGIN_TRAN_ERROR", E_POINTER, "in CCommonDatabase::BeginTran()",
+                                      E_ADO_BEGIN_TRAN_ERROR);
     try {
         const long level = connection->beginTrans();
         if (nestingLevel) *nestingLevel = level;
         return S_OK;
     } catch (const platform::db::DbError& e) {
-        return reportTransactionError("E_ADO_BEGIN_TRAN_ERROR", e.code(), "in CCommonDatabase::BeginTran()", E_ADO_BEGIN_TRAN_ERROR);
+        return reportTransactionError("E_ADO_BEGIN_TRAN_ERROR", e.code(), "in CCommonDatabase::BeginTran()",
+                                      E_ADO_BEGIN_TRAN_ERROR);
     }
 }
 
@@ -111,7 +139,8 @@ HRESULT CCommonDatabase::CommitTran(int cursor)
         connection->commitTrans();
         return S_OK;
     } catch (const platform::db::DbError& e) {
-        return reportTransactionError("E_ADO_COMMIT_TRAN_ERROR", e.code(), "in CCommonDatabase::CommitTran()", E_ADO_COMMIT_TRAN_ERROR);
+        return reportTransactionError("E_ADO_COMMIT_TRAN_ERROR", e.code(), "in CCommonDatabase::CommitTran()",
+                                      E_ADO_COMMIT_TRAN_ERROR);
     }
 }
 
@@ -128,17 +157,21 @@ HRESULT CCommonDatabase::RollbackTran(int cursor)
     }
 }
 
-void CCommonDatabase::OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text,
-                                    bool writable, int cursor, std::span<const platform::db::Value> parameters)
+void CCommonDatabase::OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source,
+                                    bool text, bool writable, int cursor,
+                                    std::span<const platform::db::Value> parameters)
 {
     recordset = platform::db::Recordset::create();
     const bool serverSide = cursor == kServerSide;
     auto connection = Connection(serverSide ? kServerSide : kClientSide);
-    if (!connection) throw platform::db::DbError(platform::db::kErrNoConnection, "The data store has no database connection.", "OpenRecordset");
+    if (!connection)
+        throw platform::db::DbError(platform::db::kErrNoConnection, "The data store has no database connection.",
+                                    "OpenRecordset");
     const platform::db::LockType lock = !writable ? platform::db::LockType::ReadOnly
-                                        : (cursor == kClientSide ? platform::db::LockType::BatchOptimistic : platform::db::LockType::Optimistic);
-    recordset->open(source, connection, platform::db::CursorType::Static, lock, text ? platform::db::CommandType::Text : platform::db::CommandType::Table,
-                    parameters);
+                                                  : (cursor == kClientSide ? platform::db::LockType::BatchOptimistic
+                                                                           : platform::db::LockType::Optimistic);
+    recordset->open(source, connection, platform::db::CursorType::Static, lock,
+                    text ? platform::db::CommandType::Text : platform::db::CommandType::Table, parameters);
     // Client-side sets live on their own, so they can be handed to other modules.
     if (!serverSide && recordset->isOpen()) recordset->setActiveConnection(nullptr);
 }
@@ -163,7 +196,7 @@ HRESULT CCommonDatabase::ReportAdoError(const char* name, HRESULT code, const ch
         char prefix[40];
         std::snprintf(prefix, sizeof prefix, "ADO error 0x%X, ", static_cast<unsigned>(code));
         const std::string message = std::string(prefix) + (context ? context : "");
-        WriteErrorLog(name, message.c_str());  // a failure of the log itself is not reported further
+        WriteErrorLog(name, message.c_str()); // a failure of the log itself is not reported further
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -23,10 +23,35 @@ public:
 
     // Indices of the 28 tables (GetTableName).
     enum TableIndex {
-        BASAL_PROFILE, BASAL_PROFILE_SEGMENTS, CUSTOM_TIP_MESSAGES, CUSTOM_UNIT, DATABASE_INFO, DEFAULT_CATEGORY,
-        DIARY_DATA, DISPLAY_UNIT, METER_LANGUAGE, METER_OPTIONS, METER_TIP_MESSAGES, MY_ORVIA, PARAMETER_DATA,
-        PATIENT, PATIENT_EVENTS, PATIENT_INSULINS, PATIENT_METER, PATIENT_PHYSICIAN, PHYSICIAN, PUMP, PUMP_DATA,
-        REGIMEN, REMINDER, REPORT, SYS_CONFIG, TARGETS, TIME_BLOCKS, WORKDAYS, kTableCount
+        BASAL_PROFILE,
+        BASAL_PROFILE_SEGMENTS,
+        CUSTOM_TIP_MESSAGES,
+        CUSTOM_UNIT,
+        DATABASE_INFO,
+        DEFAULT_CATEGORY,
+        DIARY_DATA,
+        DISPLAY_UNIT,
+        METER_LANGUAGE,
+        METER_OPTIONS,
+        METER_TIP_MESSAGES,
+        MY_ORVIA,
+        PARAMETER_DATA,
+        PATIENT,
+        PATIENT_EVENTS,
+        PATIENT_INSULINS,
+        PATIENT_METER,
+        PATIENT_PHYSICIAN,
+        PHYSICIAN,
+        PUMP,
+        PUMP_DATA,
+        REGIMEN,
+        REMINDER,
+        REPORT,
+        SYS_CONFIG,
+        TARGETS,
+        TIME_BLOCKS,
+        WORKDAYS,
+        kTableCount
     };
 
     // Keeps the access key; 0 gives E_FAIL and keeps the old one.
@@ -54,10 +79,10 @@ public:
     // once read. Writable sets lock batch-optimistic for 0 and optimistic
     // otherwise; read-only sets are read-only. Database errors raise
     // platform::db::DbError to the caller.
-    static void OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text, bool writable,
-                              int cursor, std::span<const platform::db::Value> parameters = {});
-    static void OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text, bool writable,
-                              int cursor, std::initializer_list<platform::db::Value> parameters)
+    static void OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text,
+                              bool writable, int cursor, std::span<const platform::db::Value> parameters = {});
+    static void OpenRecordset(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view source, bool text,
+                              bool writable, int cursor, std::initializer_list<platform::db::Value> parameters)
     {
         OpenRecordset(recordset, source, text, writable, cursor,
                       std::span<const platform::db::Value>(parameters.begin(), parameters.size()));

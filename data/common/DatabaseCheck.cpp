@@ -10,7 +10,8 @@
 namespace {
 
 // The rows of a statement, each as its values joined by blanks (NULL for no value).
-std::vector<std::string> Rows(platform::db::Connection& connection, const char* sql, std::initializer_list<platform::db::Value> parameters = {})
+std::vector<std::string> Rows(platform::db::Connection& connection, const char* sql,
+                              std::initializer_list<platform::db::Value> parameters = {})
 {
     auto set = platform::db::Recordset::create();
     set->open(sql, connection.shared_from_this(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
@@ -73,12 +74,13 @@ public:
     Reference(const std::filesystem::path& beside, int version) : file_{beside.string() + ".reference"}
     {
         std::error_code stale;
-        std::filesystem::remove(file_.path, stale);  // left by a check that was cut off
+        std::filesystem::remove(file_.path, stale); // left by a check that was cut off
         platform::db::createDatabase(file_.path);
         connection_ = platform::db::Connection::create();
         connection_->open(file_.path);
         const auto all = DatabaseSchema::scripts();
-        const auto end = std::find_if(all.begin(), all.end(), [&](const SchemaScript& s) { return s.version > version; });
+        const auto end =
+            std::find_if(all.begin(), all.end(), [&](const SchemaScript& s) { return s.version > version; });
         DatabaseSchema::upgrade(*connection_, all.subspan(0, static_cast<std::size_t>(end - all.begin())));
     }
     platform::db::Connection& connection() { return *connection_; }
@@ -92,11 +94,11 @@ private:
             std::filesystem::remove(path, ignored);
         }
     };
-    RemovedFile file_;                             // removed after the connection is closed
-    std::shared_ptr<platform::db::Connection> connection_;   // closes when destroyed
+    RemovedFile file_;                                     // removed after the connection is closed
+    std::shared_ptr<platform::db::Connection> connection_; // closes when destroyed
 };
 
-}  // namespace
+} // namespace
 
 std::string DatabaseCheck::ForeignFault(platform::db::Connection& connection)
 {

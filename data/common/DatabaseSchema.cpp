@@ -2,7 +2,7 @@
 
 #include "platform/db/Recordset.h"
 
-std::span<const SchemaScript> schemaScripts();  // generated from schema/*.sql
+std::span<const SchemaScript> schemaScripts(); // generated from schema/*.sql
 
 std::span<const SchemaScript> DatabaseSchema::scripts() { return schemaScripts(); }
 
@@ -11,8 +11,8 @@ int DatabaseSchema::latestVersion() { return scripts().empty() ? 0 : scripts().b
 int DatabaseSchema::version(platform::db::Connection& connection)
 {
     auto rs = platform::db::Recordset::create();
-    rs->open("PRAGMA user_version", connection.shared_from_this(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
-             platform::db::CommandType::Text);
+    rs->open("PRAGMA user_version", connection.shared_from_this(), platform::db::CursorType::Static,
+             platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
     return rs->value(0).toInt32();
 }
 
@@ -22,9 +22,9 @@ void DatabaseSchema::upgrade(platform::db::Connection& connection, std::span<con
     const int latest = scripts.empty() ? 0 : scripts.back().version;
     if (current > latest)
         connection.fail(platform::db::DbError(platform::db::kErrIllegalOperation,
-                                    "The database has schema version " + std::to_string(current) +
-                                        ", newer than this program's " + std::to_string(latest) + ".",
-                                    "DatabaseSchema::Upgrade"));
+                                              "The database has schema version " + std::to_string(current) +
+                                                  ", newer than this program's " + std::to_string(latest) + ".",
+                                              "DatabaseSchema::Upgrade"));
     bool applied = false;
     for (const SchemaScript& script : scripts) {
         if (script.version <= current) continue;

@@ -26,7 +26,8 @@ public:
     // script leaves the database at the version before it. A database newer
     // than the scripts is refused (raises platform::db::DbError). After new scripts,
     // outside a caller's transaction, the file is compacted.
-    static void upgrade(platform::db::Connection& connection, std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
+    static void upgrade(platform::db::Connection& connection,
+                        std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
     // Creates a new database file with the latest schema. An existing file is
     // refused, never overwritten; a failure removes the half-made file.
     static void createDatabase(const std::filesystem::path& path);

@@ -10,8 +10,7 @@ class ExOrviaData : public ExOrvia {
 public:
     explicit ExOrviaData(HRESULT code, std::int32_t value1 = 0, std::int32_t value2 = 0)
         : ExOrvia(code), value1_(value1), value2_(value2)
-    {
-    }
+    {}
     std::int32_t Value1() const { return value1_; }
     std::int32_t Value2() const { return value2_; }
 

@@ -16,15 +16,15 @@ double timeline(DATE d)
     return whole + std::fabs(d - whole);
 }
 
-constexpr DATE kMaxDate = 2958465.99999;   // 9999-12-31 23:59:59
-constexpr DATE kMinValidDate = -657434.0;  // 0100-01-01
+constexpr DATE kMaxDate = 2958465.99999;  // 9999-12-31 23:59:59
+constexpr DATE kMinValidDate = -657434.0; // 0100-01-01
 
-}  // namespace
+} // namespace
 
 DATE MinimumDate()
 {
     static const DATE minimum = [] {
-        SYSTEMTIME t {};
+        SYSTEMTIME t{};
         t.wYear = 1800;
         t.wMonth = 1;
         t.wDay = 1;
@@ -66,7 +66,7 @@ std::size_t CharacterCount(BSTR text)
 {
     std::size_t n = 0;
     for (char16_t c : platform::com::BstrView(text))
-        if (c < 0xDC00 || c > 0xDFFF) ++n;  // a surrogate pair is one character
+        if (c < 0xDC00 || c > 0xDFFF) ++n; // a surrogate pair is one character
     return n;
 }
 
@@ -82,4 +82,4 @@ void CheckTargetLevels(double high, double low, double hypo, Code& highResult, C
     lowResult = highResult == kValid && low <= hypo ? kLowTargetBelowHypo : kValid;
 }
 
-}  // namespace validation
+} // namespace validation

@@ -58,4 +58,4 @@ HRESULT Report(Code code, Result* result)
     return code == kValid ? S_OK : E_FAIL;
 }
 
-}  // namespace validation
+} // namespace validation

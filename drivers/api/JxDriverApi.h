@@ -23,13 +23,13 @@
 
 /* ---- Error classes and numbers ---------------------------------------- */
 typedef enum ERRORCLASSITEMS {
-  EC_NONE = 0,
-  EC_RUNTIME = 1,
-  EC_PORT = 2,
-  EC_COMMS = 3,
-  EC_METER = 4,
-  EC_DLL = 5,
-  EC_FILEIO = 6
+    EC_NONE = 0,
+    EC_RUNTIME = 1,
+    EC_PORT = 2,
+    EC_COMMS = 3,
+    EC_METER = 4,
+    EC_DLL = 5,
+    EC_FILEIO = 6
 } ERRORCLASSITEMS;
 
 #define JX_ERR_PORT_INVALID_DEVICE (-1)
@@ -60,33 +60,98 @@ typedef enum ERRORCLASSITEMS {
 
 /* ---- Item enumerations ------------------------------------------------ */
 typedef enum CONFIGITEMS {
-  CI_NONE = 0, CI_SWVERSION = 1, CI_HWVERSION = 2, CI_SERIALNUM = 3, CI_MODELNUM = 4,
-  CI_TRANSMITTIME = 5, CI_MAXRECORDS = 6, CI_FIELDS = 7, CI_CLSID = 8, CI_PARAMETERS = 9,
-  CI_TIMEBLOCKS = 10, CI_MAXPUMPPROFILES = 11, CI_MAXPROFILEENTRIES = 12,
-  CI_13 = 13, CI_14 = 14, CI_15 = 15, CI_16 = 16, CI_17 = 17, CI_18 = 18, CI_19 = 19, CI_20 = 20
+    CI_NONE = 0,
+    CI_SWVERSION = 1,
+    CI_HWVERSION = 2,
+    CI_SERIALNUM = 3,
+    CI_MODELNUM = 4,
+    CI_TRANSMITTIME = 5,
+    CI_MAXRECORDS = 6,
+    CI_FIELDS = 7,
+    CI_CLSID = 8,
+    CI_PARAMETERS = 9,
+    CI_TIMEBLOCKS = 10,
+    CI_MAXPUMPPROFILES = 11,
+    CI_MAXPROFILEENTRIES = 12,
+    CI_13 = 13,
+    CI_14 = 14,
+    CI_15 = 15,
+    CI_16 = 16,
+    CI_17 = 17,
+    CI_18 = 18,
+    CI_19 = 19,
+    CI_20 = 20
 } CONFIGITEMS;
 
 typedef enum SETUPITEMS {
-  SI_NONE = 0, SI_DATE = 1, SI_TIME = 2, SI_UNITS = 3, SI_LOWTARGET = 4, SI_HIGHTARGET = 5,
-  SI_HYPOTHRESHOLD = 6, SI_LANGUAGE = 7, SI_DATEFORMAT = 8, SI_TIMEFORMAT = 9, SI_PATIENTID = 10,
-  SI_PATIENTNAME = 11, SI_PATIENTPHONE = 12, SI_DOCTORSNAME = 13, SI_DOCTORSPHONE = 14,
-  SI_TIMEBLOCKS = 15, SI_DECIMALFORMAT = 16, SI_METERBACKLIGHT = 17, SI_BEEPER = 18,
-  SI_INSULINSTATUS = 19, SI_INSULINTYPES = 20, SI_INSULININCREMENT = 21, SI_INSULINPUMPSTATUS = 22,
-  SI_MESSAGESTATUS = 23, SI_TEXTMESSAGES = 24, SI_TEXTLANGUAGES = 25, SI_TEXTEVENTS = 26,
-  SI_SENDERPHONENO = 27, SI_SENDERID = 28, SI_SPEAKERVOLUME = 29, SI_MODEMRETRYINTERVAL = 30,
-  SI_MODEMRETRYCOUNT = 31, SI_DAYLIGHTSAVINGTIME = 32, SI_BUTTONANDSWITCHES = 33,
-  SI_PROVIDERNAME = 34, SI_HCPPHONENO = 35, SI_HCPFAXNO = 36, SI_FAXOPTIONS = 37,
-  SI_38 = 38, SI_39 = 39, SI_40 = 40
+    SI_NONE = 0,
+    SI_DATE = 1,
+    SI_TIME = 2,
+    SI_UNITS = 3,
+    SI_LOWTARGET = 4,
+    SI_HIGHTARGET = 5,
+    SI_HYPOTHRESHOLD = 6,
+    SI_LANGUAGE = 7,
+    SI_DATEFORMAT = 8,
+    SI_TIMEFORMAT = 9,
+    SI_PATIENTID = 10,
+    SI_PATIENTNAME = 11,
+    SI_PATIENTPHONE = 12,
+    SI_DOCTORSNAME = 13,
+    SI_DOCTORSPHONE = 14,
+    SI_TIMEBLOCKS = 15,
+    SI_DECIMALFORMAT = 16,
+    SI_METERBACKLIGHT = 17,
+    SI_BEEPER = 18,
+    SI_INSULINSTATUS = 19,
+    SI_INSULINTYPES = 20,
+    SI_INSULININCREMENT = 21,
+    SI_INSULINPUMPSTATUS = 22,
+    SI_MESSAGESTATUS = 23,
+    SI_TEXTMESSAGES = 24,
+    SI_TEXTLANGUAGES = 25,
+    SI_TEXTEVENTS = 26,
+    SI_SENDERPHONENO = 27,
+    SI_SENDERID = 28,
+    SI_SPEAKERVOLUME = 29,
+    SI_MODEMRETRYINTERVAL = 30,
+    SI_MODEMRETRYCOUNT = 31,
+    SI_DAYLIGHTSAVINGTIME = 32,
+    SI_BUTTONANDSWITCHES = 33,
+    SI_PROVIDERNAME = 34,
+    SI_HCPPHONENO = 35,
+    SI_HCPFAXNO = 36,
+    SI_FAXOPTIONS = 37,
+    SI_38 = 38,
+    SI_39 = 39,
+    SI_40 = 40
 } SETUPITEMS;
 
 typedef enum RESETITEMS { RI_NONE = 0, RI_MEMORY = 1, RI_ERROR = 2, RI_COMPLETE = 3, RI_DEFAULTS = 4 } RESETITEMS;
 typedef enum POWERITEMS { PI_NONE = 0, PI_ON = 1, PI_REDUCED = 2, PI_OFF = 3 } POWERITEMS;
 
 typedef enum MEASUREPARAM {
-  MP_NONE = 0, MP_BG = 1, MP_KETONES = 2, MP_HBA1C = 3, MP_DORVEL = 4, MP_TRIGLYCERIDES = 5,
-  MP_CHOLETROL = 6, MP_WEIGHT = 7, MP_HEIGHT = 8, MP_CREATININE = 9, MP_HDL_LDL = 10, MP_HB = 11,
-  MP_CARBOHYDRATE = 12, MP_BMI = 13, MP_BP_SYST = 14, MP_BP_DIAS = 15, MP_HDL_CHOL = 16,
-  MP_FRUCTOSAMINE = 17, MP_ALBUMIN = 18, MP_ALBUMIN_EXC = 19, MP_PROTEINURIA = 20
+    MP_NONE = 0,
+    MP_BG = 1,
+    MP_KETONES = 2,
+    MP_HBA1C = 3,
+    MP_DORVEL = 4,
+    MP_TRIGLYCERIDES = 5,
+    MP_CHOLETROL = 6,
+    MP_WEIGHT = 7,
+    MP_HEIGHT = 8,
+    MP_CREATININE = 9,
+    MP_HDL_LDL = 10,
+    MP_HB = 11,
+    MP_CARBOHYDRATE = 12,
+    MP_BMI = 13,
+    MP_BP_SYST = 14,
+    MP_BP_DIAS = 15,
+    MP_HDL_CHOL = 16,
+    MP_FRUCTOSAMINE = 17,
+    MP_ALBUMIN = 18,
+    MP_ALBUMIN_EXC = 19,
+    MP_PROTEINURIA = 20
 } MEASUREPARAM;
 
 typedef enum RANGEITEMS { IR_LOW = 0, IR_INRANGE = 1, IR_HIGH = 2, IR_NOMEASUREMENT = 3 } RANGEITEMS;
@@ -95,100 +160,113 @@ typedef enum HYPOITEMS { HI_NONE = 0, HI_FEELHYPO = 1 } HYPOITEMS;
 typedef enum DIETITEMS { DI_NONE = 0, DI_BEFOREMAIN = 1, DI_AFTERMAIN = 2 } DIETITEMS;
 typedef enum EXERCISEITEMS { EI_NONE = 0, EI_EASY = 1, EI_MEDIUM = 2, EI_HARD = 3 } EXERCISEITEMS;
 typedef enum INSULINTYPES {
-  IT_NONE = 0, IT_10_90 = 1, IT_20_80 = 2, IT_30_70 = 3, IT_40_60 = 4, IT_50_50 = 5, IT_60_40 = 6,
-  IT_70_30 = 7, IT_80_20 = 8, IT_90_10 = 9, IT_REGULAR = 10, IT_NPH = 11, IT_LENTE = 12,
-  IT_ULTRALENTE = 13, IT_HUMALOG = 14, IT_OTHER = 15
+    IT_NONE = 0,
+    IT_10_90 = 1,
+    IT_20_80 = 2,
+    IT_30_70 = 3,
+    IT_40_60 = 4,
+    IT_50_50 = 5,
+    IT_60_40 = 6,
+    IT_70_30 = 7,
+    IT_80_20 = 8,
+    IT_90_10 = 9,
+    IT_REGULAR = 10,
+    IT_NPH = 11,
+    IT_LENTE = 12,
+    IT_ULTRALENTE = 13,
+    IT_HUMALOG = 14,
+    IT_OTHER = 15
 } INSULINTYPES;
 typedef enum FLAGITEMS { FI_TEMPWARNING = 1, FI_LOWBATTERYWARNING = 2, FI_MODIFIED = 4, FI_TIMESET = 8 } FLAGITEMS;
 typedef enum MEASFLAGITEM { FF_SORTMEAS = 1 } MEASFLAGITEM;
 
 /* ---- Records ------------------------------------------------------------ */
 typedef struct ERRORREC {
-  int16_t number;
-  int16_t classId;
-  int32_t systemError;
+    int16_t number;
+    int16_t classId;
+    int32_t systemError;
 } ERRORREC;
 
 typedef struct MEASUREMENTREC {
-  char date[8]; /* YYYYMMDD, "00000000" when none */
-  char time[6]; /* HHMMSS, "000000" when none */
-  uint8_t reserved1[2];
-  float value;
-  int16_t range;
-  int16_t control;
-  int16_t hypo;
-  uint8_t reserved2[2];
-  float insulin[4];
-  int16_t insulinType[4];
-  char injectionPlace[10];
-  int16_t diet;
-  int16_t carbohydrates;
-  uint8_t reserved3[2];
-  float energy;
-  int16_t exerciseType;
-  int16_t exerciseIntensity;
-  int16_t exerciseDuration;
-  int16_t event[4];
-  uint8_t reserved4[2];
-  int32_t flags; /* FLAGITEMS in bits 0-3, driver bits above */
-  int16_t mealResorption;
-  int16_t reference;
+    char date[8]; /* YYYYMMDD, "00000000" when none */
+    char time[6]; /* HHMMSS, "000000" when none */
+    uint8_t reserved1[2];
+    float value;
+    int16_t range;
+    int16_t control;
+    int16_t hypo;
+    uint8_t reserved2[2];
+    float insulin[4];
+    int16_t insulinType[4];
+    char injectionPlace[10];
+    int16_t diet;
+    int16_t carbohydrates;
+    uint8_t reserved3[2];
+    float energy;
+    int16_t exerciseType;
+    int16_t exerciseIntensity;
+    int16_t exerciseDuration;
+    int16_t event[4];
+    uint8_t reserved4[2];
+    int32_t flags; /* FLAGITEMS in bits 0-3, driver bits above */
+    int16_t mealResorption;
+    int16_t reference;
 } MEASUREMENTREC;
 
 typedef struct PARAMETERINFO {
-  int16_t sSize;
-  int16_t sParameterId;
-  int16_t sMaxRecords;
-  int16_t sTransferTime;
-  int16_t sNumberFreeEvents;
+    int16_t sSize;
+    int16_t sParameterId;
+    int16_t sMaxRecords;
+    int16_t sTransferTime;
+    int16_t sNumberFreeEvents;
 } PARAMETERINFO;
 
 typedef struct PARAMETERSETUPINFO {
-  int16_t sSize;
-  int16_t sParameterId;
-  int16_t sLowTarget;
-  int16_t sHighTarget;
-  int16_t sCountRecords;
+    int16_t sSize;
+    int16_t sParameterId;
+    int16_t sLowTarget;
+    int16_t sHighTarget;
+    int16_t sCountRecords;
 } PARAMETERSETUPINFO;
 
 typedef struct BOLUSREC {
-  char date[8];
-  char time[6];
-  int16_t insulinType;
-  float dose;
+    char date[8];
+    char time[6];
+    int16_t insulinType;
+    float dose;
 } BOLUSREC;
 
 typedef struct TEMPBASALREC {
-  char date[8];
-  char time[6];
-  int16_t insulinType;
-  char duration[6]; /* HH:MM and a zero */
-  uint8_t reserved[2];
-  float rate;
+    char date[8];
+    char time[6];
+    int16_t insulinType;
+    char duration[6]; /* HH:MM and a zero */
+    uint8_t reserved[2];
+    float rate;
 } TEMPBASALREC;
 
 typedef struct BASALPROFILEREC {
-  char date[8];
-  char time[6];
-  int16_t insulinType;
-  float flowRate;
-  char startTime[6];
-  uint8_t reserved[2];
+    char date[8];
+    char time[6];
+    int16_t insulinType;
+    float flowRate;
+    char startTime[6];
+    uint8_t reserved[2];
 } BASALPROFILEREC;
 
 typedef struct TIMEBLOCKREC {
-  char timeFrom[6];
-  char timeTo[6];
+    char timeFrom[6];
+    char timeTo[6];
 } TIMEBLOCKREC;
 
 typedef struct DIARYDEFAULTREC {
-  int16_t timeBlockNo;
-  char startTime[6];
-  float dose1, dose2, dose3, dose4;
-  int16_t carbohydrates;
-  int16_t exerciseType;
-  int32_t exerciseDuration;
-  int16_t eventA, eventB, eventC, eventD;
+    int16_t timeBlockNo;
+    char startTime[6];
+    float dose1, dose2, dose3, dose4;
+    int16_t carbohydrates;
+    int16_t exerciseType;
+    int32_t exerciseDuration;
+    int16_t eventA, eventB, eventC, eventD;
 } DIARYDEFAULTREC;
 
 #ifdef __cplusplus
@@ -238,19 +316,20 @@ JX_STATIC_ASSERT(sizeof(DIARYDEFAULTREC) == 40 && offsetof(DIARYDEFAULTREC, star
 #define JX_PBM_SETRANGE32 0x0406 /* WM_USER+6 */
 
 typedef struct JX_PROGRESSSINK {
-  void* context;
-  intptr_t (*send)(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void* context;
+    intptr_t (*send)(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
 } JX_PROGRESSSINK;
 typedef intptr_t JX_HWND; /* 0 or the address of a JX_PROGRESSSINK */
 
 /* ---- Authenticity check ------------------------------------------------
  * The answer a genuine driver gives in JX_GetKey to the host's value; the
  * host computes the same and compares. */
-static inline int32_t JxKeyAnswer(int32_t value) {
-  uint32_t x = (uint32_t)value ^ 0x4A58C0DEu;
-  x = (x << 13) | (x >> 19);
-  x = x * 2654435761u + 0x1D2Bu;
-  return (int32_t)(x & 0x7FFFFFFFu);
+static inline int32_t JxKeyAnswer(int32_t value)
+{
+    uint32_t x = (uint32_t)value ^ 0x4A58C0DEu;
+    x = (x << 13) | (x >> 19);
+    x = x * 2654435761u + 0x1D2Bu;
+    return (int32_t)(x & 0x7FFFFFFFu);
 }
 
 /* ---- Functions ------------------------------------------------------------

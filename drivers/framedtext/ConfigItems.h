@@ -12,11 +12,11 @@ namespace beacon::framedtext {
 
 // How a driver answers its configuration items.
 struct ConfigItemRules {
-  const char* parameterCount;  // the CI_PARAMETERS answer: how many parameters the meter measures
-  bool timeBlocksNotInMeter;   // CI_TIMEBLOCKS: "not in meter" with result 0; false: not in the driver
-  // The driver's own answer to an item its meter treats differently; nullopt
-  // leaves the item to the shared answers.
-  std::optional<int32_t> (*ownItem)(FramedDriver& driver, int16_t item, char* result);
+    const char* parameterCount; // the CI_PARAMETERS answer: how many parameters the meter measures
+    bool timeBlocksNotInMeter;  // CI_TIMEBLOCKS: "not in meter" with result 0; false: not in the driver
+    // The driver's own answer to an item its meter treats differently; nullopt
+    // leaves the item to the shared answers.
+    std::optional<int32_t> (*ownItem)(FramedDriver& driver, int16_t item, char* result);
 };
 
 // A configuration text read with "C" item into the host's buffer; 1 when the
@@ -30,4 +30,4 @@ int32_t readConfigItem(FramedDriver& driver, const char* item, char* result, std
 // in the driver.
 int32_t answerConfigItem(FramedDriver& driver, int16_t item, char* result, const ConfigItemRules& rules);
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

@@ -21,4 +21,4 @@ int32_t timeDelayHours();
 // line, the 19200-baud switch when "Accelerate" is not 0 (off when missing).
 uint32_t registryConnectOptions(const std::string& meterName, bool offersAcceleration);
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

@@ -11,8 +11,7 @@
 
 namespace beacon::framedtext {
 
-inline constexpr uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, TAB = 0x09, CR = 0x0D, NAK = 0x15,
-                         CAN = 0x18;
+inline constexpr uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, TAB = 0x09, CR = 0x0D, NAK = 0x15, CAN = 0x18;
 
 // The longest payload one frame can carry (its length plus two fits two hex digits).
 inline constexpr size_t kMaxFramePayload = 0xFF - 2;
@@ -24,4 +23,4 @@ std::optional<std::string> buildFrame(std::string_view line, bool last);
 std::optional<uint8_t> parseHexByte(const uint8_t* twoDigits);
 std::string hexByte(uint8_t value);
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

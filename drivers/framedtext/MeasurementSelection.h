@@ -15,4 +15,4 @@ namespace beacon::framedtext {
 // `days` dates that have results (-1: all).
 void selectMeasurements(std::vector<MEASUREMENTREC>& list, bool sort, size_t keep, int days);
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

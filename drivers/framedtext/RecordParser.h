@@ -19,8 +19,8 @@ inline int parameterOf(const MEASUREMENTREC& r) { return static_cast<int>(static
 void setParameter(MEASUREMENTREC& r, int parameter);
 
 struct ParseResult {
-  int count = 0;      // records written: 0 (line marked "no record"), 1 or 2
-  bool valid = true;  // false: the line names something no record can hold
+    int count = 0;     // records written: 0 (line marked "no record"), 1 or 2
+    bool valid = true; // false: the line names something no record can hold
 };
 
 // Parses line (without its CR) into out[0] and, for a blood-pressure pair,
@@ -28,4 +28,4 @@ struct ParseResult {
 ParseResult parseResultLine(std::string_view line, const ReferenceDate& reference, ParserKind kind,
                             MEASUREMENTREC out[2]);
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

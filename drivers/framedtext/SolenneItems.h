@@ -23,4 +23,4 @@ int32_t solenneMeasData(FramedDriver& driver, int16_t parameterId, int16_t* coun
 // The stored-record capacity read at connect ("C" "6").
 bool readMaxRecords(FramedDriver& driver, int32_t& maxRecords);
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

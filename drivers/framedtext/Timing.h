@@ -12,15 +12,17 @@
 namespace beacon::framedtext {
 
 class Timing {
- public:
-  Timing();  // reads the environment
-  Timing(uint32_t pausePercent, uint32_t timeoutPercent) : pausePercent_(pausePercent), timeoutPercent_(timeoutPercent) {}
-  uint32_t pause(uint32_t ms) const { return static_cast<uint32_t>(uint64_t{ms} * pausePercent_ / 100); }
-  uint32_t timeout(uint32_t ms) const;
+public:
+    Timing(); // reads the environment
+    Timing(uint32_t pausePercent, uint32_t timeoutPercent)
+        : pausePercent_(pausePercent), timeoutPercent_(timeoutPercent)
+    {}
+    uint32_t pause(uint32_t ms) const { return static_cast<uint32_t>(uint64_t{ms} * pausePercent_ / 100); }
+    uint32_t timeout(uint32_t ms) const;
 
- private:
-  uint32_t pausePercent_ = 100;
-  uint32_t timeoutPercent_ = 100;
+private:
+    uint32_t pausePercent_ = 100;
+    uint32_t timeoutPercent_ = 100;
 };
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

@@ -26,7 +26,8 @@ struct ClassEntry {
 
 // The class factory of T: creates T objects, aggregated when asked. One
 // template per class keeps the factory's code in T's own library.
-template <class T> class ClassFactory : public ComObjectRoot, public IClassFactory {
+template <class T>
+class ClassFactory : public ComObjectRoot, public IClassFactory {
 public:
     static constexpr bool NotAggregatable = true;
     static const InterfaceEntry* InterfaceMap() { return InterfaceMapOf<ClassFactory, IClassFactory>(); }
@@ -47,39 +48,40 @@ public:
         return S_OK;
     }
 
-    static HRESULT GetClassObject(REFIID iid, void** object) { return CreateComInstance<ClassFactory>(nullptr, iid, object); }
+    static HRESULT GetClassObject(REFIID iid, void** object)
+    {
+        return CreateComInstance<ClassFactory>(nullptr, iid, object);
+    }
 };
 
-template <class T> constexpr ClassEntry ClassEntryOf()
+template <class T>
+constexpr ClassEntry ClassEntryOf()
 {
-    return ClassEntry {&T::Clsid, &ClassFactory<T>::GetClassObject, &T::UpdateRegistry};
+    return ClassEntry{&T::Clsid, &ClassFactory<T>::GetClassObject, &T::UpdateRegistry};
 }
 
 template <std::size_t N>
 HRESULT ServerGetClassObject(const ClassEntry (&classes)[N], REFCLSID clsid, REFIID iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
+    if (!object) return E_POINTER;
     *object = nullptr;
     for (const ClassEntry& c : classes)
-        if (*c.clsid == clsid)
-            return c.getClassObject(iid, object);
+        if (*c.clsid == clsid) return c.getClassObject(iid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 // Registers every class in order; unregisters in reverse order. The first
 // failure is returned (unregistering still visits every class).
-template <std::size_t N> HRESULT ServerUpdateRegistry(const ClassEntry (&classes)[N], bool registering)
+template <std::size_t N>
+HRESULT ServerUpdateRegistry(const ClassEntry (&classes)[N], bool registering)
 {
     HRESULT result = S_OK;
     for (std::size_t i = 0; i < N; ++i) {
         const ClassEntry& c = classes[registering ? i : N - 1 - i];
         HRESULT hr = c.updateRegistry(registering);
         if (FAILED(hr)) {
-            if (registering)
-                return hr;
-            if (SUCCEEDED(result))
-                result = hr;
+            if (registering) return hr;
+            if (SUCCEEDED(result)) result = hr;
         }
     }
     return result;
@@ -87,11 +89,11 @@ template <std::size_t N> HRESULT ServerUpdateRegistry(const ClassEntry (&classes
 
 } // namespace platform::com
 
-#define BEACON_SERVER_ENTRY_POINTS(classes)                                                                      \
-    extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)                             \
-    {                                                                                                            \
-        return ::platform::com::ServerGetClassObject(classes, clsid, iid, object);                               \
-    }                                                                                                            \
-    extern "C" HRESULT DllCanUnloadNow() { return ::platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }   \
-    extern "C" HRESULT DllRegisterServer() { return ::platform::com::ServerUpdateRegistry(classes, true); }      \
+#define BEACON_SERVER_ENTRY_POINTS(classes)                                                                            \
+    extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)                                    \
+    {                                                                                                                  \
+        return ::platform::com::ServerGetClassObject(classes, clsid, iid, object);                                     \
+    }                                                                                                                  \
+    extern "C" HRESULT DllCanUnloadNow() { return ::platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }          \
+    extern "C" HRESULT DllRegisterServer() { return ::platform::com::ServerUpdateRegistry(classes, true); }            \
     extern "C" HRESULT DllUnregisterServer() { return ::platform::com::ServerUpdateRegistry(classes, false); }

@@ -27,8 +27,7 @@ private:
 // Throws for a failed code; returns a successful one.
 inline HRESULT CheckHr(HRESULT hr, const char* description = nullptr)
 {
-    if (FAILED(hr))
-        ThrowComError(hr, description ? description : "");
+    if (FAILED(hr)) ThrowComError(hr, description ? description : "");
     return hr;
 }
 

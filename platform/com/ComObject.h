@@ -38,7 +38,7 @@ namespace platform::com {
 
 namespace detail {
 // One count per shared object: objects and server locks of this library.
-[[gnu::visibility("hidden")]] inline std::atomic<long> moduleLocks {0};
+[[gnu::visibility("hidden")]] inline std::atomic<long> moduleLocks{0};
 } // namespace detail
 
 // Hidden, so that each library counts its own objects even where the same
@@ -53,21 +53,25 @@ struct InterfaceEntry {
 };
 
 // Reach interface I through base Through (for interfaces inherited twice).
-template <class I, class Through> struct Via {};
+template <class I, class Through>
+struct Via {};
 
 namespace detail {
-template <class C, class I> struct MapItem {
+template <class C, class I>
+struct MapItem {
     static const IID& Iid() { return I::Iid; }
     static void* Cast(void* p) { return static_cast<I*>(static_cast<C*>(p)); }
 };
-template <class C, class I, class Through> struct MapItem<C, Via<I, Through>> {
+template <class C, class I, class Through>
+struct MapItem<C, Via<I, Through>> {
     static const IID& Iid() { return I::Iid; }
     static void* Cast(void* p) { return static_cast<I*>(static_cast<Through*>(static_cast<C*>(p))); }
 };
 } // namespace detail
 
 // The interface map of class C listing interfaces Is in order.
-template <class C, class... Is> const InterfaceEntry* InterfaceMapOf()
+template <class C, class... Is>
+const InterfaceEntry* InterfaceMapOf()
 {
     static const InterfaceEntry map[] = {{&detail::MapItem<C, Is>::Iid(), &detail::MapItem<C, Is>::Cast}...,
                                          {nullptr, nullptr}};
@@ -87,8 +91,7 @@ public:
     // Looks `iid` up in `map`; `self` is the implementing object.
     static HRESULT InternalQueryInterface(void* self, const InterfaceEntry* map, REFIID iid, void** object)
     {
-        if (!object)
-            return E_POINTER;
+        if (!object) return E_POINTER;
         *object = nullptr;
         for (const InterfaceEntry* e = map; e->iid; ++e) {
             if (*e->iid == iid || (iid == IID_IUnknown && e == map)) {
@@ -108,14 +111,20 @@ protected:
     IUnknown* OuterUnknown() const { return outer_; }
 
 private:
-    template <class T> friend class AggregatedObject;
+    template <class T>
+    friend class AggregatedObject;
     IUnknown* outer_ = nullptr;
 };
 
 // A stand-alone object of class T.
-template <class T> class ComObject final : public T {
+template <class T>
+class ComObject final : public T {
 public:
-    template <class... A> explicit ComObject(A&&... args) : T(std::forward<A>(args)...) { ModuleLock(); }
+    template <class... A>
+    explicit ComObject(A&&... args) : T(std::forward<A>(args)...)
+    {
+        ModuleLock();
+    }
     ~ComObject()
     {
         this->FinalRelease();
@@ -131,18 +140,17 @@ public:
     ULONG Release() override
     {
         ULONG n = --refs_;
-        if (n == 0)
-            delete this;
+        if (n == 0) delete this;
         return n;
     }
 
     // Creates an object holding one reference for the caller (FinalConstruct done).
-    template <class... A> static HRESULT Create(ComObject** out, A&&... args)
+    template <class... A>
+    static HRESULT Create(ComObject** out, A&&... args)
     {
         *out = nullptr;
         auto* p = new (std::nothrow) ComObject(std::forward<A>(args)...);
-        if (!p)
-            return E_OUTOFMEMORY;
+        if (!p) return E_OUTOFMEMORY;
         p->AddRef();
         HRESULT hr = p->FinalConstruct();
         if (FAILED(hr)) {
@@ -154,11 +162,12 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_ {0};
+    std::atomic<ULONG> refs_{0};
 };
 
 // An object of class T aggregated into `outer`; this is its inner unknown.
-template <class T> class AggregatedObject final : public IUnknown {
+template <class T>
+class AggregatedObject final : public IUnknown {
 public:
     explicit AggregatedObject(IUnknown* outer)
     {
@@ -173,8 +182,7 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
+        if (!object) return E_POINTER;
         if (iid == IID_IUnknown) {
             *object = static_cast<IUnknown*>(this);
             AddRef();
@@ -187,8 +195,7 @@ public:
     ULONG Release() override
     {
         ULONG n = --refs_;
-        if (n == 0)
-            delete this;
+        if (n == 0) delete this;
         return n;
     }
 
@@ -196,8 +203,7 @@ public:
     {
         *out = nullptr;
         auto* p = new (std::nothrow) AggregatedObject(outer);
-        if (!p)
-            return E_OUTOFMEMORY;
+        if (!p) return E_OUTOFMEMORY;
         p->AddRef();
         HRESULT hr = p->inner_.FinalConstruct();
         if (FAILED(hr)) {
@@ -212,41 +218,44 @@ private:
     // T's interfaces, delegating to the outer unknown.
     class Inner final : public T {
     public:
-        HRESULT QueryInterface(REFIID iid, void** object) override { return this->OuterUnknown()->QueryInterface(iid, object); }
+        HRESULT QueryInterface(REFIID iid, void** object) override
+        {
+            return this->OuterUnknown()->QueryInterface(iid, object);
+        }
         ULONG AddRef() override { return this->OuterUnknown()->AddRef(); }
         ULONG Release() override { return this->OuterUnknown()->Release(); }
     };
     Inner inner_;
-    std::atomic<ULONG> refs_ {0};
+    std::atomic<ULONG> refs_{0};
 };
 
 template <class T>
-concept NotAggregatableClass = requires { requires T::NotAggregatable; };
+concept NotAggregatableClass = requires
+{
+    requires T::NotAggregatable;
+};
 
 // Creates an object of class T and asks it for `iid`; with `outer` it is
 // aggregated and `iid` must be IID_IUnknown.
-template <class T> HRESULT CreateComInstance(IUnknown* outer, REFIID iid, void** object)
+template <class T>
+HRESULT CreateComInstance(IUnknown* outer, REFIID iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
+    if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) {
         if constexpr (NotAggregatableClass<T>) {
             return CLASS_E_NOAGGREGATION;
         } else {
-            if (iid != IID_IUnknown)
-                return CLASS_E_NOAGGREGATION;
+            if (iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
             AggregatedObject<T>* p = nullptr;
             HRESULT hr = AggregatedObject<T>::Create(outer, &p);
-            if (SUCCEEDED(hr))
-                *object = static_cast<IUnknown*>(p);
+            if (SUCCEEDED(hr)) *object = static_cast<IUnknown*>(p);
             return hr;
         }
     }
     ComObject<T>* p = nullptr;
     HRESULT hr = ComObject<T>::Create(&p);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     hr = p->QueryInterface(iid, object);
     p->Release();
     return hr;

@@ -13,15 +13,15 @@
 
 namespace platform::com {
 
-template <class T> class ComPtr {
+template <class T>
+class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
     // Shares `p` (AddRef).
     ComPtr(T* p) : p_(p)
     {
-        if (p_)
-            p_->AddRef();
+        if (p_) p_->AddRef();
     }
     ComPtr(const ComPtr& other) : ComPtr(other.p_) {}
     ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
@@ -53,16 +53,14 @@ public:
     T* Detach() { return std::exchange(p_, nullptr); }
     void Reset()
     {
-        if (T* p = std::exchange(p_, nullptr))
-            p->Release();
+        if (T* p = std::exchange(p_, nullptr)) p->Release();
     }
 
     T* Get() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
     T* operator->() const
     {
-        if (!p_)
-            ThrowComError(E_POINTER, "call through a null interface pointer");
+        if (!p_) ThrowComError(E_POINTER, "call through a null interface pointer");
         return p_;
     }
     // Address for out-parameters; releases what is held first.
@@ -80,19 +78,20 @@ public:
     }
     HRESULT CreateInstance(const char* progId, IUnknown* outer = nullptr, DWORD context = CLSCTX_INPROC_SERVER)
     {
-        CLSID clsid {};
+        CLSID clsid{};
         HRESULT hr = ClsidFromProgId(progId, clsid);
         return FAILED(hr) ? (Reset(), hr) : CreateInstance(clsid, outer, context);
     }
 
     // QueryInterface into another pointer.
-    template <class U> HRESULT As(ComPtr<U>& other) const
+    template <class U>
+    HRESULT As(ComPtr<U>& other) const
     {
-        if (!p_)
-            return (other.Reset(), E_POINTER);
+        if (!p_) return (other.Reset(), E_POINTER);
         return p_->QueryInterface(U::Iid, other.ReleaseAndGetVoidAddress());
     }
-    template <class U> ComPtr<U> As() const
+    template <class U>
+    ComPtr<U> As() const
     {
         ComPtr<U> other;
         As(other);
@@ -101,11 +100,9 @@ public:
     // Hands out a new reference.
     HRESULT CopyTo(T** out) const
     {
-        if (!out)
-            return E_POINTER;
+        if (!out) return E_POINTER;
         *out = p_;
-        if (p_)
-            p_->AddRef();
+        if (p_) p_->AddRef();
         return S_OK;
     }
 

@@ -108,11 +108,11 @@ public:
 
     const IID& Iid() const { return iid_; }
     // The advised sinks (as the outgoing interface), in the order they came.
-    template <class I> std::vector<ComPtr<I>> Sinks() const
+    template <class I>
+    std::vector<ComPtr<I>> Sinks() const
     {
         std::vector<ComPtr<I>> sinks;
-        for (const Connection& c : connections_)
-            sinks.emplace_back(static_cast<I*>(c.sink.Get()));
+        for (const Connection& c : connections_) sinks.emplace_back(static_cast<I*>(c.sink.Get()));
         return sinks;
     }
     size_t Count() const { return connections_.size(); }

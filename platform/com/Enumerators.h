@@ -25,15 +25,18 @@ using IEnumCATID = IEnumGUID;
 namespace platform::com {
 
 // How a held item is handed out: a plain copy, or an interface pointer with AddRef.
-template <class Item, class Held> struct CopyItem {
+template <class Item, class Held>
+struct CopyItem {
     static void Copy(Item& to, const Held& from) { to = from; }
 };
-template <class I> struct CopyItem<I*, ComPtr<I>> {
+template <class I>
+struct CopyItem<I*, ComPtr<I>> {
     static void Copy(I*& to, const ComPtr<I>& from) { from.CopyTo(&to); }
 };
 
 // The items of an enumeration, shared by an enumerator and its clones.
-template <class Held> using EnumItems = std::shared_ptr<const std::vector<Held>>;
+template <class Held>
+using EnumItems = std::shared_ptr<const std::vector<Held>>;
 
 // An enumerator of interface IEnum over a fixed list; Held keeps the items
 // alive (ComPtr for interfaces), Item is what Next hands out.
@@ -44,12 +47,10 @@ public:
 
     static HRESULT Create(EnumItems<Held> items, size_t position, IEnum** out)
     {
-        if (!out)
-            return E_POINTER;
+        if (!out) return E_POINTER;
         ComObject<VectorEnumerator>* e = nullptr;
         HRESULT hr = ComObject<VectorEnumerator>::Create(&e);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         e->items_ = std::move(items);
         e->position_ = position;
         *out = e;
@@ -58,13 +59,10 @@ public:
 
     HRESULT Next(ULONG count, Item* items, ULONG* fetched) override
     {
-        if (!items || (count > 1 && !fetched))
-            return E_POINTER;
+        if (!items || (count > 1 && !fetched)) return E_POINTER;
         ULONG n = 0;
-        for (; n < count && position_ < items_->size(); ++n, ++position_)
-            Policy::Copy(items[n], (*items_)[position_]);
-        if (fetched)
-            *fetched = n;
+        for (; n < count && position_ < items_->size(); ++n, ++position_) Policy::Copy(items[n], (*items_)[position_]);
+        if (fetched) *fetched = n;
         return n == count ? S_OK : S_FALSE;
     }
     HRESULT Skip(ULONG count) override

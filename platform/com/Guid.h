@@ -35,45 +35,45 @@ using REFIID = const IID&;
 using REFCLSID = const CLSID&;
 using REFCATID = const CATID&;
 
-inline constexpr GUID GUID_NULL {};
+inline constexpr GUID GUID_NULL{};
 
 namespace platform::com {
 
 namespace detail {
 constexpr int HexDigit(char c)
 {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
 }
 // Parses "{8-4-4-4-12}" (braces optional when `braces` is false); false when malformed.
 constexpr bool ParseGuidText(std::string_view text, bool requireBraces, GUID& out)
 {
     if (text.size() == 38) {
-        if (text.front() != '{' || text.back() != '}')
-            return false;
+        if (text.front() != '{' || text.back() != '}') return false;
         text = text.substr(1, 36);
     } else if (requireBraces || text.size() != 36) {
         return false;
     }
-    std::uint8_t bytes[16] {};
+    std::uint8_t bytes[16]{};
     int n = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-')
-                return false;
+            if (text[i] != '-') return false;
             continue;
         }
         int hi = HexDigit(text[i]);
         int lo = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-        if (hi < 0 || lo < 0)
-            return false;
+        if (hi < 0 || lo < 0) return false;
         bytes[n++] = static_cast<std::uint8_t>(hi * 16 + lo);
         ++i;
     }
-    out.Data1 = (std::uint32_t {bytes[0]} << 24) | (std::uint32_t {bytes[1]} << 16) | (std::uint32_t {bytes[2]} << 8) | bytes[3];
+    out.Data1 =
+        (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
     out.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
     out.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
-    for (int k = 0; k < 8; ++k)
-        out.Data4[k] = bytes[8 + k];
+    for (int k = 0; k < 8; ++k) out.Data4[k] = bytes[8 + k];
     return true;
 }
 } // namespace detail
@@ -81,9 +81,8 @@ constexpr bool ParseGuidText(std::string_view text, bool requireBraces, GUID& ou
 // Compile-time GUID from text with or without braces; malformed text does not compile.
 consteval GUID MakeGuid(std::string_view text)
 {
-    GUID g {};
-    if (!detail::ParseGuidText(text, false, g))
-        throw std::invalid_argument("malformed GUID literal");
+    GUID g{};
+    if (!detail::ParseGuidText(text, false, g)) throw std::invalid_argument("malformed GUID literal");
     return g;
 }
 
@@ -99,14 +98,14 @@ consteval GUID operator""_guid(const char* text, std::size_t size) { return Make
 } // namespace platform::com::literals
 using namespace platform::com::literals;
 
-template <> struct std::hash<GUID> {
+template <>
+struct std::hash<GUID> {
     std::size_t operator()(const GUID& g) const noexcept
     {
         std::size_t h = g.Data1;
         h = h * 31 + g.Data2;
         h = h * 31 + g.Data3;
-        for (std::uint8_t b : g.Data4)
-            h = h * 31 + b;
+        for (std::uint8_t b : g.Data4) h = h * 31 + b;
         return h;
     }
 };

@@ -22,7 +22,11 @@ struct IUnknown {
     virtual ULONG Release() = 0;
 
     // Typed form: QueryInterface(&pAccess).
-    template <class I> HRESULT QueryInterface(I** object) { return QueryInterface(I::Iid, reinterpret_cast<void**>(object)); }
+    template <class I>
+    HRESULT QueryInterface(I** object)
+    {
+        return QueryInterface(I::Iid, reinterpret_cast<void**>(object));
+    }
 
 protected:
     ~IUnknown() = default;
@@ -49,7 +53,11 @@ protected:
     ~IDispatch() = default;
 };
 
-template <class I> constexpr const IID& IidOf() { return I::Iid; }
+template <class I>
+constexpr const IID& IidOf()
+{
+    return I::Iid;
+}
 
 inline constexpr IID IID_IUnknown = IUnknown::Iid;
 inline constexpr IID IID_IClassFactory = IClassFactory::Iid;

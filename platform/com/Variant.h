@@ -100,19 +100,36 @@ namespace platform::com {
 class Variant : public VARIANT {
 public:
     Variant() { VariantInit(this); }
-    Variant(SHORT value) : Variant() { Set(VT_I2, [&] { iVal = value; }); }
-    Variant(LONG value) : Variant() { Set(VT_I4, [&] { lVal = value; }); }
-    Variant(float value) : Variant() { Set(VT_R4, [&] { fltVal = value; }); }
-    Variant(double value) : Variant() { Set(VT_R8, [&] { dblVal = value; }); }
-    Variant(bool value) : Variant() { Set(VT_BOOL, [&] { boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; }); }
+    Variant(SHORT value) : Variant()
+    {
+        Set(VT_I2, [&] { iVal = value; });
+    }
+    Variant(LONG value) : Variant()
+    {
+        Set(VT_I4, [&] { lVal = value; });
+    }
+    Variant(float value) : Variant()
+    {
+        Set(VT_R4, [&] { fltVal = value; });
+    }
+    Variant(double value) : Variant()
+    {
+        Set(VT_R8, [&] { dblVal = value; });
+    }
+    Variant(bool value) : Variant()
+    {
+        Set(VT_BOOL, [&] { boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; });
+    }
     Variant(const char* utf8) : Variant(Bstr(utf8)) {}
     Variant(const std::string& utf8) : Variant(Bstr(utf8)) {}
-    Variant(const Bstr& text) : Variant() { Set(VT_BSTR, [&] { bstrVal = text.Copy(); }); }
+    Variant(const Bstr& text) : Variant()
+    {
+        Set(VT_BSTR, [&] { bstrVal = text.Copy(); });
+    }
     Variant(IUnknown* object) : Variant()
     {
         Set(VT_UNKNOWN, [&] { punkVal = object; });
-        if (object)
-            object->AddRef();
+        if (object) object->AddRef();
     }
     Variant(const VARIANT& other);
     Variant(const Variant& other) : Variant(static_cast<const VARIANT&>(other)) {}
@@ -135,7 +152,8 @@ public:
     HRESULT ToUtf8(std::string& text) const;
 
 private:
-    template <class F> void Set(VARTYPE type, F assign)
+    template <class F>
+    void Set(VARTYPE type, F assign)
     {
         vt = type;
         assign();

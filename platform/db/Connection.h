@@ -97,8 +97,8 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<detail::Session> session_;
     int lockFd_ = -1;
-    std::vector<std::string> levels_;  // savepoint names, outermost first
+    std::vector<std::string> levels_; // savepoint names, outermost first
     std::vector<Error> errors_;
 };
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -23,7 +23,7 @@ struct Criterion {
 enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
 
 struct Criteria {
-    std::vector<Criterion> terms;  // all must hold
+    std::vector<Criterion> terms; // all must hold
 
     // Parses "field op literal [AND field op literal ...]". A field may be
     // written [in brackets]; op is one of = <> < > <= >=; a literal is a
@@ -36,4 +36,4 @@ struct Criteria {
 // The OLE automation date of a calendar date and time of day.
 double makeOleDate(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 
-}  // namespace platform::db
+} // namespace platform::db

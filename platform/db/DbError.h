@@ -12,22 +12,25 @@
 namespace platform::db {
 
 // HRESULTs of the database layer (facility 0x0A, the record-set library's).
-inline constexpr HRESULT kErrInvalidArgument = MakeHResult(0x800A0BB9u);     // argument out of range or of the wrong kind
-inline constexpr HRESULT kErrNoCurrentRecord = MakeHResult(0x800A0BCDu);     // BOF or EOF, or the current row was deleted
-inline constexpr HRESULT kErrIllegalOperation = MakeHResult(0x800A0C93u);    // not allowed in this state (read-only, closed, ...)
-inline constexpr HRESULT kErrFeatureNotAvailable = MakeHResult(0x800A0CB3u); // the set cannot do this (e.g. update a join)
-inline constexpr HRESULT kErrItemNotFound = MakeHResult(0x800A0CC1u);        // no field of that name or ordinal
-inline constexpr HRESULT kErrDataConversion = MakeHResult(0x800A0D5Du);      // a value does not fit its field
-inline constexpr HRESULT kErrObjectClosed = MakeHResult(0x800A0E78u);        // the object is closed
-inline constexpr HRESULT kErrNoConnection = MakeHResult(0x800A0E7Du);        // no active connection for the operation
-inline constexpr HRESULT kErrUpdateConflict = MakeHResult(0x800A0CB5u);      // a row written was changed or deleted since it was read
-inline constexpr HRESULT kErrEngine = E_FAIL;                                // the database engine refused (see native error)
+inline constexpr HRESULT kErrInvalidArgument = MakeHResult(0x800A0BB9u); // argument out of range or of the wrong kind
+inline constexpr HRESULT kErrNoCurrentRecord = MakeHResult(0x800A0BCDu); // BOF or EOF, or the current row was deleted
+inline constexpr HRESULT kErrIllegalOperation =
+    MakeHResult(0x800A0C93u); // not allowed in this state (read-only, closed, ...)
+inline constexpr HRESULT kErrFeatureNotAvailable =
+    MakeHResult(0x800A0CB3u);                                           // the set cannot do this (e.g. update a join)
+inline constexpr HRESULT kErrItemNotFound = MakeHResult(0x800A0CC1u);   // no field of that name or ordinal
+inline constexpr HRESULT kErrDataConversion = MakeHResult(0x800A0D5Du); // a value does not fit its field
+inline constexpr HRESULT kErrObjectClosed = MakeHResult(0x800A0E78u);   // the object is closed
+inline constexpr HRESULT kErrNoConnection = MakeHResult(0x800A0E7Du);   // no active connection for the operation
+inline constexpr HRESULT kErrUpdateConflict =
+    MakeHResult(0x800A0CB5u);                 // a row written was changed or deleted since it was read
+inline constexpr HRESULT kErrEngine = E_FAIL; // the database engine refused (see native error)
 
 struct Error {
     HRESULT code = S_OK;
-    int nativeError = 0;      // the engine's extended result code, 0 when the layer itself refused
+    int nativeError = 0; // the engine's extended result code, 0 when the layer itself refused
     std::string description;
-    std::string source;       // the operation that failed, e.g. "Connection::Open"
+    std::string source; // the operation that failed, e.g. "Connection::Open"
     // The Windows error number of the file operation that failed (disk full,
     // access denied, ...), where the failure was one; 0 otherwise.
     std::uint32_t systemError = 0;
@@ -37,7 +40,8 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(Error error) : std::runtime_error(error.description), error_(std::move(error)) {}
     DbError(HRESULT code, std::string description, std::string source = {}, int nativeError = 0)
-        : DbError(Error{code, nativeError, std::move(description), std::move(source)}) {}
+        : DbError(Error{code, nativeError, std::move(description), std::move(source)})
+    {}
 
     HRESULT code() const { return error_.code; }
     int nativeError() const { return error_.nativeError; }
@@ -48,4 +52,4 @@ private:
     Error error_;
 };
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -37,4 +37,4 @@ HRESULT createRecordsetObject(std::shared_ptr<Recordset> recordset, IDbRecordset
 std::shared_ptr<Connection> connectionOf(IUnknown* unknown);
 std::shared_ptr<Recordset> recordsetOf(IUnknown* unknown);
 
-}  // namespace platform::db
+} // namespace platform::db

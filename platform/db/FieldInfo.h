@@ -9,11 +9,11 @@ namespace platform::db {
 struct FieldInfo {
     std::string name;
     DataType type = DataType::Empty;
-    long definedSize = 0;        // characters for texts, bytes for numbers
-    std::string baseTable;       // the table the column comes from, empty for expressions
+    long definedSize = 0;  // characters for texts, bytes for numbers
+    std::string baseTable; // the table the column comes from, empty for expressions
     std::string baseColumn;
-    bool autoIncrement = false;  // the row key the database numbers; never written
-    bool updatable = false;      // can be written through this set
+    bool autoIncrement = false; // the row key the database numbers; never written
+    bool updatable = false;     // can be written through this set
 };
 
 // The field description a declared column type gives ("SMALLINT",
@@ -21,4 +21,4 @@ struct FieldInfo {
 // Empty, to be settled from the values read.
 void describeDeclaredType(const char* declaredType, FieldInfo& field);
 
-}  // namespace platform::db
+} // namespace platform::db

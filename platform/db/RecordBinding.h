@@ -52,7 +52,7 @@ public:
 private:
     enum class Kind : std::uint8_t { Int16, Int32, UInt32, Real, Bool, Text };
     struct Entry {
-        int index;  // 0-based column
+        int index; // 0-based column
         Kind kind;
         Access access;
         void* target;
@@ -64,4 +64,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -222,18 +222,18 @@ private:
     long cacheSize_ = 1;
     // This cursor's view: rows (store indices) in the set's order.
     mutable std::vector<std::uint32_t> view_;
-    mutable std::vector<std::int32_t> placeOf_;  // store index -> place in view_, -1 when not shown
+    mutable std::vector<std::int32_t> placeOf_; // store index -> place in view_, -1 when not shown
     mutable std::uint64_t seenGeneration_ = 0;
     mutable std::uint32_t seenRows_ = 0;
     mutable long pos_ = 0;              // -1 BOF, view_.size() EOF
-    mutable bool onRemovedRow_ = false;  // the current row left the view; pos_ is the row after it
+    mutable bool onRemovedRow_ = false; // the current row left the view; pos_ is the row after it
     FilterKind filter_ = FilterKind::None;
     Criteria criteria_;
     std::string sort_;
     EditMode editMode_ = EditMode::None;
-    std::vector<Value> editBuffer_;  // a write-through set's edit before Update
-    std::vector<bool> edited_;       // the fields the edit of an existing row set
+    std::vector<Value> editBuffer_; // a write-through set's edit before Update
+    std::vector<bool> edited_;      // the fields the edit of an existing row set
     RecordBinding* binding_ = nullptr;
 };
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -71,4 +71,4 @@ struct Bookmark {
     friend auto operator<=>(const Bookmark&, const Bookmark&) = default;
 };
 
-}  // namespace platform::db
+} // namespace platform::db

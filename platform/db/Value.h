@@ -112,4 +112,4 @@ std::weak_ordering compareValues(const Value& a, const Value& b);
 // the way the database's UNICODE_NOCASE collation compares names.
 std::weak_ordering compareTextNoCase(std::string_view a, std::string_view b);
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -160,7 +160,10 @@ public:
     bool Chord(const RECT& rect, POINT start, POINT end);
     void FillRect(const RECT& rect, HBRUSH brush);
     void FillSolidRect(const RECT& rect, COLORREF color);
-    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color) { FillSolidRect(RECT{x, y, x + cx, y + cy}, color); }
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
+    {
+        FillSolidRect(RECT{x, y, x + cx, y + cy}, color);
+    }
     void FrameRect(const RECT& rect, HBRUSH brush);
     void InvertRect(const RECT& rect);
     // One-pixel frame: top and left in the first colour, right and bottom in the second.
@@ -190,8 +193,8 @@ public:
     bool StretchBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, int sourceWidth,
                     int sourceHeight, std::uint32_t rop);
     // Copies the source area except the pixels of the key colour.
-    bool TransparentBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY,
-                        int sourceWidth, int sourceHeight, COLORREF key);
+    bool TransparentBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, int sourceWidth,
+                        int sourceHeight, COLORREF key);
     // Draws an image (with its alpha) scaled into the rectangle.
     bool DrawImage(const RECT& rect, const QImage& image);
 
@@ -243,7 +246,7 @@ inline constexpr unsigned CBM_INIT = 4;
 int GetDIBits(HDC dc, HBITMAP bitmap, unsigned startScan, unsigned lines, void* bits, BITMAPINFO& info);
 // A bitmap compatible with the context, initialised from the bits when
 // `init` holds CBM_INIT.
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER& header, unsigned init, const void* bits,
-                       const BITMAPINFO& info, unsigned usage);
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER& header, unsigned init, const void* bits, const BITMAPINFO& info,
+                       unsigned usage);
 
 } // namespace platform::gdi

@@ -137,10 +137,7 @@ public:
         return object != nullptr;
     }
     HGDIOBJ Detach() { return std::exchange(m_hObject, nullptr); }
-    bool DeleteObject()
-    {
-        return m_hObject ? platform::gdi::DeleteObject(std::exchange(m_hObject, nullptr)) : false;
-    }
+    bool DeleteObject() { return m_hObject ? platform::gdi::DeleteObject(std::exchange(m_hObject, nullptr)) : false; }
 
 protected:
     HGDIOBJ m_hObject = nullptr;
@@ -150,7 +147,10 @@ class CPen : public CGdiObject {
 public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
-    bool CreatePen(int style, int width, COLORREF color) { return Attach(platform::gdi::CreatePen(style, width, color)); }
+    bool CreatePen(int style, int width, COLORREF color)
+    {
+        return Attach(platform::gdi::CreatePen(style, width, color));
+    }
     bool CreatePenIndirect(const LOGPEN& pen) { return Attach(platform::gdi::CreatePenIndirect(pen)); }
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
 };

@@ -11,10 +11,10 @@ namespace platform::locale {
 
 // Locale items as the platform's information call names them.
 enum class LocaleItem : int {
-    DayName1 = 0,            // .. DayName7: Monday .. Sunday
-    AbbrevDayName1 = 7,      // .. AbbrevDayName7
-    MonthName1 = 14,         // .. MonthName12
-    AbbrevMonthName1 = 26,   // .. AbbrevMonthName12
+    DayName1 = 0,          // .. DayName7: Monday .. Sunday
+    AbbrevDayName1 = 7,    // .. AbbrevDayName7
+    MonthName1 = 14,       // .. MonthName12
+    AbbrevMonthName1 = 26, // .. AbbrevMonthName12
     ShortDate = 38,
     LongDate,
     TimeFormat,
@@ -22,19 +22,31 @@ enum class LocaleItem : int {
     PMDesignator,
     DateSeparator,
     TimeSeparator,
-    DateOrder,        // "0" month-day-year, "1" day-month-year, "2" year-month-day
-    Clock24,          // "0" 12-hour clock, "1" 24-hour clock
-    AnsiCodePage,     // "1252"
+    DateOrder,    // "0" month-day-year, "1" day-month-year, "2" year-month-day
+    Clock24,      // "0" 12-hour clock, "1" 24-hour clock
+    AnsiCodePage, // "1252"
     DecimalSeparator,
     ThousandSeparator,
-    LanguageCode,     // "DEU"
+    LanguageCode, // "DEU"
 };
 
 // Item numbers for the n-th name (1-based), for loops over days and months.
-constexpr LocaleItem DayNameItem(int n) { return static_cast<LocaleItem>(static_cast<int>(LocaleItem::DayName1) + n - 1); }
-constexpr LocaleItem AbbrevDayNameItem(int n) { return static_cast<LocaleItem>(static_cast<int>(LocaleItem::AbbrevDayName1) + n - 1); }
-constexpr LocaleItem MonthNameItem(int n) { return static_cast<LocaleItem>(static_cast<int>(LocaleItem::MonthName1) + n - 1); }
-constexpr LocaleItem AbbrevMonthNameItem(int n) { return static_cast<LocaleItem>(static_cast<int>(LocaleItem::AbbrevMonthName1) + n - 1); }
+constexpr LocaleItem DayNameItem(int n)
+{
+    return static_cast<LocaleItem>(static_cast<int>(LocaleItem::DayName1) + n - 1);
+}
+constexpr LocaleItem AbbrevDayNameItem(int n)
+{
+    return static_cast<LocaleItem>(static_cast<int>(LocaleItem::AbbrevDayName1) + n - 1);
+}
+constexpr LocaleItem MonthNameItem(int n)
+{
+    return static_cast<LocaleItem>(static_cast<int>(LocaleItem::MonthName1) + n - 1);
+}
+constexpr LocaleItem AbbrevMonthNameItem(int n)
+{
+    return static_cast<LocaleItem>(static_cast<int>(LocaleItem::AbbrevMonthName1) + n - 1);
+}
 
 // The item's text (UTF-8) for `lcid`; empty for an unknown locale or item.
 std::string GetLocaleInfo(LCID lcid, LocaleItem item);

@@ -33,9 +33,9 @@ using HKEY = RegKeyHandle*;
 using PHKEY = HKEY*;
 using REGSAM = DWORD;
 
-inline HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t {0x80000000u});
-inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t {0x80000001u});
-inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t {0x80000002u});
+inline HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t{0x80000000u});
+inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t{0x80000001u});
+inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t{0x80000002u});
 
 // Value types.
 inline constexpr DWORD REG_NONE = 0;
@@ -76,8 +76,8 @@ struct FILETIME {
 LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM access, PHKEY result);
 // Opens or creates a key and its missing parents; `disposition` (optional)
 // tells which. `keyClass` and `security` are accepted and ignored.
-LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass, DWORD options,
-                    REGSAM access, const void* security, PHKEY result, DWORD* disposition);
+LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass, DWORD options, REGSAM access,
+                    const void* security, PHKEY result, DWORD* disposition);
 LONG RegCloseKey(HKEY key);
 
 // Reads a value (null or "" name: the default value). String values come
@@ -94,15 +94,15 @@ LONG RegDeleteTree(HKEY key, const char* subKey);
 
 // Enumeration by index. `nameSize` is the buffer size in, the name's length
 // without its zero out; a short buffer gives ERROR_MORE_DATA.
-LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, char* keyClass,
-                  DWORD* classSize, FILETIME* lastWriteTime);
+LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, char* keyClass, DWORD* classSize,
+                  FILETIME* lastWriteTime);
 LONG RegEnumValue(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, DWORD* reserved, DWORD* type,
                   BYTE* data, DWORD* dataSize);
 // Counts and largest sizes (names without their zero, data in bytes); any
 // pointer may be null.
-LONG RegQueryInfoKey(HKEY key, char* keyClass, DWORD* classSize, DWORD* reserved, DWORD* subKeys,
-                     DWORD* maxSubKeyLen, DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen,
-                     DWORD* maxValueLen, DWORD* securityDescriptorSize, FILETIME* lastWriteTime);
+LONG RegQueryInfoKey(HKEY key, char* keyClass, DWORD* classSize, DWORD* reserved, DWORD* subKeys, DWORD* maxSubKeyLen,
+                     DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen,
+                     DWORD* securityDescriptorSize, FILETIME* lastWriteTime);
 // Changes are written at once; kept for code that flushes.
 LONG RegFlushKey(HKEY key);
 

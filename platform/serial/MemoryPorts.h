@@ -20,17 +20,17 @@ namespace platform::serial {
 inline constexpr std::string_view kMemoryPathPrefix = "memory:";
 
 class MemoryPorts {
- public:
-  // Offers link under name until withdrawn (a second offer replaces the
-  // first). Opened like a device: by one port at a time, again after it closed.
-  static void publish(const std::string& name, std::shared_ptr<MemoryLink> link);
-  // Takes the offer back; a port still open on it keeps working.
-  static void withdraw(const std::string& name);
+public:
+    // Offers link under name until withdrawn (a second offer replaces the
+    // first). Opened like a device: by one port at a time, again after it closed.
+    static void publish(const std::string& name, std::shared_ptr<MemoryLink> link);
+    // Takes the offer back; a port still open on it keeps working.
+    static void withdraw(const std::string& name);
 
-  static bool isMemoryPath(const std::string& path) { return path.starts_with(kMemoryPathPrefix); }
-  // The link behind a "memory:<name>" path; null with lastError 2 when nothing
-  // is published under name, 5 while another port has it open.
-  static std::unique_ptr<Link> open(const std::string& path, uint32_t& lastError);
+    static bool isMemoryPath(const std::string& path) { return path.starts_with(kMemoryPathPrefix); }
+    // The link behind a "memory:<name>" path; null with lastError 2 when nothing
+    // is published under name, 5 while another port has it open.
+    static std::unique_ptr<Link> open(const std::string& path, uint32_t& lastError);
 };
 
-}  // namespace platform::serial
+} // namespace platform::serial

@@ -8,25 +8,25 @@
 namespace platform::serial {
 
 class PseudoTerminal {
- public:
-  // Creates the pair in raw mode; throws std::system_error on failure.
-  PseudoTerminal();
-  ~PseudoTerminal();
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+public:
+    // Creates the pair in raw mode; throws std::system_error on failure.
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-  const std::string& devicePath() const { return path_; }
-  int controllerFd() const { return fd_; }
+    const std::string& devicePath() const { return path_; }
+    int controllerFd() const { return fd_; }
 
-  // Reads what is queued, waiting up to timeoutMs for the first byte.
-  size_t read(uint8_t* buffer, size_t size, int timeoutMs);
-  // Writes all bytes (blocking as needed); false when the line is gone.
-  bool write(const uint8_t* data, size_t size);
+    // Reads what is queued, waiting up to timeoutMs for the first byte.
+    size_t read(uint8_t* buffer, size_t size, int timeoutMs);
+    // Writes all bytes (blocking as needed); false when the line is gone.
+    bool write(const uint8_t* data, size_t size);
 
- private:
-  int fd_ = -1;
-  int keepOpen_ = -1;  // a device-side handle so the controller never sees a hang-up
-  std::string path_;
+private:
+    int fd_ = -1;
+    int keepOpen_ = -1; // a device-side handle so the controller never sees a hang-up
+    std::string path_;
 };
 
-}  // namespace platform::serial
+} // namespace platform::serial

@@ -13,13 +13,13 @@ enum class DtrControl : uint8_t { Disable, Enable, Handshake };
 enum class RtsControl : uint8_t { Disable, Enable, Handshake, Toggle };
 
 struct LineSettings {
-  uint32_t baud = 9600;
-  uint8_t dataBits = 8;  // 5 to 8
-  Parity parity = Parity::None;
-  StopBits stopBits = StopBits::One;
-  DtrControl dtrControl = DtrControl::Enable;
-  RtsControl rtsControl = RtsControl::Enable;
-  bool operator==(const LineSettings&) const = default;
+    uint32_t baud = 9600;
+    uint8_t dataBits = 8; // 5 to 8
+    Parity parity = Parity::None;
+    StopBits stopBits = StopBits::One;
+    DtrControl dtrControl = DtrControl::Enable;
+    RtsControl rtsControl = RtsControl::Enable;
+    bool operator==(const LineSettings&) const = default;
 };
 
 // Read: the total time-out of one read is readTotalMultiplierMs * count +
@@ -27,11 +27,11 @@ struct LineSettings {
 // between two bytes once the first arrived (0 = unused). Interval kMaxDword
 // with both totals 0 returns at once with what is queued.
 struct Timeouts {
-  uint32_t readIntervalMs = 0;
-  uint32_t readTotalMultiplierMs = 0;
-  uint32_t readTotalConstantMs = 0;
-  uint32_t writeTotalMultiplierMs = 0;
-  uint32_t writeTotalConstantMs = 0;
+    uint32_t readIntervalMs = 0;
+    uint32_t readTotalMultiplierMs = 0;
+    uint32_t readTotalConstantMs = 0;
+    uint32_t writeTotalMultiplierMs = 0;
+    uint32_t writeTotalConstantMs = 0;
 };
 
 inline constexpr uint32_t kMaxDword = 0xFFFFFFFFu;
@@ -64,8 +64,8 @@ inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr uint32_t ERROR_INVALID_NAME = 123;
 
 struct QueueCounts {
-  uint32_t inQueue = 0;
-  uint32_t outQueue = 0;
+    uint32_t inQueue = 0;
+    uint32_t outQueue = 0;
 };
 
-}  // namespace platform::serial
+} // namespace platform::serial

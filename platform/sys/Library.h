@@ -54,7 +54,8 @@ public:
 
     // Address of an exported symbol, or null with ERROR_PROC_NOT_FOUND in `error`.
     void* Symbol(const char* name, DWORD* error = nullptr) const;
-    template <class F> F Function(const char* name, DWORD* error = nullptr) const
+    template <class F>
+    F Function(const char* name, DWORD* error = nullptr) const
     {
         return reinterpret_cast<F>(Symbol(name, error));
     }

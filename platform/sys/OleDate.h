@@ -11,9 +11,9 @@ using DATE = double;
 
 struct SYSTEMTIME {
     WORD wYear;
-    WORD wMonth;      // 1..12
-    WORD wDayOfWeek;  // 0 = Sunday
-    WORD wDay;        // 1..31
+    WORD wMonth;     // 1..12
+    WORD wDayOfWeek; // 0 = Sunday
+    WORD wDay;       // 1..31
     WORD wHour;
     WORD wMinute;
     WORD wSecond;

@@ -18,7 +18,8 @@ bool CreateDatabase(InstallContext& context)
     std::string databasePath, lockPath;
     for (auto [name, value] : {std::pair{"Path", &databasePath}, std::pair{"Lock", &lockPath}}) {
         if (LONG err = platform::registry::RegGetString(HKEY_LOCAL_MACHINE, kDatabaseKey, name, *value))
-            return context.Fail(std::string("cannot read the database's ") + name + ": " + platform::sys::Win32ErrorText(err));
+            return context.Fail(std::string("cannot read the database's ") + name + ": " +
+                                platform::sys::Win32ErrorText(err));
     }
     try {
         for (const std::string& path : {databasePath, lockPath}) {
@@ -42,6 +43,6 @@ bool CreateDatabase(InstallContext& context)
     }
 }
 
-}  // namespace
+} // namespace
 
 BEACON_INSTALL_STEP(300, "database", CreateDatabase)

@@ -19,7 +19,8 @@ InstallStepRegistration::InstallStepRegistration(int order, const char* name, In
 std::vector<InstallStep> InstallSteps()
 {
     std::vector<InstallStep> steps = Steps();
-    std::stable_sort(steps.begin(), steps.end(), [](const InstallStep& a, const InstallStep& b) { return a.order < b.order; });
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const InstallStep& a, const InstallStep& b) { return a.order < b.order; });
     return steps;
 }
 

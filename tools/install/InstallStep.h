@@ -37,5 +37,5 @@ struct InstallStepRegistration {
     InstallStepRegistration(int order, const char* name, InstallStepFn run);
 };
 
-#define BEACON_INSTALL_STEP(order, name, function) \
+#define BEACON_INSTALL_STEP(order, name, function)                                                                     \
     static const InstallStepRegistration installStep_##function(order, name, &function);

@@ -16,10 +16,8 @@ bool RegisterModules(InstallContext& context)
     std::vector<std::string> libraries;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(context.BinDir(), ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".so")
-            libraries.push_back(entry.path().string());
-    if (ec)
-        return context.Fail("cannot list " + context.BinDir() + ": " + ec.message());
+        if (entry.is_regular_file() && entry.path().extension() == ".so") libraries.push_back(entry.path().string());
+    if (ec) return context.Fail("cannot list " + context.BinDir() + ": " + ec.message());
     std::sort(libraries.begin(), libraries.end());
 
     bool ok = true;
@@ -30,8 +28,7 @@ bool RegisterModules(InstallContext& context)
             continue;
         }
         auto registerServer = library.Function<DllRegisterServerFn>("DllRegisterServer");
-        if (!registerServer)
-            continue; // not a server library
+        if (!registerServer) continue; // not a server library
         HRESULT hr = registerServer();
         if (FAILED(hr)) {
             char code[16];

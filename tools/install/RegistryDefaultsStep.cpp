@@ -43,8 +43,7 @@ bool WriteDefaults(InstallContext& context)
             continue;
         }
         DWORD type = 0;
-        if (key.QueryType(d.name, type) == ERROR_SUCCESS)
-            continue; // set before: keep it
+        if (key.QueryType(d.name, type) == ERROR_SUCCESS) continue; // set before: keep it
         LONG err = d.isDword ? key.SetDword(d.name, d.dword) : key.SetString(d.name, d.text);
         if (err)
             ok = context.Fail("cannot write " + keyPath + " " + d.name + ": " + platform::sys::Win32ErrorText(err));

@@ -20,8 +20,8 @@ protected:
     void SetUp() override { std::filesystem::create_directories(root.File("Bin")); }
     int install()
     {
-        const std::string command = "'" + std::string(std::getenv("BEACON_BIN_DIR")) + "/VelInstall' '" + root.Path() +
-                                    "' >/dev/null 2>&1";
+        const std::string command =
+            "'" + std::string(std::getenv("BEACON_BIN_DIR")) + "/VelInstall' '" + root.Path() + "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -40,7 +40,8 @@ protected:
     long physicians(const std::shared_ptr<platform::db::Connection>& c)
     {
         auto rs = platform::db::Recordset::create();
-        rs->open("PHYSICIAN", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
+        rs->open("PHYSICIAN", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                 platform::db::CommandType::Table);
         return rs->recordCount();
     }
 
@@ -80,4 +81,4 @@ TEST_F(CreateDatabaseStep, AFileThatIsNoDatabaseIsLeftAloneAndReported)
     EXPECT_EQ(beacon::testing::ReadFile(path), "not a database");
 }
 
-}  // namespace
+} // namespace

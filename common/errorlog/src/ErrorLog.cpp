@@ -20,8 +20,7 @@ constexpr std::size_t kMessageLimit = 1023;
 
 void CopyName(const char* name, char* buffer, std::size_t size)
 {
-    if (!buffer || size == 0)
-        return;
+    if (!buffer || size == 0) return;
     std::strncpy(buffer, name, size - 1);
     buffer[size - 1] = '\0';
 }
@@ -31,14 +30,12 @@ void CopyName(const char* name, char* buffer, std::size_t size)
 std::optional<std::string> TargetDir()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTargetDirKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return std::nullopt;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTargetDirKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
     char value[256] = {};
     DWORD size = sizeof value, type = 0;
     LONG err = RegQueryValueEx(key, "PATH", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
     RegCloseKey(key);
-    if (err != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
-        return std::nullopt;
+    if (err != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
     value[sizeof value - 1] = '\0';
     return std::string(value);
 }
@@ -64,16 +61,14 @@ HRESULT AppendLine(const std::string& line)
     char path[261];
     GetErrorLogPath(path, sizeof path);
     std::FILE* file = std::fopen(path, "a+");
-    if (!file)
-        return E_LOG_OPEN_FAILED;
+    if (!file) return E_LOG_OPEN_FAILED;
     // Unbuffered, the line goes to the file in one append: lines of other
     // processes writing the same log at the same time never land inside it.
     std::setvbuf(file, nullptr, _IONBF, 0);
     HRESULT result = S_OK;
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0)
         result = E_LOG_WRITE_FAILED;
-    if (std::fclose(file) != 0 && result == S_OK)
-        result = E_LOG_CLOSE_FAILED;
+    if (std::fclose(file) != 0 && result == S_OK) result = E_LOG_CLOSE_FAILED;
     return result;
 }
 
@@ -90,8 +85,7 @@ std::string FieldText(std::string_view text)
 {
     std::string field(text);
     for (char& c : field)
-        if (c == '\r' || c == '\n' || c == '\t')
-            c = ' ';
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     return field;
 }
 std::string FieldText(const char* text) { return text ? FieldText(std::string_view(text)) : "NULL"; }
@@ -101,8 +95,7 @@ std::string FieldText(const char* text) { return text ? FieldText(std::string_vi
 // costs the same.
 std::string_view Head(const char* text, std::size_t maxChars)
 {
-    if (!text)
-        return {};
+    if (!text) return {};
     return platform::sys::Utf8Prefix(std::string_view(text, strnlen(text, 4 * maxChars)), maxChars);
 }
 
@@ -128,8 +121,8 @@ HRESULT WriteErrorLog(const char* code, const char* message)
 {
     try {
         SYSTEMTIME now = platform::sys::GetLocalTime();
-        std::string line = DatePart(now) + "\t" + TimePart(now) + "\t" + FieldText(code) + "\t" +
-                           MessageField(message) + "\n";
+        std::string line =
+            DatePart(now) + "\t" + TimePart(now) + "\t" + FieldText(code) + "\t" + MessageField(message) + "\n";
         return AppendLine(line);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -145,10 +138,8 @@ HRESULT WriteErrorLogWithTime(const char* title, const char* message, SYSTEMTIME
         std::string dateTime = DatePart(time) + "\t" + TimePart(time);
         std::string line = dateTime + "\t";
         const std::size_t titleLength = Utf8Length(titleText), dateTimeLength = Utf8Length(dateTime);
-        if (titleLength + dateTimeLength < 260)
-            line += titleText + "\t";
-        if (Utf8Length(line) + titleLength + dateTimeLength + Utf8Length(messageText) < 260)
-            line += messageText;
+        if (titleLength + dateTimeLength < 260) line += titleText + "\t";
+        if (Utf8Length(line) + titleLength + dateTimeLength + Utf8Length(messageText) < 260) line += messageText;
         line += "\n";
         return AppendLine(line);
     } catch (const std::bad_alloc&) {
@@ -161,10 +152,8 @@ HRESULT LogError(HRESULT code, const char* context, const platform::locale::Mess
     try {
         auto id = static_cast<std::uint32_t>(code);
         std::optional<std::string> text;
-        if (module)
-            text = module->FindMessage(id);
-        if (!text)
-            text = platform::com::SystemMessageTable().FindMessage(id);
+        if (module) text = module->FindMessage(id);
+        if (!text) text = platform::com::SystemMessageTable().FindMessage(id);
         std::string message = text.value_or("") + " [" + std::string(Head(context, kMessageLimit)) + "]";
         CutToChars(message, kMessageLimit);
         char codeText[16];

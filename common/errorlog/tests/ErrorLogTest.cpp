@@ -25,13 +25,14 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(platform::sys::CreateDirectories(install.File("Bin")), ERROR_SUCCESS);
-        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", install.Path()), ERROR_SUCCESS);
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", install.Path()),
+                  ERROR_SUCCESS);
     }
     std::string Log() const { return ReadFile(install.File("Bin/ErrorLog.txt")); }
 
     beacon::testing::TempRegistry registry;
     beacon::testing::TempDir install;
-    ScopedClock clock {MakeDate(2002, 3, 7, 0, 9, 5)}; // just past midnight
+    ScopedClock clock{MakeDate(2002, 3, 7, 0, 9, 5)}; // just past midnight
 };
 
 // Runs the test body with the current folder set to a fresh temporary folder.
@@ -75,7 +76,7 @@ TEST_F(ErrorLogTest, LinesHaveDateTimeCodeAndMessage)
 
 TEST_F(ErrorLogTest, TimeTakenEarlierAndLengthRules)
 {
-    SYSTEMTIME t {2010, 12, 0, 31, 23, 5, 9, 0};
+    SYSTEMTIME t{2010, 12, 0, 31, 23, 5, 9, 0};
     EXPECT_EQ(WriteErrorLogWithTime(nullptr, "field error", t), S_OK);
     std::string longTitle(250, 'T'), longMessage(230, 'M');
     EXPECT_EQ(WriteErrorLogWithTime(longTitle.c_str(), "kept?", t), S_OK);
@@ -91,15 +92,16 @@ TEST_F(ErrorLogTest, LogErrorUsesTheModuleTableThenTheSystemTable)
 {
     Table module;
     module.texts[0xCFEA000Au] = "The database file is missing.\n";
-    EXPECT_EQ(LogError(MakeHResult(0xCFEA000Au), "Database initialization reported file missing in CAppOrvia::InitInstance",
-                       &module),
+    EXPECT_EQ(LogError(MakeHResult(0xCFEA000Au),
+                       "Database initialization reported file missing in CAppOrvia::InitInstance", &module),
               S_OK);
     EXPECT_EQ(LogError(MakeHResult(0xCFEA000Au), "no module", nullptr), S_OK);
     EXPECT_EQ(LogError(E_FAIL, "ExDownload in CDocPatient::OnDownloadMeterData", &module), S_OK);
-    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0xcfea000a\tThe database file is missing.  "
-                     "[Database initialization reported file missing in CAppOrvia::InitInstance]\n"
-                     "3/7/2002\t00:09:05\t0xcfea000a\t [no module]\n"
-                     "3/7/2002\t00:09:05\t0x80004005\tUnspecified error [ExDownload in CDocPatient::OnDownloadMeterData]\n");
+    EXPECT_EQ(Log(),
+              "3/7/2002\t00:09:05\t0xcfea000a\tThe database file is missing.  "
+              "[Database initialization reported file missing in CAppOrvia::InitInstance]\n"
+              "3/7/2002\t00:09:05\t0xcfea000a\t [no module]\n"
+              "3/7/2002\t00:09:05\t0x80004005\tUnspecified error [ExDownload in CDocPatient::OnDownloadMeterData]\n");
 }
 
 TEST_F(ErrorLogTest, LogErrorMessageIsLimited)
@@ -121,7 +123,7 @@ TEST_F(ErrorLogTest, ControlCharactersInFieldsBecomeBlanks)
         std::function<HRESULT()> write;
         const char* line;
     };
-    const SYSTEMTIME t {2010, 12, 0, 31, 23, 5, 9, 0};
+    const SYSTEMTIME t{2010, 12, 0, 31, 23, 5, 9, 0};
     const Case cases[] = {
         {"message", [] { return WriteErrorLog("E_FAIL", "first\r\n3/7/2002\t00:09:05\tE_FORGED\tsecond"); },
          "3/7/2002\t00:09:05\tE_FAIL\tfirst  3/7/2002 00:09:05 E_FORGED second\n"},
@@ -155,8 +157,7 @@ namespace {
 std::string Repeat(const char* text, int times)
 {
     std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
+    for (int i = 0; i < times; ++i) out += text;
     return out;
 }
 
@@ -165,14 +166,13 @@ std::string Repeat(const char* text, int times)
 TEST_F(ErrorLogTest, LimitsCountCharactersNotBytes)
 {
     EXPECT_EQ(LogError(E_FAIL, Repeat("\xC3\xA4", 2000).c_str(), nullptr), S_OK);
-    SYSTEMTIME t {2010, 12, 0, 31, 23, 5, 9, 0};
+    SYSTEMTIME t{2010, 12, 0, 31, 23, 5, 9, 0};
     const std::string title = Repeat("\xC3\xA4", 130), message = Repeat("\xC3\xB6", 120);
     EXPECT_EQ(WriteErrorLogWithTime(title.c_str(), "too long with this title", t), S_OK);
     EXPECT_EQ(WriteErrorLogWithTime("T", message.c_str(), t), S_OK);
     const std::string kept = "Unspecified error [" + Repeat("\xC3\xA4", 1023 - 19);
-    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0x80004005\t" + kept + "\n" +
-                     "12/31/2010\t23:05:09\t" + title + "\t\n" +
-                     "12/31/2010\t23:05:09\tT\t" + message + "\n");
+    EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t0x80004005\t" + kept + "\n" + "12/31/2010\t23:05:09\t" + title + "\t\n" +
+                         "12/31/2010\t23:05:09\tT\t" + message + "\n");
 }
 
 TEST_F(ErrorLogTest, TwoProcessesAppendWholeLines)
@@ -184,12 +184,10 @@ TEST_F(ErrorLogTest, TwoProcessesAppendWholeLines)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        for (int i = 0; i < kLines; ++i)
-            WriteErrorLog("A", a.c_str());
+        for (int i = 0; i < kLines; ++i) WriteErrorLog("A", a.c_str());
         ::_exit(0);
     }
-    for (int i = 0; i < kLines; ++i)
-        EXPECT_EQ(WriteErrorLog("B", b.c_str()), S_OK);
+    for (int i = 0; i < kLines; ++i) EXPECT_EQ(WriteErrorLog("B", b.c_str()), S_OK);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
@@ -201,15 +199,16 @@ TEST_F(ErrorLogTest, TwoProcessesAppendWholeLines)
         ++counts[log.substr(pos, end - pos)];
         pos = end + 1;
     }
-    const std::map<std::string, int> expected {{"3/7/2002\t00:09:05\tA\t" + a.substr(0, 1023), kLines},
-                                               {"3/7/2002\t00:09:05\tB\t" + b.substr(0, 1023), kLines}};
+    const std::map<std::string, int> expected{{"3/7/2002\t00:09:05\tA\t" + a.substr(0, 1023), kLines},
+                                              {"3/7/2002\t00:09:05\tB\t" + b.substr(0, 1023), kLines}};
     EXPECT_TRUE(counts == expected) << counts.size() << " different lines";
 }
 
 TEST_F(ErrorLogTest, MissingTargetDirWritesToTheCurrentFolder)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion", 0, KEY_ALL_ACCESS, &key), 0);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion", 0, KEY_ALL_ACCESS, &key),
+              0);
     ASSERT_EQ(RegDeleteKey(key, "TargetDir"), ERROR_SUCCESS);
     RegCloseKey(key);
     InTempFolder cwd;
@@ -227,7 +226,8 @@ TEST_F(ErrorLogTest, NamesThatDoNotFitFallBackToTheCurrentFolder)
     char path[261];
     EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
     EXPECT_STREQ(path, "ErrorLog.txt");
-    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", std::string(300, 'x')), ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", std::string(300, 'x')),
+              ERROR_SUCCESS);
     EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
     ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", "/short"), ERROR_SUCCESS);
     EXPECT_EQ(GetErrorLogPath(path, 10), E_FAIL); // a small buffer gets the plain name

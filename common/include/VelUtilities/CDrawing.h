@@ -20,17 +20,20 @@ public:
 
     // Draws the source area at (x, y), leaving the target visible where the
     // source has the key colour.
-    void TransparentBlt(platform::gdi::CDC& target, int x, int y, int width, int height, platform::gdi::CDC* source, int sourceX, int sourceY,
-                        platform::gdi::HPALETTE palette, COLORREF key);
+    void TransparentBlt(platform::gdi::CDC& target, int x, int y, int width, int height, platform::gdi::CDC* source,
+                        int sourceX, int sourceY, platform::gdi::HPALETTE palette, COLORREF key);
     // The whole bitmap at (x, y).
-    void TransparentBlt(platform::gdi::CDC& target, int x, int y, platform::gdi::HBITMAP bitmap, platform::gdi::HPALETTE palette, COLORREF key);
+    void TransparentBlt(platform::gdi::CDC& target, int x, int y, platform::gdi::HBITMAP bitmap,
+                        platform::gdi::HPALETTE palette, COLORREF key);
     // Redraws the area in the disabled look: black pixels become dark grey,
     // all others the back colour.
-    void DisableInPlace(platform::gdi::CDC& target, int x, int y, int width, int height, platform::gdi::HPALETTE palette, COLORREF back);
+    void DisableInPlace(platform::gdi::CDC& target, int x, int y, int width, int height,
+                        platform::gdi::HPALETTE palette, COLORREF back);
 
     // Marks the key-coloured pixels of the source area white in the
     // monochrome mask and all others black.
-    virtual void CreateMask(platform::gdi::CDC& source, int x, int y, int width, int height, platform::gdi::CDC* mask, COLORREF key);
+    virtual void CreateMask(platform::gdi::CDC& source, int x, int y, int width, int height, platform::gdi::CDC* mask,
+                            COLORREF key);
     // Locks the shared contexts and gives them bitmaps of the size;
     // PostDraw puts everything back and unlocks.
     virtual void PreDraw(platform::gdi::CDC& target, int width, int height, platform::gdi::HPALETTE palette);

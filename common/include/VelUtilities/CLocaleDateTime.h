@@ -16,8 +16,18 @@ class CLocaleDateTime {
 public:
     enum E_DAY { DAY_SUNDAY = 1, DAY_MONDAY, DAY_TUESDAY, DAY_WEDNESDAY, DAY_THURSDAY, DAY_FRIDAY, DAY_SATURDAY };
     enum E_MONTH {
-        MONTH_JANUARY = 1, MONTH_FEBRUARY, MONTH_MARCH, MONTH_APRIL, MONTH_MAY, MONTH_JUNE,
-        MONTH_JULY, MONTH_AUGUST, MONTH_SEPTEMBER, MONTH_OCTOBER, MONTH_NOVEMBER, MONTH_DECEMBER
+        MONTH_JANUARY = 1,
+        MONTH_FEBRUARY,
+        MONTH_MARCH,
+        MONTH_APRIL,
+        MONTH_MAY,
+        MONTH_JUNE,
+        MONTH_JULY,
+        MONTH_AUGUST,
+        MONTH_SEPTEMBER,
+        MONTH_OCTOBER,
+        MONTH_NOVEMBER,
+        MONTH_DECEMBER
     };
 
     CLocaleDateTime(unsigned long pictureLocale, unsigned long nameLocale);
@@ -68,8 +78,8 @@ private:
 
     const std::string& DayName(int day, bool abbreviated);     // E_DAY 1..7
     const std::string& MonthName(int month, bool abbreviated); // 1..12
-    std::string Marker(bool pm); // AM or PM marker
-    const std::string& Picture(char which); // 'L', 'l', 't', 'g'
+    std::string Marker(bool pm);                               // AM or PM marker
+    const std::string& Picture(char which);                    // 'L', 'l', 't', 'g'
     std::string Expand(std::string_view picture, const SYSTEMTIME& time);
     std::string Field(char letter, const SYSTEMTIME& time);
     void ClearCache();

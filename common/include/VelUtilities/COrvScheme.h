@@ -107,14 +107,14 @@ public:
     // A font description for the device: the given size in points when above
     // 0, else the scheme's; height in device pixels (cell height). Note the
     // flag order: strike-out before underline.
-    static void CreateLogFont(platform::gdi::LOGFONT& out, platform::gdi::HDC dc, E_FONT font, double points, int weight, bool italic,
-                              bool strikeOut, bool underline, std::uint8_t outPrecision, std::uint8_t clipPrecision,
-                              std::uint8_t quality);
+    static void CreateLogFont(platform::gdi::LOGFONT& out, platform::gdi::HDC dc, E_FONT font, double points,
+                              int weight, bool italic, bool strikeOut, bool underline, std::uint8_t outPrecision,
+                              std::uint8_t clipPrecision, std::uint8_t quality);
     // A new font from CreateLogFont with precisions and quality 0 (the last
     // three arguments are not used); the caller owns it.
-    static platform::gdi::HFONT CreateFont(platform::gdi::HDC dc, E_FONT font, double points, int weight, bool italic, bool strikeOut,
-                            bool underline, std::uint8_t outPrecision, std::uint8_t clipPrecision,
-                            std::uint8_t quality);
+    static platform::gdi::HFONT CreateFont(platform::gdi::HDC dc, E_FONT font, double points, int weight, bool italic,
+                                           bool strikeOut, bool underline, std::uint8_t outPrecision,
+                                           std::uint8_t clipPrecision, std::uint8_t quality);
     // The application palette built from the satellite's palette resource on
     // first use; null when it is missing or malformed (the next call tries
     // again). The library owns it.

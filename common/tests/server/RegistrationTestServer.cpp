@@ -19,8 +19,7 @@ public:
     }
     HRESULT Answer(LONG* value) override
     {
-        if (!value)
-            return E_POINTER;
+        if (!value) return E_POINTER;
         *value = 42;
         return S_OK;
     }

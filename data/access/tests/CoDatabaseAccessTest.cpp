@@ -85,7 +85,8 @@ TEST_F(BrokerTest, OpenIssuesAKeyAndLendsTwoOpenConnections)
     EXPECT_EQ(client->cursorLocation(), platform::db::CursorLocation::Client);
     EXPECT_EQ(server->cursorLocation(), platform::db::CursorLocation::Server);
     auto rs = platform::db::Recordset::create();
-    rs->open("DATABASE_INFO", server, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
+    rs->open("DATABASE_INFO", server, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+             platform::db::CommandType::Table);
     EXPECT_DOUBLE_EQ(rs->value(0).toDouble(), 1.0);
     EXPECT_TRUE(errorLog().empty());
 }
@@ -94,11 +95,13 @@ TEST_F(BrokerTest, ASecondOpenInTheProcessIsRefusedAndTheFirstKeyStays)
 {
     ASSERT_EQ(access->Open(&key), S_OK);
     ComPtr<IAccess> other;
-    ASSERT_EQ(CoCreateInstance(CLSID_CoDatabaseAccess, nullptr, CLSCTX_ALL, IAccess::Iid, other.ReleaseAndGetVoidAddress()), S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_CoDatabaseAccess, nullptr, CLSCTX_ALL, IAccess::Iid, other.ReleaseAndGetVoidAddress()),
+        S_OK);
     DWORD second = 12345;
     EXPECT_EQ(other->Open(&second), E_DBA_DATABASE_ACCESS_DENIED);
     EXPECT_EQ(second, 0u);
-    EXPECT_NE(connection(SERVER_SIDE_CURSOR), nullptr);  // the state is shared by every object of the process
+    EXPECT_NE(connection(SERVER_SIDE_CURSOR), nullptr); // the state is shared by every object of the process
     EXPECT_NE(errorLog().find("CoDatabaseAccess::Open - Database access key already exists"), std::string::npos);
 }
 
@@ -163,42 +166,32 @@ const OpenFailure kOpenFailures[] = {
      E_DBA_REGISTRY_ERR, "Registry error in CoDatabaseAccess::GetDatabasePath()."},
     {"PathValueMissing", [](BrokerTest& t) { t.deleteValue("Path"); }, E_DBA_REGISTRY_ERR,
      "Registry error in CoDatabaseAccess::GetDatabasePath()."},
-    {"PathLongerThan255",
-     [](BrokerTest& t) { t.setValue("Path", "/tmp/" + std::string(251, 'p')); },
+    {"PathLongerThan255", [](BrokerTest& t) { t.setValue("Path", "/tmp/" + std::string(251, 'p')); },
      E_DBA_REGISTRY_ERR, "Registry error"},
-    {"LockFileMissing", [](BrokerTest& t) { std::remove(t.lockPath.c_str()); },
-     E_DBA_LOCK_FILE_MISSING, "CoDatabaseAccess: User lock file - is missing."},
-    {"DatabaseMissing", [](BrokerTest& t) { std::remove(t.databasePath.c_str()); },
-     E_DBA_DATA_FILE_MISSING, "CoDatabaseAccess: Database file is missing."},
-    {"DatabaseReadOnly", [](BrokerTest& t) { ::chmod(t.databasePath.c_str(), 0444); },
-     E_DBA_DATA_FILE_WRITE_PROTECTED, "CoDatabaseAccess: Database file is write protected."},
-    {"DatabaseIsNoDatabase",
-     [](BrokerTest& t) {
-         writeText(t.databasePath, std::string(3000, 'x'));
-     },
+    {"LockFileMissing", [](BrokerTest& t) { std::remove(t.lockPath.c_str()); }, E_DBA_LOCK_FILE_MISSING,
+     "CoDatabaseAccess: User lock file - is missing."},
+    {"DatabaseMissing", [](BrokerTest& t) { std::remove(t.databasePath.c_str()); }, E_DBA_DATA_FILE_MISSING,
+     "CoDatabaseAccess: Database file is missing."},
+    {"DatabaseReadOnly", [](BrokerTest& t) { ::chmod(t.databasePath.c_str(), 0444); }, E_DBA_DATA_FILE_WRITE_PROTECTED,
+     "CoDatabaseAccess: Database file is write protected."},
+    {"DatabaseIsNoDatabase", [](BrokerTest& t) { writeText(t.databasePath, std::string(3000, 'x')); },
      E_ADO_COULD_NOT_CONNECT, "CoDatabaseAccess: Unable to create client-side cursor connection."},
-    {"DatabaseIsAnEmptyFile", [](BrokerTest& t) { writeText(t.databasePath, ""); }, E_ADO_COULD_NOT_CONNECT,
-     kForeign},
+    {"DatabaseIsAnEmptyFile", [](BrokerTest& t) { writeText(t.databasePath, ""); }, E_ADO_COULD_NOT_CONNECT, kForeign},
     {"DatabaseIsAnEmptyDatabase", [](BrokerTest& t) { replaceDatabase(t.databasePath, ""); }, E_ADO_COULD_NOT_CONNECT,
      kForeign},
     {"DatabaseOfAnotherProgram",
      [](BrokerTest& t) { replaceDatabase(t.databasePath, "CREATE TABLE RECIPES (Name TEXT);"); },
      E_ADO_COULD_NOT_CONNECT, kForeign},
-    {"DatabaseWithoutInfoTable",
-     [](BrokerTest& t) { changeDatabase(t.databasePath, "DROP TABLE DATABASE_INFO;"); },
+    {"DatabaseWithoutInfoTable", [](BrokerTest& t) { changeDatabase(t.databasePath, "DROP TABLE DATABASE_INFO;"); },
      E_ADO_COULD_NOT_CONNECT, "the table DATABASE_INFO is missing."},
-    {"DatabaseWithoutInfoRow",
-     [](BrokerTest& t) { changeDatabase(t.databasePath, "DELETE FROM DATABASE_INFO;"); },
+    {"DatabaseWithoutInfoRow", [](BrokerTest& t) { changeDatabase(t.databasePath, "DELETE FROM DATABASE_INFO;"); },
      E_ADO_COULD_NOT_CONNECT, "the table DATABASE_INFO holds no row."},
     {"DatabaseOfANewerSchema",
      [](BrokerTest& t) {
          changeDatabase(t.databasePath, "PRAGMA user_version = " + std::to_string(DatabaseSchema::latestVersion() + 1));
      },
      E_ADO_COULD_NOT_CONNECT, "is newer than this program's."},
-    {"LockIsNoDatabase",
-     [](BrokerTest& t) {
-         writeText(t.lockPath, std::string(3000, 'x'));
-     },
+    {"LockIsNoDatabase", [](BrokerTest& t) { writeText(t.lockPath, std::string(3000, 'x')); },
      E_DBA_DATABASE_ACCESS_DENIED, "CoDatabaseAccess::LockDatabaseAccess(): Unable to open connection."},
 };
 
@@ -226,8 +219,7 @@ TEST_F(BrokerTest, ARefusedDatabaseLeavesTheLockFree)
     std::rename(databasePath.c_str(), good.c_str());
     replaceDatabase(databasePath, "CREATE TABLE RECIPES (Name TEXT);");
     ASSERT_EQ(access->Open(&key), E_ADO_COULD_NOT_CONNECT);
-    EXPECT_NE(errorLog().find(std::string(kForeign) + "the file holds no tables of this program.\n"),
-              std::string::npos)
+    EXPECT_NE(errorLog().find(std::string(kForeign) + "the file holds no tables of this program.\n"), std::string::npos)
         << errorLog();
     {
         auto probe = platform::db::Connection::create();
@@ -253,13 +245,14 @@ TEST_F(BrokerTest, RegistryFailureTouchesNoFile)
 TEST_F(BrokerTest, GetConnectionChecksKeyCursorAndPointer)
 {
     IUnknown* p = reinterpret_cast<IUnknown*>(0x1);
-    EXPECT_EQ(connections->GetConnection(0, CLIENT_SIDE_CURSOR, &p), E_DBA_DATABASE_ACCESS_DENIED);  // before Open
+    EXPECT_EQ(connections->GetConnection(0, CLIENT_SIDE_CURSOR, &p), E_DBA_DATABASE_ACCESS_DENIED); // before Open
     ASSERT_EQ(access->Open(&key), S_OK);
     EXPECT_EQ(connections->GetConnection(key + 1, CLIENT_SIDE_CURSOR, &p), E_DBA_DATABASE_ACCESS_DENIED);
     EXPECT_EQ(connections->GetConnection(key, UNKNOWN_CURSOR_LOCN, &p), E_DBA_INVALID_ARG);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(connections->GetConnection(key, CLIENT_SIDE_CURSOR, nullptr), E_DBA_INVALID_ARG);
-    EXPECT_NE(errorLog().find("CoDatabaseAccess::GetConnection(): Invalid cursor location argument."), std::string::npos);
+    EXPECT_NE(errorLog().find("CoDatabaseAccess::GetConnection(): Invalid cursor location argument."),
+              std::string::npos);
 }
 
 TEST_F(BrokerTest, GetConnectionLendsTheSameObjectWithoutAReference)
@@ -277,7 +270,7 @@ TEST_F(BrokerTest, CloseNeedsTheKeyAndHappensOnce)
 {
     ASSERT_EQ(access->Open(&key), S_OK);
     EXPECT_EQ(access->Close(key ^ 0x5A5A), E_DBA_INVALID_ARG);
-    EXPECT_NE(connection(CLIENT_SIDE_CURSOR), nullptr);  // still open
+    EXPECT_NE(connection(CLIENT_SIDE_CURSOR), nullptr); // still open
     ASSERT_EQ(access->Close(key), S_OK);
     EXPECT_EQ(access->Close(key), E_DBA_INVALID_ARG);
     IUnknown* p = nullptr;
@@ -291,12 +284,12 @@ TEST_F(BrokerTest, ReopeningReusesTheConnectionObjects)
     IUnknown* client = connection(CLIENT_SIDE_CURSOR);
     IUnknown* server = connection(SERVER_SIDE_CURSOR);
     auto detached = platform::db::Recordset::create();
-    detached->open("DATABASE_INFO", platform::db::connectionOf(client), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
-                   platform::db::CommandType::Table);
+    detached->open("DATABASE_INFO", platform::db::connectionOf(client), platform::db::CursorType::Static,
+                   platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
     detached->setActiveConnection(nullptr);
     ASSERT_EQ(access->Close(key), S_OK);
     EXPECT_FALSE(platform::db::connectionOf(client)->isOpen());
-    EXPECT_EQ(detached->recordCount(), 1);  // a detached set outlives the connection
+    EXPECT_EQ(detached->recordCount(), 1); // a detached set outlives the connection
     ASSERT_EQ(access->Open(&key), S_OK);
     EXPECT_EQ(connection(CLIENT_SIDE_CURSOR), client);
     EXPECT_EQ(connection(SERVER_SIDE_CURSOR), server);
@@ -322,11 +315,11 @@ TEST_F(BrokerTest, DatabasePathComesFromTheRegistryOpenOrClosed)
 
 TEST_F(BrokerTest, RegisteredUnderItsProgIds)
 {
-    CLSID clsid {};
+    CLSID clsid{};
     ASSERT_EQ(platform::com::ClsidFromProgId(kProgId, clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_CoDatabaseAccess);
     ASSERT_EQ(platform::com::ClsidFromProgId(kProgIdVersioned, clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_CoDatabaseAccess);
 }
 
-}  // namespace
+} // namespace

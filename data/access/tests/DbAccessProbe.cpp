@@ -19,7 +19,8 @@ int main()
                                                  factory.ReleaseAndGetVoidAddress())))
         return 4;
     platform::com::ComPtr<VELDBACCESSLib::IAccess> access;
-    if (FAILED(factory->CreateInstance(nullptr, VELDBACCESSLib::IAccess::Iid, access.ReleaseAndGetVoidAddress()))) return 5;
+    if (FAILED(factory->CreateInstance(nullptr, VELDBACCESSLib::IAccess::Iid, access.ReleaseAndGetVoidAddress())))
+        return 5;
     DWORD key = 0;
     const HRESULT hr = access->Open(&key);
     std::printf("0x%08x\n", static_cast<unsigned>(hr));

@@ -49,7 +49,8 @@ TEST_F(CommonDatabaseTest, ConnectionsAreTheBrokersOwn)
     ASSERT_EQ(broker->GetConnection(key, VELDBACCESSLib::SERVER_SIDE_CURSOR, &lent), S_OK);
     broker->Release();
     EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kServerSide), platform::db::connectionOf(lent));
-    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kClientSide)->cursorLocation(), platform::db::CursorLocation::Client);
+    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kClientSide)->cursorLocation(),
+              platform::db::CursorLocation::Client);
 }
 
 TEST_F(CommonDatabaseTest, CreateConnectionRefusesAWrongKeyOrCursor)
@@ -58,13 +59,14 @@ TEST_F(CommonDatabaseTest, CreateConnectionRefusesAWrongKeyOrCursor)
     EXPECT_EQ(CCommonDatabase::CreateConnection(2), E_ADO_COULD_NOT_CONNECT);
     CCommonDatabase::SetAccessKey(key + 1);
     EXPECT_EQ(CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide), E_ADO_COULD_NOT_CONNECT);
-    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kServerSide), before);  // kept as it was
+    EXPECT_EQ(CCommonDatabase::Connection(CCommonDatabase::kServerSide), before); // kept as it was
     const std::string log = install.ErrorLog();
     EXPECT_NE(log.find("ADO error 0xCFEA0001, CCommonDatabase::CreateConnection() - Invalid cursor location."),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("ADO error 0x8FEA0008, CCommonDatabase::CreateConnection() - Unable to get database connection."),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("ADO error 0x8FEA0008, CCommonDatabase::CreateConnection() - Unable to get database connection."),
+        std::string::npos)
         << log;
 }
 
@@ -77,22 +79,26 @@ TEST_F(CommonDatabaseTest, RecordSetsOpenInTheThreeWays)
         bool attached;
         platform::db::LockType lock;
     } cases[] = {
-        {CCommonDatabase::kClientSide, true, platform::db::CursorLocation::Client, false, platform::db::LockType::BatchOptimistic},
-        {CCommonDatabase::kServerSide, true, platform::db::CursorLocation::Server, true, platform::db::LockType::Optimistic},
-        {CCommonDatabase::kClientSideOptimistic, true, platform::db::CursorLocation::Client, false, platform::db::LockType::Optimistic},
-        {CCommonDatabase::kServerSide, false, platform::db::CursorLocation::Server, true, platform::db::LockType::ReadOnly},
+        {CCommonDatabase::kClientSide, true, platform::db::CursorLocation::Client, false,
+         platform::db::LockType::BatchOptimistic},
+        {CCommonDatabase::kServerSide, true, platform::db::CursorLocation::Server, true,
+         platform::db::LockType::Optimistic},
+        {CCommonDatabase::kClientSideOptimistic, true, platform::db::CursorLocation::Client, false,
+         platform::db::LockType::Optimistic},
+        {CCommonDatabase::kServerSide, false, platform::db::CursorLocation::Server, true,
+         platform::db::LockType::ReadOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cursor);
         std::shared_ptr<platform::db::Recordset> rs;
-        CCommonDatabase::OpenRecordset(rs, "SELECT * FROM PATIENT WHERE InternalPatientID = ?", true, c.writable, c.cursor,
-                                       {platform::db::Value(0)});
+        CCommonDatabase::OpenRecordset(rs, "SELECT * FROM PATIENT WHERE InternalPatientID = ?", true, c.writable,
+                                       c.cursor, {platform::db::Value(0)});
         EXPECT_EQ(rs->cursorLocation(), c.location);
         EXPECT_EQ(rs->activeConnection() != nullptr, c.attached);
         EXPECT_EQ(rs->lockType(), c.lock);
         CCommonDatabase::CloseRecordset(rs);
         EXPECT_FALSE(rs->isOpen());
-        CCommonDatabase::CloseRecordset(rs);  // closing twice is harmless
+        CCommonDatabase::CloseRecordset(rs); // closing twice is harmless
     }
     std::shared_ptr<platform::db::Recordset> rs;
     EXPECT_THROW(CCommonDatabase::OpenRecordset(rs, "NO_SUCH_TABLE", false, false, 1), platform::db::DbError);
@@ -138,7 +144,7 @@ TEST_F(CommonDatabaseTest, TheSaveTransactionCommitsOrRollsBack)
     EXPECT_EQ(CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide), E_ADO_ROLLBACK_TRAN_ERROR);
     CCommonDatabase::ReleaseConnections();
     EXPECT_EQ(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide), E_ADO_COMMIT_TRAN_ERROR);
-    EXPECT_EQ(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level), S_OK);  // connects again first
+    EXPECT_EQ(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level), S_OK); // connects again first
     EXPECT_EQ(CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide), S_OK);
     EXPECT_NE(install.ErrorLog().find("in CCommonDatabase::CommitTran()"), std::string::npos);
 }
@@ -151,7 +157,7 @@ TEST(CommonDatabaseTables, NamesByIndex)
     std::strcpy(buffer, "untouched");
     EXPECT_EQ(CCommonDatabase::GetTableName(28, buffer, sizeof buffer), 0);
     EXPECT_EQ(CCommonDatabase::GetTableName(-1, buffer, sizeof buffer), 0);
-    EXPECT_EQ(CCommonDatabase::GetTableName(CCommonDatabase::REMINDER, buffer, 8), 0);  // no room for the end
+    EXPECT_EQ(CCommonDatabase::GetTableName(CCommonDatabase::REMINDER, buffer, 8), 0); // no room for the end
     EXPECT_STREQ(buffer, "untouched");
 }
 
@@ -167,8 +173,9 @@ TEST_F(CommonDatabaseTest, EveryNamedTableExists)
 TEST_F(CommonDatabaseTest, DatabaseErrorsGoToTheLog)
 {
     EXPECT_EQ(CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", E_FAIL, "Error in CPatient::Save()."), S_OK);
-    EXPECT_NE(install.ErrorLog().find("E_MPT_DATABASE_ERR\tADO error 0x80004005, Error in CPatient::Save()."), std::string::npos)
+    EXPECT_NE(install.ErrorLog().find("E_MPT_DATABASE_ERR\tADO error 0x80004005, Error in CPatient::Save()."),
+              std::string::npos)
         << install.ErrorLog();
 }
 
-}  // namespace
+} // namespace

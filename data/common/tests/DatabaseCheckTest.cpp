@@ -49,4 +49,4 @@ TEST(DatabaseCheck, AnExtraColumnOrIndexIsNotThisProgramsSchema)
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ using platform::db::testing::TempDir;
 std::vector<std::string> columnsOf(const std::shared_ptr<platform::db::Connection>& c, const std::string& table)
 {
     auto rs = platform::db::Recordset::create();
-    rs->open(table, c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
+    rs->open(table, c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+             platform::db::CommandType::Table);
     std::vector<std::string> names;
     for (int i = 0; i < rs->fieldCount(); ++i) names.push_back(rs->fieldInfo(i).name);
     return names;
@@ -29,38 +30,54 @@ const std::map<std::string, std::vector<std::string>> kTables = {
     {"CUSTOM_UNIT", {"CustomUnitRecordID", "MeasCategoryId", "CustomUnitId", "UnitName", "UnitAbbr", "GramsPerUnit"}},
     {"DATABASE_INFO", {"SchemaVersion"}},
     {"DEFAULT_CATEGORY", {"DefaultCategoryID"}},
-    {"DIARY_DATA", {"DiaryRecordID", "InternalPatientID", "DateTime", "DayOfWeek", "BgValue", "Insulin1", "Dose1", "Insulin2",
-                    "Dose2", "Insulin3", "Dose3", "Insulin4", "Dose4", "CarbValue", "MealTag", "Exercise", "ExerMinutes",
-                    "EventA", "EventB", "EventC", "EventD", "Control", "MeterRange", "MeterFlags"}},
+    {"DIARY_DATA", {"DiaryRecordID", "InternalPatientID",
+                    "DateTime",      "DayOfWeek",
+                    "BgValue",       "Insulin1",
+                    "Dose1",         "Insulin2",
+                    "Dose2",         "Insulin3",
+                    "Dose3",         "Insulin4",
+                    "Dose4",         "CarbValue",
+                    "MealTag",       "Exercise",
+                    "ExerMinutes",   "EventA",
+                    "EventB",        "EventC",
+                    "EventD",        "Control",
+                    "MeterRange",    "MeterFlags"}},
     {"DISPLAY_UNIT", {"DisplayUnitID", "MeasCategoryID", "UnitOfMeas"}},
     {"METER_LANGUAGE", {"MeterLanguageID", "InternalPatientID", "LanguageID", "IsMeterLanguage"}},
-    {"METER_OPTIONS", {"MeterOptionsID", "InternalPatientID", "BGUnits", "DateFormat", "TimeFormat", "DecimalFormat",
-                       "BacklightOn", "BeeperOn", "InsulinIncrement", "TipMsgsEnabled"}},
+    {"METER_OPTIONS",
+     {"MeterOptionsID", "InternalPatientID", "BGUnits", "DateFormat", "TimeFormat", "DecimalFormat", "BacklightOn",
+      "BeeperOn", "InsulinIncrement", "TipMsgsEnabled"}},
     {"METER_TIP_MESSAGES", {"MeterTipMessagesID", "InternalPatientID", "TipMessageID"}},
     {"MY_ORVIA", {"ItemSequence", "ItemType", "ItemId", "ItemOrder"}},
-    {"PARAMETER_DATA", {"ParamRecordID", "InternalPatientID", "MeasCategory", "DateTime", "DayOfWeek", "ParamValue",
-                        "MeterRange", "MeterFlags"}},
-    {"PATIENT", {"InternalPatientID", "PatientID", "FirstName", "LastName", "MiddleInitial", "DateOfBirth", "AddrLine1",
-                 "AddrLine2", "City", "StateOrProv", "PostalCode", "Country", "Phone"}},
+    {"PARAMETER_DATA",
+     {"ParamRecordID", "InternalPatientID", "MeasCategory", "DateTime", "DayOfWeek", "ParamValue", "MeterRange",
+      "MeterFlags"}},
+    {"PATIENT",
+     {"InternalPatientID", "PatientID", "FirstName", "LastName", "MiddleInitial", "DateOfBirth", "AddrLine1",
+      "AddrLine2", "City", "StateOrProv", "PostalCode", "Country", "Phone"}},
     {"PATIENT_EVENTS", {"PatientEventsID", "InternalPatientID", "Event"}},
-    {"PATIENT_INSULINS", {"PatientInsulinsID", "InternalPatientID", "InsulinType1", "InsulinAbbr1", "InsulinType2",
-                          "InsulinAbbr2", "InsulinType3", "InsulinAbbr3", "InsulinType4", "InsulinAbbr4", "UsesInsulin"}},
+    {"PATIENT_INSULINS",
+     {"PatientInsulinsID", "InternalPatientID", "InsulinType1", "InsulinAbbr1", "InsulinType2", "InsulinAbbr2",
+      "InsulinType3", "InsulinAbbr3", "InsulinType4", "InsulinAbbr4", "UsesInsulin"}},
     {"PATIENT_METER", {"PatientMeterID", "InternalPatientID", "Model", "SerialNo", "MeterName"}},
     {"PATIENT_PHYSICIAN", {"PatientPhysicianID", "InternalPatientID", "InternalPhysicianID"}},
-    {"PHYSICIAN", {"InternalPhysicianID", "Title", "FirstName", "LastName", "AddrLine1", "AddrLine2", "City", "StateOrProv",
-                   "PostalCode", "Phone", "EmergPhone", "Fax", "Email"}},
+    {"PHYSICIAN",
+     {"InternalPhysicianID", "Title", "FirstName", "LastName", "AddrLine1", "AddrLine2", "City", "StateOrProv",
+      "PostalCode", "Phone", "EmergPhone", "Fax", "Email"}},
     {"PUMP", {"PumpID", "InternalPatientID", "PumpEnabled", "ActiveProfileNumber"}},
-    {"PUMP_DATA", {"PumpDataID", "InternalPatientID", "PumpDataType", "DateTime", "DayOfWeek", "Insulin", "Dose", "FlowRate",
-                   "Duration"}},
-    {"REGIMEN", {"RegimenID", "InternalPatientID", "TimeBlock", "Ins1Dose", "Ins2Dose", "Ins3Dose", "Ins4Dose",
-                 "Carbohydrates", "ExerciseType", "ExerciseDuration", "EventA", "EventB", "EventC", "EventD"}},
+    {"PUMP_DATA",
+     {"PumpDataID", "InternalPatientID", "PumpDataType", "DateTime", "DayOfWeek", "Insulin", "Dose", "FlowRate",
+      "Duration"}},
+    {"REGIMEN",
+     {"RegimenID", "InternalPatientID", "TimeBlock", "Ins1Dose", "Ins2Dose", "Ins3Dose", "Ins4Dose", "Carbohydrates",
+      "ExerciseType", "ExerciseDuration", "EventA", "EventB", "EventC", "EventD"}},
     {"REMINDER", {"ReminderID"}},
     {"REPORT", {"Group", "Sequence", "RptGUID", "Name", "Version", "Settings"}},
     {"SYS_CONFIG", {"MeterSerialPort", "ExportDirectory", "ImportDirectory", "BackupDirectory"}},
     {"TARGETS", {"TargetsID", "InternalPatientID", "MeasParam", "HighLevel", "LowLevel", "HypoLevel"}},
     {"TIME_BLOCKS", {"TimeBlocksID", "InternalPatientID", "TimeBlock", "StartTime"}},
-    {"WORKDAYS", {"WorkdaysID", "InternalPatientID", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-                  "Sunday"}},
+    {"WORKDAYS",
+     {"WorkdaysID", "InternalPatientID", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}},
 };
 
 TEST(DatabaseSchema, CreatesEveryTableWithItsColumnOrder)
@@ -87,7 +104,8 @@ TEST(DatabaseSchema, ColumnsHaveTheTypesTheStoresBind)
     DatabaseSchema::createDatabase(path);
     auto c = openDatabase(path);
     auto rs = platform::db::Recordset::create();
-    rs->open("PATIENT", c, platform::db::CursorType::Static, platform::db::LockType::Optimistic, platform::db::CommandType::Table);
+    rs->open("PATIENT", c, platform::db::CursorType::Static, platform::db::LockType::Optimistic,
+             platform::db::CommandType::Table);
     EXPECT_TRUE(rs->fieldInfo(0).autoIncrement);
     EXPECT_EQ(rs->fieldInfo(4).definedSize, 1);
     EXPECT_EQ(rs->fieldInfo(5).type, platform::db::DataType::Date);
@@ -100,19 +118,21 @@ TEST(DatabaseSchema, ColumnsHaveTheTypesTheStoresBind)
     rs->addNew();
     rs->setValue("LastName", "Berg");
     rs->update();
-    EXPECT_EQ(rs->value(0).toInt32(), 2);  // keys are never reused
+    EXPECT_EQ(rs->value(0).toInt32(), 2); // keys are never reused
 
     auto found = platform::db::Recordset::create();
-    found->open("SELECT * FROM PATIENT WHERE LastName = ?", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
-                platform::db::CommandType::Text, {platform::db::Value("BERG")});
-    EXPECT_EQ(found->recordCount(), 1);  // names compare without regard to case
+    found->open("SELECT * FROM PATIENT WHERE LastName = ?", c, platform::db::CursorType::Static,
+                platform::db::LockType::ReadOnly, platform::db::CommandType::Text, {platform::db::Value("BERG")});
+    EXPECT_EQ(found->recordCount(), 1); // names compare without regard to case
 
     auto info = platform::db::Recordset::create();
-    info->open("DATABASE_INFO", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Table);
+    info->open("DATABASE_INFO", c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+               platform::db::CommandType::Table);
     EXPECT_DOUBLE_EQ(info->value(0).toDouble(), 1.0);
 
     auto workdays = platform::db::Recordset::create();
-    workdays->open("WORKDAYS", c, platform::db::CursorType::Static, platform::db::LockType::Optimistic, platform::db::CommandType::Table);
+    workdays->open("WORKDAYS", c, platform::db::CursorType::Static, platform::db::LockType::Optimistic,
+                   platform::db::CommandType::Table);
     EXPECT_EQ(workdays->fieldInfo(2).type, platform::db::DataType::Boolean);
     workdays->addNew();
     workdays->setValue("InternalPatientID", 2);
@@ -126,7 +146,7 @@ TEST(DatabaseSchema, UpgradeAppliesOnlyNewScripts)
     const auto path = dir.path() / "beacon.db";
     DatabaseSchema::createDatabase(path);
     auto c = openDatabase(path);
-    DatabaseSchema::upgrade(*c);  // nothing to do
+    DatabaseSchema::upgrade(*c); // nothing to do
     const int latest = DatabaseSchema::latestVersion();
     EXPECT_EQ(DatabaseSchema::version(*c), latest);
 
@@ -159,4 +179,4 @@ TEST(DatabaseSchema, CreateNeverOverwrites)
     EXPECT_EQ(c->execute("DELETE FROM PHYSICIAN WHERE LastName = 'Keep'"), 1);
 }
 
-}  // namespace
+} // namespace

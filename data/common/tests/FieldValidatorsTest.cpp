@@ -26,17 +26,17 @@ TEST(FieldValidators, NumbersKeepToTheirRangeExceptTheDefault)
         criteria::Numeric descr;
         Code expected;
     } cases[] = {
-        {-1, criteria::target_info::KetonesHigh, kValid},  // the default stands for "not given"
+        {-1, criteria::target_info::KetonesHigh, kValid}, // the default stands for "not given"
         {0, criteria::basal_profile::Insulin, kValid},
         {-2, criteria::target_info::KetonesHigh, kBelowLimit},
         {6, criteria::target_info::KetonesHigh, kAboveLimit},
         {1000, criteria::diary_data::BGValue, kAboveLimit},
         {127.9, criteria::diary_data::Dose, kValid},
         {128, criteria::diary_data::Dose, kAboveLimit},
-        {5, criteria::meter_options::BGUnits, kValid},  // not applicable
+        {5, criteria::meter_options::BGUnits, kValid}, // not applicable
         {0, criteria::diary_data::DayOfWeek, kValid},
         {std::nan(""), criteria::diary_data::BGValue, kInvalidValue},
-        {std::nan(""), criteria::meter_options::BGUnits, kValid},  // not applicable
+        {std::nan(""), criteria::meter_options::BGUnits, kValid}, // not applicable
         {-HUGE_VAL, criteria::diary_data::BGValue, kBelowLimit},
         {HUGE_VAL, criteria::diary_data::Dose, kAboveLimit},
     };
@@ -54,7 +54,7 @@ TEST(FieldValidators, TextsKeepToTheirLengthInCharacters)
     EXPECT_EQ(text("", LastName), kRequiredDataMissing);
     EXPECT_EQ(text("", AddrLine2), kValid);
     EXPECT_EQ(text("ÄÖ", MiddleInitial), kTextExceedsMaxLen);
-    EXPECT_EQ(text("Ä", MiddleInitial), kValid);  // one character, two bytes
+    EXPECT_EQ(text("Ä", MiddleInitial), kValid); // one character, two bytes
     BSTR b = platform::com::AllocBstr("Zoë");
     EXPECT_EQ(CharacterCount(b), 3u);
     SysFreeString(b);
@@ -65,7 +65,7 @@ TEST(FieldValidators, DatesBefore1800AreRefused)
     const DATE day1800 = MinimumDate();
     EXPECT_DOUBLE_EQ(day1800, -36522.0);
     EXPECT_EQ(CheckDateTime(day1800, true, true), kValid);
-    EXPECT_EQ(CheckDateTime(day1800 - 1, true, true), kInvalidDate);  // 1799-12-31
+    EXPECT_EQ(CheckDateTime(day1800 - 1, true, true), kInvalidDate); // 1799-12-31
     EXPECT_EQ(CheckDateTime(day1800 - 0.5, true, true), kValid);     // 1800-01-01 12:00 counts up from the day
     EXPECT_EQ(CheckDateTime(day1800 - 1, true, false), kValid);      // time only
     EXPECT_EQ(CheckDateTime(1e9, true, true), kInvalidDateTime);
@@ -106,7 +106,7 @@ TEST(FieldValidators, ReportWritesTheResultAndTellsValidity)
     EXPECT_EQ(Report(kValid, static_cast<std::int32_t*>(nullptr)), E_POINTER);
 }
 
-}  // namespace
+} // namespace
 
 #include "platform/db/Criteria.h"
 
@@ -118,4 +118,4 @@ TEST(CriteriaTables, BasalProfileDatesSpan1996To2059)
     EXPECT_NEAR(criteria::basal_profile::kLatestDate, platform::db::makeOleDate(2059, 12, 31, 23, 59, 59), 1e-9);
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,8 @@ std::vector<std::string> rowsOf(const std::shared_ptr<platform::db::Connection>&
                                 std::initializer_list<platform::db::Value> parameters = {})
 {
     auto rs = platform::db::Recordset::create();
-    rs->open(sql, c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
-             std::vector<platform::db::Value>(parameters));
+    rs->open(sql, c, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+             platform::db::CommandType::Text, std::vector<platform::db::Value>(parameters));
     std::vector<std::string> rows;
     for (; !rs->eof(); rs->moveNext()) {
         std::string row;
@@ -52,12 +52,13 @@ TEST_P(NameOrder, ListsSortAsReadersExpect)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NameOrder,
-    ::testing::Values(
-        OrderCase{"umlauts", {"Zimmer", "Özil", "MÜLLER", "Otto", "Müller"}, {"MÜLLER", "Müller", "Otto", "Özil", "Zimmer"}},
-        OrderCase{"accents", {"Éva", "Emil", "edgar", "Ève"}, {"edgar", "Emil", "Éva", "Ève"}},
-        OrderCase{"Greek", {"Ωμέγα", "βήτα", "ΆΛΦΑ", "άλφα"}, {"ΆΛΦΑ", "άλφα", "βήτα", "Ωμέγα"}},
-        OrderCase{"Cyrillic", {"Яков", "борис", "АЛЁНА", "алёна"}, {"АЛЁНА", "алёна", "борис", "Яков"}},
-        OrderCase{"Japanese", {"たなか", "サトウ", "あべ"}, {"あべ", "サトウ", "たなか"}}),
+    ::testing::Values(OrderCase{"umlauts",
+                                {"Zimmer", "Özil", "MÜLLER", "Otto", "Müller"},
+                                {"MÜLLER", "Müller", "Otto", "Özil", "Zimmer"}},
+                      OrderCase{"accents", {"Éva", "Emil", "edgar", "Ève"}, {"edgar", "Emil", "Éva", "Ève"}},
+                      OrderCase{"Greek", {"Ωμέγα", "βήτα", "ΆΛΦΑ", "άλφα"}, {"ΆΛΦΑ", "άλφα", "βήτα", "Ωμέγα"}},
+                      OrderCase{"Cyrillic", {"Яков", "борис", "АЛЁНА", "алёна"}, {"АЛЁНА", "алёна", "борис", "Яков"}},
+                      OrderCase{"Japanese", {"たなか", "サトウ", "あべ"}, {"あべ", "サトウ", "たなか"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.what); });
 
 TEST(NameCollation, NamesMatchInAnotherCaseBeyondAscii)
@@ -84,7 +85,7 @@ TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
     auto c = openDatabase(path);
     const auto all = DatabaseSchema::scripts();
     ASSERT_GE(all.size(), 2u);
-    DatabaseSchema::upgrade(*c, all.first(1));  // a database as the first release made it
+    DatabaseSchema::upgrade(*c, all.first(1)); // a database as the first release made it
     ASSERT_EQ(DatabaseSchema::version(*c), 1);
     c->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName, City) VALUES ('Dr.', 'Ann', 'Müller', 'Köln')");
     c->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('Dr.', 'Zoë', 'Özil')");
@@ -93,7 +94,8 @@ TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
     c->execute("INSERT INTO PATIENT (PatientID, FirstName, LastName) VALUES ('P-1', 'Ελένη', 'Παπαδοπούλου')");
     c->execute("INSERT INTO CUSTOM_UNIT (MeasCategoryId, CustomUnitId, UnitName, UnitAbbr, GramsPerUnit) "
                "VALUES (1, 2, 'Scheibe', 'Sch', 12.5)");
-    c->execute("INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name, Version, Settings) VALUES (1, 7, 'g', 'Übersicht', 2, 's')");
+    c->execute("INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name, Version, Settings) VALUES (1, 7, 'g', "
+               "'Übersicht', 2, 's')");
     const std::vector<std::pair<std::string, std::vector<std::string>>> before = {
         {"PHYSICIAN", rowsOf(c, "SELECT * FROM PHYSICIAN ORDER BY 1")},
         {"PATIENT", rowsOf(c, "SELECT * FROM PATIENT ORDER BY 1")},
@@ -106,7 +108,8 @@ TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
     EXPECT_EQ(DatabaseSchema::version(*c), DatabaseSchema::latestVersion());
     for (const auto& [table, rows] : before) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(rowsOf(c, "SELECT * FROM " + table + (table == "REPORT" ? " ORDER BY Sequence" : " ORDER BY 1")), rows);
+        EXPECT_EQ(rowsOf(c, "SELECT * FROM " + table + (table == "REPORT" ? " ORDER BY Sequence" : " ORDER BY 1")),
+                  rows);
     }
     EXPECT_EQ(rowsOf(c, "SELECT FirstName FROM PHYSICIAN WHERE LastName = 'MÜLLER' AND City = 'KÖLN'"),
               std::vector<std::string>{"Ann"});
@@ -127,4 +130,4 @@ TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
               (std::vector<std::string>{"Müller", "New", "Özil"}));
 }
 
-}  // namespace
+} // namespace

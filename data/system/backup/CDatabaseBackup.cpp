@@ -27,12 +27,10 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
 {
     std::string database;
     HRESULT hr = SystemDatabase::GetDatabasePath(database);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     std::string lock;
     hr = SystemDatabase::GetLockPath(lock);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     if (DWORD error = platform::sys::CheckFile(database))
         return ReportFileError(error, FileFunction::CopyFile, c_copyFailed);
     if (IsInUse(database, lock, target))

@@ -23,8 +23,7 @@ VELDBACCESSLib::_S_DB_RESTORE_APP_INFO& App()
 // its key variable and callback.
 HRESULT DatabasePath(std::string& database)
 {
-    if (!App().pdwDBAccessKey || !App().pfnReinitialize)
-        return E_UNEXPECTED;
+    if (!App().pdwDBAccessKey || !App().pfnReinitialize) return E_UNEXPECTED;
     return SystemDatabase::GetDatabasePath(database);
 }
 
@@ -47,18 +46,15 @@ CDatabaseRestore::~CDatabaseRestore()
 {
     // A kept database whose restore did not complete may be the only copy
     // of the user's data: it stays.
-    if (!keptPath_.empty() && restoreDone_)
-        platform::sys::DeleteFile(keptPath_);
+    if (!keptPath_.empty() && restoreDone_) platform::sys::DeleteFile(keptPath_);
 }
 
 HRESULT CDatabaseRestore::CloseDatabase()
 {
     platform::com::ComPtr<VELDBACCESSLib::IAccess> broker;
     HRESULT hr = Broker(broker);
-    if (SUCCEEDED(hr))
-        hr = broker->Close(*App().pdwDBAccessKey);
-    if (FAILED(hr))
-        return hr;
+    if (SUCCEEDED(hr)) hr = broker->Close(*App().pdwDBAccessKey);
+    if (FAILED(hr)) return hr;
     *App().pdwDBAccessKey = 0;
     // Display units are read again from whichever database is opened next.
     CCommonMeas::Invalidate();
@@ -69,10 +65,8 @@ HRESULT CDatabaseRestore::OpenDatabase()
 {
     platform::com::ComPtr<VELDBACCESSLib::IAccess> broker;
     HRESULT hr = Broker(broker);
-    if (SUCCEEDED(hr))
-        hr = broker->Open(App().pdwDBAccessKey);
-    if (FAILED(hr))
-        return hr;
+    if (SUCCEEDED(hr)) hr = broker->Open(App().pdwDBAccessKey);
+    if (FAILED(hr)) return hr;
     CCommonMeas::Invalidate();
     return App().pfnReinitialize();
 }
@@ -101,8 +95,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
 {
     std::string database;
     HRESULT hr = DatabasePath(database);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
 
     // The copy to restore, whole and checked, beside the database; until it
     // is, the database stays open and untouched.
@@ -110,10 +103,8 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     if (DWORD error = platform::sys::CopyFile(source, staged, false))
         return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
     hr = CheckRestoreFile(staged);
-    if (SUCCEEDED(hr))
-        hr = UpgradeRestoreFile(staged);
-    if (SUCCEEDED(hr))
-        hr = CloseDatabase();
+    if (SUCCEEDED(hr)) hr = UpgradeRestoreFile(staged);
+    if (SUCCEEDED(hr)) hr = CloseDatabase();
     if (FAILED(hr)) {
         platform::sys::DeleteFile(staged);
         return hr;
@@ -139,8 +130,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     hr = OpenDatabase();
     if (FAILED(hr)) {
         // Opened but not taken up by the program, or not opened at all.
-        if (*App().pdwDBAccessKey != 0 && FAILED(CloseDatabase()))
-            return hr;
+        if (*App().pdwDBAccessKey != 0 && FAILED(CloseDatabase())) return hr;
         return PutBackPrevious(database, hr);
     }
     restoreDone_ = true;
@@ -151,13 +141,11 @@ HRESULT CDatabaseRestore::Revert()
 {
     std::string database;
     HRESULT hr = DatabasePath(database);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
 
     if (keptPath_.empty() || !platform::sys::FileExists(keptPath_)) {
         keptPath_.clear();
-        if (*App().pdwDBAccessKey == 0)
-            return OpenDatabase();
+        if (*App().pdwDBAccessKey == 0) return OpenDatabase();
         // Open already (a failed restore has put the previous database back).
         CCommonMeas::Invalidate();
         return App().pfnReinitialize();
@@ -166,15 +154,13 @@ HRESULT CDatabaseRestore::Revert()
     const bool wasOpen = *App().pdwDBAccessKey != 0;
     if (wasOpen) {
         hr = CloseDatabase();
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
     }
     if (DWORD error = platform::sys::MoveFile(keptPath_, database, true)) {
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in restoring initial database file in CDatabaseRestore::Revert()");
         // The database that was in use stays in use.
-        if (wasOpen)
-            Reopen("Revert()");
+        if (wasOpen) Reopen("Revert()");
         return hr;
     }
     keptPath_.clear();

@@ -20,8 +20,7 @@ std::string Fault(const std::shared_ptr<platform::db::Connection>& connection)
     check->open("PRAGMA quick_check", connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
                 platform::db::CommandType::Text);
     const std::string verdict = check->eof() ? std::string() : check->value(0).toText();
-    if (verdict != "ok")
-        return "the file is damaged (" + verdict + ")";
+    if (verdict != "ok") return "the file is damaged (" + verdict + ")";
     std::string fault = DatabaseCheck::ForeignFault(*connection);
     return fault.empty() ? DatabaseCheck::SchemaFault(*connection) : fault;
 }
@@ -40,8 +39,7 @@ HRESULT CheckRestoreFile(const std::string& path)
     } catch (const platform::db::DbError& e) {
         fault = std::string("the file is no database of this program (") + e.what() + ")";
     }
-    if (fault.empty())
-        return S_OK;
+    if (fault.empty()) return S_OK;
     WriteLogLine("E_ODT_FILE_ERR", "Error in checking the file to restore in CDatabaseRestore::Restore(): " + fault);
     return E_ODT_FILE_ERR;
 }
@@ -55,8 +53,8 @@ HRESULT UpgradeRestoreFile(const std::string& path)
         connection->close();
         return S_OK;
     } catch (const platform::db::DbError& e) {
-        WriteLogLine("E_ODT_FILE_ERR", std::string("Error in upgrading the file to restore in CDatabaseRestore::Restore(): ") +
-                                           e.what());
+        WriteLogLine("E_ODT_FILE_ERR",
+                     std::string("Error in upgrading the file to restore in CDatabaseRestore::Restore(): ") + e.what());
         return E_ODT_FILE_ERR;
     }
 }

@@ -44,8 +44,7 @@ HRESULT CSysConfig::Initialize(CSysConfigStore& store, const std::string& instal
 {
     std::optional<CSysConfigStore::Settings> stored;
     HRESULT hr = store.Read(stored);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     if (stored) {
         Cache() = std::move(*stored);
         return S_OK;
@@ -66,8 +65,7 @@ _E_VALIDATION CSysConfig::ValidateMeterSerialPort(std::int16_t port) { return Va
 HRESULT CSysConfig::PutFolder(CSysConfigStore& store, Folder folder, std::string_view value, _E_VALIDATION& valid)
 {
     valid = ValidateFolder(value);
-    if (valid != DATA_VALID)
-        return E_FAIL;
+    if (valid != DATA_VALID) return E_FAIL;
     CachedFolder(folder) = value;
     return store.Write(Cache());
 }
@@ -75,8 +73,7 @@ HRESULT CSysConfig::PutFolder(CSysConfigStore& store, Folder folder, std::string
 HRESULT CSysConfig::PutMeterSerialPort(CSysConfigStore& store, std::int16_t port, _E_VALIDATION& valid)
 {
     valid = ValidateMeterSerialPort(port);
-    if (valid != DATA_VALID)
-        return E_FAIL;
+    if (valid != DATA_VALID) return E_FAIL;
     Cache().meterSerialPort = port;
     return store.Write(Cache());
 }
@@ -85,14 +82,11 @@ HRESULT CSysConfig::GetSchemaVersion(CSysConfigStore& store, std::string& versio
 {
     std::optional<double> stored;
     HRESULT hr = store.ReadSchemaVersion(stored);
-    if (FAILED(hr))
-        return hr;
-    if (!stored)
-        return E_ODT_RECORD_NOT_FOUND;
+    if (FAILED(hr)) return hr;
+    if (!stored) return E_ODT_RECORD_NOT_FOUND;
     char text[64];
     auto result = std::to_chars(text, text + sizeof text, *stored, std::chars_format::fixed, 6);
-    if (result.ec != std::errc())
-        return E_ODT_INVALID_ARG;
+    if (result.ec != std::errc()) return E_ODT_INVALID_ARG;
     version.assign(text, result.ptr);
     return S_OK;
 }

@@ -37,8 +37,7 @@ public:
     // then store the whole configuration.
     static HRESULT PutFolder(CSysConfigStore& store, Folder folder, std::string_view value,
                              VELORVIADATALib::_E_VALIDATION& valid);
-    static HRESULT PutMeterSerialPort(CSysConfigStore& store, std::int16_t port,
-                                      VELORVIADATALib::_E_VALIDATION& valid);
+    static HRESULT PutMeterSerialPort(CSysConfigStore& store, std::int16_t port, VELORVIADATALib::_E_VALIDATION& valid);
 
     // The stored schema version as "%f" text (1.000000); E_ODT_RECORD_NOT_FOUND without a row.
     static HRESULT GetSchemaVersion(CSysConfigStore& store, std::string& version);

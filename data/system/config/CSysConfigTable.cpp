@@ -24,7 +24,8 @@ platform::db::RecordBinding Binding(CSysConfigStore::Settings& row)
 }
 
 // The configuration's failures are logged with the code as "0x%X".
-template <class Work> HRESULT ConfigWork(const char* message, Work&& work)
+template <class Work>
+HRESULT ConfigWork(const char* message, Work&& work)
 {
     try {
         return work();
@@ -44,8 +45,7 @@ HRESULT CSysConfigTable::Read(std::optional<Settings>& settings)
         Settings row{1, {}, {}, {}};
         platform::db::RecordBinding binding = Binding(row);
         set->bind(binding);
-        if (!set.Empty())
-            settings = row;
+        if (!set.Empty()) settings = row;
         return S_OK;
     });
 }
@@ -69,8 +69,7 @@ HRESULT CSysConfigTable::ReadSchemaVersion(std::optional<double>& version)
     version.reset();
     return ConfigWork("COM exception in CSysConfig::GetSchemaVersion()", [&] {
         OpenSet set(CSystemQueries::SelectAll(CCommonDatabase::DATABASE_INFO), false);
-        if (!set.Empty())
-            version = set->value(0).toDouble();
+        if (!set.Empty()) version = set->value(0).toDouble();
         return S_OK;
     });
 }

@@ -37,8 +37,7 @@ HRESULT CEvents::GetAllEvents(const TextLookup& texts, std::vector<EventName>& e
     const auto& entries = CEventCatalogue::Entries();
     events.reserve(CEventCatalogue::c_namedCount);
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].event >= 0)
-            events.push_back({entries[i].event, names[i]});
+        if (entries[i].event >= 0) events.push_back({entries[i].event, names[i]});
     return S_OK;
 }
 
@@ -46,8 +45,7 @@ HRESULT CEvents::GetEventName(const TextLookup& texts, std::int32_t event, std::
 {
     name.clear();
     const auto at = CEventCatalogue::Find(event);
-    if (!at)
-        return VELORVIADATALib::E_ODT_UNKNOWN_EVENT;
+    if (!at) return VELORVIADATALib::E_ODT_UNKNOWN_EVENT;
     name = Names(texts)[*at];
     return S_OK;
 }

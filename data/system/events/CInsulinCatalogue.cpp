@@ -13,8 +13,7 @@ constexpr std::array<CInsulinCatalogue::Entry, CInsulinCatalogue::c_count> Build
     auto add = [&](int insulin, std::uint32_t nameId, std::uint32_t abbrId) {
         entries[n++] = {static_cast<_E_INSULIN>(insulin), nameId, abbrId};
     };
-    for (int i = INSULIN_NONE; i <= INSULIN_NPH; ++i)
-        add(i, 145 + i, 161 + i);
+    for (int i = INSULIN_NONE; i <= INSULIN_NPH; ++i) add(i, 145 + i, 161 + i);
     add(INSULIN_LENTE, 157, 176);
     add(INSULIN_ULTRALENTE, 158, 173);
     add(INSULIN_HUMALOG, 159, 174);
@@ -23,8 +22,7 @@ constexpr std::array<CInsulinCatalogue::Entry, CInsulinCatalogue::c_count> Build
     add(INSULIN_GLARGINE, 181, 183);
     add(INSULIN_LANTUS, 182, 184);
     add(INSULIN_OTHER, 160, 175);
-    for (int i = 0; i < INSULIN_NUMBER_OF_UNK; ++i)
-        add(INSULIN_UNK_ONE + i, 228 + i, 232 + i);
+    for (int i = 0; i < INSULIN_NUMBER_OF_UNK; ++i) add(INSULIN_UNK_ONE + i, 228 + i, 232 + i);
     return entries;
 }
 
@@ -40,15 +38,13 @@ const std::array<CInsulinCatalogue::Entry, CInsulinCatalogue::c_count>& CInsulin
 std::optional<std::size_t> CInsulinCatalogue::Find(std::int32_t insulin)
 {
     for (std::size_t i = 0; i < c_catalogue.size(); ++i)
-        if (c_catalogue[i].insulin == insulin)
-            return i;
+        if (c_catalogue[i].insulin == insulin) return i;
     return std::nullopt;
 }
 
 std::int32_t CInsulinCatalogue::ConvertOld(std::int32_t insulin)
 {
-    if (insulin <= -1 && insulin >= -INSULIN_NUMBER_OF_UNK)
-        return INSULIN_UNK_ONE - 1 - insulin;
+    if (insulin <= -1 && insulin >= -INSULIN_NUMBER_OF_UNK) return INSULIN_UNK_ONE - 1 - insulin;
     return insulin;
 }
 

@@ -41,8 +41,7 @@ HRESULT CInsulins::GetTesseraMeterSpecificInsulins(const TextLookup& texts, std:
     insulins.clear();
     insulins.reserve(CInsulinCatalogue::c_count - CInsulinCatalogue::c_tesseraUnsupportedCount);
     for (const auto& entry : Cache(texts))
-        if (CInsulinCatalogue::IsTesseraSupported(entry.insulin))
-            insulins.push_back(entry);
+        if (CInsulinCatalogue::IsTesseraSupported(entry.insulin)) insulins.push_back(entry);
     return S_OK;
 }
 
@@ -51,8 +50,7 @@ HRESULT CInsulins::GetInsulinName(const TextLookup& texts, std::int32_t insulin,
     name.clear();
     abbr.clear();
     const auto at = CInsulinCatalogue::Find(CInsulinCatalogue::ConvertOld(insulin));
-    if (!at)
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    if (!at) return VELORVIADATALib::E_ODT_INVALID_ARG;
     const InsulinName& entry = Cache(texts)[*at];
     name = entry.name;
     abbr = entry.abbr;

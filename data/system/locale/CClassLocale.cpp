@@ -9,8 +9,7 @@ namespace OrviaData {
 
 HRESULT CClassLocale::SetLocale(std::uint32_t locale)
 {
-    if (locale_ != 0)
-        return locale == locale_ ? S_OK : VELORVIADATALib::E_ODT_LOCALE_MISMATCH;
+    if (locale_ != 0) return locale == locale_ ? S_OK : VELORVIADATALib::E_ODT_LOCALE_MISMATCH;
     try {
         // A bundle kept from an earlier language serves again only for the same locale.
         resources_.Load(locale, platform::sys::ThisModule());
@@ -25,21 +24,20 @@ HRESULT CClassLocale::SetLocale(std::uint32_t locale)
 void CClassLocale::Reset(bool freeSatellite)
 {
     locale_ = 0;
-    if (freeSatellite)
-        resources_.Free();
+    if (freeSatellite) resources_.Free();
 }
 
 TextLookup CClassLocale::Texts() const
 {
     const platform::locale::SatelliteBundle* bundle = resources_.Get();
-    if (!bundle)
-        return {};
+    if (!bundle) return {};
     return [bundle](std::uint32_t id) { return bundle->FindString(id); };
 }
 
 std::string UserDecimalSeparator()
 {
-    std::string separator = platform::locale::GetLocaleInfo(platform::locale::UserDefaultLocale(), platform::locale::LocaleItem::DecimalSeparator);
+    std::string separator = platform::locale::GetLocaleInfo(platform::locale::UserDefaultLocale(),
+                                                            platform::locale::LocaleItem::DecimalSeparator);
     return separator.empty() ? "." : separator;
 }
 

@@ -76,8 +76,7 @@ struct PhysicianRow {
     void Into(_S_PHYSICIAN_INFO& record) const
     {
         record.orvyPhysicianID = id;
-        for (std::size_t i = 0; i < c_textCount; ++i)
-            record.*c_textFields[i].text = NewBstr(texts[i]);
+        for (std::size_t i = 0; i < c_textCount; ++i) record.*c_textFields[i].text = NewBstr(texts[i]);
     }
 };
 
@@ -109,8 +108,7 @@ HRESULT DoesPhysicianExist(const PhysicianRow& row, Namesakes& namesakes)
         std::int64_t first = -1;
         for (; !set.Empty() && !set->eof(); set->moveNext()) {
             const std::int64_t id = set->value(0).toInt64();
-            if (first < 0 || id < first)
-                first = id;
+            if (first < 0 || id < first) first = id;
         }
         namesakes.found = first >= 0;
         namesakes.firstIsRow = !namesakes.found || first == row.id;
@@ -124,11 +122,9 @@ HRESULT Validate(const PhysicianRow& row, _S_PHYSICIAN_INFO_VALIDATION& valid, N
 {
     namesakes = {};
     HRESULT hr = CheckFields(row, valid);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     hr = DoesPhysicianExist(row, namesakes);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     // A new physician may have no namesake; a stored one only itself.
     const bool clash = row.id == 0 ? namesakes.found : !namesakes.firstIsRow;
     return clash ? E_ODT_PHYSICIAN_EXISTS : S_OK;
@@ -138,29 +134,24 @@ HRESULT Validate(const PhysicianRow& row, _S_PHYSICIAN_INFO_VALIDATION& valid, N
 
 HRESULT CPhysicians::ValidatePhysicianInfo(_S_PHYSICIAN_INFO* pPhysInfo, _S_PHYSICIAN_INFO_VALIDATION* pValid)
 {
-    if (!pPhysInfo || !pValid)
-        return E_POINTER;
-    return MethodShell("CPhysicians::ValidatePhysicianInfo()",
-                       [&] {
-                           Namesakes namesakes;
-                           return Validate(PhysicianRow::From(*pPhysInfo), *pValid, namesakes);
-                       });
+    if (!pPhysInfo || !pValid) return E_POINTER;
+    return MethodShell("CPhysicians::ValidatePhysicianInfo()", [&] {
+        Namesakes namesakes;
+        return Validate(PhysicianRow::From(*pPhysInfo), *pValid, namesakes);
+    });
 }
 
 HRESULT CPhysicians::AddNewPhysician(_S_PHYSICIAN_INFO* pPhysInfo)
 {
-    if (!pPhysInfo)
-        return E_POINTER;
+    if (!pPhysInfo) return E_POINTER;
     return MethodShell("CPhysicians::AddNewPhysician()", [&] {
         PhysicianRow row = PhysicianRow::From(*pPhysInfo);
         _S_PHYSICIAN_INFO_VALIDATION valid;
         Namesakes namesakes;
         HRESULT hr = Validate(row, valid, namesakes);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         // Even a record that names a key of its own is new here.
-        if (namesakes.found)
-            return E_ODT_PHYSICIAN_EXISTS;
+        if (namesakes.found) return E_ODT_PHYSICIAN_EXISTS;
         return TableWork("Error adding record in CPhysicians::AddNewPhysician()", [&] {
             OpenSet set(CSystemQueries::Physicians(), true);
             PhysicianRow buffer;
@@ -176,22 +167,19 @@ HRESULT CPhysicians::AddNewPhysician(_S_PHYSICIAN_INFO* pPhysInfo)
 
 HRESULT CPhysicians::PutPhysicianInfo(_S_PHYSICIAN_INFO* pPhysInfo)
 {
-    if (!pPhysInfo)
-        return E_POINTER;
+    if (!pPhysInfo) return E_POINTER;
     return MethodShell("CPhysicians::PutPhysicianInfo()", [&] {
         const PhysicianRow row = PhysicianRow::From(*pPhysInfo);
         _S_PHYSICIAN_INFO_VALIDATION valid;
         Namesakes namesakes;
         HRESULT hr = Validate(row, valid, namesakes);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         return TableWork("Error updating record in CPhysicians::PutPhysicianInfo()", [&] {
             OpenSet set(CSystemQueries::Physician(row.id), true);
             PhysicianRow stored;
             platform::db::RecordBinding binding = stored.Binding();
             set->bind(binding);
-            if (set.Empty())
-                return E_ODT_RECORD_NOT_FOUND;
+            if (set.Empty()) return E_ODT_RECORD_NOT_FOUND;
             stored.texts = row.texts;
             set->update(binding);
             return S_OK;
@@ -201,10 +189,8 @@ HRESULT CPhysicians::PutPhysicianInfo(_S_PHYSICIAN_INFO* pPhysInfo)
 
 HRESULT CPhysicians::GetPhysicianInfo(_S_PHYSICIAN_INFO* pPhysInfo)
 {
-    if (!pPhysInfo)
-        return E_POINTER;
-    if (pPhysInfo->orvyPhysicianID == 0)
-        return E_ODT_VALIDATION_ERR;
+    if (!pPhysInfo) return E_POINTER;
+    if (pPhysInfo->orvyPhysicianID == 0) return E_ODT_VALIDATION_ERR;
     return MethodShell("CPhysicians::GetPhysicianInfo()", [&] {
         PhysicianRow stored;
         bool found = false;
@@ -215,10 +201,8 @@ HRESULT CPhysicians::GetPhysicianInfo(_S_PHYSICIAN_INFO* pPhysInfo)
             found = !set.Empty();
             return S_OK;
         });
-        if (FAILED(hr))
-            return hr;
-        if (!found)
-            return E_ODT_RECORD_NOT_FOUND;
+        if (FAILED(hr)) return hr;
+        if (!found) return E_ODT_RECORD_NOT_FOUND;
         // The caller's record changes only when every text could be made.
         _S_PHYSICIAN_INFO filled{};
         try {
@@ -236,13 +220,13 @@ HRESULT CPhysicians::GetAllPhysicians(_S_PHYSICIAN_INFO** ppPhysInfo, std::int16
 {
     return ReadAllOut<PhysicianRow>(CSystemQueries::Physicians(), "CPhysicians::GetAllPhysicians()",
                                     "Error retrieving all records in CPhysicians::GetAllPhysicians()", ppPhysInfo,
-                                    pNumPhys, [](const PhysicianRow& row, _S_PHYSICIAN_INFO& record) { row.Into(record); });
+                                    pNumPhys,
+                                    [](const PhysicianRow& row, _S_PHYSICIAN_INFO& record) { row.Into(record); });
 }
 
 HRESULT CPhysicians::DeletePhysician(std::uint32_t orvyPhysID)
 {
-    if (orvyPhysID == 0)
-        return E_ODT_INVALID_ARG;
+    if (orvyPhysID == 0) return E_ODT_INVALID_ARG;
     // Links of patients to the physician are the patient data store's.
     return AreaWork("CPhysicians::DeletePhysician()", "Error deleting record in CPhysicians::DeletePhysician()", [&] {
         RunStatement(CSystemQueries::DeletePhysician(orvyPhysID));
@@ -252,11 +236,9 @@ HRESULT CPhysicians::DeletePhysician(std::uint32_t orvyPhysID)
 
 HRESULT CPhysicians::GetValidationCriteria(_S_PHYSICIAN_INFO_CRITERIA* pValidCrit)
 {
-    if (!pValidCrit)
-        return E_POINTER;
+    if (!pValidCrit) return E_POINTER;
     pValidCrit->intOrvyPhysicianID = ToDescr(c_idCriteria);
-    for (const TextField& field : c_textFields)
-        pValidCrit->*field.criteria = ToDescr(field.rule);
+    for (const TextField& field : c_textFields) pValidCrit->*field.criteria = ToDescr(field.rule);
     return S_OK;
 }
 

@@ -31,8 +31,7 @@ HRESULT CDisplayUnitTable::ReadAll(std::vector<Row>& rows)
         UnitRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        for (; !set.Empty() && !set->eof(); set->moveNext())
-            rows.push_back({row.category, row.unit});
+        for (; !set.Empty() && !set->eof(); set->moveNext()) rows.push_back({row.category, row.unit});
         return S_OK;
     });
 }
@@ -49,7 +48,8 @@ HRESULT CDisplayUnitTable::Write(std::span<const Row> units, std::size_t& writte
             bool found = false;
             if (!set.Empty()) {
                 set->moveFirst();
-                found = set->find(platform::db::Criterion{"MeasCategoryID", platform::db::CompareOp::Equal, unit.category});
+                found =
+                    set->find(platform::db::Criterion{"MeasCategoryID", platform::db::CompareOp::Equal, unit.category});
             }
             row = {static_cast<std::int16_t>(unit.category), static_cast<std::int16_t>(unit.unit)};
             found ? set->update(binding) : set->addNew(binding);

@@ -27,8 +27,7 @@ bool ShortestDigits(double magnitude, std::string& whole, std::string& fraction)
     // 324 decimal places.
     char buffer[400];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
-    if (ec != std::errc())
-        return false;
+    if (ec != std::errc()) return false;
     const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
     const auto point = digits.find('.');
     whole.assign(digits.substr(0, point));
@@ -60,22 +59,18 @@ void RoundHalfAwayFromZero(std::string& whole, std::string& fraction, std::size_
     }
     const bool up = fraction[decimals] >= '5';
     fraction.resize(decimals);
-    if (!up)
-        return;
-    if (AddOneCarries(fraction) && AddOneCarries(whole))
-        whole.insert(whole.begin(), '1');
+    if (!up) return;
+    if (AddOneCarries(fraction) && AddOneCarries(whole)) whole.insert(whole.begin(), '1');
 }
 
 } // namespace
 
 HRESULT CNumberText::Format(double value, int decimals, std::string_view separator, std::string& text)
 {
-    if (decimals < 0 || !std::isfinite(value))
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    if (decimals < 0 || !std::isfinite(value)) return VELORVIADATALib::E_ODT_INVALID_ARG;
     std::string whole;
     std::string fraction;
-    if (!ShortestDigits(std::fabs(value), whole, fraction))
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    if (!ShortestDigits(std::fabs(value), whole, fraction)) return VELORVIADATALib::E_ODT_INVALID_ARG;
     RoundHalfAwayFromZero(whole, fraction, static_cast<std::size_t>(decimals));
     text = whole;
     if (decimals > 0) {
@@ -87,20 +82,17 @@ HRESULT CNumberText::Format(double value, int decimals, std::string_view separat
 
 HRESULT CNumberText::Parse(std::string_view text, std::string_view separator, double& value)
 {
-    if (platform::sys::Utf8Length(text) > c_maxTextChars)
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    if (platform::sys::Utf8Length(text) > c_maxTextChars) return VELORVIADATALib::E_ODT_INVALID_ARG;
     std::string normal(text);
     const std::string_view sep = platform::sys::Utf8Prefix(separator, 1);
     if (!sep.empty()) {
         const auto at = normal.find(sep);
-        if (at != std::string::npos)
-            normal.replace(at, sep.size(), ".");
+        if (at != std::string::npos) normal.replace(at, sep.size(), ".");
     }
     // "nan", "inf" and numbers too large for a double would pass every range
     // check of a value field; they are refused instead.
     const double parsed = ParseCNumber(normal);
-    if (!std::isfinite(parsed))
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    if (!std::isfinite(parsed)) return VELORVIADATALib::E_ODT_INVALID_ARG;
     value = parsed;
     return S_OK;
 }

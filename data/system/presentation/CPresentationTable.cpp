@@ -58,24 +58,21 @@ const LocaleUnits c_localeUnits[] = {
 std::optional<CPresentationTable::Limits> CPresentationTable::MeasLimits(std::int32_t param, std::int32_t unit)
 {
     for (const MeasRow& row : c_measRows)
-        if (row.param == param && row.unit == unit)
-            return row.limits;
+        if (row.param == param && row.unit == unit) return row.limits;
     return std::nullopt;
 }
 
 std::optional<CPresentationTable::Limits> CPresentationTable::ItemLimits(std::int32_t item)
 {
     for (const ItemRow& row : c_itemRows)
-        if (row.item == item)
-            return row.limits;
+        if (row.item == item) return row.limits;
     return std::nullopt;
 }
 
 std::optional<_E_UNIT_OF_MEAS> CPresentationTable::DefaultDisplayUnit(std::uint32_t locale, std::int32_t param)
 {
     for (const LocaleUnits& entry : c_localeUnits) {
-        if (std::find(entry.locales.begin(), entry.locales.end(), locale) == entry.locales.end())
-            continue;
+        if (std::find(entry.locales.begin(), entry.locales.end(), locale) == entry.locales.end()) continue;
         switch (param) {
         case PARAM_BG: return entry.bg;
         case PARAM_KETONES: return UNIT_NONE;
@@ -101,8 +98,7 @@ bool CPresentationTable::IsDisplayUnitOf(std::int32_t param, std::int32_t unit)
 std::optional<std::uint32_t> CPresentationTable::KetoneLevelTextId(double value)
 {
     const double level = std::trunc(value);
-    if (!(level >= 0 && level <= 5))
-        return std::nullopt;
+    if (!(level >= 0 && level <= 5)) return std::nullopt;
     return 291 + static_cast<std::uint32_t>(level);
 }
 

@@ -16,12 +16,11 @@ const CReportValidation::Criteria CReportValidation::c_criteria{
 HRESULT CReportValidation::Validate(const Report& report, Validation& valid)
 {
     const Criteria& c = c_criteria;
-    valid = {ValidateNumber(report.group, c.intGroup),        ValidateNumber(report.sequence, c.intSequence),
-             ValidateText(report.rptGuid, c.txtRptGUID),      ValidateText(report.name, c.txtName),
-             ValidateText(report.version, c.txtVersion),      ValidateText(report.settings, c.txtSettings)};
+    valid = {ValidateNumber(report.group, c.intGroup),   ValidateNumber(report.sequence, c.intSequence),
+             ValidateText(report.rptGuid, c.txtRptGUID), ValidateText(report.name, c.txtName),
+             ValidateText(report.version, c.txtVersion), ValidateText(report.settings, c.txtSettings)};
     for (_E_VALIDATION v : {valid.group, valid.sequence, valid.rptGuid, valid.name, valid.version, valid.settings})
-        if (v != DATA_VALID)
-            return E_ODT_VALIDATION_ERR;
+        if (v != DATA_VALID) return E_ODT_VALIDATION_ERR;
     return S_OK;
 }
 

@@ -52,8 +52,12 @@ struct ReportRow {
 CReportValidation::Report ToValidate(const _S_REPORT_INFO& record)
 {
     using platform::com::BstrToUtf8;
-    return {record.eGroup,          record.nSequence,          BstrToUtf8(record.pszRptGUID),
-            BstrToUtf8(record.pszName), BstrToUtf8(record.pszVersion), BstrToUtf8(record.pszSettings)};
+    return {record.eGroup,
+            record.nSequence,
+            BstrToUtf8(record.pszRptGUID),
+            BstrToUtf8(record.pszName),
+            BstrToUtf8(record.pszVersion),
+            BstrToUtf8(record.pszSettings)};
 }
 
 HRESULT Validate(const _S_REPORT_INFO& record, _S_REPORT_INFO_VALIDATION& out)
@@ -76,8 +80,7 @@ HRESULT GetNextSequence(std::int16_t& next)
             highest = set->value(1).toInt32();
         }
         // The sequence is a 16-bit number: past its end there is none to give.
-        if (highest >= std::numeric_limits<std::int16_t>::max())
-            return E_ODT_INVALID_ARG;
+        if (highest >= std::numeric_limits<std::int16_t>::max()) return E_ODT_INVALID_ARG;
         next = static_cast<std::int16_t>(highest + 1);
         return S_OK;
     });
@@ -85,15 +88,15 @@ HRESULT GetNextSequence(std::int16_t& next)
 
 // Opens the row of a report and runs `work(set, row)` on it (the row bound);
 // E_ODT_RECORD_NOT_FOUND when there is none.
-template <class Work> HRESULT WithReport(std::int16_t sequence, bool writable, const char* context, Work&& work)
+template <class Work>
+HRESULT WithReport(std::int16_t sequence, bool writable, const char* context, Work&& work)
 {
     return TableWork(context, [&] {
         OpenSet set(CSystemQueries::Report(sequence), writable);
         ReportRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        if (set.Empty())
-            return E_ODT_RECORD_NOT_FOUND;
+        if (set.Empty()) return E_ODT_RECORD_NOT_FOUND;
         return work(*set, row, binding);
     });
 }
@@ -102,15 +105,13 @@ template <class Work> HRESULT WithReport(std::int16_t sequence, bool writable, c
 
 HRESULT CReports::ValidateReportInfo(_S_REPORT_INFO* pInfo, _S_REPORT_INFO_VALIDATION* pValid)
 {
-    if (!pInfo || !pValid)
-        return E_POINTER;
+    if (!pInfo || !pValid) return E_POINTER;
     return MethodShell("CReports::ValidateReportInfo()", [&] { return Validate(*pInfo, *pValid); });
 }
 
 HRESULT CReports::GetValidationCriteria(_S_REPORT_INFO_CRITERIA* pValidCrit)
 {
-    if (!pValidCrit)
-        return E_POINTER;
+    if (!pValidCrit) return E_POINTER;
     const CReportValidation::Criteria& c = CReportValidation::c_criteria;
     *pValidCrit = {ToDescr(c.intGroup), ToDescr(c.intSequence), ToDescr(c.txtRptGUID),
                    ToDescr(c.txtName),  ToDescr(c.txtVersion),  ToDescr(c.txtSettings)};
@@ -119,19 +120,15 @@ HRESULT CReports::GetValidationCriteria(_S_REPORT_INFO_CRITERIA* pValidCrit)
 
 HRESULT CReports::AddReport(_S_REPORT_INFO* pInfo)
 {
-    if (!pInfo)
-        return E_POINTER;
+    if (!pInfo) return E_POINTER;
     return MethodShell("CReports::AddReport()", [&] {
         _S_REPORT_INFO_VALIDATION valid;
         HRESULT hr = Validate(*pInfo, valid);
-        if (FAILED(hr))
-            return hr;
-        if (SysStringLen(pInfo->pszRptGUID) == 0)
-            return E_ODT_VALIDATION_ERR;
+        if (FAILED(hr)) return hr;
+        if (SysStringLen(pInfo->pszRptGUID) == 0) return E_ODT_VALIDATION_ERR;
         std::int16_t sequence = 0;
         hr = GetNextSequence(sequence);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         pInfo->nSequence = sequence;
         return TableWork("Error adding new record in CReports::AddReport()", [&] {
             OpenSet set(CSystemQueries::Reports(), true);
@@ -147,26 +144,24 @@ HRESULT CReports::AddReport(_S_REPORT_INFO* pInfo)
 
 HRESULT CReports::PutReportInfo(_S_REPORT_INFO* pInfo)
 {
-    if (!pInfo)
-        return E_POINTER;
+    if (!pInfo) return E_POINTER;
     return MethodShell("CReports::PutReportInfo()", [&] {
         _S_REPORT_INFO_VALIDATION valid;
         HRESULT hr = Validate(*pInfo, valid);
-        if (FAILED(hr))
-            return hr;
-        return WithReport(pInfo->nSequence, true, "Error updating record in CReports::PutReportInfo()",
-                          [&](platform::db::Recordset& set, ReportRow& row, const platform::db::RecordBinding& binding) {
-                              row.From(*pInfo);
-                              set.update(binding);
-                              return S_OK;
-                          });
+        if (FAILED(hr)) return hr;
+        return WithReport(
+            pInfo->nSequence, true, "Error updating record in CReports::PutReportInfo()",
+            [&](platform::db::Recordset& set, ReportRow& row, const platform::db::RecordBinding& binding) {
+                row.From(*pInfo);
+                set.update(binding);
+                return S_OK;
+            });
     });
 }
 
 HRESULT CReports::GetReportInfo(_S_REPORT_INFO* pInfo)
 {
-    if (!pInfo)
-        return E_POINTER;
+    if (!pInfo) return E_POINTER;
     return MethodShell("CReports::GetReportInfo()", [&] {
         ReportRow stored;
         HRESULT hr = WithReport(pInfo->nSequence, false, "Error retrieving record in CReports::GetReportInfo()",
@@ -174,11 +169,10 @@ HRESULT CReports::GetReportInfo(_S_REPORT_INFO* pInfo)
                                     stored = row;
                                     return S_OK;
                                 });
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         // The caller's record changes only when every text could be made.
-        _S_REPORT_INFO filled{static_cast<_E_REPORT_GROUP>(stored.group), stored.sequence, nullptr, nullptr, nullptr,
-                              nullptr};
+        _S_REPORT_INFO filled{
+            static_cast<_E_REPORT_GROUP>(stored.group), stored.sequence, nullptr, nullptr, nullptr, nullptr};
         try {
             filled.pszRptGUID = NewBstr(stored.rptGuid);
             filled.pszName = NewBstr(stored.name);
@@ -207,18 +201,17 @@ HRESULT CReports::GetSettings(std::int16_t nSequence, BSTR* ppszSettings)
 
 HRESULT CReports::PutSettings(std::int16_t nSequence, BSTR pszSettings)
 {
-    if (nSequence < 0)
-        return E_ODT_INVALID_ARG;
-    if (validation::CharacterCount(pszSettings) > c_maxSettingsChars)
-        return E_ODT_VALIDATION_ERR;
+    if (nSequence < 0) return E_ODT_INVALID_ARG;
+    if (validation::CharacterCount(pszSettings) > c_maxSettingsChars) return E_ODT_VALIDATION_ERR;
     return MethodShell("CReports::PutSettings()", [&] {
         const std::string settings = platform::com::BstrToUtf8(pszSettings);
-        return WithReport(nSequence, true, "Error updating record in CReports::PutSettings()",
-                          [&](platform::db::Recordset& set, ReportRow& row, const platform::db::RecordBinding& binding) {
-                              row.settings = settings;
-                              set.update(binding);
-                              return S_OK;
-                          });
+        return WithReport(
+            nSequence, true, "Error updating record in CReports::PutSettings()",
+            [&](platform::db::Recordset& set, ReportRow& row, const platform::db::RecordBinding& binding) {
+                row.settings = settings;
+                set.update(binding);
+                return S_OK;
+            });
     });
 }
 
@@ -245,9 +238,9 @@ HRESULT CReports::DeleteAllReportsForGroup(_E_REPORT_GROUP eGroup)
 {
     return AreaWork("CReports::DeleteAllReportsForGroup()",
                     "Error deleting records in CReports::DeleteAllReportsForGroup()", [&] {
-        RunStatement(CSystemQueries::DeleteReportsOfGroup(eGroup));
-        return S_OK;
-    });
+                        RunStatement(CSystemQueries::DeleteReportsOfGroup(eGroup));
+                        return S_OK;
+                    });
 }
 
 } // namespace OrviaData

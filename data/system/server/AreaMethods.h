@@ -15,7 +15,8 @@ namespace OrviaData {
 // Runs `work` so that a database failure is logged with `context` and
 // answered with E_ODT_DATABASE_ERR, and anything else thrown is kept inside
 // as the module's method shell keeps it ("In <where>").
-template <class Work> HRESULT AreaWork(const char* where, const char* context, Work&& work)
+template <class Work>
+HRESULT AreaWork(const char* where, const char* context, Work&& work)
 {
     return MethodShell(where, [&] { return TableWork(context, work); });
 }
@@ -29,8 +30,7 @@ template <class Row, class T, class Fill>
 HRESULT ReadAllOut(const Statement& statement, const char* where, const char* context, T** out, std::int16_t* count,
                    Fill fill)
 {
-    if (!out || !count)
-        return E_POINTER;
+    if (!out || !count) return E_POINTER;
     *out = nullptr;
     *count = 0;
     return MethodShell(where, [&] {
@@ -38,14 +38,13 @@ HRESULT ReadAllOut(const Statement& statement, const char* where, const char* co
         const HRESULT hr = TableWork(context, [&] {
             rows = ReadRows<Row>(statement);
             if (rows.size() > OutArray<T>::c_maxCount)
-                throw platform::db::DbError(platform::db::kErrDataConversion, "More rows than a list can count", "ReadAllOut");
+                throw platform::db::DbError(platform::db::kErrDataConversion, "More rows than a list can count",
+                                            "ReadAllOut");
             return S_OK;
         });
-        if (FAILED(hr) || rows.empty())
-            return hr;
+        if (FAILED(hr) || rows.empty()) return hr;
         OutArray<T> array(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            fill(rows[i], array[i]);
+        for (std::size_t i = 0; i < rows.size(); ++i) fill(rows[i], array[i]);
         array.Release(out, count);
         return S_OK;
     });

@@ -24,8 +24,7 @@ HRESULT CoBackupRestore::UpdateRegistry(bool registering)
 
 CoBackupRestore::CoBackupRestore()
     : locale_({nullptr, "Resources exception error in CoBackupRestore::SetLocale()", S_OK})
-{
-}
+{}
 
 HRESULT CoBackupRestore::SetLocale(std::uint32_t locale)
 {
@@ -34,8 +33,7 @@ HRESULT CoBackupRestore::SetLocale(std::uint32_t locale)
 
 HRESULT CoBackupRestore::Initialize(_S_DB_RESTORE_APP_INFO* pAppInfo)
 {
-    if (!pAppInfo)
-        return E_POINTER;
+    if (!pAppInfo) return E_POINTER;
     CDatabaseRestore::SetAppInfo(*pAppInfo);
     return S_OK;
 }
@@ -70,18 +68,15 @@ HRESULT CoBackupRestore::GetRestoreFilterFileInfo(BSTR* pszFileExt, BSTR* pszFil
 HRESULT CoBackupRestore::FilterFileInfo(std::uint32_t extensionId, std::uint32_t descriptionId, BSTR* extension,
                                         BSTR* description)
 {
-    if (!extension || !description)
-        return E_POINTER;
+    if (!extension || !description) return E_POINTER;
     // Without a language the texts are missing.
     const TextLookup texts = locale_.Texts();
     for (auto [id, out] : {std::pair{extensionId, extension}, std::pair{descriptionId, description}}) {
         *out = nullptr;
         const std::optional<std::string> text = LoadText(texts, id, c_textChars);
-        if (!text || text->empty())
-            return E_UNEXPECTED;
+        if (!text || text->empty()) return E_UNEXPECTED;
         *out = platform::com::AllocBstr(*text);
-        if (!*out)
-            return E_OUTOFMEMORY;
+        if (!*out) return E_OUTOFMEMORY;
     }
     return S_OK;
 }

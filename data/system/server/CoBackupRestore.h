@@ -39,8 +39,7 @@ public:
 
 private:
     // The extension and description texts of the file dialogs.
-    HRESULT FilterFileInfo(std::uint32_t extensionId, std::uint32_t descriptionId, BSTR* extension,
-                           BSTR* description);
+    HRESULT FilterFileInfo(std::uint32_t extensionId, std::uint32_t descriptionId, BSTR* extension, BSTR* description);
 
     CClassLocale locale_;
     CDatabaseRestore restore_;

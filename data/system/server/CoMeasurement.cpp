@@ -55,8 +55,7 @@ void FillCarbRecord(const CMeasurement::CarbInfo& info, _S_CARB_INFO& record)
 std::vector<CCommonMeas::Row> RowsOf(const _S_MEAS_CATEGORY_UNIT* units, std::int16_t n)
 {
     std::vector<CCommonMeas::Row> rows;
-    for (std::int16_t i = 0; i < n; ++i)
-        rows.push_back({units[i].eMeasCategory, units[i].eUnit});
+    for (std::int16_t i = 0; i < n; ++i) rows.push_back({units[i].eMeasCategory, units[i].eUnit});
     return rows;
 }
 
@@ -79,8 +78,7 @@ CoMeasurement::~CoMeasurement()
 {
     // The last measurement object frees the language and its bundle; the
     // display-unit cache stays.
-    if (--LiveObjects() == 0)
-        ClassLocale().Reset(true);
+    if (--LiveObjects() == 0) ClassLocale().Reset(true);
 }
 
 // A measurement object needs the database from the start: without the
@@ -105,15 +103,13 @@ HRESULT CoMeasurement::SetLocale(std::uint32_t locale)
 
 HRESULT CoMeasurement::GetAllMeasCategories(_S_MEAS_CATEGORY** ppMeasCategories, std::int16_t* pNumCat)
 {
-    if (!ppMeasCategories || !pNumCat)
-        return E_POINTER;
+    if (!ppMeasCategories || !pNumCat) return E_POINTER;
     *ppMeasCategories = nullptr;
     *pNumCat = 0;
     return MethodShell("CMeasurement::GetAllMeasCategories()", [&] {
         std::vector<std::pair<_E_MEAS_PARAM, std::string>> categories;
         HRESULT hr = Measurement().GetAllMeasCategories(categories);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         OutArray<_S_MEAS_CATEGORY> out(categories.size());
         for (std::size_t i = 0; i < categories.size(); ++i) {
             out[i].eMeasCategory = categories[i].first;
@@ -138,8 +134,7 @@ HRESULT CoMeasurement::GetMeasName(_E_MEAS_PARAM eMeas, BSTR* ppszMeasName)
 
 HRESULT CoMeasurement::GetStandardUnit(_E_MEAS_PARAM eMeasParam, _E_UNIT_OF_MEAS* peStdUnit)
 {
-    if (!peStdUnit)
-        return E_POINTER;
+    if (!peStdUnit) return E_POINTER;
     return CUnitCatalogue::GetStandardUnit(eMeasParam, *peStdUnit);
 }
 
@@ -149,8 +144,7 @@ HRESULT CoMeasurement::UnitText(_E_UNIT_OF_MEAS eUnit, bool abbreviation, BSTR* 
     return TextMethod(out, where, [&](std::string& text) {
         const CMeasurement measurement = Measurement();
         HRESULT hr = abbreviation ? measurement.GetUnitAbbr(eUnit, text) : measurement.GetUnitName(eUnit, text);
-        if (hr == E_ODT_LOAD_STRING_ERR)
-            WriteLogLine(HexCode(S_OK), std::string("LoadString exception in ") + where);
+        if (hr == E_ODT_LOAD_STRING_ERR) WriteLogLine(HexCode(S_OK), std::string("LoadString exception in ") + where);
         return hr;
     });
 }
@@ -160,18 +154,15 @@ HRESULT CoMeasurement::GetUnitAbbr(_E_UNIT_OF_MEAS eUnit, BSTR* ppszAbbr) { retu
 
 HRESULT CoMeasurement::GetAllCarbsInfo(_S_CARB_INFO** ppCarbs, std::int16_t* pNumCarbs)
 {
-    if (!ppCarbs || !pNumCarbs)
-        return E_POINTER;
+    if (!ppCarbs || !pNumCarbs) return E_POINTER;
     *ppCarbs = nullptr;
     *pNumCarbs = 0;
     return MethodShell("CMeasurement::GetAllCarbsInfo()", [&] {
         std::vector<CMeasurement::CarbInfo> carbs;
         HRESULT hr = Measurement().GetAllCarbsInfo(carbs);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         OutArray<_S_CARB_INFO> out(carbs.size());
-        for (std::size_t i = 0; i < carbs.size(); ++i)
-            FillCarbRecord(carbs[i], out[i]);
+        for (std::size_t i = 0; i < carbs.size(); ++i) FillCarbRecord(carbs[i], out[i]);
         out.Release(ppCarbs, pNumCarbs);
         return S_OK;
     });
@@ -179,8 +170,7 @@ HRESULT CoMeasurement::GetAllCarbsInfo(_S_CARB_INFO** ppCarbs, std::int16_t* pNu
 
 HRESULT CoMeasurement::GetCarbInfo(_S_CARB_INFO* pCarb)
 {
-    if (!pCarb)
-        return E_POINTER;
+    if (!pCarb) return E_POINTER;
     if (!CUnitCatalogue::IsBuiltInCarbUnit(pCarb->eUnit) && !CUnitCatalogue::IsCustomUnit(pCarb->eUnit))
         return E_ODT_INVALID_ARG;
     pCarb->pszName = nullptr;
@@ -188,29 +178,25 @@ HRESULT CoMeasurement::GetCarbInfo(_S_CARB_INFO* pCarb)
     return MethodShell("CMeasurement::GetCarbInfo()", [&] {
         CMeasurement::CarbInfo info;
         HRESULT hr = Measurement().GetCarbInfo(pCarb->eUnit, info);
-        if (SUCCEEDED(hr))
-            FillCarbRecord(info, *pCarb);
+        if (SUCCEEDED(hr)) FillCarbRecord(info, *pCarb);
         return hr;
     });
 }
 
 HRESULT CoMeasurement::AddCustomCarb(_S_CARB_INFO* pCustomCarb)
 {
-    if (!pCustomCarb)
-        return E_POINTER;
+    if (!pCustomCarb) return E_POINTER;
     return MethodShell("CMeasurement::AddCustomCarb()", [&] {
         CMeasurement::CarbInfo info = CarbInfoOf(*pCustomCarb);
         HRESULT hr = Measurement().AddCustomCarb(info);
-        if (SUCCEEDED(hr))
-            pCustomCarb->eUnit = info.unit;
+        if (SUCCEEDED(hr)) pCustomCarb->eUnit = info.unit;
         return hr;
     });
 }
 
 HRESULT CoMeasurement::UpdateCustomCarb(_S_CARB_INFO* pCustomCarb)
 {
-    if (!pCustomCarb)
-        return E_POINTER;
+    if (!pCustomCarb) return E_POINTER;
     return MethodShell("CMeasurement::UpdateCustomCarb()",
                        [&] { return Measurement().UpdateCustomCarb(CarbInfoOf(*pCustomCarb)); });
 }
@@ -222,8 +208,7 @@ HRESULT CoMeasurement::DeleteCustomCarb(_E_UNIT_OF_MEAS eUnit)
 
 HRESULT CoMeasurement::ValidateCustomCarb(_S_CARB_INFO* pCustomCarb, _S_CUSTOM_CARB_VALIDATION* pValid)
 {
-    if (!pCustomCarb || !pValid)
-        return E_POINTER;
+    if (!pCustomCarb || !pValid) return E_POINTER;
     return MethodShell("CMeasurement::ValidateCustomCarb()", [&] {
         CMeasurement::CarbValidation valid{};
         HRESULT hr = Measurement().ValidateCustomCarb(CarbInfoOf(*pCustomCarb), valid);
@@ -234,8 +219,7 @@ HRESULT CoMeasurement::ValidateCustomCarb(_S_CARB_INFO* pCustomCarb, _S_CUSTOM_C
 
 HRESULT CoMeasurement::GetCarbValidationCriteria(_S_CARB_INFO_CRITERIA* pValidCrit)
 {
-    if (!pValidCrit)
-        return E_POINTER;
+    if (!pValidCrit) return E_POINTER;
     const auto& c = CMeasurement::c_carbCriteria;
     *pValidCrit = {ToDescr(c.intUnit), ToDescr(c.intCarbConv), ToDescr(c.txtName), ToDescr(c.txtAbbr),
                    ToDescr(c.fpConvFactor)};
@@ -246,58 +230,48 @@ HRESULT CoMeasurement::GetCarbValidationCriteria(_S_CARB_INFO_CRITERIA* pValidCr
 
 HRESULT CoMeasurement::GetDisplayUnit(_E_MEAS_PARAM eMeasParam, _E_UNIT_OF_MEAS* peDisplayUnit)
 {
-    if (!peDisplayUnit)
-        return E_POINTER;
+    if (!peDisplayUnit) return E_POINTER;
     return MethodShell("CCommonMeas::GetDisplayUnit()", [&] { return DisplayUnitOf(eMeasParam, *peDisplayUnit); });
 }
 
 HRESULT CoMeasurement::GetDisplayUnits(_S_MEAS_CATEGORY_UNIT* pMeasUnits, std::int16_t nNumMeas)
 {
-    if (!pMeasUnits)
-        return E_POINTER;
-    if (nNumMeas < 0)
-        return S_OK;
+    if (!pMeasUnits) return E_POINTER;
+    if (nNumMeas < 0) return S_OK;
     return MethodShell("CCommonMeas::GetDisplayUnits()", [&] {
         std::vector<CCommonMeas::Row> rows = RowsOf(pMeasUnits, nNumMeas);
         HRESULT hr = CCommonMeas::GetDisplayUnits(ClassLocale().Locale(), SystemDatabase::DisplayUnits(), rows);
         // Units found before a failure are handed out as well.
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            pMeasUnits[i].eUnit = static_cast<_E_UNIT_OF_MEAS>(rows[i].unit);
+        for (std::size_t i = 0; i < rows.size(); ++i) pMeasUnits[i].eUnit = static_cast<_E_UNIT_OF_MEAS>(rows[i].unit);
         return hr;
     });
 }
 
 HRESULT CoMeasurement::PutDisplayUnits(_S_MEAS_CATEGORY_UNIT* pMeasUnits, std::int16_t nNumMeas)
 {
-    if (!pMeasUnits)
-        return E_POINTER;
-    if (nNumMeas <= 0)
-        return E_ODT_INVALID_ARG;
+    if (!pMeasUnits) return E_POINTER;
+    if (nNumMeas <= 0) return E_ODT_INVALID_ARG;
     return MethodShell("CCommonMeas::PutDisplayUnits()", [&] {
         return CCommonMeas::PutDisplayUnits(SystemDatabase::DisplayUnits(), RowsOf(pMeasUnits, nNumMeas));
     });
 }
 
-HRESULT CoMeasurement::ValidateDisplayUnits(_S_MEAS_CATEGORY_UNIT* pMeasUnits,
-                                            _S_MEAS_CATEGORY_UNIT_VALIDATION* pValid, std::int16_t nNumMeas)
+HRESULT CoMeasurement::ValidateDisplayUnits(_S_MEAS_CATEGORY_UNIT* pMeasUnits, _S_MEAS_CATEGORY_UNIT_VALIDATION* pValid,
+                                            std::int16_t nNumMeas)
 {
-    if (!pMeasUnits || !pValid)
-        return E_POINTER;
-    if (nNumMeas < 1)
-        return E_ODT_INVALID_ARG;
+    if (!pMeasUnits || !pValid) return E_POINTER;
+    if (nNumMeas < 1) return E_ODT_INVALID_ARG;
     return MethodShell("CCommonMeas::ValidateDisplayUnits()", [&] {
         std::vector<CCommonMeas::Validation> valid(static_cast<std::size_t>(nNumMeas));
         HRESULT hr = CCommonMeas::ValidateDisplayUnits(RowsOf(pMeasUnits, nNumMeas), valid);
-        for (std::size_t i = 0; i < valid.size(); ++i)
-            pValid[i] = {valid[i].category, valid[i].unit};
+        for (std::size_t i = 0; i < valid.size(); ++i) pValid[i] = {valid[i].category, valid[i].unit};
         return hr;
     });
 }
 
 HRESULT CoMeasurement::GetMeasUnitValidationCriteria(_S_MEAS_CATEGORY_UNIT_CRITERIA* pValidCrit)
 {
-    if (!pValidCrit)
-        return E_POINTER;
+    if (!pValidCrit) return E_POINTER;
     *pValidCrit = {ToDescr(CCommonMeas::c_unitCriteria.intMeasCategory), ToDescr(CCommonMeas::c_unitCriteria.intUnit)};
     return S_OK;
 }
@@ -307,17 +281,14 @@ HRESULT CoMeasurement::GetMeasUnitValidationCriteria(_S_MEAS_CATEGORY_UNIT_CRITE
 HRESULT CoMeasurement::Convert(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue,
                                _E_UNIT_OF_MEAS eToUnit, double* pdToValue)
 {
-    if (!pdToValue)
-        return E_POINTER;
+    if (!pdToValue) return E_POINTER;
     return MethodShell("CMeasurement::Convert()",
                        [&] { return Measurement().Convert(eParam, eFromUnit, dFromValue, eToUnit, *pdToValue); });
 }
 
-HRESULT CoMeasurement::FromStandard(_E_MEAS_PARAM eParam, double dStdvalue, _E_UNIT_OF_MEAS eToUnit,
-                                    double* pdToValue)
+HRESULT CoMeasurement::FromStandard(_E_MEAS_PARAM eParam, double dStdvalue, _E_UNIT_OF_MEAS eToUnit, double* pdToValue)
 {
-    if (!pdToValue)
-        return E_POINTER;
+    if (!pdToValue) return E_POINTER;
     return MethodShell("CMeasurement::FromStandard()",
                        [&] { return Measurement().FromStandard(eParam, dStdvalue, eToUnit, *pdToValue); });
 }
@@ -325,8 +296,7 @@ HRESULT CoMeasurement::FromStandard(_E_MEAS_PARAM eParam, double dStdvalue, _E_U
 HRESULT CoMeasurement::ToStandard(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue,
                                   double* pdStdValue)
 {
-    if (!pdStdValue)
-        return E_POINTER;
+    if (!pdStdValue) return E_POINTER;
     return MethodShell("CMeasurement::ToStandard()",
                        [&] { return Measurement().ToStandard(eParam, eFromUnit, dFromValue, *pdStdValue); });
 }
@@ -335,8 +305,7 @@ HRESULT CoMeasurement::ToStandard(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUni
 
 HRESULT CoMeasurement::GetMeasDisplayParameters(_E_MEAS_PARAM eMeasParam, _S_MEAS_DISPLAY_PARAM* pDisplayParams)
 {
-    if (!pDisplayParams)
-        return E_POINTER;
+    if (!pDisplayParams) return E_POINTER;
     return MethodShell("CPresentation::GetMeasDisplayParameters()", [&] {
         CPresentation::MeasDisplayParam params{};
         HRESULT hr = presentation_.GetMeasDisplayParameters(eMeasParam, params);
@@ -370,18 +339,15 @@ HRESULT CoMeasurement::GetCSVMeasDisplayText(_E_MEAS_PARAM eMeasParam, double dV
 
 HRESULT CoMeasurement::GetItemDisplayParameters(_S_ITEM_DISPLAY_PARAM* pDisplayParams)
 {
-    if (!pDisplayParams)
-        return E_POINTER;
+    if (!pDisplayParams) return E_POINTER;
     CPresentationTable::Limits limits{};
     HRESULT hr = presentation_.GetItemDisplayParameters(pDisplayParams->eItem, limits);
     if (SUCCEEDED(hr))
-        *pDisplayParams = {pDisplayParams->eItem, limits.maxLimit, limits.minLimit, limits.precision,
-                           limits.increment};
+        *pDisplayParams = {pDisplayParams->eItem, limits.maxLimit, limits.minLimit, limits.precision, limits.increment};
     return hr;
 }
 
-HRESULT CoMeasurement::ItemDisplayText(_E_DISPLAY_ITEM eItem, double dValue, const std::string& separator,
-                                       BSTR* ppText)
+HRESULT CoMeasurement::ItemDisplayText(_E_DISPLAY_ITEM eItem, double dValue, const std::string& separator, BSTR* ppText)
 {
     return TextMethod(ppText, "CPresentation::GetItemDisplayText()", [&](std::string& text) {
         return presentation_.GetItemDisplayText(eItem, dValue, separator, text);
@@ -407,8 +373,7 @@ HRESULT CoMeasurement::GetNumberAsDisplayText(double dValue, std::int16_t nPreci
 
 HRESULT CoMeasurement::GetValueFromText(BSTR pText, double* pdValue)
 {
-    if (!pdValue)
-        return E_POINTER;
+    if (!pdValue) return E_POINTER;
     return MethodShell("CPresentation::GetValueFromText()", [&] {
         return CNumberText::Parse(platform::com::BstrToUtf8(pText), UserDecimalSeparator(), *pdValue);
     });

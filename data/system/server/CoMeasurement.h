@@ -57,8 +57,7 @@ public:
     HRESULT Convert(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue, _E_UNIT_OF_MEAS eToUnit,
                     double* pdToValue) override;
     HRESULT FromStandard(_E_MEAS_PARAM eParam, double dStdvalue, _E_UNIT_OF_MEAS eToUnit, double* pdToValue) override;
-    HRESULT ToStandard(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue,
-                       double* pdStdValue) override;
+    HRESULT ToStandard(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue, double* pdStdValue) override;
     // IPresentation
     HRESULT GetMeasDisplayParameters(_E_MEAS_PARAM eMeasParam, _S_MEAS_DISPLAY_PARAM* pDisplayParams) override;
     HRESULT GetMeasDisplayText(_E_MEAS_PARAM eMeasParam, double dValue, std::int32_t bValueIsStdUnit,

@@ -48,21 +48,17 @@ HRESULT PutTwoTexts(const std::string& first, const std::string& second, BSTR* o
 // texts: E_POINTER for a null output (both are set to null first),
 // E_ODT_LOCALE_NOT_SET before a language is set; on any failure both outputs
 // stay null.
-template <class Load> HRESULT NameAndAbbr(BSTR* ppName, BSTR* ppAbbr, std::string_view where, Load&& load)
+template <class Load>
+HRESULT NameAndAbbr(BSTR* ppName, BSTR* ppAbbr, std::string_view where, Load&& load)
 {
-    if (ppName)
-        *ppName = nullptr;
-    if (ppAbbr)
-        *ppAbbr = nullptr;
-    if (!ppName || !ppAbbr)
-        return E_POINTER;
-    if (!ClassLocale().HasSatellite())
-        return E_ODT_LOCALE_NOT_SET;
+    if (ppName) *ppName = nullptr;
+    if (ppAbbr) *ppAbbr = nullptr;
+    if (!ppName || !ppAbbr) return E_POINTER;
+    if (!ClassLocale().HasSatellite()) return E_ODT_LOCALE_NOT_SET;
     return MethodShell(where, [&] {
         std::string name, abbr;
         HRESULT hr = load(ClassLocale().Texts(), name, abbr);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         hr = PutTwoTexts(name, abbr, ppName, ppAbbr);
         return FAILED(hr) ? LogOutOfMemory(where) : hr;
     });
@@ -75,12 +71,10 @@ template <class Load> HRESULT NameAndAbbr(BSTR* ppName, BSTR* ppAbbr, std::strin
 template <class T, class Fill>
 HRESULT SatelliteArray(T** out, std::int16_t* count, std::string_view where, Fill&& fill)
 {
-    if (!out || !count)
-        return E_POINTER;
+    if (!out || !count) return E_POINTER;
     *out = nullptr;
     *count = 0;
-    if (!ClassLocale().HasSatellite())
-        return E_ODT_LOCALE_NOT_SET;
+    if (!ClassLocale().HasSatellite()) return E_ODT_LOCALE_NOT_SET;
     return MethodShell(where, [&] { return fill(ClassLocale().Texts()); });
 }
 
@@ -114,11 +108,9 @@ HRESULT CoOrviaData::Initialize(std::uint32_t dwDBAccessKey)
 {
     return MethodShell("CoOrviaData::Initialize()", [&] {
         HRESULT hr = SystemDatabase::Connect(dwDBAccessKey);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         hr = CSysConfig::Initialize(SystemDatabase::SysConfig(), CSysConfig::InstallationFolder());
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         CTipTexts::BuildTipMap();
         return S_OK;
     });
@@ -126,8 +118,7 @@ HRESULT CoOrviaData::Initialize(std::uint32_t dwDBAccessKey)
 
 HRESULT CoOrviaData::GetDateTimeForRange(_E_DATE_RANGE eDateRange, DATE* pdtStart, DATE* pdtEnd)
 {
-    if (!pdtStart || !pdtEnd)
-        return E_POINTER;
+    if (!pdtStart || !pdtEnd) return E_POINTER;
     const SYSTEMTIME now = platform::sys::GetLocalTime();
     const CDateRange::LocalTime local{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
     return CDateRange::GetDateTimeForRange(eDateRange, local, *pdtStart, *pdtEnd);
@@ -146,8 +137,7 @@ HRESULT CoOrviaData::GetAllEvents(_S_EVENT** ppEvents, std::int16_t* pNumEvents)
     return SatelliteArray(ppEvents, pNumEvents, "CEvents::GetAllEvents()", [&](const TextLookup& texts) {
         std::vector<CEvents::EventName> names;
         HRESULT hr = events_.GetAllEvents(texts, names);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         OutArray<_S_EVENT> out(names.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
             out[i].eEvent = names[i].event;
@@ -161,16 +151,14 @@ HRESULT CoOrviaData::GetAllEvents(_S_EVENT** ppEvents, std::int16_t* pNumEvents)
 HRESULT CoOrviaData::GetEventName(_E_EVENT eEvent, BSTR* ppszEventName)
 {
     return TextMethod(ppszEventName, "CEvents::GetEventName()", [&](std::string& name) {
-        if (!ClassLocale().HasSatellite())
-            return E_ODT_LOCALE_NOT_SET;
+        if (!ClassLocale().HasSatellite()) return E_ODT_LOCALE_NOT_SET;
         return events_.GetEventName(ClassLocale().Texts(), eEvent, name);
     });
 }
 
 namespace {
 
-HRESULT InsulinsOut(const std::vector<CInsulins::InsulinName>& names, _S_INSULIN** ppInsulins,
-                    std::int16_t* pNumIns)
+HRESULT InsulinsOut(const std::vector<CInsulins::InsulinName>& names, _S_INSULIN** ppInsulins, std::int16_t* pNumIns)
 {
     OutArray<_S_INSULIN> out(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -183,7 +171,8 @@ HRESULT InsulinsOut(const std::vector<CInsulins::InsulinName>& names, _S_INSULIN
 }
 
 // An insulin list of the satellite texts: `load(texts, names)` picks the insulins.
-template <class Load> HRESULT InsulinList(_S_INSULIN** ppInsulins, std::int16_t* pNumIns, Load&& load)
+template <class Load>
+HRESULT InsulinList(_S_INSULIN** ppInsulins, std::int16_t* pNumIns, Load&& load)
 {
     return SatelliteArray(ppInsulins, pNumIns, "CInsulins::GetAllInsulins()", [&](const TextLookup& texts) {
         std::vector<CInsulins::InsulinName> names;
@@ -224,8 +213,7 @@ HRESULT CoOrviaData::IsTesseraSupportedInsulin(_E_INSULIN eInsulin)
 
 HRESULT CoOrviaData::ConvertOldInsulin(_E_INSULIN* eInsulin)
 {
-    if (!eInsulin)
-        return E_POINTER;
+    if (!eInsulin) return E_POINTER;
     std::int32_t value = *eInsulin;
     HRESULT hr = insulins_.ConvertOldInsulin(value);
     *eInsulin = static_cast<_E_INSULIN>(value);
@@ -254,8 +242,7 @@ HRESULT PutFolder(CSysConfig::Folder folder, BSTR value)
 
 HRESULT ValidateFolder(BSTR value, _E_VALIDATION* pValid)
 {
-    if (!pValid)
-        return E_POINTER;
+    if (!pValid) return E_POINTER;
     return MethodShell("CSysConfig::ValidateFolder()", [&] {
         *pValid = CSysConfig::ValidateFolder(platform::com::BstrToUtf8(value));
         return *pValid == DATA_VALID ? S_OK : E_FAIL;
@@ -264,8 +251,7 @@ HRESULT ValidateFolder(BSTR value, _E_VALIDATION* pValid)
 
 HRESULT FolderCriteria(_S_TEXT_DESCR* pValidCrit)
 {
-    if (!pValidCrit)
-        return E_POINTER;
+    if (!pValidCrit) return E_POINTER;
     *pValidCrit = ToDescr(CSysConfig::c_folderCriteria);
     return S_OK;
 }
@@ -289,8 +275,7 @@ HRESULT CoOrviaData::GetImportDirectory(BSTR* ppszImportDir)
 
 HRESULT CoOrviaData::GetMeterSerialPort(std::int16_t* pPort)
 {
-    if (!pPort)
-        return E_POINTER;
+    if (!pPort) return E_POINTER;
     *pPort = CSysConfig::GetMeterSerialPort();
     return S_OK;
 }
@@ -302,9 +287,18 @@ HRESULT CoOrviaData::GetSchemaVersion(BSTR* ppszSchemaVer)
     });
 }
 
-HRESULT CoOrviaData::PutBackupDirectory(BSTR pszBackupDir) { return PutFolder(CSysConfig::Folder::Backup, pszBackupDir); }
-HRESULT CoOrviaData::PutExportDirectory(BSTR pszExportDir) { return PutFolder(CSysConfig::Folder::Export, pszExportDir); }
-HRESULT CoOrviaData::PutImportDirectory(BSTR pszImportDir) { return PutFolder(CSysConfig::Folder::Import, pszImportDir); }
+HRESULT CoOrviaData::PutBackupDirectory(BSTR pszBackupDir)
+{
+    return PutFolder(CSysConfig::Folder::Backup, pszBackupDir);
+}
+HRESULT CoOrviaData::PutExportDirectory(BSTR pszExportDir)
+{
+    return PutFolder(CSysConfig::Folder::Export, pszExportDir);
+}
+HRESULT CoOrviaData::PutImportDirectory(BSTR pszImportDir)
+{
+    return PutFolder(CSysConfig::Folder::Import, pszImportDir);
+}
 
 HRESULT CoOrviaData::PutMeterSerialPort(std::int16_t nPort)
 {
@@ -331,20 +325,27 @@ HRESULT CoOrviaData::ValidateImportDirectory(BSTR pszImportDir, _E_VALIDATION* p
 
 HRESULT CoOrviaData::ValidateMeterSerialPort(std::int16_t nPort, _E_VALIDATION* pValid)
 {
-    if (!pValid)
-        return E_POINTER;
+    if (!pValid) return E_POINTER;
     *pValid = CSysConfig::ValidateMeterSerialPort(nPort);
     return *pValid == DATA_VALID ? S_OK : E_FAIL;
 }
 
-HRESULT CoOrviaData::GetBackupDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit) { return FolderCriteria(pValidCrit); }
-HRESULT CoOrviaData::GetExportDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit) { return FolderCriteria(pValidCrit); }
-HRESULT CoOrviaData::GetImportDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit) { return FolderCriteria(pValidCrit); }
+HRESULT CoOrviaData::GetBackupDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit)
+{
+    return FolderCriteria(pValidCrit);
+}
+HRESULT CoOrviaData::GetExportDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit)
+{
+    return FolderCriteria(pValidCrit);
+}
+HRESULT CoOrviaData::GetImportDirectoryValidationCriteria(_S_TEXT_DESCR* pValidCrit)
+{
+    return FolderCriteria(pValidCrit);
+}
 
 HRESULT CoOrviaData::GetMeterSerialPortValidationCriteria(_S_NUMERIC_DESCR* pValidCrit)
 {
-    if (!pValidCrit)
-        return E_POINTER;
+    if (!pValidCrit) return E_POINTER;
     *pValidCrit = ToDescr(CSysConfig::c_portCriteria);
     return S_OK;
 }
@@ -365,15 +366,13 @@ BSTR OptionalBstr(const std::optional<std::string>& text) { return text ? NewBst
 
 HRESULT CoOrviaData::GetAllTips(_S_TIP_MSG** ppTipText, std::int16_t* pNumTips)
 {
-    if (!ppTipText || !pNumTips)
-        return E_POINTER;
+    if (!ppTipText || !pNumTips) return E_POINTER;
     *ppTipText = nullptr;
     *pNumTips = 0;
     return MethodShell("CTipTexts::GetAllTips()", [&] {
         std::vector<CTipTexts::Tip> tips;
         HRESULT hr = tipTexts_.GetAllTips(ClassLocale().Texts(), SystemDatabase::CustomTips(), tips);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         OutArray<_S_TIP_MSG> out(tips.size());
         for (std::size_t i = 0; i < tips.size(); ++i) {
             out[i].nTipMsgID = tips[i].id;
@@ -387,33 +386,26 @@ HRESULT CoOrviaData::GetAllTips(_S_TIP_MSG** ppTipText, std::int16_t* pNumTips)
 
 HRESULT CoOrviaData::GetTipsText(_S_TIP_MSG* pTipText, std::int16_t nTips)
 {
-    if (!pTipText)
-        return E_POINTER;
+    if (!pTipText) return E_POINTER;
     return MethodShell("CTipTexts::GetTips()", [&] {
         std::vector<CTipTexts::Tip> tips;
         for (std::int16_t i = 0; i < nTips; ++i)
             tips.push_back({pTipText[i].nTipMsgID, pTipText[i].eTipMsg, std::nullopt});
         HRESULT hr = tipTexts_.GetTipsText(ClassLocale().Texts(), SystemDatabase::CustomTips(), tips);
-        if (hr == E_ODT_INVALID_ARG)
-            return hr;
-        for (std::size_t i = 0; i < tips.size(); ++i)
-            pTipText[i].pszText = OptionalBstr(tips[i].text);
+        if (hr == E_ODT_INVALID_ARG) return hr;
+        for (std::size_t i = 0; i < tips.size(); ++i) pTipText[i].pszText = OptionalBstr(tips[i].text);
         return hr;
     });
 }
 
-HRESULT CoOrviaData::GetTipsTranslations(_E_LOCALE eLocale1, _E_LOCALE eLocale2, _E_LOCALE eLocale3,
-                                         _E_LOCALE eLocale4, std::int16_t nNumTips,
-                                         _S_TIP_MSG_TRANSLATIONS* pTipTranslations)
+HRESULT CoOrviaData::GetTipsTranslations(_E_LOCALE eLocale1, _E_LOCALE eLocale2, _E_LOCALE eLocale3, _E_LOCALE eLocale4,
+                                         std::int16_t nNumTips, _S_TIP_MSG_TRANSLATIONS* pTipTranslations)
 {
-    if (!pTipTranslations)
-        return E_POINTER;
-    if (nNumTips < 0)
-        return E_ODT_INVALID_ARG;
+    if (!pTipTranslations) return E_POINTER;
+    if (nNumTips < 0) return E_ODT_INVALID_ARG;
     return MethodShell("CTipTexts::GetTipsTranslations()", [&] {
         std::vector<std::int32_t> ids;
-        for (std::int16_t i = 0; i < nNumTips; ++i)
-            ids.push_back(pTipTranslations[i].nTipMsgID);
+        for (std::int16_t i = 0; i < nNumTips; ++i) ids.push_back(pTipTranslations[i].nTipMsgID);
         std::vector<CTipTexts::Translation> texts;
         HRESULT hr = tipTexts_.GetTipsTranslations({eLocale1, eLocale2, eLocale3, eLocale4},
                                                    SystemDatabase::CustomTips(), ids, texts);
@@ -424,8 +416,7 @@ HRESULT CoOrviaData::GetTipsTranslations(_E_LOCALE eLocale1, _E_LOCALE eLocale2,
             BSTR* slots[] = {&pTipTranslations[i].pszLang1Text, &pTipTranslations[i].pszLang2Text,
                              &pTipTranslations[i].pszLang3Text, &pTipTranslations[i].pszLang4Text};
             for (std::size_t slot = 0; slot < 4; ++slot)
-                if (texts[i][slot])
-                    *slots[slot] = NewBstr(*texts[i][slot]);
+                if (texts[i][slot]) *slots[slot] = NewBstr(*texts[i][slot]);
         }
         return hr;
     });
@@ -433,25 +424,21 @@ HRESULT CoOrviaData::GetTipsTranslations(_E_LOCALE eLocale1, _E_LOCALE eLocale2,
 
 HRESULT CoOrviaData::AddTip(_S_TIP_MSG* pTipInfo)
 {
-    if (!pTipInfo)
-        return E_POINTER;
-    if (!pTipInfo->pszText)
-        return E_ODT_INVALID_ARG;
+    if (!pTipInfo) return E_POINTER;
+    if (!pTipInfo->pszText) return E_ODT_INVALID_ARG;
     pTipInfo->eTipMsg = TIPMSGS_CUSTOM;
     pTipInfo->nTipMsgID = 0;
     return MethodShell("CTipTexts::AddTip()", [&] {
         std::int32_t id = 0;
         HRESULT hr = tipTexts_.AddTip(SystemDatabase::CustomTips(), TextOf(pTipInfo->pszText), id);
-        if (SUCCEEDED(hr))
-            pTipInfo->nTipMsgID = id;
+        if (SUCCEEDED(hr)) pTipInfo->nTipMsgID = id;
         return hr;
     });
 }
 
 HRESULT CoOrviaData::UpdateTip(_S_TIP_MSG* pTipInfo)
 {
-    if (!pTipInfo)
-        return E_POINTER;
+    if (!pTipInfo) return E_POINTER;
     return MethodShell("CTipTexts::UpdateTip()", [&] {
         return tipTexts_.UpdateTip(SystemDatabase::CustomTips(), pTipInfo->nTipMsgID, pTipInfo->eTipMsg,
                                    TextOf(pTipInfo->pszText));

@@ -97,7 +97,10 @@ public:
     {
         return physicians_.ValidatePhysicianInfo(p, v);
     }
-    HRESULT GetValidationCriteria(_S_PHYSICIAN_INFO_CRITERIA* c) override { return physicians_.GetValidationCriteria(c); }
+    HRESULT GetValidationCriteria(_S_PHYSICIAN_INFO_CRITERIA* c) override
+    {
+        return physicians_.GetValidationCriteria(c);
+    }
     // IReports
     HRESULT AddReport(_S_REPORT_INFO* p) override { return reports_.AddReport(p); }
     HRESULT DeleteAllReportsForGroup(_E_REPORT_GROUP g) override { return reports_.DeleteAllReportsForGroup(g); }

@@ -9,8 +9,7 @@ namespace OrviaData {
 BSTR NewBstr(std::string_view text)
 {
     BSTR result = text.empty() ? SysAllocStringLen(u"", 0) : platform::com::AllocBstr(text);
-    if (!result)
-        throw ExOutOfMemory{};
+    if (!result) throw ExOutOfMemory{};
     return result;
 }
 

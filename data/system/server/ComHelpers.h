@@ -19,11 +19,11 @@ namespace OrviaData {
 BSTR NewBstr(std::string_view text);
 
 // A zeroed array of n records from the task allocator; throws ExOutOfMemory.
-template <class T> T* NewTaskArray(std::size_t n)
+template <class T>
+T* NewTaskArray(std::size_t n)
 {
     void* block = CoTaskMemAlloc(sizeof(T) * (n ? n : 1));
-    if (!block)
-        throw ExOutOfMemory{};
+    if (!block) throw ExOutOfMemory{};
     return static_cast<T*>(std::memset(block, 0, sizeof(T) * (n ? n : 1)));
 }
 
@@ -51,7 +51,8 @@ HRESULT LogUnexpected(std::string_view where);
 // interface: allocation failures are logged "In <where>" and answered with
 // E_OUTOFMEMORY, a module exception with its code, anything else with
 // E_UNEXPECTED.
-template <class Body> HRESULT MethodShell(std::string_view where, Body&& body)
+template <class Body>
+HRESULT MethodShell(std::string_view where, Body&& body)
 {
     try {
         return body();
@@ -69,16 +70,15 @@ template <class Body> HRESULT MethodShell(std::string_view where, Body&& body)
 
 // A method that hands out one text: E_POINTER for a null output, which is
 // otherwise set to null first and receives a new string when `load` succeeds.
-template <class Load> HRESULT TextMethod(BSTR* out, std::string_view where, Load&& load)
+template <class Load>
+HRESULT TextMethod(BSTR* out, std::string_view where, Load&& load)
 {
-    if (!out)
-        return E_POINTER;
+    if (!out) return E_POINTER;
     *out = nullptr;
     return MethodShell(where, [&] {
         std::string text;
         HRESULT hr = load(text);
-        if (SUCCEEDED(hr))
-            *out = NewBstr(text);
+        if (SUCCEEDED(hr)) *out = NewBstr(text);
         return hr;
     });
 }

@@ -33,7 +33,8 @@ inline void FreeTexts(VELORVIADATALib::_S_PHYSICIAN_INFO& r)
 inline void FreeTexts(VELORVIADATALib::_S_REPORT_INFO_MINI& r) { SysFreeString(r.pszRptGUID); }
 inline void FreeTexts(VELORVIADATALib::_S_MY_ORVIA_ITEM&) {}
 
-template <class T> class OutArray {
+template <class T>
+class OutArray {
 public:
     // The most records a list hands out: its count travels as a 16-bit number.
     static constexpr std::size_t c_maxCount = std::numeric_limits<std::int16_t>::max();
@@ -44,10 +45,8 @@ public:
     explicit OutArray(std::size_t n) : items_(NewTaskArray<T>(CheckedCount(n))), count_(n) {}
     ~OutArray()
     {
-        if (!items_)
-            return;
-        for (std::size_t i = 0; i < count_; ++i)
-            FreeTexts(items_[i]);
+        if (!items_) return;
+        for (std::size_t i = 0; i < count_; ++i) FreeTexts(items_[i]);
         CoTaskMemFree(items_);
     }
     OutArray(const OutArray&) = delete;
@@ -65,8 +64,7 @@ public:
 private:
     static std::size_t CheckedCount(std::size_t n)
     {
-        if (n > c_maxCount)
-            throw ExOrviaData(VELORVIADATALib::E_ODT_DATABASE_ERR);
+        if (n > c_maxCount) throw ExOrviaData(VELORVIADATALib::E_ODT_DATABASE_ERR);
         return n;
     }
 

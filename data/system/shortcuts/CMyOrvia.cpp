@@ -25,7 +25,9 @@ using V = _S_MY_ORVIA_ITEM_VALIDATION;
 using C = _S_MY_ORVIA_ITEM_CRITERIA;
 
 const NumberField c_fields[] = {
-    {[](const _S_MY_ORVIA_ITEM& i) { return double(i.nItemSequence); }, &V::nItemSequence, &C::intItemSequence,
+    {[](const _S_MY_ORVIA_ITEM& i) { return double(i.nItemSequence); },
+     &V::nItemSequence,
+     &C::intItemSequence,
      {false, 1, 9999, 1, 0, 1}},
     {[](const _S_MY_ORVIA_ITEM& i) { return double(i.eType); }, &V::eType, &C::intType, {true, 0, 2, 0, 0, 1}},
     {[](const _S_MY_ORVIA_ITEM& i) { return double(i.nOrder); }, &V::nOrder, &C::intOrder, {false, 1, 9999, 1, 0, 1}},
@@ -77,28 +79,23 @@ HRESULT Validate(const _S_MY_ORVIA_ITEM& item, _S_MY_ORVIA_ITEM_VALIDATION& vali
 
 HRESULT CMyOrvia::ValidateMyOrviaItem(_S_MY_ORVIA_ITEM* pItem, _S_MY_ORVIA_ITEM_VALIDATION* pValid)
 {
-    if (!pItem || !pValid)
-        return E_POINTER;
+    if (!pItem || !pValid) return E_POINTER;
     return Validate(*pItem, *pValid);
 }
 
 HRESULT CMyOrvia::GetValidationCriteria(_S_MY_ORVIA_ITEM_CRITERIA* pValidCrit)
 {
-    if (!pValidCrit)
-        return E_POINTER;
-    for (const NumberField& field : c_fields)
-        pValidCrit->*field.criteria = ToDescr(field.rule);
+    if (!pValidCrit) return E_POINTER;
+    for (const NumberField& field : c_fields) pValidCrit->*field.criteria = ToDescr(field.rule);
     return S_OK;
 }
 
 HRESULT CMyOrvia::AddItem(_S_MY_ORVIA_ITEM* pItem)
 {
-    if (!pItem)
-        return E_POINTER;
+    if (!pItem) return E_POINTER;
     _S_MY_ORVIA_ITEM_VALIDATION valid;
     HRESULT hr = Validate(*pItem, valid);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     return AreaWork("CMyOrvia::AddItem()", "Unable to add record in CMyOrvia::AddItem()", [&] {
         OpenSet set(CSystemQueries::ShortcutItems(), true);
         ItemRow row;
@@ -112,8 +109,7 @@ HRESULT CMyOrvia::AddItem(_S_MY_ORVIA_ITEM* pItem)
             highest = row.sequence;
         }
         // The sequence is a 16-bit number: past its end there is none to give.
-        if (highest >= std::numeric_limits<std::int16_t>::max())
-            return E_ODT_INVALID_ARG;
+        if (highest >= std::numeric_limits<std::int16_t>::max()) return E_ODT_INVALID_ARG;
         pItem->nItemSequence = static_cast<std::int16_t>(highest + 1);
         row.From(*pItem);
         set->addNew(binding);
@@ -130,15 +126,13 @@ HRESULT CMyOrvia::GetAllItems(_S_MY_ORVIA_ITEM** ppItems, std::int16_t* pNumItem
 
 HRESULT CMyOrvia::GetItem(_S_MY_ORVIA_ITEM* pItem)
 {
-    if (!pItem)
-        return E_POINTER;
+    if (!pItem) return E_POINTER;
     return AreaWork("CMyOrvia::GetItem()", "Unable to retrieve record in CMyOrvia::GetItem()", [&] {
         OpenSet set(CSystemQueries::ShortcutItem(pItem->nItemSequence), false);
         ItemRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        if (set.Empty())
-            return E_ODT_RECORD_NOT_FOUND;
+        if (set.Empty()) return E_ODT_RECORD_NOT_FOUND;
         row.Into(*pItem);
         return S_OK;
     });

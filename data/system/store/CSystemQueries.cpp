@@ -57,7 +57,10 @@ Statement CSystemQueries::DeleteCustomTip(std::int32_t tipId)
     return Build(Table::CUSTOM_TIP_MESSAGES, "DELETE FROM %s WHERE TipMessageID=?", {tipId});
 }
 
-Statement CSystemQueries::ShortcutItems() { return Build(Table::MY_ORVIA, "SELECT * FROM %s ORDER BY ItemSequence ASC"); }
+Statement CSystemQueries::ShortcutItems()
+{
+    return Build(Table::MY_ORVIA, "SELECT * FROM %s ORDER BY ItemSequence ASC");
+}
 
 Statement CSystemQueries::ShortcutItem(std::int32_t sequence)
 {

@@ -9,8 +9,8 @@ using namespace VELORVIADATALib;
 // The checks are the data stores' shared validators.
 _E_VALIDATION ValidateNumber(double value, const NumericCriteria& criteria)
 {
-    return static_cast<_E_VALIDATION>(
-        validation::CheckNumber(value, criteria.applicable, criteria.minValue, criteria.maxValue, criteria.defaultValue));
+    return static_cast<_E_VALIDATION>(validation::CheckNumber(value, criteria.applicable, criteria.minValue,
+                                                              criteria.maxValue, criteria.defaultValue));
 }
 
 _E_VALIDATION ValidateText(std::string_view text, const TextCriteria& criteria)

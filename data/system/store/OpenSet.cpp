@@ -28,8 +28,7 @@ HRESULT NextFreeId(int table, std::int64_t highestStored, std::int64_t first, st
     OpenSet sequence(CSystemQueries::LastKeyGiven(table), false);
     const std::int64_t keysGiven = sequence.Empty() ? 0 : sequence->value(0).toInt64();
     const std::int64_t next = std::max(first + keysGiven, highestStored + 1);
-    if (next > last)
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    if (next > last) return VELORVIADATALib::E_ODT_INVALID_ARG;
     id = static_cast<std::int32_t>(next);
     return S_OK;
 }

@@ -34,15 +34,15 @@ private:
 
 // Every row of `statement` (read-only), each as a `Row` whose Binding()
 // binds it; raises platform::db::DbError.
-template <class Row> std::vector<Row> ReadRows(const Statement& statement)
+template <class Row>
+std::vector<Row> ReadRows(const Statement& statement)
 {
     OpenSet set(statement, false);
     Row row;
     platform::db::RecordBinding binding = row.Binding();
     set->bind(binding);
     std::vector<Row> rows;
-    for (; !set.Empty() && !set->eof(); set->moveNext())
-        rows.push_back(row);
+    for (; !set.Empty() && !set->eof(); set->moveNext()) rows.push_back(row);
     return rows;
 }
 
@@ -54,7 +54,8 @@ HRESULT ReportDatabaseError(HRESULT code, const char* context);
 
 // Runs `work`; a database failure is logged as "E_ODT_DATABASE_ERR" with
 // "ADO error 0x%X, " and `context`, and answered with E_ODT_DATABASE_ERR.
-template <class Work> HRESULT TableWork(const char* context, Work&& work)
+template <class Work>
+HRESULT TableWork(const char* context, Work&& work)
 {
     try {
         return work();
@@ -85,8 +86,7 @@ HRESULT AddWithNewId(const Statement& ordered, int table, std::int64_t first, st
         highest = storedId();
     }
     HRESULT hr = NextFreeId(table, highest, first, last, id);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     fill(id);
     set->addNew(binding);
     return S_OK;

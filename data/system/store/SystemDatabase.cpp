@@ -23,8 +23,7 @@ HRESULT SystemDatabase::Connect(std::uint32_t accessKey)
 HRESULT SystemDatabase::Connect()
 {
     HRESULT hr = CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide);
-    if (FAILED(hr))
-        WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to connect to database.");
+    if (FAILED(hr)) WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to connect to database.");
     return hr;
 }
 
@@ -33,8 +32,7 @@ HRESULT SystemDatabase::GetDatabasePath(std::string& path)
     platform::com::ComPtr<VELDBACCESSLib::IDatabase> broker;
     platform::com::Bstr text;
     HRESULT hr = broker.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess);
-    if (SUCCEEDED(hr))
-        hr = broker->GetDatabasePath(CCommonDatabase::AccessKey(), text.GetAddress());
+    if (SUCCEEDED(hr)) hr = broker->GetDatabasePath(CCommonDatabase::AccessKey(), text.GetAddress());
     if (FAILED(hr)) {
         WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to get database path from Registry.");
         return E_ADO_COULD_NOT_CONNECT;

@@ -39,8 +39,7 @@ protected:
     void TearDown() override
     {
         restore = nullptr;
-        if (key != 0)
-            installation.Broker()->Close(key);
+        if (key != 0) installation.Broker()->Close(key);
         current = nullptr;
     }
 
@@ -205,8 +204,8 @@ TEST_F(BackupRestoreTest, BackupReplacesAnOlderFileWithACopyOfTheDatabaseInUse)
     auto copy = platform::db::Connection::create();
     copy->open(target);
     auto rows = platform::db::Recordset::create();
-    rows->open("SELECT LastName FROM PHYSICIAN", copy, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
-               platform::db::CommandType::Text);
+    rows->open("SELECT LastName FROM PHYSICIAN", copy, platform::db::CursorType::Static,
+               platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->value(0).toText(), "O'Neil");
     // The database stays in use meanwhile.
@@ -355,8 +354,7 @@ protected:
         case Source::Damaged: {
             // The schema at the start of the file is whole, the last pages (tables) are not.
             std::string data = beacon::testing::ReadFile(backup);
-            for (std::size_t i = data.size() - 3 * 4096; i < data.size(); ++i)
-                data[i] = static_cast<char>(0xA5);
+            for (std::size_t i = data.size() - 3 * 4096; i < data.size(); ++i) data[i] = static_cast<char>(0xA5);
             return files.WriteFile("damaged.bak", data);
         }
         case Source::ShortTable:
@@ -533,8 +531,8 @@ TEST_F(BackupRestoreTest, ADatabaseKeptAsideByAnUnfinishedRestoreOutlivesTheObje
     auto previous = platform::db::Connection::create();
     previous->open(kept);
     auto rows = platform::db::Recordset::create();
-    rows->open("SELECT LastName FROM PHYSICIAN", previous, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
-               platform::db::CommandType::Text);
+    rows->open("SELECT LastName FROM PHYSICIAN", previous, platform::db::CursorType::Static,
+               platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->value(0).toText(), "Current");
 }
@@ -600,8 +598,7 @@ TEST_F(BackupRestoreTest, WithoutTheDatabasesPathFromTheBrokerNothingIsTouched)
         {"restore", Restore(backup)},
         {"revert", restore->RevertDatabase()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.result, E_ADO_COULD_NOT_CONNECT) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(c.result, E_ADO_COULD_NOT_CONNECT) << c.name;
     EXPECT_NE(ErrorLog().find("E_ADO_COULD_NOT_CONNECT\tUnable to get database path from Registry.\n"),
               std::string::npos);
     EXPECT_FALSE(platform::sys::FileExists(files.File("another.bak")));

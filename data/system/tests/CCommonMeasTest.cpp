@@ -28,8 +28,7 @@ public:
     {
         written = 0;
         for (const Row& unit : units) {
-            if (failAtWrite && *failAtWrite == writes++)
-                return E_ODT_DATABASE_ERR;
+            if (failAtWrite && *failAtWrite == writes++) return E_ODT_DATABASE_ERR;
             auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.category == unit.category; });
             it == rows.end() ? rows.push_back(unit) : void(it->unit = unit.unit);
             ++written;
@@ -122,7 +121,8 @@ TEST_F(CommonMeasTest, Validation)
     for (const auto& c : cases) {
         CCommonMeas::Validation valid[1]{};
         const HRESULT expected = c.category == DATA_VALID && c.unit == DATA_VALID ? S_OK : E_ODT_VALIDATION_ERR;
-        EXPECT_EQ(CCommonMeas::ValidateDisplayUnits({&c.row, 1}, valid), expected) << c.row.category << "/" << c.row.unit;
+        EXPECT_EQ(CCommonMeas::ValidateDisplayUnits({&c.row, 1}, valid), expected)
+            << c.row.category << "/" << c.row.unit;
         EXPECT_EQ(valid[0].category, c.category) << c.row.category << "/" << c.row.unit;
         EXPECT_EQ(valid[0].unit, c.unit) << c.row.category << "/" << c.row.unit;
     }

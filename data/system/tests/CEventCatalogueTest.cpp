@@ -18,13 +18,11 @@ TEST(EventCatalogue, NamedEventsFirstThenUnnamed)
     EXPECT_EQ(EVNT_L2_CONTROL, entries[40].event);
     EXPECT_EQ(EVNT_L3_CONTROL, entries[41].event);
     EXPECT_EQ(EVNT_NEW_PUMP_TUBING, entries[42].event);
-    for (std::size_t i = 0; i < CEventCatalogue::c_namedCount; ++i)
-        EXPECT_GE(entries[i].event, 0) << i;
+    for (std::size_t i = 0; i < CEventCatalogue::c_namedCount; ++i) EXPECT_GE(entries[i].event, 0) << i;
     for (std::size_t i = CEventCatalogue::c_namedCount; i < entries.size(); ++i)
         EXPECT_EQ(-static_cast<int>(i - CEventCatalogue::c_namedCount) - 1, entries[i].event) << i;
     std::set<std::uint32_t> ids;
-    for (const auto& e : entries)
-        ids.insert(e.nameId);
+    for (const auto& e : entries) ids.insert(e.nameId);
     EXPECT_EQ(entries.size(), ids.size()) << "every event has its own text";
 }
 
@@ -33,8 +31,8 @@ TEST(EventCatalogue, NameTexts)
     const struct {
         std::int32_t event;
         std::uint32_t nameId;
-    } cases[] = {{0, 101},   {6, 107},   {8, 252},   {9, 110},   {17, 118}, {41, 142}, {43, 143},
-                 {42, 144},  {44, 226},  {-1, 236},  {-16, 251}, {-17, 299}, {-20, 302}, {-33, 315}};
+    } cases[] = {{0, 101},  {6, 107},  {8, 252},  {9, 110},   {17, 118},  {41, 142},  {43, 143},
+                 {42, 144}, {44, 226}, {-1, 236}, {-16, 251}, {-17, 299}, {-20, 302}, {-33, 315}};
     for (const auto& c : cases) {
         auto at = CEventCatalogue::Find(c.event);
         ASSERT_TRUE(at) << c.event;
@@ -44,8 +42,7 @@ TEST(EventCatalogue, NameTexts)
 
 TEST(EventCatalogue, ValuesThatAreNoEvents)
 {
-    for (std::int32_t value : {7, 16, 45, -34, 1000})
-        EXPECT_FALSE(CEventCatalogue::Find(value)) << value;
+    for (std::int32_t value : {7, 16, 45, -34, 1000}) EXPECT_FALSE(CEventCatalogue::Find(value)) << value;
 }
 
 } // namespace

@@ -39,8 +39,7 @@ TEST(InsulinCatalogue, OldValuesOfTheUnnamedInsulins)
         std::int32_t old;
         std::int32_t converted;
     } cases[] = {{-1, 16}, {-2, 17}, {-3, 18}, {-4, 19}, {-5, -5}, {0, 0}, {16, 16}, {23, 23}, {24, 24}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c.converted, CInsulinCatalogue::ConvertOld(c.old)) << c.old;
+    for (const auto& c : cases) EXPECT_EQ(c.converted, CInsulinCatalogue::ConvertOld(c.old)) << c.old;
     // -2 reaches the texts of 17
     auto at = CInsulinCatalogue::Find(CInsulinCatalogue::ConvertOld(-2));
     ASSERT_TRUE(at);
@@ -57,10 +56,15 @@ TEST(InsulinCatalogue, TesseraMeterInsulins)
     const struct {
         std::int32_t insulin;
         bool supported;
-    } cases[] = {{INSULIN_NPH, true},     {INSULIN_HUMALOG, true}, {INSULIN_OTHER, true}, {INSULIN_UNK_ONE, false},
-                 {INSULIN_75_25, false},  {INSULIN_LANTUS, false}, {-1, true},           {24, true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c.supported, CInsulinCatalogue::IsTesseraSupported(c.insulin)) << c.insulin;
+    } cases[] = {{INSULIN_NPH, true},
+                 {INSULIN_HUMALOG, true},
+                 {INSULIN_OTHER, true},
+                 {INSULIN_UNK_ONE, false},
+                 {INSULIN_75_25, false},
+                 {INSULIN_LANTUS, false},
+                 {-1, true},
+                 {24, true}};
+    for (const auto& c : cases) EXPECT_EQ(c.supported, CInsulinCatalogue::IsTesseraSupported(c.insulin)) << c.insulin;
 }
 
 TEST(TimeBlockNames, TextsOfEachBlock)

@@ -22,15 +22,13 @@ public:
     HRESULT GetAll(std::vector<Unit>& out) override
     {
         out.clear();
-        for (auto& [id, unit] : units)
-            out.push_back(unit);
+        for (auto& [id, unit] : units) out.push_back(unit);
         return S_OK;
     }
     HRESULT Get(std::int32_t unit, Unit& info) override
     {
         auto it = units.find(unit);
-        if (it == units.end())
-            return E_ODT_RECORD_NOT_FOUND;
+        if (it == units.end()) return E_ODT_RECORD_NOT_FOUND;
         info = it->second;
         return S_OK;
     }
@@ -42,8 +40,7 @@ public:
     }
     HRESULT Update(const Unit& info) override
     {
-        if (!units.count(info.unit))
-            return E_ODT_RECORD_NOT_FOUND;
+        if (!units.count(info.unit)) return E_ODT_RECORD_NOT_FOUND;
         units[info.unit] = info;
         return S_OK;
     }
@@ -88,9 +85,12 @@ TEST_F(MeasurementFixture, UnitNames)
         HRESULT hr;
         const char* name;
         const char* abbr;
-    } cases[] = {{UNIT_MMOL, true, S_OK, "T262", "T201"},     {UNIT_CARB_CE_10, true, S_OK, "T317", "T318"},
-                 {100, false, S_OK, "Slice", "sl"},           {101, true, E_ODT_RECORD_NOT_FOUND, "", ""},
-                 {UNIT_NONE, true, E_ODT_INVALID_ARG, "", ""}, {UNIT_MGDL, false, E_ODT_NO_RESOURCE_MODULE, "", ""}};
+    } cases[] = {{UNIT_MMOL, true, S_OK, "T262", "T201"},
+                 {UNIT_CARB_CE_10, true, S_OK, "T317", "T318"},
+                 {100, false, S_OK, "Slice", "sl"},
+                 {101, true, E_ODT_RECORD_NOT_FOUND, "", ""},
+                 {UNIT_NONE, true, E_ODT_INVALID_ARG, "", ""},
+                 {UNIT_MGDL, false, E_ODT_NO_RESOURCE_MODULE, "", ""}};
     for (const auto& c : cases) {
         CMeasurement measurement = Make(1033, c.withTexts);
         std::string name, abbr;
@@ -110,10 +110,14 @@ TEST_F(MeasurementFixture, CarbInfoOfOneUnit)
         HRESULT hr;
         _E_CARB_CONVERSION carbConv;
         double grams;
-    } cases[] = {{1041, UNIT_CARB_CE_15, S_OK, CARB_OTHER, 15},   {1033, UNIT_CARB_CE_15, S_OK, CARB_STANDARD, 15},
-                 {1031, UNIT_CARB_BE, S_OK, CARB_STANDARD, 12},   {1045, UNIT_CARB_CE_10, S_OK, CARB_STANDARD, 10},
-                 {1033, 104, S_OK, CARB_CUSTOM, 30},              {1033, 105, E_ODT_RECORD_NOT_FOUND, CARB_UNKNOWN, 0},
-                 {1033, UNIT_PCT, E_ODT_INVALID_ARG, CARB_UNKNOWN, 0}, {1033, 17, E_ODT_INVALID_ARG, CARB_UNKNOWN, 0}};
+    } cases[] = {{1041, UNIT_CARB_CE_15, S_OK, CARB_OTHER, 15},
+                 {1033, UNIT_CARB_CE_15, S_OK, CARB_STANDARD, 15},
+                 {1031, UNIT_CARB_BE, S_OK, CARB_STANDARD, 12},
+                 {1045, UNIT_CARB_CE_10, S_OK, CARB_STANDARD, 10},
+                 {1033, 104, S_OK, CARB_CUSTOM, 30},
+                 {1033, 105, E_ODT_RECORD_NOT_FOUND, CARB_UNKNOWN, 0},
+                 {1033, UNIT_PCT, E_ODT_INVALID_ARG, CARB_UNKNOWN, 0},
+                 {1033, 17, E_ODT_INVALID_ARG, CARB_UNKNOWN, 0}};
     for (const auto& c : cases) {
         CMeasurement::CarbInfo info{};
         ASSERT_EQ(c.hr, Make(c.locale).GetCarbInfo(c.unit, info)) << c.unit;
@@ -152,20 +156,43 @@ TEST_F(MeasurementFixture, CustomCarbValidation)
         CMeasurement::CarbValidation valid;
     } cases[] = {
         {"Slice", "sl", 15, 0, S_OK, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID}},
-        {"", "sl", 15, 0, E_ODT_VALIDATION_ERR,
+        {"",
+         "sl",
+         15,
+         0,
+         E_ODT_VALIDATION_ERR,
          {DATA_VALID, DATA_VALID, DATA_REQUIRED_DATA_MISSING, DATA_VALID, DATA_VALID}},
-        {"Slice", "slice", 15, 0, E_ODT_VALIDATION_ERR,
+        {"Slice",
+         "slice",
+         15,
+         0,
+         E_ODT_VALIDATION_ERR,
          {DATA_VALID, DATA_VALID, DATA_VALID, DATA_TEXT_EXCEEDS_MAX_LEN, DATA_VALID}},
-        {"Slice", "sl", 0, 0, E_ODT_VALIDATION_ERR,
-         {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_BELOW_LIMIT}},
-        {"Slice", "sl", 100, 0, E_ODT_VALIDATION_ERR,
+        {"Slice", "sl", 0, 0, E_ODT_VALIDATION_ERR, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_BELOW_LIMIT}},
+        {"Slice",
+         "sl",
+         100,
+         0,
+         E_ODT_VALIDATION_ERR,
          {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_ABOVE_LIMIT}},
         {"Twenty characters ok", "abcd", 99, 9999, S_OK, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID}},
-        {"Slice", "sl", std::nan(""), 0, E_ODT_VALIDATION_ERR,
+        {"Slice",
+         "sl",
+         std::nan(""),
+         0,
+         E_ODT_VALIDATION_ERR,
          {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_INVALID_VALUE}},
-        {"Slice", "sl", std::numeric_limits<double>::infinity(), 0, E_ODT_VALIDATION_ERR,
+        {"Slice",
+         "sl",
+         std::numeric_limits<double>::infinity(),
+         0,
+         E_ODT_VALIDATION_ERR,
          {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_ABOVE_LIMIT}},
-        {"Twenty-one characters", "", 1, 10000, E_ODT_VALIDATION_ERR,
+        {"Twenty-one characters",
+         "",
+         1,
+         10000,
+         E_ODT_VALIDATION_ERR,
          {DATA_ABOVE_LIMIT, DATA_VALID, DATA_TEXT_EXCEEDS_MAX_LEN, DATA_REQUIRED_DATA_MISSING, DATA_VALID}},
     };
     for (const auto& c : cases) {

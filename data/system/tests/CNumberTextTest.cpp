@@ -31,13 +31,13 @@ const FormatCase c_formatCases[] = {
     {0.0, 0, ".", "0"},
     {0.0, 2, ",", "0,00"},
     {0.04, 1, ",", "0,0"},
-    {0.05, 1, ".", "0.1"},       // 0.05 is stored a little above 0.05
+    {0.05, 1, ".", "0.1"}, // 0.05 is stored a little above 0.05
     {600 * 0.055494, 1, ",", "33,3"},
     {100 * 0.055494, 1, ".", "5.5"},
     {999, 0, ",", "999"},
     {55.4, 1, ",", "55,4"},
     {127.9, 1, ".", "127.9"},
-    {-5.56, 1, ",", "5,6"},      // magnitudes only
+    {-5.56, 1, ",", "5,6"}, // magnitudes only
     {-0.04, 1, ".", "0.0"},
     {12.3456, 3, " dec ", "12 dec 346"},
     {1e6, 2, ",", "1000000,00"},
@@ -46,11 +46,11 @@ const FormatCase c_formatCases[] = {
     {2.5, 0, ".", "3"},
     {0.5, 0, ".", "1"},
     {1.5, 0, ".", "2"},
-    {-2.5, 0, ".", "3"},         // away from zero, shown as a magnitude
+    {-2.5, 0, ".", "3"}, // away from zero, shown as a magnitude
     {0.125, 2, ",", "0,13"},
     {7.25, 1, ".", "7.3"},
     {0.15, 1, ".", "0.2"},
-    {2.675, 2, ".", "2.68"},     // stored a little below, written 2.675
+    {2.675, 2, ".", "2.68"}, // stored a little below, written 2.675
     {9.95, 1, ".", "10.0"},
     {99.5, 0, ",", "100"},
     {0.995, 2, ".", "1.00"},
@@ -95,7 +95,7 @@ const ParseCase c_parseCases[] = {
     {"5,5", ",", 5.5},
     {"5.5", ",", 5.5},
     {"5.5", ".", 5.5},
-    {"5,5", ".", 5.0},      // the comma is no decimal point here
+    {"5,5", ".", 5.0}, // the comma is no decimal point here
     {"abc", ",", 0.0},
     {"", ",", 0.0},
     {"  7,25 mmol/L", ",", 7.25},
@@ -105,7 +105,7 @@ const ParseCase c_parseCases[] = {
     {",5", ",", 0.5},
     {"12", ",", 12},
     {"2,5e1", ",", 25},
-    {"6,7", ", ", 6.7},     // a longer separator counts with its first character
+    {"6,7", ", ", 6.7}, // a longer separator counts with its first character
 };
 
 class ParseTest : public testing::TestWithParam<ParseCase> {};
@@ -130,8 +130,7 @@ TEST(NumberText, ParseRefusesTextsOf41CharactersOrMore)
     EXPECT_EQ(3, value);
     // Characters, not bytes: forty two-byte characters are still a short text.
     std::string umlauts;
-    for (int i = 0; i < 40; ++i)
-        umlauts += "\xC3\xA4";
+    for (int i = 0; i < 40; ++i) umlauts += "\xC3\xA4";
     EXPECT_EQ(S_OK, CNumberText::Parse(umlauts, ",", value));
     EXPECT_EQ(0.0, value);
 }
@@ -150,8 +149,7 @@ TEST(NumberText, ParseRefusesTextsThatAreNoFiniteNumber)
 TEST(NumberText, ProcessLocaleDoesNotMatter)
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale installed";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
     std::string text;
     double value = 0;
     EXPECT_EQ(S_OK, CNumberText::Format(5.56, 1, ".", text));

@@ -27,8 +27,10 @@ void ExpectLimits(const LimitsCase& c, const CPresentationTable::Limits& limits)
 TEST(PresentationTable, MeasurementLimits)
 {
     const LimitsCase cases[] = {
-        {PARAM_BG, UNIT_MGDL, 999, 0, 0, 1},       {PARAM_BG, UNIT_MMOL, 55.4, 0, 1, 0.1},
-        {PARAM_KETONES, UNIT_NONE, 5, 0, 0, 1},    {PARAM_HBA1C, UNIT_PCT, 25, 0, 1, 0.1},
+        {PARAM_BG, UNIT_MGDL, 999, 0, 0, 1},
+        {PARAM_BG, UNIT_MMOL, 55.4, 0, 1, 0.1},
+        {PARAM_KETONES, UNIT_NONE, 5, 0, 0, 1},
+        {PARAM_HBA1C, UNIT_PCT, 25, 0, 1, 0.1},
         {PARAM_CARBOHYDRATE, UNIT_CARB_GRAM, 255, 0, 0, 1},
     };
     for (const auto& c : cases) {
@@ -63,9 +65,9 @@ TEST(PresentationTable, DefaultDisplayUnitsByLocale)
         _E_UNIT_OF_MEAS bg;
         _E_UNIT_OF_MEAS carb;
     } cases[] = {
-        {1031, UNIT_MMOL, UNIT_CARB_BE},   {2057, UNIT_MMOL, UNIT_CARB_GRAM},    {1043, UNIT_MMOL, UNIT_CARB_GRAM},
-        {1053, UNIT_MMOL, UNIT_CARB_GRAM}, {1033, UNIT_MGDL, UNIT_CARB_GRAM},    {1041, UNIT_MGDL, UNIT_CARB_GRAM},
-        {3082, UNIT_MGDL, UNIT_CARB_GRAM}, {1036, UNIT_MGDL, UNIT_CARB_CE_20},   {1040, UNIT_MGDL, UNIT_CARB_CE_12},
+        {1031, UNIT_MMOL, UNIT_CARB_BE},    {2057, UNIT_MMOL, UNIT_CARB_GRAM},  {1043, UNIT_MMOL, UNIT_CARB_GRAM},
+        {1053, UNIT_MMOL, UNIT_CARB_GRAM},  {1033, UNIT_MGDL, UNIT_CARB_GRAM},  {1041, UNIT_MGDL, UNIT_CARB_GRAM},
+        {3082, UNIT_MGDL, UNIT_CARB_GRAM},  {1036, UNIT_MGDL, UNIT_CARB_CE_20}, {1040, UNIT_MGDL, UNIT_CARB_CE_12},
         {1045, UNIT_MGDL, UNIT_CARB_CE_10},
     };
     for (const auto& c : cases) {
@@ -86,13 +88,20 @@ TEST(PresentationTable, DisplayUnitPairs)
         std::int32_t unit;
         bool allowed;
     } cases[] = {
-        {PARAM_BG, UNIT_MGDL, true},           {PARAM_BG, UNIT_MMOL, true},
-        {PARAM_BG, UNIT_PCT, false},           {PARAM_KETONES, UNIT_NONE, true},
-        {PARAM_KETONES, UNIT_MGDL, false},     {PARAM_HBA1C, UNIT_PCT, true},
-        {PARAM_HBA1C, UNIT_NONE, false},       {PARAM_CARBOHYDRATE, UNIT_CARB_GRAM, true},
-        {PARAM_CARBOHYDRATE, UNIT_CARB_CE_10, true}, {PARAM_CARBOHYDRATE, 17, false},
-        {PARAM_CARBOHYDRATE, 99, false},       {PARAM_CARBOHYDRATE, 105, true},
-        {PARAM_NONE, UNIT_NONE, false},        {4, UNIT_NONE, false},
+        {PARAM_BG, UNIT_MGDL, true},
+        {PARAM_BG, UNIT_MMOL, true},
+        {PARAM_BG, UNIT_PCT, false},
+        {PARAM_KETONES, UNIT_NONE, true},
+        {PARAM_KETONES, UNIT_MGDL, false},
+        {PARAM_HBA1C, UNIT_PCT, true},
+        {PARAM_HBA1C, UNIT_NONE, false},
+        {PARAM_CARBOHYDRATE, UNIT_CARB_GRAM, true},
+        {PARAM_CARBOHYDRATE, UNIT_CARB_CE_10, true},
+        {PARAM_CARBOHYDRATE, 17, false},
+        {PARAM_CARBOHYDRATE, 99, false},
+        {PARAM_CARBOHYDRATE, 105, true},
+        {PARAM_NONE, UNIT_NONE, false},
+        {4, UNIT_NONE, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.allowed, CPresentationTable::IsDisplayUnitOf(c.param, c.unit)) << c.param << "/" << c.unit;
@@ -103,10 +112,9 @@ TEST(PresentationTable, KetoneLevelTexts)
     const struct {
         double value;
         std::optional<std::uint32_t> textId;
-    } cases[] = {{0, 291}, {0.9, 291}, {1, 292}, {2.5, 293}, {3, 294}, {4, 295}, {5, 296}, {5.9, 296},
-                 {6, std::nullopt}, {-1, std::nullopt}, {-0.5, 291}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c.textId, CPresentationTable::KetoneLevelTextId(c.value)) << c.value;
+    } cases[] = {{0, 291}, {0.9, 291}, {1, 292},          {2.5, 293},         {3, 294},   {4, 295},
+                 {5, 296}, {5.9, 296}, {6, std::nullopt}, {-1, std::nullopt}, {-0.5, 291}};
+    for (const auto& c : cases) EXPECT_EQ(c.textId, CPresentationTable::KetoneLevelTextId(c.value)) << c.value;
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace {
 
 TEST(ReportValidation, FieldByField)
 {
-    const CReportValidation::Report good{RPTGRP_CUSTOM, 3, "{EE6D1210-001C-11D4-A1B8-00E0291C5B71}", "Trends", "1.0",
-                                         ""};
+    const CReportValidation::Report good{RPTGRP_CUSTOM, 3,     "{EE6D1210-001C-11D4-A1B8-00E0291C5B71}",
+                                         "Trends",      "1.0", ""};
     const struct {
         const char* name;
         void (*change)(CReportValidation::Report&);

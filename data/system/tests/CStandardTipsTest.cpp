@@ -62,9 +62,9 @@ TEST(StandardTips, EveryLanguageHasEveryTip)
 TEST(StandardTips, MissingLanguagesAndStrings)
 {
     std::string text = "kept";
-    EXPECT_EQ(E_ODT_RESOURCE_ERR, CStandardTips::OwnText(0x411, 269, text)); // Japanese is not carried
-    EXPECT_EQ(E_ODT_RESOURCE_ERR, CStandardTips::OwnText(0x415, 269, text)); // nor Polish
-    EXPECT_EQ(E_ODT_RESOURCE_ERR, CStandardTips::OwnText(0x409, 101, text)); // no such block
+    EXPECT_EQ(E_ODT_RESOURCE_ERR, CStandardTips::OwnText(0x411, 269, text));    // Japanese is not carried
+    EXPECT_EQ(E_ODT_RESOURCE_ERR, CStandardTips::OwnText(0x415, 269, text));    // nor Polish
+    EXPECT_EQ(E_ODT_RESOURCE_ERR, CStandardTips::OwnText(0x409, 101, text));    // no such block
     EXPECT_EQ(E_ODT_LOAD_STRING_ERR, CStandardTips::OwnText(0x409, 268, text)); // block without that entry
     EXPECT_EQ("kept", text);
 }

@@ -22,8 +22,7 @@ public:
     }
     HRESULT Write(const Settings& settings) override
     {
-        if (FAILED(failWith))
-            return failWith;
+        if (FAILED(failWith)) return failWith;
         row = settings;
         return S_OK;
     }

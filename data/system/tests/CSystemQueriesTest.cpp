@@ -22,8 +22,8 @@ protected:
         DatabaseSchema::createDatabase(dir.File("Beacon.db"));
         connection = platform::db::Connection::create();
         connection->open(dir.File("Beacon.db"));
-        connection->execute(
-            "INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('Dr.', 'Sean', 'O''Hara'), ('Dr.', 'Ann', 'Lee')");
+        connection->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('Dr.', 'Sean', 'O''Hara'), "
+                            "('Dr.', 'Ann', 'Lee')");
         connection->execute("INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name) VALUES (1, 1, 'g1', 'A'), "
                             "(2, 2, 'g2', 'B'), (2, 3, 'g3', 'C')");
         connection->execute("INSERT INTO MY_ORVIA (ItemSequence, ItemType) VALUES (2, 1), (1, 2)");
@@ -35,14 +35,11 @@ protected:
     long Run(const Statement& statement)
     {
         auto set = platform::db::Recordset::create();
-        set->open(statement.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
-                  statement.parameters);
+        set->open(statement.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                  platform::db::CommandType::Text, statement.parameters);
         return set->isOpen() ? set->recordCount() : -1;
     }
-    long Count(const char* table)
-    {
-        return Run({std::string("SELECT * FROM ") + table, {}});
-    }
+    long Count(const char* table) { return Run({std::string("SELECT * FROM ") + table, {}}); }
 
     beacon::testing::TempDir dir;
     std::shared_ptr<platform::db::Connection> connection;
@@ -71,22 +68,21 @@ TEST_F(SystemQueriesTest, EveryReadingStatementRuns)
         {"reports of a group", CSystemQueries::ReportsOfGroup(2), 2},
         {"key sequence", CSystemQueries::LastKeyGiven(18), 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Run(c.statement), c.rows) << c.name << ": " << c.statement.sql;
+    for (const auto& c : cases) EXPECT_EQ(Run(c.statement), c.rows) << c.name << ": " << c.statement.sql;
 }
 
 TEST_F(SystemQueriesTest, OrderedReadsComeInOrder)
 {
     auto set = platform::db::Recordset::create();
     const Statement units = CSystemQueries::CustomUnitsOfCategory(12);
-    set->open(units.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
-              units.parameters);
+    set->open(units.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+              platform::db::CommandType::Text, units.parameters);
     ASSERT_EQ(set->recordCount(), 2);
     EXPECT_EQ(set->value("CustomUnitId").toInt32(), 100);
     const Statement tips = CSystemQueries::CustomTips();
     set->close();
-    set->open(tips.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text,
-              tips.parameters);
+    set->open(tips.sql, connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+              platform::db::CommandType::Text, tips.parameters);
     EXPECT_EQ(set->value("TipMessageID").toInt32(), 100);
 }
 

@@ -20,8 +20,7 @@ public:
     HRESULT GetAll(std::vector<Tip>& out) override
     {
         out.clear();
-        for (auto& [id, text] : tips)
-            out.push_back({id, text});
+        for (auto& [id, text] : tips) out.push_back({id, text});
         return S_OK;
     }
     HRESULT GetText(std::int32_t id, std::optional<std::string>& text) override
@@ -38,8 +37,7 @@ public:
     }
     HRESULT Update(std::int32_t id, const std::string& text) override
     {
-        if (!tips.count(id))
-            return E_ODT_RECORD_NOT_FOUND;
+        if (!tips.count(id)) return E_ODT_RECORD_NOT_FOUND;
         tips[id] = text;
         return S_OK;
     }
@@ -119,8 +117,7 @@ TEST_F(TipTexts, TranslationsFromTheModulesOwnTexts)
     EXPECT_EQ("Check your feet daily", texts[0][1]);
     EXPECT_EQ("Examinez vos pieds tous les jours", texts[0][2]);
     EXPECT_EQ("Revise sus pies a diario", texts[0][3]);
-    for (const auto& text : texts[1])
-        EXPECT_EQ("Eigener Tipp", text);
+    for (const auto& text : texts[1]) EXPECT_EQ("Eigener Tipp", text);
 }
 
 TEST_F(TipTexts, TranslationFailures)
@@ -130,11 +127,11 @@ TEST_F(TipTexts, TranslationFailures)
         std::vector<std::int32_t> ids;
         HRESULT hr;
     } cases[] = {
-        {{1045, 1033, 1033, 1033}, {1}, E_ODT_INVALID_ARG},    // Polish is refused
-        {{1033, 1033, 1033, 0}, {1}, E_ODT_INVALID_ARG},       // no language
-        {{1033, 1041, 1033, 1033}, {1}, E_ODT_RESOURCE_ERR},   // no Japanese texts
-        {{1033, 1041, 1033, 1033}, {100}, S_OK},               // custom tips need none
-        {{1033, 1033, 1033, 1033}, {50}, E_ODT_INVALID_ARG},   // not a standard tip
+        {{1045, 1033, 1033, 1033}, {1}, E_ODT_INVALID_ARG},  // Polish is refused
+        {{1033, 1033, 1033, 0}, {1}, E_ODT_INVALID_ARG},     // no language
+        {{1033, 1041, 1033, 1033}, {1}, E_ODT_RESOURCE_ERR}, // no Japanese texts
+        {{1033, 1041, 1033, 1033}, {100}, S_OK},             // custom tips need none
+        {{1033, 1033, 1033, 1033}, {50}, E_ODT_INVALID_ARG}, // not a standard tip
     };
     for (const auto& c : cases) {
         std::vector<CTipTexts::Translation> texts;

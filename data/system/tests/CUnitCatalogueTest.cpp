@@ -16,9 +16,12 @@ TEST(UnitCatalogue, StandardUnitOfEachCategory)
         HRESULT hr;
         _E_UNIT_OF_MEAS unit;
     } cases[] = {
-        {PARAM_BG, S_OK, UNIT_MGDL},           {PARAM_KETONES, S_OK, UNIT_NONE},
-        {PARAM_HBA1C, S_OK, UNIT_PCT},         {PARAM_CARBOHYDRATE, S_OK, UNIT_CARB_GRAM},
-        {PARAM_NONE, E_ODT_INVALID_ARG, UNIT_NONE}, {PARAM_NUMBER_OF, E_ODT_INVALID_ARG, UNIT_NONE},
+        {PARAM_BG, S_OK, UNIT_MGDL},
+        {PARAM_KETONES, S_OK, UNIT_NONE},
+        {PARAM_HBA1C, S_OK, UNIT_PCT},
+        {PARAM_CARBOHYDRATE, S_OK, UNIT_CARB_GRAM},
+        {PARAM_NONE, E_ODT_INVALID_ARG, UNIT_NONE},
+        {PARAM_NUMBER_OF, E_ODT_INVALID_ARG, UNIT_NONE},
     };
     for (const auto& c : cases) {
         _E_UNIT_OF_MEAS unit = UNIT_NONE;
@@ -36,7 +39,7 @@ TEST(UnitCatalogue, TextIdentifiers)
         std::int32_t unit;
         std::uint32_t name;
         std::uint32_t abbr;
-    } units[] = {{UNIT_MGDL, 261, 200}, {UNIT_MMOL, 262, 201},       {UNIT_PCT, 260, 202},
+    } units[] = {{UNIT_MGDL, 261, 200},       {UNIT_MMOL, 262, 201},       {UNIT_PCT, 260, 202},
                  {UNIT_CARB_CE_15, 267, 265}, {UNIT_CARB_CE_10, 317, 318}, {UNIT_CARB_KHE, 259, 209}};
     for (const auto& u : units) {
         auto ids = CUnitCatalogue::UnitTexts(u.unit);
@@ -65,20 +68,48 @@ const std::vector<std::pair<_E_UNIT_OF_MEAS, _E_CARB_CONVERSION>> c_gramOnlyList
 
 const LocaleListCase c_listCases[] = {
     {1031,
-     {{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_15, S}, {UNIT_CARB_BE, S}, {UNIT_CARB_KE, S}, {UNIT_CARB_KHE, S},
-      {UNIT_CARB_BW, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_20, O}, {UNIT_CARB_CE_10, O}}},
+     {{UNIT_CARB_GRAM, S},
+      {UNIT_CARB_CE_15, S},
+      {UNIT_CARB_BE, S},
+      {UNIT_CARB_KE, S},
+      {UNIT_CARB_KHE, S},
+      {UNIT_CARB_BW, S},
+      {UNIT_CARB_CE_12, O},
+      {UNIT_CARB_CE_20, O},
+      {UNIT_CARB_CE_10, O}}},
     {1033, c_englishList},
     {1041, c_englishList},
     {2057, c_englishList},
     {1036,
-     {{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_20, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_15, O}, {UNIT_CARB_BE, O},
-      {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}, {UNIT_CARB_CE_10, O}}},
+     {{UNIT_CARB_GRAM, S},
+      {UNIT_CARB_CE_20, S},
+      {UNIT_CARB_CE_12, O},
+      {UNIT_CARB_CE_15, O},
+      {UNIT_CARB_BE, O},
+      {UNIT_CARB_KE, O},
+      {UNIT_CARB_KHE, O},
+      {UNIT_CARB_BW, O},
+      {UNIT_CARB_CE_10, O}}},
     {1040,
-     {{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_12, S}, {UNIT_CARB_CE_15, O}, {UNIT_CARB_CE_20, O}, {UNIT_CARB_BE, O},
-      {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}, {UNIT_CARB_CE_10, O}}},
+     {{UNIT_CARB_GRAM, S},
+      {UNIT_CARB_CE_12, S},
+      {UNIT_CARB_CE_15, O},
+      {UNIT_CARB_CE_20, O},
+      {UNIT_CARB_BE, O},
+      {UNIT_CARB_KE, O},
+      {UNIT_CARB_KHE, O},
+      {UNIT_CARB_BW, O},
+      {UNIT_CARB_CE_10, O}}},
     {1045,
-     {{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_10, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_15, O}, {UNIT_CARB_CE_20, O},
-      {UNIT_CARB_BE, O}, {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}}},
+     {{UNIT_CARB_GRAM, S},
+      {UNIT_CARB_CE_10, S},
+      {UNIT_CARB_CE_12, O},
+      {UNIT_CARB_CE_15, O},
+      {UNIT_CARB_CE_20, O},
+      {UNIT_CARB_BE, O},
+      {UNIT_CARB_KE, O},
+      {UNIT_CARB_KHE, O},
+      {UNIT_CARB_BW, O}}},
     {1043, c_gramOnlyList},
     {1053, c_gramOnlyList},
     {3082, c_gramOnlyList},
@@ -114,12 +145,11 @@ TEST(UnitCatalogue, SingleUnitClassRule)
         std::uint32_t locale;
         _E_CARB_CONVERSION expected;
     } cases[] = {
-        {UNIT_CARB_GRAM, 1045, S},  {UNIT_CARB_GRAM, 0, S},     {UNIT_CARB_CE_12, 1040, S},
-        {UNIT_CARB_CE_12, 1033, O}, {UNIT_CARB_CE_15, 1031, S}, {UNIT_CARB_CE_15, 2057, S},
-        {UNIT_CARB_CE_15, 1033, S}, {UNIT_CARB_CE_15, 1041, O}, {UNIT_CARB_CE_20, 1036, S},
-        {UNIT_CARB_CE_20, 1031, O}, {UNIT_CARB_BE, 1031, S},    {UNIT_CARB_BW, 1031, S},
-        {UNIT_CARB_KE, 1031, S},    {UNIT_CARB_KHE, 1031, S},   {UNIT_CARB_KHE, 1033, O},
-        {UNIT_CARB_CE_10, 1045, S}, {UNIT_CARB_CE_10, 1031, O},
+        {UNIT_CARB_GRAM, 1045, S},  {UNIT_CARB_GRAM, 0, S},     {UNIT_CARB_CE_12, 1040, S}, {UNIT_CARB_CE_12, 1033, O},
+        {UNIT_CARB_CE_15, 1031, S}, {UNIT_CARB_CE_15, 2057, S}, {UNIT_CARB_CE_15, 1033, S}, {UNIT_CARB_CE_15, 1041, O},
+        {UNIT_CARB_CE_20, 1036, S}, {UNIT_CARB_CE_20, 1031, O}, {UNIT_CARB_BE, 1031, S},    {UNIT_CARB_BW, 1031, S},
+        {UNIT_CARB_KE, 1031, S},    {UNIT_CARB_KHE, 1031, S},   {UNIT_CARB_KHE, 1033, O},   {UNIT_CARB_CE_10, 1045, S},
+        {UNIT_CARB_CE_10, 1031, O},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, CUnitCatalogue::BuiltInCarbClass(c.unit, c.locale)) << c.unit << " " << c.locale;

@@ -14,8 +14,7 @@ HRESULT FakeCustomGrams(std::int32_t unit, double& grams)
 {
     static const std::map<std::int32_t, double> units{{100, 6.0}, {101, 25.0}};
     auto it = units.find(unit);
-    if (it == units.end())
-        return E_ODT_RECORD_NOT_FOUND;
+    if (it == units.end()) return E_ODT_RECORD_NOT_FOUND;
     grams = it->second;
     return S_OK;
 }
@@ -77,10 +76,9 @@ TEST(UnitConversion, BloodGlucoseFactorIsExact)
 // Every pair of built-in carbohydrate units, both ways: grams per unit A over grams per unit B.
 TEST(UnitConversion, EveryBuiltInCarbohydratePair)
 {
-    const std::map<std::int32_t, double> grams{
-        {UNIT_CARB_GRAM, 1}, {UNIT_CARB_CE_12, 12}, {UNIT_CARB_CE_15, 15}, {UNIT_CARB_CE_20, 20},
-        {UNIT_CARB_BE, 12},  {UNIT_CARB_BW, 10},    {UNIT_CARB_KE, 10},    {UNIT_CARB_KHE, 10},
-        {UNIT_CARB_CE_10, 10}};
+    const std::map<std::int32_t, double> grams{{UNIT_CARB_GRAM, 1},   {UNIT_CARB_CE_12, 12}, {UNIT_CARB_CE_15, 15},
+                                               {UNIT_CARB_CE_20, 20}, {UNIT_CARB_BE, 12},    {UNIT_CARB_BW, 10},
+                                               {UNIT_CARB_KE, 10},    {UNIT_CARB_KHE, 10},   {UNIT_CARB_CE_10, 10}};
     for (auto [from, gramsFrom] : grams) {
         for (auto [to, gramsTo] : grams) {
             double result = 0;
@@ -139,7 +137,8 @@ TEST(UnitConversion, CustomUnitWithoutPositiveFactorIsRefused)
         return S_OK;
     };
     double result = 3;
-    EXPECT_EQ(E_ODT_INVALID_ARG, CUnitConversion::Convert(PARAM_CARBOHYDRATE, UNIT_CARB_GRAM, 5, 100, true, zero, result));
+    EXPECT_EQ(E_ODT_INVALID_ARG,
+              CUnitConversion::Convert(PARAM_CARBOHYDRATE, UNIT_CARB_GRAM, 5, 100, true, zero, result));
     EXPECT_EQ(3, result);
 }
 
@@ -152,12 +151,9 @@ struct StandardCase {
 };
 
 const StandardCase c_standardCases[] = {
-    {"BgMmol", PARAM_BG, UNIT_MMOL, 100, 5.5494},
-    {"BgMgdl", PARAM_BG, UNIT_MGDL, 250, 250},
-    {"CarbBe", PARAM_CARBOHYDRATE, UNIT_CARB_BE, 24, 2},
-    {"CarbCe20", PARAM_CARBOHYDRATE, UNIT_CARB_CE_20, 50, 2.5},
-    {"HbA1c", PARAM_HBA1C, UNIT_PCT, 6.5, 6.5},
-    {"Ketones", PARAM_KETONES, UNIT_NONE, 2, 2},
+    {"BgMmol", PARAM_BG, UNIT_MMOL, 100, 5.5494},        {"BgMgdl", PARAM_BG, UNIT_MGDL, 250, 250},
+    {"CarbBe", PARAM_CARBOHYDRATE, UNIT_CARB_BE, 24, 2}, {"CarbCe20", PARAM_CARBOHYDRATE, UNIT_CARB_CE_20, 50, 2.5},
+    {"HbA1c", PARAM_HBA1C, UNIT_PCT, 6.5, 6.5},          {"Ketones", PARAM_KETONES, UNIT_NONE, 2, 2},
 };
 
 class StandardUnitTest : public testing::TestWithParam<StandardCase> {};

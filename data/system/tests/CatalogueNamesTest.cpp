@@ -37,8 +37,7 @@ TEST_F(CatalogueNames, AllEventsAreTheNamedOnesInOrder)
     EXPECT_EQ(EVNT_L3_CONTROL, events[41].event);
     EXPECT_EQ(EVNT_NEW_PUMP_TUBING, events[42].event);
     EXPECT_EQ("T226", events[42].name);
-    for (const auto& e : events)
-        EXPECT_GE(e.event, 0);
+    for (const auto& e : events) EXPECT_GE(e.event, 0);
 }
 
 TEST_F(CatalogueNames, EventNames)
@@ -47,8 +46,13 @@ TEST_F(CatalogueNames, EventNames)
         std::int32_t event;
         HRESULT hr;
         const char* name;
-    } cases[] = {{-20, S_OK, "T302"}, {-1, S_OK, "T236"},  {8, S_OK, "T252"}, {43, S_OK, "T143"},
-                 {7, E_ODT_UNKNOWN_EVENT, ""}, {16, E_ODT_UNKNOWN_EVENT, ""}, {45, E_ODT_UNKNOWN_EVENT, ""},
+    } cases[] = {{-20, S_OK, "T302"},
+                 {-1, S_OK, "T236"},
+                 {8, S_OK, "T252"},
+                 {43, S_OK, "T143"},
+                 {7, E_ODT_UNKNOWN_EVENT, ""},
+                 {16, E_ODT_UNKNOWN_EVENT, ""},
+                 {45, E_ODT_UNKNOWN_EVENT, ""},
                  {-34, E_ODT_UNKNOWN_EVENT, ""}};
     CEvents events;
     for (const auto& c : cases) {
@@ -104,8 +108,11 @@ TEST_F(CatalogueNames, Insulins)
         HRESULT hr;
         const char* name;
         const char* abbr;
-    } cases[] = {{-2, S_OK, "T229", "T233"}, {INSULIN_LANTUS, S_OK, "T182", "T184"}, {0, S_OK, "T145", "T161"},
-                 {24, E_ODT_INVALID_ARG, "", ""}, {-5, E_ODT_INVALID_ARG, "", ""}};
+    } cases[] = {{-2, S_OK, "T229", "T233"},
+                 {INSULIN_LANTUS, S_OK, "T182", "T184"},
+                 {0, S_OK, "T145", "T161"},
+                 {24, E_ODT_INVALID_ARG, "", ""},
+                 {-5, E_ODT_INVALID_ARG, "", ""}};
     for (const auto& c : cases) {
         std::string name = "old", abbr = "old";
         EXPECT_EQ(c.hr, insulins.GetInsulinName(texts.Lookup(), c.insulin, name, abbr)) << c.insulin;

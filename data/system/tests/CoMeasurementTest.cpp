@@ -20,7 +20,11 @@ protected:
         measurement = Create<ILocale>(CLSID_CoMeasurement);
         ASSERT_TRUE(measurement);
     }
-    template <class I> ComPtr<I> As() { return measurement.As<I>(); }
+    template <class I>
+    ComPtr<I> As()
+    {
+        return measurement.As<I>();
+    }
 
     ComPtr<ILocale> measurement;
 };
@@ -142,8 +146,7 @@ TEST_F(CoMeasurementTest, NullOutputsAreRefused)
         As<IPresentation>()->GetMeasDisplayText(PARAM_BG, 1, 1, MTRANGE_IN_RANGE, nullptr),
         As<IPresentation>()->GetValueFromText(nullptr, nullptr),
     };
-    for (std::size_t i = 0; i < std::size(results); ++i)
-        EXPECT_EQ(results[i], E_POINTER) << "call " << i;
+    for (std::size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], E_POINTER) << "call " << i;
     (void)value;
 }
 

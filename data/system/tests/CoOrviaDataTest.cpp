@@ -21,7 +21,11 @@ protected:
         ASSERT_TRUE(data);
     }
     void SetEnglish() { ASSERT_EQ(data->SetLocale(1033), S_OK); }
-    template <class I> ComPtr<I> As() { return data.As<I>(); }
+    template <class I>
+    ComPtr<I> As()
+    {
+        return data.As<I>();
+    }
 
     ComPtr<ILocale> data;
 };
@@ -46,8 +50,7 @@ TEST_F(CoOrviaDataTest, NamesNeedALocale)
     EXPECT_EQ(As<IEvents>()->GetAllEvents(&events, &count), E_ODT_LOCALE_NOT_SET);
     EXPECT_EQ(events, nullptr);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(As<IInsulins>()->GetInsulinName(INSULIN_NPH, name.GetAddress(), abbr.GetAddress()),
-              E_ODT_LOCALE_NOT_SET);
+    EXPECT_EQ(As<IInsulins>()->GetInsulinName(INSULIN_NPH, name.GetAddress(), abbr.GetAddress()), E_ODT_LOCALE_NOT_SET);
     EXPECT_EQ(name.Get(), nullptr);
     EXPECT_EQ(abbr.Get(), nullptr);
     // Conversions of old values need no texts.
@@ -126,9 +129,9 @@ TEST_F(CoOrviaDataTest, DateRangesFromTheClock)
     auto ranges = As<IDateTimeRange>();
     DATE start = 0, end = 0, plainStart = 0, plainEnd = 0;
     ASSERT_EQ(ranges->GetDateTimeForRange(DATERANGE_PAST_7_DAYS, &plainStart, &plainEnd), S_OK);
-    ASSERT_EQ(ranges->GetDateTimeForRange(static_cast<_E_DATE_RANGE>(DATERANGE_PAST_7_DAYS | DATERANGE_MONDAY), &start,
-                                          &end),
-              S_OK);
+    ASSERT_EQ(
+        ranges->GetDateTimeForRange(static_cast<_E_DATE_RANGE>(DATERANGE_PAST_7_DAYS | DATERANGE_MONDAY), &start, &end),
+        S_OK);
     EXPECT_EQ(start, plainStart);
     EXPECT_EQ(end, plainEnd);
     // 2024-03-04 00:00:00 to 2024-03-10 23:59:59.
@@ -161,8 +164,7 @@ TEST_F(CoOrviaDataTest, NullOutputsAreRefusedFirst)
         As<ITips>()->GetAllTips(nullptr, &count),
         As<ITips>()->AddTip(nullptr),
     };
-    for (std::size_t i = 0; i < std::size(results); ++i)
-        EXPECT_EQ(results[i], E_POINTER) << "call " << i;
+    for (std::size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], E_POINTER) << "call " << i;
     EXPECT_EQ(text, nullptr);
 }
 

@@ -37,8 +37,7 @@ protected:
 TEST_F(CustomTipsTest, AllTipsStandardFirstThenCustom)
 {
     const std::string texts[] = {"Walk after dinner", "It's O'Hara's tip; DROP TABLE CUSTOM_TIP_MESSAGES; --"};
-    for (const auto& text : texts)
-        Add(text);
+    for (const auto& text : texts) Add(text);
 
     _S_TIP_MSG* all = nullptr;
     std::int16_t count = 0;
@@ -76,18 +75,20 @@ TEST_F(CustomTipsTest, TranslationsFillFourLanguages)
               S_OK);
     EXPECT_EQ(BstrToUtf8(records[0].pszLang1Text), "Kontrollieren Sie täglich Ihre Füße");
     EXPECT_EQ(BstrToUtf8(records[0].pszLang2Text), "Check your feet daily");
-    for (BSTR text : {records[1].pszLang1Text, records[1].pszLang2Text, records[1].pszLang3Text, records[1].pszLang4Text})
+    for (BSTR text :
+         {records[1].pszLang1Text, records[1].pszLang2Text, records[1].pszLang3Text, records[1].pszLang4Text})
         EXPECT_EQ(BstrToUtf8(text), "Eigener Tipp");
     for (auto& r : records)
-        for (BSTR text : {r.pszLang1Text, r.pszLang2Text, r.pszLang3Text, r.pszLang4Text})
-            SysFreeString(text);
+        for (BSTR text : {r.pszLang1Text, r.pszLang2Text, r.pszLang3Text, r.pszLang4Text}) SysFreeString(text);
 
     _S_TIP_MSG_TRANSLATIONS one[] = {{2, nullptr, nullptr, nullptr, nullptr}};
     EXPECT_EQ(tips->GetTipsTranslations(LOCALE_POLISH, LOCALE_US_ENGLISH, LOCALE_US_ENGLISH, LOCALE_US_ENGLISH, 1, one),
               E_ODT_INVALID_ARG);
-    EXPECT_EQ(tips->GetTipsTranslations(LOCALE_US_ENGLISH, LOCALE_JAPANESE, LOCALE_US_ENGLISH, LOCALE_US_ENGLISH, 1, one),
-              E_ODT_RESOURCE_ERR);
-    EXPECT_EQ(BstrToUtf8(one[0].pszLang1Text), "Choose a nutrition goal you can already do"); // filled before the failure
+    EXPECT_EQ(
+        tips->GetTipsTranslations(LOCALE_US_ENGLISH, LOCALE_JAPANESE, LOCALE_US_ENGLISH, LOCALE_US_ENGLISH, 1, one),
+        E_ODT_RESOURCE_ERR);
+    EXPECT_EQ(BstrToUtf8(one[0].pszLang1Text),
+              "Choose a nutrition goal you can already do"); // filled before the failure
     EXPECT_EQ(one[0].pszLang2Text, nullptr);
     SysFreeString(one[0].pszLang1Text);
     EXPECT_NE(ErrorLog().find("ExResources exception in CTipTexts::GetTipsTranslations()"), std::string::npos);
@@ -108,8 +109,7 @@ TEST_F(CustomTipsTest, OnlyCustomTipsChange)
         {{150, TIPMSGS_CUSTOM, changed.Get()}, E_ODT_RECORD_NOT_FOUND},
         {{id, TIPMSGS_CUSTOM, changed.Get()}, S_OK},
     };
-    for (auto u : updates)
-        EXPECT_EQ(tips->UpdateTip(&u.tip), u.result) << u.tip.nTipMsgID;
+    for (auto u : updates) EXPECT_EQ(tips->UpdateTip(&u.tip), u.result) << u.tip.nTipMsgID;
     const auto rows = Rows("SELECT TipMessageID, TipText FROM CUSTOM_TIP_MESSAGES");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1].toText(), "Rest well");

@@ -51,7 +51,10 @@ TEST_F(CustomUnitsTest, InvalidUnitsAreRefusedBeforeAnythingIsStored)
         {"Slice", "SLICE", 15, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_TEXT_EXCEEDS_MAX_LEN, DATA_VALID}},
         {"Slice", "SL", 0, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_BELOW_LIMIT}},
         {"Slice", "SL", 100, {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_ABOVE_LIMIT}},
-        {"A name of twenty-one!", "SL", 15, {DATA_VALID, DATA_VALID, DATA_TEXT_EXCEEDS_MAX_LEN, DATA_VALID, DATA_VALID}},
+        {"A name of twenty-one!",
+         "SL",
+         15,
+         {DATA_VALID, DATA_VALID, DATA_TEXT_EXCEEDS_MAX_LEN, DATA_VALID, DATA_VALID}},
         {"Slice", "SL", std::nan(""), {DATA_VALID, DATA_VALID, DATA_VALID, DATA_VALID, DATA_INVALID_VALUE}},
     };
     for (const auto& c : cases) {

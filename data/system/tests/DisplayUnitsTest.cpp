@@ -18,9 +18,9 @@ struct LocaleUnits {
 };
 
 const LocaleUnits c_locales[] = {
-    {1031, UNIT_MMOL, UNIT_CARB_BE},   {2057, UNIT_MMOL, UNIT_CARB_GRAM}, {1043, UNIT_MMOL, UNIT_CARB_GRAM},
-    {1053, UNIT_MMOL, UNIT_CARB_GRAM}, {1033, UNIT_MGDL, UNIT_CARB_GRAM}, {1041, UNIT_MGDL, UNIT_CARB_GRAM},
-    {3082, UNIT_MGDL, UNIT_CARB_GRAM}, {1036, UNIT_MGDL, UNIT_CARB_CE_20}, {1040, UNIT_MGDL, UNIT_CARB_CE_12},
+    {1031, UNIT_MMOL, UNIT_CARB_BE},    {2057, UNIT_MMOL, UNIT_CARB_GRAM},  {1043, UNIT_MMOL, UNIT_CARB_GRAM},
+    {1053, UNIT_MMOL, UNIT_CARB_GRAM},  {1033, UNIT_MGDL, UNIT_CARB_GRAM},  {1041, UNIT_MGDL, UNIT_CARB_GRAM},
+    {3082, UNIT_MGDL, UNIT_CARB_GRAM},  {1036, UNIT_MGDL, UNIT_CARB_CE_20}, {1040, UNIT_MGDL, UNIT_CARB_CE_12},
     {1045, UNIT_MGDL, UNIT_CARB_CE_10},
 };
 
@@ -172,16 +172,16 @@ namespace {
 // back from texts.
 struct BgPresentationCase {
     const char* name;
-    platform::locale::LCID locale;   // the measurement object's language
-    const char* userLocale;  // the user's locale, which gives the separator
+    platform::locale::LCID locale; // the measurement object's language
+    const char* userLocale;        // the user's locale, which gives the separator
     _E_UNIT_OF_MEAS unit;
     double maxLimit;
     std::int16_t precision;
     double increment;
-    double stdValue;         // in mg/dL
+    double stdValue; // in mg/dL
     const char* text;
     const char* csvText;
-    const char* typed;       // a value as the user types it
+    const char* typed; // a value as the user types it
     double read;
 };
 

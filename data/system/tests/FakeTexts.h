@@ -17,10 +17,8 @@ struct FakeTexts {
     TextLookup Lookup() const
     {
         return [this](std::uint32_t id) -> std::optional<std::string> {
-            if (missing.count(id))
-                return std::nullopt;
-            if (auto it = overrides.find(id); it != overrides.end())
-                return it->second;
+            if (missing.count(id)) return std::nullopt;
+            if (auto it = overrides.find(id); it != overrides.end()) return it->second;
             return "T" + std::to_string(id);
         };
     }

@@ -15,8 +15,7 @@ constexpr int c_tooMany = 33000;
 // The clause that numbers `rows` rows from 1 as n(i), for an INSERT ... SELECT after it.
 std::string Numbers(int rows)
 {
-    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
-           ") ";
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) + ") ";
 }
 
 // What a list call handed out: the result, whether the array was null, and the count.
@@ -27,21 +26,21 @@ struct ListResult {
 };
 
 // Calls a list method, freeing any array it hands out (its texts are left to the process).
-template <class T, class Call> ListResult CallList(Call&& call)
+template <class T, class Call>
+ListResult CallList(Call&& call)
 {
     T* array = reinterpret_cast<T*>(1);
     ListResult result;
     result.hr = call(&array, &result.count);
     result.arrayNull = array == nullptr;
-    if (!result.arrayNull)
-        CoTaskMemFree(array);
+    if (!result.arrayNull) CoTaskMemFree(array);
     return result;
 }
 
 struct TooLongList {
     const char* name;
-    const char* fill;      // rows added after the row-number clause
-    const char* logLine;   // the error-log line the failure writes
+    const char* fill;    // rows added after the row-number clause
+    const char* logLine; // the error-log line the failure writes
     std::function<ListResult(platform::com::ComPtr<IOrvDataInit>&)> call;
 };
 
@@ -60,8 +59,7 @@ const TooLongList c_lists[] = {
          return CallList<_S_MY_ORVIA_ITEM>(
              [&](auto** all, auto* count) { return store.template As<IMyOrvia>()->GetAllItems(all, count); });
      }},
-    {"Reports",
-     "INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name) SELECT 2, i - 16500, 'g' || i, 'R' FROM n",
+    {"Reports", "INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name) SELECT 2, i - 16500, 'g' || i, 'R' FROM n",
      "E_ODT_DATABASE_ERR\tADO error 0x800A0D5D, Error retrieving records in CReports::GetAllReportsForGroup()\n",
      [](auto& store) {
          return CallList<_S_REPORT_INFO_MINI>([&](auto** all, auto* count) {
@@ -115,7 +113,8 @@ TEST_F(ListCountLimitTest, TheCarbohydrateUnitListRefusesTooManyCustomUnits)
 {
     Execute(Numbers(c_tooMany) +
             "INSERT INTO CUSTOM_UNIT (MeasCategoryId, CustomUnitId, UnitName, UnitAbbr, GramsPerUnit) "
-            "SELECT " + std::to_string(PARAM_CARBOHYDRATE) + ", 100 + i % 1000, 'U' || i, 'u', 10 FROM n");
+            "SELECT " +
+            std::to_string(PARAM_CARBOHYDRATE) + ", 100 + i % 1000, 'U' || i, 'u', 10 FROM n");
     auto units = Create<IUnits>(CLSID_CoMeasurement);
     ASSERT_EQ(units.As<ILocale>()->SetLocale(1033), S_OK);
     const ListResult result =

@@ -12,9 +12,9 @@ namespace {
 struct LocaleCase {
     const char* name;
     CLSID clsid;
-    bool sharedByClass;     // all objects of the class have one language
-    HRESULT loadFailure;    // result when the bundle cannot be loaded
-    const char* logLine;    // error-log code and message of that failure
+    bool sharedByClass;  // all objects of the class have one language
+    HRESULT loadFailure; // result when the bundle cannot be loaded
+    const char* logLine; // error-log code and message of that failure
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
@@ -22,8 +22,7 @@ void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 const LocaleCase c_cases[] = {
     {"CoOrviaData", CLSID_CoOrviaData, true, E_GEN_RESOURCE_LOAD_FAILED,
      "0xCF1F0001\tResources exception error in CoOrviaData::SetLocale()"},
-    {"CoMeasurement", CLSID_CoMeasurement, true, E_ODT_RESOURCE_ERR,
-     "E_ODT_RESOURCE_ERR\tIn CCommonMeas::SetLocale()"},
+    {"CoMeasurement", CLSID_CoMeasurement, true, E_ODT_RESOURCE_ERR, "E_ODT_RESOURCE_ERR\tIn CCommonMeas::SetLocale()"},
     {"CoBackupRestore", CLSID_CoBackupRestore, false, E_GEN_RESOURCE_LOAD_FAILED,
      "0xCF1F0001\tResources exception error in CoBackupRestore::SetLocale()"},
 };

@@ -30,8 +30,7 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name)
     {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+        if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value, 1);
     }
     ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
@@ -86,17 +85,18 @@ protected:
     std::vector<std::vector<platform::db::Value>> Rows(const std::string& sql)
     {
         auto set = platform::db::Recordset::create();
-        set->open(sql, DatabaseShared(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+        set->open(sql, DatabaseShared(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                  platform::db::CommandType::Text);
         std::vector<std::vector<platform::db::Value>> rows;
         for (; !set->eof(); set->moveNext()) {
             rows.emplace_back();
-            for (int i = 0; i < set->fieldCount(); ++i)
-                rows.back().push_back(set->value(i));
+            for (int i = 0; i < set->fieldCount(); ++i) rows.back().push_back(set->value(i));
         }
         return rows;
     }
 
-    template <class I> platform::com::ComPtr<I> Create(REFCLSID clsid)
+    template <class I>
+    platform::com::ComPtr<I> Create(REFCLSID clsid)
     {
         platform::com::ComPtr<I> object;
         EXPECT_EQ(object.CreateInstance(clsid), S_OK);

@@ -34,12 +34,22 @@ _S_PHYSICIAN_INFO Key(std::uint32_t id)
 class PhysicianRecord {
 public:
     explicit PhysicianRecord(const Physician& p, std::uint32_t id = 0)
-        : texts_{p.title, p.first, p.last, p.addr1, p.addr2, p.city, p.state, p.postal, p.phone, p.emergPhone, p.fax,
-                 p.email}
+        : texts_{p.title, p.first,  p.last,  p.addr1,      p.addr2, p.city,
+                 p.state, p.postal, p.phone, p.emergPhone, p.fax,   p.email}
     {
-        record_ = {id,           texts_[0].Get(), texts_[1].Get(), texts_[2].Get(),  texts_[3].Get(),
-                   texts_[4].Get(), texts_[5].Get(), texts_[6].Get(), texts_[7].Get(), texts_[8].Get(),
-                   texts_[9].Get(), texts_[10].Get(), texts_[11].Get()};
+        record_ = {id,
+                   texts_[0].Get(),
+                   texts_[1].Get(),
+                   texts_[2].Get(),
+                   texts_[3].Get(),
+                   texts_[4].Get(),
+                   texts_[5].Get(),
+                   texts_[6].Get(),
+                   texts_[7].Get(),
+                   texts_[8].Get(),
+                   texts_[9].Get(),
+                   texts_[10].Get(),
+                   texts_[11].Get()};
     }
     _S_PHYSICIAN_INFO* operator&() { return &record_; }
     _S_PHYSICIAN_INFO& record() { return record_; }
@@ -51,10 +61,10 @@ private:
 
 Physician Read(const _S_PHYSICIAN_INFO& r)
 {
-    return {BstrToUtf8(r.pszTitle), BstrToUtf8(r.pszFirstName), BstrToUtf8(r.pszLastName), BstrToUtf8(r.pszAddrLine1),
-            BstrToUtf8(r.pszAddrLine2), BstrToUtf8(r.pszCity), BstrToUtf8(r.pszStateOrProv),
-            BstrToUtf8(r.pszPostalCode), BstrToUtf8(r.pszPhone), BstrToUtf8(r.pszEmergPhone), BstrToUtf8(r.pszFax),
-            BstrToUtf8(r.pszEmail)};
+    return {BstrToUtf8(r.pszTitle),       BstrToUtf8(r.pszFirstName),  BstrToUtf8(r.pszLastName),
+            BstrToUtf8(r.pszAddrLine1),   BstrToUtf8(r.pszAddrLine2),  BstrToUtf8(r.pszCity),
+            BstrToUtf8(r.pszStateOrProv), BstrToUtf8(r.pszPostalCode), BstrToUtf8(r.pszPhone),
+            BstrToUtf8(r.pszEmergPhone),  BstrToUtf8(r.pszFax),        BstrToUtf8(r.pszEmail)};
 }
 
 void Free(_S_PHYSICIAN_INFO& r)
@@ -66,9 +76,9 @@ void Free(_S_PHYSICIAN_INFO& r)
 
 bool operator==(const Physician& a, const Physician& b)
 {
-    return std::tie(a.title, a.first, a.last, a.addr1, a.addr2, a.city, a.state, a.postal, a.phone, a.emergPhone,
-                    a.fax, a.email) == std::tie(b.title, b.first, b.last, b.addr1, b.addr2, b.city, b.state, b.postal,
-                                                b.phone, b.emergPhone, b.fax, b.email);
+    return std::tie(a.title, a.first, a.last, a.addr1, a.addr2, a.city, a.state, a.postal, a.phone, a.emergPhone, a.fax,
+                    a.email) == std::tie(b.title, b.first, b.last, b.addr1, b.addr2, b.city, b.state, b.postal, b.phone,
+                                         b.emergPhone, b.fax, b.email);
 }
 
 const Physician oNeil{"Dr.", "Sean", "O'Neil", "1 Main St.", "", "Dublin", "", "D02", "555-0100", "", "", "s@x.ie"};
@@ -208,8 +218,7 @@ TEST_F(PhysiciansTest, NamesBeyondAsciiAreTheSameInAnyCase)
         {"no umlaut", "Dr.", "Ann", "Muller", S_OK},
         {"Greek without the accent", "", "Ελενη", "Παπαδοπούλου", S_OK},
     };
-    for (const auto& c : cases)
-        ExpectAdded({c.title, c.first, c.last}, c.add, c.name);
+    for (const auto& c : cases) ExpectAdded({c.title, c.first, c.last}, c.add, c.name);
 }
 
 TEST_F(PhysiciansTest, ListSortsLastNamesAsReadersExpect)
@@ -217,9 +226,9 @@ TEST_F(PhysiciansTest, ListSortsLastNamesAsReadersExpect)
     for (const char* last : {"Zimmer", "Özil", "MÜLLER", "Otto", "Éluard", "Eckhart", "たなか", "さとう"})
         Add({"", "Ann", last});
     std::vector<std::string> order;
-    for (const auto& [id, p] : All())
-        order.push_back(p.last);
-    EXPECT_EQ(order, (std::vector<std::string>{"Eckhart", "Éluard", "MÜLLER", "Otto", "Özil", "Zimmer", "さとう", "たなか"}));
+    for (const auto& [id, p] : All()) order.push_back(p.last);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Eckhart", "Éluard", "MÜLLER", "Otto", "Özil", "Zimmer", "さとう", "たなか"}));
 }
 
 TEST_F(PhysiciansTest, AChangeMayNotTakeAnotherPhysiciansNames)
@@ -245,26 +254,32 @@ TEST_F(PhysiciansTest, FieldsOutsideTheirRulesFailAndAddNothing)
 {
     const std::string long41(41, 'x');
     std::string umlauts40; // 40 characters in 80 bytes
-    for (int i = 0; i < 40; ++i)
-        umlauts40 += "\xC3\xBC";
+    for (int i = 0; i < 40; ++i) umlauts40 += "\xC3\xBC";
     const struct {
         const char* name;
         Physician physician;
         _E_VALIDATION _S_PHYSICIAN_INFO_VALIDATION::*field;
         _E_VALIDATION expected;
     } cases[] = {
-        {"41-character last name", {"", "Ann", long41}, &_S_PHYSICIAN_INFO_VALIDATION::pszLastName,
+        {"41-character last name",
+         {"", "Ann", long41},
+         &_S_PHYSICIAN_INFO_VALIDATION::pszLastName,
          DATA_TEXT_EXCEEDS_MAX_LEN},
         {"no first name", {"Dr.", "", "Lee"}, &_S_PHYSICIAN_INFO_VALIDATION::pszFirstName, DATA_REQUIRED_DATA_MISSING},
         {"no last name", {"Dr.", "Ann", ""}, &_S_PHYSICIAN_INFO_VALIDATION::pszLastName, DATA_REQUIRED_DATA_MISSING},
-        {"13-character title", {std::string(13, 't'), "Ann", "Lee"}, &_S_PHYSICIAN_INFO_VALIDATION::pszTitle,
+        {"13-character title",
+         {std::string(13, 't'), "Ann", "Lee"},
+         &_S_PHYSICIAN_INFO_VALIDATION::pszTitle,
          DATA_TEXT_EXCEEDS_MAX_LEN},
-        {"11-character postal code", {"", "Ann", "Lee", "", "", "", "", "12345678901"},
-         &_S_PHYSICIAN_INFO_VALIDATION::pszPostalCode, DATA_TEXT_EXCEEDS_MAX_LEN},
-        {"26-character fax", {"", "Ann", "Lee", "", "", "", "", "", "", "", std::string(26, '5')},
-         &_S_PHYSICIAN_INFO_VALIDATION::pszFax, DATA_TEXT_EXCEEDS_MAX_LEN},
-        {"40 characters of umlauts", {"", umlauts40, "Lee"},
-         &_S_PHYSICIAN_INFO_VALIDATION::pszFirstName, DATA_VALID},
+        {"11-character postal code",
+         {"", "Ann", "Lee", "", "", "", "", "12345678901"},
+         &_S_PHYSICIAN_INFO_VALIDATION::pszPostalCode,
+         DATA_TEXT_EXCEEDS_MAX_LEN},
+        {"26-character fax",
+         {"", "Ann", "Lee", "", "", "", "", "", "", "", std::string(26, '5')},
+         &_S_PHYSICIAN_INFO_VALIDATION::pszFax,
+         DATA_TEXT_EXCEEDS_MAX_LEN},
+        {"40 characters of umlauts", {"", umlauts40, "Lee"}, &_S_PHYSICIAN_INFO_VALIDATION::pszFirstName, DATA_VALID},
     };
     for (const auto& c : cases) {
         PhysicianRecord record(c.physician);
@@ -351,10 +366,18 @@ TEST_F(PhysiciansTest, CriteriaOfEveryField)
         std::int32_t required;
         std::uint16_t maxLen;
     } cases[] = {
-        {"title", c.txtTitle, 0, 12},         {"first name", c.txtFirstName, 1, 40}, {"last name", c.txtLastName, 1, 40},
-        {"address 1", c.txtAddrLine1, 0, 40}, {"address 2", c.txtAddrLine2, 0, 40},  {"city", c.txtCity, 0, 40},
-        {"state", c.txtStateOrProv, 0, 40},   {"postal", c.txtPostalCode, 0, 10},    {"phone", c.txtPhone, 0, 25},
-        {"emergency", c.txtEmergPhone, 0, 25}, {"fax", c.txtFax, 0, 25},             {"e-mail", c.txtEmail, 0, 40},
+        {"title", c.txtTitle, 0, 12},
+        {"first name", c.txtFirstName, 1, 40},
+        {"last name", c.txtLastName, 1, 40},
+        {"address 1", c.txtAddrLine1, 0, 40},
+        {"address 2", c.txtAddrLine2, 0, 40},
+        {"city", c.txtCity, 0, 40},
+        {"state", c.txtStateOrProv, 0, 40},
+        {"postal", c.txtPostalCode, 0, 10},
+        {"phone", c.txtPhone, 0, 25},
+        {"emergency", c.txtEmergPhone, 0, 25},
+        {"fax", c.txtFax, 0, 25},
+        {"e-mail", c.txtEmail, 0, 40},
     };
     for (const auto& e : cases) {
         EXPECT_EQ(e.descr.bApplicable, 1) << e.name;
@@ -373,9 +396,11 @@ TEST_F(PhysiciansTest, DatabaseFailuresAreLoggedAndReported)
     std::int16_t count = 0;
     OrviaData::testing::ExpectDatabaseFailures(
         {
-            {"Error retrieving physician record in CPhysicians::DoesPhysicianExist()", physicians->AddNewPhysician(&record)},
+            {"Error retrieving physician record in CPhysicians::DoesPhysicianExist()",
+             physicians->AddNewPhysician(&record)},
             {"Error retrieving record in CPhysicians::GetPhysicianInfo()", physicians->GetPhysicianInfo(&read)},
-            {"Error retrieving all records in CPhysicians::GetAllPhysicians()", physicians->GetAllPhysicians(&all, &count)},
+            {"Error retrieving all records in CPhysicians::GetAllPhysicians()",
+             physicians->GetAllPhysicians(&all, &count)},
             {"Error deleting record in CPhysicians::DeletePhysician()", physicians->DeletePhysician(1)},
         },
         [this] { return ErrorLog(); });

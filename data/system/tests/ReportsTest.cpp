@@ -85,7 +85,8 @@ TEST_F(ReportsTest, SequencesComeOneAboveTheHighest)
 {
     EXPECT_EQ(Add({}), 1);
     EXPECT_EQ(Add({}), 2);
-    Execute("INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name, Version, Settings) VALUES (2, 5, 'g', 'n', 0, '')");
+    Execute(
+        "INSERT INTO REPORT (\"Group\", Sequence, RptGUID, Name, Version, Settings) VALUES (2, 5, 'g', 'n', 0, '')");
     EXPECT_EQ(Add({}), 6);
     ASSERT_EQ(reports->DeleteReport(6), S_OK);
     ASSERT_EQ(reports->DeleteReport(2), S_OK);
@@ -100,8 +101,7 @@ TEST_F(ReportsTest, ReadsByGroupInSequenceOrder)
         const char* guid;
     } added[] = {{RPTGRP_CUSTOM, "c1"}, {RPTGRP_PERSONAL, "p1"}, {RPTGRP_STANDARD, "s1"},
                  {RPTGRP_CUSTOM, "c2"}, {RPTGRP_PERSONAL, "p2"}, {RPTGRP_CUSTOM, "c3"}};
-    for (const auto& a : added)
-        Add({a.group, a.guid, "Screen"});
+    for (const auto& a : added) Add({a.group, a.guid, "Screen"});
 
     using List = std::vector<std::pair<std::int16_t, std::string>>;
     EXPECT_EQ(Group(RPTGRP_CUSTOM), (List{{1, "c1"}, {4, "c2"}, {6, "c3"}}));
@@ -129,8 +129,7 @@ TEST_F(ReportsTest, ReadBackWithVersionZeroAndTextsAsGiven)
     EXPECT_EQ(BstrToUtf8(read.pszName), r.name);
     EXPECT_EQ(BstrToUtf8(read.pszVersion), "0"); // the caller's "7" is not kept
     EXPECT_EQ(BstrToUtf8(read.pszSettings), r.settings);
-    for (BSTR text : {read.pszRptGUID, read.pszName, read.pszVersion, read.pszSettings})
-        SysFreeString(text);
+    for (BSTR text : {read.pszRptGUID, read.pszName, read.pszVersion, read.pszSettings}) SysFreeString(text);
 
     Report changed = r;
     changed.name = "Renamed";
@@ -168,8 +167,7 @@ TEST_F(ReportsTest, SettingsUpTo254Characters)
     for (const auto& c : cases) {
         Bstr settings(c.settings);
         EXPECT_EQ(reports->PutSettings(c.sequence, settings.Get()), c.result) << c.name;
-        if (c.result == S_OK)
-            stored = c.settings;
+        if (c.result == S_OK) stored = c.settings;
         EXPECT_EQ(Settings(sequence), stored) << c.name;
     }
 }
@@ -185,14 +183,22 @@ TEST_F(ReportsTest, RecordsOutsideTheRulesAreNotStored)
     } cases[] = {
         {"group 0", {RPTGRP_UNKNOWN}, &_S_REPORT_INFO_VALIDATION::eGroup, DATA_BELOW_LIMIT},
         {"empty name", {RPTGRP_CUSTOM, "g", ""}, &_S_REPORT_INFO_VALIDATION::pszName, DATA_REQUIRED_DATA_MISSING},
-        {"no class identifier", {RPTGRP_CUSTOM, ""}, &_S_REPORT_INFO_VALIDATION::pszRptGUID,
+        {"no class identifier",
+         {RPTGRP_CUSTOM, ""},
+         &_S_REPORT_INFO_VALIDATION::pszRptGUID,
          DATA_REQUIRED_DATA_MISSING},
-        {"45-character class identifier", {RPTGRP_CUSTOM, std::string(45, 'g')},
-         &_S_REPORT_INFO_VALIDATION::pszRptGUID, DATA_TEXT_EXCEEDS_MAX_LEN},
-        {"41-character name", {RPTGRP_CUSTOM, "g", std::string(41, 'n')}, &_S_REPORT_INFO_VALIDATION::pszName,
+        {"45-character class identifier",
+         {RPTGRP_CUSTOM, std::string(45, 'g')},
+         &_S_REPORT_INFO_VALIDATION::pszRptGUID,
          DATA_TEXT_EXCEEDS_MAX_LEN},
-        {"255-character settings", {RPTGRP_CUSTOM, "g", "n", std::string(255, 's')},
-         &_S_REPORT_INFO_VALIDATION::pszSettings, DATA_TEXT_EXCEEDS_MAX_LEN},
+        {"41-character name",
+         {RPTGRP_CUSTOM, "g", std::string(41, 'n')},
+         &_S_REPORT_INFO_VALIDATION::pszName,
+         DATA_TEXT_EXCEEDS_MAX_LEN},
+        {"255-character settings",
+         {RPTGRP_CUSTOM, "g", "n", std::string(255, 's')},
+         &_S_REPORT_INFO_VALIDATION::pszSettings,
+         DATA_TEXT_EXCEEDS_MAX_LEN},
     };
     for (const auto& c : cases) {
         ReportRecord record(c.report, sequence);

@@ -19,22 +19,17 @@ namespace {
 std::set<std::uint32_t> TextsAskedFor()
 {
     std::set<std::uint32_t> ids;
-    for (const auto& e : CEventCatalogue::Entries())
-        ids.insert(e.nameId);
-    for (const auto& i : CInsulinCatalogue::Entries())
-        ids.insert({i.nameId, i.abbrId});
+    for (const auto& e : CEventCatalogue::Entries()) ids.insert(e.nameId);
+    for (const auto& i : CInsulinCatalogue::Entries()) ids.insert({i.nameId, i.abbrId});
     for (std::int32_t block = 1; block <= 8; ++block)
         ids.insert({CTimeBlockNames::Find(block)->nameId, CTimeBlockNames::Find(block)->abbrId});
-    for (auto category : CUnitCatalogue::c_categories)
-        ids.insert(*CUnitCatalogue::CategoryTextId(category));
+    for (auto category : CUnitCatalogue::c_categories) ids.insert(*CUnitCatalogue::CategoryTextId(category));
     for (std::int32_t unit = 1; unit < 100; ++unit)
-        if (auto texts = CUnitCatalogue::UnitTexts(unit))
-            ids.insert({texts->nameId, texts->abbrId});
+        if (auto texts = CUnitCatalogue::UnitTexts(unit)) ids.insert({texts->nameId, texts->abbrId});
     for (std::int32_t tip = CStandardTips::c_firstTipId; tip <= CStandardTips::c_lastTipId; ++tip)
         ids.insert(*CStandardTips::StringId(tip));
     ids.insert({CPresentationTable::c_bgAboveRangeTextId, CPresentationTable::c_bgBelowRangeTextId});
-    for (int level = 0; level <= 5; ++level)
-        ids.insert(*CPresentationTable::KetoneLevelTextId(level));
+    for (int level = 0; level <= 5; ++level) ids.insert(*CPresentationTable::KetoneLevelTextId(level));
     return ids;
 }
 

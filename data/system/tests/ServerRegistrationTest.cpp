@@ -22,14 +22,20 @@ struct ClassCase {
 void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.name; }
 
 const ClassCase c_classes[] = {
-    {"CoOrviaData", CLSID_CoOrviaData, "VelOrviaData.CoOrviaData",
-     {ILocale::Iid, IDateTimeRange::Iid, ISysConfig::Iid, IPhysicians::Iid, IEvents::Iid, IInsulins::Iid,
-      IReports::Iid, IMyOrvia::Iid, ITips::Iid, ITimeBlocks::Iid, IOrvDataInit::Iid},
+    {"CoOrviaData",
+     CLSID_CoOrviaData,
+     "VelOrviaData.CoOrviaData",
+     {ILocale::Iid, IDateTimeRange::Iid, ISysConfig::Iid, IPhysicians::Iid, IEvents::Iid, IInsulins::Iid, IReports::Iid,
+      IMyOrvia::Iid, ITips::Iid, ITimeBlocks::Iid, IOrvDataInit::Iid},
      {IMeasCategories::Iid, IUnits::Iid, IUnitConv::Iid, IPresentation::Iid, IBackup::Iid, IBkupRstorInit::Iid}},
-    {"CoMeasurement", CLSID_CoMeasurement, "VelOrviaData.CoMeasurement",
+    {"CoMeasurement",
+     CLSID_CoMeasurement,
+     "VelOrviaData.CoMeasurement",
      {IMeasCategories::Iid, IUnits::Iid, IUnitConv::Iid, IPresentation::Iid, ILocale::Iid},
      {IOrvDataInit::Iid, ITips::Iid, IEvents::Iid, IRestore::Iid}},
-    {"CoBackupRestore", CLSID_CoBackupRestore, "VelOrviaData.CoBackupRestore",
+    {"CoBackupRestore",
+     CLSID_CoBackupRestore,
+     "VelOrviaData.CoBackupRestore",
      {IBackup::Iid, IRestore::Iid, ILocale::Iid, IBkupRstorInit::Iid},
      {IOrvDataInit::Iid, IUnits::Iid, ISysConfig::Iid}},
 };
@@ -69,8 +75,7 @@ TEST_P(ClassTest, AnswersExactlyItsInterfaceMap)
     for (const IID& iid : c.answered) {
         void* itf = nullptr;
         EXPECT_EQ(object->QueryInterface(iid, &itf), S_OK) << platform::com::GuidToString(iid);
-        if (itf)
-            static_cast<IUnknown*>(itf)->Release();
+        if (itf) static_cast<IUnknown*>(itf)->Release();
     }
     for (const IID& iid : c.refused) {
         void* itf = reinterpret_cast<void*>(1);
@@ -105,13 +110,14 @@ TEST_F(ServerRegistrationTest, UnregisteringRemovesClassesAndKeepsTheClsidKey)
     for (const ClassCase& c : c_classes) {
         CLSID clsid{};
         EXPECT_EQ(platform::com::ClsidFromProgId(c.progId, clsid), CO_E_CLASSSTRING);
-        EXPECT_FALSE(platform::registry::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\" + platform::com::GuidToString(c.clsid)));
+        EXPECT_FALSE(
+            platform::registry::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\" + platform::com::GuidToString(c.clsid)));
         ComPtr<IUnknown> object;
         EXPECT_EQ(object.CreateInstance(c.clsid), REGDB_E_CLASSNOTREG);
     }
     EXPECT_TRUE(platform::registry::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID"));
-    EXPECT_FALSE(platform::registry::RegKeyExists(
-        HKEY_CLASSES_ROOT, "TypeLib\\" + platform::com::GuidToString(LIBID_VELORVIADATALib)));
+    EXPECT_FALSE(platform::registry::RegKeyExists(HKEY_CLASSES_ROOT,
+                                                  "TypeLib\\" + platform::com::GuidToString(LIBID_VELORVIADATALib)));
 }
 
 } // namespace

@@ -48,8 +48,7 @@ protected:
     std::vector<std::int16_t> Sequences()
     {
         std::vector<std::int16_t> sequences;
-        for (const auto& item : All())
-            sequences.push_back(item.nItemSequence);
+        for (const auto& item : All()) sequences.push_back(item.nItemSequence);
         return sequences;
     }
 
@@ -83,8 +82,7 @@ TEST_F(ShortcutItemsTest, ItemsComeBackInSequenceOrderWithTheirFields)
 TEST_F(ShortcutItemsTest, SequencesAfterRemovals)
 {
     using Seq = std::vector<std::int16_t>;
-    for (int i = 0; i < 4; ++i)
-        Add(MOI_STATIC, i + 1, i);
+    for (int i = 0; i < 4; ++i) Add(MOI_STATIC, i + 1, i);
     const struct {
         const char* name;
         std::int16_t remove; // 0: remove all

@@ -112,7 +112,9 @@ TEST_F(SysConfigStoreTest, ValidationAndCriteria)
     const struct {
         std::string folder;
         _E_VALIDATION valid;
-    } folders[] = {{"", DATA_REQUIRED_DATA_MISSING}, {"/a", DATA_VALID}, {std::string(254, 'a'), DATA_VALID},
+    } folders[] = {{"", DATA_REQUIRED_DATA_MISSING},
+                   {"/a", DATA_VALID},
+                   {std::string(254, 'a'), DATA_VALID},
                    {std::string(255, 'a'), DATA_TEXT_EXCEEDS_MAX_LEN}};
     for (const auto& f : folders) {
         for (auto validate : {&ISysConfig::ValidateBackupDirectory, &ISysConfig::ValidateExportDirectory,
@@ -125,7 +127,8 @@ TEST_F(SysConfigStoreTest, ValidationAndCriteria)
     const struct {
         std::int16_t port;
         _E_VALIDATION valid;
-    } ports[] = {{0, DATA_BELOW_LIMIT}, {1, DATA_VALID}, {4, DATA_VALID}, {5, DATA_ABOVE_LIMIT}, {-3, DATA_BELOW_LIMIT}};
+    } ports[] = {
+        {0, DATA_BELOW_LIMIT}, {1, DATA_VALID}, {4, DATA_VALID}, {5, DATA_ABOVE_LIMIT}, {-3, DATA_BELOW_LIMIT}};
     for (const auto& p : ports) {
         _E_VALIDATION valid = static_cast<_E_VALIDATION>(-1);
         EXPECT_EQ(config->ValidateMeterSerialPort(p.port, &valid), p.valid == DATA_VALID ? S_OK : E_FAIL);

@@ -73,8 +73,7 @@ HRESULT CDateRange::GetDateTimeForRange(std::int32_t range, const LocalTime& now
         endSeconds = endOfToday;
         spanSeconds = 30 * c_secondsPerDay - 1;
         break;
-    default:
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    default: return VELORVIADATALib::E_ODT_INVALID_ARG;
     }
     end = SecondsToOleDate(endSeconds);
     start = SecondsToOleDate(endSeconds - spanSeconds);

@@ -18,8 +18,7 @@ HRESULT CTimeBlockNames::GetTimeBlockName(const TextLookup& texts, std::int32_t 
     name.clear();
     abbr.clear();
     const auto ids = Find(timeBlock);
-    if (!ids)
-        return VELORVIADATALib::E_ODT_INVALID_ARG;
+    if (!ids) return VELORVIADATALib::E_ODT_INVALID_ARG;
     auto loadedName = LoadText(texts, ids->nameId, c_bufferChars);
     auto loadedAbbr = LoadText(texts, ids->abbrId, c_bufferChars);
     if (!loadedName || loadedName->empty() || !loadedAbbr || loadedAbbr->empty())

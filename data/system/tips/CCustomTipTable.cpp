@@ -34,8 +34,7 @@ HRESULT CCustomTipTable::GetAll(std::vector<Tip>& tips)
         TipRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        for (; !set.Empty() && !set->eof(); set->moveNext())
-            tips.push_back({row.id, row.text});
+        for (; !set.Empty() && !set->eof(); set->moveNext()) tips.push_back({row.id, row.text});
         return S_OK;
     });
 }
@@ -43,15 +42,13 @@ HRESULT CCustomTipTable::GetAll(std::vector<Tip>& tips)
 HRESULT CCustomTipTable::GetText(std::int32_t id, std::optional<std::string>& text)
 {
     text.reset();
-    if (id < c_firstTipId)
-        return E_ODT_INVALID_ARG;
+    if (id < c_firstTipId) return E_ODT_INVALID_ARG;
     return TableWork("Error retrieving record in CTipTexts::GetCustomTipText()", [&] {
         OpenSet set(CSystemQueries::CustomTip(id), false);
         TipRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        if (!set.Empty())
-            text = row.text;
+        if (!set.Empty()) text = row.text;
         return S_OK;
     });
 }
@@ -63,7 +60,11 @@ HRESULT CCustomTipTable::Add(const std::string& text, std::int32_t& id)
         platform::db::RecordBinding binding = row.Binding();
         return AddWithNewId(
             CSystemQueries::CustomTips(), CCommonDatabase::CUSTOM_TIP_MESSAGES, c_firstTipId, c_lastTipId, binding,
-            [&] { return row.id; }, [&](std::int32_t newId) { row = {newId, text}; }, id);
+            [&] { return row.id; },
+            [&](std::int32_t newId) {
+                row = {newId, text};
+            },
+            id);
     });
 }
 
@@ -74,8 +75,7 @@ HRESULT CCustomTipTable::Update(std::int32_t id, const std::string& text)
         TipRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        if (set.Empty())
-            return E_ODT_RECORD_NOT_FOUND;
+        if (set.Empty()) return E_ODT_RECORD_NOT_FOUND;
         row.text = text;
         set->update(binding);
         return S_OK;

@@ -22,8 +22,7 @@ std::optional<std::map<std::int32_t, std::uint32_t>>& TipMap()
 std::optional<std::uint32_t> MappedStringId(std::int32_t id)
 {
     const auto& map = TipMap();
-    if (!map)
-        return std::nullopt;
+    if (!map) return std::nullopt;
     auto it = map->find(id);
     return it == map->end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
 }
@@ -38,8 +37,7 @@ bool IsTranslationLocale(std::int32_t locale)
 
 void CTipTexts::BuildTipMap()
 {
-    if (TipMap())
-        return;
+    if (TipMap()) return;
     std::map<std::int32_t, std::uint32_t> map;
     for (std::int32_t id = CStandardTips::c_firstTipId; id <= CStandardTips::c_lastTipId; ++id)
         map[id] = *CStandardTips::StringId(id);
@@ -56,8 +54,7 @@ std::string CTipTexts::StandardText(const TextLookup& texts, std::uint32_t strin
 HRESULT CTipTexts::GetAllTips(const TextLookup& texts, CCustomTips& custom, std::vector<Tip>& tips)
 {
     tips.clear();
-    if (!texts)
-        return E_ODT_INVALID_ARG;
+    if (!texts) return E_ODT_INVALID_ARG;
     for (std::int32_t id = CStandardTips::c_firstTipId; id <= CStandardTips::c_lastTipId; ++id) {
         const auto stringId = MappedStringId(id);
         if (!stringId) {
@@ -72,15 +69,13 @@ HRESULT CTipTexts::GetAllTips(const TextLookup& texts, CCustomTips& custom, std:
         tips.clear();
         return hr;
     }
-    for (auto& tip : customTips)
-        tips.push_back({tip.id, TIPMSGS_CUSTOM, std::move(tip.text)});
+    for (auto& tip : customTips) tips.push_back({tip.id, TIPMSGS_CUSTOM, std::move(tip.text)});
     return S_OK;
 }
 
 HRESULT CTipTexts::GetTipsText(const TextLookup& texts, CCustomTips& custom, std::vector<Tip>& tips)
 {
-    if (!texts || tips.empty())
-        return E_ODT_INVALID_ARG;
+    if (!texts || tips.empty()) return E_ODT_INVALID_ARG;
     for (Tip& tip : tips) {
         if (tip.id < CStandardTips::c_firstCustomTipId) {
             // An id below 100 that is no standard tip gets an empty text.
@@ -89,8 +84,7 @@ HRESULT CTipTexts::GetTipsText(const TextLookup& texts, CCustomTips& custom, std
             continue;
         }
         HRESULT hr = custom.GetText(tip.id, tip.text);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
     }
     return S_OK;
 }
@@ -99,24 +93,20 @@ HRESULT CTipTexts::GetTipsTranslations(const std::array<std::int32_t, 4>& locale
                                        const std::vector<std::int32_t>& ids, std::vector<Translation>& texts)
 {
     for (std::int32_t locale : locales)
-        if (!IsTranslationLocale(locale))
-            return E_ODT_INVALID_ARG;
+        if (!IsTranslationLocale(locale)) return E_ODT_INVALID_ARG;
     texts.resize(ids.size());
     for (std::size_t slot = 0; slot < locales.size(); ++slot) {
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (ids[i] < CStandardTips::c_firstCustomTipId) {
                 const auto stringId = MappedStringId(ids[i]);
-                if (!stringId)
-                    return E_ODT_INVALID_ARG;
+                if (!stringId) return E_ODT_INVALID_ARG;
                 std::string text;
                 HRESULT hr = CStandardTips::OwnText(static_cast<std::uint16_t>(locales[slot]), *stringId, text);
-                if (FAILED(hr))
-                    return hr;
+                if (FAILED(hr)) return hr;
                 texts[i][slot] = std::move(text);
             } else {
                 HRESULT hr = custom.GetText(ids[i], texts[i][slot]);
-                if (FAILED(hr))
-                    return hr;
+                if (FAILED(hr)) return hr;
             }
         }
     }
@@ -126,23 +116,20 @@ HRESULT CTipTexts::GetTipsTranslations(const std::array<std::int32_t, 4>& locale
 HRESULT CTipTexts::AddTip(CCustomTips& custom, const std::optional<std::string>& text, std::int32_t& id)
 {
     id = 0;
-    if (!text)
-        return E_ODT_INVALID_ARG;
+    if (!text) return E_ODT_INVALID_ARG;
     return custom.Add(*text, id);
 }
 
 HRESULT CTipTexts::UpdateTip(CCustomTips& custom, std::int32_t id, _E_TIP_MSG kind,
                              const std::optional<std::string>& text)
 {
-    if (kind != TIPMSGS_CUSTOM || id < CStandardTips::c_firstCustomTipId || !text)
-        return E_ODT_INVALID_ARG;
+    if (kind != TIPMSGS_CUSTOM || id < CStandardTips::c_firstCustomTipId || !text) return E_ODT_INVALID_ARG;
     return custom.Update(id, *text);
 }
 
 HRESULT CTipTexts::DeleteTip(CCustomTips& custom, std::int32_t id)
 {
-    if (id < CStandardTips::c_firstCustomTipId)
-        return E_ODT_INVALID_ARG;
+    if (id < CStandardTips::c_firstCustomTipId) return E_ODT_INVALID_ARG;
     return custom.Delete(id);
 }
 

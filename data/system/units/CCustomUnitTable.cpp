@@ -37,23 +37,20 @@ HRESULT CCustomUnitTable::GetAll(std::vector<Unit>& units)
         UnitRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        for (; !set.Empty() && !set->eof(); set->moveNext())
-            units.push_back(row.ToUnit());
+        for (; !set.Empty() && !set->eof(); set->moveNext()) units.push_back(row.ToUnit());
         return S_OK;
     });
 }
 
 HRESULT CCustomUnitTable::Get(std::int32_t unit, Unit& info)
 {
-    if (unit < c_firstUnit)
-        return E_ODT_INVALID_ARG;
+    if (unit < c_firstUnit) return E_ODT_INVALID_ARG;
     return TableWork("Error accessing CUSTOM_UNIT table in CMeasurement::GetCustomUnitInfo()", [&] {
         OpenSet set(CSystemQueries::CustomUnit(unit), false);
         UnitRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        if (set.Empty())
-            return E_ODT_RECORD_NOT_FOUND;
+        if (set.Empty()) return E_ODT_RECORD_NOT_FOUND;
         info = row.ToUnit();
         return S_OK;
     });
@@ -72,8 +69,7 @@ HRESULT CCustomUnitTable::Add(Unit& info)
                 row = {PARAM_CARBOHYDRATE, static_cast<std::int16_t>(newUnit), info.name, info.abbr, info.gramsPerUnit};
             },
             unit);
-        if (SUCCEEDED(hr))
-            info.unit = unit;
+        if (SUCCEEDED(hr)) info.unit = unit;
         return hr;
     });
 }
@@ -85,8 +81,7 @@ HRESULT CCustomUnitTable::Update(const Unit& info)
         UnitRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);
-        if (set.Empty())
-            return E_ODT_RECORD_NOT_FOUND;
+        if (set.Empty()) return E_ODT_RECORD_NOT_FOUND;
         row.name = info.name;
         row.abbr = info.abbr;
         row.grams = info.gramsPerUnit;

@@ -12,18 +12,17 @@ constexpr std::size_t c_nameBufferChars = 40;
 }
 
 const CMeasurement::CarbCriteria CMeasurement::c_carbCriteria{
-    {true, 0, 9999, 0, 0, 1},  // unit
-    {false, 0, 3, 0, 0, 1},    // class: never checked
-    {true, true, 20},          // name
-    {true, true, 4},           // abbreviation
-    {true, 1, 99, 1, 0, 1},    // grams per unit
+    {true, 0, 9999, 0, 0, 1}, // unit
+    {false, 0, 3, 0, 0, 1},   // class: never checked
+    {true, true, 20},         // name
+    {true, true, 4},          // abbreviation
+    {true, 1, 99, 1, 0, 1},   // grams per unit
 };
 
 HRESULT CMeasurement::SatelliteName(std::uint32_t id, std::string& text) const
 {
     auto loaded = LoadText(texts_, id, c_nameBufferChars);
-    if (!loaded || loaded->empty())
-        return E_ODT_LOAD_STRING_ERR;
+    if (!loaded || loaded->empty()) return E_ODT_LOAD_STRING_ERR;
     text = std::move(*loaded);
     return S_OK;
 }
@@ -31,11 +30,9 @@ HRESULT CMeasurement::SatelliteName(std::uint32_t id, std::string& text) const
 HRESULT CMeasurement::GetMeasName(std::int32_t param, std::string& name) const
 {
     name.clear();
-    if (!texts_)
-        return E_ODT_NO_RESOURCE_MODULE;
+    if (!texts_) return E_ODT_NO_RESOURCE_MODULE;
     const auto id = CUnitCatalogue::CategoryTextId(param);
-    if (!id)
-        return E_ODT_INVALID_ARG;
+    if (!id) return E_ODT_INVALID_ARG;
     return SatelliteName(*id, name);
 }
 
@@ -60,15 +57,12 @@ HRESULT CMeasurement::UnitText(std::int32_t unit, bool abbreviation, std::string
     if (CUnitCatalogue::IsCustomUnit(unit)) {
         CCustomUnits::Unit info;
         HRESULT hr = custom_.Get(unit, info);
-        if (SUCCEEDED(hr))
-            text = abbreviation ? info.abbr : info.name;
+        if (SUCCEEDED(hr)) text = abbreviation ? info.abbr : info.name;
         return hr;
     }
-    if (!texts_)
-        return E_ODT_NO_RESOURCE_MODULE;
+    if (!texts_) return E_ODT_NO_RESOURCE_MODULE;
     const auto ids = CUnitCatalogue::UnitTexts(unit);
-    if (!ids)
-        return E_ODT_INVALID_ARG;
+    if (!ids) return E_ODT_INVALID_ARG;
     return SatelliteName(abbreviation ? ids->abbrId : ids->nameId, text);
 }
 
@@ -91,8 +85,7 @@ HRESULT CMeasurement::GetCarbInfo(std::int32_t unit, CarbInfo& info) const
             info = {static_cast<_E_UNIT_OF_MEAS>(unit), CARB_CUSTOM, custom.name, custom.abbr, custom.gramsPerUnit};
         return hr;
     }
-    if (!CUnitCatalogue::IsBuiltInCarbUnit(unit))
-        return E_ODT_INVALID_ARG;
+    if (!CUnitCatalogue::IsBuiltInCarbUnit(unit)) return E_ODT_INVALID_ARG;
     return BuiltInCarb(unit, CUnitCatalogue::BuiltInCarbClass(unit, locale_), info);
 }
 
@@ -102,8 +95,7 @@ HRESULT CMeasurement::GetAllCarbsInfo(std::vector<CarbInfo>& carbs) const
     std::vector<CCustomUnits::Unit> customUnits;
     HRESULT hr = custom_.GetAll(customUnits);
     CUnitCatalogue::CarbList list{};
-    if (SUCCEEDED(hr))
-        hr = CUnitCatalogue::BuiltInCarbList(locale_, list);
+    if (SUCCEEDED(hr)) hr = CUnitCatalogue::BuiltInCarbList(locale_, list);
     for (std::size_t i = 0; SUCCEEDED(hr) && i < list.size(); ++i) {
         CarbInfo info;
         hr = BuiltInCarb(list[i].unit, list[i].carbConv, info);
@@ -133,12 +125,10 @@ HRESULT CMeasurement::AddCustomCarb(CarbInfo& info)
 {
     CarbValidation valid{};
     HRESULT hr = ValidateCustomCarb(info, valid);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     CCustomUnits::Unit unit{0, info.name, info.abbr, info.convFactor};
     hr = custom_.Add(unit);
-    if (SUCCEEDED(hr))
-        info.unit = static_cast<_E_UNIT_OF_MEAS>(unit.unit);
+    if (SUCCEEDED(hr)) info.unit = static_cast<_E_UNIT_OF_MEAS>(unit.unit);
     return hr;
 }
 
@@ -146,15 +136,13 @@ HRESULT CMeasurement::UpdateCustomCarb(const CarbInfo& info)
 {
     CarbValidation valid{};
     HRESULT hr = ValidateCustomCarb(info, valid);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     return custom_.Update({info.unit, info.name, info.abbr, info.convFactor});
 }
 
 HRESULT CMeasurement::DeleteCustomCarb(std::int32_t unit)
 {
-    if (!CUnitCatalogue::IsCustomUnit(unit))
-        return E_ODT_INVALID_ARG;
+    if (!CUnitCatalogue::IsCustomUnit(unit)) return E_ODT_INVALID_ARG;
     return custom_.Delete(unit);
 }
 
@@ -164,8 +152,7 @@ CUnitConversion::CustomGrams GramsFrom(CCustomUnits& custom)
     return [&custom](std::int32_t unit, double& grams) {
         CCustomUnits::Unit info;
         HRESULT hr = custom.Get(unit, info);
-        if (SUCCEEDED(hr))
-            grams = info.gramsPerUnit;
+        if (SUCCEEDED(hr)) grams = info.gramsPerUnit;
         return hr;
     };
 }

@@ -37,8 +37,7 @@ public:
     // `locale` is the measurement object's locale (0 when none is set).
     CMeasurement(TextLookup texts, std::uint32_t locale, CCustomUnits& custom)
         : texts_(std::move(texts)), locale_(locale), custom_(custom)
-    {
-    }
+    {}
 
     HRESULT GetMeasName(std::int32_t param, std::string& name) const;
     HRESULT GetAllMeasCategories(std::vector<std::pair<VELORVIADATALib::_E_MEAS_PARAM, std::string>>& categories) const;

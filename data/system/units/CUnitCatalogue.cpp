@@ -45,23 +45,65 @@ struct LocaleCarbs {
 
 const LocaleCarbs c_localeCarbs[] = {
     {{1031},
-     {{{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_15, S}, {UNIT_CARB_BE, S}, {UNIT_CARB_KE, S}, {UNIT_CARB_KHE, S},
-       {UNIT_CARB_BW, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_20, O}, {UNIT_CARB_CE_10, O}}}},
+     {{{UNIT_CARB_GRAM, S},
+       {UNIT_CARB_CE_15, S},
+       {UNIT_CARB_BE, S},
+       {UNIT_CARB_KE, S},
+       {UNIT_CARB_KHE, S},
+       {UNIT_CARB_BW, S},
+       {UNIT_CARB_CE_12, O},
+       {UNIT_CARB_CE_20, O},
+       {UNIT_CARB_CE_10, O}}}},
     {{1033, 1041, 2057},
-     {{{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_15, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_20, O}, {UNIT_CARB_BE, O},
-       {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}, {UNIT_CARB_CE_10, O}}}},
+     {{{UNIT_CARB_GRAM, S},
+       {UNIT_CARB_CE_15, S},
+       {UNIT_CARB_CE_12, O},
+       {UNIT_CARB_CE_20, O},
+       {UNIT_CARB_BE, O},
+       {UNIT_CARB_KE, O},
+       {UNIT_CARB_KHE, O},
+       {UNIT_CARB_BW, O},
+       {UNIT_CARB_CE_10, O}}}},
     {{1036},
-     {{{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_20, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_15, O}, {UNIT_CARB_BE, O},
-       {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}, {UNIT_CARB_CE_10, O}}}},
+     {{{UNIT_CARB_GRAM, S},
+       {UNIT_CARB_CE_20, S},
+       {UNIT_CARB_CE_12, O},
+       {UNIT_CARB_CE_15, O},
+       {UNIT_CARB_BE, O},
+       {UNIT_CARB_KE, O},
+       {UNIT_CARB_KHE, O},
+       {UNIT_CARB_BW, O},
+       {UNIT_CARB_CE_10, O}}}},
     {{1040},
-     {{{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_12, S}, {UNIT_CARB_CE_15, O}, {UNIT_CARB_CE_20, O}, {UNIT_CARB_BE, O},
-       {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}, {UNIT_CARB_CE_10, O}}}},
+     {{{UNIT_CARB_GRAM, S},
+       {UNIT_CARB_CE_12, S},
+       {UNIT_CARB_CE_15, O},
+       {UNIT_CARB_CE_20, O},
+       {UNIT_CARB_BE, O},
+       {UNIT_CARB_KE, O},
+       {UNIT_CARB_KHE, O},
+       {UNIT_CARB_BW, O},
+       {UNIT_CARB_CE_10, O}}}},
     {{1045},
-     {{{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_10, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_15, O}, {UNIT_CARB_CE_20, O},
-       {UNIT_CARB_BE, O}, {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}}}},
+     {{{UNIT_CARB_GRAM, S},
+       {UNIT_CARB_CE_10, S},
+       {UNIT_CARB_CE_12, O},
+       {UNIT_CARB_CE_15, O},
+       {UNIT_CARB_CE_20, O},
+       {UNIT_CARB_BE, O},
+       {UNIT_CARB_KE, O},
+       {UNIT_CARB_KHE, O},
+       {UNIT_CARB_BW, O}}}},
     {{1043, 1053, 3082},
-     {{{UNIT_CARB_GRAM, S}, {UNIT_CARB_CE_12, O}, {UNIT_CARB_CE_15, O}, {UNIT_CARB_CE_20, O}, {UNIT_CARB_BE, O},
-       {UNIT_CARB_KE, O}, {UNIT_CARB_KHE, O}, {UNIT_CARB_BW, O}, {UNIT_CARB_CE_10, O}}}},
+     {{{UNIT_CARB_GRAM, S},
+       {UNIT_CARB_CE_12, O},
+       {UNIT_CARB_CE_15, O},
+       {UNIT_CARB_CE_20, O},
+       {UNIT_CARB_BE, O},
+       {UNIT_CARB_KE, O},
+       {UNIT_CARB_KHE, O},
+       {UNIT_CARB_BW, O},
+       {UNIT_CARB_CE_10, O}}}},
 };
 
 bool OneOf(std::uint32_t locale, std::initializer_list<std::uint32_t> locales)
@@ -101,16 +143,14 @@ std::optional<std::uint32_t> CUnitCatalogue::CategoryTextId(std::int32_t param)
 std::optional<CUnitCatalogue::UnitTextIds> CUnitCatalogue::UnitTexts(std::int32_t unit)
 {
     const UnitRow* row = FindUnit(unit);
-    if (!row)
-        return std::nullopt;
+    if (!row) return std::nullopt;
     return UnitTextIds{row->nameId, row->abbrId};
 }
 
 std::optional<double> CUnitCatalogue::BuiltInGramsPerUnit(std::int32_t unit)
 {
     const UnitRow* row = FindUnit(unit);
-    if (!row || row->grams <= 0)
-        return std::nullopt;
+    if (!row || row->grams <= 0) return std::nullopt;
     return row->grams;
 }
 

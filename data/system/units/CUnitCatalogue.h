@@ -17,7 +17,7 @@ class CUnitCatalogue {
 public:
     // The four categories in the order every list gives them.
     static constexpr std::array<_E_MEAS_PARAM, 4> c_categories{PARAM_BG, PARAM_KETONES, PARAM_HBA1C,
-                                                                PARAM_CARBOHYDRATE};
+                                                               PARAM_CARBOHYDRATE};
 
     struct UnitTextIds {
         std::uint32_t nameId;

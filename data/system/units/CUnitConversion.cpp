@@ -9,22 +9,18 @@ namespace {
 HRESULT GramsPerUnit(std::int32_t unit, const CUnitConversion::CustomGrams& customGrams, double& grams)
 {
     if (CUnitCatalogue::IsCustomUnit(unit)) {
-        if (!customGrams)
-            return E_ODT_RECORD_NOT_FOUND;
+        if (!customGrams) return E_ODT_RECORD_NOT_FOUND;
         double custom = 0;
         HRESULT hr = customGrams(unit, custom);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(hr)) return hr;
         // A stored factor that is not positive cannot divide anything sensibly.
-        if (!(custom > 0))
-            return E_ODT_INVALID_ARG;
+        if (!(custom > 0)) return E_ODT_INVALID_ARG;
         grams = custom;
         return S_OK;
     }
     // Units below 100 that are not carbohydrate units have no grams.
     auto builtIn = CUnitCatalogue::BuiltInGramsPerUnit(unit);
-    if (!builtIn)
-        return E_ODT_INVALID_ARG;
+    if (!builtIn) return E_ODT_INVALID_ARG;
     grams = *builtIn;
     return S_OK;
 }
@@ -52,38 +48,31 @@ HRESULT CUnitConversion::Factor(std::int32_t param, std::int32_t from, std::int3
             return E_ODT_INVALID_ARG;
         return S_OK;
     case PARAM_KETONES:
-    case PARAM_HBA1C:
-        factor = 1.0;
-        return S_OK;
+    case PARAM_HBA1C: factor = 1.0; return S_OK;
     case PARAM_CARBOHYDRATE: {
         if (from == to) {
             factor = 1.0;
             return S_OK;
         }
-        if (!localeSet)
-            return E_ODT_LOCALE_NOT_SET;
+        if (!localeSet) return E_ODT_LOCALE_NOT_SET;
         double gramsFrom = 0;
         double gramsTo = 0;
         HRESULT hr = GramsPerUnit(from, customGrams, gramsFrom);
-        if (SUCCEEDED(hr))
-            hr = GramsPerUnit(to, customGrams, gramsTo);
-        if (FAILED(hr))
-            return hr;
+        if (SUCCEEDED(hr)) hr = GramsPerUnit(to, customGrams, gramsTo);
+        if (FAILED(hr)) return hr;
         factor = gramsFrom / gramsTo;
         return S_OK;
     }
-    default:
-        return E_ODT_NOT_CONVERTIBLE;
+    default: return E_ODT_NOT_CONVERTIBLE;
     }
 }
 
-HRESULT CUnitConversion::Convert(std::int32_t param, std::int32_t from, double value, std::int32_t to,
-                                 bool localeSet, const CustomGrams& customGrams, double& result)
+HRESULT CUnitConversion::Convert(std::int32_t param, std::int32_t from, double value, std::int32_t to, bool localeSet,
+                                 const CustomGrams& customGrams, double& result)
 {
     double factor = 0;
     HRESULT hr = Factor(param, from, to, localeSet, customGrams, factor);
-    if (SUCCEEDED(hr))
-        result = value * factor;
+    if (SUCCEEDED(hr)) result = value * factor;
     return hr;
 }
 
@@ -92,8 +81,7 @@ HRESULT CUnitConversion::FromStandard(std::int32_t param, double stdValue, std::
 {
     _E_UNIT_OF_MEAS standard = UNIT_NONE;
     HRESULT hr = ConvertibleStandardUnit(param, standard);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     return Convert(param, standard, stdValue, to, localeSet, customGrams, result);
 }
 
@@ -102,8 +90,7 @@ HRESULT CUnitConversion::ToStandard(std::int32_t param, std::int32_t from, doubl
 {
     _E_UNIT_OF_MEAS standard = UNIT_NONE;
     HRESULT hr = ConvertibleStandardUnit(param, standard);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     return Convert(param, from, value, standard, localeSet, customGrams, stdValue);
 }
 

@@ -9,28 +9,30 @@
 
 namespace {
 
-TEST(JxDriverApiTest, MeasurementRecordBytesAreLittleEndianAtTheirOffsets) {
-  MEASUREMENTREC r;
-  std::memset(&r, 0, sizeof r);
-  r.value = 1.0f;
-  r.flags = 0x01000004;
-  r.event[3] = -2;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
-  EXPECT_EQ(bytes[19], 0x3F);  // 1.0f is 0x3F800000
-  EXPECT_EQ(bytes[88], 0x04);
-  EXPECT_EQ(bytes[91], 0x01);
-  EXPECT_EQ(bytes[84], 0xFE);
-  EXPECT_EQ(bytes[85], 0xFF);
+TEST(JxDriverApiTest, MeasurementRecordBytesAreLittleEndianAtTheirOffsets)
+{
+    MEASUREMENTREC r;
+    std::memset(&r, 0, sizeof r);
+    r.value = 1.0f;
+    r.flags = 0x01000004;
+    r.event[3] = -2;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+    EXPECT_EQ(bytes[19], 0x3F); // 1.0f is 0x3F800000
+    EXPECT_EQ(bytes[88], 0x04);
+    EXPECT_EQ(bytes[91], 0x01);
+    EXPECT_EQ(bytes[84], 0xFE);
+    EXPECT_EQ(bytes[85], 0xFF);
 }
 
-TEST(JxDriverApiTest, KeyAnswerIsDeterministicAndSpreads) {
-  std::set<int32_t> answers;
-  for (int32_t v : {0, 1, 2, 12345, 2147483647}) {
-    EXPECT_EQ(JxKeyAnswer(v), JxKeyAnswer(v));
-    EXPECT_GE(JxKeyAnswer(v), 0);
-    answers.insert(JxKeyAnswer(v));
-  }
-  EXPECT_EQ(answers.size(), 5u);
+TEST(JxDriverApiTest, KeyAnswerIsDeterministicAndSpreads)
+{
+    std::set<int32_t> answers;
+    for (int32_t v : {0, 1, 2, 12345, 2147483647}) {
+        EXPECT_EQ(JxKeyAnswer(v), JxKeyAnswer(v));
+        EXPECT_GE(JxKeyAnswer(v), 0);
+        answers.insert(JxKeyAnswer(v));
+    }
+    EXPECT_EQ(answers.size(), 5u);
 }
 
-}  // namespace
+} // namespace

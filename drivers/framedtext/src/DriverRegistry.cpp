@@ -6,25 +6,28 @@
 namespace beacon::framedtext {
 namespace {
 
-uint32_t numberOr(const std::string& key, const std::string& valueName, uint32_t fallback) {
-  DWORD value = 0;
-  const LONG err = platform::registry::RegGetDword(HKEY_LOCAL_MACHINE, key, valueName, value);
-  return err == ERROR_SUCCESS ? value : fallback;
+uint32_t numberOr(const std::string& key, const std::string& valueName, uint32_t fallback)
+{
+    DWORD value = 0;
+    const LONG err = platform::registry::RegGetDword(HKEY_LOCAL_MACHINE, key, valueName, value);
+    return err == ERROR_SUCCESS ? value : fallback;
 }
 
-}  // namespace
+} // namespace
 
-uint32_t meterSetting(const std::string& meterName, const std::string& valueName, uint32_t fallback) {
-  return numberOr(std::string(kDriversKey) + "\\" + meterName, valueName, fallback);
+uint32_t meterSetting(const std::string& meterName, const std::string& valueName, uint32_t fallback)
+{
+    return numberOr(std::string(kDriversKey) + "\\" + meterName, valueName, fallback);
 }
 
 int32_t timeDelayHours() { return static_cast<int32_t>(numberOr(kDriversKey, "TimeDelay", 0)); }
 
-uint32_t registryConnectOptions(const std::string& meterName, bool offersAcceleration) {
-  uint32_t options = 0;
-  if (meterSetting(meterName, "Tekram", 1) != 0) options |= kOptInfraredAdapter;
-  if (offersAcceleration && meterSetting(meterName, "Accelerate", 0) != 0) options |= kOptAccelerate;
-  return options;
+uint32_t registryConnectOptions(const std::string& meterName, bool offersAcceleration)
+{
+    uint32_t options = 0;
+    if (meterSetting(meterName, "Tekram", 1) != 0) options |= kOptInfraredAdapter;
+    if (offersAcceleration && meterSetting(meterName, "Accelerate", 0) != 0) options |= kOptAccelerate;
+    return options;
 }
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

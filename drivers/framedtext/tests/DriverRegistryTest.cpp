@@ -14,70 +14,74 @@ namespace beacon::framedtext {
 namespace {
 
 struct Value {
-  const char* subKey;  // "" for the main key
-  const char* name;
-  uint32_t number;
+    const char* subKey; // "" for the main key
+    const char* name;
+    uint32_t number;
 };
 
-void put(const std::vector<Value>& values) {
-  for (const Value& v : values) {
-    const std::string key = *v.subKey ? std::string(kDriversKey) + "\\" + v.subKey : kDriversKey;
-    ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, key, v.name, v.number), ERROR_SUCCESS);
-  }
+void put(const std::vector<Value>& values)
+{
+    for (const Value& v : values) {
+        const std::string key = *v.subKey ? std::string(kDriversKey) + "\\" + v.subKey : kDriversKey;
+        ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, key, v.name, v.number), ERROR_SUCCESS);
+    }
 }
 
-TEST(DriverRegistryTest, ConnectOptionsFromTheMetersSubkey) {
-  const char* solenne = "Glimra Solenne";
-  const char* ravel = "Glimra Ravel";
-  const struct {
-    const char* name;
-    std::vector<Value> values;
-    const char* meter;
-    bool offersAcceleration;
-    uint32_t options;
-  } cases[] = {
-      {"NothingSetMeansAdapter", {}, solenne, false, kOptInfraredAdapter},
-      {"TekramOff", {{solenne, "Tekram", 0}}, solenne, false, 0},
-      {"TekramAnyNonZero", {{solenne, "Tekram", 2}}, solenne, false, kOptInfraredAdapter},
-      {"TekramOfTheMainKeyDoesNotCount", {{"", "Tekram", 0}}, solenne, false, kOptInfraredAdapter},
-      {"TekramOfAnotherMeterDoesNotCount", {{ravel, "Tekram", 0}}, solenne, false, kOptInfraredAdapter},
-      {"AccelerateOffWhenMissing", {}, ravel, true, kOptInfraredAdapter},
-      {"Accelerate", {{ravel, "Accelerate", 1}}, ravel, true, kOptInfraredAdapter | kOptAccelerate},
-      {"AccelerateWithoutAdapter", {{ravel, "Accelerate", 1}, {ravel, "Tekram", 0}}, ravel, true, kOptAccelerate},
-      {"AccelerateZero", {{ravel, "Accelerate", 0}}, ravel, true, kOptInfraredAdapter},
-      {"AccelerateWhereNotOffered", {{solenne, "Accelerate", 1}}, solenne, false, kOptInfraredAdapter},
-  };
-  for (const auto& c : cases) {
+TEST(DriverRegistryTest, ConnectOptionsFromTheMetersSubkey)
+{
+    const char* solenne = "Glimra Solenne";
+    const char* ravel = "Glimra Ravel";
+    const struct {
+        const char* name;
+        std::vector<Value> values;
+        const char* meter;
+        bool offersAcceleration;
+        uint32_t options;
+    } cases[] = {
+        {"NothingSetMeansAdapter", {}, solenne, false, kOptInfraredAdapter},
+        {"TekramOff", {{solenne, "Tekram", 0}}, solenne, false, 0},
+        {"TekramAnyNonZero", {{solenne, "Tekram", 2}}, solenne, false, kOptInfraredAdapter},
+        {"TekramOfTheMainKeyDoesNotCount", {{"", "Tekram", 0}}, solenne, false, kOptInfraredAdapter},
+        {"TekramOfAnotherMeterDoesNotCount", {{ravel, "Tekram", 0}}, solenne, false, kOptInfraredAdapter},
+        {"AccelerateOffWhenMissing", {}, ravel, true, kOptInfraredAdapter},
+        {"Accelerate", {{ravel, "Accelerate", 1}}, ravel, true, kOptInfraredAdapter | kOptAccelerate},
+        {"AccelerateWithoutAdapter", {{ravel, "Accelerate", 1}, {ravel, "Tekram", 0}}, ravel, true, kOptAccelerate},
+        {"AccelerateZero", {{ravel, "Accelerate", 0}}, ravel, true, kOptInfraredAdapter},
+        {"AccelerateWhereNotOffered", {{solenne, "Accelerate", 1}}, solenne, false, kOptInfraredAdapter},
+    };
+    for (const auto& c : cases) {
+        beacon::testing::TempRegistry registry;
+        put(c.values);
+        EXPECT_EQ(registryConnectOptions(c.meter, c.offersAcceleration), c.options) << c.name;
+    }
+}
+
+TEST(DriverRegistryTest, TimeDelayFromTheMainKey)
+{
+    const struct {
+        const char* name;
+        std::vector<Value> values;
+        int32_t hours;
+    } cases[] = {
+        {"Missing", {}, 0},
+        {"Hours", {{"", "TimeDelay", 6}}, 6},
+        {"NegativeAsSigned", {{"", "TimeDelay", 0xFFFFFFE8u}}, -24},
+        {"InAMetersSubkeyDoesNotCount", {{"Glimra Solenne", "TimeDelay", 6}}, 0},
+    };
+    for (const auto& c : cases) {
+        beacon::testing::TempRegistry registry;
+        put(c.values);
+        EXPECT_EQ(timeDelayHours(), c.hours) << c.name;
+    }
+}
+
+TEST(DriverRegistryTest, ValueTooLongForANumberCountsAsMissing)
+{
     beacon::testing::TempRegistry registry;
-    put(c.values);
-    EXPECT_EQ(registryConnectOptions(c.meter, c.offersAcceleration), c.options) << c.name;
-  }
+    const std::string key = std::string(kDriversKey) + "\\Glimra Solenne";
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, key, "Tekram", "disabled"), ERROR_SUCCESS);
+    EXPECT_EQ(meterSetting("Glimra Solenne", "Tekram", 1), 1u);
 }
 
-TEST(DriverRegistryTest, TimeDelayFromTheMainKey) {
-  const struct {
-    const char* name;
-    std::vector<Value> values;
-    int32_t hours;
-  } cases[] = {
-      {"Missing", {}, 0},
-      {"Hours", {{"", "TimeDelay", 6}}, 6},
-      {"NegativeAsSigned", {{"", "TimeDelay", 0xFFFFFFE8u}}, -24},
-      {"InAMetersSubkeyDoesNotCount", {{"Glimra Solenne", "TimeDelay", 6}}, 0},
-  };
-  for (const auto& c : cases) {
-    beacon::testing::TempRegistry registry;
-    put(c.values);
-    EXPECT_EQ(timeDelayHours(), c.hours) << c.name;
-  }
-}
-
-TEST(DriverRegistryTest, ValueTooLongForANumberCountsAsMissing) {
-  beacon::testing::TempRegistry registry;
-  const std::string key = std::string(kDriversKey) + "\\Glimra Solenne";
-  ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, key, "Tekram", "disabled"), ERROR_SUCCESS);
-  EXPECT_EQ(meterSetting("Glimra Solenne", "Tekram", 1), 1u);
-}
-
-}  // namespace
-}  // namespace beacon::framedtext
+} // namespace
+} // namespace beacon::framedtext

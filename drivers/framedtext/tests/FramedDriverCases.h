@@ -18,12 +18,12 @@
 namespace beacon::framedtext {
 
 struct DriverCase {
-  const char* library;
-  const char* fileName;
-  const char* meterName;
-  sim::MeterProfile profile;
-  uint32_t keptFlagBits;  // driver bits a delivered blood-glucose record keeps
-  bool accelerates;       // reads "Accelerate" and can switch to 19200 baud
+    const char* library;
+    const char* fileName;
+    const char* meterName;
+    sim::MeterProfile profile;
+    uint32_t keptFlagBits; // driver bits a delivered blood-glucose record keeps
+    bool accelerates;      // reads "Accelerate" and can switch to 19200 baud
 };
 
 inline void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.library; }
@@ -40,34 +40,34 @@ MEASUREMENTREC expected(const std::string& line, uint32_t keptFlags);
 void bringOnline(const LoadedDriver& drv, const DriverCase& driverCase);
 
 class FramedDriverTest : public ::testing::TestWithParam<DriverCase> {
- protected:
-  explicit FramedDriverTest(sim::Line line = sim::Line::PseudoTerminal) : bench(GetParam().profile, line) {}
+protected:
+    explicit FramedDriverTest(sim::Line line = sim::Line::PseudoTerminal) : bench(GetParam().profile, line) {}
 
-  void online() { bringOnline(*drv, GetParam()); }
-  void expectError(int classId, int number);
-  int32_t download(std::vector<MEASUREMENTREC>& out, int16_t capacity, int16_t days, int16_t parameter = MP_BG,
-                   int32_t flags = 0);
+    void online() { bringOnline(*drv, GetParam()); }
+    void expectError(int classId, int number);
+    int32_t download(std::vector<MEASUREMENTREC>& out, int16_t capacity, int16_t days, int16_t parameter = MP_BG,
+                     int32_t flags = 0);
 
-  MeterBench bench;
-  sim::FramedMeterSimulator& meter = bench.meter;
-  std::unique_ptr<LoadedDriver> drv = std::make_unique<LoadedDriver>(GetParam().library);
+    MeterBench bench;
+    sim::FramedMeterSimulator& meter = bench.meter;
+    std::unique_ptr<LoadedDriver> drv = std::make_unique<LoadedDriver>(GetParam().library);
 };
 
 // The same cases with the meter on the in-memory pair: faults that only wait
 // for the protocol's time-outs run on its virtual clock.
 class FramedTimeoutTest : public FramedDriverTest {
- protected:
-  FramedTimeoutTest() : FramedDriverTest(sim::Line::Memory) {}
+protected:
+    FramedTimeoutTest() : FramedDriverTest(sim::Line::Memory) {}
 };
 
 // Faults during a download: each ends with its error and no records.
 struct DownloadFault {
-  const char* name;
-  sim::Faults faults;
-  std::vector<std::string> lines;
-  int classId;
-  int number;
-  sim::Line line = sim::Line::PseudoTerminal;  // the in-memory pair for faults that wait for time-outs
+    const char* name;
+    sim::Faults faults;
+    std::vector<std::string> lines;
+    int classId;
+    int number;
+    sim::Line line = sim::Line::PseudoTerminal; // the in-memory pair for faults that wait for time-outs
 };
 
 inline void PrintTo(const DownloadFault& c, std::ostream* os) { *os << c.name; }
@@ -83,13 +83,13 @@ class DriverCaseTest : public ::testing::TestWithParam<DriverCase> {};
 // "--MMDD" when it keeps no year) and its answer for its own date; what the
 // last two days of results and the date item must then be.
 struct YearCase {
-  const char* name;
-  DATE clock;
-  std::optional<uint32_t> timeDelay;
-  std::vector<const char*> dates;
-  const char* meterDate;
-  std::vector<const char*> lastTwoDays;  // oldest first
-  const char* date;
+    const char* name;
+    DATE clock;
+    std::optional<uint32_t> timeDelay;
+    std::vector<const char*> dates;
+    const char* meterDate;
+    std::vector<const char*> lastTwoDays; // oldest first
+    const char* date;
 };
 
 inline void PrintTo(const YearCase& c, std::ostream* os) { *os << c.name; }
@@ -104,15 +104,15 @@ std::string faultName(const ::testing::TestParamInfo<FramedDownloadFaultTest::Pa
 std::string yearCaseName(const ::testing::TestParamInfo<FramedYearTest::ParamType>& info);
 
 // Instantiates the shared cases for one driver (prefix: its library name).
-#define BEACON_FRAMED_DRIVER_CASES(prefix, driverCase)                                                      \
-  INSTANTIATE_TEST_SUITE_P(prefix, FramedDriverTest, ::testing::Values(driverCase), driverName);             \
-  INSTANTIATE_TEST_SUITE_P(prefix, FramedTimeoutTest, ::testing::Values(driverCase), driverName);            \
-  INSTANTIATE_TEST_SUITE_P(                                                                                 \
-      prefix, FramedDownloadFaultTest,                                                                      \
-      ::testing::Combine(::testing::Values(driverCase), ::testing::ValuesIn(kDownloadFaults)), faultName); \
-  INSTANTIATE_TEST_SUITE_P(prefix, DriverCaseTest, ::testing::Values(driverCase), driverName);               \
-  INSTANTIATE_TEST_SUITE_P(prefix, FramedYearTest,                                                          \
-                           ::testing::Combine(::testing::Values(driverCase), ::testing::ValuesIn(kYearCases)), \
-                           yearCaseName)
+#define BEACON_FRAMED_DRIVER_CASES(prefix, driverCase)                                                                 \
+    INSTANTIATE_TEST_SUITE_P(prefix, FramedDriverTest, ::testing::Values(driverCase), driverName);                     \
+    INSTANTIATE_TEST_SUITE_P(prefix, FramedTimeoutTest, ::testing::Values(driverCase), driverName);                    \
+    INSTANTIATE_TEST_SUITE_P(prefix, FramedDownloadFaultTest,                                                          \
+                             ::testing::Combine(::testing::Values(driverCase), ::testing::ValuesIn(kDownloadFaults)),  \
+                             faultName);                                                                               \
+    INSTANTIATE_TEST_SUITE_P(prefix, DriverCaseTest, ::testing::Values(driverCase), driverName);                       \
+    INSTANTIATE_TEST_SUITE_P(prefix, FramedYearTest,                                                                   \
+                             ::testing::Combine(::testing::Values(driverCase), ::testing::ValuesIn(kYearCases)),       \
+                             yearCaseName)
 
-}  // namespace beacon::framedtext
+} // namespace beacon::framedtext

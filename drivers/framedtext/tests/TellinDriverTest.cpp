@@ -7,5 +7,5 @@ namespace {
 
 BEACON_FRAMED_DRIVER_CASES(VelTLN32, kTellin);
 
-}  // namespace
-}  // namespace beacon::framedtext
+} // namespace
+} // namespace beacon::framedtext

@@ -54,10 +54,10 @@ HRESULT LoadServer(const std::string& path, DllGetClassObjectFn& entry)
 HRESULT ServerPathOf(REFCLSID clsid, std::string& path)
 {
     RegKey key;
-    if (key.Open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32", KEY_QUERY_VALUE) != ERROR_SUCCESS)
+    if (key.Open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32", KEY_QUERY_VALUE) !=
+        ERROR_SUCCESS)
         return REGDB_E_CLASSNOTREG;
-    if (key.QueryString("", path) != ERROR_SUCCESS || path.empty())
-        return REGDB_E_CLASSNOTREG;
+    if (key.QueryString("", path) != ERROR_SUCCESS || path.empty()) return REGDB_E_CLASSNOTREG;
     return S_OK;
 }
 
@@ -73,11 +73,11 @@ HRESULT ClsidFromProgId(const std::string& progId, CLSID& clsid)
         name = next;
     }
     std::string text;
-    if (name.empty() || platform::registry::RegGetString(HKEY_CLASSES_ROOT, name + "\\CLSID", "", text) != ERROR_SUCCESS)
+    if (name.empty() ||
+        platform::registry::RegGetString(HKEY_CLASSES_ROOT, name + "\\CLSID", "", text) != ERROR_SUCCESS)
         return CO_E_CLASSSTRING;
     auto g = ParseGuid(text);
-    if (!g)
-        return CO_E_CLASSSTRING;
+    if (!g) return CO_E_CLASSSTRING;
     clsid = *g;
     return S_OK;
 }
@@ -102,38 +102,31 @@ using namespace platform::com;
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
+    if (!object) return E_POINTER;
     *object = nullptr;
     std::string path;
     HRESULT hr = ServerPathOf(clsid, path);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     DllGetClassObjectFn entry = nullptr;
     hr = LoadServer(path, entry);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     return entry(clsid, iid, object);
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
+    if (!object) return E_POINTER;
     *object = nullptr;
     BuiltinCreator builtin = nullptr;
     {
         std::lock_guard lock(ActivationMutex());
         auto it = Builtins().find(clsid);
-        if (it != Builtins().end())
-            builtin = it->second;
+        if (it != Builtins().end()) builtin = it->second;
     }
-    if (builtin)
-        return builtin(outer, iid, object);
+    if (builtin) return builtin(outer, iid, object);
     IClassFactory* factory = nullptr;
     HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     hr = factory->CreateInstance(outer, iid, object);
     factory->Release();
     return hr;

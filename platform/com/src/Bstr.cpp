@@ -14,8 +14,7 @@ constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 BSTR Allocate(const void* bytes, UINT byteLength)
 {
     auto* block = static_cast<char*>(std::malloc(kPrefix + byteLength + sizeof(OLECHAR) + 1));
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     std::uint32_t length = byteLength;
     std::memcpy(block, &length, kPrefix);
     if (bytes)
@@ -29,8 +28,7 @@ BSTR Allocate(const void* bytes, UINT byteLength)
 UINT Length(const OLECHAR* text)
 {
     UINT n = 0;
-    while (text[n])
-        ++n;
+    while (text[n]) ++n;
     return n;
 }
 
@@ -49,11 +47,9 @@ BOOL SysReAllocString(BSTR* target, const OLECHAR* text)
 
 BOOL SysReAllocStringLen(BSTR* target, const OLECHAR* text, UINT length)
 {
-    if (!target)
-        return FALSE;
+    if (!target) return FALSE;
     BSTR fresh = SysAllocStringLen(text, length);
-    if (!fresh)
-        return FALSE;
+    if (!fresh) return FALSE;
     SysFreeString(*target);
     *target = fresh;
     return TRUE;
@@ -61,14 +57,12 @@ BOOL SysReAllocStringLen(BSTR* target, const OLECHAR* text, UINT length)
 
 void SysFreeString(BSTR text)
 {
-    if (text)
-        std::free(reinterpret_cast<char*>(text) - kPrefix);
+    if (text) std::free(reinterpret_cast<char*>(text) - kPrefix);
 }
 
 UINT SysStringByteLen(BSTR text)
 {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     std::uint32_t length = 0;
     std::memcpy(&length, reinterpret_cast<char*>(text) - kPrefix, kPrefix);
     return length;
@@ -84,26 +78,26 @@ BSTR AllocBstr(std::string_view utf8)
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
-std::u16string_view BstrView(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view(); }
+std::u16string_view BstrView(BSTR text)
+{
+    return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view();
+}
 
 std::string BstrToUtf8(BSTR text) { return sys::Utf16ToUtf8(BstrView(text)); }
 
 Bstr::Bstr(std::string_view utf8) : b_(AllocBstr(utf8))
 {
-    if (!b_)
-        throw std::bad_alloc();
+    if (!b_) throw std::bad_alloc();
 }
 
 Bstr::Bstr(std::u16string_view text) : b_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
 {
-    if (!b_)
-        throw std::bad_alloc();
+    if (!b_) throw std::bad_alloc();
 }
 
 Bstr::Bstr(const Bstr& other) : b_(other.Copy())
 {
-    if (other.b_ && !b_)
-        throw std::bad_alloc();
+    if (other.b_ && !b_) throw std::bad_alloc();
 }
 
 Bstr Bstr::Attach(BSTR text)

@@ -39,44 +39,42 @@ std::vector<CATID> CategoriesOf(REFCLSID clsid, const char* list)
     std::vector<std::string> names;
     if (key.Open(HKEY_CLASSES_ROOT, ClassKey(clsid, list)) == ERROR_SUCCESS && key.SubKeyNames(names) == ERROR_SUCCESS)
         for (const std::string& name : names)
-            if (auto g = ParseGuid(name))
-                catids.push_back(*g);
+            if (auto g = ParseGuid(name)) catids.push_back(*g);
     return catids;
 }
 
-bool Contains(const std::vector<CATID>& set, REFCATID catid) { return std::find(set.begin(), set.end(), catid) != set.end(); }
+bool Contains(const std::vector<CATID>& set, REFCATID catid)
+{
+    return std::find(set.begin(), set.end(), catid) != set.end();
+}
 
-bool Matches(REFCLSID clsid, ULONG implementedCount, const CATID* implemented, ULONG requiredCount, const CATID* required)
+bool Matches(REFCLSID clsid, ULONG implementedCount, const CATID* implemented, ULONG requiredCount,
+             const CATID* required)
 {
     if (implementedCount != kAny) {
         std::vector<CATID> has = CategoriesOf(clsid, kImplemented);
         for (ULONG i = 0; i < implementedCount; ++i)
-            if (!Contains(has, implemented[i]))
-                return false;
+            if (!Contains(has, implemented[i])) return false;
     }
     if (requiredCount != kAny) {
         std::vector<CATID> given(required, required + requiredCount);
         for (const CATID& needed : CategoriesOf(clsid, kRequired))
-            if (!Contains(given, needed))
-                return false;
+            if (!Contains(given, needed)) return false;
     }
     return true;
 }
 
 HRESULT ChangeClassCategories(REFCLSID clsid, const char* list, ULONG count, const CATID* catids, bool add)
 {
-    if (count && !catids)
-        return E_POINTER;
+    if (count && !catids) return E_POINTER;
     for (ULONG i = 0; i < count; ++i) {
         std::string path = ClassKey(clsid, list) + "\\" + GuidToString(catids[i]);
         if (add) {
             RegKey key;
-            if (LONG err = key.Create(HKEY_CLASSES_ROOT, path))
-                return FromRegistry(err);
+            if (LONG err = key.Create(HKEY_CLASSES_ROOT, path)) return FromRegistry(err);
         } else {
             LONG err = RegDeleteTree(HKEY_CLASSES_ROOT, path.c_str());
-            if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND)
-                return FromRegistry(err);
+            if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND) return FromRegistry(err);
         }
     }
     if (!add) {
@@ -96,8 +94,7 @@ HRESULT ChangeClassCategories(REFCLSID clsid, const char* list, ULONG count, con
 
 HRESULT EnumGuids(std::vector<GUID> items, IEnumGUID** out)
 {
-    if (!out)
-        return E_POINTER;
+    if (!out) return E_POINTER;
     *out = nullptr;
     try {
         return GuidEnumerator::Create(std::make_shared<const std::vector<GUID>>(std::move(items)), 0, out);
@@ -112,12 +109,14 @@ using CategoryInfoEnumerator = VectorEnumerator<IEnumCATEGORYINFO, CATEGORYINFO>
 class CategoryManager : public ComObjectRoot, public ICatRegister, public ICatInformation {
 public:
     static constexpr bool NotAggregatable = true;
-    static const InterfaceEntry* InterfaceMap() { return InterfaceMapOf<CategoryManager, ICatRegister, ICatInformation>(); }
+    static const InterfaceEntry* InterfaceMap()
+    {
+        return InterfaceMapOf<CategoryManager, ICatRegister, ICatInformation>();
+    }
 
     HRESULT RegisterCategories(ULONG count, CATEGORYINFO* infos) override
     {
-        if (count && !infos)
-            return E_POINTER;
+        if (count && !infos) return E_POINTER;
         for (ULONG i = 0; i < count; ++i) {
             std::u16string_view text(infos[i].szDescription);
             text = text.substr(0, std::min<size_t>(text.size(), 127));
@@ -128,13 +127,11 @@ public:
     }
     HRESULT UnRegisterCategories(ULONG count, CATID* catids) override
     {
-        if (count && !catids)
-            return E_POINTER;
+        if (count && !catids) return E_POINTER;
         for (ULONG i = 0; i < count; ++i) {
             std::string path = std::string(kCategories) + "\\" + GuidToString(catids[i]);
             LONG err = RegDeleteTree(HKEY_CLASSES_ROOT, path.c_str());
-            if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND)
-                return FromRegistry(err);
+            if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND) return FromRegistry(err);
         }
         return S_OK;
     }
@@ -157,19 +154,16 @@ public:
 
     HRESULT EnumCategories(LCID lcid, IEnumCATEGORYINFO** categories) override
     {
-        if (!categories)
-            return E_POINTER;
+        if (!categories) return E_POINTER;
         *categories = nullptr;
         auto items = std::make_shared<std::vector<CATEGORYINFO>>();
         RegKey key;
         std::vector<std::string> names;
-        if (key.Open(HKEY_CLASSES_ROOT, kCategories) == ERROR_SUCCESS)
-            key.SubKeyNames(names);
+        if (key.Open(HKEY_CLASSES_ROOT, kCategories) == ERROR_SUCCESS) key.SubKeyNames(names);
         for (const std::string& name : names) {
             auto catid = ParseGuid(name);
-            if (!catid)
-                continue;
-            CATEGORYINFO info {*catid, lcid, {}};
+            if (!catid) continue;
+            CATEGORYINFO info{*catid, lcid, {}};
             OLECHAR* text = nullptr;
             if (SUCCEEDED(GetCategoryDesc(*catid, lcid, &text))) {
                 std::u16string_view view(text);
@@ -182,8 +176,7 @@ public:
     }
     HRESULT GetCategoryDesc(REFCATID catid, LCID lcid, OLECHAR** description) override
     {
-        if (!description)
-            return E_POINTER;
+        if (!description) return E_POINTER;
         *description = nullptr;
         RegKey key;
         if (key.Open(HKEY_CLASSES_ROOT, std::string(kCategories) + "\\" + GuidToString(catid)) != ERROR_SUCCESS)
@@ -191,13 +184,13 @@ public:
         std::string text;
         std::vector<std::string> names;
         if (key.QueryString(LcidName(lcid), text) != ERROR_SUCCESS) {
-            if (key.ValueNames(names) != ERROR_SUCCESS || names.empty() || key.QueryString(names.front(), text) != ERROR_SUCCESS)
+            if (key.ValueNames(names) != ERROR_SUCCESS || names.empty() ||
+                key.QueryString(names.front(), text) != ERROR_SUCCESS)
                 return CAT_E_NODESCRIPTION;
         }
         std::u16string wide = sys::Utf8ToUtf16(text);
         auto* out = static_cast<OLECHAR*>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));
-        if (!out)
-            return E_OUTOFMEMORY;
+        if (!out) return E_OUTOFMEMORY;
         std::copy(wide.begin(), wide.end(), out);
         out[wide.size()] = 0;
         *description = out;
@@ -206,8 +199,7 @@ public:
     HRESULT EnumClassesOfCategories(ULONG implementedCount, const CATID* implemented, ULONG requiredCount,
                                     const CATID* required, IEnumCLSID** classes) override
     {
-        if (!classes)
-            return E_POINTER;
+        if (!classes) return E_POINTER;
         *classes = nullptr;
         if ((implementedCount != kAny && implementedCount && !implemented) ||
             (requiredCount != kAny && requiredCount && !required))
@@ -216,10 +208,10 @@ public:
         RegKey key;
         std::vector<std::string> names;
         if (key.Open(HKEY_CLASSES_ROOT, "CLSID") == ERROR_SUCCESS)
-            if (LONG err = key.SubKeyNames(names))
-                return FromRegistry(err);
+            if (LONG err = key.SubKeyNames(names)) return FromRegistry(err);
         for (const std::string& name : names)
-            if (auto clsid = ParseGuid(name); clsid && Matches(*clsid, implementedCount, implemented, requiredCount, required))
+            if (auto clsid = ParseGuid(name);
+                clsid && Matches(*clsid, implementedCount, implemented, requiredCount, required))
                 found.push_back(*clsid);
         return EnumGuids(std::move(found), classes);
     }
@@ -267,15 +259,12 @@ HRESULT ClassesOfCategory(REFCATID catid, std::vector<CLSID>& classes)
     classes.clear();
     ComPtr<ICatInformation> manager;
     HRESULT hr = CreateComInstance<CategoryManager>(nullptr, ICatInformation::Iid, manager.ReleaseAndGetVoidAddress());
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr)) return hr;
     ComPtr<IEnumCLSID> e;
     hr = manager->EnumClassesOfCategories(1, &catid, kAny, nullptr, e.ReleaseAndGetAddressOf());
-    if (FAILED(hr))
-        return hr;
-    CLSID clsid {};
-    while (e->Next(1, &clsid, nullptr) == S_OK)
-        classes.push_back(clsid);
+    if (FAILED(hr)) return hr;
+    CLSID clsid{};
+    while (e->Next(1, &clsid, nullptr) == S_OK) classes.push_back(clsid);
     return S_OK;
 }
 

@@ -27,10 +27,8 @@ void ThrowComError(HRESULT code, std::string description) { throw ComError(code,
 
 bool IsSameObject(IUnknown* a, IUnknown* b)
 {
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
+    if (a == b) return true;
+    if (!a || !b) return false;
     ComPtr<IUnknown> ua, ub;
     a->QueryInterface(IID_IUnknown, ua.ReleaseAndGetVoidAddress());
     b->QueryInterface(IID_IUnknown, ub.ReleaseAndGetVoidAddress());

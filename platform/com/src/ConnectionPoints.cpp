@@ -11,21 +11,20 @@ struct CopyConnection {
     static void Copy(CONNECTDATA& to, const ConnectionPoint::Connection& from)
     {
         to.pUnk = from.sink.Get();
-        if (to.pUnk)
-            to.pUnk->AddRef();
+        if (to.pUnk) to.pUnk->AddRef();
         to.dwCookie = from.cookie;
     }
 };
 
-using ConnectionEnumerator = VectorEnumerator<IEnumConnections, CONNECTDATA, ConnectionPoint::Connection, CopyConnection>;
+using ConnectionEnumerator =
+    VectorEnumerator<IEnumConnections, CONNECTDATA, ConnectionPoint::Connection, CopyConnection>;
 using PointEnumerator = VectorEnumerator<IEnumConnectionPoints, IConnectionPoint*, ComPtr<IConnectionPoint>>;
 
 } // namespace
 
 HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
+    if (!object) return E_POINTER;
     if (iid == IID_IUnknown || iid == IConnectionPoint::Iid) {
         *object = static_cast<IConnectionPoint*>(this);
         AddRef();
@@ -37,16 +36,14 @@ HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** object)
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid)
 {
-    if (!iid)
-        return E_POINTER;
+    if (!iid) return E_POINTER;
     *iid = iid_;
     return S_OK;
 }
 
 HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container)
 {
-    if (!container)
-        return E_POINTER;
+    if (!container) return E_POINTER;
     *container = container_;
     container_->AddRef();
     return S_OK;
@@ -54,8 +51,7 @@ HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer**
 
 HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
 {
-    if (!sink || !cookie)
-        return E_POINTER;
+    if (!sink || !cookie) return E_POINTER;
     *cookie = 0;
     ComPtr<IUnknown> outgoing;
     if (FAILED(sink->QueryInterface(iid_, outgoing.ReleaseAndGetVoidAddress())) || !outgoing)
@@ -71,20 +67,20 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie)
 {
-    auto it = std::find_if(connections_.begin(), connections_.end(), [&](const Connection& c) { return c.cookie == cookie; });
-    if (it == connections_.end())
-        return CONNECT_E_NOCONNECTION;
+    auto it =
+        std::find_if(connections_.begin(), connections_.end(), [&](const Connection& c) { return c.cookie == cookie; });
+    if (it == connections_.end()) return CONNECT_E_NOCONNECTION;
     connections_.erase(it);
     return S_OK;
 }
 
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections)
 {
-    if (!connections)
-        return E_POINTER;
+    if (!connections) return E_POINTER;
     *connections = nullptr;
     try {
-        return ConnectionEnumerator::Create(std::make_shared<const std::vector<Connection>>(connections_), 0, connections);
+        return ConnectionEnumerator::Create(std::make_shared<const std::vector<Connection>>(connections_), 0,
+                                            connections);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -92,8 +88,7 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections)
 
 HRESULT FindConnectionPointIn(std::initializer_list<ConnectionPoint*> points, REFIID iid, IConnectionPoint** point)
 {
-    if (!point)
-        return E_POINTER;
+    if (!point) return E_POINTER;
     *point = nullptr;
     for (ConnectionPoint* p : points) {
         if (p->Iid() == iid) {
@@ -107,13 +102,11 @@ HRESULT FindConnectionPointIn(std::initializer_list<ConnectionPoint*> points, RE
 
 HRESULT EnumConnectionPointsOf(std::initializer_list<ConnectionPoint*> points, IEnumConnectionPoints** e)
 {
-    if (!e)
-        return E_POINTER;
+    if (!e) return E_POINTER;
     *e = nullptr;
     try {
         auto items = std::make_shared<std::vector<ComPtr<IConnectionPoint>>>();
-        for (ConnectionPoint* p : points)
-            items->emplace_back(p);
+        for (ConnectionPoint* p : points) items->emplace_back(p);
         return PointEnumerator::Create(std::move(items), 0, e);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -123,23 +116,20 @@ HRESULT EnumConnectionPointsOf(std::initializer_list<ConnectionPoint*> points, I
 HRESULT FireOnRequestEdit(const ConnectionPoint& point, DISPID dispid)
 {
     for (const ComPtr<IPropertyNotifySink>& sink : point.Sinks<IPropertyNotifySink>())
-        if (sink->OnRequestEdit(dispid) == S_FALSE)
-            return S_FALSE;
+        if (sink->OnRequestEdit(dispid) == S_FALSE) return S_FALSE;
     return S_OK;
 }
 
 void FireOnChanged(const ConnectionPoint& point, DISPID dispid)
 {
-    for (const ComPtr<IPropertyNotifySink>& sink : point.Sinks<IPropertyNotifySink>())
-        sink->OnChanged(dispid);
+    for (const ComPtr<IPropertyNotifySink>& sink : point.Sinks<IPropertyNotifySink>()) sink->OnChanged(dispid);
 }
 
 namespace {
 // The connection point of `object` for outgoing interface `iid`.
 HRESULT FindPoint(IUnknown* object, REFIID iid, ComPtr<IConnectionPoint>& point)
 {
-    if (!object)
-        return E_INVALIDARG;
+    if (!object) return E_INVALIDARG;
     ComPtr<IConnectionPointContainer> container;
     HRESULT hr = object->QueryInterface(IConnectionPointContainer::Iid, container.ReleaseAndGetVoidAddress());
     return FAILED(hr) ? hr : container->FindConnectionPoint(iid, point.ReleaseAndGetAddressOf());

@@ -9,9 +9,8 @@ namespace platform::com {
 
 std::optional<GUID> ParseGuid(std::string_view text)
 {
-    GUID g {};
-    if (!detail::ParseGuidText(text, true, g))
-        return std::nullopt;
+    GUID g{};
+    if (!detail::ParseGuidText(text, true, g)) return std::nullopt;
     return g;
 }
 
@@ -28,11 +27,9 @@ std::string GuidToString(REFGUID g)
 namespace {
 std::u16string_view View(LPCOLESTR text)
 {
-    if (!text)
-        return {};
+    if (!text) return {};
     std::size_t n = 0;
-    while (text[n])
-        ++n;
+    while (text[n]) ++n;
     return {text, n};
 }
 } // namespace
@@ -40,35 +37,29 @@ std::u16string_view View(LPCOLESTR text)
 int StringFromGUID2(REFGUID guid, LPOLESTR text, int max)
 {
     std::string s = platform::com::GuidToString(guid);
-    if (!text || max < static_cast<int>(s.size()) + 1)
-        return 0;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        text[i] = static_cast<OLECHAR>(s[i]);
+    if (!text || max < static_cast<int>(s.size()) + 1) return 0;
+    for (std::size_t i = 0; i < s.size(); ++i) text[i] = static_cast<OLECHAR>(s[i]);
     text[s.size()] = 0;
     return static_cast<int>(s.size()) + 1;
 }
 
 HRESULT IIDFromString(LPCOLESTR text, IID* iid)
 {
-    if (!iid)
-        return E_INVALIDARG;
+    if (!iid) return E_INVALIDARG;
     auto g = platform::com::ParseGuid(platform::sys::Utf16ToUtf8(View(text)));
-    if (!g)
-        return CO_E_IIDSTRING;
+    if (!g) return CO_E_IIDSTRING;
     *iid = *g;
     return S_OK;
 }
 
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid)
 {
-    if (!clsid)
-        return E_INVALIDARG;
+    if (!clsid) return E_INVALIDARG;
     std::string s = platform::sys::Utf16ToUtf8(View(text));
     if (auto g = platform::com::ParseGuid(s)) {
         *clsid = *g;
         return S_OK;
     }
-    if (!s.empty() && s.front() != '{')
-        return platform::com::ClsidFromProgId(s, *clsid);
+    if (!s.empty() && s.front() != '{') return platform::com::ClsidFromProgId(s, *clsid);
     return CO_E_CLASSSTRING;
 }

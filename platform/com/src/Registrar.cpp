@@ -18,8 +18,7 @@ using registry::RegKey;
 std::string Upper(std::string_view s)
 {
     std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -62,8 +61,7 @@ std::vector<Token> Tokenize(std::string_view text)
     size_t i = 0;
     while (i < text.size()) {
         char c = text[i];
-        if (c == '\n')
-            ++line;
+        if (c == '\n') ++line;
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++i;
             continue;
@@ -84,16 +82,14 @@ std::vector<Token> Tokenize(std::string_view text)
                     ++i;
                     break;
                 }
-                if (text[i] == '\n')
-                    ++line;
+                if (text[i] == '\n') ++line;
                 s.push_back(text[i++]);
             }
             tokens.push_back({s, true, startLine});
             continue;
         }
         size_t start = i;
-        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '\'')
-            ++i;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '\'') ++i;
         tokens.push_back({std::string(text.substr(start, i - start)), false, line});
     }
     return tokens;
@@ -108,10 +104,9 @@ public:
         std::vector<Root> roots;
         while (!AtEnd()) {
             const Token& name = Next("a root key");
-            Root root {RootKey(name), {}};
+            Root root{RootKey(name), {}};
             Expect("{");
-            while (!Peek("}"))
-                root.keys.push_back(KeyItem(nullptr));
+            while (!Peek("}")) root.keys.push_back(KeyItem(nullptr));
             Expect("}");
             roots.push_back(std::move(root));
         }
@@ -129,14 +124,12 @@ private:
     }
     const Token& Next(const char* what)
     {
-        if (AtEnd())
-            Fail(std::string("expected ") + what);
+        if (AtEnd()) Fail(std::string("expected ") + what);
         return t_[pos_++];
     }
     void Expect(std::string_view punct)
     {
-        if (!Peek(punct))
-            Fail("expected \"" + std::string(punct) + "\"");
+        if (!Peek(punct)) Fail("expected \"" + std::string(punct) + "\"");
         ++pos_;
     }
     bool IsPunct(const Token& t) const { return !t.quoted && (t.text == "{" || t.text == "}" || t.text == "="); }
@@ -152,8 +145,7 @@ private:
                               {"HKCU", "HKEY_CURRENT_USER", HKEY_CURRENT_USER},
                               {"HKLM", "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}};
         for (const Name& n : names)
-            if (!t.quoted && (Is(t.text, n.shortName) || Is(t.text, n.longName)))
-                return n.key;
+            if (!t.quoted && (Is(t.text, n.shortName) || Is(t.text, n.longName))) return n.key;
         --pos_;
         Fail("unknown root key");
     }
@@ -286,57 +278,44 @@ public:
         }
         if (key.mode == Key::Mode::ForceRemove) {
             LONG err = RegDeleteTree(parent, key.name.c_str());
-            if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND)
-                return Note(err, key.name);
+            if (err != ERROR_SUCCESS && err != ERROR_FILE_NOT_FOUND) return Note(err, key.name);
         }
         RegKey k;
-        if (LONG err = k.Create(parent, key.name))
-            return Note(err, key.name);
+        if (LONG err = k.Create(parent, key.name)) return Note(err, key.name);
         if (key.hasDefault)
-            if (LONG err = Set(k, "", key.defaultValue))
-                return Note(err, key.name);
+            if (LONG err = Set(k, "", key.defaultValue)) return Note(err, key.name);
         for (const auto& [name, value] : key.values)
-            if (LONG err = Set(k, name, value))
-                return Note(err, key.name + " value " + name);
+            if (LONG err = Set(k, name, value)) return Note(err, key.name + " value " + name);
         for (const Key& child : key.children)
-            if (LONG err = Register(k.Handle(), child))
-                return err;
+            if (LONG err = Register(k.Handle(), child)) return err;
         return ERROR_SUCCESS;
     }
 
     LONG Unregister(HKEY parent, const Key& key)
     {
-        if (key.mode == Key::Mode::Delete)
-            return ERROR_SUCCESS;
+        if (key.mode == Key::Mode::Delete) return ERROR_SUCCESS;
         if (key.mode == Key::Mode::ForceRemove) {
             LONG err = RegDeleteTree(parent, key.name.c_str());
             return err == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : Note(err, key.name);
         }
         RegKey k;
         LONG err = k.Open(parent, key.name, KEY_ALL_ACCESS);
-        if (err == ERROR_FILE_NOT_FOUND)
-            return ERROR_SUCCESS; // nothing of ours is there
-        if (err)
-            return Note(err, key.name);
+        if (err == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS; // nothing of ours is there
+        if (err) return Note(err, key.name);
         for (const Key& child : key.children)
-            if (LONG e = Unregister(k.Handle(), child))
-                return e;
-        if (key.mode == Key::Mode::NoRemove)
-            return ERROR_SUCCESS;
+            if (LONG e = Unregister(k.Handle(), child)) return e;
+        if (key.mode == Key::Mode::NoRemove) return ERROR_SUCCESS;
         for (const auto& value : key.values)
-            if (LONG e = Missing(k.DeleteValue(value.first)))
-                return Note(e, key.name + " value " + value.first);
+            if (LONG e = Missing(k.DeleteValue(value.first))) return Note(e, key.name + " value " + value.first);
         if (key.hasDefault)
-            if (LONG e = Missing(k.DeleteValue("")))
-                return Note(e, key.name);
+            if (LONG e = Missing(k.DeleteValue(""))) return Note(e, key.name);
         DWORD subKeys = 0, values = 0;
         if (LONG e = RegQueryInfoKey(k.Handle(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
                                      nullptr, nullptr, nullptr, nullptr))
             return Note(e, key.name);
         k.Close();
         if (subKeys == 0 && values == 0)
-            if (LONG e = Missing(RegDeleteKey(parent, key.name.c_str())))
-                return Note(e, key.name);
+            if (LONG e = Missing(RegDeleteKey(parent, key.name.c_str()))) return Note(e, key.name);
         return ERROR_SUCCESS;
     }
 
@@ -351,8 +330,7 @@ private:
     {
         if (err && error_.empty()) {
             error_ = "registry key \"" + where + "\": " + sys::Win32ErrorText(static_cast<DWORD>(err));
-            if (!RegLastErrorText().empty())
-                error_ += " (" + RegLastErrorText() + ")";
+            if (!RegLastErrorText().empty()) error_ += " (" + RegLastErrorText() + ")";
         }
         return err;
     }
@@ -361,7 +339,10 @@ private:
 
 } // namespace
 
-void Registrar::AddReplacement(const std::string& name, const std::string& value) { replacements_[Upper(name)] = value; }
+void Registrar::AddReplacement(const std::string& name, const std::string& value)
+{
+    replacements_[Upper(name)] = value;
+}
 
 HRESULT Registrar::StringRegister(std::string_view script) { return Run(script, true); }
 HRESULT Registrar::StringUnregister(std::string_view script) { return Run(script, false); }
@@ -400,15 +381,13 @@ HRESULT Registrar::Run(std::string_view script, bool registering)
                 continue;
             }
             size_t end = script.find('%', i + 1);
-            if (end == std::string_view::npos)
-                throw ScriptError("a \"%\" without its closing \"%\"");
+            if (end == std::string_view::npos) throw ScriptError("a \"%\" without its closing \"%\"");
             std::string name(script.substr(i + 1, end - i - 1));
             if (name.empty()) {
                 text.push_back('%');
             } else {
                 auto it = replacements_.find(Upper(name));
-                if (it == replacements_.end())
-                    throw ScriptError("unknown replacement %" + name + "%");
+                if (it == replacements_.end()) throw ScriptError("unknown replacement %" + name + "%");
                 text += it->second;
             }
             i = end;
@@ -428,8 +407,7 @@ HRESULT Registrar::Run(std::string_view script, bool registering)
                     // Take back what this script registered so far.
                     Executor undo(error_);
                     for (const Root& r : roots)
-                        for (const Key& k : r.keys)
-                            undo.Unregister(r.hkey, k);
+                        for (const Key& k : r.keys) undo.Unregister(r.hkey, k);
                 }
                 return HRESULT_FROM_WIN32(static_cast<DWORD>(err));
             }

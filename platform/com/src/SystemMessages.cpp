@@ -106,13 +106,11 @@ public:
     std::optional<std::string> FindMessage(std::uint32_t id) const override
     {
         for (const Text& t : kTexts)
-            if (static_cast<std::uint32_t>(t.code) == id)
-                return std::string(t.text);
+            if (static_cast<std::uint32_t>(t.code) == id) return std::string(t.text);
         HRESULT hr = static_cast<HRESULT>(id);
         if (HRESULT_FACILITY(hr) == FACILITY_WIN32 && HRESULT_SEVERITY(hr)) {
             const char* text = sys::Win32ErrorText(HRESULT_CODE(hr));
-            if (std::strcmp(text, "Unknown error.") != 0)
-                return std::string(text);
+            if (std::strcmp(text, "Unknown error.") != 0) return std::string(text);
         }
         return std::nullopt;
     }

@@ -15,11 +15,21 @@ using platform::com::BstrToUtf8;
 bool IsNumeric(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_I8: case VT_UI8:
-    case VT_INT: case VT_UINT: case VT_R4: case VT_R8: case VT_BOOL: case VT_DATE:
-        return true;
-    default:
-        return false;
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_BOOL:
+    case VT_DATE: return true;
+    default: return false;
     }
 }
 
@@ -56,7 +66,8 @@ Number ReadNumber(const VARIANT& v)
     }
 }
 
-template <class T> HRESULT ToInteger(long double value, T& out)
+template <class T>
+HRESULT ToInteger(long double value, T& out)
 {
     long double rounded = std::nearbyint(value); // half to even under the default rounding mode
     if (std::isnan(rounded) || rounded < static_cast<long double>(std::numeric_limits<T>::min()) ||
@@ -83,15 +94,13 @@ HRESULT WriteNumber(long double value, VARTYPE vt, VARIANT& out)
     case VT_UINT: return ToInteger(value, out.uintVal);
     case VT_BOOL: out.boolVal = value != 0 ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
     case VT_R4:
-        if (std::fabs(value) > std::numeric_limits<float>::max())
-            return DISP_E_OVERFLOW;
+        if (std::fabs(value) > std::numeric_limits<float>::max()) return DISP_E_OVERFLOW;
         out.fltVal = static_cast<float>(value);
         return S_OK;
     case VT_R8: out.dblVal = static_cast<double>(value); return S_OK;
     case VT_DATE: {
-        SYSTEMTIME t {};
-        if (!VariantTimeToSystemTime(static_cast<double>(value), &t))
-            return DISP_E_OVERFLOW;
+        SYSTEMTIME t{};
+        if (!VariantTimeToSystemTime(static_cast<double>(value), &t)) return DISP_E_OVERFLOW;
         out.date = static_cast<double>(value);
         return S_OK;
     }
@@ -101,17 +110,14 @@ HRESULT WriteNumber(long double value, VARTYPE vt, VARIANT& out)
 
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -125,8 +131,7 @@ bool ParseDate(std::string_view text, DATE& date)
     int a = 0, b = 0, c = 0, h = 0, mi = 0, sec = 0, used = 0;
     auto timePart = [&](const char* rest) {
         std::string_view r = Trim(rest);
-        if (r.empty())
-            return true;
+        if (r.empty()) return true;
         std::string t(r);
         int n = 0;
         if (std::sscanf(t.c_str(), "%d:%d:%d%n", &h, &mi, &sec, &n) == 3 && n == static_cast<int>(t.size()))
@@ -141,17 +146,13 @@ bool ParseDate(std::string_view text, DATE& date)
         day = platform::sys::MakeDate(c, a, b);
     } else {
         used = 0;
-        if (!timePart(s.c_str()) || s.empty())
-            return false;
-        if (h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0)
-            return false;
+        if (!timePart(s.c_str()) || s.empty()) return false;
+        if (h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0) return false;
         date = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
         return true;
     }
-    if (day == 0.0 && !(a == 1899 && b == 12 && c == 30))
-        return false;
-    if (!timePart(s.c_str() + used) || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0)
-        return false;
+    if (day == 0.0 && !(a == 1899 && b == 12 && c == 30)) return false;
+    if (!timePart(s.c_str() + used) || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0) return false;
     double fraction = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
     date = day >= 0 ? day + fraction : day - fraction;
     return true;
@@ -159,9 +160,8 @@ bool ParseDate(std::string_view text, DATE& date)
 
 std::string FormatDate(DATE date)
 {
-    SYSTEMTIME t {};
-    if (!VariantTimeToSystemTime(date, &t))
-        return {};
+    SYSTEMTIME t{};
+    if (!VariantTimeToSystemTime(date, &t)) return {};
     char text[64];
     bool hasTime = t.wHour || t.wMinute || t.wSecond;
     if (std::trunc(date) == 0 && hasTime)
@@ -181,8 +181,7 @@ std::string FormatReal(double value, int digits)
     auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
     std::string s(text, r.ptr);
     for (char& c : s)
-        if (c == 'e')
-            c = 'E';
+        if (c == 'e') c = 'E';
     return s;
 }
 
@@ -193,8 +192,7 @@ std::string FormatNumber(const VARIANT& v, USHORT flags)
     case VT_R8: return FormatReal(v.dblVal, 15);
     case VT_DATE: return FormatDate(v.date);
     case VT_BOOL:
-        if (flags & VARIANT_ALPHABOOL)
-            return v.boolVal ? "True" : "False";
+        if (flags & VARIANT_ALPHABOOL) return v.boolVal ? "True" : "False";
         return v.boolVal ? "-1" : "0";
     case VT_UI8: return std::to_string(v.ullVal);
     default: return std::to_string(static_cast<long long>(ReadNumber(v).value));
@@ -219,28 +217,22 @@ HRESULT FromText(std::string_view raw, VARTYPE vt, VARIANT& out)
             return S_OK;
         }
     }
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || r.ec == std::errc::invalid_argument || r.ptr != text.data() + text.size())
         return DISP_E_TYPEMISMATCH;
-    if (r.ec == std::errc::result_out_of_range)
-        return DISP_E_OVERFLOW;
+    if (r.ec == std::errc::result_out_of_range) return DISP_E_OVERFLOW;
     return WriteNumber(value, vt, out);
 }
 
 // Converts src into a fresh variant `out` (EMPTY on entry).
 HRESULT Convert(const VARIANT& src, VARTYPE vt, USHORT flags, VARIANT& out)
 {
-    if (!IsSupported(vt) || !IsSupported(src.vt))
-        return DISP_E_BADVARTYPE;
-    if (src.vt == vt)
-        return VariantCopy(&out, &src);
-    if (vt == VT_EMPTY)
-        return S_OK;
-    if (src.vt == VT_NULL || vt == VT_NULL || src.vt == VT_ERROR || vt == VT_ERROR)
-        return DISP_E_TYPEMISMATCH;
+    if (!IsSupported(vt) || !IsSupported(src.vt)) return DISP_E_BADVARTYPE;
+    if (src.vt == vt) return VariantCopy(&out, &src);
+    if (vt == VT_EMPTY) return S_OK;
+    if (src.vt == VT_NULL || vt == VT_NULL || src.vt == VT_ERROR || vt == VT_ERROR) return DISP_E_TYPEMISMATCH;
     if (src.vt == VT_EMPTY) {
         if (vt == VT_BSTR) {
             out.vt = VT_BSTR;
@@ -255,29 +247,24 @@ HRESULT Convert(const VARIANT& src, VARTYPE vt, USHORT flags, VARIANT& out)
         return WriteNumber(0, vt, out);
     }
     if (vt == VT_UNKNOWN || vt == VT_DISPATCH) {
-        if (src.vt != VT_UNKNOWN && src.vt != VT_DISPATCH)
-            return DISP_E_TYPEMISMATCH;
+        if (src.vt != VT_UNKNOWN && src.vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
         void* itf = nullptr;
         if (src.punkVal) {
             HRESULT hr = src.punkVal->QueryInterface(vt == VT_UNKNOWN ? IID_IUnknown : IID_IDispatch, &itf);
-            if (FAILED(hr))
-                return DISP_E_TYPEMISMATCH;
+            if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
         }
         out.vt = vt;
         out.punkVal = static_cast<IUnknown*>(itf);
         return S_OK;
     }
-    if (src.vt == VT_UNKNOWN || src.vt == VT_DISPATCH)
-        return DISP_E_TYPEMISMATCH;
+    if (src.vt == VT_UNKNOWN || src.vt == VT_DISPATCH) return DISP_E_TYPEMISMATCH;
     if (vt == VT_BSTR) {
         out.bstrVal = AllocBstr(FormatNumber(src, flags));
-        if (!out.bstrVal)
-            return E_OUTOFMEMORY;
+        if (!out.bstrVal) return E_OUTOFMEMORY;
         out.vt = VT_BSTR;
         return S_OK;
     }
-    if (src.vt == VT_BSTR)
-        return FromText(BstrToUtf8(src.bstrVal), vt, out);
+    if (src.vt == VT_BSTR) return FromText(BstrToUtf8(src.bstrVal), vt, out);
     return WriteNumber(ReadNumber(src).value, vt, out);
 }
 
@@ -285,18 +272,15 @@ HRESULT Convert(const VARIANT& src, VARTYPE vt, USHORT flags, VARIANT& out)
 
 void VariantInit(VARIANT* v)
 {
-    if (!v)
-        return;
+    if (!v) return;
     std::memset(v, 0, sizeof *v);
     v->vt = VT_EMPTY;
 }
 
 HRESULT VariantClear(VARIANT* v)
 {
-    if (!v)
-        return E_INVALIDARG;
-    if (!IsSupported(v->vt))
-        return DISP_E_BADVARTYPE;
+    if (!v) return E_INVALIDARG;
+    if (!IsSupported(v->vt)) return DISP_E_BADVARTYPE;
     if (v->vt == VT_BSTR)
         SysFreeString(v->bstrVal);
     else if ((v->vt == VT_UNKNOWN || v->vt == VT_DISPATCH) && v->punkVal)
@@ -307,17 +291,13 @@ HRESULT VariantClear(VARIANT* v)
 
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src)
 {
-    if (!dest || !src)
-        return E_INVALIDARG;
-    if (!IsSupported(src->vt))
-        return DISP_E_BADVARTYPE;
-    if (dest == src)
-        return S_OK;
+    if (!dest || !src) return E_INVALIDARG;
+    if (!IsSupported(src->vt)) return DISP_E_BADVARTYPE;
+    if (dest == src) return S_OK;
     VARIANT copy = *src;
     if (src->vt == VT_BSTR && src->bstrVal) {
         copy.bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
-        if (!copy.bstrVal)
-            return E_OUTOFMEMORY;
+        if (!copy.bstrVal) return E_OUTOFMEMORY;
     } else if ((src->vt == VT_UNKNOWN || src->vt == VT_DISPATCH) && src->punkVal) {
         src->punkVal->AddRef();
     }
@@ -328,8 +308,7 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src)
 
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt)
 {
-    if (!dest || !src)
-        return E_INVALIDARG;
+    if (!dest || !src) return E_INVALIDARG;
     VARIANT result;
     VariantInit(&result);
     HRESULT hr = Convert(*src, vt, flags, result);
@@ -352,19 +331,14 @@ namespace platform::com {
 Variant::Variant(const VARIANT& other) : Variant()
 {
     HRESULT hr = VariantCopy(this, &other);
-    if (hr == E_OUTOFMEMORY)
-        throw std::bad_alloc();
+    if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
 }
 
-Variant::Variant(Variant&& other) noexcept : VARIANT(other)
-{
-    VariantInit(&other);
-}
+Variant::Variant(Variant&& other) noexcept : VARIANT(other) { VariantInit(&other); }
 
 Variant& Variant::operator=(const Variant& other)
 {
-    if (this != &other && VariantCopy(this, &other) == E_OUTOFMEMORY)
-        throw std::bad_alloc();
+    if (this != &other && VariantCopy(this, &other) == E_OUTOFMEMORY) throw std::bad_alloc();
     return *this;
 }
 
@@ -411,8 +385,7 @@ HRESULT Variant::ToUtf8(std::string& text) const
 {
     Variant copy;
     HRESULT hr = VariantChangeType(&copy, this, 0, VT_BSTR);
-    if (SUCCEEDED(hr))
-        text = BstrToUtf8(copy.bstrVal);
+    if (SUCCEEDED(hr)) text = BstrToUtf8(copy.bstrVal);
     return hr;
 }
 

@@ -24,7 +24,8 @@ protected:
         ASSERT_EQ(RegPutString(HKEY_CLASSES_ROOT, clsidKey + "\\ProgID", "", "Beacon.TestCounter.1"), ERROR_SUCCESS);
         ASSERT_EQ(RegPutString(HKEY_CLASSES_ROOT, "Beacon.TestCounter.1\\CLSID", "", GuidToString(CLSID_TestCounter)),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegPutString(HKEY_CLASSES_ROOT, "Beacon.TestCounter\\CurVer", "", "Beacon.TestCounter.1"), ERROR_SUCCESS);
+        ASSERT_EQ(RegPutString(HKEY_CLASSES_ROOT, "Beacon.TestCounter\\CurVer", "", "Beacon.TestCounter.1"),
+                  ERROR_SUCCESS);
     }
     beacon::testing::TempRegistry registry;
 };
@@ -56,7 +57,7 @@ TEST_F(ActivationTest, CreatesByClsidThroughTheRegistry)
 TEST_F(ActivationTest, CreatesByVersionIndependentProgId)
 {
     RegisterServer(BEACON_TEST_SERVER);
-    CLSID clsid {};
+    CLSID clsid{};
     ASSERT_EQ(ClsidFromProgId("beacon.testcounter", clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_TestCounter);
     ASSERT_EQ(CLSIDFromString(u"Beacon.TestCounter", &clsid), S_OK);

@@ -42,9 +42,8 @@ protected:
                                                 e.ReleaseAndGetAddressOf()),
                   S_OK);
         std::vector<CLSID> found;
-        CLSID clsid {};
-        while (e && e->Next(1, &clsid, nullptr) == S_OK)
-            found.push_back(clsid);
+        CLSID clsid{};
+        while (e && e->Next(1, &clsid, nullptr) == S_OK) found.push_back(clsid);
         return found;
     }
     beacon::testing::TempRegistry registry;
@@ -56,14 +55,14 @@ protected:
 
 TEST_F(CategoriesTest, EnumeratesTheClassesOfACategory)
 {
-    EXPECT_EQ(Enumerate(1, &kImport), (std::vector<CLSID> {kKjf}));
-    EXPECT_EQ(Enumerate(1, &kExport), (std::vector<CLSID> {kCsv, kKjf}));
+    EXPECT_EQ(Enumerate(1, &kImport), (std::vector<CLSID>{kKjf}));
+    EXPECT_EQ(Enumerate(1, &kExport), (std::vector<CLSID>{kCsv, kKjf}));
     CATID both[] = {kExport, kImport};
-    EXPECT_EQ(Enumerate(2, both), (std::vector<CLSID> {kKjf}));
+    EXPECT_EQ(Enumerate(2, both), (std::vector<CLSID>{kKjf}));
     EXPECT_EQ(info->IsClassOfCategories(kOther, 1, &kExport, static_cast<ULONG>(-1), nullptr), S_FALSE);
     std::vector<CLSID> classes;
     EXPECT_EQ(ClassesOfCategory(kExport, classes), S_OK);
-    EXPECT_EQ(classes, (std::vector<CLSID> {kCsv, kKjf}));
+    EXPECT_EQ(classes, (std::vector<CLSID>{kCsv, kKjf}));
 }
 
 TEST_F(CategoriesTest, DescriptionsByLocale)
@@ -77,7 +76,7 @@ TEST_F(CategoriesTest, DescriptionsByLocale)
     EXPECT_EQ(info->GetCategoryDesc(kCsv, 0x409, &text), CAT_E_CATIDNOEXIST);
     ComPtr<IEnumCATEGORYINFO> all;
     ASSERT_EQ(info->EnumCategories(0x409, all.ReleaseAndGetAddressOf()), S_OK);
-    CATEGORYINFO got[3] {};
+    CATEGORYINFO got[3]{};
     ULONG fetched = 0;
     EXPECT_EQ(all->Next(3, got, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 2u);
@@ -88,10 +87,11 @@ TEST_F(CategoriesTest, UnregisteringRemovesTheClassFromTheCategory)
     ASSERT_EQ(reg->UnRegisterClassImplCategories(kKjf, 1, const_cast<CATID*>(&kImport)), S_OK);
     EXPECT_TRUE(Enumerate(1, &kImport).empty());
     ASSERT_EQ(UnregisterClassImplCategories(kCsv, {kExport}), S_OK);
-    EXPECT_FALSE(platform::registry::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(kCsv) + "\\Implemented Categories"));
+    EXPECT_FALSE(platform::registry::RegKeyExists(HKEY_CLASSES_ROOT,
+                                                  "CLSID\\" + GuidToString(kCsv) + "\\Implemented Categories"));
     ComPtr<IEnumCATID> of;
     ASSERT_EQ(info->EnumImplCategoriesOfClass(kKjf, of.ReleaseAndGetAddressOf()), S_OK);
-    CATID catid {};
+    CATID catid{};
     EXPECT_EQ(of->Next(1, &catid, nullptr), S_OK);
     EXPECT_EQ(catid, kExport);
     EXPECT_EQ(of->Next(1, &catid, nullptr), S_FALSE);

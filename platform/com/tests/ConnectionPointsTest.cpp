@@ -24,18 +24,19 @@ public:
     {
         return FindConnectionPointIn({&events_, &notify_}, iid, point);
     }
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** e) override { return EnumConnectionPointsOf({&events_, &notify_}, e); }
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** e) override
+    {
+        return EnumConnectionPointsOf({&events_, &notify_}, e);
+    }
 
     void Fire(LONG what)
     {
-        for (auto& sink : events_.Sinks<ITestEvents>())
-            sink->Happened(what);
+        for (auto& sink : events_.Sinks<ITestEvents>()) sink->Happened(what);
     }
     // Changes the property unless a sink vetoes.
     bool SetValue(LONG value)
     {
-        if (FireOnRequestEdit(notify_, 7) == S_FALSE)
-            return false;
+        if (FireOnRequestEdit(notify_, 7) == S_FALSE) return false;
         value_ = value;
         FireOnChanged(notify_, 7);
         return true;
@@ -43,8 +44,8 @@ public:
     LONG value_ = 0;
 
 private:
-    ConnectionPoint events_ {this, ITestEvents::Iid};
-    ConnectionPoint notify_ {this, IPropertyNotifySink::Iid};
+    ConnectionPoint events_{this, ITestEvents::Iid};
+    ConnectionPoint notify_{this, IPropertyNotifySink::Iid};
 };
 
 class CoSink : public ComObjectRoot, public ITestEvents, public IPropertyNotifySink {
@@ -90,11 +91,11 @@ TEST(ConnectionPoints, AdviseFireUnadvise)
     ASSERT_EQ(AdviseSink(o.source.Get(), static_cast<ITestEvents*>(o.sink.Get()), ITestEvents::Iid, &second), S_OK);
     EXPECT_NE(first, second);
     o.source->Fire(5);
-    EXPECT_EQ(o.sink->events, (std::vector<LONG> {5, 5}));
+    EXPECT_EQ(o.sink->events, (std::vector<LONG>{5, 5}));
     EXPECT_EQ(UnadviseSink(o.source.Get(), ITestEvents::Iid, first), S_OK);
     EXPECT_EQ(UnadviseSink(o.source.Get(), ITestEvents::Iid, first), CONNECT_E_NOCONNECTION);
     o.source->Fire(6);
-    EXPECT_EQ(o.sink->events, (std::vector<LONG> {5, 5, 6}));
+    EXPECT_EQ(o.sink->events, (std::vector<LONG>{5, 5, 6}));
 }
 
 TEST(ConnectionPoints, FindEnumerateAndRefuse)
@@ -102,7 +103,7 @@ TEST(ConnectionPoints, FindEnumerateAndRefuse)
     Objects o;
     ComPtr<IConnectionPoint> point;
     EXPECT_EQ(o.source->FindConnectionPoint(ITestEvents::Iid, point.ReleaseAndGetAddressOf()), S_OK);
-    IID iid {};
+    IID iid{};
     EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
     EXPECT_EQ(iid, ITestEvents::Iid);
     ComPtr<IConnectionPointContainer> back;
@@ -112,12 +113,11 @@ TEST(ConnectionPoints, FindEnumerateAndRefuse)
 
     ComPtr<IEnumConnectionPoints> points;
     ASSERT_EQ(o.source->EnumConnectionPoints(points.ReleaseAndGetAddressOf()), S_OK);
-    IConnectionPoint* got[3] {};
+    IConnectionPoint* got[3]{};
     ULONG fetched = 0;
     EXPECT_EQ(points->Next(3, got, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 2u);
-    for (ULONG i = 0; i < fetched; ++i)
-        got[i]->Release();
+    for (ULONG i = 0; i < fetched; ++i) got[i]->Release();
 
     // A sink without the outgoing interface is refused.
     ComObject<CoSource>* notASink = nullptr;
@@ -133,7 +133,7 @@ TEST(ConnectionPoints, FindEnumerateAndRefuse)
     ASSERT_EQ(point->Advise(static_cast<ITestEvents*>(o.sink.Get()), &cookie), S_OK);
     ComPtr<IEnumConnections> connections;
     ASSERT_EQ(point->EnumConnections(connections.ReleaseAndGetAddressOf()), S_OK);
-    CONNECTDATA data {};
+    CONNECTDATA data{};
     ASSERT_EQ(connections->Next(1, &data, nullptr), S_OK);
     EXPECT_EQ(data.dwCookie, cookie);
     EXPECT_TRUE(IsSameObject(data.pUnk, static_cast<ITestEvents*>(o.sink.Get())));
@@ -145,10 +145,11 @@ TEST(PropertyNotifySinks, RequestEditVetoesAndChangedNotifies)
 {
     Objects o;
     DWORD cookie = 0;
-    ASSERT_EQ(AdviseSink(o.source.Get(), static_cast<IPropertyNotifySink*>(o.sink.Get()), IPropertyNotifySink::Iid, &cookie),
-              S_OK);
+    ASSERT_EQ(
+        AdviseSink(o.source.Get(), static_cast<IPropertyNotifySink*>(o.sink.Get()), IPropertyNotifySink::Iid, &cookie),
+        S_OK);
     EXPECT_TRUE(o.source->SetValue(3));
-    EXPECT_EQ(o.sink->changed, (std::vector<DISPID> {7}));
+    EXPECT_EQ(o.sink->changed, (std::vector<DISPID>{7}));
     o.sink->veto = true;
     EXPECT_FALSE(o.source->SetValue(4));
     EXPECT_EQ(o.source->value_, 3);

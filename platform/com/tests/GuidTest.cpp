@@ -23,17 +23,16 @@ TEST(Guid, MalformedTextIsRefused)
 {
     const char* bad[] = {
         "",
-        "4150B493-6A2C-11D5-9FAF-00E029102EFB",     // no braces
-        "{4150B493-6A2C-11D5-9FAF-00E029102EF}",    // short
-        "{4150B493-6A2C-11D5-9FAF-00E029102EFBB}",  // long
-        "{4150B493-6A2C-11D5-9FAF_00E029102EFB}",   // wrong separator
-        "{4150B493-6A2C-11D5-9FAF-00E029102EFG}",   // not hexadecimal
-        "{4150B4936-A2C-11D5-9FAF-00E029102EFB}",   // hyphen misplaced
-        " {4150B493-6A2C-11D5-9FAF-00E029102EFB}",  // leading blank
+        "4150B493-6A2C-11D5-9FAF-00E029102EFB",    // no braces
+        "{4150B493-6A2C-11D5-9FAF-00E029102EF}",   // short
+        "{4150B493-6A2C-11D5-9FAF-00E029102EFBB}", // long
+        "{4150B493-6A2C-11D5-9FAF_00E029102EFB}",  // wrong separator
+        "{4150B493-6A2C-11D5-9FAF-00E029102EFG}",  // not hexadecimal
+        "{4150B4936-A2C-11D5-9FAF-00E029102EFB}",  // hyphen misplaced
+        " {4150B493-6A2C-11D5-9FAF-00E029102EFB}", // leading blank
         "(4150B493-6A2C-11D5-9FAF-00E029102EFB)",
     };
-    for (const char* text : bad)
-        EXPECT_FALSE(ParseGuid(text)) << text;
+    for (const char* text : bad) EXPECT_FALSE(ParseGuid(text)) << text;
 }
 
 TEST(Guid, Utf16Forms)
@@ -43,10 +42,10 @@ TEST(Guid, Utf16Forms)
     EXPECT_EQ(StringFromGUID2(g, text, 39), 39);
     EXPECT_EQ(std::u16string(text), u"{00020400-0000-0000-C000-000000000046}");
     EXPECT_EQ(StringFromGUID2(g, text, 38), 0);
-    IID iid {};
+    IID iid{};
     EXPECT_EQ(IIDFromString(text, &iid), S_OK);
     EXPECT_EQ(iid, g);
     EXPECT_EQ(IIDFromString(u"{nonsense}", &iid), CO_E_IIDSTRING);
-    CLSID clsid {};
+    CLSID clsid{};
     EXPECT_EQ(CLSIDFromString(u"{nonsense}", &clsid), CO_E_CLASSSTRING);
 }

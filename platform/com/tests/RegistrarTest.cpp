@@ -52,9 +52,9 @@ HKLM {
     EXPECT_EQ(key.QueryString("Expand", s), ERROR_SUCCESS);
     EXPECT_EQ(s, "%HOME%/x");
     EXPECT_EQ(key.QueryBinary("Bytes", bytes), ERROR_SUCCESS);
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t> {0x0A, 0xFF}));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x0A, 0xFF}));
     EXPECT_EQ(key.QueryMultiString("List", list), ERROR_SUCCESS);
-    EXPECT_EQ(list, (std::vector<std::string> {"one", "two"}));
+    EXPECT_EQ(list, (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\Beacon Test\\Sub"));
 }
 
@@ -119,7 +119,9 @@ TEST_P(MalformedScriptTest, IsRefusedWithReasonAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registrar, MalformedScriptTest, ::testing::ValuesIn(kMalformed),
-                         [](const ::testing::TestParamInfo<Malformed>& info) { return beacon::testing::TestNameFrom(info.param.what); });
+                         [](const ::testing::TestParamInfo<Malformed>& info) {
+                             return beacon::testing::TestNameFrom(info.param.what);
+                         });
 
 TEST_F(RegistrarTest, RegistryFailureTakesBackWhatWasWritten)
 {

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<LONG> created {0};
+std::atomic<LONG> created{0};
 
 class CoTestCounter : public platform::com::ComObjectRoot, public ITestCounter, public ITestNamed {
 public:
@@ -22,22 +22,19 @@ public:
 
     HRESULT Increment(LONG* value) override
     {
-        if (!value)
-            return E_POINTER;
+        if (!value) return E_POINTER;
         *value = ++count_;
         return S_OK;
     }
     HRESULT CreatedInLibrary(LONG* count) override
     {
-        if (!count)
-            return E_POINTER;
+        if (!count) return E_POINTER;
         *count = created;
         return S_OK;
     }
     HRESULT GetName(BSTR* name) override
     {
-        if (!name)
-            return E_POINTER;
+        if (!name) return E_POINTER;
         *name = platform::com::AllocBstr("Zähler");
         return *name ? S_OK : E_OUTOFMEMORY;
     }

@@ -51,7 +51,7 @@ TEST(Variant, ConvertsFromText)
     const FromText cases[] = {
         {"42", VT_I4, S_OK, 42},
         {" -7 ", VT_I2, S_OK, -7},
-        {"2.5", VT_I4, S_OK, 2},     // half to even
+        {"2.5", VT_I4, S_OK, 2}, // half to even
         {"3.5", VT_I4, S_OK, 4},
         {"1e3", VT_R8, S_OK, 1000},
         {"40000", VT_I2, DISP_E_OVERFLOW, 0},

@@ -28,7 +28,11 @@ struct DiaryRow {
     platform::db::RecordBinding binding()
     {
         platform::db::RecordBinding b;
-        b.bind(1, id, platform::db::RecordBinding::ReadOnly).bind(2, patient).bind(3, dateTime).bind(4, dayOfWeek).bind(5, bgValue);
+        b.bind(1, id, platform::db::RecordBinding::ReadOnly)
+            .bind(2, patient)
+            .bind(3, dateTime)
+            .bind(4, dayOfWeek)
+            .bind(5, bgValue);
         for (int i = 0; i < 4; ++i) b.bind(6 + 2 * i, insulin[i]).bind(7 + 2 * i, dose[i]);
         b.bind(14, carbs).bind(15, mealTag).bind(16, exercise).bind(17, exerMinutes);
         for (int i = 0; i < 4; ++i) b.bind(18 + i, events[i]);
@@ -52,9 +56,11 @@ std::filesystem::path makeDiary()
         MeterFlags INTEGER))");
     c->beginTrans();
     for (int i = 0; i < kRows; ++i)
-        c->execute("INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, Insulin1, Dose1, CarbValue, "
-                   "MealTag, EventA, MeterRange, MeterFlags) VALUES (1, ?, ?, ?, 2, 4.5, 30, 3, 1, 1, 0)",
-                   {platform::db::Value::date(36000.0 + i / 96.0), platform::db::Value(1 + i % 7), platform::db::Value(80.0 + i % 150)});
+        c->execute(
+            "INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, Insulin1, Dose1, CarbValue, "
+            "MealTag, EventA, MeterRange, MeterFlags) VALUES (1, ?, ?, ?, 2, 4.5, 30, 3, 1, 1, 0)",
+            {platform::db::Value::date(36000.0 + i / 96.0), platform::db::Value(1 + i % 7),
+             platform::db::Value(80.0 + i % 150)});
     c->commitTrans();
     return path;
 }
@@ -66,8 +72,8 @@ void BM_WalkClientSideDiary(benchmark::State& state)
     c->setCursorLocation(platform::db::CursorLocation::Client);
     c->open(path);
     auto rs = platform::db::Recordset::create();
-    rs->open("SELECT * FROM DIARY_DATA WHERE InternalPatientID = ?", c, platform::db::CursorType::Static, platform::db::LockType::BatchOptimistic,
-             platform::db::CommandType::Text, {platform::db::Value(1)});
+    rs->open("SELECT * FROM DIARY_DATA WHERE InternalPatientID = ?", c, platform::db::CursorType::Static,
+             platform::db::LockType::BatchOptimistic, platform::db::CommandType::Text, {platform::db::Value(1)});
     rs->setActiveConnection(nullptr);
     DiaryRow row;
     platform::db::RecordBinding binding = row.binding();
@@ -92,7 +98,8 @@ void BM_OpenClientSideDiary(benchmark::State& state)
     c->open(path);
     for (auto _ : state) {
         auto rs = platform::db::Recordset::create();
-        rs->open("DIARY_DATA", c, platform::db::CursorType::Static, platform::db::LockType::BatchOptimistic, platform::db::CommandType::Table);
+        rs->open("DIARY_DATA", c, platform::db::CursorType::Static, platform::db::LockType::BatchOptimistic,
+                 platform::db::CommandType::Table);
         benchmark::DoNotOptimize(rs->recordCount());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -101,6 +108,6 @@ void BM_OpenClientSideDiary(benchmark::State& state)
 }
 BENCHMARK(BM_OpenClientSideDiary)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -17,7 +17,7 @@ namespace {
 bool wantsExclusive(ConnectMode mode) { return (static_cast<int>(mode) & 12) != 0; }
 bool wantsReadOnly(ConnectMode mode) { return (static_cast<int>(mode) & 3) == 1; }
 
-}  // namespace
+} // namespace
 
 void createDatabase(const std::filesystem::path& path)
 {
@@ -27,9 +27,11 @@ void createDatabase(const std::filesystem::path& path)
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = detail::registerCollation(db);
     // Writing the header makes it a database file other programs recognise, not just an empty file.
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "CREATE TABLE beacon_init(a); DROP TABLE beacon_init;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "CREATE TABLE beacon_init(a); DROP TABLE beacon_init;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        Error e{kErrEngine, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), "createDatabase"};
+        Error e{kErrEngine, db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+                "createDatabase"};
         sqlite3_close(db);
         throw DbError(e);
     }
@@ -47,7 +49,9 @@ Connection::~Connection()
 
 void Connection::setMode(ConnectMode mode)
 {
-    if (isOpen()) fail(DbError(kErrIllegalOperation, "The mode cannot be changed while the connection is open.", "Connection::Mode"));
+    if (isOpen())
+        fail(DbError(kErrIllegalOperation, "The mode cannot be changed while the connection is open.",
+                     "Connection::Mode"));
     mode_ = mode;
 }
 
@@ -70,8 +74,8 @@ void Connection::open(const std::filesystem::path& path)
         if (wantsExclusive(mode_)) {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
-                throw DbError(kErrEngine, "Could not open '" + path.string() + "': " + std::strerror(errno), "Connection::Open",
-                              SQLITE_CANTOPEN);
+                throw DbError(kErrEngine, "Could not open '" + path.string() + "': " + std::strerror(errno),
+                              "Connection::Open", SQLITE_CANTOPEN);
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 const int err = errno;
                 ::close(fd);
@@ -131,11 +135,13 @@ void Connection::commitTrans()
 {
     try {
         requireOpen("Connection::CommitTrans");
-        if (levels_.empty()) throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::CommitTrans");
+        if (levels_.empty())
+            throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::CommitTrans");
         if (sqlite3_get_autocommit(session_->handle())) {
             // The engine already rolled the whole transaction back (disk full, I/O error).
             levels_.clear();
-            throw DbError(kErrEngine, "The transaction was rolled back after an earlier error.", "Connection::CommitTrans");
+            throw DbError(kErrEngine, "The transaction was rolled back after an earlier error.",
+                          "Connection::CommitTrans");
         }
         execute("RELEASE \"" + levels_.back() + "\"");
         levels_.pop_back();
@@ -148,9 +154,10 @@ void Connection::rollbackTrans()
 {
     try {
         requireOpen("Connection::RollbackTrans");
-        if (levels_.empty()) throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::RollbackTrans");
+        if (levels_.empty())
+            throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::RollbackTrans");
         if (sqlite3_get_autocommit(session_->handle())) {
-            levels_.clear();  // already rolled back by the engine
+            levels_.clear(); // already rolled back by the engine
             return;
         }
         const std::string name = levels_.back();
@@ -196,19 +203,20 @@ void Connection::backupTo(const std::filesystem::path& target)
 {
     try {
         requireOpen("Connection::Backup");
-        if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Copy, path_.string(),
-                                                                 target.string())) {
+        if (const DWORD fault =
+                platform::sys::InjectedFileFault(platform::sys::FileOperation::Copy, path_.string(), target.string())) {
             Error e{kErrEngine, SQLITE_IOERR, platform::sys::Win32ErrorText(fault), "Connection::Backup"};
             e.systemError = fault;
             throw DbError(e);
         }
         const std::filesystem::path temp = target.string() + ".partial";
         std::error_code stale;
-        std::filesystem::remove(temp, stale);  // left by a run that was cut off
+        std::filesystem::remove(temp, stale); // left by a run that was cut off
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         auto abandon = [&](int code) {
-            Error e{kErrEngine, code, std::string(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(code)), "Connection::Backup"};
+            Error e{kErrEngine, code, std::string(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(code)),
+                    "Connection::Backup"};
             // What the file system refused (a full disk, a folder without write access), for callers that tell them apart.
             if (dest) e.systemError = platform::sys::Win32ErrorFromErrno(sqlite3_system_errno(dest));
             sqlite3_close(dest);
@@ -239,4 +247,4 @@ void Connection::backupTo(const std::filesystem::path& target)
     }
 }
 
-}  // namespace platform::db
+} // namespace platform::db

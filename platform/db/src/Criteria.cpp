@@ -76,7 +76,8 @@ private:
         for (size_t i = 0; i < word.size(); ++i)
             if (std::toupper(static_cast<unsigned char>(text_[pos_ + i])) != word[i]) return false;
         const size_t after = pos_ + word.size();
-        if (after < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[after])) || text_[after] == '_')) return false;
+        if (after < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[after])) || text_[after] == '_'))
+            return false;
         pos_ = after;
         return true;
     }
@@ -140,7 +141,8 @@ private:
     {
         const size_t start = pos_;
         if (peek() == '-' || peek() == '+') ++pos_;
-        while (!atEnd() && (std::isdigit(static_cast<unsigned char>(peek())) || peek() == '.' || peek() == 'e' || peek() == 'E'))
+        while (!atEnd() &&
+               (std::isdigit(static_cast<unsigned char>(peek())) || peek() == '.' || peek() == 'e' || peek() == 'E'))
             ++pos_;
         std::string_view digits = text_.substr(start, pos_ - start);
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
@@ -149,7 +151,8 @@ private:
         if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty()) return Value(whole);
         double d = 0;
         auto [end2, ec2] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-        if (ec2 != std::errc() || end2 != digits.data() + digits.size() || digits.empty()) bad(text_, "literal expected");
+        if (ec2 != std::errc() || end2 != digits.data() + digits.size() || digits.empty())
+            bad(text_, "literal expected");
         return Value(d);
     }
 
@@ -224,11 +227,12 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 double makeOleDate(int year, int month, int day, int hour, int minute, double second)
 {
-    const long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - daysFromCivil(1899, 12, 30);
+    const long days =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - daysFromCivil(1899, 12, 30);
     const double fraction = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     // Before 1899-12-30 the whole days count down while the time of day still counts up.
     return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
@@ -236,4 +240,4 @@ double makeOleDate(int year, int month, int day, int hour, int minute, double se
 
 Criteria Criteria::parse(std::string_view text, DateOrder order) { return Parser(text, order).parse(); }
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -46,7 +46,7 @@ HRESULT createObject(std::shared_ptr<Object> held, std::shared_ptr<Object> Impl:
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT createConnectionObject(std::shared_ptr<Connection> connection, IDbConnection** object)
 {
@@ -72,4 +72,4 @@ std::shared_ptr<Recordset> recordsetOf(IUnknown* unknown)
     return itf->GetRecordset();
 }
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -10,7 +10,7 @@ namespace {
 
 bool contains(const std::string& upper, const char* word) { return upper.find(word) != std::string::npos; }
 
-}  // namespace
+} // namespace
 
 void describeDeclaredType(const char* declaredType, FieldInfo& field)
 {
@@ -21,7 +21,8 @@ void describeDeclaredType(const char* declaredType, FieldInfo& field)
     std::string upper(declaredType);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     long size = 0;
-    if (const auto open = upper.find('('); open != std::string::npos) size = std::strtol(upper.c_str() + open + 1, nullptr, 10);
+    if (const auto open = upper.find('('); open != std::string::npos)
+        size = std::strtol(upper.c_str() + open + 1, nullptr, 10);
 
     struct Rule {
         const char* word;
@@ -30,11 +31,21 @@ void describeDeclaredType(const char* declaredType, FieldInfo& field)
     };
     // First match wins: the longer names before the ones they contain.
     static const Rule rules[] = {
-        {"SMALLINT", DataType::SmallInt, 2}, {"BIGINT", DataType::BigInt, 8},   {"INT", DataType::Integer, 4},
-        {"LONG", DataType::Integer, 4},      {"DATE", DataType::Date, 8},       {"TIME", DataType::Date, 8},
-        {"BOOL", DataType::Boolean, 2},      {"YESNO", DataType::Boolean, 2},   {"BIT", DataType::Boolean, 2},
-        {"DOUBLE", DataType::Double, 8},     {"REAL", DataType::Double, 8},     {"FLOAT", DataType::Double, 8},
-        {"NUMERIC", DataType::Double, 8},    {"SINGLE", DataType::Single, 4},   {"MEMO", DataType::LongVarWChar, 536870910},
+        {"SMALLINT", DataType::SmallInt, 2},
+        {"BIGINT", DataType::BigInt, 8},
+        {"INT", DataType::Integer, 4},
+        {"LONG", DataType::Integer, 4},
+        {"DATE", DataType::Date, 8},
+        {"TIME", DataType::Date, 8},
+        {"BOOL", DataType::Boolean, 2},
+        {"YESNO", DataType::Boolean, 2},
+        {"BIT", DataType::Boolean, 2},
+        {"DOUBLE", DataType::Double, 8},
+        {"REAL", DataType::Double, 8},
+        {"FLOAT", DataType::Double, 8},
+        {"NUMERIC", DataType::Double, 8},
+        {"SINGLE", DataType::Single, 4},
+        {"MEMO", DataType::LongVarWChar, 536870910},
     };
     for (const Rule& r : rules) {
         if (contains(upper, r.word)) {
@@ -51,4 +62,4 @@ void describeDeclaredType(const char* declaredType, FieldInfo& field)
     field.type = DataType::Empty;
 }
 
-}  // namespace platform::db
+} // namespace platform::db

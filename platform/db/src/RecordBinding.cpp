@@ -16,11 +16,26 @@ RecordBinding& RecordBinding::add(int ordinal, Kind kind, void* target, Access a
     return *this;
 }
 
-RecordBinding& RecordBinding::bind(int ordinal, std::int16_t& target, Access access) { return add(ordinal, Kind::Int16, &target, access); }
-RecordBinding& RecordBinding::bind(int ordinal, std::int32_t& target, Access access) { return add(ordinal, Kind::Int32, &target, access); }
-RecordBinding& RecordBinding::bind(int ordinal, std::uint32_t& target, Access access) { return add(ordinal, Kind::UInt32, &target, access); }
-RecordBinding& RecordBinding::bind(int ordinal, double& target, Access access) { return add(ordinal, Kind::Real, &target, access); }
-RecordBinding& RecordBinding::bind(int ordinal, bool& target, Access access) { return add(ordinal, Kind::Bool, &target, access); }
+RecordBinding& RecordBinding::bind(int ordinal, std::int16_t& target, Access access)
+{
+    return add(ordinal, Kind::Int16, &target, access);
+}
+RecordBinding& RecordBinding::bind(int ordinal, std::int32_t& target, Access access)
+{
+    return add(ordinal, Kind::Int32, &target, access);
+}
+RecordBinding& RecordBinding::bind(int ordinal, std::uint32_t& target, Access access)
+{
+    return add(ordinal, Kind::UInt32, &target, access);
+}
+RecordBinding& RecordBinding::bind(int ordinal, double& target, Access access)
+{
+    return add(ordinal, Kind::Real, &target, access);
+}
+RecordBinding& RecordBinding::bind(int ordinal, bool& target, Access access)
+{
+    return add(ordinal, Kind::Bool, &target, access);
+}
 RecordBinding& RecordBinding::bind(int ordinal, std::string& target, std::size_t maxChars, Access access)
 {
     return add(ordinal, Kind::Text, &target, access, maxChars);
@@ -42,35 +57,45 @@ struct WholeRange {
     const char* name;
 };
 
-}  // namespace
+} // namespace
 
 // Raises when `v` cannot be written into the entry's target as it stands.
 void RecordBinding::check(const Entry& e, const Value& v, std::span<const FieldInfo> fields)
 {
     auto column = [&] {
         const std::string ordinal = "column " + std::to_string(e.index + 1);
-        return static_cast<std::size_t>(e.index) < fields.size() ? "field '" + fields[e.index].name + "' (" + ordinal + ")" : ordinal;
+        return static_cast<std::size_t>(e.index) < fields.size()
+                   ? "field '" + fields[e.index].name + "' (" + ordinal + ")"
+                   : ordinal;
     };
     WholeRange range{};
     switch (e.kind) {
-    case Kind::Int16: range = {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), "16-bit"}; break;
-    case Kind::Int32: range = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "32-bit"}; break;
+    case Kind::Int16:
+        range = {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), "16-bit"};
+        break;
+    case Kind::Int32:
+        range = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "32-bit"};
+        break;
     case Kind::UInt32: range = {0, std::numeric_limits<std::uint32_t>::max(), "unsigned 32-bit"}; break;
-    case Kind::Text: return;  // any value reads as a text
+    case Kind::Text: return; // any value reads as a text
     case Kind::Real:
     case Kind::Bool: break;
     }
     std::int64_t whole = 0;
     try {
-        if (e.kind == Kind::Real) v.toDouble();
-        else if (e.kind == Kind::Bool) v.toBool();
-        else whole = v.toInt64();
+        if (e.kind == Kind::Real)
+            v.toDouble();
+        else if (e.kind == Kind::Bool)
+            v.toBool();
+        else
+            whole = v.toInt64();
     } catch (const DbError& error) {
         throw DbError(kErrDataConversion, std::string(error.what()) + " (" + column() + ")", "RecordBinding");
     }
     if (range.name && (whole < range.lowest || whole > range.highest))
         throw DbError(kErrDataConversion,
-                      "The value " + std::to_string(whole) + " of " + column() + " does not fit its " + range.name + " binding.",
+                      "The value " + std::to_string(whole) + " of " + column() + " does not fit its " + range.name +
+                          " binding.",
                       "RecordBinding");
 }
 
@@ -89,8 +114,10 @@ void RecordBinding::fill(const Value* row, std::span<const FieldInfo> fields) co
         case Kind::Text: {
             auto& target = *static_cast<std::string*>(e.target);
             if (v.kind() == ValueKind::Text) {
-                if (v.text().size() <= e.maxChars) target.assign(v.text());
-                else target = std::string(platform::sys::Utf8Prefix(v.text(), e.maxChars));
+                if (v.text().size() <= e.maxChars)
+                    target.assign(v.text());
+                else
+                    target = std::string(platform::sys::Utf8Prefix(v.text(), e.maxChars));
             } else {
                 target = std::string(platform::sys::Utf8Prefix(v.toText(), e.maxChars));
             }
@@ -124,4 +151,4 @@ void RecordBinding::store(Recordset& set) const
     }
 }
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -58,7 +58,7 @@ void atomically(sqlite3* db, Write write)
         detail::throwSqlite(db, rc, "Recordset::UpdateBatch");
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- Field
 
@@ -86,7 +86,8 @@ void Recordset::open(std::string_view source, const std::shared_ptr<Connection>&
                      LockType lockType, CommandType commandType, std::span<const Value> parameters)
 {
     if (store_) throw DbError(kErrIllegalOperation, "The record set is already open.", "Recordset::Open");
-    if (!connection || !connection->isOpen()) throw DbError(kErrNoConnection, "The connection is not open.", "Recordset::Open");
+    if (!connection || !connection->isOpen())
+        throw DbError(kErrNoConnection, "The connection is not open.", "Recordset::Open");
     try {
         auto store = std::make_shared<detail::RowStore>();
         store->connection = connection;
@@ -149,7 +150,8 @@ void Recordset::setActiveConnection(std::shared_ptr<Connection> connection)
 {
     requireOpen("Recordset::ActiveConnection");
     if (!connection && store_->location == CursorLocation::Server)
-        fail(DbError(kErrIllegalOperation, "A server-side record set cannot be detached.", "Recordset::ActiveConnection"));
+        fail(DbError(kErrIllegalOperation, "A server-side record set cannot be detached.",
+                     "Recordset::ActiveConnection"));
     if (connection && !connection->isOpen())
         fail(DbError(kErrNoConnection, "The connection is not open.", "Recordset::ActiveConnection"));
     finishPendingEdit();
@@ -306,7 +308,7 @@ void Recordset::setFilter(std::string_view criteria, DateOrder order)
 void Recordset::setFilter(const Criteria& criteria)
 {
     requireOpen("Recordset::Filter");
-    for (const Criterion& c : criteria.terms) fieldIndex(c.field);  // unknown names fail before anything changes
+    for (const Criterion& c : criteria.terms) fieldIndex(c.field); // unknown names fail before anything changes
     finishPendingEdit();
     criteria_ = criteria;
     filter_ = FilterKind::Criteria;
@@ -372,7 +374,8 @@ std::uint32_t Recordset::currentRow(const char* source) const
     requireOpen(source);
     sync();
     if (onRemovedRow_ || pos_ < 0 || pos_ >= static_cast<long>(view_.size()))
-        fail(DbError(kErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.", source));
+        fail(
+            DbError(kErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.", source));
     return view_[static_cast<size_t>(pos_)];
 }
 
@@ -469,7 +472,8 @@ void Recordset::move(long n, Bookmark start)
     sync();
     const double v = start.value;
     const long row = static_cast<long>(v) - 1;
-    if (v != static_cast<double>(row + 1) || row < 0 || row >= static_cast<long>(placeOf_.size()) || placeOf_[static_cast<size_t>(row)] < 0)
+    if (v != static_cast<double>(row + 1) || row < 0 || row >= static_cast<long>(placeOf_.size()) ||
+        placeOf_[static_cast<size_t>(row)] < 0)
         fail(DbError(kErrInvalidArgument, "The bookmark does not name a row of this record set.", "Recordset::Move"));
     position(placeOf_[static_cast<size_t>(row)] + n);
 }
@@ -573,14 +577,18 @@ int Recordset::checkedIndex(int index) const
     return index;
 }
 
-const FieldInfo& Recordset::fieldInfo(int index) const { return store_->fields[static_cast<size_t>(checkedIndex(index))]; }
+const FieldInfo& Recordset::fieldInfo(int index) const
+{
+    return store_->fields[static_cast<size_t>(checkedIndex(index))];
+}
 
 int Recordset::fieldIndex(std::string_view name) const
 {
     requireOpen("Recordset::Fields");
     for (size_t i = 0; i < store_->width(); ++i)
         if (sameName(store_->fields[i].name, name)) return static_cast<int>(i);
-    fail(DbError(kErrItemNotFound, "Item cannot be found: no field named '" + std::string(name) + "'.", "Recordset::Fields"));
+    fail(DbError(kErrItemNotFound, "Item cannot be found: no field named '" + std::string(name) + "'.",
+                 "Recordset::Fields"));
 }
 
 const Value& Recordset::value(int index) const
@@ -612,10 +620,10 @@ bool Recordset::writesThrough() const
 void Recordset::requireWritable(const char* source) const
 {
     requireOpen(source);
-    if (lockType_ == LockType::ReadOnly)
-        fail(DbError(kErrIllegalOperation, "The record set is read-only.", source));
+    if (lockType_ == LockType::ReadOnly) fail(DbError(kErrIllegalOperation, "The record set is read-only.", source));
     if (!store_->updatable)
-        fail(DbError(kErrFeatureNotAvailable, "The rows of this query cannot be changed: it does not read one table.", source));
+        fail(DbError(kErrFeatureNotAvailable, "The rows of this query cannot be changed: it does not read one table.",
+                     source));
     if (writesThrough() && !store_->connection->isOpen())
         fail(DbError(kErrNoConnection, "The record set's connection is closed.", source));
 }
@@ -626,7 +634,8 @@ void Recordset::setValue(int index, Value v)
     const std::uint32_t r = currentRow("Field::Value");
     checkedIndex(index);
     const FieldInfo& f = store_->fields[static_cast<size_t>(index)];
-    if (!f.updatable) fail(DbError(kErrIllegalOperation, "The field '" + f.name + "' cannot be written.", "Field::Value"));
+    if (!f.updatable)
+        fail(DbError(kErrIllegalOperation, "The field '" + f.name + "' cannot be written.", "Field::Value"));
     Value checked;
     try {
         checked = detail::coerceForField(f, std::move(v));
@@ -689,7 +698,7 @@ void Recordset::update()
                 }
             }
         } catch (const DbError& e) {
-            fail(e);  // the edit stays open: the caller may correct it or cancel
+            fail(e); // the edit stays open: the caller may correct it or cancel
         }
     } else {
         if (editMode_ == EditMode::InProgress && meta.status == RecordStatus::Unmodified) {
@@ -753,10 +762,13 @@ void Recordset::updateBatch(Affect affect)
     if (!connection || !connection->isOpen())
         fail(DbError(kErrNoConnection, "The record set has no open connection to write to.", "Recordset::UpdateBatch"));
     if (!store_->updatable)
-        fail(DbError(kErrFeatureNotAvailable, "The rows of this query cannot be written back.", "Recordset::UpdateBatch"));
+        fail(DbError(kErrFeatureNotAvailable, "The rows of this query cannot be written back.",
+                     "Recordset::UpdateBatch"));
     sync();
     std::vector<std::uint32_t> rows;
-    auto pending = [&](std::uint32_t r) { return !store_->meta[r].gone && store_->meta[r].status != RecordStatus::Unmodified; };
+    auto pending = [&](std::uint32_t r) {
+        return !store_->meta[r].gone && store_->meta[r].status != RecordStatus::Unmodified;
+    };
     if (affect == Affect::Current) {
         const std::uint32_t r = currentRow("Recordset::UpdateBatch");
         if (pending(r)) rows.push_back(r);
@@ -780,7 +792,7 @@ void Recordset::updateBatch(Affect affect)
                     const std::int64_t rowid = detail::insertRow(store, db, store.row(r));
                     std::vector<Value> fresh(store.row(r), store.row(r) + store.width());
                     detail::rereadRow(store, db, rowid, fresh.data());
-                    fresh.emplace_back(rowid);  // carried along, taken off below
+                    fresh.emplace_back(rowid); // carried along, taken off below
                     inserted.emplace_back(r, std::move(fresh));
                 } else if (m.status == RecordStatus::Modified) {
                     detail::updateRow(store, db, m.rowid, store.row(r), store.stored(r));
@@ -847,14 +859,15 @@ void Recordset::bind(RecordBinding& binding)
 {
     requireOpen("Recordset::Bind");
     if (binding.maxOrdinal() > fieldCount())
-        fail(DbError(kErrItemNotFound, "The binding names a column beyond the record set's " + std::to_string(fieldCount()) + ".",
+        fail(DbError(kErrItemNotFound,
+                     "The binding names a column beyond the record set's " + std::to_string(fieldCount()) + ".",
                      "Recordset::Bind"));
     binding_ = &binding;
     sync();
     try {
         afterMove();
     } catch (const DbError&) {
-        binding_ = nullptr;  // a current row that does not fit the buffer refuses the binding
+        binding_ = nullptr; // a current row that does not fit the buffer refuses the binding
         throw;
     }
 }
@@ -877,4 +890,4 @@ void Recordset::update(const RecordBinding& from)
     update();
 }
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -33,7 +33,8 @@ bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -74,7 +75,8 @@ std::string singleTable(std::string_view sql)
 {
     const auto t = tokens(sql);
     if (t.empty() || t[0] != "SELECT") return {};
-    static const char* refused[] = {"DISTINCT", "JOIN", "UNION", "INTERSECT", "EXCEPT", "GROUP", "HAVING", "WINDOW", "WITH", "VALUES"};
+    static const char* refused[] = {"DISTINCT", "JOIN",   "UNION",  "INTERSECT", "EXCEPT",
+                                    "GROUP",    "HAVING", "WINDOW", "WITH",      "VALUES"};
     size_t from = 0;
     int depth = 0;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -93,7 +95,7 @@ std::string singleTable(std::string_view sql)
         const std::string& next = t[from + 2];
         if (next != "WHERE" && next != "ORDER" && next != "LIMIT" && next != ";") return {};
     }
-    return table;  // upper-cased; the engine compares names without regard to case
+    return table; // upper-cased; the engine compares names without regard to case
 }
 
 Value readCell(const Statement& s, int col, DataType type)
@@ -140,7 +142,7 @@ double finiteFor(const FieldInfo& f, double d)
     return d;
 }
 
-}  // namespace
+} // namespace
 
 bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
               std::span<const Value> parameters)
@@ -179,8 +181,8 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
             return upper.find("SELECT") + 6;
         }();
         try {
-            auto withRowid = std::make_unique<Statement>(db, "SELECT " + quotedName(table) + ".rowid, " + sql.substr(afterSelect),
-                                                         "Recordset::Open");
+            auto withRowid = std::make_unique<Statement>(
+                db, "SELECT " + quotedName(table) + ".rowid, " + sql.substr(afterSelect), "Recordset::Open");
             stmt = std::move(withRowid);
             firstField = 1;
         } catch (const DbError&) {
@@ -204,8 +206,8 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
         f.baseColumn = baseColumn ? baseColumn : "";
         if (baseTable && baseColumn) {
             int notNull = 0, primaryKey = 0, autoInc = 0;
-            if (sqlite3_table_column_metadata(db, "main", baseTable, baseColumn, nullptr, nullptr, &notNull, &primaryKey,
-                                              &autoInc) == SQLITE_OK)
+            if (sqlite3_table_column_metadata(db, "main", baseTable, baseColumn, nullptr, nullptr, &notNull,
+                                              &primaryKey, &autoInc) == SQLITE_OK)
                 f.autoIncrement = autoInc != 0;
         }
         f.updatable = store.updatable && !f.baseColumn.empty() && !f.autoIncrement;
@@ -234,7 +236,8 @@ Value coerceForField(const FieldInfo& f, Value v)
     }
     case DataType::Integer: {
         const std::int64_t i = v.toInt64();
-        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::uint32_t>::max()) rangeError(f);
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::uint32_t>::max())
+            rangeError(f);
         return Value(i);
     }
     case DataType::BigInt: return Value(v.toInt64());
@@ -247,8 +250,8 @@ Value coerceForField(const FieldInfo& f, Value v)
         std::string text = v.toText();
         if (f.definedSize > 0 && platform::sys::Utf8Length(text) > static_cast<size_t>(f.definedSize))
             throw DbError(kErrDataConversion,
-                          "The text is longer than the " + std::to_string(f.definedSize) + " characters the field '" + f.name +
-                              "' holds.",
+                          "The text is longer than the " + std::to_string(f.definedSize) + " characters the field '" +
+                              f.name + "' holds.",
                           "Field::Value");
         return Value(text);
     }
@@ -268,8 +271,9 @@ std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values)
         marks += marks.empty() ? "?" : ", ?";
         bound.push_back(values[i]);
     }
-    const std::string sql = names.empty() ? "INSERT INTO " + quotedName(store.table) + " DEFAULT VALUES"
-                                          : "INSERT INTO " + quotedName(store.table) + " (" + names + ") VALUES (" + marks + ")";
+    const std::string sql = names.empty()
+                                ? "INSERT INTO " + quotedName(store.table) + " DEFAULT VALUES"
+                                : "INSERT INTO " + quotedName(store.table) + " (" + names + ") VALUES (" + marks + ")";
     Statement stmt(db, sql, "Recordset::Update");
     stmt.bindAll(bound);
     stmt.run();
@@ -302,7 +306,7 @@ void requireStored(std::string& where, std::vector<Value>& bound, const FieldInf
                   source);
 }
 
-}  // namespace
+} // namespace
 
 void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* stored)
 {
@@ -318,7 +322,8 @@ void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Val
     if (sets.empty()) return;
     bound.emplace_back(rowid);
     bound.insert(bound.end(), checked.begin(), checked.end());
-    Statement stmt(db, "UPDATE " + quotedName(store.table) + " SET " + sets + " WHERE rowid = ?" + where, "Recordset::Update");
+    Statement stmt(db, "UPDATE " + quotedName(store.table) + " SET " + sets + " WHERE rowid = ?" + where,
+                   "Recordset::Update");
     stmt.bindAll(bound);
     stmt.run();
     if (sqlite3_changes(db) == 0) conflict(store, db, rowid, "Recordset::Update");
@@ -340,10 +345,11 @@ void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* in
 {
     std::string names;
     for (const FieldInfo& f : store.fields) names += (names.empty() ? "" : ", ") + quotedName(f.baseColumn);
-    Statement stmt(db, "SELECT " + names + " FROM " + quotedName(store.table) + " WHERE rowid = ?", "Recordset::Update");
+    Statement stmt(db, "SELECT " + names + " FROM " + quotedName(store.table) + " WHERE rowid = ?",
+                   "Recordset::Update");
     stmt.bind(1, Value(rowid));
     if (!stmt.step()) return;
     for (size_t i = 0; i < store.width(); ++i) into[i] = readCell(stmt, static_cast<int>(i), store.fields[i].type);
 }
 
-}  // namespace platform::db::detail
+} // namespace platform::db::detail

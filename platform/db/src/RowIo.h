@@ -29,4 +29,4 @@ void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Val
 // Reads one table row again (key and defaults after an insert).
 void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into);
 
-}  // namespace platform::db::detail
+} // namespace platform::db::detail

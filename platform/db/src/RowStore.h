@@ -13,25 +13,25 @@
 namespace platform::db::detail {
 
 struct RowMeta {
-    std::int64_t rowid = 0;  // the table row; 0 for a new row not yet written
+    std::int64_t rowid = 0; // the table row; 0 for a new row not yet written
     RecordStatus status = RecordStatus::Unmodified;
-    bool gone = false;       // deleted and written back, or a new row given up
-    std::int32_t original = -1;  // index into RowStore::originals while modified
+    bool gone = false;          // deleted and written back, or a new row given up
+    std::int32_t original = -1; // index into RowStore::originals while modified
 };
 
 struct RowStore {
     std::vector<FieldInfo> fields;
-    std::vector<Value> cells;  // row-major, fields.size() values per row
+    std::vector<Value> cells; // row-major, fields.size() values per row
     std::vector<RowMeta> meta;
-    std::vector<std::vector<Value>> originals;  // values as read, for modified rows
+    std::vector<std::vector<Value>> originals; // values as read, for modified rows
 
     // Bumped whenever a row already in the store changes whether it is shown
     // (deleted, written back, given up); rows added are seen by their count.
     std::uint64_t removals = 1;
 
-    std::shared_ptr<Connection> connection;  // null while detached
+    std::shared_ptr<Connection> connection; // null while detached
     CursorLocation location = CursorLocation::Server;
-    std::string table;  // the one table an updatable set reads
+    std::string table; // the one table an updatable set reads
     bool updatable = false;
 
     // What was opened, for Requery.
@@ -68,4 +68,4 @@ struct RowStore {
     }
 };
 
-}  // namespace platform::db::detail
+} // namespace platform::db::detail

@@ -25,7 +25,7 @@ int collateNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
                                          std::string_view(static_cast<const char*>(b), static_cast<size_t>(lengthB)));
 }
 
-}  // namespace
+} // namespace
 
 int registerCollation(sqlite3* handle)
 {
@@ -89,7 +89,7 @@ Session::~Session()
         std::lock_guard lock(sessionsMutex);
         auto it = sessions().find(key_);
         if (it != sessions().end() && it->second.expired()) sessions().erase(it);
-    }  // never held while a session is destroyed
+    } // never held while a session is destroyed
     sqlite3_close_v2(db_);
 }
 
@@ -165,4 +165,4 @@ std::string_view Statement::columnText(int i) const
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
 }
 
-}  // namespace platform::db::detail
+} // namespace platform::db::detail

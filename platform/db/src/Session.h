@@ -69,7 +69,10 @@ public:
     // One step: true while a row is there.
     bool step();
     void reset();
-    void run() { while (step()) {} }
+    void run()
+    {
+        while (step()) {}
+    }
 
     int columnCount() const { return sqlite3_column_count(stmt_); }
     int columnType(int i) const { return sqlite3_column_type(stmt_, i); }
@@ -84,4 +87,4 @@ private:
     std::string source_;
 };
 
-}  // namespace platform::db::detail
+} // namespace platform::db::detail

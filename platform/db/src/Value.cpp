@@ -35,7 +35,7 @@ bool isNumberKind(ValueKind k)
     return k == ValueKind::Integer || k == ValueKind::Real || k == ValueKind::Date || k == ValueKind::Boolean;
 }
 
-}  // namespace
+} // namespace
 
 std::string* Value::newText(std::string_view v) { return new std::string(v); }
 void Value::deleteText(std::string* s) noexcept { delete s; }
@@ -129,12 +129,13 @@ std::weak_ordering compareTextNoCase(std::string_view a, std::string_view b)
 std::weak_ordering compareValues(const Value& a, const Value& b)
 {
     const bool am = a.isMissing(), bm = b.isMissing();
-    if (am || bm) return bm <=> am;  // missing sorts first
+    if (am || bm) return bm <=> am; // missing sorts first
     const ValueKind ka = a.kind(), kb = b.kind();
     if (isNumberKind(ka) && isNumberKind(kb)) {
         if (ka == ValueKind::Integer && kb == ValueKind::Integer) return a.toInt64() <=> b.toInt64();
         const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? std::weak_ordering::less : (y < x ? std::weak_ordering::greater : std::weak_ordering::equivalent);
+        return x < y ? std::weak_ordering::less
+                     : (y < x ? std::weak_ordering::greater : std::weak_ordering::equivalent);
     }
     if (ka == ValueKind::Text && kb == ValueKind::Text) return compareTextNoCase(a.text(), b.text());
     // One number, one text: as numbers when the text is one.
@@ -142,8 +143,9 @@ std::weak_ordering compareValues(const Value& a, const Value& b)
     const bool xn = ka == ValueKind::Text ? parseNumber(a.text(), x) : (x = a.toDouble(), true);
     const bool yn = kb == ValueKind::Text ? parseNumber(b.text(), y) : (y = b.toDouble(), true);
     if (xn && yn)
-        return x < y ? std::weak_ordering::less : (y < x ? std::weak_ordering::greater : std::weak_ordering::equivalent);
+        return x < y ? std::weak_ordering::less
+                     : (y < x ? std::weak_ordering::greater : std::weak_ordering::equivalent);
     return compareTextNoCase(a.toText(), b.toText());
 }
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -13,15 +13,15 @@ TEST(Connection, OpensOnlyExistingDatabases)
     TempDir dir;
     auto c = Connection::create();
     EXPECT_THROW(c->open(dir.path() / "missing.db"), DbError);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.db"));  // never created by an open
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.db")); // never created by an open
     EXPECT_EQ(c->errors().size(), 1u);
-    EXPECT_THROW(c->open(dir.path()), DbError);  // a folder
+    EXPECT_THROW(c->open(dir.path()), DbError); // a folder
     const auto path = makeDatabase(dir, "CREATE TABLE T (A INTEGER)");
     c->open(path);
     EXPECT_TRUE(c->isOpen());
     EXPECT_TRUE(c->errors().empty());
     EXPECT_THROW(c->open(path), DbError);
-    EXPECT_THROW(createDatabase(path), DbError);  // never overwritten
+    EXPECT_THROW(createDatabase(path), DbError); // never overwritten
     c->close();
     EXPECT_EQ(c->state(), ObjectState::Closed);
     EXPECT_THROW(c->execute("SELECT 1"), DbError);
@@ -99,7 +99,7 @@ TEST(Connection, ShareExclusiveKeepsEveryOtherOpenerOut)
 
     auto second = Connection::create();
     second->setMode(ConnectMode::ShareExclusive);
-    EXPECT_THROW(second->open(lock), DbError);  // same process, another opener
+    EXPECT_THROW(second->open(lock), DbError); // same process, another opener
 
     const pid_t child = fork();
     if (child == 0) {
@@ -123,7 +123,7 @@ TEST(Connection, ShareExclusiveKeepsEveryOtherOpenerOut)
 
 TEST_F(ItemsTest, BackupCopiesTheOpenDatabase)
 {
-    auto open = this->open(server, LockType::ReadOnly);  // the database stays in use meanwhile
+    auto open = this->open(server, LockType::ReadOnly); // the database stays in use meanwhile
     const auto copy = dir.path() / "backup.db";
     std::filesystem::create_directories(copy.parent_path());
     {
@@ -140,5 +140,5 @@ TEST_F(ItemsTest, BackupCopiesTheOpenDatabase)
     EXPECT_THROW(client->backupTo(dir.path() / "no-such-folder" / "b.db"), DbError);
 }
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

@@ -36,17 +36,18 @@ TEST_P(CriteriaParse, ReadsOneComparison)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, CriteriaParse,
-    ::testing::Values(
-        Parsed{"MeasCategoryID = 2", DateOrder::MonthDayYear, "MeasCategoryID", CompareOp::Equal, Value(std::int64_t{2})},
-        Parsed{"[Last Name]<>'O''Hara'", DateOrder::MonthDayYear, "Last Name", CompareOp::NotEqual, Value("O'Hara")},
-        Parsed{"(Dose <= -1.5)", DateOrder::MonthDayYear, "Dose", CompareOp::LessEqual, Value(-1.5)},
-        Parsed{"DateTime > #03/14/2001 9:05:00 PM#", DateOrder::MonthDayYear, "DateTime", CompareOp::Greater,
-               Value::date(makeOleDate(2001, 3, 14, 21, 5, 0))},
-        Parsed{"DateTime >= #14/03/2001 21:05:00#", DateOrder::DayMonthYear, "DateTime", CompareOp::GreaterEqual,
-               Value::date(makeOleDate(2001, 3, 14, 21, 5, 0))},
-        Parsed{"DateTime < #2001/03/14 12:00:00 AM#", DateOrder::DayMonthYear, "DateTime", CompareOp::Less,
-               Value::date(makeOleDate(2001, 3, 14))},
-        Parsed{"Note = NULL", DateOrder::MonthDayYear, "Note", CompareOp::Equal, Value::null()}));
+    ::testing::Values(Parsed{"MeasCategoryID = 2", DateOrder::MonthDayYear, "MeasCategoryID", CompareOp::Equal,
+                             Value(std::int64_t{2})},
+                      Parsed{"[Last Name]<>'O''Hara'", DateOrder::MonthDayYear, "Last Name", CompareOp::NotEqual,
+                             Value("O'Hara")},
+                      Parsed{"(Dose <= -1.5)", DateOrder::MonthDayYear, "Dose", CompareOp::LessEqual, Value(-1.5)},
+                      Parsed{"DateTime > #03/14/2001 9:05:00 PM#", DateOrder::MonthDayYear, "DateTime",
+                             CompareOp::Greater, Value::date(makeOleDate(2001, 3, 14, 21, 5, 0))},
+                      Parsed{"DateTime >= #14/03/2001 21:05:00#", DateOrder::DayMonthYear, "DateTime",
+                             CompareOp::GreaterEqual, Value::date(makeOleDate(2001, 3, 14, 21, 5, 0))},
+                      Parsed{"DateTime < #2001/03/14 12:00:00 AM#", DateOrder::DayMonthYear, "DateTime",
+                             CompareOp::Less, Value::date(makeOleDate(2001, 3, 14))},
+                      Parsed{"Note = NULL", DateOrder::MonthDayYear, "Note", CompareOp::Equal, Value::null()}));
 
 class CriteriaRefused : public ::testing::TestWithParam<const char*> {};
 
@@ -65,5 +66,5 @@ INSTANTIATE_TEST_SUITE_P(Malformed, CriteriaRefused,
                                            "D = #13/45/2001#", "D = #1/2/2001 25:00#", "N > NULL", "(A = 1", "A ~ 1",
                                            "A = 1; DROP TABLE X"));
 
-}  // namespace
-}  // namespace platform::db
+} // namespace
+} // namespace platform::db

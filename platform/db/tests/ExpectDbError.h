@@ -22,4 +22,4 @@ inline std::string expectDbError(HRESULT code, auto&& action)
     return {};
 }
 
-}  // namespace platform::db::testing
+} // namespace platform::db::testing

@@ -38,16 +38,17 @@ TEST(Faults, AFileThatIsNoDatabaseIsRefusedAtOpen)
     std::ifstream f(path);
     std::string first;
     std::getline(f, first);
-    EXPECT_EQ(first.substr(0, 9), "These are");  // untouched
+    EXPECT_EQ(first.substr(0, 9), "These are"); // untouched
 }
 
 TEST(Faults, ADamagedTableGivesAnErrorNotACrash)
 {
     TempDir dir;
     std::string sql = "CREATE TABLE T (A INTEGER, B TEXT);\n";
-    for (int i = 0; i < 400; ++i) sql += "INSERT INTO T VALUES (" + std::to_string(i) + ", '" + std::string(60, 'x') + "');\n";
+    for (int i = 0; i < 400; ++i)
+        sql += "INSERT INTO T VALUES (" + std::to_string(i) + ", '" + std::string(60, 'x') + "');\n";
     const auto path = makeDatabase(dir, sql);
-    overwrite(path, 3 * 4096 + 100, 2000);  // inside one of the table's pages
+    overwrite(path, 3 * 4096 + 100, 2000); // inside one of the table's pages
     auto c = Connection::create();
     c->open(path);
     auto rs = Recordset::create();
@@ -108,14 +109,14 @@ TEST_F(FullDisk, AFailedBatchWritesNothingInsideASave)
     notes->update();
 
     server->beginTrans();
-    items->updateBatch();  // fits
+    items->updateBatch(); // fits
     EXPECT_THROW(notes->updateBatch(), DbError);
-    server->rollbackTrans();  // the save gives up as a whole
+    server->rollbackTrans(); // the save gives up as a whole
 
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"apple", "pear", "fig"}));
     auto check = open(server, LockType::ReadOnly, "SELECT Qty FROM ITEMS WHERE Name = 'apple'", CommandType::Text);
     EXPECT_EQ(check->value(0).toInt32(), 3);
-    EXPECT_EQ(notes->status(), RecordStatus::New);  // still pending, can be saved again later
+    EXPECT_EQ(notes->status(), RecordStatus::New); // still pending, can be saved again later
     EXPECT_EQ(server->transactionLevel(), 0);
 }
 
@@ -123,9 +124,9 @@ TEST_F(FullDisk, AFailedBatchWritesNothingInsideASave)
 // no partial file and keeps an older backup of that name as it was.
 struct BackupFailure {
     const char* name;
-    std::uint32_t injected;     // a fault set through the file seam, 0 for none
-    const char* target;         // relative to the test folder
-    std::uint32_t systemError;  // what the error reports
+    std::uint32_t injected;    // a fault set through the file seam, 0 for none
+    const char* target;        // relative to the test folder
+    std::uint32_t systemError; // what the error reports
 };
 
 void PrintTo(const BackupFailure& c, std::ostream* os) { *os << c.name; }
@@ -173,5 +174,5 @@ const BackupFailure backupFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(backupFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

@@ -65,4 +65,4 @@ protected:
     std::shared_ptr<Connection> client;
 };
 
-}  // namespace platform::db::testing
+} // namespace platform::db::testing

@@ -14,8 +14,9 @@ protected:
     void SetUp() override
     {
         ItemsTest::SetUp();
-        server->executeScript("CREATE TABLE READINGS (ReadingID INTEGER PRIMARY KEY AUTOINCREMENT, Level DOUBLE, Taken DATETIME);"
-                              "INSERT INTO READINGS (Level, Taken) VALUES (5.5, 36964.5);");
+        server->executeScript(
+            "CREATE TABLE READINGS (ReadingID INTEGER PRIMARY KEY AUTOINCREMENT, Level DOUBLE, Taken DATETIME);"
+            "INSERT INTO READINGS (Level, Taken) VALUES (5.5, 36964.5);");
     }
 
     // The one stored reading as (Level, Taken), read afresh.
@@ -59,7 +60,8 @@ TEST_F(NumericWrite, BoundBufferWithNotANumberAddsNothing)
 TEST_F(NumericWrite, NotANumberAsAStatementParameterIsRefused)
 {
     expectConversionError([&] { server->execute("UPDATE READINGS SET Level = ?", {Value(std::nan(""))}); });
-    expectConversionError([&] { server->execute("INSERT INTO READINGS (Taken) VALUES (?)", {Value::date(std::nan(""))}); });
+    expectConversionError(
+        [&] { server->execute("INSERT INTO READINGS (Taken) VALUES (?)", {Value::date(std::nan(""))}); });
     EXPECT_FALSE(server->errors().empty());
     EXPECT_EQ(stored().first, Value(5.5));
     // Finite numbers still bind as they are.
@@ -67,5 +69,5 @@ TEST_F(NumericWrite, NotANumberAsAStatementParameterIsRefused)
     EXPECT_EQ(stored().first, Value(6.25));
 }
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

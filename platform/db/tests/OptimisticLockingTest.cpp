@@ -13,7 +13,8 @@ protected:
     // A field of one stored row, read afresh.
     Value stored(const char* field, int itemId)
     {
-        auto rs = open(server, LockType::ReadOnly, std::string("SELECT ") + field + " FROM ITEMS WHERE ItemID = " + std::to_string(itemId),
+        auto rs = open(server, LockType::ReadOnly,
+                       std::string("SELECT ") + field + " FROM ITEMS WHERE ItemID = " + std::to_string(itemId),
                        CommandType::Text);
         return rs->eof() ? Value() : rs->value(0);
     }
@@ -47,7 +48,7 @@ TEST_F(OptimisticLocking, AWriteThroughOfAStaleRowConflictsAndWritesNothing)
     EXPECT_FALSE(server->errors().empty());
     EXPECT_EQ(stored("Qty", 1), Value(4));
     EXPECT_EQ(stored("Flag", 1), Value(true));
-    EXPECT_EQ(mine->editMode(), EditMode::InProgress);  // the edit stays, to correct or cancel
+    EXPECT_EQ(mine->editMode(), EditMode::InProgress); // the edit stays, to correct or cancel
     mine->cancelUpdate();
     EXPECT_EQ(mine->value("Qty"), Value(3));
 }
@@ -61,7 +62,7 @@ TEST_F(OptimisticLocking, OnlyTheFieldsAWriteChangesAreChecked)
     mine->setValue("Qty", 6);
     mine->update();
     EXPECT_EQ(stored("Qty", 1), Value(6));
-    EXPECT_EQ(stored("Flag", 1), Value(false));  // theirs stays: mine wrote only Qty
+    EXPECT_EQ(stored("Flag", 1), Value(false)); // theirs stays: mine wrote only Qty
 }
 
 TEST_F(OptimisticLocking, AChangeOfCaseAloneByAnotherWriterIsAConflict)
@@ -78,7 +79,7 @@ TEST_F(OptimisticLocking, AChangeOfCaseAloneByAnotherWriterIsAConflict)
 TEST_F(OptimisticLocking, ADetachedBatchIsAllOrNothingAgainstAWriteMeanwhile)
 {
     auto batch = detached();
-    batch->setValue("Qty", 8);  // apple: changed meanwhile below
+    batch->setValue("Qty", 8); // apple: changed meanwhile below
     batch->update();
     moveTo(*batch, "pear");
     batch->setValue("Qty", 9);
@@ -101,11 +102,12 @@ TEST_F(OptimisticLocking, ADetachedBatchIsAllOrNothingAgainstAWriteMeanwhile)
     // Every row stays pending with its status and its values as read.
     batch->filterPending();
     std::vector<std::pair<std::string, RecordStatus>> pending;
-    for (batch->moveFirst(); !batch->eof(); batch->moveNext()) pending.emplace_back(batch->value("Name").toText(), batch->status());
+    for (batch->moveFirst(); !batch->eof(); batch->moveNext())
+        pending.emplace_back(batch->value("Name").toText(), batch->status());
     EXPECT_EQ(pending, (std::vector<std::pair<std::string, RecordStatus>>{{"apple", RecordStatus::Modified},
-                                                                           {"pear", RecordStatus::Modified},
-                                                                           {"fig", RecordStatus::Deleted},
-                                                                           {"kiwi", RecordStatus::New}}));
+                                                                          {"pear", RecordStatus::Modified},
+                                                                          {"fig", RecordStatus::Deleted},
+                                                                          {"kiwi", RecordStatus::New}}));
     batch->moveFirst();
     EXPECT_EQ(batch->originalValue(batch->fieldIndex("Qty")), Value(3));
 }
@@ -119,7 +121,7 @@ TEST_F(OptimisticLocking, DeletingARowChangedMeanwhileConflicts)
     server->execute("UPDATE ITEMS SET Stamp = 40000.5 WHERE ItemID IN (1, 2)");
 
     expectConflict(1, [&] { mine->deleteCurrent(); });
-    EXPECT_EQ(mine->value("Name"), Value("apple"));  // still there, in the set and the table
+    EXPECT_EQ(mine->value("Name"), Value("apple")); // still there, in the set and the table
     batch->setActiveConnection(client);
     expectConflict(2, [&] { batch->updateBatch(); });
     EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig"}));
@@ -141,14 +143,14 @@ TEST_F(OptimisticLocking, NullOriginalsAreComparedAsNull)
 {
     server->execute("UPDATE ITEMS SET Qty = NULL, Stamp = NULL WHERE ItemID IN (1, 2)");
     auto batch = detached();
-    batch->setValue("Qty", 4);  // apple: NULL as read, still NULL
+    batch->setValue("Qty", 4); // apple: NULL as read, still NULL
     batch->update();
     batch->setActiveConnection(client);
     batch->updateBatch();
     EXPECT_EQ(stored("Qty", 1), Value(4));
 
     moveTo(*batch, "pear");
-    batch->setValue("Qty", 5);  // pear: NULL as read, set meanwhile
+    batch->setValue("Qty", 5); // pear: NULL as read, set meanwhile
     batch->update();
     server->execute("UPDATE ITEMS SET Qty = 1 WHERE ItemID = 2");
     expectConflict(2, [&] { batch->updateBatch(); });
@@ -157,20 +159,20 @@ TEST_F(OptimisticLocking, NullOriginalsAreComparedAsNull)
     auto mine = open(server, LockType::Optimistic);
     moveTo(*mine, "pear");
     server->execute("UPDATE ITEMS SET Stamp = 36000 WHERE ItemID = 2");
-    expectConflict(2, [&] { mine->deleteCurrent(); });  // Stamp was NULL when read
+    expectConflict(2, [&] { mine->deleteCurrent(); }); // Stamp was NULL when read
 }
 
 TEST_F(OptimisticLocking, TheSetAndItsClonesAreOneWriter)
 {
     auto mine = open(server, LockType::Optimistic);
     auto copy = mine->clone();
-    copy->setValue("Name", "apricot");  // an edit begun before the set's own write below
+    copy->setValue("Name", "apricot"); // an edit begun before the set's own write below
     mine->setValue("Qty", 4);
     mine->update();
-    mine->setValue("Qty", 5);  // a second write from the same set checks what it wrote
+    mine->setValue("Qty", 5); // a second write from the same set checks what it wrote
     mine->update();
     copy->update();
-    EXPECT_EQ(stored("Qty", 1), Value(5));  // the clone wrote its field only
+    EXPECT_EQ(stored("Qty", 1), Value(5)); // the clone wrote its field only
     EXPECT_EQ(stored("Name", 1), Value("apricot"));
     EXPECT_EQ(mine->value("Name"), Value("apricot"));
     copy->deleteCurrent();
@@ -180,16 +182,16 @@ TEST_F(OptimisticLocking, TheSetAndItsClonesAreOneWriter)
 TEST_F(OptimisticLocking, AWriteThroughOfAPendingRowChecksTheValuesAsRead)
 {
     auto batch = open(client, LockType::BatchOptimistic);
-    batch->setValue("Qty", 7);  // pending, not yet in the table
+    batch->setValue("Qty", 7); // pending, not yet in the table
     batch->update();
     auto live = batch->clone(LockType::Optimistic);
     live->setValue("Flag", false);
-    live->update();  // the table still holds what the set read
+    live->update(); // the table still holds what the set read
     EXPECT_EQ(stored("Flag", 1), Value(false));
     EXPECT_EQ(stored("Qty", 1), Value(3));
     batch->updateBatch();
     EXPECT_EQ(stored("Qty", 1), Value(7));
 }
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

@@ -35,7 +35,7 @@ TEST_F(ItemsTest, BoundBufferFollowsTheCursor)
     EXPECT_EQ(row.qty, 1);
     EXPECT_FALSE(row.flag);
     rs->moveNext();
-    rs->moveNext();  // EOF leaves the buffer as it was
+    rs->moveNext(); // EOF leaves the buffer as it was
     EXPECT_EQ(row.name, "fig");
 }
 
@@ -46,7 +46,7 @@ TEST_F(ItemsTest, BoundTextIsCutToItsLengthWhenRead)
     RecordBinding binding = row.binding(4);
     auto rs = open(server, LockType::ReadOnly);
     rs->bind(binding);
-    EXPECT_EQ(row.name, "äpfe");  // four characters, not four bytes
+    EXPECT_EQ(row.name, "äpfe"); // four characters, not four bytes
 }
 
 TEST_F(ItemsTest, AddNewAndUpdateFromTheBuffer)
@@ -57,7 +57,7 @@ TEST_F(ItemsTest, AddNewAndUpdateFromTheBuffer)
     rs->bind(binding);
     row = ItemRow{99, "kiwi", 6, 37000.25, true};
     rs->addNew(binding);
-    EXPECT_EQ(row.id, 4);  // the key comes from the database, never from the buffer
+    EXPECT_EQ(row.id, 4); // the key comes from the database, never from the buffer
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi"}));
 
     rs->moveFirst();
@@ -81,7 +81,6 @@ TEST_F(ItemsTest, BindingBeyondTheColumnsIsRefused)
     EXPECT_THROW(rs->bind(binding), DbError);
     EXPECT_THROW(binding.bind(0, extra), DbError);
 }
-
 
 // Stored whole numbers against the integer types they are bound to.
 class BoundRange : public ItemsTest {
@@ -120,7 +119,7 @@ TEST_F(BoundRange, AStoredValueThatDoesNotFitItsBindingIsAnErrorNeverAWrappedNum
         {Value(std::int64_t{4294967295}), Type::UInt32, true, 4294967295},
         {Value(std::int64_t{4294967296}), Type::UInt32, false, 0},
         {Value(-1), Type::UInt32, false, 0},
-        {Value(2.5), Type::Int16, true, 3},  // rounding stays as it was
+        {Value(2.5), Type::Int16, true, 3}, // rounding stays as it was
         {Value(40000.0), Type::Int16, false, 0},
         {Value("many"), Type::Int32, false, 0},
     };
@@ -165,14 +164,14 @@ TEST_F(BoundRange, MovingOntoARowThatDoesNotFitRaisesAndKeepsTheBufferWhole)
     EXPECT_EQ(unit, 1);
     expectDbError(kErrDataConversion, [&] { rs->moveNext(); });
     EXPECT_FALSE(server->errors().empty());
-    EXPECT_EQ(label, "one");  // the row it held, whole
+    EXPECT_EQ(label, "one"); // the row it held, whole
     EXPECT_EQ(unit, 1);
-    EXPECT_EQ(rs->value("N").toInt64(), 40000);  // the set stands on the row that did not fit
+    EXPECT_EQ(rs->value("N").toInt64(), 40000); // the set stands on the row that did not fit
     rs->moveNext();
     EXPECT_EQ(label, "two");
     EXPECT_EQ(unit, 2);
     expectDbError(kErrDataConversion, [&] { rs->setFilter("N > 2"); });
 }
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

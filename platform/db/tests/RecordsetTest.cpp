@@ -18,8 +18,9 @@ TEST_F(ItemsTest, FieldsCarryTypesAndSizesOfTheirColumns)
         long size;
         bool autoIncrement;
     } expected[] = {
-        {"ItemID", DataType::Integer, 4, true},   {"Name", DataType::VarWChar, 10, false}, {"Qty", DataType::SmallInt, 2, false},
-        {"Stamp", DataType::Date, 8, false},      {"Flag", DataType::Boolean, 2, false},
+        {"ItemID", DataType::Integer, 4, true}, {"Name", DataType::VarWChar, 10, false},
+        {"Qty", DataType::SmallInt, 2, false},  {"Stamp", DataType::Date, 8, false},
+        {"Flag", DataType::Boolean, 2, false},
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(expected[i].name);
@@ -112,13 +113,13 @@ TEST_F(ItemsTest, CloneMovesIndependentlyOverTheSameRows)
     rs->update();
     copy->setBookmark(rs->bookmark());
     EXPECT_EQ(copy->value("Qty").toInt32(), 9);
-    EXPECT_THROW(copy->setValue("Qty", 1), DbError);  // the clone was narrowed to read-only
+    EXPECT_THROW(copy->setValue("Qty", 1), DbError); // the clone was narrowed to read-only
 
     rs->addNew();
     rs->setValue("Name", "kiwi");
     rs->update();
     EXPECT_EQ(copy->recordCount(), 4);
-    EXPECT_EQ(copy->value("Name").toText(), "fig");  // still where it stood
+    EXPECT_EQ(copy->value("Name").toText(), "fig"); // still where it stood
 }
 
 TEST_F(ItemsTest, AddNewAppendsAtTheEndEvenWhenSorted)
@@ -140,7 +141,7 @@ TEST_F(ItemsTest, FilterByValueShowsMatchingRowsOnly)
     auto rs = open(client, LockType::BatchOptimistic);
     rs->setFilter("Flag = 1");
     EXPECT_EQ(names(*rs), (Names{"apple", "fig"}));
-    rs->setFilter("Name = 'PEAR'");  // names compare without regard to case
+    rs->setFilter("Name = 'PEAR'"); // names compare without regard to case
     EXPECT_EQ(names(*rs), (Names{"pear"}));
     rs->setFilter("Qty >= 2 AND Stamp < #3/14/2001 6:00:00 PM#");
     EXPECT_EQ(names(*rs), (Names{"apple", "fig"}));
@@ -161,13 +162,14 @@ TEST_F(ItemsTest, FilterToPendingShowsNewModifiedAndDeletedRows)
     rs->addNew();
     rs->setValue("Name", "kiwi");
     rs->update();
-    EXPECT_EQ(rs->recordCount(), 3);  // the deleted row is gone from the plain view
+    EXPECT_EQ(rs->recordCount(), 3); // the deleted row is gone from the plain view
 
     rs->filterPending();
     std::vector<std::pair<std::string, RecordStatus>> seen;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) seen.emplace_back(rs->value("Name").toText(), rs->status());
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, RecordStatus>>{
-                        {"apple", RecordStatus::Modified}, {"pear", RecordStatus::Deleted}, {"kiwi", RecordStatus::New}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::string, RecordStatus>>{
+                  {"apple", RecordStatus::Modified}, {"pear", RecordStatus::Deleted}, {"kiwi", RecordStatus::New}}));
     rs->clearFilter();
     EXPECT_EQ(names(*rs), (Names{"apple", "fig", "kiwi"}));
 }
@@ -175,7 +177,7 @@ TEST_F(ItemsTest, FilterToPendingShowsNewModifiedAndDeletedRows)
 TEST_F(ItemsTest, PendingRowsSurviveDisconnectAndAreWrittenBack)
 {
     auto rs = detached();
-    client->close();  // the set lives on without its connection
+    client->close(); // the set lives on without its connection
     rs->setFilter("Name = 'pear'");
     rs->setValue("Name", "plum");
     rs->update();
@@ -186,7 +188,7 @@ TEST_F(ItemsTest, PendingRowsSurviveDisconnectAndAreWrittenBack)
     rs->setValue("Name", "kiwi");
     rs->setValue("Qty", 4);
     rs->update();
-    EXPECT_THROW(rs->updateBatch(), DbError);  // nowhere to write yet
+    EXPECT_THROW(rs->updateBatch(), DbError); // nowhere to write yet
     EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig"}));
 
     auto again = Connection::create();
@@ -198,7 +200,7 @@ TEST_F(ItemsTest, PendingRowsSurviveDisconnectAndAreWrittenBack)
     EXPECT_EQ(storedNames(), (Names{"apple", "plum", "kiwi"}));
     rs->moveLast();
     EXPECT_EQ(rs->status(), RecordStatus::Unmodified);
-    EXPECT_EQ(rs->value("ItemID").toInt32(), 4);  // the key the database gave the new row
+    EXPECT_EQ(rs->value("ItemID").toInt32(), 4); // the key the database gave the new row
     rs->filterPending();
     EXPECT_EQ(rs->recordCount(), 0);
 }
@@ -230,7 +232,7 @@ TEST_F(ItemsTest, FailedBatchUpdateWritesNothingAndKeepsRowsPending)
     rs->setValue("Qty", 8);
     rs->update();
     rs->addNew();
-    rs->setValue("Name", "FIG");  // the names are unique without regard to case
+    rs->setValue("Name", "FIG"); // the names are unique without regard to case
     rs->update();
     rs->setActiveConnection(client);
     EXPECT_THROW(rs->updateBatch(), DbError);
@@ -251,7 +253,7 @@ TEST_F(ItemsTest, ServerSideSetWritesThroughAtOnce)
              {Value(2)});
     EXPECT_EQ(rs->recordCount(), 2);
     rs->setValue("Name", "apricot");
-    EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig"}));  // not before Update
+    EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig"})); // not before Update
     rs->update();
     EXPECT_EQ(storedNames(), (Names{"apricot", "pear", "fig"}));
     rs->moveNext();
@@ -259,7 +261,7 @@ TEST_F(ItemsTest, ServerSideSetWritesThroughAtOnce)
     EXPECT_EQ(storedNames(), (Names{"apricot", "pear"}));
     rs->addNew();
     rs->setValue("Name", "lime");
-    rs->moveFirst();  // moving away ends the edit, as Update would
+    rs->moveFirst(); // moving away ends the edit, as Update would
     EXPECT_EQ(storedNames(), (Names{"apricot", "pear", "lime"}));
     rs->moveLast();
     EXPECT_EQ(rs->value("ItemID").toInt32(), 4);
@@ -277,7 +279,10 @@ TEST_F(ItemsTest, WritesAreCheckedAgainstTheField)
         const char* field;
         Value value;
     } refused[] = {
-        {"Name", Value("elevenchars")}, {"Qty", Value(40000)}, {"Qty", Value("many")}, {"ItemID", Value(7)},
+        {"Name", Value("elevenchars")},
+        {"Qty", Value(40000)},
+        {"Qty", Value("many")},
+        {"ItemID", Value(7)},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.field);
@@ -296,7 +301,8 @@ TEST_F(ItemsTest, ReadOnlyAndJoinedSetsRefuseChanges)
     EXPECT_THROW(readOnly->setValue("Qty", 1), DbError);
     EXPECT_THROW(readOnly->addNew(), DbError);
     EXPECT_THROW(readOnly->deleteCurrent(), DbError);
-    auto counted = open(server, LockType::Optimistic, "SELECT Flag, COUNT(*) AS N FROM ITEMS GROUP BY Flag", CommandType::Text);
+    auto counted =
+        open(server, LockType::Optimistic, "SELECT Flag, COUNT(*) AS N FROM ITEMS GROUP BY Flag", CommandType::Text);
     EXPECT_EQ(counted->recordCount(), 2);
     EXPECT_THROW(counted->setValue("Flag", 1), DbError);
     EXPECT_EQ(counted->fieldInfo(1).type, DataType::BigInt);
@@ -305,7 +311,7 @@ TEST_F(ItemsTest, ReadOnlyAndJoinedSetsRefuseChanges)
 TEST_F(ItemsTest, FindSearchesForwardFromTheCurrentRow)
 {
     auto rs = open(client, LockType::ReadOnly);
-    rs->setSort("Stamp ASC");  // fig, apple, pear
+    rs->setSort("Stamp ASC"); // fig, apple, pear
     EXPECT_TRUE(rs->find("Stamp > #03/14/2001 11:59:59 AM#"));
     EXPECT_EQ(rs->value("Name").toText(), "apple");
     EXPECT_TRUE(rs->find("Qty >= 1", 1));
@@ -385,5 +391,5 @@ TEST_F(ItemsTest, RequeryReadsAgainAndNeedsAConnection)
     EXPECT_THROW(open(server, LockType::ReadOnly)->setActiveConnection(nullptr), DbError);
 }
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

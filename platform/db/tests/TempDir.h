@@ -37,7 +37,8 @@ inline std::shared_ptr<Connection> openDatabase(const std::filesystem::path& pat
 }
 
 // Creates `name` in the folder with the given SQL run on it.
-inline std::filesystem::path makeDatabase(const TempDir& dir, const std::string& sql, const std::string& name = "test.db")
+inline std::filesystem::path makeDatabase(const TempDir& dir, const std::string& sql,
+                                          const std::string& name = "test.db")
 {
     const auto path = dir.path() / name;
     createDatabase(path);
@@ -47,4 +48,4 @@ inline std::filesystem::path makeDatabase(const TempDir& dir, const std::string&
     return path;
 }
 
-}  // namespace platform::db::testing
+} // namespace platform::db::testing

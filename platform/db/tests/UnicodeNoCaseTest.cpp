@@ -81,10 +81,9 @@ TEST_P(PeopleFilter, MatchesNamesInAnyCase)
 
 INSTANTIATE_TEST_SUITE_P(Table, PeopleFilter,
                          ::testing::Values(MatchCase{"Name = 'müller'", {"MÜLLER"}},
-                                           MatchCase{"Name = 'özil'", {"Özil"}},
-                                           MatchCase{"Name = 'ΕΛΈΝΗ'", {"Ελένη"}},
+                                           MatchCase{"Name = 'özil'", {"Özil"}}, MatchCase{"Name = 'ΕΛΈΝΗ'", {"Ελένη"}},
                                            MatchCase{"Name = 'алёна'", {"Алёна"}},
-                                           MatchCase{"Name = 'Muller'", {}},  // accents count
+                                           MatchCase{"Name = 'Muller'", {}}, // accents count
                                            MatchCase{"Name = 'Ozil'", {}}));
 
 TEST_F(PeopleTest, SortAndOrderByAgree)
@@ -121,15 +120,15 @@ TEST_F(PeopleTest, BackupCopyComparesTheSameWay)
 
 TEST_F(PeopleTest, InvalidUtf8IsStoredAndComparedWithoutCrashing)
 {
-    const std::string latin1 = "M\xFCller";  // not UTF-8
+    const std::string latin1 = "M\xFCller"; // not UTF-8
     connection->execute("INSERT INTO PEOPLE (Name) VALUES (?)", {Value(latin1)});
-    connection->execute("INSERT INTO PEOPLE (Name) VALUES (?)", {Value("M\xDCLLER")});  // unlike the first by its bytes
+    connection->execute("INSERT INTO PEOPLE (Name) VALUES (?)", {Value("M\xDCLLER")}); // unlike the first by its bytes
     auto rs = open();
     rs->setSort("Name");
     const Names sorted = names(*rs);
     ASSERT_EQ(sorted.size(), 8u);
     EXPECT_EQ(sorted[0], "MÜLLER");
-    EXPECT_EQ(sorted[6], "M\xDCLLER");  // after every valid name, by bytes
+    EXPECT_EQ(sorted[6], "M\xDCLLER"); // after every valid name, by bytes
     EXPECT_EQ(sorted[7], latin1);
     rs->setFilter("Name = 'M\xFCller'");
     EXPECT_EQ(names(*rs), Names{latin1});
@@ -157,5 +156,5 @@ INSTANTIATE_TEST_SUITE_P(Table, TextValues,
                                            CompareCase{"ΣΟΦΊΑ", "σοφία", 0}, CompareCase{"ЁЖИК", "ёжик", 0},
                                            CompareCase{"M\xFC", "M\xDC", 1}, CompareCase{"M\xFC", "Zimmer", 1}));
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

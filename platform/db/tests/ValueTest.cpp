@@ -14,7 +14,8 @@ void expectConversionError(auto&& convert) { expectDbError(kErrDataConversion, c
 
 TEST(Value, TextsThatAreNoFiniteNumberAreRefused)
 {
-    for (const char* text : {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "+Infinity", "1e999", "-1e999", "", "12x"}) {
+    for (const char* text :
+         {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "+Infinity", "1e999", "-1e999", "", "12x"}) {
         SCOPED_TRACE(text);
         expectConversionError([&] { return Value(text).toDouble(); });
         expectConversionError([&] { return Value(text).toInt64(); });
@@ -55,15 +56,17 @@ TEST(Value, Int32RefusesWhatDoesNotFitInsteadOfWrapping)
         {Value(std::int64_t{-2147483649}), false, 0},
         {Value(3000000000.0), false, 0},
         {Value("3000000000"), false, 0},
-        {Value(2.5), true, 3},  // rounds half away from zero, as before
+        {Value(2.5), true, 3}, // rounds half away from zero, as before
         {Value(-2.5), true, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toText());
-        if (c.fits) EXPECT_EQ(c.value.toInt32(), c.expected);
-        else expectConversionError([&] { return c.value.toInt32(); });
+        if (c.fits)
+            EXPECT_EQ(c.value.toInt32(), c.expected);
+        else
+            expectConversionError([&] { return c.value.toInt32(); });
     }
 }
 
-}  // namespace
-}  // namespace platform::db::testing
+} // namespace
+} // namespace platform::db::testing

@@ -11,7 +11,6 @@ namespace platform::gdi {
 
 using namespace detail;
 
-
 void CDC::Impl::InitState()
 {
     s = DcState{};
@@ -40,10 +39,8 @@ bool CDC::Impl::Mono() const { return surface == Surface::Memory && s.bitmap && 
 
 QRect CDC::Impl::Bounds() const
 {
-    if (const QImage* pixels = Pixels())
-        return pixels->rect();
-    if (surface == Surface::Painter)
-        return QRect(0, 0, caps.horzRes, caps.vertRes);
+    if (const QImage* pixels = Pixels()) return pixels->rect();
+    if (surface == Surface::Painter) return QRect(0, 0, caps.horzRes, caps.vertRes);
     return {};
 }
 
@@ -73,10 +70,22 @@ QPoint CDC::Impl::ToLogical(QPoint p) const
             MulDivRound(p.y() - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y};
 }
 
-int CDC::Impl::DeviceWidth(int logical) const { return std::abs(MulDivRound(logical, s.viewportExt.cx, s.windowExt.cx)); }
-int CDC::Impl::DeviceHeight(int logical) const { return std::abs(MulDivRound(logical, s.viewportExt.cy, s.windowExt.cy)); }
-int CDC::Impl::LogicalWidth(int device) const { return std::abs(MulDivRound(device, s.windowExt.cx, s.viewportExt.cx)); }
-int CDC::Impl::LogicalHeight(int device) const { return std::abs(MulDivRound(device, s.windowExt.cy, s.viewportExt.cy)); }
+int CDC::Impl::DeviceWidth(int logical) const
+{
+    return std::abs(MulDivRound(logical, s.viewportExt.cx, s.windowExt.cx));
+}
+int CDC::Impl::DeviceHeight(int logical) const
+{
+    return std::abs(MulDivRound(logical, s.viewportExt.cy, s.windowExt.cy));
+}
+int CDC::Impl::LogicalWidth(int device) const
+{
+    return std::abs(MulDivRound(device, s.windowExt.cx, s.viewportExt.cx));
+}
+int CDC::Impl::LogicalHeight(int device) const
+{
+    return std::abs(MulDivRound(device, s.windowExt.cy, s.viewportExt.cy));
+}
 
 QRgb CDC::Impl::Resolve(COLORREF color) const { return ResolveOn(color, Mono()); }
 
@@ -93,24 +102,21 @@ QRgb CDC::Impl::ResolveOn(COLORREF color, bool mono) const
         }
     }
     const QRgb plain = qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    if (mono)
-        return NearerWhite(plain) ? 0xFFFFFFFFu : 0xFF000000u;
+    if (mono) return NearerWhite(plain) ? 0xFFFFFFFFu : 0xFF000000u;
     return plain;
 }
 
 void CDC::Impl::PaintWith(const std::function<void(QPainter&)>& draw, bool useRop2)
 {
     const int rop = useRop2 ? s.rop2 : R2_COPYPEN;
-    if (rop == R2_NOP)
-        return;
+    if (rop == R2_NOP) return;
     auto setUp = [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, Antialiased());
         p.setRenderHint(QPainter::TextAntialiasing, Antialiased());
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     };
     if (QImage* pixels = Pixels()) {
-        if (pixels->isNull())
-            return;
+        if (pixels->isNull()) return;
         const QRegion visible = Visible();
         if (rop == R2_COPYPEN) {
             QPainter p(pixels);
@@ -133,8 +139,7 @@ void CDC::Impl::PaintWith(const std::function<void(QPainter&)>& draw, bool useRo
                 const auto* src = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
                 auto* dst = reinterpret_cast<QRgb*>(pixels->scanLine(y));
                 for (int x = r.left(); x <= r.right(); ++x) {
-                    if (qAlpha(src[x]) == 0)
-                        continue;
+                    if (qAlpha(src[x]) == 0) continue;
                     const std::uint32_t pen = src[x] & 0xFFFFFF, dest = dst[x] & 0xFFFFFF;
                     dst[x] = 0xFF000000u | Rop2(rop, pen, dest);
                 }
@@ -142,14 +147,12 @@ void CDC::Impl::PaintWith(const std::function<void(QPainter&)>& draw, bool useRo
         }
         return;
     }
-    if (surface != Surface::Painter || !painter)
-        return;
+    if (surface != Surface::Painter || !painter) return;
     QPainter& p = *painter;
     p.save();
     p.setWorldTransform(origin);
     setUp(p);
-    if (s.clip)
-        p.setClipRegion(*s.clip, Qt::IntersectClip);
+    if (s.clip) p.setClipRegion(*s.clip, Qt::IntersectClip);
     static const std::pair<int, QPainter::CompositionMode> kModes[] = {
         {R2_BLACK, QPainter::RasterOp_ClearDestination},
         {R2_NOTMERGEPEN, QPainter::RasterOp_NotSourceAndNotDestination},
@@ -167,8 +170,7 @@ void CDC::Impl::PaintWith(const std::function<void(QPainter&)>& draw, bool useRo
         {R2_WHITE, QPainter::RasterOp_SetDestination},
     };
     for (const auto& [code, mode] : kModes) {
-        if (code == rop)
-            p.setCompositionMode(mode);
+        if (code == rop) p.setCompositionMode(mode);
     }
     draw(p);
     p.restore();
@@ -187,10 +189,8 @@ bool CDC::CreateForImage(QImage& image)
 
 bool CDC::CreateForImage(QImage& image, const DeviceCaps& caps)
 {
-    if (image.isNull())
-        return false;
-    if (image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return false;
+    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
     m_impl = std::make_unique<Impl>();
     m_impl->surface = Surface::Image;
     m_impl->image = &image;
@@ -201,8 +201,7 @@ bool CDC::CreateForImage(QImage& image, const DeviceCaps& caps)
 
 bool CDC::CreateForPainter(QPainter& painter, const DeviceCaps& caps)
 {
-    if (!painter.isActive())
-        return false;
+    if (!painter.isActive()) return false;
     m_impl = std::make_unique<Impl>();
     m_impl->surface = Surface::Painter;
     m_impl->painter = &painter;
@@ -247,8 +246,7 @@ namespace {
 template <class H, class Ptr>
 H Swap(H& slotHandle, Ptr& slot, H handle, Ptr object)
 {
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     H previous = slotHandle;
     slotHandle = handle;
     slot = std::move(object);
@@ -259,14 +257,15 @@ H Swap(H& slotHandle, Ptr& slot, H handle, Ptr object)
 
 HPEN CDC::SelectObject(HPEN pen)
 {
-    return m_impl ? Swap(m_impl->s.penHandle, m_impl->s.pen, pen, std::shared_ptr<const PenObject>(PenOf(pen))) : nullptr;
+    return m_impl ? Swap(m_impl->s.penHandle, m_impl->s.pen, pen, std::shared_ptr<const PenObject>(PenOf(pen)))
+                  : nullptr;
 }
 
 HBRUSH CDC::SelectObject(HBRUSH brush)
 {
-    return m_impl ? Swap(m_impl->s.brushHandle, m_impl->s.brush, brush,
-                         std::shared_ptr<const BrushObject>(BrushOf(brush)))
-                  : nullptr;
+    return m_impl
+               ? Swap(m_impl->s.brushHandle, m_impl->s.brush, brush, std::shared_ptr<const BrushObject>(BrushOf(brush)))
+               : nullptr;
 }
 
 HFONT CDC::SelectObject(HFONT font)
@@ -277,16 +276,14 @@ HFONT CDC::SelectObject(HFONT font)
 
 HBITMAP CDC::SelectObject(HBITMAP bitmap)
 {
-    if (!m_impl || m_impl->surface != Surface::Memory)
-        return nullptr;
+    if (!m_impl || m_impl->surface != Surface::Memory) return nullptr;
     return Swap(m_impl->s.bitmapHandle, m_impl->s.bitmap, bitmap, BitmapOf(bitmap));
 }
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object)
 {
     const auto found = Lookup(object);
-    if (!found)
-        return nullptr;
+    if (!found) return nullptr;
     switch (found->kind) {
     case Kind::Pen: return SelectObject(static_cast<HPEN>(object));
     case Kind::Brush: return SelectObject(static_cast<HBRUSH>(object));
@@ -298,8 +295,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object)
 
 HPALETTE CDC::SelectPalette(HPALETTE palette, bool)
 {
-    if (!m_impl)
-        return nullptr;
+    if (!m_impl) return nullptr;
     return Swap(m_impl->s.paletteHandle, m_impl->s.palette, palette,
                 std::shared_ptr<const PaletteObject>(PaletteOf(palette)));
 }
@@ -328,8 +324,7 @@ COLORREF CDC::GetBkColor() const { return m_impl ? m_impl->s.bkColor : CLR_INVAL
 
 int CDC::SetBkMode(int mode)
 {
-    if (!m_impl || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
+    if (!m_impl || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
     return Exchange(m_impl->s.bkMode, mode);
 }
 
@@ -337,8 +332,7 @@ int CDC::GetBkMode() const { return m_impl ? m_impl->s.bkMode : 0; }
 
 int CDC::SetROP2(int mode)
 {
-    if (!m_impl || mode < R2_BLACK || mode > R2_WHITE)
-        return 0;
+    if (!m_impl || mode < R2_BLACK || mode > R2_WHITE) return 0;
     return Exchange(m_impl->s.rop2, mode);
 }
 
@@ -346,8 +340,7 @@ int CDC::GetROP2() const { return m_impl ? m_impl->s.rop2 : 0; }
 
 int CDC::SetPolyFillMode(int mode)
 {
-    if (!m_impl || (mode != ALTERNATE && mode != WINDING))
-        return 0;
+    if (!m_impl || (mode != ALTERNATE && mode != WINDING)) return 0;
     return Exchange(m_impl->s.polyFill, mode);
 }
 
@@ -356,28 +349,24 @@ unsigned CDC::GetTextAlign() const { return m_impl ? m_impl->s.textAlign : 0; }
 
 CPoint CDC::SetBrushOrg(int x, int y)
 {
-    if (!m_impl)
-        return {};
+    if (!m_impl) return {};
     return Exchange(m_impl->s.brushOrg, POINT{x, y});
 }
 
 int CDC::SaveDC()
 {
-    if (!m_impl)
-        return 0;
+    if (!m_impl) return 0;
     m_impl->saved.push_back(m_impl->s);
     return static_cast<int>(m_impl->saved.size());
 }
 
 bool CDC::RestoreDC(int saved)
 {
-    if (!m_impl)
-        return false;
+    if (!m_impl) return false;
     auto& stack = m_impl->saved;
     const int depth = static_cast<int>(stack.size());
     const int level = saved < 0 ? depth + saved + 1 : saved;
-    if (level < 1 || level > depth)
-        return false;
+    if (level < 1 || level > depth) return false;
     m_impl->s = stack[static_cast<std::size_t>(level - 1)];
     stack.resize(static_cast<std::size_t>(level - 1));
     return true;
@@ -385,23 +374,20 @@ bool CDC::RestoreDC(int saved)
 
 int CDC::SelectClipRgn(HRGN region)
 {
-    if (!m_impl)
-        return RGN_ERROR;
+    if (!m_impl) return RGN_ERROR;
     if (!region) {
         m_impl->s.clip.reset();
         return SIMPLEREGION;
     }
     auto object = RegionOf(region);
-    if (!object)
-        return RGN_ERROR;
+    if (!object) return RGN_ERROR;
     m_impl->s.clip = object->region;
     return RegionType(m_impl->Visible());
 }
 
 int CDC::IntersectClipRect(int left, int top, int right, int bottom)
 {
-    if (!m_impl)
-        return RGN_ERROR;
+    if (!m_impl) return RGN_ERROR;
     const QRect r = m_impl->ToDevice(RECT{left, top, right, bottom});
     m_impl->s.clip = m_impl->Visible().intersected(r);
     return RegionType(*m_impl->s.clip);
@@ -409,8 +395,7 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom)
 
 int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 {
-    if (!m_impl)
-        return RGN_ERROR;
+    if (!m_impl) return RGN_ERROR;
     const QRect r = m_impl->ToDevice(RECT{left, top, right, bottom});
     m_impl->s.clip = m_impl->Visible().subtracted(r);
     return RegionType(*m_impl->s.clip);
@@ -418,8 +403,7 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 
 int CDC::GetClipBox(RECT* box) const
 {
-    if (!m_impl || !box)
-        return RGN_ERROR;
+    if (!m_impl || !box) return RGN_ERROR;
     const QRegion visible = m_impl->Visible();
     const QRect b = visible.boundingRect();
     if (b.isEmpty()) {
@@ -436,22 +420,21 @@ int CDC::GetClipBox(RECT* box) const
 
 bool CDC::PtVisible(int x, int y) const { return m_impl && m_impl->Visible().contains(m_impl->ToDevice(x, y)); }
 
-bool CDC::RectVisible(const RECT& rect) const
-{
-    return m_impl && m_impl->Visible().intersects(m_impl->ToDevice(rect));
-}
+bool CDC::RectVisible(const RECT& rect) const { return m_impl && m_impl->Visible().intersects(m_impl->ToDevice(rect)); }
 
 int CDC::SetMapMode(int mode)
 {
-    if (!m_impl || mode < MM_TEXT || mode > MM_ANISOTROPIC)
-        return 0;
+    if (!m_impl || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
     auto& s = m_impl->s;
     const int previous = s.mapMode;
     s.mapMode = mode;
     // Fixed modes: logical units per inch; y grows upwards.
     int unitsPerInch = 0;
     switch (mode) {
-    case MM_TEXT: s.windowExt = {1, 1}; s.viewportExt = {1, 1}; break;
+    case MM_TEXT:
+        s.windowExt = {1, 1};
+        s.viewportExt = {1, 1};
+        break;
     case MM_LOMETRIC: unitsPerInch = 254; break;
     case MM_HIMETRIC: unitsPerInch = 2540; break;
     case MM_LOENGLISH: unitsPerInch = 100; break;
@@ -473,16 +456,14 @@ CPoint CDC::SetViewportOrg(int x, int y) { return m_impl ? Exchange(m_impl->s.vi
 
 CPoint CDC::OffsetWindowOrg(int dx, int dy)
 {
-    if (!m_impl)
-        return {};
+    if (!m_impl) return {};
     const POINT o = m_impl->s.windowOrg;
     return SetWindowOrg(o.x + dx, o.y + dy);
 }
 
 CPoint CDC::OffsetViewportOrg(int dx, int dy)
 {
-    if (!m_impl)
-        return {};
+    if (!m_impl) return {};
     const POINT o = m_impl->s.viewportOrg;
     return SetViewportOrg(o.x + dx, o.y + dy);
 }
@@ -493,8 +474,7 @@ namespace {
 // larger viewport extent (signs stay).
 void MakeIsotropic(DcState& s)
 {
-    if (s.mapMode != MM_ISOTROPIC || !s.windowExt.cx || !s.windowExt.cy)
-        return;
+    if (s.mapMode != MM_ISOTROPIC || !s.windowExt.cx || !s.windowExt.cy) return;
     const double sx = std::abs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
     const double sy = std::abs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
     if (sx > sy) {
@@ -512,8 +492,7 @@ bool ScalableMode(const DcState& s) { return s.mapMode == MM_ISOTROPIC || s.mapM
 
 CSize CDC::SetWindowExt(int cx, int cy)
 {
-    if (!m_impl)
-        return {};
+    if (!m_impl) return {};
     auto& s = m_impl->s;
     const SIZE previous = s.windowExt;
     if (ScalableMode(s) && cx && cy) {
@@ -525,8 +504,7 @@ CSize CDC::SetWindowExt(int cx, int cy)
 
 CSize CDC::SetViewportExt(int cx, int cy)
 {
-    if (!m_impl)
-        return {};
+    if (!m_impl) return {};
     auto& s = m_impl->s;
     const SIZE previous = s.viewportExt;
     if (ScalableMode(s) && cx && cy) {
@@ -543,8 +521,7 @@ CSize CDC::GetViewportExt() const { return m_impl ? CSize(m_impl->s.viewportExt)
 
 void CDC::LPtoDP(POINT* points, int count) const
 {
-    if (!m_impl || !points)
-        return;
+    if (!m_impl || !points) return;
     for (int i = 0; i < count; ++i) {
         const QPoint d = m_impl->ToDevice(points[i]);
         points[i] = {d.x(), d.y()};
@@ -553,8 +530,7 @@ void CDC::LPtoDP(POINT* points, int count) const
 
 void CDC::LPtoDP(RECT* rect) const
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
     LPtoDP(corners, 2);
     *rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
@@ -562,8 +538,7 @@ void CDC::LPtoDP(RECT* rect) const
 
 void CDC::LPtoDP(SIZE* size) const
 {
-    if (!m_impl || !size)
-        return;
+    if (!m_impl || !size) return;
     const auto& s = m_impl->s;
     size->cx = MulDivRound(size->cx, s.viewportExt.cx, s.windowExt.cx);
     size->cy = MulDivRound(size->cy, s.viewportExt.cy, s.windowExt.cy);
@@ -571,8 +546,7 @@ void CDC::LPtoDP(SIZE* size) const
 
 void CDC::DPtoLP(POINT* points, int count) const
 {
-    if (!m_impl || !points)
-        return;
+    if (!m_impl || !points) return;
     for (int i = 0; i < count; ++i) {
         const QPoint l = m_impl->ToLogical(QPoint(points[i].x, points[i].y));
         points[i] = {l.x(), l.y()};
@@ -581,8 +555,7 @@ void CDC::DPtoLP(POINT* points, int count) const
 
 void CDC::DPtoLP(RECT* rect) const
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
     DPtoLP(corners, 2);
     *rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
@@ -590,8 +563,7 @@ void CDC::DPtoLP(RECT* rect) const
 
 void CDC::DPtoLP(SIZE* size) const
 {
-    if (!m_impl || !size)
-        return;
+    if (!m_impl || !size) return;
     const auto& s = m_impl->s;
     size->cx = MulDivRound(size->cx, s.windowExt.cx, s.viewportExt.cx);
     size->cy = MulDivRound(size->cy, s.windowExt.cy, s.viewportExt.cy);

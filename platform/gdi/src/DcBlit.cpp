@@ -23,8 +23,7 @@ struct Pattern {
     QPoint origin;
     std::uint32_t At(int x, int y) const
     {
-        if (tile.isNull())
-            return solid;
+        if (tile.isNull()) return solid;
         const int tx = ((x - origin.x()) % tile.width() + tile.width()) % tile.width();
         const int ty = ((y - origin.y()) % tile.height() + tile.height()) % tile.height();
         return Rgb24(tile.pixel(tx, ty));
@@ -34,11 +33,9 @@ struct Pattern {
 Pattern PatternOf(const CDC::Impl& d)
 {
     Pattern pattern;
-    if (!d.HasBrush())
-        return pattern;
+    if (!d.HasBrush()) return pattern;
     const auto brush = d.MakeBrush(d.s.brush.get());
-    if (!brush)
-        return pattern;
+    if (!brush) return pattern;
     if (brush->style() == Qt::TexturePattern) {
         pattern.tile = brush->textureImage().convertToFormat(QImage::Format_RGB32);
         pattern.origin = QPoint(d.s.brushOrg.x, d.s.brushOrg.y);
@@ -53,8 +50,7 @@ Pattern PatternOf(const CDC::Impl& d)
 QImage SourceFor(const CDC::Impl& dst, const CDC::Impl& src, const QRect& area, QSize size, bool flipX, bool flipY)
 {
     const QImage* pixels = src.Pixels();
-    if (!pixels || pixels->isNull())
-        return {};
+    if (!pixels || pixels->isNull()) return {};
     QImage part = pixels->copy(area);
     if (src.Mono() != dst.Mono()) {
         const QRgb fore = dst.Resolve(dst.s.textColor), back = dst.Resolve(dst.s.bkColor);
@@ -69,10 +65,8 @@ QImage SourceFor(const CDC::Impl& dst, const CDC::Impl& src, const QRect& area, 
             }
         }
     }
-    if (part.size() != size)
-        part = part.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (flipX || flipY)
-        part = part.mirrored(flipX, flipY);
+    if (part.size() != size) part = part.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (flipX || flipY) part = part.mirrored(flipX, flipY);
     return part;
 }
 
@@ -93,35 +87,35 @@ QPainter::CompositionMode ModeFor(std::uint32_t rop, bool& supported)
 }
 
 // Writes the transfer into the destination area (device rectangle).
-bool Transfer(CDC::Impl& dst, const QRect& area, const QImage* source, std::uint32_t rop, std::optional<std::uint32_t> key)
+bool Transfer(CDC::Impl& dst, const QRect& area, const QImage* source, std::uint32_t rop,
+              std::optional<std::uint32_t> key)
 {
-    if (area.isEmpty())
-        return true;
+    if (area.isEmpty()) return true;
     if (QImage* out = dst.Pixels()) {
         const Pattern pattern = UsesPattern(rop) ? PatternOf(dst) : Pattern{};
         for (const QRect& r : dst.Visible().intersected(area)) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 auto* row = reinterpret_cast<QRgb*>(out->scanLine(y));
-                const QRgb* srcRow = source ? reinterpret_cast<const QRgb*>(source->constScanLine(y - area.top())) : nullptr;
+                const QRgb* srcRow =
+                    source ? reinterpret_cast<const QRgb*>(source->constScanLine(y - area.top())) : nullptr;
                 for (int x = r.left(); x <= r.right(); ++x) {
                     const std::uint32_t s = srcRow ? Rgb24(srcRow[x - area.left()]) : 0;
-                    if (key && s == *key)
-                        continue;
-                    const std::uint32_t value =
-                        rop == SRCCOPY ? s : Rop3(rop, pattern.At(x, y), s, Rgb24(row[x]));
+                    if (key && s == *key) continue;
+                    const std::uint32_t value = rop == SRCCOPY ? s : Rop3(rop, pattern.At(x, y), s, Rgb24(row[x]));
                     row[x] = 0xFF000000u | value;
                 }
             }
         }
         return true;
     }
-    if (dst.surface != Surface::Painter)
-        return dst.surface == Surface::None;
+    if (dst.surface != Surface::Painter) return dst.surface == Surface::None;
     // Painters on widgets and printers: the operations they can express.
     if (!source) {
         if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY) {
             const Pattern pattern = PatternOf(dst);
-            const QColor color = rop == BLACKNESS ? QColor(Qt::black) : rop == WHITENESS ? QColor(Qt::white) : QColor(QRgb(pattern.solid));
+            const QColor color = rop == BLACKNESS   ? QColor(Qt::black)
+                                 : rop == WHITENESS ? QColor(Qt::white)
+                                                    : QColor(QRgb(pattern.solid));
             dst.Paint([&](QPainter& p) { p.fillRect(area, color); });
             return true;
         }
@@ -136,16 +130,14 @@ bool Transfer(CDC::Impl& dst, const QRect& area, const QImage* source, std::uint
     }
     bool supported = false;
     const QPainter::CompositionMode mode = ModeFor(rop, supported);
-    if (!supported)
-        return false;
+    if (!supported) return false;
     QImage image = *source;
     if (key) {
         image = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
-                if (Rgb24(row[x]) == *key)
-                    row[x] = 0;
+                if (Rgb24(row[x]) == *key) row[x] = 0;
             }
         }
     }
@@ -171,21 +163,16 @@ bool Blit(CDC::Impl& dst, int x, int y, int w, int h, CDC* source, int sx, int s
 {
     bool dFlipX = false, dFlipY = false;
     const QRect area = DeviceArea(dst, x, y, w, h, dFlipX, dFlipY);
-    if (!UsesSource(rop) && !key)
-        return Transfer(dst, area, nullptr, rop, std::nullopt);
-    if (!source || !source->GetSafeHdc())
-        return false;
+    if (!UsesSource(rop) && !key) return Transfer(dst, area, nullptr, rop, std::nullopt);
+    if (!source || !source->GetSafeHdc()) return false;
     const CDC::Impl& src = source->GetImpl();
     bool sFlipX = false, sFlipY = false;
     const QRect from = DeviceArea(src, sx, sy, sw, sh, sFlipX, sFlipY);
-    if (from.isEmpty() || area.isEmpty())
-        return true;
+    if (from.isEmpty() || area.isEmpty()) return true;
     const QImage image = SourceFor(dst, src, from, area.size(), dFlipX != sFlipX, dFlipY != sFlipY);
-    if (image.isNull())
-        return false;
+    if (image.isNull()) return false;
     std::optional<std::uint32_t> keyRgb;
-    if (key)
-        keyRgb = Rgb24(dst.Mono() == src.Mono() ? src.ResolveOn(*key, src.Mono()) : dst.Resolve(*key));
+    if (key) keyRgb = Rgb24(dst.Mono() == src.Mono() ? src.ResolveOn(*key, src.Mono()) : dst.Resolve(*key));
     return Transfer(dst, area, &image, rop, keyRgb);
 }
 
@@ -198,8 +185,7 @@ bool CDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop)
 
 bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, std::uint32_t rop)
 {
-    if (!m_impl || !source || !source->m_impl)
-        return m_impl && !UsesSource(rop) && PatBlt(x, y, width, height, rop);
+    if (!m_impl || !source || !source->m_impl) return m_impl && !UsesSource(rop) && PatBlt(x, y, width, height, rop);
     // The source area has the same size in device units as the destination.
     bool fx = false, fy = false;
     const QRect area = DeviceArea(*m_impl, x, y, width, height, fx, fy);
@@ -213,7 +199,8 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, 
 bool CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, int sourceWidth,
                      int sourceHeight, std::uint32_t rop)
 {
-    return m_impl && Blit(*m_impl, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop, std::nullopt);
+    return m_impl &&
+           Blit(*m_impl, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop, std::nullopt);
 }
 
 bool CDC::TransparentBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, int sourceWidth,
@@ -225,8 +212,7 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, CDC* source, int s
 
 bool CDC::DrawImage(const RECT& rect, const QImage& image)
 {
-    if (!m_impl || image.isNull())
-        return false;
+    if (!m_impl || image.isNull()) return false;
     const QRect r = m_impl->ToDevice(rect);
     m_impl->Paint([&](QPainter& p) { p.drawImage(r, image); });
     return true;
@@ -234,8 +220,7 @@ bool CDC::DrawImage(const RECT& rect, const QImage& image)
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return static_cast<HBITMAP>(Register(MakeBitmap(1, 1, true)));
+    if (width <= 0 || height <= 0) return static_cast<HBITMAP>(Register(MakeBitmap(1, 1, true)));
     const bool mono = dc && dc->IsMemoryDC() && dc->GetImpl().Mono();
     return static_cast<HBITMAP>(Register(MakeBitmap(width, height, mono)));
 }
@@ -249,15 +234,12 @@ int DibRowBytes(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
 int GetDIBits(HDC, HBITMAP handle, unsigned startScan, unsigned lines, void* bits, BITMAPINFO& info)
 {
     const auto bitmap = BitmapOf(handle);
-    if (!bitmap)
-        return 0;
+    if (!bitmap) return 0;
     const QImage& image = bitmap->image;
     BITMAPINFOHEADER& h = info.bmiHeader;
-    if (h.biBitCount == 0)
-        h.biBitCount = bitmap->mono ? 1 : 32;
+    if (h.biBitCount == 0) h.biBitCount = bitmap->mono ? 1 : 32;
     const int bitCount = h.biBitCount;
-    if (bitCount != 1 && bitCount != 24 && bitCount != 32)
-        return 0;
+    if (bitCount != 1 && bitCount != 24 && bitCount != 32) return 0;
     if (!bits) {
         h.biSize = 40;
         h.biWidth = image.width();
@@ -267,15 +249,14 @@ int GetDIBits(HDC, HBITMAP handle, unsigned startScan, unsigned lines, void* bit
         h.biSizeImage = static_cast<std::uint32_t>(DibRowBytes(image.width(), bitCount) * image.height());
         return image.height();
     }
-    if (h.biWidth != image.width() || std::abs(h.biHeight) != image.height())
-        return 0;
+    if (h.biWidth != image.width() || std::abs(h.biHeight) != image.height()) return 0;
     const bool bottomUp = h.biHeight > 0;
     const int rowBytes = DibRowBytes(image.width(), bitCount);
-    if (bitCount == 1)
-        info.bmiColors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+    if (bitCount == 1) info.bmiColors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     auto* out = static_cast<std::uint8_t*>(bits);
     int copied = 0;
-    for (unsigned scan = startScan; scan < startScan + lines && scan < static_cast<unsigned>(image.height()); ++scan, ++copied) {
+    for (unsigned scan = startScan; scan < startScan + lines && scan < static_cast<unsigned>(image.height());
+         ++scan, ++copied) {
         const int y = bottomUp ? image.height() - 1 - static_cast<int>(scan) : static_cast<int>(scan);
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         std::uint8_t* dst = out + static_cast<std::ptrdiff_t>(copied) * rowBytes;
@@ -283,8 +264,7 @@ int GetDIBits(HDC, HBITMAP handle, unsigned startScan, unsigned lines, void* bit
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = row[x];
             if (bitCount == 1) {
-                if (NearerWhite(c))
-                    dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                if (NearerWhite(c)) dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             } else {
                 std::uint8_t* p = dst + x * (bitCount / 8);
                 p[0] = static_cast<std::uint8_t>(qBlue(c));
@@ -300,14 +280,12 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER& header, unsigned init, co
                        unsigned)
 {
     const int width = header.biWidth, height = std::abs(header.biHeight);
-    if (width <= 0 || height <= 0)
-        return nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
     const bool mono = dc && dc->IsMemoryDC() && dc->GetImpl().Mono();
     auto bitmap = MakeBitmap(width, height, mono);
     if ((init & CBM_INIT) && bits) {
         const int bitCount = header.biBitCount;
-        if (bitCount != 1 && bitCount != 24 && bitCount != 32)
-            return nullptr;
+        if (bitCount != 1 && bitCount != 24 && bitCount != 32) return nullptr;
         QRgb table[2] = {0xFF000000u, 0xFFFFFFFFu};
         for (std::size_t i = 0; i < 2 && i < info.bmiColors.size(); ++i)
             table[i] = qRgb(info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue);
@@ -325,8 +303,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER& header, unsigned init, co
                     const std::uint8_t* p = src + x * (bitCount / 8);
                     c = qRgb(p[2], p[1], p[0]);
                 }
-                if (mono)
-                    c = NearerWhite(c) ? 0xFFFFFFFFu : 0xFF000000u;
+                if (mono) c = NearerWhite(c) ? 0xFFFFFFFFu : 0xFF000000u;
                 row[x] = c;
             }
         }

@@ -63,9 +63,9 @@ std::uint32_t Rop2(int mode, std::uint32_t pen, std::uint32_t dest);
 
 struct CDC::Impl {
     detail::Surface surface = detail::Surface::None;
-    QImage* image = nullptr; // Surface::Image
+    QImage* image = nullptr;     // Surface::Image
     QPainter* painter = nullptr; // Surface::Painter
-    QTransform origin; // the painter's transform when the context was made
+    QTransform origin;           // the painter's transform when the context was made
     DeviceCaps caps;
     detail::DcState s;
     std::vector<detail::DcState> saved;

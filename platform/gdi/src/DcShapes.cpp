@@ -55,8 +55,7 @@ QImage HatchTile(int hatch, QRgb color, std::optional<QRgb> back)
             case HS_DIAGCROSS: on = f || b; break;
             default: break;
             }
-            if (on)
-                tile.setPixel(x, y, color);
+            if (on) tile.setPixel(x, y, color);
         }
     }
     return tile;
@@ -73,21 +72,18 @@ int AngleOf(QPointF centre, QPoint p)
 
 std::optional<QBrush> CDC::Impl::MakeBrush(const BrushObject* brush) const
 {
-    if (!brush)
-        return std::nullopt;
+    if (!brush) return std::nullopt;
     switch (brush->log.lbStyle) {
     case BS_SOLID: return QBrush(QColor(Resolve(brush->log.lbColor)));
     case BS_HATCHED: {
         std::optional<QRgb> back;
-        if (s.bkMode == OPAQUE)
-            back = Resolve(s.bkColor);
+        if (s.bkMode == OPAQUE) back = Resolve(s.bkColor);
         QBrush b(HatchTile(static_cast<int>(brush->log.lbHatch), Resolve(brush->log.lbColor), back));
         b.setTransform(QTransform::fromTranslate(s.brushOrg.x, s.brushOrg.y));
         return b;
     }
     case BS_PATTERN: {
-        if (!brush->pattern)
-            return std::nullopt;
+        if (!brush->pattern) return std::nullopt;
         QImage tile = brush->pattern->image.copy();
         const bool mono = Mono();
         for (int y = 0; y < tile.height(); ++y) {
@@ -116,8 +112,7 @@ void CDC::Impl::FillPixels(QPainter& p, const std::vector<QPoint>& pixels, const
         int direction = 0;
         while (j < pixels.size() && pixels[j].y() == pixels[i].y()) {
             const int step = pixels[j].x() - pixels[j - 1].x();
-            if ((step != 1 && step != -1) || (direction != 0 && step != direction))
-                break;
+            if ((step != 1 && step != -1) || (direction != 0 && step != direction)) break;
             direction = step;
             ++j;
         }
@@ -130,8 +125,7 @@ void CDC::Impl::FillPixels(QPainter& p, const std::vector<QPoint>& pixels, const
 
 void CDC::Impl::Stroke(QPainter& p, const std::vector<QPoint>& points, bool closed, bool includeLast) const
 {
-    if (!HasPen() || points.empty())
-        return;
+    if (!HasPen() || points.empty()) return;
     const LOGPEN& log = s.pen->log;
     const QColor color(Resolve(log.lopnColor));
     const int width = log.lopnWidth == 0 ? 1 : std::max(1, DeviceWidth(log.lopnWidth));
@@ -140,8 +134,7 @@ void CDC::Impl::Stroke(QPainter& p, const std::vector<QPoint>& points, bool clos
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         QPolygonF poly;
-        for (const QPoint& pt : points)
-            poly << QPointF(pt.x() + 0.5, pt.y() + 0.5);
+        for (const QPoint& pt : points) poly << QPointF(pt.x() + 0.5, pt.y() + 0.5);
         if (closed)
             p.drawPolygon(poly);
         else
@@ -175,14 +168,12 @@ void CDC::Impl::Stroke(QPainter& p, const std::vector<QPoint>& points, bool clos
         }
     }
     FillPixels(p, on, color);
-    if (s.bkMode == OPAQUE)
-        FillPixels(p, off, QColor(Resolve(s.bkColor)));
+    if (s.bkMode == OPAQUE) FillPixels(p, off, QColor(Resolve(s.bkColor)));
 }
 
 CPoint CDC::MoveTo(int x, int y)
 {
-    if (!m_impl)
-        return {};
+    if (!m_impl) return {};
     return std::exchange(m_impl->s.current, POINT{x, y});
 }
 
@@ -190,30 +181,25 @@ CPoint CDC::GetCurrentPosition() const { return m_impl ? CPoint(m_impl->s.curren
 
 bool CDC::LineTo(int x, int y)
 {
-    if (!m_impl)
-        return false;
+    if (!m_impl) return false;
     const QPoint from = m_impl->ToDevice(m_impl->s.current), to = m_impl->ToDevice(x, y);
     m_impl->s.current = {x, y};
-    if (from != to)
-        m_impl->Paint([&](QPainter& p) { m_impl->Stroke(p, {from, to}, false, false); }, true);
+    if (from != to) m_impl->Paint([&](QPainter& p) { m_impl->Stroke(p, {from, to}, false, false); }, true);
     return true;
 }
 
 bool CDC::Polyline(const POINT* points, int count)
 {
-    if (!m_impl || !points || count < 2)
-        return false;
+    if (!m_impl || !points || count < 2) return false;
     std::vector<QPoint> device;
-    for (int i = 0; i < count; ++i)
-        device.push_back(m_impl->ToDevice(points[i]));
+    for (int i = 0; i < count; ++i) device.push_back(m_impl->ToDevice(points[i]));
     m_impl->Paint([&](QPainter& p) { m_impl->Stroke(p, device, false, false); }, true);
     return true;
 }
 
 bool CDC::Polygon(const POINT* points, int count)
 {
-    if (!m_impl || !points || count < 2)
-        return false;
+    if (!m_impl || !points || count < 2) return false;
     std::vector<QPoint> device;
     QPolygon poly;
     for (int i = 0; i < count; ++i) {
@@ -221,48 +207,48 @@ bool CDC::Polygon(const POINT* points, int count)
         poly << device.back();
     }
     const auto brush = m_impl->HasBrush() ? m_impl->MakeBrush(m_impl->s.brush.get()) : std::nullopt;
-    m_impl->Paint([&](QPainter& p) {
-        if (brush) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(*brush);
-            p.drawPolygon(poly, m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        }
-        m_impl->Stroke(p, device, true, true);
-    }, true);
+    m_impl->Paint(
+        [&](QPainter& p) {
+            if (brush) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(*brush);
+                p.drawPolygon(poly, m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+            }
+            m_impl->Stroke(p, device, true, true);
+        },
+        true);
     return true;
 }
 
 bool CDC::Rectangle(int left, int top, int right, int bottom)
 {
-    if (!m_impl)
-        return false;
+    if (!m_impl) return false;
     const QRect r = m_impl->ToDevice(RECT{left, top, right, bottom});
-    if (r.isEmpty())
-        return true;
+    if (r.isEmpty()) return true;
     const auto brush = m_impl->HasBrush() ? m_impl->MakeBrush(m_impl->s.brush.get()) : std::nullopt;
-    m_impl->Paint([&](QPainter& p) {
-        if (!m_impl->HasPen()) {
-            // Without a pen the shape is one pixel smaller, as the outline would have been.
-            if (brush)
-                p.fillRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), *brush);
-            return;
-        }
-        const LOGPEN& log = m_impl->s.pen->log;
-        const int width = log.lopnWidth == 0 ? 1 : std::max(1, m_impl->DeviceWidth(log.lopnWidth));
-        if (brush)
-            p.fillRect(r.adjusted(width, width, -width, -width), *brush);
-        if (width == 1) {
-            const QPoint a = r.topLeft(), b(r.left() + r.width() - 1, r.top() + r.height() - 1);
-            m_impl->Stroke(p, {a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y())}, true, true);
-            return;
-        }
-        // Wide outlines stay inside the rectangle.
-        const QColor color(m_impl->Resolve(log.lopnColor));
-        p.fillRect(QRect(r.left(), r.top(), r.width(), width), color);
-        p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
-        p.fillRect(QRect(r.left(), r.top(), width, r.height()), color);
-        p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), color);
-    }, true);
+    m_impl->Paint(
+        [&](QPainter& p) {
+            if (!m_impl->HasPen()) {
+                // Without a pen the shape is one pixel smaller, as the outline would have been.
+                if (brush) p.fillRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), *brush);
+                return;
+            }
+            const LOGPEN& log = m_impl->s.pen->log;
+            const int width = log.lopnWidth == 0 ? 1 : std::max(1, m_impl->DeviceWidth(log.lopnWidth));
+            if (brush) p.fillRect(r.adjusted(width, width, -width, -width), *brush);
+            if (width == 1) {
+                const QPoint a = r.topLeft(), b(r.left() + r.width() - 1, r.top() + r.height() - 1);
+                m_impl->Stroke(p, {a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y())}, true, true);
+                return;
+            }
+            // Wide outlines stay inside the rectangle.
+            const QColor color(m_impl->Resolve(log.lopnColor));
+            p.fillRect(QRect(r.left(), r.top(), r.width(), width), color);
+            p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
+            p.fillRect(QRect(r.left(), r.top(), width, r.height()), color);
+            p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), color);
+        },
+        true);
     return true;
 }
 
@@ -275,34 +261,34 @@ enum class Curve { Ellipse, Arc, Pie, Chord, RoundRect };
 static bool DrawCurve(CDC::Impl& impl, Curve kind, const RECT& rect, POINT start, POINT end, POINT corner)
 {
     const QRect r = impl.ToDevice(rect);
-    if (r.width() < 2 || r.height() < 2)
-        return true;
+    if (r.width() < 2 || r.height() < 2) return true;
     const QRect box(r.left(), r.top(), r.width() - 1, r.height() - 1);
     const QPointF centre(r.left() + r.width() / 2.0, r.top() + r.height() / 2.0);
     const int a0 = AngleOf(centre, impl.ToDevice(start));
     int span = AngleOf(centre, impl.ToDevice(end)) - a0;
-    while (span <= 0)
-        span += 360 * 16;
+    while (span <= 0) span += 360 * 16;
     const auto brush = impl.HasBrush() ? impl.MakeBrush(impl.s.brush.get()) : std::nullopt;
-    impl.Paint([&](QPainter& p) {
-        if (impl.HasPen()) {
-            const LOGPEN& log = impl.s.pen->log;
-            const int width = log.lopnWidth == 0 ? 1 : std::max(1, impl.DeviceWidth(log.lopnWidth));
-            p.setPen(QPen(QColor(impl.Resolve(log.lopnColor)), width, QtStyle(log.lopnStyle)));
-        } else {
-            p.setPen(Qt::NoPen);
-        }
-        p.setBrush(kind != Curve::Arc && brush ? *brush : QBrush(Qt::NoBrush));
-        switch (kind) {
-        case Curve::Ellipse: p.drawEllipse(box); break;
-        case Curve::Arc: p.drawArc(box, a0, span); break;
-        case Curve::Pie: p.drawPie(box, a0, span); break;
-        case Curve::Chord: p.drawChord(box, a0, span); break;
-        case Curve::RoundRect:
-            p.drawRoundedRect(box, impl.DeviceWidth(corner.x) / 2.0, impl.DeviceHeight(corner.y) / 2.0);
-            break;
-        }
-    }, true);
+    impl.Paint(
+        [&](QPainter& p) {
+            if (impl.HasPen()) {
+                const LOGPEN& log = impl.s.pen->log;
+                const int width = log.lopnWidth == 0 ? 1 : std::max(1, impl.DeviceWidth(log.lopnWidth));
+                p.setPen(QPen(QColor(impl.Resolve(log.lopnColor)), width, QtStyle(log.lopnStyle)));
+            } else {
+                p.setPen(Qt::NoPen);
+            }
+            p.setBrush(kind != Curve::Arc && brush ? *brush : QBrush(Qt::NoBrush));
+            switch (kind) {
+            case Curve::Ellipse: p.drawEllipse(box); break;
+            case Curve::Arc: p.drawArc(box, a0, span); break;
+            case Curve::Pie: p.drawPie(box, a0, span); break;
+            case Curve::Chord: p.drawChord(box, a0, span); break;
+            case Curve::RoundRect:
+                p.drawRoundedRect(box, impl.DeviceWidth(corner.x) / 2.0, impl.DeviceHeight(corner.y) / 2.0);
+                break;
+            }
+        },
+        true);
     return true;
 }
 
@@ -333,34 +319,28 @@ bool CDC::Chord(const RECT& rect, POINT start, POINT end)
 
 void CDC::FillRect(const RECT& rect, HBRUSH handle)
 {
-    if (!m_impl)
-        return;
+    if (!m_impl) return;
     const auto object = BrushOf(handle);
     const auto brush = object && object->log.lbStyle != BS_NULL ? m_impl->MakeBrush(object.get()) : std::nullopt;
     const QRect r = m_impl->ToDevice(rect);
-    if (brush && !r.isEmpty())
-        m_impl->Paint([&](QPainter& p) { p.fillRect(r, *brush); });
+    if (brush && !r.isEmpty()) m_impl->Paint([&](QPainter& p) { p.fillRect(r, *brush); });
 }
 
 void CDC::FillSolidRect(const RECT& rect, COLORREF color)
 {
-    if (!m_impl)
-        return;
+    if (!m_impl) return;
     const QRect r = m_impl->ToDevice(rect);
     const QColor c(m_impl->Resolve(color));
-    if (!r.isEmpty())
-        m_impl->Paint([&](QPainter& p) { p.fillRect(r, c); });
+    if (!r.isEmpty()) m_impl->Paint([&](QPainter& p) { p.fillRect(r, c); });
 }
 
 void CDC::FrameRect(const RECT& rect, HBRUSH handle)
 {
-    if (!m_impl)
-        return;
+    if (!m_impl) return;
     const auto object = BrushOf(handle);
     const auto brush = object && object->log.lbStyle != BS_NULL ? m_impl->MakeBrush(object.get()) : std::nullopt;
     const QRect r = m_impl->ToDevice(rect);
-    if (!brush || r.isEmpty())
-        return;
+    if (!brush || r.isEmpty()) return;
     m_impl->Paint([&](QPainter& p) {
         p.fillRect(QRect(r.left(), r.top(), r.width(), 1), *brush);
         p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), *brush);
@@ -371,8 +351,7 @@ void CDC::FrameRect(const RECT& rect, HBRUSH handle)
 
 void CDC::InvertRect(const RECT& rect)
 {
-    if (!m_impl)
-        return;
+    if (!m_impl) return;
     const QRect r = m_impl->ToDevice(rect);
     const int rop = std::exchange(m_impl->s.rop2, R2_NOT);
     m_impl->Paint([&](QPainter& p) { p.fillRect(r, Qt::white); }, true);
@@ -390,26 +369,21 @@ void CDC::Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight)
 
 void CDC::DrawFocusRect(const RECT& rect)
 {
-    if (!m_impl)
-        return;
+    if (!m_impl) return;
     const QRect r = m_impl->ToDevice(rect);
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     // Every other pixel of the frame, so a second call restores the surface.
     std::vector<QPoint> dots;
     auto add = [&](int x, int y) {
-        if ((x + y) % 2 == 0)
-            dots.emplace_back(x, y);
+        if ((x + y) % 2 == 0) dots.emplace_back(x, y);
     };
     for (int x = r.left(); x <= r.right(); ++x) {
         add(x, r.top());
-        if (r.height() > 1)
-            add(x, r.bottom());
+        if (r.height() > 1) add(x, r.bottom());
     }
     for (int y = r.top() + 1; y < r.bottom(); ++y) {
         add(r.left(), y);
-        if (r.width() > 1)
-            add(r.right(), y);
+        if (r.width() > 1) add(r.right(), y);
     }
     const int rop = std::exchange(m_impl->s.rop2, R2_XORPEN);
     m_impl->Paint([&](QPainter& p) { Impl::FillPixels(p, dots, Qt::white); }, true);
@@ -418,8 +392,7 @@ void CDC::DrawFocusRect(const RECT& rect)
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
-    if (!m_impl)
-        return CLR_INVALID;
+    if (!m_impl) return CLR_INVALID;
     const QPoint d = m_impl->ToDevice(x, y);
     const QRgb c = m_impl->Resolve(color);
     m_impl->Paint([&](QPainter& p) { p.fillRect(QRect(d, QSize(1, 1)), QColor(c)); });
@@ -428,12 +401,10 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 
 COLORREF CDC::GetPixel(int x, int y) const
 {
-    if (!m_impl)
-        return CLR_INVALID;
+    if (!m_impl) return CLR_INVALID;
     const QImage* pixels = m_impl->Pixels();
     const QPoint d = m_impl->ToDevice(x, y);
-    if (!pixels || !m_impl->Visible().contains(d))
-        return CLR_INVALID;
+    if (!pixels || !m_impl->Visible().contains(d)) return CLR_INVALID;
     const QRgb c = pixels->pixel(d);
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }

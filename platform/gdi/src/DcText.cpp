@@ -31,8 +31,7 @@ QString StripPrefix(const QString& in, int& mnemonic)
     for (qsizetype i = 0; i < in.size(); ++i) {
         if (in[i] == u'&' && i + 1 < in.size()) {
             ++i;
-            if (in[i] != u'&')
-                mnemonic = static_cast<int>(out.size());
+            if (in[i] != u'&') mnemonic = static_cast<int>(out.size());
         } else if (in[i] == u'&') {
             continue;
         }
@@ -46,8 +45,7 @@ QString ExpandTabs(const QString& in)
     QString out;
     for (const QChar c : in) {
         if (c == u'\t') {
-            do
-                out += u' ';
+            do out += u' ';
             while (out.size() % 8 != 0);
         } else {
             out += c;
@@ -58,11 +56,9 @@ QString ExpandTabs(const QString& in)
 
 QString Ellipsize(QString text, int width, const QFontMetrics& fm)
 {
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
+    if (fm.horizontalAdvance(text) <= width) return text;
     const QString dots = QStringLiteral("...");
-    while (!text.isEmpty() && fm.horizontalAdvance(text + dots) > width)
-        text.chop(1);
+    while (!text.isEmpty() && fm.horizontalAdvance(text + dots) > width) text.chop(1);
     return text + dots;
 }
 
@@ -76,34 +72,26 @@ void WrapParagraph(const QString& text, int mnemonic, int width, const QFontMetr
         qsizetype best = -1, i = pos;
         while (true) {
             qsizetype wordEnd = i;
-            while (wordEnd < n && text[wordEnd] != u' ')
-                ++wordEnd;
+            while (wordEnd < n && text[wordEnd] != u' ') ++wordEnd;
             const int w = fm.horizontalAdvance(text.mid(pos, wordEnd - pos));
-            if (w <= width || best < 0)
-                best = wordEnd;
-            if (w > width || wordEnd >= n)
-                break;
+            if (w <= width || best < 0) best = wordEnd;
+            if (w > width || wordEnd >= n) break;
             i = wordEnd;
-            while (i < n && text[i] == u' ')
-                ++i;
-            if (i >= n)
-                break;
+            while (i < n && text[i] == u' ') ++i;
+            if (i >= n) break;
         }
         TextLine line{text.mid(pos, best - pos), -1};
-        if (mnemonic >= pos && mnemonic < best)
-            line.mnemonic = static_cast<int>(mnemonic - pos);
+        if (mnemonic >= pos && mnemonic < best) line.mnemonic = static_cast<int>(mnemonic - pos);
         out.push_back(line);
         pos = best;
-        while (pos < n && text[pos] == u' ')
-            ++pos;
+        while (pos < n && text[pos] == u' ') ++pos;
     } while (pos < n);
 }
 
 std::vector<TextLine> LayoutLines(const QString& text, unsigned format, int width, const QFontMetrics& fm)
 {
     std::vector<TextLine> lines;
-    if (text.isEmpty())
-        return lines;
+    if (text.isEmpty()) return lines;
     QStringList paragraphs;
     if (format & DT_SINGLELINE) {
         QString joined = text;
@@ -117,11 +105,9 @@ std::vector<TextLine> LayoutLines(const QString& text, unsigned format, int widt
         paragraphs = unified.split(u'\n');
     }
     for (QString paragraph : paragraphs) {
-        if (format & DT_EXPANDTABS)
-            paragraph = ExpandTabs(paragraph);
+        if (format & DT_EXPANDTABS) paragraph = ExpandTabs(paragraph);
         int mnemonic = -1;
-        if (!(format & DT_NOPREFIX))
-            paragraph = StripPrefix(paragraph, mnemonic);
+        if (!(format & DT_NOPREFIX)) paragraph = StripPrefix(paragraph, mnemonic);
         if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && !paragraph.isEmpty())
             WrapParagraph(paragraph, mnemonic, width, fm, lines);
         else
@@ -131,8 +117,7 @@ std::vector<TextLine> LayoutLines(const QString& text, unsigned format, int widt
         for (TextLine& line : lines) {
             const QString cut = Ellipsize(line.text, width, fm);
             if (cut != line.text) {
-                if (line.mnemonic >= static_cast<int>(cut.size()) - 3)
-                    line.mnemonic = -1;
+                if (line.mnemonic >= static_cast<int>(cut.size()) - 3) line.mnemonic = -1;
                 line.text = cut;
             }
         }
@@ -152,20 +137,17 @@ QFont CDC::Impl::DeviceFont() const
 {
     const LOGFONT& lf = s.font->log;
     const int height = lf.lfHeight == 0 ? kDefaultCellHeight : DeviceHeight(std::abs(lf.lfHeight));
-    if (cachedFont && cachedFontObject == s.font && cachedFontHeight == height)
-        return *cachedFont;
+    if (cachedFont && cachedFontObject == s.font && cachedFontHeight == height) return *cachedFont;
 
     QFont font;
-    if (lf.lfFaceName[0])
-        font.setFamily(QString::fromUtf8(lf.lfFaceName));
+    if (lf.lfFaceName[0]) font.setFamily(QString::fromUtf8(lf.lfFaceName));
     switch (lf.lfPitchAndFamily & 0xF0) {
     case FF_ROMAN: font.setStyleHint(QFont::Serif); break;
     case FF_SWISS: font.setStyleHint(QFont::SansSerif); break;
     case FF_MODERN: font.setStyleHint(QFont::Monospace); break;
     default: break;
     }
-    if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH)
-        font.setFixedPitch(true);
+    if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH) font.setFixedPitch(true);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
@@ -184,7 +166,8 @@ QFont CDC::Impl::DeviceFont() const
     if (lf.lfWidth > 0) {
         const double average = QFontMetricsF(font).averageCharWidth();
         if (average > 0)
-            font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * DeviceWidth(lf.lfWidth) / average)), 1, 4000));
+            font.setStretch(
+                std::clamp(static_cast<int>(std::lround(100.0 * DeviceWidth(lf.lfWidth) / average)), 1, 4000));
     }
     cachedFontObject = s.font;
     cachedFontHeight = height;
@@ -194,18 +177,17 @@ QFont CDC::Impl::DeviceFont() const
 
 int CDC::DrawText(std::string_view utf8, RECT& rect, unsigned format)
 {
-    if (!m_impl || !m_impl->CanMeasureText())
-        return 0;
+    if (!m_impl || !m_impl->CanMeasureText()) return 0;
     Impl& d = *m_impl;
     const QFont font = d.DeviceFont();
     const QFontMetrics fm(font);
     const QRect r = d.ToDevice(rect);
-    const auto lines = LayoutLines(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), format, r.width(), fm);
+    const auto lines =
+        LayoutLines(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), format, r.width(), fm);
     const int lineHeight = fm.height() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
     const int total = static_cast<int>(lines.size()) * lineHeight;
     int widest = 0;
-    for (const TextLine& line : lines)
-        widest = std::max(widest, fm.horizontalAdvance(line.text));
+    for (const TextLine& line : lines) widest = std::max(widest, fm.horizontalAdvance(line.text));
 
     if (format & DT_CALCRECT) {
         const bool wraps = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
@@ -227,8 +209,7 @@ int CDC::DrawText(std::string_view utf8, RECT& rect, unsigned format)
     const QColor text(d.Resolve(d.s.textColor)), back(d.Resolve(d.s.bkColor));
     const bool opaque = d.s.bkMode == OPAQUE;
     d.Paint([&](QPainter& p) {
-        if (!(format & DT_NOCLIP))
-            p.setClipRect(r, Qt::IntersectClip);
+        if (!(format & DT_NOCLIP)) p.setClipRect(r, Qt::IntersectClip);
         p.setFont(font);
         p.setPen(text);
         int y = top;
@@ -239,8 +220,7 @@ int CDC::DrawText(std::string_view utf8, RECT& rect, unsigned format)
                 x = r.left() + (r.width() - w) / 2;
             else if (format & DT_RIGHT)
                 x = r.left() + r.width() - w;
-            if (opaque)
-                p.fillRect(QRect(x, y, w, lineHeight), back);
+            if (opaque) p.fillRect(QRect(x, y, w, lineHeight), back);
             p.drawText(QPoint(x, y + fm.ascent()), line.text);
             if (line.mnemonic >= 0) {
                 const int ux = x + fm.horizontalAdvance(line.text.left(line.mnemonic));
@@ -257,8 +237,7 @@ bool CDC::TextOut(int x, int y, std::string_view text) { return ExtTextOut(x, y,
 
 bool CDC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::string_view utf8)
 {
-    if (!m_impl || !m_impl->CanMeasureText())
-        return false;
+    if (!m_impl || !m_impl->CanMeasureText()) return false;
     Impl& d = *m_impl;
     const QFont font = d.DeviceFont();
     const QFontMetrics fm(font);
@@ -280,15 +259,11 @@ bool CDC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::stri
     const QColor color(d.Resolve(d.s.textColor)), back(d.Resolve(d.s.bkColor));
     const double angle = d.s.font->log.lfEscapement / 10.0;
     d.Paint([&](QPainter& p) {
-        if ((options & ETO_OPAQUE) && rect)
-            p.fillRect(box, back);
-        if ((options & ETO_CLIPPED) && rect)
-            p.setClipRect(box, Qt::IntersectClip);
+        if ((options & ETO_OPAQUE) && rect) p.fillRect(box, back);
+        if ((options & ETO_CLIPPED) && rect) p.setClipRect(box, Qt::IntersectClip);
         p.translate(anchor);
-        if (angle != 0.0)
-            p.rotate(-angle);
-        if (d.s.bkMode == OPAQUE)
-            p.fillRect(QRect(dx, dy, w, h), back);
+        if (angle != 0.0) p.rotate(-angle);
+        if (d.s.bkMode == OPAQUE) p.fillRect(QRect(dx, dy, w, h), back);
         p.setFont(font);
         p.setPen(color);
         p.drawText(QPoint(dx, dy + fm.ascent()), text);
@@ -298,8 +273,7 @@ bool CDC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::stri
 
 CSize CDC::GetTextExtent(std::string_view utf8) const
 {
-    if (!m_impl || !m_impl->CanMeasureText())
-        return {};
+    if (!m_impl || !m_impl->CanMeasureText()) return {};
     const QFontMetrics fm(m_impl->DeviceFont());
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     return {m_impl->LogicalWidth(fm.horizontalAdvance(text)), m_impl->LogicalHeight(fm.height())};
@@ -307,8 +281,7 @@ CSize CDC::GetTextExtent(std::string_view utf8) const
 
 bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 {
-    if (!m_impl || !m_impl->CanMeasureText())
-        return false;
+    if (!m_impl || !m_impl->CanMeasureText()) return false;
     const Impl& d = *m_impl;
     const QFont font = d.DeviceFont();
     const QFontMetrics fm(font);
@@ -332,10 +305,8 @@ bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 
 std::string CDC::GetTextFace() const
 {
-    if (!m_impl || !m_impl->s.font)
-        return {};
-    if (m_impl->s.font->log.lfFaceName[0] || !m_impl->CanMeasureText())
-        return m_impl->s.font->log.lfFaceName;
+    if (!m_impl || !m_impl->s.font) return {};
+    if (m_impl->s.font->log.lfFaceName[0] || !m_impl->CanMeasureText()) return m_impl->s.font->log.lfFaceName;
     return QFontInfo(m_impl->DeviceFont()).family().toStdString();
 }
 

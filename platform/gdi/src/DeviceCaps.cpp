@@ -13,7 +13,10 @@ namespace {
 std::mutex g_mutex;
 std::optional<DeviceCaps> g_injected;
 
-int MillimetresOf(int pixels, int perInch) { return perInch > 0 ? static_cast<int>(std::lround(pixels * 25.4 / perInch)) : 0; }
+int MillimetresOf(int pixels, int perInch)
+{
+    return perInch > 0 ? static_cast<int>(std::lround(pixels * 25.4 / perInch)) : 0;
+}
 
 } // namespace
 
@@ -44,8 +47,7 @@ DeviceCaps ScreenDeviceCaps()
 {
     {
         std::lock_guard lock(g_mutex);
-        if (g_injected)
-            return *g_injected;
+        if (g_injected) return *g_injected;
     }
     DeviceCaps caps;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -27,8 +27,7 @@ Table& TheTable()
 
 void* Register(std::shared_ptr<Object> object)
 {
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     const std::uintptr_t id = t.next;
@@ -39,8 +38,7 @@ void* Register(std::shared_ptr<Object> object)
 
 std::shared_ptr<Object> Lookup(const void* handle)
 {
-    if (!handle)
-        return nullptr;
+    if (!handle) return nullptr;
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     const auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
@@ -52,16 +50,14 @@ bool Unregister(const void* handle)
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     const auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == t.objects.end() || it->second->stock)
-        return false;
+    if (it == t.objects.end() || it->second->stock) return false;
     t.objects.erase(it);
     return true;
 }
 
 int RegionType(const QRegion& region)
 {
-    if (region.isEmpty())
-        return NULLREGION;
+    if (region.isEmpty()) return NULLREGION;
     return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 

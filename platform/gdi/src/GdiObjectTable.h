@@ -30,7 +30,7 @@ struct PenObject : Object {
 
 struct BitmapObject : Object {
     BitmapObject() : Object(Kind::Bitmap) {}
-    QImage image; // always Format_RGB32
+    QImage image;      // always Format_RGB32
     bool mono = false; // only black and white pixels
 };
 
@@ -64,8 +64,7 @@ template <class T>
 std::shared_ptr<T> LookupAs(const void* handle, Kind kind)
 {
     auto object = Lookup(handle);
-    if (!object || object->kind != kind)
-        return nullptr;
+    if (!object || object->kind != kind) return nullptr;
     return std::static_pointer_cast<T>(object);
 }
 

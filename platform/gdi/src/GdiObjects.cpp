@@ -45,7 +45,10 @@ HGDIOBJ StockFont(int height, int weight)
 // Reads one pixel of a monochrome row (16-bit aligned rows, most significant bit first).
 bool MonoBit(const std::uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
 
-int AlignedRowBytes(int width, unsigned bitsPerPixel) { return ((width * static_cast<int>(bitsPerPixel) + 15) / 16) * 2; }
+int AlignedRowBytes(int width, unsigned bitsPerPixel)
+{
+    return ((width * static_cast<int>(bitsPerPixel) + 15) / 16) * 2;
+}
 
 } // namespace
 
@@ -53,12 +56,10 @@ HPEN CreatePen(int style, int width, COLORREF color) { return CreatePenIndirect(
 
 HPEN CreatePenIndirect(const LOGPEN& log)
 {
-    if (log.lopnStyle < PS_SOLID || log.lopnStyle > PS_INSIDEFRAME)
-        return nullptr;
+    if (log.lopnStyle < PS_SOLID || log.lopnStyle > PS_INSIDEFRAME) return nullptr;
     auto pen = std::make_shared<PenObject>();
     pen->log = log;
-    if (pen->log.lopnWidth < 0)
-        pen->log.lopnWidth = 0;
+    if (pen->log.lopnWidth < 0) pen->log.lopnWidth = 0;
     return static_cast<HPEN>(Register(pen));
 }
 
@@ -80,16 +81,13 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH& log)
     brush->log = log;
     switch (log.lbStyle) {
     case BS_SOLID:
-    case BS_NULL:
-        break;
+    case BS_NULL: break;
     case BS_HATCHED:
-        if (log.lbHatch > static_cast<std::uintptr_t>(HS_DIAGCROSS))
-            return nullptr;
+        if (log.lbHatch > static_cast<std::uintptr_t>(HS_DIAGCROSS)) return nullptr;
         break;
     case BS_PATTERN: {
         auto bitmap = BitmapOf(reinterpret_cast<HBITMAP>(log.lbHatch));
-        if (!bitmap || bitmap->image.isNull())
-            return nullptr;
+        if (!bitmap || bitmap->image.isNull()) return nullptr;
         // Later changes to the bitmap do not change the brush.
         auto copy = std::make_shared<BitmapObject>();
         copy->image = bitmap->image.copy();
@@ -97,8 +95,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH& log)
         brush->pattern = copy;
         break;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     return static_cast<HBRUSH>(Register(brush));
 }
@@ -113,11 +110,9 @@ HFONT CreateFontIndirect(const LOGFONT& log)
 
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel, const void* bits)
 {
-    if (width <= 0 || height <= 0 || planes != 1)
-        return nullptr;
+    if (width <= 0 || height <= 0 || planes != 1) return nullptr;
     const bool mono = bitsPerPixel == 1;
-    if (!mono && bitsPerPixel != 24 && bitsPerPixel != 32)
-        return nullptr;
+    if (!mono && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
     auto bitmap = MakeBitmap(width, height, mono);
     if (bits) {
         const auto* data = static_cast<const std::uint8_t*>(bits);
@@ -141,8 +136,7 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
 
 HBITMAP CreateBitmapFromImage(const QImage& image)
 {
-    if (image.isNull())
-        return nullptr;
+    if (image.isNull()) return nullptr;
     auto bitmap = std::make_shared<BitmapObject>();
     QImage rgb(image.size(), QImage::Format_RGB32);
     rgb.fill(0xFF000000u);
@@ -168,8 +162,7 @@ bool IsMonochromeBitmap(HBITMAP handle)
 
 HPALETTE CreatePalette(const LOGPALETTE& log)
 {
-    if (log.palVersion != 0x300 || log.palPalEntry.empty())
-        return nullptr;
+    if (log.palVersion != 0x300 || log.palPalEntry.empty()) return nullptr;
     auto palette = std::make_shared<PaletteObject>();
     palette->entries = log.palPalEntry;
     return static_cast<HPALETTE>(Register(palette));
@@ -178,25 +171,20 @@ HPALETTE CreatePalette(const LOGPALETTE& log)
 unsigned GetPaletteEntries(HPALETTE handle, unsigned start, unsigned count, PALETTEENTRY* entries)
 {
     auto palette = PaletteOf(handle);
-    if (!palette)
-        return 0;
+    if (!palette) return 0;
     const auto size = static_cast<unsigned>(palette->entries.size());
-    if (!entries)
-        return size;
+    if (!entries) return size;
     unsigned copied = 0;
-    for (unsigned i = start; i < size && copied < count; ++i, ++copied)
-        entries[copied] = palette->entries[i];
+    for (unsigned i = start; i < size && copied < count; ++i, ++copied) entries[copied] = palette->entries[i];
     return copied;
 }
-
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     auto region = std::make_shared<RegionObject>();
     CRect r(left, top, right, bottom);
     r.NormalizeRect();
-    if (!r.IsRectEmpty())
-        region->region = QRegion(r.left, r.top, r.Width(), r.Height());
+    if (!r.IsRectEmpty()) region->region = QRegion(r.left, r.top, r.Width(), r.Height());
     return static_cast<HRGN>(Register(region));
 }
 
@@ -206,15 +194,13 @@ int CombineRgn(HRGN destHandle, HRGN aHandle, HRGN bHandle, int mode)
 {
     auto dest = RegionOf(destHandle);
     auto a = RegionOf(aHandle);
-    if (!dest || !a)
-        return RGN_ERROR;
+    if (!dest || !a) return RGN_ERROR;
     if (mode == RGN_COPY) {
         dest->region = a->region;
         return RegionType(dest->region);
     }
     auto b = RegionOf(bHandle);
-    if (!b)
-        return RGN_ERROR;
+    if (!b) return RGN_ERROR;
     switch (mode) {
     case RGN_AND: dest->region = a->region.intersected(b->region); break;
     case RGN_OR: dest->region = a->region.united(b->region); break;
@@ -228,8 +214,7 @@ int CombineRgn(HRGN destHandle, HRGN aHandle, HRGN bHandle, int mode)
 int OffsetRgn(HRGN handle, int dx, int dy)
 {
     auto region = RegionOf(handle);
-    if (!region)
-        return RGN_ERROR;
+    if (!region) return RGN_ERROR;
     region->region.translate(dx, dy);
     return RegionType(region->region);
 }
@@ -243,8 +228,7 @@ bool PtInRegion(HRGN handle, int x, int y)
 int GetRgnBox(HRGN handle, RECT* box)
 {
     auto region = RegionOf(handle);
-    if (!region || !box)
-        return RGN_ERROR;
+    if (!region || !box) return RGN_ERROR;
     const QRect r = region->region.boundingRect();
     *box = r.isEmpty() ? RECT{} : RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return RegionType(region->region);
@@ -276,32 +260,28 @@ HGDIOBJ GetStockObject(int index)
 bool GetObject(HPEN handle, LOGPEN& out)
 {
     auto pen = PenOf(handle);
-    if (pen)
-        out = pen->log;
+    if (pen) out = pen->log;
     return pen != nullptr;
 }
 
 bool GetObject(HBRUSH handle, LOGBRUSH& out)
 {
     auto brush = BrushOf(handle);
-    if (brush)
-        out = brush->log;
+    if (brush) out = brush->log;
     return brush != nullptr;
 }
 
 bool GetObject(HFONT handle, LOGFONT& out)
 {
     auto font = FontOf(handle);
-    if (font)
-        out = font->log;
+    if (font) out = font->log;
     return font != nullptr;
 }
 
 bool GetObject(HBITMAP handle, BITMAP& out)
 {
     auto bitmap = BitmapOf(handle);
-    if (!bitmap)
-        return false;
+    if (!bitmap) return false;
     const unsigned bits = bitmap->mono ? 1 : 32;
     out = {};
     out.bmWidth = bitmap->image.width();

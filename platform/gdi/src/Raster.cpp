@@ -10,14 +10,12 @@ namespace detail {
 
 int MulDivRound(long long a, long long b, long long c)
 {
-    if (c == 0)
-        return 0;
+    if (c == 0) return 0;
     const long long n = a * b;
     const long long q = n / c;
     const long long r = n % c;
     // Round half away from zero.
-    if (2 * std::llabs(r) >= std::llabs(c))
-        return static_cast<int>(q + (((n < 0) != (c < 0)) ? -1 : 1));
+    if (2 * std::llabs(r) >= std::llabs(c)) return static_cast<int>(q + (((n < 0) != (c < 0)) ? -1 : 1));
     return static_cast<int>(q);
 }
 
@@ -31,8 +29,7 @@ std::vector<QPoint> LinePixels(QPoint a, QPoint b, bool includeEnd)
     pixels.reserve(static_cast<std::size_t>(std::max(dx, -dy)) + 1);
     while (true) {
         if (x == b.x() && y == b.y()) {
-            if (includeEnd)
-                pixels.emplace_back(x, y);
+            if (includeEnd) pixels.emplace_back(x, y);
             break;
         }
         pixels.emplace_back(x, y);
@@ -55,8 +52,7 @@ std::uint32_t Rop3(std::uint32_t rop, std::uint32_t pattern, std::uint32_t sourc
     // Bit (p << 2 | s << 1 | d) of the table is the result for those inputs.
     std::uint32_t result = 0;
     for (unsigned i = 0; i < 8; ++i) {
-        if (!((table >> i) & 1))
-            continue;
+        if (!((table >> i) & 1)) continue;
         const std::uint32_t p = (i & 4) ? pattern : ~pattern;
         const std::uint32_t s = (i & 2) ? source : ~source;
         const std::uint32_t d = (i & 1) ? dest : ~dest;
@@ -71,8 +67,7 @@ std::uint32_t Rop2(int mode, std::uint32_t pen, std::uint32_t dest)
     const unsigned table = static_cast<unsigned>(mode - 1) & 0xF;
     std::uint32_t result = 0;
     for (unsigned i = 0; i < 4; ++i) {
-        if (!((table >> i) & 1))
-            continue;
+        if (!((table >> i) & 1)) continue;
         const std::uint32_t p = (i & 2) ? pen : ~pen;
         const std::uint32_t d = (i & 1) ? dest : ~dest;
         result |= p & d;

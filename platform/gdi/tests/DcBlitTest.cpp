@@ -47,15 +47,19 @@ TEST_P(RopTest, CombinesSourceAndDestination)
     EXPECT_EQ(canvas.At(2, 2), c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, RopTest,
-    ::testing::Values(RopCase{"SrcCopy", SRCCOPY, 0x123456, 0xFFFFFF, 0x123456}, RopCase{"SrcAnd", SRCAND, 0x00FF0F, 0x0F0FFF, 0x000F0F},
-                      RopCase{"SrcPaint", SRCPAINT, 0x00FF0F, 0x0F0F00, 0x0FFF0F}, RopCase{"SrcInvert", SRCINVERT, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
-                      RopCase{"NotSrcCopy", NOTSRCCOPY, 0x00FF00, 0x123456, 0xFF00FF}, RopCase{"SrcErase", SRCERASE, 0x00FFFF, 0x0000FF, 0x00FF00},
-                      RopCase{"NotSrcErase", NOTSRCERASE, 0x0000FF, 0x00FF00, 0xFF0000}, RopCase{"MergePaint", MERGEPAINT, 0xFFFF00, 0x0000FF, 0x0000FF},
-                      RopCase{"DstInvert", DSTINVERT, 0x000000, 0x00FF00, 0xFF00FF}, RopCase{"Blackness", BLACKNESS, 0xFFFFFF, 0xFFFFFF, 0x000000},
-                      RopCase{"Whiteness", WHITENESS, 0x000000, 0x000000, 0xFFFFFF}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, RopTest,
+                         ::testing::Values(RopCase{"SrcCopy", SRCCOPY, 0x123456, 0xFFFFFF, 0x123456},
+                                           RopCase{"SrcAnd", SRCAND, 0x00FF0F, 0x0F0FFF, 0x000F0F},
+                                           RopCase{"SrcPaint", SRCPAINT, 0x00FF0F, 0x0F0F00, 0x0FFF0F},
+                                           RopCase{"SrcInvert", SRCINVERT, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
+                                           RopCase{"NotSrcCopy", NOTSRCCOPY, 0x00FF00, 0x123456, 0xFF00FF},
+                                           RopCase{"SrcErase", SRCERASE, 0x00FFFF, 0x0000FF, 0x00FF00},
+                                           RopCase{"NotSrcErase", NOTSRCERASE, 0x0000FF, 0x00FF00, 0xFF0000},
+                                           RopCase{"MergePaint", MERGEPAINT, 0xFFFF00, 0x0000FF, 0x0000FF},
+                                           RopCase{"DstInvert", DSTINVERT, 0x000000, 0x00FF00, 0xFF00FF},
+                                           RopCase{"Blackness", BLACKNESS, 0xFFFFFF, 0xFFFFFF, 0x000000},
+                                           RopCase{"Whiteness", WHITENESS, 0x000000, 0x000000, 0xFFFFFF}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DcBlit, PatternOperationsUseTheSelectedBrush)
 {

@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, LineToTest,
                          ::testing::Values(LineCase{"Right", {2, 5}, {12, 5}}, LineCase{"Left", {12, 5}, {2, 5}},
                                            LineCase{"Down", {5, 2}, {5, 20}}, LineCase{"Up", {5, 20}, {5, 2}},
                                            LineCase{"Diagonal", {1, 1}, {11, 11}},
-                                           LineCase{"Shallow", {30, 3}, {10, 9}},
-                                           LineCase{"OnePixel", {3, 3}, {4, 3}}),
+                                           LineCase{"Shallow", {30, 3}, {10, 9}}, LineCase{"OnePixel", {3, 3}, {4, 3}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DcShapes, ConnectedLinesPaintEveryJoinOnce)
@@ -98,8 +97,7 @@ TEST(DcShapes, PolygonOutlineCoversItsVertices)
     const POINT triangle[] = {{5, 5}, {15, 10}, {5, 15}};
     canvas.dc.Polygon(triangle, 3);
     EXPECT_EQ(canvas.InkBox(), CRect(5, 5, 16, 16));
-    for (const POINT& p : triangle)
-        EXPECT_EQ(canvas.At(p.x, p.y), kBlue);
+    for (const POINT& p : triangle) EXPECT_EQ(canvas.At(p.x, p.y), kBlue);
     EXPECT_FALSE(canvas.PixelsOf(kRed).empty());
 }
 

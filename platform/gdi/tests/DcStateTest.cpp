@@ -128,11 +128,18 @@ TEST(DcState, CapabilitiesComeFromTheInjectedDevice)
         int index;
         int value;
     };
-    const Case cases[] = {{TECHNOLOGY, DT_RASPRINTER}, {LOGPIXELSX, 600}, {LOGPIXELSY, 600}, {HORZRES, 4800},
-                          {VERTRES, 6600}, {PHYSICALWIDTH, 5100}, {PHYSICALHEIGHT, 6900}, {PHYSICALOFFSETX, 150},
-                          {PHYSICALOFFSETY, 120}, {HORZSIZE, 203}, {VERTSIZE, 279}};
-    for (const Case& c : cases)
-        EXPECT_EQ(ic.GetDeviceCaps(c.index), c.value) << c.index;
+    const Case cases[] = {{TECHNOLOGY, DT_RASPRINTER},
+                          {LOGPIXELSX, 600},
+                          {LOGPIXELSY, 600},
+                          {HORZRES, 4800},
+                          {VERTRES, 6600},
+                          {PHYSICALWIDTH, 5100},
+                          {PHYSICALHEIGHT, 6900},
+                          {PHYSICALOFFSETX, 150},
+                          {PHYSICALOFFSETY, 120},
+                          {HORZSIZE, 203},
+                          {VERTSIZE, 279}};
+    for (const Case& c : cases) EXPECT_EQ(ic.GetDeviceCaps(c.index), c.value) << c.index;
     CDC memory;
     memory.CreateCompatibleDC(&ic);
     EXPECT_EQ(memory.GetDeviceCaps(LOGPIXELSY), 600);

@@ -33,8 +33,8 @@ protected:
 struct PlacementCase {
     const char* name;
     unsigned format;
-    int expectLeft;   // -1: centred horizontally
-    int expectTop;    // -1: centred vertically, -2: at the bottom
+    int expectLeft; // -1: centred horizontally
+    int expectTop;  // -1: centred vertically, -2: at the bottom
 };
 
 class DcTextPlacement : public DcText, public ::testing::WithParamInterface<PlacementCase> {};
@@ -52,7 +52,7 @@ TEST_P(DcTextPlacement, PlacesASingleLineInTheRectangle)
     ASSERT_FALSE(ink.IsRectEmpty());
     // The ink lies inside the text cell that the placement implies.
     const int cellLeft = c.expectLeft >= 0 ? c.expectLeft : area.left + (area.Width() - extent.cx) / 2;
-    const int cellTop = c.expectTop >= 0 ? c.expectTop
+    const int cellTop = c.expectTop >= 0    ? c.expectTop
                         : c.expectTop == -1 ? area.top + (area.Height() - extent.cy) / 2
                                             : area.bottom - extent.cy;
     EXPECT_GE(ink.left, cellLeft);

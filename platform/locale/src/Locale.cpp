@@ -33,8 +33,7 @@ constexpr PosixLanguage kPosixLanguages[] = {
 std::string GetLocaleInfo(LCID lcid, LocaleItem item)
 {
     const LocaleData* d = FindLocale(lcid);
-    if (!d)
-        return {};
+    if (!d) return {};
     const int n = static_cast<int>(item);
     if (n >= static_cast<int>(LocaleItem::DayName1) && n < static_cast<int>(LocaleItem::AbbrevDayName1))
         return std::string(d->dayNames[n - static_cast<int>(LocaleItem::DayName1)]);
@@ -80,8 +79,7 @@ LCID UserDefaultLocale()
 {
     for (const char* variable : {"LC_ALL", "LANG"}) {
         const char* value = std::getenv(variable);
-        if (value && *value)
-            return LocaleFromPosixName(value);
+        if (value && *value) return LocaleFromPosixName(value);
     }
     return 1033;
 }
@@ -89,10 +87,8 @@ LCID UserDefaultLocale()
 int CompareText(std::string_view a, std::string_view b, unsigned flags)
 {
     unsigned fold = 0;
-    if (flags & CompareIgnoreCase)
-        fold |= text::FoldCase;
-    if (flags & CompareIgnoreWidth)
-        fold |= text::FoldWidth;
+    if (flags & CompareIgnoreCase) fold |= text::FoldCase;
+    if (flags & CompareIgnoreWidth) fold |= text::FoldWidth;
     return text::CompareFolded(a, b, fold);
 }
 

@@ -16,30 +16,18 @@ struct ItemCase {
 };
 
 const ItemCase kItems[] = {
-    {1031, LocaleItem::DayName1, "Montag"},
-    {1031, DayNameItem(7), "Sonntag"},
-    {1031, AbbrevDayNameItem(3), "Mi"},
-    {1036, MonthNameItem(2), "février"},
-    {1036, AbbrevMonthNameItem(12), "déc."},
-    {1041, AbbrevMonthNameItem(12), "12"},
-    {1041, LocaleItem::AMDesignator, "午前"},
-    {1041, LocaleItem::PMDesignator, "午後"},
-    {1041, LocaleItem::AnsiCodePage, "932"},
-    {1045, LocaleItem::AnsiCodePage, "1250"},
-    {1033, LocaleItem::ShortDate, "M/d/yyyy"},
-    {1033, LocaleItem::TimeFormat, "h:mm:ss tt"},
-    {1033, LocaleItem::DateOrder, "0"},
-    {1033, LocaleItem::Clock24, "0"},
-    {1053, LocaleItem::DateOrder, "2"},
-    {2057, LocaleItem::TimeFormat, "HH:mm:ss"},
-    {2057, LocaleItem::Clock24, "1"},
-    {3082, LocaleItem::LongDate, "dddd, dd' de 'MMMM' de 'yyyy"},
-    {1036, LocaleItem::DecimalSeparator, ","},
-    {1036, LocaleItem::ThousandSeparator, "\u00A0"},
-    {1043, LocaleItem::DateSeparator, "-"},
-    {1040, LocaleItem::TimeSeparator, "."},
-    {1031, LocaleItem::AMDesignator, ""},
-    {1043, LocaleItem::LanguageCode, "NLD"},
+    {1031, LocaleItem::DayName1, "Montag"},    {1031, DayNameItem(7), "Sonntag"},
+    {1031, AbbrevDayNameItem(3), "Mi"},        {1036, MonthNameItem(2), "février"},
+    {1036, AbbrevMonthNameItem(12), "déc."},   {1041, AbbrevMonthNameItem(12), "12"},
+    {1041, LocaleItem::AMDesignator, "午前"},  {1041, LocaleItem::PMDesignator, "午後"},
+    {1041, LocaleItem::AnsiCodePage, "932"},   {1045, LocaleItem::AnsiCodePage, "1250"},
+    {1033, LocaleItem::ShortDate, "M/d/yyyy"}, {1033, LocaleItem::TimeFormat, "h:mm:ss tt"},
+    {1033, LocaleItem::DateOrder, "0"},        {1033, LocaleItem::Clock24, "0"},
+    {1053, LocaleItem::DateOrder, "2"},        {2057, LocaleItem::TimeFormat, "HH:mm:ss"},
+    {2057, LocaleItem::Clock24, "1"},          {3082, LocaleItem::LongDate, "dddd, dd' de 'MMMM' de 'yyyy"},
+    {1036, LocaleItem::DecimalSeparator, ","}, {1036, LocaleItem::ThousandSeparator, "\u00A0"},
+    {1043, LocaleItem::DateSeparator, "-"},    {1040, LocaleItem::TimeSeparator, "."},
+    {1031, LocaleItem::AMDesignator, ""},      {1043, LocaleItem::LanguageCode, "NLD"},
     {1049, LocaleItem::DayName1, ""}, // a locale the table does not hold
     {1033, static_cast<LocaleItem>(999), ""},
 };
@@ -82,17 +70,25 @@ struct CodeCase {
 };
 
 const CodeCase kCodes[] = {
-    {1031, "DEU"}, {1036, "FRA"}, {1040, "ITA"}, {1041, "JPN"}, {1043, "NLD"}, {1045, "PLK"},
-    {1053, "SVE"}, {2057, "ENG"}, {3082, "ESN"}, {1033, "ENU"}, {0, "ENU"},   {1049, "ENU"},
-    {LOCALE_USER_DEFAULT, "ENU"}, {0xFFFFFFFFu, "ENU"},
+    {1031, "DEU"},
+    {1036, "FRA"},
+    {1040, "ITA"},
+    {1041, "JPN"},
+    {1043, "NLD"},
+    {1045, "PLK"},
+    {1053, "SVE"},
+    {2057, "ENG"},
+    {3082, "ESN"},
+    {1033, "ENU"},
+    {0, "ENU"},
+    {1049, "ENU"},
+    {LOCALE_USER_DEFAULT, "ENU"},
+    {0xFFFFFFFFu, "ENU"},
 };
 
 class LanguageCodes : public ::testing::TestWithParam<CodeCase> {};
 
-TEST_P(LanguageCodes, FollowTheTableAndDefaultToEnu)
-{
-    EXPECT_STREQ(LanguageCode(GetParam().lcid), GetParam().code);
-}
+TEST_P(LanguageCodes, FollowTheTableAndDefaultToEnu) { EXPECT_STREQ(LanguageCode(GetParam().lcid), GetParam().code); }
 
 INSTANTIATE_TEST_SUITE_P(Table, LanguageCodes, ::testing::ValuesIn(kCodes));
 
@@ -102,19 +98,28 @@ struct PosixCase {
 };
 
 const PosixCase kPosixNames[] = {
-    {"de_DE.UTF-8", 1031}, {"de_AT", 1031},       {"en_GB.UTF-8", 2057}, {"en_US.UTF-8", 1033},
-    {"en", 1033},          {"fr_FR", 1036},       {"it_IT.UTF-8", 1040}, {"ja_JP.eucJP", 1041},
-    {"nl_NL", 1043},       {"pl_PL.UTF-8", 1045}, {"sv_SE@euro", 1053},  {"es_ES.UTF-8", 3082},
-    {"C", 1033},           {"POSIX", 1033},       {"C.UTF-8", 1033},     {"pt_BR.UTF-8", 1033},
+    {"de_DE.UTF-8", 1031},
+    {"de_AT", 1031},
+    {"en_GB.UTF-8", 2057},
+    {"en_US.UTF-8", 1033},
+    {"en", 1033},
+    {"fr_FR", 1036},
+    {"it_IT.UTF-8", 1040},
+    {"ja_JP.eucJP", 1041},
+    {"nl_NL", 1043},
+    {"pl_PL.UTF-8", 1045},
+    {"sv_SE@euro", 1053},
+    {"es_ES.UTF-8", 3082},
+    {"C", 1033},
+    {"POSIX", 1033},
+    {"C.UTF-8", 1033},
+    {"pt_BR.UTF-8", 1033},
     {"", 1033},
 };
 
 class PosixNames : public ::testing::TestWithParam<PosixCase> {};
 
-TEST_P(PosixNames, MapToTheLocaleOfTheirLanguage)
-{
-    EXPECT_EQ(LocaleFromPosixName(GetParam().name), GetParam().lcid);
-}
+TEST_P(PosixNames, MapToTheLocaleOfTheirLanguage) { EXPECT_EQ(LocaleFromPosixName(GetParam().name), GetParam().lcid); }
 
 INSTANTIATE_TEST_SUITE_P(Table, PosixNames, ::testing::ValuesIn(kPosixNames));
 
@@ -123,8 +128,7 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name)
     {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+        if (const char* old = std::getenv(name)) old_ = old;
         value ? setenv(name, value, 1) : unsetenv(name);
     }
     ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }

@@ -7,7 +7,10 @@
 namespace platform::locale {
 namespace {
 
-std::string Fixture(const char* name) { return std::string(BEACON_LOCALE_FIXTURES) + "/LocaleFixture_" + name + "ENU.rcc"; }
+std::string Fixture(const char* name)
+{
+    return std::string(BEACON_LOCALE_FIXTURES) + "/LocaleFixture_" + name + "ENU.rcc";
+}
 
 TEST(SatelliteBundle, AnswersStringAndMessageLookups)
 {
@@ -28,10 +31,7 @@ TEST(SatelliteBundle, MissingFileIsALoadFailure)
     EXPECT_FALSE(SatelliteBundle::Load(std::string(BEACON_LOCALE_FIXTURES))); // a folder
 }
 
-TEST(SatelliteBundle, BrokenTableIsALoadFailure)
-{
-    EXPECT_FALSE(SatelliteBundle::Load(Fixture("broken")));
-}
+TEST(SatelliteBundle, BrokenTableIsALoadFailure) { EXPECT_FALSE(SatelliteBundle::Load(Fixture("broken"))); }
 
 TEST(SatelliteBundle, TwoBundlesWithTheSameFilesDoNotClash)
 {
@@ -62,8 +62,8 @@ TEST(SatelliteBundle, FreedBundleNoLongerServesItsFiles)
 struct ParseCase {
     const char* source;
     bool ok;
-    std::uint32_t id;      // checked when ok
-    const char* text;      // text of `id` when ok; error fragment otherwise
+    std::uint32_t id; // checked when ok
+    const char* text; // text of `id` when ok; error fragment otherwise
 };
 
 const ParseCase kParses[] = {

@@ -36,8 +36,7 @@ public:
     }
     ~WriterLock()
     {
-        if (fd_ >= 0)
-            ::close(fd_); // releases the lock
+        if (fd_ >= 0) ::close(fd_); // releases the lock
     }
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
@@ -60,8 +59,7 @@ HiveStore& HiveStore::For(const std::string& path)
     static std::map<std::string, std::unique_ptr<HiveStore>> stores;
     std::lock_guard lock(mapMutex);
     auto& slot = stores[path];
-    if (!slot)
-        slot.reset(new HiveStore(path));
+    if (!slot) slot.reset(new HiveStore(path));
     return *slot;
 }
 
@@ -71,7 +69,7 @@ DWORD HiveStore::Refresh()
     DWORD err = sys::ReadWholeFile(path_, text);
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) {
         // No file yet: an empty hive (a fresh installation or user).
-        root_ = RegNode {};
+        root_ = RegNode{};
         text_.clear();
         loaded_ = true;
         return ERROR_SUCCESS;
@@ -81,8 +79,7 @@ DWORD HiveStore::Refresh()
         SetLastRegistryError("registry file " + path_ + " cannot be read: " + sys::Win32ErrorText(err));
         return err;
     }
-    if (loaded_ && text == text_)
-        return ERROR_SUCCESS;
+    if (loaded_ && text == text_) return ERROR_SUCCESS;
     std::string why;
     if (!ParseHive(text, root_, why)) {
         loaded_ = false;
@@ -97,8 +94,7 @@ DWORD HiveStore::Refresh()
 DWORD HiveStore::Read(const std::function<DWORD(const RegNode&)>& read)
 {
     std::lock_guard lock(mutex_);
-    if (DWORD err = Refresh())
-        return err;
+    if (DWORD err = Refresh()) return err;
     return read(root_);
 }
 
@@ -106,7 +102,8 @@ DWORD HiveStore::Change(const std::function<DWORD(RegNode&)>& change)
 {
     std::lock_guard lock(mutex_);
     if (DWORD err = sys::CreateDirectories(sys::DirectoryOf(path_))) {
-        SetLastRegistryError("registry folder " + sys::DirectoryOf(path_) + " cannot be created: " + sys::Win32ErrorText(err));
+        SetLastRegistryError("registry folder " + sys::DirectoryOf(path_) +
+                             " cannot be created: " + sys::Win32ErrorText(err));
         return err;
     }
     WriterLock fileLock(path_);
@@ -114,16 +111,14 @@ DWORD HiveStore::Change(const std::function<DWORD(RegNode&)>& change)
         SetLastRegistryError("registry file " + path_ + " cannot be locked: " + sys::Win32ErrorText(err));
         return err;
     }
-    if (DWORD err = Refresh())
-        return err;
+    if (DWORD err = Refresh()) return err;
     DWORD result = change(root_);
     if (result != ERROR_SUCCESS) {
         loaded_ = false; // the change may have been partly applied: re-read next time
         return result;
     }
     std::string text = SerializeHive(root_);
-    if (text == text_ && sys::FileExists(path_))
-        return ERROR_SUCCESS;
+    if (text == text_ && sys::FileExists(path_)) return ERROR_SUCCESS;
     if (DWORD err = sys::WriteFileAtomically(path_, text)) {
         loaded_ = false;
         SetLastRegistryError("registry file " + path_ + " cannot be written: " + sys::Win32ErrorText(err));

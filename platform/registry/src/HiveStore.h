@@ -31,7 +31,7 @@ private:
 
     std::string path_;
     std::mutex mutex_;
-    std::string text_;   // file content the tree was parsed from
+    std::string text_; // file content the tree was parsed from
     bool loaded_ = false;
     RegNode root_;
 };

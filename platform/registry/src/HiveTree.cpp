@@ -49,8 +49,7 @@ void AppendHex(std::string& out, std::string_view bytes)
     for (size_t i = 0; i < bytes.size(); ++i) {
         char hex[4];
         std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(bytes[i]));
-        if (i)
-            out.push_back(',');
+        if (i) out.push_back(',');
         out += hex;
     }
 }
@@ -62,8 +61,7 @@ std::vector<std::string_view> MultiParts(std::string_view data)
     size_t pos = 0;
     while (pos < data.size()) {
         size_t zero = data.find('\0', pos);
-        if (zero == std::string_view::npos || zero == pos)
-            break;
+        if (zero == std::string_view::npos || zero == pos) break;
         parts.push_back(data.substr(pos, zero - pos));
         pos = zero + 1;
     }
@@ -86,8 +84,7 @@ void AppendValue(std::string& out, const RegValue& v)
     case 4:
         if (v.data.size() == 4) {
             DWORD d = 0;
-            for (int i = 3; i >= 0; --i)
-                d = (d << 8) | static_cast<unsigned char>(v.data[static_cast<size_t>(i)]);
+            for (int i = 3; i >= 0; --i) d = (d << 8) | static_cast<unsigned char>(v.data[static_cast<size_t>(i)]);
             char hex[16];
             std::snprintf(hex, sizeof hex, "dword:%08x", d);
             out += hex;
@@ -104,16 +101,13 @@ void AppendValue(std::string& out, const RegValue& v)
         out += "multi:";
         bool first = true;
         for (std::string_view part : MultiParts(v.data)) {
-            if (!first)
-                out += ",";
+            if (!first) out += ",";
             first = false;
             AppendQuoted(out, part);
         }
         break;
     }
-    default:
-        out += "hex(" + std::to_string(v.type) + "):";
-        AppendHex(out, v.data);
+    default: out += "hex(" + std::to_string(v.type) + "):"; AppendHex(out, v.data);
     }
     out += "\n";
 }
@@ -122,8 +116,7 @@ void AppendNode(std::string& out, const RegNode& node, const std::string& path, 
 {
     if (!isRoot || !node.values.empty()) {
         out += "\n[" + path + "]\n";
-        for (const RegValue& v : node.values)
-            AppendValue(out, v);
+        for (const RegValue& v : node.values) AppendValue(out, v);
     }
     for (const auto& child : node.children)
         AppendNode(out, *child, isRoot ? child->name : path + "\\" + child->name, false);
@@ -154,18 +147,15 @@ public:
     bool Quoted(std::string& out)
     {
         out.clear();
-        if (!Take('"'))
-            return false;
+        if (!Take('"')) return false;
         while (i_ < s_.size()) {
             char c = s_[i_++];
-            if (c == '"')
-                return true;
+            if (c == '"') return true;
             if (c != '\\') {
                 out.push_back(c);
                 continue;
             }
-            if (i_ >= s_.size())
-                return false;
+            if (i_ >= s_.size()) return false;
             char e = s_[i_++];
             switch (e) {
             case '\\': out.push_back('\\'); break;
@@ -175,7 +165,8 @@ public:
             case 't': out.push_back('\t'); break;
             case 'x': {
                 unsigned v = 0;
-                if (i_ + 2 > s_.size() || std::from_chars(s_.data() + i_, s_.data() + i_ + 2, v, 16).ptr != s_.data() + i_ + 2)
+                if (i_ + 2 > s_.size() ||
+                    std::from_chars(s_.data() + i_, s_.data() + i_ + 2, v, 16).ptr != s_.data() + i_ + 2)
                     return false;
                 out.push_back(static_cast<char>(v));
                 i_ += 2;
@@ -189,25 +180,22 @@ public:
     bool HexBytes(std::string& out)
     {
         out.clear();
-        if (AtEnd())
-            return true;
+        if (AtEnd()) return true;
         for (;;) {
             unsigned v = 0;
-            if (i_ + 2 > s_.size() || std::from_chars(s_.data() + i_, s_.data() + i_ + 2, v, 16).ptr != s_.data() + i_ + 2)
+            if (i_ + 2 > s_.size() ||
+                std::from_chars(s_.data() + i_, s_.data() + i_ + 2, v, 16).ptr != s_.data() + i_ + 2)
                 return false;
             out.push_back(static_cast<char>(v));
             i_ += 2;
-            if (AtEnd())
-                return true;
-            if (!Take(','))
-                return false;
+            if (AtEnd()) return true;
+            if (!Take(',')) return false;
         }
     }
     bool Number(DWORD& v, int base)
     {
         auto r = std::from_chars(s_.data() + i_, s_.data() + s_.size(), v, base);
-        if (r.ec != std::errc() || r.ptr == s_.data() + i_)
-            return false;
+        if (r.ec != std::errc() || r.ptr == s_.data() + i_) return false;
         i_ = static_cast<size_t>(r.ptr - s_.data());
         return true;
     }
@@ -224,8 +212,7 @@ bool ParseValueLine(std::string_view line, RegValue& v)
         v.name.clear();
     else if (!r.Quoted(v.name) || v.name.empty())
         return false;
-    if (!r.Take('='))
-        return false;
+    if (!r.Take('=')) return false;
     bool isSz = r.TakeWord("sz:");
     if (isSz || r.TakeWord("expand:")) {
         v.type = isSz ? 1 : 2;
@@ -251,20 +238,17 @@ bool ParseValueLine(std::string_view line, RegValue& v)
         v.data.clear();
         std::string part;
         while (!r.AtEnd()) {
-            if (!r.Quoted(part) || part.empty() || part.find('\0') != std::string::npos)
-                return false;
+            if (!r.Quoted(part) || part.empty() || part.find('\0') != std::string::npos) return false;
             v.data += part;
             v.data.push_back('\0');
-            if (!r.AtEnd() && !r.Take(','))
-                return false;
+            if (!r.AtEnd() && !r.Take(',')) return false;
         }
         v.data.push_back('\0');
         return true;
     }
     if (r.TakeWord("hex(")) {
         DWORD type = 0;
-        if (!r.Number(type, 10) || !r.Take(')') || !r.Take(':'))
-            return false;
+        if (!r.Number(type, 10) || !r.Take(')') || !r.Take(':')) return false;
         v.type = type;
         return r.HexBytes(v.data);
     }
@@ -280,19 +264,18 @@ int CompareNames(std::string_view a, std::string_view b) { return text::CompareF
 RegNode* RegNode::Child(std::string_view childName) const
 {
     for (const auto& c : children)
-        if (NamesEqual(c->name, childName))
-            return c.get();
+        if (NamesEqual(c->name, childName)) return c.get();
     return nullptr;
 }
 
 RegNode& RegNode::AddChild(std::string_view childName)
 {
-    if (RegNode* existing = Child(childName))
-        return *existing;
+    if (RegNode* existing = Child(childName)) return *existing;
     auto node = std::make_unique<RegNode>();
     node->name = std::string(childName);
-    auto at = std::lower_bound(children.begin(), children.end(), childName,
-                               [](const std::unique_ptr<RegNode>& c, std::string_view n) { return CompareNames(c->name, n) < 0; });
+    auto at = std::lower_bound(
+        children.begin(), children.end(), childName,
+        [](const std::unique_ptr<RegNode>& c, std::string_view n) { return CompareNames(c->name, n) < 0; });
     return **children.insert(at, std::move(node));
 }
 
@@ -300,8 +283,7 @@ bool RegNode::RemoveChild(std::string_view childName)
 {
     auto it = std::find_if(children.begin(), children.end(),
                            [&](const std::unique_ptr<RegNode>& c) { return NamesEqual(c->name, childName); });
-    if (it == children.end())
-        return false;
+    if (it == children.end()) return false;
     children.erase(it);
     return true;
 }
@@ -309,8 +291,7 @@ bool RegNode::RemoveChild(std::string_view childName)
 RegValue* RegNode::Value(std::string_view valueName)
 {
     for (RegValue& v : values)
-        if (NamesEqual(v.name, valueName))
-            return &v;
+        if (NamesEqual(v.name, valueName)) return &v;
     return nullptr;
 }
 
@@ -321,63 +302,52 @@ const RegValue* RegNode::Value(std::string_view valueName) const
 
 bool ParseHive(std::string_view text, RegNode& root, std::string& error)
 {
-    root = RegNode {};
+    root = RegNode{};
     RegNode* current = nullptr;
     std::set<const RegNode*> listed;
     bool headerSeen = false;
     size_t lineNo = 0;
     auto fail = [&](const char* what) {
         error = "line " + std::to_string(lineNo) + ": " + what;
-        root = RegNode {};
+        root = RegNode{};
         return false;
     };
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!headerSeen) {
-            if (line != kHeader)
-                return fail("not a Beacon registry file (first line must be \"Beacon Registry 1\")");
+            if (line != kHeader) return fail("not a Beacon registry file (first line must be \"Beacon Registry 1\")");
             headerSeen = true;
             continue;
         }
-        if (line.empty() || line.front() == ';')
-            continue;
+        if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
-            if (line.back() != ']')
-                return fail("key line without closing ']'");
+            if (line.back() != ']') return fail("key line without closing ']'");
             std::string_view path = line.substr(1, line.size() - 2);
             RegNode* node = &root;
             while (!path.empty()) {
                 size_t slash = path.find('\\');
                 std::string_view name = path.substr(0, slash);
-                if (name.empty())
-                    return fail("empty key name in key path");
+                if (name.empty()) return fail("empty key name in key path");
                 node = &node->AddChild(name);
-                path = slash == std::string_view::npos ? std::string_view {} : path.substr(slash + 1);
+                path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
             }
-            if (!listed.insert(node).second)
-                return fail("key listed twice");
+            if (!listed.insert(node).second) return fail("key listed twice");
             current = node;
             continue;
         }
-        if (current == nullptr)
-            return fail("value before the first key line");
+        if (current == nullptr) return fail("value before the first key line");
         RegValue v;
-        if (!ParseValueLine(line, v))
-            return fail("malformed value line");
-        if (current->Value(v.name))
-            return fail("value listed twice in one key");
+        if (!ParseValueLine(line, v)) return fail("malformed value line");
+        if (current->Value(v.name)) return fail("value listed twice in one key");
         current->values.push_back(std::move(v));
     }
-    if (!headerSeen)
-        return fail("empty file, not a Beacon registry file");
+    if (!headerSeen) return fail("empty file, not a Beacon registry file");
     error.clear();
     return true;
 }

@@ -19,7 +19,7 @@ struct RegValue {
 
 struct RegNode {
     std::string name;
-    std::vector<RegValue> values;                  // creation order
+    std::vector<RegValue> values;                   // creation order
     std::vector<std::unique_ptr<RegNode>> children; // case-insensitive name order
 
     RegNode* Child(std::string_view childName) const;

@@ -28,8 +28,7 @@ LONG RegKey::Create(HKEY parent, const std::string& subKey, REGSAM access, DWORD
 
 void RegKey::Close()
 {
-    if (key_)
-        RegCloseKey(key_);
+    if (key_) RegCloseKey(key_);
     key_ = nullptr;
 }
 
@@ -47,14 +46,11 @@ LONG QueryRaw(HKEY key, const std::string& name, DWORD& type, std::string& bytes
 {
     for (;;) {
         DWORD size = 0;
-        if (LONG err = RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size))
-            return err;
+        if (LONG err = RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size)) return err;
         bytes.resize(size);
         LONG err = RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size);
-        if (err == ERROR_MORE_DATA)
-            continue;
-        if (err == ERROR_SUCCESS)
-            bytes.resize(size);
+        if (err == ERROR_MORE_DATA) continue;
+        if (err == ERROR_SUCCESS) bytes.resize(size);
         return err;
     }
 }
@@ -64,10 +60,8 @@ LONG RegKey::QueryString(const std::string& name, std::string& value) const
 {
     DWORD type = 0;
     std::string bytes;
-    if (LONG err = QueryRaw(key_, name, type, bytes))
-        return err;
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        return ERROR_INVALID_DATA;
+    if (LONG err = QueryRaw(key_, name, type, bytes)) return err;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_DATA;
     value.assign(bytes.c_str());
     return ERROR_SUCCESS;
 }
@@ -76,10 +70,8 @@ LONG RegKey::QueryDword(const std::string& name, DWORD& value) const
 {
     DWORD type = 0;
     std::string bytes;
-    if (LONG err = QueryRaw(key_, name, type, bytes))
-        return err;
-    if (bytes.size() > 4)
-        return ERROR_MORE_DATA;
+    if (LONG err = QueryRaw(key_, name, type, bytes)) return err;
+    if (bytes.size() > 4) return ERROR_MORE_DATA;
     DWORD v = 0;
     std::memcpy(&v, bytes.data(), bytes.size());
     value = v;
@@ -90,8 +82,7 @@ LONG RegKey::QueryBinary(const std::string& name, std::vector<std::uint8_t>& val
 {
     DWORD type = 0;
     std::string bytes;
-    if (LONG err = QueryRaw(key_, name, type, bytes))
-        return err;
+    if (LONG err = QueryRaw(key_, name, type, bytes)) return err;
     value.assign(bytes.begin(), bytes.end());
     return ERROR_SUCCESS;
 }
@@ -100,10 +91,8 @@ LONG RegKey::QueryMultiString(const std::string& name, std::vector<std::string>&
 {
     DWORD type = 0;
     std::string bytes;
-    if (LONG err = QueryRaw(key_, name, type, bytes))
-        return err;
-    if (type != REG_MULTI_SZ)
-        return ERROR_INVALID_DATA;
+    if (LONG err = QueryRaw(key_, name, type, bytes)) return err;
+    if (type != REG_MULTI_SZ) return ERROR_INVALID_DATA;
     value.clear();
     for (size_t pos = 0; pos < bytes.size() && bytes[pos] != '\0';) {
         value.emplace_back(bytes.c_str() + pos);
@@ -116,8 +105,7 @@ LONG RegKey::QueryType(const std::string& name, DWORD& type, DWORD* size) const
 {
     DWORD bytes = 0;
     LONG err = RegQueryValueEx(key_, name.c_str(), nullptr, &type, nullptr, &bytes);
-    if (err == ERROR_SUCCESS && size)
-        *size = bytes;
+    if (err == ERROR_SUCCESS && size) *size = bytes;
     return err;
 }
 
@@ -158,21 +146,20 @@ LONG RegKey::DeleteTree(const std::string& name) { return RegDeleteTree(key_, na
 namespace {
 // Collects names by index until ERROR_NO_MORE_ITEMS; `enumerate` is
 // RegEnumKeyEx or RegEnumValue bound to the key.
-template <class Enumerate> LONG CollectNames(DWORD longest, std::vector<std::string>& names, Enumerate enumerate)
+template <class Enumerate>
+LONG CollectNames(DWORD longest, std::vector<std::string>& names, Enumerate enumerate)
 {
     names.clear();
     std::string buffer(longest + 1, '\0');
     for (DWORD i = 0;;) {
         DWORD size = static_cast<DWORD>(buffer.size());
         LONG err = enumerate(i, buffer.data(), &size);
-        if (err == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
+        if (err == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
         if (err == ERROR_MORE_DATA) { // a longer name came in meanwhile
             buffer.resize(size);
             continue;
         }
-        if (err)
-            return err;
+        if (err) return err;
         names.emplace_back(buffer.data(), size);
         ++i;
     }
@@ -204,32 +191,28 @@ LONG RegKey::ValueNames(std::vector<std::string>& names) const
 LONG RegGetString(HKEY root, const std::string& subKey, const std::string& name, std::string& value)
 {
     RegKey key;
-    if (LONG err = key.Open(root, subKey, KEY_QUERY_VALUE))
-        return err;
+    if (LONG err = key.Open(root, subKey, KEY_QUERY_VALUE)) return err;
     return key.QueryString(name, value);
 }
 
 LONG RegGetDword(HKEY root, const std::string& subKey, const std::string& name, DWORD& value)
 {
     RegKey key;
-    if (LONG err = key.Open(root, subKey, KEY_QUERY_VALUE))
-        return err;
+    if (LONG err = key.Open(root, subKey, KEY_QUERY_VALUE)) return err;
     return key.QueryDword(name, value);
 }
 
 LONG RegPutString(HKEY root, const std::string& subKey, const std::string& name, const std::string& value)
 {
     RegKey key;
-    if (LONG err = key.Create(root, subKey, KEY_SET_VALUE))
-        return err;
+    if (LONG err = key.Create(root, subKey, KEY_SET_VALUE)) return err;
     return key.SetString(name, value);
 }
 
 LONG RegPutDword(HKEY root, const std::string& subKey, const std::string& name, DWORD value)
 {
     RegKey key;
-    if (LONG err = key.Create(root, subKey, KEY_SET_VALUE))
-        return err;
+    if (LONG err = key.Create(root, subKey, KEY_SET_VALUE)) return err;
     return key.SetDword(name, value);
 }
 

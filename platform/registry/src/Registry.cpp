@@ -45,8 +45,7 @@ std::string Home() { return EnvOr("HOME", "."); }
 
 LONG Fail(DWORD err, std::string text = {})
 {
-    if (text.empty())
-        text = sys::Win32ErrorText(err);
+    if (text.empty()) text = sys::Win32ErrorText(err);
     SetLastRegistryError(std::move(text));
     return static_cast<LONG>(err);
 }
@@ -61,10 +60,8 @@ LONG Ok()
 // file failures; other failures get the error's own text.
 LONG Finish(DWORD err)
 {
-    if (err == ERROR_SUCCESS)
-        return Ok();
-    if (LastRegistryErrorText().empty())
-        return Fail(err);
+    if (err == ERROR_SUCCESS) return Ok();
+    if (LastRegistryErrorText().empty()) return Fail(err);
     return static_cast<LONG>(err);
 }
 
@@ -73,7 +70,8 @@ bool Resolve(HKEY key, RegKeyHandle& out)
 {
     if (key == HKEY_LOCAL_MACHINE || key == HKEY_CLASSES_ROOT) {
         out.hivePath = HiveFilePath(Hive::Machine);
-        out.path = key == HKEY_CLASSES_ROOT ? std::vector<std::string> {"Software", "Classes"} : std::vector<std::string> {};
+        out.path =
+            key == HKEY_CLASSES_ROOT ? std::vector<std::string>{"Software", "Classes"} : std::vector<std::string>{};
         out.access = KEY_ALL_ACCESS;
         return true;
     }
@@ -84,8 +82,7 @@ bool Resolve(HKEY key, RegKeyHandle& out)
         return true;
     }
     std::lock_guard lock(handlesMutex);
-    if (!key || !LiveHandles().count(key))
-        return false;
+    if (!key || !LiveHandles().count(key)) return false;
     out = *key;
     return true;
 }
@@ -94,23 +91,18 @@ bool Resolve(HKEY key, RegKeyHandle& out)
 bool SplitPath(const char* subKey, std::vector<std::string>& names)
 {
     names.clear();
-    if (!subKey || !*subKey)
-        return true;
+    if (!subKey || !*subKey) return true;
     std::string_view rest(subKey);
     while (!rest.empty()) {
         size_t slash = rest.find('\\');
         std::string_view name = rest.substr(0, slash);
-        if (name.empty() || name.size() > 255)
-            return false;
+        if (name.empty() || name.size() > 255) return false;
         for (char c : name)
-            if (static_cast<unsigned char>(c) < 0x20)
-                return false;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
         names.emplace_back(name);
-        if (slash == std::string_view::npos)
-            break;
+        if (slash == std::string_view::npos) break;
         rest = rest.substr(slash + 1);
-        if (rest.empty())
-            break; // a trailing "\" is tolerated
+        if (rest.empty()) break; // a trailing "\" is tolerated
     }
     return true;
 }
@@ -120,8 +112,7 @@ const RegNode* Find(const RegNode& root, const std::vector<std::string>& path)
     const RegNode* node = &root;
     for (const std::string& name : path) {
         node = node->Child(name);
-        if (!node)
-            return nullptr;
+        if (!node) return nullptr;
     }
     return node;
 }
@@ -136,8 +127,7 @@ RegNode* Find(RegNode& root, const std::vector<std::string>& path)
 LONG ReadKey(HKEY key, REGSAM need, const std::function<DWORD(const RegNode&)>& read)
 {
     RegKeyHandle h;
-    if (!Resolve(key, h))
-        return Fail(ERROR_INVALID_HANDLE);
+    if (!Resolve(key, h)) return Fail(ERROR_INVALID_HANDLE);
     if ((h.access & need) != need)
         return Fail(ERROR_ACCESS_DENIED, "the key was not opened with the right for this operation");
     bool predefined = h.path.empty() || key == HKEY_CLASSES_ROOT;
@@ -159,8 +149,7 @@ LONG ReadKey(HKEY key, REGSAM need, const std::function<DWORD(const RegNode&)>& 
 LONG ChangeKey(HKEY key, REGSAM need, const std::function<DWORD(RegNode&)>& change)
 {
     RegKeyHandle h;
-    if (!Resolve(key, h))
-        return Fail(ERROR_INVALID_HANDLE);
+    if (!Resolve(key, h)) return Fail(ERROR_INVALID_HANDLE);
     if ((h.access & need) == 0)
         return Fail(ERROR_ACCESS_DENIED, "the key was not opened with the right for this operation");
     bool predefined = h.path.empty() || key == HKEY_CLASSES_ROOT;
@@ -168,11 +157,9 @@ LONG ChangeKey(HKEY key, REGSAM need, const std::function<DWORD(RegNode&)>& chan
     DWORD err = HiveStore::For(h.hivePath).Change([&](RegNode& root) -> DWORD {
         RegNode* node = Find(root, h.path);
         if (!node) {
-            if (!predefined)
-                return ERROR_KEY_DELETED;
+            if (!predefined) return ERROR_KEY_DELETED;
             node = &root;
-            for (const std::string& name : h.path)
-                node = &node->AddChild(name);
+            for (const std::string& name : h.path) node = &node->AddChild(name);
         }
         return change(*node);
     });
@@ -181,7 +168,7 @@ LONG ChangeKey(HKEY key, REGSAM need, const std::function<DWORD(RegNode&)>& chan
 
 HKEY NewHandle(const RegKeyHandle& parent, const std::vector<std::string>& names, REGSAM access)
 {
-    auto* h = new RegKeyHandle {parent.hivePath, parent.path, access};
+    auto* h = new RegKeyHandle{parent.hivePath, parent.path, access};
     h->path.insert(h->path.end(), names.begin(), names.end());
     std::lock_guard lock(handlesMutex);
     LiveHandles().insert(h);
@@ -192,8 +179,7 @@ HKEY NewHandle(const RegKeyHandle& parent, const std::vector<std::string>& names
 bool NormaliseData(DWORD type, const BYTE* data, DWORD size, std::string& out)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
-    if (size && !data)
-        return false;
+    if (size && !data) return false;
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
         out.assign(bytes ? bytes : "", size);
         out.resize(std::strlen(out.c_str()));
@@ -205,13 +191,12 @@ bool NormaliseData(DWORD type, const BYTE* data, DWORD size, std::string& out)
         size_t pos = 0;
         while (pos < all.size()) {
             size_t zero = all.find('\0', pos);
-            std::string_view part = all.substr(pos, zero == std::string_view::npos ? std::string_view::npos : zero - pos);
-            if (part.empty())
-                break;
+            std::string_view part =
+                all.substr(pos, zero == std::string_view::npos ? std::string_view::npos : zero - pos);
+            if (part.empty()) break;
             out.append(part);
             out.push_back('\0');
-            if (zero == std::string_view::npos)
-                break;
+            if (zero == std::string_view::npos) break;
             pos = zero + 1;
         }
         out.push_back('\0');
@@ -225,23 +210,20 @@ bool NormaliseData(DWORD type, const BYTE* data, DWORD size, std::string& out)
 std::string QueryBytes(const RegValue& v)
 {
     std::string bytes = v.data;
-    if (v.type == REG_SZ || v.type == REG_EXPAND_SZ)
-        bytes.push_back('\0');
+    if (v.type == REG_SZ || v.type == REG_EXPAND_SZ) bytes.push_back('\0');
     return bytes;
 }
 
 // Copies data into a caller's buffer with the Win32 size protocol.
 DWORD CopyOut(const std::string& bytes, BYTE* data, DWORD* size)
 {
-    if (!size)
-        return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    if (!size) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
     DWORD needed = static_cast<DWORD>(bytes.size());
     if (data && *size < needed) {
         *size = needed;
         return ERROR_MORE_DATA;
     }
-    if (data)
-        std::memcpy(data, bytes.data(), needed);
+    if (data) std::memcpy(data, bytes.data(), needed);
     *size = needed;
     return ERROR_SUCCESS;
 }
@@ -249,8 +231,7 @@ DWORD CopyOut(const std::string& bytes, BYTE* data, DWORD* size)
 // Copies a name into a caller's buffer: size in with room for the zero, length out.
 DWORD CopyName(const std::string& name, char* buffer, DWORD* size)
 {
-    if (!buffer || !size)
-        return ERROR_INVALID_PARAMETER;
+    if (!buffer || !size) return ERROR_INVALID_PARAMETER;
     if (*size < name.size() + 1) {
         *size = static_cast<DWORD>(name.size() + 1);
         return ERROR_MORE_DATA;
@@ -265,10 +246,8 @@ DWORD CopyName(const std::string& name, char* buffer, DWORD* size)
 std::string HiveFilePath(Hive hive)
 {
     const char* dir = std::getenv("BEACON_REGISTRY_DIR");
-    if (dir && *dir)
-        return std::string(dir) + (hive == Hive::Machine ? "/Machine.reg" : "/User.reg");
-    if (hive == Hive::Machine)
-        return EnvOr("BEACON_ROOT", Home() + "/.local/share/beacon") + "/Registry/Machine.reg";
+    if (dir && *dir) return std::string(dir) + (hive == Hive::Machine ? "/Machine.reg" : "/User.reg");
+    if (hive == Hive::Machine) return EnvOr("BEACON_ROOT", Home() + "/.local/share/beacon") + "/Registry/Machine.reg";
     return EnvOr("XDG_CONFIG_HOME", Home() + "/.config") + "/beacon/User.reg";
 }
 
@@ -278,12 +257,10 @@ using namespace platform::registry;
 
 LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY result)
 {
-    if (!result)
-        return Fail(ERROR_INVALID_PARAMETER);
+    if (!result) return Fail(ERROR_INVALID_PARAMETER);
     *result = nullptr;
     RegKeyHandle parent;
-    if (!Resolve(key, parent))
-        return Fail(ERROR_INVALID_HANDLE);
+    if (!Resolve(key, parent)) return Fail(ERROR_INVALID_HANDLE);
     std::vector<std::string> names;
     if (!SplitPath(subKey, names))
         return Fail(ERROR_INVALID_PARAMETER, std::string("invalid key path \"") + subKey + "\"");
@@ -294,17 +271,15 @@ LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY resu
     DWORD err = HiveStore::For(parent.hivePath).Read([&](const RegNode& root) -> DWORD {
         return isRoot || Find(root, full) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
-    if (err)
-        return Finish(err);
+    if (err) return Finish(err);
     *result = NewHandle(parent, names, access);
     return Ok();
 }
 
-LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, const char*, DWORD, REGSAM access, const void*,
-                    PHKEY result, DWORD* disposition)
+LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, const char*, DWORD, REGSAM access, const void*, PHKEY result,
+                    DWORD* disposition)
 {
-    if (!result)
-        return Fail(ERROR_INVALID_PARAMETER);
+    if (!result) return Fail(ERROR_INVALID_PARAMETER);
     *result = nullptr;
     std::vector<std::string> names;
     if (!SplitPath(subKey, names))
@@ -322,24 +297,20 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, const char*, DWORD, REG
         }
         return ERROR_SUCCESS;
     });
-    if (err)
-        return err;
+    if (err) return err;
     RegKeyHandle parent;
     Resolve(key, parent);
     *result = NewHandle(parent, names, access);
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return Ok();
 }
 
 LONG RegCloseKey(HKEY key)
 {
-    if (key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT)
-        return Ok();
+    if (key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT) return Ok();
     {
         std::lock_guard lock(handlesMutex);
-        if (!key || LiveHandles().erase(key) == 0)
-            return Fail(ERROR_INVALID_HANDLE);
+        if (!key || LiveHandles().erase(key) == 0) return Fail(ERROR_INVALID_HANDLE);
     }
     delete key;
     return Ok();
@@ -350,10 +321,8 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
     std::string name = valueName ? valueName : "";
     return ReadKey(key, KEY_QUERY_VALUE, [&](const RegNode& node) -> DWORD {
         const RegValue* v = node.Value(name);
-        if (!v)
-            return ERROR_FILE_NOT_FOUND;
-        if (type)
-            *type = v->type;
+        if (!v) return ERROR_FILE_NOT_FOUND;
+        if (type) *type = v->type;
         return CopyOut(QueryBytes(*v), data, dataSize);
     });
 }
@@ -361,15 +330,14 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
 LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
 {
     std::string bytes;
-    if (!NormaliseData(type, data, dataSize, bytes))
-        return Fail(ERROR_INVALID_PARAMETER);
+    if (!NormaliseData(type, data, dataSize, bytes)) return Fail(ERROR_INVALID_PARAMETER);
     std::string name = valueName ? valueName : "";
     return ChangeKey(key, KEY_SET_VALUE, [&](RegNode& node) -> DWORD {
         if (RegValue* v = node.Value(name)) {
             v->type = type;
             v->data = bytes;
         } else {
-            node.values.push_back(RegValue {name, type, bytes});
+            node.values.push_back(RegValue{name, type, bytes});
         }
         return ERROR_SUCCESS;
     });
@@ -393,10 +361,8 @@ namespace {
 LONG DeleteKeyImpl(HKEY key, const char* subKey, bool tree)
 {
     std::vector<std::string> names;
-    if (!SplitPath(subKey, names))
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (names.empty() && !tree)
-        return Fail(ERROR_INVALID_PARAMETER, "no key named to delete");
+    if (!SplitPath(subKey, names)) return Fail(ERROR_INVALID_PARAMETER);
+    if (names.empty() && !tree) return Fail(ERROR_INVALID_PARAMETER, "no key named to delete");
     return ChangeKey(key, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE_ACCESS, [&](RegNode& node) -> DWORD {
         if (names.empty()) {
             node.values.clear();
@@ -406,14 +372,11 @@ LONG DeleteKeyImpl(HKEY key, const char* subKey, bool tree)
         RegNode* parent = &node;
         for (size_t i = 0; i + 1 < names.size(); ++i) {
             parent = parent->Child(names[i]);
-            if (!parent)
-                return ERROR_FILE_NOT_FOUND;
+            if (!parent) return ERROR_FILE_NOT_FOUND;
         }
         RegNode* target = parent->Child(names.back());
-        if (!target)
-            return ERROR_FILE_NOT_FOUND;
-        if (!tree && !target->children.empty())
-            return ERROR_ACCESS_DENIED;
+        if (!target) return ERROR_FILE_NOT_FOUND;
+        if (!tree && !target->children.empty()) return ERROR_ACCESS_DENIED;
         parent->RemoveChild(names.back());
         return ERROR_SUCCESS;
     });
@@ -427,16 +390,11 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD*, ch
                   FILETIME* lastWriteTime)
 {
     return ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const RegNode& node) -> DWORD {
-        if (index >= node.children.size())
-            return ERROR_NO_MORE_ITEMS;
-        if (DWORD err = CopyName(node.children[index]->name, name, nameSize))
-            return err;
-        if (keyClass && classSize && *classSize)
-            keyClass[0] = '\0';
-        if (classSize)
-            *classSize = 0;
-        if (lastWriteTime)
-            *lastWriteTime = FILETIME {0, 0};
+        if (index >= node.children.size()) return ERROR_NO_MORE_ITEMS;
+        if (DWORD err = CopyName(node.children[index]->name, name, nameSize)) return err;
+        if (keyClass && classSize && *classSize) keyClass[0] = '\0';
+        if (classSize) *classSize = 0;
+        if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
         return ERROR_SUCCESS;
     });
 }
@@ -445,13 +403,10 @@ LONG RegEnumValue(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, 
                   DWORD* dataSize)
 {
     return ReadKey(key, KEY_QUERY_VALUE, [&](const RegNode& node) -> DWORD {
-        if (index >= node.values.size())
-            return ERROR_NO_MORE_ITEMS;
+        if (index >= node.values.size()) return ERROR_NO_MORE_ITEMS;
         const RegValue& v = node.values[index];
-        if (DWORD err = CopyName(v.name, valueName, valueNameSize))
-            return err;
-        if (type)
-            *type = v.type;
+        if (DWORD err = CopyName(v.name, valueName, valueNameSize)) return err;
+        if (type) *type = v.type;
         return CopyOut(QueryBytes(v), data, dataSize);
     });
 }
@@ -468,26 +423,16 @@ LONG RegQueryInfoKey(HKEY key, char* keyClass, DWORD* classSize, DWORD*, DWORD* 
             longestName = std::max<DWORD>(longestName, static_cast<DWORD>(v.name.size()));
             longestData = std::max<DWORD>(longestData, static_cast<DWORD>(QueryBytes(v).size()));
         }
-        if (keyClass && classSize && *classSize)
-            keyClass[0] = '\0';
-        if (classSize)
-            *classSize = 0;
-        if (subKeys)
-            *subKeys = static_cast<DWORD>(node.children.size());
-        if (maxSubKeyLen)
-            *maxSubKeyLen = longestKey;
-        if (maxClassLen)
-            *maxClassLen = 0;
-        if (values)
-            *values = static_cast<DWORD>(node.values.size());
-        if (maxValueNameLen)
-            *maxValueNameLen = longestName;
-        if (maxValueLen)
-            *maxValueLen = longestData;
-        if (securityDescriptorSize)
-            *securityDescriptorSize = 0;
-        if (lastWriteTime)
-            *lastWriteTime = FILETIME {0, 0};
+        if (keyClass && classSize && *classSize) keyClass[0] = '\0';
+        if (classSize) *classSize = 0;
+        if (subKeys) *subKeys = static_cast<DWORD>(node.children.size());
+        if (maxSubKeyLen) *maxSubKeyLen = longestKey;
+        if (maxClassLen) *maxClassLen = 0;
+        if (values) *values = static_cast<DWORD>(node.values.size());
+        if (maxValueNameLen) *maxValueNameLen = longestName;
+        if (maxValueLen) *maxValueLen = longestData;
+        if (securityDescriptorSize) *securityDescriptorSize = 0;
+        if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
         return ERROR_SUCCESS;
     });
 }

@@ -33,8 +33,9 @@ TEST_F(HiveFileTest, FileIsReadableText)
               ERROR_SUCCESS);
     std::string text = ReadFile(registry.MachineHive());
     EXPECT_EQ(text.rfind("Beacon Registry 1\n", 0), 0u);
-    EXPECT_NE(text.find("[SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database]\n\"Path\"=sz:\"/home/u/Data/Beacon.db\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("[SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database]\n\"Path\"=sz:\"/home/u/Data/Beacon.db\"\n"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("\"Locale\"=dword:00000409\n"), std::string::npos) << text;
 }
@@ -51,15 +52,18 @@ TEST_F(HiveFileTest, HandWrittenFileIsRead)
           "\"Tab\"=sz:\"a\\tb\\x01\"\n"
           "[Empty]\n");
     std::string value;
-    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32", "", value),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegGetString(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32", "", value),
+        ERROR_SUCCESS);
     EXPECT_EQ(value, "/opt/it's \"here\"\\VelDBAccess.so");
-    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32", "Tab", value),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegGetString(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32", "Tab", value),
+        ERROR_SUCCESS);
     EXPECT_EQ(value, "a\tb\x01");
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "empty"));
     RegKey key;
-    ASSERT_EQ(key.Open(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32"), ERROR_SUCCESS);
+    ASSERT_EQ(key.Open(HKEY_CLASSES_ROOT, "CLSID\\{4150B493-6A2C-11D5-9FAF-00E029102EFB}\\InprocServer32"),
+              ERROR_SUCCESS);
     DWORD type = 0, size = 0;
     EXPECT_EQ(key.QueryType("Flags", type, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_QWORD);
@@ -120,7 +124,9 @@ TEST_P(DamagedHiveTest, IsAnErrorNeverAnEmptyRegistryAndStaysUntouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hive, DamagedHiveTest, ::testing::ValuesIn(kDamaged),
-                         [](const ::testing::TestParamInfo<Damage>& info) { return beacon::testing::TestNameFrom(info.param.what); });
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                             return beacon::testing::TestNameFrom(info.param.what);
+                         });
 
 TEST_F(HiveFileTest, RepairedFileIsReadAgain)
 {
@@ -134,8 +140,7 @@ TEST_F(HiveFileTest, RepairedFileIsReadAgain)
 
 TEST_F(HiveFileTest, UnwritableFolderIsAccessDenied)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "1"), ERROR_SUCCESS);
     std::string before = ReadFile(registry.MachineHive());
     ::chmod(registry.Dir().c_str(), 0555);

@@ -23,7 +23,8 @@ TEST_F(RegistryTest, MissingKeyAndMissingValueAreNotFound)
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
-    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "Path", "/data/Beacon.db"), ERROR_SUCCESS);
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "Path", "/data/Beacon.db"),
+              ERROR_SUCCESS);
     std::string value;
     EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "Lock", value), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, std::string(kApp) + "\\Database", "path", value), ERROR_SUCCESS);
@@ -53,9 +54,9 @@ TEST_F(RegistryTest, ValueTypesRoundTrip)
     EXPECT_EQ(again.QueryDword("LEGENDON", d), ERROR_SUCCESS);
     EXPECT_EQ(d, 1u);
     EXPECT_EQ(again.QueryBinary("WindowPos", bytes), ERROR_SUCCESS);
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t> {0, 1, 0xFF, '"', '\n'}));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 1, 0xFF, '"', '\n'}));
     EXPECT_EQ(again.QueryMultiString("List", list), ERROR_SUCCESS);
-    EXPECT_EQ(list, (std::vector<std::string> {"one", "two \"2\""}));
+    EXPECT_EQ(list, (std::vector<std::string>{"one", "two \"2\""}));
     DWORD type = 0;
     EXPECT_EQ(again.QueryType("Folder", type), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_EXPAND_SZ);
@@ -73,7 +74,8 @@ TEST_F(RegistryTest, QueryTellsSizeAndShortBuffers)
     EXPECT_EQ(size, 6u);
     char small[3];
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueEx(key.Handle(), "Text", nullptr, &type, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueEx(key.Handle(), "Text", nullptr, &type, reinterpret_cast<BYTE*>(small), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, 6u);
     char name[3];
     DWORD nameSize = sizeof name;
@@ -99,15 +101,14 @@ TEST_F(RegistryTest, NamesKeepCaseAndEnumerateInStableOrder)
     DWORD disposition = 0;
     ASSERT_EQ(same.Create(key.Handle(), "LANGUAGE", KEY_ALL_ACCESS, &disposition), ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
-    for (const char* name : {"Zeta", "alpha", "Mid"})
-        ASSERT_EQ(key.SetDword(name, 1), ERROR_SUCCESS);
+    for (const char* name : {"Zeta", "alpha", "Mid"}) ASSERT_EQ(key.SetDword(name, 1), ERROR_SUCCESS);
     ASSERT_EQ(key.SetDword("ALPHA", 2), ERROR_SUCCESS); // the existing value, keeping its name
 
     std::vector<std::string> keys, values;
     ASSERT_EQ(key.SubKeyNames(keys), ERROR_SUCCESS);
-    EXPECT_EQ(keys, (std::vector<std::string> {"autoImport", "Language", "TargetDir", "Versions"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"autoImport", "Language", "TargetDir", "Versions"}));
     ASSERT_EQ(key.ValueNames(values), ERROR_SUCCESS);
-    EXPECT_EQ(values, (std::vector<std::string> {"Zeta", "alpha", "Mid"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
 }
 
 TEST_F(RegistryTest, AccessRightsAndDeletion)
@@ -134,8 +135,9 @@ TEST_F(RegistryTest, AccessRightsAndDeletion)
 
 TEST_F(RegistryTest, ClassesRootIsTheMachineClassesKey)
 {
-    ASSERT_EQ(RegPutString(HKEY_CLASSES_ROOT, "VelDBAccess.CoDatabaseAccess\\CurVer", "", "VelDBAccess.CoDatabaseAccess.1"),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegPutString(HKEY_CLASSES_ROOT, "VelDBAccess.CoDatabaseAccess\\CurVer", "", "VelDBAccess.CoDatabaseAccess.1"),
+        ERROR_SUCCESS);
     std::string value;
     EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "Software\\Classes\\VelDBAccess.CoDatabaseAccess\\CurVer", "", value),
               ERROR_SUCCESS);
@@ -147,7 +149,8 @@ TEST_F(RegistryTest, ClassesRootIsTheMachineClassesKey)
 TEST_F(RegistryTest, InvalidHandlesAndPaths)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     DWORD size = 0;
@@ -166,11 +169,8 @@ struct NameSpelling {
 };
 
 const NameSpelling kSpellings[] = {
-    {"Schlüssel", "SCHLÜSSEL", true},
-    {"Straße", "STRASSE", true},     // full case folding
-    {"Ελληνικά", "ΕΛΛΗΝΙΚΆ", true},
-    {"Настройки", "НАСТРОЙКИ", true},
-    {"Müller", "Muller", false},      // accents count
+    {"Schlüssel", "SCHLÜSSEL", true}, {"Straße", "STRASSE", true}, // full case folding
+    {"Ελληνικά", "ΕΛΛΗΝΙΚΆ", true},   {"Настройки", "НАСТРОЙКИ", true}, {"Müller", "Muller", false}, // accents count
     {"設定", "設定", true},
 };
 

@@ -17,7 +17,7 @@ public:
         struct timeval tv {};
         ::gettimeofday(&tv, nullptr);
         std::time_t seconds = tv.tv_sec;
-        std::tm tm {};
+        std::tm tm{};
         ::localtime_r(&seconds, &tm);
         SYSTEMTIME t = SystemTimeFromTm(tm);
         t.wMilliseconds = static_cast<WORD>(tv.tv_usec / 1000);
@@ -32,8 +32,7 @@ std::shared_ptr<const Clock> ClockFromEnvironment()
     int y, mo, d, h, mi, s;
     if (text && std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6) {
         DATE date = MakeDate(y, mo, d, h, mi, s);
-        if (date != 0.0)
-            return std::make_shared<FixedClock>(date);
+        if (date != 0.0) return std::make_shared<FixedClock>(date);
     }
     return std::make_shared<SystemClock>();
 }
@@ -53,10 +52,7 @@ std::shared_ptr<const Clock> CurrentClockShared()
 
 } // namespace
 
-FixedClock::FixedClock(DATE date) : time_ {}
-{
-    DateToSystemTime(date, time_);
-}
+FixedClock::FixedClock(DATE date) : time_{} { DateToSystemTime(date, time_); }
 
 void SetClock(std::shared_ptr<const Clock> clock)
 {

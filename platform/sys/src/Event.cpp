@@ -52,16 +52,14 @@ DWORD Event::Wait(DWORD timeoutMs)
 
 DWORD WaitForAny(std::span<Event* const> events, DWORD timeoutMs)
 {
-    if (events.empty())
-        return WAIT_FAILED;
+    if (events.empty()) return WAIT_FAILED;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock lock(EventsMutex());
     for (;;) {
         for (size_t i = 0; i < events.size(); ++i) {
             Event* e = events[i];
             if (e->signalled_) {
-                if (!e->manualReset_)
-                    e->signalled_ = false;
+                if (!e->manualReset_) e->signalled_ = false;
                 return WAIT_OBJECT_0 + static_cast<DWORD>(i);
             }
         }
@@ -71,8 +69,7 @@ DWORD WaitForAny(std::span<Event* const> events, DWORD timeoutMs)
             // One last look: a Set may have raced with the time-out.
             for (size_t i = 0; i < events.size(); ++i) {
                 if (events[i]->signalled_) {
-                    if (!events[i]->manualReset_)
-                        events[i]->signalled_ = false;
+                    if (!events[i]->manualReset_) events[i]->signalled_ = false;
                     return WAIT_OBJECT_0 + static_cast<DWORD>(i);
                 }
             }

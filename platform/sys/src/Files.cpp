@@ -22,8 +22,7 @@ public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -45,8 +44,7 @@ DWORD WriteAll(int fd, const char* data, size_t size)
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return LastError();
         }
         data += n;
@@ -73,20 +71,18 @@ void SyncDirectoryOf(const std::string& path)
 // Reads `fd` to its end through one fixed buffer, handing each piece to
 // `take(data, size)`, which returns ERROR_SUCCESS to go on; a file of any
 // size costs the same memory here.
-template <class Take> DWORD ReadChunks(int fd, Take&& take)
+template <class Take>
+DWORD ReadChunks(int fd, Take&& take)
 {
     char buffer[c_copyChunkBytes];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return LastError();
         }
-        if (n == 0)
-            return ERROR_SUCCESS;
-        if (DWORD err = take(buffer, static_cast<size_t>(n)))
-            return err;
+        if (n == 0) return ERROR_SUCCESS;
+        if (DWORD err = take(buffer, static_cast<size_t>(n))) return err;
     }
 }
 
@@ -95,10 +91,8 @@ template <class Take> DWORD ReadChunks(int fd, Take&& take)
 DWORD CheckFile(const std::string& path)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        return ERROR_SUCCESS;
-    if (errno == ENOTDIR)
-        return ERROR_FILE_NOT_FOUND;
+    if (::stat(path.c_str(), &st) == 0) return ERROR_SUCCESS;
+    if (errno == ENOTDIR) return ERROR_FILE_NOT_FOUND;
     return LastError();
 }
 
@@ -117,10 +111,8 @@ bool DirectoryExists(const std::string& path)
 std::string DirectoryOf(const std::string& path)
 {
     auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
@@ -128,8 +120,7 @@ DWORD ReadWholeFile(const std::string& path, std::string& data)
 {
     data.clear();
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return LastError();
+    if (fd.get() < 0) return LastError();
     return ReadChunks(fd.get(), [&](const char* chunk, size_t size) {
         data.append(chunk, size);
         return ERROR_SUCCESS;
@@ -141,19 +132,16 @@ namespace {
 // Writes a file atomically: `fill(fd)` writes the content into a temporary
 // file beside `path`, which is then synced and renamed over `path`. On any
 // failure the temporary file is removed and `path` is left as it was.
-template <class Fill> DWORD WriteAtomically(const std::string& path, Fill&& fill)
+template <class Fill>
+DWORD WriteAtomically(const std::string& path, Fill&& fill)
 {
     std::string temp = TempNameBeside(path);
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (fd.get() < 0)
-        return LastError();
+    if (fd.get() < 0) return LastError();
     DWORD err = fill(fd.get());
-    if (err == ERROR_SUCCESS && ::fsync(fd.get()) != 0)
-        err = LastError();
-    if (fd.release() != 0 && err == ERROR_SUCCESS)
-        err = LastError();
-    if (err == ERROR_SUCCESS && ::rename(temp.c_str(), path.c_str()) != 0)
-        err = LastError();
+    if (err == ERROR_SUCCESS && ::fsync(fd.get()) != 0) err = LastError();
+    if (fd.release() != 0 && err == ERROR_SUCCESS) err = LastError();
+    if (err == ERROR_SUCCESS && ::rename(temp.c_str(), path.c_str()) != 0) err = LastError();
     if (err != ERROR_SUCCESS) {
         ::unlink(temp.c_str());
         return err;
@@ -174,21 +162,16 @@ namespace {
 DWORD CopyWithoutFault(const std::string& from, const std::string& to, bool failIfExists)
 {
     struct stat st {};
-    if (::stat(from.c_str(), &st) != 0)
-        return LastError();
-    if (!S_ISREG(st.st_mode))
-        return ERROR_ACCESS_DENIED;
-    if (failIfExists && ::access(to.c_str(), F_OK) == 0)
-        return ERROR_FILE_EXISTS;
+    if (::stat(from.c_str(), &st) != 0) return LastError();
+    if (!S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (failIfExists && ::access(to.c_str(), F_OK) == 0) return ERROR_FILE_EXISTS;
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return LastError();
+    if (in.get() < 0) return LastError();
     // Streamed piece by piece: a backup of a large file never holds it in memory.
     const DWORD err = WriteAtomically(to, [&](int out) {
         return ReadChunks(in.get(), [&](const char* chunk, size_t size) { return WriteAll(out, chunk, size); });
     });
-    if (err != ERROR_SUCCESS)
-        return err;
+    if (err != ERROR_SUCCESS) return err;
     ::chmod(to.c_str(), st.st_mode & 07777);
     return ERROR_SUCCESS;
 }
@@ -197,65 +180,53 @@ DWORD CopyWithoutFault(const std::string& from, const std::string& to, bool fail
 
 DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 {
-    if (DWORD fault = InjectedFileFault(FileOperation::Copy, from, to))
-        return fault;
+    if (DWORD fault = InjectedFileFault(FileOperation::Copy, from, to)) return fault;
     return CopyWithoutFault(from, to, failIfExists);
 }
 
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)
 {
-    if (DWORD fault = InjectedFileFault(FileOperation::Move, from, to))
-        return fault;
-    if (::access(from.c_str(), F_OK) != 0)
-        return LastError();
-    if (!replaceExisting && ::access(to.c_str(), F_OK) == 0)
-        return ERROR_ALREADY_EXISTS;
-    if (::rename(from.c_str(), to.c_str()) == 0)
-        return ERROR_SUCCESS;
-    if (errno != EXDEV)
-        return LastError();
+    if (DWORD fault = InjectedFileFault(FileOperation::Move, from, to)) return fault;
+    if (::access(from.c_str(), F_OK) != 0) return LastError();
+    if (!replaceExisting && ::access(to.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
+    if (::rename(from.c_str(), to.c_str()) == 0) return ERROR_SUCCESS;
+    if (errno != EXDEV) return LastError();
     // Across file systems: the copy and the delete are parts of this one
     // move, so a fault set for the move has been asked already.
-    if (DWORD err = CopyWithoutFault(from, to, false))
-        return err;
+    if (DWORD err = CopyWithoutFault(from, to, false)) return err;
     return ::unlink(from.c_str()) == 0 ? ERROR_SUCCESS : LastError();
 }
 
 DWORD DeleteFile(const std::string& path)
 {
-    if (DWORD fault = InjectedFileFault(FileOperation::Delete, path))
-        return fault;
+    if (DWORD fault = InjectedFileFault(FileOperation::Delete, path)) return fault;
     return ::unlink(path.c_str()) == 0 ? ERROR_SUCCESS : LastError();
 }
 
 DWORD CreateDirectories(const std::string& path)
 {
-    if (path.empty())
-        return ERROR_PATH_NOT_FOUND;
-    if (DirectoryExists(path))
-        return ERROR_SUCCESS;
+    if (path.empty()) return ERROR_PATH_NOT_FOUND;
+    if (DirectoryExists(path)) return ERROR_SUCCESS;
     std::string parent = DirectoryOf(path);
     if (parent != path && parent != "." && parent != "/" && !DirectoryExists(parent)) {
-        if (DWORD err = CreateDirectories(parent))
-            return err;
+        if (DWORD err = CreateDirectories(parent)) return err;
     }
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-        return LastError();
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return LastError();
     return DirectoryExists(path) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
 }
 
 DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes)
 {
     struct statvfs sv {};
-    if (::statvfs(path.c_str(), &sv) != 0)
-        return LastError();
+    if (::statvfs(path.c_str(), &sv) != 0) return LastError();
     freeBytes = static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;
     return ERROR_SUCCESS;
 }
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     std::error_code ea, eb;

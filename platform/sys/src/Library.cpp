@@ -31,8 +31,7 @@ DWORD ErrorFromLoaderText(std::string_view text)
         {"cannot dynamically load position-independent executable", ERROR_BAD_EXE_FORMAT},
     };
     for (const Rule& r : rules)
-        if (text.find(r.fragment) != std::string_view::npos)
-            return r.error;
+        if (text.find(r.fragment) != std::string_view::npos) return r.error;
     return ERROR_DLL_INIT_FAILED;
 }
 
@@ -40,9 +39,8 @@ DWORD ErrorFromLoaderText(std::string_view text)
 
 HMODULE ModuleOfAddress(const void* address)
 {
-    Dl_info info {};
-    if (address == nullptr || ::dladdr(address, &info) == 0)
-        return nullptr;
+    Dl_info info{};
+    if (address == nullptr || ::dladdr(address, &info) == 0) return nullptr;
     return info.dli_fbase;
 }
 
@@ -55,8 +53,7 @@ HMODULE ExecutableModule()
         HMODULE base = nullptr;
         if (self) {
             struct link_map* map = nullptr;
-            if (::dlinfo(self, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_ld)
-                base = ModuleOfAddress(map->l_ld);
+            if (::dlinfo(self, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_ld) base = ModuleOfAddress(map->l_ld);
             ::dlclose(self);
         }
         return base;
@@ -71,12 +68,10 @@ std::string ModuleFileName(HMODULE module)
         ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
         return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
     }
-    Dl_info info {};
-    if (::dladdr(module, &info) == 0 || info.dli_fname == nullptr)
-        return {};
+    Dl_info info{};
+    if (::dladdr(module, &info) == 0 || info.dli_fname == nullptr) return {};
     char resolved[PATH_MAX];
-    if (::realpath(info.dli_fname, resolved))
-        return resolved;
+    if (::realpath(info.dli_fname, resolved)) return resolved;
     return info.dli_fname;
 }
 
@@ -120,8 +115,7 @@ DWORD Library::Load(const std::string& path)
         return ErrorFromLoaderText(errorText_);
     }
     struct link_map* map = nullptr;
-    if (::dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_ld)
-        module_ = ModuleOfAddress(map->l_ld);
+    if (::dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_ld) module_ = ModuleOfAddress(map->l_ld);
     return ERROR_SUCCESS;
 }
 
@@ -129,12 +123,10 @@ bool Library::Attach(HMODULE module)
 {
     Close();
     std::string path = ModuleFileName(module);
-    if (path.empty())
-        return false;
-    handle_ = module == ExecutableModule() ? ::dlopen(nullptr, RTLD_LAZY)
-                                           : ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    if (handle_ == nullptr)
-        return false;
+    if (path.empty()) return false;
+    handle_ =
+        module == ExecutableModule() ? ::dlopen(nullptr, RTLD_LAZY) : ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle_ == nullptr) return false;
     module_ = module;
     path_ = path;
     return true;
@@ -145,17 +137,14 @@ void* Library::Symbol(const char* name, DWORD* error) const
     void* address = handle_ ? ::dlsym(handle_, name) : nullptr;
     // dlsym also searches the library's dependencies: only the library's own
     // export counts.
-    if (address && module_ && ModuleOfAddress(address) != module_)
-        address = nullptr;
-    if (error)
-        *error = address ? ERROR_SUCCESS : (handle_ ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
+    if (address && module_ && ModuleOfAddress(address) != module_) address = nullptr;
+    if (error) *error = address ? ERROR_SUCCESS : (handle_ ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
     return address;
 }
 
 void Library::Close()
 {
-    if (handle_)
-        ::dlclose(handle_);
+    if (handle_) ::dlclose(handle_);
     handle_ = nullptr;
     module_ = nullptr;
 }

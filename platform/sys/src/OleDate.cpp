@@ -55,8 +55,7 @@ BOOL SystemTimeToVariantTime(const SYSTEMTIME* t, DATE* date)
 
 BOOL VariantTimeToSystemTime(DATE date, SYSTEMTIME* t)
 {
-    if (!t || std::isnan(date) || date < kMinDate || date > kMaxDate)
-        return FALSE;
+    if (!t || std::isnan(date) || date < kMinDate || date > kMaxDate) return FALSE;
     double whole = std::trunc(date);
     double fraction = std::fabs(date - whole);
     long days = static_cast<long>(whole);
@@ -70,8 +69,7 @@ BOOL VariantTimeToSystemTime(DATE date, SYSTEMTIME* t)
     int y;
     unsigned m, d;
     CivilFromDays(days, y, m, d);
-    if (y < 100 || y > 9999)
-        return FALSE;
+    if (y < 100 || y > 9999) return FALSE;
     t->wYear = static_cast<WORD>(y);
     t->wMonth = static_cast<WORD>(m);
     t->wDay = static_cast<WORD>(d);
@@ -87,10 +85,10 @@ namespace platform::sys {
 
 DATE MakeDate(int year, int month, int day, int hour, int minute, int second)
 {
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
-        return 0.0;
-    SYSTEMTIME t {static_cast<WORD>(year), static_cast<WORD>(month), 0, static_cast<WORD>(day),
-                  static_cast<WORD>(hour), static_cast<WORD>(minute), static_cast<WORD>(second), 0};
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return 0.0;
+    SYSTEMTIME t{
+        static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day), static_cast<WORD>(hour),
+        static_cast<WORD>(minute), static_cast<WORD>(second), 0};
     DATE date = 0.0;
     return SystemTimeToVariantTime(&t, &date) ? date : 0.0;
 }
@@ -99,10 +97,14 @@ bool DateToSystemTime(DATE date, SYSTEMTIME& time) { return VariantTimeToSystemT
 
 SYSTEMTIME SystemTimeFromTm(const std::tm& tm)
 {
-    return SYSTEMTIME {static_cast<WORD>(tm.tm_year + 1900), static_cast<WORD>(tm.tm_mon + 1),
-                       static_cast<WORD>(tm.tm_wday), static_cast<WORD>(tm.tm_mday),
-                       static_cast<WORD>(tm.tm_hour), static_cast<WORD>(tm.tm_min),
-                       static_cast<WORD>(tm.tm_sec > 59 ? 59 : tm.tm_sec), 0};
+    return SYSTEMTIME{static_cast<WORD>(tm.tm_year + 1900),
+                      static_cast<WORD>(tm.tm_mon + 1),
+                      static_cast<WORD>(tm.tm_wday),
+                      static_cast<WORD>(tm.tm_mday),
+                      static_cast<WORD>(tm.tm_hour),
+                      static_cast<WORD>(tm.tm_min),
+                      static_cast<WORD>(tm.tm_sec > 59 ? 59 : tm.tm_sec),
+                      0};
 }
 
 } // namespace platform::sys

@@ -9,20 +9,16 @@ constexpr char32_t kReplacement = 0xFFFD;
 char32_t DecodeUtf8(std::string_view text, size_t& i)
 {
     unsigned char c = static_cast<unsigned char>(text[i++]);
-    if (c < 0x80)
-        return c;
+    if (c < 0x80) return c;
     int extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-    if (extra < 0 || c >= 0xF5)
-        return kReplacement;
+    if (extra < 0 || c >= 0xF5) return kReplacement;
     char32_t cp = c & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return kReplacement;
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return kReplacement;
         cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     }
     static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return kReplacement;
+    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
     return cp;
 }
 } // namespace
@@ -30,8 +26,7 @@ char32_t DecodeUtf8(std::string_view text, size_t& i)
 std::size_t Utf8Length(std::string_view text)
 {
     std::size_t n = 0;
-    for (char c : text)
-        n += IsUtf8ContinuationByte(c) ? 0 : 1;
+    for (char c : text) n += IsUtf8ContinuationByte(c) ? 0 : 1;
     return n;
 }
 
@@ -40,18 +35,15 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxChars)
     std::size_t pos = 0;
     for (std::size_t chars = 0; pos < text.size() && chars < maxChars; ++chars) {
         ++pos;
-        while (pos < text.size() && IsUtf8ContinuationByte(text[pos]))
-            ++pos;
+        while (pos < text.size() && IsUtf8ContinuationByte(text[pos])) ++pos;
     }
     return text.substr(0, pos);
 }
 
 std::string_view Utf8PrefixWithinBytes(std::string_view text, std::size_t maxBytes)
 {
-    if (maxBytes >= text.size())
-        return text;
-    while (maxBytes > 0 && IsUtf8ContinuationByte(text[maxBytes]))
-        --maxBytes;
+    if (maxBytes >= text.size()) return text;
+    while (maxBytes > 0 && IsUtf8ContinuationByte(text[maxBytes])) --maxBytes;
     return text.substr(0, maxBytes);
 }
 

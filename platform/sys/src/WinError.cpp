@@ -49,7 +49,8 @@ const char* Win32ErrorText(DWORD err)
         {ERROR_INVALID_DATA, "The data is invalid."},
         {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
         {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
-        {ERROR_LOCK_VIOLATION, "The process cannot access the file because another process has locked a portion of the file."},
+        {ERROR_LOCK_VIOLATION,
+         "The process cannot access the file because another process has locked a portion of the file."},
         {ERROR_FILE_EXISTS, "The file exists."},
         {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
         {ERROR_DISK_FULL, "There is not enough space on the disk."},
@@ -77,8 +78,7 @@ const char* Win32ErrorText(DWORD err)
         {ERROR_DLL_INIT_FAILED, "A dynamic link library (DLL) initialization routine failed."},
     };
     for (const Entry& e : texts)
-        if (e.code == err)
-            return e.text;
+        if (e.code == err) return e.text;
     return "Unknown error.";
 }
 

@@ -26,8 +26,7 @@ namespace {
 std::string Pattern(std::size_t size)
 {
     std::string data(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<char>((i * 131 + i / c_copyChunkBytes) & 0xFF);
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + i / c_copyChunkBytes) & 0xFF);
     return data;
 }
 
@@ -42,14 +41,13 @@ std::set<std::string> Names(const std::string& folder)
 // Runs `body` in a child process and gives its exit code, or -1 when it did
 // not exit normally (killed by a signal, such as an abort after a failed
 // allocation).
-template <class Body> int InChild(Body&& body)
+template <class Body>
+int InChild(Body&& body)
 {
     const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
+    if (pid == 0) ::_exit(body());
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -2;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -91,14 +89,12 @@ TEST(CopyStream, AWriteFailingPartWayLeavesNoTargetBehind)
         TempDir dir;
         const std::string from = dir.WriteFile("from", Pattern(4 * c_copyChunkBytes));
         const std::string to = dir.File("to");
-        if (c.targetExists)
-            dir.WriteFile("to", "old");
+        if (c.targetExists) dir.WriteFile("to", "old");
         // The file-size limit makes a write fail after a piece and a half.
         const int result = InChild([&] {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{c_copyChunkBytes * 3 / 2, c_copyChunkBytes * 3 / 2};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 100;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
             return static_cast<int>(CopyFile(from, to, false));
         });
         EXPECT_EQ(result, static_cast<int>(ERROR_GEN_FAILURE)) << c.name;
@@ -127,8 +123,7 @@ TEST(CopyStream, MemoryStaysBoundedWhateverTheFileSize)
     const int result = InChild([&] {
         const rlim_t bytes = AddressSpaceBytes() + (16 << 20);
         const rlimit limit{bytes, bytes};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            return 100;
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return 100;
         return static_cast<int>(CopyFile(from, to, false));
     });
     EXPECT_EQ(result, static_cast<int>(ERROR_SUCCESS));

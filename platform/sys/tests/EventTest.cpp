@@ -41,8 +41,7 @@ TEST(Event, SetFromAnotherThreadWakesWaiter)
 {
     Event go(false), done(false);
     std::thread worker([&] {
-        if (go.Wait(INFINITE) == WAIT_OBJECT_0)
-            done.Set();
+        if (go.Wait(INFINITE) == WAIT_OBJECT_0) done.Set();
     });
     go.Set();
     EXPECT_EQ(done.Wait(INFINITE), WAIT_OBJECT_0);
@@ -63,8 +62,7 @@ TEST(Threads, InterlockedCountersAndCriticalSection)
                 ++guarded;
             }
         });
-    for (auto& th : t)
-        th.join();
+    for (auto& th : t) th.join();
     EXPECT_EQ(counter, 4000);
     EXPECT_EQ(guarded, 4000);
     EXPECT_EQ(InterlockedDecrement(&counter), 3999);

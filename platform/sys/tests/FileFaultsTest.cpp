@@ -46,8 +46,7 @@ TEST_P(FileFaults, AMatchedOperationFailsAndChangesNothing)
     std::string seenFrom, seenTo;
     {
         ScopedFileFault fault([&](FileOperation operation, const std::string& f, const std::string& t) {
-            if (operation != c.operation)
-                return ERROR_SUCCESS;
+            if (operation != c.operation) return ERROR_SUCCESS;
             seenFrom = f;
             seenTo = t;
             return c.error;

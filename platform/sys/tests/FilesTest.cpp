@@ -28,10 +28,9 @@ TEST(Files, ErrnoMapsToWindowsNumbers)
         int err;
         DWORD win;
     };
-    const Case cases[] = {{0, 0}, {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EROFS, 5},
-                          {ENOSPC, 112}, {EEXIST, 80}, {EIO, 31}, {ELOOP, 31}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Win32ErrorFromErrno(c.err), c.win) << "errno " << c.err;
+    const Case cases[] = {{0, 0},     {ENOENT, 2},   {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},
+                          {EROFS, 5}, {ENOSPC, 112}, {EEXIST, 80}, {EIO, 31},   {ELOOP, 31}};
+    for (const Case& c : cases) EXPECT_EQ(Win32ErrorFromErrno(c.err), c.win) << "errno " << c.err;
 }
 
 TEST(Files, CopyRespectsFailIfExists)
@@ -107,8 +106,7 @@ TEST(Files, SameFileSeesThroughEverySpelling)
         {dir.File("Data"), false},
         {dir.File("Data/Missing.lock"), false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SameFile(file, c.path), c.same) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(SameFile(file, c.path), c.same) << c.path;
     // Files not made yet: the same place under two spellings.
     EXPECT_TRUE(SameFile(dir.File("Data/New.db"), dir.File("folder/../Data/New.db")));
     EXPECT_TRUE(SameFile(dir.File("Data/New.db"), dir.File("folder/New.db")));

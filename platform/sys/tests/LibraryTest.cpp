@@ -45,7 +45,7 @@ TEST(Library, LoadsOnceAndFindsOnlyItsOwnSymbols)
     EXPECT_EQ(err, ERROR_PROC_NOT_FOUND);
     // A symbol of a dependency (the C library) is not the library's own.
     EXPECT_EQ(a.Symbol("malloc", &err), nullptr);
-    Dl_info own {};
+    Dl_info own{};
     ASSERT_NE(::dladdr(reinterpret_cast<const void*>(&VariantTimeToSystemTime), &own), 0);
     EXPECT_EQ(a.Symbol(own.dli_sname, &err), reinterpret_cast<const void*>(&VariantTimeToSystemTime));
     EXPECT_EQ(err, ERROR_SUCCESS);

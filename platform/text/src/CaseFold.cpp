@@ -24,8 +24,7 @@ std::u16string IcuString(int32_t guess, Write write)
         status = U_ZERO_ERROR;
         length = write(out.data(), length, &status);
     }
-    if (U_FAILURE(status))
-        detail::IcuFailed(u_errorName(status));
+    if (U_FAILURE(status)) detail::IcuFailed(u_errorName(status));
     out.resize(static_cast<size_t>(length));
     return out;
 }
@@ -33,16 +32,16 @@ std::u16string IcuString(int32_t guess, Write write)
 // `text` is valid UTF-8 here.
 std::u16string Folded(std::string_view text, unsigned flags)
 {
-    std::u16string s = IcuString(static_cast<int32_t>(text.size()), [&](char16_t* dest, int32_t capacity, UErrorCode* status) {
-        int32_t length = 0;
-        u_strFromUTF8(dest, capacity, &length, text.data(), static_cast<int32_t>(text.size()), status);
-        return length;
-    });
+    std::u16string s =
+        IcuString(static_cast<int32_t>(text.size()), [&](char16_t* dest, int32_t capacity, UErrorCode* status) {
+            int32_t length = 0;
+            u_strFromUTF8(dest, capacity, &length, text.data(), static_cast<int32_t>(text.size()), status);
+            return length;
+        });
     if (flags & FoldWidth) {
         UErrorCode status = U_ZERO_ERROR;
         const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
-        if (U_FAILURE(status))
-            detail::IcuFailed(u_errorName(status));
+        if (U_FAILURE(status)) detail::IcuFailed(u_errorName(status));
         s = IcuString(static_cast<int32_t>(s.size()) + 8, [&](char16_t* dest, int32_t capacity, UErrorCode* st) {
             return unorm2_normalize(nfkc, s.data(), static_cast<int32_t>(s.size()), dest, capacity, st);
         });
@@ -70,15 +69,14 @@ int CompareFolded(std::string_view a, std::string_view b, unsigned flags)
         for (size_t i = 0; i < n; ++i) {
             const auto x = static_cast<unsigned char>(AsciiFolded(a[i], flags));
             const auto y = static_cast<unsigned char>(AsciiFolded(b[i], flags));
-            if (x != y)
-                return x < y ? -1 : 1;
+            if (x != y) return x < y ? -1 : 1;
         }
         return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
-    if (const auto malformed = detail::CompareMalformed(a, b))
-        return *malformed;
+    if (const auto malformed = detail::CompareMalformed(a, b)) return *malformed;
     const std::u16string x = Folded(a, flags), y = Folded(b, flags);
-    const int32_t r = u_strCompare(x.data(), static_cast<int32_t>(x.size()), y.data(), static_cast<int32_t>(y.size()), true);
+    const int32_t r =
+        u_strCompare(x.data(), static_cast<int32_t>(x.size()), y.data(), static_cast<int32_t>(y.size()), true);
     return (r > 0) - (r < 0);
 }
 

@@ -11,8 +11,7 @@ namespace platform::text::detail {
 bool IsAscii(std::string_view text)
 {
     for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
@@ -23,8 +22,7 @@ bool IsValidUtf8(std::string_view text)
     for (std::int32_t i = 0; i < length;) {
         UChar32 c = 0;
         U8_NEXT(bytes, i, length, c);
-        if (c < 0)
-            return false;
+        if (c < 0) return false;
     }
     return true;
 }
@@ -32,10 +30,8 @@ bool IsValidUtf8(std::string_view text)
 std::optional<int> CompareMalformed(std::string_view a, std::string_view b)
 {
     const bool validA = IsValidUtf8(a), validB = IsValidUtf8(b);
-    if (validA && validB)
-        return std::nullopt;
-    if (validA != validB)
-        return validA ? -1 : 1;
+    if (validA && validB) return std::nullopt;
+    if (validA != validB) return validA ? -1 : 1;
     const int r = a.compare(b);
     return (r > 0) - (r < 0);
 }

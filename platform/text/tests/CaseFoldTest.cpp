@@ -17,12 +17,12 @@ struct FoldingCase {
 
 const FoldingCase kCases[] = {
     {"Schlüssel", "SCHLÜSSEL", FoldCase, 0},
-    {"STRASSE", "straße", FoldCase, 0},     // full folding: ß is ss
-    {"ΣΊΣΥΦΟΣ", "σίσυφος", FoldCase, 0},    // final sigma
+    {"STRASSE", "straße", FoldCase, 0},  // full folding: ß is ss
+    {"ΣΊΣΥΦΟΣ", "σίσυφος", FoldCase, 0}, // final sigma
     {"ДОБРЫЙ", "добрый", FoldCase, 0},
     {"Software", "SOFTWARE", FoldCase, 0},
-    {"Müller", "Muller", FoldCase, 1},      // accents count
-    {"_a", "A", FoldCase, -1},              // ASCII orders as lower case
+    {"Müller", "Muller", FoldCase, 1}, // accents count
+    {"_a", "A", FoldCase, -1},         // ASCII orders as lower case
     {"abc", "abd", FoldCase, -1},
     {"Schlüssel", "SCHLÜSSEL", 0, 1},
     {"ＡＢＣ", "abc", FoldCase, 1},

@@ -20,20 +20,20 @@ struct CollateCase {
 };
 
 const CollateCase kCases[] = {
-    {"Ann Müller", "ANN MÜLLER", 0},       // case beyond ASCII
-    {"Müller", "Mu\xCC\x88ller", 0},        // precomposed and combining diaeresis
-    {"Müller", "Muller", 1},                // accents count
+    {"Ann Müller", "ANN MÜLLER", 0}, // case beyond ASCII
+    {"Müller", "Mu\xCC\x88ller", 0}, // precomposed and combining diaeresis
+    {"Müller", "Muller", 1},         // accents count
     {"Zoë", "ZOË", 0},
-    {"Ελένη", "ΕΛΈΝΗ", 0},                  // Greek case pair
-    {"Σοφία", "σοφια", 1},                  // ... but not its accent
-    {"Алёна", "АЛЁНА", 0},                  // Cyrillic case pair
+    {"Ελένη", "ΕΛΈΝΗ", 0}, // Greek case pair
+    {"Σοφία", "σοφια", 1}, // ... but not its accent
+    {"Алёна", "АЛЁНА", 0}, // Cyrillic case pair
     {"Борис", "Алёна", 1},
-    {"ｶﾀｶﾅ", "カタカナ", 0},                // width is a tertiary difference
-    {"さとう", "サトウ", 0},                // so is hiragana against katakana
+    {"ｶﾀｶﾅ", "カタカナ", 0}, // width is a tertiary difference
+    {"さとう", "サトウ", 0}, // so is hiragana against katakana
     {"abc", "abd", -1},
     {"", "a", -1},
     {"", "", 0},
-    {"Otto", "Özil", -1},                   // Ö sorts with O in the root order
+    {"Otto", "Özil", -1}, // Ö sorts with O in the root order
     {"Özil", "Zimmer", -1},
     {"MÜLLER", "Otto", -1},
 };
@@ -69,17 +69,17 @@ TEST(Collation, SortsNamesTheWayReadersExpect)
 
 TEST(Collation, InvalidUtf8ComparesByBytesAfterValidText)
 {
-    const std::string bad1 = "M\xFCller";       // Latin-1, not UTF-8
+    const std::string bad1 = "M\xFCller"; // Latin-1, not UTF-8
     const std::string bad2 = "M\xDCLLER";
     const std::string overlong = "\xC0\xAF";
-    const std::string cut = "Mu\xC3";          // a character cut short
+    const std::string cut = "Mu\xC3"; // a character cut short
     const std::string surrogate = "\xED\xA0\x80";
     for (const std::string& bad : {bad1, bad2, overlong, cut, surrogate}) {
         EXPECT_EQ(CollateNoCase(bad, bad), 0);
         EXPECT_GT(CollateNoCase(bad, "Zimmer"), 0);
         EXPECT_LT(CollateNoCase("Zimmer", bad), 0);
     }
-    EXPECT_NE(CollateNoCase(bad1, bad2), 0);  // not both U+FFFD and so equal
+    EXPECT_NE(CollateNoCase(bad1, bad2), 0); // not both U+FFFD and so equal
     EXPECT_EQ(Sign(CollateNoCase(bad1, bad2)), Sign(bad1.compare(bad2)));
 }
 
@@ -96,8 +96,7 @@ TEST(Collation, ThreadsCompareAtTheSameTime)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &wrong] {
             for (int i = 0; i < 2000; ++i) {
-                if (CollateNoCase("Ann Müller", "ANN MÜLLER") != 0 || CollateNoCase("Otto", "Özil") >= 0)
-                    ++wrong[t];
+                if (CollateNoCase("Ann Müller", "ANN MÜLLER") != 0 || CollateNoCase("Otto", "Özil") >= 0) ++wrong[t];
             }
         });
     }

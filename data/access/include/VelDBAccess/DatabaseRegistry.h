@@ -8,4 +8,4 @@ inline constexpr const char* kDatabaseKey = "SOFTWARE\\Corvane\\Beacon\\CurrentV
 inline constexpr const char* kDatabasePathValue = "Path";
 inline constexpr const char* kLockPathValue = "Lock";
 
-}  // namespace VELDBACCESSLib
+} // namespace VELDBACCESSLib

@@ -19,7 +19,7 @@ inline constexpr const char* kProgIdVersioned = "VelDBAccess.CoDatabaseAccess.1"
 enum _E_DB_CONN_CURSOR_LOCN : int {
     CLIENT_SIDE_CURSOR = 0,
     SERVER_SIDE_CURSOR = 1,
-    UNKNOWN_CURSOR_LOCN = 2,  // never accepted
+    UNKNOWN_CURSOR_LOCN = 2, // never accepted
 };
 
 struct IAccess : IUnknown {
@@ -35,7 +35,8 @@ protected:
 struct IConnections : IUnknown {
     BEACON_INTERFACE_ID("{31A7B001-6A31-11D5-9FAF-00E029102EFB}")
     // Lends the broker's connection (no reference added: the caller takes its own).
-    virtual HRESULT GetConnection(DWORD dwAccessKey, _E_DB_CONN_CURSOR_LOCN eCursorLocn, IUnknown** p_ConnectionPtr) = 0;
+    virtual HRESULT GetConnection(DWORD dwAccessKey, _E_DB_CONN_CURSOR_LOCN eCursorLocn,
+                                  IUnknown** p_ConnectionPtr) = 0;
 
 protected:
     ~IConnections() = default;
@@ -65,7 +66,7 @@ protected:
     ~IBkupRstorInit() = default;
 };
 
-}  // namespace VELDBACCESSLib
+} // namespace VELDBACCESSLib
 
 // Result codes of the broker. 0x8FEA0008 is a failure like the others (compare whole codes).
 inline constexpr HRESULT E_ADO_COULD_NOT_CONNECT = MakeHResult(0xCFEA0001u);

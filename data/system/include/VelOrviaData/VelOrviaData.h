@@ -363,9 +363,8 @@ struct ITips : IUnknown {
     BEACON_INTERFACE_ID("{C323B32F-1117-4B9B-8F77-DA9650B2058C}")
     virtual HRESULT GetAllTips(_S_TIP_MSG** ppTipText, std::int16_t* pNumTips) = 0;
     virtual HRESULT GetTipsText(_S_TIP_MSG* pTipText, std::int16_t nTips) = 0;
-    virtual HRESULT GetTipsTranslations(_E_LOCALE eLocale1, _E_LOCALE eLocale2, _E_LOCALE eLocale3,
-                                        _E_LOCALE eLocale4, std::int16_t nNumTips,
-                                        _S_TIP_MSG_TRANSLATIONS* pTipTranslations) = 0;
+    virtual HRESULT GetTipsTranslations(_E_LOCALE eLocale1, _E_LOCALE eLocale2, _E_LOCALE eLocale3, _E_LOCALE eLocale4,
+                                        std::int16_t nNumTips, _S_TIP_MSG_TRANSLATIONS* pTipTranslations) = 0;
     virtual HRESULT AddTip(_S_TIP_MSG* pTipInfo) = 0;
     virtual HRESULT UpdateTip(_S_TIP_MSG* pTipInfo) = 0;
     virtual HRESULT DeleteTip(std::int32_t nTipMsgID) = 0;
@@ -408,8 +407,8 @@ protected:
 
 struct IUnitConv : IUnknown {
     BEACON_INTERFACE_ID("{A8DF37B0-D323-4BBC-BE4F-1E367D368EBC}")
-    virtual HRESULT Convert(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue,
-                            _E_UNIT_OF_MEAS eToUnit, double* pdToValue) = 0;
+    virtual HRESULT Convert(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue, _E_UNIT_OF_MEAS eToUnit,
+                            double* pdToValue) = 0;
     virtual HRESULT FromStandard(_E_MEAS_PARAM eParam, double dStdvalue, _E_UNIT_OF_MEAS eToUnit,
                                  double* pdToValue) = 0;
     virtual HRESULT ToStandard(_E_MEAS_PARAM eParam, _E_UNIT_OF_MEAS eFromUnit, double dFromValue,
