@@ -3,8 +3,8 @@
 -- SQLite's ASCII-only NOCASE. SQLite cannot change a column's collation in
 -- place, so each table with such columns is rebuilt: a copy with the new
 -- collation takes every row with its key, the table's AUTOINCREMENT counter
--- moves over (keys of deleted rows stay unused), and the copy takes the
--- table's name.
+-- moves over (keys of deleted rows stay unused), the copy takes the
+-- table's name, and the indexes dropped with the old table are made again.
 
 CREATE TABLE CUSTOM_TIP_MESSAGES_REBUILT (
     CustomTipMessagesID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -66,6 +66,7 @@ DELETE FROM sqlite_sequence WHERE name = 'PATIENT_INSULINS_REBUILT';
 UPDATE sqlite_sequence SET name = 'PATIENT_INSULINS_REBUILT' WHERE name = 'PATIENT_INSULINS';
 DROP TABLE PATIENT_INSULINS;
 ALTER TABLE PATIENT_INSULINS_REBUILT RENAME TO PATIENT_INSULINS;
+CREATE INDEX PATIENT_INSULINS_Patient ON PATIENT_INSULINS (InternalPatientID);
 
 CREATE TABLE PATIENT_METER_REBUILT (
     PatientMeterID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -78,6 +79,7 @@ DELETE FROM sqlite_sequence WHERE name = 'PATIENT_METER_REBUILT';
 UPDATE sqlite_sequence SET name = 'PATIENT_METER_REBUILT' WHERE name = 'PATIENT_METER';
 DROP TABLE PATIENT_METER;
 ALTER TABLE PATIENT_METER_REBUILT RENAME TO PATIENT_METER;
+CREATE INDEX PATIENT_METER_Patient ON PATIENT_METER (InternalPatientID);
 
 CREATE TABLE PHYSICIAN_REBUILT (
     InternalPhysicianID INTEGER PRIMARY KEY AUTOINCREMENT,

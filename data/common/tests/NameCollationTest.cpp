@@ -30,6 +30,15 @@ std::vector<std::string> rowsOf(const std::shared_ptr<platform::db::Connection>&
     return rows;
 }
 
+// A database as the first release made it, at `path`.
+std::shared_ptr<platform::db::Connection> versionOneDatabase(const std::filesystem::path& path)
+{
+    platform::db::createDatabase(path);
+    auto c = openDatabase(path);
+    DatabaseSchema::upgrade(*c, DatabaseSchema::scripts().first(1));
+    return c;
+}
+
 struct OrderCase {
     const char* what;
     std::vector<std::string> stored;
@@ -81,11 +90,8 @@ TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
 {
     TempDir dir;
     const auto path = dir.path() / "beacon.db";
-    platform::db::createDatabase(path);
-    auto c = openDatabase(path);
-    const auto all = DatabaseSchema::scripts();
-    ASSERT_GE(all.size(), 2u);
-    DatabaseSchema::upgrade(*c, all.first(1)); // a database as the first release made it
+    ASSERT_GE(DatabaseSchema::scripts().size(), 2u);
+    auto c = versionOneDatabase(path);
     ASSERT_EQ(DatabaseSchema::version(*c), 1);
     c->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName, City) VALUES ('Dr.', 'Ann', 'Müller', 'Köln')");
     c->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('Dr.', 'Zoë', 'Özil')");
@@ -128,6 +134,26 @@ TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
     c = openDatabase(path);
     EXPECT_EQ(rowsOf(c, "SELECT LastName FROM PHYSICIAN ORDER BY LastName"),
               (std::vector<std::string>{"Müller", "New", "Özil"}));
+}
+
+// The indexes a database has, each as the statement that made it.
+std::vector<std::string> indexesOf(const std::shared_ptr<platform::db::Connection>& c)
+{
+    return rowsOf(c, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+}
+
+TEST(NameCollation, TablesRebuiltByTheUpgradeKeepTheirIndexes)
+{
+    TempDir dir;
+    auto c = versionOneDatabase(dir.path() / "old.db");
+    const std::vector<std::string> first = indexesOf(c);
+    ASSERT_FALSE(first.empty());
+    DatabaseSchema::upgrade(*c);
+    EXPECT_EQ(indexesOf(c), first);
+
+    const auto freshPath = dir.path() / "fresh.db";
+    DatabaseSchema::createDatabase(freshPath);
+    EXPECT_EQ(indexesOf(openDatabase(freshPath)), first);
 }
 
 } // namespace
