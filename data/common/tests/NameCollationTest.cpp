@@ -156,4 +156,28 @@ TEST(NameCollation, TablesRebuiltByTheUpgradeKeepTheirIndexes)
     EXPECT_EQ(indexesOf(openDatabase(freshPath)), first);
 }
 
+TEST(NameCollation, AnUpgradeThatRunsOutOfSpaceLeavesTheDatabaseAsItWas)
+{
+    TempDir dir;
+    const auto path = dir.path() / "beacon.db";
+    auto c = versionOneDatabase(path);
+    for (int i = 0; i < 50; ++i)
+        c->execute("INSERT INTO PHYSICIAN (FirstName, LastName) VALUES (?, ?)",
+                   {platform::db::Value("Ann " + std::to_string(i)), platform::db::Value(std::string(30, 'x'))});
+    const auto before = rowsOf(c, "SELECT * FROM PHYSICIAN ORDER BY 1");
+    const std::string pages = rowsOf(c, "PRAGMA page_count").front();
+    c->execute("PRAGMA max_page_count = " + pages); // the disk is full
+
+    EXPECT_THROW(DatabaseSchema::upgrade(*c), platform::db::DbError);
+    EXPECT_EQ(c->transactionLevel(), 0);
+    EXPECT_EQ(DatabaseSchema::version(*c), 1);
+    EXPECT_EQ(rowsOf(c, "SELECT * FROM PHYSICIAN ORDER BY 1"), before);
+    EXPECT_EQ(rowsOf(c, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+
+    c->execute("PRAGMA max_page_count = 1073741823"); // space again: the upgrade completes
+    DatabaseSchema::upgrade(*c);
+    EXPECT_EQ(DatabaseSchema::version(*c), DatabaseSchema::latestVersion());
+    EXPECT_EQ(rowsOf(c, "SELECT * FROM PHYSICIAN ORDER BY 1"), before);
+}
+
 } // namespace
