@@ -282,11 +282,30 @@ std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values)
 
 namespace {
 
+// The column converted as readCell converts it for the field: a number in a
+// Boolean field reads as its truth value, a whole number in a Date or Double
+// field as a double. The check compares the stored value in that form, so a
+// flag stored as -1 or a whole number beyond a double's precision is no
+// change.
+std::string columnAsRead(const FieldInfo& f)
+{
+    const std::string c = quotedName(f.baseColumn);
+    switch (f.type) {
+    case DataType::Boolean:
+        return "CASE WHEN typeof(" + c + ") IN ('integer', 'real') THEN " + c + " <> 0 ELSE " + c + " END";
+    case DataType::Date:
+    case DataType::Double:
+    case DataType::Single:
+        return "CASE WHEN typeof(" + c + ") = 'integer' THEN CAST(" + c + " AS REAL) ELSE " + c + " END";
+    default: return c;
+    }
+}
+
 // " AND <column> IS ?": NULL-safe, and binary so that a change of case alone
 // by another writer counts as a change whatever the column's collation.
 void requireStored(std::string& where, std::vector<Value>& bound, const FieldInfo& f, const Value& stored)
 {
-    where += " AND " + quotedName(f.baseColumn) + " IS ? COLLATE BINARY";
+    where += " AND " + columnAsRead(f) + " IS ? COLLATE BINARY";
     bound.push_back(stored);
 }
 

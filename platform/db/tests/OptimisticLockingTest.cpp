@@ -193,5 +193,40 @@ TEST_F(OptimisticLocking, AWriteThroughOfAPendingRowChecksTheValuesAsRead)
     EXPECT_EQ(stored("Qty", 1), Value(7));
 }
 
+// Values the set converts when it reads them (a flag stored as -1 or 2 reads
+// as true, a whole-number date beyond a double's precision reads rounded) are
+// checked against the table as they were stored: no false conflict, and a
+// real change meanwhile is still one.
+TEST_F(OptimisticLocking, ValuesConvertedWhenReadAreCheckedAsStored)
+{
+    server->execute("UPDATE ITEMS SET Flag = -1 WHERE ItemID = 1");
+    server->execute("UPDATE ITEMS SET Flag = 2, Stamp = 9007199254740993 WHERE ItemID = 2");
+    server->execute("UPDATE ITEMS SET Flag = 0.5 WHERE ItemID = 3");
+
+    auto mine = open(server, LockType::Optimistic);
+    mine->setValue("Flag", false);
+    mine->update();
+    EXPECT_EQ(stored("Flag", 1), Value(false));
+    moveTo(*mine, "pear");
+    mine->deleteCurrent();
+
+    auto batch = detached();
+    moveTo(*batch, "fig");
+    batch->setValue("Flag", false);
+    batch->update();
+    batch->setActiveConnection(client);
+    batch->updateBatch();
+    EXPECT_EQ(stored("Flag", 3), Value(false));
+    EXPECT_EQ(storedNames(), (Names{"apple", "fig"}));
+
+    server->execute("UPDATE ITEMS SET Flag = -1 WHERE ItemID = 3");
+    auto stale = open(server, LockType::Optimistic);
+    moveTo(*stale, "fig");
+    server->execute("UPDATE ITEMS SET Flag = 0 WHERE ItemID = 3");
+    expectConflict(3, [&] { stale->deleteCurrent(); });
+    server->execute("UPDATE ITEMS SET Flag = 'yes' WHERE ItemID = 3");
+    expectConflict(3, [&] { stale->deleteCurrent(); });
+}
+
 } // namespace
 } // namespace platform::db::testing
