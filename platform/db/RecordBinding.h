@@ -46,6 +46,11 @@ public:
     void fill(const Value* row, std::span<const FieldInfo> fields = {}) const;
     // Writes the modifiable fields of the buffer into the set's current row.
     void store(Recordset& set) const;
+    // As store(), for an edit of the current row: a field whose stored value
+    // the buffer holds only cut or rounded (a text longer than its binding, a
+    // fraction in a whole-number binding) keeps that value unless the buffer
+    // changed it; a field the buffer holds as filled is left as it is.
+    void storeChanges(Recordset& set) const;
     // The highest ordinal bound, to check against a set's field count.
     int maxOrdinal() const;
 
@@ -60,6 +65,11 @@ private:
     };
     RecordBinding& add(int ordinal, Kind kind, void* target, Access access, std::size_t maxChars = 0);
     static void check(const Entry& e, const Value& v, std::span<const FieldInfo> fields);
+    // The text fill() puts into a text entry for `v`.
+    static std::string textFor(const Entry& e, const Value& v);
+    // Whether the entry's target holds what fill() makes of `v`.
+    static bool holdsAsFilled(const Entry& e, const Value& v);
+    static void store(Recordset& set, const Entry& e);
 
     std::vector<Entry> entries_;
 };

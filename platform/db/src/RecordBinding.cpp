@@ -113,41 +113,73 @@ void RecordBinding::fill(const Value* row, std::span<const FieldInfo> fields) co
         case Kind::Bool: *static_cast<bool*>(e.target) = v.toBool(); break;
         case Kind::Text: {
             auto& target = *static_cast<std::string*>(e.target);
-            if (v.kind() == ValueKind::Text) {
-                if (v.text().size() <= e.maxChars)
-                    target.assign(v.text());
-                else
-                    target = std::string(platform::sys::Utf8Prefix(v.text(), e.maxChars));
-            } else {
-                target = std::string(platform::sys::Utf8Prefix(v.toText(), e.maxChars));
-            }
+            if (v.kind() == ValueKind::Text && v.text().size() <= e.maxChars)
+                target.assign(v.text());
+            else
+                target = textFor(e, v);
             break;
         }
         }
     }
 }
 
-void RecordBinding::store(Recordset& set) const
+std::string RecordBinding::textFor(const Entry& e, const Value& v)
+{
+    return std::string(platform::sys::Utf8Prefix(v.toText(), e.maxChars));
+}
+
+bool RecordBinding::holdsAsFilled(const Entry& e, const Value& v)
+{
+    try {
+        check(e, v, {});
+    } catch (const DbError&) {
+        return false; // fill() could not have put it there
+    }
+    switch (e.kind) {
+    case Kind::Int16: return *static_cast<const std::int16_t*>(e.target) == v.toInt64();
+    case Kind::Int32: return *static_cast<const std::int32_t*>(e.target) == v.toInt64();
+    case Kind::UInt32: return *static_cast<const std::uint32_t*>(e.target) == v.toInt64();
+    case Kind::Real: return *static_cast<const double*>(e.target) == v.toDouble();
+    case Kind::Bool: return *static_cast<const bool*>(e.target) == v.toBool();
+    case Kind::Text: return *static_cast<const std::string*>(e.target) == textFor(e, v);
+    }
+    return false;
+}
+
+void RecordBinding::storeChanges(Recordset& set) const
 {
     for (const Entry& e : entries_) {
-        if (e.access != Modifiable) continue;
-        switch (e.kind) {
-        case Kind::Int16: set.setValue(e.index, Value(*static_cast<const std::int16_t*>(e.target))); break;
-        case Kind::Int32: set.setValue(e.index, Value(*static_cast<const std::int32_t*>(e.target))); break;
-        case Kind::UInt32: set.setValue(e.index, Value(*static_cast<const std::uint32_t*>(e.target))); break;
-        case Kind::Real: set.setValue(e.index, Value(*static_cast<const double*>(e.target))); break;
-        case Kind::Bool: set.setValue(e.index, Value(*static_cast<const bool*>(e.target))); break;
-        case Kind::Text: {
-            const auto& text = *static_cast<const std::string*>(e.target);
-            if (platform::sys::Utf8Length(text) > e.maxChars)
-                throw DbError(kErrDataConversion,
-                              "The text for column " + std::to_string(e.index + 1) + " is longer than its " +
-                                  std::to_string(e.maxChars) + " characters.",
-                              "RecordBinding");
-            set.setValue(e.index, Value(text));
-            break;
-        }
-        }
+        const Value& current = set.value(e.index);
+        // A value the buffer holds only cut or rounded stays as stored unless the buffer changed it.
+        if (e.access == Modifiable && !current.isMissing() && holdsAsFilled(e, current)) continue;
+        store(set, e);
+    }
+}
+
+void RecordBinding::store(Recordset& set) const
+{
+    for (const Entry& e : entries_) store(set, e);
+}
+
+void RecordBinding::store(Recordset& set, const Entry& e)
+{
+    if (e.access != Modifiable) return;
+    switch (e.kind) {
+    case Kind::Int16: set.setValue(e.index, Value(*static_cast<const std::int16_t*>(e.target))); break;
+    case Kind::Int32: set.setValue(e.index, Value(*static_cast<const std::int32_t*>(e.target))); break;
+    case Kind::UInt32: set.setValue(e.index, Value(*static_cast<const std::uint32_t*>(e.target))); break;
+    case Kind::Real: set.setValue(e.index, Value(*static_cast<const double*>(e.target))); break;
+    case Kind::Bool: set.setValue(e.index, Value(*static_cast<const bool*>(e.target))); break;
+    case Kind::Text: {
+        const auto& text = *static_cast<const std::string*>(e.target);
+        if (platform::sys::Utf8Length(text) > e.maxChars)
+            throw DbError(kErrDataConversion,
+                          "The text for column " + std::to_string(e.index + 1) + " is longer than its " +
+                              std::to_string(e.maxChars) + " characters.",
+                          "RecordBinding");
+        set.setValue(e.index, Value(text));
+        break;
+    }
     }
 }
 

@@ -886,7 +886,7 @@ void Recordset::addNew(const RecordBinding& from)
 
 void Recordset::update(const RecordBinding& from)
 {
-    from.store(*this);
+    from.storeChanges(*this);
     update();
 }
 

@@ -49,6 +49,34 @@ TEST_F(ItemsTest, BoundTextIsCutToItsLengthWhenRead)
     EXPECT_EQ(row.name, "äpfe"); // four characters, not four bytes
 }
 
+// The buffer holds a cut text or a rounded number where the stored value does
+// not fit it; updating from the buffer keeps such a field as stored unless the
+// buffer changed it.
+TEST_F(ItemsTest, UpdatingFromTheBufferKeepsValuesItCouldNotHoldWhole)
+{
+    server->execute("UPDATE ITEMS SET Name = 'äpfelchen', Qty = 2.75 WHERE ItemID = 1");
+    ItemRow row;
+    RecordBinding binding = row.binding(4);
+    auto rs = open(server, LockType::Optimistic);
+    rs->bind(binding);
+    ASSERT_EQ(row.name, "äpfe");
+    ASSERT_EQ(row.qty, 3);
+    row.stamp = 37000.5;
+    rs->update(binding);
+    auto check =
+        open(server, LockType::ReadOnly, "SELECT Name, Qty, Stamp FROM ITEMS WHERE ItemID = 1", CommandType::Text);
+    EXPECT_EQ(check->value(0), Value("äpfelchen"));
+    EXPECT_EQ(check->value(1), Value(2.75));
+    EXPECT_EQ(check->value(2).toDouble(), 37000.5);
+
+    row.name = "äpfl"; // changed in the buffer: written as it stands
+    row.qty = 4;
+    rs->update(binding);
+    check->requery();
+    EXPECT_EQ(check->value(0), Value("äpfl"));
+    EXPECT_EQ(check->value(1), Value(4));
+}
+
 TEST_F(ItemsTest, AddNewAndUpdateFromTheBuffer)
 {
     ItemRow row;
