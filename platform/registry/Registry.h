@@ -8,7 +8,9 @@
 // "characters" are bytes. Key and value names compare without regard to case
 // (Unicode's full case folding, not only ASCII) and keep the case they were
 // created with. Subkeys enumerate in the code point order of their folded
-// names, values in the order they were created.
+// names, values in the order they were created. A file written when names
+// compared by ASCII case only may hold names alike only beyond ASCII
+// ("Müller" and "MÜLLER"): both are kept, and the first listed answers.
 //
 // Results are Windows error numbers: ERROR_SUCCESS (0), ERROR_FILE_NOT_FOUND
 // (2: missing key or value), ERROR_ACCESS_DENIED (5: key opened without the

@@ -255,6 +255,33 @@ bool ParseValueLine(std::string_view line, RegValue& v)
     return false;
 }
 
+// Whether `name` repeats `listed` in a file: the same name by the comparison
+// of the program that wrote older files, which ignored the case of ASCII
+// letters only. Names alike only by Unicode case folding ("Müller",
+// "MÜLLER") were two names then.
+bool Repeats(std::string_view listed, std::string_view name)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return listed.size() == name.size() &&
+           std::equal(listed.begin(), listed.end(), name.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The child a key path in a file names: the one spelt so, else one the file
+// cannot tell from it; a name alike to others only beyond ASCII case gets a
+// node of its own, after them, so that lookups still find the first listed.
+RegNode& FileChild(RegNode& node, std::string_view name)
+{
+    for (const auto& c : node.children)
+        if (Repeats(c->name, name)) return *c;
+    if (!node.Child(name)) return node.AddChild(name);
+    auto child = std::make_unique<RegNode>();
+    child->name = std::string(name);
+    auto at = std::upper_bound(
+        node.children.begin(), node.children.end(), name,
+        [](std::string_view n, const std::unique_ptr<RegNode>& c) { return CompareNames(n, c->name) < 0; });
+    return **node.children.insert(at, std::move(child));
+}
+
 } // namespace
 
 bool NamesEqual(std::string_view a, std::string_view b) { return CompareNames(a, b) == 0; }
@@ -334,7 +361,7 @@ bool ParseHive(std::string_view text, RegNode& root, std::string& error)
                 size_t slash = path.find('\\');
                 std::string_view name = path.substr(0, slash);
                 if (name.empty()) return fail("empty key name in key path");
-                node = &node->AddChild(name);
+                node = &FileChild(*node, name);
                 path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
             }
             if (!listed.insert(node).second) return fail("key listed twice");
@@ -344,7 +371,8 @@ bool ParseHive(std::string_view text, RegNode& root, std::string& error)
         if (current == nullptr) return fail("value before the first key line");
         RegValue v;
         if (!ParseValueLine(line, v)) return fail("malformed value line");
-        if (current->Value(v.name)) return fail("value listed twice in one key");
+        for (const RegValue& listedValue : current->values)
+            if (Repeats(listedValue.name, v.name)) return fail("value listed twice in one key");
         current->values.push_back(std::move(v));
     }
     if (!headerSeen) return fail("empty file, not a Beacon registry file");

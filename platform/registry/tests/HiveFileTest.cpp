@@ -128,6 +128,32 @@ INSTANTIATE_TEST_SUITE_P(Hive, DamagedHiveTest, ::testing::ValuesIn(kDamaged),
                              return beacon::testing::TestNameFrom(info.param.what);
                          });
 
+// Names that differ beyond ASCII case ("Müller" and "MÜLLER", "Straße" and
+// "STRASSE") were different names to the program that wrote an older file:
+// the file still loads, the first one listed answers to either spelling, and
+// rewriting the file keeps both with their values.
+TEST_F(HiveFileTest, NamesAlikeOnlyBeyondAsciiCaseInAnOlderFileAreKept)
+{
+    Write(registry.MachineHive(), "Beacon Registry 1\n"
+                                  "[A]\n"
+                                  "[A\\Müller]\n\"x\"=sz:\"1\"\n"
+                                  "[A\\MÜLLER]\n\"x\"=sz:\"2\"\n"
+                                  "[A\\MÜLLER\\Sub]\n\"y\"=sz:\"3\"\n"
+                                  "[B]\n\"Straße\"=sz:\"s\"\n\"STRASSE\"=sz:\"S\"\n");
+    std::string value;
+    ASSERT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "A\\müller", "x", value), ERROR_SUCCESS) << RegLastErrorText();
+    EXPECT_EQ(value, "1");
+    ASSERT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "B", "strasse", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "s");
+
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "C", "v", "w"), ERROR_SUCCESS);
+    const std::string text = ReadFile(registry.MachineHive());
+    EXPECT_NE(text.find("[A\\Müller]\n\"x\"=sz:\"1\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[A\\MÜLLER]\n\"x\"=sz:\"2\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[A\\MÜLLER\\Sub]\n\"y\"=sz:\"3\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Straße\"=sz:\"s\"\n\"STRASSE\"=sz:\"S\"\n"), std::string::npos) << text;
+}
+
 TEST_F(HiveFileTest, RepairedFileIsReadAgain)
 {
     Write(registry.MachineHive(), "garbage");
