@@ -1,5 +1,9 @@
 // Two writers on one row: a set writes a row only while the table still
 // holds what the set read, so nobody's change is silently overwritten.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/ItemsTest.h"
 
@@ -226,6 +230,37 @@ TEST_F(OptimisticLocking, ValuesConvertedWhenReadAreCheckedAsStored)
     expectConflict(3, [&] { stale->deleteCurrent(); });
     server->execute("UPDATE ITEMS SET Flag = 'yes' WHERE ItemID = 3");
     expectConflict(3, [&] { stale->deleteCurrent(); });
+}
+
+// Another process writes through a handle of its own (the shared handle is
+// one per process): its change meanwhile conflicts like one made here.
+TEST_F(OptimisticLocking, AWriteByAnotherProcessMeanwhileConflicts)
+{
+    auto mine = open(server, LockType::Optimistic);
+    auto batch = detached();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db, 5000);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "UPDATE ITEMS SET Qty = 9 WHERE ItemID IN (1, 2)", nullptr, nullptr, nullptr);
+        ::_exit(rc == SQLITE_OK && sqlite3_close(db) == SQLITE_OK ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    mine->setValue("Qty", 4);
+    expectConflict(1, [&] { mine->update(); });
+    moveTo(*batch, "pear");
+    batch->setValue("Qty", 5);
+    batch->update();
+    batch->setActiveConnection(client);
+    expectConflict(2, [&] { batch->updateBatch(); });
+    EXPECT_EQ(stored("Qty", 1), Value(9));
+    EXPECT_EQ(stored("Qty", 2), Value(9));
 }
 
 } // namespace
