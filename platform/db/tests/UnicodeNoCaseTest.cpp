@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/Recordset.h"
@@ -155,6 +156,58 @@ INSTANTIATE_TEST_SUITE_P(Table, TextValues,
                                            CompareCase{"Otto", "Özil", -1}, CompareCase{"Özil", "Zimmer", -1},
                                            CompareCase{"ΣΟΦΊΑ", "σοφία", 0}, CompareCase{"ЁЖИК", "ёжик", 0},
                                            CompareCase{"M\xFC", "M\xDC", 1}, CompareCase{"M\xFC", "Zimmer", 1}));
+
+// Texts where case rules are hard (ß and SS, the four Turkish i, combining
+// marks, an embedded zero, bytes that are no UTF-8, a megabyte): SQL and
+// the set's own comparison answer alike for every pair, and the index a
+// query uses finds what a scan finds, from any thread.
+TEST_F(PeopleTest, SqlAndTheSetCompareHardTextsAlike)
+{
+    const Names texts = {"Straße",
+                         "STRASSE",
+                         "ı",
+                         "I",
+                         "i",
+                         "İ",
+                         "Mu\xCC\x88ller",
+                         "MÜLLER",
+                         {"a\0b", 3},
+                         "ab",
+                         "M\xC3",
+                         "\xFF",
+                         std::string(1 << 20, 'x') + "ß",
+                         std::string(1 << 20, 'X') + "SS"};
+    connection->execute("CREATE TABLE HARD (ID INTEGER PRIMARY KEY, Name TEXT COLLATE UNICODE_NOCASE)");
+    for (const std::string& t : texts) connection->execute("INSERT INTO HARD (Name) VALUES (?)", {Value(t)});
+    auto pairs = Recordset::create();
+    pairs->open("SELECT a.Name, b.Name, (a.Name > b.Name) - (a.Name < b.Name) FROM HARD a, HARD b", connection,
+                CursorType::Static, LockType::ReadOnly, CommandType::Text);
+    ASSERT_EQ(pairs->recordCount(), static_cast<long>(texts.size() * texts.size()));
+    for (; !pairs->eof(); pairs->moveNext()) {
+        const std::weak_ordering mine = compareValues(pairs->value(0), pairs->value(1));
+        const long sql = static_cast<long>(pairs->value(2).toInt64());
+        EXPECT_EQ(sql, mine < 0 ? -1 : (mine > 0 ? 1 : 0))
+            << pairs->value(0).toText().substr(0, 12) << " / " << pairs->value(1).toText().substr(0, 12);
+    }
+
+    connection->execute("CREATE INDEX HARD_Name ON HARD (Name)");
+    std::thread other([&] {
+        for (const std::string& t : texts) {
+            auto byIndex = Recordset::create();
+            byIndex->open("SELECT ID FROM HARD INDEXED BY HARD_Name WHERE Name = ?", connection, CursorType::Static,
+                          LockType::ReadOnly, CommandType::Text, {Value(t)});
+            auto byScan = Recordset::create();
+            byScan->open("SELECT ID FROM HARD NOT INDEXED WHERE Name = ? ORDER BY ID", connection, CursorType::Static,
+                         LockType::ReadOnly, CommandType::Text, {Value(t)});
+            EXPECT_EQ(byIndex->recordCount(), byScan->recordCount()) << t.substr(0, 12);
+            EXPECT_GE(byScan->recordCount(), 1);
+        }
+        auto check = Recordset::create();
+        check->open("PRAGMA integrity_check", connection, CursorType::Static, LockType::ReadOnly, CommandType::Text);
+        EXPECT_EQ(check->value(0).toText(), "ok");
+    });
+    other.join();
+}
 
 } // namespace
 } // namespace platform::db::testing
