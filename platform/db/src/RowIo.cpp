@@ -282,22 +282,23 @@ std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values)
 
 namespace {
 
-// The column converted as readCell converts it for the field: a number in a
-// Boolean field reads as its truth value, a whole number in a Date or Double
-// field as a double. The check compares the stored value in that form, so a
-// flag stored as -1 or a whole number beyond a double's precision is no
-// change.
+// The column converted as readCell converts it for the field: bytes read as
+// a text, a number in a Boolean field as its truth value, a whole number in a
+// Date or Double field as a double. The check compares the stored value in
+// that form, so bytes written by another program, a flag stored as -1 or a
+// whole number beyond a double's precision are no change.
 std::string columnAsRead(const FieldInfo& f)
 {
     const std::string c = quotedName(f.baseColumn);
+    const std::string bytes = "WHEN typeof(" + c + ") = 'blob' THEN CAST(" + c + " AS TEXT) ";
     switch (f.type) {
     case DataType::Boolean:
-        return "CASE WHEN typeof(" + c + ") IN ('integer', 'real') THEN " + c + " <> 0 ELSE " + c + " END";
+        return "CASE WHEN typeof(" + c + ") IN ('integer', 'real') THEN " + c + " <> 0 " + bytes + "ELSE " + c + " END";
     case DataType::Date:
     case DataType::Double:
     case DataType::Single:
-        return "CASE WHEN typeof(" + c + ") = 'integer' THEN CAST(" + c + " AS REAL) ELSE " + c + " END";
-    default: return c;
+        return "CASE WHEN typeof(" + c + ") = 'integer' THEN CAST(" + c + " AS REAL) " + bytes + "ELSE " + c + " END";
+    default: return "CASE " + bytes + "ELSE " + c + " END";
     }
 }
 

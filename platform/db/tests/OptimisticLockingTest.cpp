@@ -232,6 +232,30 @@ TEST_F(OptimisticLocking, ValuesConvertedWhenReadAreCheckedAsStored)
     expectConflict(3, [&] { stale->deleteCurrent(); });
 }
 
+// Bytes another program stored where texts belong read as texts: such a row
+// can still be changed and deleted, and a change meanwhile still conflicts.
+TEST_F(OptimisticLocking, BytesStoredForATextAreCheckedAsTheTextRead)
+{
+    server->execute("UPDATE ITEMS SET Name = X'6B697769', Stamp = X'31' WHERE ItemID = 3");
+    auto mine = open(server, LockType::Optimistic);
+    moveTo(*mine, "kiwi");
+    mine->setValue("Name", "lime");
+    mine->update();
+    EXPECT_EQ(stored("Name", 3), Value("lime"));
+
+    server->execute("UPDATE ITEMS SET Name = X'6B697769' WHERE ItemID = 3");
+    mine->requery();
+    moveTo(*mine, "kiwi");
+    auto stale = mine->clone();
+    moveTo(*stale, "kiwi");
+    server->execute("UPDATE ITEMS SET Name = X'4B697769' WHERE ItemID = 3"); // "Kiwi"
+    expectConflict(3, [&] { stale->deleteCurrent(); });
+    mine->requery();
+    moveTo(*mine, "kiwi");
+    mine->deleteCurrent();
+    EXPECT_EQ(storedNames(), (Names{"apple", "pear"}));
+}
+
 // Another process writes through a handle of its own (the shared handle is
 // one per process): its change meanwhile conflicts like one made here.
 TEST_F(OptimisticLocking, AWriteByAnotherProcessMeanwhileConflicts)
