@@ -116,6 +116,35 @@ TEST_F(OptimisticLocking, ADetachedBatchIsAllOrNothingAgainstAWriteMeanwhile)
     EXPECT_EQ(batch->originalValue(batch->fieldIndex("Qty")), Value(3));
 }
 
+// The new row is written before the row that conflicts: after the rollback
+// it has no key, and written later it takes the key the table hands out then.
+TEST_F(OptimisticLocking, ANewRowWrittenBeforeAConflictGetsNoKey)
+{
+    auto batch = detached();
+    batch->setSort("Name");
+    batch->addNew();
+    batch->setValue("Name", "kiwi");
+    batch->update();
+    moveTo(*batch, "pear");
+    batch->setValue("Qty", 9);
+    batch->update();
+    server->execute("UPDATE ITEMS SET Qty = 4 WHERE ItemID = 2");
+
+    batch->setActiveConnection(client);
+    expectConflict(2, [&] { batch->updateBatch(Affect::Group); });
+    EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig"}));
+    moveTo(*batch, "kiwi");
+    EXPECT_EQ(batch->status(), RecordStatus::New);
+    EXPECT_TRUE(batch->value("ItemID").isMissing());
+
+    moveTo(*batch, "pear");
+    batch->cancelBatch(Affect::Current);
+    batch->updateBatch(Affect::Group);
+    moveTo(*batch, "kiwi");
+    EXPECT_EQ(batch->value("ItemID"), Value(4));
+    EXPECT_EQ(storedNames(), (Names{"apple", "pear", "fig", "kiwi"}));
+}
+
 TEST_F(OptimisticLocking, DeletingARowChangedMeanwhileConflicts)
 {
     auto mine = open(server, LockType::Optimistic);
