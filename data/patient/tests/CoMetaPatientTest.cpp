@@ -92,6 +92,21 @@ TEST_F(CoMetaPatientTest, OpenedPatientSavesInOneTransactionAndClearsTheWords)
     EXPECT_EQ(patient->Save(), S_OK); // no transaction left open
 }
 
+TEST_F(CoMetaPatientTest, OpeningAnotherPatientKeepsTheChangeWords)
+{
+    auto patient = NewPatient<IMetaPatient>();
+    ASSERT_TRUE(patient);
+    ASSERT_EQ(patient->OpenNew(), S_OK);
+    ASSERT_EQ(patient->Open(7), S_OK);
+    std::uint32_t pending = 0;
+    EXPECT_EQ(patient->GetPendingChanges(&pending), S_OK);
+    EXPECT_EQ(pending, kNewPatientBits);
+    // The open patient's id now makes it savable.
+    EXPECT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(patient->GetPendingChanges(&pending), S_OK);
+    EXPECT_EQ(pending, 0u);
+}
+
 TEST_F(CoMetaPatientTest, FailedForwardedCallSetsNoBit)
 {
     ComPtr<IMetaPatient> patient = NewPatient<IMetaPatient>();
