@@ -107,6 +107,20 @@ TEST_F(CoMetaPatientTest, OpeningAnotherPatientKeepsTheChangeWords)
     EXPECT_EQ(pending, 0u);
 }
 
+TEST_F(CoMetaPatientTest, TransactionThatCannotStartKeepsTheChanges)
+{
+    auto patient = NewPatient<IMetaPatient>();
+    ASSERT_TRUE(patient);
+    ASSERT_EQ(patient->OpenNew(), S_OK);
+    ASSERT_EQ(patient->Open(7), S_OK);
+    ASSERT_EQ(installation.CloseBroker(), S_OK); // the database is gone
+    EXPECT_EQ(patient->Save(), E_MPT_DATABASE_ERR);
+    EXPECT_NE(ErrorLog().find("Unable to begin a database transaction."), std::string::npos) << ErrorLog();
+    std::uint32_t pending = 0;
+    EXPECT_EQ(patient->GetPendingChanges(&pending), S_OK);
+    EXPECT_EQ(pending, kNewPatientBits);
+}
+
 TEST_F(CoMetaPatientTest, FailedForwardedCallSetsNoBit)
 {
     ComPtr<IMetaPatient> patient = NewPatient<IMetaPatient>();
