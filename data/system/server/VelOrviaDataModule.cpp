@@ -14,32 +14,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<OrviaData::CoBackupRestore>(),
 };
 
-// The registrar script with the type library's keys.
-constexpr UINT c_typeLibraryScript = 1;
-
-HRESULT UpdateTypeLibrary(bool registering)
-{
-    return CRegistration::UpdateRegistry(platform::com::ThisComModule(), c_typeLibraryScript, registering);
-}
-
 } // namespace
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
-{
-    return platform::com::ServerGetClassObject(c_classes, clsid, iid, object);
-}
-
-extern "C" HRESULT DllCanUnloadNow() { return platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }
-
-extern "C" HRESULT DllRegisterServer()
-{
-    HRESULT hr = platform::com::ServerUpdateRegistry(c_classes, true);
-    return FAILED(hr) ? hr : UpdateTypeLibrary(true);
-}
-
-extern "C" HRESULT DllUnregisterServer()
-{
-    HRESULT hr = platform::com::ServerUpdateRegistry(c_classes, false);
-    HRESULT typeLibrary = UpdateTypeLibrary(false);
-    return FAILED(hr) ? hr : typeLibrary;
-}
+// The type library's keys come from registrar script 1.
+BEACON_SERVER_ENTRY_POINTS_WITH_TYPE_LIBRARY(c_classes, 1)

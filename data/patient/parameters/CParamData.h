@@ -1,0 +1,28 @@
+#pragma once
+// The patient's ketone and HbA1c readings (IParameterData).
+// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+#include <cstdint>
+
+#include "VelMetaPatient/VelMetaPatient.h"
+#include "server/CPendingArea.h"
+#include "time/CWorkdays.h"
+
+namespace MetaPatient {
+
+using namespace VELMETAPATIENTLib;
+
+class CParamData : public CPendingArea {
+public:
+    CParamData(int /*mainCursor*/, int /*spanningCursor*/) {}
+    HRESULT Initialize(std::uint32_t patientId, CWorkdays*, int /*sortMode*/) { return Load(patientId); }
+    HRESULT Save(std::uint32_t, bool /*skip*/) { return S_OK; }
+    HRESULT AddNewMeas(_S_PARAM_DATA*, std::int32_t*, _E_MERGE, std::int32_t*) { return kNotBuilt; }
+    HRESULT DeleteRecords(std::uint32_t*, std::int16_t) { return kNotBuilt; }
+    HRESULT GetParamRecordset(_E_DATE_RANGE, DATE*, DATE*, IUnknown**) { return kNotBuilt; }
+    HRESULT GetDefaultMeas(_S_PARAM_DATA*) { return kNotBuilt; }
+    HRESULT UpdateRecord(std::uint32_t, _S_PARAM_DATA*) { return kNotBuilt; }
+    HRESULT ValidateMeas(_S_PARAM_DATA*, _S_PARAM_DATA_VALIDATION*) { return kNotBuilt; }
+    HRESULT GetValidationCriteria(_S_PARAM_DATA_CRITERIA*) { return kNotBuilt; }
+};
+
+} // namespace MetaPatient

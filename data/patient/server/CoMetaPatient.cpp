@@ -1,0 +1,224 @@
+#include "server/CoMetaPatient.h"
+
+#include "VelDBAccess/VelDBAccess.h"
+#include "VelUtilities/Registration.h"
+#include "data/common/CCommonDatabase.h"
+#include "data/common/MptErrors.h"
+#include "server/CModuleLocale.h"
+
+namespace MetaPatient {
+
+namespace {
+
+// Measurement stores: newest first for an open patient, no ordering for a new one.
+constexpr int kSortNewestFirst = 2;
+constexpr int kSortNone = 0;
+
+// The profile areas a new patient starts with defaults for; they are saved
+// with the patient's first save.
+constexpr std::uint32_t kNewPatientAreas = bits::kWorkdays | bits::kInsulins | bits::kEvents | bits::kPhysicians |
+                                           bits::kMeters | bits::kTargets | bits::kTimeBlocks | bits::kRegimen |
+                                           bits::kPump | bits::kTips | bits::kMeterOptions | bits::kMeterLanguage;
+
+void LogCode(HRESULT hr, const char* message)
+{
+    char code[16];
+    WriteLogLine(HexCode(hr, code), message);
+}
+
+} // namespace
+
+HRESULT CoMetaPatient::UpdateRegistry(bool registering)
+{
+    return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 101, registering);
+}
+
+CoMetaPatient::CoMetaPatient() = default;
+
+HRESULT CoMetaPatient::GetLatestChanges(std::uint32_t* pdwChanges)
+{
+    if (!pdwChanges) return E_POINTER;
+    *pdwChanges = latestChanges_;
+    latestChanges_ = 0;
+    return S_OK;
+}
+
+HRESULT CoMetaPatient::GetPendingChanges(std::uint32_t* pdwChanges)
+{
+    if (!pdwChanges) return E_POINTER;
+    *pdwChanges = pendingChanges_;
+    return S_OK;
+}
+
+HRESULT CoMetaPatient::Initialize(std::uint32_t dwDBAccessKey)
+{
+    return Checked("CoMetaPatient::Initialize()", {}, [&] {
+        CCommonDatabase::SetAccessKey(dwDBAccessKey); // a refused key shows in the connections below
+        if (FAILED(CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide)))
+            WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to create server-side connection to database.");
+        // A missing server-side connection is made again by the first save.
+        const HRESULT hr = CCommonDatabase::CreateConnection(CCommonDatabase::kClientSide);
+        if (FAILED(hr)) WriteLogLine("E_ADO_COULD_NOT_CONNECT", "Unable to create client-side connection to database.");
+        return hr;
+    });
+}
+
+HRESULT CoMetaPatient::SetLocale(std::uint32_t locale)
+{
+    return Checked("CoMetaPatient::SetLocale()", {}, [&] { return CModuleLocale::SetLocale(locale); });
+}
+
+HRESULT CoMetaPatient::Open(std::uint32_t orvyPatientID)
+{
+    return Checked("CoMetaPatient::Open()", {}, [&] {
+        const HRESULT hr = InitializeAreas(orvyPatientID, kSortNewestFirst, false);
+        if (SUCCEEDED(hr)) patientId_ = orvyPatientID;
+        return hr;
+    });
+}
+
+HRESULT CoMetaPatient::OpenNew()
+{
+    return Checked("CoMetaPatient::OpenNew()", {}, [&] { return InitializeAreas(0, kSortNone, true); });
+}
+
+HRESULT CoMetaPatient::InitializeAreas(std::uint32_t id, int sortMode, bool newPatient)
+{
+    const std::uint32_t* locale = CModuleLocale::Locale();
+    HRESULT hr = patient_.Initialize(id, locale);
+    if (FAILED(hr)) return hr;
+    // The profile areas; a new patient's areas are changed from the start.
+    const auto profile = [&](HRESULT result, std::uint32_t bit) {
+        if (SUCCEEDED(result) && newPatient) MarkChanged(bit);
+        return result;
+    };
+    if (FAILED(hr = profile(workdays_.Load(id), bits::kWorkdays))) return hr;
+    if (FAILED(hr = profile(insulins_.Load(id), bits::kInsulins))) return hr;
+    if (FAILED(hr = profile(events_.Load(id), bits::kEvents))) return hr;
+    if (FAILED(hr = profile(physicians_.Load(id), bits::kPhysicians))) return hr;
+    if (FAILED(hr = profile(meters_.Load(id), bits::kMeters))) return hr;
+    if (FAILED(hr = profile(targets_.Load(id), bits::kTargets))) return hr;
+    if (FAILED(hr = profile(timeBlocks_.Load(id), bits::kTimeBlocks))) return hr;
+    if (FAILED(hr = profile(regimen_.Load(id), bits::kRegimen))) return hr;
+    if (FAILED(hr = profile(pump_.Initialize(id), bits::kPump))) return hr;
+    if (FAILED(hr = profile(tips_.Load(id), bits::kTips))) return hr;
+    if (FAILED(hr = profile(meterOptions_.Initialize(id), bits::kMeterOptions))) return hr;
+    if (FAILED(hr = profile(meterLanguage_.Initialize(locale, id), bits::kMeterLanguage))) return hr;
+    // The measurement stores and the readers and staging built on them.
+    if (FAILED(hr = diary_.Initialize(id, &timeBlocks_, &workdays_, sortMode))) return hr;
+    if (FAILED(hr = params_.Initialize(id, &workdays_, sortMode))) return hr;
+    if (FAILED(hr = pumpData_.Initialize(id, &workdays_, sortMode))) return hr;
+    if (FAILED(hr = reportData_.Load(id, &timeBlocks_, &workdays_))) return hr;
+    if (FAILED(hr = download_.Initialize(id, &timeBlocks_))) return hr;
+    if (FAILED(hr = import_.Initialize(id, &timeBlocks_))) return hr;
+    return exportData_.Initialize(id);
+}
+
+HRESULT CoMetaPatient::Save()
+{
+    return Checked("CoMetaPatient::Save()", {}, [&]() -> HRESULT {
+        if (patientId_ == 0 && !(pendingChanges_ & bits::kPersonal)) return E_MPT_NO_PATIENT;
+
+        long level = 0;
+        HRESULT hr = CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level);
+        if (FAILED(hr)) {
+            if (hr == E_ADO_BEGIN_TRAN_ERROR)
+                WriteLogLine("E_ADO_BEGIN_TRAN_ERROR", "Unable to begin a database transaction.");
+            else
+                LogCode(hr, "Unable to begin a database transaction.");
+            return E_MPT_DATABASE_ERR;
+        }
+
+        std::uint32_t id = patientId_;
+        hr = SaveAreas(id);
+        if (SUCCEEDED(hr) && FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) {
+            WriteLogLine("E_ADO_COMMIT_TRAN_ERROR", "Commit database transaction failed.");
+            hr = E_MPT_DATABASE_ERR;
+        }
+        if (FAILED(hr)) {
+            // Change words, id and in-memory data stay, so the caller can correct and save again.
+            CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
+            LogCode(hr, "Database error - transaction rolled back.");
+            return hr;
+        }
+
+        if (patientId_ == 0) {
+            patientId_ = id;
+            GivePatientId(id);
+        }
+        if (pendingChanges_ & bits::kImport) CCommonDatabase::RefreshReadCache();
+        latestChanges_ = 0;
+        pendingChanges_ = 0;
+        return S_OK;
+    });
+}
+
+HRESULT CoMetaPatient::SaveAreas(std::uint32_t& id)
+{
+    HRESULT hr = S_OK;
+    if (pendingChanges_ & bits::kPersonal) {
+        if (FAILED(hr = patient_.Save(&id))) return hr;
+    }
+    const auto save = [&](std::uint32_t bit, auto&& saveArea) { return (pendingChanges_ & bit) ? saveArea() : S_OK; };
+    if (FAILED(hr = save(bits::kWorkdays, [&] { return workdays_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kInsulins, [&] { return insulins_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kEvents, [&] { return events_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kPhysicians, [&] { return physicians_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kMeters, [&] { return meters_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kTargets, [&] { return targets_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kTimeBlocks, [&] { return timeBlocks_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kRegimen, [&] { return regimen_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kPump, [&] { return pump_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kTips, [&] { return tips_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kMeterOptions, [&] { return meterOptions_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kMeterLanguage, [&] { return meterLanguage_.Save(id); }))) return hr;
+    if (FAILED(hr = save(bits::kDiary, [&] { return diary_.Save(id, false); }))) return hr;
+    if (FAILED(hr = save(bits::kParameters, [&] { return params_.Save(id, false); }))) return hr;
+    if (FAILED(hr = save(bits::kPumpData, [&] { return pumpData_.Save(id, false); }))) return hr;
+    if (FAILED(hr = save(bits::kDownload, [&] { return download_.Save(id); }))) return hr;
+    return save(bits::kImport, [&] { return import_.Save(id); });
+}
+
+void CoMetaPatient::GivePatientId(std::uint32_t id)
+{
+    patient_.SetPatientId(id);
+    workdays_.SetPatientId(id);
+    insulins_.SetPatientId(id);
+    events_.SetPatientId(id);
+    physicians_.SetPatientId(id);
+    meters_.SetPatientId(id);
+    targets_.SetPatientId(id);
+    timeBlocks_.SetPatientId(id);
+    regimen_.SetPatientId(id);
+    pump_.SetPatientId(id);
+    tips_.SetPatientId(id);
+    meterOptions_.SetPatientId(id);
+    meterLanguage_.SetPatientId(id);
+    diary_.SetPatientId(id);
+    params_.SetPatientId(id);
+    pumpData_.SetPatientId(id);
+    reportData_.SetPatientId(id);
+    download_.SetPatientId(id);
+    import_.SetPatientId(id);
+    exportData_.SetPatientId(id);
+}
+
+HRESULT CoMetaPatient::AddNewMeas(_S_DIARY_DATA* p, std::int32_t* index, _E_MERGE merge, std::int32_t* exceeded)
+{
+    const HRESULT hr =
+        Forward(__func__, {p, index, exceeded}, [&] { return diary_.AddNewMeas(p, index, merge, exceeded); });
+    // Only a stored or overwritten record changes the diary.
+    if (SUCCEEDED(hr) && (merge == MERGE_UNKNOWN || merge == MERGE_USE_NEW_DATA) && !*exceeded)
+        MarkChanged(bits::kDiary);
+    return hr;
+}
+
+HRESULT CoMetaPatient::AddNewMeas(_S_PARAM_DATA* p, std::int32_t* index, _E_MERGE merge, std::int32_t* exceeded)
+{
+    const HRESULT hr =
+        Forward(__func__, {p, index, exceeded}, [&] { return params_.AddNewMeas(p, index, merge, exceeded); });
+    if (SUCCEEDED(hr) && (merge == MERGE_UNKNOWN || merge == MERGE_USE_NEW_DATA)) MarkChanged(bits::kParameters);
+    return hr;
+}
+
+} // namespace MetaPatient
