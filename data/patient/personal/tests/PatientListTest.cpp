@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "VelOrviaData/VelOrviaDataTypes.h"
+#include "data/common/MptErrors.h"
 #include "platform/sys/OleDate.h"
 
 namespace {
@@ -213,6 +214,56 @@ TEST_F(PatientListTest, ADeleteFailingHalfWayChangesNothing)
     Execute("DROP TRIGGER refuse");
     EXPECT_EQ(patients.DeletePatient(id), S_OK);
     EXPECT_EQ(RowsOf(id), 0);
+}
+
+// With the PATIENT table gone every method answers its database error and
+// writes one error-log line naming what failed; the personal data answers
+// with the patient store's code, the list with the system data store's.
+TEST_F(PatientListTest, DatabaseFailuresAreLoggedWithEachMethodsText)
+{
+    CPatient patient;
+    ASSERT_EQ(patient.Initialize(0), S_OK);
+    Execute("DROP TABLE PATIENT");
+    Identity ident("Ann", "Lee");
+    PatientList list;
+    std::int16_t count = 0;
+    _S_PATIENT_INFO info{};
+    info.orvyPatientID = 1;
+    PatientRecord record(PatientTexts{"", "Ann", "Lee"});
+    _S_PATIENT_INFO_VALIDATION valid{};
+    std::uint32_t id = 0;
+    CPatient opened;
+    struct Case {
+        HRESULT result, expected;
+        const char* line;
+    } cases[] = {
+        {patients.GetNumPatients(&count), E_ODT_DATABASE_ERR,
+         "E_ODT_DATABASE_ERR\tADO error 0x80004005, Unable to access PATIENT table in CPatients::GetNumPatients()\n"},
+        {patients.GetAllPatientsInfo(&list.items, &list.count), E_ODT_DATABASE_ERR,
+         "E_ODT_DATABASE_ERR\tADO error 0x80004005, Unable to retrieve all records in "
+         "CPatients::GetAllPatientsInfo()\n"},
+        {patients.GetPatientInfo(&info), E_ODT_DATABASE_ERR,
+         "E_ODT_DATABASE_ERR\tADO error 0x80004005, Unable to retrieve record in CPatients::GetPatientInfo()\n"},
+        {patients.FindPatientMatch(&ident, &list.items, &list.count), E_ODT_DATABASE_ERR,
+         "E_ODT_DATABASE_ERR\tADO error 0x80004005, Error retrieving patient records in "
+         "CPatients::FindPatientMatch()\n"},
+        {patients.DeletePatient(1), E_ODT_DATABASE_ERR,
+         "E_ODT_DATABASE_ERR\tADO error 0x80004005, Error deleting record in CPatients::DeletePatient()\n"},
+        {patient.Validate(&record, &valid), E_ODT_DATABASE_ERR, "CPatients::FindPatientMatch()\n"},
+        {patient.Save(&id), E_MPT_DATABASE_ERR,
+         "E_MPT_DATABASE_ERR\tADO error 0x80004005, Error in CPatient::Save().\n"},
+        {opened.Initialize(1), E_MPT_DATABASE_ERR,
+         "E_MPT_DATABASE_ERR\tADO error 0x80004005, Error in CPatient::Initialize().\n"},
+    };
+    const std::string log = install.ErrorLog();
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, c.expected) << c.line;
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.line << log;
+    }
+    EXPECT_EQ(list.items, nullptr);
+    std::int32_t isNew = 0;
+    opened.IsNewPatient(&isNew);
+    EXPECT_EQ(isNew, 1); // a patient that could not be read is never written over its row
 }
 
 TEST_F(PatientListTest, MissingOutputsAreRefused)
