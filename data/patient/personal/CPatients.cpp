@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "PatientRecords.h"
-#include "VelDBAccess/VelDBAccess.h"
 #include "VelOrviaData/VelOrviaDataTypes.h"
 #include "data/common/CCommonDatabase.h"
 
