@@ -85,7 +85,7 @@ HRESULT CoMetaPatient::OpenNew()
 HRESULT CoMetaPatient::InitializeAreas(std::uint32_t id, int sortMode, bool newPatient)
 {
     const std::uint32_t* locale = CModuleLocale::Locale();
-    HRESULT hr = patient_.Initialize(id, locale);
+    HRESULT hr = patient_.Initialize(id);
     if (FAILED(hr)) return hr;
     // The profile areas; a new patient's areas are changed from the start.
     const auto profile = [&](HRESULT result, std::uint32_t bit) {

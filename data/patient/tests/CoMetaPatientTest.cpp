@@ -84,7 +84,9 @@ TEST_F(CoMetaPatientTest, OpenedPatientSavesInOneTransactionAndClearsTheWords)
 {
     auto patient = NewPatient<IMetaPatient>();
     ASSERT_TRUE(patient);
-    ASSERT_EQ(patient->Open(7), S_OK);
+    const std::uint32_t stored = StoredPatientId();
+    ASSERT_NE(stored, 0u);
+    ASSERT_EQ(patient->Open(stored), S_OK);
     std::uint32_t changes = 1;
     EXPECT_EQ(patient->GetPendingChanges(&changes), S_OK);
     EXPECT_EQ(changes, 0u); // opening changes nothing
@@ -97,7 +99,9 @@ TEST_F(CoMetaPatientTest, OpeningAnotherPatientKeepsTheChangeWords)
     auto patient = NewPatient<IMetaPatient>();
     ASSERT_TRUE(patient);
     ASSERT_EQ(patient->OpenNew(), S_OK);
-    ASSERT_EQ(patient->Open(7), S_OK);
+    const std::uint32_t stored = StoredPatientId();
+    ASSERT_NE(stored, 0u);
+    ASSERT_EQ(patient->Open(stored), S_OK);
     std::uint32_t pending = 0;
     EXPECT_EQ(patient->GetPendingChanges(&pending), S_OK);
     EXPECT_EQ(pending, kNewPatientBits);
@@ -112,7 +116,9 @@ TEST_F(CoMetaPatientTest, TransactionThatCannotStartKeepsTheChanges)
     auto patient = NewPatient<IMetaPatient>();
     ASSERT_TRUE(patient);
     ASSERT_EQ(patient->OpenNew(), S_OK);
-    ASSERT_EQ(patient->Open(7), S_OK);
+    const std::uint32_t stored = StoredPatientId();
+    ASSERT_NE(stored, 0u);
+    ASSERT_EQ(patient->Open(stored), S_OK);
     ASSERT_EQ(installation.CloseBroker(), S_OK); // the database is gone
     EXPECT_EQ(patient->Save(), E_MPT_DATABASE_ERR);
     EXPECT_NE(ErrorLog().find("Unable to begin a database transaction."), std::string::npos) << ErrorLog();
@@ -125,7 +131,9 @@ TEST_F(CoMetaPatientTest, FailedForwardedCallSetsNoBit)
 {
     ComPtr<IMetaPatient> patient = NewPatient<IMetaPatient>();
     ASSERT_TRUE(patient);
-    ASSERT_EQ(patient->Open(7), S_OK);
+    const std::uint32_t stored = StoredPatientId();
+    ASSERT_NE(stored, 0u);
+    ASSERT_EQ(patient->Open(stored), S_OK);
     ComPtr<IWorkdays> workdays;
     ASSERT_EQ(patient.As(workdays), S_OK);
     _S_WORKDAYS days{};

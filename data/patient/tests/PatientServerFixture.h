@@ -11,6 +11,7 @@
 
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/sys/Library.h"
 #include "testing/TempBeaconDatabase.h"
@@ -48,6 +49,27 @@ protected:
     platform::com::ComPtr<I> NewPatient()
     {
         return Create<I>(VELMETAPATIENTLib::CLSID_CoMetaPatient);
+    }
+
+    // Stores a new patient through a patient object, as the program does, and
+    // returns its id (0 when that failed).
+    std::uint32_t StoredPatientId()
+    {
+        auto patient = NewPatient<VELMETAPATIENTLib::IMetaPatient>();
+        platform::com::ComPtr<VELMETAPATIENTLib::IPatient> personal;
+        if (!patient || patient->OpenNew() != S_OK || patient.As(personal) != S_OK) return 0;
+        platform::com::Bstr first("Ann"), last("Stored");
+        VELMETAPATIENTLib::_S_PATIENT_INFO info{};
+        info.pszFirstName = first.Get();
+        info.pszLastName = last.Get();
+        if (personal->PutPatientInfo(&info) != S_OK || patient->Save() != S_OK) return 0;
+        VELMETAPATIENTLib::_S_PATIENT_INFO stored{};
+        if (personal->GetPatientInfo(&stored) != S_OK) return 0;
+        for (BSTR text : {stored.pszPatientID, stored.pszFirstName, stored.pszLastName, stored.pszMiddleInitial,
+                          stored.pszAddrLine1, stored.pszAddrLine2, stored.pszCity, stored.pszStateOrProv,
+                          stored.pszCountry, stored.pszPostalCode, stored.pszPhone})
+            SysFreeString(text);
+        return stored.orvyPatientID;
     }
 
     beacon::testing::TempBeaconDatabase installation;
