@@ -121,6 +121,16 @@ std::string DatabaseCheck::SchemaFault(platform::db::Connection& connection)
 {
     Reference reference(connection.path(), DatabaseSchema::version(connection));
     platform::db::Connection& wanted = reference.connection();
+    // Triggers and views act on their own (a trigger can delete rows of any
+    // table, a view can stand where a table is expected): only those the
+    // schema makes may come along, whatever table they hang on.
+    const char* actors = "SELECT type || ' ' || name || ' on ' || tbl_name FROM sqlite_master "
+                         "WHERE type IN ('trigger', 'view') ORDER BY name";
+    if (std::string line = FirstMissing(Rows(connection, actors), Rows(wanted, actors)); !line.empty()) {
+        const std::size_t blank = line.find(' ');
+        return "the file has a " + line.substr(0, blank) + " this program does not make (" + line.substr(blank + 1) +
+               ")";
+    }
     for (const std::string& table :
          Rows(wanted, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite?_%' ESCAPE '?' "
                       "ORDER BY name")) {

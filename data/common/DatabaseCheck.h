@@ -17,7 +17,8 @@ public:
     // Every table the schema scripts up to the database's version create is
     // there with the same columns in the same order (name, declared type,
     // not-null, default, key) and the same indexes (name, uniqueness,
-    // columns, collations). Extra tables are let be. The reference database
+    // columns, collations). Extra tables are let be; triggers and views
+    // the scripts do not make are not. The reference database
     // is built beside the checked file and removed again. Raises platform::db::DbError
     // when either database cannot be read or the reference cannot be made.
     static std::string SchemaFault(platform::db::Connection& connection);

@@ -26,7 +26,10 @@ TEST(DatabaseCheck, ADatabaseMadeByTheScriptsPassesAndExtraTablesAreLetBe)
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".reference"));
 }
 
-TEST(DatabaseCheck, AnExtraColumnOrIndexIsNotThisProgramsSchema)
+// A trigger or a view would carry foreign behaviour into the database (a
+// trigger that deletes physicians, a view that reads elsewhere), wherever it
+// hangs: on one of this program's tables or on an extra one.
+TEST(DatabaseCheck, AnExtraColumnIndexTriggerOrViewIsNotThisProgramsSchema)
 {
     struct Case {
         const char* change;
@@ -37,6 +40,13 @@ TEST(DatabaseCheck, AnExtraColumnOrIndexIsNotThisProgramsSchema)
          "column 5 of the table PUMP is not this program's (Colour TEXT 0 NULL 0)"},
         {"CREATE UNIQUE INDEX PUMP_Unique ON PUMP (PumpEnabled)",
          "the table PUMP has an index this program does not make (PUMP_Unique 1 0 PumpEnabled BINARY 0)"},
+        {"CREATE TRIGGER PHYSICIAN_Wipe AFTER INSERT ON PHYSICIAN BEGIN DELETE FROM PHYSICIAN; END",
+         "the file has a trigger this program does not make (PHYSICIAN_Wipe on PHYSICIAN)"},
+        {"CREATE TABLE NOTES (Text TEXT); "
+         "CREATE TRIGGER NOTES_Wipe AFTER INSERT ON NOTES BEGIN DELETE FROM PHYSICIAN; END",
+         "the file has a trigger this program does not make (NOTES_Wipe on NOTES)"},
+        {"CREATE VIEW PHYSICIANS AS SELECT * FROM PHYSICIAN",
+         "the file has a view this program does not make (PHYSICIANS on PHYSICIANS)"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -44,7 +54,7 @@ TEST(DatabaseCheck, AnExtraColumnOrIndexIsNotThisProgramsSchema)
         DatabaseSchema::createDatabase(path);
         auto connection = platform::db::Connection::create();
         connection->open(path);
-        connection->execute(c.change);
+        connection->executeScript(c.change);
         EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), c.fault) << c.change;
     }
 }

@@ -307,6 +307,7 @@ TEST_F(BackupRestoreTest, BackupLogLineNamesTheCopy)
 
 enum class Source {
     Backup,
+    Trigger,
     Missing,
     Text,
     Damaged,
@@ -370,6 +371,9 @@ protected:
             return Spoiled(backup, "DROP INDEX PUMP_Patient; "
                                    "CREATE INDEX PUMP_Patient ON PUMP (InternalPatientID COLLATE NOCASE);");
         case Source::NoInfoRow: return Spoiled(backup, "DELETE FROM DATABASE_INFO;");
+        case Source::Trigger:
+            return Spoiled(backup, "CREATE TRIGGER PHYSICIAN_Wipe AFTER INSERT ON PHYSICIAN "
+                                   "BEGIN DELETE FROM PHYSICIAN; END;");
         case Source::Foreign: {
             const std::string path = files.File("other.db");
             platform::db::createDatabase(path);
@@ -443,6 +447,8 @@ const RestoreFailure c_restoreFailures[] = {
      "the table PUMP lacks its index (PUMP_Patient 0 0 InternalPatientID BINARY 0)", false},
     {"NoDatabaseInfoRow", Source::NoInfoRow, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
      "the table DATABASE_INFO holds no row", false},
+    {"TriggerThatDeletesRows", Source::Trigger, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "the file has a trigger this program does not make (PHYSICIAN_Wipe on PHYSICIAN)", false},
     {"DiskFullOnTheCopy", Source::Backup, FileOperation::Copy, "", ERROR_DISK_FULL, 0, E_ODT_DISK_FULL,
      "\tError = 112 - (Win32 error value returned from CopyFile() function)\t"
      "Error in copying file in CDatabaseRestore::Restore()\n",
