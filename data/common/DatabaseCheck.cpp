@@ -6,6 +6,7 @@
 
 #include "data/common/DatabaseSchema.h"
 #include "platform/db/Recordset.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -67,15 +68,25 @@ std::string ColumnFault(const std::string& table, const std::vector<std::string>
     return {};
 }
 
+// A new empty file beside `beside` under a name no file has, so that no
+// file of the user's is ever replaced or removed.
+std::filesystem::path NewFileBeside(const std::filesystem::path& beside)
+{
+    std::string made;
+    if (DWORD error = platform::sys::CreateUniqueFile(beside.string() + ".reference", made))
+        throw platform::db::DbError(platform::db::kErrIllegalOperation,
+                                    "The reference database beside '" + beside.string() + "' cannot be made (error " +
+                                        std::to_string(error) + ").",
+                                    "DatabaseCheck::SchemaFault");
+    return made;
+}
+
 // The reference database at one schema version: a file beside the checked
 // one, removed when done (also when making it fails half-way).
 class Reference {
 public:
-    Reference(const std::filesystem::path& beside, int version) : file_{beside.string() + ".reference"}
+    Reference(const std::filesystem::path& beside, int version) : file_{NewFileBeside(beside)}
     {
-        std::error_code stale;
-        std::filesystem::remove(file_.path, stale); // left by a check that was cut off
-        platform::db::createDatabase(file_.path);
         connection_ = platform::db::Connection::create();
         connection_->open(file_.path);
         const auto all = DatabaseSchema::scripts();

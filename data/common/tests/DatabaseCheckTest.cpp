@@ -7,6 +7,7 @@
 #include "data/common/DatabaseCheck.h"
 #include "data/common/DatabaseSchema.h"
 #include "platform/db/tests/TempDir.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -57,6 +58,24 @@ TEST(DatabaseCheck, AnExtraColumnIndexTriggerOrViewIsNotThisProgramsSchema)
         connection->executeScript(c.change);
         EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), c.fault) << c.change;
     }
+}
+
+// The reference is made under a name of its own: a file of the user's that
+// has the name it would take stays as it is.
+TEST(DatabaseCheck, TheReferenceLeavesAFileOfTheSameNameAlone)
+{
+    TempDir dir;
+    const auto path = dir.path() / "Beacon.db";
+    DatabaseSchema::createDatabase(path);
+    const std::string mine = path.string() + ".reference";
+    ASSERT_EQ(platform::sys::WriteFileAtomically(mine, "my notes"), ERROR_SUCCESS);
+    auto connection = platform::db::Connection::create();
+    connection->open(path);
+    EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), "");
+    std::string content;
+    EXPECT_EQ(platform::sys::ReadWholeFile(mine, content), ERROR_SUCCESS);
+    EXPECT_EQ(content, "my notes");
+    EXPECT_FALSE(std::filesystem::exists(mine + "-1"));
 }
 
 } // namespace

@@ -186,6 +186,21 @@ TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
     EXPECT_EQ(DatabaseSchema::version(*source), 1);
 }
 
+// The copy being checked takes a name of its own: files of the user's
+// beside the database with the names it and its check would take stay.
+TEST_F(BackupRestoreTest, FilesNamedLikeTheCopiesOfARestoreStay)
+{
+    const std::string backup = BackupThenChange();
+    const std::string staged = database + ".restore", reference = staged + ".reference";
+    ASSERT_EQ(platform::sys::WriteFileAtomically(staged, "my notes"), ERROR_SUCCESS);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(reference, "my list"), ERROR_SUCCESS);
+    ASSERT_EQ(Restore(backup), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
+    EXPECT_EQ(beacon::testing::ReadFile(staged), "my notes");
+    EXPECT_EQ(beacon::testing::ReadFile(reference), "my list");
+    EXPECT_FALSE(platform::sys::FileExists(staged + "-1"));
+}
+
 TEST_F(BackupRestoreTest, TheDatabaseKeptAsideGoesWithTheObject)
 {
     ASSERT_EQ(Restore(BackupThenChange()), S_OK);
