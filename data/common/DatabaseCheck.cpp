@@ -1,6 +1,8 @@
 #include "data/common/DatabaseCheck.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -45,6 +47,37 @@ std::vector<std::string> Indexes(platform::db::Connection& connection, const std
                 "FROM pragma_index_list(?1) AS i JOIN pragma_index_xinfo(i.name) AS c "
                 "WHERE c.key = 1 ORDER BY i.name, c.seqno",
                 {table});
+}
+
+// A table's definition as the file keeps it, comments dropped and blanks
+// evened out: it holds what no column list shows (a column's collation, a
+// CHECK, a foreign key, WITHOUT ROWID).
+std::string Definition(platform::db::Connection& connection, const std::string& table)
+{
+    const std::vector<std::string> rows =
+        Rows(connection, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", {table});
+    const std::string sql = rows.empty() ? std::string() : rows.front();
+    std::string out;
+    bool blank = false;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        if (sql.compare(i, 2, "--") == 0) {
+            i = std::min(sql.find('\n', i), sql.size());
+            blank = true;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            i = std::min(sql.find("*/", i + 2), sql.size()) + 1;
+            blank = true;
+        } else if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+            blank = true;
+        } else {
+            // A blank only between two words, never beside brackets, commas or ';'.
+            const bool separates = !out.empty() && !std::strchr("(,", out.back()) && !std::strchr("),;", sql[i]);
+            if (blank && separates) out += ' ';
+            blank = false;
+            out += sql[i];
+        }
+    }
+    while (!out.empty() && out.back() == ';') out.pop_back();
+    return out;
 }
 
 // The first line of `wanted` that `found` lacks (empty when none).
@@ -154,6 +187,8 @@ std::string DatabaseCheck::SchemaFault(platform::db::Connection& connection)
             return "the table " + table + " lacks its index (" + line + ")";
         if (std::string line = FirstMissing(found, expected); !line.empty())
             return "the table " + table + " has an index this program does not make (" + line + ")";
+        if (Definition(connection, table) != Definition(wanted, table))
+            return "the table " + table + " is not defined as this program defines it";
     }
     return {};
 }

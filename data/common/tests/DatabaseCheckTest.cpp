@@ -24,6 +24,12 @@ TEST(DatabaseCheck, ADatabaseMadeByTheScriptsPassesAndExtraTablesAreLetBe)
     EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), "");
     connection->execute("CREATE TABLE NOTES (Text TEXT)");
     EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), "");
+    // Blanks and comments in a definition are no difference.
+    connection->executeScript("DROP TABLE PUMP; CREATE TABLE PUMP ( -- pumps\n PumpID INTEGER PRIMARY KEY "
+                              "AUTOINCREMENT,InternalPatientID INTEGER, /* on or off */ PumpEnabled BOOLEAN "
+                              "NOT NULL DEFAULT 0,\n\tActiveProfileNumber SMALLINT ) ; "
+                              "CREATE INDEX PUMP_Patient ON PUMP (InternalPatientID);");
+    EXPECT_EQ(DatabaseCheck::SchemaFault(*connection), "");
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".reference"));
 }
 
@@ -48,6 +54,21 @@ TEST(DatabaseCheck, AnExtraColumnIndexTriggerOrViewIsNotThisProgramsSchema)
          "the file has a trigger this program does not make (NOTES_Wipe on NOTES)"},
         {"CREATE VIEW PHYSICIANS AS SELECT * FROM PHYSICIAN",
          "the file has a view this program does not make (PHYSICIANS on PHYSICIANS)"},
+        // What no column list shows: a collation, a CHECK, a foreign key.
+        {"CREATE TABLE CUSTOM_UNIT_REBUILT (CustomUnitRecordID INTEGER PRIMARY KEY AUTOINCREMENT, "
+         "MeasCategoryId SMALLINT, CustomUnitId SMALLINT, UnitName VARCHAR(20) COLLATE BINARY, "
+         "UnitAbbr VARCHAR(4) COLLATE UNICODE_NOCASE, GramsPerUnit DOUBLE); "
+         "DROP TABLE CUSTOM_UNIT; ALTER TABLE CUSTOM_UNIT_REBUILT RENAME TO CUSTOM_UNIT;",
+         "the table CUSTOM_UNIT is not defined as this program defines it"},
+        {"DROP TABLE PUMP; CREATE TABLE PUMP (PumpID INTEGER PRIMARY KEY AUTOINCREMENT, InternalPatientID INTEGER, "
+         "PumpEnabled BOOLEAN NOT NULL DEFAULT 0, ActiveProfileNumber SMALLINT CHECK (ActiveProfileNumber < 0)); "
+         "CREATE INDEX PUMP_Patient ON PUMP (InternalPatientID);",
+         "the table PUMP is not defined as this program defines it"},
+        {"DROP TABLE PUMP; CREATE TABLE PUMP (PumpID INTEGER PRIMARY KEY AUTOINCREMENT, "
+         "InternalPatientID INTEGER REFERENCES PHYSICIAN ON DELETE CASCADE, "
+         "PumpEnabled BOOLEAN NOT NULL DEFAULT 0, ActiveProfileNumber SMALLINT); "
+         "CREATE INDEX PUMP_Patient ON PUMP (InternalPatientID);",
+         "the table PUMP is not defined as this program defines it"},
     };
     for (const Case& c : cases) {
         TempDir dir;
