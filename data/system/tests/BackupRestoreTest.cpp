@@ -201,6 +201,27 @@ TEST_F(BackupRestoreTest, FilesNamedLikeTheCopiesOfARestoreStay)
     EXPECT_FALSE(platform::sys::FileExists(staged + "-1"));
 }
 
+// A backup kept with a write-ahead log is restored as a database in one
+// file, like every database this program makes: no log files beside it that
+// a later restore would leave behind when it moves the database aside.
+TEST_F(BackupRestoreTest, ABackupWithAWriteAheadLogIsRestoredAsOneFile)
+{
+    const std::string backup = BackupThenChange();
+    {
+        auto copy = platform::db::Connection::create();
+        copy->open(backup);
+        copy->execute("PRAGMA journal_mode = WAL");
+    }
+    ASSERT_EQ(Restore(backup), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
+    EXPECT_FALSE(platform::sys::FileExists(database + "-wal"));
+    EXPECT_FALSE(platform::sys::FileExists(database + "-shm"));
+    // The file format's read and write versions: 1 for a rollback journal.
+    const std::string data = beacon::testing::ReadFile(database);
+    ASSERT_GT(data.size(), 20u);
+    EXPECT_EQ(data.substr(18, 2), std::string("\x01\x01"));
+}
+
 TEST_F(BackupRestoreTest, TheDatabaseKeptAsideGoesWithTheObject)
 {
     ASSERT_EQ(Restore(BackupThenChange()), S_OK);
