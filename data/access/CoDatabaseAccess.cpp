@@ -13,6 +13,7 @@
 #include "VelUtilities/Registration.h"
 #include "common/errorlog/ErrorLog.h"
 #include "data/common/DatabaseCheck.h"
+#include "data/common/DatabaseSchema.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SystemMessages.h"
 #include "platform/db/DbInterfaces.h"
@@ -248,14 +249,28 @@ HRESULT CoDatabaseAccess::CheckDatabaseContent()
     std::string dataPath;
     HRESULT hr = GetDatabasePath(kDatabasePath, dataPath);
     if (FAILED(hr)) return hr;
+    auto connection = state().connections[SERVER_SIDE_CURSOR]->GetConnection();
     std::string fault;
     try {
-        fault = DatabaseCheck::ForeignFault(*state().connections[SERVER_SIDE_CURSOR]->GetConnection());
+        fault = DatabaseCheck::ForeignFault(*connection);
     } catch (const platform::db::DbError& e) {
         fault = e.what();
     }
-    if (fault.empty()) return S_OK;
-    const std::string text = "CoDatabaseAccess: Database file is no database of this program - " + fault + ".";
+    std::string text;
+    if (!fault.empty()) {
+        text = "CoDatabaseAccess: Database file is no database of this program - " + fault + ".";
+    } else {
+        // A database of an earlier schema version (an old copy put in place
+        // by hand) is brought up to date, so that it compares and sorts names
+        // like a new one; each script applies whole or not at all.
+        try {
+            if (DatabaseSchema::version(*connection) < DatabaseSchema::latestVersion())
+                DatabaseSchema::upgrade(*connection);
+            return S_OK;
+        } catch (const platform::db::DbError& e) {
+            text = std::string("CoDatabaseAccess: Database file could not be brought up to date - ") + e.what();
+        }
+    }
     WriteErrorLog("E_ADO_COULD_NOT_CONNECT", text.c_str());
     logCode(E_ADO_COULD_NOT_CONNECT, dataPath);
     return E_ADO_COULD_NOT_CONNECT;

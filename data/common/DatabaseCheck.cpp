@@ -1,11 +1,14 @@
 #include "data/common/DatabaseCheck.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "data/common/DatabaseSchema.h"
 #include "platform/db/Recordset.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -46,6 +49,37 @@ std::vector<std::string> Indexes(platform::db::Connection& connection, const std
                 {table});
 }
 
+// A table's definition as the file keeps it, comments dropped and blanks
+// evened out: it holds what no column list shows (a column's collation, a
+// CHECK, a foreign key, WITHOUT ROWID).
+std::string Definition(platform::db::Connection& connection, const std::string& table)
+{
+    const std::vector<std::string> rows =
+        Rows(connection, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", {table});
+    const std::string sql = rows.empty() ? std::string() : rows.front();
+    std::string out;
+    bool blank = false;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        if (sql.compare(i, 2, "--") == 0) {
+            i = std::min(sql.find('\n', i), sql.size());
+            blank = true;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            i = std::min(sql.find("*/", i + 2), sql.size()) + 1;
+            blank = true;
+        } else if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+            blank = true;
+        } else {
+            // A blank only between two words, never beside brackets, commas or ';'.
+            const bool separates = !out.empty() && !std::strchr("(,", out.back()) && !std::strchr("),;", sql[i]);
+            if (blank && separates) out += ' ';
+            blank = false;
+            out += sql[i];
+        }
+    }
+    while (!out.empty() && out.back() == ';') out.pop_back();
+    return out;
+}
+
 // The first line of `wanted` that `found` lacks (empty when none).
 std::string FirstMissing(const std::vector<std::string>& wanted, const std::vector<std::string>& found)
 {
@@ -67,15 +101,25 @@ std::string ColumnFault(const std::string& table, const std::vector<std::string>
     return {};
 }
 
+// A new empty file beside `beside` under a name no file has, so that no
+// file of the user's is ever replaced or removed.
+std::filesystem::path NewFileBeside(const std::filesystem::path& beside)
+{
+    std::string made;
+    if (DWORD error = platform::sys::CreateUniqueFile(beside.string() + ".reference", made))
+        throw platform::db::DbError(platform::db::kErrIllegalOperation,
+                                    "The reference database beside '" + beside.string() + "' cannot be made (error " +
+                                        std::to_string(error) + ").",
+                                    "DatabaseCheck::SchemaFault");
+    return made;
+}
+
 // The reference database at one schema version: a file beside the checked
 // one, removed when done (also when making it fails half-way).
 class Reference {
 public:
-    Reference(const std::filesystem::path& beside, int version) : file_{beside.string() + ".reference"}
+    Reference(const std::filesystem::path& beside, int version) : file_{NewFileBeside(beside)}
     {
-        std::error_code stale;
-        std::filesystem::remove(file_.path, stale); // left by a check that was cut off
-        platform::db::createDatabase(file_.path);
         connection_ = platform::db::Connection::create();
         connection_->open(file_.path);
         const auto all = DatabaseSchema::scripts();
@@ -121,6 +165,16 @@ std::string DatabaseCheck::SchemaFault(platform::db::Connection& connection)
 {
     Reference reference(connection.path(), DatabaseSchema::version(connection));
     platform::db::Connection& wanted = reference.connection();
+    // Triggers and views act on their own (a trigger can delete rows of any
+    // table, a view can stand where a table is expected): only those the
+    // schema makes may come along, whatever table they hang on.
+    const char* actors = "SELECT type || ' ' || name || ' on ' || tbl_name FROM sqlite_master "
+                         "WHERE type IN ('trigger', 'view') ORDER BY name";
+    if (std::string line = FirstMissing(Rows(connection, actors), Rows(wanted, actors)); !line.empty()) {
+        const std::size_t blank = line.find(' ');
+        return "the file has a " + line.substr(0, blank) + " this program does not make (" + line.substr(blank + 1) +
+               ")";
+    }
     for (const std::string& table :
          Rows(wanted, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite?_%' ESCAPE '?' "
                       "ORDER BY name")) {
@@ -133,6 +187,8 @@ std::string DatabaseCheck::SchemaFault(platform::db::Connection& connection)
             return "the table " + table + " lacks its index (" + line + ")";
         if (std::string line = FirstMissing(found, expected); !line.empty())
             return "the table " + table + " has an index this program does not make (" + line + ")";
+        if (Definition(connection, table) != Definition(wanted, table))
+            return "the table " + table + " is not defined as this program defines it";
     }
     return {};
 }

@@ -17,8 +17,11 @@ public:
     // Every table the schema scripts up to the database's version create is
     // there with the same columns in the same order (name, declared type,
     // not-null, default, key) and the same indexes (name, uniqueness,
-    // columns, collations). Extra tables are let be. The reference database
-    // is built beside the checked file and removed again. Raises platform::db::DbError
+    // columns, collations) and the same definition (comments and blanks
+    // aside: collations, CHECKs, foreign keys). Extra tables are let be; triggers and views
+    // the scripts do not make are not. The reference database
+    // is built beside the checked file under a name no file has yet, and
+    // removed again. Raises platform::db::DbError
     // when either database cannot be read or the reference cannot be made.
     static std::string SchemaFault(platform::db::Connection& connection);
 };

@@ -35,6 +35,11 @@ DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExist
 // Deletes a file (not a folder).
 DWORD DeleteFile(const std::string& path);
 
+// Creates an empty file under a name no file has yet: `base`, or else `base`
+// followed by "-1", "-2", ... The name is taken exclusively, so an existing
+// file is never replaced, whoever made it. The name made goes to `made`.
+DWORD CreateUniqueFile(const std::string& base, std::string& made);
+
 // Creates a folder and every missing parent; an existing folder is success.
 DWORD CreateDirectories(const std::string& path);
 

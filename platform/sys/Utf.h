@@ -17,6 +17,9 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxChars);
 // The longest start of UTF-8 text of at most `maxBytes` bytes that does not
 // end inside a character (for fixed-size buffers).
 std::string_view Utf8PrefixWithinBytes(std::string_view text, std::size_t maxBytes);
+// Decodes the character at text[i] and moves i past it; a malformed
+// sequence gives U+FFFD and moves i past the bytes that were looked at.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i);
 // True for a byte that continues a character rather than starting one.
 constexpr bool IsUtf8ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 

@@ -78,14 +78,29 @@ using platform::sys::Utf8Length;
 
 void CutToChars(std::string& text, std::size_t limit) { text.resize(platform::sys::Utf8Prefix(text, limit).size()); }
 
-// A field as it goes into a line: "NULL" for none, and CR, LF and TAB each
-// turned into a blank, so that no text can end its line early or forge a
-// field or an entry of its own.
+// Whether a character may stand in a field as it is: not a control
+// character (C0, DEL, C1 with NEL) nor a line or paragraph separator, any of
+// which an editor or a terminal may take as the end of a line or a command.
+bool Plain(char32_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0x2028 && c != 0x2029; }
+
+// A field as it goes into a line: "NULL" for none, and each control or
+// separator character, and each byte that is no UTF-8, turned into a blank,
+// so that no text can end its line early or forge a field or an entry of
+// its own.
 std::string FieldText(std::string_view text)
 {
-    std::string field(text);
-    for (char& c : field)
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    std::string field;
+    field.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = platform::sys::DecodeUtf8(text, i);
+        const std::string_view character = text.substr(start, i - start);
+        const bool malformed = c == 0xFFFD && character != "\xEF\xBF\xBD";
+        if (malformed || !Plain(c))
+            field += ' ';
+        else
+            field += character;
+    }
     return field;
 }
 std::string FieldText(const char* text) { return text ? FieldText(std::string_view(text)) : "NULL"; }
@@ -99,8 +114,15 @@ std::string_view Head(const char* text, std::size_t maxChars)
     return platform::sys::Utf8Prefix(std::string_view(text, strnlen(text, 4 * maxChars)), maxChars);
 }
 
-// A message field, cut at the characters a message may have.
-std::string MessageField(const char* text) { return text ? FieldText(Head(text, kMessageLimit)) : "NULL"; }
+// A message field, cut at the characters a message may have (again after
+// blanking, as bytes that are no UTF-8 may each become a blank).
+std::string MessageField(const char* text)
+{
+    if (!text) return "NULL";
+    std::string field = FieldText(Head(text, kMessageLimit));
+    CutToChars(field, kMessageLimit);
+    return field;
+}
 
 } // namespace
 

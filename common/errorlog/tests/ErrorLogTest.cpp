@@ -140,6 +140,88 @@ TEST_F(ErrorLogTest, ControlCharactersInFieldsBecomeBlanks)
     }
 }
 
+// Every other character an editor or a terminal may take as the end of a
+// line or as a command goes the same way: the other ASCII controls (VT, FF,
+// ESC, DEL and the rest of C0), the C1 controls (NEL), the Unicode line and
+// paragraph separators, and bytes that are no UTF-8 (a lone 0x85 is NEL to a
+// Latin-1 reader). Each becomes a blank.
+TEST_F(ErrorLogTest, EveryLineBreakingOrControlCharacterBecomesABlank)
+{
+    struct Case {
+        const char* name;
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"vertical tab", "a\vb", "a b"},
+        {"form feed", "a\fb", "a b"},
+        {"escape", "a\x1B[2Kb", "a [2Kb"},
+        {"delete",
+         "a\x7F"
+         "b",
+         "a b"},
+        {"other C0",
+         "a\x01\x1F"
+         "b",
+         "a  b"},
+        {"next line",
+         "a\xC2\x85"
+         "b",
+         "a b"},
+        {"C1 control",
+         "a\xC2\x9B"
+         "b",
+         "a b"},
+        {"line separator",
+         "a\xE2\x80\xA8"
+         "b",
+         "a b"},
+        {"paragraph separator",
+         "a\xE2\x80\xA9"
+         "b",
+         "a b"},
+        {"lone continuation byte",
+         "a\x85"
+         "b",
+         "a b"},
+        {"lead byte without its rest",
+         "a\xE2\x80"
+         "b",
+         "a b"},
+        {"overlong newline",
+         "a\xC0\x8A"
+         "b",
+         "a  b"},
+        {"letters beyond ASCII stay", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(platform::sys::WriteFileAtomically(install.File("Bin/ErrorLog.txt"), ""), ERROR_SUCCESS);
+        EXPECT_EQ(WriteErrorLog("E_FAIL", c.message), S_OK) << c.name;
+        EXPECT_EQ(Log(), std::string("3/7/2002\t00:09:05\tE_FAIL\t") + c.field + "\n") << c.name;
+    }
+}
+
+// The cut keeps whole characters: up to the limit a message stays as it is.
+TEST_F(ErrorLogTest, MessagesAtTheLimit)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    struct Case {
+        std::string message, field;
+    };
+    const Case cases[] = {
+        {std::string(1023, 'm'), std::string(1023, 'm')},
+        {std::string(1024, 'm'), std::string(1023, 'm')},
+        {std::string(1022, 'm') + emoji, std::string(1022, 'm') + emoji},
+        {std::string(1023, 'm') + emoji, std::string(1023, 'm')},
+        {std::string(1022, 'm') + emoji + "m", std::string(1022, 'm') + emoji},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(platform::sys::WriteFileAtomically(install.File("Bin/ErrorLog.txt"), ""), ERROR_SUCCESS);
+        EXPECT_EQ(WriteErrorLog("E_FAIL", c.message.c_str()), S_OK) << c.message.size();
+        EXPECT_EQ(Log(), "3/7/2002\t00:09:05\tE_FAIL\t" + c.field + "\n") << c.message.size();
+    }
+}
+
 // A huge message is cut at the message limit (on a character boundary) and
 // stays on its one line.
 TEST_F(ErrorLogTest, AHugeMessageIsCutToTheLimit)

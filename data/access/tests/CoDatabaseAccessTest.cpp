@@ -211,6 +211,30 @@ TEST_P(BrokerOpenFailure, GivesItsCodeAndNoKey)
 INSTANTIATE_TEST_SUITE_P(Cases, BrokerOpenFailure, ::testing::ValuesIn(kOpenFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An old copy of the database put in place by hand opens and is brought up
+// to date: names compare beyond ASCII without regard to case.
+TEST_F(BrokerTest, ADatabaseOfAnEarlierSchemaIsBroughtUpToDateOnOpen)
+{
+    std::remove(databasePath.c_str());
+    platform::db::createDatabase(databasePath);
+    {
+        auto old = platform::db::Connection::create();
+        old->open(databasePath);
+        DatabaseSchema::upgrade(*old, DatabaseSchema::scripts().first(1));
+        old->execute("INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('', 'Ann', 'Müller')");
+    }
+    ASSERT_EQ(access->Open(&key), S_OK);
+    auto server = platform::db::connectionOf(connection(SERVER_SIDE_CURSOR));
+    ASSERT_TRUE(server);
+    EXPECT_EQ(DatabaseSchema::version(*server), DatabaseSchema::latestVersion());
+    auto rs = platform::db::Recordset::create();
+    rs->open("SELECT LastName FROM PHYSICIAN WHERE LastName = 'MÜLLER'", server, platform::db::CursorType::Static,
+             platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->value(0).toText(), "Müller");
+    EXPECT_TRUE(errorLog().empty()) << errorLog();
+}
+
 // A refused database leaves nothing open: the lock is free at once and a
 // good database put in its place opens with the same broker.
 TEST_F(BrokerTest, ARefusedDatabaseLeavesTheLockFree)

@@ -30,7 +30,8 @@ HRESULT DatabasePath(std::string& database)
 // The database kept aside during and after a restore, beside the database.
 std::string KeptPathFor(const std::string& database) { return platform::sys::DirectoryOf(database) + "/tempdb.mdb"; }
 
-// The copy of the file to restore, made and checked before the database is touched.
+// The name the copy of the file to restore takes when it is free; the copy
+// is made and checked before the database is touched.
 std::string StagedPathFor(const std::string& database) { return database + ".restore"; }
 
 HRESULT Broker(platform::com::ComPtr<VELDBACCESSLib::IAccess>& broker)
@@ -99,9 +100,14 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
 
     // The copy to restore, whole and checked, beside the database; until it
     // is, the database stays open and untouched.
-    const std::string staged = StagedPathFor(database);
-    if (DWORD error = platform::sys::CopyFile(source, staged, false))
+    // Under a name of its own: a file of the user's with that name stays.
+    std::string staged;
+    if (DWORD error = platform::sys::CreateUniqueFile(StagedPathFor(database), staged))
         return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
+    if (DWORD error = platform::sys::CopyFile(source, staged, false)) {
+        platform::sys::DeleteFile(staged);
+        return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
+    }
     hr = CheckRestoreFile(staged);
     if (SUCCEEDED(hr)) hr = UpgradeRestoreFile(staged);
     if (SUCCEEDED(hr)) hr = CloseDatabase();

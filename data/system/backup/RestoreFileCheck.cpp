@@ -49,6 +49,10 @@ HRESULT UpgradeRestoreFile(const std::string& path)
     try {
         auto connection = platform::db::Connection::create();
         connection->open(path);
+        // One file with a rollback journal, as this program makes every
+        // database: a write-ahead log would live in files beside it that
+        // moving the database aside does not take along.
+        connection->execute("PRAGMA journal_mode = DELETE");
         DatabaseSchema::upgrade(*connection);
         connection->close();
         return S_OK;

@@ -15,7 +15,8 @@ HRESULT CheckRestoreFile(const std::string& path);
 
 // Brings a checked file to this program's schema version (a backup made by
 // an earlier version gets the later tables and collations), so that the
-// restored database compares and sorts like a new one. S_OK, or the
+// restored database compares and sorts like a new one; a file kept with a
+// write-ahead log is switched to a rollback journal. S_OK, or the
 // error-log line "E_ODT_FILE_ERR" and E_ODT_FILE_ERR.
 HRESULT UpgradeRestoreFile(const std::string& path);
 

@@ -186,6 +186,42 @@ TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
     EXPECT_EQ(DatabaseSchema::version(*source), 1);
 }
 
+// The copy being checked takes a name of its own: files of the user's
+// beside the database with the names it and its check would take stay.
+TEST_F(BackupRestoreTest, FilesNamedLikeTheCopiesOfARestoreStay)
+{
+    const std::string backup = BackupThenChange();
+    const std::string staged = database + ".restore", reference = staged + ".reference";
+    ASSERT_EQ(platform::sys::WriteFileAtomically(staged, "my notes"), ERROR_SUCCESS);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(reference, "my list"), ERROR_SUCCESS);
+    ASSERT_EQ(Restore(backup), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
+    EXPECT_EQ(beacon::testing::ReadFile(staged), "my notes");
+    EXPECT_EQ(beacon::testing::ReadFile(reference), "my list");
+    EXPECT_FALSE(platform::sys::FileExists(staged + "-1"));
+}
+
+// A backup kept with a write-ahead log is restored as a database in one
+// file, like every database this program makes: no log files beside it that
+// a later restore would leave behind when it moves the database aside.
+TEST_F(BackupRestoreTest, ABackupWithAWriteAheadLogIsRestoredAsOneFile)
+{
+    const std::string backup = BackupThenChange();
+    {
+        auto copy = platform::db::Connection::create();
+        copy->open(backup);
+        copy->execute("PRAGMA journal_mode = WAL");
+    }
+    ASSERT_EQ(Restore(backup), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
+    EXPECT_FALSE(platform::sys::FileExists(database + "-wal"));
+    EXPECT_FALSE(platform::sys::FileExists(database + "-shm"));
+    // The file format's read and write versions: 1 for a rollback journal.
+    const std::string data = beacon::testing::ReadFile(database);
+    ASSERT_GT(data.size(), 20u);
+    EXPECT_EQ(data.substr(18, 2), std::string("\x01\x01"));
+}
+
 TEST_F(BackupRestoreTest, TheDatabaseKeptAsideGoesWithTheObject)
 {
     ASSERT_EQ(Restore(BackupThenChange()), S_OK);
@@ -307,6 +343,7 @@ TEST_F(BackupRestoreTest, BackupLogLineNamesTheCopy)
 
 enum class Source {
     Backup,
+    Trigger,
     Missing,
     Text,
     Damaged,
@@ -370,6 +407,9 @@ protected:
             return Spoiled(backup, "DROP INDEX PUMP_Patient; "
                                    "CREATE INDEX PUMP_Patient ON PUMP (InternalPatientID COLLATE NOCASE);");
         case Source::NoInfoRow: return Spoiled(backup, "DELETE FROM DATABASE_INFO;");
+        case Source::Trigger:
+            return Spoiled(backup, "CREATE TRIGGER PHYSICIAN_Wipe AFTER INSERT ON PHYSICIAN "
+                                   "BEGIN DELETE FROM PHYSICIAN; END;");
         case Source::Foreign: {
             const std::string path = files.File("other.db");
             platform::db::createDatabase(path);
@@ -443,6 +483,8 @@ const RestoreFailure c_restoreFailures[] = {
      "the table PUMP lacks its index (PUMP_Patient 0 0 InternalPatientID BINARY 0)", false},
     {"NoDatabaseInfoRow", Source::NoInfoRow, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
      "the table DATABASE_INFO holds no row", false},
+    {"TriggerThatDeletesRows", Source::Trigger, FileOperation::Copy, nullptr, 0, 0, E_ODT_FILE_ERR,
+     "the file has a trigger this program does not make (PHYSICIAN_Wipe on PHYSICIAN)", false},
     {"DiskFullOnTheCopy", Source::Backup, FileOperation::Copy, "", ERROR_DISK_FULL, 0, E_ODT_DISK_FULL,
      "\tError = 112 - (Win32 error value returned from CopyFile() function)\t"
      "Error in copying file in CDatabaseRestore::Restore()\n",

@@ -61,6 +61,19 @@ const FormatCase c_formatCases[] = {
     {1e-7, 6, ".", "0.000000"},
     {5e-7, 6, ".", "0.000001"},
     {1e21, 1, ".", "1000000000000000000000.0"},
+    // The shortest text decides, also where the binary value lies below it,
+    // and many places show its digits then zeros, never binary noise.
+    {1.005, 2, ".", "1.01"},
+    {999.95, 1, ".", "1000.0"},
+    {0.1 + 0.2, 15, ".", "0.300000000000000"},
+    {0.1 + 0.2, 16, ".", "0.3000000000000000"},
+    {0.1 + 0.2, 17, ".", "0.30000000000000004"},
+    {0.1 + 0.2, 20, ".", "0.30000000000000004000"},
+    {-0.0, 1, ".", "0.0"},
+    {5e-324, 0, ".", "0"},
+    {5e-324, 20, ".", "0.00000000000000000000"},
+    {1e23, 0, ".", "100000000000000000000000"},
+    {1.5e22, 1, ".", "15000000000000000000000.0"},
 };
 
 class FormatTest : public testing::TestWithParam<FormatCase> {};
@@ -75,6 +88,19 @@ TEST_P(FormatTest, RoundsAndInsertsTheSeparator)
 
 INSTANTIATE_TEST_SUITE_P(Numbers, FormatTest, testing::ValuesIn(c_formatCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The largest and smallest doubles in full: the digits of their shortest
+// texts, then zeros, never the binary value's further digits.
+TEST(NumberText, FormatWritesTheExtremesInFull)
+{
+    std::string text;
+    ASSERT_EQ(S_OK, CNumberText::Format(1e308, 2, ".", text));
+    EXPECT_EQ(text, "1" + std::string(308, '0') + ".00");
+    ASSERT_EQ(S_OK, CNumberText::Format(5e-324, 324, ".", text));
+    EXPECT_EQ(text, "0." + std::string(323, '0') + "5");
+    ASSERT_EQ(S_OK, CNumberText::Format(std::numeric_limits<double>::max(), 0, ".", text));
+    EXPECT_EQ(text, "17976931348623157" + std::string(292, '0'));
+}
 
 TEST(NumberText, FormatRefusesNegativeDecimalsAndNonNumbers)
 {

@@ -203,6 +203,22 @@ DWORD DeleteFile(const std::string& path)
     return ::unlink(path.c_str()) == 0 ? ERROR_SUCCESS : LastError();
 }
 
+DWORD CreateUniqueFile(const std::string& base, std::string& made)
+{
+    made.clear();
+    // A bound, so that a folder full of such names ends in an error, not a hang.
+    for (int n = 0; n < 1000; ++n) {
+        const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        Fd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (fd.get() >= 0) {
+            made = name;
+            return ERROR_SUCCESS;
+        }
+        if (errno != EEXIST) return LastError();
+    }
+    return ERROR_FILE_EXISTS;
+}
+
 DWORD CreateDirectories(const std::string& path)
 {
     if (path.empty()) return ERROR_PATH_NOT_FOUND;

@@ -4,9 +4,9 @@ namespace platform::sys {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
+} // namespace
 
-// Decodes one code point at text[i], advancing i; malformed input gives U+FFFD.
-char32_t DecodeUtf8(std::string_view text, size_t& i)
+char32_t DecodeUtf8(std::string_view text, std::size_t& i)
 {
     unsigned char c = static_cast<unsigned char>(text[i++]);
     if (c < 0x80) return c;
@@ -21,7 +21,6 @@ char32_t DecodeUtf8(std::string_view text, size_t& i)
     if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
     return cp;
 }
-} // namespace
 
 std::size_t Utf8Length(std::string_view text)
 {

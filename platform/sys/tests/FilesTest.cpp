@@ -46,6 +46,25 @@ TEST(Files, CopyRespectsFailIfExists)
     EXPECT_EQ(beacon::testing::ReadFile(to), "new");
 }
 
+TEST(Files, UniqueFilesNeverReplaceAnExistingOne)
+{
+    TempDir dir;
+    const std::string base = dir.WriteFile("work", "the user's");
+    dir.WriteFile("work-1", "also the user's");
+    std::string made, second;
+    EXPECT_EQ(CreateUniqueFile(base, made), ERROR_SUCCESS);
+    EXPECT_EQ(made, dir.File("work-2"));
+    EXPECT_EQ(beacon::testing::ReadFile(made), "");
+    EXPECT_EQ(CreateUniqueFile(base, second), ERROR_SUCCESS);
+    EXPECT_EQ(second, dir.File("work-3"));
+    EXPECT_EQ(beacon::testing::ReadFile(base), "the user's");
+    EXPECT_EQ(beacon::testing::ReadFile(dir.File("work-1")), "also the user's");
+    EXPECT_EQ(CreateUniqueFile(dir.File("fresh"), made), ERROR_SUCCESS);
+    EXPECT_EQ(made, dir.File("fresh"));
+    EXPECT_EQ(CreateUniqueFile(dir.File("no-folder/work"), made), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(made, "");
+}
+
 TEST(Files, MoveAndDelete)
 {
     TempDir dir;
