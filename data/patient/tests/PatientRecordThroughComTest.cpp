@@ -264,4 +264,70 @@ TEST_F(PatientRecordThroughComTest, AnExistingPatientsFailedSaveLeavesTheFileAnd
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS"), "0");
 }
 
+// Dates no calendar holds are refused like any other invalid field.
+TEST_F(PatientRecordThroughComTest, ADateOfBirthOutsideTheCalendarIsRefused)
+{
+    Opened created = Open(0);
+    for (DATE born : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300, -1e300,
+                      2958466.0}) {
+        Record odd({"", "Ann", "Odd", "", "", "", "", "", "", "", ""}, born);
+        EXPECT_EQ(created.personal->PutPatientInfo(&odd), E_MPT_INVALID_DATA) << born;
+    }
+    std::uint32_t pending = 0;
+    EXPECT_EQ(created.patient->GetPendingChanges(&pending), S_OK);
+    EXPECT_EQ(pending & 0x1u, 0u);
+    EXPECT_EQ(created.patient->Save(), E_MPT_NO_PATIENT);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "0");
+}
+
+TEST_F(PatientRecordThroughComTest, SavingTwiceStoresOnePatient)
+{
+    Opened created = Open(0);
+    const std::uint32_t id = SaveNew(created, FullTexts());
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(created.patient->Save(), S_OK);
+    EXPECT_EQ(IdOf(created.personal.Get()), id);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "1");
+}
+
+// An id without a row is not found: the object keeps no id and writes
+// nothing, however large the id.
+TEST_F(PatientRecordThroughComTest, OpeningAnIdWithoutRowIsNotFound)
+{
+    auto patient = NewPatient<IMetaPatient>();
+    EXPECT_EQ(patient->Open(0xFFFFFFFFu), E_MPT_RECORD_NOT_FOUND);
+    ComPtr<IPatient> personal;
+    ASSERT_EQ(patient.As(personal), S_OK);
+    EXPECT_EQ(IdOf(personal.Get()), 0u);
+    EXPECT_EQ(patient->Save(), E_MPT_NO_PATIENT);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "0");
+}
+
+TEST_F(PatientRecordThroughComTest, OpeningAfterTheDatabaseClosedIsAnError)
+{
+    const std::uint32_t id = StoredPatientId();
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(installation.CloseBroker(), S_OK);
+    auto patient = NewPatient<IMetaPatient>();
+    EXPECT_EQ(patient->Open(id), E_MPT_DATABASE_ERR);
+    EXPECT_NE(ErrorLog().find("Error in CPatient::Initialize()."), std::string::npos) << ErrorLog();
+}
+
+// Two objects holding the same patient: each save writes the whole record,
+// so the later save wins and the earlier one's edits give way to it.
+TEST_F(PatientRecordThroughComTest, TwoObjectsSavingTheSamePatientLastOneWins)
+{
+    const std::uint32_t id = StoredPatientId();
+    ASSERT_NE(id, 0u);
+    Opened first = Open(id), second = Open(id);
+    Record byFirst({"", "Ann", "First", "", "", "", "", "", "", "", ""}, 0);
+    Record bySecond({"", "Ann", "Second", "", "", "", "", "", "", "", ""}, 0);
+    ASSERT_EQ(first.personal->PutPatientInfo(&byFirst), S_OK);
+    ASSERT_EQ(second.personal->PutPatientInfo(&bySecond), S_OK);
+    EXPECT_EQ(first.patient->Save(), S_OK);
+    EXPECT_EQ(second.patient->Save(), S_OK);
+    EXPECT_EQ(Scalar("SELECT LastName FROM PATIENT WHERE InternalPatientID=" + std::to_string(id)), "Second");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "1");
+}
+
 } // namespace
