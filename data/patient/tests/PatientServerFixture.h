@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/sys/Library.h"
 #include "testing/TempBeaconDatabase.h"
 
@@ -72,10 +75,30 @@ protected:
         return stored.orvyPatientID;
     }
 
+    // Straight access to the test's database, beside the server.
+    void Execute(const std::string& sql) { Database()->execute(sql); }
+    // The first value of a query's first row, as text ("" when there is none).
+    std::string Scalar(const std::string& sql)
+    {
+        auto set = platform::db::Recordset::create();
+        set->open(sql, Database(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                  platform::db::CommandType::Text);
+        return set->eof() ? std::string() : set->value(0).toText();
+    }
+    const std::shared_ptr<platform::db::Connection>& Database()
+    {
+        if (!database) {
+            database = platform::db::Connection::create();
+            database->open(installation.DatabasePath());
+        }
+        return database;
+    }
+
     beacon::testing::TempBeaconDatabase installation;
     platform::sys::Library server;
     DWORD key = 0;
     platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatientInit> startUpObject;
+    std::shared_ptr<platform::db::Connection> database;
 };
 
 } // namespace MetaPatient::testing
