@@ -98,6 +98,7 @@ private:
     std::shared_ptr<detail::Session> session_;
     int lockFd_ = -1;
     std::vector<std::string> levels_; // savepoint names, outermost first
+    std::string beganTransaction_;    // the level that began the engine's transaction, if one of ours did
     std::vector<Error> errors_;
 };
 

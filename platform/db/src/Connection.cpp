@@ -104,10 +104,15 @@ void Connection::close()
     if (!isOpen()) return;
     std::string failure;
     if (!levels_.empty()) {
-        const std::string sql = "ROLLBACK TO \"" + levels_.front() + "\"; RELEASE \"" + levels_.front() + "\"";
-        if (sqlite3_exec(session_->handle(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            failure = sqlite3_errmsg(session_->handle());
+        try {
+            if (!sqlite3_get_autocommit(session_->handle()))
+                detail::rollbackSavepoint(session_->handle(), levels_.front(), levels_.front() == beganTransaction_,
+                                          "Connection::Close");
+        } catch (const DbError& e) {
+            failure = e.what();
+        }
         levels_.clear();
+        beganTransaction_.clear();
     }
     session_.reset();
     if (lockFd_ >= 0) {
@@ -123,8 +128,10 @@ int Connection::beginTrans()
     try {
         requireOpen("Connection::BeginTrans");
         const std::string name = "tx" + std::to_string(session_->nextId());
+        const bool begins = sqlite3_get_autocommit(session_->handle()) != 0;
         execute("SAVEPOINT \"" + name + "\"");
         levels_.push_back(name);
+        if (begins) beganTransaction_ = name;
         return transactionLevel();
     } catch (const DbError& e) {
         fail(e);
@@ -140,10 +147,12 @@ void Connection::commitTrans()
         if (sqlite3_get_autocommit(session_->handle())) {
             // The engine already rolled the whole transaction back (disk full, I/O error).
             levels_.clear();
+            beganTransaction_.clear();
             throw DbError(kErrEngine, "The transaction was rolled back after an earlier error.",
                           "Connection::CommitTrans");
         }
         execute("RELEASE \"" + levels_.back() + "\"");
+        if (levels_.back() == beganTransaction_) beganTransaction_.clear();
         levels_.pop_back();
     } catch (const DbError& e) {
         fail(e);
@@ -158,11 +167,12 @@ void Connection::rollbackTrans()
             throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::RollbackTrans");
         if (sqlite3_get_autocommit(session_->handle())) {
             levels_.clear(); // already rolled back by the engine
+            beganTransaction_.clear();
             return;
         }
         const std::string name = levels_.back();
-        execute("ROLLBACK TO \"" + name + "\"");
-        execute("RELEASE \"" + name + "\"");
+        detail::rollbackSavepoint(session_->handle(), name, name == beganTransaction_, "Connection::RollbackTrans");
+        if (name == beganTransaction_) beganTransaction_.clear();
         levels_.pop_back();
     } catch (const DbError& e) {
         fail(e);

@@ -44,14 +44,20 @@ void atomically(sqlite3* db, Write write)
 {
     static std::uint64_t counter = 0;
     const std::string name = "rs" + std::to_string(++counter);
+    const bool begins = sqlite3_get_autocommit(db) != 0;
     if (int rc = sqlite3_exec(db, ("SAVEPOINT " + name).c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
         detail::throwSqlite(db, rc, "Recordset::UpdateBatch");
     try {
         write();
     } catch (...) {
         // After a disk-full or I/O error the engine may have ended the transaction itself.
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db)) {
+            try {
+                detail::rollbackSavepoint(db, name, begins, "Recordset::UpdateBatch");
+            } catch (const DbError&) {
+                // The write's own error is the one to report.
+            }
+        }
         throw;
     }
     if (int rc = sqlite3_exec(db, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)

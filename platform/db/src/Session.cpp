@@ -165,4 +165,11 @@ std::string_view Statement::columnText(int i) const
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
 }
 
+void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source)
+{
+    const std::string sql =
+        beganTransaction ? std::string("ROLLBACK") : "ROLLBACK TO \"" + name + "\"; RELEASE \"" + name + "\"";
+    if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) throwSqlite(db, rc, source);
+}
+
 } // namespace platform::db::detail

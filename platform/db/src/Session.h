@@ -57,6 +57,12 @@ private:
     std::uint64_t ids_ = 0;
 };
 
+// Undoes what a savepoint covers and ends it. A savepoint that began the
+// engine's transaction (`beganTransaction`) is ended with a plain ROLLBACK:
+// rolling back to it and releasing it would commit an empty transaction and
+// still rewrite the file's header.
+void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source);
+
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql, const std::string& source);

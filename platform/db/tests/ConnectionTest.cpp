@@ -55,6 +55,45 @@ TEST_F(ItemsTest, NestedTransactionsReportTheirLevelAndRollBack)
     EXPECT_THROW(server->rollbackTrans(), DbError);
 }
 
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A transaction rolled back, or a batch that fails outside one, leaves the
+// file as it was to the byte: nothing is committed, not even the header.
+TEST_F(ItemsTest, RolledBackWritesLeaveTheFileByteForByte)
+{
+    const std::string before = fileBytes(path);
+    server->beginTrans();
+    server->execute("INSERT INTO ITEMS (Name) VALUES ('kiwi')");
+    server->beginTrans();
+    server->execute("DELETE FROM ITEMS WHERE Name = 'apple'");
+    server->rollbackTrans();
+    server->rollbackTrans();
+    EXPECT_EQ(fileBytes(path), before);
+
+    server->beginTrans();
+    server->execute("INSERT INTO ITEMS (Name) VALUES ('kiwi')");
+    server->close();
+    EXPECT_EQ(fileBytes(path), before);
+
+    auto set = detached();
+    set->addNew();
+    set->setValue("Name", Value("kiwi"));
+    set->update();
+    client->execute("CREATE TRIGGER NoPlums BEFORE INSERT ON ITEMS WHEN NEW.Name = 'plum' "
+                    "BEGIN SELECT RAISE(ABORT, 'no plums'); END");
+    const std::string withTrigger = fileBytes(path);
+    set->addNew();
+    set->setValue("Name", Value("plum"));
+    set->update();
+    set->setActiveConnection(client);
+    EXPECT_THROW(set->updateBatch(), DbError);
+    EXPECT_EQ(fileBytes(path), withTrigger);
+}
+
 TEST_F(ItemsTest, ClientWriteBackJoinsTheServerTransaction)
 {
     // A save writes pending client-side rows back inside the server-side
