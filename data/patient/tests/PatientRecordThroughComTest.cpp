@@ -3,6 +3,7 @@
 // duplicate-identity check, and saves that fail half-way.
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "PatientServerFixture.h"
@@ -118,6 +119,12 @@ protected:
         if (created.personal->PutPatientInfo(&full) != S_OK || created.patient->Save() != S_OK) return 0;
         return IdOf(created.personal.Get());
     }
+    // The database file as it lies on disk.
+    std::string FileBytes() const
+    {
+        std::ifstream in(installation.DatabasePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     // Every row of every table, the schema included, as one text.
     std::string Dump()
     {
@@ -218,11 +225,13 @@ TEST_F(PatientRecordThroughComTest, ANewPatientsFailedSaveLeavesTheFileAndTheObj
             "INSERT INTO PATIENT_EVENTS (InternalPatientID, Event) VALUES (NEW.InternalPatientID, 1); "
             "SELECT RAISE(ABORT, 'database or disk is full'); END");
     const std::string before = Dump();
+    const std::string bytesBefore = FileBytes();
     std::uint32_t pendingBefore = 0;
     ASSERT_EQ(created.patient->GetPendingChanges(&pendingBefore), S_OK);
 
     EXPECT_EQ(created.patient->Save(), E_MPT_DATABASE_ERR);
     EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(FileBytes() == bytesBefore) << "the database file changed";
     std::uint32_t pending = 0;
     EXPECT_EQ(created.patient->GetPendingChanges(&pending), S_OK);
     EXPECT_EQ(pending, pendingBefore);
@@ -250,9 +259,11 @@ TEST_F(PatientRecordThroughComTest, AnExistingPatientsFailedSaveLeavesTheFileAnd
             "INSERT INTO PATIENT_EVENTS (InternalPatientID, Event) VALUES (NEW.InternalPatientID, 1); "
             "SELECT RAISE(ABORT, 'database or disk is full'); END");
     const std::string before = Dump();
+    const std::string bytesBefore = FileBytes();
 
     EXPECT_EQ(edited.patient->Save(), E_MPT_DATABASE_ERR);
     EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(FileBytes() == bytesBefore) << "the database file changed";
     std::uint32_t pending = 0;
     EXPECT_EQ(edited.patient->GetPendingChanges(&pending), S_OK);
     EXPECT_EQ(pending, 0x1u);
