@@ -25,12 +25,12 @@ public:
 // the first failure is returned). The library includes
 // "platform/com/ClassFactory.h" and lists its classes as for
 // BEACON_SERVER_ENTRY_POINTS.
-#define BEACON_SERVER_ENTRY_POINTS_WITH_TYPE_LIBRARY(classes, typeLibraryScript)                                      \
+#define BEACON_SERVER_ENTRY_POINTS_WITH_TYPE_LIBRARY(classes, typeLibraryScript)                                       \
     extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)                                    \
     {                                                                                                                  \
         return ::platform::com::ServerGetClassObject(classes, clsid, iid, object);                                     \
     }                                                                                                                  \
-    extern "C" HRESULT DllCanUnloadNow() { return ::platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }         \
+    extern "C" HRESULT DllCanUnloadNow() { return ::platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }          \
     extern "C" HRESULT DllRegisterServer()                                                                             \
     {                                                                                                                  \
         HRESULT hr = ::platform::com::ServerUpdateRegistry(classes, true);                                             \
