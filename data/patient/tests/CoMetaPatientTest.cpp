@@ -134,10 +134,10 @@ TEST_F(CoMetaPatientTest, FailedForwardedCallSetsNoBit)
     const std::uint32_t stored = StoredPatientId();
     ASSERT_NE(stored, 0u);
     ASSERT_EQ(patient->Open(stored), S_OK);
-    ComPtr<IWorkdays> workdays;
-    ASSERT_EQ(patient.As(workdays), S_OK);
-    _S_WORKDAYS days{};
-    EXPECT_TRUE(FAILED(workdays->PutWorkdays(&days))); // the workdays area is not built yet
+    ComPtr<ITimeBlocks> timeBlocks;
+    ASSERT_EQ(patient.As(timeBlocks), S_OK);
+    _S_TIME_BLOCK blocks[7]{};
+    EXPECT_EQ(timeBlocks->PutTimeBlocks(blocks, 7), E_MPT_INVALID_ARG); // never fewer than eight
     std::uint32_t changes = 1;
     EXPECT_EQ(patient->GetLatestChanges(&changes), S_OK);
     EXPECT_EQ(changes, 0u);

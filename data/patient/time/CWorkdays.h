@@ -1,19 +1,33 @@
 #pragma once
-// The patient's workdays (IWorkdays); the stores filter by them.
-// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+// The patient's workdays (IWorkdays): seven day flags, Sunday first, loaded
+// when the patient is opened and written back into the patient's one
+// WORKDAYS row by the patient's save. The stores' workday filters read them.
 #include <cstdint>
 
+#include "CPatientQueries.h"
 #include "VelMetaPatient/VelMetaPatient.h"
-#include "server/CPendingArea.h"
 
 namespace MetaPatient {
 
-using namespace VELMETAPATIENTLib;
-
-class CWorkdays : public CPendingArea {
+class CWorkdays : public WorkdaysSource {
 public:
-    HRESULT GetWorkdays(_S_WORKDAYS*) { return kNotBuilt; }
-    HRESULT PutWorkdays(_S_WORKDAYS*) { return kNotBuilt; }
+    HRESULT GetWorkdays(VELMETAPATIENTLib::_S_WORKDAYS* pWorkdays) const;
+    // Takes the flags as they are.
+    HRESULT PutWorkdays(const VELMETAPATIENTLib::_S_WORKDAYS* pWorkdays);
+    HRESULT GetWorkdayFlags(WorkdayFlags& flags) override;
+
+    // The patient's stored flags, or Monday to Friday for 0. A patient
+    // without a row gives E_MPT_RECORD_NOT_FOUND and the flags stay.
+    HRESULT Load(std::uint32_t patientId);
+    // Updates the patient's row, or adds it when there is none; the caller
+    // runs the transaction.
+    HRESULT Save(std::uint32_t patientId);
+    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
+    std::uint32_t PatientId() const { return patientId_; }
+
+private:
+    std::uint32_t patientId_ = 0;
+    VELMETAPATIENTLib::_S_WORKDAYS days_{};
 };
 
 } // namespace MetaPatient
