@@ -87,8 +87,7 @@ void CFormatOrvData::Initialize(const Sources& sources)
     patientInsulins_ = sources.patientInsulins;
 }
 
-std::string CFormatOrvData::Measurement(_E_MEAS_PARAM param, double value, std::int32_t stdUnit,
-                                        _E_METER_RANGE range)
+std::string CFormatOrvData::Measurement(_E_MEAS_PARAM param, double value, std::int32_t stdUnit, _E_METER_RANGE range)
 {
     Bstr text;
     CheckHr(Need(presentation_)->GetMeasDisplayText(param, value, stdUnit, range, text.GetAddress()));
@@ -109,7 +108,8 @@ std::string CFormatOrvData::FormatBG(double value, _E_METER_RANGE range)
 
 std::string CFormatOrvData::FormatCarbohydrates(double value, bool valueIsStdUnit)
 {
-    return value == 0 ? std::string() : Measurement(PARAM_CARBOHYDRATE, value, valueIsStdUnit ? 1 : 0, MTRANGE_IN_RANGE);
+    return value == 0 ? std::string()
+                      : Measurement(PARAM_CARBOHYDRATE, value, valueIsStdUnit ? 1 : 0, MTRANGE_IN_RANGE);
 }
 
 std::string CFormatOrvData::FormatTime(DATE dateTime)
@@ -211,18 +211,15 @@ std::string CFormatOrvData::GetInsulinAbbrev(_E_INSULIN insulin)
     return catalogue.ToUtf8();
 }
 
-double CFormatOrvData::GetMinDose(int precision)
-{
-    return std::pow(10.0, -precision);
-}
+double CFormatOrvData::GetMinDose(int precision) { return std::pow(10.0, -precision); }
 
 std::string CFormatOrvData::GetResourceString(std::uint32_t id)
 {
     auto found = strings_.find(id);
     if (found != strings_.end()) return found->second;
     const platform::locale::SatelliteBundle* satellite = VelUtilities::GetErrorModule();
-    std::string text = satellite ? CutToChars(satellite->FindString(id).value_or(std::string()), kMaxResourceChars)
-                                 : std::string();
+    std::string text =
+        satellite ? CutToChars(satellite->FindString(id).value_or(std::string()), kMaxResourceChars) : std::string();
     if (satellite) strings_.emplace(id, text);
     return text;
 }
@@ -237,7 +234,8 @@ std::string CFormatOrvData::FormatTimeBlock(std::int32_t timeBlock)
 void CFormatOrvData::GetUnitLabels(S_DD_UNIT_LABELS& labels)
 {
     try {
-        for (auto [param, label] : {std::pair{PARAM_BG, &labels.bgUnit}, std::pair{PARAM_CARBOHYDRATE, &labels.carbUnit}}) {
+        for (auto [param, label] :
+             {std::pair{PARAM_BG, &labels.bgUnit}, std::pair{PARAM_CARBOHYDRATE, &labels.carbUnit}}) {
             _E_UNIT_OF_MEAS unit{};
             CheckHr(Need(units_)->GetDisplayUnit(param, &unit));
             Bstr abbr;
@@ -281,7 +279,8 @@ std::string CFormatOrvData::FormatDuration(DATE duration)
 {
     // Whole minutes of the time of day, rounded to absorb the date's binary fraction.
     const long minutes = std::lround((duration - std::floor(duration)) * 24 * 60) % (24 * 60);
-    return Insert(GetResourceString(kDurationFormat), {std::to_string(minutes / 60), TimeSeparator(), TwoDigits(minutes % 60)});
+    return Insert(GetResourceString(kDurationFormat),
+                  {std::to_string(minutes / 60), TimeSeparator(), TwoDigits(minutes % 60)});
 }
 
 std::string CFormatOrvData::ListSeparator() const

@@ -10,8 +10,8 @@
 #include "platform/com/Bstr.h"
 
 using namespace VELORVIADATALib;
-using VELMETAPATIENTLib::_S_PATIENT_INSULIN;
 using platform::com::AllocBstr;
+using VELMETAPATIENTLib::_S_PATIENT_INSULIN;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct FakePresentation : Fake<IPresentation> {
                                BSTR* text) override
     {
         if (param == PARAM_BG && range == MTRANGE_HIGH_RANGE) return *text = AllocBstr("HI"), S_OK;
-        std::string t = param == PARAM_BG ? (std ? Text("%.0f", value) : Text("%.1f", value) + " mmol/L")
+        std::string t = param == PARAM_BG             ? (std ? Text("%.0f", value) : Text("%.1f", value) + " mmol/L")
                         : param == PARAM_CARBOHYDRATE ? (std ? Text("%.0f g", value) : Text("%.1f BE", value))
                                                       : Text("%.1f%%", value);
         if (decimal != ".")
@@ -45,7 +45,10 @@ struct FakePresentation : Fake<IPresentation> {
         *text = AllocBstr(t);
         return S_OK;
     }
-    HRESULT GetCSVMeasDisplayText(_E_MEAS_PARAM, double, std::int32_t, _E_METER_RANGE, BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetCSVMeasDisplayText(_E_MEAS_PARAM, double, std::int32_t, _E_METER_RANGE, BSTR*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT GetItemDisplayParameters(_S_ITEM_DISPLAY_PARAM*) override { return E_NOTIMPL; }
     HRESULT GetItemDisplayText(_E_DISPLAY_ITEM, double, BSTR*) override { return E_NOTIMPL; }
     HRESULT GetCSVItemDisplayText(_E_DISPLAY_ITEM, double, BSTR*) override { return E_NOTIMPL; }
@@ -95,9 +98,15 @@ struct FakePatientInsulins : Fake<VELMETAPATIENTLib::IPatientInsulins> {
     }
     HRESULT PutInsulinsInfo(std::int32_t, _S_PATIENT_INSULIN*, std::int16_t) override { return E_NOTIMPL; }
     HRESULT ValidateInsulinsInfo(_S_PATIENT_INSULIN*, VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*,
-                                 std::int16_t) override { return E_NOTIMPL; }
+                                 std::int16_t) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT ValidateInsulinsUIInfo(_S_PATIENT_INSULIN*, VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*,
-                                   std::int16_t) override { return E_NOTIMPL; }
+                                   std::int16_t) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_PATIENT_INSULIN_CRITERIA*) override { return E_NOTIMPL; }
     HRESULT ValidateTesseraMeterInsulins() override { return E_NOTIMPL; }
 };
@@ -129,10 +138,10 @@ struct Expected {
 
 TEST_F(CFormatOrvDataTest, RecordTextsUnderEachLanguage)
 {
-    for (const Expected& e : {Expected{1033, "Event 2, Event 5, Control Level 1, Temperature warning, Meter flag 32", "2.5 Mine\n4 I7",
-                                       "HbA1c: 6.5%", "Light 1:05", "12.5 BE"},
-                              Expected{1031, "Event 2; Event 5; Control Level 1; Temperature warning; Meter flag 32", "2,5 Mine\n4 I7",
-                                       "HbA1c: 6,5%", "Light 1:05", "12,5 BE"}}) {
+    for (const Expected& e : {Expected{1033, "Event 2, Event 5, Control Level 1, Temperature warning, Meter flag 32",
+                                       "2.5 Mine\n4 I7", "HbA1c: 6.5%", "Light 1:05", "12.5 BE"},
+                              Expected{1031, "Event 2; Event 5; Control Level 1; Temperature warning; Meter flag 32",
+                                       "2,5 Mine\n4 I7", "HbA1c: 6,5%", "Light 1:05", "12,5 BE"}}) {
         SCOPED_TRACE(e.locale);
         Use(e.locale);
         EXPECT_EQ(e.events, format.FormatEvents({{Ev(2), Ev(0), Ev(5), Ev(0)}, 0x1 | 0x4 | 0x20, 1}));

@@ -100,9 +100,9 @@ HRESULT CTimeBlocks::ValidateTimeBlocks(const _S_TIME_BLOCK* pTimeBlocks, _S_TIM
     if (!pTimeBlocks || !pValid) return E_POINTER;
     for (int i = 0; i < c_blockCount; ++i) {
         const _S_TIME_BLOCK& block = pTimeBlocks[i];
-        const validation::Code number = validation::CheckNumber(block.eTimeBlk, rule::TimeBlk.bApplicable,
-                                                                rule::TimeBlk.dMinValue, rule::TimeBlk.dMaxValue,
-                                                                rule::TimeBlk.dDefaultValue);
+        const validation::Code number =
+            validation::CheckNumber(block.eTimeBlk, rule::TimeBlk.bApplicable, rule::TimeBlk.dMinValue,
+                                    rule::TimeBlk.dMaxValue, rule::TimeBlk.dDefaultValue);
         const validation::Code start =
             validation::CheckDateTime(block.dtStartTime, rule::StartTime.bApplicable, rule::StartTime.bHasDate);
         pValid[i].eTimeBlk = static_cast<_E_VALIDATION>(number);

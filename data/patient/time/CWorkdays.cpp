@@ -19,9 +19,9 @@ struct DayColumn {
     int column;
 };
 constexpr DayColumn c_days[] = {
-    {&_S_WORKDAYS::bMonday, "Monday", 3},     {&_S_WORKDAYS::bTuesday, "Tuesday", 4},
+    {&_S_WORKDAYS::bMonday, "Monday", 3},       {&_S_WORKDAYS::bTuesday, "Tuesday", 4},
     {&_S_WORKDAYS::bWednesday, "Wednesday", 5}, {&_S_WORKDAYS::bThursday, "Thursday", 6},
-    {&_S_WORKDAYS::bFriday, "Friday", 7},     {&_S_WORKDAYS::bSaturday, "Saturday", 8},
+    {&_S_WORKDAYS::bFriday, "Friday", 7},       {&_S_WORKDAYS::bSaturday, "Saturday", 8},
     {&_S_WORKDAYS::bSunday, "Sunday", 9},
 };
 constexpr std::size_t c_dayCount = std::size(c_days);
@@ -59,7 +59,7 @@ HRESULT CWorkdays::PutWorkdays(const _S_WORKDAYS* pWorkdays)
 
 HRESULT CWorkdays::GetWorkdayFlags(WorkdayFlags& flags)
 {
-    flags = {days_.bSunday,   days_.bMonday, days_.bTuesday,  days_.bWednesday,
+    flags = {days_.bSunday,   days_.bMonday, days_.bTuesday, days_.bWednesday,
              days_.bThursday, days_.bFriday, days_.bSaturday};
     return S_OK;
 }

@@ -67,25 +67,21 @@ TEST_P(TimeBlocksValidation, TakesOnlyRisingUniqueBlocks)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeBlocksValidation,
     ::testing::Values(
-        ValidationCase{"Defaults", Defaults(), S_OK},
-        ValidationCase{"StartingWithNightAtMidnight", Rotated(7), S_OK},
+        ValidationCase{"Defaults", Defaults(), S_OK}, ValidationCase{"StartingWithNightAtMidnight", Rotated(7), S_OK},
         ValidationCase{"StartingMidDay", Rotated(3), S_OK},
         ValidationCase{"NoWrapAtAll", Changed([](Blocks& b) { b[7].dtStartTime = At(23, 0); }), S_OK},
         ValidationCase{"NumberMinusOneIsTheDefault", Changed([](Blocks& b) { b[2].eTimeBlk = _E_TIME_BLOCK(-1); }),
                        S_OK},
-        ValidationCase{"NumberZero", Changed([](Blocks& b) { b[2].eTimeBlk = _E_TIME_BLOCK(0); }),
-                       E_MPT_INVALID_DATA},
-        ValidationCase{"NumberNine", Changed([](Blocks& b) { b[2].eTimeBlk = _E_TIME_BLOCK(9); }),
-                       E_MPT_INVALID_DATA},
+        ValidationCase{"NumberZero", Changed([](Blocks& b) { b[2].eTimeBlk = _E_TIME_BLOCK(0); }), E_MPT_INVALID_DATA},
+        ValidationCase{"NumberNine", Changed([](Blocks& b) { b[2].eTimeBlk = _E_TIME_BLOCK(9); }), E_MPT_INVALID_DATA},
         ValidationCase{"SameNumberTwice", Changed([](Blocks& b) { b[5].eTimeBlk = b[1].eTimeBlk; }),
                        E_MPT_INVALID_DATA},
         ValidationCase{"SameStartTwice", Changed([](Blocks& b) { b[3].dtStartTime = b[2].dtStartTime; }),
                        E_MPT_INVALID_DATA},
-        ValidationCase{"NeighboursSwapped",
-                       Changed([](Blocks& b) { std::swap(b[0].dtStartTime, b[1].dtStartTime); }), E_MPT_INVALID_DATA},
+        ValidationCase{"NeighboursSwapped", Changed([](Blocks& b) { std::swap(b[0].dtStartTime, b[1].dtStartTime); }),
+                       E_MPT_INVALID_DATA},
         ValidationCase{"TwoStepsBack", Changed([](Blocks& b) { b[3].dtStartTime = At(4, 0); }), E_MPT_INVALID_DATA},
-        ValidationCase{"AllAtOneTime",
-                       Changed([](Blocks& b) {
+        ValidationCase{"AllAtOneTime", Changed([](Blocks& b) {
                            for (auto& block : b) block.dtStartTime = At(6, 0);
                        }),
                        E_MPT_INVALID_DATA},

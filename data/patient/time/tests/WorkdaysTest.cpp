@@ -63,10 +63,9 @@ TEST_F(WorkdaysStore, FlagsRoundTripThroughOneRow)
         _S_WORKDAYS given, read;
     };
     const std::vector<FlagsCase> cases = {
-        {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}},
-        {{1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}},
-        {{1, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}}, // Sunday alone
-        {{0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}}, // Saturday alone
+        {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}},  {{1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}},
+        {{1, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}},  // Sunday alone
+        {{0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}},  // Saturday alone
         {{0, 5, 0, -1, 0, 0, 0}, {0, 1, 0, 1, 0, 0, 0}}, // non-zero is a workday
     };
     for (const FlagsCase& c : cases) {
