@@ -1,5 +1,5 @@
 #pragma once
-// The time areas' database work: a database failure is logged as
+// A patient area's database work: a database failure is logged as
 // "E_MPT_DATABASE_ERR" with its code and `context` and answered with that
 // code; an allocation failure is logged and answered with E_OUTOFMEMORY.
 #include <utility>
