@@ -285,9 +285,8 @@ std::string CFormatOrvData::FormatDuration(DATE duration)
 
 std::string CFormatOrvData::ListSeparator() const
 {
-    // Locales writing a decimal comma separate list items with a semicolon.
-    const auto lcid = static_cast<platform::locale::LCID>(locale_);
-    return platform::locale::GetLocaleInfo(lcid, platform::locale::LocaleItem::DecimalSeparator) == "," ? ";" : ",";
+    return platform::locale::GetLocaleInfo(static_cast<platform::locale::LCID>(locale_),
+                                           platform::locale::LocaleItem::ListSeparator);
 }
 
 std::string CFormatOrvData::TimeSeparator() const

@@ -28,6 +28,7 @@ enum class LocaleItem : int {
     DecimalSeparator,
     ThousandSeparator,
     LanguageCode, // "DEU"
+    ListSeparator,
 };
 
 // Item numbers for the n-th name (1-based), for loops over days and months.

@@ -39,6 +39,7 @@ struct LocaleData {
     std::uint32_t codePage; // the "ANSI" code page of the locale
     std::string_view decimalSeparator;
     std::string_view thousandSeparator;
+    std::string_view listSeparator; // between the items of a list written in a line
 };
 
 // The record for `lcid`, or nullptr for a locale this table does not know.

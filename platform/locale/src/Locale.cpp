@@ -57,6 +57,7 @@ std::string GetLocaleInfo(LCID lcid, LocaleItem item)
     case LocaleItem::DecimalSeparator: return std::string(d->decimalSeparator);
     case LocaleItem::ThousandSeparator: return std::string(d->thousandSeparator);
     case LocaleItem::LanguageCode: return std::string(d->languageCode);
+    case LocaleItem::ListSeparator: return std::string(d->listSeparator);
     default: return {};
     }
 }

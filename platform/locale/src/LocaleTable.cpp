@@ -32,7 +32,8 @@ constexpr LocaleData kLocales[] = {
      true,
      1252,
      ",",
-     "."},
+     ".",
+     ";"},
 
     {1033,
      "en-US",
@@ -53,6 +54,7 @@ constexpr LocaleData kLocales[] = {
      false,
      1252,
      ".",
+     ",",
      ","},
 
     {1036,
@@ -74,7 +76,8 @@ constexpr LocaleData kLocales[] = {
      true,
      1252,
      ",",
-     kNbsp},
+     kNbsp,
+     ";"},
 
     {1040,
      "it-IT",
@@ -95,7 +98,8 @@ constexpr LocaleData kLocales[] = {
      true,
      1252,
      ",",
-     "."},
+     ".",
+     ";"},
 
     {1041,
      "ja-JP",
@@ -115,6 +119,7 @@ constexpr LocaleData kLocales[] = {
      true,
      932,
      ".",
+     ",",
      ","},
 
     {1043,
@@ -136,7 +141,8 @@ constexpr LocaleData kLocales[] = {
      true,
      1252,
      ",",
-     "."},
+     ".",
+     ";"},
 
     {1045,
      "pl-PL",
@@ -157,7 +163,8 @@ constexpr LocaleData kLocales[] = {
      true,
      1250,
      ",",
-     kNbsp},
+     kNbsp,
+     ";"},
 
     {1053,
      "sv-SE",
@@ -178,7 +185,8 @@ constexpr LocaleData kLocales[] = {
      true,
      1252,
      ",",
-     kNbsp},
+     kNbsp,
+     ";"},
 
     {2057,
      "en-GB",
@@ -199,6 +207,7 @@ constexpr LocaleData kLocales[] = {
      true,
      1252,
      ".",
+     ",",
      ","},
 
     {3082,
@@ -220,7 +229,8 @@ constexpr LocaleData kLocales[] = {
      true,
      1252,
      ",",
-     "."},
+     ".",
+     ";"},
 };
 
 const LocaleData* Lookup(LCID lcid)

@@ -28,6 +28,8 @@ const ItemCase kItems[] = {
     {1036, LocaleItem::DecimalSeparator, ","}, {1036, LocaleItem::ThousandSeparator, "\u00A0"},
     {1043, LocaleItem::DateSeparator, "-"},    {1040, LocaleItem::TimeSeparator, "."},
     {1031, LocaleItem::AMDesignator, ""},      {1043, LocaleItem::LanguageCode, "NLD"},
+    {1033, LocaleItem::ListSeparator, ","},    {1031, LocaleItem::ListSeparator, ";"},
+    {1041, LocaleItem::ListSeparator, ","},    {1036, LocaleItem::ListSeparator, ";"},
     {1049, LocaleItem::DayName1, ""}, // a locale the table does not hold
     {1033, static_cast<LocaleItem>(999), ""},
 };
