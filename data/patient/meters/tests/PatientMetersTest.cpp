@@ -385,6 +385,21 @@ TEST_F(PatientMetersStore, RowsTheChecksRefuseAreDroppedAndGoneAfterTheNextSave)
     EXPECT_EQ(Reloaded(id), (std::vector<Meter>{c_home, c_work, c_travel}));
 }
 
+// Every name the area takes is one the next load takes again.
+TEST_F(PatientMetersStore, RenamedMetersAreAllThereAfterAReload)
+{
+    const std::uint32_t id = AddPatient("Ann", "Renamed");
+    ASSERT_NE(id, 0u);
+    CPatientMeters area = ThreeMeters();
+    for (const std::string& next : {std::string("Home"), std::string(41, 'x'), std::string()})
+        EXPECT_TRUE(FAILED(area.RenameMeter(Bstr("Work").Get(), Bstr(next).Get()))) << next;
+    ASSERT_EQ(area.RenameMeter(Bstr("Travel").Get(), Bstr("Мой").Get()), S_OK);
+    const std::vector<Meter> held = Listed(area);
+    ASSERT_EQ(held.size(), 3u);
+    ASSERT_EQ(area.Save(id), S_OK);
+    EXPECT_EQ(Reloaded(id), held);
+}
+
 TEST_F(PatientMetersStore, AFailedLoadLeavesTheMetersAsTheyWere)
 {
     const std::uint32_t id = AddPatient("Ann", "Failing");
