@@ -1,25 +1,71 @@
 #pragma once
-// The meters assigned to the patient (IPatientMeters).
-// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+// The meters assigned to the patient (IPatientMeters): at most three, each
+// known by model, serial number and the patient's own name for it. A
+// download asks whether the meter on the cable is one of them; the user picks
+// one by name. Loaded when the patient is opened, written back (all rows
+// anew) by the patient's save inside its transaction.
+#include <array>
 #include <cstdint>
 
 #include "VelMetaPatient/VelMetaPatient.h"
-#include "server/CPendingArea.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-using namespace VELMETAPATIENTLib;
-
-class CPatientMeters : public CPendingArea {
+class CPatientMeters {
 public:
-    HRESULT AddMeter(_S_METER_INFO*) { return kNotBuilt; }
-    HRESULT GetMeterByName(BSTR, BSTR*, BSTR*) { return kNotBuilt; }
-    HRESULT GetAssignedMeters(_S_METER_INFO**, std::int16_t*) { return kNotBuilt; }
-    HRESULT IsThisYourMeter(BSTR, BSTR, std::int32_t*) { return kNotBuilt; }
-    HRESULT RemoveMeterByName(BSTR) { return kNotBuilt; }
-    HRESULT RenameMeter(BSTR, BSTR) { return kNotBuilt; }
-    HRESULT ValidateMeter(_S_METER_INFO*, _S_METER_INFO_VALIDATION*) { return kNotBuilt; }
-    HRESULT GetValidationCriteria(_S_METER_INFO_CRITERIA*) { return kNotBuilt; }
+    static constexpr int c_slotCount = 3;
+
+    // Validates, then takes the first free slot. A meter of the same model
+    // and serial number gives E_MPT_METER_ASSIGNED, one of the same name
+    // E_MPT_DUPLICATE_MEAS, no free slot E_MPT_TOO_MANY_METERS; nothing
+    // changes on failure.
+    HRESULT AddMeter(const VELMETAPATIENTLib::_S_METER_INFO* pMeterInfo);
+    // Fresh copies of the model and serial number of the first meter of that
+    // name; E_MPT_RECORD_NOT_FOUND (both outputs null) when there is none.
+    HRESULT GetMeterByName(BSTR pMeterName, BSTR* ppszModel, BSTR* ppszSerialNo) const;
+    // The meters in slot order in one block from the task allocator (the
+    // caller frees the texts and the block); null and 0 when there are none.
+    HRESULT GetAssignedMeters(VELMETAPATIENTLib::_S_METER_INFO** ppMeterInfo, std::int16_t* pNumMeters) const;
+    // 1 when a meter has that model and serial number, else 0.
+    HRESULT IsThisYourMeter(BSTR pszModel, BSTR pszSerialNo, std::int32_t* pbMyMeter) const;
+    // Frees the slot of the first meter of that name; no such meter is no error.
+    HRESULT RemoveMeterByName(BSTR pszMeterName);
+    // The new name is checked as AddMeter checks a name (length, required,
+    // not another meter's), so that the next load keeps the meter. Unknown
+    // current name: E_MPT_RECORD_NOT_FOUND. Nothing changes on failure.
+    HRESULT RenameMeter(BSTR pszCurrentName, BSTR pszNewName);
+    // All three texts against their descriptors; E_MPT_INVALID_DATA when any fails.
+    HRESULT ValidateMeter(const VELMETAPATIENTLib::_S_METER_INFO* pMeterInfo,
+                          VELMETAPATIENTLib::_S_METER_INFO_VALIDATION* pValid) const;
+    HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_METER_INFO_CRITERIA* pValidCrit) const;
+
+    // Three free slots, then for a stored patient every row in the order it
+    // was written, through AddMeter's checks: rows those refuse are dropped.
+    // On a database failure the slots stay as they were.
+    HRESULT Load(std::uint32_t patientId);
+    // Replaces the patient's rows with one per meter, in slot order; the
+    // caller runs the transaction.
+    HRESULT Save(std::uint32_t patientId);
+    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
+    std::uint32_t PatientId() const { return patientId_; }
+
+private:
+    struct Slot {
+        bool inUse = false;
+        platform::com::Bstr name, model, serialNo;
+    };
+    using Slots = std::array<Slot, c_slotCount>;
+
+    // The adding algorithm on `slots`: checks, then fills the first free
+    // slot. Throws ExOutOfMemory with `slots` unchanged.
+    static HRESULT Place(Slots& slots, const VELMETAPATIENTLib::_S_METER_INFO& meter);
+    Slot* FindByName(BSTR name);
+    const Slot* FindByName(BSTR name) const;
+
+    std::uint32_t patientId_ = 0;
+    Slots slots_;
 };
 
 } // namespace MetaPatient
