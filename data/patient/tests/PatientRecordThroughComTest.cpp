@@ -245,7 +245,7 @@ TEST_F(PatientRecordThroughComTest, ANewPatientsFailedSaveLeavesTheFileAndTheObj
     const std::uint32_t id = IdOf(created.personal.Get());
     EXPECT_NE(id, 0u);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "1");
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS"), "15"); // the new patient's defaults, not the trigger's row
 }
 
 TEST_F(PatientRecordThroughComTest, AnExistingPatientsFailedSaveLeavesTheFileAndTheObject)
@@ -272,7 +272,7 @@ TEST_F(PatientRecordThroughComTest, AnExistingPatientsFailedSaveLeavesTheFileAnd
     Execute("DROP TRIGGER full");
     ASSERT_EQ(edited.patient->Save(), S_OK);
     EXPECT_EQ(Scalar("SELECT LastName FROM PATIENT WHERE InternalPatientID=" + std::to_string(id)), "Renamed");
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS"), "15"); // the stored defaults, not the trigger's row
 }
 
 // Dates no calendar holds are refused like any other invalid field.
