@@ -124,7 +124,13 @@ public:
     }
     HRESULT GetAssignedPhysicians(std::uint32_t** pp, std::int16_t* n) override
     {
-        return Forward(__func__, {pp, n}, [&] { return physicians_.GetAssignedPhysicians(pp, n); });
+        // Links to physicians gone from the list are dropped by the listing;
+        // marking the area changed lets the next save write that.
+        return Forward(__func__, {pp, n}, [&] {
+            const HRESULT hr = physicians_.GetAssignedPhysicians(pp, n);
+            if (physicians_.TakeDroppedLinks()) MarkChanged(bits::kPhysicians);
+            return hr;
+        });
     }
     HRESULT UnassignPhysician(std::uint32_t id) override
     {
