@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CPatientEvents {
+class CPatientEvents : public CPatientArea {
 public:
     static constexpr std::int16_t c_maxEvents = 15;
     using Events = std::vector<VELMETAPATIENTLib::_E_EVENT>;
@@ -41,11 +42,8 @@ public:
     HRESULT Load(std::uint32_t patientId);
     // Replaces the patient's rows with the list; the caller runs the transaction.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
-    std::uint32_t patientId_ = 0;
     Events events_;
 };
 

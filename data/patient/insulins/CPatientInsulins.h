@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CPatientInsulins {
+class CPatientInsulins : public CPatientArea {
 public:
     static constexpr std::int16_t c_slotCount = 4;
     // The slots GetInsulinsInfo hands out: the first three.
@@ -50,8 +51,6 @@ public:
     HRESULT Load(std::uint32_t patientId);
     // Replaces the patient's row; the caller runs the transaction.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
     // One slot: type and abbreviation (UTF-8); an empty slot has
     // INSULIN_NONE and no abbreviation.
@@ -66,7 +65,6 @@ private:
                      VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION* pValid, std::int16_t nNumIns,
                      bool forUserInterface) const;
 
-    std::uint32_t patientId_ = 0;
     std::int32_t usesInsulin_ = 0;
     Slots slots_{};
 };

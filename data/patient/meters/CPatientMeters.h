@@ -7,13 +7,14 @@
 #include <array>
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CPatientMeters {
+class CPatientMeters : public CPatientArea {
 public:
     static constexpr int c_slotCount = 3;
 
@@ -48,8 +49,6 @@ public:
     // Replaces the patient's rows with one per meter, in slot order; the
     // caller runs the transaction.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
     struct Slot {
@@ -64,7 +63,6 @@ private:
     Slot* FindByName(BSTR name);
     const Slot* FindByName(BSTR name) const;
 
-    std::uint32_t patientId_ = 0;
     Slots slots_;
 };
 

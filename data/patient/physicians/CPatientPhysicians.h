@@ -8,12 +8,13 @@
 #include <array>
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CPatientPhysicians {
+class CPatientPhysicians : public CPatientArea {
 public:
     static constexpr int c_slotCount = 4;
 
@@ -41,8 +42,6 @@ public:
     HRESULT Load(std::uint32_t patientId);
     // Replaces the patient's rows with the slots in use; the caller runs the transaction.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
     // Whether the physician is in the physician list. A database failure is
@@ -52,7 +51,6 @@ private:
 
     using Slots = std::array<std::uint32_t, c_slotCount>;
 
-    std::uint32_t patientId_ = 0;
     Slots slots_{}; // the first count_ are in use
     int count_ = 0;
     bool droppedLinks_ = false;

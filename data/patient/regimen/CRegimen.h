@@ -7,12 +7,13 @@
 #include <array>
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CRegimen {
+class CRegimen : public CPatientArea {
 public:
     static constexpr std::int16_t c_entryCount = 8;
     using Entries = std::array<VELMETAPATIENTLib::_S_REGIMEN, c_entryCount>;
@@ -43,11 +44,8 @@ public:
     // transaction. Without entries (a failed load) nothing is deleted or
     // written and the answer is E_MPT_INVALID_ARG.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
-    std::uint32_t patientId_ = 0;
     Entries entries_{};
     std::int16_t count_ = 0; // 8 once loaded
 };

@@ -5,11 +5,12 @@
 // object works as a whole meanwhile.
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CPendingArea {
+class CPendingArea : public CPatientArea {
 public:
     HRESULT Load(std::uint32_t patientId)
     {
@@ -17,14 +18,9 @@ public:
         return S_OK;
     }
     HRESULT Save(std::uint32_t /*patientId*/) { return S_OK; }
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 protected:
     static constexpr HRESULT kNotBuilt = E_NOTIMPL;
-
-private:
-    std::uint32_t patientId_ = 0;
 };
 
 } // namespace MetaPatient

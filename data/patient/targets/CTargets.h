@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <map>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CTargets {
+class CTargets : public CPatientArea {
 public:
     // Keyed and iterated by ascending parameter value.
     using Targets = std::map<VELMETAPATIENTLib::_E_MEAS_PARAM, VELMETAPATIENTLib::_S_TARGET_INFO>;
@@ -49,11 +50,8 @@ public:
     // transaction. Without targets nothing is written (E_MPT_INVALID_ARG),
     // since a patient without rows could not be opened again.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
-    std::uint32_t patientId_ = 0;
     Targets targets_;
 };
 

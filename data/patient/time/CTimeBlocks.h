@@ -6,12 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CTimeBlocks {
+class CTimeBlocks : public CPatientArea {
 public:
     static constexpr std::int16_t c_blockCount = 8;
     using Blocks = std::array<VELMETAPATIENTLib::_S_TIME_BLOCK, c_blockCount>;
@@ -38,11 +39,8 @@ public:
     HRESULT Load(std::uint32_t patientId);
     // Replaces the patient's rows with the eight blocks; the caller runs the transaction.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
-    std::uint32_t patientId_ = 0;
     Blocks blocks_{};
     std::int16_t count_ = 0; // 8 once loaded
 };

@@ -4,12 +4,13 @@
 // WORKDAYS row by the patient's save. The stores' workday filters read them.
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "CPatientQueries.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 
 namespace MetaPatient {
 
-class CWorkdays : public WorkdaysSource {
+class CWorkdays : public CPatientArea, public WorkdaysSource {
 public:
     HRESULT GetWorkdays(VELMETAPATIENTLib::_S_WORKDAYS* pWorkdays) const;
     // Takes the flags as they are.
@@ -22,11 +23,8 @@ public:
     // Updates the patient's row, or adds it when there is none; the caller
     // runs the transaction.
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
-    std::uint32_t patientId_ = 0;
     VELMETAPATIENTLib::_S_WORKDAYS days_{};
 };
 
