@@ -33,7 +33,7 @@ void BM_PackLogbook(benchmark::State& state)
 {
     auto entries = MakeLogbook();
     for (auto _ : state) {
-        MemorySink sink;
+        MemorySink sink(kEntries * tagLOGBOOKENTRYX::kSize);
         for (const auto& e : entries)
             WriteEntry(sink, e);
         benchmark::DoNotOptimize(sink.Bytes().data());

@@ -25,6 +25,9 @@ public:
 
 class MemorySink : public ByteSink {
 public:
+    MemorySink() = default;
+    // Room for expectedBytes up front, so a large stream is not copied as it grows.
+    explicit MemorySink(std::size_t expectedBytes) { bytes_.reserve(expectedBytes); }
     bool Write(std::span<const std::uint8_t> bytes) override;
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
