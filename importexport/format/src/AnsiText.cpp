@@ -98,6 +98,8 @@ void PutAnsiText(std::span<std::uint8_t> field, std::string_view utf8)
     std::fill(field.begin(), field.end(), std::uint8_t{0});
     if (field.empty())
         return;
+    // The file's text ends at its first zero; what follows it in the field stays zero.
+    utf8 = utf8.substr(0, utf8.find('\0'));
     std::string ansi = Utf8ToAnsi(utf8, field.size() - 1);
     std::copy(ansi.begin(), ansi.end(), field.begin());
 }

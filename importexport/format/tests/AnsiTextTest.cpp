@@ -50,6 +50,13 @@ TEST(AnsiTextTest, FieldHoldsAtMostOneCharacterLessThanItsSize)
     EXPECT_EQ(field, (std::vector<std::uint8_t>{'a', 0, 0, 0, 0}));
 }
 
+TEST(AnsiTextTest, TextEndsAtAnEmbeddedZeroAndTheRestOfTheFieldStaysZero)
+{
+    std::vector<std::uint8_t> field(6, 0xAA);
+    PutAnsiText(field, std::string("ab\0cd", 5));
+    EXPECT_EQ(field, (std::vector<std::uint8_t>{'a', 'b', 0, 0, 0, 0}));
+}
+
 TEST(AnsiTextTest, FieldWithoutTerminatorReadsToItsEnd)
 {
     std::vector<std::uint8_t> field{'a', 'b', 'c'};
