@@ -112,7 +112,22 @@ TEST(WriterFaultTest, ElementsOfAClosedStorageAreClosedWithIt)
     EXPECT_FALSE(inner.IsOpen());
     EXPECT_EQ(note.Write("x", 1), STG_E_REVERTED);
     EXPECT_EQ(one.CreateStream("After", note), STG_E_REVERTED);
+    // The root goes on taking elements after a child storage was closed.
+    StreamWriter after;
+    ASSERT_EQ(writer.Root().CreateStream("After", after), S_OK);
+    ASSERT_EQ(after.Write("after", 5), S_OK);
     EXPECT_EQ(writer.Close(), S_OK);
+
+    CompoundFileReader reader;
+    ASSERT_EQ(reader.Open(dir.File("closed.kjf"), Sharing::Exclusive), S_OK);
+    std::vector<Element> listed;
+    ListElements(reader.Root(), "", listed);
+    std::sort(listed.begin(), listed.end(), [](auto& a, auto& b) { return a.path < b.path; });
+    const std::vector<Element> expected = {{"1", ElementKind::Storage},
+                                           {"1/Inner", ElementKind::Storage},
+                                           {"1/Inner/Note", ElementKind::Stream, 0},
+                                           {"After", ElementKind::Stream, 5}};
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(WriterFaultTest, AnEmptyHandleAnswersEHandle)
