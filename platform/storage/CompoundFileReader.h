@@ -1,0 +1,34 @@
+#pragma once
+// Opens a compound file for reading and hands out its root storage.
+//
+// The file is locked for the sharing asked (platform/storage/StorageTypes.h)
+// until the last handle of it (root, storage or stream) is closed. An opener
+// that the lock refuses gets STG_E_SHAREVIOLATION, so is a writer replacing
+// the file while it is open.
+#include <string>
+
+#include "platform/com/HResult.h"
+#include "platform/storage/StorageReader.h"
+#include "platform/storage/StorageTypes.h"
+
+namespace platform::storage {
+
+class CompoundFileReader {
+public:
+    // `path` is UTF-8. Missing file: STG_E_FILENOTFOUND; missing folder:
+    // STG_E_PATHNOTFOUND; a folder, pipe or device, or an unreadable file:
+    // STG_E_ACCESSDENIED;
+    // in use: STG_E_SHAREVIOLATION; not a compound file (or shorter than its
+    // header): STG_E_INVALIDHEADER; a compound file whose tables are damaged
+    // or cut off: STG_E_DOCFILECORRUPT. A failed open leaves the reader closed.
+    HRESULT Open(const std::string& path, Sharing sharing);
+
+    StorageReader& Root() { return root_; }
+    void Close() { root_.Close(); }
+    bool IsOpen() const { return root_.IsOpen(); }
+
+private:
+    StorageReader root_;
+};
+
+} // namespace platform::storage

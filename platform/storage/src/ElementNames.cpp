@@ -1,0 +1,30 @@
+#include "ElementNames.h"
+
+#include "platform/sys/Utf.h"
+#include "platform/text/CaseFold.h"
+
+namespace platform::storage::detail {
+
+HRESULT CheckElementName(std::string_view name)
+{
+    if (name.empty()) return STG_E_INVALIDNAME;
+    const std::u16string wide = platform::sys::Utf8ToUtf16(name);
+    // Invalid sequences come back as U+FFFD and no longer match the bytes.
+    if (wide.size() > c_maxNameUnits || platform::sys::Utf16ToUtf8(wide) != name) return STG_E_INVALIDNAME;
+    for (char16_t c : wide) {
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'!') return STG_E_INVALIDNAME;
+    }
+    return S_OK;
+}
+
+int FindElementName(const std::vector<std::string>& names, std::string_view name)
+{
+    int folded = -1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+        if (folded < 0 && platform::text::EqualFolded(names[i], name)) folded = static_cast<int>(i);
+    }
+    return folded;
+}
+
+} // namespace platform::storage::detail

@@ -1,0 +1,90 @@
+#include "ReaderFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-input-stdio.h>
+
+#include "platform/storage/StorageErrors.h"
+#include "platform/sys/Files.h"
+
+namespace platform::storage::detail {
+
+namespace {
+
+// Every compound file starts with this signature in a 512-byte header.
+constexpr unsigned char c_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr off_t c_headerBytes = 512;
+
+HRESULT ReadError(int err) { return StgErrorFromErrno(err, IoDirection::Read); }
+
+} // namespace
+
+ElementKind KindOf(GsfInput* input)
+{
+    return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0 ? ElementKind::Storage : ElementKind::Stream;
+}
+
+ReaderFile::~ReaderFile()
+{
+    source_.reset();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+HRESULT ReaderFile::Open(const std::string& path, Sharing sharing, GsfRef<GsfInput>& root)
+{
+    EnsureGsf();
+    // Non-blocking, so a pipe at the path cannot hold the open up.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        if (errno == ENOENT && !platform::sys::DirectoryExists(platform::sys::DirectoryOf(path))) return STG_E_PATHNOTFOUND;
+        return ReadError(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return ReadError(errno);
+    if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
+    if (::flock(fd_, (sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) return ReadError(errno);
+
+    unsigned char signature[sizeof c_signature] = {};
+    const ssize_t got = ::pread(fd_, signature, sizeof signature, 0);
+    if (got < 0) return ReadError(errno);
+    if (st.st_size < c_headerBytes || std::memcmp(signature, c_signature, sizeof signature) != 0) {
+        return STG_E_INVALIDHEADER;
+    }
+
+    // libgsf reads through its own FILE over a duplicate of the locked descriptor.
+    const int readFd = ::dup(fd_);
+    if (readFd < 0) return ReadError(errno);
+    FILE* stream = ::fdopen(readFd, "rb");
+    if (!stream) {
+        const int err = errno;
+        ::close(readFd);
+        return ReadError(err);
+    }
+    source_ = GsfRef<GsfInput>(gsf_input_stdio_new_FILE(path.c_str(), stream, FALSE));
+    if (!source_) {
+        std::fclose(stream);
+        return STG_E_READFAULT;
+    }
+    GError* error = nullptr;
+    GsfInfile* infile = gsf_infile_msole_new(source_.get(), &error);
+    if (error) g_error_free(error);
+    if (!infile) return ReadFailure();
+    root = GsfRef<GsfInput>(GSF_INPUT(infile));
+    return S_OK;
+}
+
+HRESULT ReaderFile::ReadFailure() const
+{
+    unsigned char byte = 0;
+    if (::pread(fd_, &byte, 1, 0) < 0) return ReadError(errno);
+    return STG_E_DOCFILECORRUPT;
+}
+
+} // namespace platform::storage::detail

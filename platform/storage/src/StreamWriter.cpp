@@ -1,0 +1,38 @@
+#include "platform/storage/StreamWriter.h"
+
+#include "WriterFile.h"
+
+namespace platform::storage {
+
+HRESULT StreamWriter::Write(const void* data, std::size_t sizeBytes)
+{
+    if (!node_) return E_HANDLE;
+    if (file_->Finished() || node_->closed) return STG_E_REVERTED;
+    if (FAILED(file_->MediumError())) return file_->MediumError();
+    if (sizeBytes == 0) return S_OK;
+    if (!data) return STG_E_INVALIDPOINTER;
+    if (!gsf_output_write(node_->output.get(), sizeBytes, static_cast<const guint8*>(data))) {
+        return FAILED(file_->MediumError()) ? file_->MediumError() : STG_E_WRITEFAULT;
+    }
+    return S_OK;
+}
+
+HRESULT StreamWriter::Close()
+{
+    if (!node_) return E_HANDLE;
+    if (file_->Finished()) return S_OK;
+    return file_->CloseNode(node_);
+}
+
+bool StreamWriter::IsOpen() const
+{
+    return node_ && !file_->Finished() && !node_->closed;
+}
+
+std::uint64_t StreamWriter::SizeBytes() const
+{
+    if (!node_ || file_->Finished()) return 0;
+    return static_cast<std::uint64_t>(gsf_output_size(node_->output.get()));
+}
+
+} // namespace platform::storage
