@@ -78,13 +78,7 @@ protected:
     {
         return Scalar("SELECT COUNT(*) FROM PATIENT_INSULINS WHERE InternalPatientID=" + std::to_string(id));
     }
-    std::string Dump()
-    {
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT PatientInsulinsID || ',' || InternalPatientID || ',' "
-                      "|| InsulinType1 || InsulinAbbr1 || InsulinType2 || InsulinAbbr2 || InsulinType3 || "
-                      "InsulinAbbr3 || InsulinType4 || InsulinAbbr4 || ',' || UsesInsulin AS r "
-                      "FROM PATIENT_INSULINS ORDER BY PatientInsulinsID)");
-    }
+    std::string Dump() { return TableRows("PATIENT_INSULINS"); }
     // The system data store registered beside the patient store, for the meter check.
     void RegisterSystemStore()
     {
@@ -118,7 +112,9 @@ TEST_F(InsulinsThroughComTest, ThePatientsInsulinsAndAbbreviationsAreKeptAcrossA
         Slots shown;
     };
     const Change changes[] = {
-        {"ThreeOfTheirOwn", 1, {{NPH, "Morn"}, {REGULAR, "Meal"}, {LANTUS, "Night"}},
+        {"ThreeOfTheirOwn",
+         1,
+         {{NPH, "Morn"}, {REGULAR, "Meal"}, {LANTUS, "Night"}},
          {{NPH, "Morn"}, {REGULAR, "Meal"}, {LANTUS, "Night"}}},
         {"TwoEmptyTheThird", 1, {{LANTUS, "L-24"}, {NPH, "n"}}, {{LANTUS, "L-24"}, {NPH, "n"}, {NONE, ""}}},
         {"NoneWithALeftOverAbbreviation", 0, {{NONE, "Old!!!"}}, c_empty},
@@ -140,9 +136,8 @@ TEST_F(InsulinsThroughComTest, RefusedInsulinsChangeNothingAndMarkNothing)
     Opened edited = Open(id);
     Records kept({{NPH, "N"}, {REGULAR, "R"}});
     ASSERT_EQ(edited.insulins->PutInsulinsInfo(1, kept.Data(), kept.Count()), S_OK);
-    std::uint32_t before = 0, latest = 0;
-    ASSERT_EQ(edited.patient->GetPendingChanges(&before), S_OK);
-    ASSERT_EQ(edited.patient->GetLatestChanges(&latest), S_OK); // reading clears them
+    const std::uint32_t before = PendingChanges(edited.patient.Get());
+    LatestChanges(edited.patient.Get()); // reading clears them
     struct Refused {
         const char* name;
         Slots put;
@@ -160,12 +155,9 @@ TEST_F(InsulinsThroughComTest, RefusedInsulinsChangeNothingAndMarkNothing)
         Records records(c.put);
         EXPECT_EQ(edited.insulins->PutInsulinsInfo(0, records.Data(), c.count), c.expected) << c.name;
         ExpectInsulins(edited.insulins.Get(), 1, {{NPH, "N"}, {REGULAR, "R"}, {NONE, ""}});
-        ASSERT_EQ(edited.patient->GetLatestChanges(&latest), S_OK);
-        EXPECT_EQ(latest, 0u) << c.name;
+        EXPECT_EQ(LatestChanges(edited.patient.Get()), 0u) << c.name;
     }
-    std::uint32_t after = 0;
-    ASSERT_EQ(edited.patient->GetPendingChanges(&after), S_OK);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(PendingChanges(edited.patient.Get()), before);
 }
 
 TEST_F(InsulinsThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
@@ -176,8 +168,7 @@ TEST_F(InsulinsThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
     Records records({{GLARGINE, "G"}});
     ASSERT_EQ(edited.insulins->PutInsulinsInfo(1, records.Data(), records.Count()), S_OK);
     // The old row goes first; the new one is refused.
-    Execute("CREATE TRIGGER full BEFORE INSERT ON PATIENT_INSULINS BEGIN "
-            "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RefuseInsertsInto("PATIENT_INSULINS");
     const std::string before = Dump();
 
     EXPECT_EQ(edited.patient->Save(), E_MPT_DATABASE_ERR);
@@ -185,7 +176,7 @@ TEST_F(InsulinsThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
     EXPECT_NE(ErrorLog().find("Error in CPatientInsulins::SavePatientInsulins()."), std::string::npos) << ErrorLog();
     ExpectInsulins(edited.insulins.Get(), 1, {{GLARGINE, "G"}, {NONE, ""}, {NONE, ""}});
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     ExpectInsulins(Open(id).insulins.Get(), 1, {{GLARGINE, "G"}, {NONE, ""}, {NONE, ""}});
 }

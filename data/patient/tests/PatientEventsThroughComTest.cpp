@@ -54,15 +54,7 @@ protected:
         return Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS WHERE InternalPatientID=" + std::to_string(id));
     }
     // The patient's events and workdays tables, row by row.
-    std::string Dump()
-    {
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT PatientEventsID || ',' || InternalPatientID || ',' "
-                      "|| Event AS r FROM PATIENT_EVENTS ORDER BY PatientEventsID)") +
-               "|" +
-               Scalar("SELECT group_concat(r, ';') FROM (SELECT WorkdaysID || ',' || InternalPatientID || ',' || "
-                      "Monday || Tuesday || Wednesday || Thursday || Friday || Saturday || Sunday AS r "
-                      "FROM WORKDAYS ORDER BY WorkdaysID)");
-    }
+    std::string Dump() { return TableRows("PATIENT_EVENTS") + "|" + TableRows("WORKDAYS"); }
 };
 
 TEST_F(PatientEventsThroughComTest, ANewPatientSavedAndReopenedHasTheFifteenDefaultsInOrder)
@@ -92,9 +84,8 @@ TEST_F(PatientEventsThroughComTest, ChangesAreKeptAcrossASave)
 TEST_F(PatientEventsThroughComTest, RefusedListsChangeNothingAndMarkNothing)
 {
     Opened created = Open(0);
-    std::uint32_t before = 0, latestBefore = 0;
-    ASSERT_EQ(created.patient->GetPendingChanges(&before), S_OK);
-    ASSERT_EQ(created.patient->GetLatestChanges(&latestBefore), S_OK); // reading clears them
+    const std::uint32_t before = PendingChanges(created.patient.Get());
+    LatestChanges(created.patient.Get()); // reading clears them
     struct Refused {
         const char* name;
         Events events;
@@ -116,13 +107,9 @@ TEST_F(PatientEventsThroughComTest, RefusedListsChangeNothingAndMarkNothing)
             << c.name;
         EXPECT_EQ(Put(created.events.Get(), c.events), c.expected) << c.name;
         EXPECT_EQ(Held(created.events.Get()), c_defaults) << c.name;
-        std::uint32_t latest = 0;
-        ASSERT_EQ(created.patient->GetLatestChanges(&latest), S_OK);
-        EXPECT_EQ(latest, 0u) << c.name;
+        EXPECT_EQ(LatestChanges(created.patient.Get()), 0u) << c.name;
     }
-    std::uint32_t after = 0;
-    ASSERT_EQ(created.patient->GetPendingChanges(&after), S_OK);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(PendingChanges(created.patient.Get()), before);
 }
 
 TEST_F(PatientEventsThroughComTest, AFailedSaveLeavesTheTablesAndTheObjectAsTheyWere)
@@ -136,9 +123,7 @@ TEST_F(PatientEventsThroughComTest, AFailedSaveLeavesTheTablesAndTheObjectAsThey
     ASSERT_EQ(workdays->PutWorkdays(&weekend), S_OK);
     ASSERT_EQ(Put(edited.events.Get(), c_own), S_OK);
     // The workdays are written first; the events' third row is refused.
-    Execute("CREATE TRIGGER full BEFORE INSERT ON PATIENT_EVENTS "
-            "WHEN (SELECT COUNT(*) FROM PATIENT_EVENTS) >= 2 BEGIN "
-            "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RefuseInsertsInto("PATIENT_EVENTS", 2);
     const std::string before = Dump();
 
     EXPECT_EQ(edited.patient->Save(), E_MPT_DATABASE_ERR);
@@ -146,7 +131,7 @@ TEST_F(PatientEventsThroughComTest, AFailedSaveLeavesTheTablesAndTheObjectAsThey
     EXPECT_NE(ErrorLog().find("Error in CPatientEvents::SavePatientEvents()."), std::string::npos) << ErrorLog();
     EXPECT_EQ(Held(edited.events.Get()), c_own);
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     Opened reopened = Open(id);
     EXPECT_EQ(Held(reopened.events.Get()), c_own);

@@ -64,11 +64,7 @@ protected:
     {
         return Scalar("SELECT COUNT(*) FROM PATIENT_METER WHERE InternalPatientID=" + std::to_string(id));
     }
-    std::string Dump()
-    {
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT PatientMeterID || ',' || InternalPatientID || ',' || "
-                      "Model || ',' || SerialNo || ',' || MeterName AS r FROM PATIENT_METER ORDER BY PatientMeterID)");
-    }
+    std::string Dump() { return TableRows("PATIENT_METER"); }
 };
 
 TEST_F(PatientMetersThroughComTest, ANewPatientSavedAndReopenedHasNoMeters)
@@ -118,8 +114,7 @@ TEST_F(PatientMetersThroughComTest, RefusedMetersAndNamesChangeNothingAndMarkNot
     Opened edited = Open(id);
     for (const Meter& m : {c_home, c_work, c_travel}) ASSERT_EQ(Add(edited.meters.Get(), m), S_OK) << m;
     ASSERT_EQ(edited.patient->Save(), S_OK);
-    std::uint32_t latest = 0;
-    ASSERT_EQ(edited.patient->GetLatestChanges(&latest), S_OK); // reading clears them
+    LatestChanges(edited.patient.Get()); // reading clears them
 
     struct Refused {
         const char* what;
@@ -127,11 +122,22 @@ TEST_F(PatientMetersThroughComTest, RefusedMetersAndNamesChangeNothingAndMarkNot
         HRESULT (*call)(IPatientMeters*);
     };
     const Refused cases[] = {
-        {"a fourth meter", E_MPT_TOO_MANY_METERS, [](IPatientMeters* m) { return Add(m, {"Spare", "CC", "1"}); }},
+        {"a fourth meter", E_MPT_TOO_MANY_METERS,
+         [](IPatientMeters* m) {
+             return Add(m, {"Spare", "CC", "1"});
+         }},
         {"an assigned meter", E_MPT_METER_ASSIGNED,
-         [](IPatientMeters* m) { return Add(m, {"Spare", "AC01", "1234567890"}); }},
-        {"a name in use", E_MPT_DUPLICATE_MEAS, [](IPatientMeters* m) { return Add(m, {"Work", "CC", "1"}); }},
-        {"an invalid meter", E_MPT_INVALID_DATA, [](IPatientMeters* m) { return Add(m, {"Spare", "CCCCC", "1"}); }},
+         [](IPatientMeters* m) {
+             return Add(m, {"Spare", "AC01", "1234567890"});
+         }},
+        {"a name in use", E_MPT_DUPLICATE_MEAS,
+         [](IPatientMeters* m) {
+             return Add(m, {"Work", "CC", "1"});
+         }},
+        {"an invalid meter", E_MPT_INVALID_DATA,
+         [](IPatientMeters* m) {
+             return Add(m, {"Spare", "CCCCC", "1"});
+         }},
         {"renamed to a name in use", E_MPT_DUPLICATE_MEAS,
          [](IPatientMeters* m) { return m->RenameMeter(Bstr("Work").Get(), Bstr("Home").Get()); }},
         {"renamed to nothing", E_MPT_INVALID_DATA,
@@ -142,8 +148,7 @@ TEST_F(PatientMetersThroughComTest, RefusedMetersAndNamesChangeNothingAndMarkNot
     for (const Refused& c : cases) {
         EXPECT_EQ(c.call(edited.meters.Get()), c.result) << c.what;
         EXPECT_EQ(Listed(edited.meters.Get()), (Meters{c_home, c_work, c_travel})) << c.what;
-        ASSERT_EQ(edited.patient->GetLatestChanges(&latest), S_OK);
-        EXPECT_EQ(latest, 0u) << c.what;
+        EXPECT_EQ(LatestChanges(edited.patient.Get()), 0u) << c.what;
     }
     ASSERT_EQ(edited.patient->Save(), S_OK);
     EXPECT_EQ(Listed(Open(id).meters.Get()), (Meters{c_home, c_work, c_travel}));
@@ -161,9 +166,7 @@ TEST_F(PatientMetersThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyW
     Opened edited = Open(id);
     for (const Meter& m : {c_work, c_travel}) ASSERT_EQ(Add(edited.meters.Get(), m), S_OK) << m;
     // The old row is deleted and two new ones go in; the third is refused.
-    Execute("CREATE TRIGGER full BEFORE INSERT ON PATIENT_METER "
-            "WHEN (SELECT COUNT(*) FROM PATIENT_METER) >= 2 BEGIN "
-            "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RefuseInsertsInto("PATIENT_METER", 2);
     const std::string before = Dump();
 
     EXPECT_EQ(edited.patient->Save(), E_MPT_DATABASE_ERR);
@@ -171,7 +174,7 @@ TEST_F(PatientMetersThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyW
     EXPECT_NE(ErrorLog().find("Error in CPatientMeters::SaveAssignedMeters()."), std::string::npos) << ErrorLog();
     EXPECT_EQ(Listed(edited.meters.Get()), (Meters{c_home, c_work, c_travel}));
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     EXPECT_EQ(Listed(Open(id).meters.Get()), (Meters{c_home, c_work, c_travel}));
 }

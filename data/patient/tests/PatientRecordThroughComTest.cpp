@@ -240,7 +240,7 @@ TEST_F(PatientRecordThroughComTest, ANewPatientsFailedSaveLeavesTheFileAndTheObj
     EXPECT_EQ(created.personal->IsNewPatient(&isNew), S_OK);
     EXPECT_EQ(isNew, 1);
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(created.patient->Save(), S_OK);
     const std::uint32_t id = IdOf(created.personal.Get());
     EXPECT_NE(id, 0u);
@@ -269,7 +269,7 @@ TEST_F(PatientRecordThroughComTest, AnExistingPatientsFailedSaveLeavesTheFileAnd
     EXPECT_EQ(pending, 0x1u);
     EXPECT_EQ(IdOf(edited.personal.Get()), id);
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     EXPECT_EQ(Scalar("SELECT LastName FROM PATIENT WHERE InternalPatientID=" + std::to_string(id)), "Renamed");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS"), "15"); // the stored defaults, not the trigger's row

@@ -75,6 +75,46 @@ protected:
         return stored.orvyPatientID;
     }
 
+    // The change bits a patient object reports (reading the latest clears them).
+    static std::uint32_t LatestChanges(VELMETAPATIENTLib::IMetaPatient* patient)
+    {
+        std::uint32_t bits = 0;
+        EXPECT_EQ(patient->GetLatestChanges(&bits), S_OK);
+        return bits;
+    }
+    static std::uint32_t PendingChanges(VELMETAPATIENTLib::IMetaPatient* patient)
+    {
+        std::uint32_t bits = 0;
+        EXPECT_EQ(patient->GetPendingChanges(&bits), S_OK);
+        return bits;
+    }
+
+    // Makes the database refuse new rows of `table` once it holds `rows` rows,
+    // as a full disk would, until AllowInserts.
+    void RefuseInsertsInto(const std::string& table, int rows = 0)
+    {
+        Execute("CREATE TRIGGER full BEFORE INSERT ON " + table + " WHEN (SELECT COUNT(*) FROM " + table +
+                ") >= " + std::to_string(rows) + " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+    void AllowInserts() { Execute("DROP TRIGGER full"); }
+
+    // Every row of `table`, all columns, in the order of its first column:
+    // compared before and after an operation that must change nothing.
+    std::string TableRows(const std::string& table)
+    {
+        auto columns = platform::db::Recordset::create();
+        columns->open("PRAGMA table_info(" + table + ")", Database(), platform::db::CursorType::Static,
+                      platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+        std::string row, key;
+        for (; !columns->eof(); columns->moveNext()) {
+            const std::string name = columns->value("name").toText();
+            if (key.empty()) key = name;
+            row += (row.empty() ? "quote(" : " || ',' || quote(") + name + ")";
+        }
+        return Scalar("SELECT group_concat(r, ';') FROM (SELECT " + row + " AS r FROM " + table + " ORDER BY " + key +
+                      ")");
+    }
+
     // Straight access to the test's database, beside the server.
     void Execute(const std::string& sql) { Database()->execute(sql); }
     // The first value of a query's first row, as text ("" when there is none).

@@ -59,18 +59,8 @@ protected:
         EXPECT_EQ(area->CanAddPhysician(&canAdd), S_OK);
         return canAdd;
     }
-    static std::uint32_t Pending(IMetaPatient* patient)
-    {
-        std::uint32_t bits = 0;
-        EXPECT_EQ(patient->GetPendingChanges(&bits), S_OK);
-        return bits;
-    }
     // The table's rows, key, patient and physician, in key order.
-    std::string Dump()
-    {
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT PatientPhysicianID || ',' || InternalPatientID || "
-                      "',' || InternalPhysicianID AS r FROM PATIENT_PHYSICIAN ORDER BY PatientPhysicianID)");
-    }
+    std::string Dump() { return TableRows("PATIENT_PHYSICIAN"); }
     Ids Rows(std::uint32_t id)
     {
         const std::string text = Scalar("SELECT group_concat(InternalPhysicianID, ',') FROM (SELECT "
@@ -95,7 +85,7 @@ TEST_F(PhysiciansThroughComTest, ANewPatientSavedAndReopenedHasNone)
     Opened created = Open(0);
     EXPECT_EQ(Listed(created.physicians.Get()), Ids{});
     EXPECT_EQ(CanAdd(created.physicians.Get()), 1);
-    EXPECT_NE(Pending(created.patient.Get()) & c_physiciansBit, 0u);
+    EXPECT_NE(PendingChanges(created.patient.Get()) & c_physiciansBit, 0u);
 
     const std::uint32_t id = StoredPatientId();
     ASSERT_NE(id, 0u);
@@ -103,7 +93,7 @@ TEST_F(PhysiciansThroughComTest, ANewPatientSavedAndReopenedHasNone)
     Opened reopened = Open(id);
     EXPECT_EQ(Listed(reopened.physicians.Get()), Ids{});
     EXPECT_EQ(CanAdd(reopened.physicians.Get()), 1);
-    EXPECT_EQ(Pending(reopened.patient.Get()), 0u);
+    EXPECT_EQ(PendingChanges(reopened.patient.Get()), 0u);
 }
 
 TEST_F(PhysiciansThroughComTest, ChangesAreKeptAcrossASave)
@@ -122,7 +112,7 @@ TEST_F(PhysiciansThroughComTest, ChangesAreKeptAcrossASave)
         Opened edited = Open(id);
         for (std::uint32_t p : r.assign) ASSERT_EQ(edited.physicians->AssignPhysician(p), S_OK);
         for (std::uint32_t p : r.unassign) ASSERT_EQ(edited.physicians->UnassignPhysician(p), S_OK);
-        EXPECT_EQ(Pending(edited.patient.Get()), c_physiciansBit);
+        EXPECT_EQ(PendingChanges(edited.patient.Get()), c_physiciansBit);
         ASSERT_EQ(edited.patient->Save(), S_OK);
         EXPECT_EQ(Rows(id), r.kept);
         Opened reopened = Open(id);
@@ -139,8 +129,7 @@ TEST_F(PhysiciansThroughComTest, RefusedAssignmentsChangeNothingAndMarkNothing)
     const Ids four = {physician[0], physician[1], physician[2], physician[3]};
     for (std::uint32_t p : four) ASSERT_EQ(edited.physicians->AssignPhysician(p), S_OK);
     ASSERT_EQ(edited.patient->Save(), S_OK);
-    std::uint32_t latest = 0;
-    ASSERT_EQ(edited.patient->GetLatestChanges(&latest), S_OK); // reading clears them
+    LatestChanges(edited.patient.Get()); // reading clears them
 
     EXPECT_EQ(CanAdd(edited.physicians.Get()), 0);
     struct Refused {
@@ -157,9 +146,8 @@ TEST_F(PhysiciansThroughComTest, RefusedAssignmentsChangeNothingAndMarkNothing)
     for (const Refused& c : cases) {
         EXPECT_EQ(edited.physicians->AssignPhysician(c.id), c.expected) << c.name;
         EXPECT_EQ(Listed(edited.physicians.Get()), four) << c.name;
-        ASSERT_EQ(edited.patient->GetLatestChanges(&latest), S_OK);
-        EXPECT_EQ(latest, 0u) << c.name;
-        EXPECT_EQ(Pending(edited.patient.Get()), 0u) << c.name;
+        EXPECT_EQ(LatestChanges(edited.patient.Get()), 0u) << c.name;
+        EXPECT_EQ(PendingChanges(edited.patient.Get()), 0u) << c.name;
     }
     EXPECT_EQ(Rows(id), four);
 }
@@ -173,9 +161,7 @@ TEST_F(PhysiciansThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere
     ASSERT_EQ(edited.patient->Save(), S_OK);
     for (int i : {3, 1, 2}) ASSERT_EQ(edited.physicians->AssignPhysician(physician[i]), S_OK);
     // The old row is deleted first; the second new row is refused.
-    Execute("CREATE TRIGGER full BEFORE INSERT ON PATIENT_PHYSICIAN "
-            "WHEN (SELECT COUNT(*) FROM PATIENT_PHYSICIAN) >= 1 BEGIN "
-            "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RefuseInsertsInto("PATIENT_PHYSICIAN", 1);
     const std::string before = Dump();
 
     EXPECT_EQ(edited.patient->Save(), E_MPT_DATABASE_ERR);
@@ -183,9 +169,9 @@ TEST_F(PhysiciansThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere
     EXPECT_TRUE(Logged("Error in CPatientPhysicians::SaveAssignedPhysicians().")) << ErrorLog();
     const Ids wanted = {physician[0], physician[3], physician[1], physician[2]};
     EXPECT_EQ(Listed(edited.physicians.Get()), wanted);
-    EXPECT_EQ(Pending(edited.patient.Get()), c_physiciansBit);
+    EXPECT_EQ(PendingChanges(edited.patient.Get()), c_physiciansBit);
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     EXPECT_EQ(Listed(Open(id).physicians.Get()), wanted);
 }
@@ -202,9 +188,9 @@ TEST_F(PhysiciansThroughComTest, ADeletedPhysicianDropsOutAndItsLinkGoesWithTheN
     Execute("DELETE FROM PHYSICIAN WHERE InternalPhysicianID=" + std::to_string(physician[1]));
 
     Opened reopened = Open(id);
-    EXPECT_EQ(Pending(reopened.patient.Get()), 0u);
+    EXPECT_EQ(PendingChanges(reopened.patient.Get()), 0u);
     EXPECT_EQ(Listed(reopened.physicians.Get()), (Ids{physician[0], physician[2]}));
-    EXPECT_EQ(Pending(reopened.patient.Get()), c_physiciansBit);
+    EXPECT_EQ(PendingChanges(reopened.patient.Get()), c_physiciansBit);
     ASSERT_EQ(reopened.patient->Save(), S_OK);
     EXPECT_EQ(Rows(id), (Ids{physician[0], physician[2]}));
     EXPECT_EQ(Listed(Open(id).physicians.Get()), (Ids{physician[0], physician[2]}));
@@ -223,7 +209,7 @@ TEST_F(PhysiciansThroughComTest, AListThatCannotBeReadIsAnErrorAndKeepsTheLinks)
     Execute("ALTER TABLE PHYSICIAN RENAME TO PHYSICIAN_AWAY");
     EXPECT_EQ(Listed(reopened.physicians.Get(), E_MPT_DATABASE_ERR), Ids{});
     EXPECT_EQ(reopened.physicians->AssignPhysician(physician[2]), E_MPT_DATABASE_ERR);
-    EXPECT_EQ(Pending(reopened.patient.Get()), 0u);
+    EXPECT_EQ(PendingChanges(reopened.patient.Get()), 0u);
     EXPECT_TRUE(Logged("Error in CPatientPhysicians::CanAssignPhysician().")) << ErrorLog();
     ASSERT_EQ(reopened.physicians->UnassignPhysician(physician[4]), S_OK); // makes the area pending
     ASSERT_EQ(reopened.patient->Save(), S_OK);

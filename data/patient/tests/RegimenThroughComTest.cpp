@@ -83,13 +83,7 @@ protected:
         return rows;
     }
     // The whole table, row by row.
-    std::string Dump()
-    {
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT RegimenID || ',' || InternalPatientID || ',' || "
-                      "TimeBlock || ',' || Ins1Dose || ',' || Ins2Dose || ',' || Ins3Dose || ',' || Ins4Dose || ',' "
-                      "|| Carbohydrates || ',' || ExerciseType || ',' || ExerciseDuration || ',' || EventA || ',' || "
-                      "EventB || ',' || EventC || ',' || EventD AS r FROM REGIMEN ORDER BY RegimenID)");
-    }
+    std::string Dump() { return TableRows("REGIMEN"); }
 };
 
 TEST_F(RegimenThroughComTest, ANewPatientSavedAndReopenedHasEightZeroEntries)
@@ -113,9 +107,7 @@ TEST_F(RegimenThroughComTest, ChangesAreKeptAcrossASaveInEntryOrder)
         Opened edited = Open(id);
         Entries entries = change;
         ASSERT_EQ(edited.regimen->PutAllRegimenDefaults(entries.data(), 8), S_OK);
-        std::uint32_t pending = 0;
-        ASSERT_EQ(edited.patient->GetPendingChanges(&pending), S_OK);
-        EXPECT_EQ(pending, 0x100u);
+        EXPECT_EQ(PendingChanges(edited.patient.Get()), 0x100u);
         ASSERT_EQ(edited.patient->Save(), S_OK);
         EXPECT_EQ(Rows(id), RowsOf(change)); // exactly eight rows, in entry order
         Opened reopened = Open(id);
@@ -150,9 +142,7 @@ TEST_F(RegimenThroughComTest, RefusedEntriesChangeNothingAndMarkNothing)
         c.change(entries[c.at]);
         EXPECT_EQ(opened.regimen->PutAllRegimenDefaults(entries.data(), c.count), c.expected) << c.name;
         ExpectEntries(opened.regimen.Get(), Zeros());
-        std::uint32_t pending = 0;
-        ASSERT_EQ(opened.patient->GetPendingChanges(&pending), S_OK);
-        EXPECT_EQ(pending, 0u) << c.name;
+        EXPECT_EQ(PendingChanges(opened.patient.Get()), 0u) << c.name;
     }
     // Seven entries may still be checked.
     Entries seven = Filled(2);
@@ -179,11 +169,9 @@ TEST_F(RegimenThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
     EXPECT_EQ(Dump(), before);
     EXPECT_NE(ErrorLog().find("Error in CRegimen::SaveRegimen()."), std::string::npos) << ErrorLog();
     ExpectEntries(edited.regimen.Get(), entries);
-    std::uint32_t pending = 0;
-    ASSERT_EQ(edited.patient->GetPendingChanges(&pending), S_OK);
-    EXPECT_EQ(pending, 0x100u);
+    EXPECT_EQ(PendingChanges(edited.patient.Get()), 0x100u);
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     EXPECT_EQ(Rows(id), RowsOf(entries));
     Opened reopened = Open(id);

@@ -64,17 +64,7 @@ protected:
         return Scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE InternalPatientID=" + std::to_string(id));
     }
     // The table's contents, row by row.
-    std::string Dump()
-    {
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT TargetsID || ',' || InternalPatientID || ',' || "
-                      "MeasParam || ',' || HighLevel || ',' || LowLevel || ',' || HypoLevel AS r "
-                      "FROM TARGETS ORDER BY TargetsID)");
-    }
-    void BlockTargetRows(int allowed)
-    {
-        Execute("CREATE TRIGGER full BEFORE INSERT ON TARGETS WHEN (SELECT COUNT(*) FROM TARGETS) >= " +
-                std::to_string(allowed) + " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    }
+    std::string Dump() { return TableRows("TARGETS"); }
 };
 
 // With the system data store beside the patient store, as the program runs
@@ -264,9 +254,8 @@ TEST_F(TargetsThroughComTest, ChangesAreKeptAcrossASave)
 TEST_F(TargetsThroughComTest, RefusedTargetsChangeNothingAndMarkNothing)
 {
     Opened created = Open(0);
-    std::uint32_t before = 0, latestBefore = 0;
-    ASSERT_EQ(created.patient->GetPendingChanges(&before), S_OK);
-    ASSERT_EQ(created.patient->GetLatestChanges(&latestBefore), S_OK); // reading clears them
+    const std::uint32_t before = PendingChanges(created.patient.Get());
+    LatestChanges(created.patient.Get()); // reading clears them
     struct Refused {
         const char* name;
         Targets targets;
@@ -289,13 +278,9 @@ TEST_F(TargetsThroughComTest, RefusedTargetsChangeNothingAndMarkNothing)
         }
         EXPECT_EQ(created.goals->PutTargets(targets.data(), c.count), c.expected) << c.name;
         ExpectTargets(created.goals.Get(), {c_default});
-        std::uint32_t latest = 0;
-        ASSERT_EQ(created.patient->GetLatestChanges(&latest), S_OK);
-        EXPECT_EQ(latest, 0u) << c.name;
+        EXPECT_EQ(LatestChanges(created.patient.Get()), 0u) << c.name;
     }
-    std::uint32_t after = 0;
-    ASSERT_EQ(created.patient->GetPendingChanges(&after), S_OK);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(PendingChanges(created.patient.Get()), before);
 }
 
 TEST_F(TargetsThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
@@ -306,18 +291,16 @@ TEST_F(TargetsThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
     Targets given = {{BG, 180, 80, 60}, {HBA1C, 7.5, 0, 0}, {CARBS, 60, 0, 0}};
     ASSERT_EQ(edited.goals->PutTargets(given.data(), 3), S_OK);
     // The old row is deleted and the first new one written before the second is refused.
-    BlockTargetRows(1);
+    RefuseInsertsInto("TARGETS", 1);
     const std::string before = Dump();
 
     EXPECT_EQ(edited.patient->Save(), E_MPT_DATABASE_ERR);
     EXPECT_EQ(Dump(), before);
     EXPECT_NE(ErrorLog().find("Error in CTargets::SaveTargets()."), std::string::npos) << ErrorLog();
     ExpectTargets(edited.goals.Get(), given);
-    std::uint32_t pending = 0;
-    ASSERT_EQ(edited.patient->GetPendingChanges(&pending), S_OK);
-    EXPECT_EQ(pending, 0x10u);
+    EXPECT_EQ(PendingChanges(edited.patient.Get()), 0x10u);
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     ExpectTargets(Open(id).goals.Get(), given);
 }
@@ -332,13 +315,13 @@ TEST_F(TargetsThroughComTest, AFailedFirstSaveLeavesNoPatientBehind)
     info.pszFirstName = first.Get();
     info.pszLastName = last.Get();
     ASSERT_EQ(personal->PutPatientInfo(&info), S_OK);
-    BlockTargetRows(0);
+    RefuseInsertsInto("TARGETS", 0);
 
     EXPECT_EQ(created.patient->Save(), E_MPT_DATABASE_ERR);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "0");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TARGETS"), "0");
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(created.patient->Save(), S_OK);
     const std::string id = Scalar("SELECT MAX(InternalPatientID) FROM PATIENT");
     ExpectTargets(Open(std::stoul(id)).goals.Get(), {c_default});

@@ -83,15 +83,7 @@ protected:
         return Scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE InternalPatientID=" + std::to_string(id));
     }
     // The two tables' contents, row by row.
-    std::string Dump()
-    {
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT TimeBlocksID || ',' || InternalPatientID || ',' || "
-                      "TimeBlock || ',' || StartTime AS r FROM TIME_BLOCKS ORDER BY TimeBlocksID)") +
-               "|" +
-               Scalar("SELECT group_concat(r, ';') FROM (SELECT WorkdaysID || ',' || InternalPatientID || ',' || "
-                      "Monday || Tuesday || Wednesday || Thursday || Friday || Saturday || Sunday AS r "
-                      "FROM WORKDAYS ORDER BY WorkdaysID)");
-    }
+    std::string Dump() { return TableRows("TIME_BLOCKS") + "|" + TableRows("WORKDAYS"); }
 };
 
 const _S_WORKDAYS c_mondayToFriday{0, 1, 1, 1, 1, 1, 0};
@@ -135,9 +127,8 @@ TEST_F(TimeBlocksThroughComTest, ChangesAreKeptAcrossASave)
 TEST_F(TimeBlocksThroughComTest, RefusedBlocksChangeNothingAndMarkNothing)
 {
     Opened created = Open(0);
-    std::uint32_t before = 0, latestBefore = 0;
-    ASSERT_EQ(created.patient->GetPendingChanges(&before), S_OK);
-    ASSERT_EQ(created.patient->GetLatestChanges(&latestBefore), S_OK); // reading clears them
+    const std::uint32_t before = PendingChanges(created.patient.Get());
+    LatestChanges(created.patient.Get()); // reading clears them
     struct Refused {
         const char* name;
         int at;
@@ -156,13 +147,9 @@ TEST_F(TimeBlocksThroughComTest, RefusedBlocksChangeNothingAndMarkNothing)
         EXPECT_EQ(created.blocks->ValidateTimeBlocks(blocks.data(), valid, 8), E_MPT_INVALID_DATA) << c.name;
         EXPECT_EQ(created.blocks->PutTimeBlocks(blocks.data(), 8), E_MPT_INVALID_DATA) << c.name;
         ExpectBlocks(created.blocks.Get(), c_defaults);
-        std::uint32_t latest = 0;
-        ASSERT_EQ(created.patient->GetLatestChanges(&latest), S_OK);
-        EXPECT_EQ(latest, 0u) << c.name;
+        EXPECT_EQ(LatestChanges(created.patient.Get()), 0u) << c.name;
     }
-    std::uint32_t after = 0;
-    ASSERT_EQ(created.patient->GetPendingChanges(&after), S_OK);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(PendingChanges(created.patient.Get()), before);
 }
 
 TEST_F(TimeBlocksThroughComTest, AFailedSaveLeavesTheTablesAndTheObjectAsTheyWere)
@@ -175,9 +162,7 @@ TEST_F(TimeBlocksThroughComTest, AFailedSaveLeavesTheTablesAndTheObjectAsTheyWer
     ASSERT_EQ(edited.workdays->PutWorkdays(&days), S_OK);
     ASSERT_EQ(edited.blocks->PutTimeBlocks(blocks.data(), 8), S_OK);
     // The workdays are written first; the time blocks' fifth row is refused.
-    Execute("CREATE TRIGGER full BEFORE INSERT ON TIME_BLOCKS "
-            "WHEN (SELECT COUNT(*) FROM TIME_BLOCKS) >= 4 BEGIN "
-            "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RefuseInsertsInto("TIME_BLOCKS", 4);
     const std::string before = Dump();
 
     EXPECT_EQ(edited.patient->Save(), E_MPT_DATABASE_ERR);
@@ -186,7 +171,7 @@ TEST_F(TimeBlocksThroughComTest, AFailedSaveLeavesTheTablesAndTheObjectAsTheyWer
     ExpectBlocks(edited.blocks.Get(), c_shifted);
     ExpectWorkdays(edited.workdays.Get(), c_weekend);
 
-    Execute("DROP TRIGGER full");
+    AllowInserts();
     ASSERT_EQ(edited.patient->Save(), S_OK);
     Opened reopened = Open(id);
     ExpectBlocks(reopened.blocks.Get(), c_shifted);
