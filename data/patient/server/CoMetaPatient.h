@@ -640,8 +640,8 @@ private:
     CRegimen regimen_;
     CPump pump_;
     CReminders reminders_;
-    CTips tips_;
     CMeterOptions meterOptions_;
+    CTips tips_{meterOptions_}; // shares the options' tip-messages flag
     CMeterLanguage meterLanguage_;
     CDiaryData diary_{1, 1};
     CParamData params_{1, 2};
