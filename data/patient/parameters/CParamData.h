@@ -1,28 +1,111 @@
 #pragma once
-// The patient's ketone and HbA1c readings (IParameterData).
-// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+// The patient's parameter readings (IParameterData): ketone and HbA1c
+// readings, one PARAMETER_DATA row each, served like the diary by record
+// index from the store's main record set.
+//
+// The store keeps its changes (added, edited and deleted readings) until the
+// patient's save writes them inside the save's transaction; a failed save
+// keeps them for the next one, and a new patient's readings get the patient's
+// key when the patient is first stored. The main set is a detached snapshot
+// of the rows a query selected with those changes applied, so a query made
+// before the save still shows them.
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
 
+#include "CCommonMeas.h"
+#include "CParameterDataRs.h"
 #include "VelMetaPatient/VelMetaPatient.h"
-#include "server/CPendingArea.h"
-#include "time/CWorkdays.h"
+#include "CWorkdays.h"
 
 namespace MetaPatient {
 
-using namespace VELMETAPATIENTLib;
-
-class CParamData : public CPendingArea {
+class CParamData : public CCommonMeas {
 public:
-    CParamData(int /*mainCursor*/, int /*spanningCursor*/) {}
-    HRESULT Initialize(std::uint32_t patientId, CWorkdays*, int /*sortMode*/) { return Load(patientId); }
-    HRESULT Save(std::uint32_t, bool /*skip*/) { return S_OK; }
-    HRESULT AddNewMeas(_S_PARAM_DATA*, std::int32_t*, _E_MERGE, std::int32_t*) { return kNotBuilt; }
-    HRESULT DeleteRecords(std::uint32_t*, std::int16_t) { return kNotBuilt; }
-    HRESULT GetParamRecordset(_E_DATE_RANGE, DATE*, DATE*, IUnknown**) { return kNotBuilt; }
-    HRESULT GetDefaultMeas(_S_PARAM_DATA*) { return kNotBuilt; }
-    HRESULT UpdateRecord(std::uint32_t, _S_PARAM_DATA*) { return kNotBuilt; }
-    HRESULT ValidateMeas(_S_PARAM_DATA*, _S_PARAM_DATA_VALIDATION*) { return kNotBuilt; }
-    HRESULT GetValidationCriteria(_S_PARAM_DATA_CRITERIA*) { return kNotBuilt; }
+    // The cursor modes of the main and the spanning set the owner asks for.
+    // Whatever the main mode, the main set is a detached snapshot: the store
+    // writes only when it is saved.
+    CParamData(int mainCursor, int spanningCursor);
+    ~CParamData() override;
+
+    // Opens the store empty for a patient (0: one not stored yet) and drops
+    // unsaved changes. `workdays` serves the workday filters (may be null).
+    HRESULT Initialize(std::uint32_t patientId, CWorkdays* workdays, int sortMode);
+
+    // IParameterData
+    // Adds one reading at the first free second of its minute. A reading
+    // equal to one of the minute is not added again, and a full minute sets
+    // `pbRecsPerMinuteExceeded`; both answer S_OK with index -1.
+    HRESULT AddNewMeas(VELMETAPATIENTLib::_S_PARAM_DATA* pMeas, std::int32_t* pRecordIndex,
+                       VELMETAPATIENTLib::_E_MERGE eMergeAction, std::int32_t* pbRecsPerMinuteExceeded);
+    // The readings of a date range in the order they were stored (then the unsaved ones).
+    HRESULT GetParamRecordset(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                              IUnknown** ppRs);
+    HRESULT GetParamRecordset(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                              std::shared_ptr<platform::db::Recordset>& rs, int sortMode);
+    HRESULT GetDefaultMeas(VELMETAPATIENTLib::_S_PARAM_DATA* pMeas) const;
+    // Replaces the reading at a record index; its date and time cannot change.
+    HRESULT UpdateRecord(std::uint32_t nRecordIndex, VELMETAPATIENTLib::_S_PARAM_DATA* pMeasData);
+    HRESULT ValidateMeas(VELMETAPATIENTLib::_S_PARAM_DATA* pMeas, VELMETAPATIENTLib::_S_PARAM_DATA_VALIDATION* pValid)
+    {
+        return ValidateMeas(pMeas, pValid, true);
+    }
+    // The date group (date and time, day of week) only when `checkDate`; the rest always.
+    HRESULT ValidateMeas(const VELMETAPATIENTLib::_S_PARAM_DATA* pMeas,
+                         VELMETAPATIENTLib::_S_PARAM_DATA_VALIDATION* pValid, bool checkDate) const;
+    HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_PARAM_DATA_CRITERIA* pValidCrit) const;
+
+    // The earliest and the latest reading of the main set, at second 0 and
+    // second 59 of their minutes; both 0.0 without readings.
+    HRESULT GetSpanningDateTimeRange(DATE* first, DATE* last);
+
+    // Writes the unsaved changes for `patientId` inside the caller's
+    // transaction (nothing with `skip`). They are kept until Saved().
+    HRESULT Save(std::uint32_t patientId, bool skip);
+    // The save's transaction committed: the changes are stored, the patient
+    // is `patientId`, and the main set is read again.
+    void Saved(std::uint32_t patientId);
+    bool HasUnsavedChanges() const { return !added_.empty() || !changed_.empty() || !deleted_.empty(); }
+
+private:
+    // What the main set's query selects, for the readings added since.
+    struct Selection {
+        bool dated = false;
+        DATE from = 0, to = 0;
+        int day = 0;          // 1..7, or 0 for any
+        int workdays = 0;     // 1 workdays, 2 days off, 0 any
+        WorkdayFlags flags{};
+        bool Holds(const CParameterDataRs& row) const;
+    };
+
+    void NoteDeletion() override;
+    // Opens the main set on `statement` with the unsaved changes applied.
+    void OpenMain(const Statement& statement, const Selection& selection, int sortMode);
+    // The query of a range for this patient, and what it selects.
+    HRESULT BuildQuery(std::int32_t range, DATE* start, DATE* end, int sortMode, Statement& statement,
+                       Selection& selection);
+    // The readings of the minute of `when`, stored and unsaved.
+    HRESULT MinuteRows(DATE when, std::vector<CParameterDataRs>& rows);
+    static bool IsSameMeas(const VELMETAPATIENTLib::_S_PARAM_DATA& record, const CParameterDataRs& row);
+
+    int mainCursor_;
+    int spanningCursor_;
+    CWorkdays* workdays_ = nullptr;
+    CParameterDataRs mainRow_;
+
+    // The last query of the main set, to read it again after a save.
+    bool queried_ = false;
+    std::int32_t range_ = 0;
+    DATE start_ = 0, end_ = 0;
+    int sortMode_ = kSortNone;
+
+    // Unsaved changes: readings added (told apart by their time, one per
+    // second), stored readings edited and deleted (by key).
+    std::vector<CParameterDataRs> added_;
+    std::map<std::int32_t, CParameterDataRs> changed_;
+    std::set<std::int32_t> deleted_;
 };
 
 } // namespace MetaPatient
