@@ -8,12 +8,13 @@
 #include <array>
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/HResult.h"
 
 namespace MetaPatient {
 
-class CPump {
+class CPump : public CPatientArea {
 public:
     static constexpr std::int16_t c_profileCount = 4;
     static constexpr std::int16_t c_segmentCount = 12;
@@ -54,8 +55,6 @@ public:
     // and writes its pump row; the caller runs the transaction. Refused with
     // E_MPT_INVALID_ARG for id 0 or after a failed load (the stored rows stay).
     HRESULT Save(std::uint32_t patientId);
-    void SetPatientId(std::uint32_t patientId) { patientId_ = patientId; }
-    std::uint32_t PatientId() const { return patientId_; }
 
 private:
     HRESULT ReadProfiles(std::uint32_t patientId);
@@ -65,7 +64,6 @@ private:
     HRESULT SaveSegments(std::uint32_t patientId) const;
     HRESULT SavePumpInfo(std::uint32_t patientId) const;
 
-    std::uint32_t patientId_ = 0;
     std::int32_t enabled_ = 0;
     std::int16_t activeProfile_ = 1;
     Profiles profiles_ = GetDefaultProfiles();
