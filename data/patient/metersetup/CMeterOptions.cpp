@@ -112,10 +112,12 @@ void CMeterOptions::WriteOptionsRow(std::uint32_t patientId, const _S_METER_OPTI
         set->update(binding);
         return;
     }
-    row.From(options);
-    row.patientId = patientId;
+    // Binding reads the table's current row into the buffer: fill it afterwards.
     ServerSet table(Table::METER_OPTIONS, true);
     table->bind(binding);
+    row = OptionsRow{};
+    row.From(options);
+    row.patientId = patientId;
     table->addNew(binding);
 }
 

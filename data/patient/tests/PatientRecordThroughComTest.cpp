@@ -275,6 +275,25 @@ TEST_F(PatientRecordThroughComTest, AnExistingPatientsFailedSaveLeavesTheFileAnd
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT_EVENTS"), "15"); // the stored defaults, not the trigger's row
 }
 
+// Each table a new patient's first save writes default rows into: a second
+// new patient gets rows of its own, never copies of the first one's.
+TEST_F(PatientRecordThroughComTest, EveryNewPatientGetsDefaultRowsOfItsOwn)
+{
+    const std::uint32_t first = StoredPatientId();
+    const std::uint32_t second = StoredPatientId("Second");
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    ASSERT_NE(first, second);
+    for (const char* table : {"WORKDAYS", "TIME_BLOCKS", "REGIMEN", "TARGETS", "PATIENT_EVENTS", "PATIENT_INSULINS",
+                              "METER_OPTIONS", "METER_LANGUAGE", "METER_TIP_MESSAGES", "PUMP", "BASAL_PROFILE"}) {
+        const std::string rows = "SELECT COUNT(*) FROM " + std::string(table) + " WHERE InternalPatientID=";
+        EXPECT_EQ(Scalar(rows + std::to_string(second)), Scalar(rows + std::to_string(first))) << table;
+        EXPECT_NE(Scalar(rows + std::to_string(second)), "0") << table;
+    }
+    auto reopened = NewPatient<IMetaPatient>();
+    EXPECT_EQ(reopened->Open(second), S_OK);
+}
+
 // Dates no calendar holds are refused like any other invalid field.
 TEST_F(PatientRecordThroughComTest, ADateOfBirthOutsideTheCalendarIsRefused)
 {

@@ -55,13 +55,13 @@ protected:
     }
 
     // Stores a new patient through a patient object, as the program does, and
-    // returns its id (0 when that failed).
-    std::uint32_t StoredPatientId()
+    // returns its id (0 when that failed). Patients need names of their own.
+    std::uint32_t StoredPatientId(const char* lastName = "Stored")
     {
         auto patient = NewPatient<VELMETAPATIENTLib::IMetaPatient>();
         platform::com::ComPtr<VELMETAPATIENTLib::IPatient> personal;
         if (!patient || patient->OpenNew() != S_OK || patient.As(personal) != S_OK) return 0;
-        platform::com::Bstr first("Ann"), last("Stored");
+        platform::com::Bstr first("Ann"), last(lastName);
         VELMETAPATIENTLib::_S_PATIENT_INFO info{};
         info.pszFirstName = first.Get();
         info.pszLastName = last.Get();

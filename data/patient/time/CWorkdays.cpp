@@ -88,16 +88,21 @@ HRESULT CWorkdays::Save(std::uint32_t patientId)
         ServerSet set(CPatientQueries::SelectByPatient(Table::WORKDAYS, patientId), true);
         WorkdaysRow row;
         platform::db::RecordBinding binding = row.Binding();
+        // Binding a set reads its current row into the buffer, so the row is
+        // filled only after the set it goes to is bound.
+        const auto fill = [&] {
+            row.patientId = patientId;
+            for (std::size_t i = 0; i < c_dayCount; ++i) row.days[i] = days_.*c_days[i].flag != 0;
+        };
         set->bind(binding);
-        const bool exists = !set.Empty();
-        row.patientId = patientId;
-        for (std::size_t i = 0; i < c_dayCount; ++i) row.days[i] = days_.*c_days[i].flag != 0;
-        if (exists) {
+        if (!set.Empty()) {
+            fill();
             set->update(binding);
             return S_OK;
         }
         ServerSet table(Table::WORKDAYS, true);
         table->bind(binding);
+        fill();
         table->addNew(binding);
         return S_OK;
     });
