@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,15 @@ TEST_P(CFormatOrvDataStoresTest, InsulinBlockWithThePatientsOwnAbbreviations)
         {"OldUnnamedInsulin", [](auto& f) { return f.GetInsulinAbbrev(Ins(-1)); }, "Unk1", "Unk1"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text(format), Expect(c.english, c.german)) << c.name;
+}
+
+TEST_P(CFormatOrvDataStoresTest, ACopyKeepsTheStoresWhenTheOriginalGoes)
+{
+    auto copy = std::make_unique<CFormatOrvData>(format);
+    format = CFormatOrvData();
+    EXPECT_EQ(copy->GetInsulinAbbrev(INSULIN_NPH), "Mine");
+    EXPECT_EQ(copy->FormatHbA1c(6.5), Expect("HbA1c: 6.5", "HbA1c: 6,5"));
+    EXPECT_THROW(format.GetInsulinAbbrev(INSULIN_NPH), platform::com::ComError);
 }
 
 TEST_P(CFormatOrvDataStoresTest, PumpTexts)
