@@ -49,6 +49,10 @@ T* Need(const platform::com::ComPtr<T>& p)
     return p.Get();
 }
 
+// True when `value` reaches `minimum`. Doses are decimal values held in
+// binary: 5.1 - 5 is a hair below 0.1, which must still count as a tenth.
+bool Reaches(double value, double minimum) { return value >= minimum - 1e-9; }
+
 std::string TwoDigits(long value)
 {
     char text[16];
@@ -188,8 +192,8 @@ std::string CFormatOrvData::FormatInsulin(const S_DD_INSULIN_INFO& insulin)
 
 std::string CFormatOrvData::FormatInsulinPair(double dose, _E_INSULIN insulin)
 {
-    if (dose < GetMinDose(2) || insulin == INSULIN_NONE) return {};
-    const std::int16_t precision = dose - std::trunc(dose) >= GetMinDose(2) ? 1 : 0;
+    if (!Reaches(dose, GetMinDose(2)) || insulin == INSULIN_NONE) return {};
+    const std::int16_t precision = Reaches(dose - std::trunc(dose), GetMinDose(2)) ? 1 : 0;
     return Insert(GetResourceString(kInsulinPairFormat), {Number(dose, precision), GetInsulinAbbrev(insulin)});
 }
 
@@ -250,8 +254,8 @@ void CFormatOrvData::GetUnitLabels(S_DD_UNIT_LABELS& labels)
 
 std::string CFormatOrvData::FormatPumpBolus(double dose, _E_INSULIN insulin)
 {
-    if (dose < GetMinDose(1) || insulin == INSULIN_NONE) return {};
-    const std::int16_t precision = dose - std::trunc(dose) >= GetMinDose(1) ? 1 : 0;
+    if (!Reaches(dose, GetMinDose(1)) || insulin == INSULIN_NONE) return {};
+    const std::int16_t precision = Reaches(dose - std::trunc(dose), GetMinDose(1)) ? 1 : 0;
     return Insert(GetResourceString(kBolusDoseFormat), {Number(dose, precision)}) + ListSeparator() + " " +
            Insert(GetResourceString(kBolusInsulinFormat), {GetInsulinAbbrev(insulin)});
 }
@@ -277,10 +281,12 @@ std::string CFormatOrvData::FormatPumpWave(double dose, _E_INSULIN insulin, DATE
 
 std::string CFormatOrvData::FormatDuration(DATE duration)
 {
-    // Whole minutes of the time of day, rounded to absorb the date's binary fraction.
-    const long minutes = std::lround((duration - std::floor(duration)) * 24 * 60) % (24 * 60);
+    // Hours and minutes of the time of day, read as the date's fields: rounded
+    // to the second (absorbing the binary fraction), so 0:05:40 is still 0:05.
+    SYSTEMTIME time{};
+    if (!platform::sys::DateToSystemTime(duration, time)) platform::com::ThrowComError(E_INVALIDARG);
     return Insert(GetResourceString(kDurationFormat),
-                  {std::to_string(minutes / 60), TimeSeparator(), TwoDigits(minutes % 60)});
+                  {std::to_string(time.wHour), TimeSeparator(), TwoDigits(time.wMinute)});
 }
 
 std::string CFormatOrvData::ListSeparator() const

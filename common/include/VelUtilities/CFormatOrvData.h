@@ -74,6 +74,8 @@ public:
     virtual std::string FormatPumpBolus(double dose, VELORVIADATALib::_E_INSULIN insulin);
     virtual std::string FormatPumpBasal(double rate, VELORVIADATALib::_E_INSULIN insulin, DATE duration);
     virtual std::string FormatPumpWave(double dose, VELORVIADATALib::_E_INSULIN insulin, DATE duration);
+    // Hours and minutes of the duration's time of day; a date beyond the
+    // calendar's years is thrown as E_INVALIDARG.
     virtual std::string FormatDuration(DATE duration);
 
     // Longest satellite text kept, in characters.
