@@ -94,8 +94,8 @@ constexpr Numeric MeterLang = Whole(1, 7, 2);
 
 namespace meter_options { // _S_METER_OPTIONS
 constexpr Numeric BGUnits = kNumberOff, DateFmt = Whole(1, 2, -1), TimeFmt = Whole(1, 2, -1),
-                  DecimalFmt = Whole(1, 2, -1), BacklightOn = Whole(0, 1, 1), BeeperOn = Whole(0, 1, 1),
-                  InsulinIncmnt = Whole(1, 3, 1), TipMsgsEnabled = Whole(0, 1, 1);
+                  DecimalFmt = Whole(1, 2, -1), BacklightOn = Whole(0, 1, 1, 0), BeeperOn = Whole(0, 1, 1, 0),
+                  InsulinIncmnt = Whole(1, 3, 1), TipMsgsEnabled = Whole(0, 1, 1, 0);
 }
 
 namespace diary_data { // _S_DIARY_DATA (events are checked by validation::IsValidEvent)

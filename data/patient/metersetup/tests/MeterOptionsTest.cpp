@@ -137,17 +137,17 @@ TEST(MeterOptionsArea, CriteriaFieldByField)
     struct Expected {
         _S_NUMERIC_DESCR _S_METER_OPTIONS_CRITERIA::*field;
         std::int32_t applicable;
-        double min, max, def;
+        double min, max, def, step;
     };
     const Expected table[] = {
-        {&_S_METER_OPTIONS_CRITERIA::intBGUnits, 0, 0, 0, 0},
-        {&_S_METER_OPTIONS_CRITERIA::intDateFmt, 1, 1, 2, -1},
-        {&_S_METER_OPTIONS_CRITERIA::intTimeFmt, 1, 1, 2, -1},
-        {&_S_METER_OPTIONS_CRITERIA::intDecimalFmt, 1, 1, 2, -1},
-        {&_S_METER_OPTIONS_CRITERIA::intBacklightOn, 1, 0, 1, 1},
-        {&_S_METER_OPTIONS_CRITERIA::intBeeperOn, 1, 0, 1, 1},
-        {&_S_METER_OPTIONS_CRITERIA::intInsulinIncmnt, 1, 1, 3, 1},
-        {&_S_METER_OPTIONS_CRITERIA::intTipMsgsEnabled, 1, 0, 1, 1},
+        {&_S_METER_OPTIONS_CRITERIA::intBGUnits, 0, 0, 0, 0, 0},
+        {&_S_METER_OPTIONS_CRITERIA::intDateFmt, 1, 1, 2, -1, 1},
+        {&_S_METER_OPTIONS_CRITERIA::intTimeFmt, 1, 1, 2, -1, 1},
+        {&_S_METER_OPTIONS_CRITERIA::intDecimalFmt, 1, 1, 2, -1, 1},
+        {&_S_METER_OPTIONS_CRITERIA::intBacklightOn, 1, 0, 1, 1, 0},
+        {&_S_METER_OPTIONS_CRITERIA::intBeeperOn, 1, 0, 1, 1, 0},
+        {&_S_METER_OPTIONS_CRITERIA::intInsulinIncmnt, 1, 1, 3, 1, 1},
+        {&_S_METER_OPTIONS_CRITERIA::intTipMsgsEnabled, 1, 0, 1, 1, 0},
     };
     CMeterOptions area;
     _S_METER_OPTIONS_CRITERIA got{};
@@ -159,6 +159,7 @@ TEST(MeterOptionsArea, CriteriaFieldByField)
         EXPECT_EQ(d.dMaxValue, table[i].max) << i;
         EXPECT_EQ(d.dDefaultValue, table[i].def) << i;
         EXPECT_EQ(d.nPrecision, 0) << i;
+        EXPECT_EQ(d.dIncrement, table[i].step) << i;
     }
 }
 
