@@ -1,0 +1,66 @@
+#pragma once
+// The VelImportExport type library: the export and import filters. The main
+// program finds them through the two component categories, creates them by
+// class identifier, gives them the locale first and lends them a patient
+// object (a CoMetaPatient) for one call. Clients include only this header.
+#include <cstdint>
+
+#include "VelImportExport/ImxErrors.h"
+#include "VelMetaPatient/PatientInfo.h"
+#include "VelOrviaData/VelOrviaDataTypes.h"
+#include "VelUtilities/ILocale.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Guid.h"
+#include "platform/com/Unknown.h"
+#include "platform/sys/OleDate.h"
+
+namespace VELIMPORTEXPORTLib {
+
+inline constexpr GUID LIBID_VELIMPORTEXPORTLib = "{55385980-0FEC-11D4-8289-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoCSVFile = "{5538598F-0FEC-11D4-8289-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoKJFFile = "{55385991-0FEC-11D4-8289-0000C0445AE9}"_guid;
+
+// Component categories the filters register under (descriptions under locale 409).
+inline constexpr CATID CATID_DataExport = "{1089EA40-29B7-11D4-867A-00E029212621}"_guid;
+inline constexpr CATID CATID_DataImport = "{2D8970A0-29B8-11D4-867A-00E029212621}"_guid;
+
+// The identity record and the date ranges are those of the data stores.
+using ::ILocale;
+using VELMETAPATIENTLib::_S_PATIENT_IDENT;
+using VELORVIADATALib::_E_DATE_RANGE;
+
+// Writes one patient into a new file. Methods in slot order from slot 3.
+struct IOrvSnapExport : IUnknown {
+    BEACON_INTERFACE_ID("{377E5B70-0FDF-11D4-8289-0000C0445AE9}")
+    // The date range (with the two dates for the ranges that need them)
+    // limits the dated records; it goes unchanged to the data store.
+    virtual HRESULT Export(BSTR pszFilePath, _E_DATE_RANGE eDateRange, DATE dtStartDate, DATE dtEndDate,
+                           IUnknown* pIUnkMetaPatient) = 0;
+    // The filter's description for the file dialog.
+    virtual HRESULT GetExportFilterDescr(BSTR* ppFilterDescr) = 0;
+    // The file extension, without a dot.
+    virtual HRESULT GetExportFilterFileExt(BSTR* ppFileExt) = 0;
+
+protected:
+    ~IOrvSnapExport() = default;
+};
+
+// Reads patients from a file: Open, GetNumPatients, GetPatientIdent and
+// Import by 1-based number, Close. Methods in slot order from slot 3.
+struct IOrvSnapImport : IUnknown {
+    BEACON_INTERFACE_ID("{AEA86E50-0FF3-11D4-8289-0000C0445AE9}")
+    virtual HRESULT Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient) = 0;
+    virtual HRESULT GetImportFilterDescr(BSTR* ppFilterDescr) = 0;
+    virtual HRESULT GetImportFilterFileExt(BSTR* ppFileExt) = 0;
+    virtual HRESULT GetNumPatients(std::int16_t* pNumPatients) = 0;
+    // The callee allocates the three strings; the caller frees them.
+    virtual HRESULT GetPatientIdent(std::int16_t nPatientIndex, _S_PATIENT_IDENT* pPatientInfo) = 0;
+    virtual HRESULT Open(BSTR pszFileName) = 0;
+    // S_OK also when no file is open.
+    virtual HRESULT Close() = 0;
+
+protected:
+    ~IOrvSnapImport() = default;
+};
+
+} // namespace VELIMPORTEXPORTLib

@@ -1,0 +1,51 @@
+#pragma once
+// The exchange-file filter: exports one patient into a KJF file and imports
+// patients from one. The main program uses it when no other is chosen.
+//
+// Not built yet: the export (which reads the patient store) and the import
+// (reading the file and writing the patient store). Until they are, Export,
+// Import, Open, GetNumPatients and GetPatientIdent check their arguments and
+// answer E_NOTIMPL, and Close has no file to release. The descriptions, the
+// extensions and the locale work now.
+#include "VelImportExport/VelImportExport.h"
+#include "importexport/server/CFilterLocale.h"
+#include "platform/com/ComObject.h"
+
+namespace ImportExport {
+
+class CoKJFFile : public platform::com::ComObjectRoot,
+                  public VELIMPORTEXPORTLib::IOrvSnapImport,
+                  public VELIMPORTEXPORTLib::IOrvSnapExport,
+                  public ILocale {
+public:
+    static constexpr CLSID Clsid = VELIMPORTEXPORTLib::CLSID_CoKJFFile;
+    static const platform::com::InterfaceEntry* InterfaceMap()
+    {
+        return platform::com::InterfaceMapOf<CoKJFFile, VELIMPORTEXPORTLib::IOrvSnapImport,
+                                             VELIMPORTEXPORTLib::IOrvSnapExport, ILocale>();
+    }
+    static HRESULT UpdateRegistry(bool registering);
+
+    // IOrvSnapImport
+    HRESULT Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient) override;
+    HRESULT GetImportFilterDescr(BSTR* ppFilterDescr) override;
+    HRESULT GetImportFilterFileExt(BSTR* ppFileExt) override;
+    HRESULT GetNumPatients(std::int16_t* pNumPatients) override;
+    HRESULT GetPatientIdent(std::int16_t nPatientIndex, VELIMPORTEXPORTLib::_S_PATIENT_IDENT* pPatientInfo) override;
+    HRESULT Open(BSTR pszFileName) override;
+    HRESULT Close() override { return S_OK; }
+
+    // IOrvSnapExport
+    HRESULT Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eDateRange, DATE dtStartDate, DATE dtEndDate,
+                   IUnknown* pIUnkMetaPatient) override;
+    HRESULT GetExportFilterDescr(BSTR* ppFilterDescr) override { return GetImportFilterDescr(ppFilterDescr); }
+    HRESULT GetExportFilterFileExt(BSTR* ppFileExt) override { return GetImportFilterFileExt(ppFileExt); }
+
+    // ILocale
+    HRESULT SetLocale(std::uint32_t locale) override { return locale_.SetLocale(locale); }
+
+private:
+    CFilterLocale locale_;
+};
+
+} // namespace ImportExport
