@@ -44,8 +44,6 @@ std::shared_ptr<TimerClock> CurrentClock()
     return t.clock;
 }
 
-void Arm(const Key& key, std::uint64_t serial);
-
 void KillAll(HWND window)
 {
     TimerTable& t = Table();
@@ -62,21 +60,23 @@ void Watch(HWND window)
     QObject::connect(WindowFromHandle(window), &QObject::destroyed, [window] { KillAll(window); });
 }
 
+void Arm(const Key& key);
+
 void Fire(const Key& key, std::uint64_t serial)
 {
     TimerTable& t = Table();
     const auto it = t.timers.find(key);
     if (it == t.timers.end() || it->second.serial != serial) return;
     // Armed again first, so the handler may kill or restart its own timer.
-    Arm(key, serial);
+    Arm(key);
     const TimerHandler handler = it->second.handler;
     handler(key.first, key.second);
 }
 
-void Arm(const Key& key, std::uint64_t serial)
+void Arm(const Key& key)
 {
     Timer& timer = Table().timers.at(key);
-    timer.token = timer.clock->Schedule(timer.periodMs, [key, serial] { Fire(key, serial); });
+    timer.token = timer.clock->Schedule(timer.periodMs, [key, serial = timer.serial] { Fire(key, serial); });
 }
 
 } // namespace
@@ -90,7 +90,7 @@ bool SetTimer(HWND window, TimerId id, unsigned elapseMs, TimerHandler handler)
     const Key key{window, id};
     const std::uint64_t serial = t.nextSerial++;
     t.timers[key] = Timer{std::max(elapseMs, USER_TIMER_MINIMUM), std::move(handler), CurrentClock(), 0, serial};
-    Arm(key, serial);
+    Arm(key);
     return true;
 }
 

@@ -33,7 +33,10 @@ void PrintTo(const Fire& f, std::ostream* os)
 // The scripts of the table below use these members directly.
 class Timers : public ::testing::Test {
 public:
-    void SetUp() override { beacon_testing::EnsureWidgetApplication(); }
+    // Made before the windows below, which need it.
+    struct Application {
+        Application() { beacon_testing::EnsureWidgetApplication(); }
+    } application;
 
     // A handler that logs its fires and then runs `then`.
     TimerHandler Log(std::function<void()> then = {})
