@@ -37,7 +37,7 @@ void WriteStream(StorageWriter& storage, std::string_view name, const std::vecto
     try {
         for (const auto& entry : entries)
             WriteEntry(sink, entry);
-    } catch (const FormatError& error) {
+    } catch (const FormatError&) {
         // The codec knows only that the sink refused; the stream knows why.
         if (FAILED(sink.LastResult()))
             ThrowWriteFailure(sink.LastResult(), name);

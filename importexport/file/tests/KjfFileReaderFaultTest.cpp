@@ -123,6 +123,10 @@ void OpenWhileReplaced(KjfFileReader& reader, const std::string& path)
 }
 
 std::vector<std::uint8_t> LogbookBytes() { return Encode(*SamplePatient(1).logbook); }
+std::vector<std::uint8_t> LongLogbookBytes()
+{
+    return Encode(std::vector<tagLOGBOOKENTRYX>(2000, SamplePatient(1).logbook->front()));
+}
 std::vector<std::uint8_t> PatientBytes() { return Encode(std::vector{SamplePatient(1).patient}); }
 
 // A medication entry whose count says three items but holds one.
@@ -191,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                   E_IMX_PATIENT_RECORD},
         ReadFault{"logbook ending inside an entry", RawWith("1/Logbook", Cut(LogbookBytes(), 2 * 88 + 40)),
                   Patient1, E_IMX_FORMAT},
+        ReadFault{"long logbook ending inside an entry past the first read block",
+                  RawWith("1/Logbook", Cut(LongLogbookBytes(), 2000 * 88 - 10)),
+                  StreamOf1<tagLOGBOOKENTRYX>("Logbook"), E_IMX_FORMAT},
         ReadFault{"logbook ending inside its first entry", RawWith("1/Logbook", Cut(LogbookBytes(), 87)),
                   StreamOf1<tagLOGBOOKENTRYX>("Logbook"), E_IMX_FORMAT},
         ReadFault{"measurement ending inside its comment",

@@ -58,6 +58,22 @@ TEST(KjfFileRoundTripTest, IdentificationAndSingleStreamsOfEachPatient)
     }
 }
 
+TEST(KjfFileRoundTripTest, ALogbookLargerThanOneReadBlockComesBackWhole)
+{
+    // 3000 entries of 88 bytes: entries straddle the 64 KiB blocks the reader takes.
+    TempDir dir;
+    const std::string path = dir.File("long.kjf");
+    KjfFile written;
+    written.patients = {SamplePatient(1)};
+    auto& logbook = *written.patients[0].logbook;
+    for (int i = 0; i < 3000; ++i) {
+        logbook.push_back(logbook[static_cast<std::size_t>(i % 4)]);
+        logbook.back().m_fBG = static_cast<float>(i);
+    }
+    WriteKjfFile(path, written);
+    EXPECT_EQ(ReadKjfFile(path), written);
+}
+
 TEST(KjfFileRoundTripTest, AbsentStreamsStayAbsentAndEmptyOnesEmpty)
 {
     // As the converter writes: only some of the patient streams, no root streams.
