@@ -18,8 +18,8 @@ inline constexpr std::uint32_t kMidPrivateHbA1c = 1000002;   // "Private HBA1C"
 // Parent code (m_dwPCID) of the measurement parameters in "Coding".
 inline constexpr std::uint32_t kCidMeasurementParameters = 163;
 // Qualitative levels of the private ketone parameter, in order.
-inline constexpr std::array<const char*, 6> kPrivateKetoneLevels{
-    "None", "Negative", "Trace", "Small", "Moderate", "Large"};
+inline constexpr std::array<const char*, 6> kPrivateKetoneLevels{"None",  "Negative", "Trace",
+                                                                 "Small", "Moderate", "Large"};
 
 // Insulin: this system's _E_INSULIN value to the older program's code and back.
 std::int32_t InsulinToFile(std::int32_t insulin);

@@ -5,12 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace VelKjfFormat {
+#include "VelKjfFormat/ImxCodes.h"
 
-// The file, a stream of it or a record could not be read or understood.
-inline constexpr std::int32_t E_IMX_FORMAT = static_cast<std::int32_t>(0xCFDA0003U);
-// A stream of the file could not be written.
-inline constexpr std::int32_t E_IMX_WRITE = static_cast<std::int32_t>(0xCFDA0005U);
+namespace VelKjfFormat {
 
 class FormatError : public std::runtime_error {
 public:

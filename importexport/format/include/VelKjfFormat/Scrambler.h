@@ -9,8 +9,7 @@
 namespace VelKjfFormat {
 
 // The seeds of records 1 to 6. Every writer and reader of the file uses these.
-inline constexpr std::array<std::uint16_t, 6> kPatientRecordSeeds{
-    0x5A3C, 0xC3A5, 0x1F2E, 0xB4D7, 0x6E91, 0x2B8F};
+inline constexpr std::array<std::uint16_t, 6> kPatientRecordSeeds{0x5A3C, 0xC3A5, 0x1F2E, 0xB4D7, 0x6E91, 0x2B8F};
 
 void Scramble(std::span<std::uint8_t> record, std::uint16_t seed);
 
