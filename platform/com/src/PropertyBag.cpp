@@ -1,6 +1,7 @@
 #include "platform/com/PropertyBag.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace platform::com {
@@ -40,7 +41,9 @@ int FixedSize(VARTYPE vt)
 }
 
 // The bytes of a fixed-size value, in memory order of its union field
-// (all fields start at the union's beginning).
+// (all fields start at the union's beginning); the stream is little-endian
+// like the machines this runs on.
+static_assert(std::endian::native == std::endian::little);
 const void* FieldOf(const VARIANT& v) { return &v.llVal; }
 void* FieldOf(VARIANT& v) { return &v.llVal; }
 

@@ -4,6 +4,7 @@
 #include "platform/com/DispatchTable.h"
 #include "platform/com/PropExchange.h"
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/sys/Utf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,7 +190,10 @@ HRESULT CoOleFont::get_hFont(gdi::HFONT* font)
         lf.lfUnderline = state_.underline;
         lf.lfStrikeOut = state_.strikethrough;
         lf.lfCharSet = static_cast<std::uint8_t>(state_.charset);
-        std::strncpy(lf.lfFaceName, state_.name.c_str(), gdi::LF_FACESIZE - 1);
+        // The face name field holds 31 bytes and its end; never cut inside a character.
+        const std::string_view face = platform::sys::Utf8PrefixWithinBytes(state_.name, gdi::LF_FACESIZE - 1);
+        std::memcpy(lf.lfFaceName, face.data(), face.size());
+        lf.lfFaceName[face.size()] = '\0';
         if (!font_.CreateFontIndirect(lf)) return E_FAIL;
     }
     *font = font_;

@@ -128,6 +128,14 @@ TEST(OleFont, TheDrawingFontFollowsSizeAndRatio)
         EXPECT_STREQ(lf.lfFaceName, "Arial");
     }
     EXPECT_EQ(font->SetRatio(0, 2540), E_INVALIDARG);
+
+    // A long name is cut to the 31 bytes the drawing font keeps, between characters.
+    ASSERT_EQ(font->put_Name(Bstr("Schriftart für Überschriftenäöü").Get()), S_OK);
+    gdi::HFONT handle = nullptr;
+    ASSERT_EQ(font->get_hFont(&handle), S_OK);
+    gdi::LOGFONT lf;
+    ASSERT_TRUE(gdi::GetObject(handle, lf));
+    EXPECT_STREQ(lf.lfFaceName, "Schriftart für Überschriften"); // 30 bytes: "ä" would make 32
     gdi::SetScreenDeviceCaps(std::nullopt);
 }
 
