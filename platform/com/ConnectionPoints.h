@@ -19,13 +19,11 @@
 // CONNECT_E_NOCONNECTION. Sinks() returns a snapshot, so a sink may
 // unadvise while being called.
 #include "platform/com/ComPtr.h"
+#include "platform/com/Dispatch.h"
 #include "platform/com/Enumerators.h"
 
 #include <initializer_list>
 #include <vector>
-
-using DISPID = LONG;
-inline constexpr DISPID DISPID_UNKNOWN = -1;
 
 struct IConnectionPointContainer;
 
@@ -141,6 +139,12 @@ HRESULT EnumConnectionPointsOf(std::initializer_list<ConnectionPoint*> points, I
 HRESULT FireOnRequestEdit(const ConnectionPoint& point, DISPID dispid);
 // Tells every property-notification sink of `point` that `dispid` changed.
 void FireOnChanged(const ConnectionPoint& point, DISPID dispid);
+
+// Calls event `id` on every dispatch sink of `point` (a method call with
+// `args` in their natural order; by-reference arguments made with
+// Variant::ByRef see what the sinks leave there). What a sink answers is its
+// own affair: the event still reaches the sinks after it.
+void FireEvent(const ConnectionPoint& point, DISPID id, std::vector<Variant> args = {});
 
 // Client side: advises `sink` on `object`'s connection point for `iid`.
 HRESULT AdviseSink(IUnknown* object, IUnknown* sink, REFIID iid, DWORD* cookie);

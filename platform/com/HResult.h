@@ -91,6 +91,9 @@ inline constexpr HRESULT DISP_E_BADCALLEE = MakeHResult(0x80020010u);
 inline constexpr HRESULT DISP_E_NOTACOLLECTION = MakeHResult(0x80020011u);
 inline constexpr HRESULT DISP_E_DIVBYZERO = MakeHResult(0x80020012u);
 
+// Controls: a property refused the value it was given.
+inline constexpr HRESULT CTL_E_INVALIDPROPERTYVALUE = MakeHResult(0x800A017Cu);
+
 // Structured storage.
 inline constexpr HRESULT STG_E_INVALIDFUNCTION = MakeHResult(0x80030001u);
 inline constexpr HRESULT STG_E_FILENOTFOUND = MakeHResult(0x80030002u);

@@ -44,10 +44,31 @@ protected:
     ~IClassFactory() = default;
 };
 
-// Placeholder of the automation interface; its dispatch methods (by DISPID)
-// come with the control library. VT_DISPATCH variants carry it.
+// Members of an automation object are numbered (DISPID); negative numbers are
+// the standard members every control shares.
+using DISPID = LONG;
+inline constexpr DISPID DISPID_UNKNOWN = -1;
+using LCID = std::uint32_t;
+
+struct VARIANT;
+struct DISPPARAMS;
+struct EXCEPINFO;
+struct ITypeInfo;
+
+// The automation interface: members reached by number, numbers found by
+// name. Its structures, flags and the table-driven implementation are in
+// Dispatch.h.
 struct IDispatch : IUnknown {
     BEACON_INTERFACE_ID("{00020400-0000-0000-C000-000000000046}")
+    // Objects of this system carry no type information: count 0.
+    virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
+    virtual HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
+    // The numbers of `count` names (case ignored); unknown ones get
+    // DISPID_UNKNOWN and the result is DISP_E_UNKNOWNNAME.
+    virtual HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID lcid, DISPID* ids) = 0;
+    // Gets, puts or calls member `id` as `flags` say (DISPATCH_*).
+    virtual HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                           EXCEPINFO* exception, UINT* argError) = 0;
 
 protected:
     ~IDispatch() = default;
@@ -59,6 +80,7 @@ constexpr const IID& IidOf()
     return I::Iid;
 }
 
+inline constexpr IID IID_NULL{};
 inline constexpr IID IID_IUnknown = IUnknown::Iid;
 inline constexpr IID IID_IClassFactory = IClassFactory::Iid;
 inline constexpr IID IID_IDispatch = IDispatch::Iid;

@@ -1,8 +1,11 @@
 #pragma once
 // VARIANT: a tagged value crossing interfaces. Supported types: EMPTY, NULL,
-// I1, UI1, I2, UI2, I4, UI4, I8, UI8, INT, UINT, R4, R8, BOOL (VARIANT_TRUE
-// is -1), ERROR, DATE, BSTR, UNKNOWN, DISPATCH. Arrays and by-reference
-// variants are not supported yet (DISP_E_BADVARTYPE).
+// I1, UI1, I2, UI2, I4, UI4, I8, UI8, INT, UINT, R4, R8, CY (currency: a
+// 64-bit integer of ten-thousandths), BOOL (VARIANT_TRUE is -1), ERROR, DATE,
+// BSTR, UNKNOWN, DISPATCH, and a reference (VT_BYREF) to any of them or to a
+// VARIANT. A reference owns nothing: clearing it leaves the referenced value
+// alone, copying it copies the pointer, and conversions read through it.
+// Arrays are not supported (DISP_E_BADVARTYPE).
 //
 // Conversions (VariantChangeType) never depend on the process locale: numbers
 // are read and written with "." and no grouping; dates as text are
@@ -21,6 +24,11 @@
 using VARTYPE = std::uint16_t;
 using VARIANT_BOOL = std::int16_t;
 using SCODE = std::int32_t;
+
+// Currency: the value times 10000 (so 10.5 is 105000).
+struct CY {
+    LONGLONG int64;
+};
 
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;
@@ -81,6 +89,29 @@ struct VARIANT {
         ULONGLONG ullVal;
         INT intVal;
         UINT uintVal;
+        CY cyVal;
+        // VT_BYREF | type: the address of a value of that type.
+        void* byref;
+        char* pcVal;
+        BYTE* pbVal;
+        SHORT* piVal;
+        USHORT* puiVal;
+        LONG* plVal;
+        ULONG* pulVal;
+        LONGLONG* pllVal;
+        ULONGLONG* pullVal;
+        INT* pintVal;
+        UINT* puintVal;
+        float* pfltVal;
+        double* pdblVal;
+        CY* pcyVal;
+        VARIANT_BOOL* pboolVal;
+        SCODE* pscode;
+        DATE* pdate;
+        BSTR* pbstrVal;
+        IUnknown** ppunkVal;
+        IDispatch** ppdispVal;
+        VARIANT* pvarVal;
     };
 };
 using VARIANTARG = VARIANT;
@@ -90,6 +121,8 @@ void VariantInit(VARIANT* v);
 HRESULT VariantClear(VARIANT* v);
 // Deep copy (new BSTR, AddRef); clears `dest` first.
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
+// Copies the value `src` refers to (a plain copy when it is no reference).
+HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src);
 // Converts `src` to `vt` into `dest` (which may be `src`); on failure `dest` is unchanged.
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
 HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, DWORD lcid, USHORT flags, VARTYPE vt);
@@ -126,6 +159,10 @@ public:
     {
         Set(VT_BSTR, [&] { bstrVal = text.Copy(); });
     }
+    Variant(CY value) : Variant()
+    {
+        Set(VT_CY, [&] { cyVal = value; });
+    }
     Variant(IUnknown* object) : Variant()
     {
         Set(VT_UNKNOWN, [&] { punkVal = object; });
@@ -140,6 +177,9 @@ public:
 
     static Variant Null();
     static Variant FromDate(DATE value);
+    // A reference to `target`, which must outlive the variant; `vt` is the
+    // type of the value pointed to (VT_VARIANT for a VARIANT).
+    static Variant ByRef(VARTYPE vt, void* target);
 
     void Clear() { VariantClear(this); }
     // Converts in place; on failure the value is unchanged.

@@ -125,6 +125,21 @@ void FireOnChanged(const ConnectionPoint& point, DISPID dispid)
     for (const ComPtr<IPropertyNotifySink>& sink : point.Sinks<IPropertyNotifySink>()) sink->OnChanged(dispid);
 }
 
+void FireEvent(const ConnectionPoint& point, DISPID id, std::vector<Variant> args)
+{
+    std::reverse(args.begin(), args.end()); // the sinks take them last first
+    DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    // The event interface is a dispatch interface: its sinks are reached through IDispatch.
+    for (const ComPtr<IDispatch>& sink : point.Sinks<IDispatch>()) {
+        Variant result;
+        EXCEPINFO exception{};
+        UINT argError = 0;
+        if (sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, &argError) ==
+            DISP_E_EXCEPTION)
+            ClearExcepInfo(exception);
+    }
+}
+
 namespace {
 // The connection point of `object` for outgoing interface `iid`.
 HRESULT FindPoint(IUnknown* object, REFIID iid, ComPtr<IConnectionPoint>& point)

@@ -28,15 +28,63 @@ bool IsNumeric(VARTYPE vt)
     case VT_R4:
     case VT_R8:
     case VT_BOOL:
+    case VT_CY:
     case VT_DATE: return true;
     default: return false;
     }
 }
 
-bool IsSupported(VARTYPE vt)
+bool IsSupportedValue(VARTYPE vt)
 {
     return vt == VT_EMPTY || vt == VT_NULL || vt == VT_BSTR || vt == VT_UNKNOWN || vt == VT_DISPATCH ||
            vt == VT_ERROR || IsNumeric(vt);
+}
+
+bool IsSupported(VARTYPE vt)
+{
+    if (vt & VT_BYREF) {
+        VARTYPE target = vt & ~VT_BYREF;
+        return target == VT_VARIANT || (IsSupportedValue(target) && target != VT_EMPTY && target != VT_NULL);
+    }
+    return IsSupportedValue(vt);
+}
+
+// The value a reference points to, as a plain variant that shares what it
+// owns (no copy of strings or interfaces).
+bool Dereference(const VARIANT& ref, VARIANT& value)
+{
+    VariantInit(&value);
+    if (!ref.byref) return false;
+    VARTYPE vt = ref.vt & ~VT_BYREF;
+    if (vt == VT_VARIANT) {
+        if (ref.pvarVal->vt & VT_BYREF) return false; // one level of reference only
+        value = *ref.pvarVal;
+        return true;
+    }
+    value.vt = vt;
+    switch (vt) {
+    case VT_I1: value.cVal = *ref.pcVal; break;
+    case VT_UI1: value.bVal = *ref.pbVal; break;
+    case VT_I2: value.iVal = *ref.piVal; break;
+    case VT_UI2: value.uiVal = *ref.puiVal; break;
+    case VT_I4: value.lVal = *ref.plVal; break;
+    case VT_UI4: value.ulVal = *ref.pulVal; break;
+    case VT_I8: value.llVal = *ref.pllVal; break;
+    case VT_UI8: value.ullVal = *ref.pullVal; break;
+    case VT_INT: value.intVal = *ref.pintVal; break;
+    case VT_UINT: value.uintVal = *ref.puintVal; break;
+    case VT_R4: value.fltVal = *ref.pfltVal; break;
+    case VT_R8: value.dblVal = *ref.pdblVal; break;
+    case VT_CY: value.cyVal = *ref.pcyVal; break;
+    case VT_BOOL: value.boolVal = *ref.pboolVal; break;
+    case VT_ERROR: value.scode = *ref.pscode; break;
+    case VT_DATE: value.date = *ref.pdate; break;
+    case VT_BSTR: value.bstrVal = *ref.pbstrVal; break;
+    case VT_UNKNOWN: value.punkVal = *ref.ppunkVal; break;
+    case VT_DISPATCH: value.pdispVal = *ref.ppdispVal; break;
+    default: return false;
+    }
+    return true;
 }
 
 // A numeric value read out of a variant: integers exactly, fractions as double.
@@ -62,6 +110,7 @@ Number ReadNumber(const VARIANT& v)
     case VT_R4: return {false, static_cast<long double>(v.fltVal)};
     case VT_R8: return {false, static_cast<long double>(v.dblVal)};
     case VT_DATE: return {false, static_cast<long double>(v.date)};
+    case VT_CY: return {false, static_cast<long double>(v.cyVal.int64) / 10000.0L};
     default: return {true, 0.0L};
     }
 }
@@ -98,6 +147,7 @@ HRESULT WriteNumber(long double value, VARTYPE vt, VARIANT& out)
         out.fltVal = static_cast<float>(value);
         return S_OK;
     case VT_R8: out.dblVal = static_cast<double>(value); return S_OK;
+    case VT_CY: return ToInteger(value * 10000.0L, out.cyVal.int64);
     case VT_DATE: {
         SYSTEMTIME t{};
         if (!VariantTimeToSystemTime(static_cast<double>(value), &t)) return DISP_E_OVERFLOW;
@@ -190,6 +240,7 @@ std::string FormatNumber(const VARIANT& v, USHORT flags)
     switch (v.vt) {
     case VT_R4: return FormatReal(v.fltVal, 7);
     case VT_R8: return FormatReal(v.dblVal, 15);
+    case VT_CY: return FormatReal(static_cast<double>(ReadNumber(v).value), 15);
     case VT_DATE: return FormatDate(v.date);
     case VT_BOOL:
         if (flags & VARIANT_ALPHABOOL) return v.boolVal ? "True" : "False";
@@ -230,6 +281,12 @@ HRESULT FromText(std::string_view raw, VARTYPE vt, VARIANT& out)
 HRESULT Convert(const VARIANT& src, VARTYPE vt, USHORT flags, VARIANT& out)
 {
     if (!IsSupported(vt) || !IsSupported(src.vt)) return DISP_E_BADVARTYPE;
+    if (vt & VT_BYREF) return DISP_E_TYPEMISMATCH; // a reference needs a target, not a conversion
+    if (src.vt & VT_BYREF) {
+        VARIANT value;
+        if (!Dereference(src, value)) return DISP_E_BADVARTYPE;
+        return Convert(value, vt, flags, out);
+    }
     if (src.vt == vt) return VariantCopy(&out, &src);
     if (vt == VT_EMPTY) return S_OK;
     if (src.vt == VT_NULL || vt == VT_NULL || src.vt == VT_ERROR || vt == VT_ERROR) return DISP_E_TYPEMISMATCH;
@@ -281,7 +338,9 @@ HRESULT VariantClear(VARIANT* v)
 {
     if (!v) return E_INVALIDARG;
     if (!IsSupported(v->vt)) return DISP_E_BADVARTYPE;
-    if (v->vt == VT_BSTR)
+    if (v->vt & VT_BYREF)
+        ; // the referenced value belongs to whoever made the reference
+    else if (v->vt == VT_BSTR)
         SysFreeString(v->bstrVal);
     else if ((v->vt == VT_UNKNOWN || v->vt == VT_DISPATCH) && v->punkVal)
         v->punkVal->Release();
@@ -304,6 +363,16 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src)
     VariantClear(dest);
     *dest = copy;
     return S_OK;
+}
+
+HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src)
+{
+    if (!dest || !src) return E_INVALIDARG;
+    if (!IsSupported(src->vt)) return DISP_E_BADVARTYPE;
+    if (!(src->vt & VT_BYREF)) return VariantCopy(dest, src);
+    VARIANT value;
+    if (!Dereference(*src, value)) return DISP_E_BADVARTYPE;
+    return VariantCopy(dest, &value);
 }
 
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt)
@@ -356,6 +425,14 @@ Variant Variant::Null()
 {
     Variant v;
     v.vt = VT_NULL;
+    return v;
+}
+
+Variant Variant::ByRef(VARTYPE vt, void* target)
+{
+    Variant v;
+    v.vt = static_cast<VARTYPE>(vt | VT_BYREF);
+    v.byref = target;
     return v;
 }
 

@@ -108,3 +108,43 @@ TEST(Variant, CopiesOwnTheirStrings)
     EXPECT_EQ(b.vt, VT_EMPTY);
     EXPECT_EQ(moved.vt, VT_BSTR);
 }
+
+TEST(Variant, CurrencyAndReferencesConvert)
+{
+    SHORT level = 7;
+    BSTR text = platform::com::AllocBstr("12.5");
+    Variant inner(LONG(3));
+    struct Case {
+        const char* what;
+        Variant from;
+        VARTYPE to;
+        const char* expected;
+    } cases[] = {
+        {"currency to text", Variant(CY{105000}), VT_BSTR, "10.5"},
+        {"text to currency", Variant("10.5"), VT_CY, "10.5"},
+        {"double to currency", Variant(0.00004), VT_CY, "0"},
+        {"reference to a short", Variant::ByRef(VT_I2, &level), VT_BSTR, "7"},
+        {"reference to text", Variant::ByRef(VT_BSTR, &text), VT_R8, "12.5"},
+        {"reference to a variant", Variant::ByRef(VT_VARIANT, &inner), VT_I2, "3"},
+    };
+    for (Case& c : cases) {
+        Variant out;
+        ASSERT_EQ(VariantChangeType(&out, &c.from, 0, c.to), S_OK) << c.what;
+        EXPECT_EQ(out.vt, c.to) << c.what;
+        std::string s;
+        out.ToUtf8(s);
+        EXPECT_EQ(s, c.expected) << c.what;
+    }
+    Variant cy("10.5");
+    ASSERT_EQ(cy.ChangeType(VT_CY), S_OK);
+    EXPECT_EQ(cy.cyVal.int64, 105000);
+    // Clearing a reference leaves what it points to alone; copying through it owns a copy.
+    Variant ref = Variant::ByRef(VT_BSTR, &text);
+    Variant copy;
+    ASSERT_EQ(VariantCopyInd(&copy, &ref), S_OK);
+    ref.Clear();
+    EXPECT_EQ(platform::com::BstrToUtf8(text), "12.5");
+    EXPECT_EQ(copy.vt, VT_BSTR);
+    EXPECT_NE(copy.bstrVal, text);
+    SysFreeString(text);
+}
