@@ -1,27 +1,19 @@
 #pragma once
 // The patient's pump records (IPumpData): boluses, temporary basal rates and
 // square-wave boluses, one PUMP_DATA row each, served by record index from
-// the store's main record set.
-//
-// The store keeps its changes (records put, edited and deleted) until the
-// patient's save writes them inside the save's transaction; a failed save
-// keeps them for the next one, and a new patient's records get the patient's
-// key when the patient is first stored. The main set is a detached snapshot
-// of the rows a query selected with those changes applied.
+// the store's main record set. Its changes are held until the patient's
+// save (CHeldMeasStore).
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
-#include <vector>
 
-#include "CCommonMeas.h"
+#include "CHeldMeasStore.h"
 #include "CPumpDataRs.h"
 #include "CWorkdays.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 
 namespace MetaPatient {
 
-class CPumpData : public CCommonMeas {
+class CPumpData : public CHeldMeasStore<CPumpDataRs> {
 public:
     // The cursor modes of the main and the spanning set the owner asks for.
     // Whatever the main mode, the main set is a detached snapshot: the store
@@ -61,61 +53,26 @@ public:
     // Drops every unsaved change and empties the main set; nothing stored changes.
     HRESULT ClearAllData();
     // The earliest and the latest record of the main set, at second 0 and
-    // second 59 of their minutes; both 0.0 without dated records.
+    // second 59 of their minutes; both 0.0 without timed records.
     HRESULT GetSpanningDateTimeRange(DATE* first, DATE* last);
 
     // Writes the unsaved changes for `patientId` inside the caller's
     // transaction (nothing with `skip`). They are kept until Saved().
     HRESULT Save(std::uint32_t patientId, bool skip);
-    // The save's transaction committed: the changes are stored, the patient
-    // is `patientId`, and the main set is read again.
+    // The save's transaction committed: the changes are stored and the main set is read again.
     void Saved(std::uint32_t patientId);
-    bool HasUnsavedChanges() const { return !added_.empty() || !changed_.empty() || !deleted_.empty(); }
 
     // Two records are the same pump record: kind, insulin, dose, flow rate
     // and duration (amounts to their tenth, durations to the second).
     static bool IsSameMeas(const VELMETAPATIENTLib::_S_PUMP_DATA& record, const CPumpDataRs& row);
 
 private:
-    // What the main set's query selects, for the records added since.
-    struct Selection {
-        bool dated = false;
-        DATE from = 0, to = 0;
-        int day = 0;      // 1..7, or 0 for any
-        int workdays = 0; // 1 workdays, 2 days off, 0 any
-        WorkdayFlags flags{};
-        bool Holds(const CPumpDataRs& row) const;
-    };
-
-    void NoteDeletion() override;
-    // Opens the main set on `statement` with the unsaved changes applied.
-    void OpenMain(const Statement& statement, const Selection& selection, int sortMode);
-    void OpenEmpty();
-    // The query of a range for this patient, and what it selects.
-    HRESULT BuildQuery(std::int32_t range, DATE* start, DATE* end, int sortMode, Statement& statement,
-                       Selection& selection);
-    // The records of the minute of `when`, stored and unsaved.
-    HRESULT MinuteRows(DATE when, std::vector<CPumpDataRs>& rows);
     // Adds one validated record: S_FALSE, nothing added, for an equal
     // record of its minute or, with `full`, a minute without a free second.
     HRESULT PutRecord(VELMETAPATIENTLib::_S_PUMP_DATA& record, bool& full);
 
     int mainCursor_;
     int spanningCursor_;
-    CWorkdays* workdays_ = nullptr;
-    CPumpDataRs mainRow_;
-
-    // The last query of the main set, to read it again after a save.
-    bool queried_ = false;
-    std::int32_t range_ = 0;
-    DATE start_ = 0, end_ = 0;
-    int sortMode_ = kSortNone;
-
-    // Unsaved changes: records added (told apart by their time, one per
-    // second), stored records edited and deleted (by key).
-    std::vector<CPumpDataRs> added_;
-    std::map<std::int32_t, CPumpDataRs> changed_;
-    std::set<std::int32_t> deleted_;
 };
 
 } // namespace MetaPatient

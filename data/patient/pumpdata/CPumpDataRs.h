@@ -6,11 +6,14 @@
 #include <cstdint>
 
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "data/common/CCommonDatabase.h"
 #include "platform/db/RecordBinding.h"
 
 namespace MetaPatient {
 
 struct CPumpDataRs {
+    static constexpr int c_table = CCommonDatabase::PUMP_DATA;
+    static constexpr const char* c_keyColumn = "PumpDataID";
     std::int32_t PumpDataID = 0;
     std::uint32_t InternalPatientID = 0;
     std::int16_t PumpDataType = 0;
@@ -20,6 +23,7 @@ struct CPumpDataRs {
     double Dose = 0;
     double FlowRate = 0;
     double Duration = 0;
+    static constexpr std::int32_t CPumpDataRs::*c_key = &CPumpDataRs::PumpDataID;
 
     bool operator==(const CPumpDataRs&) const = default;
 
