@@ -169,6 +169,25 @@ HRESULT CPumpData::UpdateRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* pMeasD
     });
 }
 
+HRESULT CPumpData::UpdateMeterRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* pMeasData)
+{
+    if (!pMeasData) return E_POINTER;
+    _S_PUMP_DATA_VALIDATION valid{};
+    if (FAILED(ValidateMeas(pMeasData, &valid))) return E_MPT_INVALID_DATA;
+    const _E_DAY_OF_WEEK day = GetDayOfWeek(pMeasData->dtDateTime);
+    if (day == DAY_UNKNOWN) return E_MPT_INVALID_DATA;
+    if (!mainSet_ || !mainSet_->isOpen()) return E_POINTER;
+    return AreaWork("Error in CPumpData::UpdateMeterRecord().", [&]() -> HRESULT {
+        if (!MoveToRecord(static_cast<long>(nRecordIndex))) return E_MPT_INVALID_ARG;
+        const CPumpDataRs stored = mainRow_;
+        pMeasData->eDayOfWeek = day;
+        CPumpDataRs edited = stored;
+        edited.From(*pMeasData, stored.InternalPatientID);
+        ReplaceRow(nRecordIndex, stored, edited);
+        return S_OK;
+    });
+}
+
 HRESULT CPumpData::GetRecordStats(std::int32_t* valid, std::int32_t* invalid)
 {
     if (!valid || !invalid) return E_POINTER;

@@ -46,6 +46,10 @@ public:
     // run with its code; the records before it stay added.
     HRESULT PutRecords(VELMETAPATIENTLib::_S_PUMP_DATA* records, std::int16_t count,
                        std::int32_t* recsPerMinuteExceeded = nullptr);
+    // Replaces a put record at a record index as it is given (a download's
+    // record being corrected): validated, its day of week written back; no
+    // time or duplicate check.
+    HRESULT UpdateMeterRecord(std::uint32_t nRecordIndex, VELMETAPATIENTLib::_S_PUMP_DATA* pMeasData);
     // Rows with a time (valid) and rows without one (0.0 or not a date), in full.
     HRESULT GetRecordStats(std::int32_t* valid, std::int32_t* invalid);
     // A read-only clone of the main set in its order.

@@ -18,6 +18,14 @@ namespace {
 const DATE c_at1015 = MakeDate(2001, 3, 13, 10, 15, 0); // a Tuesday
 const DATE c_90minutes = 1.5 * c_hour;
 
+// One edit at a record index and its result.
+struct EditCase {
+    const char* name;
+    std::uint32_t index;
+    _S_PUMP_DATA record;
+    HRESULT result;
+};
+
 class PumpDataTest : public PumpStoreFixture {
 protected:
     std::string ErrorLog() const { return install.ErrorLog(); }
@@ -232,13 +240,7 @@ TEST_F(PumpDataTest, UpdatesByRecordIndexKeepTheTimeAndRefuseDuplicates)
     Insert(patientId, TempBasal(c_at1015 + c_second, 1.5, c_hour));
     Insert(patientId, Bolus(c_at1015 + 45 * 60 * c_second, 6));
     ASSERT_EQ(AllDoses(CCommonMeas::kSortDescending), (std::vector<double>{6, 0, 2}));
-    struct Case {
-        const char* name;
-        std::uint32_t index;
-        _S_PUMP_DATA record;
-        HRESULT result;
-    };
-    const Case cases[] = {
+    const EditCase cases[] = {
         {"OtherTime", 2, Bolus(c_at1015 + c_second, 3), E_MPT_RECORD_MISMATCH},
         {"Unchanged", 2, Bolus(c_at1015, 2), E_MPT_DUPLICATE_MEAS},
         {"EqualToAnotherOfTheMinute", 2, TempBasal(c_at1015, 1.5, c_hour), E_MPT_DUPLICATE_MEAS},
@@ -248,7 +250,7 @@ TEST_F(PumpDataTest, UpdatesByRecordIndexKeepTheTimeAndRefuseDuplicates)
         {"TempBasalLonger", 1, TempBasal(c_at1015 + c_second, 1.5, 2 * c_hour), S_OK},
         {"BolusDose", 0, Bolus(c_at1015 + 45 * 60 * c_second, 6.5), S_OK},
     };
-    for (const Case& c : cases) {
+    for (const EditCase& c : cases) {
         _S_PUMP_DATA r = c.record;
         EXPECT_EQ(store.UpdateRecord(c.index, &r), c.result) << c.name;
         if (c.result == S_OK) {
@@ -292,6 +294,38 @@ TEST_F(PumpDataTest, ARecordWithoutATimeIsKeptAsItCameAndCanBeGivenOne)
     EXPECT_EQ(rows[1].when, c_at1015 + c_hour);
     EXPECT_EQ(rows[1].day, TUESDAY);
     EXPECT_EQ(store.GetRecordStats(nullptr, &invalid), E_POINTER);
+}
+
+TEST_F(PumpDataTest, APutRecordIsCorrectedAsGivenAtItsIndex)
+{
+    _S_PUMP_DATA records[] = {Bolus(0.0, 1), Bolus(c_at1015, 2)};
+    ASSERT_EQ(store.PutRecords(records, 2), S_OK);
+    ASSERT_EQ(AllDoses(CCommonMeas::kSortAscending), (std::vector<double>{1, 2}));
+    const EditCase cases[] = {
+        {"PastTheRows", 2, Bolus(c_at1015, 3), E_MPT_INVALID_ARG},
+        {"Invalid", 0, Bolus(c_at1015, 128), E_MPT_INVALID_DATA},
+        {"NotADate", 0, Bolus(std::numeric_limits<double>::infinity(), 3), E_MPT_INVALID_DATA},
+        // No check of the time against the stored one: the record is taken as given.
+        {"GivenATime", 0, Bolus(c_at1015 + c_hour, 2), S_OK},
+        {"OtherTime", 1, TempBasal(c_at1015 + 2 * c_hour, 1.5, c_hour), S_OK},
+    };
+    for (const EditCase& c : cases) {
+        _S_PUMP_DATA r = c.record;
+        EXPECT_EQ(store.UpdateMeterRecord(c.index, &r), c.result) << c.name;
+        if (c.result == S_OK) {
+            EXPECT_EQ(r.eDayOfWeek, TUESDAY) << c.name;
+        }
+    }
+    EXPECT_EQ(store.UpdateMeterRecord(0, nullptr), E_POINTER);
+    std::int32_t valid = 0, invalid = 0;
+    ASSERT_EQ(store.GetRecordStats(&valid, &invalid), S_OK);
+    EXPECT_EQ(valid, 2);
+    EXPECT_EQ(invalid, 0);
+    ASSERT_EQ(SaveStore(store, patientId), S_OK);
+    const std::vector<StoredPump> rows = Stored(patientId);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (StoredPump{c_at1015 + c_hour, PUMP_BOLUS, TUESDAY, 1, 2, 0, 0}));
+    EXPECT_EQ(rows[1], (StoredPump{c_at1015 + 2 * c_hour, PUMP_TEMP_BASAL, TUESDAY, 1, 0, 1.5, c_hour}));
 }
 
 TEST_F(PumpDataTest, DeletesByRecordIndexAreHeldUntilTheSave)
