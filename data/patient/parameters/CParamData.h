@@ -3,26 +3,19 @@
 // readings, one PARAMETER_DATA row each, served like the diary by record
 // index from the store's main record set.
 //
-// The store keeps its changes (added, edited and deleted readings) until the
-// patient's save writes them inside the save's transaction; a failed save
-// keeps them for the next one, and a new patient's readings get the patient's
-// key when the patient is first stored. The main set is a detached snapshot
-// of the rows a query selected with those changes applied, so a query made
-// before the save still shows them.
+// Its changes are held until the patient's save (CHeldMeasStore).
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
-#include "CCommonMeas.h"
+#include "CHeldMeasStore.h"
 #include "CParameterDataRs.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "CWorkdays.h"
 
 namespace MetaPatient {
 
-class CParamData : public CCommonMeas {
+class CParamData : public CHeldMeasStore<CParameterDataRs> {
 public:
     // The cursor modes of the main and the spanning set the owner asks for.
     // Whatever the main mode, the main set is a detached snapshot: the store
@@ -67,45 +60,12 @@ public:
     // The save's transaction committed: the changes are stored, the patient
     // is `patientId`, and the main set is read again.
     void Saved(std::uint32_t patientId);
-    bool HasUnsavedChanges() const { return !added_.empty() || !changed_.empty() || !deleted_.empty(); }
 
 private:
-    // What the main set's query selects, for the readings added since.
-    struct Selection {
-        bool dated = false;
-        DATE from = 0, to = 0;
-        int day = 0;          // 1..7, or 0 for any
-        int workdays = 0;     // 1 workdays, 2 days off, 0 any
-        WorkdayFlags flags{};
-        bool Holds(const CParameterDataRs& row) const;
-    };
-
-    void NoteDeletion() override;
-    // Opens the main set on `statement` with the unsaved changes applied.
-    void OpenMain(const Statement& statement, const Selection& selection, int sortMode);
-    // The query of a range for this patient, and what it selects.
-    HRESULT BuildQuery(std::int32_t range, DATE* start, DATE* end, int sortMode, Statement& statement,
-                       Selection& selection);
-    // The readings of the minute of `when`, stored and unsaved.
-    HRESULT MinuteRows(DATE when, std::vector<CParameterDataRs>& rows);
     static bool IsSameMeas(const VELMETAPATIENTLib::_S_PARAM_DATA& record, const CParameterDataRs& row);
 
     int mainCursor_;
     int spanningCursor_;
-    CWorkdays* workdays_ = nullptr;
-    CParameterDataRs mainRow_;
-
-    // The last query of the main set, to read it again after a save.
-    bool queried_ = false;
-    std::int32_t range_ = 0;
-    DATE start_ = 0, end_ = 0;
-    int sortMode_ = kSortNone;
-
-    // Unsaved changes: readings added (told apart by their time, one per
-    // second), stored readings edited and deleted (by key).
-    std::vector<CParameterDataRs> added_;
-    std::map<std::int32_t, CParameterDataRs> changed_;
-    std::set<std::int32_t> deleted_;
 };
 
 } // namespace MetaPatient

@@ -6,11 +6,15 @@
 #include <cstdint>
 
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "data/common/CCommonDatabase.h"
 #include "platform/db/RecordBinding.h"
 
 namespace MetaPatient {
 
 struct CParameterDataRs {
+    static constexpr int c_table = CCommonDatabase::PARAMETER_DATA;
+    static constexpr const char* c_keyColumn = "ParamRecordID";
+
     std::int32_t ParamRecordID = 0;
     std::uint32_t InternalPatientID = 0;
     std::int16_t MeasCategory = 0;
@@ -19,6 +23,9 @@ struct CParameterDataRs {
     double ParamValue = 0;
     std::int16_t MeterRange = 0;
     std::uint32_t MeterFlags = 0;
+    static constexpr std::int32_t CParameterDataRs::*c_key = &CParameterDataRs::ParamRecordID;
+
+    bool operator==(const CParameterDataRs&) const = default;
 
     // Binds this buffer; it must stay where it is while the binding is used.
     platform::db::RecordBinding Binding()

@@ -146,8 +146,9 @@ HRESULT CoMetaPatient::Save()
             patientId_ = id;
             GivePatientId(id);
         }
-        // The parameter store kept its changes until now; they are stored.
+        // The parameter and pump stores kept their changes until now; they are stored.
         if (pendingChanges_ & bits::kParameters) params_.Saved(id);
+        if (pendingChanges_ & bits::kPumpData) pumpData_.Saved(id);
         if (pendingChanges_ & bits::kImport) CCommonDatabase::RefreshReadCache();
         latestChanges_ = 0;
         pendingChanges_ = 0;

@@ -1,0 +1,227 @@
+#include "CPumpData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AreaWork.h"
+#include "common/errorlog/ErrorLog.h"
+#include "data/common/CriteriaTables.h"
+#include "data/common/FieldValidators.h"
+#include "data/common/MptErrors.h"
+#include "platform/db/DbInterfaces.h"
+
+namespace MetaPatient {
+
+using namespace VELMETAPATIENTLib;
+namespace rule = criteria::pump_data;
+
+namespace {
+
+// Amounts are kept to their tenth: two closer than half a tenth are equal.
+constexpr double c_halfTenth = 0.05 + 1e-9;
+
+_E_VALIDATION Number(double value, const criteria::Numeric& d)
+{
+    return static_cast<_E_VALIDATION>(
+        validation::CheckNumber(value, d.bApplicable != 0, d.dMinValue, d.dMaxValue, d.dDefaultValue));
+}
+
+_E_VALIDATION Time(DATE value, const criteria::DateTime& d)
+{
+    return static_cast<_E_VALIDATION>(validation::CheckDateTime(value, d.bApplicable != 0, d.bHasDate != 0));
+}
+
+} // namespace
+
+CPumpData::CPumpData(int mainCursor, int spanningCursor) : mainCursor_(mainCursor), spanningCursor_(spanningCursor) {}
+
+CPumpData::~CPumpData() = default;
+
+HRESULT CPumpData::Initialize(std::uint32_t patientId, CWorkdays* workdays, int sortMode)
+{
+    return Reset(patientId, workdays, sortMode, "Error in CPumpData::Initialize().");
+}
+
+HRESULT CPumpData::ClearAllData()
+{
+    return Reset(patientId_, workdays_, sortMode_, "Error in CPumpData::ClearAllData().");
+}
+
+HRESULT CPumpData::GetPumpRecordset(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate, IUnknown** ppRs)
+{
+    return HandOutRange(eDateRange, pdtStartDate, pdtEndDate, ppRs, "Error in CPumpData::GetPumpRecordset().",
+                        "Error in CPumpData::GetSpanningDateTimeRange().");
+}
+
+HRESULT CPumpData::GetPumpRecordset(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                                    std::shared_ptr<platform::db::Recordset>& rs, int sortMode)
+{
+    return ReadRange(eDateRange, pdtStartDate, pdtEndDate, rs, sortMode, "Error in CPumpData::GetPumpRecordset().",
+                     "Error in CPumpData::GetSpanningDateTimeRange().");
+}
+
+HRESULT CPumpData::ValidateMeas(const _S_PUMP_DATA* pMeas, _S_PUMP_DATA_VALIDATION* pValid) const
+{
+    if (!pMeas || !pValid) return E_POINTER;
+    _S_PUMP_DATA_VALIDATION v{};
+    v.dtDateTime = Time(pMeas->dtDateTime, rule::DateTime_);
+    v.ePumpData = Number(pMeas->ePumpData, rule::PumpData);
+    v.eDayOfWeek = Number(pMeas->eDayOfWeek, rule::DayOfWeek);
+    v.eInsulin = Number(pMeas->eInsulin, rule::Insulin);
+    v.dDose = Number(pMeas->dDose, rule::Dose);
+    v.dFlowRate = Number(pMeas->dFlowRate, rule::FlowRate);
+    v.dtDuration = Time(pMeas->dtDuration, rule::Duration);
+    *pValid = v;
+    for (_E_VALIDATION field :
+         {v.dtDateTime, v.ePumpData, v.eDayOfWeek, v.eInsulin, v.dDose, v.dFlowRate, v.dtDuration})
+        if (field != static_cast<_E_VALIDATION>(validation::kValid)) return E_MPT_INVALID_DATA;
+    return S_OK;
+}
+
+HRESULT CPumpData::GetValidationCriteria(_S_PUMP_DATA_CRITERIA* pValidCrit) const
+{
+    if (!pValidCrit) return E_POINTER;
+    pValidCrit->datimDateTime = criteria::As<_S_DATIME_DESCR>(rule::DateTime_);
+    pValidCrit->intPumpData = criteria::As<_S_NUMERIC_DESCR>(rule::PumpData);
+    pValidCrit->intDayOfWeek = criteria::As<_S_NUMERIC_DESCR>(rule::DayOfWeek);
+    pValidCrit->intInsulin = criteria::As<_S_NUMERIC_DESCR>(rule::Insulin);
+    pValidCrit->fpDose = criteria::As<_S_NUMERIC_DESCR>(rule::Dose);
+    pValidCrit->fpFlowRate = criteria::As<_S_NUMERIC_DESCR>(rule::FlowRate);
+    pValidCrit->timDuration = criteria::As<_S_DATIME_DESCR>(rule::Duration);
+    return S_OK;
+}
+
+bool CPumpData::IsSameMeas(const _S_PUMP_DATA& record, const CPumpDataRs& row)
+{
+    return record.ePumpData == row.PumpDataType && record.eInsulin == row.Insulin &&
+           std::fabs(record.dDose - row.Dose) <= c_halfTenth && std::fabs(record.dFlowRate - row.FlowRate) <= c_halfTenth &&
+           std::fabs(record.dtDuration - row.Duration) < c_halfSecond;
+}
+
+HRESULT CPumpData::PutRecord(_S_PUMP_DATA& record, bool& full)
+{
+    full = false;
+    // A record without a time is kept as it came, to be given one later.
+    if (record.dtDateTime != 0.0) {
+        Placement placement{};
+        const auto same = [&](const CPumpDataRs& row) { return IsSameMeas(record, row); };
+        if (const HRESULT hr = PlaceInMinute(record.dtDateTime, same, placement); FAILED(hr)) return hr;
+        if (placement == Placement::kEqual) return S_FALSE; // stored already
+        full = placement == Placement::kFull;
+        if (full) return S_FALSE;
+    }
+    CPumpDataRs row;
+    row.From(record, patientId_);
+    AddRow(row);
+    return S_OK;
+}
+
+HRESULT CPumpData::PutRecords(_S_PUMP_DATA* records, std::int16_t count, std::int32_t* recsPerMinuteExceeded)
+{
+    if (recsPerMinuteExceeded) *recsPerMinuteExceeded = 0;
+    if (!records) return E_POINTER;
+    if (count < 0) return E_MPT_INVALID_ARG;
+    if (!mainSet_ || !mainSet_->isOpen()) return E_POINTER;
+    return AreaWork("Error in CPumpData::PutRecords().", [&]() -> HRESULT {
+        if (count > 1) mainSet_->setCacheSize(mainSet_->recordCount() + count);
+        for (std::int16_t i = 0; i < count; ++i) {
+            _S_PUMP_DATA record = records[i];
+            record.eDayOfWeek = GetDayOfWeek(record.dtDateTime);
+            _S_PUMP_DATA_VALIDATION valid{};
+            if (record.eDayOfWeek == DAY_UNKNOWN || FAILED(ValidateMeas(&record, &valid))) return E_MPT_INVALID_DATA;
+            bool full = false;
+            if (const HRESULT hr = PutRecord(record, full); FAILED(hr)) return hr;
+            if (full && recsPerMinuteExceeded) *recsPerMinuteExceeded = 1;
+            if (!full) records[i] = record;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CPumpData::UpdateRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* pMeasData)
+{
+    if (!pMeasData) return E_POINTER;
+    _S_PUMP_DATA_VALIDATION valid{};
+    if (FAILED(ValidateMeas(pMeasData, &valid))) return E_MPT_INVALID_DATA;
+    if (!mainSet_ || !mainSet_->isOpen()) return E_POINTER;
+
+    return AreaWork("Error in CPumpData::UpdateRecord().", [&]() -> HRESULT {
+        CPumpDataRs stored;
+        HRESULT hr = RowForEdit(nRecordIndex, pMeasData->dtDateTime,
+                                "Indexed data mismatch in CPumpData::UpdateRecord()", stored);
+        if (FAILED(hr)) return hr;
+        _S_PUMP_DATA record = *pMeasData;
+        record.eDayOfWeek = GetDayOfWeek(record.dtDateTime);
+        if (record.eDayOfWeek == DAY_UNKNOWN) return E_MPT_INVALID_DATA;
+        // A record without a time has no minute: it is compared with itself only.
+        const auto same = [&](const CPumpDataRs& row) { return IsSameMeas(record, row); };
+        if (record.dtDateTime != 0.0) {
+            if (FAILED(hr = RefuseDuplicate(record.dtDateTime, same))) return hr;
+        } else if (same(stored)) {
+            return E_MPT_DUPLICATE_MEAS;
+        }
+
+        CPumpDataRs edited = stored;
+        edited.From(record, stored.InternalPatientID);
+        ReplaceRow(nRecordIndex, stored, edited);
+        *pMeasData = record;
+        return S_OK;
+    });
+}
+
+HRESULT CPumpData::UpdateMeterRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* pMeasData)
+{
+    if (!pMeasData) return E_POINTER;
+    _S_PUMP_DATA_VALIDATION valid{};
+    if (FAILED(ValidateMeas(pMeasData, &valid))) return E_MPT_INVALID_DATA;
+    const _E_DAY_OF_WEEK day = GetDayOfWeek(pMeasData->dtDateTime);
+    if (day == DAY_UNKNOWN) return E_MPT_INVALID_DATA;
+    if (!mainSet_ || !mainSet_->isOpen()) return E_POINTER;
+    return AreaWork("Error in CPumpData::UpdateMeterRecord().", [&]() -> HRESULT {
+        if (!MoveToRecord(static_cast<long>(nRecordIndex))) return E_MPT_INVALID_ARG;
+        const CPumpDataRs stored = mainRow_;
+        pMeasData->eDayOfWeek = day;
+        CPumpDataRs edited = stored;
+        edited.From(*pMeasData, stored.InternalPatientID);
+        ReplaceRow(nRecordIndex, stored, edited);
+        return S_OK;
+    });
+}
+
+HRESULT CPumpData::GetRecordStats(std::int32_t* valid, std::int32_t* invalid)
+{
+    if (!valid || !invalid) return E_POINTER;
+    *valid = *invalid = 0;
+    if (!mainSet_ || !mainSet_->isOpen()) return S_OK;
+    return AreaWork("Error in CPumpData::GetRecordStats().", [&]() -> HRESULT {
+        for (mainSet_->moveFirst(); !mainSet_->eof(); mainSet_->moveNext())
+            ++*(HasTime(mainRow_.DateTime) ? valid : invalid);
+        return S_OK;
+    });
+}
+
+HRESULT CPumpData::GetCurrentRecordsetClone(std::shared_ptr<platform::db::Recordset>& rs)
+{
+    if (!mainSet_ || !mainSet_->isOpen()) return E_POINTER;
+    return AreaWork("Error in CPumpData::GetCurrentRecordsetClone().", [&] {
+        rs = mainSet_->clone(platform::db::LockType::ReadOnly);
+        SetSortOrder(sortMode_, *rs);
+        if (rs->recordCount() > 0) rs->moveFirst();
+        return S_OK;
+    });
+}
+
+HRESULT CPumpData::GetSpanningDateTimeRange(DATE* first, DATE* last)
+{
+    return SpanningRange(first, last, "Error in CPumpData::GetSpanningDateTimeRange().");
+}
+
+HRESULT CPumpData::Save(std::uint32_t patientId, bool skip)
+{
+    if (skip) return S_OK;
+    return SaveChanges(patientId, "in CPumpData::Save().", "Edited or deleted record missing in CPumpData::Save().");
+}
+
+void CPumpData::Saved(std::uint32_t patientId) { ReadAgain(patientId, "Error in CPumpData::Saved()."); }
+
+} // namespace MetaPatient
