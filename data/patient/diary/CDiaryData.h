@@ -1,31 +1,139 @@
 #pragma once
-// The patient's diary: blood glucose, insulin, carbohydrates, exercise and
-// events (IDiaryData).
-// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+// The patient's diary (IDiaryData): blood glucose, insulin, carbohydrates,
+// exercise and events, one DIARY_DATA row each, served by record index from
+// the store's main record set.
+//
+// Like the parameter store, the diary keeps its changes (added, edited,
+// overwritten and deleted records) until the patient's save writes them
+// inside the save's transaction; a failed save keeps them for the next one,
+// and a new patient's records get the patient's key when the patient is first
+// stored. The main set is a detached snapshot of the rows a query selected
+// with those changes applied. A record added by hand takes the first free
+// second of its minute; one that repeats a stored record is not added, and
+// one holding the same reading as a stored record with other details is an
+// overlap the caller decides on.
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
 
+#include "CCommonMeas.h"
+#include "CDiaryDataRs.h"
+#include "CMealTagRules.h"
+#include "CTimeBlocks.h"
+#include "CWorkdays.h"
 #include "VelMetaPatient/VelMetaPatient.h"
-#include "server/CPendingArea.h"
-#include "time/CTimeBlocks.h"
-#include "time/CWorkdays.h"
 
 namespace MetaPatient {
 
-using namespace VELMETAPATIENTLib;
-
-class CDiaryData : public CPendingArea {
+class CDiaryData : public CCommonMeas {
 public:
-    CDiaryData(int /*mainCursor*/, int /*spanningCursor*/) {}
-    HRESULT Initialize(std::uint32_t patientId, CTimeBlocks*, CWorkdays*, int /*sortMode*/) { return Load(patientId); }
-    HRESULT Save(std::uint32_t, bool /*skip*/) { return S_OK; }
-    HRESULT AddNewMeas(_S_DIARY_DATA*, std::int32_t*, _E_MERGE, std::int32_t*) { return kNotBuilt; }
-    HRESULT DeleteRecords(std::uint32_t*, std::int16_t) { return kNotBuilt; }
-    HRESULT GetRecordset(_E_DATE_RANGE, DATE*, DATE*, IUnknown**) { return kNotBuilt; }
-    HRESULT GetDefaultMeas(_S_DIARY_DATA*) { return kNotBuilt; }
-    HRESULT UpdateRecord(std::uint32_t, _S_DIARY_DATA*) { return kNotBuilt; }
-    HRESULT GetRecordIndex(DATE, std::int32_t*) { return kNotBuilt; }
-    HRESULT ValidateMeas(_S_DIARY_DATA*, _S_DIARY_DATA_VALIDATION*) { return kNotBuilt; }
-    HRESULT GetValidationCriteria(_S_DIARY_DATA_CRITERIA*) { return kNotBuilt; }
+    // The cursor modes of the main and the spanning set the owner asks for.
+    // Whatever the main mode, the main set is a detached snapshot: the store
+    // writes only when it is saved.
+    CDiaryData(int mainCursor, int spanningCursor);
+    ~CDiaryData() override;
+
+    // Opens the store empty for a patient (0: one not stored yet) and drops
+    // unsaved changes. `timeBlocks` serves the meal tags, `workdays` the
+    // workday filters (either may be null).
+    HRESULT Initialize(std::uint32_t patientId, CTimeBlocks* timeBlocks, CWorkdays* workdays, int sortMode);
+
+    // IDiaryData
+    // Adds one record at the first free second of its minute, its meal tag
+    // from the rules when 0, its meter range from its value, its events
+    // sorted. A record equal to one of the minute is not added; a full minute
+    // sets `pbRecsPerMinuteExceeded`; both answer S_OK with index -1. The same
+    // reading with other details answers E_MPT_MERGE_OVERLAP with the stored
+    // record's time in `pMeas`; called again with MERGE_USE_NEW_DATA the stored
+    // record takes the new details (and keeps its time), with any other
+    // decision nothing changes.
+    HRESULT AddNewMeas(VELMETAPATIENTLib::_S_DIARY_DATA* pMeas, std::int32_t* pRecordIndex,
+                       VELMETAPATIENTLib::_E_MERGE eMergeAction, std::int32_t* pbRecsPerMinuteExceeded);
+    // The records of a date range, newest first.
+    HRESULT GetRecordset(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                         IUnknown** ppRs);
+    HRESULT GetRecordset(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                         std::shared_ptr<platform::db::Recordset>& rs, int sortMode);
+    // All zero, in range, at the current local minute.
+    HRESULT GetDefaultMeas(VELMETAPATIENTLib::_S_DIARY_DATA* pMeas) const;
+    // Replaces the record at a record index; its date and time cannot change.
+    HRESULT UpdateRecord(std::uint32_t nRecordIndex, VELMETAPATIENTLib::_S_DIARY_DATA* pMeasData);
+    // E_MPT_RECORD_NOT_FOUND with -1 when no row has exactly this time.
+    HRESULT GetRecordIndex(DATE dtDateTime, std::int32_t* pRecIndex);
+    HRESULT ValidateMeas(VELMETAPATIENTLib::_S_DIARY_DATA* pMeas, VELMETAPATIENTLib::_S_DIARY_DATA_VALIDATION* pValid)
+    {
+        return ValidateMeas(pMeas, pValid, true, true);
+    }
+    // The date group (date and time, day of week) when `checkDate`, the
+    // other fields when `checkValues`; entries not checked are valid.
+    HRESULT ValidateMeas(const VELMETAPATIENTLib::_S_DIARY_DATA* pMeas,
+                         VELMETAPATIENTLib::_S_DIARY_DATA_VALIDATION* pValid, bool checkDate, bool checkValues) const;
+    HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_DIARY_DATA_CRITERIA* pValidCrit) const;
+
+    // The earliest and the latest record of the main set, at second 0 and
+    // second 59 of their minutes; both 0.0 without records.
+    HRESULT GetSpanningDateTimeRange(DATE* first, DATE* last);
+
+    // Writes the unsaved changes for `patientId` inside the caller's
+    // transaction (nothing with `skip`). They are kept until Saved().
+    HRESULT Save(std::uint32_t patientId, bool skip);
+    // The save's transaction committed: the changes are stored, the patient
+    // is `patientId`, and the main set is read again.
+    void Saved(std::uint32_t patientId);
+    bool HasUnsavedChanges() const { return !added_.empty() || !changed_.empty() || !deleted_.empty(); }
+
+    // Events in descending numeric order: positive events, empty slots, then
+    // the negative (user-defined) ones.
+    static void SortEvents(VELMETAPATIENTLib::_S_DIARY_DATA& record);
+    // The new record repeats the stored one (within the readings' tolerances).
+    static bool IsSameMeas(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);
+    // The same reading as the stored one with other details.
+    static bool IsConflictingMeas(const CDiaryDataRs& row, const VELMETAPATIENTLib::_S_DIARY_DATA& record);
+
+private:
+    // What the main set's query selects, for the records added since.
+    struct Selection {
+        bool dated = false;
+        DATE from = 0, to = 0;
+        int day = 0;      // 1..7, or 0 for any
+        int workdays = 0; // 1 workdays, 2 days off, 0 any
+        WorkdayFlags flags{};
+        bool Holds(const CDiaryDataRs& row) const;
+    };
+
+    void NoteDeletion() override;
+    // Opens the main set on `statement` with the unsaved changes applied.
+    void OpenMain(const Statement& statement, const Selection& selection, int sortMode);
+    // The query of a range for this patient, and what it selects.
+    HRESULT BuildQuery(std::int32_t range, DATE* start, DATE* end, int sortMode, Statement& statement,
+                       Selection& selection);
+    // The records of the minute of `when`, stored and unsaved, in time order.
+    HRESULT MinuteRows(DATE when, std::vector<CDiaryDataRs>& rows);
+    // The meal tag when 0 and the events' order, as every stored record has them.
+    HRESULT Complete(VELMETAPATIENTLib::_S_DIARY_DATA& record) const;
+    // Holds `row` (its key, or for an unsaved one its time, names it) as
+    // changed; the main set's row is changed by the caller.
+    void NoteEdit(const CDiaryDataRs& before, const CDiaryDataRs& after);
+
+    int mainCursor_;
+    int spanningCursor_;
+    CMealTagRules mealTags_;
+    CWorkdays* workdays_ = nullptr;
+    CDiaryDataRs mainRow_;
+
+    // The last query of the main set, to read it again after a save.
+    bool queried_ = false;
+    std::int32_t range_ = 0;
+    DATE start_ = 0, end_ = 0;
+    int sortMode_ = kSortNone;
+
+    // Unsaved changes: records added (told apart by their time, one per
+    // second), stored records edited and deleted (by key).
+    std::vector<CDiaryDataRs> added_;
+    std::map<std::int32_t, CDiaryDataRs> changed_;
+    std::set<std::int32_t> deleted_;
 };
 
 } // namespace MetaPatient

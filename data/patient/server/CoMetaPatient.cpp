@@ -4,6 +4,7 @@
 #include "VelUtilities/Registration.h"
 #include "data/common/CCommonDatabase.h"
 #include "data/common/MptErrors.h"
+#include "platform/com/Activation.h"
 #include "server/CModuleLocale.h"
 
 namespace MetaPatient {
@@ -146,7 +147,8 @@ HRESULT CoMetaPatient::Save()
             patientId_ = id;
             GivePatientId(id);
         }
-        // The parameter and pump stores kept their changes until now; they are stored.
+        // The measurement stores kept their changes until now; they are stored.
+        if (pendingChanges_ & bits::kDiary) diary_.Saved(id);
         if (pendingChanges_ & bits::kParameters) params_.Saved(id);
         if (pendingChanges_ & bits::kPumpData) pumpData_.Saved(id);
         if (pendingChanges_ & bits::kImport) CCommonDatabase::RefreshReadCache();
@@ -214,6 +216,25 @@ HRESULT CoMetaPatient::AddNewMeas(_S_DIARY_DATA* p, std::int32_t* index, _E_MERG
     if (SUCCEEDED(hr) && (merge == MERGE_UNKNOWN || merge == MERGE_USE_NEW_DATA) && !*exceeded)
         MarkChanged(bits::kDiary);
     return hr;
+}
+
+HRESULT CoMetaPatient::GetDefaultMeas(_S_DIARY_DATA* p)
+{
+    return Forward(__func__, {p}, [&]() -> HRESULT {
+        HRESULT hr = diary_.GetDefaultMeas(p);
+        if (FAILED(hr)) return hr;
+        std::int32_t usesInsulin = 0;
+        _S_PATIENT_INSULIN* insulins = nullptr;
+        std::int16_t count = 0;
+        if (FAILED(hr = insulins_.GetInsulinsInfo(&usesInsulin, &insulins, &count))) return hr;
+        for (std::int16_t i = 0; i < count; ++i) {
+            const int slot = insulins[i].nInsNumber - 1;
+            if (usesInsulin && slot >= 0 && slot < 4) p->insDoses[slot].eInsulin = insulins[i].eInsulin;
+            SysFreeString(insulins[i].pszInsAbbr);
+        }
+        CoTaskMemFree(insulins);
+        return S_OK;
+    });
 }
 
 HRESULT CoMetaPatient::AddNewMeas(_S_PARAM_DATA* p, std::int32_t* index, _E_MERGE merge, std::int32_t* exceeded)

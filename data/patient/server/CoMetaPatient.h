@@ -414,10 +414,8 @@ public:
     {
         return Forward(__func__, {start, end, rs}, [&] { return diary_.GetRecordset(range, start, end, rs); });
     }
-    HRESULT GetDefaultMeas(_S_DIARY_DATA* p) override
-    {
-        return Forward(__func__, {p}, [&] { return diary_.GetDefaultMeas(p); });
-    }
+    // The default record with the patient's insulin types in its dose slots.
+    HRESULT GetDefaultMeas(_S_DIARY_DATA* p) override;
     HRESULT UpdateRecord(std::uint32_t index, _S_DIARY_DATA* p) override
     {
         return Changing(bits::kDiary, __func__, {p}, [&] { return diary_.UpdateRecord(index, p); });
