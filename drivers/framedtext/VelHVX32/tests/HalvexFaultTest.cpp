@@ -20,7 +20,7 @@ using sim::Faults;
 using sim::Line;
 using sim::StoredResult;
 
-enum class Op { Connect, Download, Write, Count };
+enum class Op { Connect, Download, Write, Count, Setup };
 
 std::vector<StoredResult> results(int n)
 {
@@ -48,6 +48,10 @@ int32_t run(HalvexBench& b, Op op, int16_t& count)
         }
         return b.drv->get<PFN_JX_PutMeasData>("JX_PutMeasData")(MP_BG, 40, out.data(), 0, 0);
     }
+    case Op::Setup: {
+        char text[JX_TEXT_BUFFER_SIZE] = {};
+        return b.drv->getMtrSetup(SI_PATIENTID, text);
+    }
     case Op::Count: {
         std::vector<PARAMETERSETUPINFO> setup(3);
         return b.drv->get<PFN_JX_GetParameterSetup>("JX_GetParameterSetup")(10, setup.data());
@@ -68,7 +72,9 @@ TEST(HalvexFaults, EachFaultEndsWithItsCode)
     };
     const Case cases[] = {
         {"silent meter", Op::Connect, {.silent = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
-        {"short device information", Op::Connect, {.shortDeviceInfo = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+        {"short device information", Op::Connect, {.shortAnswers = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+        {"short parameter set", Op::Setup, {.shortAnswers = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
+        {"short count", Op::Count, {.shortAnswers = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
         {"garbled length on connect", Op::Connect, {.garbledLength = true}, 1, EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL},
         {"garbled length on download", Op::Download, {.garbledLength = true}, 1, EC_DLL,
          JX_ERR_DLL_BUFFER_TOO_SMALL},

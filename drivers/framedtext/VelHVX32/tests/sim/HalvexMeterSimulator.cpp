@@ -231,13 +231,16 @@ void HalvexMeterSimulator::onCommand()
         if (a == 'D' && b == 'I') {
             std::vector<uint8_t> info{static_cast<uint8_t>(kind_), 0, 0x12, 0x34, packed(9, 8), packed(7, 6),
                                       packed(5, 4), packed(3, 2)};
-            if (faults_.shortDeviceInfo) info.pop_back();
+            if (faults_.shortAnswers) info.pop_back();
             answer(info);
         } else if (a == 'P' && b == 'S') {
-            answer(parameterSet_);
+            answer(faults_.shortAnswers ? std::vector<uint8_t>(parameterSet_.begin(), parameterSet_.begin() + 10)
+                                        : parameterSet_);
         } else if (a == 'N' && memoryDigit) {
             const size_t count = memories_[static_cast<size_t>(memory)].size() / 8;
-            answer({static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)});
+            std::vector<uint8_t> answered{static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+            if (faults_.shortAnswers) answered.pop_back();
+            answer(answered);
         } else if (a == 'P' && memoryDigit) {
             answer(memories_[static_cast<size_t>(memory)]);
         }

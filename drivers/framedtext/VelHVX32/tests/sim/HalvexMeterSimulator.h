@@ -42,7 +42,7 @@ struct Faults {
     int firstChunkAckDelayMs = 0; // waits this long before acknowledging the first chunk it receives
     bool nakCommands = false;    // answers every command with NAK
     int silentAfterChunks = -1;  // stops an answer block after this many chunks
-    bool shortDeviceInfo = false; // device information of 7 bytes
+    bool shortAnswers = false;   // device information of 7 bytes, parameter set of 10, count of 1
     bool lineSpeed = false;      // bytes leave at 9600 8N1 (1.04 ms each)
     int splitChunkMs = 0;        // sends each answer chunk in two halves this far apart
     int dropInChunk = -1;        // loses three bytes of this answer chunk (an overrun); once
