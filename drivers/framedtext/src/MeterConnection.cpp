@@ -7,6 +7,7 @@
 
 #include "drivers/framedtext/FrameCodec.h"
 #include "drivers/framedtext/KOVUException.h"
+#include "drivers/framedtext/PortReads.h"
 
 namespace beacon::framedtext {
 namespace {
@@ -62,21 +63,7 @@ bool MeterConnection::sendByte(uint8_t byte, uint32_t pauseMs)
 
 bool MeterConnection::readBytes(uint8_t* buffer, size_t count, uint32_t timeoutMs)
 {
-    // The whole read gets timeoutMs: the gap between two bytes may take all of
-    // it, the per-byte share is its whole-number part per byte. At least 1 ms a
-    // byte, so that a total limit always stays in force.
-    if (count == 0) return true;
-    const uint32_t timeout = timing_.timeout(timeoutMs);
-    const platform::serial::Timeouts saved = port_->getTimeouts();
-    platform::serial::Timeouts t = saved;
-    t.readIntervalMs = timeout;
-    t.readTotalMultiplierMs = std::max<uint32_t>(1, timeout / static_cast<uint32_t>(count));
-    t.readTotalConstantMs = 0;
-    port_->setTimeouts(t);
-    const bool ok = port_->read(buffer, count) == count;
-    port_->setTimeouts(saved);
-    port_->clearErrors();
-    return ok;
+    return readWithin(*port_, buffer, count, timing_.timeout(timeoutMs));
 }
 
 int MeterConnection::awaitByte(uint32_t timeoutMs)

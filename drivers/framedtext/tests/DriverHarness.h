@@ -1,50 +1,18 @@
 #pragma once
-// Loads a driver library the way the driver host does (dlopen, functions by
-// name) and runs it against a simulated meter on a pseudo-terminal or, for
+// Runs a driver library loaded as the driver host does it against a simulated meter on a pseudo-terminal or, for
 // faults that only wait for time-outs, on the in-memory pair's virtual clock.
 
 #include <memory>
 #include <string>
 
 #include "drivers/api/JxDriverApi.h"
+#include "testing/LoadedDriver.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
 #include "testing/TempRegistry.h"
 
 namespace beacon::framedtext {
 
-class LoadedDriver {
-public:
-    // Loads Bin/<name>.so from BEACON_BIN_DIR; fails the test when it cannot.
-    explicit LoadedDriver(const std::string& name);
-    ~LoadedDriver();
-    LoadedDriver(const LoadedDriver&) = delete;
-    LoadedDriver& operator=(const LoadedDriver&) = delete;
-
-    // A function by name, or null when the library does not export it.
-    template <typename F>
-    F get(const char* name) const
-    {
-        return reinterpret_cast<F>(symbol(name));
-    }
-
-    PFN_JX_GetMtrOnline getMtrOnline;
-    PFN_JX_SetMtrOffline setMtrOffline;
-    PFN_JX_GetMtrConfig getMtrConfig;
-    PFN_JX_GetMtrSetup getMtrSetup;
-    PFN_JX_PutMtrSetup putMtrSetup;
-    PFN_JX_GetMeasData getMeasData;
-    PFN_JX_GetParameterConfig getParameterConfig;
-    PFN_JX_ErrorCode errorCode;
-    PFN_JX_GetErrorMsg getErrorMsg;
-    PFN_JX_GetKey getKey;
-
-    ERRORREC lastError() const;
-    std::string lastErrorText() const;
-
-private:
-    void* symbol(const char* name) const;
-    void* handle_ = nullptr;
-};
+using beacon::testing::LoadedDriver;
 
 // The port number the tests give the simulated meter (BEACON_COM5).
 inline constexpr int16_t kTestPort = 5;
