@@ -2,50 +2,17 @@
 // refuses to load, what a loaded driver answers, and a driver that crashes.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include "DriverHelper.h"
+#include "FakeInstall.h"
 
 namespace velcom32 {
 namespace {
 
-namespace fs = std::filesystem;
-
-class DriverHelperTest : public testing::Test {
+class DriverHelperTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = fs::temp_directory_path() / ("velcom32-helper-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(bin_ = root_ / "Bin");
-        const char* builtBin = std::getenv("BEACON_BIN_DIR");
-        ASSERT_NE(builtBin, nullptr);
-        fs::copy_file(fs::path(builtBin) / "VelDrvHost", bin_ / "VelDrvHost");
-        for (const char* name : {"VelFAKE32.so", "VelFAKENOKEY32.so", "VelFAKENOONLINE32.so", "VelFAKEUNRESOLVED32.so"}) {
-            fs::copy_file(fs::path(VELCOM32_FAKEDRIVER_DIR) / name, bin_ / name);
-        }
-        fs::copy_file(bin_ / "VelFAKE32.so", bin_ / "VelFAKEOPEN32.so");
-        ::chmod((bin_ / "VelFAKEOPEN32.so").c_str(), 0777);
-        std::ofstream(bin_ / "VelTEXT32.so") << "not a library";
-        script_ = root_ / "script.txt";
-        Script("");
-        ::setenv("BEACON_FAKEDRIVER_SCRIPT", script_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("BEACON_FAKEDRIVER_SCRIPT");
-        fs::remove_all(root_);
-    }
-    void Script(const std::string& text) { std::ofstream(script_) << text; }
+    void Script(const std::string& text) { install_.Script(text); }
 
-    fs::path root_;
-    fs::path bin_;
-    fs::path script_;
+    testsupport::FakeInstall install_;
 };
 
 TEST_F(DriverHelperTest, RefusesWhatIsNoTrustedDriver)
@@ -71,7 +38,7 @@ TEST_F(DriverHelperTest, RefusesWhatIsNoTrustedDriver)
         {"VelFAKENOONLINE32.so", 106, "VelFAKENOONLINE32.so is not a Meter DLL from JXC"},
         {"VelFAKE32.so", 0, ""},
     };
-    DriverHelper helper(bin_.string());
+    DriverHelper helper(install_.Bin());
     for (const Case& c : cases) {
         const DriverHelper::LoadReply reply = helper.Load(c.driver);
         EXPECT_EQ(reply.number, c.number) << c.driver << ": " << reply.loaderText;
@@ -82,7 +49,7 @@ TEST_F(DriverHelperTest, RefusesWhatIsNoTrustedDriver)
 TEST_F(DriverHelperTest, LoadedDriverAnswersThroughTheHelper)
 {
     Script("online.meter Glimra Fake\nerror 3 102 2 Meter will not respond\n");
-    DriverHelper helper(bin_.string());
+    DriverHelper helper(install_.Bin());
     ASSERT_EQ(helper.Load("VelFAKE32.so").number, 0);
     const DriverHelper::OnlineReply online = helper.GetMtrOnline(1, "VelFAKE32.so", "");
     EXPECT_EQ(online.result, 0);
@@ -102,7 +69,7 @@ TEST_F(DriverHelperTest, LoadedDriverAnswersThroughTheHelper)
 TEST_F(DriverHelperTest, CrashingDriverEndsOnlyTheHelperAndTheNextLoadStartsAnother)
 {
     Script("crash JX_GetMtrOnline\n");
-    DriverHelper helper(bin_.string());
+    DriverHelper helper(install_.Bin());
     ASSERT_EQ(helper.Load("VelFAKE32.so").number, 0);
     EXPECT_THROW(helper.GetMtrOnline(1, "", ""), HelperFault);
     EXPECT_FALSE(helper.Running());

@@ -11,6 +11,7 @@
 #include "ErrorObj.h"
 #include "OldException.h"
 #include "VelComConException.h"
+#include "testing/TempDir.h"
 
 namespace velcom32 {
 namespace {
@@ -71,13 +72,7 @@ TEST_P(ErrorObjStored, KeepsClassNumberTextsAndWhoseErrorItIs)
 
 INSTANTIATE_TEST_SUITE_P(Failures, ErrorObjStored, testing::ValuesIn(kStoredCases),
                          [](const testing::TestParamInfo<StoredCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                                     ch = '_';
-                                 }
-                             }
-                             return name;
+                             return beacon::testing::TestNameFrom(info.param.name);
                          });
 
 TEST(ErrorObj, ClearEmptiesEverythingAndTheHostFlag)

@@ -3,6 +3,7 @@
 //   online.result 0|1       JX_GetMtrOnline's result (default 0)
 //   online.driver TEXT      driver name it writes (default "VelFAKE32.so")
 //   online.meter TEXT       meter name it writes (default "Fake Meter")
+//   online.refuse TEXT      answers 1 when the host names this meter
 //   key wrong               JX_GetKey answers a wrong value
 //   crash FUNCTION          that export ends the process with a segmentation fault
 //   error CLASS NUMBER SYSTEMERROR TEXT   the last error after a failed call
@@ -65,6 +66,9 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
 {
     CrashIfScripted("JX_GetMtrOnline");
     (void)comPort;
+    if (Answer("online.refuse", "\n") == meterName) {
+        return 1;
+    }
     CopyText(driverName, Answer("online.driver", "VelFAKE32.so"), JX_NAME_SIZE);
     CopyText(meterName, Answer("online.meter", "Fake Meter"), JX_NAME_SIZE);
     return std::atoi(Answer("online.result", "0").c_str());
