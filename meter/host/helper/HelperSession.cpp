@@ -1,5 +1,8 @@
 #include "HelperSession.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -36,7 +39,63 @@ std::string TextOf(std::vector<char>& buffer)
     return std::string(buffer.data());
 }
 
+// A zero-filled buffer for `bytes` whose end touches a page the process may
+// not touch, so a driver writing past the room it was given faults at once.
+class GuardedBuffer {
+public:
+    explicit GuardedBuffer(std::size_t bytes)
+    {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t rounded = (bytes + page - 1) / page * page;
+        size_ = rounded + page;
+        base_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base_ == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        ::mprotect(static_cast<char*>(base_) + rounded, page, PROT_NONE);
+        data_ = static_cast<char*>(base_) + (rounded - bytes);
+    }
+    ~GuardedBuffer() { ::munmap(base_, size_); }
+    GuardedBuffer(const GuardedBuffer&) = delete;
+    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    char* Data() const { return data_; }
+
+private:
+    void* base_ = nullptr;
+    std::size_t size_ = 0;
+    char* data_ = nullptr;
+};
+
 } // namespace
+
+std::string HelperSession::GetMeasData(WireReader& in)
+{
+    const std::int16_t parameterId = in.I16();
+    const std::int16_t capacity = in.I16();
+    std::int16_t days = in.I16();
+    const std::int16_t mealFactor = in.I16();
+    const std::int32_t flags = in.I32();
+    WireWriter out;
+    const auto getMeasData = library_.Function<PFN_JX_GetMeasData>("JX_GetMeasData");
+    if (!getMeasData || capacity < 0) {
+        out.I16(getMeasData ? JX_ERR_DLL_BUFFER_TOO_SMALL : JX_ERR_DLL_NOT_AVAILABLE);
+        return out.Bytes();
+    }
+    GuardedBuffer buffer(sizeof(MEASUREMENTREC) * static_cast<std::size_t>(capacity));
+    auto* records = reinterpret_cast<MEASUREMENTREC*>(buffer.Data());
+    std::int16_t count = capacity;
+    const std::int32_t result = getMeasData(parameterId, &count, &days, records, mealFactor, 0, flags);
+    if (count < 0 || count > capacity) {
+        out.I16(JX_ERR_DLL_BUFFER_TOO_SMALL);
+        return out.Bytes();
+    }
+    out.I16(0);
+    out.I32(result);
+    out.I16(count);
+    out.I16(days);
+    out.Append(records, sizeof(MEASUREMENTREC) * static_cast<std::size_t>(result == 0 ? count : 0));
+    return out.Bytes();
+}
 
 HelperSession::~HelperSession() { Unload(); }
 
@@ -89,6 +148,8 @@ std::string HelperSession::Handle(const std::string& request)
         out.Text(TextOf(message));
         break;
     }
+    case HelperOp::GetMeasData:
+        return GetMeasData(in);
     case HelperOp::Unload:
         Unload();
         out.I32(0);

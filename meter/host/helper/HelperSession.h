@@ -8,6 +8,8 @@
 
 namespace velcom32 {
 
+class WireReader;
+
 class HelperSession {
 public:
     explicit HelperSession(std::string binDir) : binDir_(std::move(binDir)) {}
@@ -18,6 +20,8 @@ public:
 
 private:
     std::string Load(const std::string& driver);
+    // The download into a guarded buffer of the capacity the host gives.
+    std::string GetMeasData(WireReader& in);
     void Unload();
 
     std::string binDir_;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "HelperWire.h"
+#include "VelComConException.h"
 
 namespace velcom32 {
 
@@ -128,6 +129,39 @@ DriverHelper::MessageReply DriverHelper::GetErrorMsg()
     MessageReply answer;
     answer.result = reply.I32();
     answer.message = reply.Text();
+    return answer;
+}
+
+DriverHelper::MeasReply DriverHelper::GetMeasData(std::int16_t parameterId, std::int16_t capacity,
+                                                 std::int16_t days, std::int16_t mealFactor, std::int32_t flags)
+{
+    WireWriter request = Request(HelperOp::GetMeasData);
+    request.I16(parameterId);
+    request.I16(capacity);
+    request.I16(days);
+    request.I16(mealFactor);
+    request.I32(flags);
+    const std::string bytes = Call(request.Bytes());
+    WireReader reply(bytes);
+    const std::int16_t status = reply.I16();
+    if (status == JX_ERR_DLL_NOT_AVAILABLE) {
+        throw VelComConException::FunctionNotAvailable();
+    }
+    if (status != 0) {
+        throw VelComConException::BufferTooSmall();
+    }
+    MeasReply answer;
+    answer.result = reply.I32();
+    const std::int16_t count = reply.I16();
+    answer.days = reply.I16();
+    if (answer.result == 0) {
+        answer.records.resize(static_cast<std::size_t>(count));
+        reply.Copy(answer.records.data(), sizeof(MEASUREMENTREC) * answer.records.size());
+    }
+    if (reply.Failed()) {
+        Stop();
+        throw HelperFault();
+    }
     return answer;
 }
 

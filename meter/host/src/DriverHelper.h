@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "drivers/api/JxDriverApi.h"
 
@@ -46,6 +47,11 @@ public:
         std::int32_t result = 1;
         ERRORREC record{};
     };
+    struct MeasReply {
+        std::int32_t result = 1;
+        std::int16_t days = 0;
+        std::vector<MEASUREMENTREC> records; // the driver's count of them
+    };
     struct MessageReply {
         std::int32_t result = 1;
         std::string message;
@@ -57,6 +63,11 @@ public:
     KeyReply GetKey(std::int32_t value);
     ErrorReply ErrorCode();
     MessageReply GetErrorMsg();
+    // JX_GetMeasData with room for `capacity` records (the driver is told
+    // that count). Throws VelComConException 105 when the driver lacks the
+    // function, 107 when it answers a count above the room or below 0.
+    MeasReply GetMeasData(std::int16_t parameterId, std::int16_t capacity, std::int16_t days, std::int16_t mealFactor,
+                          std::int32_t flags);
     // Takes the driver offline when it is online and unloads it.
     void Unload();
 

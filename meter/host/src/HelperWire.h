@@ -17,6 +17,7 @@ enum class HelperOp : std::uint8_t {
     ErrorCode = 4,    // -> result, number, class, system error
     GetErrorMsg = 5,  // -> result, message
     Unload = 6,       // -> result of JX_SetMtrOffline when online, else 0
+    GetMeasData = 7,  // parameter, capacity, days, meal factor, flags -> status, result, count, days, records
 };
 
 class WireWriter {
@@ -24,6 +25,7 @@ public:
     void U8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
     void I16(std::int16_t v) { Raw(static_cast<std::uint32_t>(static_cast<std::uint16_t>(v)), 2); }
     void I32(std::int32_t v) { Raw(static_cast<std::uint32_t>(v), 4); }
+    void Append(const void* data, std::size_t size) { bytes_.append(static_cast<const char*>(data), size); }
     void Text(std::string_view text)
     {
         I32(static_cast<std::int32_t>(text.size()));
@@ -48,6 +50,17 @@ public:
     std::uint8_t U8() { return static_cast<std::uint8_t>(Raw(1)); }
     std::int16_t I16() { return static_cast<std::int16_t>(static_cast<std::uint16_t>(Raw(2))); }
     std::int32_t I32() { return static_cast<std::int32_t>(Raw(4)); }
+    // Copies the next `size` bytes; false (and Failed()) when fewer are left.
+    bool Copy(void* target, std::size_t size)
+    {
+        if (bytes_.size() - pos_ < size) {
+            failed_ = true;
+            return false;
+        }
+        bytes_.copy(static_cast<char*>(target), size, pos_);
+        pos_ += size;
+        return true;
+    }
     std::string Text()
     {
         const std::int32_t size = I32();

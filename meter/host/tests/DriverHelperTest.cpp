@@ -4,6 +4,7 @@
 
 #include "DriverHelper.h"
 #include "FakeInstall.h"
+#include "VelComConException.h"
 
 namespace velcom32 {
 namespace {
@@ -78,6 +79,53 @@ TEST_F(DriverHelperTest, CrashingDriverEndsOnlyTheHelperAndTheNextLoadStartsAnot
     ASSERT_EQ(helper.Load("VelFAKE32.so").number, 0);
     EXPECT_TRUE(helper.Running());
     EXPECT_EQ(helper.GetMtrOnline(1, "", "").result, 0);
+}
+
+TEST_F(DriverHelperTest, DownloadFillsTheRoomItWasGivenAndNoMore)
+{
+    struct Case {
+        const char* script;
+        const char* driver;
+        std::int16_t capacity;
+        std::int16_t number; // 0: the records come back
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"records 1680\n", "VelFAKE32.so", 1680, 0, 1680},
+        {"records 1680\n", "VelFAKE32.so", 5, 0, 5},
+        {"records 3\n", "VelFAKE32.so", 1680, 0, 3},
+        {"records 3\n", "VelFAKE32.so", 0, 0, 0},
+        {"count.over 1\n", "VelFAKE32.so", 10, 107, 0},
+        {"", "VelFAKETWO32.so", 10, 0, 0},
+    };
+    DriverHelper helper(install_.Bin());
+    for (const Case& c : cases) {
+        Script(c.script);
+        ASSERT_EQ(helper.Load(c.driver).number, 0);
+        try {
+            const DriverHelper::MeasReply reply = helper.GetMeasData(1, c.capacity, 0, 0, 0);
+            EXPECT_EQ(c.number, 0) << c.script;
+            ASSERT_EQ(reply.records.size(), c.records) << c.script;
+            if (!reply.records.empty()) {
+                EXPECT_EQ(std::string(reply.records.back().date, 8), "20260101");
+                EXPECT_EQ(reply.records.back().value, static_cast<float>(c.records));
+            }
+        } catch (const VelComConException& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.script;
+        }
+    }
+}
+
+TEST_F(DriverHelperTest, DownloadFromADriverWithoutTheFunctionIsNotAvailable)
+{
+    DriverHelper helper(install_.Bin());
+    ASSERT_EQ(helper.Load("VelFAKENOONLINE32.so").number, 106);
+    try {
+        helper.GetMeasData(1, 10, 0, 0, 0);
+        FAIL() << "no driver is loaded";
+    } catch (const VelComConException& e) {
+        EXPECT_EQ(e.Number(), 105);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 //   online.meter TEXT       meter name it writes (default "Fake Meter")
 //   online.refuse TEXT      answers 1 when the host names this meter
 //   key wrong               JX_GetKey answers a wrong value
+//   records N               JX_GetMeasData writes N records (value = position)
+//   count.over 1            JX_GetMeasData answers one more than it was given room for
 //   crash FUNCTION          that export ends the process with a segmentation fault
 //   error CLASS NUMBER SYSTEMERROR TEXT   the last error after a failed call
 // Built in variants that lack JX_GetKey (FAKE_NO_GETKEY) or JX_GetMtrOnline
@@ -84,6 +86,26 @@ JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
     return 0;
 }
 #endif
+
+JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* days, MEASUREMENTREC* records,
+                                 int16_t mealFactor, JX_HWND hwndProgress, int32_t flags)
+{
+    CrashIfScripted("JX_GetMeasData");
+    (void)parameterId, (void)days, (void)mealFactor, (void)hwndProgress, (void)flags;
+    if (Answer("count.over", "0") == "1") {
+        *count = static_cast<int16_t>(*count + 1);
+        return 0;
+    }
+    const int wanted = std::atoi(Answer("records", "0").c_str());
+    const int written = wanted < *count ? wanted : *count;
+    for (int i = 0; i < written; ++i) {
+        std::memcpy(records[i].date, "20260101", 8);
+        std::memcpy(records[i].time, "120000", 6);
+        records[i].value = static_cast<float>(i + 1);
+    }
+    *count = static_cast<int16_t>(written);
+    return 0;
+}
 
 JX_EXPORT int32_t JX_SetMtrOffline(void)
 {
