@@ -1,0 +1,214 @@
+#include "HelperSession.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "DriverPath.h"
+#include "HelperWire.h"
+#include "VelComConException.h"
+
+namespace velcom32 {
+
+namespace {
+
+// The loader's failures as the host reports them (200 + reason).
+int LoadReason(DWORD error)
+{
+    switch (error) {
+    case ERROR_MOD_NOT_FOUND:
+        return 2;
+    case ERROR_ACCESS_DENIED:
+        return 5;
+    case ERROR_BAD_EXE_FORMAT:
+        return 11;
+    case ERROR_PROC_NOT_FOUND:
+        return 20;
+    default:
+        return 0;
+    }
+}
+
+// A zero-filled text buffer whose last byte stays zero whatever the driver writes.
+std::string TextOf(std::vector<char>& buffer)
+{
+    buffer.back() = '\0';
+    return std::string(buffer.data());
+}
+
+// A zero-filled buffer for `bytes` whose end touches a page the process may
+// not touch, so a driver writing past the room it was given faults at once.
+class GuardedBuffer {
+public:
+    explicit GuardedBuffer(std::size_t bytes)
+    {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t rounded = (bytes + page - 1) / page * page;
+        size_ = rounded + page;
+        base_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base_ == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        ::mprotect(static_cast<char*>(base_) + rounded, page, PROT_NONE);
+        data_ = static_cast<char*>(base_) + (rounded - bytes);
+    }
+    ~GuardedBuffer() { ::munmap(base_, size_); }
+    GuardedBuffer(const GuardedBuffer&) = delete;
+    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    char* Data() const { return data_; }
+
+private:
+    void* base_ = nullptr;
+    std::size_t size_ = 0;
+    char* data_ = nullptr;
+};
+
+} // namespace
+
+std::string HelperSession::GetMeasData(WireReader& in)
+{
+    const std::int16_t parameterId = in.I16();
+    const std::int16_t capacity = in.I16();
+    std::int16_t days = in.I16();
+    const std::int16_t mealFactor = in.I16();
+    const std::int32_t flags = in.I32();
+    WireWriter out;
+    const auto getMeasData = library_.Function<PFN_JX_GetMeasData>("JX_GetMeasData");
+    if (!getMeasData || capacity < 0) {
+        out.I16(getMeasData ? JX_ERR_DLL_BUFFER_TOO_SMALL : JX_ERR_DLL_NOT_AVAILABLE);
+        return out.Bytes();
+    }
+    GuardedBuffer buffer(sizeof(MEASUREMENTREC) * static_cast<std::size_t>(capacity));
+    auto* records = reinterpret_cast<MEASUREMENTREC*>(buffer.Data());
+    std::int16_t count = capacity;
+    const std::int32_t result = getMeasData(parameterId, &count, &days, records, mealFactor, 0, flags);
+    if (count < 0 || count > capacity) {
+        out.I16(JX_ERR_DLL_BUFFER_TOO_SMALL);
+        return out.Bytes();
+    }
+    out.I16(0);
+    out.I32(result);
+    out.I16(count);
+    out.I16(days);
+    out.Append(records, sizeof(MEASUREMENTREC) * static_cast<std::size_t>(result == 0 ? count : 0));
+    return out.Bytes();
+}
+
+HelperSession::~HelperSession() { Unload(); }
+
+std::string HelperSession::Handle(const std::string& request)
+{
+    WireReader in(request);
+    WireWriter out;
+    switch (static_cast<HelperOp>(in.U8())) {
+    case HelperOp::Load: {
+        const std::string driver = in.Text();
+        return Load(driver);
+    }
+    case HelperOp::GetMtrOnline: {
+        const std::int16_t port = in.I16();
+        std::vector<char> driverName(JX_NAME_SIZE + 1, '\0');
+        std::vector<char> meterName(JX_NAME_SIZE + 1, '\0');
+        const std::string driverIn = in.Text();
+        const std::string meterIn = in.Text();
+        driverIn.copy(driverName.data(), JX_NAME_SIZE - 1);
+        meterIn.copy(meterName.data(), JX_NAME_SIZE - 1);
+        const std::int32_t result = getMtrOnline_ ? getMtrOnline_(driverName.data(), port, meterName.data()) : 1;
+        online_ = result == 0;
+        out.I32(result);
+        out.Text(TextOf(driverName));
+        out.Text(TextOf(meterName));
+        break;
+    }
+    case HelperOp::GetKey: {
+        std::int32_t value = in.I32();
+        std::vector<char> identification(JX_TEXT_BUFFER_SIZE, '\0');
+        const std::int32_t result = getKey_ ? getKey_(&value, identification.data()) : 1;
+        out.I32(result);
+        out.I32(value);
+        out.Text(TextOf(identification));
+        break;
+    }
+    case HelperOp::ErrorCode: {
+        ERRORREC record{};
+        const std::int32_t result = errorCode_ ? errorCode_(&record) : 1;
+        out.I32(result);
+        out.I16(record.number);
+        out.I16(record.classId);
+        out.I32(record.systemError);
+        break;
+    }
+    case HelperOp::GetErrorMsg: {
+        std::vector<char> message(JX_ERROR_TEXT_SIZE, '\0');
+        const std::int32_t result = getErrorMsg_ ? getErrorMsg_(message.data()) : 1;
+        out.I32(result);
+        out.Text(TextOf(message));
+        break;
+    }
+    case HelperOp::GetMeasData:
+        return GetMeasData(in);
+    case HelperOp::Unload:
+        Unload();
+        out.I32(0);
+        break;
+    }
+    return out.Bytes();
+}
+
+std::string HelperSession::Load(const std::string& driver)
+{
+    Unload();
+    WireWriter out;
+    try {
+        const std::string path = ResolveDriverPath(driver, binDir_);
+        const DWORD error = library_.Load(path);
+        if (error != ERROR_SUCCESS) {
+            VelComConException failure = VelComConException::LoadFailure(LoadReason(error));
+            out.I16(failure.Number());
+            out.Text(failure.Message());
+            out.Text(library_.ErrorText());
+            return out.Bytes();
+        }
+        getMtrOnline_ = library_.Function<PFN_JX_GetMtrOnline>("JX_GetMtrOnline");
+        getKey_ = library_.Function<PFN_JX_GetKey>("JX_GetKey");
+        errorCode_ = library_.Function<PFN_JX_ErrorCode>("JX_ErrorCode");
+        getErrorMsg_ = library_.Function<PFN_JX_GetErrorMsg>("JX_GetErrorMsg");
+        if (!getMtrOnline_ || !getKey_) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            Unload();
+            VelComConException failure = VelComConException::NotADriver(name);
+            out.I16(failure.Number());
+            out.Text(failure.Message());
+            out.Text("");
+            return out.Bytes();
+        }
+        out.I16(0);
+        out.Text("");
+        out.Text("");
+    } catch (const VelComConException& e) {
+        out.I16(e.Number());
+        out.Text(e.Message());
+        out.Text("");
+    }
+    return out.Bytes();
+}
+
+void HelperSession::Unload()
+{
+    if (online_ && library_.IsLoaded()) {
+        if (auto setOffline = library_.Function<PFN_JX_SetMtrOffline>("JX_SetMtrOffline")) {
+            setOffline();
+        }
+    }
+    online_ = false;
+    getMtrOnline_ = nullptr;
+    getKey_ = nullptr;
+    errorCode_ = nullptr;
+    getErrorMsg_ = nullptr;
+    library_.Close();
+}
+
+} // namespace velcom32

@@ -1,0 +1,25 @@
+// VelDrvHost: runs meter drivers apart from the program that uses them, so a
+// driver that crashes ends this process only. Started by the driver host with
+// its end of a socket pair as descriptor 3; answers one request at a time
+// and ends when the host closes the socket.
+#include <filesystem>
+#include <string>
+
+#include "HelperSession.h"
+#include "HelperWire.h"
+#include "platform/sys/Library.h"
+
+int main()
+{
+    constexpr int kHostSocket = 3;
+    const std::string binDir =
+        std::filesystem::path(platform::sys::ModuleFileName(platform::sys::ExecutableModule())).parent_path().string();
+    velcom32::HelperSession session(binDir);
+    std::string request;
+    while (velcom32::ReceiveMessage(kHostSocket, request)) {
+        if (!velcom32::SendMessage(kHostSocket, session.Handle(request))) {
+            break;
+        }
+    }
+    return 0;
+}

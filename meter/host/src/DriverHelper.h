@@ -1,0 +1,88 @@
+#pragma once
+// The host's side of the helper process VelDrvHost: started at the first
+// request over a socket pair, asked one request at a time. When the helper
+// dies inside a request, the request throws HelperFault and the helper is
+// forgotten; the next request starts a fresh one.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drivers/api/JxDriverApi.h"
+
+namespace velcom32 {
+
+// The helper ended during a request (a driver crashed).
+class HelperFault : public std::runtime_error {
+public:
+    HelperFault() : std::runtime_error("The driver helper ended during a call") {}
+};
+
+class DriverHelper {
+public:
+    // `binDir` holds VelDrvHost and the drivers it may load.
+    explicit DriverHelper(std::string binDir) : binDir_(std::move(binDir)) {}
+    ~DriverHelper();
+    DriverHelper(const DriverHelper&) = delete;
+    DriverHelper& operator=(const DriverHelper&) = delete;
+
+    struct LoadReply {
+        std::int16_t number = 0; // 0, or the class-5 number of the refusal or load failure
+        std::string message;
+        std::string loaderText; // the loader's own text, for the log
+    };
+    struct OnlineReply {
+        std::int32_t result = 1;
+        std::string driverName;
+        std::string meterName;
+    };
+    struct KeyReply {
+        std::int32_t result = 1;
+        std::int32_t value = 0;
+        std::string identification;
+    };
+    struct ErrorReply {
+        std::int32_t result = 1;
+        ERRORREC record{};
+    };
+    struct MeasReply {
+        std::int32_t result = 1;
+        std::int16_t days = 0;
+        std::vector<MEASUREMENTREC> records; // the driver's count of them
+    };
+    struct MessageReply {
+        std::int32_t result = 1;
+        std::string message;
+    };
+
+    // Loads and binds the driver registered as `driver` (checked against Bin/).
+    LoadReply Load(const std::string& driver);
+    OnlineReply GetMtrOnline(std::int16_t port, const std::string& driverName, const std::string& meterName);
+    KeyReply GetKey(std::int32_t value);
+    ErrorReply ErrorCode();
+    MessageReply GetErrorMsg();
+    // JX_GetMeasData with room for `capacity` records (the driver is told
+    // that count). Throws VelComConException 105 when the driver lacks the
+    // function, 107 when it answers a count above the room or below 0.
+    MeasReply GetMeasData(std::int16_t parameterId, std::int16_t capacity, std::int16_t days, std::int16_t mealFactor,
+                          std::int32_t flags);
+    // Takes the driver offline when it is online and unloads it.
+    void Unload();
+
+    // Sends one request and returns the reply.
+    std::string Call(const std::string& request);
+    bool Running() const { return socket_ >= 0; }
+    // Closes the socket (the helper unloads its driver and ends) and waits for it.
+    void Stop();
+
+private:
+    void Start();
+
+    std::string binDir_;
+    int socket_ = -1;
+    pid_t pid_ = -1;
+};
+
+} // namespace velcom32

@@ -1,0 +1,132 @@
+// Drivers run in the helper VelDrvHost from a temporary Bin/: which ones it
+// refuses to load, what a loaded driver answers, and a driver that crashes.
+#include <gtest/gtest.h>
+
+#include "DriverHelper.h"
+#include "FakeInstall.h"
+#include "VelComConException.h"
+
+namespace velcom32 {
+namespace {
+
+class DriverHelperTest : public ::testing::Test {
+protected:
+    void Script(const std::string& text) { install_.Script(text); }
+
+    testsupport::FakeInstall install_;
+};
+
+TEST_F(DriverHelperTest, RefusesWhatIsNoTrustedDriver)
+{
+    struct Case {
+        const char* driver;
+        std::int16_t number;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"VelNONE32.so", 202, "Could not load the meter DLL, File was not found."},
+        {"none/VelFAKE32.so", 203, "Could not load the meter DLL, Path was not found."},
+        {"VelFAKEOPEN32.so", 205,
+         "Could not load the meter DLL, Attempt was made to dynamically link to a task, or there was a sharing or "
+         "network-protection error."},
+        {"VelTEXT32.so", 211,
+         "Could not load the meter DLL, Executable file was invalid. Either it was not a Windows application or "
+         "there was an error in the .EXE image."},
+        {"VelFAKEUNRESOLVED32.so", 220,
+         "Could not load the meter DLL, Dynamic-link library (DLL) file was invalid. One of the DLLs required to "
+         "run this application was corrupt."},
+        {"VelFAKENOKEY32.so", 106, "VelFAKENOKEY32.so is not a Meter DLL from JXC"},
+        {"VelFAKENOONLINE32.so", 106, "VelFAKENOONLINE32.so is not a Meter DLL from JXC"},
+        {"VelFAKE32.so", 0, ""},
+    };
+    DriverHelper helper(install_.Bin());
+    for (const Case& c : cases) {
+        const DriverHelper::LoadReply reply = helper.Load(c.driver);
+        EXPECT_EQ(reply.number, c.number) << c.driver << ": " << reply.loaderText;
+        EXPECT_EQ(reply.message, c.message) << c.driver;
+    }
+}
+
+TEST_F(DriverHelperTest, LoadedDriverAnswersThroughTheHelper)
+{
+    Script("online.meter Glimra Fake\nerror 3 102 2 Meter will not respond\n");
+    DriverHelper helper(install_.Bin());
+    ASSERT_EQ(helper.Load("VelFAKE32.so").number, 0);
+    const DriverHelper::OnlineReply online = helper.GetMtrOnline(1, "VelFAKE32.so", "");
+    EXPECT_EQ(online.result, 0);
+    EXPECT_EQ(online.driverName, "VelFAKE32.so");
+    EXPECT_EQ(online.meterName, "Glimra Fake");
+    const DriverHelper::KeyReply key = helper.GetKey(12345);
+    EXPECT_EQ(key.result, 0);
+    EXPECT_EQ(key.value, JxKeyAnswer(12345));
+    EXPECT_EQ(key.identification, "Fake driver");
+    const DriverHelper::ErrorReply error = helper.ErrorCode();
+    EXPECT_EQ(error.record.classId, 3);
+    EXPECT_EQ(error.record.number, 102);
+    EXPECT_EQ(error.record.systemError, 2);
+    EXPECT_EQ(helper.GetErrorMsg().message, "Meter will not respond");
+}
+
+TEST_F(DriverHelperTest, CrashingDriverEndsOnlyTheHelperAndTheNextLoadStartsAnother)
+{
+    Script("crash JX_GetMtrOnline\n");
+    DriverHelper helper(install_.Bin());
+    ASSERT_EQ(helper.Load("VelFAKE32.so").number, 0);
+    EXPECT_THROW(helper.GetMtrOnline(1, "", ""), HelperFault);
+    EXPECT_FALSE(helper.Running());
+
+    Script("");
+    ASSERT_EQ(helper.Load("VelFAKE32.so").number, 0);
+    EXPECT_TRUE(helper.Running());
+    EXPECT_EQ(helper.GetMtrOnline(1, "", "").result, 0);
+}
+
+TEST_F(DriverHelperTest, DownloadFillsTheRoomItWasGivenAndNoMore)
+{
+    struct Case {
+        const char* script;
+        const char* driver;
+        std::int16_t capacity;
+        std::int16_t number; // 0: the records come back
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"records 1680\n", "VelFAKE32.so", 1680, 0, 1680},
+        {"records 1680\n", "VelFAKE32.so", 5, 0, 5},
+        {"records 3\n", "VelFAKE32.so", 1680, 0, 3},
+        {"records 3\n", "VelFAKE32.so", 0, 0, 0},
+        {"count.over 1\n", "VelFAKE32.so", 10, 107, 0},
+        {"", "VelFAKETWO32.so", 10, 0, 0},
+    };
+    DriverHelper helper(install_.Bin());
+    for (const Case& c : cases) {
+        Script(c.script);
+        ASSERT_EQ(helper.Load(c.driver).number, 0);
+        try {
+            const DriverHelper::MeasReply reply = helper.GetMeasData(1, c.capacity, 0, 0, 0);
+            EXPECT_EQ(c.number, 0) << c.script;
+            ASSERT_EQ(reply.records.size(), c.records) << c.script;
+            if (!reply.records.empty()) {
+                EXPECT_EQ(std::string(reply.records.back().date, 8), "20260101");
+                EXPECT_EQ(reply.records.back().value, static_cast<float>(c.records));
+            }
+        } catch (const VelComConException& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.script;
+        }
+    }
+}
+
+TEST_F(DriverHelperTest, DownloadFromADriverWithoutTheFunctionIsNotAvailable)
+{
+    DriverHelper helper(install_.Bin());
+    ASSERT_EQ(helper.Load("VelFAKENOONLINE32.so").number, 106);
+    try {
+        helper.GetMeasData(1, 10, 0, 0, 0);
+        FAIL() << "no driver is loaded";
+    } catch (const VelComConException& e) {
+        EXPECT_EQ(e.Number(), 105);
+    }
+}
+
+} // namespace
+} // namespace velcom32

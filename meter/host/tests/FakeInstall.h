@@ -1,0 +1,28 @@
+#pragma once
+// A temporary Bin/ for the host's tests: the helper VelDrvHost and the fake
+// driver's variants, and the script the fake driver answers from.
+#include <filesystem>
+#include <string>
+
+#include "testing/TempDir.h"
+
+namespace velcom32::testsupport {
+
+class FakeInstall {
+public:
+    FakeInstall();
+    ~FakeInstall();
+    FakeInstall(const FakeInstall&) = delete;
+    FakeInstall& operator=(const FakeInstall&) = delete;
+
+    std::string Bin() const { return bin_.string(); }
+    // Replaces the fake driver's script.
+    void Script(const std::string& text) const;
+
+private:
+    beacon::testing::TempDir root_;
+    std::filesystem::path bin_;
+    std::filesystem::path script_;
+};
+
+} // namespace velcom32::testsupport
