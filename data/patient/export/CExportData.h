@@ -1,20 +1,26 @@
 #pragma once
-// The diary and parameter rows an export reads (IExportData).
-// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+// The diary and parameter rows an export reads (IExportData): plain arrays of
+// a date range, oldest first, exactly as stored. It only reads.
 #include <cstdint>
 
+#include "CPatientArea.h"
 #include "VelMetaPatient/VelMetaPatient.h"
-#include "server/CPendingArea.h"
 
 namespace MetaPatient {
 
-using namespace VELMETAPATIENTLib;
-
-class CExportData : public CPendingArea {
+class CExportData : public CPatientArea {
 public:
-    HRESULT Initialize(std::uint32_t patientId) { return Load(patientId); }
-    HRESULT GetExportDiaryData(_E_DATE_RANGE, DATE*, DATE*, _S_DIARY_DATA**, std::int16_t*) { return kNotBuilt; }
-    HRESULT GetExportParamData(_E_DATE_RANGE, DATE*, DATE*, _S_PARAM_DATA**, std::int16_t*) { return kNotBuilt; }
+    HRESULT Initialize(std::uint32_t patientId)
+    {
+        patientId_ = patientId;
+        return S_OK;
+    }
+    HRESULT Save(std::uint32_t /*patientId*/) { return S_OK; }
+
+    HRESULT GetExportDiaryData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                               VELMETAPATIENTLib::_S_DIARY_DATA** ppDiaryData, std::int16_t* pNumMeas);
+    HRESULT GetExportParamData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                               VELMETAPATIENTLib::_S_PARAM_DATA** ppParamData, std::int16_t* pNumMeas);
 };
 
 } // namespace MetaPatient

@@ -1,22 +1,33 @@
 #pragma once
-// The diary rows the reports and the logbook read (IReportData).
-// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+// The diary rows the reports and the logbook read (IReportData): plain arrays
+// of a date range, oldest first. It only reads the stored diary.
 #include <cstdint>
 
+#include "CPatientArea.h"
+#include "CTimeBlocks.h"
+#include "CWorkdays.h"
 #include "VelMetaPatient/VelMetaPatient.h"
-#include "server/CPendingArea.h"
-#include "time/CTimeBlocks.h"
-#include "time/CWorkdays.h"
 
 namespace MetaPatient {
 
-using namespace VELMETAPATIENTLib;
-
-class CReportData : public CPendingArea {
+class CReportData : public CPatientArea {
 public:
-    HRESULT Load(std::uint32_t patientId, CTimeBlocks*, CWorkdays*) { return CPendingArea::Load(patientId); }
-    HRESULT GetLogbookData(_E_DATE_RANGE, DATE*, DATE*, _S_REPORT_DATA**, std::int16_t*) { return kNotBuilt; }
-    HRESULT GetReportData(_E_DATE_RANGE, DATE*, DATE*, _S_REPORT_DATA**, std::int16_t*) { return kNotBuilt; }
+    // Binds the reader to a patient (0: one not stored yet) and the patient's
+    // workdays, which serve the workday filters. The rows carry their stored
+    // meal tags, so the time blocks are not needed.
+    HRESULT Load(std::uint32_t patientId, CTimeBlocks* timeBlocks, CWorkdays* workdays);
+    HRESULT Save(std::uint32_t /*patientId*/) { return S_OK; }
+
+    // Every entry that is not a control or invalid test, with or without a
+    // blood-glucose value.
+    HRESULT GetLogbookData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                           VELMETAPATIENTLib::_S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas);
+    // Only real blood-glucose readings.
+    HRESULT GetReportData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
+                          VELMETAPATIENTLib::_S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas);
+
+private:
+    CWorkdays* workdays_ = nullptr;
 };
 
 } // namespace MetaPatient
