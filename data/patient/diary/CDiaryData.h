@@ -3,23 +3,16 @@
 // exercise and events, one DIARY_DATA row each, served by record index from
 // the store's main record set.
 //
-// Like the parameter store, the diary keeps its changes (added, edited,
-// overwritten and deleted records) until the patient's save writes them
-// inside the save's transaction; a failed save keeps them for the next one,
-// and a new patient's records get the patient's key when the patient is first
-// stored. The main set is a detached snapshot of the rows a query selected
-// with those changes applied. A record added by hand takes the first free
-// second of its minute; one that repeats a stored record is not added, and
+// Its changes (added, edited, overwritten and deleted records) are held
+// until the patient's save (CHeldMeasStore). A record added by hand takes
+// the first free second of its minute; one that repeats a stored record is not added, and
 // one holding the same reading as a stored record with other details is an
 // overlap the caller decides on.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
-#include <vector>
 
-#include "CCommonMeas.h"
 #include "CDiaryDataRs.h"
+#include "CHeldMeasStore.h"
 #include "CMealTagRules.h"
 #include "CTimeBlocks.h"
 #include "CWorkdays.h"
@@ -27,7 +20,7 @@
 
 namespace MetaPatient {
 
-class CDiaryData : public CCommonMeas {
+class CDiaryData : public CHeldMeasStore<CDiaryDataRs> {
 public:
     // The cursor modes of the main and the spanning set the owner asks for.
     // Whatever the main mode, the main set is a detached snapshot: the store
@@ -82,7 +75,6 @@ public:
     // The save's transaction committed: the changes are stored, the patient
     // is `patientId`, and the main set is read again.
     void Saved(std::uint32_t patientId);
-    bool HasUnsavedChanges() const { return !added_.empty() || !changed_.empty() || !deleted_.empty(); }
 
     // Events in descending numeric order: positive events, empty slots, then
     // the negative (user-defined) ones.
@@ -93,47 +85,12 @@ public:
     static bool IsConflictingMeas(const CDiaryDataRs& row, const VELMETAPATIENTLib::_S_DIARY_DATA& record);
 
 private:
-    // What the main set's query selects, for the records added since.
-    struct Selection {
-        bool dated = false;
-        DATE from = 0, to = 0;
-        int day = 0;      // 1..7, or 0 for any
-        int workdays = 0; // 1 workdays, 2 days off, 0 any
-        WorkdayFlags flags{};
-        bool Holds(const CDiaryDataRs& row) const;
-    };
-
-    void NoteDeletion() override;
-    // Opens the main set on `statement` with the unsaved changes applied.
-    void OpenMain(const Statement& statement, const Selection& selection, int sortMode);
-    // The query of a range for this patient, and what it selects.
-    HRESULT BuildQuery(std::int32_t range, DATE* start, DATE* end, int sortMode, Statement& statement,
-                       Selection& selection);
-    // The records of the minute of `when`, stored and unsaved, in time order.
-    HRESULT MinuteRows(DATE when, std::vector<CDiaryDataRs>& rows);
     // The meal tag when 0 and the events' order, as every stored record has them.
     HRESULT Complete(VELMETAPATIENTLib::_S_DIARY_DATA& record) const;
-    // Holds `row` (its key, or for an unsaved one its time, names it) as
-    // changed; the main set's row is changed by the caller.
-    void NoteEdit(const CDiaryDataRs& before, const CDiaryDataRs& after);
 
     int mainCursor_;
     int spanningCursor_;
     CMealTagRules mealTags_;
-    CWorkdays* workdays_ = nullptr;
-    CDiaryDataRs mainRow_;
-
-    // The last query of the main set, to read it again after a save.
-    bool queried_ = false;
-    std::int32_t range_ = 0;
-    DATE start_ = 0, end_ = 0;
-    int sortMode_ = kSortNone;
-
-    // Unsaved changes: records added (told apart by their time, one per
-    // second), stored records edited and deleted (by key).
-    std::vector<CDiaryDataRs> added_;
-    std::map<std::int32_t, CDiaryDataRs> changed_;
-    std::set<std::int32_t> deleted_;
 };
 
 } // namespace MetaPatient

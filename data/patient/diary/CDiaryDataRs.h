@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "data/common/CCommonDatabase.h"
 #include "platform/db/RecordBinding.h"
 
 namespace MetaPatient {
@@ -15,6 +16,8 @@ namespace MetaPatient {
 struct CDiaryDataRs {
     static constexpr int c_doses = 4;
     static constexpr int c_events = 4;
+    static constexpr int c_table = CCommonDatabase::DIARY_DATA;
+    static constexpr const char* c_keyColumn = "DiaryRecordID";
 
     std::int32_t DiaryRecordID = 0;
     std::uint32_t InternalPatientID = 0;
@@ -31,6 +34,9 @@ struct CDiaryDataRs {
     std::int16_t Control = 0;
     std::int16_t MeterRange = 0;
     std::uint32_t MeterFlags = 0;
+    static constexpr std::int32_t CDiaryDataRs::*c_key = &CDiaryDataRs::DiaryRecordID;
+
+    bool operator==(const CDiaryDataRs&) const = default;
 
     // Binds this buffer; it must stay where it is while the binding is used.
     platform::db::RecordBinding Binding()

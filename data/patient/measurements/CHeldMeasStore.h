@@ -29,6 +29,9 @@ template <class Row>
 class CHeldMeasStore : public CCommonMeas {
 public:
     bool HasUnsavedChanges() const { return !added_.empty() || !changed_.empty() || !deleted_.empty(); }
+    // Counts the rows added, edited and deleted since the store was made: a
+    // call that leaves it as it was stored nothing.
+    std::uint64_t EditCount() const { return edits_; }
 
 protected:
     // What the main set's query selects, for the rows added since.
@@ -106,14 +109,14 @@ protected:
         return result;
     }
 
-    // ReadRange in the order stored, handed out as a record set object.
+    // ReadRange in `sortMode` (as stored by default), handed out as a record set object.
     HRESULT HandOutRange(std::int32_t range, DATE* start, DATE* end, IUnknown** ppRs, const char* context,
-                         const char* spanContext)
+                         const char* spanContext, int sortMode = kSortNone)
     {
         if (!start || !end || !ppRs) return E_POINTER;
         *ppRs = nullptr;
         std::shared_ptr<platform::db::Recordset> clone;
-        HRESULT hr = ReadRange(range, start, end, clone, kSortNone, context, spanContext);
+        HRESULT hr = ReadRange(range, start, end, clone, sortMode, context, spanContext);
         if (FAILED(hr)) return hr;
         platform::db::IDbRecordset* object = nullptr;
         if (FAILED(hr = platform::db::createRecordsetObject(std::move(clone), &object))) return hr;
@@ -124,19 +127,34 @@ protected:
     // Where a new record goes in the minute of `when`: kEqual when a row of
     // the minute is the same record (`same(row)`), kFull without a free
     // second, else kPlaced with `when` moved to the first free second.
-    enum class Placement { kPlaced, kEqual, kFull };
+    enum class Placement { kPlaced, kEqual, kOverlap, kFull };
     template <class Same>
     HRESULT PlaceInMinute(DATE& when, Same&& same, Placement& placement)
+    {
+        Row overlap;
+        return PlaceInMinute(when, same, NeverOverlaps, placement, overlap);
+    }
+    // As above, and kOverlap, with the earliest such row in `overlap`, when
+    // no row is the same record but one overlaps it (`overlaps(row)`).
+    template <class Same, class Overlaps>
+    HRESULT PlaceInMinute(DATE& when, Same&& same, Overlaps&& overlaps, Placement& placement, Row& overlap)
     {
         std::vector<Row> minute;
         if (const HRESULT hr = MinuteRows(when, minute); FAILED(hr)) return hr;
         bool taken[60] = {};
+        const Row* first = nullptr;
         for (const Row& row : minute) {
             if (same(row)) {
                 placement = Placement::kEqual;
                 return S_OK;
             }
+            if (!first && overlaps(row)) first = &row;
             taken[SecondOfMinute(row.DateTime)] = true;
+        }
+        if (first) {
+            overlap = *first;
+            placement = Placement::kOverlap;
+            return S_OK;
         }
         const bool* free = std::find(std::begin(taken), std::end(taken), false);
         if (free == std::end(taken)) {
@@ -167,9 +185,22 @@ protected:
     template <class Same>
     HRESULT RefuseDuplicate(DATE when, Same&& same)
     {
+        return RefuseDuplicate(when, same, NeverOverlaps);
+    }
+    // As above, then E_MPT_MERGE_OVERLAP when a row of the minute overlaps
+    // the record (`overlaps(row)`).
+    template <class Same, class Overlaps>
+    HRESULT RefuseDuplicate(DATE when, Same&& same, Overlaps&& overlaps)
+    {
         std::vector<Row> minute;
         if (const HRESULT hr = MinuteRows(when, minute); FAILED(hr)) return hr;
-        return std::any_of(minute.begin(), minute.end(), same) ? E_MPT_DUPLICATE_MEAS : S_OK;
+        if (std::any_of(minute.begin(), minute.end(), same)) return E_MPT_DUPLICATE_MEAS;
+        return std::any_of(minute.begin(), minute.end(), overlaps) ? E_MPT_MERGE_OVERLAP : S_OK;
+    }
+    // The two rows are one record: the same key, or both unsaved at the same time.
+    static bool IsSameRow(const Row& a, const Row& b)
+    {
+        return a.*Row::c_key != 0 ? a.*Row::c_key == b.*Row::c_key : b.*Row::c_key == 0 && a.DateTime == b.DateTime;
     }
 
     // The earliest and the latest timed row of the main set, at second 0
@@ -197,7 +228,8 @@ protected:
         });
     }
 
-    // The rows of the minute of `when`, stored and unsaved. Raises platform::db::DbError.
+    // The rows of the minute of `when`, stored and unsaved, in time order.
+    // Raises platform::db::DbError.
     HRESULT MinuteRows(DATE when, std::vector<Row>& rows)
     {
         DATE start = 0, end = 0;
@@ -223,6 +255,7 @@ protected:
         }
         for (const Row& row : added_)
             if (row.DateTime > start - c_halfSecond && row.DateTime < end + c_halfSecond) rows.push_back(row);
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.DateTime < b.DateTime; });
         return S_OK;
     }
 
@@ -232,6 +265,7 @@ protected:
         mainRow_ = row;
         mainSet_->addNew(mainBinding_);
         added_.push_back(row);
+        ++edits_;
     }
     // Replaces the row at a record index, `stored` before, by `edited`.
     void ReplaceRow(std::uint32_t index, const Row& stored, const Row& edited)
@@ -239,6 +273,13 @@ protected:
         MoveToRecord(static_cast<long>(index));
         mainRow_ = edited;
         mainSet_->update(mainBinding_);
+        HoldEdit(stored, edited);
+    }
+    // Holds the edit of `stored` (a row of the minute rows or of the main
+    // set) to `edited`; the main set's row, if shown, is the caller's.
+    void HoldEdit(const Row& stored, const Row& edited)
+    {
+        ++edits_;
         if (stored.*Row::c_key != 0) {
             changed_[stored.*Row::c_key] = edited;
         } else if (auto it = std::find(added_.begin(), added_.end(), stored); it != added_.end()) {
@@ -324,6 +365,7 @@ protected:
 
     void NoteDeletion() override
     {
+        ++edits_;
         if (mainRow_.*Row::c_key != 0) {
             changed_.erase(mainRow_.*Row::c_key);
             deleted_.insert(mainRow_.*Row::c_key);
@@ -338,6 +380,8 @@ protected:
     int sortMode_ = kSortNone;
 
 private:
+    static bool NeverOverlaps(const Row&) { return false; }
+
     // A query of no rows with the table's columns (a stray row without a
     // patient must not show in a new patient's store).
     static Statement NoRows()
@@ -425,6 +469,7 @@ private:
     std::vector<Row> added_;
     std::map<std::int32_t, Row> changed_;
     std::set<std::int32_t> deleted_;
+    std::uint64_t edits_ = 0;
 };
 
 } // namespace MetaPatient

@@ -210,11 +210,11 @@ void CoMetaPatient::GivePatientId(std::uint32_t id)
 
 HRESULT CoMetaPatient::AddNewMeas(_S_DIARY_DATA* p, std::int32_t* index, _E_MERGE merge, std::int32_t* exceeded)
 {
+    const std::uint64_t edits = diary_.EditCount();
     const HRESULT hr =
         Forward(__func__, {p, index, exceeded}, [&] { return diary_.AddNewMeas(p, index, merge, exceeded); });
-    // Only a stored or overwritten record changes the diary.
-    if (SUCCEEDED(hr) && (merge == MERGE_UNKNOWN || merge == MERGE_USE_NEW_DATA) && !*exceeded)
-        MarkChanged(bits::kDiary);
+    // Only a stored or overwritten record changes the diary: a repeated one is not stored.
+    if (SUCCEEDED(hr) && diary_.EditCount() != edits) MarkChanged(bits::kDiary);
     return hr;
 }
 
@@ -239,9 +239,11 @@ HRESULT CoMetaPatient::GetDefaultMeas(_S_DIARY_DATA* p)
 
 HRESULT CoMetaPatient::AddNewMeas(_S_PARAM_DATA* p, std::int32_t* index, _E_MERGE merge, std::int32_t* exceeded)
 {
+    const std::uint64_t edits = params_.EditCount();
     const HRESULT hr =
         Forward(__func__, {p, index, exceeded}, [&] { return params_.AddNewMeas(p, index, merge, exceeded); });
-    if (SUCCEEDED(hr) && (merge == MERGE_UNKNOWN || merge == MERGE_USE_NEW_DATA)) MarkChanged(bits::kParameters);
+    // Only a stored reading changes the parameters: a repeated one is not stored.
+    if (SUCCEEDED(hr) && params_.EditCount() != edits) MarkChanged(bits::kParameters);
     return hr;
 }
 

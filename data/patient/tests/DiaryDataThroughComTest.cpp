@@ -168,6 +168,35 @@ TEST_F(DiaryDataThroughComTest, RefusedInputChangesNothingAndMarksNothing)
     EXPECT_EQ(TableRows("DIARY_DATA"), before);
 }
 
+TEST_F(DiaryDataThroughComTest, ARepeatedRecordIsNotStoredAndMarksNothing)
+{
+    const std::uint32_t id = StoredPatientId();
+    ASSERT_NE(id, 0u);
+    // Never queried: the stored record is in no record set of the object.
+    Opened edited = Open(id);
+    ASSERT_EQ(Add(edited.diary.Get(), Entry(MakeDate(2026, 3, 10, 8, 0, 0), 120)), S_OK);
+    ASSERT_EQ(edited.patient->Save(), S_OK);
+    LatestChanges(edited.patient.Get());
+    const std::string stored = TableRows("DIARY_DATA");
+
+    std::int32_t index = 0;
+    ASSERT_EQ(Add(edited.diary.Get(), Entry(MakeDate(2026, 3, 10, 8, 0, 20), 120), &index), S_OK);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(LatestChanges(edited.patient.Get()), 0u);
+    EXPECT_EQ(PendingChanges(edited.patient.Get()) & c_diaryBit, 0u);
+    ASSERT_EQ(edited.patient->Save(), S_OK);
+    EXPECT_EQ(TableRows("DIARY_DATA"), stored);
+
+    // Overwriting that record stores it although it has no record index.
+    std::int32_t full = 0;
+    _S_DIARY_DATA overlap = Entry(MakeDate(2026, 3, 10, 8, 0, 30), 120.2, 3);
+    ASSERT_EQ(edited.diary->AddNewMeas(&overlap, &index, MERGE_USE_NEW_DATA, &full), S_OK);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(LatestChanges(edited.patient.Get()), c_diaryBit);
+    ASSERT_EQ(edited.patient->Save(), S_OK);
+    EXPECT_EQ(Scalar("SELECT Dose1 || '' FROM DIARY_DATA WHERE InternalPatientID=" + std::to_string(id)), "3.0");
+}
+
 TEST_F(DiaryDataThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
 {
     const std::uint32_t id = StoredPatientId();

@@ -173,6 +173,28 @@ TEST_F(ParameterDataThroughComTest, RefusedInputChangesNothingAndMarksNothing)
     EXPECT_EQ(Dump(), before);
 }
 
+TEST_F(ParameterDataThroughComTest, ARepeatedReadingIsNotStoredAndMarksNothing)
+{
+    const std::uint32_t id = StoredPatientId();
+    ASSERT_NE(id, 0u);
+    Opened edited = Open(id);
+    const _S_PARAM_DATA hba1c = Reading(MakeDate(2026, 3, 10, 8, 0, 0), c_hba1c, 6.5);
+    ASSERT_EQ(Add(edited.params.Get(), hba1c), S_OK);
+    ASSERT_EQ(edited.patient->Save(), S_OK);
+    Latest(edited.patient.Get());
+    const std::string stored = Dump();
+
+    std::int32_t index = 0;
+    ASSERT_EQ(Add(edited.params.Get(), hba1c, &index), S_OK);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(Latest(edited.patient.Get()), 0u);
+    std::uint32_t pending = 1;
+    ASSERT_EQ(edited.patient->GetPendingChanges(&pending), S_OK);
+    EXPECT_EQ(pending & c_parameterBit, 0u);
+    ASSERT_EQ(edited.patient->Save(), S_OK);
+    EXPECT_EQ(Dump(), stored);
+}
+
 TEST_F(ParameterDataThroughComTest, AFailedSaveLeavesTheTableAndTheObjectAsTheyWere)
 {
     const std::uint32_t id = StoredPatientId();
