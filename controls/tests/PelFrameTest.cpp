@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <fstream>
 #include <vector>
 
 using namespace platform;
@@ -83,6 +84,19 @@ TEST_F(PelFrameTest, RegistrationWritesTheLibraryTheControlAndItsPage)
     EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, control));
     EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, page));
     EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, "PelControls.PelFrameCtrl.1"));
+}
+
+TEST_F(PelFrameTest, AFailingTypeLibraryStepGivesItsOwnCode)
+{
+    // A damaged machine hive refuses every write, so the first step fails.
+    {
+        std::ofstream hive(registry.MachineHive(), std::ios::trunc);
+        hive << "not a hive\n";
+    }
+    auto reg = reinterpret_cast<DllRegisterServerFn>(EntryPoint("DllRegisterServer"));
+    EXPECT_EQ(reg(), SELFREG_E_TYPELIB);
+    auto unreg = reinterpret_cast<DllUnregisterServerFn>(EntryPoint("DllUnregisterServer"));
+    EXPECT_EQ(unreg(), SELFREG_E_TYPELIB);
 }
 
 struct Clamp {

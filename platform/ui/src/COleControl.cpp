@@ -3,6 +3,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/gdi/SystemMetrics.h"
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/WindowHandles.h"
 
 #include <QKeyEvent>
@@ -389,14 +390,7 @@ void COleControl::PaintTo(gdi::CDC& dc, const gdi::CRect& bounds, const gdi::CRe
         OnDraw(dc, bounds, invalid);
         return;
     }
-    gdi::CDC memory;
-    if (!memory.CreateCompatibleDC(&dc)) return;
-    gdi::CBitmap bitmap;
-    bitmap.Attach(gdi::CreateCompatibleBitmap(&dc, bounds.Width(), bounds.Height()));
-    gdi::HBITMAP previous = memory.SelectObject(static_cast<gdi::HBITMAP>(bitmap));
-    OnDraw(memory, bounds, invalid);
-    dc.BitBlt(0, 0, bounds.Width(), bounds.Height(), &memory, 0, 0, gdi::SRCCOPY);
-    memory.SelectObject(previous);
+    PaintBuffered(dc, bounds, [&](gdi::CDC& memory) { OnDraw(memory, bounds, invalid); });
 }
 
 void COleControl::NotifyFocus(bool gotFocus)
