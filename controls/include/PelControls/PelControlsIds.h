@@ -1,0 +1,87 @@
+#pragma once
+// The control library's identifiers: the type library, each control's class,
+// dispatch and event interfaces, the property pages, and the DISPIDs of the
+// controls' members (one namespace per dispatch interface).
+#include "platform/com/Guid.h"
+
+namespace PelControlsLib {
+
+using platform::com::MakeGuid;
+
+inline constexpr GUID LIBID_PelControlsLib = MakeGuid("{1D18E493-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr unsigned short kLibraryMajor = 1;
+inline constexpr unsigned short kLibraryMinor = 12;
+
+inline constexpr CLSID CLSID_PelCheck = MakeGuid("{1D18E496-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelCombo = MakeGuid("{1D18E49A-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelDEdit = MakeGuid("{1D18E4C2-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelFrame = MakeGuid("{1D18E4A2-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelMEdit = MakeGuid("{1D18E4A6-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelPush = MakeGuid("{1D18E4AA-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelRadio = MakeGuid("{1D18E4AE-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelScroll = MakeGuid("{1D18E4BE-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelTabs = MakeGuid("{1D18E4B2-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelText = MakeGuid("{1D18E4B6-6A22-11D4-A1FC-00E0291C5B71}");
+
+inline constexpr IID DIID__DPelCheck = MakeGuid("{1D18E494-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelCheckEvents = MakeGuid("{1D18E495-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelCombo = MakeGuid("{1D18E498-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelComboEvents = MakeGuid("{1D18E499-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelFrame = MakeGuid("{1D18E4A0-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelFrameEvents = MakeGuid("{1D18E4A1-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelMEdit = MakeGuid("{1D18E4A4-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelMEditEvents = MakeGuid("{1D18E4A5-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelPush = MakeGuid("{1D18E4A8-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelPushEvents = MakeGuid("{1D18E4A9-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelRadio = MakeGuid("{1D18E4AC-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelRadioEvents = MakeGuid("{1D18E4AD-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelTabs = MakeGuid("{1D18E4B0-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelTabsEvents = MakeGuid("{1D18E4B1-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelText = MakeGuid("{1D18E4B4-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelTextEvents = MakeGuid("{1D18E4B5-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelScroll = MakeGuid("{1D18E4BC-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelScrollEvents = MakeGuid("{1D18E4BD-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelDEdit = MakeGuid("{1D18E4C0-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr IID DIID__DPelDEditEvents = MakeGuid("{1D18E4C1-6A22-11D4-A1FC-00E0291C5B71}");
+
+inline constexpr CLSID CLSID_PelFramePropPage = MakeGuid("{1D18E4A3-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelTextPropPage = MakeGuid("{1D18E4B7-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelScrollPropPage = MakeGuid("{1D18E4BF-6A22-11D4-A1FC-00E0291C5B71}");
+
+// Stock members every control shares.
+namespace PelStockDisp {
+inline constexpr long BackColor = -501;
+inline constexpr long Font = -512;
+inline constexpr long ForeColor = -513;
+inline constexpr long Enabled = -514;
+inline constexpr long hWnd = -515;
+inline constexpr long Caption = -518;
+inline constexpr long AboutBox = -552;
+inline constexpr long Click = -600;
+inline constexpr long DblClick = -601;
+inline constexpr long KeyDown = -602;
+inline constexpr long KeyPress = -603;
+inline constexpr long KeyUp = -604;
+inline constexpr long MouseDown = -605;
+inline constexpr long MouseMove = -606;
+inline constexpr long MouseUp = -607;
+} // namespace PelStockDisp
+
+namespace PelFrameDisp {
+inline constexpr long _OuterBorder = 0;
+inline constexpr long BorderColor = 1;
+inline constexpr long TransparentColor = 2;
+inline constexpr long InnerBorder = 3;
+inline constexpr long OuterBorder = 4;
+inline constexpr long ShowTop = 5;
+inline constexpr long ShowBottom = 6;
+inline constexpr long ShowLeft = 7;
+inline constexpr long ShowRight = 8;
+inline constexpr long DistanceApart = 9;
+inline constexpr long PicturePos = 10;
+inline constexpr long PicXOffset = 11;
+inline constexpr long PicYOffset = 12;
+inline constexpr long Picture = 13;
+} // namespace PelFrameDisp
+
+} // namespace PelControlsLib

@@ -1,0 +1,74 @@
+// PelControls: the module's classes, its About dialog and its four entry points.
+#include "controls/module/PelControlsModule.h"
+
+#include "controls/frame/CPelFrameCtrl.h"
+#include "controls/frame/CPelFramePropPage.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ComModule.h"
+#include "platform/com/Registrar.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const platform::com::ClassEntry kClasses[] = {
+    platform::com::ClassEntryOf<CPelFrameCtrl>(),
+    platform::com::ClassEntryOf<CPelFramePropPage>(),
+};
+
+std::string ModulePath()
+{
+    std::string quoted;
+    for (char c : platform::sys::ModuleFileName(platform::com::ThisComModule().GetModuleInstance())) {
+        quoted.push_back(c);
+        if (c == '\'') quoted.push_back('\''); // the script quotes with single quotes
+    }
+    return quoted;
+}
+
+} // namespace
+
+HRESULT PelUpdateRegistry(unsigned id, bool registering)
+{
+    const std::string path = ModulePath();
+    if (path.empty()) return E_FAIL;
+    platform::com::Registrar registrar;
+    registrar.AddReplacement("MODULE", path);
+    HINSTANCE module = platform::com::ThisComModule().GetModuleInstance();
+    return registering ? registrar.ResourceRegister(module, id) : registrar.ResourceUnregister(module, id);
+}
+
+void ShowPelAboutBox(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName("222");
+    dialog.setWindowTitle("About PelControls");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel("PelControls ActiveX Control module, version 1.12", &dialog));
+    platform::ui::RunModal(dialog);
+}
+
+extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
+{
+    return platform::com::ServerGetClassObject(kClasses, clsid, iid, object);
+}
+
+extern "C" HRESULT DllCanUnloadNow() { return platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }
+
+// The type library first (0x80040200 when it fails), then every class (0x80040201).
+extern "C" HRESULT DllRegisterServer()
+{
+    if (FAILED(PelUpdateRegistry(kPelControlsLibScript, true))) return SELFREG_E_TYPELIB;
+    if (FAILED(platform::com::ServerUpdateRegistry(kClasses, true))) return SELFREG_E_CLASS;
+    return S_OK;
+}
+
+extern "C" HRESULT DllUnregisterServer()
+{
+    if (FAILED(PelUpdateRegistry(kPelControlsLibScript, false))) return SELFREG_E_TYPELIB;
+    if (FAILED(platform::com::ServerUpdateRegistry(kClasses, false))) return SELFREG_E_CLASS;
+    return S_OK;
+}

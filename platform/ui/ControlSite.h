@@ -1,0 +1,76 @@
+#pragma once
+// Hosts one control inside any widget. The site creates the control from a
+// CLSID or ProgID text, gives it its widget inside the site and keeps that
+// widget filling the site; answers the control's ambient properties from the
+// nearest ancestor that is an AmbientSource (defaults: user mode, the site's
+// object name as display name, not the default button) and passes ambient
+// changes on; sinks the control's events by DISPID (Events()); forwards
+// property changes and edit requests to the nearest ControlHost with the
+// site's control id; tells a focus hook when the control gains or loses the
+// focus. Container units are pixels.
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/DispatchDriver.h"
+#include "platform/com/EventSinkMap.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string_view>
+
+namespace platform::ui {
+
+class ControlSite : public QWidget {
+public:
+    explicit ControlSite(QWidget* parent = nullptr, int controlId = 0);
+    ~ControlSite() override;
+
+    // Creates the control: "{...}" text is a CLSID, anything else a ProgID.
+    // A site holds one control; creating again replaces it.
+    HRESULT Create(std::string_view classText);
+    HRESULT Create(REFCLSID clsid);
+    // Hosts a control made elsewhere.
+    HRESULT Attach(IUnknown* control);
+    // Closes the control and lets it go.
+    void Destroy();
+
+    int ControlId() const { return controlId_; }
+    IUnknown* Control() const { return control_.Get(); }
+    // The control's members by DISPID or name.
+    com::DispatchDriver Driver() const;
+    // The handlers of the control's events (by DISPID).
+    com::EventSinkMap& Events() const { return *events_.Get(); }
+    QWidget* ControlWidget() const;
+
+    // Tells the control that ambient `id` changed (DISPID_UNKNOWN: several).
+    void AmbientPropertyChanged(DISPID id);
+    // Tells every site inside `root` (and `root` itself) that ambient `id` changed.
+    static void NotifyAmbientChange(QWidget* root, DISPID id);
+
+    void SetFocusHook(std::function<void(bool gotFocus)> hook) { focusHook_ = std::move(hook); }
+
+    // What the site answers for ambient `id`: the nearest AmbientSource's
+    // answer, else the site's defaults; false when neither knows it.
+    bool Ambient(DISPID id, VARIANT* value) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    class SiteObject;
+    friend class SiteObject;
+    void Changed(DISPID id);
+    bool RequestEdit(DISPID id);
+    void Focus(bool gotFocus);
+
+    int controlId_;
+    com::ComPtr<IUnknown> control_;
+    com::ComPtr<com::ComObject<SiteObject>> site_;
+    com::ComPtr<com::EventSinkMap> events_;
+    DWORD eventsCookie_ = 0;
+    DWORD notifyCookie_ = 0;
+    IID eventsIid_{};
+    std::function<void(bool)> focusHook_;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,208 @@
+#include "platform/ui/ControlSite.h"
+
+#include "platform/com/ConnectionPoints.h"
+#include "platform/ui/AmbientSource.h"
+#include "platform/ui/COleControl.h"
+#include "platform/ui/ControlHost.h"
+#include "platform/ui/WindowHandles.h"
+
+#include "testing/WidgetApplication.h"
+
+#include <QMouseEvent>
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+const IID kEvents = com::MakeGuid("{0C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E4F5}");
+
+// A control that fills itself with its back colour and counts what it hears.
+class TestControl : public COleControl {
+public:
+    static const com::InterfaceEntry* InterfaceMap() { return ControlInterfaceMap<TestControl>(); }
+    TestControl() : COleControl(kEvents) {}
+
+    std::vector<DISPID> ambientChanges;
+    int draws = 0;
+
+    const com::DispatchTable& DispatchMap() const override
+    {
+        static const com::DispatchTable table = [] {
+            com::DispatchTableBuilder<TestControl> b("TestControl");
+            StockMembers(b, STOCK_BACKCOLOR | STOCK_ENABLED | STOCK_HWND | STOCK_CAPTION);
+            return b.Build();
+        }();
+        return table;
+    }
+    void* DispatchSelf() override { return this; }
+
+protected:
+    void OnDraw(gdi::CDC& dc, const gdi::CRect& bounds, const gdi::CRect&) override
+    {
+        ++draws;
+        dc.FillSolidRect(bounds, TranslateColor(GetBackColor()));
+    }
+    void OnAmbientChanged(DISPID id) override { ambientChanges.push_back(id); }
+    bool ClaimsKey(int key) const override { return key == Qt::Key_Return; }
+};
+
+// A dialog-like parent that answers ambients and hears property notices.
+class Host : public QWidget, public AmbientSource, public ControlHost {
+public:
+    std::map<DISPID, com::Variant> ambients;
+    std::vector<std::pair<int, DISPID>> changed;
+    bool allowEdits = true;
+
+    bool AmbientProperty(DISPID id, VARIANT* value) override
+    {
+        auto it = ambients.find(id);
+        if (it == ambients.end()) return false;
+        static_cast<com::Variant&>(*value) = it->second;
+        return true;
+    }
+    void OnControlChanged(int controlId, DISPID id) override { changed.emplace_back(controlId, id); }
+    bool OnControlRequestEdit(int, DISPID) override { return allowEdits; }
+};
+
+// Makes the application object before the fixture's widgets.
+struct WidgetApplicationFirst {
+    WidgetApplicationFirst() { beacon_testing::EnsureWidgetApplication(); }
+};
+
+class ControlSiteTest : public ::testing::Test, private WidgetApplicationFirst {
+protected:
+    void SetUp() override
+    {
+        host.resize(100, 60);
+        host.show();
+        site = new ControlSite(&host, 42);
+        site->setObjectName("Frame1");
+        site->setGeometry(5, 5, 40, 20);
+        site->show();
+        com::ComObject<TestControl>* raw = nullptr;
+        ASSERT_EQ(com::ComObject<TestControl>::Create(&raw), S_OK);
+        control.Attach(raw);
+        ASSERT_EQ(site->Attach(static_cast<IDispatch*>(control.Get())), S_OK);
+    }
+
+    Host host;
+    ControlSite* site = nullptr;
+    com::ComPtr<com::ComObject<TestControl>> control;
+};
+
+TEST_F(ControlSiteTest, ControlWidgetFillsTheSite)
+{
+    ASSERT_NE(site->ControlWidget(), nullptr);
+    EXPECT_EQ(site->ControlWidget(), control->Widget());
+    EXPECT_EQ(control->Widget()->size(), QSize(40, 20));
+    site->resize(70, 30);
+    EXPECT_EQ(control->Widget()->size(), QSize(70, 30));
+    EXPECT_EQ(WindowFromHandle(HWND(site->Driver().Get("hWnd").lVal)), control->Widget());
+}
+
+TEST_F(ControlSiteTest, AmbientsComeFromTheNearestSourceElseTheDefaults)
+{
+    com::Variant value;
+    EXPECT_TRUE(control->AmbientUserMode());
+    ASSERT_TRUE(control->GetAmbientProperty(DISPID_AMBIENT_DISPLAYNAME, value));
+    EXPECT_EQ(com::VarType<std::string>::From(value), "Frame1");
+    ASSERT_TRUE(control->GetAmbientProperty(DISPID_AMBIENT_DISPLAYASDEFAULT, value));
+    EXPECT_EQ(value.boolVal, VARIANT_FALSE);
+    EXPECT_FALSE(control->GetAmbientProperty(DISPID_AMBIENT_PALETTE, value));
+
+    host.ambients[DISPID_AMBIENT_PALETTE] = com::Variant(LONG(77));
+    host.ambients[DISPID_AMBIENT_USERMODE] = com::Variant(false);
+    ASSERT_TRUE(control->GetAmbientProperty(DISPID_AMBIENT_PALETTE, value));
+    EXPECT_EQ(value.lVal, 77);
+    EXPECT_FALSE(control->AmbientUserMode());
+
+    ControlSite::NotifyAmbientChange(&host, DISPID_AMBIENT_PALETTE);
+    EXPECT_EQ(control->ambientChanges, std::vector<DISPID>{DISPID_AMBIENT_PALETTE});
+}
+
+TEST_F(ControlSiteTest, PropertyNoticesReachTheHostWithTheControlId)
+{
+    site->Driver().Put("BackColor", com::Variant(LONG(0x123456)));
+    EXPECT_EQ(control->GetBackColor(), 0x123456u);
+    ASSERT_EQ(host.changed.size(), 1u);
+    EXPECT_EQ(host.changed[0], std::make_pair(42, DISPID(DISPID_BACKCOLOR)));
+    EXPECT_TRUE(control->IsModified());
+
+    host.allowEdits = false;
+    site->Driver().Put("Caption", com::Variant("vetoed"));
+    EXPECT_EQ(control->GetCaption(), "");
+    EXPECT_EQ(host.changed.size(), 1u);
+}
+
+TEST_F(ControlSiteTest, MouseAndKeyEventsReachTheSinkByDispid)
+{
+    std::vector<std::vector<LONG>> seen;
+    auto mouse = [&](DISPID id) {
+        return [&seen, id](SHORT button, SHORT shift, LONG x, LONG y) { seen.push_back({id, button, shift, x, y}); };
+    };
+    site->Events().On(DISPID_MOUSEDOWN, mouse(DISPID_MOUSEDOWN)).On(DISPID_MOUSEUP, mouse(DISPID_MOUSEUP));
+    site->Events().On(DISPID_CLICK, [&] { seen.push_back({DISPID_CLICK}); });
+    site->Events().On(DISPID_KEYDOWN, [&](SHORT* code, SHORT shift) { seen.push_back({DISPID_KEYDOWN, *code, shift}); });
+
+    QWidget* w = control->Widget();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ShiftModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 4), w->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(w, &enter);
+    EXPECT_TRUE(enter.isAccepted()); // claimed: the dialog does not see it
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &escape);
+    EXPECT_FALSE(escape.isAccepted());
+
+    const std::vector<std::vector<LONG>> expected{{DISPID_MOUSEDOWN, 1, 1, 3, 4},
+                                                  {DISPID_MOUSEUP, 1, 0, 3, 4},
+                                                  {DISPID_CLICK},
+                                                  {DISPID_KEYDOWN, 13, 2},
+                                                  {DISPID_KEYDOWN, 27, 0}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ControlSiteTest, UserAndDesignModePaintAlike)
+{
+    control->SetBackColor(0x0000FF);
+    const QImage user = control->Widget()->grab().toImage();
+    host.ambients[DISPID_AMBIENT_USERMODE] = com::Variant(false);
+    const QImage design = control->Widget()->grab().toImage();
+    EXPECT_EQ(user.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(user.convertToFormat(QImage::Format_RGB32), design.convertToFormat(QImage::Format_RGB32));
+    EXPECT_GE(control->draws, 2);
+}
+
+TEST_F(ControlSiteTest, FocusHookHearsTheControl)
+{
+    std::vector<bool> focus;
+    site->SetFocusHook([&](bool got) { focus.push_back(got); });
+    com::ComPtr<IOleControlSite> controlSite;
+    // The control tells its site; the site tells the hook.
+    QFocusEvent in(QEvent::FocusIn);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(control->Widget(), &in);
+    QApplication::sendEvent(control->Widget(), &out);
+    EXPECT_EQ(focus, (std::vector<bool>{true, false}));
+}
+
+TEST(ControlSiteCreate, UnknownClassTextsFail)
+{
+    beacon_testing::EnsureWidgetApplication();
+    ControlSite site;
+    EXPECT_EQ(site.Create("{not a guid}"), CO_E_CLASSSTRING);
+    EXPECT_EQ(site.Control(), nullptr);
+}
+
+} // namespace
