@@ -109,8 +109,7 @@ TYPED_TEST_P(MeasStoreQueryTest, EveryRangeAndDayFilterSelectsStoredAndUnsavedRe
         {"Past30Days", v::DATERANGE_PAST_30_DAYS, 0, 0, {1, 2, 3, 4, 5, 7}},
         {"WholeDaysBetween", v::DATERANGE_RANGE, anyStart, anyEnd, {2, 3, 7}},
         {"Exact", v::DATERANGE_EXACT, MakeDate(2026, 3, 7, 9, 0, 0), MakeDate(2026, 3, 9, 10, 0, 0), {2, 7}},
-        {"ExactMissesBySecond", v::DATERANGE_EXACT, MakeDate(2026, 3, 7, 9, 0, 1), MakeDate(2026, 3, 9, 9, 59, 59),
-         {}},
+        {"ExactMissesBySecond", v::DATERANGE_EXACT, MakeDate(2026, 3, 7, 9, 0, 1), MakeDate(2026, 3, 9, 9, 59, 59), {}},
         {"All", v::DATERANGE_ALL, 0, 0, {1, 2, 3, 4, 5, 6, 7}},
         {"AllMondays", v::DATERANGE_ALL | v::DATERANGE_MONDAY, 0, 0, {2}},
         {"AllTuesdays", v::DATERANGE_ALL | v::DATERANGE_TUESDAY, 0, 0, {1}},
@@ -148,7 +147,8 @@ TYPED_TEST_P(MeasStoreQueryTest, RangesWriteBackTheDatesTheyUsed)
     };
     const DATE given = meas_query::c_givenStart, givenEnd = meas_query::c_givenEnd;
     const Case cases[] = {
-        {"Past24Hours", v::DATERANGE_PAST_24_HR, 0, 0, MakeDate(2026, 3, 9, 15, 0, 0), MakeDate(2026, 3, 10, 14, 59, 59)},
+        {"Past24Hours", v::DATERANGE_PAST_24_HR, 0, 0, MakeDate(2026, 3, 9, 15, 0, 0),
+         MakeDate(2026, 3, 10, 14, 59, 59)},
         {"Past7Days", v::DATERANGE_PAST_7_DAYS, 0, 0, MakeDate(2026, 3, 4), MakeDate(2026, 3, 10, 23, 59, 59)},
         {"RangeAsGiven", v::DATERANGE_RANGE, given, givenEnd, given, givenEnd},
         {"ExactAsGiven", v::DATERANGE_EXACT, given, givenEnd, given, givenEnd},
