@@ -3,73 +3,39 @@
 // and one month of the diary read back filtered by workdays.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "CDiaryData.h"
-#include "data/common/CCommonDatabase.h"
-#include "testing/TempBeaconDatabase.h"
+#include "data/patient/measurements/bench/MeasHistory.h"
 
 namespace {
 
 using namespace VELMETAPATIENTLib;
+using namespace MetaPatient::bench;
 namespace v = VELORVIADATALib;
 
 constexpr int c_storedRows = 30000;
 constexpr int c_newRows = 1680;
-constexpr std::uint32_t c_patient = 1;
 constexpr DATE c_firstStored = 36526.0; // 2000-01-01, then every 8 hours up to 2027
 constexpr DATE c_firstNew = 47000.0;    // after the stored ones
 
-// A database with one patient and his stored diary, every 8 hours from 2000 on.
-class History {
-public:
-    History()
-    {
-        CCommonDatabase::SetAccessKey(install_.OpenBroker());
-        CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide);
-        CCommonDatabase::CreateConnection(CCommonDatabase::kClientSide);
-        auto db = CCommonDatabase::Connection(CCommonDatabase::kServerSide);
-        db->execute("INSERT INTO PATIENT (FirstName, LastName) VALUES ('Ann', 'History')");
-        // The day of week of OLE day d is 1 + (d - 1) % 7 (day 1 was a Sunday).
-        db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                    std::to_string(c_storedRows) +
-                    ") INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, Insulin1, Dose1, "
-                    "Insulin2, Dose2, Insulin3, Dose3, Insulin4, Dose4, CarbValue, MealTag, Exercise, ExerMinutes, "
-                    "EventA, EventB, EventC, EventD, Control, MeterRange, MeterFlags) "
-                    "SELECT 1, 36526.0 + i / 3.0, 1 + (36525 + i / 3) % 7, 80 + i % 150, 1, 4, 0, 0, 0, 0, 0, 0, "
-                    "i % 60, 1 + i % 8, 0, 0, 0, 0, 0, 0, 0, 1, 0 FROM n");
-    }
-    ~History() { CCommonDatabase::ReleaseConnections(); }
-    void DropAdded()
-    {
-        CCommonDatabase::Connection(CCommonDatabase::kServerSide)
-            ->execute("DELETE FROM DIARY_DATA WHERE DiaryRecordID > " + std::to_string(c_storedRows));
-    }
-
-private:
-    beacon::testing::TempBeaconDatabase install_;
-};
-
-// Stops the benchmark with the step that failed.
-void Require(bool ok, const char* step)
+// One patient and his stored diary, every 8 hours from 2000 on.
+MeasHistory& TheHistory()
 {
-    if (ok) return;
-    std::fprintf(stderr, "failed: %s\n", step);
-    std::abort();
-}
-
-History& TheHistory()
-{
-    if (!std::getenv("BEACON_BIN_DIR")) setenv("BEACON_BIN_DIR", BEACON_BUILD_BIN_DIR, 0);
-    static History history;
-    return history;
+    // The day of week of OLE day d is 1 + (d - 1) % 7 (day 1 was a Sunday).
+    static const std::string fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(c_storedRows) +
+        ") INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, Insulin1, Dose1, "
+        "Insulin2, Dose2, Insulin3, Dose3, Insulin4, Dose4, CarbValue, MealTag, Exercise, ExerMinutes, "
+        "EventA, EventB, EventC, EventD, Control, MeterRange, MeterFlags) "
+        "SELECT 1, 36526.0 + i / 3.0, 1 + (36525 + i / 3) % 7, 80 + i % 150, 1, 4, 0, 0, 0, 0, 0, 0, "
+        "i % 60, 1 + i % 8, 0, 0, 0, 0, 0, 0, 0, 1, 0 FROM n";
+    return MetaPatient::bench::TheHistory(fill, "DIARY_DATA", "DiaryRecordID", c_storedRows);
 }
 
 void BM_AddDiaryRecordsToALongDiaryAndSave(benchmark::State& state)
 {
-    History& history = TheHistory();
+    MeasHistory& history = TheHistory();
     for (auto _ : state) {
         MetaPatient::CDiaryData store{1, 1};
         Require(store.Initialize(c_patient, nullptr, nullptr, MetaPatient::CCommonMeas::kSortDescending) == S_OK,
@@ -84,12 +50,7 @@ void BM_AddDiaryRecordsToALongDiaryAndSave(benchmark::State& state)
             std::int32_t index = 0, full = 0;
             Require(store.AddNewMeas(&r, &index, MERGE_UNKNOWN, &full) == S_OK && index >= 0, "add");
         }
-        long level = 0;
-        Require(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level) == S_OK &&
-                    store.Save(c_patient, false) == S_OK &&
-                    CCommonDatabase::CommitTran(CCommonDatabase::kServerSide) == S_OK,
-                "save");
-        store.Saved(c_patient);
+        Require(SaveInTransaction(store, c_patient), "save");
         state.PauseTiming();
         history.DropAdded();
         state.ResumeTiming();

@@ -1,8 +1,9 @@
-// The diary's queries: every date range and day filter, with the records
-// added since the last save selected by the same rules as the stored ones,
-// the span a query of every record writes back, record indexes, and a diary
-// longer than a 16-bit count.
+// The diary's queries: the date ranges, day filters, write-back dates, sort
+// modes and refusals every measurement store answers alike, then the span a
+// query of every record writes back, record indexes, and a diary longer than
+// a 16-bit count.
 #include "DiaryStoreFixture.h"
+#include "MeasStoreQueryTables.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/sys/Clock.h"
 
@@ -14,99 +15,50 @@ namespace v = VELORVIADATALib;
 
 namespace {
 
-class DiaryDataQueryTest : public DiaryStoreFixture {
+// The diary store through the shared query tables: readings tagged by their
+// value, handed out newest first.
+class DiaryQueries : public DiaryStoreFixture {
+public:
+    static constexpr bool c_newestFirst = true;
+    static std::vector<double> Tags(const std::shared_ptr<platform::db::Recordset>& rs) { return Values(rs); }
+
 protected:
-    void SetUp() override
+    void InsertTagged(std::uint32_t patient, DATE when, double tag) { Insert(patient, when, tag); }
+    HRESULT AddUnsaved(DATE when, double tag)
     {
-        DiaryStoreFixture::SetUp();
-        // Records tagged 1 to 6 by their value (Tuesday 10 March 2026, 14:30:20 is "now").
-        Insert(patientId, MakeDate(2026, 3, 10, 12, 30, 0), 1); // Tuesday
-        Insert(patientId, MakeDate(2026, 3, 9, 10, 0, 0), 2);   // Monday
-        Insert(patientId, MakeDate(2026, 3, 5, 8, 0, 0), 3);    // Thursday
-        Insert(patientId, MakeDate(2026, 2, 28, 8, 0, 0), 4);   // Saturday
-        Insert(patientId, MakeDate(2026, 2, 12, 8, 0, 0), 5);   // Thursday
-        Insert(patientId, MakeDate(2025, 12, 25, 8, 0, 0), 6);  // Thursday
-        Insert(AddPatient("Oz", "Other"), MakeDate(2026, 3, 10, 12, 0, 0), 99); // another patient's
-        // One not saved yet: Saturday 7 March.
-        _S_DIARY_DATA added = Entry(MakeDate(2026, 3, 7, 9, 0, 0), 7);
+        _S_DIARY_DATA added = Entry(when, tag);
         std::int32_t index = 0, full = 0;
-        ASSERT_EQ(store.AddNewMeas(&added, &index, MERGE_UNKNOWN, &full), S_OK);
+        return store.AddNewMeas(&added, &index, MERGE_UNKNOWN, &full);
     }
-    platform::sys::ScopedClock clock{MakeDate(2026, 3, 10, 14, 30, 20)};
+    HRESULT Query(std::int32_t range, DATE* start, DATE* end, IUnknown** rs)
+    {
+        return store.GetRecordset(_E_DATE_RANGE(range), start, end, rs);
+    }
+    HRESULT Query(std::int32_t range, DATE* start, DATE* end, std::shared_ptr<platform::db::Recordset>& rs,
+                  int sortMode)
+    {
+        return store.GetRecordset(_E_DATE_RANGE(range), start, end, rs, sortMode);
+    }
+    HRESULT QueryWithoutWorkdays(std::int32_t range, DATE* start, DATE* end, IUnknown** rs)
+    {
+        CDiaryData alone{1, 1};
+        EXPECT_EQ(alone.Initialize(patientId, &timeBlocks, nullptr, CCommonMeas::kSortNone), S_OK);
+        return alone.GetRecordset(_E_DATE_RANGE(range), start, end, rs);
+    }
+    HRESULT Edit(std::int32_t index, DATE when, double tag)
+    {
+        _S_DIARY_DATA edit = Entry(when, tag);
+        return store.UpdateRecord(index, &edit);
+    }
 };
 
-TEST_F(DiaryDataQueryTest, EveryRangeAndDayFilterSelectsStoredAndUnsavedRecordsNewestFirst)
-{
-    struct Case {
-        const char* name;
-        std::int32_t range;
-        DATE start, end;
-        std::vector<double> values; // newest first
-    };
-    const DATE anyStart = MakeDate(2026, 3, 5, 17, 0, 0), anyEnd = MakeDate(2026, 3, 9, 1, 0, 0);
-    const Case cases[] = {
-        {"Past24Hours", v::DATERANGE_PAST_24_HR, 0, 0, {1}},
-        {"Past48Hours", v::DATERANGE_PAST_48_HR, 0, 0, {1, 2}},
-        {"Past7Days", v::DATERANGE_PAST_7_DAYS, 0, 0, {1, 2, 7, 3}},
-        {"Past14Days", v::DATERANGE_PAST_14_DAYS, 0, 0, {1, 2, 7, 3, 4}},
-        {"Past30Days", v::DATERANGE_PAST_30_DAYS, 0, 0, {1, 2, 7, 3, 4, 5}},
-        {"WholeDaysBetween", v::DATERANGE_RANGE, anyStart, anyEnd, {2, 7, 3}},
-        {"Exact", v::DATERANGE_EXACT, MakeDate(2026, 3, 7, 9, 0, 0), MakeDate(2026, 3, 9, 10, 0, 0), {2, 7}},
-        {"ExactMissesBySecond", v::DATERANGE_EXACT, MakeDate(2026, 3, 7, 9, 0, 1), MakeDate(2026, 3, 9, 9, 59, 59),
-         {}},
-        {"All", v::DATERANGE_ALL, 0, 0, {1, 2, 7, 3, 4, 5, 6}},
-        {"AllTuesdays", v::DATERANGE_ALL | v::DATERANGE_TUESDAY, 0, 0, {1}},
-        {"AllThursdays", v::DATERANGE_ALL | v::DATERANGE_THURSDAY, 0, 0, {3, 5, 6}},
-        {"AllSaturdays", v::DATERANGE_ALL | v::DATERANGE_SATURDAY, 0, 0, {7, 4}},
-        {"AllSundays", v::DATERANGE_ALL | v::DATERANGE_SUNDAY, 0, 0, {}},
-        {"Past14DaysSaturdays", v::DATERANGE_PAST_14_DAYS | v::DATERANGE_SATURDAY, 0, 0, {7, 4}},
-        {"RangeMondays", v::DATERANGE_RANGE | v::DATERANGE_MONDAY, anyStart, anyEnd, {2}},
-        {"AllWorkdays", v::DATERANGE_ALL | v::DATERANGE_WORKDAYS, 0, 0, {1, 2, 3, 5, 6}},
-        {"AllDaysOff", v::DATERANGE_ALL | v::DATERANGE_NONWORKDAYS, 0, 0, {7, 4}},
-        {"Past7DaysDaysOff", v::DATERANGE_PAST_7_DAYS | v::DATERANGE_NONWORKDAYS, 0, 0, {7}},
-        {"Past30DaysWorkdays", v::DATERANGE_PAST_30_DAYS | v::DATERANGE_WORKDAYS, 0, 0, {1, 2, 3, 5}},
-    };
-    for (const Case& c : cases) {
-        DATE start = c.start, end = c.end;
-        IUnknown* unknown = nullptr;
-        ASSERT_EQ(store.GetRecordset(_E_DATE_RANGE(c.range), &start, &end, &unknown), S_OK) << c.name;
-        std::shared_ptr<platform::db::Recordset> rs = platform::db::recordsetOf(unknown);
-        ASSERT_TRUE(rs) << c.name;
-        EXPECT_EQ(Values(rs), c.values) << c.name;
-        EXPECT_EQ(rs->lockType(), platform::db::LockType::ReadOnly) << c.name;
-        unknown->Release();
-    }
-}
+class DiaryDataQueryTest : public MeasStoreQueryFixture<DiaryQueries> {};
 
-TEST_F(DiaryDataQueryTest, RangesWriteBackTheDatesTheyUsed)
-{
-    struct Case {
-        const char* name;
-        std::int32_t range;
-        DATE start, end;
-        DATE expectStart, expectEnd;
-    };
-    const DATE given = MakeDate(2026, 3, 5, 17, 0, 0), givenEnd = MakeDate(2026, 3, 9, 1, 0, 0);
-    const Case cases[] = {
-        {"Past24Hours", v::DATERANGE_PAST_24_HR, 0, 0, MakeDate(2026, 3, 9, 15, 0, 0), MakeDate(2026, 3, 10, 14, 59, 59)},
-        {"Past7Days", v::DATERANGE_PAST_7_DAYS, 0, 0, MakeDate(2026, 3, 4), MakeDate(2026, 3, 10, 23, 59, 59)},
-        {"RangeAsGiven", v::DATERANGE_RANGE, given, givenEnd, given, givenEnd},
-        {"ExactAsGiven", v::DATERANGE_EXACT, given, givenEnd, given, givenEnd},
-        {"AllSpansTheRecords", v::DATERANGE_ALL, 0, 0, MakeDate(2025, 12, 25, 8, 0, 0),
-         MakeDate(2026, 3, 10, 12, 30, 59)},
-        {"AllOfADaySpansItsRecords", v::DATERANGE_ALL | v::DATERANGE_SATURDAY, 0, 0, MakeDate(2026, 2, 28, 8, 0, 0),
-         MakeDate(2026, 3, 7, 9, 0, 59)},
-        {"AllWithoutRecords", v::DATERANGE_ALL | v::DATERANGE_SUNDAY, 5, 5, 0, 0},
-    };
-    for (const Case& c : cases) {
-        DATE start = c.start, end = c.end;
-        std::shared_ptr<platform::db::Recordset> rs;
-        ASSERT_EQ(store.GetRecordset(_E_DATE_RANGE(c.range), &start, &end, rs, CCommonMeas::kSortNone), S_OK)
-            << c.name;
-        EXPECT_NEAR(start, c.expectStart, 1e-9) << c.name;
-        EXPECT_NEAR(end, c.expectEnd, 1e-9) << c.name;
-    }
-}
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(DiaryData, MeasStoreQueryTest, DiaryQueries);
+
+namespace {
 
 TEST_F(DiaryDataQueryTest, TheSpanOfAllRecordsRunsFromTheFirstMinuteToTheEndOfTheLast)
 {
@@ -163,38 +115,6 @@ TEST_F(DiaryDataQueryTest, RecordIndexesFollowTheOrderHandedOut)
     _S_DIARY_DATA edit = Entry(MakeDate(2026, 3, 7, 9, 0, 0), 77);
     ASSERT_EQ(store.UpdateRecord(2, &edit), S_OK);
     EXPECT_EQ(AllValues(CCommonMeas::kSortDescending), (std::vector<double>{1, 2, 77, 3, 4, 5, 6}));
-}
-
-TEST_F(DiaryDataQueryTest, RefusedRangesAndMissingArguments)
-{
-    struct Case {
-        const char* name;
-        std::int32_t range;
-        HRESULT result;
-    };
-    const Case cases[] = {
-        {"NoRange", v::DATERANGE_NONE, E_MPT_INVALID_ARG},
-        {"RangeNine", 9, E_MPT_INVALID_ARG},
-        {"TwoDays", v::DATERANGE_ALL | v::DATERANGE_MONDAY | v::DATERANGE_TUESDAY, E_MPT_INVALID_ARG},
-        {"DayAndWorkdays", v::DATERANGE_ALL | v::DATERANGE_MONDAY | v::DATERANGE_WORKDAYS, E_MPT_INVALID_ARG},
-        {"WorkdaysAndDaysOff", v::DATERANGE_ALL | v::DATERANGE_WORKDAY_MASK, E_MPT_INVALID_ARG},
-    };
-    for (const Case& c : cases) {
-        DATE start = 0, end = 0;
-        IUnknown* unknown = nullptr;
-        EXPECT_EQ(store.GetRecordset(_E_DATE_RANGE(c.range), &start, &end, &unknown), c.result) << c.name;
-        EXPECT_EQ(unknown, nullptr) << c.name;
-    }
-    DATE date = 0;
-    IUnknown* unknown = nullptr;
-    EXPECT_EQ(store.GetRecordset(_E_DATE_RANGE(v::DATERANGE_ALL), nullptr, &date, &unknown), E_POINTER);
-    EXPECT_EQ(store.GetRecordset(_E_DATE_RANGE(v::DATERANGE_ALL), &date, nullptr, &unknown), E_POINTER);
-    EXPECT_EQ(store.GetRecordset(_E_DATE_RANGE(v::DATERANGE_ALL), &date, &date, nullptr), E_POINTER);
-    // A store without workdays cannot tell workdays.
-    CDiaryData alone{1, 1};
-    ASSERT_EQ(alone.Initialize(patientId, &timeBlocks, nullptr, CCommonMeas::kSortNone), S_OK);
-    EXPECT_EQ(alone.GetRecordset(_E_DATE_RANGE(v::DATERANGE_ALL | v::DATERANGE_WORKDAYS), &date, &date, &unknown),
-              E_POINTER);
 }
 
 TEST_F(DiaryDataQueryTest, ADiaryOfFortyThousandRecordsIsReadBackWhole)

@@ -2,20 +2,16 @@
 // A diary store of one stored patient on a fresh database with the default
 // time blocks and workdays, saved the way the patient object saves it, with
 // helpers to put rows into the table and to read them back.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CDiaryData.h"
-#include "PatientDatabase.h"
-#include "data/common/MptErrors.h"
-#include "platform/sys/OleDate.h"
+#include "MeasStoreFixture.h"
 
 namespace MetaPatient::testing {
 
 using namespace VELMETAPATIENTLib;
 
-inline constexpr double c_second = 1.0 / 86400.0;
 
 // A blood-glucose reading with an optional first dose and events.
 inline _S_DIARY_DATA Entry(DATE when, double bg, double dose = 0, std::initializer_list<int> events = {},
@@ -46,14 +42,12 @@ struct StoredEntry {
     bool operator==(const StoredEntry&) const = default;
 };
 
-class DiaryStoreFixture : public PatientDatabase {
+class DiaryStoreFixture : public MeasStoreFixture {
 protected:
     void SetUp() override
     {
-        PatientDatabase::SetUp();
-        patientId = AddPatient("Ann", "Diary");
-        ASSERT_NE(patientId, 0u);
-        ASSERT_EQ(workdays.Load(0), S_OK);   // Monday to Friday
+        MeasStoreFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(timeBlocks.Load(0), S_OK); // the default blocks
         ASSERT_EQ(store.Initialize(patientId, &timeBlocks, &workdays, CCommonMeas::kSortDescending), S_OK);
     }
@@ -68,12 +62,6 @@ protected:
                 std::to_string(CCommonMeas::GetDayOfWeek(when)) + ", " + Number(bg) + ", " +
                 (dose != 0 ? "1, " : "0, ") + Number(dose) + ", 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, " +
                 (bg > 0 ? "1" : "3") + ", 0)");
-    }
-    static std::string Number(double v)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", v);
-        return text;
     }
     // The patient's rows in time order.
     std::vector<StoredEntry> Stored(std::uint32_t patient)
@@ -90,26 +78,10 @@ protected:
         CCommonDatabase::CloseRecordset(set);
         return rows;
     }
-    // The store saved inside a transaction as the patient object saves it.
-    HRESULT SaveStore(CDiaryData& s, std::uint32_t patient)
-    {
-        long level = 0;
-        if (FAILED(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level))) return E_FAIL;
-        const HRESULT hr = s.Save(patient, false);
-        if (FAILED(hr)) {
-            CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
-            return hr;
-        }
-        if (FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) return E_FAIL;
-        s.Saved(patient);
-        return S_OK;
-    }
     // The blood-glucose values of a handed-out record set, in its order.
     static std::vector<double> Values(const std::shared_ptr<platform::db::Recordset>& rs)
     {
-        std::vector<double> values;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) values.push_back(rs->value("BgValue").toDouble());
-        return values;
+        return Column(rs, "BgValue");
     }
     std::vector<double> AllValues(int sortMode = CCommonMeas::kSortAscending)
     {
@@ -119,8 +91,6 @@ protected:
         return rs ? Values(rs) : std::vector<double>{};
     }
 
-    std::uint32_t patientId = 0;
-    CWorkdays workdays;
     CTimeBlocks timeBlocks;
     CDiaryData store{1, 1};
 };

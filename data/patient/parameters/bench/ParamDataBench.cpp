@@ -3,60 +3,35 @@
 // then writes inside its transaction.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "CParamData.h"
-#include "data/common/CCommonDatabase.h"
-#include "testing/TempBeaconDatabase.h"
+#include "data/patient/measurements/bench/MeasHistory.h"
 
 namespace {
 
 using namespace VELMETAPATIENTLib;
+using namespace MetaPatient::bench;
 
 constexpr int c_storedRows = 30000;
 constexpr int c_newRows = 1680;
-constexpr std::uint32_t c_patient = 1;
 
-// A database with one patient and his stored readings, every 8 hours from 2000 on.
-class History {
-public:
-    History()
-    {
-        CCommonDatabase::SetAccessKey(install_.OpenBroker());
-        CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide);
-        CCommonDatabase::CreateConnection(CCommonDatabase::kClientSide);
-        auto db = CCommonDatabase::Connection(CCommonDatabase::kServerSide);
-        db->execute("INSERT INTO PATIENT (FirstName, LastName) VALUES ('Ann', 'History')");
-        db->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                    std::to_string(c_storedRows) +
-                    ") INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, DateTime, DayOfWeek, ParamValue, "
-                    "MeterRange, MeterFlags) SELECT 1, 2 + i % 2, 36526.0 + i / 3.0, 1 + i % 7, i % 10, 1, 0 FROM n");
-    }
-    ~History() { CCommonDatabase::ReleaseConnections(); }
-    void DropAdded()
-    {
-        CCommonDatabase::Connection(CCommonDatabase::kServerSide)
-            ->execute("DELETE FROM PARAMETER_DATA WHERE ParamRecordID > " + std::to_string(c_storedRows));
-    }
-
-private:
-    beacon::testing::TempBeaconDatabase install_;
-};
-
-History& TheHistory()
+// One patient and his stored readings, every 8 hours from 2000 on.
+MeasHistory& TheHistory()
 {
-    if (!std::getenv("BEACON_BIN_DIR")) setenv("BEACON_BIN_DIR", BEACON_BUILD_BIN_DIR, 0);
-    static History history;
-    return history;
+    static const std::string fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(c_storedRows) +
+        ") INSERT INTO PARAMETER_DATA (InternalPatientID, MeasCategory, DateTime, DayOfWeek, ParamValue, "
+        "MeterRange, MeterFlags) SELECT 1, 2 + i % 2, 36526.0 + i / 3.0, 1 + i % 7, i % 10, 1, 0 FROM n";
+    return MetaPatient::bench::TheHistory(fill, "PARAMETER_DATA", "ParamRecordID", c_storedRows);
 }
 
 void BM_AddReadingsToALongHistoryAndSave(benchmark::State& state)
 {
-    History& history = TheHistory();
+    MeasHistory& history = TheHistory();
     for (auto _ : state) {
         MetaPatient::CParamData store{1, 2};
-        if (store.Initialize(c_patient, nullptr, MetaPatient::CCommonMeas::kSortDescending) != S_OK) std::abort();
+        Require(store.Initialize(c_patient, nullptr, MetaPatient::CCommonMeas::kSortDescending) == S_OK, "initialize");
         for (int i = 0; i < c_newRows; ++i) {
             _S_PARAM_DATA r{};
             r.dtDateTime = 46000.0 + i / 24.0; // hourly, after the stored ones
@@ -64,13 +39,9 @@ void BM_AddReadingsToALongHistoryAndSave(benchmark::State& state)
             r.dValue = 5.0 + (i % 30) / 10.0;
             r.eMeterRange = static_cast<_E_METER_RANGE>(1);
             std::int32_t index = 0, full = 0;
-            if (store.AddNewMeas(&r, &index, MERGE_UNKNOWN, &full) != S_OK) std::abort();
+            Require(store.AddNewMeas(&r, &index, MERGE_UNKNOWN, &full) == S_OK, "add");
         }
-        long level = 0;
-        if (CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level) != S_OK ||
-            store.Save(c_patient, false) != S_OK || CCommonDatabase::CommitTran(CCommonDatabase::kServerSide) != S_OK)
-            std::abort();
-        store.Saved(c_patient);
+        Require(SaveInTransaction(store, c_patient), "save");
         state.PauseTiming();
         history.DropAdded();
         state.ResumeTiming();

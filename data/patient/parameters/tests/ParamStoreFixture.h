@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "CParamData.h"
-#include "PatientDatabase.h"
-#include "data/common/MptErrors.h"
-#include "platform/sys/OleDate.h"
+#include "MeasStoreFixture.h"
 
 namespace MetaPatient::testing {
 
 using namespace VELMETAPATIENTLib;
 
-inline constexpr double c_second = 1.0 / 86400.0;
 
 inline _S_PARAM_DATA Reading(DATE when, int category, double value,
                              int range = VELORVIADATALib::MTRANGE_IN_RANGE, std::uint32_t flags = 0)
@@ -38,14 +35,12 @@ struct StoredRow {
     bool operator==(const StoredRow&) const = default;
 };
 
-class ParamStoreFixture : public PatientDatabase {
+class ParamStoreFixture : public MeasStoreFixture {
 protected:
     void SetUp() override
     {
-        PatientDatabase::SetUp();
-        patientId = AddPatient("Ann", "Param");
-        ASSERT_NE(patientId, 0u);
-        ASSERT_EQ(workdays.Load(0), S_OK); // Monday to Friday
+        MeasStoreFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(store.Initialize(patientId, &workdays, CCommonMeas::kSortDescending), S_OK);
     }
 
@@ -57,12 +52,6 @@ protected:
                 std::to_string(patient) + ", " + std::to_string(category) + ", " + Number(when) + ", " +
                 std::to_string(CCommonMeas::GetDayOfWeek(when)) + ", " + Number(value) + ", " +
                 std::to_string(range) + ", 0)");
-    }
-    static std::string Number(double v)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", v);
-        return text;
     }
     // The patient's rows in time order.
     std::vector<StoredRow> Stored(std::uint32_t patient)
@@ -79,26 +68,10 @@ protected:
         CCommonDatabase::CloseRecordset(set);
         return rows;
     }
-    // The store saved inside a transaction as the patient object saves it.
-    HRESULT SaveStore(CParamData& s, std::uint32_t patient)
-    {
-        long level = 0;
-        if (FAILED(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level))) return E_FAIL;
-        const HRESULT hr = s.Save(patient, false);
-        if (FAILED(hr)) {
-            CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
-            return hr;
-        }
-        if (FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) return E_FAIL;
-        s.Saved(patient);
-        return S_OK;
-    }
     // The values of a handed-out record set, in its order.
     static std::vector<double> Values(const std::shared_ptr<platform::db::Recordset>& rs)
     {
-        std::vector<double> values;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) values.push_back(rs->value("ParamValue").toDouble());
-        return values;
+        return Column(rs, "ParamValue");
     }
     std::vector<double> AllValues(int sortMode = CCommonMeas::kSortNone)
     {
@@ -109,8 +82,6 @@ protected:
         return rs ? Values(rs) : std::vector<double>{};
     }
 
-    std::uint32_t patientId = 0;
-    CWorkdays workdays;
     CParamData store{1, 2};
 };
 

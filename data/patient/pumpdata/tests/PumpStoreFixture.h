@@ -2,20 +2,16 @@
 // A pump store of one stored patient on a fresh database, saved the way the
 // patient object saves it, with helpers to put rows into the table and to
 // read them back.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CPumpData.h"
-#include "PatientDatabase.h"
-#include "data/common/MptErrors.h"
-#include "platform/sys/OleDate.h"
+#include "MeasStoreFixture.h"
 
 namespace MetaPatient::testing {
 
 using namespace VELMETAPATIENTLib;
 
-inline constexpr double c_second = 1.0 / 86400.0;
 inline constexpr double c_hour = 1.0 / 24.0;
 
 inline _S_PUMP_DATA Pump(DATE when, int kind, double dose, double flow = 0, DATE duration = 0, int insulin = 1)
@@ -51,23 +47,15 @@ struct StoredPump {
     bool operator==(const StoredPump&) const = default;
 };
 
-class PumpStoreFixture : public PatientDatabase {
+class PumpStoreFixture : public MeasStoreFixture {
 protected:
     void SetUp() override
     {
-        PatientDatabase::SetUp();
-        patientId = AddPatient("Ann", "Pump");
-        ASSERT_NE(patientId, 0u);
-        ASSERT_EQ(workdays.Load(0), S_OK); // Monday to Friday
+        MeasStoreFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(store.Initialize(patientId, &workdays, CCommonMeas::kSortDescending), S_OK);
     }
 
-    static std::string Number(double v)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", v);
-        return text;
-    }
     // A row straight into the table; the dose tags it in the query tests.
     void Insert(std::uint32_t patient, const _S_PUMP_DATA& r)
     {
@@ -93,26 +81,10 @@ protected:
         CCommonDatabase::CloseRecordset(set);
         return rows;
     }
-    // The store saved inside a transaction as the patient object saves it.
-    HRESULT SaveStore(CPumpData& s, std::uint32_t patient)
-    {
-        long level = 0;
-        if (FAILED(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level))) return E_FAIL;
-        const HRESULT hr = s.Save(patient, false);
-        if (FAILED(hr)) {
-            CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
-            return hr;
-        }
-        if (FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) return E_FAIL;
-        s.Saved(patient);
-        return S_OK;
-    }
     // The doses of a handed-out record set, in its order.
     static std::vector<double> Doses(const std::shared_ptr<platform::db::Recordset>& rs)
     {
-        std::vector<double> doses;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) doses.push_back(rs->value("Dose").toDouble());
-        return doses;
+        return Column(rs, "Dose");
     }
     std::vector<double> AllDoses(int sortMode = CCommonMeas::kSortNone)
     {
@@ -124,8 +96,6 @@ protected:
     }
     HRESULT Put(_S_PUMP_DATA& r, std::int32_t* full = nullptr) { return store.PutRecords(&r, 1, full); }
 
-    std::uint32_t patientId = 0;
-    CWorkdays workdays;
     CPumpData store{1, 2};
 };
 
