@@ -61,6 +61,7 @@ const MapCase c_maps[] = {
       IExportData::Iid,        IMetaPatientInit::Iid},
      {IAllPatients::Iid, VELORVIADATALib::IOrvDataInit::Iid, VELORVIADATALib::ITimeBlocks::Iid,
       VELORVIADATALib::ITips::Iid}},
+    {"CoMergeRules", CLSID_CoMergeRules, {IMerge::Iid}, {IMetaPatient::Iid, IAllPatients::Iid, IDiaryData::Iid}},
     {"CoAllPatients",
      CLSID_CoAllPatients,
      {IAllPatients::Iid},
@@ -77,11 +78,16 @@ TEST_P(MapTest, AnswersExactlyItsInterfaceMap)
 INSTANTIATE_TEST_SUITE_P(Classes, MapTest, ::testing::ValuesIn(c_maps),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ServerRegistrationTest, MergeRulesObjectIsNotAvailableYet)
+TEST_F(ServerRegistrationTest, MergeRulesRefuseMissingArguments)
 {
-    ComPtr<IUnknown> object;
-    EXPECT_EQ(object.CreateInstance(CLSID_CoMergeRules), CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_FALSE(object);
+    ComPtr<IMerge> merge;
+    ASSERT_EQ(merge.CreateInstance(CLSID_CoMergeRules), S_OK);
+    std::int32_t flag = 0;
+    EXPECT_EQ(merge->MergeParamDataRs(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, MERGE_UNKNOWN, &flag),
+              E_POINTER);
+    EXPECT_EQ(merge->MergeSinglePumpDataMeas(nullptr, nullptr, nullptr, MERGE_UNKNOWN, &flag, &flag), E_POINTER);
+    EXPECT_EQ(merge->MergeDiaryDataRs(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, MERGE_UNKNOWN, nullptr),
+              E_POINTER);
 }
 
 TEST_F(ServerRegistrationTest, TypeLibraryKeys)

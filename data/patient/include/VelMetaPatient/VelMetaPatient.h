@@ -3,6 +3,7 @@
 // and interfaces of the patient data store. Clients include only this header
 // (and link nothing: objects are created by class identifier).
 #include "VelMetaPatient/DataInterfaces.h"
+#include "VelMetaPatient/MergeInterfaces.h"
 #include "VelMetaPatient/PatientInfo.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "VelUtilities/ILocale.h"

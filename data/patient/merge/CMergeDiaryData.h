@@ -1,0 +1,39 @@
+#pragma once
+// The merge of diary records: a new record equal to a stored one of its
+// minute is not stored again; the same reading with other details is an
+// overlap the caller decides (keep the stored row, let the new record
+// overwrite it at its time, or drop the new record). All four insulin doses
+// are compared, after the stored and new insulin types are brought to their
+// current catalogue entries.
+#include "CMergeRun.h"
+#include "VelOrviaData/VelOrviaData.h"
+#include "data/patient/diary/CDiaryDataRs.h"
+#include "platform/com/ComPtr.h"
+
+namespace MetaPatient {
+
+class CMergeDiaryData
+    : public CMergeRun<CMergeDiaryData, VELMETAPATIENTLib::_S_DIARY_DATA, CDiaryDataRs> {
+public:
+    // `insulins` converts old insulin types; without it every merge answers
+    // E_MPT_DATABASE_ERR rather than compare unconverted types.
+    explicit CMergeDiaryData(platform::com::ComPtr<VELORVIADATALib::IInsulins> insulins);
+    ~CMergeDiaryData() override;
+
+    bool Ready() const { return insulins_ != nullptr; }
+
+    bool IsSameMeas(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);
+    bool IsConflictingMeas(const CDiaryDataRs& row, const VELMETAPATIENTLib::_S_DIARY_DATA& record);
+    static bool Skipped(const CDiaryDataRs& row) { return (row.MeterFlags & c_skippedMeterFlags) != 0; }
+    static const char* MergeContext() { return "in CMergeDiaryData::MergeRecordset()."; }
+    static const char* RulesContext() { return "in CMergeDiaryData::ApplyMergeRules()."; }
+
+private:
+    std::int32_t Converted(std::int32_t insulin);
+    bool IsSameReading(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row) const;
+    bool HasSameDetails(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);
+
+    platform::com::ComPtr<VELORVIADATALib::IInsulins> insulins_;
+};
+
+} // namespace MetaPatient
