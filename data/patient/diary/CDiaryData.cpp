@@ -20,8 +20,9 @@ namespace rule = criteria::diary_data;
 
 namespace {
 
-// Only the first three doses tell records apart; the fourth is carried along.
-constexpr int c_comparedDoses = 3;
+// Every dose tells records apart: a record differing only in its fourth
+// dose is not a repeat, or the dose would be lost.
+constexpr int c_comparedDoses = 4;
 constexpr double c_tolerance = 1e-9;
 
 _E_VALIDATION Number(double value, const criteria::Numeric& d)
@@ -35,8 +36,7 @@ _E_VALIDATION Event(std::int32_t event)
 {
     if (event > rule::Event.dMaxValue) return static_cast<_E_VALIDATION>(validation::kAboveLimit);
     if (event < rule::Event.dMinValue) return static_cast<_E_VALIDATION>(validation::kBelowLimit);
-    return static_cast<_E_VALIDATION>(validation::IsValidEvent(event) ? validation::kValid
-                                                                      : validation::kInvalidValue);
+    return static_cast<_E_VALIDATION>(validation::IsValidEvent(event) ? validation::kValid : validation::kInvalidValue);
 }
 
 bool IsKnownDecision(_E_MERGE decision)
@@ -73,8 +73,7 @@ bool HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
 
 } // namespace
 
-CDiaryData::CDiaryData(int mainCursor, int spanningCursor) : mainCursor_(mainCursor), spanningCursor_(spanningCursor)
-{}
+CDiaryData::CDiaryData(int mainCursor, int spanningCursor) : mainCursor_(mainCursor), spanningCursor_(spanningCursor) {}
 
 CDiaryData::~CDiaryData() = default;
 

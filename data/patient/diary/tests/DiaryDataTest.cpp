@@ -54,8 +54,8 @@ TEST_F(DiaryDataTest, AddsEachRecordAtTheFirstFreeSecondOfItsMinute)
         {"DoseOnly", Entry(c_at1015, 0, 4), 2, c_at1015 + 2 * c_second, v::TMBLK_AFTER_BFAST, v::MTRANGE_NO_MEAS},
         {"SameAsFirstWithinHalf", Entry(c_at1015 + 59 * c_second, 120.4), -1, 0, 0, 0},
         {"RangeFromTheValue", rangeGiven, 3, c_at1015 + 3 * c_second, v::TMBLK_AFTER_BFAST, v::MTRANGE_IN_RANGE},
-        {"MealTagGivenStays", Entry(c_at1015 + 60 * c_second, 90, 0, {}, v::TMBLK_EVENING), 4,
-         c_at1015 + 60 * c_second, v::TMBLK_EVENING, v::MTRANGE_IN_RANGE},
+        {"MealTagGivenStays", Entry(c_at1015 + 60 * c_second, 90, 0, {}, v::TMBLK_EVENING), 4, c_at1015 + 60 * c_second,
+         v::TMBLK_EVENING, v::MTRANGE_IN_RANGE},
         {"MealTagOfItsBlock", Entry(c_noon + 31 * 60 * c_second, 95), 5, c_noon + 31 * 60 * c_second,
          v::TMBLK_AFTER_LUNCH, v::MTRANGE_IN_RANGE},
     };
@@ -153,6 +153,23 @@ TEST_F(DiaryDataTest, TheSameReadingWithOtherDetailsWaitsForTheCallersDecision)
     EXPECT_EQ(rows[0].bg, 120.3);
 }
 
+// A record that differs from a stored one only in its fourth dose is not the
+// same record: dropping it as a repeat would lose the dose.
+TEST_F(DiaryDataTest, AFourthDoseOfItsOwnMakesAnOverlapNotARepeat)
+{
+    _S_DIARY_DATA stored = Entry(c_at1015, 120, 0, {}, 1);
+    stored.insDoses[3].eInsulin = static_cast<_E_INSULIN>(2);
+    stored.insDoses[3].dDose = 2;
+    std::int32_t index = 0, full = 0;
+    ASSERT_EQ(Add(stored, index, full), S_OK);
+    _S_DIARY_DATA other = stored;
+    other.insDoses[3].dDose = 5;
+    EXPECT_EQ(Add(other, index, full), E_MPT_MERGE_OVERLAP);
+    EXPECT_EQ(Add(other, index, full, MERGE_USE_NEW_DATA), S_OK);
+    ASSERT_EQ(SaveStore(store, patientId), S_OK);
+    EXPECT_EQ(Scalar("SELECT Dose4 FROM DIARY_DATA"), 5);
+}
+
 TEST_F(DiaryDataTest, AFullMinuteRefusesTheSixtyFirstRecord)
 {
     for (int i = 0; i < 60; ++i) {
@@ -174,8 +191,8 @@ TEST_F(DiaryDataTest, AFullMinuteRefusesTheSixtyFirstRecord)
     ASSERT_EQ(SaveStore(store, patientId), S_OK);
     const std::vector<StoredEntry> rows = Stored(patientId);
     ASSERT_EQ(rows.size(), 60u);
-    EXPECT_EQ(rows[59], (StoredEntry{c_at1015 + 59 * c_second, 700, 2, TUESDAY, v::TMBLK_AFTER_BFAST,
-                                     v::MTRANGE_IN_RANGE}));
+    EXPECT_EQ(rows[59],
+              (StoredEntry{c_at1015 + 59 * c_second, 700, 2, TUESDAY, v::TMBLK_AFTER_BFAST, v::MTRANGE_IN_RANGE}));
 }
 
 TEST_F(DiaryDataTest, RefusedRecordsChangeNothing)
@@ -251,14 +268,13 @@ TEST_F(DiaryDataTest, ValidationChecksEachGroupOnlyWhenAsked)
          [](auto& v) { return v.dtDateTime; }, badDate},
         {"BloodGlucose999", [](auto& r) { r.bGValue = 999; }, true, true, [](auto& v) { return v.bGValue; }, ok},
         {"BloodGlucose1000", [](auto& r) { r.bGValue = 1000; }, true, true, [](auto& v) { return v.bGValue; }, above},
-        {"BloodGlucoseNotChecked", [](auto& r) { r.bGValue = 1000; }, true, false,
-         [](auto& v) { return v.bGValue; }, ok},
-        {"NegativeCarbs", [](auto& r) { r.dCarbValue = -1; }, true, true, [](auto& v) { return v.dCarbValue; },
-         below},
-        {"MealTagEight", [](auto& r) { r.eMealTag = _E_TIME_BLOCK(8); }, true, true,
-         [](auto& v) { return v.eMealTag; }, ok},
-        {"MealTagNine", [](auto& r) { r.eMealTag = _E_TIME_BLOCK(9); }, true, true,
-         [](auto& v) { return v.eMealTag; }, above},
+        {"BloodGlucoseNotChecked", [](auto& r) { r.bGValue = 1000; }, true, false, [](auto& v) { return v.bGValue; },
+         ok},
+        {"NegativeCarbs", [](auto& r) { r.dCarbValue = -1; }, true, true, [](auto& v) { return v.dCarbValue; }, below},
+        {"MealTagEight", [](auto& r) { r.eMealTag = _E_TIME_BLOCK(8); }, true, true, [](auto& v) { return v.eMealTag; },
+         ok},
+        {"MealTagNine", [](auto& r) { r.eMealTag = _E_TIME_BLOCK(9); }, true, true, [](auto& v) { return v.eMealTag; },
+         above},
         {"FourthDose128", [](auto& r) { r.insDoses[3].dDose = 128; }, true, true,
          [](auto& v) { return v.insDoses[3].dDose; }, above},
         {"ThirdInsulinNegative", [](auto& r) { r.insDoses[2].eInsulin = _E_INSULIN(-1); }, true, true,
@@ -317,18 +333,12 @@ TEST_F(DiaryDataTest, CriteriaAndDefaultRecord)
         double step;
     };
     const Numeric numbers[] = {
-        {"DayOfWeek", c.intDayOfWeek, 1, 1, 7, 0, 0, 1},
-        {"BGValue", c.fpBGValue, 1, 0, 999, 0, 0, 1},
-        {"MealTag", c.intMealTag, 1, 1, 8, 0, 0, 1},
-        {"Insulin", c.insDose.intInsulin, 1, 0, 23, 0, 0, 1},
-        {"Dose", c.insDose.fpDose, 1, 0, 127.9, 0, 1, 0.1},
-        {"CarbValue", c.fpCarbValue, 1, 0, 255, 0, 0, 1},
-        {"Exercise", c.intExercise, 1, 0, 3, 0, 0, 1},
-        {"ExerMinutes", c.intExerMinutes, 1, 0, 720, 0, 0, 5},
-        {"Event", c.intEvent, 1, -33, 44, 0, 0, 1},
-        {"Control", c.intControl, 1, 0, 3, 0, 0, 1},
-        {"MeterRange", c.intMeterRange, 1, 0, 3, 3, 0, 1},
-        {"MeterFlags", c.intMeterFlags, 0, 0, 0, 0, 0, 0},
+        {"DayOfWeek", c.intDayOfWeek, 1, 1, 7, 0, 0, 1},    {"BGValue", c.fpBGValue, 1, 0, 999, 0, 0, 1},
+        {"MealTag", c.intMealTag, 1, 1, 8, 0, 0, 1},        {"Insulin", c.insDose.intInsulin, 1, 0, 23, 0, 0, 1},
+        {"Dose", c.insDose.fpDose, 1, 0, 127.9, 0, 1, 0.1}, {"CarbValue", c.fpCarbValue, 1, 0, 255, 0, 0, 1},
+        {"Exercise", c.intExercise, 1, 0, 3, 0, 0, 1},      {"ExerMinutes", c.intExerMinutes, 1, 0, 720, 0, 0, 5},
+        {"Event", c.intEvent, 1, -33, 44, 0, 0, 1},         {"Control", c.intControl, 1, 0, 3, 0, 0, 1},
+        {"MeterRange", c.intMeterRange, 1, 0, 3, 3, 0, 1},  {"MeterFlags", c.intMeterFlags, 0, 0, 0, 0, 0, 0},
     };
     for (const Numeric& n : numbers) {
         EXPECT_EQ(n.d.bApplicable, n.applicable) << n.name;
