@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/registry/RegKey.h"
+
 namespace beacon::testing {
 
 LoadedDriver::LoadedDriver(const std::string& name)
@@ -46,6 +48,12 @@ std::string LoadedDriver::lastErrorText() const
     char text[JX_ERROR_TEXT_SIZE] = {};
     getErrorMsg(text);
     return text;
+}
+
+void writeDriverKey(uint32_t key)
+{
+    EXPECT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\VELCOM32", JX_DRIVER_KEY_VALUE, key),
+              ERROR_SUCCESS);
 }
 
 void pointComAt(int port, const std::string& devicePath, bool virtualClock)

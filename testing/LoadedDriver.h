@@ -2,6 +2,7 @@
 // A meter driver library loaded the way the driver host loads it: dlopen and
 // its JX_ functions by name.
 
+#include <cstdint>
 #include <string>
 
 #include "drivers/api/JxDriverApi.h"
@@ -41,6 +42,11 @@ private:
     void* symbol(const char* name) const;
     void* handle_ = nullptr;
 };
+
+// Writes the installation's authenticity key, the main key's "DriverKey",
+// into the current registry (a test's TempRegistry); drivers answer
+// JX_GetKey only under it.
+void writeDriverKey(uint32_t key);
 
 // Points BEACON_COM<port> at a simulated device's line. On a pseudo-terminal
 // pauses are dropped and time-outs shortened; on the in-memory pair, whose

@@ -322,11 +322,14 @@ typedef struct JX_PROGRESSSINK {
 typedef intptr_t JX_HWND; /* 0 or the address of a JX_PROGRESSSINK */
 
 /* ---- Authenticity check ------------------------------------------------
- * The answer a genuine driver gives in JX_GetKey to the host's value; the
- * host computes the same and compares. */
-static inline int32_t JxKeyAnswer(int32_t value)
+ * The answer a genuine driver gives in JX_GetKey to the host's value under
+ * the installation's key, the DWORD JX_DRIVER_KEY_VALUE of the drivers' main
+ * key (written by the installer); the host computes the same and compares.
+ * Without the key no driver answers. */
+#define JX_DRIVER_KEY_VALUE "DriverKey"
+static inline int32_t JxKeyAnswer(int32_t value, uint32_t key)
 {
-    uint32_t x = (uint32_t)value ^ 0x4A58C0DEu;
+    uint32_t x = (uint32_t)value ^ key;
     x = (x << 13) | (x >> 19);
     x = x * 2654435761u + 0x1D2Bu;
     return (int32_t)(x & 0x7FFFFFFFu);

@@ -14,6 +14,9 @@ inline constexpr char kDriversKey[] = "Software\\Corvane\\VELCOM32";
 
 // A number of the meter's subkey; fallback when it is missing.
 uint32_t meterSetting(const std::string& meterName, const std::string& valueName, uint32_t fallback);
+// "DriverKey" of the main key, the installation's authenticity key; false
+// when it is missing.
+bool driverKey(uint32_t& key);
 // "TimeDelay" of the main key: signed hours; 0 when missing.
 int32_t timeDelayHours();
 // The connect options the meter's subkey adds: the infrared adapter unless

@@ -61,6 +61,8 @@ inline constexpr HRESULT CO_E_IIDSTRING = MakeHResult(0x800401F4u);
 inline constexpr HRESULT CO_E_DLLNOTFOUND = MakeHResult(0x800401F8u);
 inline constexpr HRESULT CO_E_ERRORINDLL = MakeHResult(0x800401F9u);
 inline constexpr HRESULT CO_E_OBJNOTCONNECTED = MakeHResult(0x800401FDu);
+// A call whose server process failed while handling it.
+inline constexpr HRESULT RPC_E_SERVERFAULT = MakeHResult(0x80010105u);
 inline constexpr HRESULT RPC_E_CHANGED_MODE = MakeHResult(0x80010106u);
 inline constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010Eu);
 inline constexpr HRESULT SELFREG_E_TYPELIB = MakeHResult(0x80040200u);

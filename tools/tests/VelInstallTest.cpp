@@ -80,6 +80,41 @@ TEST_F(VelInstallTest, InstallingAgainKeepsSettingsAndChangesNothing)
     EXPECT_EQ(locale, 1031u);
 }
 
+TEST_F(VelInstallTest, ListsTheMeterDriversInBinKeepingValuesSetBefore)
+{
+    const std::string drivers = "SOFTWARE\\Corvane\\VELCOM32";
+    for (const char* file : {"VelSLN32.so", "VelHVX32.so"})
+        ASSERT_EQ(platform::sys::CopyFile(Bin(file), root.File(std::string("Bin/") + file), false), ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, drivers + "\\Halvex Dravo", "SortOrder", 9),
+              ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, drivers, "DriverKey", 42), ERROR_SUCCESS);
+    ASSERT_EQ(Install(), 0);
+
+    const struct {
+        const char* meter;
+        const char* driver; // null: no subkey
+        DWORD sortOrder;
+    } cases[] = {
+        {"Glimra Solenne", "VelSLN32.so", 1},
+        {"Glimra Ravel", nullptr, 0},
+        {"Glimra Meridel & Tellin", nullptr, 0},
+        {"Halvex Dravo", "VelHVX32.so", 9},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        DWORD order = 0;
+        const LONG found = RegGetString(HKEY_LOCAL_MACHINE, drivers + "\\" + c.meter, "Driver", text);
+        EXPECT_EQ(found == ERROR_SUCCESS, c.driver != nullptr) << c.meter;
+        if (!c.driver) continue;
+        EXPECT_EQ(text, c.driver) << c.meter;
+        EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, drivers + "\\" + c.meter, "SortOrder", order), ERROR_SUCCESS);
+        EXPECT_EQ(order, c.sortOrder) << c.meter;
+    }
+    DWORD key = 0;
+    EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, drivers, "DriverKey", key), ERROR_SUCCESS);
+    EXPECT_EQ(key, 42u);
+}
+
 TEST_F(VelInstallTest, BrokenLibraryFailsTheInstallationButNotTheOtherSteps)
 {
     root.WriteFile("Bin/Broken.so", "not a library");

@@ -24,15 +24,17 @@ TEST(JxDriverApiTest, MeasurementRecordBytesAreLittleEndianAtTheirOffsets)
     EXPECT_EQ(bytes[85], 0xFF);
 }
 
-TEST(JxDriverApiTest, KeyAnswerIsDeterministicAndSpreads)
+TEST(JxDriverApiTest, KeyAnswerIsDeterministicAndSpreadsOverValuesAndKeys)
 {
     std::set<int32_t> answers;
-    for (int32_t v : {0, 1, 2, 12345, 2147483647}) {
-        EXPECT_EQ(JxKeyAnswer(v), JxKeyAnswer(v));
-        EXPECT_GE(JxKeyAnswer(v), 0);
-        answers.insert(JxKeyAnswer(v));
+    for (uint32_t key : {0x4A58C0DEu, 0x5EC0A7E1u}) {
+        for (int32_t v : {0, 1, 2, 12345, 2147483647}) {
+            EXPECT_EQ(JxKeyAnswer(v, key), JxKeyAnswer(v, key));
+            EXPECT_GE(JxKeyAnswer(v, key), 0);
+            answers.insert(JxKeyAnswer(v, key));
+        }
     }
-    EXPECT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers.size(), 10u);
 }
 
 } // namespace

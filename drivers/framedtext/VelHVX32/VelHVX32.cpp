@@ -442,7 +442,9 @@ JX_EXPORT int32_t JX_GetErrorMsg(char* message)
 JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
 {
     // Leaves the last error as it stands.
-    if (value) *value = JxKeyAnswer(*value);
+    uint32_t installationKey = 0;
+    if (!beacon::framedtext::driverKey(installationKey)) return 1;
+    if (value) *value = JxKeyAnswer(*value, installationKey);
     copyText(identification, JX_TEXT_BUFFER_SIZE, std::string("Halvex meter family, driver ") + kFileName);
     return 0;
 }

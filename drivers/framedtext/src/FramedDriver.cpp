@@ -122,7 +122,9 @@ int32_t FramedDriver::errorMessage(char* message)
 int32_t FramedDriver::key(int32_t* value, char* identification)
 {
     error_.clear();
-    if (value) *value = JxKeyAnswer(*value);
+    uint32_t installationKey = 0;
+    if (!driverKey(installationKey)) return 1;
+    if (value) *value = JxKeyAnswer(*value, installationKey);
     copyText(identification, JX_TEXT_BUFFER_SIZE, meterName_ + ", driver " + fileName_);
     return 0;
 }

@@ -75,6 +75,26 @@ TEST(DriverRegistryTest, TimeDelayFromTheMainKey)
     }
 }
 
+TEST(DriverRegistryTest, DriverKeyFromTheMainKeyOnly)
+{
+    const struct {
+        const char* name;
+        std::vector<Value> values;
+        bool found;
+    } cases[] = {
+        {"Missing", {}, false},
+        {"Present", {{"", "DriverKey", 0x5EC0A7E1u}}, true},
+        {"InAMetersSubkeyDoesNotCount", {{"Glimra Solenne", "DriverKey", 0x5EC0A7E1u}}, false},
+    };
+    for (const auto& c : cases) {
+        beacon::testing::TempRegistry registry;
+        put(c.values);
+        uint32_t key = 0;
+        EXPECT_EQ(driverKey(key), c.found) << c.name;
+        EXPECT_EQ(key, c.found ? 0x5EC0A7E1u : 0u) << c.name;
+    }
+}
+
 TEST(DriverRegistryTest, ValueTooLongForANumberCountsAsMissing)
 {
     beacon::testing::TempRegistry registry;

@@ -14,6 +14,8 @@
 
 #include "drivers/framedtext/tests/FramedDriverCases.h"
 #include "platform/sys/Clock.h"
+#include "testing/LoadedDriver.h"
+#include "testing/TempRegistry.h"
 
 namespace beacon::framedtext {
 namespace {
@@ -127,8 +129,13 @@ TEST_P(FramedDriverTest, ComesOnlineAnswersTheKeyAndSignsOff)
     online();
     int32_t value = 123456;
     char identification[JX_TEXT_BUFFER_SIZE] = {};
+    // Without the installation's key the driver gives no answer.
+    beacon::testing::TempRegistry registry;
+    EXPECT_EQ(drv->getKey(&value, identification), 1);
+    EXPECT_EQ(value, 123456);
+    beacon::testing::writeDriverKey(0x5EC0A7E1u);
     EXPECT_EQ(drv->getKey(&value, identification), 0);
-    EXPECT_EQ(value, JxKeyAnswer(123456));
+    EXPECT_EQ(value, JxKeyAnswer(123456, 0x5EC0A7E1u));
     EXPECT_NE(std::string(identification).find(GetParam().meterName), std::string::npos);
     EXPECT_EQ(drv->setMtrOffline(), 0);
     for (int i = 0; i < 100 && meter.signOffs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

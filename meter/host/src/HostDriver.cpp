@@ -5,6 +5,7 @@
 #include "OldException.h"
 #include "VelComConException.h"
 #include "common/errorlog/ErrorLog.h"
+#include "platform/registry/RegKey.h"
 #include "platform/serial/Port.h"
 
 namespace velcom32 {
@@ -155,10 +156,17 @@ bool HostDriver::TryEntry(const TMeterRec& entry, std::string& driverName, std::
 
 bool HostDriver::Authentic()
 {
+    // Without the installation's key no driver counts as genuine.
+    DWORD installationKey = 0;
+    if (platform::registry::RegGetDword(HKEY_LOCAL_MACHINE, kDriverListKey, JX_DRIVER_KEY_VALUE, installationKey) !=
+        ERROR_SUCCESS) {
+        LogLine("No \"DriverKey\" below " + std::string(kDriverListKey) + ": no driver can be checked.");
+        return false;
+    }
     std::uniform_int_distribution<std::int32_t> draw(0, 2147483647);
     const std::int32_t value = draw(random_);
     const DriverHelper::KeyReply key = helper_.GetKey(value);
-    return key.result == 0 && key.value == JxKeyAnswer(value);
+    return key.result == 0 && key.value == JxKeyAnswer(value, installationKey);
 }
 
 void HostDriver::Unload()

@@ -5,14 +5,20 @@
 #include "DriverHelper.h"
 #include "FakeInstall.h"
 #include "VelComConException.h"
+#include "testing/LoadedDriver.h"
+#include "testing/TempRegistry.h"
 
 namespace velcom32 {
 namespace {
 
+constexpr std::uint32_t kDriverKey = 0x5EC0A7E1u;
+
 class DriverHelperTest : public ::testing::Test {
 protected:
+    void SetUp() override { beacon::testing::writeDriverKey(kDriverKey); }
     void Script(const std::string& text) { install_.Script(text); }
 
+    beacon::testing::TempRegistry registry_;
     testsupport::FakeInstall install_;
 };
 
@@ -58,7 +64,7 @@ TEST_F(DriverHelperTest, LoadedDriverAnswersThroughTheHelper)
     EXPECT_EQ(online.meterName, "Glimra Fake");
     const DriverHelper::KeyReply key = helper.GetKey(12345);
     EXPECT_EQ(key.result, 0);
-    EXPECT_EQ(key.value, JxKeyAnswer(12345));
+    EXPECT_EQ(key.value, JxKeyAnswer(12345, kDriverKey));
     EXPECT_EQ(key.identification, "Fake driver");
     const DriverHelper::ErrorReply error = helper.ErrorCode();
     EXPECT_EQ(error.record.classId, 3);

@@ -19,6 +19,7 @@ FakeInstall::FakeInstall()
         throw std::runtime_error("BEACON_BIN_DIR is not set");
     }
     fs::copy_file(fs::path(builtBin) / "VelDrvHost", bin_ / "VelDrvHost");
+    fs::copy_file(fs::path(builtBin) / "VelCom32.so", bin_ / "VelCom32.so");
     for (const char* name : {"VelFAKE32.so", "VelFAKENOKEY32.so", "VelFAKENOONLINE32.so", "VelFAKEUNRESOLVED32.so"}) {
         fs::copy_file(fs::path(VELCOM32_FAKEDRIVER_DIR) / name, bin_ / name);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A temporary Bin/ for the host's tests: the helper VelDrvHost and the fake
-// driver's variants, and the script the fake driver answers from.
+// A temporary Bin/ for the host's tests: the server VelCom32.so, the helper
+// VelDrvHost, the fake driver's variants, and the script the fake driver
+// answers from.
 #include <filesystem>
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "HostDriver.h"
 #include "platform/registry/RegKey.h"
 #include "platform/serial/MemoryPorts.h"
+#include "testing/LoadedDriver.h"
 #include "testing/TempRegistry.h"
 
 namespace velcom32 {
@@ -44,6 +45,7 @@ protected:
         platform::serial::MemoryPorts::publish("velcom32-probe", std::move(hostSide));
         meterSide_ = std::move(meterSide);
         ::setenv("BEACON_COM7", "memory:velcom32-probe", 1);
+        beacon::testing::writeDriverKey(0x5EC0A7E1u);
         Register("Meter A", "VelFAKE32.so", 5);
         Register("Meter B", "VelFAKETWO32.so", 3);
         Register("Meter Open", "VelFAKEOPEN32.so", 9);

@@ -307,8 +307,12 @@ TEST(HalvexDriver, KeyLeavesTheLastErrorAlone)
     EXPECT_EQ(b.drv->getParameterConfig(9, entries.data()), 1);
     int32_t value = 1234;
     char identification[JX_TEXT_BUFFER_SIZE] = {};
+    // No answer without the installation's key.
+    EXPECT_EQ(b.drv->getKey(&value, identification), 1);
+    EXPECT_EQ(value, 1234);
+    testing::writeDriverKey(0x5EC0A7E1u);
     EXPECT_EQ(b.drv->getKey(&value, identification), 0);
-    EXPECT_EQ(value, JxKeyAnswer(1234));
+    EXPECT_EQ(value, JxKeyAnswer(1234, 0x5EC0A7E1u));
     EXPECT_NE(std::string(identification).find("Halvex"), std::string::npos);
     expectError(b, EC_DLL, JX_ERR_DLL_ARGUMENT_SIZE);
 }

@@ -4,7 +4,8 @@
 //   online.driver TEXT      driver name it writes (default "VelFAKE32.so")
 //   online.meter TEXT       meter name it writes (default "Fake Meter")
 //   online.refuse TEXT      answers 1 when the host names this meter
-//   key wrong               JX_GetKey answers a wrong value
+//   key wrong               JX_GetKey answers a wrong value (it fails without
+//                           the installation's "DriverKey")
 //   records N               JX_GetMeasData writes N records (value = position)
 //   count.over 1            JX_GetMeasData answers one more than it was given room for
 //   crash FUNCTION          that export ends the process with a segmentation fault
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "drivers/api/JxDriverApi.h"
+#include "platform/registry/RegKey.h"
 
 namespace {
 
@@ -81,7 +83,12 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
 JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
 {
     CrashIfScripted("JX_GetKey");
-    *value = JxKeyAnswer(*value) + (Answer("key", "") == "wrong" ? 1 : 0);
+    DWORD key = 0;
+    if (platform::registry::RegGetDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\VELCOM32", JX_DRIVER_KEY_VALUE, key) !=
+        ERROR_SUCCESS) {
+        return 1;
+    }
+    *value = JxKeyAnswer(*value, key) + (Answer("key", "") == "wrong" ? 1 : 0);
     CopyText(identification, "Fake driver", JX_TEXT_BUFFER_SIZE);
     return 0;
 }
