@@ -3,13 +3,12 @@
 // its entries give.
 #include "VelKjfFile/KjfFileWriter.h"
 
-#include <cstdio>
 #include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "KjfFileFixture.h"
+#include "testing/GsfListing.h"
 #include "testing/TempDir.h"
 
 namespace VelKjfFile::testing {
@@ -18,33 +17,13 @@ namespace {
 // The tool's listing as path -> "d <size>" or "f <size>".
 std::map<std::string, std::string> GsfList(const std::string& path)
 {
-    std::string out;
-    if (FILE* pipe = ::popen(("gsf list '" + path + "' 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    std::map<std::string, std::string> listed;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string kind, size, name;
-        if (!(fields >> kind >> size) || (kind != "d" && kind != "f"))
-            continue;
-        std::getline(fields >> std::ws, name);
-        if (name != "*root*")
-            listed[name] = kind + " " + size;
-    }
+    const std::string out = beacon::testing::GsfListOutput(path);
+    std::map<std::string, std::string> listed = beacon::testing::GsfListing(out);
     EXPECT_FALSE(listed.empty()) << out;
     return listed;
 }
 
-std::string Stream(std::size_t size)
-{
-    return "f " + std::to_string(size);
-}
+std::string Stream(std::size_t size) { return "f " + std::to_string(size); }
 
 TEST(KjfGsfToolListingTest, ListsEveryStorageAndStreamWithItsSize)
 {

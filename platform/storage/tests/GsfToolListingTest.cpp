@@ -1,27 +1,16 @@
 // A file written by the builder as another reader sees it: libgsf's own
 // command-line tool lists every storage and stream with its size.
-#include <algorithm>
-#include <cstdio>
-#include <sstream>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "CompoundFileFixture.h"
+#include "testing/GsfListing.h"
 #include "testing/TempDir.h"
 
 namespace platform::storage::testing {
 namespace {
-
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
 
 TEST(GsfToolListingTest, ListsEveryStorageAndStreamWithItsSize)
 {
@@ -43,27 +32,12 @@ TEST(GsfToolListingTest, ListsEveryStorageAndStreamWithItsSize)
     };
     ASSERT_EQ(WriteElements(path, elements), S_OK);
 
-    const std::string listing = RunCommand("gsf list '" + path + "' 2>&1");
-    SCOPED_TRACE(listing);
-    // Lines are "d <size> <path>" for storages and "f <size> <path>" for
-    // streams, after a line naming the file and one for the root.
-    std::vector<Element> listed;
-    std::istringstream lines(listing);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string kind, name;
-        std::uint64_t size = 0;
-        if (!(fields >> kind >> size) || (kind != "d" && kind != "f")) continue;
-        std::getline(fields >> std::ws, name);
-        if (name == "*root*") continue;
-        listed.push_back({name, kind == "d" ? ElementKind::Storage : ElementKind::Stream, size});
-    }
-    auto byPath = [](const Element& a, const Element& b) { return a.path < b.path; };
-    std::vector<Element> expected = elements;
-    std::sort(expected.begin(), expected.end(), byPath);
-    std::sort(listed.begin(), listed.end(), byPath);
-    EXPECT_EQ(listed, expected);
+    const std::string output = beacon::testing::GsfListOutput(path);
+    SCOPED_TRACE(output);
+    std::map<std::string, std::string> expected;
+    for (const Element& e : elements)
+        expected[e.path] = (e.kind == ElementKind::Storage ? "d " : "f ") + std::to_string(e.sizeBytes);
+    EXPECT_EQ(beacon::testing::GsfListing(output), expected);
 }
 
 } // namespace
