@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DriverListSetup.h"
 #include "FakeInstall.h"
 #include "TMeterList.h"
 #include "VelCom32/VelCom32.h"
@@ -26,17 +27,8 @@ using platform::com::BstrToUtf8;
 namespace {
 
 using namespace VELCOM32Lib;
-using platform::registry::RegPutDword;
-using platform::registry::RegPutString;
 
 constexpr std::int16_t kPort = 7;
-
-void Register(const std::string& meter, const std::string& driver, DWORD sortOrder)
-{
-    const std::string key = std::string(kDriverListKey) + "\\" + meter;
-    RegPutString(HKEY_LOCAL_MACHINE, key, "Driver", driver);
-    RegPutDword(HKEY_LOCAL_MACHINE, key, "SortOrder", sortOrder);
-}
 
 std::string Text(BSTR text) { return BstrToUtf8(text); }
 
@@ -44,14 +36,10 @@ class Com32Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto [hostSide, meterSide] =
-            platform::serial::MemoryLink::makePair(std::make_shared<platform::serial::VirtualClock>());
-        platform::serial::MemoryPorts::publish("velcom32-com", std::move(hostSide));
-        meterSide_ = std::move(meterSide);
-        ::setenv("BEACON_COM7", "memory:velcom32-com", 1);
+        meterSide_ = testsupport::PublishPort7("velcom32-com");
         beacon::testing::writeDriverKey(0x5EC0A7E1u);
-        Register("Meter A", "VelFAKE32.so", 5);
-        Register("Meter B", "VelFAKETWO32.so", 3);
+        testsupport::Register("Meter A", "VelFAKE32.so", 5);
+        testsupport::Register("Meter B", "VelFAKETWO32.so", 3);
         ASSERT_EQ(server_.Load(install_.Bin() + "/VelCom32.so"), ERROR_SUCCESS) << server_.ErrorText();
         auto registerServer = server_.Function<DllRegisterServerFn>("DllRegisterServer");
         ASSERT_NE(registerServer, nullptr);
@@ -191,7 +179,12 @@ TEST_F(Com32Test, AddedTextsMustFitTheirFieldWhole)
         const char* from;
         std::int32_t result;
     };
-    const std::vector<Case> cases = {{"08:00", 0}, {"08:00:0", 1}, {"\xe2\x82\xac" "1", 0}, {"\xe4\xb8\xad", 1}};
+    const std::vector<Case> cases = {{"08:00", 0},
+                                     {"08:00:0", 1},
+                                     {"\xe2\x82\xac"
+                                      "1",
+                                      0},
+                                     {"\xe4\xb8\xad", 1}};
     for (const Case& c : cases) {
         BSTR from = AllocBstr(c.from);
         BSTR to = AllocBstr("12:00");
@@ -207,7 +200,8 @@ TEST_F(Com32Test, AddedTextsMustFitTheirFieldWhole)
     BSTR from = nullptr, to = nullptr;
     std::int32_t result = -1;
     ASSERT_EQ(com_->GetTimeBlocksRecordAt(2, &from, &to, &result), S_OK);
-    EXPECT_EQ(Text(from), "\xe2\x82\xac" "1");
+    EXPECT_EQ(Text(from), "\xe2\x82\xac"
+                          "1");
     SysFreeString(from);
     SysFreeString(to);
     from = to = nullptr;

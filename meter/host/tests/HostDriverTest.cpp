@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DriverListSetup.h"
 #include "FakeInstall.h"
 #include "HostDriver.h"
 #include "platform/registry/RegKey.h"
@@ -17,17 +18,8 @@ namespace velcom32 {
 namespace {
 
 using platform::registry::RegGetDword;
-using platform::registry::RegPutDword;
-using platform::registry::RegPutString;
 
 constexpr std::int16_t kPort = 7;
-
-void Register(const std::string& meter, const std::string& driver, DWORD sortOrder)
-{
-    const std::string key = std::string(kDriverListKey) + "\\" + meter;
-    RegPutString(HKEY_LOCAL_MACHINE, key, "Driver", driver);
-    RegPutDword(HKEY_LOCAL_MACHINE, key, "SortOrder", sortOrder);
-}
 
 DWORD StoredOrder(const std::string& meter)
 {
@@ -40,16 +32,12 @@ class HostDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto [hostSide, meterSide] =
-            platform::serial::MemoryLink::makePair(std::make_shared<platform::serial::VirtualClock>());
-        platform::serial::MemoryPorts::publish("velcom32-probe", std::move(hostSide));
-        meterSide_ = std::move(meterSide);
-        ::setenv("BEACON_COM7", "memory:velcom32-probe", 1);
+        meterSide_ = testsupport::PublishPort7("velcom32-probe");
         beacon::testing::writeDriverKey(0x5EC0A7E1u);
-        Register("Meter A", "VelFAKE32.so", 5);
-        Register("Meter B", "VelFAKETWO32.so", 3);
-        Register("Meter Open", "VelFAKEOPEN32.so", 9);
-        Register("Meter NoKey", "VelFAKENOKEY32.so", 8);
+        testsupport::Register("Meter A", "VelFAKE32.so", 5);
+        testsupport::Register("Meter B", "VelFAKETWO32.so", 3);
+        testsupport::Register("Meter Open", "VelFAKEOPEN32.so", 9);
+        testsupport::Register("Meter NoKey", "VelFAKENOKEY32.so", 8);
     }
     void TearDown() override
     {
