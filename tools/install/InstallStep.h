@@ -7,8 +7,8 @@
 // others still run; the installer then ends with a failure. Every step must
 // be idempotent: installing again changes nothing that is already right and
 // keeps values the user or an earlier installation set.
-// Orders in use: 100 register server libraries, 200 registry defaults, 250 meter
-// drivers, 300 database.
+// Orders in use: 100 register server libraries, 200 registry defaults, 220 file
+// versions, 250 meter drivers, 300 database.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // Writes the machine settings a fresh installation needs, keeping every value
-// that is already there.
+// that is already there, and creates the keys the program reads its automatic
+// import and meter preparation settings from (empty until the user sets them).
 #include "InstallStep.h"
 
 #include "platform/registry/RegKey.h"
@@ -34,6 +35,13 @@ bool WriteDefaults(InstallContext& context)
         {"Database", "Lock", false, 0, context.DataDir() + "/" + kLockFile},
     };
     bool ok = true;
+    for (const char* subKey : {"AutoImport", "PrepareMeter"}) {
+        std::string keyPath = std::string(kAppKey) + "\\" + subKey;
+        RegKey key;
+        if (LONG err = key.Create(HKEY_LOCAL_MACHINE, keyPath))
+            ok = context.Fail("cannot create " + keyPath + ": " + platform::sys::Win32ErrorText(err) + " " +
+                              RegLastErrorText());
+    }
     for (const Default& d : defaults) {
         std::string keyPath = std::string(kAppKey) + "\\" + d.subKey;
         RegKey key;

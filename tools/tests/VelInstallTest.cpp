@@ -3,6 +3,7 @@
 #include "platform/com/Activation.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/VersionStamp.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,41 @@ TEST_F(VelInstallTest, RegisterToolRegistersAndUnregisters)
     EXPECT_EQ(RunCommand(tool + " " + Quote(root.File("Bin/libplatform_sys.so"))), 1); // no entry points
     EXPECT_EQ(RunCommand(tool + " " + Quote(root.File("Bin/missing.so"))), 1);
     EXPECT_EQ(RunCommand(tool), 2);
+}
+
+TEST_F(VelInstallTest, RecordsTheVersionOfEveryStampedFileAndCreatesTheEmptySettingKeys)
+{
+    const std::string versions = kApp + "\\Versions";
+    const std::string stamped = root.File("Bin/libplatform_sys.so");
+    const std::string elsewhere = "/opt/other/Bin/Kept.so";
+    root.WriteFile("Bin/ErrorLog.txt", "a text file has no version\n");
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, versions, stamped, "0.0.0.1"), ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, versions, root.File("Bin/Gone.so"), "1.0.0.0"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, versions, elsewhere, "2.0.0.0"), ERROR_SUCCESS);
+    ASSERT_EQ(Install(), 0);
+
+    platform::sys::VersionStamp stamp;
+    ASSERT_EQ(platform::sys::ReadVersionStamp(stamped, stamp), ERROR_SUCCESS);
+    platform::registry::RegKey key;
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, versions), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    ASSERT_EQ(key.ValueNames(names), ERROR_SUCCESS);
+    // The unstamped server library, the text file and the file that is gone are not listed.
+    EXPECT_EQ(names, (std::vector<std::string>{stamped, elsewhere}));
+    std::string text;
+    EXPECT_EQ(key.QueryString(stamped, text), ERROR_SUCCESS);
+    EXPECT_EQ(text, platform::sys::FormatVersion(stamp.fileVersionMS, stamp.fileVersionLS));
+    EXPECT_EQ(key.QueryString(elsewhere, text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "2.0.0.0");
+
+    for (const char* empty : {"AutoImport", "PrepareMeter"}) {
+        platform::registry::RegKey sub;
+        ASSERT_EQ(sub.Open(HKEY_LOCAL_MACHINE, kApp + "\\" + empty), ERROR_SUCCESS) << empty;
+        std::vector<std::string> inside;
+        EXPECT_EQ(sub.ValueNames(inside), ERROR_SUCCESS);
+        EXPECT_TRUE(inside.empty()) << empty;
+        EXPECT_EQ(sub.SubKeyNames(inside), ERROR_SUCCESS);
+        EXPECT_TRUE(inside.empty()) << empty;
+    }
 }
