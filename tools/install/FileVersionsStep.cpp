@@ -52,8 +52,8 @@ bool WriteFileVersions(InstallContext& context)
         return context.Fail(std::string("cannot list ") + kVersionsKey + ": " + platform::sys::Win32ErrorText(err));
     const std::string binPrefix = context.BinDir() + "/";
     for (const std::string& name : names) {
-        const bool inBin = name.compare(0, binPrefix.size(), binPrefix) == 0 &&
-                           name.find('/', binPrefix.size()) == std::string::npos;
+        const bool inBin =
+            name.compare(0, binPrefix.size(), binPrefix) == 0 && name.find('/', binPrefix.size()) == std::string::npos;
         if (!inBin || versions.count(name)) continue;
         if (LONG err = key.DeleteValue(name))
             ok = context.Fail("cannot remove " + name + " from Versions: " + platform::sys::Win32ErrorText(err));

@@ -72,8 +72,10 @@ struct ElfLayout {
     std::size_t phType, phOffset, phFilesz, phAlign, phMinSize;
     std::size_t shType, shOffset, shSize, shAlign, shMinSize;
 };
-constexpr ElfLayout kElf32{52, 4, 0x1C, 0x2A, 0x2C, 0x20, 0x2E, 0x30, 0, 4, 0x10, 0x1C, 0x20, 4, 0x10, 0x14, 0x20, 0x28};
-constexpr ElfLayout kElf64{64, 8, 0x20, 0x36, 0x38, 0x28, 0x3A, 0x3C, 0, 8, 0x20, 0x30, 0x38, 4, 0x18, 0x20, 0x30, 0x40};
+constexpr ElfLayout kElf32{52, 4,    0x1C, 0x2A, 0x2C, 0x20, 0x2E, 0x30, 0,
+                           4,  0x10, 0x1C, 0x20, 4,    0x10, 0x14, 0x20, 0x28};
+constexpr ElfLayout kElf64{64, 8,    0x20, 0x36, 0x38, 0x28, 0x3A, 0x3C, 0,
+                           8,  0x20, 0x30, 0x38, 4,    0x18, 0x20, 0x30, 0x40};
 
 struct NoteArea {
     std::uint64_t offset, size, align;
@@ -92,7 +94,10 @@ public:
     std::optional<VersionStamp> Read()
     {
         unsigned char ident[16];
-        if (!file_.Read(0, ident, sizeof ident) || std::memcmp(ident, "\x7f" "ELF", 4) != 0)
+        if (!file_.Read(0, ident, sizeof ident) || std::memcmp(ident,
+                                                               "\x7f"
+                                                               "ELF",
+                                                               4) != 0)
             return Fail(ERROR_BAD_EXE_FORMAT, "no ELF file");
         if (ident[5] != 1) return Fail(ERROR_BAD_EXE_FORMAT, "not a little-endian ELF file");
         if (ident[4] == 1)
@@ -134,8 +139,8 @@ private:
     // Reads a table of `count` entries of `entsize` bytes at `offset`, calling
     // `each` with every entry; false when the table leaves the file.
     template <class Each>
-    bool Table(std::uint64_t offset, std::uint64_t entsize, std::uint64_t count, std::size_t minSize,
-               const char* what, Each each)
+    bool Table(std::uint64_t offset, std::uint64_t entsize, std::uint64_t count, std::size_t minSize, const char* what,
+               Each each)
     {
         if (count == 0) return true;
         if (entsize < minSize || count > file_.Size() / entsize || !file_.Holds(offset, entsize * count))
