@@ -88,7 +88,7 @@ struct Failure {
 
 class StampReader {
 public:
-    StampReader(const BoundedFile& file) : file_(file) {}
+    explicit StampReader(const BoundedFile& file) : file_(file) {}
 
     // The stamp, or nullopt with failure() telling why.
     std::optional<VersionStamp> Read()
