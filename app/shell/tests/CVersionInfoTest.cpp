@@ -68,6 +68,8 @@ TEST_F(CVersionInfoTest, FailuresAreLoggedAndRaised)
          Line("GetFileVersionInfoSize - failed: ", missing)},
         {"unstamped file", [&] { CVersionInfo info(UNSTAMPED_MODULE); }, ERROR_RESOURCE_TYPE_NOT_FOUND,
          Line("GetFileVersionInfoSize - failed: ", UNSTAMPED_MODULE)},
+        {"damaged stamp", [&] { CVersionInfo info(BAD_STAMP_MODULE); }, ERROR_INVALID_DATA,
+         Line("GetFileVersionInfo - failed: ", BAD_STAMP_MODULE)},
         {"no language", [&] { CVersionInfo info(MODULE_WITHOUT_LANGUAGE); }, 0,
          Line("ExVersion", "CVersionInfo::BuildLangCodePage - Unable to get translation data")},
         {"nothing loaded", [&] { CVersionInfo().FileVersion(text, 39); }, 0,
