@@ -33,8 +33,8 @@ void MeterTestEnvironment::Ports(const std::set<int>& present)
     ptys_.clear();
     for (int port = 1; port <= 4; ++port) {
         if (present.count(port)) {
-            ptys_.push_back(std::make_unique<platform::serial::PseudoTerminal>());
-            Port(port, ptys_.back()->devicePath());
+            ptys_[port] = std::make_unique<platform::serial::PseudoTerminal>();
+            Port(port, ptys_[port]->devicePath());
         } else {
             Port(port, root_.File("no-such-port-" + std::to_string(port)));
         }
@@ -44,6 +44,16 @@ void MeterTestEnvironment::Ports(const std::set<int>& present)
 void MeterTestEnvironment::Port(int port, const std::string& devicePath) const
 {
     ::setenv(ComVariable(port).c_str(), devicePath.c_str(), 1);
+}
+
+std::size_t MeterTestEnvironment::Received(int port) const
+{
+    const auto it = ptys_.find(port);
+    if (it == ptys_.end()) return 0;
+    std::size_t total = 0;
+    std::uint8_t buffer[256];
+    while (const std::size_t n = it->second->read(buffer, sizeof buffer, 0)) total += n;
+    return total;
 }
 
 std::vector<std::string> MeterTestEnvironment::Log() const
