@@ -145,6 +145,33 @@ TEST_F(CMeterConnectionTest, IdentityIsTheModelAndSerialTextsOrNothing)
     EXPECT_EQ(MeterStateWord(), METER_ONLINE | METER_IDLE);
 }
 
+TEST_F(CMeterConnectionTest, PumpProfilesAreCountedFromTheLeadingNumber)
+{
+    Online();
+    struct Case {
+        const char* text; // null: the driver has no such item
+        HRESULT result;
+        std::int16_t profiles;
+    };
+    const Case cases[] = {{"4", S_OK, 4},       {"  +12 profiles", S_OK, 12}, {"-3", S_OK, -3},
+                          {"none", S_OK, 0},    {"", S_OK, 0},                {nullptr, S_MTR_NOT_SUPPORTED, 0}};
+    CMeterConfig config;
+    for (const Case& c : cases) {
+        stub.failures.clear();
+        if (c.text) {
+            stub.config[CI_MAXPUMPPROFILES] = c.text;
+        } else {
+            stub.failures["GetMtrConfig"] = {5, 102};
+        }
+        std::int16_t profiles = 99;
+        EXPECT_EQ(config.GetMaxPumpProfiles(&profiles), c.result) << (c.text ? c.text : "none in driver");
+        EXPECT_EQ(profiles, c.profiles) << (c.text ? c.text : "none in driver");
+    }
+    EXPECT_EQ(stub.calls.front(), "GetMtrConfig(11)");
+    EXPECT_TRUE(env.Log().empty());
+    EXPECT_EQ(MeterStateWord(), METER_ONLINE | METER_IDLE);
+}
+
 TEST_F(CMeterConnectionTest, ClearingAnswersNotSupportedUnloggedAndOutOfRangeLogged)
 {
     Online();

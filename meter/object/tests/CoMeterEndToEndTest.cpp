@@ -31,6 +31,11 @@ const MeterProfile kSolenne = {
     {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
     {'C', 'S', 'R', '`', 'a', 0x0C}};
 
+const MeterProfile kRavel = {
+    {{"1", "R1.0"}, {"3", "SN42"}, {"4", "2200"}, {"5", "30"}, {"6", "1000"}, {"7", "R7"}},
+    {{"1", "240131"}, {"2", "083000"}, {"3", "mmol/L"}, {"4", "70"}, {"5", "180"}},
+    {'C', 'S', '`', 'a', 0x0C, 'Z'}};
+
 // Readings newest first, one a day at noon in June 2024.
 std::vector<std::string> Readings(int n)
 {
@@ -48,10 +53,14 @@ protected:
     // The Solenne simulator behind `port`, the other ports as `present` says.
     void Solenne(int port, const std::set<int>& present = {})
     {
+        Simulate(kSolenne, {"VelSLN32.so", "Glimra Solenne"}, port, present);
+    }
+    void Simulate(const MeterProfile& profile, const InstalledDriver& driver, int port, const std::set<int>& present)
+    {
         env.Ports(present);
-        meter = std::make_unique<FramedMeterSimulator>(kSolenne);
+        meter = std::make_unique<FramedMeterSimulator>(profile);
         beacon::testing::pointComAt(port, meter->devicePath(), false);
-        install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{{"VelSLN32.so", "Glimra Solenne"}});
+        install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{driver});
     }
     void Fake(const std::string& script)
     {
@@ -299,6 +308,56 @@ TEST_F(CoMeterEndToEndTest, SolenneHasNoKetonesNorPumpData)
     EXPECT_EQ(download->GetParamMeas(PARAM_KETONES, &params, &count), S_MTR_NOT_SUPPORTED);
     for (_E_PUMP_DATA kind : {PUMP_BOLUS, PUMP_TEMP_BASAL, PUMP_SQ_WAVE_BOLUS}) {
         EXPECT_EQ(download->GetPumpMeas(kind, &pump, &count), S_MTR_NOT_SUPPORTED) << kind;
+    }
+    EXPECT_TRUE(env.Log().empty());
+}
+
+TEST_F(CoMeterEndToEndTest, RavelCannotBeClearedWhichIsNoFailure)
+{
+    Simulate(kRavel, {"VelRVL32.so", "Glimra Ravel"}, 1, {});
+    if (HostLacks([](VELCOM32Lib::ICom32* host) {
+            std::int32_t result = 1;
+            return host->ResetMtr(RI_MEMORY, &result);
+        })) {
+        GTEST_SKIP() << "the driver host does not reset meters yet";
+    }
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    EXPECT_EQ(object.As<IReset>()->ClearMemory(), S_MTR_NOT_SUPPORTED);
+    EXPECT_TRUE(env.Log().empty());
+}
+
+TEST_F(CoMeterEndToEndTest, RavelKetonesAndHbA1c)
+{
+    Simulate(kRavel, {"VelRVL32.so", "Glimra Ravel"}, 1, {});
+    if (HostLacks([](VELCOM32Lib::ICom32* host) {
+            std::int16_t count = 0;
+            std::int32_t result = 1;
+            return host->GetParameterConfig(&count, &result);
+        })) {
+        GTEST_SKIP() << "the driver host does not read parameters yet";
+    }
+    using beacon::framedtext::sim::resultLine;
+    meter->setLines({resultLine(0, "0900", "240102", 0, {"2\t12"}), resultLine(140, "0800", "240102", 0),
+                     resultLine(0, "0700", "240101", 0, {"3\t6.5"})});
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    struct Case {
+        _E_MEAS_PARAM param;
+        double value;
+        DATE when;
+    };
+    const Case cases[] = {{PARAM_KETONES, 12.0, platform::sys::MakeDate(2024, 1, 2, 9, 0, 0)},
+                          {PARAM_HBA1C, 6.5, platform::sys::MakeDate(2024, 1, 1, 7, 0, 0)}};
+    for (const Case& c : cases) {
+        _S_PARAM_DATA* records = nullptr;
+        std::int16_t count = 0;
+        ASSERT_EQ(object.As<IDownload>()->GetParamMeas(c.param, &records, &count), S_OK) << c.param;
+        ASSERT_EQ(count, 1) << c.param;
+        EXPECT_EQ(records[0].eMeasCategory, c.param);
+        EXPECT_EQ(records[0].dValue, c.value);
+        EXPECT_EQ(records[0].dtDateTime, c.when);
+        CoTaskMemFree(records);
     }
     EXPECT_TRUE(env.Log().empty());
 }
