@@ -72,6 +72,10 @@ private:
     T* data_;
 };
 
+// The name of a code as the error log writes it ("E_MTR_METER_ERR"); null
+// for codes the log writes in hexadecimal.
+const char* MeterErrorName(HRESULT code);
+
 // Writes the exception's line to the error log: a code field of at most 31
 // characters and a message of at most 255 bytes, cut between characters.
 void ReportMeterError(const ExMeter& error);

@@ -19,8 +19,4 @@ inline constexpr HRESULT E_MTR_VELCOM_EXCEPTION = MakeHResult(0xCFCA000Bu);
 inline constexpr HRESULT S_MTR_OUT_OF_RANGE = MakeHResult(0x0FCA000Cu);
 inline constexpr HRESULT S_MTR_NO_BG_TARGETS = MakeHResult(0x0FCA000Du);
 
-// The name of a code as the error log writes it ("E_MTR_METER_ERR"); null
-// for codes without a name of their own.
-const char* MeterErrorName(HRESULT code);
-
 } // namespace VELMETERLib
