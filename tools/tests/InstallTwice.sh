@@ -16,6 +16,7 @@ for file in "$hive" "$BEACON_ROOT/Bin/VelInstall" "$BEACON_ROOT/Data/Beacon.db" 
 done
 grep -q 'InprocServer32' "$hive" || { echo "no server registered in $hive"; exit 1; }
 grep -qF "\"$BEACON_ROOT/Bin/VelInstall\"=sz:" "$hive" || { echo "no file version recorded in $hive"; exit 1; }
+grep -qi "6C016881-21BE-11D4-9E2E-00E029102EFB" "$hive" || { echo "the meter object is not registered in $hive"; exit 1; }
 cp "$hive" "$tmp/first.reg"
 cp "$BEACON_ROOT/Data/Beacon.db" "$tmp/first.db"
 

@@ -1,0 +1,366 @@
+// CoMeter created by class identifier in a temporary installation, over the
+// real driver host: the Solenne driver against its simulated meter, and the
+// fake driver where the host itself must fail.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MeterInstall.h"
+#include "MeterTestEnvironment.h"
+#include "VelCom32/VelCom32.h"
+#include "VelMeter/VelMeter.h"
+#include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComPtr.h"
+#include "platform/sys/OleDate.h"
+#include "testing/LoadedDriver.h"
+
+namespace velmeter::testsupport {
+namespace {
+
+using namespace VELMETERLib;
+using beacon::framedtext::sim::FramedMeterSimulator;
+using beacon::framedtext::sim::MeterProfile;
+using platform::com::ComPtr;
+
+const MeterProfile kSolenne = {
+    {{"1", "SW2.01"}, {"2", "HW1"}, {"3", "AB1234567890"}, {"4", "540"}, {"5", "42"}, {"6", "500"}, {"7", "X7"}},
+    {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
+    {'C', 'S', 'R', '`', 'a', 0x0C}};
+
+const MeterProfile kRavel = {
+    {{"1", "R1.0"}, {"3", "SN42"}, {"4", "2200"}, {"5", "30"}, {"6", "1000"}, {"7", "R7"}},
+    {{"1", "240131"}, {"2", "083000"}, {"3", "mmol/L"}, {"4", "70"}, {"5", "180"}},
+    {'C', 'S', '`', 'a', 0x0C, 'Z'}};
+
+// Readings newest first, one a day at noon in June 2024.
+std::vector<std::string> Readings(int n)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+        char date[8];
+        std::snprintf(date, sizeof date, "2406%02d", 28 - i);
+        lines.push_back(beacon::framedtext::sim::resultLine(80 + i, "1200", date, 0));
+    }
+    return lines;
+}
+
+class CoMeterEndToEndTest : public ::testing::Test {
+protected:
+    // The Solenne simulator behind `port`, the other ports as `present` says.
+    void Solenne(int port, const std::set<int>& present = {})
+    {
+        Simulate(kSolenne, {"VelSLN32.so", "Glimra Solenne"}, port, present);
+    }
+    void Simulate(const MeterProfile& profile, const InstalledDriver& driver, int port, const std::set<int>& present)
+    {
+        env.Ports(present);
+        meter = std::make_unique<FramedMeterSimulator>(profile);
+        beacon::testing::pointComAt(port, meter->devicePath(), false);
+        install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{driver});
+    }
+    void Fake(const std::string& script)
+    {
+        env.Ports({1});
+        install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{{"VelFAKE32.so", "Fake Meter"}});
+        install->FakeScript(script);
+    }
+    ComPtr<IConnection> Create()
+    {
+        ComPtr<IConnection> object;
+        EXPECT_EQ(object.CreateInstance(CLSID_CoMeter), S_OK);
+        return object;
+    }
+    void Connect(ComPtr<IConnection>& object, std::int16_t port)
+    {
+        std::int32_t changed = -1;
+        ASSERT_EQ(object->Connect(&port, &changed), S_OK);
+    }
+    // Downloads blood-glucose results; the count, or -1 when the download failed.
+    int Download(const ComPtr<IConnection>& object, std::vector<_S_DIARY_DATA>* out = nullptr)
+    {
+        _S_DIARY_DATA* records = nullptr;
+        std::int16_t count = 0;
+        const HRESULT hr = object.As<IDownload>()->GetBGMeas(&records, &count, 12.0);
+        if (out && records) out->assign(records, records + count);
+        CoTaskMemFree(records);
+        return FAILED(hr) ? -1 : count;
+    }
+    // Skips the test while the driver host answers `call` with E_NOTIMPL.
+    bool HostLacks(const std::function<HRESULT(VELCOM32Lib::ICom32*)>& call)
+    {
+        ComPtr<VELCOM32Lib::ICom32> host;
+        EXPECT_EQ(host.CreateInstance(VELCOM32Lib::CLSID_Com32), S_OK);
+        return host && call(host.Get()) == E_NOTIMPL;
+    }
+
+    MeterTestEnvironment env;
+    std::unique_ptr<FramedMeterSimulator> meter;
+    std::unique_ptr<MeterInstall> install;
+};
+
+TEST_F(CoMeterEndToEndTest, SolenneOnTheAskedPortDeliversItsLinesFieldByField)
+{
+    Solenne(2);
+    const std::vector<std::string> lines = Readings(5);
+    meter->setLines(lines);
+    ComPtr<IConnection> object = Create();
+    std::int16_t port = 2;
+    std::int32_t changed = -1;
+    ASSERT_EQ(object->Connect(&port, &changed), S_OK);
+    EXPECT_EQ(port, 2);
+    EXPECT_EQ(changed, 0);
+
+    std::vector<_S_DIARY_DATA> records;
+    ASSERT_EQ(Download(object, &records), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(lines[static_cast<std::size_t>(i)]);
+        const _S_DIARY_DATA& r = records[static_cast<std::size_t>(i)];
+        EXPECT_EQ(r.dtDateTime, platform::sys::MakeDate(2024, 6, 28 - i, 12, 0, 0));
+        SYSTEMTIME day{};
+        ASSERT_TRUE(platform::sys::DateToSystemTime(r.dtDateTime, day));
+        EXPECT_EQ(r.eDayOfWeek, day.wDayOfWeek + 1);
+        EXPECT_EQ(r.bGValue, 80.0 + i);
+        EXPECT_EQ(r.eMeterRange, MTRANGE_IN_RANGE);
+        EXPECT_EQ(r.dwMeterFlags, 0u);
+        EXPECT_EQ(r.eMealTag, TMBLK_NONE);
+        EXPECT_EQ(r.eEvents[0], EVNT_NONE);
+    }
+    EXPECT_TRUE(env.Log().empty());
+}
+
+TEST_F(CoMeterEndToEndTest, TheScanFindsTheMeterOnAnotherPort)
+{
+    struct Case {
+        const char* name;
+        std::int16_t asked;
+        std::set<int> present; // besides COM3, where the meter is
+        std::vector<int> tried;
+    };
+    const std::vector<Case> cases = {
+        {"port 1 asked", 1, {1, 2}, {1, 2}},
+        {"absent port 4 asked", 4, {1}, {1}},
+    };
+    for (const Case& c : cases) {
+        Solenne(3, c.present);
+        ComPtr<IConnection> object = Create();
+        std::int16_t port = c.asked;
+        std::int32_t changed = -1;
+        ASSERT_EQ(object->Connect(&port, &changed), S_OK) << c.name;
+        EXPECT_EQ(port, 3) << c.name;
+        EXPECT_EQ(changed, 1) << c.name;
+        for (int tried : c.tried) EXPECT_GT(env.Received(tried), 0u) << c.name << " COM" << tried;
+        EXPECT_FALSE(meter->commands().empty()) << c.name;
+        EXPECT_EQ(Download(object), 0) << c.name;
+    }
+}
+
+TEST_F(CoMeterEndToEndTest, NoMeterAnywhere)
+{
+    Solenne(4, {1});
+    meter.reset(); // COM4 points at a line nobody serves any more
+    env.Ports({1});
+    ComPtr<IConnection> object = Create();
+    std::int16_t port = 1;
+    std::int32_t changed = -1;
+    EXPECT_EQ(object->Connect(&port, &changed), E_MTR_NO_METER);
+    // Returned, not logged: the log holds only the driver host's own notes.
+    for (const std::string& entry : env.Log()) EXPECT_EQ(entry.rfind("VelCom32\t", 0), 0u) << entry;
+    EXPECT_EQ(Download(object), -1);
+    EXPECT_EQ(env.Log().back(), "E_MTR_METER_OFFLINE\t");
+}
+
+TEST_F(CoMeterEndToEndTest, AMeterFallingSilentFailsTheDownloadButStaysConnected)
+{
+    struct Case {
+        const char* name;
+        beacon::framedtext::sim::Faults faults;
+    };
+    const std::vector<Case> cases = {
+        {"after frames", {.stopAfterFrames = 3}},
+        {"inside a frame", {.stopInsideFrame = true}},
+    };
+    Solenne(1);
+    meter->setLines(Readings(4));
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    for (const Case& c : cases) {
+        meter->setFaults(c.faults);
+        _S_DIARY_DATA* records = reinterpret_cast<_S_DIARY_DATA*>(1);
+        std::int16_t count = 7;
+        EXPECT_EQ(object.As<IDownload>()->GetBGMeas(&records, &count, 12.0), E_MTR_METER_ERR) << c.name;
+        EXPECT_EQ(records, nullptr) << c.name;
+        EXPECT_EQ(count, 0) << c.name;
+        EXPECT_EQ(env.Log().back(), "E_MTR_METER_ERR\tGetMeasData(MP_BG) Class: 3, ID: 102") << c.name;
+        meter->setFaults({});
+        EXPECT_EQ(Download(object), 4) << c.name; // still online, and whole again
+    }
+}
+
+TEST_F(CoMeterEndToEndTest, ADriverCrashLeavesTheMeterOfflineUntilTheNextConnect)
+{
+    Fake("crash JX_GetMeasData\n");
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    _S_DIARY_DATA* records = reinterpret_cast<_S_DIARY_DATA*>(1);
+    std::int16_t count = 7;
+    EXPECT_EQ(object.As<IDownload>()->GetBGMeas(&records, &count, 12.0), E_MTR_VELCOM_EXCEPTION);
+    EXPECT_EQ(records, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(env.Log(), std::vector<std::string>{"E_MTR_VELCOM_EXCEPTION\tCMeterData::GetBGMeas: Caught unhandled "
+                                                  "exception from VELCOM GetMeasData(MP_BG).  Meter driver: "
+                                                  "VelFAKE32.so"});
+    EXPECT_EQ(Download(object), -1);
+    EXPECT_EQ(env.Log().back(), "E_MTR_METER_OFFLINE\t");
+
+    install->FakeScript("records 3\n");
+    Connect(object, 1);
+    EXPECT_EQ(Download(object), 3);
+}
+
+TEST_F(CoMeterEndToEndTest, OneHostServesTwoObjectsAndTheLastSignsTheMeterOff)
+{
+    Solenne(1);
+    meter->setLines(Readings(3));
+    ComPtr<IConnection> first = Create();
+    ComPtr<IConnection> second = Create();
+    Connect(first, 1);
+    first = nullptr;
+    EXPECT_EQ(Download(second), 3);
+    EXPECT_EQ(meter->signOffs(), 0);
+    second = nullptr;
+    EXPECT_EQ(meter->signOffs(), 1);
+    EXPECT_TRUE(env.Log().empty());
+}
+
+TEST_F(CoMeterEndToEndTest, WithoutTheDriverHostThereIsNoMeterObject)
+{
+    env.Ports({});
+    install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{}, false);
+    ComPtr<IConnection> object;
+    EXPECT_EQ(object.CreateInstance(CLSID_CoMeter), E_MTR_NO_COM32);
+    EXPECT_EQ(static_cast<std::uint32_t>(E_MTR_NO_COM32), 0xCFCA0009u);
+}
+
+TEST_F(CoMeterEndToEndTest, SolenneIdentity)
+{
+    Solenne(1);
+    if (HostLacks([](VELCOM32Lib::ICom32* host) {
+            BSTR text = nullptr;
+            std::int32_t result = 1;
+            const HRESULT hr = host->GetMtrConfig(CI_MODELNUM, &text, &result);
+            SysFreeString(text);
+            return hr;
+        })) {
+        GTEST_SKIP() << "the driver host does not read configuration items yet";
+    }
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    BSTR model = nullptr, serial = nullptr;
+    ASSERT_EQ(object.As<IAboutMeter>()->GetMeterIdent(&model, &serial), S_OK);
+    EXPECT_EQ(platform::com::BstrToUtf8(model), "1100");
+    EXPECT_EQ(platform::com::BstrToUtf8(serial), "1234567890");
+    SysFreeString(model);
+    SysFreeString(serial);
+}
+
+TEST_F(CoMeterEndToEndTest, SolenneClearing)
+{
+    Solenne(1);
+    if (HostLacks([](VELCOM32Lib::ICom32* host) {
+            std::int32_t result = 1;
+            return host->ResetMtr(RI_MEMORY, &result);
+        })) {
+        GTEST_SKIP() << "the driver host does not reset meters yet";
+    }
+    meter->setLines(Readings(3));
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    EXPECT_EQ(object.As<IReset>()->ClearMemory(), S_OK);
+    EXPECT_TRUE(meter->lines().empty());
+    EXPECT_EQ(Download(object), 0);
+}
+
+TEST_F(CoMeterEndToEndTest, SolenneHasNoKetonesNorPumpData)
+{
+    Solenne(1);
+    if (HostLacks([](VELCOM32Lib::ICom32* host) {
+            std::int16_t count = 0;
+            std::int32_t result = 1;
+            return host->GetParameterConfig(&count, &result);
+        }) ||
+        HostLacks([](VELCOM32Lib::ICom32* host) {
+            std::int16_t count = 0;
+            std::int32_t result = 1;
+            return host->GetBolus(&count, 0, &result);
+        })) {
+        GTEST_SKIP() << "the driver host does not read parameters or pump data yet";
+    }
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    auto download = object.As<IDownload>();
+    _S_PARAM_DATA* params = nullptr;
+    _S_PUMP_DATA* pump = nullptr;
+    std::int16_t count = 0;
+    EXPECT_EQ(download->GetParamMeas(PARAM_KETONES, &params, &count), S_MTR_NOT_SUPPORTED);
+    for (_E_PUMP_DATA kind : {PUMP_BOLUS, PUMP_TEMP_BASAL, PUMP_SQ_WAVE_BOLUS}) {
+        EXPECT_EQ(download->GetPumpMeas(kind, &pump, &count), S_MTR_NOT_SUPPORTED) << kind;
+    }
+    EXPECT_TRUE(env.Log().empty());
+}
+
+TEST_F(CoMeterEndToEndTest, RavelCannotBeClearedWhichIsNoFailure)
+{
+    Simulate(kRavel, {"VelRVL32.so", "Glimra Ravel"}, 1, {});
+    if (HostLacks([](VELCOM32Lib::ICom32* host) {
+            std::int32_t result = 1;
+            return host->ResetMtr(RI_MEMORY, &result);
+        })) {
+        GTEST_SKIP() << "the driver host does not reset meters yet";
+    }
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    EXPECT_EQ(object.As<IReset>()->ClearMemory(), S_MTR_NOT_SUPPORTED);
+    EXPECT_TRUE(env.Log().empty());
+}
+
+TEST_F(CoMeterEndToEndTest, RavelKetonesAndHbA1c)
+{
+    Simulate(kRavel, {"VelRVL32.so", "Glimra Ravel"}, 1, {});
+    if (HostLacks([](VELCOM32Lib::ICom32* host) {
+            std::int16_t count = 0;
+            std::int32_t result = 1;
+            return host->GetParameterConfig(&count, &result);
+        })) {
+        GTEST_SKIP() << "the driver host does not read parameters yet";
+    }
+    using beacon::framedtext::sim::resultLine;
+    meter->setLines({resultLine(0, "0900", "240102", 0, {"2\t12"}), resultLine(140, "0800", "240102", 0),
+                     resultLine(0, "0700", "240101", 0, {"3\t6.5"})});
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    struct Case {
+        _E_MEAS_PARAM param;
+        double value;
+        DATE when;
+    };
+    const Case cases[] = {{PARAM_KETONES, 12.0, platform::sys::MakeDate(2024, 1, 2, 9, 0, 0)},
+                          {PARAM_HBA1C, 6.5, platform::sys::MakeDate(2024, 1, 1, 7, 0, 0)}};
+    for (const Case& c : cases) {
+        _S_PARAM_DATA* records = nullptr;
+        std::int16_t count = 0;
+        ASSERT_EQ(object.As<IDownload>()->GetParamMeas(c.param, &records, &count), S_OK) << c.param;
+        ASSERT_EQ(count, 1) << c.param;
+        EXPECT_EQ(records[0].eMeasCategory, c.param);
+        EXPECT_EQ(records[0].dValue, c.value);
+        EXPECT_EQ(records[0].dtDateTime, c.when);
+        CoTaskMemFree(records);
+    }
+    EXPECT_TRUE(env.Log().empty());
+}
+
+} // namespace
+} // namespace velmeter::testsupport
