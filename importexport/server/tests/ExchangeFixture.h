@@ -185,6 +185,7 @@ protected:
         return Info(personal.Get()).orvyPatientID;
     }
 
+public:
     // A reading with every field set.
     static _S_DIARY_DATA FullReading(DATE when, int n)
     {
@@ -201,6 +202,7 @@ protected:
         return r;
     }
 
+protected:
     platform::sys::Library systemServer, filterServer;
     ComPtr<VELORVIADATALib::IOrvDataInit> systemStore;
     beacon::testing::TempDir dir;

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ExchangeFixture.h"
+#include "FakePatient.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFormat/CodeTables.h"
 #include "VelKjfFormat/DateTimeText.h"
@@ -210,5 +212,63 @@ TEST_F(KjfExportTest, AFullDiskFailsTheExportAndLeavesTheTargetAsItWas)
     EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
     EXPECT_EQ(FileBytes(path), "an earlier export");
 }
+
+// Store answers the real store does not give: each fails the export and
+// leaves no file.
+struct StoreAnswerCase {
+    const char* name;
+    std::function<void(FakePatient&)> change;
+    HRESULT expected;
+};
+
+void PrintTo(const StoreAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+const StoreAnswerCase c_storeAnswers[] = {
+    {"SevenTimeBlocks",
+     [](FakePatient& f) {
+         f.timeBlocksHeld.assign(7, {VELORVIADATALib::TMBLK_NIGHT, 0.9});
+     },
+     VelKjfFormat::E_IMX_FORMAT},
+    {"NoTimeBlocks", [](FakePatient& f) { f.timeBlocksHeld.clear(); }, VelKjfFormat::E_IMX_FORMAT},
+    {"EightTimeBlocks",
+     [](FakePatient& f) {
+         f.timeBlocksHeld.assign(8, {VELORVIADATALib::TMBLK_NIGHT, 0.9});
+     },
+     S_OK},
+    {"PatientInfoRefused", [](FakePatient& f) { f.failures["GetPatientInfo"] = E_FAIL; }, VelKjfFormat::E_IMX_FORMAT},
+    {"NoTargetIsNoFailure", [](FakePatient& f) { f.failures["GetTarget"] = E_FAIL; }, S_OK},
+    {"LogbookOutOfMemory", [](FakePatient& f) { f.failures["GetExportDiaryData"] = E_OUTOFMEMORY; }, E_OUTOFMEMORY},
+    {"LogbookNothingStored",
+     [](FakePatient& f) { f.failures["GetExportDiaryData"] = static_cast<HRESULT>(0xCFCF0002U); }, S_OK},
+    {"MeasurementsRefused", [](FakePatient& f) { f.failures["GetExportParamData"] = E_FAIL; },
+     VelKjfFormat::E_IMX_FORMAT},
+    {"InsulinsRefused", [](FakePatient& f) { f.failures["GetInsulinsInfo"] = E_FAIL; }, VelKjfFormat::E_IMX_FORMAT},
+    {"RegimenRefused", [](FakePatient& f) { f.failures["GetAllRegimenDefaults"] = E_FAIL; },
+     VelKjfFormat::E_IMX_FORMAT},
+    {"SixtyOneReadingsInOneMinute",
+     [](FakePatient& f) {
+         f.timeBlocksHeld.assign(8, {VELORVIADATALib::TMBLK_NIGHT, 0.9});
+         f.diaryHeld.assign(61, ExchangeFixture::FullReading(MakeDate(2026, 1, 10, 8, 15, 0), 1));
+     },
+     VelKjfFormat::E_IMX_FORMAT},
+};
+
+class KjfExportStoreAnswerTest : public KjfExportTest, public ::testing::WithParamInterface<StoreAnswerCase> {};
+
+TEST_P(KjfExportStoreAnswerTest, FailsWithoutAFileOrWritesOne)
+{
+    auto fake = NewFakePatient();
+    fake->timeBlocksHeld.assign(8, {VELORVIADATALib::TMBLK_NIGHT, 0.9});
+    GetParam().change(*fake.Get());
+    auto exporter = Filter<VELIMPORTEXPORTLib::IOrvSnapExport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+    const std::string path = dir.File("answer.kjf");
+    Bstr file(path);
+    EXPECT_EQ(exporter->Export(file.Get(), VELORVIADATALib::DATERANGE_ALL, 0, 0, static_cast<IPatient*>(fake.Get())),
+              GetParam().expected);
+    EXPECT_EQ(::access(path.c_str(), F_OK) == 0, GetParam().expected == S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KjfExportStoreAnswerTest, ::testing::ValuesIn(c_storeAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
