@@ -31,23 +31,6 @@ constexpr std::size_t c_descriptionChars = 201;
 constexpr std::uint32_t c_extensionId = 102;
 constexpr std::size_t c_extensionChars = 21;
 
-// Runs one call of the filter: the failures raised inside become its result.
-template <class Body>
-HRESULT Guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const FormatError& e) {
-        return e.Code();
-    } catch (const platform::com::ComError& e) {
-        return e.Code();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::exception&) {
-        return E_UNEXPECTED;
-    }
-}
-
 template <class Entries>
 const Entries& RequiredStream(const std::optional<Entries>& stream, const char* name)
 {
@@ -76,7 +59,7 @@ HRESULT CoKJFFile::Open(BSTR pszFileName)
 {
     // A file still held from an earlier Open is released first.
     file_.Close();
-    return Guarded([&] {
+    return GuardedCall([&] {
         file_.Open(platform::com::BstrToUtf8(pszFileName));
         return S_OK;
     });
@@ -93,7 +76,7 @@ HRESULT CoKJFFile::GetNumPatients(std::int16_t* pNumPatients)
     if (!pNumPatients) return E_POINTER;
     *pNumPatients = 0;
     if (!file_.IsOpen()) return E_UNEXPECTED;
-    return Guarded([&] {
+    return GuardedCall([&] {
         *pNumPatients = static_cast<std::int16_t>(file_.PatientCount());
         return S_OK;
     });
@@ -104,7 +87,7 @@ HRESULT CoKJFFile::GetPatientIdent(std::int16_t nPatientIndex, VELIMPORTEXPORTLi
     if (!pPatientInfo) return E_POINTER;
     *pPatientInfo = {};
     if (!file_.IsOpen()) return E_UNEXPECTED;
-    return Guarded([&] {
+    return GuardedCall([&] {
         const VelKjfFormat::tagPATIENTDATA1 record = file_.PatientIdent(nPatientIndex);
         const DATE birth = VelKjfFormat::FromDateTimeTexts(record.m_szDOB).value_or(0.0);
         platform::com::Bstr first(record.m_szFirstName), last(record.m_szLastName), middle("");
@@ -120,7 +103,7 @@ HRESULT CoKJFFile::Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient
 {
     if (!pIUnkMetaPatient) return E_POINTER;
     if (!file_.IsOpen()) return E_UNEXPECTED;
-    return Guarded([&] {
+    return GuardedCall([&] {
         auto patient = Query<IPatient>(pIUnkMetaPatient);
         // Everything the file gives is read and checked before the first
         // store call, so a damaged file stores nothing.
@@ -156,7 +139,7 @@ HRESULT CoKJFFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eD
 {
     const HRESULT hr = CheckExportArguments(eDateRange, pIUnkMetaPatient);
     if (FAILED(hr)) return hr;
-    return Guarded([&] {
+    return GuardedCall([&] {
         // Every stream is read from the stores before the file is begun.
         VelKjfFile::KjfPatient content;
         content.patient = CKjfPatientSection::Export(pIUnkMetaPatient);

@@ -3,8 +3,10 @@
 // out with the task allocator, the strings of a patient record, and the
 // conversions between store values and the file's numbers.
 #include <cstdint>
+#include <new>
 #include <string>
 
+#include "VelKjfFormat/FormatError.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelUtilities/ILocale.h"
 #include "platform/com/Activation.h"
@@ -80,6 +82,24 @@ platform::com::ComPtr<I> Query(IUnknown* object)
     platform::com::ComPtr<I> result;
     platform::com::CheckHr(object->QueryInterface(I::Iid, reinterpret_cast<void**>(&result)), "interface");
     return result;
+}
+
+// Runs the body of one filter method: the failures raised inside become its
+// result (the codec's and the stores' codes as they are).
+template <class Body>
+HRESULT GuardedCall(Body body)
+{
+    try {
+        return body();
+    } catch (const VelKjfFormat::FormatError& e) {
+        return e.Code();
+    } catch (const platform::com::ComError& e) {
+        return e.Code();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::exception&) {
+        return E_UNEXPECTED;
+    }
 }
 
 // Throws ComError for a failed store call.

@@ -3,6 +3,14 @@
 // the filter server registered, and a stored patient with every kind of
 // record, for exports and imports through the real stores.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -31,6 +39,15 @@ struct Texts {
     std::string postal = "D-5066799X"; // 10; the file keeps 9
     std::string phone = "+49 221 1234567 ext. 9999";
 };
+
+// The whole content of a file ("" when there is none).
+inline std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class ExchangeFixture : public MetaPatient::testing::PatientServerFixture {
 protected:
@@ -183,6 +200,32 @@ protected:
         EXPECT_EQ(regimen->PutAllRegimenDefaults(plan, 8), S_OK);
         EXPECT_EQ(patient->Save(), S_OK);
         return Info(personal.Get()).orvyPatientID;
+    }
+
+    // The result of `call` run in a child process whose files cannot grow
+    // past `limitBytes`, as on a full disk; the limit binds nobody else.
+    static HRESULT WithFileSizeLimit(rlim_t limitBytes, const std::function<HRESULT()>& call)
+    {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            ::signal(SIGXFSZ, SIG_IGN); // past the limit a write fails with EFBIG
+            const rlimit limit{limitBytes, limitBytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const HRESULT hr = call();
+            const ssize_t ignored = ::write(fds[1], &hr, sizeof hr);
+            (void)ignored;
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        HRESULT hr = S_OK;
+        EXPECT_EQ(::read(fds[0], &hr, sizeof hr), static_cast<ssize_t>(sizeof hr));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return hr;
     }
 
 public:

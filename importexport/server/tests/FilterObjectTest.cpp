@@ -93,8 +93,7 @@ TEST_P(ExportTest, ChecksArgumentsBeforeReadingThePatient)
     ASSERT_TRUE(exporter);
     ComPtr<IUnknown> patient = SomeObject(CLSID_CoCSVFile);
     platform::com::Bstr path("/nonexistent/folder/export.kjf");
-    const HRESULT goesOn = clsid == CLSID_CoKJFFile ? E_IMX_FORMAT : E_NOTIMPL;
-    const HRESULT expected = c.expected != c_argumentsPass ? c.expected : goesOn;
+    const HRESULT expected = c.expected != c_argumentsPass ? c.expected : E_IMX_FORMAT;
     EXPECT_EQ(exporter->Export(path.Get(), static_cast<_E_DATE_RANGE>(c.range), 0.0, 0.0,
                                c.withPatient ? patient.Get() : nullptr),
               expected);

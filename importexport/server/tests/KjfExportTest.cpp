@@ -2,10 +2,6 @@
 // every stream of a full patient as the file reader and an independent
 // compound-file reader see it, the fixed root streams, a patient without
 // readings, and failures that leave an existing target as it was.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -25,13 +21,6 @@ using namespace VelKjfFormat;
 
 namespace {
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class KjfExportTest : public ExchangeFixture {};
 
@@ -190,26 +179,13 @@ TEST_F(KjfExportTest, AFullDiskFailsTheExportAndLeavesTheTargetAsItWas)
     for (int n = 0; n < 400; ++n) many.push_back(FullReading(MakeDate(2026, 1, 1, 0, 0, 0) + n / 24.0, n));
     AddReadings(id, many);
     const std::string path = dir.WriteFile("full-disk.kjf", "an earlier export");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        ::signal(SIGXFSZ, SIG_IGN); // past the limit a write fails with EFBIG
-        const rlimit limit{16384, 16384};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const HRESULT hr = ExportKjf(id, path);
-        const ssize_t ignored = ::write(fds[1], &hr, sizeof hr);
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    HRESULT hr = S_OK;
-    EXPECT_EQ(::read(fds[0], &hr, sizeof hr), static_cast<ssize_t>(sizeof hr));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    auto exporter = Filter<VELIMPORTEXPORTLib::IOrvSnapExport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+    auto patient = OpenPatient<IUnknown>(id); // opened before the limit, which would bind the database too
+    Bstr file(path);
+    const HRESULT hr = WithFileSizeLimit(
+        16384, [&] { return exporter->Export(file.Get(), VELORVIADATALib::DATERANGE_ALL, 0, 0, patient.Get()); });
+    // A stream that cannot be written, or the container that cannot be completed.
+    EXPECT_TRUE(hr == VelKjfFormat::E_IMX_WRITE || hr == STG_E_MEDIUMFULL) << std::hex << hr;
     EXPECT_EQ(FileBytes(path), "an earlier export");
 }
 
