@@ -19,7 +19,6 @@ using namespace ImportExport::testing;
 
 namespace {
 
-
 std::string GoldenPath(const std::string& name)
 {
     return std::string(std::getenv("BEACON_SOURCE_DIR")) + "/importexport/server/tests/golden/" + name;

@@ -21,7 +21,6 @@ using namespace VelKjfFormat;
 
 namespace {
 
-
 class KjfExportTest : public ExchangeFixture {};
 
 TEST_F(KjfExportTest, WritesThePatientsRecordsAsTheStoreHoldsThem)
