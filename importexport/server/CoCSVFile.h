@@ -2,9 +2,9 @@
 // The comma-separated export filter: writes one patient's logbook with its
 // ketone and HbA1c values into a text file for spreadsheets. Export only.
 //
-// Not built yet: the export, which reads the patient and system data
-// stores. Until it is, Export checks its arguments and answers E_NOTIMPL. The
-// description, the extension and the locale work now.
+// The rows come from the patient data store's export reads, their texts from
+// the system data store and the filter's satellite. The file is built whole
+// in memory and written in Windows-1252 with CR LF line ends.
 #include "VelImportExport/VelImportExport.h"
 #include "importexport/server/CFilterLocale.h"
 #include "platform/com/ComObject.h"

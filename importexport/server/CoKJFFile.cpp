@@ -1,25 +1,49 @@
 #include "importexport/server/CoKJFFile.h"
 
+#include <new>
+
+#include "VelKjfFile/KjfFileWriter.h"
+#include "VelKjfFormat/DateTimeText.h"
+#include "VelKjfFormat/FormatError.h"
 #include "VelUtilities/Registration.h"
+#include "importexport/server/CKjfCodingSection.h"
+#include "importexport/server/CKjfLogbookSection.h"
+#include "importexport/server/CKjfMeasurementSection.h"
+#include "importexport/server/CKjfPatientSection.h"
+#include "importexport/server/CKjfTherapyPlanSection.h"
+#include "importexport/server/CKjfTherapySection.h"
 #include "importexport/server/ExportArguments.h"
+#include "importexport/server/StoreCalls.h"
+#include "platform/sys/Clock.h"
 
 namespace ImportExport {
 
 namespace {
+using namespace VELMETAPATIENTLib;
+using platform::com::ComPtr;
+using VelKjfFormat::E_IMX_FORMAT;
+using VelKjfFormat::FormatError;
+
 // Satellite strings of this filter, for export and import alike, and the
 // buffers they are read into.
 constexpr std::uint32_t c_descriptionId = 101;
 constexpr std::size_t c_descriptionChars = 201;
 constexpr std::uint32_t c_extensionId = 102;
 constexpr std::size_t c_extensionChars = 21;
+
+template <class Entries>
+const Entries& RequiredStream(const std::optional<Entries>& stream, const char* name)
+{
+    if (!stream) throw FormatError(E_IMX_FORMAT, std::string("the patient has no \"") + name + "\" stream");
+    return *stream;
+}
+
 } // namespace
 
 HRESULT CoKJFFile::UpdateRegistry(bool registering)
 {
     return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 103, registering);
 }
-
-HRESULT CoKJFFile::Import(std::int32_t, IUnknown* pIUnkMetaPatient) { return pIUnkMetaPatient ? E_NOTIMPL : E_POINTER; }
 
 HRESULT CoKJFFile::GetImportFilterDescr(BSTR* ppFilterDescr)
 {
@@ -31,28 +55,119 @@ HRESULT CoKJFFile::GetImportFilterFileExt(BSTR* ppFileExt)
     return locale_.GetText(c_extensionId, c_extensionChars, ppFileExt);
 }
 
+HRESULT CoKJFFile::Open(BSTR pszFileName)
+{
+    // A file still held from an earlier Open is released first.
+    file_.Close();
+    return GuardedCall([&] {
+        file_.Open(platform::com::BstrToUtf8(pszFileName));
+        return S_OK;
+    });
+}
+
+HRESULT CoKJFFile::Close()
+{
+    file_.Close();
+    return S_OK;
+}
+
 HRESULT CoKJFFile::GetNumPatients(std::int16_t* pNumPatients)
 {
     if (!pNumPatients) return E_POINTER;
     *pNumPatients = 0;
-    return E_NOTIMPL;
+    if (!file_.IsOpen()) return E_UNEXPECTED;
+    return GuardedCall([&] {
+        *pNumPatients = static_cast<std::int16_t>(file_.PatientCount());
+        return S_OK;
+    });
 }
 
-HRESULT CoKJFFile::GetPatientIdent(std::int16_t, VELIMPORTEXPORTLib::_S_PATIENT_IDENT* pPatientInfo)
+HRESULT CoKJFFile::GetPatientIdent(std::int16_t nPatientIndex, VELIMPORTEXPORTLib::_S_PATIENT_IDENT* pPatientInfo)
 {
     if (!pPatientInfo) return E_POINTER;
-    pPatientInfo->pszFirstName = nullptr;
-    pPatientInfo->pszLastName = nullptr;
-    pPatientInfo->pszMiddleInitial = nullptr;
-    return E_NOTIMPL;
+    *pPatientInfo = {};
+    if (!file_.IsOpen()) return E_UNEXPECTED;
+    return GuardedCall([&] {
+        const VelKjfFormat::tagPATIENTDATA1 record = file_.PatientIdent(nPatientIndex);
+        const DATE birth = VelKjfFormat::FromDateTimeTexts(record.m_szDOB).value_or(0.0);
+        platform::com::Bstr first(record.m_szFirstName), last(record.m_szLastName), middle("");
+        pPatientInfo->pszFirstName = first.Detach();
+        pPatientInfo->pszLastName = last.Detach();
+        pPatientInfo->pszMiddleInitial = middle.Detach();
+        pPatientInfo->dtDateOfBirth = birth;
+        return S_OK;
+    });
 }
 
-HRESULT CoKJFFile::Open(BSTR) { return E_NOTIMPL; }
+HRESULT CoKJFFile::Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient)
+{
+    if (!pIUnkMetaPatient) return E_POINTER;
+    if (!file_.IsOpen()) return E_UNEXPECTED;
+    return GuardedCall([&] {
+        auto patient = Query<IPatient>(pIUnkMetaPatient);
+        // Everything the file gives is read and checked before the first
+        // store call, so a damaged file stores nothing.
+        const VelKjfFile::KjfPatient content = file_.ReadPatient(nPatientIndex);
+        const auto records = CKjfPatientSection::Read(content.patient);
+        const auto readings = CKjfLogbookSection::Read(RequiredStream(content.logbook, "Logbook"));
+        const auto measurements = CKjfMeasurementSection::Read(RequiredStream(content.measurements, "Measurement"));
 
-HRESULT CoKJFFile::Export(BSTR, VELIMPORTEXPORTLib::_E_DATE_RANGE eDateRange, DATE, DATE, IUnknown* pIUnkMetaPatient)
+        std::int32_t isNew = 0;
+        CheckStore(patient->IsNewPatient(&isNew), "IsNewPatient");
+        if (isNew) {
+            const auto therapy = CKjfTherapySection::Latest(RequiredStream(content.therapies, "Therapy"));
+            const auto plan = CKjfTherapySection::Latest(RequiredStream(content.therapyPlans, "Therapyplan"));
+            CKjfPatientSection::Store(records, pIUnkMetaPatient);
+            if (therapy) {
+                auto names = CreateSystemObject<VELORVIADATALib::IInsulins>(VELORVIADATALib::CLSID_CoOrviaData,
+                                                                            locale_.Locale());
+                CKjfTherapySection::Store(*therapy, *names.Get(), *Query<IPatientInsulins>(pIUnkMetaPatient).Get());
+            }
+            if (plan) CKjfTherapyPlanSection::Store(*plan, *Query<IRegimen>(pIUnkMetaPatient).Get());
+        }
+
+        auto staging = Query<IImportData>(pIUnkMetaPatient);
+        for (auto record : readings) CheckStore(staging->PutImportBGMeas(&record), "logbook entry");
+        for (auto record : measurements.bloodGlucose) CheckStore(staging->PutImportBGMeas(&record), "measurement");
+        for (auto record : measurements.parameters) CheckStore(staging->PutImportParamMeas(&record), "measurement");
+        return S_OK;
+    });
+}
+
+HRESULT CoKJFFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eDateRange, DATE dtStartDate,
+                          DATE dtEndDate, IUnknown* pIUnkMetaPatient)
 {
     const HRESULT hr = CheckExportArguments(eDateRange, pIUnkMetaPatient);
-    return FAILED(hr) ? hr : E_NOTIMPL;
+    if (FAILED(hr)) return hr;
+    return GuardedCall([&] {
+        // Every stream is read from the stores before the file is begun.
+        VelKjfFile::KjfPatient content;
+        content.patient = CKjfPatientSection::Export(pIUnkMetaPatient);
+        auto exportData = Query<IExportData>(pIUnkMetaPatient);
+        auto insulins =
+            CreateSystemObject<VELORVIADATALib::IInsulins>(VELORVIADATALib::CLSID_CoOrviaData, locale_.Locale());
+        content.logbook =
+            CKjfLogbookSection::Export(*exportData.Get(), eDateRange, &dtStartDate, &dtEndDate, *insulins.Get());
+        content.measurements = CKjfMeasurementSection::Export(*exportData.Get(), eDateRange, &dtStartDate, &dtEndDate);
+        const std::string today = VelKjfFormat::ToDateTimeTexts(platform::sys::Now()).date;
+        content.therapies = CKjfTherapySection::Export(*Query<IPatientInsulins>(pIUnkMetaPatient).Get(), today);
+        content.therapyPlans =
+            std::vector{CKjfTherapyPlanSection::Export(*Query<IRegimen>(pIUnkMetaPatient).Get(), today)};
+
+        // Built beside the target; the target is replaced only by a whole file.
+        VelKjfFile::KjfFileWriter writer;
+        writer.Create(platform::com::BstrToUtf8(pszFilePath));
+        try {
+            writer.WritePatient(content);
+            writer.WriteCoding(CKjfCodingSection::Coding());
+            writer.WriteUnits(CKjfCodingSection::Units());
+            writer.Close();
+        } catch (...) {
+            writer.Abandon();
+            throw;
+        }
+        return S_OK;
+    });
 }
 
 } // namespace ImportExport

@@ -2,12 +2,13 @@
 // The exchange-file filter: exports one patient into a KJF file and imports
 // patients from one. The main program uses it when no other is chosen.
 //
-// Not built yet: the export (which reads the patient store) and the import
-// (reading the file and writing the patient store). Until they are, Export,
-// Import, Open, GetNumPatients and GetPatientIdent check their arguments and
-// answer E_NOTIMPL, and Close has no file to release. The descriptions, the
-// extensions and the locale work now.
+// The export reads every stream from the patient data store before the file
+// is written, and the file replaces the target only once it is complete.
+// The import checks the whole patient of the file before it stores anything;
+// any failure, also of the readings, is Import's result, so the caller does
+// not save the patient.
 #include "VelImportExport/VelImportExport.h"
+#include "VelKjfFile/KjfFileReader.h"
 #include "importexport/server/CFilterLocale.h"
 #include "platform/com/ComObject.h"
 
@@ -33,7 +34,7 @@ public:
     HRESULT GetNumPatients(std::int16_t* pNumPatients) override;
     HRESULT GetPatientIdent(std::int16_t nPatientIndex, VELIMPORTEXPORTLib::_S_PATIENT_IDENT* pPatientInfo) override;
     HRESULT Open(BSTR pszFileName) override;
-    HRESULT Close() override { return S_OK; }
+    HRESULT Close() override;
 
     // IOrvSnapExport
     HRESULT Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eDateRange, DATE dtStartDate, DATE dtEndDate,
@@ -46,6 +47,7 @@ public:
 
 private:
     CFilterLocale locale_;
+    VelKjfFile::KjfFileReader file_; // open between Open and Close
 };
 
 } // namespace ImportExport

@@ -1,6 +1,6 @@
-// The filters' interface maps and their methods before the export and
-// import are there: argument checks answer at once, everything that needs
-// the patient store answers E_NOTIMPL, and Close has nothing to release.
+// The filters' interface maps and their answers without a patient store:
+// argument checks answer at once, an object that is no patient cannot be
+// exported, and the import calls need an open file.
 #include <functional>
 #include <string>
 #include <tuple>
@@ -60,16 +60,21 @@ struct ExportCase {
     const char* name;
     int range;
     bool withPatient;
-    HRESULT expected;
+    HRESULT expected; // c_argumentsPass: the filter goes on to the patient object
 };
+
+// Arguments that pass the checks: the lent object is no patient, so its
+// records cannot be read.
+constexpr HRESULT c_argumentsPass = 1;
 
 void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 const ExportCase c_exports[] = {
-    {"AllRecords", VELORVIADATALib::DATERANGE_ALL, true, E_NOTIMPL},
-    {"Past24Hours", VELORVIADATALib::DATERANGE_PAST_24_HR, true, E_NOTIMPL},
-    {"ExactWithWorkdays", VELORVIADATALib::DATERANGE_EXACT | VELORVIADATALib::DATERANGE_WORKDAYS, true, E_NOTIMPL},
-    {"RangeWithMonday", VELORVIADATALib::DATERANGE_RANGE | VELORVIADATALib::DATERANGE_MONDAY, true, E_NOTIMPL},
+    {"AllRecords", VELORVIADATALib::DATERANGE_ALL, true, c_argumentsPass},
+    {"Past24Hours", VELORVIADATALib::DATERANGE_PAST_24_HR, true, c_argumentsPass},
+    {"ExactWithWorkdays", VELORVIADATALib::DATERANGE_EXACT | VELORVIADATALib::DATERANGE_WORKDAYS, true,
+     c_argumentsPass},
+    {"RangeWithMonday", VELORVIADATALib::DATERANGE_RANGE | VELORVIADATALib::DATERANGE_MONDAY, true, c_argumentsPass},
     {"NoPatientObject", VELORVIADATALib::DATERANGE_ALL, false, E_POINTER},
     {"RangeNone", VELORVIADATALib::DATERANGE_NONE, true, E_INVALIDARG},
     {"RangeNine", 9, true, E_INVALIDARG},
@@ -80,7 +85,7 @@ const ExportCase c_exports[] = {
 class ExportTest : public FilterObjectTest,
                    public ::testing::WithParamInterface<std::tuple<ExportCase, const char*>> {};
 
-TEST_P(ExportTest, ChecksArgumentsThenAnswersNotImplemented)
+TEST_P(ExportTest, ChecksArgumentsBeforeReadingThePatient)
 {
     const auto& [c, filter] = GetParam();
     const CLSID clsid = std::string(filter) == "CSV" ? CLSID_CoCSVFile : CLSID_CoKJFFile;
@@ -88,9 +93,10 @@ TEST_P(ExportTest, ChecksArgumentsThenAnswersNotImplemented)
     ASSERT_TRUE(exporter);
     ComPtr<IUnknown> patient = SomeObject(CLSID_CoCSVFile);
     platform::com::Bstr path("/nonexistent/folder/export.kjf");
+    const HRESULT expected = c.expected != c_argumentsPass ? c.expected : E_IMX_FORMAT;
     EXPECT_EQ(exporter->Export(path.Get(), static_cast<_E_DATE_RANGE>(c.range), 0.0, 0.0,
                                c.withPatient ? patient.Get() : nullptr),
-              c.expected);
+              expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, ExportTest,
@@ -108,21 +114,21 @@ struct ImportCase {
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 
 const ImportCase c_imports[] = {
-    {"ImportWithPatient", [](IOrvSnapImport& f, IUnknown* p) { return f.Import(1, p); }, E_NOTIMPL},
+    {"ImportWithoutFile", [](IOrvSnapImport& f, IUnknown* p) { return f.Import(1, p); }, E_UNEXPECTED},
     {"ImportWithoutPatient", [](IOrvSnapImport& f, IUnknown*) { return f.Import(1, nullptr); }, E_POINTER},
     {"Open",
      [](IOrvSnapImport& f, IUnknown*) {
          platform::com::Bstr name("/nonexistent/folder/import.kjf");
          return f.Open(name.Get());
      },
-     E_NOTIMPL},
+     E_IMX_FILE_NOT_FOUND},
     {"NumPatients",
      [](IOrvSnapImport& f, IUnknown*) {
          std::int16_t count = 7;
          const HRESULT hr = f.GetNumPatients(&count);
          return count == 0 ? hr : E_FAIL;
      },
-     E_NOTIMPL},
+     E_UNEXPECTED},
     {"NumPatientsNullOut", [](IOrvSnapImport& f, IUnknown*) { return f.GetNumPatients(nullptr); }, E_POINTER},
     {"PatientIdent",
      [](IOrvSnapImport& f, IUnknown*) {
@@ -132,7 +138,7 @@ const ImportCase c_imports[] = {
          const bool cleared = !ident.pszFirstName && !ident.pszLastName && !ident.pszMiddleInitial;
          return cleared ? hr : E_FAIL;
      },
-     E_NOTIMPL},
+     E_UNEXPECTED},
     {"PatientIdentNullOut", [](IOrvSnapImport& f, IUnknown*) { return f.GetPatientIdent(1, nullptr); }, E_POINTER},
     {"CloseWithoutOpen", [](IOrvSnapImport& f, IUnknown*) { return f.Close(); }, S_OK},
     {"CloseTwice",

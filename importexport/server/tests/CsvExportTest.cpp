@@ -1,0 +1,165 @@
+// The comma-separated export through the real stores: golden files in US
+// English and German (user locale, decimal comma of the process locale),
+// compared byte for byte, with texts holding quotes, commas and characters
+// outside ASCII; a patient without readings or without target; a file that
+// cannot be written.
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "ExchangeFixture.h"
+#include "FakePatient.h"
+#include "platform/sys/Clock.h"
+
+using namespace ImportExport::testing;
+
+namespace {
+
+std::string GoldenPath(const std::string& name)
+{
+    return std::string(std::getenv("BEACON_SOURCE_DIR")) + "/importexport/server/tests/golden/" + name;
+}
+
+// The user's locale (LC_ALL) and the process's C library locale for a scope.
+class ScopedUserLocale {
+public:
+    explicit ScopedUserLocale(const char* name)
+    {
+        if (const char* old = std::getenv("LC_ALL")) oldEnv_ = old;
+        setenv("LC_ALL", name, 1);
+        oldC_ = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, name);
+    }
+    ~ScopedUserLocale()
+    {
+        std::setlocale(LC_ALL, oldC_.c_str());
+        oldEnv_ ? setenv("LC_ALL", oldEnv_->c_str(), 1) : unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> oldEnv_;
+    std::string oldC_;
+};
+
+class CsvExportTest : public ExchangeFixture {
+protected:
+    // A small patient: names with a quote, a comma and umlauts, readings of
+    // every kind of cell.
+    std::uint32_t SmallPatient()
+    {
+        Texts t;
+        t.first = "Zo\u00eb \"Zed\"";
+        t.middle = "K";
+        t.last = "M\u00fcller, Jr.";
+        const std::uint32_t id = FullPatient(t);
+        _S_DIARY_DATA first = Reading(MakeDate(2026, 1, 10, 8, 0, 0), 123);
+        first.insDoses[0] = {VELORVIADATALib::INSULIN_REGULAR, 4};
+        first.insDoses[1] = {VELORVIADATALib::INSULIN_NPH, 0.0001};
+        first.insDoses[2] = {VELORVIADATALib::INSULIN_UNK_THREE, 2.5};
+        first.dCarbValue = 45;
+        first.eExercise = EXERCISE_MEDIUM;
+        first.nExerMinutes = 90;
+        first.eEvents[0] = VELORVIADATALib::EVNT_BEFORE_LUNCH;
+        first.eEvents[2] = VELORVIADATALib::EVNT_FEEL_HYPO;
+        first.eControl = CONTROL_L1;
+        _S_DIARY_DATA level3 = Reading(MakeDate(2026, 1, 12, 21, 5, 0), 250);
+        level3.eControl = CONTROL_L3;
+        _S_DIARY_DATA noReading = Reading(MakeDate(2026, 1, 12, 22, 0, 0), 0);
+        noReading.dCarbValue = 20;
+        noReading.eExercise = EXERCISE_EASY;
+        noReading.nExerMinutes = 5;
+        AddReadings(id, {first, level3, noReading},
+                    {Parameter(MakeDate(2026, 1, 10, 8, 0, 0), VELORVIADATALib::PARAM_KETONES, 2),
+                     Parameter(MakeDate(2026, 1, 11, 9, 30, 0), VELORVIADATALib::PARAM_HBA1C, 6.8),
+                     Parameter(MakeDate(2026, 1, 11, 10, 0, 0), VELORVIADATALib::PARAM_KETONES, 1)});
+        Execute("UPDATE DIARY_DATA SET MeterFlags=" + std::to_string(0x02 | 0x04 | 0x20) + " WHERE BgValue=123");
+        return id;
+    }
+
+    HRESULT ExportCsv(std::uint32_t id, const std::string& path)
+    {
+        auto exporter = Filter<VELIMPORTEXPORTLib::IOrvSnapExport>(VELIMPORTEXPORTLib::CLSID_CoCSVFile);
+        auto patient = OpenPatient<IUnknown>(id);
+        Bstr file(path);
+        return exporter->Export(file.Get(), VELORVIADATALib::DATERANGE_ALL, 0.0, 0.0, patient.Get());
+    }
+
+    void UseDisplayUnit(VELORVIADATALib::_E_UNIT_OF_MEAS unit)
+    {
+        auto units = Create<VELORVIADATALib::IUnits>(VELORVIADATALib::CLSID_CoMeasurement);
+        VELORVIADATALib::_S_MEAS_CATEGORY_UNIT bg{VELORVIADATALib::PARAM_BG, unit};
+        ASSERT_EQ(units->PutDisplayUnits(&bg, 1), S_OK);
+    }
+
+    // Exports into the test's folder under a name without folder, so the
+    // file's first line is the same on every run.
+    void ExpectGolden(std::uint32_t id, const std::string& golden)
+    {
+        char* previous = ::getcwd(nullptr, 0);
+        ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+        const HRESULT hr = ExportCsv(id, golden);
+        EXPECT_EQ(::chdir(previous), 0);
+        std::free(previous);
+        ASSERT_EQ(hr, S_OK);
+        const std::string written = FileBytes(dir.File(golden));
+        if (std::getenv("BEACON_WRITE_GOLDEN")) std::ofstream(GoldenPath(golden), std::ios::binary) << written;
+        EXPECT_EQ(written, FileBytes(GoldenPath(golden))) << "golden file " << golden;
+    }
+
+    platform::sys::ScopedClock clock{MakeDate(2026, 2, 3, 14, 5, 9)};
+};
+
+TEST_F(CsvExportTest, UsEnglishFileIsExactlyTheGoldenOne)
+{
+    ScopedUserLocale user("en_US.UTF-8");
+    UseDisplayUnit(VELORVIADATALib::UNIT_MGDL);
+    ExpectGolden(SmallPatient(), "logbook-enu.csv");
+}
+
+TEST_F(CsvExportTest, GermanFileIsExactlyTheGoldenOneWithoutDecimalCommas)
+{
+    ScopedUserLocale user("de_DE.UTF-8");
+    UseDisplayUnit(VELORVIADATALib::UNIT_MMOL);
+    ExpectGolden(SmallPatient(), "logbook-deu.csv");
+    EXPECT_NE(FileBytes(dir.File("logbook-deu.csv")).find("\"High Target\", 10.0,\"mmol/L\"\r\n"), std::string::npos);
+}
+
+TEST_F(CsvExportTest, APatientWithoutReadingsOrTargetHasTheHeadLinesOnly)
+{
+    ScopedUserLocale user("en_US.UTF-8");
+    UseDisplayUnit(VELORVIADATALib::UNIT_MGDL);
+    auto fake = NewFakePatient();
+    fake->failures["GetTarget"] = static_cast<HRESULT>(0xCFCF0002U);
+    auto exporter = Filter<VELIMPORTEXPORTLib::IOrvSnapExport>(VELIMPORTEXPORTLib::CLSID_CoCSVFile);
+    const std::string path = dir.File("plain.csv");
+    Bstr file(path);
+    ASSERT_EQ(exporter->Export(file.Get(), VELORVIADATALib::DATERANGE_ALL, 0, 0, static_cast<IPatient*>(fake.Get())),
+              S_OK);
+    const std::string bytes = FileBytes(path);
+    EXPECT_NE(bytes.find("\"Fake  Patient\"\r\n\"High Target\",,\"mg/dL\"\r\n\"Low Target\",,\"mg/dL\"\r\n"
+                         "\"Hypoglycemia Level\",,\"mg/dL\"\r\n\r\n\"Date\","),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 9), "\"HbA1c\"\r\n");
+}
+
+TEST_F(CsvExportTest, AFileThatCannotBeOpenedGivesTheFormatCode)
+{
+    const std::uint32_t id = StoredPatientId("Plain");
+    EXPECT_EQ(ExportCsv(id, dir.File("no/such/folder/x.csv")), VelKjfFormat::E_IMX_FORMAT);
+}
+
+TEST_F(CsvExportTest, AFullDiskGivesTheWriteCode)
+{
+    ScopedUserLocale user("en_US.UTF-8");
+    const std::uint32_t id = FullPatient();
+    AddReadings(id, {FullReading(MakeDate(2026, 1, 1, 0, 0, 0), 1)});
+    // The device that is always full.
+    EXPECT_EQ(ExportCsv(id, "/dev/full"), VelKjfFormat::E_IMX_WRITE);
+}
+
+} // namespace

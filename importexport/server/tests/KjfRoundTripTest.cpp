@@ -1,0 +1,191 @@
+// Export and import through the real stores: a patient with every profile
+// field at its limits comes back the same except what the file cannot hold
+// (patient ID cut to 16 characters, postal code to 9, no middle initial);
+// an existing patient keeps its profile; names from a file are only ever
+// values of the patient search. Readings take the import staging's merge.
+#include <cmath>
+
+#include "ExchangeFixture.h"
+
+using namespace ImportExport::testing;
+using VELIMPORTEXPORTLib::IOrvSnapImport;
+
+namespace {
+
+class KjfRoundTripTest : public ExchangeFixture {
+protected:
+    ComPtr<IOrvSnapImport> Opened(const std::string& path)
+    {
+        auto importer = Filter<IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+        Bstr name(path);
+        EXPECT_EQ(importer->Open(name.Get()), S_OK);
+        return importer;
+    }
+
+    // Everything of the profile the exchange file carries, as one text.
+    std::string Profile(IUnknown* patient)
+    {
+        std::string out;
+        ComPtr<IPersonalGoals> goals;
+        ComPtr<ITimeBlocks> blocks;
+        ComPtr<IPatientInsulins> insulins;
+        ComPtr<IRegimen> regimen;
+        EXPECT_EQ(patient->QueryInterface(IPersonalGoals::Iid, reinterpret_cast<void**>(&goals)), S_OK);
+        EXPECT_EQ(patient->QueryInterface(ITimeBlocks::Iid, reinterpret_cast<void**>(&blocks)), S_OK);
+        EXPECT_EQ(patient->QueryInterface(IPatientInsulins::Iid, reinterpret_cast<void**>(&insulins)), S_OK);
+        EXPECT_EQ(patient->QueryInterface(IRegimen::Iid, reinterpret_cast<void**>(&regimen)), S_OK);
+        for (auto param : {VELORVIADATALib::PARAM_BG, VELORVIADATALib::PARAM_HBA1C}) {
+            _S_TARGET_INFO t{param, 0, 0, 0};
+            if (SUCCEEDED(goals->GetTarget(&t)))
+                out += "target " + std::to_string(t.dHighLevel) + "/" + std::to_string(t.dLowLevel) + "/" +
+                       std::to_string(t.dHypoLevel) + "\n";
+        }
+        _S_TIME_BLOCK* times = nullptr;
+        std::int16_t n = 0;
+        EXPECT_EQ(blocks->GetTimeBlocks(&times, &n), S_OK);
+        for (int i = 0; i < n; ++i)
+            out += "block " + std::to_string(times[i].eTimeBlk) + " " + std::to_string(times[i].dtStartTime) + "\n";
+        CoTaskMemFree(times);
+        std::int32_t uses = 0;
+        _S_PATIENT_INSULIN* slots = nullptr;
+        EXPECT_EQ(insulins->GetInsulinsInfo(&uses, &slots, &n), S_OK);
+        out += "uses insulin " + std::to_string(uses != 0) + "\n";
+        for (int i = 0; i < n; ++i) {
+            out += "insulin " + std::to_string(slots[i].eInsulin) + "\n";
+            SysFreeString(slots[i].pszInsAbbr);
+        }
+        CoTaskMemFree(slots);
+        _S_REGIMEN* plan = nullptr;
+        EXPECT_EQ(regimen->GetAllRegimenDefaults(&plan, &n), S_OK);
+        for (int i = 0; i < n; ++i)
+            out += "regimen " + std::to_string(plan[i].eTimeBlock) + " " + std::to_string(plan[i].dIns1Dose) + " " +
+                   std::to_string(plan[i].dIns2Dose) + " " + std::to_string(plan[i].dIns3Dose) + "\n";
+        CoTaskMemFree(plan);
+        return out;
+    }
+};
+
+TEST_F(KjfRoundTripTest, ANewPatientGetsTheProfileBackWithTheFormatsLossesOnly)
+{
+    const std::uint32_t id = FullPatient();
+    ASSERT_NE(id, 0u);
+    const std::string path = dir.File("round.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+    PatientTexts before = Info(OpenPatient<IPatient>(id).Get());
+    const std::string profile = Profile(OpenPatient<IUnknown>(id).Get());
+    // Into an empty database: the exported patient is gone.
+    ASSERT_EQ(Create<IAllPatients>(CLSID_CoAllPatients)->DeletePatient(id), S_OK);
+
+    auto created = NewPatient<IMetaPatient>();
+    ASSERT_EQ(created->OpenNew(), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(created.As(unknown), S_OK);
+    ASSERT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK); // the file holds no readings
+    ASSERT_EQ(created->Save(), S_OK);
+
+    ComPtr<IPatient> imported;
+    ASSERT_EQ(created.As(imported), S_OK);
+    const PatientTexts after = Info(imported.Get());
+    EXPECT_EQ(after.born, before.born);
+    // The losses the format forces: ID cut to 16, no middle initial, postal code cut to 9.
+    before.texts[0] = before.texts[0].substr(0, 16);
+    before.texts[3].clear();
+    before.texts[9] = before.texts[9].substr(0, 9);
+    EXPECT_EQ(after.texts, before.texts);
+    EXPECT_EQ(Profile(OpenPatient<IUnknown>(after.orvyPatientID).Get()), profile);
+}
+
+TEST_F(KjfRoundTripTest, AnExistingPatientKeepsItsProfile)
+{
+    const std::uint32_t exported = FullPatient();
+    const std::string path = dir.File("other.kjf");
+    ASSERT_EQ(ExportKjf(exported, path), S_OK);
+    const std::uint32_t existing = StoredPatientId("Existing");
+    auto patient = NewPatient<IMetaPatient>();
+    ASSERT_EQ(patient->Open(existing), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(patient.As(unknown), S_OK);
+    ComPtr<IPatient> personal;
+    ASSERT_EQ(patient.As(personal), S_OK);
+    const PatientTexts before = Info(personal.Get());
+    const std::string profileBefore = Profile(unknown.Get());
+    ASSERT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
+    ASSERT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(Info(OpenPatient<IPatient>(existing).Get()).texts, before.texts);
+    EXPECT_EQ(Profile(OpenPatient<IUnknown>(existing).Get()), profileBefore);
+}
+
+TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
+{
+    const std::uint32_t id = FullPatient();
+    std::vector<_S_DIARY_DATA> readings;
+    for (int n = 0; n < 20; ++n) readings.push_back(FullReading(MakeDate(2026, 1, 1, 7, 0, 0) + n * 1.5, n));
+    AddReadings(id, readings,
+                {Parameter(MakeDate(2026, 1, 2, 8, 0, 0), VELORVIADATALib::PARAM_KETONES, 2),
+                 Parameter(MakeDate(2026, 1, 3, 9, 0, 0), VELORVIADATALib::PARAM_HBA1C, 6.8)});
+    const std::string path = dir.File("readings.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+
+    auto created = NewPatient<IMetaPatient>();
+    ASSERT_EQ(created->OpenNew(), S_OK);
+    ComPtr<IImportData> staging;
+    ASSERT_EQ(created.As(staging), S_OK);
+    _S_DIARY_DATA probe = readings[0];
+    if (staging->PutImportBGMeas(&probe) == E_NOTIMPL)
+        GTEST_SKIP() << "the patient store's import staging answers E_NOTIMPL";
+    ASSERT_EQ(created->OpenNew(), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(created.As(unknown), S_OK);
+    ASSERT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
+    ASSERT_EQ(staging->MergeImportedData(MERGE_USE_NEW_DATA), S_OK);
+    ASSERT_EQ(created->Save(), S_OK);
+
+    ComPtr<IExportData> back;
+    ASSERT_EQ(created.As(back), S_OK);
+    DATE start = 0, end = 0;
+    _S_DIARY_DATA* diary = nullptr;
+    std::int16_t count = 0;
+    ASSERT_EQ(back->GetExportDiaryData(VELORVIADATALib::DATERANGE_ALL, &start, &end, &diary, &count), S_OK);
+    ASSERT_EQ(count, static_cast<std::int16_t>(readings.size()));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const _S_DIARY_DATA& a = readings[i];
+        const _S_DIARY_DATA& b = diary[i];
+        EXPECT_EQ(std::llround(b.dtDateTime * 1440), std::llround(a.dtDateTime * 1440)); // seconds are not kept
+        EXPECT_DOUBLE_EQ(b.bGValue, a.bGValue);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(b.insDoses[k].eInsulin, a.insDoses[k].eInsulin);
+            EXPECT_DOUBLE_EQ(b.insDoses[k].dDose, a.insDoses[k].dDose);
+        }
+        EXPECT_EQ(b.insDoses[3].dDose, 0);                 // the fourth dose is not in the file
+        EXPECT_EQ(b.dCarbValue, std::trunc(a.dCarbValue)); // whole grams
+        EXPECT_EQ(b.eExercise, a.eExercise);
+        EXPECT_EQ(b.nExerMinutes, a.nExerMinutes);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(b.eEvents[k], a.eEvents[k]);
+        EXPECT_EQ(b.eControl != 0, a.eControl != 0);
+    }
+    CoTaskMemFree(diary);
+}
+
+TEST_F(KjfRoundTripTest, ANameFromTheFileIsOnlyAValueOfThePatientSearch)
+{
+    Texts t;
+    t.last = "x' OR '1'='1";
+    const std::uint32_t id = FullPatient(t);
+    const std::string path = dir.File("search.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+    _S_PATIENT_IDENT ident{};
+    ASSERT_EQ(Opened(path)->GetPatientIdent(1, &ident), S_OK);
+    Bstr first("Nobody");
+    SysFreeString(ident.pszFirstName);
+    ident.pszFirstName = first.Detach();
+    auto all = Create<IAllPatients>(CLSID_CoAllPatients);
+    _S_PATIENT_INFO* matches = nullptr;
+    std::int16_t count = -1;
+    EXPECT_TRUE(SUCCEEDED(all->FindPatientMatch(&ident, &matches, &count)));
+    EXPECT_EQ(count, 0); // the quote is part of the name, not of the statement
+    CoTaskMemFree(matches);
+    for (BSTR text : {ident.pszFirstName, ident.pszLastName, ident.pszMiddleInitial}) SysFreeString(text);
+}
+
+} // namespace
