@@ -61,12 +61,6 @@ HRESULT Com32::UpdateRegistry(bool registering)
     return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 101, registering);
 }
 
-const platform::com::DispatchTable& Com32::DispatchMap()
-{
-    static const platform::com::DispatchTable table("VelCom32.Com32", {});
-    return table;
-}
-
 HRESULT Com32::Run(std::int32_t* nCallResult, const std::function<bool()>& body)
 {
     if (!nCallResult) {
@@ -198,8 +192,8 @@ HRESULT Com32::GetMtrDrvRecordAt(std::int16_t sPosition, BSTR* wsDriverName, BST
     if (!wsDriverName || !wsMeterName) return E_POINTER;
     return Run(nCallResult, [&] {
         const TMeterRec& entry = DriverAt(drivers_, sPosition);
-        *wsDriverName = TextToBstr(entry.driverPath);
-        *wsMeterName = TextToBstr(entry.meterName);
+        Replace(wsDriverName, TextToBstr(entry.driverPath));
+        Replace(wsMeterName, TextToBstr(entry.meterName));
         return true;
     });
 }
@@ -234,12 +228,12 @@ HRESULT Com32::GetErrorMsg(BSTR* wsMessage, std::int32_t* nCallResult)
     const ErrorObj& error = TheErrorObj();
     try {
         if (error.hostError || !host_.Loaded()) {
-            *wsMessage = AllocBstr(error.message);
+            Replace(wsMessage, AllocBstr(error.message));
             *nCallResult = 0;
             return S_OK;
         }
         const DriverHelper::MessageReply reply = host_.Helper().GetErrorMsg();
-        *wsMessage = TextToBstr(reply.message);
+        Replace(wsMessage, TextToBstr(reply.message));
         *nCallResult = reply.result == 0 ? 0 : 1;
     } catch (const HelperFault&) {
         *nCallResult = 1;
@@ -722,7 +716,7 @@ HRESULT Com32::GetKey(std::int32_t* nKeyValue, BSTR* identification, std::int32_
         }
         const DriverHelper::KeyReply reply = host_.Helper().GetKey(*nKeyValue);
         *nKeyValue = reply.value;
-        *identification = TextToBstr(reply.identification);
+        Replace(identification, TextToBstr(reply.identification));
         return reply.result == 0;
     });
 }

@@ -101,9 +101,10 @@ std::string Kept(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Notes one call in the store's "calls".
+// Notes one call in the store's "calls" (and crashes there when scripted to).
 void Note(const char* function, int item, JX_HWND window)
 {
+    CrashIfScripted(function);
     const std::string path = StorePath("calls");
     if (!path.empty()) {
         std::ofstream(path, std::ios::app) << function << ' ' << item << ' ' << (window ? "window" : "none") << '\n';
