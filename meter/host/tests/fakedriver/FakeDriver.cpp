@@ -19,6 +19,7 @@
 //                           ("TimeBlocks", "BasalProfiles<profile>", ...), and
 //                           where "calls" gets a line per call: the export's
 //                           name, its item and whether it had a progress window
+//                           (JX_GetMtrOnline: the port and the meter it was named)
 //   progress N              the calls with a progress window send the range,
 //                           position 0 and N steps to it
 // Set-up items put are kept in the store as "MtrSetup<item>".
@@ -157,7 +158,10 @@ void SendProgress(JX_HWND window)
 JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meterName)
 {
     CrashIfScripted("JX_GetMtrOnline");
-    (void)comPort;
+    const std::string calls = StorePath("calls");
+    if (!calls.empty()) {
+        std::ofstream(calls, std::ios::app) << "JX_GetMtrOnline " << comPort << ' ' << meterName << '\n';
+    }
     if (Answer("online.refuse", "\n") == meterName) {
         return 1;
     }
