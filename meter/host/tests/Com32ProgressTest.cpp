@@ -74,8 +74,8 @@ TEST_F(Com32ProgressTest, TheWindowGetsTheDriversMessagesOrTheHostsBar)
         platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, std::string(kDriverListKey) + "\\Meter A",
                                         "SimulateProgressbar", c.simulate);
         install_.Script("store " + install_.Store() + "\nrecords 5\nprogress 3\n");
-        std::filesystem::remove(install_.Store() + "/calls");
         ASSERT_EQ(Online("Meter A"), 0) << c.name;
+        std::filesystem::remove(install_.Store() + "/calls");
         testsupport::ProgressSink sink;
         std::int32_t result = -1;
         ASSERT_EQ(c.call(com_.Get(), c.window ? sink.Window() : 0, &result), S_OK) << c.name;
