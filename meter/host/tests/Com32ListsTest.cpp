@@ -442,6 +442,7 @@ TEST_F(Com32ListsTest, ReadsGiveTheDriverTheCallersRoomOrItsOwnMaximum)
         {"item fails", "fail JX_GetMtrConfig\nerror 5 103 0 Feature not implemented in Meter\n", 10, 1, 0, "", 5,
          103},
         {"count back above the room", "records 50\ncount.over 1\n", 10, 1, 0, "10", 5, 107},
+        {"count back below 0", "records 50\ncount.negative 1\n", 10, 1, 0, "10", 5, 107},
     };
     for (const Case& c : cases) {
         Connect(c.script);
@@ -487,6 +488,16 @@ TEST_F(Com32ListsTest, AHelperDyingInAListCallIsAServerFault)
     Connect();
     EXPECT_EQ(com_->ResetMtr(RI_MEMORY, &result), S_OK);
     EXPECT_EQ(result, 0);
+
+    // A driver writing past the room it was given meets the guard after the
+    // buffer: the helper ends, the caller hears of it and nothing is kept.
+    Keep("ParameterConfig", std::vector<PARAMETERINFO>(3, PARAMETERINFO{10, MP_BG, 1, 1, 1}));
+    Script("config.9 2\n");
+    EXPECT_EQ(com_->GetParameterConfig(&count, &result), RPC_E_SERVERFAULT);
+    EXPECT_EQ(count, 0);
+    PARAMETERINFO config{};
+    EXPECT_EQ(com_->GetParameterConfigRecordAt(1, &config, &result), S_OK);
+    EXPECT_EQ(result, 1);
 }
 
 } // namespace

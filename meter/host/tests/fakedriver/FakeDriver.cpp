@@ -8,6 +8,7 @@
 //                           the installation's "DriverKey")
 //   records N               JX_GetMeasData writes N records (value = position)
 //   count.over 1            the reads with a count answer one more than they were given room for
+//   count.negative 1        the reads with a count answer -1
 //   crash FUNCTION          that export ends the process with a segmentation fault
 //   fail FUNCTION           that export answers 1
 //   error CLASS NUMBER SYSTEMERROR TEXT   the last error after a failed call
@@ -129,8 +130,8 @@ int Recall(const std::string& name, void* target, std::size_t recordSize, int ro
                       std::size_t recordSize, JX_HWND window)
 {
     Note(function, *count, window);
-    if (Answer("count.over", "0") == "1") {
-        *count = static_cast<int16_t>(*count + 1);
+    if (Answer("count.over", "0") == "1" || Answer("count.negative", "0") == "1") {
+        *count = Answer("count.negative", "0") == "1" ? int16_t{-1} : static_cast<int16_t>(*count + 1);
         return 0;
     }
     *count = static_cast<int16_t>(Recall(name, records, recordSize, *count));
@@ -196,8 +197,8 @@ JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* d
     if (Failing("JX_GetMeasData")) {
         return 1;
     }
-    if (Answer("count.over", "0") == "1") {
-        *count = static_cast<int16_t>(*count + 1);
+    if (Answer("count.over", "0") == "1" || Answer("count.negative", "0") == "1") {
+        *count = Answer("count.negative", "0") == "1" ? int16_t{-1} : static_cast<int16_t>(*count + 1);
         return 0;
     }
     const int wanted = std::atoi(Answer("records", "0").c_str());
