@@ -82,5 +82,57 @@ TEST_F(Com32DetectionTest, DetectionOrderErrorsAndTheOrderWrittenBack)
     }
 }
 
+// What the host refuses before or instead of calling a driver, told through
+// ICom32 as its error object keeps it.
+TEST_F(Com32DetectionTest, RefusedDriversAndUnusableEntries)
+{
+    struct Case {
+        const char* driver;
+        std::int16_t number;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"VelNONE32.so", 202, "Could not load the meter DLL, File was not found."},
+        {"none/VelFAKE32.so", 203, "Could not load the meter DLL, Path was not found."},
+        {"VelFAKEOPEN32.so", 205,
+         "Could not load the meter DLL, Attempt was made to dynamically link to a task, or there was a sharing or "
+         "network-protection error."},
+        {"VelTEXT32.so", 211,
+         "Could not load the meter DLL, Executable file was invalid. Either it was not a Windows application or "
+         "there was an error in the .EXE image."},
+        {"VelFAKEUNRESOLVED32.so", 220,
+         "Could not load the meter DLL, Dynamic-link library (DLL) file was invalid. One of the DLLs required to "
+         "run this application was corrupt."},
+        {"VelFAKENOKEY32.so", 106, "VelFAKENOKEY32.so is not a Meter DLL from JXC"},
+        {"VelFAKENOONLINE32.so", 106, "VelFAKENOONLINE32.so is not a Meter DLL from JXC"},
+    };
+    for (const Case& c : cases) {
+        testsupport::Register("Meter Refused", c.driver, 9);
+        EXPECT_EQ(Online("Meter Refused"), 1) << c.driver;
+        const ERRORINFO error = Error();
+        EXPECT_EQ(error.sClassId, 5) << c.driver;
+        EXPECT_EQ(error.sNumber, c.number) << c.driver;
+        EXPECT_EQ(Message(), c.message) << c.driver;
+    }
+
+    // Names and paths too long for their fields: the entry is left out, never cut.
+    testsupport::Register(std::string(31, 'N'), "VelFAKE32.so", 1);
+    testsupport::Register("Meter Long", std::string(256, 'd'), 2);
+    std::int16_t count = 0;
+    std::int32_t result = -1;
+    ASSERT_EQ(com_->GetMtrDrv(&count, &result), S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count, 3); // Meter A, Meter B, Meter Refused
+    EXPECT_EQ(Online(std::string(31, 'N')), 1);
+    EXPECT_EQ(Error().sNumber, 0);
+
+    // Seventeen drivers are more than the list holds: a range error.
+    for (int i = 0; i < 12; ++i) testsupport::Register("Meter " + std::to_string(i), "VelFAKE32.so", 20);
+    ASSERT_EQ(com_->GetMtrDrv(&count, &result), S_OK);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Error().sClassId, 1);
+    EXPECT_EQ(Error().sNumber, 8);
+}
+
 } // namespace
 } // namespace velcom32
