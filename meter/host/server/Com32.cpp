@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "DriverText.h"
+#include "RecordConversion.h"
 #include "HostException.h"
 #include "VelComConException.h"
 #include "VelUtilities/Registration.h"
@@ -22,9 +23,6 @@ namespace {
 
 // Bin/: the folder this module was loaded from.
 std::string BinDir() { return std::filesystem::path(platform::sys::ThisModulePath()).parent_path().string(); }
-
-// Clock texts ("HH:MM") in their 6-byte fields.
-constexpr std::size_t kClockChars = 5;
 
 // The registered driver at a 1-based position.
 const TMeterRec& DriverAt(const std::vector<TMeterRec>& drivers, std::int16_t position)
@@ -434,12 +432,7 @@ HRESULT Com32::GetBasalProfilesRecordAt(std::int16_t sProfileNo, BASALPROFILSETU
 {
     if (!BasalRecord) return E_POINTER;
     return Run(nCallResult, [&] {
-        const BASALPROFILEREC& entry = basalProfile_.At(sProfileNo);
-        BasalRecord->wsDate = FieldToBstr(entry.date, sizeof entry.date);
-        BasalRecord->wsTime = FieldToBstr(entry.time, sizeof entry.time);
-        BasalRecord->sInsulinType = entry.insulinType;
-        BasalRecord->fFlowRate = entry.flowRate;
-        BasalRecord->wsStartTime = FieldToBstr(entry.startTime, kClockChars);
+        ToInfo(basalProfile_.At(sProfileNo), *BasalRecord);
         return true;
     });
 }
@@ -455,13 +448,7 @@ HRESULT Com32::BasalProfileClear(std::int32_t* nCallResult)
 HRESULT Com32::BasalProfilesRecordAdd(BASALPROFILSETUPINFO BasalRecord, std::int32_t* nCallResult)
 {
     return Run(nCallResult, [&] {
-        BASALPROFILEREC entry{};
-        BstrToFieldExactly(BasalRecord.wsDate, entry.date, sizeof entry.date);
-        BstrToFieldExactly(BasalRecord.wsTime, entry.time, sizeof entry.time);
-        BstrToFieldExactly(BasalRecord.wsStartTime, entry.startTime, kClockChars);
-        entry.insulinType = BasalRecord.sInsulinType;
-        entry.flowRate = BasalRecord.fFlowRate;
-        basalProfile_.Add(entry);
+        basalProfile_.Add(FromInfo(BasalRecord));
         return true;
     });
 }
@@ -487,20 +474,7 @@ HRESULT Com32::GetDiaryDefaultsAt(std::int16_t sPosition, DIARYDEFAULTINFO* Diar
 {
     if (!DiaryDefaultRecord) return E_POINTER;
     return Run(nCallResult, [&] {
-        const DIARYDEFAULTREC& entry = diaryDefaults_.At(sPosition);
-        DiaryDefaultRecord->sTimeBlockNo = entry.timeBlockNo;
-        DiaryDefaultRecord->wsStartTime = FieldToBstr(entry.startTime, sizeof entry.startTime);
-        DiaryDefaultRecord->fDose1 = entry.dose1;
-        DiaryDefaultRecord->fDose2 = entry.dose2;
-        DiaryDefaultRecord->fDose3 = entry.dose3;
-        DiaryDefaultRecord->fDose4 = entry.dose4;
-        DiaryDefaultRecord->sCarbohydrates = entry.carbohydrates;
-        DiaryDefaultRecord->sExerciseType = entry.exerciseType;
-        DiaryDefaultRecord->nExerciseDuration = entry.exerciseDuration;
-        DiaryDefaultRecord->sEventA = entry.eventA;
-        DiaryDefaultRecord->sEventB = entry.eventB;
-        DiaryDefaultRecord->sEventC = entry.eventC;
-        DiaryDefaultRecord->sEventD = entry.eventD;
+        ToInfo(diaryDefaults_.At(sPosition), *DiaryDefaultRecord);
         return true;
     });
 }
@@ -516,21 +490,7 @@ HRESULT Com32::DiaryDefaultsClear(std::int32_t* nCallResult)
 HRESULT Com32::DiaryDefaultsRecordAdd(DIARYDEFAULTINFO DiaryDefaultRecord, std::int32_t* nCallResult)
 {
     return Run(nCallResult, [&] {
-        DIARYDEFAULTREC entry{};
-        entry.timeBlockNo = DiaryDefaultRecord.sTimeBlockNo;
-        BstrToFieldExactly(DiaryDefaultRecord.wsStartTime, entry.startTime, sizeof entry.startTime);
-        entry.dose1 = DiaryDefaultRecord.fDose1;
-        entry.dose2 = DiaryDefaultRecord.fDose2;
-        entry.dose3 = DiaryDefaultRecord.fDose3;
-        entry.dose4 = DiaryDefaultRecord.fDose4;
-        entry.carbohydrates = DiaryDefaultRecord.sCarbohydrates;
-        entry.exerciseType = DiaryDefaultRecord.sExerciseType;
-        entry.exerciseDuration = DiaryDefaultRecord.nExerciseDuration;
-        entry.eventA = DiaryDefaultRecord.sEventA;
-        entry.eventB = DiaryDefaultRecord.sEventB;
-        entry.eventC = DiaryDefaultRecord.sEventC;
-        entry.eventD = DiaryDefaultRecord.sEventD;
-        diaryDefaults_.Add(entry);
+        diaryDefaults_.Add(FromInfo(DiaryDefaultRecord));
         return true;
     });
 }
@@ -560,28 +520,7 @@ HRESULT Com32::GetMeasDataRecordAt(std::int16_t sPosition, MEASUREMENTINFO* reco
 {
     if (!record) return E_POINTER;
     return Run(nCallResult, [&] {
-        const MEASUREMENTREC& m = measurements_.At(sPosition);
-        record->wsDate = FieldToBstr(m.date, sizeof m.date);
-        record->wsTime = FieldToBstr(m.time, sizeof m.time);
-        record->fValue = m.value;
-        record->sRange = m.range;
-        record->sControl = m.control;
-        record->sHypo = m.hypo;
-        for (int i = 0; i < 4; ++i) {
-            record->arfInsulin[i] = m.insulin[i];
-            record->arsInsulinType[i] = m.insulinType[i];
-            record->arsEvent[i] = m.event[i];
-        }
-        record->wsInjectionPlace = FieldToBstr(m.injectionPlace, sizeof m.injectionPlace);
-        record->sDiet = m.diet;
-        record->sCarbohydrates = m.carbohydrates;
-        record->fEnergy = m.energy;
-        record->sExerciseType = m.exerciseType;
-        record->sExerciseIntensity = m.exerciseIntensity;
-        record->sExerciseDuration = m.exerciseDuration;
-        record->nFlags = m.flags;
-        record->sMealResorption = m.mealResorption;
-        record->sReference = m.reference;
+        ToInfo(measurements_.At(sPosition), *record);
         return true;
     });
 }
@@ -598,29 +537,7 @@ HRESULT Com32::MeasDataRecordAdd(MEASUREMENTINFO* record, std::int32_t* nCallRes
 {
     if (!record) return E_POINTER;
     return Run(nCallResult, [&] {
-        MEASUREMENTREC m{};
-        BstrToField(record->wsDate, m.date, sizeof m.date);
-        BstrToField(record->wsTime, m.time, sizeof m.time);
-        BstrToField(record->wsInjectionPlace, m.injectionPlace, sizeof m.injectionPlace);
-        m.value = record->fValue;
-        m.range = record->sRange;
-        m.control = record->sControl;
-        m.hypo = record->sHypo;
-        for (int i = 0; i < 4; ++i) {
-            m.insulin[i] = record->arfInsulin[i];
-            m.insulinType[i] = record->arsInsulinType[i];
-            m.event[i] = record->arsEvent[i];
-        }
-        m.diet = record->sDiet;
-        m.carbohydrates = record->sCarbohydrates;
-        m.energy = record->fEnergy;
-        m.exerciseType = record->sExerciseType;
-        m.exerciseIntensity = record->sExerciseIntensity;
-        m.exerciseDuration = record->sExerciseDuration;
-        m.flags = record->nFlags;
-        m.mealResorption = record->sMealResorption;
-        m.reference = record->sReference;
-        measurements_.Add(m);
+        measurements_.Add(FromInfo(*record));
         return true;
     });
 }
@@ -655,27 +572,10 @@ HRESULT Com32::GetBolusRecordAt(std::int16_t sPosition, BOLUSINFO* BolusRecord, 
 {
     if (!BolusRecord) return E_POINTER;
     return Run(nCallResult, [&] {
-        const BOLUSREC& entry = boluses_.At(sPosition);
-        BolusRecord->wsDate = FieldToBstr(entry.date, sizeof entry.date);
-        BolusRecord->wsTime = FieldToBstr(entry.time, sizeof entry.time);
-        BolusRecord->sInsulinType = entry.insulinType;
-        BolusRecord->fDose = entry.dose;
+        ToInfo(boluses_.At(sPosition), *BolusRecord);
         return true;
     });
 }
-
-namespace {
-
-void ToTempBasalInfo(const TEMPBASALREC& entry, TEMPBASALINFO& info)
-{
-    info.wsDate = FieldToBstr(entry.date, sizeof entry.date);
-    info.wsTime = FieldToBstr(entry.time, sizeof entry.time);
-    info.sInsulinType = entry.insulinType;
-    info.wsDuration = FieldToBstr(entry.duration, kClockChars);
-    info.fRate = entry.rate;
-}
-
-} // namespace
 
 HRESULT Com32::GetTempBasal(std::int16_t* sRecordCount, JX_HWND nWndProgress, std::int32_t* nCallResult)
 {
@@ -687,7 +587,7 @@ HRESULT Com32::GetTempBasalRecordAt(std::int16_t sPosition, TEMPBASALINFO* TempB
 {
     if (!TempBasalRecord) return E_POINTER;
     return Run(nCallResult, [&] {
-        ToTempBasalInfo(tempBasal_.At(sPosition), *TempBasalRecord);
+        ToInfo(tempBasal_.At(sPosition), *TempBasalRecord);
         return true;
     });
 }
@@ -702,7 +602,7 @@ HRESULT Com32::GetSqWaveBolusRecordAt(std::int16_t sPosition, SQWAVEBOLUSINFO* S
 {
     if (!SqWaveRecord) return E_POINTER;
     return Run(nCallResult, [&] {
-        ToTempBasalInfo(sqWaveBoluses_.At(sPosition), *SqWaveRecord);
+        ToInfo(sqWaveBoluses_.At(sPosition), *SqWaveRecord);
         return true;
     });
 }
