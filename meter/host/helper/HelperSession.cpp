@@ -1,6 +1,5 @@
 #include "HelperSession.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "DriverCall.h"
 #include "DriverPath.h"
+#include "GuardedBuffer.h"
 #include "HelperWire.h"
 #include "VelComConException.h"
 
@@ -33,48 +33,18 @@ int LoadReason(DWORD error)
     }
 }
 
+// A driver function of the shape the call names.
+template <class F>
+F As(void* function)
+{
+    return reinterpret_cast<F>(function);
+}
+
 // A zero-filled text buffer whose last byte stays zero whatever the driver writes.
 std::string TextOf(std::vector<char>& buffer)
 {
     buffer.back() = '\0';
     return std::string(buffer.data());
-}
-
-// A zero-filled buffer for `bytes` whose end touches a page the process may
-// not touch, so a driver writing past the room it was given faults at once.
-class GuardedBuffer {
-public:
-    explicit GuardedBuffer(std::size_t bytes)
-    {
-        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t rounded = (bytes + page - 1) / page * page;
-        size_ = rounded + page;
-        base_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base_ == MAP_FAILED) {
-            throw std::bad_alloc();
-        }
-        ::mprotect(static_cast<char*>(base_) + rounded, page, PROT_NONE);
-        data_ = static_cast<char*>(base_) + (rounded - bytes);
-    }
-    ~GuardedBuffer() { ::munmap(base_, size_); }
-    GuardedBuffer(const GuardedBuffer&) = delete;
-    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
-    char* Data() const { return data_; }
-
-private:
-    void* base_ = nullptr;
-    std::size_t size_ = 0;
-    char* data_ = nullptr;
-};
-
-} // namespace
-
-namespace {
-
-template <class F>
-F As(void* function)
-{
-    return reinterpret_cast<F>(function);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "DriverText.h"
-#include "RecordConversion.h"
 #include "HostException.h"
+#include "RecordConversion.h"
 #include "VelComConException.h"
 #include "VelUtilities/Registration.h"
 #include "platform/com/ComModule.h"
@@ -24,17 +24,8 @@ namespace {
 // Bin/: the folder this module was loaded from.
 std::string BinDir() { return std::filesystem::path(platform::sys::ThisModulePath()).parent_path().string(); }
 
-// The registered driver at a 1-based position.
-const TMeterRec& DriverAt(const std::vector<TMeterRec>& drivers, std::int16_t position)
-{
-    if (position < 1 || static_cast<std::size_t>(position) > drivers.size()) {
-        throw std::out_of_range("List index out of bounds (" + std::to_string(position) + ")");
-    }
-    return drivers[static_cast<std::size_t>(position - 1)];
-}
-
 // A call of `function` in `shape` with its item.
-DriverCall ReadCall(CallShape shape, const char* function, std::int16_t item = 0)
+DriverCall CallOf(CallShape shape, const char* function, std::int16_t item = 0)
 {
     DriverCall call;
     call.shape = shape;
@@ -80,7 +71,7 @@ HRESULT Com32::Run(std::int32_t* nCallResult, const std::function<bool()>& body)
 
 DriverReply Com32::Call(CallShape shape, const char* function, std::int16_t item, const std::string& text)
 {
-    DriverCall call = ReadCall(shape, function, item);
+    DriverCall call = CallOf(shape, function, item);
     call.text = text;
     return host_.Call(call);
 }
@@ -171,15 +162,15 @@ HRESULT Com32::GetMtrDrv(std::int16_t* sMaxNum, std::int32_t* nCallResult)
     if (!sMaxNum) return E_POINTER;
     return Run(nCallResult, [&] {
         *sMaxNum = 0;
-        drivers_.clear();
+        drivers_.Clear();
         TMeterList list;
         if (!list.ReadDrivers()) {
             TheErrorObj().message = list.FailureText();
             TheErrorObj().hostError = true;
             return false;
         }
-        for (int i = 1; i <= list.Count(); ++i) drivers_.push_back(list.GetEntry(i));
-        *sMaxNum = static_cast<std::int16_t>(drivers_.size());
+        for (int i = 1; i <= list.Count(); ++i) drivers_.Add(list.GetEntry(i));
+        *sMaxNum = drivers_.Count();
         return true;
     });
 }
@@ -189,7 +180,7 @@ HRESULT Com32::GetMtrDrvRecordAt(std::int16_t sPosition, BSTR* wsDriverName, BST
 {
     if (!wsDriverName || !wsMeterName) return E_POINTER;
     return Run(nCallResult, [&] {
-        const TMeterRec& entry = DriverAt(drivers_, sPosition);
+        const TMeterRec& entry = drivers_.At(sPosition);
         Replace(wsDriverName, TextToBstr(entry.driverPath));
         Replace(wsMeterName, TextToBstr(entry.meterName));
         return true;
@@ -314,7 +305,7 @@ HRESULT Com32::GetParameterConfig(std::int16_t* sRecordCount, std::int32_t* nCal
 {
     if (!sRecordCount) return E_POINTER;
     return Run(nCallResult, [&] {
-        Read(parameterConfig_, ReadCall(CallShape::SizedRecordsOut, "JX_GetParameterConfig"), CI_PARAMETERS, sRecordCount);
+        Read(parameterConfig_, CallOf(CallShape::SizedRecordsOut, "JX_GetParameterConfig"), CI_PARAMETERS, sRecordCount);
         return true;
     });
 }
@@ -333,7 +324,7 @@ HRESULT Com32::GetParameterSetup(std::int16_t* sRecordCount, std::int32_t* nCall
 {
     if (!sRecordCount) return E_POINTER;
     return Run(nCallResult, [&] {
-        Read(parameterSetup_, ReadCall(CallShape::SizedRecordsOut, "JX_GetParameterSetup"), CI_PARAMETERS, sRecordCount);
+        Read(parameterSetup_, CallOf(CallShape::SizedRecordsOut, "JX_GetParameterSetup"), CI_PARAMETERS, sRecordCount);
         return true;
     });
 }
@@ -369,7 +360,7 @@ HRESULT Com32::PutParameterSetup(std::int32_t* nCallResult)
     // The driver is told the entry size but not the count: every entry
     // travels, ten bytes apart, and an empty entry (size 0) ends them.
     return Run(nCallResult, [&] {
-        return Put(parameterSetup_, ReadCall(CallShape::SizedRecordsIn, "JX_PutParameterSetup"), 0, true);
+        return Put(parameterSetup_, CallOf(CallShape::SizedRecordsIn, "JX_PutParameterSetup"), 0, true);
     });
 }
 
@@ -377,7 +368,7 @@ HRESULT Com32::GetTimeBlocks(std::int16_t* sRecordCount, std::int32_t* nCallResu
 {
     if (!sRecordCount) return E_POINTER;
     return Run(nCallResult, [&] {
-        Read(timeBlocks_, ReadCall(CallShape::SizedCountedOut, "JX_GetTimeBlocks"), CI_TIMEBLOCKS, sRecordCount);
+        Read(timeBlocks_, CallOf(CallShape::SizedCountedOut, "JX_GetTimeBlocks"), CI_TIMEBLOCKS, sRecordCount);
         return true;
     });
 }
@@ -415,14 +406,14 @@ HRESULT Com32::TimeBlocksRecordAdd(BSTR wsTimeFrom, BSTR wsTimeTo, std::int32_t*
 
 HRESULT Com32::PutTimeBlocks(std::int32_t* nCallResult)
 {
-    return Run(nCallResult, [&] { return Put(timeBlocks_, ReadCall(CallShape::SizedCountedIn, "JX_PutTimeBlocks")); });
+    return Run(nCallResult, [&] { return Put(timeBlocks_, CallOf(CallShape::SizedCountedIn, "JX_PutTimeBlocks")); });
 }
 
 HRESULT Com32::GetBasalProfiles(std::int16_t sProfile, std::int16_t* sRecordCount, std::int32_t* nCallResult)
 {
     if (!sRecordCount) return E_POINTER;
     return Run(nCallResult, [&] {
-        Read(basalProfile_, ReadCall(CallShape::ProfileRecordsOut, "JX_GetBasalProfiles", sProfile), CI_MAXPROFILEENTRIES, sRecordCount);
+        Read(basalProfile_, CallOf(CallShape::ProfileRecordsOut, "JX_GetBasalProfiles", sProfile), CI_MAXPROFILEENTRIES, sRecordCount);
         return true;
     });
 }
@@ -456,7 +447,7 @@ HRESULT Com32::BasalProfilesRecordAdd(BASALPROFILSETUPINFO BasalRecord, std::int
 HRESULT Com32::PutBasalProfiles(std::int16_t sProfile, std::int32_t* nCallResult)
 {
     return Run(nCallResult, [&] {
-        return Put(basalProfile_, ReadCall(CallShape::ProfileRecordsIn, "JX_PutBasalProfiles", sProfile));
+        return Put(basalProfile_, CallOf(CallShape::ProfileRecordsIn, "JX_PutBasalProfiles", sProfile));
     });
 }
 
@@ -464,7 +455,7 @@ HRESULT Com32::GetDiaryDefaults(std::int16_t* sRecordCount, std::int32_t* nCallR
 {
     if (!sRecordCount) return E_POINTER;
     return Run(nCallResult, [&] {
-        Read(diaryDefaults_, ReadCall(CallShape::CountRecordsOut, "JX_GetDiaryDefaults"), CI_TIMEBLOCKS, sRecordCount);
+        Read(diaryDefaults_, CallOf(CallShape::CountRecordsOut, "JX_GetDiaryDefaults"), CI_TIMEBLOCKS, sRecordCount);
         return true;
     });
 }
@@ -498,7 +489,7 @@ HRESULT Com32::DiaryDefaultsRecordAdd(DIARYDEFAULTINFO DiaryDefaultRecord, std::
 HRESULT Com32::PutDiaryDefaults(std::int32_t* nCallResult)
 {
     return Run(nCallResult,
-               [&] { return Put(diaryDefaults_, ReadCall(CallShape::CountRecordsIn, "JX_PutDiaryDefaults")); });
+               [&] { return Put(diaryDefaults_, CallOf(CallShape::CountRecordsIn, "JX_PutDiaryDefaults")); });
 }
 
 HRESULT Com32::GetMeasData(std::int16_t sParameterId, std::int16_t* sRecordCount, std::int16_t* sNumberDays,
@@ -507,7 +498,7 @@ HRESULT Com32::GetMeasData(std::int16_t sParameterId, std::int16_t* sRecordCount
 {
     if (!sRecordCount || !sNumberDays) return E_POINTER;
     return Run(nCallResult, [&] {
-        DriverCall call = ReadCall(CallShape::MeasurementsOut, "JX_GetMeasData", sParameterId);
+        DriverCall call = CallOf(CallShape::MeasurementsOut, "JX_GetMeasData", sParameterId);
         call.days = *sNumberDays;
         call.mealFactor = sMealFactorType;
         call.flags = nFlags;
@@ -546,7 +537,7 @@ HRESULT Com32::PutMeasData(std::int16_t sParameterId, std::int16_t sMealFactor, 
                            std::int32_t* nCallResult)
 {
     return Run(nCallResult, [&] {
-        DriverCall call = ReadCall(CallShape::MeasurementsIn, "JX_PutMeasData", sParameterId);
+        DriverCall call = CallOf(CallShape::MeasurementsIn, "JX_PutMeasData", sParameterId);
         call.mealFactor = sMealFactor;
         return Put(measurements_, call, nWndProgress);
     });
@@ -558,7 +549,7 @@ HRESULT Com32::GetHistory(HostList<R>& list, const char* function, std::int16_t*
 {
     if (!sRecordCount) return E_POINTER;
     return Run(nCallResult, [&] {
-        Read(list, ReadCall(CallShape::HistoryOut, function), CI_MAXRECORDS, sRecordCount, window, true);
+        Read(list, CallOf(CallShape::HistoryOut, function), CI_MAXRECORDS, sRecordCount, window, true);
         return true;
     });
 }

@@ -124,7 +124,7 @@ private:
                        std::int32_t* nCallResult);
 
     HostDriver host_;
-    std::vector<TMeterRec> drivers_;
+    HostList<TMeterRec> drivers_{kListLimit};
     HostList<MEASUREMENTREC> measurements_{MAXMEASRECS};
     HostList<PARAMETERINFO> parameterConfig_{MAXPARAMETERRECS};
     HostList<PARAMETERSETUPINFO> parameterSetup_{MAXPARAMETERSETUPRECS};

@@ -36,7 +36,6 @@ public:
         Raw(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu), 4);
         Raw(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32), 4);
     }
-    void Append(const void* data, std::size_t size) { bytes_.append(static_cast<const char*>(data), size); }
     void Text(std::string_view text)
     {
         I32(static_cast<std::int32_t>(text.size()));
@@ -66,17 +65,6 @@ public:
         const std::uint64_t low = Raw(4);
         const std::uint64_t high = Raw(4);
         return static_cast<std::int64_t>(low | (high << 32));
-    }
-    // Copies the next `size` bytes; false (and Failed()) when fewer are left.
-    bool Copy(void* target, std::size_t size)
-    {
-        if (bytes_.size() - pos_ < size) {
-            failed_ = true;
-            return false;
-        }
-        bytes_.copy(static_cast<char*>(target), size, pos_);
-        pos_ += size;
-        return true;
     }
     std::string Text()
     {
