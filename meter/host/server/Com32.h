@@ -3,7 +3,10 @@
 // process. Every method answers S_OK with nCallResult 0 or 1 and leaves the
 // failure in the error object; a helper that dies inside a call answers
 // RPC_E_SERVERFAULT (the driver then counts as unloaded). Lists fill after
-// the driver's reply and are read back by position, 1 to the count.
+// the driver's reply and are read back by position, 1 to the count; a read
+// gives the driver room for the caller's count when above 0, else for what
+// its configuration item says, never more than 1680 records. Runs on the
+// creating thread; the helper makes the driver call.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -116,7 +119,8 @@ private:
     // `endEntry`; an empty list or one that does not exist answers 1.
     template <class R>
     bool Put(const HostList<R>& list, DriverCall call, JX_HWND window = 0, bool endEntry = false);
-    // How the caller's progress window follows a long call (7.103).
+    // How the caller's progress window follows a long call: the driver's own
+    // messages relayed, or with "SimulateProgressbar" the bar stepped by the host.
     DriverHelper::Progress ProgressFor(JX_HWND window, std::int32_t maximum, std::optional<ProgressStepper>& stepper);
     // The history reads (bolus, temporary basal, square wave).
     template <class R>
