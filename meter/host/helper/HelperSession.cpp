@@ -1,13 +1,14 @@
 #include "HelperSession.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "DriverCall.h"
 #include "DriverPath.h"
+#include "GuardedBuffer.h"
 #include "HelperWire.h"
 #include "VelComConException.h"
 
@@ -32,6 +33,13 @@ int LoadReason(DWORD error)
     }
 }
 
+// A driver function of the shape the call names.
+template <class F>
+F As(void* function)
+{
+    return reinterpret_cast<F>(function);
+}
+
 // A zero-filled text buffer whose last byte stays zero whatever the driver writes.
 std::string TextOf(std::vector<char>& buffer)
 {
@@ -39,62 +47,101 @@ std::string TextOf(std::vector<char>& buffer)
     return std::string(buffer.data());
 }
 
-// A zero-filled buffer for `bytes` whose end touches a page the process may
-// not touch, so a driver writing past the room it was given faults at once.
-class GuardedBuffer {
-public:
-    explicit GuardedBuffer(std::size_t bytes)
-    {
-        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t rounded = (bytes + page - 1) / page * page;
-        size_ = rounded + page;
-        base_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base_ == MAP_FAILED) {
-            throw std::bad_alloc();
-        }
-        ::mprotect(static_cast<char*>(base_) + rounded, page, PROT_NONE);
-        data_ = static_cast<char*>(base_) + (rounded - bytes);
-    }
-    ~GuardedBuffer() { ::munmap(base_, size_); }
-    GuardedBuffer(const GuardedBuffer&) = delete;
-    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
-    char* Data() const { return data_; }
-
-private:
-    void* base_ = nullptr;
-    std::size_t size_ = 0;
-    char* data_ = nullptr;
-};
-
 } // namespace
 
-std::string HelperSession::GetMeasData(WireReader& in)
+std::string HelperSession::CallDriver(const DriverCall& call)
 {
-    const std::int16_t parameterId = in.I16();
-    const std::int16_t capacity = in.I16();
-    std::int16_t days = in.I16();
-    const std::int16_t mealFactor = in.I16();
-    const std::int32_t flags = in.I32();
     WireWriter out;
-    const auto getMeasData = library_.Function<PFN_JX_GetMeasData>("JX_GetMeasData");
-    if (!getMeasData || capacity < 0) {
-        out.I16(getMeasData ? JX_ERR_DLL_BUFFER_TOO_SMALL : JX_ERR_DLL_NOT_AVAILABLE);
+    DriverReply reply;
+    void* function = library_.IsLoaded() ? library_.Symbol(call.function.c_str()) : nullptr;
+    const std::size_t recordBytes = static_cast<std::size_t>(call.recordSize) * static_cast<std::size_t>(call.count);
+    if (!function || call.count < 0 || call.records.size() > recordBytes) {
+        reply.status = function ? JX_ERR_DLL_BUFFER_TOO_SMALL : JX_ERR_DLL_NOT_AVAILABLE;
+        reply.Write(out);
         return out.Bytes();
     }
-    GuardedBuffer buffer(sizeof(MEASUREMENTREC) * static_cast<std::size_t>(capacity));
-    auto* records = reinterpret_cast<MEASUREMENTREC*>(buffer.Data());
-    std::int16_t count = capacity;
-    const std::int32_t result = getMeasData(parameterId, &count, &days, records, mealFactor, 0, flags);
-    if (count < 0 || count > capacity) {
-        out.I16(JX_ERR_DLL_BUFFER_TOO_SMALL);
+    GuardedBuffer buffer(recordBytes);
+    char* records = buffer.Data();
+    call.records.copy(records, call.records.size());
+    std::vector<char> text(JX_TEXT_BUFFER_SIZE, '\0');
+    call.text.copy(text.data(), text.size() - 1);
+    const JX_PROGRESSSINK relay{this, &HelperSession::Relay};
+    const JX_HWND window = call.window ? reinterpret_cast<JX_HWND>(&relay) : 0;
+    const std::int16_t size = static_cast<std::int16_t>(call.recordSize);
+    std::int16_t count = call.count;
+    std::int16_t days = call.days;
+    std::int32_t result = 1;
+    switch (call.shape) {
+    case CallShape::Item:
+        result = As<std::int32_t (*)(std::int16_t)>(function)(call.item);
+        break;
+    case CallShape::ItemTextOut:
+        result = As<std::int32_t (*)(std::int16_t, char*)>(function)(call.item, text.data());
+        break;
+    case CallShape::ItemTextIn:
+        result = As<std::int32_t (*)(std::int16_t, const char*)>(function)(call.item, text.data());
+        break;
+    case CallShape::SizedRecordsOut:
+    case CallShape::SizedRecordsIn:
+        result = As<std::int32_t (*)(std::int16_t, char*)>(function)(size, records);
+        break;
+    case CallShape::SizedCountedOut:
+        result = As<std::int32_t (*)(std::int16_t, char*, std::int16_t*)>(function)(size, records, &count);
+        break;
+    case CallShape::SizedCountedIn:
+        result = As<std::int32_t (*)(std::int16_t, char*, std::int16_t)>(function)(size, records, count);
+        break;
+    case CallShape::ProfileRecordsOut:
+    case CallShape::ProfileRecordsIn:
+        result = As<std::int32_t (*)(std::int16_t, std::int16_t, char*)>(function)(call.item, count, records);
+        break;
+    case CallShape::CountRecordsOut:
+    case CallShape::CountRecordsIn:
+        result = As<std::int32_t (*)(std::int16_t, char*)>(function)(count, records);
+        break;
+    case CallShape::HistoryOut:
+        result = As<std::int32_t (*)(std::int16_t*, char*, JX_HWND)>(function)(&count, records, window);
+        break;
+    case CallShape::MeasurementsOut:
+        result = As<PFN_JX_GetMeasData>(function)(call.item, &count, &days, reinterpret_cast<MEASUREMENTREC*>(records),
+                                                  call.mealFactor, window, call.flags);
+        break;
+    case CallShape::MeasurementsIn:
+        result = As<PFN_JX_PutMeasData>(function)(call.item, count, reinterpret_cast<MEASUREMENTREC*>(records),
+                                                  call.mealFactor, window);
+        break;
+    }
+    if (count < 0 || count > call.count) {
+        reply.status = JX_ERR_DLL_BUFFER_TOO_SMALL;
+        reply.Write(out);
         return out.Bytes();
     }
-    out.I16(0);
-    out.I32(result);
-    out.I16(count);
-    out.I16(days);
-    out.Append(records, sizeof(MEASUREMENTREC) * static_cast<std::size_t>(result == 0 ? count : 0));
+    reply.result = result;
+    reply.count = count;
+    reply.days = days;
+    reply.text = TextOf(text);
+    if (result == 0 && ReadsRecords(call.shape)) {
+        reply.records.assign(records, static_cast<std::size_t>(call.recordSize) * static_cast<std::size_t>(count));
+    }
+    reply.Write(out);
     return out.Bytes();
+}
+
+std::intptr_t HelperSession::Relay(void* session, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const int socket = static_cast<HelperSession*>(session)->hostSocket_;
+    WireWriter frame;
+    frame.U8(static_cast<std::uint8_t>(HelperFrame::Progress));
+    frame.I32(static_cast<std::int32_t>(message));
+    frame.I64(static_cast<std::int64_t>(wParam));
+    frame.I64(static_cast<std::int64_t>(lParam));
+    std::string answer;
+    if (!SendMessage(socket, frame.Bytes()) || !ReceiveMessage(socket, answer)) {
+        // The host has gone: nobody waits for this call any more.
+        ::_exit(0);
+    }
+    WireReader in(answer);
+    return static_cast<std::intptr_t>(in.I64());
 }
 
 HelperSession::~HelperSession() { Unload(); }
@@ -148,8 +195,8 @@ std::string HelperSession::Handle(const std::string& request)
         out.Text(TextOf(message));
         break;
     }
-    case HelperOp::GetMeasData:
-        return GetMeasData(in);
+    case HelperOp::CallDriver:
+        return CallDriver(DriverCall::Read(in));
     case HelperOp::Unload:
         Unload();
         out.I32(0);

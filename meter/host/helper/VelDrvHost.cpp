@@ -14,10 +14,12 @@ int main()
     constexpr int kHostSocket = 3;
     const std::string binDir =
         std::filesystem::path(platform::sys::ModuleFileName(platform::sys::ExecutableModule())).parent_path().string();
-    velcom32::HelperSession session(binDir);
+    velcom32::HelperSession session(binDir, kHostSocket);
     std::string request;
     while (velcom32::ReceiveMessage(kHostSocket, request)) {
-        if (!velcom32::SendMessage(kHostSocket, session.Handle(request))) {
+        std::string reply(1, static_cast<char>(velcom32::HelperFrame::Reply));
+        reply += session.Handle(request);
+        if (!velcom32::SendMessage(kHostSocket, reply)) {
             break;
         }
     }

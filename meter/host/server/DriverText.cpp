@@ -17,16 +17,30 @@ BSTR FieldToBstr(const char* field, std::size_t size)
     return AllocBstr(VelKjfFormat::AnsiToUtf8(std::string_view(field, length)));
 }
 
-void BstrToField(BSTR text, char* field, std::size_t size)
+std::string BstrToAnsi(BSTR text, std::size_t maxChars)
 {
     const std::string utf8 = BstrToUtf8(text);
-    const std::string ansi = VelKjfFormat::Utf8ToAnsi(utf8, utf8.size());
+    std::string ansi = VelKjfFormat::Utf8ToAnsi(utf8, utf8.size());
     // A round trip that changes the text means a character was replaced.
-    if (ansi.size() > size || VelKjfFormat::AnsiToUtf8(ansi) != utf8) {
+    if (ansi.size() > maxChars || VelKjfFormat::AnsiToUtf8(ansi) != utf8) {
         throw ENewConvError();
     }
+    return ansi;
+}
+
+void BstrToField(BSTR text, char* field, std::size_t size)
+{
+    const std::string ansi = BstrToAnsi(text, size);
     std::memset(field, 0, size);
     std::memcpy(field, ansi.data(), ansi.size());
+}
+
+void BstrToFieldExactly(BSTR text, char* field, std::size_t size)
+{
+    if (BstrToAnsi(text, size).size() != size) {
+        throw ENewConvError();
+    }
+    BstrToField(text, field, size);
 }
 
 } // namespace velcom32

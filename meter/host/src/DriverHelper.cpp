@@ -1,10 +1,12 @@
 #include "DriverHelper.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <system_error>
 
 #include "HelperWire.h"
@@ -22,6 +24,15 @@ WireWriter Request(HelperOp op)
     WireWriter request;
     request.U8(static_cast<std::uint8_t>(op));
     return request;
+}
+
+bool PollReadable(int socket, int timeoutMs)
+{
+    pollfd wanted{socket, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&wanted, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
 }
 
 } // namespace
@@ -55,17 +66,47 @@ void DriverHelper::Start()
     pid_ = pid;
 }
 
-std::string DriverHelper::Call(const std::string& request)
+std::string DriverHelper::Call(const std::string& request, const Progress& progress)
 {
     if (!Running()) {
         Start();
     }
     std::string reply;
-    if (!SendMessage(socket_, request) || !ReceiveMessage(socket_, reply)) {
+    if (!SendMessage(socket_, request)) {
         Stop();
         throw HelperFault();
     }
-    return reply;
+    for (;;) {
+        if (!Receive(reply, progress.stepper) || reply.empty()) {
+            Stop();
+            throw HelperFault();
+        }
+        WireReader frame(reply);
+        if (static_cast<HelperFrame>(frame.U8()) != HelperFrame::Progress) {
+            return reply.substr(1);
+        }
+        const auto message = static_cast<std::uint32_t>(frame.I32());
+        const auto wParam = static_cast<std::uintptr_t>(frame.I64());
+        const auto lParam = static_cast<std::intptr_t>(frame.I64());
+        const JX_PROGRESSSINK* sink = progress.relay;
+        WireWriter answer;
+        answer.I64(sink && sink->send ? sink->send(sink->context, message, wParam, lParam) : 0);
+        if (!SendMessage(socket_, answer.Bytes())) {
+            Stop();
+            throw HelperFault();
+        }
+    }
+}
+
+bool DriverHelper::Receive(std::string& bytes, ProgressStepper* stepper)
+{
+    if (stepper) {
+        const ReplyWait& wait = wait_ ? wait_ : ReplyWait(PollReadable);
+        while (!wait(socket_, ProgressStepper::kStepMs)) {
+            stepper->Step();
+        }
+    }
+    return ReceiveMessage(socket_, bytes);
 }
 
 DriverHelper::LoadReply DriverHelper::Load(const std::string& driver)
@@ -132,36 +173,45 @@ DriverHelper::MessageReply DriverHelper::GetErrorMsg()
     return answer;
 }
 
-DriverHelper::MeasReply DriverHelper::GetMeasData(std::int16_t parameterId, std::int16_t capacity,
-                                                 std::int16_t days, std::int16_t mealFactor, std::int32_t flags)
+DriverReply DriverHelper::CallDriver(DriverCall call, const Progress& progress)
 {
-    WireWriter request = Request(HelperOp::GetMeasData);
-    request.I16(parameterId);
-    request.I16(capacity);
-    request.I16(days);
-    request.I16(mealFactor);
-    request.I32(flags);
-    const std::string bytes = Call(request.Bytes());
-    WireReader reply(bytes);
-    const std::int16_t status = reply.I16();
-    if (status == JX_ERR_DLL_NOT_AVAILABLE) {
-        throw VelComConException::FunctionNotAvailable();
-    }
-    if (status != 0) {
-        throw VelComConException::BufferTooSmall();
-    }
-    MeasReply answer;
-    answer.result = reply.I32();
-    const std::int16_t count = reply.I16();
-    answer.days = reply.I16();
-    if (answer.result == 0) {
-        answer.records.resize(static_cast<std::size_t>(count));
-        reply.Copy(answer.records.data(), sizeof(MEASUREMENTREC) * answer.records.size());
-    }
-    if (reply.Failed()) {
+    call.window = progress.relay != nullptr && TakesWindow(call.shape);
+    WireWriter request = Request(HelperOp::CallDriver);
+    call.Write(request);
+    const std::string bytes = Call(request.Bytes(), progress);
+    WireReader in(bytes);
+    DriverReply reply = DriverReply::Read(in);
+    if (in.Failed()) {
         Stop();
         throw HelperFault();
     }
+    if (reply.status == JX_ERR_DLL_NOT_AVAILABLE) {
+        throw VelComConException::FunctionNotAvailable();
+    }
+    if (reply.status != 0) {
+        throw VelComConException::BufferTooSmall();
+    }
+    return reply;
+}
+
+DriverHelper::MeasReply DriverHelper::GetMeasData(std::int16_t parameterId, std::int16_t capacity,
+                                                 std::int16_t days, std::int16_t mealFactor, std::int32_t flags)
+{
+    DriverCall call;
+    call.shape = CallShape::MeasurementsOut;
+    call.function = "JX_GetMeasData";
+    call.item = parameterId;
+    call.count = capacity;
+    call.days = days;
+    call.mealFactor = mealFactor;
+    call.flags = flags;
+    call.recordSize = sizeof(MEASUREMENTREC);
+    const DriverReply reply = CallDriver(call);
+    MeasReply answer;
+    answer.result = reply.result;
+    answer.days = reply.days;
+    answer.records.resize(reply.records.size() / sizeof(MEASUREMENTREC));
+    std::memcpy(answer.records.data(), reply.records.data(), sizeof(MEASUREMENTREC) * answer.records.size());
     return answer;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The messages between the driver host and its helper VelDrvHost over their
 // socket pair: each is a 32-bit little-endian length and that many bytes,
-// built field by field. One request, one reply, in turn.
+// built field by field. One request, one reply, in turn; while a driver
+// call runs, the helper may send progress frames first, each answered by
+// the host before the driver goes on.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,15 +19,23 @@ enum class HelperOp : std::uint8_t {
     ErrorCode = 4,    // -> result, number, class, system error
     GetErrorMsg = 5,  // -> result, message
     Unload = 6,       // -> result of JX_SetMtrOffline when online, else 0
-    GetMeasData = 7,  // parameter, capacity, days, meal factor, flags -> status, result, count, days, records
+    CallDriver = 7,   // DriverCall -> DriverReply
 };
+
+// What a message from the helper is: the reply that ends a request, or a
+// progress message the driver sent (message, wParam, lParam -> the host's answer).
+enum class HelperFrame : std::uint8_t { Reply = 0, Progress = 1 };
 
 class WireWriter {
 public:
     void U8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
     void I16(std::int16_t v) { Raw(static_cast<std::uint32_t>(static_cast<std::uint16_t>(v)), 2); }
     void I32(std::int32_t v) { Raw(static_cast<std::uint32_t>(v), 4); }
-    void Append(const void* data, std::size_t size) { bytes_.append(static_cast<const char*>(data), size); }
+    void I64(std::int64_t v)
+    {
+        Raw(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu), 4);
+        Raw(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32), 4);
+    }
     void Text(std::string_view text)
     {
         I32(static_cast<std::int32_t>(text.size()));
@@ -50,16 +60,11 @@ public:
     std::uint8_t U8() { return static_cast<std::uint8_t>(Raw(1)); }
     std::int16_t I16() { return static_cast<std::int16_t>(static_cast<std::uint16_t>(Raw(2))); }
     std::int32_t I32() { return static_cast<std::int32_t>(Raw(4)); }
-    // Copies the next `size` bytes; false (and Failed()) when fewer are left.
-    bool Copy(void* target, std::size_t size)
+    std::int64_t I64()
     {
-        if (bytes_.size() - pos_ < size) {
-            failed_ = true;
-            return false;
-        }
-        bytes_.copy(static_cast<char*>(target), size, pos_);
-        pos_ += size;
-        return true;
+        const std::uint64_t low = Raw(4);
+        const std::uint64_t high = Raw(4);
+        return static_cast<std::int64_t>(low | (high << 32));
     }
     std::string Text()
     {

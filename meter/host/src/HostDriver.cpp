@@ -57,6 +57,33 @@ std::int32_t HostDriver::Connect(std::string& driverName, std::int16_t port, std
 
 void HostDriver::Disconnect() { Unload(); }
 
+DriverReply HostDriver::Call(const DriverCall& call, const DriverHelper::Progress& progress)
+{
+    if (!loaded_) {
+        throw VelComConException::FunctionNotAvailable();
+    }
+    DriverReply reply;
+    try {
+        reply = helper_.CallDriver(call, progress);
+    } catch (const HelperFault&) {
+        loaded_ = false;
+        simulateProgress_ = false;
+        throw;
+    }
+    if (reply.result != 0) {
+        throw DriverError();
+    }
+    return reply;
+}
+
+OldException HostDriver::DriverError()
+{
+    const DriverHelper::ErrorReply driverError = helper_.ErrorCode();
+    const DriverHelper::MessageReply driverMessage = helper_.GetErrorMsg();
+    return OldException(driverError.record.number, driverError.record.classId, driverError.record.systemError,
+                        driverMessage.message);
+}
+
 bool HostDriver::ProbeComPort(std::int16_t port, ErrorObj& error)
 {
     if (port == 0) {
@@ -95,11 +122,9 @@ bool HostDriver::LoadMeterDriver(const TMeterList& list, std::string& driverName
     }
     const DriverHelper::OnlineReply online = helper_.GetMtrOnline(port, entry.driverPath, entry.meterName);
     if (online.result != 0) {
-        const DriverHelper::ErrorReply driverError = helper_.ErrorCode();
-        const DriverHelper::MessageReply driverMessage = helper_.GetErrorMsg();
+        OldException driverError = DriverError();
         helper_.Unload();
-        throw OldException(driverError.record.number, driverError.record.classId, driverError.record.systemError,
-                           driverMessage.message);
+        throw driverError;
     }
     if (online.driverName.empty()) {
         helper_.Unload();

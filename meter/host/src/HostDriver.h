@@ -8,6 +8,7 @@
 
 #include "DriverHelper.h"
 #include "ErrorObj.h"
+#include "OldException.h"
 #include "TMeterList.h"
 
 namespace velcom32 {
@@ -24,6 +25,14 @@ public:
     std::int32_t Connect(std::string& driverName, std::int16_t port, std::string& meterName, ErrorObj& error);
     // Takes the driver offline and unloads it.
     void Disconnect();
+
+    // Calls a function of the connected driver. No driver, or none of that
+    // name: VelComConException 105. A result of 1 raises the driver's own
+    // error (OldException). A helper that dies in the call throws HelperFault
+    // and the driver counts as unloaded.
+    DriverReply Call(const DriverCall& call, const DriverHelper::Progress& progress = {});
+    // The driver's last error record and message, as its OldException.
+    OldException DriverError();
 
     bool Loaded() const { return loaded_; }
     bool SimulateProgress() const { return simulateProgress_; }

@@ -17,6 +17,8 @@ public:
     FakeInstall& operator=(const FakeInstall&) = delete;
 
     std::string Bin() const { return bin_.string(); }
+    // The folder the fake driver keeps what it was given in (its "store").
+    std::string Store() const { return store_.string(); }
     // Replaces the fake driver's script.
     void Script(const std::string& text) const;
 
@@ -24,6 +26,7 @@ private:
     beacon::testing::TempDir root_;
     std::filesystem::path bin_;
     std::filesystem::path script_;
+    std::filesystem::path store_;
 };
 
 } // namespace velcom32::testsupport
