@@ -122,7 +122,7 @@ TEST(MeridelFaults, CodesTheHostSees)
          },
          download, 1, EC_RUNTIME, 8, nullptr, nullptr},
         {"ShortPointerOutOfRangeBeforeAWrite", 1, false, Faults{},
-         [](MeridelBench& b) { b.meter.setWord(53, 0xFEFF, true); }, put, 1, EC_RUNTIME, 8, nullptr,
+         [](MeridelBench& b) { b.meter.setWord(53, 0x37FF, true); }, put, 1, EC_RUNTIME, 8, nullptr,
          [](MeridelBench& b) { EXPECT_TRUE(b.meter.wordWrites().empty()); }},
         {"LongPointerOutOfRange", 2, false, Faults{},
          [](MeridelBench& b) {
@@ -132,6 +132,9 @@ TEST(MeridelFaults, CodesTheHostSees)
          download, 1, EC_RUNTIME, 8, nullptr, nullptr},
         {"MinuteSixtyStored", 1, false, Faults{}, [](MeridelBench& b) { b.meter.setResults({Result{100, 0, 3, 1, 8, 60}}, 54); },
          download, 1, EC_RUNTIME, 8, nullptr, nullptr},
+        {"EndlessReply", 1, false, Faults{.endlessReply = true},
+         nullptr, [](MeridelBench& b) { return b.drv->putMtrSetup(SI_DATEFORMAT, "2"); }, 1, EC_RUNTIME, 8, nullptr,
+         nullptr},
         {"ClockNotBcd", 1, false, Faults{}, [](MeridelBench& b) { b.meter.setByte(143, 0x5A); },
          [](MeridelBench& b) { return b.setup(SI_DATE) == "(failed)" ? 1 : 0; }, 1, EC_RUNTIME, -1,
          "Connot convert invalid BCD Value", nullptr},

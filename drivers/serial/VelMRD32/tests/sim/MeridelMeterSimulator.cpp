@@ -362,7 +362,7 @@ void MeridelMeterSimulator::run(int64_t atMs)
     case 0x18:
         words_.at(p[1]) = static_cast<uint16_t>(p[2] << 8 | p[3]);
         wordWrites_.push_back(p[1]);
-        reply({}, false, atMs);
+        reply(std::vector<uint8_t>(faults_.endlessReply ? 600 : 0, 0), false, atMs);
         return;
     case 0x57: {
         const int address = p[1] << 8 | p[2];

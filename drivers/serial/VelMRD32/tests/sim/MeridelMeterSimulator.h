@@ -37,6 +37,7 @@ struct Faults {
     int badArea5Reads = 0;        // this many reads of words 48..254 come back with a bit flipped
     bool lineSpeed = false;       // bytes leave at 9600 8N2 (1.15 ms each)
     bool shortStatusAfterNak = false; // the status fetched after a refusal comes without its ACK
+    bool endlessReply = false;    // answers a word write with 600 bytes of zeros before the ACK
 };
 
 uint16_t meterChecksum(const std::vector<uint8_t>& bytes);
