@@ -24,13 +24,25 @@ private:
 };
 
 // Run-time errors the error record maps to class 1 with its own number.
-class EOutOfMemory : public Exception { using Exception::Exception; };
-class EInvalidPointer : public Exception { using Exception::Exception; };
-class EDivByZero : public Exception { using Exception::Exception; };
-class ERangeError : public Exception { using Exception::Exception; };
-class EIntOverflow : public Exception { using Exception::Exception; };
+class EOutOfMemory : public Exception {
+    using Exception::Exception;
+};
+class EInvalidPointer : public Exception {
+    using Exception::Exception;
+};
+class EDivByZero : public Exception {
+    using Exception::Exception;
+};
+class ERangeError : public Exception {
+    using Exception::Exception;
+};
+class EIntOverflow : public Exception {
+    using Exception::Exception;
+};
 // A text that is no number, a BCD byte with a nibble above 9: class 1, -1.
-class EConvertError : public Exception { using Exception::Exception; };
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
 
 inline constexpr char kRangeErrorText[] = "Range check error";
 
@@ -56,14 +68,22 @@ private:
 
 // The serial component's own failures: -101 read time-outs, -102 a bad stop
 // bit value, line errors with the bit of the error word.
-class ComportsException : public NumberedException { using NumberedException::NumberedException; };
+class ComportsException : public NumberedException {
+    using NumberedException::NumberedException;
+};
 
 // One family of driver exceptions: logic and argument errors, communication
 // errors, and meter errors (a kind of communication error).
-#define BEACON_DRIVER_EXCEPTION_FAMILY(DLL, COMS, MTR)                                                                \
-    class DLL : public NumberedException { using NumberedException::NumberedException; };                         \
-    class COMS : public NumberedException { using NumberedException::NumberedException; };                        \
-    class MTR : public COMS { using COMS::COMS; };
+#define BEACON_DRIVER_EXCEPTION_FAMILY(DLL, COMS, MTR)                                                                 \
+    class DLL : public NumberedException {                                                                             \
+        using NumberedException::NumberedException;                                                                    \
+    };                                                                                                                 \
+    class COMS : public NumberedException {                                                                            \
+        using NumberedException::NumberedException;                                                                    \
+    };                                                                                                                 \
+    class MTR : public COMS {                                                                                          \
+        using COMS::COMS;                                                                                              \
+    };
 
 BEACON_DRIVER_EXCEPTION_FAMILY(ETesseraDLLException, ETesseraComsException, ETesseraMtrException)
 BEACON_DRIVER_EXCEPTION_FAMILY(MrdDLLException, MrdComsException, MrdMtrException)
@@ -74,13 +94,29 @@ BEACON_DRIVER_EXCEPTION_FAMILY(EBrisaDLLException, EBrisaComsException, EBrisaMt
 #undef BEACON_DRIVER_EXCEPTION_FAMILY
 
 // The serial kit's exceptions, each with the kit's error code.
-class EOpenComm : public NumberedException { using NumberedException::NumberedException; };
-class EAlreadyOpen : public EOpenComm { using EOpenComm::EOpenComm; };
-class EBadId : public EOpenComm { using EOpenComm::EOpenComm; };
-class EBaudRate : public EOpenComm { using EOpenComm::EOpenComm; };
-class ECommNotOpen : public EOpenComm { using EOpenComm::EOpenComm; };
-class EDefault : public EOpenComm { using EOpenComm::EOpenComm; };
-class EHardware : public EOpenComm { using EOpenComm::EOpenComm; };
-class ESerialIO : public NumberedException { using NumberedException::NumberedException; };
+class EOpenComm : public NumberedException {
+    using NumberedException::NumberedException;
+};
+class EAlreadyOpen : public EOpenComm {
+    using EOpenComm::EOpenComm;
+};
+class EBadId : public EOpenComm {
+    using EOpenComm::EOpenComm;
+};
+class EBaudRate : public EOpenComm {
+    using EOpenComm::EOpenComm;
+};
+class ECommNotOpen : public EOpenComm {
+    using EOpenComm::EOpenComm;
+};
+class EDefault : public EOpenComm {
+    using EOpenComm::EOpenComm;
+};
+class EHardware : public EOpenComm {
+    using EOpenComm::EOpenComm;
+};
+class ESerialIO : public NumberedException {
+    using NumberedException::NumberedException;
+};
 
 } // namespace beacon::serialdrv

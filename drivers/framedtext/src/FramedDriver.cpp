@@ -26,8 +26,7 @@ long leadingNumber(const std::string& text)
 
 FramedDriver::FramedDriver(const FramedVariant& variant, std::string meterName, std::string fileName)
     : connection_(variant, error_, drivers::ReferenceDate::now(drivers::timeDelayHours())),
-      meterName_(std::move(meterName)),
-      fileName_(std::move(fileName))
+      meterName_(std::move(meterName)), fileName_(std::move(fileName))
 {}
 
 void FramedDriver::beginOnline(char* driverName, char* meterName)

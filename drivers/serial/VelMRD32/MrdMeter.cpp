@@ -31,8 +31,8 @@ struct WordRange {
     int last; // the range's checksum word
 };
 // Kind 2 memory: nine ranges, each ending with the checksum of its other words.
-constexpr WordRange kLongRanges[] = {{0, 31},   {32, 34},   {35, 37},   {38, 55},  {56, 67},
-                                     {68, 71},  {72, 95},   {96, 119},  {120, 123}};
+constexpr WordRange kLongRanges[] = {{0, 31},  {32, 34}, {35, 37},  {38, 55},  {56, 67},
+                                     {68, 71}, {72, 95}, {96, 119}, {120, 123}};
 // Kind 1 checksummed areas 1..5 and the word after each that holds its checksum.
 constexpr WordRange kShortAreas[] = {{0, 31}, {32, 34}, {35, 37}, {38, 47}, {48, 255}};
 
@@ -60,10 +60,7 @@ std::vector<uint8_t> bytesOf(const std::vector<uint16_t>& words)
     return bytes;
 }
 
-bool knownStatus(int status)
-{
-    return status == 0 || !MrdMeter::StatusText(status).empty();
-}
+bool knownStatus(int status) { return status == 0 || !MrdMeter::StatusText(status).empty(); }
 
 int32_t clampedTimeDelay()
 {
@@ -317,9 +314,10 @@ void MrdMeter::LoadRange(int range)
     const size_t size = static_cast<size_t>(count) * 2;
     if (size > 128) throw ERangeError(kRangeErrorText);
     CachedRange = 0;
-    Transact({0x57, {static_cast<uint8_t>(r.first >> 8), static_cast<uint8_t>(r.first & 0xFF),
-                     static_cast<uint8_t>(count)},
-              5.0, static_cast<uint16_t>(size)});
+    Transact({0x57,
+              {static_cast<uint8_t>(r.first >> 8), static_cast<uint8_t>(r.first & 0xFF), static_cast<uint8_t>(count)},
+              5.0,
+              static_cast<uint16_t>(size)});
     std::vector<uint8_t> bytes(Reply.begin() + 1, Reply.begin() + 1 + static_cast<std::ptrdiff_t>(size));
     if (!VerifyChecksum(bytes.data(), bytes.size())) {
         Message = "Incorrect data checksum";
@@ -351,12 +349,15 @@ std::vector<uint16_t> MrdMeter::ReadWords(int address, int count)
         Transact({0x17, {static_cast<uint8_t>(address), static_cast<uint8_t>(count)}, 125.0, size});
     } else {
         CachedRange = -1;
-        Transact({0x57, {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
-                         static_cast<uint8_t>(count)},
-                  10.0, size});
+        Transact(
+            {0x57,
+             {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF), static_cast<uint8_t>(count)},
+             10.0,
+             size});
     }
     std::vector<uint16_t> words(static_cast<size_t>(count));
-    for (size_t k = 0; k < words.size(); ++k) words[k] = static_cast<uint16_t>(Reply[1 + 2 * k] << 8 | Reply[2 + 2 * k]);
+    for (size_t k = 0; k < words.size(); ++k)
+        words[k] = static_cast<uint16_t>(Reply[1 + 2 * k] << 8 | Reply[2 + 2 * k]);
     return words;
 }
 
@@ -364,8 +365,10 @@ void MrdMeter::WriteWord(int address, uint16_t value)
 {
     if (MeterKind == 1) {
         if (address < 0 || address > 255) throw ERangeError(kRangeErrorText);
-        Transact({0x18, {static_cast<uint8_t>(address), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)},
-                  5.0, 0});
+        Transact({0x18,
+                  {static_cast<uint8_t>(address), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)},
+                  5.0,
+                  0});
         return;
     }
     if (address != -1) {
@@ -384,8 +387,8 @@ void MrdMeter::WriteWord(int address, uint16_t value)
     const std::vector<uint8_t> words = RangeCache;
     for (int a = r.first; a <= r.last; ++a) {
         const size_t at = static_cast<size_t>(a - r.first) * 2;
-        Transact({0x58, {static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a & 0xFF), words[at], words[at + 1]}, 5.0,
-                  0});
+        Transact(
+            {0x58, {static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a & 0xFF), words[at], words[at + 1]}, 5.0, 0});
     }
 }
 

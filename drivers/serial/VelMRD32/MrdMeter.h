@@ -19,7 +19,7 @@ namespace beacon::meridel {
 struct MrdTransaction {
     uint8_t Command = 0; // 0 sends nothing
     std::vector<uint8_t> Data;
-    double TimeOut = 5.0; // seconds, the whole attempt's deadline
+    double TimeOut = 5.0;     // seconds, the whole attempt's deadline
     uint16_t ReplyLength = 0; // data bytes expected before the ACK
 };
 

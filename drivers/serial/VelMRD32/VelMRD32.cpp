@@ -188,7 +188,8 @@ void setFormatBit(MrdMeter& m, int number, const char* text)
     if (value != "1" && value != "2") throw MrdDLLException(104, kInvalidParameter);
     m.Init();
     uint16_t options = m.Options();
-    options = value == "2" ? static_cast<uint16_t>(options | 1u << number) : static_cast<uint16_t>(options & ~(1u << number));
+    options =
+        value == "2" ? static_cast<uint16_t>(options | 1u << number) : static_cast<uint16_t>(options & ~(1u << number));
     m.WriteWord(35, options);
     if (m.MeterKind == 1) m.UpdateChecksum(3);
 }
@@ -381,9 +382,13 @@ JX_EXPORT int32_t JX_DeleteParameterData(int16_t parameterId)
 JX_EXPORT int32_t JX_GetParameterConfig(int16_t entrySize, PARAMETERINFO* entries)
 {
     if (!module().meter) {
-        return guarded([]() -> int32_t { connected(); return 0; });
+        return guarded([]() -> int32_t {
+            connected();
+            return 0;
+        });
     }
-    if (entries) *entries = PARAMETERINFO{10, MP_BG, static_cast<int16_t>(module().meter->MeterKind == 2 ? 480 : 100), 10, 0};
+    if (entries)
+        *entries = PARAMETERINFO{10, MP_BG, static_cast<int16_t>(module().meter->MeterKind == 2 ? 480 : 100), 10, 0};
     return 0;
 }
 

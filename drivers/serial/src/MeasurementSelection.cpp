@@ -16,7 +16,8 @@ int digitsOf(const char* text, size_t n)
 {
     int value = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (text[i] < '0' || text[i] > '9') throw EConvertError("'" + std::string(text, n) + "' is not a valid integer value");
+        if (text[i] < '0' || text[i] > '9')
+            throw EConvertError("'" + std::string(text, n) + "' is not a valid integer value");
         value = value * 10 + (text[i] - '0');
     }
     return value;

@@ -54,14 +54,10 @@ TEST(MeasurementSelectionTest, SortCountAndDays)
         int32_t flags;
         std::vector<float> values;
     } cases[] = {
-        {"MeterOrder", 5, -1, 0, {1, 2, 3, 4, 5}},
-        {"Sorted", 5, -1, FF_SORTMEAS, {4, 5, 2, 1, 3}},
-        {"LastTwoOfMeterOrder", 2, -1, 0, {4, 5}},
-        {"LastTwoSorted", 2, -1, FF_SORTMEAS, {1, 3}},
-        {"OneDaySorted", 5, 1, FF_SORTMEAS, {3}},
-        {"TwoDaysSorted", 5, 2, FF_SORTMEAS, {1, 3}},
-        {"NoDays", 5, 0, FF_SORTMEAS, {}},
-        {"MoreDaysThanDates", 5, 30, FF_SORTMEAS, {4, 5, 2, 1, 3}},
+        {"MeterOrder", 5, -1, 0, {1, 2, 3, 4, 5}}, {"Sorted", 5, -1, FF_SORTMEAS, {4, 5, 2, 1, 3}},
+        {"LastTwoOfMeterOrder", 2, -1, 0, {4, 5}}, {"LastTwoSorted", 2, -1, FF_SORTMEAS, {1, 3}},
+        {"OneDaySorted", 5, 1, FF_SORTMEAS, {3}},  {"TwoDaysSorted", 5, 2, FF_SORTMEAS, {1, 3}},
+        {"NoDays", 5, 0, FF_SORTMEAS, {}},         {"MoreDaysThanDates", 5, 30, FF_SORTMEAS, {4, 5, 2, 1, 3}},
     };
     for (const auto& c : cases) {
         std::vector<MEASUREMENTREC> buffer(5, rec("99999999", "999999", -1));

@@ -22,7 +22,8 @@ TEST(TErrorObjTest, ExactClassDecidesClassAndNumber)
         const char* message;
     } cases[] = {
         {"MeterOfAFamily", [] { throw MrdMtrException(9, "Meter Err #  9: x"); }, 4, 9, "Meter Err #  9: x"},
-        {"ComsOfAFamily", [] { throw MrdComsException(102, "Meter will not respond"); }, 3, 102, "Meter will not respond"},
+        {"ComsOfAFamily", [] { throw MrdComsException(102, "Meter will not respond"); }, 3, 102,
+         "Meter will not respond"},
         {"DllOfAFamily", [] { throw MrdDLLException(103, "Feature not implemented in Meter"); }, 5, 103, nullptr},
         {"Tessera", [] { throw ETesseraMtrException(12, "t"); }, 4, 12, "t"},
         {"Nerva", [] { throw NervaDLLException(7, "n"); }, 5, 7, "n"},

@@ -22,11 +22,12 @@ using testing::SimulatedLine;
 // A line whose meter answers every byte it receives through a script.
 struct ScriptedLine {
     explicit ScriptedLine(std::function<std::string(uint8_t)> script)
-        : line(SimulatedLine::Kind::Memory, [this](uint8_t byte, int64_t atMs) {
-              seen += static_cast<char>(byte);
-              const std::string answer = script_(byte);
-              if (!answer.empty()) line.send(answer, atMs);
-          }),
+        : line(SimulatedLine::Kind::Memory,
+               [this](uint8_t byte, int64_t atMs) {
+                   seen += static_cast<char>(byte);
+                   const std::string answer = script_(byte);
+                   if (!answer.empty()) line.send(answer, atMs);
+               }),
           script_(std::move(script))
     {
         ::setenv("BEACON_COM6", line.devicePath().c_str(), 1);

@@ -37,13 +37,33 @@ TEST(MeridelDriver, ExportsNeedAConnection)
     std::vector<MEASUREMENTREC> records;
     PARAMETERINFO info{};
     const int32_t results[] = {
-        b.drv->getMtrConfig(CI_SERIALNUM, text), b.drv->getMtrSetup(SI_DATE, text), b.drv->putMtrSetup(SI_TIME, "101010"),
-        b.resetMtr(RI_MEMORY),  b.deleteParameterData(MP_BG), b.download(records),
-        b.putMeasData(MP_BG, 0, nullptr, 0, 0), b.drv->getParameterConfig(10, &info), b.drv->setMtrOffline(),
+        b.drv->getMtrConfig(CI_SERIALNUM, text),
+        b.drv->getMtrSetup(SI_DATE, text),
+        b.drv->putMtrSetup(SI_TIME, "101010"),
+        b.resetMtr(RI_MEMORY),
+        b.deleteParameterData(MP_BG),
+        b.download(records),
+        b.putMeasData(MP_BG, 0, nullptr, 0, 0),
+        b.drv->getParameterConfig(10, &info),
+        b.drv->setMtrOffline(),
     };
     for (const int32_t result : results) EXPECT_EQ(result, 1);
     b.expectError(EC_COMMS, 101, "Comport not Open");
     EXPECT_TRUE(b.meter.commands().empty());
+}
+
+TEST(MeridelDriver, KeyAnsweredOnlyUnderTheInstallationsKey)
+{
+    MeridelBench b(1);
+    int32_t value = 12345;
+    char text[JX_TEXT_BUFFER_SIZE] = {};
+    EXPECT_EQ(b.drv->getKey(&value, text), 1);
+    EXPECT_EQ(value, 12345);
+    testing::writeDriverKey(0x5EC0A7E1u);
+    ASSERT_EQ(b.drv->getKey(&value, text), 0);
+    EXPECT_EQ(value, JxKeyAnswer(12345, 0x5EC0A7E1u));
+    EXPECT_NE(std::string(text).find("Glimra Meridel"), std::string::npos);
+    b.expectError(0, 0, "");
 }
 
 TEST(MeridelDriver, IdentificationAndConfigurationPerKind)
@@ -229,9 +249,9 @@ TEST(MeridelDriver, PutReplacesTheResultsAndReadsBack)
     b.meter.setResults({Result{300, 0, 3, 1, 8, 0}, Result{301, 0, 2, 28, 8, 0}}, 100);
     ASSERT_EQ(b.online(), 0);
     std::vector<MEASUREMENTREC> put = {
-        hostRecord("20260310", "073000", 110.4f),            // middle
+        hostRecord("20260310", "073000", 110.4f),              // middle
         hostRecord("20260312", "180000", 601, FI_TEMPWARNING), // newest
-        hostRecord("2026xx01", "080000", 9),                  // no date: oldest, without time-set flag
+        hostRecord("2026xx01", "080000", 9),                   // no date: oldest, without time-set flag
     };
     ASSERT_EQ(b.putMeasData(MP_BG, static_cast<int16_t>(put.size()), put.data(), 0, 0), 0) << b.drv->lastErrorText();
     EXPECT_EQ(b.meter.executes(), (std::vector<int>{3172, 68}));

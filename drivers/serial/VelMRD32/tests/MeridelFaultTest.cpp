@@ -58,7 +58,8 @@ TEST(MeridelFaults, CodesTheHostSees)
     } cases[] = {
         {"Silent", 1, true, Faults{.silent = true}, nullptr, online, 1, EC_COMMS, 102, "Meter will not respond",
          [](MeridelBench& b) { EXPECT_EQ(b.meter.wakeUps(), 7); }},
-        {"SlowInsideTheTimeOuts", 2, true, Faults{.replyDelayMs = 900}, [](MeridelBench& b) { b.meter.setResults(threeLong(), 2); },
+        {"SlowInsideTheTimeOuts", 2, true, Faults{.replyDelayMs = 900},
+         [](MeridelBench& b) { b.meter.setResults(threeLong(), 2); },
          [](MeridelBench& b) { return b.online() + downloadAll(b); }, 0, 0, 0, "", nullptr},
         {"ChecksumNeverAgrees", 1, false, Faults{},
          [](MeridelBench& b) {
@@ -87,8 +88,7 @@ TEST(MeridelFaults, CodesTheHostSees)
          },
          0, 0, 0, "", nullptr},
         {"MoreDataThanAsked", 1, true, Faults{.extraByte = true}, nullptr, online, 1, EC_COMMS, 104,
-         "More Data returned than requested",
-         [](MeridelBench& b) { EXPECT_EQ(count(b.meter.commands(), 0x06), 2); }},
+         "More Data returned than requested", [](MeridelBench& b) { EXPECT_EQ(count(b.meter.commands(), 0x06), 2); }},
         {"RefusedWithStatus9", 2, false, Faults{.nakCommands = 2, .nakStatus = 9},
          [](MeridelBench& b) { b.meter.setResults(threeLong(), 2); }, download, 1, EC_METER, 9,
          "Meter Err #  9: Cal offset outside allowable range",
@@ -130,11 +130,13 @@ TEST(MeridelFaults, CodesTheHostSees)
              b.meter.setWord(121, 2044, true);
          },
          download, 1, EC_RUNTIME, 8, nullptr, nullptr},
-        {"MinuteSixtyStored", 1, false, Faults{}, [](MeridelBench& b) { b.meter.setResults({Result{100, 0, 3, 1, 8, 60}}, 54); },
+        {"MinuteSixtyStored", 1, false, Faults{},
+         [](MeridelBench& b) {
+             b.meter.setResults({Result{100, 0, 3, 1, 8, 60}}, 54);
+         },
          download, 1, EC_RUNTIME, 8, nullptr, nullptr},
-        {"EndlessReply", 1, false, Faults{.endlessReply = true},
-         nullptr, [](MeridelBench& b) { return b.drv->putMtrSetup(SI_DATEFORMAT, "2"); }, 1, EC_RUNTIME, 8, nullptr,
-         nullptr},
+        {"EndlessReply", 1, false, Faults{.endlessReply = true}, nullptr,
+         [](MeridelBench& b) { return b.drv->putMtrSetup(SI_DATEFORMAT, "2"); }, 1, EC_RUNTIME, 8, nullptr, nullptr},
         {"ClockNotBcd", 1, false, Faults{}, [](MeridelBench& b) { b.meter.setByte(143, 0x5A); },
          [](MeridelBench& b) { return b.setup(SI_DATE) == "(failed)" ? 1 : 0; }, 1, EC_RUNTIME, -1,
          "Connot convert invalid BCD Value", nullptr},
@@ -177,18 +179,25 @@ TEST(MeridelFaults, RefusedBeforeAnythingIsCleared)
         int16_t classId;
         int16_t number;
     } cases[] = {
-        {"ValueAboveTheMeter", [](MeridelBench& b) {
-             std::vector<MEASUREMENTREC> r = {hostRecord("20260301", "080000", 100), hostRecord("20260301", "090000", 1500)};
+        {"ValueAboveTheMeter",
+         [](MeridelBench& b) {
+             std::vector<MEASUREMENTREC> r = {hostRecord("20260301", "080000", 100),
+                                              hostRecord("20260301", "090000", 1500)};
              return b.putMeasData(MP_BG, 2, r.data(), 0, 0);
-         }, EC_DLL, 104},
-        {"NegativeValue", [](MeridelBench& b) {
+         },
+         EC_DLL, 104},
+        {"NegativeValue",
+         [](MeridelBench& b) {
              std::vector<MEASUREMENTREC> r = {hostRecord("20260301", "080000", -3)};
              return b.putMeasData(MP_BG, 1, r.data(), 0, 0);
-         }, EC_DLL, 104},
-        {"MoreThanAHundred", [](MeridelBench& b) {
+         },
+         EC_DLL, 104},
+        {"MoreThanAHundred",
+         [](MeridelBench& b) {
              std::vector<MEASUREMENTREC> r(101, hostRecord("20260301", "080000", 100));
              return b.putMeasData(MP_BG, 101, r.data(), 0, 0);
-         }, EC_RUNTIME, 8},
+         },
+         EC_RUNTIME, 8},
         {"DateNoCalendarMoment", [](MeridelBench& b) { return b.drv->putMtrSetup(SI_DATE, "20270230"); }, EC_DLL, 104},
         {"MinuteSixty", [](MeridelBench& b) { return b.drv->putMtrSetup(SI_TIME, "106000"); }, EC_DLL, 104},
         {"DateNotANumber", [](MeridelBench& b) { return b.drv->putMtrSetup(SI_DATE, "2027O305"); }, EC_RUNTIME, -1},

@@ -57,8 +57,12 @@ TEST(MrdRecordsTest, ShortRecords)
 TEST(MrdRecordsTest, LongRecord)
 {
     // 2026-11-30 07:45, value 0x1B4, temperature flag, control 1, event.
-    const uint8_t b[] = {static_cast<uint8_t>(26 << 3 | 11 >> 1), static_cast<uint8_t>(1 << 7 | 30 << 2 | 1),
-                         0x08 | 0x20, 7, static_cast<uint8_t>(45 << 2 | 0x1), 0xB4};
+    const uint8_t b[] = {static_cast<uint8_t>(26 << 3 | 11 >> 1),
+                         static_cast<uint8_t>(1 << 7 | 30 << 2 | 1),
+                         0x08 | 0x20,
+                         7,
+                         static_cast<uint8_t>(45 << 2 | 0x1),
+                         0xB4};
     const DecodedResult r = DecodeLong(b);
     EXPECT_EQ(r.year, 2026);
     EXPECT_EQ(r.month, 11);

@@ -10,8 +10,7 @@ struct Span {
     int check; // the checksum word
 };
 const Span kShortAreas[] = {{0, 31}, {32, 34}, {35, 37}, {38, 47}, {48, 255}};
-const Span kLongRanges[] = {{0, 31},  {32, 34}, {35, 37},  {38, 55},  {56, 67},
-                            {68, 71}, {72, 95}, {96, 119}, {120, 123}};
+const Span kLongRanges[] = {{0, 31}, {32, 34}, {35, 37}, {38, 55}, {56, 67}, {68, 71}, {72, 95}, {96, 119}, {120, 123}};
 
 uint8_t bcd(int v) { return static_cast<uint8_t>(v / 10 * 16 + v % 10); }
 
@@ -150,7 +149,8 @@ std::vector<Result> MeridelMeterSimulator::results() const
         if (low == 0) n = 100;
         int slot = ((words_[53] >> 8) - 54) / 2;
         for (int i = 0; i < n; ++i) {
-            const uint16_t w1 = words_[static_cast<size_t>(54 + 2 * slot)], w2 = words_[static_cast<size_t>(55 + 2 * slot)];
+            const uint16_t w1 = words_[static_cast<size_t>(54 + 2 * slot)],
+                           w2 = words_[static_cast<size_t>(55 + 2 * slot)];
             Result r;
             r.value = w1 & 0x3FF;
             r.temp = (w1 >> 11) & 1;
@@ -298,9 +298,7 @@ void MeridelMeterSimulator::run(int64_t atMs)
     const std::vector<uint8_t>& p = pending_;
     const uint8_t command = p[0];
     switch (command) {
-    case 0x01:
-        reply({}, false, atMs);
-        return;
+    case 0x01: reply({}, false, atMs); return;
     case 0x09:
         if (shortStatus_) {
             shortStatus_ = false;
@@ -330,7 +328,9 @@ void MeridelMeterSimulator::run(int64_t atMs)
         return bytes;
     };
     switch (command) {
-    case 0x06: reply(kind_ == 1 ? std::vector<uint8_t>{'0', '3', 'B'} : std::vector<uint8_t>{'0', '4', 'A'}, true, atMs); return;
+    case 0x06:
+        reply(kind_ == 1 ? std::vector<uint8_t>{'0', '3', 'B'} : std::vector<uint8_t>{'0', '4', 'A'}, true, atMs);
+        return;
     case 0x04: reply({ram_[p[1]]}, true, atMs); return;
     case 0x02:
         for (size_t i = 0; i < p[2]; ++i) ram_[(p[1] + i) & 0xFF] = p[3 + i];

@@ -28,16 +28,16 @@ struct Result {
 };
 
 struct Faults {
-    bool silent = false;          // answers nothing at all
-    int replyDelayMs = 0;         // waits this long before every answer
-    int nakCommands = 0;          // refuses this many commands with NAK
-    int nakStatus = 9;            // the status a refusal leaves
-    bool extraByte = false;       // one data byte more than asked before the ACK
-    int silentAfterBlocks = -1;   // falls silent after this many record block reads
-    int badArea5Reads = 0;        // this many reads of words 48..254 come back with a bit flipped
-    bool lineSpeed = false;       // bytes leave at 9600 8N2 (1.15 ms each)
+    bool silent = false;              // answers nothing at all
+    int replyDelayMs = 0;             // waits this long before every answer
+    int nakCommands = 0;              // refuses this many commands with NAK
+    int nakStatus = 9;                // the status a refusal leaves
+    bool extraByte = false;           // one data byte more than asked before the ACK
+    int silentAfterBlocks = -1;       // falls silent after this many record block reads
+    int badArea5Reads = 0;            // this many reads of words 48..254 come back with a bit flipped
+    bool lineSpeed = false;           // bytes leave at 9600 8N2 (1.15 ms each)
     bool shortStatusAfterNak = false; // the status fetched after a refusal comes without its ACK
-    bool endlessReply = false;    // answers a word write with 600 bytes of zeros before the ACK
+    bool endlessReply = false;        // answers a word write with 600 bytes of zeros before the ACK
 };
 
 uint16_t meterChecksum(const std::vector<uint8_t>& bytes);
