@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,60 @@ TEST(CommandObjTest, Failures)
         // The error record knows no class of this family: a run-time error.
         EXPECT_EQ(error.ClassId, 1);
         EXPECT_EQ(error.Number, -1);
+    }
+}
+
+// A command-line meter answering each command line from a table: echo,
+// ACK, the frame of its data when it has any, ACK.
+struct CommandMeter {
+    std::map<std::string, std::string> answers;
+    std::vector<std::string> lines;
+    std::string text;
+    std::function<std::string(uint8_t)> script()
+    {
+        return [this](uint8_t b) -> std::string {
+            if (b != '\r') {
+                text += static_cast<char>(b);
+                return std::string(1, static_cast<char>(b));
+            }
+            lines.push_back(text);
+            const auto it = answers.find(text);
+            text.clear();
+            if (it == answers.end()) return "\x06\x06";
+            return "\x06" + frame(it->second, '\x04') + "\x06";
+        };
+    }
+};
+
+TEST(CommandObjTest, MeterCommands)
+{
+    CommandMeter meter;
+    meter.answers = {{"M3,2,1", "12"}, {"M3,3,1", "3"},       {"M3,4,1", "FF"},
+                     {"M3,5,1", "4D"}, {"N2,2", "00A1,1B2C"}, {"N3,0", "report"}};
+    ScriptedLine l(meter.script());
+    ZephMeter zeph(l.port);
+    EXPECT_EQ(zeph.ReadSerialNumber(), 0x12u * 65536 + 3 * 256 + 255);
+    EXPECT_EQ(zeph.ReadN2(2), (std::pair<uint16_t, uint16_t>{0x00A1, 0x1B2C}));
+    EXPECT_EQ(zeph.ReadN3(), "report");
+    meter.lines.clear();
+    zeph.ProgramSerialNumber(42);
+    const std::vector<std::string> written = {"W2,215,30", "W2,216,30", "W2,217,30", "W2,218,30",
+                                              "W2,219,30", "W2,21A,34", "W2,21B,32"};
+    EXPECT_EQ(meter.lines, written);
+    try {
+        zeph.ProgramSerialNumber(10000000);
+        ADD_FAILURE();
+    } catch (const ZephMtrException& e) {
+        EXPECT_EQ(e.Number(), 602);
+        EXPECT_STREQ(e.what(), "Cannot program serial number > 9999999");
+    }
+    meter.answers["M3,5,1"] = "0";
+    try {
+        zeph.ReadSerialNumber();
+        ADD_FAILURE();
+    } catch (const ZephMtrException& e) {
+        EXPECT_EQ(e.Number(), 601);
+        EXPECT_STREQ(e.what(), "Serial number not programmed");
     }
 }
 
