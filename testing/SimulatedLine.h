@@ -40,6 +40,9 @@ public:
     void send(const std::string& bytes, int64_t atMs);
     // The speed the port set the line to, in baud; 0 when unknown.
     unsigned baud() const;
+    // The device's end of the in-memory pair (null on a pseudo-terminal), for
+    // tests that model what a cable does with the modem lines.
+    platform::serial::MemoryLink* memoryEnd() const { return far_.get(); }
 
 private:
     void pump();

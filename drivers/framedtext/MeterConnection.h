@@ -11,8 +11,8 @@
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/framedtext/FramedVariant.h"
 #include "drivers/framedtext/LastError.h"
-#include "drivers/framedtext/ReferenceDate.h"
-#include "drivers/framedtext/Timing.h"
+#include "drivers/common/ReferenceDate.h"
+#include "drivers/common/Timing.h"
 #include "platform/serial/Port.h"
 
 namespace beacon::framedtext {
@@ -32,7 +32,8 @@ enum : int { kOptionReadTimeout = 1, kOptionWritePacing = 2, kOptionBlockSize = 
 
 class MeterConnection {
 public:
-    MeterConnection(const FramedVariant& variant, LastError& error, ReferenceDate reference, Timing timing = Timing());
+    MeterConnection(const FramedVariant& variant, LastError& error, drivers::ReferenceDate reference,
+                    drivers::Timing timing = drivers::Timing());
     ~MeterConnection();
 
     // Opens "COM<port>", wakes and identifies the meter; on failure records
@@ -61,7 +62,7 @@ public:
     bool downloadRecords(JX_HWND progress, std::vector<MEASUREMENTREC>& records, size_t capacity);
 
     bool dataRefused() const { return dataRefused_; }
-    const ReferenceDate& reference() const { return reference_; }
+    const drivers::ReferenceDate& reference() const { return reference_; }
     int32_t blockSize() const { return blockSize_; }
     int32_t readTimeoutMs() const { return readTimeout_; }
 
@@ -85,8 +86,8 @@ private:
 
     FramedVariant variant_;
     LastError& error_;
-    ReferenceDate reference_;
-    Timing timing_;
+    drivers::ReferenceDate reference_;
+    drivers::Timing timing_;
     std::unique_ptr<platform::serial::Port> port_;
     bool speedCommandEnabled_ = false;
     int32_t readTimeout_ = 500;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "drivers/api/JxDriverApi.h"
-#include "drivers/framedtext/ReferenceDate.h"
+#include "drivers/common/ReferenceDate.h"
 
 namespace beacon::framedtext {
 
@@ -25,7 +25,7 @@ struct ParseResult {
 
 // Parses line (without its CR) into out[0] and, for a blood-pressure pair,
 // out[1]. A line whose insulin index lies outside 1 to 4 is not valid.
-ParseResult parseResultLine(std::string_view line, const ReferenceDate& reference, ParserKind kind,
+ParseResult parseResultLine(std::string_view line, const drivers::ReferenceDate& reference, ParserKind kind,
                             MEASUREMENTREC out[2]);
 
 } // namespace beacon::framedtext

@@ -23,6 +23,7 @@ public:
     size_t readAvailable(uint8_t* buffer, size_t size) override;
     bool waitReadable(int64_t timeoutMs) override;
     size_t write(const uint8_t* data, size_t size) override;
+    void drain() override;
     void setModemLines(bool dtr, bool rts) override;
     uint32_t modemStatus() override;
     QueueCounts queues() override;

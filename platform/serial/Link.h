@@ -21,6 +21,9 @@ public:
     virtual bool waitReadable(int64_t timeoutMs) = 0;
     // Queues bytes for sending; returns how many were accepted.
     virtual size_t write(const uint8_t* data, size_t size) = 0;
+    // Waits until every byte written has left the line (RTS toggling drops
+    // RTS only then); a back end without an output queue returns at once.
+    virtual void drain() {}
 
     virtual void setModemLines(bool dtr, bool rts) = 0;
     // MS_* bits of the lines the other side drives.

@@ -58,6 +58,12 @@ public:
     void raiseRing(bool on);
     bool peerDtr() const;
     bool peerRts() const;
+    // The far end as a modem-line peer (a cable with a loop or a battery):
+    // the handler runs whenever the other end changes DTR or RTS, and once
+    // driveInputs was called the other end sees CTS and DSR as given here
+    // instead of through the null-modem wiring.
+    void onPeerLines(std::function<void(MemoryLink&)> handler) { onPeerLines_ = std::move(handler); }
+    void driveInputs(bool cts, bool dsr);
     bool breakOn() const { return break_; }
     const LineSettings& settings() const { return settings_; }
     // Everything the other end has ever written, in order (purges do not touch it).
@@ -76,6 +82,10 @@ private:
     std::deque<Pending> input_;
     std::vector<uint8_t> log_;
     std::function<void(MemoryLink&)> onReceive_;
+    std::function<void(MemoryLink&)> onPeerLines_;
+    bool drivesInputs_ = false;
+    bool drivenCts_ = false;
+    bool drivenDsr_ = false;
     LineSettings settings_;
     bool dtr_ = false;
     bool rts_ = false;

@@ -38,7 +38,11 @@ public:
     // Reads exactly size bytes within timeoutMs per byte; true only when all arrived.
     // The time-outs in force are restored afterwards.
     bool readExactly(uint8_t* buffer, size_t size, uint32_t timeoutMs);
-    // WriteFile: returns the number of bytes sent.
+    // Waits until input is queued or timeoutMs passed on the port's clock
+    // (negative: no limit); true when input is queued.
+    bool waitInput(int64_t timeoutMs) { return link_->waitReadable(timeoutMs); }
+    // WriteFile: returns the number of bytes sent. With RTS control Toggle,
+    // RTS goes up for the write and down once the output has drained.
     size_t write(const uint8_t* data, size_t size);
     // Sends byte by byte with pauseMs before each one; true when all went out.
     bool writePaced(const uint8_t* data, size_t size, uint32_t pauseMs);

@@ -27,6 +27,7 @@ constexpr KnownDriver kDrivers[] = {
     {"VelRVL32.so", "Glimra Ravel"},
     {"VelTLN32.so", "Glimra Meridel & Tellin"},
     {"VelHVX32.so", "Halvex Dravo"},
+    {"VelMRD32.so", "Glimra Meridel"},
 };
 
 // Writes the value unless it is already there.

@@ -136,7 +136,7 @@ int memoryOf(const KindInfo& kind, int16_t parameterId)
 }
 
 MEASUREMENTREC decodeRecord(const uint8_t* bytes, int kind, int16_t parameterId, int16_t mealFactor,
-                            const beacon::framedtext::ReferenceDate& reference)
+                            const beacon::drivers::ReferenceDate& reference)
 {
     const uint32_t a = word(bytes), b = word(bytes + 4);
     MEASUREMENTREC r{};

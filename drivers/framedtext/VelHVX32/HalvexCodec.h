@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drivers/api/JxDriverApi.h"
-#include "drivers/framedtext/ReferenceDate.h"
+#include "drivers/common/ReferenceDate.h"
 
 namespace beacon::halvex {
 
@@ -59,7 +59,7 @@ int memoryOf(const KindInfo& kind, int16_t parameterId);
 
 // One record of a result memory.
 MEASUREMENTREC decodeRecord(const uint8_t* bytes, int kind, int16_t parameterId, int16_t mealFactor,
-                            const beacon::framedtext::ReferenceDate& reference);
+                            const beacon::drivers::ReferenceDate& reference);
 // Why a record cannot be written; null when it can.
 const char* recordProblem(const MEASUREMENTREC& record);
 void encodeRecord(const MEASUREMENTREC& record, int16_t mealFactor, uint8_t* out);

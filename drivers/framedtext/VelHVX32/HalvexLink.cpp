@@ -23,7 +23,7 @@ constexpr int kCommandTries = 2;
 
 } // namespace
 
-HalvexLink::HalvexLink(LastError& error, Timing timing) : error_(error), timing_(timing) {}
+HalvexLink::HalvexLink(LastError& error, beacon::drivers::Timing timing) : error_(error), timing_(timing) {}
 
 HalvexLink::~HalvexLink() = default;
 

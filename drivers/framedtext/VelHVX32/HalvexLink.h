@@ -9,14 +9,14 @@
 
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/framedtext/LastError.h"
-#include "drivers/framedtext/Timing.h"
+#include "drivers/common/Timing.h"
 #include "platform/serial/Port.h"
 
 namespace beacon::halvex {
 
 class HalvexLink {
 public:
-    HalvexLink(beacon::framedtext::LastError& error, beacon::framedtext::Timing timing = {});
+    HalvexLink(beacon::framedtext::LastError& error, beacon::drivers::Timing timing = {});
     ~HalvexLink();
 
     // Opens "COM<port>" and sets the line; false (nothing recorded) when it cannot.
@@ -47,7 +47,7 @@ private:
     bool noResponse();
 
     beacon::framedtext::LastError& error_;
-    beacon::framedtext::Timing timing_;
+    beacon::drivers::Timing timing_;
     std::unique_ptr<platform::serial::Port> port_;
     JX_HWND progress_ = 0;
 };

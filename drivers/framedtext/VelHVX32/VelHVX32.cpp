@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "drivers/api/JxDriverApi.h"
-#include "drivers/framedtext/DriverRegistry.h"
+#include "drivers/common/DriverRegistry.h"
 #include "drivers/framedtext/FramedDriver.h"
 #include "drivers/framedtext/LastError.h"
 #include "drivers/framedtext/MeasurementSelection.h"
-#include "drivers/framedtext/ReferenceDate.h"
+#include "drivers/common/ReferenceDate.h"
 #include "drivers/framedtext/VelHVX32/HalvexCodec.h"
 #include "drivers/framedtext/VelHVX32/HalvexLink.h"
 #include "platform/sys/Clock.h"
@@ -323,7 +323,8 @@ JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* d
     }
     const size_t wanted = std::min<size_t>(static_cast<size_t>(*count), kMaxRecords);
     startProgress(hwndProgress);
-    const ReferenceDate reference = ReferenceDate::now(timeDelayHours());
+    const beacon::drivers::ReferenceDate reference =
+        beacon::drivers::ReferenceDate::now(beacon::drivers::timeDelayHours());
     const KindInfo* k = kind();
     const int memory = k ? memoryOf(*k, parameterId) : -1;
     if (memory < 0) {
@@ -443,7 +444,7 @@ JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
 {
     // Leaves the last error as it stands.
     uint32_t installationKey = 0;
-    if (!beacon::framedtext::driverKey(installationKey)) return 1;
+    if (!beacon::drivers::driverKey(installationKey)) return 1;
     if (value) *value = JxKeyAnswer(*value, installationKey);
     copyText(identification, JX_TEXT_BUFFER_SIZE, std::string("Halvex meter family, driver ") + kFileName);
     return 0;

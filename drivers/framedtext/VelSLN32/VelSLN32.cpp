@@ -6,7 +6,7 @@
 
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/framedtext/CommonExports.h"
-#include "drivers/framedtext/DriverRegistry.h"
+#include "drivers/framedtext/ConnectOptions.h"
 #include "drivers/framedtext/FramedDriver.h"
 #include "drivers/framedtext/SolenneItems.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "drivers/framedtext/DriverRegistry.h"
+#include "drivers/common/DriverRegistry.h"
 #include "drivers/framedtext/MeasurementSelection.h"
 #include "drivers/framedtext/RecordParser.h"
 
@@ -25,8 +25,8 @@ long leadingNumber(const std::string& text)
 }
 
 FramedDriver::FramedDriver(const FramedVariant& variant, std::string meterName, std::string fileName)
-    : connection_(variant, error_, ReferenceDate::now(timeDelayHours())), meterName_(std::move(meterName)),
-      fileName_(std::move(fileName))
+    : connection_(variant, error_, drivers::ReferenceDate::now(drivers::timeDelayHours())),
+      meterName_(std::move(meterName)), fileName_(std::move(fileName))
 {}
 
 void FramedDriver::beginOnline(char* driverName, char* meterName)
@@ -123,7 +123,7 @@ int32_t FramedDriver::key(int32_t* value, char* identification)
 {
     error_.clear();
     uint32_t installationKey = 0;
-    if (!driverKey(installationKey)) return 1;
+    if (!drivers::driverKey(installationKey)) return 1;
     if (value) *value = JxKeyAnswer(*value, installationKey);
     copyText(identification, JX_TEXT_BUFFER_SIZE, meterName_ + ", driver " + fileName_);
     return 0;

@@ -35,7 +35,8 @@ private:
 
 } // namespace
 
-MeterConnection::MeterConnection(const FramedVariant& variant, LastError& error, ReferenceDate reference, Timing timing)
+MeterConnection::MeterConnection(const FramedVariant& variant, LastError& error, drivers::ReferenceDate reference,
+                                 drivers::Timing timing)
     : variant_(variant), error_(error), reference_(reference), timing_(timing)
 {}
 

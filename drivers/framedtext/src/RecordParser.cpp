@@ -67,7 +67,7 @@ void parseTime(std::string_view t, MEASUREMENTREC& r)
     }
 }
 
-void parseDate(std::string_view t, const ReferenceDate& reference, MEASUREMENTREC& r)
+void parseDate(std::string_view t, const drivers::ReferenceDate& reference, MEASUREMENTREC& r)
 {
     if (t.size() != 6) return;
     if (allDigits(t)) {
@@ -144,7 +144,7 @@ void setParameter(MEASUREMENTREC& r, int parameter)
                                    (static_cast<uint32_t>(parameter & 0xFF) << 24));
 }
 
-ParseResult parseResultLine(std::string_view line, const ReferenceDate& reference, ParserKind kind,
+ParseResult parseResultLine(std::string_view line, const drivers::ReferenceDate& reference, ParserKind kind,
                             MEASUREMENTREC out[2])
 {
     std::memset(out, 0, 2 * sizeof(MEASUREMENTREC));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/framedtext/DriverRegistry.h"
+#include "drivers/common/DriverRegistry.h"
 #include "platform/registry/RegKey.h"
 
 namespace beacon::framedtext {
@@ -14,7 +14,7 @@ MeterBench::MeterBench(const sim::MeterProfile& profile, sim::Line line) : meter
 
 void putDriverValue(const std::string& subKey, const std::string& name, uint32_t value)
 {
-    const std::string key = subKey.empty() ? kDriversKey : std::string(kDriversKey) + "\\" + subKey;
+    const std::string key = subKey.empty() ? drivers::kDriversKey : std::string(drivers::kDriversKey) + "\\" + subKey;
     ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, key, name, value), ERROR_SUCCESS) << key;
 }
 

@@ -1,17 +1,23 @@
-// The framed-text drivers' values in the machine hive: where each lies, and
-// what a missing one counts as.
+// The drivers' values in the machine hive: where each lies, and what a
+// missing one counts as.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "drivers/framedtext/DriverRegistry.h"
+#include "drivers/common/DriverRegistry.h"
+#include "drivers/framedtext/ConnectOptions.h"
 #include "drivers/framedtext/MeterConnection.h"
 #include "platform/registry/RegKey.h"
 #include "testing/TempRegistry.h"
 
 namespace beacon::framedtext {
 namespace {
+
+using drivers::driverKey;
+using drivers::kDriversKey;
+using drivers::meterSetting;
+using drivers::timeDelayHours;
 
 struct Value {
     const char* subKey; // "" for the main key

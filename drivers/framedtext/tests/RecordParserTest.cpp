@@ -9,7 +9,7 @@
 namespace beacon::framedtext {
 namespace {
 
-const ReferenceDate kReference{2024, 6, 15};
+const drivers::ReferenceDate kReference{2024, 6, 15};
 
 struct LineCase {
     const char* name;

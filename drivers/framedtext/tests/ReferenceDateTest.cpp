@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "drivers/framedtext/ReferenceDate.h"
+#include "drivers/common/ReferenceDate.h"
 #include "platform/sys/Clock.h"
 
 namespace beacon::framedtext {
@@ -40,7 +40,7 @@ TEST(ReferenceDateTest, ClockMovedByTheDelay)
         {"FarPastIsNotApplied", localTime(2024, 3, 1, 12), INT32_MIN, 2024, 3, 1},
     };
     for (const auto& c : cases) {
-        const ReferenceDate r = ReferenceDate::at(c.clock, c.hours);
+        const drivers::ReferenceDate r = drivers::ReferenceDate::at(c.clock, c.hours);
         EXPECT_EQ(r.year, c.year) << c.name;
         EXPECT_EQ(r.month, c.month) << c.name;
         EXPECT_EQ(r.day, c.day) << c.name;
@@ -50,7 +50,7 @@ TEST(ReferenceDateTest, ClockMovedByTheDelay)
 TEST(ReferenceDateTest, NowAsksTheInjectableClock)
 {
     platform::sys::ScopedClock clock(platform::sys::MakeDate(2023, 12, 31, 20));
-    const ReferenceDate r = ReferenceDate::now(6);
+    const drivers::ReferenceDate r = drivers::ReferenceDate::now(6);
     EXPECT_EQ(r.year, 2024);
     EXPECT_EQ(r.month, 1);
     EXPECT_EQ(r.day, 1);
@@ -58,7 +58,7 @@ TEST(ReferenceDateTest, NowAsksTheInjectableClock)
 
 TEST(ReferenceDateTest, YearOfMonthAndDayOnOrBeforeTheDate)
 {
-    const ReferenceDate reference{2024, 3, 15};
+    const drivers::ReferenceDate reference{2024, 3, 15};
     EXPECT_EQ(reference.yearOf(3, 15), 2024);
     EXPECT_EQ(reference.yearOf(3, 16), 2023);
     EXPECT_EQ(reference.yearOf(4, 1), 2023);

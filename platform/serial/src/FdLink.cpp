@@ -84,8 +84,8 @@ bool FdLink::apply(const LineSettings& s)
 {
     const speed_t speed = speedOf(s.baud);
     if (speed == 0) return false;
-    // Linux has no 1.5 stop bits.
-    if (s.stopBits == StopBits::OneAndHalf) return false;
+    // A UART sends 1.5 stop bits for "two" at 5 data bits, and only there.
+    if (s.stopBits == StopBits::OneAndHalf && s.dataBits != 5) return false;
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0) return false;
     ::cfmakeraw(&tio);
@@ -101,7 +101,7 @@ bool FdLink::apply(const LineSettings& s)
     case Parity::Space: tio.c_cflag |= PARENB | CMSPAR; break;
     }
     if (s.parity != Parity::None) tio.c_iflag |= INPCK;
-    if (s.stopBits == StopBits::Two) tio.c_cflag |= CSTOPB;
+    if (s.stopBits != StopBits::One) tio.c_cflag |= CSTOPB;
     if (s.rtsControl == RtsControl::Handshake) tio.c_cflag |= CRTSCTS;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
@@ -142,6 +142,12 @@ bool FdLink::waitReadable(int64_t timeoutMs)
 }
 
 size_t FdLink::write(const uint8_t* data, size_t size) { return detail::writeAll(fd_, data, size); }
+
+void FdLink::drain()
+{
+    // Lines kept in software have no transmitter to wait for.
+    if (!softwareLines_) ::tcdrain(fd_);
+}
 
 void FdLink::setModemLines(bool dtr, bool rts)
 {

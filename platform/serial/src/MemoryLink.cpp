@@ -71,8 +71,17 @@ void MemoryLink::sendAfter(int64_t delayMs, const std::vector<uint8_t>& bytes)
 
 void MemoryLink::setModemLines(bool dtr, bool rts)
 {
+    const bool changed = dtr != dtr_ || rts != rts_;
     dtr_ = dtr;
     rts_ = rts;
+    if (changed && peer_ && peer_->onPeerLines_) peer_->onPeerLines_(*peer_);
+}
+
+void MemoryLink::driveInputs(bool cts, bool dsr)
+{
+    drivesInputs_ = true;
+    drivenCts_ = cts;
+    drivenDsr_ = dsr;
 }
 
 void MemoryLink::raiseRing(bool on)
@@ -85,6 +94,10 @@ bool MemoryLink::peerRts() const { return peer_ && peer_->rts_; }
 
 uint32_t MemoryLink::modemStatus()
 {
+    if (peer_ && peer_->drivesInputs_) {
+        return (peer_->drivenCts_ ? MS_CTS_ON : 0) | (peer_->drivenDsr_ ? MS_DSR_ON : 0) |
+               (peerDtr() ? MS_RLSD_ON : 0) | extraStatus_;
+    }
     return (peerRts() ? MS_CTS_ON : 0) | (peerDtr() ? MS_DSR_ON | MS_RLSD_ON : 0) | extraStatus_;
 }
 

@@ -61,9 +61,10 @@ bool Port::setSettings(const LineSettings& settings)
         return false;
     }
     settings_ = settings;
-    // The control modes drive the lines as SetCommState does.
+    // The control modes drive the lines as SetCommState does; a toggling RTS
+    // rests low and rises only while sending.
     dtr_ = settings.dtrControl != DtrControl::Disable;
-    rts_ = settings.rtsControl != RtsControl::Disable;
+    rts_ = settings.rtsControl != RtsControl::Disable && settings.rtsControl != RtsControl::Toggle;
     link_->setModemLines(dtr_, rts_);
     return true;
 }
@@ -118,7 +119,14 @@ bool Port::readExactly(uint8_t* buffer, size_t size, uint32_t timeoutMs)
 
 size_t Port::write(const uint8_t* data, size_t size)
 {
+    const bool toggle = settings_.rtsControl == RtsControl::Toggle;
+    if (toggle) link_->setModemLines(dtr_, true);
     const size_t sent = link_->write(data, size);
+    if (toggle) {
+        link_->drain();
+        link_->setModemLines(dtr_, false);
+        rts_ = false;
+    }
     errors_ |= link_->takeLineErrors();
     if (sent != size) lastError_ = ERROR_GEN_FAILURE;
     return sent;

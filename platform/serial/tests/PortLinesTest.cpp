@@ -1,6 +1,8 @@
 // Modem lines, line errors, queues, purge and break on the in-memory pair.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/serial/MemoryLink.h"
 #include "platform/serial/Port.h"
 
@@ -87,6 +89,51 @@ TEST(PortLinesTest, QueueCountAndPurgeSeeOnlyArrivedBytes)
     uint8_t b = 0;
     EXPECT_EQ(p.port->read(&b, 1), 1u);
     EXPECT_EQ(b, 4);
+}
+
+TEST(PortLinesTest, ToggledRtsRisesOnlyWhileSending)
+{
+    Pair p;
+    std::vector<bool> rtsSeen;
+    p.far->onPeerLines([&](MemoryLink& far) { rtsSeen.push_back(far.peerRts()); });
+    LineSettings s;
+    s.rtsControl = RtsControl::Toggle;
+    ASSERT_TRUE(p.port->setSettings(s));
+    EXPECT_FALSE(p.far->peerRts());
+    rtsSeen.clear();
+    const uint8_t bytes[] = {1, 2};
+    EXPECT_EQ(p.port->write(bytes, 2), 2u);
+    EXPECT_EQ(rtsSeen, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(p.far->peerRts());
+    s.rtsControl = RtsControl::Enable;
+    ASSERT_TRUE(p.port->setSettings(s));
+    EXPECT_TRUE(p.far->peerRts());
+}
+
+TEST(PortLinesTest, PeerDrivesCtsAndDsrInsteadOfTheNullModemWiring)
+{
+    Pair p;
+    // A cable that loops RTS back to DSR and holds CTS off.
+    p.far->onPeerLines([](MemoryLink& far) { far.driveInputs(false, far.peerRts()); });
+    p.far->driveInputs(false, false);
+    p.port->setRts(false);
+    EXPECT_FALSE(p.port->dsr());
+    p.port->setRts(true);
+    EXPECT_TRUE(p.port->dsr());
+    EXPECT_FALSE(p.port->cts());
+    p.port->setRts(false);
+    EXPECT_FALSE(p.port->dsr());
+}
+
+TEST(PortLinesTest, OneAndAHalfStopBitsOnlyWithFiveDataBits)
+{
+    Pair p;
+    LineSettings s;
+    s.stopBits = StopBits::OneAndHalf;
+    EXPECT_FALSE(p.port->setSettings(s));
+    EXPECT_EQ(p.port->lastError(), ERROR_INVALID_PARAMETER);
+    s.dataBits = 5;
+    EXPECT_TRUE(p.port->setSettings(s));
 }
 
 } // namespace

@@ -156,6 +156,9 @@ TEST_F(PseudoTerminalPortTest, SettingsReachTheTerminal)
     odd.baud = 9600;
     odd.stopBits = StopBits::OneAndHalf;
     EXPECT_FALSE(port->setSettings(odd));
+    EXPECT_EQ(port->lastError(), ERROR_INVALID_PARAMETER);
+    odd.dataBits = 5; // the one size a UART sends 1.5 stop bits with
+    EXPECT_TRUE(port->setSettings(odd));
 }
 
 TEST_F(PseudoTerminalPortTest, ModemLinesAreKeptInSoftware)

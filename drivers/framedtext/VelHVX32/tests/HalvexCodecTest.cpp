@@ -20,7 +20,7 @@ MEASUREMENTREC textRecord(const char* date, const char* time)
 
 std::string dateOf(const MEASUREMENTREC& r) { return std::string(r.date, 8); }
 
-const framedtext::ReferenceDate kReference{2024, 3, 10};
+const beacon::drivers::ReferenceDate kReference{2024, 3, 10};
 
 // A record with every field set: after a meal, 5 units field, event 3, doses
 // 4.0 and 2.0, temperature warning, value 123, 2024-06-21 13:45, range high.

@@ -1,5 +1,5 @@
 #pragma once
-// The framework's pauses and time-outs. The protocol's own values hold unless
+// A driver framework's pauses and time-outs. The protocol's own values hold unless
 // the environment scales them for tests: BEACON_SERIAL_PAUSE_PERCENT scales
 // pauses (0 drops them), BEACON_SERIAL_TIMEOUT_PERCENT scales time-outs (never
 // below 1 ms). A pseudo-terminal has no baud limit, so neither changes what
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace beacon::framedtext {
+namespace beacon::drivers {
 
 class Timing {
 public:
@@ -25,4 +25,4 @@ private:
     uint32_t timeoutPercent_ = 100;
 };
 
-} // namespace beacon::framedtext
+} // namespace beacon::drivers

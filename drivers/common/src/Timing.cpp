@@ -1,10 +1,10 @@
-#include "drivers/framedtext/Timing.h"
+#include "drivers/common/Timing.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 
-namespace beacon::framedtext {
+namespace beacon::drivers {
 namespace {
 
 uint32_t percentFromEnv(const char* name)
@@ -31,4 +31,4 @@ uint32_t Timing::timeout(uint32_t ms) const
     return scaled == 0 && ms != 0 ? 1u : static_cast<uint32_t>(scaled);
 }
 
-} // namespace beacon::framedtext
+} // namespace beacon::drivers

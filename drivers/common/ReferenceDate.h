@@ -6,7 +6,7 @@
 
 #include "platform/sys/OleDate.h"
 
-namespace beacon::framedtext {
+namespace beacon::drivers {
 
 struct ReferenceDate {
     int year = 2000;
@@ -22,4 +22,4 @@ struct ReferenceDate {
     static ReferenceDate now(int32_t timeDelayHours);
 };
 
-} // namespace beacon::framedtext
+} // namespace beacon::drivers

@@ -1,10 +1,9 @@
-#include "drivers/framedtext/DriverRegistry.h"
+#include "drivers/common/DriverRegistry.h"
 
 #include "drivers/api/JxDriverApi.h"
-#include "drivers/framedtext/MeterConnection.h"
 #include "platform/registry/RegKey.h"
 
-namespace beacon::framedtext {
+namespace beacon::drivers {
 namespace {
 
 uint32_t numberOr(const std::string& key, const std::string& valueName, uint32_t fallback)
@@ -33,12 +32,4 @@ bool driverKey(uint32_t& key)
 
 int32_t timeDelayHours() { return static_cast<int32_t>(numberOr(kDriversKey, "TimeDelay", 0)); }
 
-uint32_t registryConnectOptions(const std::string& meterName, bool offersAcceleration)
-{
-    uint32_t options = 0;
-    if (meterSetting(meterName, "Tekram", 1) != 0) options |= kOptInfraredAdapter;
-    if (offersAcceleration && meterSetting(meterName, "Accelerate", 0) != 0) options |= kOptAccelerate;
-    return options;
-}
-
-} // namespace beacon::framedtext
+} // namespace beacon::drivers

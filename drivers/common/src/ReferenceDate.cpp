@@ -1,10 +1,10 @@
-#include "drivers/framedtext/ReferenceDate.h"
+#include "drivers/common/ReferenceDate.h"
 
 #include <chrono>
 
 #include "platform/sys/Clock.h"
 
-namespace beacon::framedtext {
+namespace beacon::drivers {
 
 int ReferenceDate::yearOf(int m, int d) const
 {
@@ -27,4 +27,4 @@ ReferenceDate ReferenceDate::at(const SYSTEMTIME& localTime, int32_t timeDelayHo
 
 ReferenceDate ReferenceDate::now(int32_t timeDelayHours) { return at(platform::sys::GetLocalTime(), timeDelayHours); }
 
-} // namespace beacon::framedtext
+} // namespace beacon::drivers
