@@ -237,28 +237,40 @@ public:
     }
 };
 
-class StagingThroughComTest : public MetaPatient::testing::PatientServerFixture,
-                              public ::testing::WithParamInterface<int> {
+// A stored patient opened in a patient object, with the system data store
+// whose insulin catalogue the diary merge compares insulins through.
+class StagingFixture : public MetaPatient::testing::PatientServerFixture {
 protected:
     void SetUp() override
     {
         PatientServerFixture::SetUp();
         if (HasFatalFailure()) return;
-        // The diary merge compares insulins through the system store's catalogue.
         RegisterSystemStore();
         if (HasFatalFailure()) return;
         auto systemStore = Create<VELORVIADATALib::IOrvDataInit>(VELORVIADATALib::CLSID_CoOrviaData);
         ASSERT_TRUE(systemStore);
         ASSERT_EQ(systemStore->Initialize(key), S_OK);
+        id = StoredPatientId();
+        ASSERT_NE(id, 0u);
+        patient = NewPatient<IMetaPatient>();
+        ASSERT_EQ(patient->Open(id), S_OK);
+    }
+
+    std::uint32_t id = 0;
+    ComPtr<IMetaPatient> patient;
+};
+
+class StagingThroughComTest : public StagingFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        StagingFixture::SetUp();
+        if (HasFatalFailure()) return;
         if (GetParam() == 0) {
             runner = std::make_unique<DownloadRunner>();
         } else {
             runner = std::make_unique<ImportRunner>();
         }
-        id = StoredPatientId();
-        ASSERT_NE(id, 0u);
-        patient = NewPatient<IMetaPatient>();
-        ASSERT_EQ(patient->Open(id), S_OK);
     }
 
     // Puts the records and merges them; after an overlap the second call
@@ -316,8 +328,6 @@ protected:
     std::string AllTables() { return TableRows("DIARY_DATA") + TableRows("PARAMETER_DATA") + TableRows("PUMP_DATA"); }
 
     std::unique_ptr<Runner> runner;
-    std::uint32_t id = 0;
-    ComPtr<IMetaPatient> patient;
 };
 
 TEST_P(StagingThroughComTest, EveryScenarioStoresTheExpectedRowsAndASecondMergeChangesNothing)
@@ -404,26 +414,14 @@ INSTANTIATE_TEST_SUITE_P(BothWays, StagingThroughComTest, ::testing::Values(0, 1
                          });
 
 // The download's own edge cases.
-class DownloadThroughComTest : public MetaPatient::testing::PatientServerFixture {
+class DownloadThroughComTest : public StagingFixture {
 protected:
     void SetUp() override
     {
-        PatientServerFixture::SetUp();
+        StagingFixture::SetUp();
         if (HasFatalFailure()) return;
-        // The diary merge compares insulins through the system store's catalogue.
-        RegisterSystemStore();
-        if (HasFatalFailure()) return;
-        auto systemStore = Create<VELORVIADATALib::IOrvDataInit>(VELORVIADATALib::CLSID_CoOrviaData);
-        ASSERT_TRUE(systemStore);
-        ASSERT_EQ(systemStore->Initialize(key), S_OK);
-        id = StoredPatientId();
-        ASSERT_NE(id, 0u);
-        patient = NewPatient<IMetaPatient>();
-        ASSERT_EQ(patient->Open(id), S_OK);
         ASSERT_EQ(patient.As(meter), S_OK);
     }
-    std::uint32_t id = 0;
-    ComPtr<IMetaPatient> patient;
     ComPtr<IMeterData> meter;
 };
 
