@@ -94,6 +94,7 @@ protected:
     // own merge object. The first pass (MERGE_UNKNOWN), or a decision with
     // no first pass standing, reads the stored rows of the staged days into
     // the spanning set; a decision after an overlap goes on with that set.
+    // E_MPT_NO_PATIENT for a patient not stored yet.
     HRESULT MergeStaged(VELMETAPATIENTLib::_E_MERGE decision, std::int32_t* exceeded, BulkMerge merge,
                         const char* context, const char* createFailure)
     {
@@ -104,6 +105,8 @@ protected:
             decision != MERGE_DO_NOT_MERGE)
             return E_MPT_INVALID_ARG;
         if (!this->mainSet_ || !this->mainSet_->isOpen()) return E_POINTER;
+        // A patient not stored yet has no rows to merge into, nor a key for the merged ones.
+        if (this->patientId_ == 0) return E_MPT_NO_PATIENT;
         if (!merge_ && (FAILED(merge_.CreateInstance(CLSID_CoMergeRules)) || !merge_)) {
             WriteErrorLog("E_FAIL", createFailure);
             return E_FAIL;

@@ -119,6 +119,10 @@ std::vector<Scenario> Scenarios()
          {"0 120 1 0 1 0", "600 140 0 0 1 0"}},
         {"OverlapDoNotMerge", {{stored120}}, {{before120, Reading(600, 140)}}, MERGE_DO_NOT_MERGE,
          E_MPT_MERGE_OVERLAP, {"0 120 0 0 1 0", "600 140 0 0 1 0"}},
+        // The staged reading two minutes before the overlap holds the same
+        // reading with other details: it is a record of its own and stays.
+        {"OverlapAfterAConflictingStagedRecord", {{stored120}}, {{Reading(-120, 120), before120}}, MERGE_USE_NEW_DATA,
+         E_MPT_MERGE_OVERLAP, {"-120 120 0 0 1 0", "0 120 1 0 1 0"}},
         {"OverlapUseNewOverwritesTwoStoredRows",
          {{stored120, Reading(600, 140)}},
          {{before120, Reading(610, 140, 1)}},
@@ -469,6 +473,26 @@ TEST_F(DownloadThroughComTest, StagedSetsAreHandedOutAndCorrectedRecordsMerge)
     ASSERT_EQ(patient->Save(), S_OK);
     EXPECT_EQ(Scalar("SELECT group_concat(BgValue, ',') FROM (SELECT BgValue FROM DIARY_DATA ORDER BY DateTime)"),
               "110.0,100.0");
+}
+
+TEST_F(DownloadThroughComTest, TheStagedRecordsStayStagedThroughBothMergeCalls)
+{
+    // The reading before the overlap conflicts with the overlapping one: both stay staged and stored.
+    _S_DIARY_DATA stored = Reading(0, 120);
+    _S_DIARY_DATA readings[] = {Reading(-120, 120), Reading(40, 120, 1), Reading(600, 140)};
+    std::int32_t exceeded = 0;
+    ASSERT_EQ(meter->PutMeterBGMeas(&stored, 1), S_OK);
+    ASSERT_EQ(meter->MergeMeterData(MERGE_UNKNOWN, &exceeded), S_OK);
+    ASSERT_EQ(patient->Save(), S_OK);
+    ASSERT_EQ(meter->InitMeterDownload(), S_OK);
+    ASSERT_EQ(meter->PutMeterBGMeas(readings, 3), S_OK);
+    ASSERT_EQ(meter->MergeMeterData(MERGE_UNKNOWN, &exceeded), E_MPT_MERGE_OVERLAP);
+    ASSERT_EQ(meter->MergeMeterData(MERGE_USE_NEW_DATA, &exceeded), S_OK);
+    std::int16_t s[6] = {};
+    ASSERT_EQ(meter->GetDownloadStats(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5]), S_OK);
+    EXPECT_EQ(s[0], 3);
+    ASSERT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA"), "3");
 }
 
 } // namespace

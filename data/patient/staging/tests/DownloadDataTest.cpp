@@ -136,4 +136,19 @@ TEST_F(DownloadDataTest, TheImportNeedsTimeBlocks)
     EXPECT_EQ(import.Initialize(patientId, &timeBlocks), S_OK);
 }
 
+TEST_F(DownloadDataTest, APatientNotStoredYetHasNothingToMergeInto)
+{
+    CDownloadData fresh;
+    ASSERT_EQ(fresh.Initialize(0, &timeBlocks), S_OK);
+    _S_DIARY_DATA reading = Reading(c_at1015, 100);
+    ASSERT_EQ(fresh.PutMeterBGMeas(&reading, 1), S_OK);
+    std::int32_t exceeded = -1;
+    EXPECT_EQ(fresh.MergeMeterData(MERGE_UNKNOWN, &exceeded), E_MPT_NO_PATIENT);
+    EXPECT_EQ(exceeded, 0);
+    CImportData import;
+    ASSERT_EQ(import.Initialize(0, &timeBlocks), S_OK);
+    ASSERT_EQ(import.PutImportBGMeas(&reading), S_OK);
+    EXPECT_EQ(import.MergeImportedData(MERGE_UNKNOWN), E_MPT_NO_PATIENT);
+}
+
 } // namespace
