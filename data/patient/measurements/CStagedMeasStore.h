@@ -73,13 +73,14 @@ protected:
             return S_OK;
         });
     }
-    // A read-only clone of the staged records in the main set's order.
+    // A read-only clone of the staged records in the main set's current
+    // order (by time once merged), so that its record indexes are the store's.
     HRESULT StagedClone(std::shared_ptr<platform::db::Recordset>& rs, const char* context)
     {
         if (!this->mainSet_ || !this->mainSet_->isOpen()) return E_POINTER;
         return AreaWork(context, [&] {
             rs = this->mainSet_->clone(platform::db::LockType::ReadOnly);
-            CCommonMeas::SetSortOrder(this->sortMode_, *rs);
+            rs->setSort(this->mainSet_->sort());
             if (rs->recordCount() > 0) rs->moveFirst();
             return S_OK;
         });

@@ -495,4 +495,29 @@ TEST_F(DownloadThroughComTest, TheStagedRecordsStayStagedThroughBothMergeCalls)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA"), "3");
 }
 
+TEST_F(DownloadThroughComTest, AHandedOutSetKeepsTheRecordIndexesOfTheStagingAfterAMerge)
+{
+    // The merge orders the staged records by time; the indexes a caller
+    // reads from the handed-out set must name the same records.
+    _S_DIARY_DATA readings[] = {Reading(600, 140), Reading(0, 100), Reading(300, 120)};
+    std::int32_t exceeded = 0;
+    ASSERT_EQ(meter->PutMeterBGMeas(readings, 3), S_OK);
+    ASSERT_EQ(meter->MergeMeterData(MERGE_UNKNOWN, &exceeded), S_OK);
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(meter->GetBGRecordset(&unknown), S_OK);
+    auto rs = platform::db::recordsetOf(unknown);
+    ASSERT_TRUE(rs);
+    std::vector<double> shown;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) shown.push_back(rs->value("BgValue").toDouble());
+    unknown->Release();
+    ASSERT_EQ(shown, (std::vector<double>{100, 120, 140}));
+    std::uint32_t first[] = {0};
+    ASSERT_EQ(meter->DeleteMeterBGMeas(first, 1), S_OK);
+    ASSERT_EQ(meter->GetBGRecordset(&unknown), S_OK);
+    rs = platform::db::recordsetOf(unknown);
+    rs->moveFirst();
+    EXPECT_EQ(rs->value("BgValue").toDouble(), 120); // the record shown first was deleted
+    unknown->Release();
+}
+
 } // namespace
