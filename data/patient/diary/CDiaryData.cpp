@@ -73,7 +73,10 @@ bool HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
 
 } // namespace
 
-CDiaryData::CDiaryData(int mainCursor, int spanningCursor) : mainCursor_(mainCursor), spanningCursor_(spanningCursor) {}
+CDiaryData::CDiaryData(int mainCursor, int spanningCursor)
+    : CStagedMeasStore(mainCursor == kClientSide), mainCursor_(mainCursor), spanningCursor_(spanningCursor)
+{
+}
 
 CDiaryData::~CDiaryData() = default;
 
@@ -300,6 +303,8 @@ HRESULT CDiaryData::GetSpanningDateTimeRange(DATE* first, DATE* last)
 HRESULT CDiaryData::Save(std::uint32_t patientId, bool skip)
 {
     if (skip) return S_OK;
+    if (Staging())
+        return SaveMerged(patientId, "in CDiaryData::Save()", "Merged record missing in CDiaryData::Save().");
     return SaveChanges(patientId, "in CDiaryData::Save()", "Edited or deleted record missing in CDiaryData::Save().");
 }
 

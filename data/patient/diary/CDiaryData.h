@@ -8,11 +8,13 @@
 // the first free second of its minute; one that repeats a stored record is not added, and
 // one holding the same reading as a stored record with other details is an
 // overlap the caller decides on.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "CDiaryDataRs.h"
-#include "CHeldMeasStore.h"
+#include "CStagedMeasStore.h"
 #include "CMealTagRules.h"
 #include "CTimeBlocks.h"
 #include "CWorkdays.h"
@@ -20,7 +22,7 @@
 
 namespace MetaPatient {
 
-class CDiaryData : public CHeldMeasStore<CDiaryDataRs> {
+class CDiaryData : public CStagedMeasStore<CDiaryDataRs> {
 public:
     // The cursor modes of the main and the spanning set the owner asks for.
     // Whatever the main mode, the main set is a detached snapshot: the store
@@ -65,12 +67,41 @@ public:
                          VELMETAPATIENTLib::_S_DIARY_DATA_VALIDATION* pValid, bool checkDate, bool checkValues) const;
     HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_DIARY_DATA_CRITERIA* pValidCrit) const;
 
+    // Staging (main cursor mode 0).
+    // The insulin types of the patient's first three insulin slots
+    // (INSULIN_NONE for an empty one), for doses staged without a type.
+    using InsulinList = std::function<HRESULT(std::array<VELORVIADATALib::_E_INSULIN, 3>&)>;
+    void SetInsulinList(InsulinList list) { insulinList_ = std::move(list); }
+    // Stages downloaded or imported records as they come from a meter: the
+    // meal marker turned into an event, the meal tag from the rules, a
+    // reading out of range without a value given 9 or 1023 mg/dL, the
+    // reading rounded to a whole number and the doses to a tenth, a dose
+    // without a type given the unknown insulin of its slot (or the patient's
+    // insulin of that slot when there is no dose). The caller's records are
+    // changed in place. Records staged before a failure stay staged.
+    HRESULT PutRecords(VELMETAPATIENTLib::_S_DIARY_DATA* records, std::int16_t count);
+    // Corrects a staged record: its date group validated, its day of week
+    // and meal tag filled in, its no-valid-time flags (0x04, 0x40) cleared.
+    HRESULT UpdateMeterRecord(std::uint32_t nRecordIndex, VELMETAPATIENTLib::_S_DIARY_DATA* pMeas);
+    // Staged rows with a valid date and time, and those without one (no
+    // date, or meter flag 0x04 or 0x40).
+    HRESULT GetRecordStats(std::int32_t* valid, std::int32_t* invalid);
+    // The bulk merge of the staged records into the stored rows of their
+    // days (one or two calls: MERGE_UNKNOWN, then the decision after an overlap).
+    HRESULT MergeRecordset(VELMETAPATIENTLib::_E_MERGE decision, std::int32_t* recsPerMinuteExceeded);
+    // A read-only clone of the staged records.
+    HRESULT GetCurrentRecordsetClone(std::shared_ptr<platform::db::Recordset>& rs);
+    // Empties the staging; nothing stored changes.
+    HRESULT ClearAllData();
+
     // The earliest and the latest record of the main set, at second 0 and
     // second 59 of their minutes; both 0.0 without records.
     HRESULT GetSpanningDateTimeRange(DATE* first, DATE* last);
 
     // Writes the unsaved changes for `patientId` inside the caller's
-    // transaction (nothing with `skip`). They are kept until Saved().
+    // transaction (nothing with `skip`). They are kept until Saved(). A
+    // staging store writes the rows its merge added or overwrote instead,
+    // kept until MergeSaved().
     HRESULT Save(std::uint32_t patientId, bool skip);
     // The save's transaction committed: the changes are stored, the patient
     // is `patientId`, and the main set is read again.
@@ -88,9 +119,14 @@ private:
     // The meal tag when 0 and the events' order, as every stored record has them.
     HRESULT Complete(VELMETAPATIENTLib::_S_DIARY_DATA& record) const;
 
+    // One record as PutRecords stages it; `listed` is the patient's insulin list.
+    void Stage(VELMETAPATIENTLib::_S_DIARY_DATA& record,
+               const std::array<VELORVIADATALib::_E_INSULIN, 3>& listed) const;
+
     int mainCursor_;
     int spanningCursor_;
     CMealTagRules mealTags_;
+    InsulinList insulinList_;
 };
 
 } // namespace MetaPatient

@@ -379,9 +379,6 @@ protected:
     Row mainRow_;
     int sortMode_ = kSortNone;
 
-private:
-    static bool NeverOverlaps(const Row&) { return false; }
-
     // A query of no rows with the table's columns (a stray row without a
     // patient must not show in a new patient's store).
     static Statement NoRows()
@@ -390,6 +387,9 @@ private:
         none.sql += " AND 0";
         return none;
     }
+
+private:
+    static bool NeverOverlaps(const Row&) { return false; }
     // The main set's order: by date and time, or as stored (by key).
     static void AppendOrder(Statement& statement, int sortMode)
     {

@@ -32,8 +32,10 @@ bool IsKnownDecision(_E_MERGE decision)
 
 } // namespace
 
-CParamData::CParamData(int mainCursor, int spanningCursor) : mainCursor_(mainCursor), spanningCursor_(spanningCursor)
-{}
+CParamData::CParamData(int mainCursor, int spanningCursor)
+    : CStagedMeasStore(mainCursor == kClientSide), mainCursor_(mainCursor), spanningCursor_(spanningCursor)
+{
+}
 
 CParamData::~CParamData() = default;
 
@@ -170,6 +172,8 @@ HRESULT CParamData::GetSpanningDateTimeRange(DATE* first, DATE* last)
 HRESULT CParamData::Save(std::uint32_t patientId, bool skip)
 {
     if (skip) return S_OK;
+    if (Staging())
+        return SaveMerged(patientId, "in CParamData::Save().", "Merged reading missing in CParamData::Save().");
     return SaveChanges(patientId, "in CParamData::Save().", "Edited or deleted reading missing in CParamData::Save().");
 }
 

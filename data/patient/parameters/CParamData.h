@@ -3,19 +3,21 @@
 // readings, one PARAMETER_DATA row each, served like the diary by record
 // index from the store's main record set.
 //
-// Its changes are held until the patient's save (CHeldMeasStore).
+// Its changes are held until the patient's save (CHeldMeasStore). Owned by
+// the download or import staging (main cursor mode 0) it stages readings
+// instead (CStagedMeasStore).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "CHeldMeasStore.h"
+#include "CStagedMeasStore.h"
 #include "CParameterDataRs.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "CWorkdays.h"
 
 namespace MetaPatient {
 
-class CParamData : public CHeldMeasStore<CParameterDataRs> {
+class CParamData : public CStagedMeasStore<CParameterDataRs> {
 public:
     // The cursor modes of the main and the spanning set the owner asks for.
     // Whatever the main mode, the main set is a detached snapshot: the store
@@ -49,6 +51,25 @@ public:
     HRESULT ValidateMeas(const VELMETAPATIENTLib::_S_PARAM_DATA* pMeas,
                          VELMETAPATIENTLib::_S_PARAM_DATA_VALIDATION* pValid, bool checkDate) const;
     HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_PARAM_DATA_CRITERIA* pValidCrit) const;
+
+    // Staging (main cursor mode 0).
+    // Stages readings in order, each with its day of week (written back) and
+    // its value rounded as stored: ketones to a whole number, HbA1c to a
+    // tenth. A reading whose date is no date stops the call with
+    // E_MPT_INVALID_DATA; the readings before it stay staged.
+    HRESULT PutRecords(VELMETAPATIENTLib::_S_PARAM_DATA* records, std::int16_t count);
+    // Corrects a staged reading: validated in full, its day of week
+    // recomputed, its no-valid-time flags (0x04, 0x40) cleared.
+    HRESULT UpdateMeterRecord(std::uint32_t nRecordIndex, VELMETAPATIENTLib::_S_PARAM_DATA* pMeas);
+    // Staged readings with and without a valid date and time; a missing
+    // output is E_MPT_INVALID_ARG.
+    HRESULT GetRecordStats(std::int32_t* valid, std::int32_t* invalid);
+    // The bulk merge of the staged readings into the stored ones of their days.
+    HRESULT MergeRecordset(VELMETAPATIENTLib::_E_MERGE decision, std::int32_t* recsPerMinuteExceeded);
+    // A read-only clone of the staged readings.
+    HRESULT GetCurrentRecordsetClone(std::shared_ptr<platform::db::Recordset>& rs);
+    // Empties the staging; nothing stored changes.
+    HRESULT ClearAllData();
 
     // The earliest and the latest reading of the main set, at second 0 and
     // second 59 of their minutes; both 0.0 without readings.

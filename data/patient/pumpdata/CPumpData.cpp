@@ -33,7 +33,10 @@ _E_VALIDATION Time(DATE value, const criteria::DateTime& d)
 
 } // namespace
 
-CPumpData::CPumpData(int mainCursor, int spanningCursor) : mainCursor_(mainCursor), spanningCursor_(spanningCursor) {}
+CPumpData::CPumpData(int mainCursor, int spanningCursor)
+    : CStagedMeasStore(mainCursor == kClientSide), mainCursor_(mainCursor), spanningCursor_(spanningCursor)
+{
+}
 
 CPumpData::~CPumpData() = default;
 
@@ -42,10 +45,7 @@ HRESULT CPumpData::Initialize(std::uint32_t patientId, CWorkdays* workdays, int 
     return Reset(patientId, workdays, sortMode, "Error in CPumpData::Initialize().");
 }
 
-HRESULT CPumpData::ClearAllData()
-{
-    return Reset(patientId_, workdays_, sortMode_, "Error in CPumpData::ClearAllData().");
-}
+HRESULT CPumpData::ClearAllData() { return ClearStaging("Error in CPumpData::ClearAllData()."); }
 
 HRESULT CPumpData::GetPumpRecordset(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate, IUnknown** ppRs)
 {
@@ -127,8 +127,17 @@ HRESULT CPumpData::PutRecords(_S_PUMP_DATA* records, std::int16_t count, std::in
         for (std::int16_t i = 0; i < count; ++i) {
             _S_PUMP_DATA record = records[i];
             record.eDayOfWeek = GetDayOfWeek(record.dtDateTime);
+            if (record.eDayOfWeek == DAY_UNKNOWN) return E_MPT_INVALID_DATA;
+            if (Staging()) {
+                // Staged as the meter gave it, to be reviewed and merged.
+                records[i].eDayOfWeek = record.eDayOfWeek;
+                CPumpDataRs row;
+                row.From(records[i], patientId_);
+                StageRow(row);
+                continue;
+            }
             _S_PUMP_DATA_VALIDATION valid{};
-            if (record.eDayOfWeek == DAY_UNKNOWN || FAILED(ValidateMeas(&record, &valid))) return E_MPT_INVALID_DATA;
+            if (FAILED(ValidateMeas(&record, &valid))) return E_MPT_INVALID_DATA;
             bool full = false;
             if (const HRESULT hr = PutRecord(record, full); FAILED(hr)) return hr;
             if (full && recsPerMinuteExceeded) *recsPerMinuteExceeded = 1;
@@ -183,7 +192,11 @@ HRESULT CPumpData::UpdateMeterRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* p
         pMeasData->eDayOfWeek = day;
         CPumpDataRs edited = stored;
         edited.From(*pMeasData, stored.InternalPatientID);
-        ReplaceRow(nRecordIndex, stored, edited);
+        if (Staging()) {
+            ReplaceStagedRow(nRecordIndex, edited);
+        } else {
+            ReplaceRow(nRecordIndex, stored, edited);
+        }
         return S_OK;
     });
 }
@@ -191,24 +204,20 @@ HRESULT CPumpData::UpdateMeterRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* p
 HRESULT CPumpData::GetRecordStats(std::int32_t* valid, std::int32_t* invalid)
 {
     if (!valid || !invalid) return E_POINTER;
-    *valid = *invalid = 0;
-    if (!mainSet_ || !mainSet_->isOpen()) return S_OK;
-    return AreaWork("Error in CPumpData::GetRecordStats().", [&]() -> HRESULT {
-        for (mainSet_->moveFirst(); !mainSet_->eof(); mainSet_->moveNext())
-            ++*(HasTime(mainRow_.DateTime) ? valid : invalid);
-        return S_OK;
-    });
+    return CountStaged(
+        valid, invalid, [](const CPumpDataRs& row) { return !HasTime(row.DateTime); },
+        "Error in CPumpData::GetRecordStats().");
 }
 
 HRESULT CPumpData::GetCurrentRecordsetClone(std::shared_ptr<platform::db::Recordset>& rs)
 {
-    if (!mainSet_ || !mainSet_->isOpen()) return E_POINTER;
-    return AreaWork("Error in CPumpData::GetCurrentRecordsetClone().", [&] {
-        rs = mainSet_->clone(platform::db::LockType::ReadOnly);
-        SetSortOrder(sortMode_, *rs);
-        if (rs->recordCount() > 0) rs->moveFirst();
-        return S_OK;
-    });
+    return StagedClone(rs, "Error in CPumpData::GetCurrentRecordsetClone().");
+}
+
+HRESULT CPumpData::MergeRecordset(_E_MERGE decision, std::int32_t* recsPerMinuteExceeded)
+{
+    return MergeStaged(decision, recsPerMinuteExceeded, &IMerge::MergePumpDataRs, "Error in CPumpData::MergeRecordset().",
+                       "Unable to create CoMergeRules object in CPumpData::MergeRecordset().");
 }
 
 HRESULT CPumpData::GetSpanningDateTimeRange(DATE* first, DATE* last)
@@ -219,6 +228,8 @@ HRESULT CPumpData::GetSpanningDateTimeRange(DATE* first, DATE* last)
 HRESULT CPumpData::Save(std::uint32_t patientId, bool skip)
 {
     if (skip) return S_OK;
+    if (Staging())
+        return SaveMerged(patientId, "in CPumpData::Save().", "Merged record missing in CPumpData::Save().");
     return SaveChanges(patientId, "in CPumpData::Save().", "Edited or deleted record missing in CPumpData::Save().");
 }
 

@@ -2,18 +2,19 @@
 // The patient's pump records (IPumpData): boluses, temporary basal rates and
 // square-wave boluses, one PUMP_DATA row each, served by record index from
 // the store's main record set. Its changes are held until the patient's
-// save (CHeldMeasStore).
+// save (CHeldMeasStore). Owned by the download staging (main cursor mode 0)
+// it stages a download's pump records instead (CStagedMeasStore).
 #include <cstdint>
 #include <memory>
 
-#include "CHeldMeasStore.h"
+#include "CStagedMeasStore.h"
 #include "CPumpDataRs.h"
 #include "CWorkdays.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 
 namespace MetaPatient {
 
-class CPumpData : public CHeldMeasStore<CPumpDataRs> {
+class CPumpData : public CStagedMeasStore<CPumpDataRs> {
 public:
     // The cursor modes of the main and the spanning set the owner asks for.
     // Whatever the main mode, the main set is a detached snapshot: the store
@@ -44,8 +45,13 @@ public:
     // equal to one of its minute is not added again; a full minute adds
     // nothing and sets `recsPerMinuteExceeded`. A refused record stops the
     // run with its code; the records before it stay added.
+    // A staging store stages the records as they come, each with its day of
+    // week; a date that is no date stops the call with E_MPT_INVALID_DATA,
+    // the records before it staying staged. The merge places them.
     HRESULT PutRecords(VELMETAPATIENTLib::_S_PUMP_DATA* records, std::int16_t count,
                        std::int32_t* recsPerMinuteExceeded = nullptr);
+    // The bulk merge of the staged records into the stored ones of their days.
+    HRESULT MergeRecordset(VELMETAPATIENTLib::_E_MERGE decision, std::int32_t* recsPerMinuteExceeded);
     // Replaces a put record at a record index as it is given (a download's
     // record being corrected): validated, its day of week written back; no
     // time or duplicate check.

@@ -110,8 +110,8 @@ HRESULT CoMetaPatient::InitializeAreas(std::uint32_t id, int sortMode, bool newP
     if (FAILED(hr = params_.Initialize(id, &workdays_, sortMode))) return hr;
     if (FAILED(hr = pumpData_.Initialize(id, &workdays_, sortMode))) return hr;
     if (FAILED(hr = reportData_.Load(id, &timeBlocks_, &workdays_))) return hr;
-    if (FAILED(hr = download_.Initialize(id, &timeBlocks_))) return hr;
-    if (FAILED(hr = import_.Initialize(id, &timeBlocks_))) return hr;
+    if (FAILED(hr = download_.Initialize(id, &timeBlocks_, &insulins_))) return hr;
+    if (FAILED(hr = import_.Initialize(id, &timeBlocks_, &insulins_))) return hr;
     return exportData_.Initialize(id);
 }
 
@@ -151,6 +151,8 @@ HRESULT CoMetaPatient::Save()
         if (pendingChanges_ & bits::kDiary) diary_.Saved(id);
         if (pendingChanges_ & bits::kParameters) params_.Saved(id);
         if (pendingChanges_ & bits::kPumpData) pumpData_.Saved(id);
+        if (pendingChanges_ & bits::kDownload) download_.Saved();
+        if (pendingChanges_ & bits::kImport) import_.Saved();
         if (pendingChanges_ & bits::kImport) CCommonDatabase::RefreshReadCache();
         latestChanges_ = 0;
         pendingChanges_ = 0;

@@ -1,39 +1,57 @@
 #pragma once
-// The records of one meter download, staged until merged (IMeterData).
-// Not built yet: its data methods answer E_NOTIMPL (CPendingArea).
+// The records of one meter download (IMeterData), staged apart from the
+// patient's stored measurements in a diary, a parameter and a pump store:
+// counted, reviewed, corrected and deleted there, then merged into the
+// stored rows (one call, or two after an overlap question) and written by
+// the patient's save. The staged records stay until the next download or a
+// cancel; the merged rows are dropped once a save has stored them.
 #include <cstdint>
 
-#include "VelMetaPatient/VelMetaPatient.h"
-#include "server/CPendingArea.h"
-#include "time/CTimeBlocks.h"
+#include "CPumpData.h"
+#include "CStagingStores.h"
 
 namespace MetaPatient {
 
 using namespace VELMETAPATIENTLib;
 
-class CDownloadData : public CPendingArea {
+class CDownloadData : public CStagingStores {
 public:
-    HRESULT Initialize(std::uint32_t patientId, CTimeBlocks*) { return Load(patientId); }
-    HRESULT AnyInvalidRecords(std::int32_t*) { return kNotBuilt; }
-    HRESULT CancelDownload() { return kNotBuilt; }
-    HRESULT DeleteMeterBGMeas(std::uint32_t*, std::int16_t) { return kNotBuilt; }
-    HRESULT DeleteMeterParamMeas(std::uint32_t*, std::int16_t) { return kNotBuilt; }
-    HRESULT DeleteMeterPumpMeas(std::uint32_t*, std::int16_t) { return kNotBuilt; }
-    HRESULT GetBGRecordset(IUnknown**) { return kNotBuilt; }
-    HRESULT GetDownloadStats(std::int16_t*, std::int16_t*, std::int16_t*, std::int16_t*, std::int16_t*, std::int16_t*)
-    {
-        return kNotBuilt;
-    }
-    HRESULT GetParamRecordset(IUnknown**) { return kNotBuilt; }
-    HRESULT GetPumpRecordset(IUnknown**) { return kNotBuilt; }
-    HRESULT InitMeterDownload() { return kNotBuilt; }
-    HRESULT MergeMeterData(_E_MERGE, std::int32_t*) { return kNotBuilt; }
-    HRESULT PutMeterBGMeas(_S_DIARY_DATA*, std::int16_t) { return kNotBuilt; }
-    HRESULT PutMeterParamMeas(_S_PARAM_DATA*, std::int16_t) { return kNotBuilt; }
-    HRESULT PutMeterPumpMeas(_S_PUMP_DATA*, std::int16_t) { return kNotBuilt; }
-    HRESULT UpdateMeterBGRecord(std::uint32_t, _S_DIARY_DATA*) { return kNotBuilt; }
-    HRESULT UpdateMeterParamRecord(std::uint32_t, _S_PARAM_DATA*) { return kNotBuilt; }
-    HRESULT UpdateMeterPumpRecord(std::uint32_t, _S_PUMP_DATA*) { return kNotBuilt; }
+    CDownloadData();
+    ~CDownloadData() override;
+
+    // Binds the staging to a patient, empty.
+    HRESULT Initialize(std::uint32_t patientId, CTimeBlocks* timeBlocks, const CPatientInsulins* insulins = nullptr);
+    void SetPatientId(std::uint32_t patientId);
+    // Writes the merged rows of the diary, parameter and pump stores inside
+    // the patient's save transaction, stopping at the first failure.
+    HRESULT Save(std::uint32_t patientId);
+    // The save's transaction committed.
+    void Saved();
+
+    // IMeterData
+    HRESULT AnyInvalidRecords(std::int32_t* pbInvalidRecs);
+    HRESULT CancelDownload();
+    HRESULT DeleteMeterBGMeas(std::uint32_t* pRecIndexes, std::int16_t nNumRecs);
+    HRESULT DeleteMeterParamMeas(std::uint32_t* pRecIndexes, std::int16_t nNumRecs);
+    HRESULT DeleteMeterPumpMeas(std::uint32_t* pRecIndexes, std::int16_t nNumRecs);
+    HRESULT GetBGRecordset(IUnknown** ppRs);
+    // Counts that do not fit the interface's 16-bit numbers are told as 32,767.
+    HRESULT GetDownloadStats(std::int16_t* pnValidBGRecs, std::int16_t* pnInvalidBGRecs,
+                             std::int16_t* pnValidParamRecs, std::int16_t* pnInvalidParamRecs,
+                             std::int16_t* pnValidPumpRecs, std::int16_t* pnInvalidPumpRecs);
+    HRESULT GetParamRecordset(IUnknown** ppRs);
+    HRESULT GetPumpRecordset(IUnknown** ppRs);
+    HRESULT InitMeterDownload();
+    HRESULT MergeMeterData(_E_MERGE eDataToUse, std::int32_t* pbRecsPerMinuteExceeded);
+    HRESULT PutMeterBGMeas(_S_DIARY_DATA* pBGMeas, std::int16_t nNumMeas);
+    HRESULT PutMeterParamMeas(_S_PARAM_DATA* pParamMeas, std::int16_t nNumMeas);
+    HRESULT PutMeterPumpMeas(_S_PUMP_DATA* pPumpMeas, std::int16_t nNumMeas);
+    HRESULT UpdateMeterBGRecord(std::uint32_t nRecordIndex, _S_DIARY_DATA* pBGMeas);
+    HRESULT UpdateMeterParamRecord(std::uint32_t nRecordIndex, _S_PARAM_DATA* pParamMeas);
+    HRESULT UpdateMeterPumpRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* pPumpMeas);
+
+private:
+    CPumpData pump_;
 };
 
 } // namespace MetaPatient

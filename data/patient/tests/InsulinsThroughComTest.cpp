@@ -79,16 +79,6 @@ protected:
         return Scalar("SELECT COUNT(*) FROM PATIENT_INSULINS WHERE InternalPatientID=" + std::to_string(id));
     }
     std::string Dump() { return TableRows("PATIENT_INSULINS"); }
-    // The system data store registered beside the patient store, for the meter check.
-    void RegisterSystemStore()
-    {
-        ASSERT_EQ(systemServer.Load(BinDir() + "/VelOrviaData.so"), ERROR_SUCCESS) << systemServer.ErrorText();
-        auto registerServer = systemServer.Function<DllRegisterServerFn>("DllRegisterServer");
-        ASSERT_NE(registerServer, nullptr);
-        ASSERT_EQ(registerServer(), S_OK);
-    }
-
-    platform::sys::Library systemServer;
 };
 
 TEST_F(InsulinsThroughComTest, ANewPatientSavedAndReopenedHasNoInsulinsAndTheFlagClear)

@@ -36,6 +36,16 @@ protected:
         ASSERT_EQ(startUpObject->Initialize(key), S_OK);
     }
 
+    // The system data store registered beside the patient store, as the
+    // program runs them (insulin catalogue, display units).
+    void RegisterSystemStore()
+    {
+        ASSERT_EQ(systemServer.Load(BinDir() + "/VelOrviaData.so"), ERROR_SUCCESS) << systemServer.ErrorText();
+        auto registerSystem = systemServer.Function<DllRegisterServerFn>("DllRegisterServer");
+        ASSERT_NE(registerSystem, nullptr);
+        ASSERT_EQ(registerSystem(), S_OK);
+    }
+
     static std::string BinDir() { return std::getenv("BEACON_BIN_DIR"); }
     static std::string ServerPath() { return BinDir() + "/VelMetaPatient.so"; }
     std::string ErrorLog() const { return installation.ErrorLog(); }
@@ -136,6 +146,7 @@ protected:
 
     beacon::testing::TempBeaconDatabase installation;
     platform::sys::Library server;
+    platform::sys::Library systemServer;
     DWORD key = 0;
     platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatientInit> startUpObject;
     std::shared_ptr<platform::db::Connection> database;

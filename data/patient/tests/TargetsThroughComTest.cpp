@@ -74,10 +74,8 @@ protected:
     void SetUp() override
     {
         TargetsThroughComTest::SetUp();
-        ASSERT_EQ(systemServer.Load(BinDir() + "/VelOrviaData.so"), ERROR_SUCCESS) << systemServer.ErrorText();
-        auto registerServer = systemServer.Function<DllRegisterServerFn>("DllRegisterServer");
-        ASSERT_NE(registerServer, nullptr);
-        ASSERT_EQ(registerServer(), S_OK);
+        RegisterSystemStore();
+        if (HasFatalFailure()) return;
         systemStore = Create<VELORVIADATALib::IOrvDataInit>(VELORVIADATALib::CLSID_CoOrviaData);
         ASSERT_TRUE(systemStore);
         ASSERT_EQ(systemStore->Initialize(key), S_OK);
@@ -105,7 +103,6 @@ protected:
         return shown;
     }
 
-    platform::sys::Library systemServer;
     ComPtr<VELORVIADATALib::IOrvDataInit> systemStore;
     ComPtr<VELORVIADATALib::IUnits> units;
     ComPtr<VELORVIADATALib::IUnitConv> convert;

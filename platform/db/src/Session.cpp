@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/text/Collation.h"
 
@@ -25,7 +26,61 @@ int collateNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
                                          std::string_view(static_cast<const char*>(b), static_cast<size_t>(lengthB)));
 }
 
+// Prepared statements kept for reuse, by connection and text: the stores
+// write row after row with the same few inserts, updates and re-reads, and
+// preparing each anew cost more than running it. A statement is taken out
+// while in use, so one text in use twice at once is prepared twice.
+constexpr std::size_t c_cachedPerConnection = 64;
+std::mutex cacheMutex;
+std::unordered_map<sqlite3*, std::unordered_multimap<std::string, sqlite3_stmt*>>& cachedStatements()
+{
+    static std::unordered_map<sqlite3*, std::unordered_multimap<std::string, sqlite3_stmt*>> map;
+    return map;
+}
+
+sqlite3_stmt* takeCached(sqlite3* db, const std::string& sql)
+{
+    std::lock_guard lock(cacheMutex);
+    auto connection = cachedStatements().find(db);
+    if (connection == cachedStatements().end()) return nullptr;
+    auto it = connection->second.find(sql);
+    if (it == connection->second.end()) return nullptr;
+    sqlite3_stmt* stmt = it->second;
+    connection->second.erase(it);
+    return stmt;
+}
+
+// Keeps a statement for the next use with its text, reset and unbound;
+// beyond the limit it is finalised.
+void giveBack(sqlite3* db, std::string sql, sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    {
+        std::lock_guard lock(cacheMutex);
+        auto& kept = cachedStatements()[db];
+        if (kept.size() < c_cachedPerConnection) {
+            kept.emplace(std::move(sql), stmt);
+            return;
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
 } // namespace
+
+void dropCachedStatements(sqlite3* db)
+{
+    std::unordered_multimap<std::string, sqlite3_stmt*> kept;
+    {
+        std::lock_guard lock(cacheMutex);
+        auto connection = cachedStatements().find(db);
+        if (connection == cachedStatements().end()) return;
+        kept = std::move(connection->second);
+        cachedStatements().erase(connection);
+    }
+    for (auto& [sql, stmt] : kept) sqlite3_finalize(stmt);
+}
 
 int registerCollation(sqlite3* handle)
 {
@@ -90,11 +145,14 @@ Session::~Session()
         auto it = sessions().find(key_);
         if (it != sessions().end() && it->second.expired()) sessions().erase(it);
     } // never held while a session is destroyed
+    dropCachedStatements(db_);
     sqlite3_close_v2(db_);
 }
 
-Statement::Statement(sqlite3* db, std::string_view sql, const std::string& source) : db_(db), source_(source)
+Statement::Statement(sqlite3* db, std::string_view sql, const std::string& source)
+    : db_(db), sql_(sql), source_(source)
 {
+    if ((stmt_ = takeCached(db, sql_))) return;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) throwSqlite(db, rc, source);
@@ -109,7 +167,10 @@ Statement::Statement(sqlite3* db, std::string_view sql, const std::string& sourc
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement()
+{
+    if (stmt_) giveBack(db_, std::move(sql_), stmt_);
+}
 
 void Statement::bind(int index1, const Value& v)
 {

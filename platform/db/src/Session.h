@@ -63,6 +63,11 @@ private:
 // still rewrite the file's header.
 void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source);
 
+// Finalises the statements kept for reuse on `db`; called before it closes.
+void dropCachedStatements(sqlite3* db);
+
+// One prepared statement; its text's statement is kept for reuse after it
+// (see Session.cpp), so preparing the same text again is cheap.
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql, const std::string& source);
@@ -90,6 +95,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
     std::string source_;
 };
 
