@@ -4,8 +4,11 @@
 // an existing patient keeps its profile; names from a file are only ever
 // values of the patient search. Readings take the import staging's merge.
 #include <cmath>
+#include <iterator>
+#include <set>
 
 #include "ExchangeFixture.h"
+#include "data/common/MptErrors.h"
 
 using namespace ImportExport::testing;
 using VELIMPORTEXPORTLib::IOrvSnapImport;
@@ -125,19 +128,20 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
                  Parameter(MakeDate(2026, 1, 3, 9, 0, 0), VELORVIADATALib::PARAM_HBA1C, 6.8)});
     const std::string path = dir.File("readings.kjf");
     ASSERT_EQ(ExportKjf(id, path), S_OK);
+    // Into an empty database, so the file's patient is a new one there.
+    ASSERT_EQ(Create<IAllPatients>(CLSID_CoAllPatients)->DeletePatient(id), S_OK);
 
+    // The program's order: import into a new patient, store it (the views'
+    // update saves it), merge the staged readings, store again.
     auto created = NewPatient<IMetaPatient>();
     ASSERT_EQ(created->OpenNew(), S_OK);
     ComPtr<IImportData> staging;
     ASSERT_EQ(created.As(staging), S_OK);
-    _S_DIARY_DATA probe = readings[0];
-    if (staging->PutImportBGMeas(&probe) == E_NOTIMPL)
-        GTEST_SKIP() << "the patient store's import staging answers E_NOTIMPL";
-    ASSERT_EQ(created->OpenNew(), S_OK);
     ComPtr<IUnknown> unknown;
     ASSERT_EQ(created.As(unknown), S_OK);
     ASSERT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
-    ASSERT_EQ(staging->MergeImportedData(MERGE_USE_NEW_DATA), S_OK);
+    ASSERT_EQ(created->Save(), S_OK);
+    ASSERT_EQ(staging->MergeImportedData(MERGE_UNKNOWN), S_OK);
     ASSERT_EQ(created->Save(), S_OK);
 
     ComPtr<IExportData> back;
@@ -152,7 +156,7 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
         const _S_DIARY_DATA& a = readings[i];
         const _S_DIARY_DATA& b = diary[i];
         EXPECT_EQ(std::llround(b.dtDateTime * 1440), std::llround(a.dtDateTime * 1440)); // seconds are not kept
-        EXPECT_DOUBLE_EQ(b.bGValue, a.bGValue);
+        EXPECT_DOUBLE_EQ(b.bGValue, std::floor(a.bGValue + 0.5)); // the staging keeps whole readings
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(b.insDoses[k].eInsulin, a.insDoses[k].eInsulin);
             EXPECT_DOUBLE_EQ(b.insDoses[k].dDose, a.insDoses[k].dDose);
@@ -161,10 +165,49 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
         EXPECT_EQ(b.dCarbValue, std::trunc(a.dCarbValue)); // whole grams
         EXPECT_EQ(b.eExercise, a.eExercise);
         EXPECT_EQ(b.nExerMinutes, a.nExerMinutes);
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(b.eEvents[k], a.eEvents[k]);
+        // The store keeps a reading's events in its own order.
+        std::multiset<int> sent(std::begin(a.eEvents), std::end(a.eEvents));
+        std::multiset<int> got(std::begin(b.eEvents), std::end(b.eEvents));
+        EXPECT_EQ(got, sent);
         EXPECT_EQ(b.eControl != 0, a.eControl != 0);
     }
     CoTaskMemFree(diary);
+}
+
+TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
+{
+    const std::uint32_t id = FullPatient();
+    std::vector<_S_DIARY_DATA> readings;
+    for (int n = 0; n < 5; ++n) readings.push_back(FullReading(MakeDate(2026, 2, 1, 7, 0, 0) + n, n));
+    AddReadings(id, readings, {Parameter(MakeDate(2026, 2, 2, 8, 0, 0), VELORVIADATALib::PARAM_KETONES, 2)});
+    const std::string path = dir.File("twice.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+
+    auto importInto = [&](std::uint32_t patientId) {
+        auto patient = NewPatient<IMetaPatient>();
+        EXPECT_EQ(patient->Open(patientId), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(patient.As(unknown), S_OK);
+        ComPtr<IImportData> staging;
+        EXPECT_EQ(patient.As(staging), S_OK);
+        EXPECT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
+        HRESULT merged = staging->MergeImportedData(MERGE_UNKNOWN);
+        const HRESULT first = merged;
+        // The file holds less than the store (whole readings, no fourth dose),
+        // so the first import into the exported patient meets its own rows.
+        if (merged == E_MPT_MERGE_OVERLAP) merged = staging->MergeImportedData(MERGE_USE_NEW_DATA);
+        EXPECT_EQ(merged, S_OK);
+        EXPECT_EQ(patient->Save(), S_OK);
+        return first;
+    };
+    importInto(id);
+    const std::string diaryRows = TableRows("DIARY_DATA");
+    const std::string paramRows = TableRows("PARAMETER_DATA");
+
+    // Now the stored rows are what the file holds: every reading is a repeat.
+    EXPECT_EQ(importInto(id), S_OK);
+    EXPECT_EQ(TableRows("DIARY_DATA"), diaryRows);
+    EXPECT_EQ(TableRows("PARAMETER_DATA"), paramRows);
 }
 
 TEST_F(KjfRoundTripTest, ANameFromTheFileIsOnlyAValueOfThePatientSearch)
