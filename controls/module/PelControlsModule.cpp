@@ -58,17 +58,16 @@ extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
 
 extern "C" HRESULT DllCanUnloadNow() { return platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }
 
-// The type library first (0x80040200 when it fails), then every class (0x80040201).
+namespace {
+HRESULT UpdateTypeLibrary(bool registering) { return PelUpdateRegistry(kPelControlsLibScript, registering); }
+} // namespace
+
 extern "C" HRESULT DllRegisterServer()
 {
-    if (FAILED(PelUpdateRegistry(kPelControlsLibScript, true))) return SELFREG_E_TYPELIB;
-    if (FAILED(platform::com::ServerUpdateRegistry(kClasses, true))) return SELFREG_E_CLASS;
-    return S_OK;
+    return platform::com::ServerUpdateRegistryWithTypeLib(UpdateTypeLibrary, kClasses, true);
 }
 
 extern "C" HRESULT DllUnregisterServer()
 {
-    if (FAILED(PelUpdateRegistry(kPelControlsLibScript, false))) return SELFREG_E_TYPELIB;
-    if (FAILED(platform::com::ServerUpdateRegistry(kClasses, false))) return SELFREG_E_CLASS;
-    return S_OK;
+    return platform::com::ServerUpdateRegistryWithTypeLib(UpdateTypeLibrary, kClasses, false);
 }
