@@ -10,8 +10,12 @@
 #include "platform/registry/RegKey.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/ModalAnswers.h"
 #include "platform/ui/WindowedControl.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -97,6 +101,34 @@ TEST_F(PelFrameTest, AFailingTypeLibraryStepGivesItsOwnCode)
     EXPECT_EQ(reg(), SELFREG_E_TYPELIB);
     auto unreg = reinterpret_cast<DllUnregisterServerFn>(EntryPoint("DllUnregisterServer"));
     EXPECT_EQ(unreg(), SELFREG_E_TYPELIB);
+}
+
+TEST_F(PelFrameTest, AboutBoxShowsTheModulesDialogWithItsCompiledInTextsAndIcon)
+{
+    ui::ScopedModalAnswers answers;
+    QString title, text;
+    QImage icon;
+    answers->Push([&](QDialog& about) {
+        title = about.windowTitle();
+        EXPECT_EQ(about.objectName(), "222");
+        if (auto* label = about.findChild<QLabel*>("text")) text = label->text();
+        if (auto* label = about.findChild<QLabel*>("icon")) icon = label->pixmap().toImage();
+        about.findChild<QPushButton*>("1")->click();
+    });
+    frame.Call(PelStockDisp::AboutBox);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(title, "About PelControls");
+    EXPECT_EQ(text, "PelControls ActiveX Control module, Version 1.12");
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0); // magenta is transparent
+
+    // The toolbox picture the registration names is one the module carries.
+    std::string toolbox;
+    ASSERT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, "CLSID\\" + com::GuidToString(CLSID_PelFrame) + "\\ToolboxBitmap32",
+                                     "", toolbox),
+              ERROR_SUCCESS);
+    const std::string id = toolbox.substr(toolbox.rfind(", ") + 2);
+    EXPECT_EQ(QImage(QString(":/PelControls/bitmaps/%1.png").arg(id.c_str())).size(), QSize(16, 15));
 }
 
 struct Clamp {
