@@ -15,7 +15,10 @@ inline constexpr SHORT PICTYPE_NONE = 0;
 inline constexpr SHORT PICTYPE_BITMAP = 1;
 } // namespace platform::ole
 
-// Dispatch ids of the picture's properties.
+// Dispatch ids of the picture's properties. Handle and hPal travel as the
+// drawing objects' 32-bit numbers (platform/ui/GdiHandleNumbers.h).
+inline constexpr DISPID DISPID_PICT_HANDLE = 0;
+inline constexpr DISPID DISPID_PICT_HPAL = 2;
 inline constexpr DISPID DISPID_PICT_TYPE = 3;
 inline constexpr DISPID DISPID_PICT_WIDTH = 4;
 inline constexpr DISPID DISPID_PICT_HEIGHT = 5;
@@ -53,7 +56,9 @@ protected:
     ~IPicture() = default;
 };
 
-// The picture's dispatch interface (Type, Width, Height by DISPID_PICT_*).
+// The picture's dispatch interface (Handle, hPal, Type, Width, Height by
+// DISPID_PICT_*; an hPal number that names no palette is refused with
+// CTL_E_INVALIDPROPERTYVALUE and changes nothing).
 struct IPictureDisp : IDispatch {
     BEACON_INTERFACE_ID("{7BF80981-BF32-101A-8BBB-00AA00300CAB}")
 

@@ -1,9 +1,11 @@
 #include "platform/oleobjects/OlePicture.h"
 
 #include "platform/com/ComObject.h"
+#include "platform/com/ComError.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/ui/GdiHandleNumbers.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -34,6 +36,9 @@ public:
     static const DispatchTable& DispatchMap()
     {
         static const DispatchTable table = DispatchTableBuilder<CoOlePicture>("Picture")
+                                               .ReadOnly(DISPID_PICT_HANDLE, "Handle", &CoOlePicture::HandleNumber)
+                                               .Property(DISPID_PICT_HPAL, "hPal", &CoOlePicture::PaletteNumber,
+                                                         &CoOlePicture::SetPaletteNumber)
                                                .ReadOnly(DISPID_PICT_TYPE, "Type", &CoOlePicture::Type)
                                                .ReadOnly(DISPID_PICT_WIDTH, "Width", &CoOlePicture::Width)
                                                .ReadOnly(DISPID_PICT_HEIGHT, "Height", &CoOlePicture::Height)
@@ -55,6 +60,14 @@ public:
         palette_ = palette;
     }
 
+    LONG HandleNumber() const { return LONG(platform::ui::HandleNumber(static_cast<gdi::HBITMAP>(owned_))); }
+    LONG PaletteNumber() const { return LONG(platform::ui::HandleNumber(palette_)); }
+    void SetPaletteNumber(LONG number)
+    {
+        gdi::HPALETTE palette = platform::ui::PaletteFromNumber(std::uint32_t(number));
+        if (number != 0 && !palette) throw ComError(CTL_E_INVALIDPROPERTYVALUE, "The value names no palette.");
+        palette_ = palette;
+    }
     SHORT Type() const { return type_; }
     LONG Width() const { return Himetric(Size().bmWidth, gdi::ScreenDeviceCaps().logPixelsX); }
     LONG Height() const { return Himetric(Size().bmHeight, gdi::ScreenDeviceCaps().logPixelsY); }
