@@ -101,14 +101,18 @@ void CPelFrameCtrl::TakePicture(com::ComPtr<IDispatch> picture)
     com::ComPtr<IPicture> pic;
     gdi::HBITMAP bitmap = nullptr;
     gdi::HPALETTE palette = nullptr;
+    SHORT type = ole::PICTYPE_NONE;
     if (picture && SUCCEEDED(picture->QueryInterface(IPicture::Iid, pic.ReleaseAndGetVoidAddress()))) {
         pic->get_Handle(&bitmap);
         pic->get_hPal(&palette);
+        pic->get_Type(&type);
     } else if (picture) {
         throw com::ComError(DISP_E_TYPEMISMATCH, "The value is not a picture.");
     }
     picture_ = std::move(picture);
-    if (bitmap)
+    if (bitmap && type == ole::PICTYPE_ICON)
+        pictureHolder_.CreateFromIcon(ole::IconImage(gdi::ImageFromBitmap(bitmap)));
+    else if (bitmap)
         pictureHolder_.CreateFromBitmap(bitmap, palette, false);
     else
         pictureHolder_.CreateEmpty();

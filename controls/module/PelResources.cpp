@@ -1,6 +1,7 @@
 #include "controls/module/PelResources.h"
 
 #include "platform/locale/SatelliteBundle.h"
+#include "platform/oleobjects/OlePicture.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -39,9 +40,5 @@ QImage PelLoadBitmap(unsigned id) { return QImage(QString(":/PelControls/bitmaps
 
 QImage PelLoadIcon(unsigned id)
 {
-    QImage icon = QImage(QString(":/PelControls/icons/%1.png").arg(id)).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < icon.height(); ++y)
-        for (int x = 0; x < icon.width(); ++x)
-            if (icon.pixel(x, y) == qRgb(255, 0, 255)) icon.setPixel(x, y, qRgba(0, 0, 0, 0));
-    return icon;
+    return platform::ole::IconImage(QImage(QString(":/PelControls/icons/%1.png").arg(id)));
 }
