@@ -2,6 +2,7 @@
 
 #include "controls/module/PelControlsModule.h"
 #include "platform/oleobjects/OlePicture.h"
+#include "platform/ui/PropertyFrame.h"
 
 using namespace platform;
 using namespace PelControlsLib;
@@ -120,7 +121,10 @@ void CPelFrameCtrl::TakePicture(com::ComPtr<IDispatch> picture)
 
 void CPelFrameCtrl::AboutBox() { ShowPelAboutBox(Widget()); }
 
-std::vector<CLSID> CPelFrameCtrl::PropertyPageClsids() const { return {CLSID_PelFramePropPage}; }
+std::vector<CLSID> CPelFrameCtrl::PropertyPageClsids() const
+{
+    return {CLSID_PelFramePropPage, ui::CLSID_StockColorPage, ui::CLSID_StockPicturePage};
+}
 
 void CPelFrameCtrl::DoPropExchange(com::PropExchange& px)
 {

@@ -51,6 +51,7 @@ TEST_F(PelPropertiesVerbTest, ShowsThePagesInAFrameThatAppliesOnOkOrApply)
             auto* tabs = frame.findChild<QTabWidget*>("12320");
             ASSERT_NE(tabs, nullptr);
             tab = tabs->tabText(0);
+            EXPECT_EQ(tabs->count(), 1); // the standard pages are listed, not built
             auto* edit = frame.findChild<QLineEdit*>("211");
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->text(), "3");

@@ -9,6 +9,7 @@
 // (Apply); the tab widget is "12320".
 #include "platform/com/ComPtr.h"
 #include "platform/com/ControlInterfaces.h"
+#include "platform/com/Guid.h"
 
 #include <QString>
 
@@ -18,7 +19,14 @@ class QWidget;
 
 namespace platform::ui {
 
-// Shows the frame for `objects` with the pages of `pages` (in order) and
+// The standard colour, font and picture pages: controls list them among
+// their pages, but the frame leaves them out (nothing builds them).
+inline constexpr CLSID CLSID_StockFontPage = com::MakeGuid("{7EBDAAE0-8120-11CF-899F-00AA00688B10}");
+inline constexpr CLSID CLSID_StockColorPage = com::MakeGuid("{7EBDAAE1-8120-11CF-899F-00AA00688B10}");
+inline constexpr CLSID CLSID_StockPicturePage = com::MakeGuid("{7EBDAAE2-8120-11CF-899F-00AA00688B10}");
+
+// Shows the frame for `objects` with the pages of `pages` (in order, the
+// standard pages left out) and
 // answers S_OK once it is closed; a page that cannot be created or shown
 // gives its code and no frame is shown.
 HRESULT ShowPropertyFrame(QWidget* parent, const QString& caption, const std::vector<IUnknown*>& objects,

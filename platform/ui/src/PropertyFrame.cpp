@@ -168,6 +168,7 @@ HRESULT ShowPropertyFrame(QWidget* parent, const QString& caption, const std::ve
 {
     FrameDialog frame(parent, caption);
     for (const CLSID& clsid : pages) {
+        if (clsid == CLSID_StockFontPage || clsid == CLSID_StockColorPage || clsid == CLSID_StockPicturePage) continue;
         HRESULT hr = frame.AddPage(clsid, objects, locale);
         if (FAILED(hr)) return hr;
     }
