@@ -17,7 +17,23 @@ com::ComPtr<IFont> DefaultFont()
 }
 } // namespace
 
+// Hears the control's own font object change.
+class CPelOleControl::FontSink : public com::ComObjectRoot, public IPropertyNotifySink {
+public:
+    static constexpr bool NotAggregatable = true;
+    static const com::InterfaceEntry* InterfaceMap() { return com::InterfaceMapOf<FontSink, IPropertyNotifySink>(); }
+    CPelOleControl* owner = nullptr;
+    HRESULT OnChanged(DISPID) override
+    {
+        if (owner) owner->FontObjectChanged();
+        return S_OK;
+    }
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+};
+
 CPelOleControl::CPelOleControl(REFIID events) : COleControl(events) { TakeFontObject(DefaultFont()); }
+
+CPelOleControl::~CPelOleControl() { StopHearingFont(); }
 
 CFontHolder& CPelOleControl::GetFont(bool ambient)
 {
@@ -45,9 +61,34 @@ void CPelOleControl::SetFontObject(com::ComPtr<IDispatch> font)
 
 void CPelOleControl::TakeFontObject(com::ComPtr<IFont> font)
 {
+    StopHearingFont();
     fontObject_ = std::move(font);
     ownFont_.ReleaseFont();
     ownFont_.InitializeFont(LogFontOf(*fontObject_.Get()));
+    com::ComObject<FontSink>* sink = nullptr;
+    if (FAILED(com::ComObject<FontSink>::Create(&sink))) return;
+    fontSink_.Attach(sink);
+    sink->owner = this;
+    if (FAILED(com::AdviseSink(fontObject_.Get(), fontSink_.Get(), IPropertyNotifySink::Iid, &fontCookie_))) {
+        sink->owner = nullptr;
+        fontSink_.Reset();
+        fontCookie_ = 0;
+    }
+}
+
+void CPelOleControl::StopHearingFont()
+{
+    if (fontCookie_) com::UnadviseSink(fontObject_.Get(), IPropertyNotifySink::Iid, fontCookie_);
+    if (fontSink_) static_cast<FontSink*>(fontSink_.Get())->owner = nullptr;
+    fontSink_.Reset();
+    fontCookie_ = 0;
+}
+
+void CPelOleControl::FontObjectChanged()
+{
+    ownFont_.ReleaseFont();
+    ownFont_.InitializeFont(LogFontOf(*fontObject_.Get()));
+    BoundPropertyChanged(DISPID_FONT);
 }
 
 void CPelOleControl::ExchangeFont(com::PropExchange& px)

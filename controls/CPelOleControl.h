@@ -16,7 +16,8 @@ public:
 
     // With `ambient`, the container's font when it gave one; else the control's own font.
     CFontHolder& GetFont(bool ambient);
-    // The stock Font property: the control's own font object (IFontDisp).
+    // The stock Font property: the control's own font object (IFontDisp); a
+    // change made through it reaches the control's drawing font.
     platform::com::ComPtr<IDispatch> GetFontObject() const;
     // Takes a copy of the font object (a later change of `font` leaves the
     // control's alone); anything that is no font is refused with DISP_E_TYPEMISMATCH.
@@ -34,6 +35,7 @@ public:
 
 protected:
     explicit CPelOleControl(REFIID events);
+    ~CPelOleControl();
 
     // Keeps the stock Font in the bag as "Font" (controls call it after the
     // stock properties); an empty bag gives the default font.
@@ -58,13 +60,18 @@ protected:
 private:
     void ReadAmbientPalette();
     void ReadAmbientFont();
-    // The drawing font follows the font object.
+    // The drawing font follows the font object, whose change notices the control hears.
     void TakeFontObject(platform::com::ComPtr<IFont> font);
+    void FontObjectChanged();
+    void StopHearingFont();
+    class FontSink;
 
     LONG palette_ = 0;
     CFontHolder ambientFont_;
     bool hasAmbientFont_ = false;
     platform::com::ComPtr<IFont> fontObject_;
+    platform::com::ComPtr<IPropertyNotifySink> fontSink_;
+    DWORD fontCookie_ = 0;
     CFontHolder ownFont_;
     LONG previousPalette_ = 0;
     bool paletteSelected_ = false;

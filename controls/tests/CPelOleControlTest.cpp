@@ -162,6 +162,11 @@ TEST_F(CPelOleControlTest, FontIsAnObjectOfItsOwnKeptInTheBag)
     com::Variant font = control.Get(CPelOleControl::DISPID_FONT);
     ASSERT_EQ(font.vt, VT_DISPATCH);
     EXPECT_EQ(com::DispatchDriver(font.pdispVal).Get(DISPID_FONT_SIZE).cyVal.int64, 105000);
+    // A change made through the control's own font object reaches its drawing font.
+    probe->SetModifiedFlag(false);
+    com::DispatchDriver(font.pdispVal).Put(DISPID_FONT_NAME, com::Variant("Courier New"));
+    EXPECT_EQ(FaceOf(probe->GetFont(false)), "Courier New");
+    EXPECT_TRUE(probe->IsModified());
 
     try {
         control.Put("Font", com::Variant(LONG(3)));
@@ -174,9 +179,9 @@ TEST_F(CPelOleControlTest, FontIsAnObjectOfItsOwnKeptInTheBag)
     ASSERT_EQ(probe->QueryInterface(com::IPersistBag::Iid, persist.ReleaseAndGetVoidAddress()), S_OK);
     com::PropertyBag bag;
     ASSERT_EQ(persist->SaveToBag(bag), S_OK);
-    control.Put("Font", com::Variant(static_cast<IUnknown*>(MakeFont(u"Courier New", 80000).Get())));
+    control.Put("Font", com::Variant(static_cast<IUnknown*>(MakeFont(u"Arial", 80000).Get())));
     ASSERT_EQ(persist->LoadFromBag(bag), S_OK);
-    EXPECT_EQ(FaceOf(probe->GetFont(false)), "Arial");
+    EXPECT_EQ(FaceOf(probe->GetFont(false)), "Courier New");
     ASSERT_EQ(persist->LoadFromBag(com::PropertyBag()), S_OK);
     EXPECT_EQ(FaceOf(probe->GetFont(false)), "MS Sans Serif");
 }
