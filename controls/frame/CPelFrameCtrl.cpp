@@ -2,6 +2,7 @@
 
 #include "controls/module/PelControlsModule.h"
 #include "platform/oleobjects/OlePicture.h"
+#include "platform/ui/PropertyFrame.h"
 
 using namespace platform;
 using namespace PelControlsLib;
@@ -101,14 +102,18 @@ void CPelFrameCtrl::TakePicture(com::ComPtr<IDispatch> picture)
     com::ComPtr<IPicture> pic;
     gdi::HBITMAP bitmap = nullptr;
     gdi::HPALETTE palette = nullptr;
+    SHORT type = ole::PICTYPE_NONE;
     if (picture && SUCCEEDED(picture->QueryInterface(IPicture::Iid, pic.ReleaseAndGetVoidAddress()))) {
         pic->get_Handle(&bitmap);
         pic->get_hPal(&palette);
+        pic->get_Type(&type);
     } else if (picture) {
         throw com::ComError(DISP_E_TYPEMISMATCH, "The value is not a picture.");
     }
     picture_ = std::move(picture);
-    if (bitmap)
+    if (bitmap && type == ole::PICTYPE_ICON)
+        pictureHolder_.CreateFromIcon(ole::IconImage(gdi::ImageFromBitmap(bitmap)));
+    else if (bitmap)
         pictureHolder_.CreateFromBitmap(bitmap, palette, false);
     else
         pictureHolder_.CreateEmpty();
@@ -116,7 +121,10 @@ void CPelFrameCtrl::TakePicture(com::ComPtr<IDispatch> picture)
 
 void CPelFrameCtrl::AboutBox() { ShowPelAboutBox(Widget()); }
 
-std::vector<CLSID> CPelFrameCtrl::PropertyPageClsids() const { return {CLSID_PelFramePropPage}; }
+std::vector<CLSID> CPelFrameCtrl::PropertyPageClsids() const
+{
+    return {CLSID_PelFramePropPage, ui::CLSID_StockColorPage, ui::CLSID_StockPicturePage};
+}
 
 void CPelFrameCtrl::DoPropExchange(com::PropExchange& px)
 {

@@ -3,16 +3,26 @@
 
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
+#include "controls/module/PelResources.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ComModule.h"
 #include "platform/com/Registrar.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The About dialog's texts and icon.
+constexpr unsigned kAboutTitle = 250;
+constexpr unsigned kAboutText = 251;
+constexpr unsigned kAboutIcon = 1;
 
 const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelFrameCtrl>(),
@@ -45,9 +55,21 @@ void ShowPelAboutBox(QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName("222");
-    dialog.setWindowTitle("About PelControls");
+    dialog.setWindowTitle(QString::fromStdString(PelLoadString(kAboutTitle)));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel("PelControls ActiveX Control module, version 1.12", &dialog));
+    auto* row = new QHBoxLayout;
+    auto* icon = new QLabel(&dialog);
+    icon->setObjectName("icon");
+    icon->setPixmap(QPixmap::fromImage(PelLoadIcon(kAboutIcon)));
+    row->addWidget(icon);
+    auto* text = new QLabel(QString::fromStdString(PelLoadString(kAboutText)), &dialog);
+    text->setObjectName("text");
+    row->addWidget(text);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
     platform::ui::RunModal(dialog);
 }
 
@@ -58,17 +80,16 @@ extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
 
 extern "C" HRESULT DllCanUnloadNow() { return platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }
 
-// The type library first (0x80040200 when it fails), then every class (0x80040201).
+namespace {
+HRESULT UpdateTypeLibrary(bool registering) { return PelUpdateRegistry(kPelControlsLibScript, registering); }
+} // namespace
+
 extern "C" HRESULT DllRegisterServer()
 {
-    if (FAILED(PelUpdateRegistry(kPelControlsLibScript, true))) return SELFREG_E_TYPELIB;
-    if (FAILED(platform::com::ServerUpdateRegistry(kClasses, true))) return SELFREG_E_CLASS;
-    return S_OK;
+    return platform::com::ServerUpdateRegistryWithTypeLib(UpdateTypeLibrary, kClasses, true);
 }
 
 extern "C" HRESULT DllUnregisterServer()
 {
-    if (FAILED(PelUpdateRegistry(kPelControlsLibScript, false))) return SELFREG_E_TYPELIB;
-    if (FAILED(platform::com::ServerUpdateRegistry(kClasses, false))) return SELFREG_E_CLASS;
-    return S_OK;
+    return platform::com::ServerUpdateRegistryWithTypeLib(UpdateTypeLibrary, kClasses, false);
 }

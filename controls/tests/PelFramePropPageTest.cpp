@@ -7,6 +7,7 @@
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalAnswers.h"
+#include "platform/ui/PropertyFrame.h"
 #include "platform/ui/WindowHandles.h"
 
 #include <QCheckBox>
@@ -59,8 +60,11 @@ protected:
                   S_OK);
         CAUUID pages{};
         ASSERT_EQ(specify->GetPages(&pages), S_OK);
-        ASSERT_EQ(pages.cElems, 1u);
+        // Its own page, then the standard colour and picture pages.
+        ASSERT_EQ(pages.cElems, 3u);
         EXPECT_EQ(pages.pElems[0], CLSID_PelFramePropPage);
+        EXPECT_EQ(pages.pElems[1], ui::CLSID_StockColorPage);
+        EXPECT_EQ(pages.pElems[2], ui::CLSID_StockPicturePage);
         CoTaskMemFree(pages.pElems);
 
         ASSERT_EQ(CoCreateInstance(CLSID_PelFramePropPage, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::Iid,

@@ -10,8 +10,12 @@
 #include "platform/registry/RegKey.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/ModalAnswers.h"
 #include "platform/ui/WindowedControl.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -97,6 +101,34 @@ TEST_F(PelFrameTest, AFailingTypeLibraryStepGivesItsOwnCode)
     EXPECT_EQ(reg(), SELFREG_E_TYPELIB);
     auto unreg = reinterpret_cast<DllUnregisterServerFn>(EntryPoint("DllUnregisterServer"));
     EXPECT_EQ(unreg(), SELFREG_E_TYPELIB);
+}
+
+TEST_F(PelFrameTest, AboutBoxShowsTheModulesDialogWithItsCompiledInTextsAndIcon)
+{
+    ui::ScopedModalAnswers answers;
+    QString title, text;
+    QImage icon;
+    answers->Push([&](QDialog& about) {
+        title = about.windowTitle();
+        EXPECT_EQ(about.objectName(), "222");
+        if (auto* label = about.findChild<QLabel*>("text")) text = label->text();
+        if (auto* label = about.findChild<QLabel*>("icon")) icon = label->pixmap().toImage();
+        about.findChild<QPushButton*>("1")->click();
+    });
+    frame.Call(PelStockDisp::AboutBox);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(title, "About PelControls");
+    EXPECT_EQ(text, "PelControls ActiveX Control module, Version 1.12");
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0); // magenta is transparent
+
+    // The toolbox picture the registration names is one the module carries.
+    std::string toolbox;
+    ASSERT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, "CLSID\\" + com::GuidToString(CLSID_PelFrame) + "\\ToolboxBitmap32",
+                                     "", toolbox),
+              ERROR_SUCCESS);
+    const std::string id = toolbox.substr(toolbox.rfind(", ") + 2);
+    EXPECT_EQ(QImage(QString(":/PelControls/bitmaps/%1.png").arg(id.c_str())).size(), QSize(16, 15));
 }
 
 struct Clamp {
@@ -282,28 +314,46 @@ TEST_F(PelFrameTest, SidesDecideWhetherAnyBorderIsDrawn)
     }
 }
 
-TEST_F(PelFrameTest, MagentaCornersOfABitmapShowTheBackColour)
+struct CornerCase {
+    SHORT kind;
+    LONG transparentColor;
+    QRgb corner;
+};
+
+TEST_F(PelFrameTest, MagentaCornersOfABitmapOrAnIconShowTheBackColour)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(qRgb(0, 0, 255));
-    for (QPoint p : {QPoint(0, 0), QPoint(7, 0), QPoint(0, 7), QPoint(7, 7)}) image.setPixel(p, qRgb(255, 0, 255));
-    gdi::HBITMAP handle = gdi::CreateBitmapFromImage(image);
-    PICTDESC desc{sizeof(PICTDESC), UINT(ole::PICTYPE_BITMAP), handle, nullptr};
-    com::ComPtr<IDispatch> picture;
-    ASSERT_EQ(OleCreatePictureIndirect(&desc, IPictureDisp::Iid, TRUE, picture.ReleaseAndGetVoidAddress()), S_OK);
-    frame.Put("BackColor", com::Variant(LONG(0x00A0A0A0)));
-    frame.Put("ShowTop", com::Variant(false));
-    frame.Put("ShowBottom", com::Variant(false));
-    frame.Put("ShowLeft", com::Variant(false));
-    frame.Put("ShowRight", com::Variant(false));
-    frame.Put("PicturePos", com::Variant(SHORT(posTopLeft)));
-    frame.Put("PicXOffset", com::Variant(SHORT(0)));
-    frame.Put("PicYOffset", com::Variant(SHORT(0)));
-    frame.Put("Picture", com::Variant(static_cast<IUnknown*>(picture.Get())));
-    const QImage pixels = Pixels();
-    EXPECT_EQ(pixels.pixel(0, 0), qRgb(0xA0, 0xA0, 0xA0));
-    EXPECT_EQ(pixels.pixel(7, 7), qRgb(0xA0, 0xA0, 0xA0));
-    EXPECT_EQ(pixels.pixel(3, 3), qRgb(0, 0, 255));
+    const QRgb back = qRgb(0xA0, 0xA0, 0xA0);
+    // A bitmap keys out the transparent colour; an icon's magenta is always transparent.
+    const CornerCase cases[] = {{ole::PICTYPE_BITMAP, 0xFF00FF, back},
+                                {ole::PICTYPE_BITMAP, LONG(0xFFFFFFFF), qRgb(255, 0, 255)},
+                                {ole::PICTYPE_ICON, LONG(0xFFFFFFFF), back}};
+    for (const auto [kind, transparentColor, corner] : cases) {
+        // An icon is drawn at the system's icon size, so it is that large here.
+        const int size = kind == ole::PICTYPE_ICON ? 32 : 8;
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(qRgb(0, 0, 255));
+        for (QPoint p : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+            image.setPixel(p, qRgb(255, 0, 255));
+        gdi::HBITMAP handle = gdi::CreateBitmapFromImage(image);
+        PICTDESC desc{sizeof(PICTDESC), UINT(kind), handle, nullptr};
+        com::ComPtr<IDispatch> picture;
+        ASSERT_EQ(OleCreatePictureIndirect(&desc, IPictureDisp::Iid, TRUE, picture.ReleaseAndGetVoidAddress()), S_OK);
+        frame.Put("BackColor", com::Variant(LONG(0x00A0A0A0)));
+        frame.Put("ShowTop", com::Variant(false));
+        frame.Put("ShowBottom", com::Variant(false));
+        frame.Put("ShowLeft", com::Variant(false));
+        frame.Put("ShowRight", com::Variant(false));
+        frame.Put("PicturePos", com::Variant(SHORT(posTopLeft)));
+        frame.Put("PicXOffset", com::Variant(SHORT(0)));
+        frame.Put("PicYOffset", com::Variant(SHORT(0)));
+        frame.Put("TransparentColor", com::Variant(transparentColor));
+        frame.Put("Picture", com::Variant(static_cast<IUnknown*>(picture.Get())));
+        site->setGeometry(0, 0, 40, 40);
+        const QImage pixels = Pixels();
+        EXPECT_EQ(pixels.pixel(0, 0), corner) << "kind " << kind << " key " << transparentColor;
+        EXPECT_EQ(pixels.pixel(size - 1, size - 1), corner) << "kind " << kind << " key " << transparentColor;
+        EXPECT_EQ(pixels.pixel(3, 3), qRgb(0, 0, 255)) << "kind " << kind;
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Creation contexts (accepted, not distinguished: every server is in-process).
 inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
@@ -45,6 +46,8 @@ HRESULT OleRun(IUnknown* object);
 void* CoTaskMemAlloc(std::size_t size);
 void* CoTaskMemRealloc(void* block, std::size_t size);
 void CoTaskMemFree(void* block);
+// A zero-ended UTF-16 copy of UTF-8 text from the task allocator; null when out of memory.
+OLECHAR* CoTaskMemString(std::string_view utf8);
 
 // Signatures of the four entry points every server library exports with C linkage.
 using DllGetClassObjectFn = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);

@@ -87,6 +87,18 @@ HRESULT ServerUpdateRegistry(const ClassEntry (&classes)[N], bool registering)
     return result;
 }
 
+// A control module's registration: its type library first, then every class.
+// A failing type-library step gives SELFREG_E_TYPELIB (no class is touched),
+// a failing class SELFREG_E_CLASS.
+template <std::size_t N>
+HRESULT ServerUpdateRegistryWithTypeLib(HRESULT (*typeLibrary)(bool registering), const ClassEntry (&classes)[N],
+                                        bool registering)
+{
+    if (FAILED(typeLibrary(registering))) return SELFREG_E_TYPELIB;
+    if (FAILED(ServerUpdateRegistry(classes, registering))) return SELFREG_E_CLASS;
+    return S_OK;
+}
+
 } // namespace platform::com
 
 #define BEACON_SERVER_ENTRY_POINTS(classes)                                                                            \

@@ -1,6 +1,6 @@
 #pragma once
-// The standard picture object: nothing or a bitmap (with an optional
-// palette), sized in HIMETRIC units (hundredths of a millimetre, from the
+// The standard picture object: nothing, a bitmap (with an optional
+// palette) or an icon (an image whose magenta is transparent), sized in HIMETRIC units (hundredths of a millimetre, from the
 // screen's pixels per inch), drawn into a device context by Render, reached
 // as IPicture from C++ and as IPictureDisp by DISPID, kept in a property bag
 // as PNG data (IPersistBag).
@@ -13,9 +13,16 @@ namespace platform::ole {
 inline constexpr SHORT PICTYPE_UNINITIALIZED = -1;
 inline constexpr SHORT PICTYPE_NONE = 0;
 inline constexpr SHORT PICTYPE_BITMAP = 1;
+inline constexpr SHORT PICTYPE_ICON = 3;
+
+// An icon's image as it is drawn: its magenta made transparent.
+QImage IconImage(const QImage& keyed);
 } // namespace platform::ole
 
-// Dispatch ids of the picture's properties.
+// Dispatch ids of the picture's properties. Handle and hPal travel as the
+// drawing objects' 32-bit numbers (platform/ui/GdiHandleNumbers.h).
+inline constexpr DISPID DISPID_PICT_HANDLE = 0;
+inline constexpr DISPID DISPID_PICT_HPAL = 2;
 inline constexpr DISPID DISPID_PICT_TYPE = 3;
 inline constexpr DISPID DISPID_PICT_WIDTH = 4;
 inline constexpr DISPID DISPID_PICT_HEIGHT = 5;
@@ -23,7 +30,10 @@ inline constexpr DISPID DISPID_PICT_HEIGHT = 5;
 using OLE_XSIZE_HIMETRIC = LONG;
 using OLE_YSIZE_HIMETRIC = LONG;
 
-// What a new picture holds: PICTYPE_NONE, or PICTYPE_BITMAP with its bitmap and palette.
+// What a new picture holds: PICTYPE_NONE, PICTYPE_BITMAP with its bitmap and
+// palette, or PICTYPE_ICON with the icon's image in hbitmap (a bitmap whose
+// magenta, the system's key colour, is transparent; icons have no handle
+// kind of their own).
 struct PICTDESC {
     UINT cbSizeofstruct;
     UINT picType;
@@ -33,7 +43,8 @@ struct PICTDESC {
 
 struct IPicture : IUnknown {
     BEACON_INTERFACE_ID("{7BF80980-BF32-101A-8BBB-00AA00300CAB}")
-    // The bitmap (null for no picture); it belongs to the picture when created owning it.
+    // The bitmap, or an icon's image (null for no picture); it belongs to the
+    // picture when created owning it.
     virtual HRESULT get_Handle(platform::gdi::HBITMAP* bitmap) = 0;
     virtual HRESULT get_hPal(platform::gdi::HPALETTE* palette) = 0;
     virtual HRESULT get_Type(SHORT* type) = 0;
@@ -53,7 +64,9 @@ protected:
     ~IPicture() = default;
 };
 
-// The picture's dispatch interface (Type, Width, Height by DISPID_PICT_*).
+// The picture's dispatch interface (Handle, hPal, Type, Width, Height by
+// DISPID_PICT_*; an hPal number that names no palette is refused with
+// CTL_E_INVALIDPROPERTYVALUE and changes nothing).
 struct IPictureDisp : IDispatch {
     BEACON_INTERFACE_ID("{7BF80981-BF32-101A-8BBB-00AA00300CAB}")
 

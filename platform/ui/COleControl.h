@@ -81,6 +81,7 @@ public:
     HRESULT OnAmbientPropertyChange(DISPID id) override;
     HRESULT GetEventInterface(IID* events) override;
     HRESULT Close() override;
+    HRESULT ShowProperties() override;
 
     // IConnectionPointContainer: the events and property notices.
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;

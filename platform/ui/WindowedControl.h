@@ -18,6 +18,9 @@ struct IWindowedControl : IUnknown {
     // The control's event interface, where its sinks advise.
     virtual HRESULT GetEventInterface(IID* events) = 0;
     virtual HRESULT Close() = 0;
+    // The Properties verb: the control's property pages in a frame (the
+    // container's when its site shows one, else the control's own).
+    virtual HRESULT ShowProperties() = 0;
 
 protected:
     ~IWindowedControl() = default;

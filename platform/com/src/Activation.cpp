@@ -2,7 +2,9 @@
 
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Library.h"
+#include "platform/sys/Utf.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -142,3 +144,13 @@ HRESULT OleRun(IUnknown*) { return S_OK; }
 void* CoTaskMemAlloc(std::size_t size) { return std::malloc(size ? size : 1); }
 void* CoTaskMemRealloc(void* block, std::size_t size) { return std::realloc(block, size ? size : 1); }
 void CoTaskMemFree(void* block) { std::free(block); }
+
+OLECHAR* CoTaskMemString(std::string_view utf8)
+{
+    const std::u16string wide = platform::sys::Utf8ToUtf16(utf8);
+    auto* out = static_cast<OLECHAR*>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));
+    if (!out) return nullptr;
+    std::copy(wide.begin(), wide.end(), out);
+    out[wide.size()] = 0;
+    return out;
+}

@@ -188,13 +188,8 @@ public:
                 key.QueryString(names.front(), text) != ERROR_SUCCESS)
                 return CAT_E_NODESCRIPTION;
         }
-        std::u16string wide = sys::Utf8ToUtf16(text);
-        auto* out = static_cast<OLECHAR*>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));
-        if (!out) return E_OUTOFMEMORY;
-        std::copy(wide.begin(), wide.end(), out);
-        out[wide.size()] = 0;
-        *description = out;
-        return S_OK;
+        *description = CoTaskMemString(text);
+        return *description ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT EnumClassesOfCategories(ULONG implementedCount, const CATID* implemented, ULONG requiredCount,
                                     const CATID* required, IEnumCLSID** classes) override

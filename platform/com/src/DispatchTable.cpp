@@ -81,6 +81,16 @@ void FillException(EXCEPINFO* info, const std::string& source, HRESULT code, con
 HRESULT CoerceTo(VARTYPE vt, const VARIANT& value, Variant& out)
 {
     if (vt == VT_VARIANT) return VariantCopyInd(&out, &value);
+    // Colours travel as longs: a long keeps its bits as an unsigned value
+    // (0xFFFFFFFF, "no colour", arrives as -1).
+    const VARIANT& given = value.vt == (VT_VARIANT | VT_BYREF) && value.pvarVal ? *value.pvarVal : value;
+    if (vt == VT_UI4 && (given.vt == VT_I4 || (given.vt == (VT_I4 | VT_BYREF) && given.plVal))) {
+        const LONG bits = given.vt == VT_I4 ? given.lVal : *given.plVal;
+        out.Clear();
+        out.vt = VT_UI4;
+        out.ulVal = static_cast<ULONG>(bits);
+        return S_OK;
+    }
     return VariantChangeType(&out, &value, 0, vt);
 }
 

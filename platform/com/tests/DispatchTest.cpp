@@ -32,6 +32,7 @@ public:
                                                .Property(4, "Scale", &CoGauge::GetScale, &CoGauge::SetScale)
                                                .ReadOnly(5, "Count", &CoGauge::GetCount)
                                                .Property(6, "Stamp", &CoGauge::GetStamp, &CoGauge::SetStamp, VT_DATE)
+                                               .Property(7, "Colour", &CoGauge::GetColour, &CoGauge::SetColour)
                                                .Method(10, "Add", &CoGauge::Add)
                                                .Method(11, "Reset", &CoGauge::Reset)
                                                .Method(12, "Twice", &CoGauge::Twice)
@@ -52,6 +53,8 @@ public:
     LONG GetCount() const { return 42; }
     double GetStamp() const { return stamp_; }
     void SetStamp(double v) { stamp_ = v; }
+    ULONG GetColour() const { return colour_; }
+    void SetColour(ULONG v) { colour_ = v; }
     LONG Add(LONG a, SHORT b) { return a + b; }
     void Reset() { level_ = 0; }
     void Twice(SHORT* value, std::string* text)
@@ -67,6 +70,7 @@ public:
     bool visible_ = true;
     double scale_ = 1.5;
     double stamp_ = 0;
+    ULONG colour_ = 0;
 };
 
 struct Gauge {
@@ -142,6 +146,22 @@ TEST(Dispatch, PutsConvertTheValueOrKeepTheProperty)
             EXPECT_EQ(argError, 0u) << c.what;
         }
     }
+}
+
+TEST(Dispatch, ColoursTakeLongsWithEveryBitKept)
+{
+    // Clients pass colours as longs: 0xFFFFFFFF ("no colour") arrives as -1.
+    const std::pair<Variant, ULONG> cases[] = {{Variant(LONG(-1)), 0xFFFFFFFFu},
+                                               {Variant(LONG(0x02FF00FF)), 0x02FF00FFu},
+                                               {Variant(LONG(0x80000005)), 0x80000005u},
+                                               {Variant(SHORT(12)), 12u}};
+    for (const auto& [value, expected] : cases) {
+        Gauge g;
+        EXPECT_EQ(g.Invoke(7, DISPATCH_PROPERTYPUT, {value}), S_OK) << expected;
+        EXPECT_EQ(g.object->colour_, expected);
+    }
+    Gauge g;
+    EXPECT_EQ(g.Invoke(7, DISPATCH_PROPERTYPUT, {Variant(-1.0)}), DISP_E_OVERFLOW);
 }
 
 TEST(Dispatch, GetsGiveTheDeclaredType)

@@ -1,9 +1,11 @@
 #include "platform/oleobjects/OlePicture.h"
 
 #include "platform/com/ComObject.h"
+#include "platform/com/ComError.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/ui/GdiHandleNumbers.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -34,6 +36,9 @@ public:
     static const DispatchTable& DispatchMap()
     {
         static const DispatchTable table = DispatchTableBuilder<CoOlePicture>("Picture")
+                                               .ReadOnly(DISPID_PICT_HANDLE, "Handle", &CoOlePicture::HandleNumber)
+                                               .Property(DISPID_PICT_HPAL, "hPal", &CoOlePicture::PaletteNumber,
+                                                         &CoOlePicture::SetPaletteNumber)
                                                .ReadOnly(DISPID_PICT_TYPE, "Type", &CoOlePicture::Type)
                                                .ReadOnly(DISPID_PICT_WIDTH, "Width", &CoOlePicture::Width)
                                                .ReadOnly(DISPID_PICT_HEIGHT, "Height", &CoOlePicture::Height)
@@ -55,6 +60,14 @@ public:
         palette_ = palette;
     }
 
+    LONG HandleNumber() const { return LONG(platform::ui::HandleNumber(static_cast<gdi::HBITMAP>(owned_))); }
+    LONG PaletteNumber() const { return LONG(platform::ui::HandleNumber(palette_)); }
+    void SetPaletteNumber(LONG number)
+    {
+        gdi::HPALETTE palette = platform::ui::PaletteFromNumber(std::uint32_t(number));
+        if (number != 0 && !palette) throw ComError(CTL_E_INVALIDPROPERTYVALUE, "The value names no palette.");
+        palette_ = palette;
+    }
     SHORT Type() const { return type_; }
     LONG Width() const { return Himetric(Size().bmWidth, gdi::ScreenDeviceCaps().logPixelsX); }
     LONG Height() const { return Himetric(Size().bmHeight, gdi::ScreenDeviceCaps().logPixelsY); }
@@ -79,9 +92,10 @@ private:
     gdi::BITMAP Size() const
     {
         gdi::BITMAP info;
-        if (type_ != PICTYPE_BITMAP || !gdi::GetObject(static_cast<gdi::HBITMAP>(owned_), info)) return {};
+        if (!HasImage() || !gdi::GetObject(static_cast<gdi::HBITMAP>(owned_), info)) return {};
         return info;
     }
+    bool HasImage() const { return type_ == PICTYPE_BITMAP || type_ == PICTYPE_ICON; }
     template <class T>
     static HRESULT Out(T* out, T value)
     {
@@ -101,6 +115,8 @@ HRESULT CoOlePicture::Render(gdi::HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_
                              const gdi::RECT*)
 {
     if (!dc) return E_INVALIDARG;
+    if (type_ == PICTYPE_ICON)
+        return dc->DrawImage(gdi::RECT{x, y, x + cx, y + cy}, IconImage(gdi::ImageFromBitmap(owned_))) ? S_OK : E_FAIL;
     if (type_ != PICTYPE_BITMAP) return S_OK; // nothing to draw
     const gdi::BITMAP info = Size();
     const LONG width = Width(), height = Height();
@@ -121,7 +137,7 @@ HRESULT CoOlePicture::Render(gdi::HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_
 HRESULT CoOlePicture::SaveToBag(PropertyBag& bag)
 {
     bag.Write("Type", Variant(type_));
-    if (type_ != PICTYPE_BITMAP) return S_OK;
+    if (!HasImage()) return S_OK;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -138,7 +154,7 @@ HRESULT CoOlePicture::LoadFromBag(const PropertyBag& bag)
         Init(type ? PICTYPE_NONE : PICTYPE_UNINITIALIZED, nullptr, nullptr, true);
         return S_OK;
     }
-    if (kind.iVal != PICTYPE_BITMAP) return CTL_E_INVALIDPROPERTYVALUE;
+    if (kind.iVal != PICTYPE_BITMAP && kind.iVal != PICTYPE_ICON) return CTL_E_INVALIDPROPERTYVALUE;
     const Variant* data = bag.Find("Data");
     std::string text;
     if (!data || FAILED(data->ToUtf8(text))) return STG_E_READFAULT;
@@ -147,19 +163,29 @@ HRESULT CoOlePicture::LoadFromBag(const PropertyBag& bag)
         return STG_E_DOCFILECORRUPT;
     gdi::HBITMAP bitmap = gdi::CreateBitmapFromImage(image);
     if (!bitmap) return E_OUTOFMEMORY;
-    Init(PICTYPE_BITMAP, bitmap, palette_, true);
+    Init(kind.iVal, bitmap, palette_, true);
     return S_OK;
 }
 
 } // namespace
 
+QImage platform::ole::IconImage(const QImage& keyed)
+{
+    QImage icon = keyed.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            if ((icon.pixel(x, y) & 0x00FFFFFFu) == 0x00FF00FFu) icon.setPixel(x, y, 0u);
+    return icon;
+}
+
 HRESULT OleCreatePictureIndirect(const PICTDESC* desc, REFIID iid, BOOL own, void** picture)
 {
     if (!picture) return E_POINTER;
     *picture = nullptr;
-    if (desc && desc->picType != static_cast<UINT>(PICTYPE_NONE) && desc->picType != static_cast<UINT>(PICTYPE_BITMAP))
-        return E_INVALIDARG;
-    if (desc && desc->picType == static_cast<UINT>(PICTYPE_BITMAP)) {
+    const bool image = desc && (desc->picType == static_cast<UINT>(PICTYPE_BITMAP) ||
+                                desc->picType == static_cast<UINT>(PICTYPE_ICON));
+    if (desc && !image && desc->picType != static_cast<UINT>(PICTYPE_NONE)) return E_INVALIDARG;
+    if (image) {
         gdi::BITMAP info;
         if (!gdi::GetObject(desc->hbitmap, info)) return E_INVALIDARG;
     }
@@ -167,8 +193,7 @@ HRESULT OleCreatePictureIndirect(const PICTDESC* desc, REFIID iid, BOOL own, voi
     HRESULT hr = ComObject<CoOlePicture>::Create(&object);
     if (FAILED(hr)) return hr;
     if (desc)
-        object->Init(static_cast<SHORT>(desc->picType), desc->picType == PICTYPE_BITMAP ? desc->hbitmap : nullptr,
-                     desc->hpal, own != FALSE);
+        object->Init(static_cast<SHORT>(desc->picType), image ? desc->hbitmap : nullptr, desc->hpal, own != FALSE);
     hr = object->QueryInterface(iid, picture);
     object->Release();
     return hr;

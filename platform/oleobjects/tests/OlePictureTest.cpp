@@ -1,7 +1,9 @@
+#include "platform/com/ComError.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/PropExchange.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/oleobjects/OlePicture.h"
+#include "platform/ui/GdiHandleNumbers.h"
 #include "testing/PixelCanvas.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 using namespace platform::com;
 namespace gdi = platform::gdi;
 using platform::ole::PICTYPE_BITMAP;
+using platform::ole::PICTYPE_ICON;
 using platform::ole::PICTYPE_NONE;
 
 namespace {
@@ -121,6 +124,75 @@ TEST(OlePicture, PaletteAndOwnership)
     PICTDESC bad{sizeof(PICTDESC), 1, nullptr, nullptr};
     ComPtr<IPicture> none;
     EXPECT_EQ(OleCreatePictureIndirect(&bad, IPicture::Iid, TRUE, none.ReleaseAndGetVoidAddress()), E_INVALIDARG);
+}
+
+TEST(OlePicture, AnIconIsSizedDrawnWithoutItsMagentaAndKeptInABag)
+{
+    Screen96 screen;
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    image.setPixel(0, 0, qRgb(255, 0, 255));
+    PICTDESC desc{sizeof(PICTDESC), UINT(PICTYPE_ICON), gdi::CreateBitmapFromImage(image), nullptr};
+    ComPtr<IPicture> icon;
+    ASSERT_EQ(OleCreatePictureIndirect(&desc, IPicture::Iid, TRUE, icon.ReleaseAndGetVoidAddress()), S_OK);
+    DispatchDriver disp(icon.Get());
+    EXPECT_EQ(disp.Get(DISPID_PICT_TYPE).iVal, PICTYPE_ICON);
+    EXPECT_EQ(disp.Get("Width").lVal, 847);
+
+    Canvas canvas(40, 40);
+    ASSERT_EQ(icon->Render(&canvas.dc, 0, 0, 32, 32, 0, 847, 847, -847, nullptr), S_OK);
+    EXPECT_EQ(canvas.At(0, 0), gdi::RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(16, 16), kBlue);
+
+    ComPtr<IPersistBag> persist;
+    ASSERT_EQ(icon->QueryInterface(IPersistBag::Iid, persist.ReleaseAndGetVoidAddress()), S_OK);
+    PropertyBag bag;
+    ASSERT_EQ(persist->SaveToBag(bag), S_OK);
+    ComPtr<IPicture> loaded = MakePicture(nullptr);
+    ComPtr<IPersistBag> loadedPersist;
+    ASSERT_EQ(loaded->QueryInterface(IPersistBag::Iid, loadedPersist.ReleaseAndGetVoidAddress()), S_OK);
+    ASSERT_EQ(loadedPersist->LoadFromBag(bag), S_OK);
+    SHORT type = 0;
+    loaded->get_Type(&type);
+    EXPECT_EQ(type, PICTYPE_ICON);
+}
+
+TEST(OlePicture, HandleAndPaletteByDispidAsNumbers)
+{
+    gdi::HBITMAP bitmap = TwoColourBitmap(4, 4);
+    ComPtr<IPicture> picture = MakePicture(bitmap);
+    ComPtr<IDispatch> disp;
+    ASSERT_EQ(picture->QueryInterface(IPictureDisp::Iid, disp.ReleaseAndGetVoidAddress()), S_OK);
+    DispatchDriver driver(disp);
+    EXPECT_EQ(platform::ui::BitmapFromNumber(std::uint32_t(driver.Get(DISPID_PICT_HANDLE).lVal)), bitmap);
+    EXPECT_EQ(driver.Get("hPal").lVal, 0);
+
+    gdi::LOGPALETTE lp;
+    lp.palPalEntry.resize(2);
+    gdi::CPalette palette;
+    palette.CreatePalette(lp);
+    const LONG number = LONG(platform::ui::HandleNumber(static_cast<gdi::HPALETTE>(palette)));
+    driver.Put(DISPID_PICT_HPAL, Variant(number));
+    gdi::HPALETTE held = nullptr;
+    picture->get_hPal(&held);
+    EXPECT_EQ(held, static_cast<gdi::HPALETTE>(palette));
+    EXPECT_EQ(driver.Get("hPal").lVal, number);
+
+    // A number naming no palette (here the bitmap's) is refused and changes nothing.
+    try {
+        driver.Put(DISPID_PICT_HPAL, Variant(driver.Get(DISPID_PICT_HANDLE).lVal));
+        ADD_FAILURE() << "a bitmap was taken as a palette";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Code(), CTL_E_INVALIDPROPERTYVALUE);
+    }
+    EXPECT_EQ(driver.Get("hPal").lVal, number);
+    driver.Put("hPal", Variant(LONG(0)));
+    picture->get_hPal(&held);
+    EXPECT_EQ(held, nullptr);
+
+    ComPtr<IDispatch> empty;
+    ASSERT_EQ(MakePicture(nullptr)->QueryInterface(IPictureDisp::Iid, empty.ReleaseAndGetVoidAddress()), S_OK);
+    EXPECT_EQ(DispatchDriver(empty).Get(DISPID_PICT_HANDLE).lVal, 0);
 }
 
 TEST(OlePicture, KeepsItselfInABag)

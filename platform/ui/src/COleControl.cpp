@@ -3,7 +3,9 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/gdi/SystemMetrics.h"
+#include "platform/ui/AmbientSource.h"
 #include "platform/ui/BufferedPaint.h"
+#include "platform/ui/PropertyFrame.h"
 #include "platform/ui/WindowHandles.h"
 
 #include <QKeyEvent>
@@ -243,6 +245,28 @@ HRESULT COleControl::Close()
     widget_.reset();
     site_.Reset();
     return S_OK;
+}
+
+HRESULT COleControl::ShowProperties()
+{
+    com::ComPtr<IOleControlSite> site;
+    if (site_ && SUCCEEDED(site_->QueryInterface(IOleControlSite::Iid, site.ReleaseAndGetVoidAddress())) &&
+        SUCCEEDED(site->ShowPropertyFrame()))
+        return S_OK;
+    com::Variant name, text, locale, number;
+    QString caption = "Properties";
+    if (GetAmbientProperty(DISPID_AMBIENT_DISPLAYNAME, name) && SUCCEEDED(com::CoerceTo(VT_BSTR, name, text)) &&
+        SysStringLen(text.bstrVal) > 0)
+        caption = QString::fromUtf16(text.bstrVal, int(SysStringLen(text.bstrVal))) + " Properties";
+    const LCID lcid = GetAmbientProperty(DISPID_AMBIENT_LOCALEID, locale) &&
+                              SUCCEEDED(com::CoerceTo(VT_I4, locale, number))
+                          ? LCID(number.lVal)
+                          : 1033;
+    try {
+        return ShowPropertyFrame(widget_.get(), caption, {static_cast<IDispatch*>(this)}, PropertyPageClsids(), lcid);
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 HRESULT COleControl::EnumConnectionPoints(IEnumConnectionPoints** points)
