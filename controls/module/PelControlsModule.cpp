@@ -3,6 +3,8 @@
 
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
+#include "controls/text/CPelTextCtrl.h"
+#include "controls/text/CPelTextPropPage.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ComModule.h"
 #include "platform/com/Registrar.h"
@@ -17,6 +19,8 @@ namespace {
 const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelFrameCtrl>(),
     platform::com::ClassEntryOf<CPelFramePropPage>(),
+    platform::com::ClassEntryOf<CPelTextCtrl>(),
+    platform::com::ClassEntryOf<CPelTextPropPage>(),
 };
 
 std::string ModulePath()

@@ -1,0 +1,54 @@
+#pragma once
+// A control of the library that handles its window's mouse, keys, focus,
+// capture changes, size and registered messages itself. The handlers run
+// before the base control's stock events; one that answers true keeps the
+// event from them (the push button fires only Click, say).
+#include "controls/CPelOleControl.h"
+#include "controls/elements/CPelElement.h"
+
+#include <memory>
+
+class CPelInputControl : public CPelOleControl {
+public:
+    // Virtual keys the controls handle.
+    static constexpr unsigned VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34,
+                              VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40;
+
+    ~CPelInputControl() override;
+
+    // Handlers in client coordinates; flags are MK_ bits.
+    virtual bool OnLButtonDown(unsigned, int, int) { return false; }
+    virtual bool OnLButtonDblClk(unsigned, int, int) { return false; }
+    virtual bool OnLButtonUp(unsigned, int, int) { return false; }
+    virtual bool OnMouseMove(unsigned, int, int) { return false; }
+    virtual bool OnOtherButton() { return false; }
+    virtual bool OnKeyDown(unsigned /*vk*/, unsigned /*flags*/) { return false; }
+    virtual bool OnKeyUp(unsigned /*vk*/, unsigned /*flags*/) { return false; }
+    virtual void OnSetFocus() {}
+    virtual void OnKillFocus() {}
+    // Another window took the capture, or it was released.
+    virtual void OnCaptureChanged() {}
+    virtual void OnSize(int /*cx*/, int /*cy*/) {}
+    // A registered window message; true when handled (with `result`).
+    virtual bool OnWindowMessage(unsigned /*message*/, platform::ui::WPARAM, platform::ui::LPARAM,
+                                 platform::ui::LRESULT& /*result*/)
+    {
+        return false;
+    }
+
+    // Whether the control's window holds the keyboard focus.
+    bool HasFocus() const { return focused_; }
+    platform::ui::HWND Hwnd() const;
+
+protected:
+    using CPelOleControl::CPelOleControl;
+    void OnCreate() override;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+    bool focused_ = false;
+};
+
+// The virtual-key code of a Qt key; 0 for keys the controls do not use.
+unsigned VirtualKeyOf(int qtKey);
