@@ -120,6 +120,8 @@ private:
     CPelInputControl& control_;
 };
 
+CPelInputControl::CPelInputControl(REFIID events) : CPelOleControl(events) {}
+
 CPelInputControl::~CPelInputControl() = default;
 
 void CPelInputControl::OnCreate()

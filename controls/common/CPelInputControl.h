@@ -41,7 +41,7 @@ public:
     platform::ui::HWND Hwnd() const;
 
 protected:
-    using CPelOleControl::CPelOleControl;
+    explicit CPelInputControl(REFIID events);
     void OnCreate() override;
 
 private:

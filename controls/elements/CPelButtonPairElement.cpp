@@ -52,3 +52,10 @@ void CPelButtonPairElement::ForceReleaseButtons()
     m_first.ReleaseCapture(false, true);
     m_second.ReleaseCapture(false, true);
 }
+
+void CPelButtonPairElement::SetHost(QWidget* host)
+{
+    CPelElement::SetHost(host);
+    m_first.SetHost(host);
+    m_second.SetHost(host);
+}

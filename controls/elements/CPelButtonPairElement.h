@@ -12,6 +12,7 @@ public:
     void SetEnabled(bool enabled) override;
     void SetPalette(platform::gdi::HPALETTE palette) override;
     bool IsCaptured() const override;
+    void SetHost(QWidget* host) override;
 
 protected:
     CPelButtonPairElement(CPelElementListener* owner, QWidget* host);

@@ -46,6 +46,8 @@ public:
     virtual void OnMouseMove(unsigned /*flags*/, int /*x*/, int /*y*/) {}
 
     QWidget* GetHost() const { return m_host; }
+    // For owners whose window comes after the element (composites pass it to their parts).
+    virtual void SetHost(QWidget* host) { m_host = host; }
     platform::ui::HWND HostHandle() const;
     platform::ui::HWND PreviousCapture() const { return m_previousCapture; }
     bool Contains(int x, int y) const

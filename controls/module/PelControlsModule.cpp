@@ -3,6 +3,8 @@
 
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
+#include "controls/scroll/CPelScrollCtrl.h"
+#include "controls/scroll/CPelScrollPropPage.h"
 #include "controls/text/CPelTextCtrl.h"
 #include "controls/text/CPelTextPropPage.h"
 #include "platform/com/ClassFactory.h"
@@ -21,6 +23,8 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelFramePropPage>(),
     platform::com::ClassEntryOf<CPelTextCtrl>(),
     platform::com::ClassEntryOf<CPelTextPropPage>(),
+    platform::com::ClassEntryOf<CPelScrollCtrl>(),
+    platform::com::ClassEntryOf<CPelScrollPropPage>(),
 };
 
 std::string ModulePath()
