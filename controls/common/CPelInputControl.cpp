@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QResizeEvent>
+#include <QVariant>
 #include <QWidget>
 
 using namespace platform;
@@ -124,9 +125,27 @@ CPelInputControl::CPelInputControl(REFIID events) : CPelOleControl(events) {}
 
 CPelInputControl::~CPelInputControl() = default;
 
+namespace {
+constexpr const char* kControlProperty = "pelControl";
+constexpr const char* kClassProperty = "pelWindowClass";
+} // namespace
+
+CPelInputControl* CPelInputControl::FromWindow(const QWidget* window)
+{
+    return window ? reinterpret_cast<CPelInputControl*>(window->property(kControlProperty).value<quintptr>()) : nullptr;
+}
+
+std::string CPelInputControl::WindowClassOf(const QWidget* window)
+{
+    return window ? window->property(kClassProperty).toString().left(30).toStdString() : std::string();
+}
+
 void CPelInputControl::OnCreate()
 {
     CPelOleControl::OnCreate();
+    // The window carries its class name and its control, so windows can be found by class.
+    Widget()->setProperty(kClassProperty, QString::fromStdString(GetControlClassName()));
+    Widget()->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     filter_ = std::make_unique<Filter>(*this);
     Widget()->installEventFilter(filter_.get());
 }

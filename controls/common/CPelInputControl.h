@@ -7,6 +7,7 @@
 #include "controls/elements/CPelElement.h"
 
 #include <memory>
+#include <string>
 
 class CPelInputControl : public CPelOleControl {
 public:
@@ -35,6 +36,11 @@ public:
     {
         return false;
     }
+
+    // The library's control whose window is `window`, null for any other window.
+    static CPelInputControl* FromWindow(const QWidget* window);
+    // The first characters of the window's class name ("PelRadioCtrl"), empty for other windows.
+    static std::string WindowClassOf(const QWidget* window);
 
     // Whether the control's window holds the keyboard focus.
     bool HasFocus() const { return focused_; }

@@ -27,3 +27,20 @@ struct FontOverride {
 bool MakeFontCopy(platform::gdi::HFONT base, const FontOverride& how, CFontHolder& copy);
 // Only bold, the rest kept as the base has it.
 bool MakeBoldCopy(platform::gdi::HFONT base, CFontHolder& copy);
+
+// A base class's member as a member of the derived class F, as dispatch tables take them.
+template <class F, class R, class B>
+auto AsMemberOf(R (B::*member)() const)
+{
+    return static_cast<R (F::*)() const>(member);
+}
+template <class F, class A, class B>
+auto AsMemberOf(void (B::*member)(A))
+{
+    return static_cast<void (F::*)(A)>(member);
+}
+template <class F, class B>
+auto AsMemberOf(void (B::*member)())
+{
+    return static_cast<void (F::*)()>(member);
+}

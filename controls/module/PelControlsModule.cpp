@@ -1,6 +1,10 @@
 // PelControls: the module's classes, its About dialog and its four entry points.
 #include "controls/module/PelControlsModule.h"
 
+#include "controls/check/CPelCheckCtrl.h"
+#include "controls/check/CPelCheckPropPage.h"
+#include "controls/check/CPelRadioCtrl.h"
+#include "controls/check/CPelRadioPropPage.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
 #include "controls/scroll/CPelScrollCtrl.h"
@@ -25,6 +29,10 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelTextPropPage>(),
     platform::com::ClassEntryOf<CPelScrollCtrl>(),
     platform::com::ClassEntryOf<CPelScrollPropPage>(),
+    platform::com::ClassEntryOf<CPelCheckCtrl>(),
+    platform::com::ClassEntryOf<CPelCheckPropPage>(),
+    platform::com::ClassEntryOf<CPelRadioCtrl>(),
+    platform::com::ClassEntryOf<CPelRadioPropPage>(),
 };
 
 std::string ModulePath()
