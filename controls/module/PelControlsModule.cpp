@@ -7,6 +7,8 @@
 #include "controls/check/CPelRadioPropPage.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
+#include "controls/push/CPelPushCtrl.h"
+#include "controls/push/CPelPushPropPage.h"
 #include "controls/scroll/CPelScrollCtrl.h"
 #include "controls/scroll/CPelScrollPropPage.h"
 #include "controls/text/CPelTextCtrl.h"
@@ -33,6 +35,9 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelCheckPropPage>(),
     platform::com::ClassEntryOf<CPelRadioCtrl>(),
     platform::com::ClassEntryOf<CPelRadioPropPage>(),
+    platform::com::ClassEntryOf<CPelPushCtrl>(),
+    platform::com::ClassEntryOf<CPelPushPropPage>(),
+    platform::com::ClassEntryOf<CPelPushPicsPropPage>(),
 };
 
 std::string ModulePath()
