@@ -48,7 +48,6 @@ public:
     bool IsPressed() const { return pressed_; }
 
     bool OnLButtonDown(unsigned flags, int x, int y) override;
-    bool OnLButtonDblClk(unsigned flags, int x, int y) override { return OnLButtonDown(flags, x, y); }
     bool OnLButtonUp(unsigned flags, int x, int y) override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
     bool OnKeyDown(unsigned vk, unsigned flags) override;
@@ -108,13 +107,6 @@ protected:
     void SetDefaultCaption(const char* fallback);
     bool WasLoaded() const { return loaded_; }
 
-    template <class T>
-    void Change(DISPID id, T& member, T value)
-    {
-        if (!BoundPropertyRequestEdit(id)) return;
-        member = value;
-        BoundPropertyChanged(id);
-    }
 
 private:
     void SetUserPicture(int state, platform::com::ComPtr<IDispatch> picture);

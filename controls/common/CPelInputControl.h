@@ -19,7 +19,8 @@ public:
 
     // Handlers in client coordinates; flags are MK_ bits.
     virtual bool OnLButtonDown(unsigned, int, int) { return false; }
-    virtual bool OnLButtonDblClk(unsigned, int, int) { return false; }
+    // A double click presses again, unless a control says otherwise.
+    virtual bool OnLButtonDblClk(unsigned flags, int x, int y) { return OnLButtonDown(flags, x, y); }
     virtual bool OnLButtonUp(unsigned, int, int) { return false; }
     virtual bool OnMouseMove(unsigned, int, int) { return false; }
     virtual bool OnOtherButton() { return false; }
@@ -48,6 +49,14 @@ public:
 
 protected:
     explicit CPelInputControl(REFIID events);
+    // Sets a property once its sinks allow the edit, then tells them of the change.
+    template <class T>
+    void Change(DISPID id, T& member, T value)
+    {
+        if (!BoundPropertyRequestEdit(id)) return;
+        member = value;
+        BoundPropertyChanged(id);
+    }
     void OnCreate() override;
 
 private:

@@ -2,6 +2,8 @@
 #include "controls/module/PelControlsModule.h"
 
 #include "controls/check/CPelCheckCtrl.h"
+#include "controls/combo/CPelComboCtrl.h"
+#include "controls/combo/CPelComboPropPage.h"
 #include "controls/check/CPelCheckPropPage.h"
 #include "controls/check/CPelRadioCtrl.h"
 #include "controls/check/CPelRadioPropPage.h"
@@ -38,6 +40,8 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelPushCtrl>(),
     platform::com::ClassEntryOf<CPelPushPropPage>(),
     platform::com::ClassEntryOf<CPelPushPicsPropPage>(),
+    platform::com::ClassEntryOf<CPelComboCtrl>(),
+    platform::com::ClassEntryOf<CPelComboPropPage>(),
 };
 
 std::string ModulePath()

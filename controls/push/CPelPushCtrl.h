@@ -71,7 +71,6 @@ public:
     void* DispatchSelf() override { return this; }
 
     bool OnLButtonDown(unsigned flags, int x, int y) override;
-    bool OnLButtonDblClk(unsigned flags, int x, int y) override { return OnLButtonDown(flags, x, y); }
     bool OnLButtonUp(unsigned flags, int x, int y) override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
     bool OnOtherButton() override { return true; }
@@ -101,13 +100,6 @@ protected:
 
 private:
     enum { kNormal, kDown, kOver, kOverDown };
-    template <class T>
-    void Change(DISPID id, T& member, T value)
-    {
-        if (!BoundPropertyRequestEdit(id)) return;
-        member = value;
-        BoundPropertyChanged(id);
-    }
     void SetPictureAt(int index, Picture picture);
     // Fits the control to its pictures (PicOnly) or to the minimum size.
     void CheckSize();

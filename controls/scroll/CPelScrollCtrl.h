@@ -50,7 +50,6 @@ public:
     platform::gdi::RECT ElementRect(int width, int height) const;
 
     bool OnLButtonDown(unsigned flags, int x, int y) override;
-    bool OnLButtonDblClk(unsigned flags, int x, int y) override { return OnLButtonDown(flags, x, y); }
     bool OnLButtonUp(unsigned flags, int x, int y) override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
     void OnCaptureChanged() override { element_.ReleaseCapture(false, true); }

@@ -6,7 +6,7 @@
 using namespace platform;
 using namespace PelControlsLib;
 
-CPelTextCtrl::CPelTextCtrl() : CPelOleControl(DIID__DPelTextEvents)
+CPelTextCtrl::CPelTextCtrl() : CPelInputControl(DIID__DPelTextEvents)
 {
     SetInitialBackColor(0xA4A0A0);
     SetForeColor(0);
@@ -47,14 +47,6 @@ const com::DispatchTable& CPelTextCtrl::DispatchMap() const
         return b.Build();
     }();
     return table;
-}
-
-template <class T>
-void CPelTextCtrl::Change(DISPID id, T& member, T value)
-{
-    if (!BoundPropertyRequestEdit(id)) return;
-    member = value;
-    BoundPropertyChanged(id);
 }
 
 void CPelTextCtrl::SetBorderType(SHORT type) { Change(PelTextDisp::BorderType, borderType_, ClampOr(type, 0, 5, 0)); }
@@ -100,7 +92,7 @@ void CPelTextCtrl::AboutBox() { ShowPelAboutBox(Widget()); }
 
 void CPelTextCtrl::OnCreate()
 {
-    CPelOleControl::OnCreate();
+    CPelInputControl::OnCreate();
     if (!loaded_ && GetCaption().empty()) {
         SetCaption(DefaultCaption(*this, "PelText"));
         SetModifiedFlag(false);

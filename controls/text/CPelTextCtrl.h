@@ -2,12 +2,12 @@
 // PelText: the library's label. A border, a background, an optional picture
 // and a caption at one of nine positions, drawn in the container's font by
 // default, whose bold, italic, underline and size the label can override.
-#include "controls/CPelOleControl.h"
+#include "controls/common/CPelInputControl.h"
 #include "controls/common/CPelPictureProperty.h"
 
 #include "PelControls/PelControlsIds.h"
 
-class CPelTextCtrl : public CPelOleControl {
+class CPelTextCtrl : public CPelInputControl {
 public:
     using OLE_COLOR = platform::ui::OLE_COLOR;
     static constexpr CLSID Clsid = PelControlsLib::CLSID_PelText;
@@ -70,9 +70,6 @@ protected:
     std::vector<CLSID> PropertyPageClsids() const override { return {PelControlsLib::CLSID_PelTextPropPage}; }
 
 private:
-    template <class T>
-    void Change(DISPID id, T& member, T value);
-
     CPelPictureProperty picture_;
     SHORT borderType_ = 0;
     SHORT textPosition_ = 4;
