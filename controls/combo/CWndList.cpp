@@ -7,6 +7,8 @@
 
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -42,9 +44,15 @@ CWndList::~CWndList() = default;
 bool CWndList::Create(QWidget* parent, ui::HWND owner)
 {
     owner_ = owner;
-    CWndContained::Create(parent, 0, gdi::RECT{0, 0, 0, 0});
-    // A popup that never takes the activation from the combo's window.
+    // A popup over `parent` that never takes the activation from it. Its
+    // combo owns it: the parent window only places it, and never deletes it.
+    CWndContained::Create(nullptr, 0, gdi::RECT{0, 0, 0, 0});
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    if (parent && parent->window()->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(parent->window()->windowHandle());
+    }
+    setProperty("pelOwner", QVariant::fromValue(owner));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true); // the row under the mouse is marked

@@ -25,7 +25,7 @@ public:
     CWndList();
     ~CWndList() override;
 
-    // Makes the window a hidden popup of `parent` that reports to `owner`.
+    // Makes the window a hidden popup over `parent` that reports to `owner`.
     virtual bool Create(QWidget* parent, platform::ui::HWND owner);
     // Gives the capture back, hides and tells the owner.
     virtual void CloseUp();

@@ -4,10 +4,12 @@
 
 #include "PelControls/PelControlsIds.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/WindowHandles.h"
 
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,8 @@ protected:
     QWidget* List() const
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "PelComboWndList" && w->parentWidget() == &dialog) return w;
+            if (w->objectName() == "PelComboWndList" && w->property("pelOwner").toUInt() == ui::WindowHandle(Window()))
+                return w;
         return nullptr;
     }
     bool Dropped() const { return List() && List()->isVisible(); }
@@ -118,6 +121,20 @@ TEST_F(PelComboTest, RemovingAnEntryBeforeTheSelectionKeepsItsTextSelected)
     combo.Call("RemoveItem", {com::Variant(LONG(1))});
     EXPECT_EQ(combo.Call("GetSelectedIndex").lVal, -1);
     EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(PelComboTest, AComboStillHeldAfterItsDialogIsGoneKeepsItsEntries)
+{
+    auto other = std::make_unique<PelTestDialog>();
+    auto* otherSite = new ui::ControlSite(other.get(), 2);
+    ASSERT_EQ(otherSite->Create("PelControls.PelComboCtrl.1"), S_OK);
+    other->show();
+    com::DispatchDriver held = otherSite->Driver();
+    held.Call("AddItem", {com::Variant("kept"), com::Variant(LONG(7))});
+    other.reset(); // the dialog and the site go; the caller still holds the combo
+    held.Call("AddItem", {com::Variant("more"), com::Variant(LONG(8))});
+    EXPECT_EQ(held.Call("GetCount").lVal, 2);
+    EXPECT_EQ(held.Call("GetItemData", {com::Variant(LONG(0))}).lVal, 7);
 }
 
 TEST_F(PelComboTest, ClampedValuesAndTheBagKeepEveryProperty)
