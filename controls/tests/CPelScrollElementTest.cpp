@@ -1,7 +1,9 @@
 #include "controls/elements/CPelScrollElement.h"
 #include "controls/elements/CPelSpinElement.h"
 
+#include "platform/ui/MouseCapture.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/WindowHandles.h"
 #include "platform/ui/VirtualTimerClock.h"
 
 #include "testing/WidgetApplication.h"
@@ -151,6 +153,33 @@ TEST_F(Elements, HoldingAPageAreaScrollsUntilTheThumbReachesThePointer)
     const std::size_t reports = log.scrolled.size();
     clock->Advance(500);
     EXPECT_EQ(log.scrolled.size(), reports);
+}
+
+TEST_F(Elements, AnElementGivesTheCaptureBackToItsPreviousHolderUnlessForced)
+{
+    QWidget other;
+    other.show();
+    const ui::HWND otherHandle = ui::WindowHandle(&other);
+    CPelButtonElement button(&log, &host);
+    ui::SetCapture(otherHandle);
+    button.SetCapture();
+    button.SetCapture(); // the first holder stays remembered
+    EXPECT_EQ(button.PreviousCapture(), otherHandle);
+    EXPECT_EQ(ui::GetCapture(), ui::WindowHandle(&host));
+    button.ReleaseCapture(true, false);
+    EXPECT_EQ(ui::GetCapture(), otherHandle);
+
+    button.SetCapture();
+    button.ReleaseCapture(false, true); // forced: only the element's own state
+    EXPECT_FALSE(button.IsCaptured());
+    EXPECT_EQ(button.PreviousCapture(), 0u);
+    EXPECT_EQ(ui::GetCapture(), ui::WindowHandle(&host));
+    ui::ReleaseCapture();
+
+    CPelButtonElement hostless(&log, nullptr);
+    hostless.SetRect({0, 0, 5, 5});
+    hostless.Invalidate(); // no window yet: nothing to repaint
+    EXPECT_EQ(hostless.HostHandle(), 0u);
 }
 
 TEST_F(Elements, ButtonsClickOnlyOnAReleaseOverThem)
