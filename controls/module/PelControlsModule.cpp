@@ -1,9 +1,21 @@
 // PelControls: the module's classes, its About dialog and its four entry points.
 #include "controls/module/PelControlsModule.h"
 
+#include "controls/check/CPelCheckCtrl.h"
+#include "controls/combo/CPelComboCtrl.h"
+#include "controls/combo/CPelComboPropPage.h"
+#include "controls/check/CPelCheckPropPage.h"
+#include "controls/check/CPelRadioCtrl.h"
+#include "controls/check/CPelRadioPropPage.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
 #include "controls/module/PelResources.h"
+#include "controls/push/CPelPushCtrl.h"
+#include "controls/push/CPelPushPropPage.h"
+#include "controls/scroll/CPelScrollCtrl.h"
+#include "controls/scroll/CPelScrollPropPage.h"
+#include "controls/text/CPelTextCtrl.h"
+#include "controls/text/CPelTextPropPage.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ComModule.h"
 #include "platform/com/Registrar.h"
@@ -27,6 +39,19 @@ constexpr unsigned kAboutIcon = 1;
 const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelFrameCtrl>(),
     platform::com::ClassEntryOf<CPelFramePropPage>(),
+    platform::com::ClassEntryOf<CPelTextCtrl>(),
+    platform::com::ClassEntryOf<CPelTextPropPage>(),
+    platform::com::ClassEntryOf<CPelScrollCtrl>(),
+    platform::com::ClassEntryOf<CPelScrollPropPage>(),
+    platform::com::ClassEntryOf<CPelCheckCtrl>(),
+    platform::com::ClassEntryOf<CPelCheckPropPage>(),
+    platform::com::ClassEntryOf<CPelRadioCtrl>(),
+    platform::com::ClassEntryOf<CPelRadioPropPage>(),
+    platform::com::ClassEntryOf<CPelPushCtrl>(),
+    platform::com::ClassEntryOf<CPelPushPropPage>(),
+    platform::com::ClassEntryOf<CPelPushPicsPropPage>(),
+    platform::com::ClassEntryOf<CPelComboCtrl>(),
+    platform::com::ClassEntryOf<CPelComboPropPage>(),
 };
 
 std::string ModulePath()

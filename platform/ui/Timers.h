@@ -23,6 +23,12 @@ bool SetTimer(HWND window, TimerId id, unsigned elapseMs, TimerHandler handler);
 // handler stops it from firing again.
 bool KillTimer(HWND window, TimerId id);
 
+// A timer of no window (a thread timer) with the id, or a fresh one when
+// `id` is 0: answers the id (never 0), 0 for an empty handler. Setting a
+// running one restarts it; the handler gets window 0.
+TimerId SetThreadTimer(TimerId id, unsigned elapseMs, TimerHandler handler);
+bool KillThreadTimer(TimerId id);
+
 // Timers set from now on run on the clock; null brings back the real clock.
 // Timers already set stay on the clock they were set on.
 void SetTimerClock(std::shared_ptr<TimerClock> clock);

@@ -47,6 +47,11 @@ inline constexpr IID DIID__DPelDEditEvents = MakeGuid("{1D18E4C1-6A22-11D4-A1FC-
 inline constexpr CLSID CLSID_PelFramePropPage = MakeGuid("{1D18E4A3-6A22-11D4-A1FC-00E0291C5B71}");
 inline constexpr CLSID CLSID_PelTextPropPage = MakeGuid("{1D18E4B7-6A22-11D4-A1FC-00E0291C5B71}");
 inline constexpr CLSID CLSID_PelScrollPropPage = MakeGuid("{1D18E4BF-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelCheckPropPage = MakeGuid("{1D18E497-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelRadioPropPage = MakeGuid("{1D18E4AF-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelPushPropPage = MakeGuid("{1D18E4AB-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelPushPicsPropPage = MakeGuid("{36CA104B-6C08-4F1A-82F1-340F323EFE0D}");
+inline constexpr CLSID CLSID_PelComboPropPage = MakeGuid("{1D18E49B-6A22-11D4-A1FC-00E0291C5B71}");
 
 // Stock members every control shares.
 namespace PelStockDisp {
@@ -83,5 +88,125 @@ inline constexpr long PicXOffset = 11;
 inline constexpr long PicYOffset = 12;
 inline constexpr long Picture = 13;
 } // namespace PelFrameDisp
+
+namespace PelTextDisp {
+inline constexpr long _Caption = 0;
+inline constexpr long BorderType = 1;
+inline constexpr long TextPosition = 2;
+inline constexpr long PicPosition = 3;
+inline constexpr long SingleLine = 4;
+inline constexpr long BorderColor = 5;
+inline constexpr long TextYOffset = 6;
+inline constexpr long TextXOffset = 7;
+inline constexpr long PicXOffset = 8;
+inline constexpr long PicYOffset = 9;
+inline constexpr long TransparentColor = 10;
+inline constexpr long UseAmbientFont = 11;
+inline constexpr long Picture = 12;
+inline constexpr long BoldAmbient = 13;
+inline constexpr long ResizeAmbient = 14;
+inline constexpr long AmbientSize = 15;
+inline constexpr long ItalicizeAmbient = 16;
+inline constexpr long UnderlineAmbient = 17;
+} // namespace PelTextDisp
+
+namespace PelScrollDisp {
+inline constexpr long _ScrollPosition = 0;
+inline constexpr long ScrollPosition = 1;
+inline constexpr long BottomPosition = 2;
+inline constexpr long TopPosition = 3;
+inline constexpr long BorderColor = 4;
+inline constexpr long BorderType = 5;
+inline constexpr long ScrollPageChange = 6;
+inline constexpr long ScrollLineChange = 7;
+inline constexpr long ScrollType = 8;
+inline constexpr long ShaftColor = 9;
+inline constexpr long ButtonWidth = 10;
+inline constexpr long TrackThumb = 11;
+inline constexpr long Palette = 12;
+inline constexpr long Scroll = 1; // event
+} // namespace PelScrollDisp
+
+// The check box's members; the radio button shares 1 to 8 and 10.
+namespace PelCheckDisp {
+inline constexpr long TransparentColor = 1;
+inline constexpr long PictureStyle = 2;
+inline constexpr long Alignment = 3;
+inline constexpr long ShowFocus = 4;
+inline constexpr long Checked = 5;
+inline constexpr long UseAmbientFont = 6;
+inline constexpr long PictureCheckUp = 7;
+inline constexpr long PictureCheckDown = 8;
+inline constexpr long PictureUncheckDown = 9;
+inline constexpr long PictureUncheckUp = 10;
+inline constexpr long BoldAmbient = 11;
+inline constexpr long ChangeValue = 1; // event
+} // namespace PelCheckDisp
+
+namespace PelRadioDisp {
+inline constexpr long TransparentColor = 1;
+inline constexpr long PictureStyle = 2;
+inline constexpr long Alignment = 3;
+inline constexpr long ShowFocus = 4;
+inline constexpr long Checked = 5;
+inline constexpr long UseAmbientFont = 6;
+inline constexpr long PictureCheckUp = 7;
+inline constexpr long PictureCheckDown = 8;
+inline constexpr long PictureUncheckUp = 9;
+inline constexpr long PictureUncheckDown = 10;
+inline constexpr long GroupId = 11;
+inline constexpr long ChangeValue = 1; // event
+} // namespace PelRadioDisp
+
+namespace PelPushDisp {
+inline constexpr long _Caption = 0;
+inline constexpr long UseAmbientFont = 1;
+inline constexpr long TransparentColor = 2;
+inline constexpr long PicPosition = 3;
+inline constexpr long RepeatRate = 4;
+inline constexpr long TextXOffset = 5;
+inline constexpr long TextYOffset = 6;
+inline constexpr long PicXOffset = 7;
+inline constexpr long PicYOffset = 8;
+inline constexpr long FocusBorder = 9;
+inline constexpr long PicOnly = 10;
+inline constexpr long MultiLine = 11;
+inline constexpr long TextPos = 12;
+inline constexpr long DrawFocus = 13;
+inline constexpr long Picture = 14;
+inline constexpr long PictureDown = 15;
+inline constexpr long MouseOverPicture = 16;
+inline constexpr long ShowMouseOverPicture = 17;
+inline constexpr long MouseOverColor = 18;
+inline constexpr long ShowMouseOverColor = 19;
+inline constexpr long MouseOverPictureDown = 20;
+inline constexpr long Palette = 21;
+} // namespace PelPushDisp
+
+namespace PelComboDisp {
+inline constexpr long TransparentColor = 1;
+inline constexpr long ButtonWidth = 2;
+inline constexpr long BorderType = 3;
+inline constexpr long BorderColor = 4;
+inline constexpr long ButtonBackColor = 5;
+inline constexpr long ButtonForeColor = 6;
+inline constexpr long ArrowSize = 7;
+inline constexpr long Style = 8;
+inline constexpr long ButtonPicture = 9;
+inline constexpr long UseAmbientFont = 10;
+inline constexpr long MaxListHeight = 11;
+inline constexpr long IntegralHeight = 12;
+inline constexpr long Sorted = 13;
+inline constexpr long GetCount = 14;
+inline constexpr long Clear = 15;
+inline constexpr long AddItem = 16;
+inline constexpr long RemoveItem = 17;
+inline constexpr long GetItemData = 18;
+inline constexpr long SetItemData = 19;
+inline constexpr long GetSelectedIndex = 20;
+inline constexpr long SelectItem = 21;
+inline constexpr long GetSelectedText = 22;
+inline constexpr long SelChange = 1; // event
+} // namespace PelComboDisp
 
 } // namespace PelControlsLib

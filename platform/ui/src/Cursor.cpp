@@ -39,4 +39,19 @@ bool ClientToScreen(HWND window, gdi::POINT* point)
     return true;
 }
 
+CursorShape GetWindowCursor(HWND window)
+{
+    const QWidget* widget = WindowFromHandle(window);
+    return widget && widget->cursor().shape() == Qt::IBeamCursor ? CursorShape::IBeam : CursorShape::Arrow;
+}
+
+CursorShape SetWindowCursor(HWND window, CursorShape shape)
+{
+    QWidget* widget = WindowFromHandle(window);
+    if (!widget) return CursorShape::Arrow;
+    const CursorShape previous = GetWindowCursor(window);
+    widget->setCursor(shape == CursorShape::IBeam ? Qt::IBeamCursor : Qt::ArrowCursor);
+    return previous;
+}
+
 } // namespace platform::ui

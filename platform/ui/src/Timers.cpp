@@ -28,6 +28,7 @@ struct TimerTable {
     std::set<HWND> watched; // windows whose destruction ends their timers
     std::shared_ptr<TimerClock> clock;
     std::uint64_t nextSerial = 1;
+    TimerId nextThreadTimer = 1;
 };
 
 // Never destroyed: windows may go away during static destruction.
@@ -81,18 +82,41 @@ void Arm(const Key& key)
 
 } // namespace
 
-bool SetTimer(HWND window, TimerId id, unsigned elapseMs, TimerHandler handler)
+namespace {
+
+void Start(HWND window, TimerId id, unsigned elapseMs, TimerHandler handler)
 {
-    if (!IsWindow(window) || !handler) return false;
     KillTimer(window, id);
-    Watch(window);
     TimerTable& t = Table();
     const Key key{window, id};
     const std::uint64_t serial = t.nextSerial++;
     t.timers[key] = Timer{std::max(elapseMs, USER_TIMER_MINIMUM), std::move(handler), CurrentClock(), 0, serial};
     Arm(key);
+}
+
+} // namespace
+
+bool SetTimer(HWND window, TimerId id, unsigned elapseMs, TimerHandler handler)
+{
+    if (!IsWindow(window) || !handler) return false;
+    Watch(window);
+    Start(window, id, elapseMs, std::move(handler));
     return true;
 }
+
+TimerId SetThreadTimer(TimerId id, unsigned elapseMs, TimerHandler handler)
+{
+    if (!handler) return 0;
+    if (id == 0) {
+        TimerTable& t = Table();
+        do id = t.nextThreadTimer++;
+        while (id == 0 || t.timers.count(Key{0, id}));
+    }
+    Start(0, id, elapseMs, std::move(handler));
+    return id;
+}
+
+bool KillThreadTimer(TimerId id) { return KillTimer(0, id); }
 
 bool KillTimer(HWND window, TimerId id)
 {

@@ -1,5 +1,7 @@
 #include "platform/ui/Cursor.h"
 
+#include "platform/ui/Clipboard.h"
+
 #include "platform/ui/WindowHandles.h"
 
 #include "testing/WidgetApplication.h"
@@ -45,6 +47,25 @@ TEST_F(Cursor, ClientAndScreenCoordinatesConvert)
 
     EXPECT_FALSE(ClientToScreen(0xFFFFFFF0u, &p));
     EXPECT_EQ(p, (POINT{3, 4}));
+}
+
+TEST_F(Cursor, AWindowShowsTheShapeItWasGivenAndAnswersThePreviousOne)
+{
+    QWidget window;
+    const HWND handle = WindowHandle(&window);
+    EXPECT_EQ(SetWindowCursor(handle, CursorShape::IBeam), CursorShape::Arrow);
+    EXPECT_EQ(window.cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(SetWindowCursor(handle, CursorShape::Arrow), CursorShape::IBeam);
+    EXPECT_EQ(GetWindowCursor(handle), CursorShape::Arrow);
+    EXPECT_EQ(SetWindowCursor(0xFFFFFFF0u, CursorShape::IBeam), CursorShape::Arrow);
+}
+
+TEST_F(Cursor, ClipboardKeepsTextUntilEmptied)
+{
+    SetClipboardText("Grüße");
+    EXPECT_EQ(GetClipboardText(), "Grüße");
+    EmptyClipboard();
+    EXPECT_EQ(GetClipboardText(), "");
 }
 
 } // namespace

@@ -178,6 +178,24 @@ TEST_F(Timers, RefusedAndUnknownTimers)
     EXPECT_TRUE(fires.empty());
 }
 
+TEST_F(Timers, ThreadTimersNeedNoWindowAndGetFreshIds)
+{
+    std::vector<std::pair<std::uint64_t, HWND>> seen;
+    auto log = [&](HWND window, TimerId) { seen.emplace_back(clock->NowMs(), window); };
+    const TimerId first = SetThreadTimer(0, 20, log);
+    const TimerId second = SetThreadTimer(0, 30, log);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(SetThreadTimer(first, 15, log), first); // restarts with the new period
+    EXPECT_EQ(SetThreadTimer(0, 10, TimerHandler{}), 0u);
+    clock->Advance(30);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::uint64_t, HWND>>{{15, 0}, {30, 0}, {30, 0}}));
+    EXPECT_TRUE(KillThreadTimer(first));
+    EXPECT_TRUE(KillThreadTimer(second));
+    EXPECT_FALSE(KillThreadTimer(second));
+    EXPECT_EQ(clock->Pending(), 0u);
+}
+
 TEST_F(Timers, TimersStayOnTheClockTheyWereSetOn)
 {
     auto other = std::make_shared<VirtualTimerClock>();

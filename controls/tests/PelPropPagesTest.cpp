@@ -1,0 +1,118 @@
+#include "PelControlsFixture.h"
+#include "PelTestValues.h"
+
+#include "PelControls/PelControlsIds.h"
+#include "platform/com/ControlInterfaces.h"
+#include "platform/ui/ControlSite.h"
+#include "platform/ui/WindowHandles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <string>
+
+using namespace platform;
+using namespace PelControlsLib;
+
+namespace {
+
+// One edit on one page: the dialog control, what is put in it (text for an
+// edit, an index for a drop list, "1" or "0" for a check box), and the
+// property that must read back the value after Apply (as text: true is "-1").
+struct PageEdit {
+    const char* progId;
+    CLSID page;
+    int item;
+    const char* input;
+    const char* property;
+    const char* expected;
+};
+
+class PelPropPages : public PelControlsFixture, public ::testing::WithParamInterface<PageEdit> {};
+
+TEST_P(PelPropPages, ApplyChangesTheControl)
+{
+    const PageEdit& e = GetParam();
+    QWidget dialog, frame;
+    ui::ControlSite site(&dialog, 1);
+    ASSERT_EQ(site.Create(e.progId), S_OK);
+    com::ComPtr<ISpecifyPropertyPages> specify;
+    ASSERT_EQ(site.Control()->QueryInterface(ISpecifyPropertyPages::Iid, specify.ReleaseAndGetVoidAddress()), S_OK);
+    CAUUID pages{};
+    ASSERT_EQ(specify->GetPages(&pages), S_OK);
+    bool offered = false;
+    for (ULONG i = 0; i < pages.cElems; ++i) offered = offered || pages.pElems[i] == e.page;
+    CoTaskMemFree(pages.pElems);
+    EXPECT_TRUE(offered);
+
+    com::ComPtr<IPropertyPage> page;
+    ASSERT_EQ(CoCreateInstance(e.page, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::Iid, page.ReleaseAndGetVoidAddress()),
+              S_OK);
+    IUnknown* objects[] = {site.Control()};
+    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    const gdi::RECT bounds{0, 0, 250, 220};
+    ASSERT_EQ(page->Activate(ui::WindowHandle(&frame), &bounds, TRUE), S_OK);
+    QWidget* item = frame.findChild<QWidget*>(QString::number(e.item));
+    ASSERT_NE(item, nullptr);
+    if (auto* edit = qobject_cast<QLineEdit*>(item))
+        edit->setText(e.input);
+    else if (auto* list = qobject_cast<QComboBox*>(item))
+        list->setCurrentIndex(std::stoi(e.input));
+    else if (auto* check = qobject_cast<QCheckBox*>(item))
+        check->setChecked(std::string(e.input) == "1");
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(TextOf(site.Driver().Get(e.property)), e.expected);
+    page->Deactivate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PelPropPages,
+    ::testing::Values(
+        PageEdit{"PelControls.PelTextCtrl.1", CLSID_PelTextPropPage, 210, "2", "TextPosition", "2"},
+        PageEdit{"PelControls.PelScrollCtrl.1", CLSID_PelScrollPropPage, 220, "250", "TopPosition", "250"},
+        PageEdit{"PelControls.PelCheckCtrl.1", CLSID_PelCheckPropPage, 218, "Remember me", "Caption", "Remember me"},
+        PageEdit{"PelControls.PelRadioCtrl.1", CLSID_PelRadioPropPage, 229, "4", "GroupId", "4"},
+        PageEdit{"PelControls.PelPushCtrl.1", CLSID_PelPushPropPage, 203, "150", "RepeatRate", "150"},
+        PageEdit{"PelControls.PelPushCtrl.1", CLSID_PelPushPicsPropPage, 221, "1", "PicOnly", "-1"},
+        PageEdit{"PelControls.PelComboCtrl.1", CLSID_PelComboPropPage, 212, "1", "Sorted", "-1"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(PelControlsFixture, ThePushButtonsStateBoxIsShownDisabledAndExchangesNothing)
+{
+    QWidget dialog, frame;
+    ui::ControlSite site(&dialog, 1);
+    ASSERT_EQ(site.Create("PelControls.PelPushCtrl.1"), S_OK);
+    com::ComPtr<IPropertyPage> page;
+    ASSERT_EQ(CoCreateInstance(CLSID_PelPushPropPage, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::Iid,
+                               page.ReleaseAndGetVoidAddress()),
+              S_OK);
+    IUnknown* objects[] = {site.Control()};
+    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    ASSERT_EQ(page->Activate(ui::WindowHandle(&frame), nullptr, TRUE), S_OK);
+    auto* state = frame.findChild<QCheckBox*>("213");
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->isEnabled());
+    EXPECT_EQ(page->Apply(), S_OK);
+    page->Deactivate();
+}
+
+// Every basic control registers as a control of the library with its page.
+TEST_F(PelControlsFixture, EveryControlAndPageIsRegistered)
+{
+    const std::pair<CLSID, const char*> classes[] = {
+        {CLSID_PelText, "PelText Control"},       {CLSID_PelScroll, "PelScroll Control"},
+        {CLSID_PelCheck, "PelCheck Control"},     {CLSID_PelRadio, "PelRadio Control"},
+        {CLSID_PelPush, "PelPush Control"},       {CLSID_PelCombo, "PelCombo Control"},
+        {CLSID_PelTextPropPage, "PelText Property Page"}, {CLSID_PelPushPicsPropPage, "PelPush Pics Property Page"}};
+    for (const auto& [clsid, name] : classes) {
+        com::ComPtr<IUnknown> object;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IUnknown::Iid, object.ReleaseAndGetVoidAddress()),
+                  S_OK)
+            << name;
+    }
+}
+
+} // namespace
