@@ -98,4 +98,15 @@ void ReportMeterError(const ExMeter& error)
     WriteErrorLog(line.code.c_str(), line.message.c_str()); // the writer's own failures are not reported
 }
 
+void ReportWrittenBefore(const ExMeter& error, const char* operation, const std::vector<std::string>& written)
+{
+    if (written.empty()) return;
+    MeterLogLine line = MeterLogLineOf(error);
+    line.message.clear();
+    std::string list;
+    for (const std::string& call : written) list += (list.empty() ? "" : ", ") + call;
+    AppendWithin(line.message, std::string(operation) + ": written before the failure: " + list);
+    WriteErrorLog(line.code.c_str(), line.message.c_str());
+}
+
 } // namespace velmeter

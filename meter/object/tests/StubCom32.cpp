@@ -214,4 +214,64 @@ HRESULT StubCom32::GetSqWaveBolusRecordAt(std::int16_t position, SQWAVEBOLUSINFO
                   [&] { return TempRecord(sqWaveBoluses, position, record); });
 }
 
+HRESULT StubCom32::GetMtrSetup(std::int16_t item, BSTR* wsResult, std::int32_t* nCallResult)
+{
+    return Answer("GetMtrSetup(" + std::to_string(item) + ")", nCallResult, [&] {
+        SysFreeString(*wsResult);
+        *wsResult = AllocBstr(setup.count(item) ? setup.at(item) : "");
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutMtrSetup(std::int16_t item, BSTR wsValue, std::int32_t* nCallResult)
+{
+    return Answer("PutMtrSetup(" + std::to_string(item) + ")", nCallResult, [&] {
+        written.emplace_back(item, std::u16string(platform::com::BstrView(wsValue)));
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetTimeBlocks(std::int16_t* count, std::int32_t* nCallResult)
+{
+    return Answer("GetTimeBlocks", nCallResult, [&] {
+        *count = static_cast<std::int16_t>(timeBlocks.size());
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetTimeBlocksRecordAt(std::int16_t position, BSTR* from, BSTR* to, std::int32_t* nCallResult)
+{
+    return Answer("GetTimeBlocksRecordAt(" + std::to_string(position) + ")", nCallResult, [&] {
+        if (!InList(timeBlocks, position)) return false;
+        const auto& block = timeBlocks[static_cast<std::size_t>(position - 1)];
+        *from = AllocBstr(block.first);
+        *to = AllocBstr(block.second);
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetBasalProfiles(std::int16_t profile, std::int16_t* count, std::int32_t* nCallResult)
+{
+    askedProfile_ = profile;
+    return Answer("GetBasalProfiles(" + std::to_string(profile) + ")", nCallResult, [&] {
+        *count = profiles.count(profile) ? static_cast<std::int16_t>(profiles.at(profile).size()) : 0;
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetBasalProfilesRecordAt(std::int16_t position, BASALPROFILSETUPINFO* record,
+                                            std::int32_t* nCallResult)
+{
+    return Answer("GetBasalProfilesRecordAt(" + std::to_string(position) + ")", nCallResult, [&] {
+        if (!profiles.count(askedProfile_) || !InList(profiles.at(askedProfile_), position)) return false;
+        const StubBasalRecord& r = profiles.at(askedProfile_)[static_cast<std::size_t>(position - 1)];
+        record->wsDate = AllocBstr(r.date);
+        record->wsTime = AllocBstr(r.time);
+        record->sInsulinType = r.insulinType;
+        record->fFlowRate = r.rate;
+        record->wsStartTime = AllocBstr(r.start);
+        return true;
+    });
+}
+
 } // namespace velmeter::testsupport

@@ -21,6 +21,14 @@ struct StubMeasurement {
     MEASUREMENTINFO fields{}; // texts are taken from date and time
 };
 
+struct StubBasalRecord {
+    std::string date = "20050610";
+    std::string time = "143000";
+    std::int16_t insulinType = 0;
+    float rate = 0.0f;
+    std::string start = "00:00";
+};
+
 struct StubPumpRecord {
     std::string date = "20050610";
     std::string time = "143000";
@@ -45,6 +53,9 @@ public:
     std::vector<StubMeasurement> measurements;
     std::vector<PARAMETERINFO> parameters;
     std::vector<StubPumpRecord> boluses, tempBasals, sqWaveBoluses;
+    std::map<std::int16_t, std::string> setup; // GetMtrSetup's texts by item
+    std::vector<std::pair<std::string, std::string>> timeBlocks; // from, to
+    std::map<std::int16_t, std::vector<StubBasalRecord>> profiles; // by profile number
     std::map<std::string, Failure> failures;
     std::map<std::string, HRESULT> faults;
     bool errorCodeFails = false;
@@ -54,6 +65,7 @@ public:
     std::int16_t mealFactor = -1;
     std::int16_t askedCount = 0;
     std::int16_t askedDays = 0;
+    std::vector<std::pair<std::int16_t, std::u16string>> written; // PutMtrSetup items the stub took
     int refs = 0;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -75,8 +87,8 @@ public:
     HRESULT ResetMtr(std::int16_t sItem, std::int32_t* nCallResult) override;
     HRESULT SetPower(std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT DeleteParameterData(std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetMtrSetup(std::int16_t, BSTR*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutMtrSetup(std::int16_t, BSTR, std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT GetMtrSetup(std::int16_t sSetupItem, BSTR* wsResult, std::int32_t* nCallResult) override;
+    HRESULT PutMtrSetup(std::int16_t sSetupItem, BSTR wsValue, std::int32_t* nCallResult) override;
     HRESULT GetParameterConfig(std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
     HRESULT GetParameterConfigRecordAt(std::int16_t sPosition, PARAMETERINFO* ConfigRecord,
                                        std::int32_t* nCallResult) override;
@@ -85,13 +97,15 @@ public:
     HRESULT ParameterSetupClear(std::int32_t*) override { return E_NOTIMPL; }
     HRESULT ParameterSetupRecordAdd(PARAMETERSETUPINFO, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT PutParameterSetup(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTimeBlocks(std::int16_t*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTimeBlocksRecordAt(std::int16_t, BSTR*, BSTR*, std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT GetTimeBlocks(std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
+    HRESULT GetTimeBlocksRecordAt(std::int16_t sPosition, BSTR* wsTimeFrom, BSTR* wsTimeTo,
+                                  std::int32_t* nCallResult) override;
     HRESULT TimeBlocksClear(std::int32_t*) override { return E_NOTIMPL; }
     HRESULT TimeBlocksRecordAdd(BSTR, BSTR, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT PutTimeBlocks(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetBasalProfiles(std::int16_t, std::int16_t*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetBasalProfilesRecordAt(std::int16_t, BASALPROFILSETUPINFO*, std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT GetBasalProfiles(std::int16_t sProfile, std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
+    HRESULT GetBasalProfilesRecordAt(std::int16_t sPosition, BASALPROFILSETUPINFO* ProfileRecord,
+                                     std::int32_t* nCallResult) override;
     HRESULT BasalProfileClear(std::int32_t*) override { return E_NOTIMPL; }
     HRESULT BasalProfilesRecordAdd(BASALPROFILSETUPINFO, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT PutBasalProfiles(std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
@@ -129,6 +143,7 @@ private:
                      std::int32_t* nCallResult);
 
     Failure lastError_{0, 0};
+    std::int16_t askedProfile_ = 0;
     Failure bodyFailure_{1, 8};
 };
 
