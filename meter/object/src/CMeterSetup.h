@@ -45,6 +45,12 @@ public:
     HRESULT PutPumpStatus(std::int32_t bPumpEnabled);
     HRESULT PutTextLanguages(_E_METER_LANGUAGE* peLangs, std::int16_t nLangs, std::int32_t* pbLangsChanged);
 
+    // Writing lists.
+    HRESULT PutTimeBlocks(_S_TIME_BLOCK* pTimeBlocks, std::int16_t nNumBlks);
+    HRESULT PutBasalProfiles(_S_BASAL_PROFILE* pBasalProfiles, std::int16_t nNumProfiles, std::int16_t nActiveProfile);
+    HRESULT PutRegimen(_S_REGIMEN* pRegimen, _S_TIME_BLOCK* pTimeBlks, std::int16_t nNumReg);
+    HRESULT PutTextMessages(_S_TIP_MSG_TRANSLATIONS* pMsgTranslations, std::int16_t nNumTips);
+
     // The meter options one by one, inside PutMeterOptions' busy span:
     // E_MTR_INVALID_ARG for a value outside the option's table (nothing
     // sent), S_MTR_NOT_SUPPORTED when the driver lacks the item.

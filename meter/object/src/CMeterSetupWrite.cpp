@@ -40,24 +40,6 @@ bool IsLanguage(std::int32_t value) { return value >= MTRLANG_GERMAN && value <=
 
 std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-// The frame of a write that takes single items: state check, busy, `body`,
-// idle; a failure after items reached the driver gets its "written before"
-// line. `body` returns the success code and records each item taken.
-template <class Body>
-HRESULT RunWrite(const char* operation, Body&& body)
-{
-    std::vector<std::string> written;
-    return RunOperation(
-        [&]() -> HRESULT {
-            CheckMeterState(METER_ONLINE | METER_IDLE);
-            SetMeterState(METER_BUSY);
-            const HRESULT answer = body(written);
-            SetMeterState(METER_IDLE);
-            return answer;
-        },
-        [&](const ExMeter& error) { ReportWrittenBefore(error, operation, written); });
-}
-
 // Writes one item, recording it when the driver took it.
 bool WriteRecorded(const char* operation, std::int16_t item, std::u16string_view text, std::vector<std::string>& written)
 {

@@ -142,4 +142,28 @@ HRESULT CoMeter::PutTextLanguages(_E_METER_LANGUAGE* peLangs, std::int16_t nLang
     return setup_.PutTextLanguages(peLangs, nLangs, pbLangsChanged);
 }
 
+HRESULT CoMeter::PutBasalProfiles(_S_BASAL_PROFILE* pBasalProfiles, std::int16_t nNumProfiles, std::int16_t nActiveProfile)
+{
+    if (!pBasalProfiles) return E_POINTER;
+    return setup_.PutBasalProfiles(pBasalProfiles, nNumProfiles, nActiveProfile);
+}
+
+HRESULT CoMeter::PutRegimen(_S_REGIMEN* pRegimen, _S_TIME_BLOCK* pTimeBlks, std::int16_t nNumReg)
+{
+    if (!pRegimen || !pTimeBlks) return E_POINTER;
+    return setup_.PutRegimen(pRegimen, pTimeBlks, nNumReg);
+}
+
+HRESULT CoMeter::PutTextMessages(_S_TIP_MSG_TRANSLATIONS* pMsgTranslations, std::int16_t nNumTips)
+{
+    if (!pMsgTranslations) return E_POINTER;
+    return setup_.PutTextMessages(pMsgTranslations, nNumTips);
+}
+
+HRESULT CoMeter::PutTimeBlocks(_S_TIME_BLOCK* pTimeBlocks, std::int16_t nNumBlks)
+{
+    if (!pTimeBlocks) return E_POINTER;
+    return setup_.PutTimeBlocks(pTimeBlocks, nNumBlks);
+}
+
 } // namespace velmeter

@@ -55,7 +55,8 @@ public:
     HRESULT GetTextLanguages(_E_METER_LANGUAGE** ppLangs, std::int16_t* pNumLangs) override;
     HRESULT GetTextMessages(std::uint32_t** ppMsgIds, std::int16_t* pNumMsgs) override;
     HRESULT GetTimeBlocks(_S_TIME_BLOCK** ppTimeBlocks, std::int16_t* pNumBlocks) override;
-    HRESULT PutBasalProfiles(_S_BASAL_PROFILE*, std::int16_t, std::int16_t) override { return E_NOTIMPL; }
+    HRESULT PutBasalProfiles(_S_BASAL_PROFILE* pBasalProfiles, std::int16_t nNumProfiles,
+                             std::int16_t nActiveProfile) override;
     HRESULT PutBGTargets(double dHigh, double dLow, double dHypo) override;
     HRESULT PutDateTime(DATE dtDateTime) override;
     HRESULT PutEvents(_S_EVENT_TEXTS* pEventTexts, std::int16_t nNumEvents) override;
@@ -65,11 +66,10 @@ public:
     HRESULT PutMessagesStatus(std::int32_t bMsgsEnabled) override;
     HRESULT PutMeterOptions(_S_METER_OPTIONS* pMeterOpts) override;
     HRESULT PutPumpStatus(std::int32_t bPumpEnabled) override;
-    HRESULT PutRegimen(_S_REGIMEN*, _S_TIME_BLOCK*, std::int16_t) override { return E_NOTIMPL; }
+    HRESULT PutRegimen(_S_REGIMEN* pRegimen, _S_TIME_BLOCK* pTimeBlks, std::int16_t nNumReg) override;
     HRESULT PutTextLanguages(_E_METER_LANGUAGE* peLangs, std::int16_t nLangs, std::int32_t* pbLangsChanged) override;
-    // The list writes are not offered yet.
-    HRESULT PutTextMessages(_S_TIP_MSG_TRANSLATIONS*, std::int16_t) override { return E_NOTIMPL; }
-    HRESULT PutTimeBlocks(_S_TIME_BLOCK*, std::int16_t) override { return E_NOTIMPL; }
+    HRESULT PutTextMessages(_S_TIP_MSG_TRANSLATIONS* pMsgTranslations, std::int16_t nNumTips) override;
+    HRESULT PutTimeBlocks(_S_TIME_BLOCK* pTimeBlocks, std::int16_t nNumBlks) override;
 
 private:
     CMeterConnection connection_;

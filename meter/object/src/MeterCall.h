@@ -46,6 +46,17 @@ void GuardHostCall(const std::string& message, Call&& call)
 bool CheckCallResult(std::int32_t nCallResult, bool strict, const char* callText,
                      HRESULT defaultCode = VELMETERLib::E_MTR_METER_ERR);
 
+// The host's error record after a failed call: class and number; throws
+// E_MTR_ERRORCODE_FAILED when it cannot be read.
+struct HostError {
+    std::int16_t classId;
+    std::int16_t number;
+};
+HostError ReadHostError(const char* callText);
+// What CheckCallResult decides for a failure already read.
+bool JudgeHostError(const HostError& error, bool strict, const char* callText,
+                    HRESULT defaultCode = VELMETERLib::E_MTR_METER_ERR);
+
 // Task memory for an output array; E_OUTOFMEMORY as an ExMeter when none.
 void* AllocOutputArray(std::size_t bytes);
 void FreeTaskMemory(void* block);

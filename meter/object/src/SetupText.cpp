@@ -141,4 +141,46 @@ std::u16string Utf16Digits(long long value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+namespace {
+
+constexpr long kSecondsPerDay = 86400;
+
+// Seconds since midnight of the date's clock time, rounded; -1 when not finite.
+long ClockSeconds(DATE date)
+{
+    if (!std::isfinite(date)) return -1;
+    const double magnitude = std::fabs(date); // before 1899-12-30 the fraction still runs forward
+    return std::lround((magnitude - std::floor(magnitude)) * kSecondsPerDay) % kSecondsPerDay;
+}
+
+std::string ClockText(long seconds)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60);
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> FormatClockTime(DATE date)
+{
+    const long seconds = ClockSeconds(date);
+    if (seconds < 0) return std::nullopt;
+    return ClockText(seconds);
+}
+
+bool FormatTimeBlockSpan(DATE start, DATE nextStart, std::string& from, std::string& to)
+{
+    const long first = ClockSeconds(start), next = ClockSeconds(nextStart);
+    if (first < 0 || next < 0) return false;
+    from = ClockText(first);
+    to = ClockText((next - 60 + kSecondsPerDay) % kSecondsPerDay);
+    return true;
+}
+
+std::int32_t EncodeExerciseDuration(std::int16_t minutes)
+{
+    return minutes / 60 * 10000 + minutes % 60 * 100;
+}
+
 } // namespace velmeter

@@ -53,4 +53,13 @@ std::u16string AnsiFieldText(std::u16string_view text);
 
 std::u16string Utf16Digits(long long value);
 
+// The clock time of an OLE date as "HH:MM", rounded to the second first;
+// nothing for a value that is not finite.
+std::optional<std::string> FormatClockTime(DATE date);
+// A time block's span: "from" is the start, "to" one minute before the next
+// start, taken on the clock modulo a day (a next start of 00:00 gives 23:59).
+bool FormatTimeBlockSpan(DATE start, DATE nextStart, std::string& from, std::string& to);
+// An exercise duration in minutes as the host's "HHMMSS" number (90: 13000).
+std::int32_t EncodeExerciseDuration(std::int16_t minutes);
+
 } // namespace velmeter

@@ -151,6 +151,10 @@ TEST_F(CoMeterFrameTest, NullOutputsAreRefusedWithoutTouchingStateOrLog)
         setup->PutEvents(nullptr, 0),
         setup->PutMeterOptions(nullptr),
         setup->PutTextLanguages(languages, 4, nullptr),
+        setup->PutTimeBlocks(nullptr, 8),
+        setup->PutBasalProfiles(nullptr, 1, 1),
+        setup->PutRegimen(nullptr, blocks, 8),
+        setup->PutTextMessages(nullptr, 10),
     };
     for (std::size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], E_POINTER) << i;
     EXPECT_EQ(MeterStateWord(), word);
@@ -248,14 +252,6 @@ TEST_F(CoMeterFrameTest, TheHostOutlivesEveryObjectButTheLast)
     EXPECT_EQ(stub.refs, 0);
     EXPECT_EQ(SharedCom32(), nullptr);
     EXPECT_EQ(MeterStateWord(), METER_OFFLINE | METER_IDLE);
-}
-
-TEST_F(CoMeterFrameTest, ListWritesAreNotOfferedYet)
-{
-    Online();
-    _S_TIME_BLOCK blocks[8] = {};
-    EXPECT_EQ(setup->PutTimeBlocks(blocks, 8), E_NOTIMPL);
-    EXPECT_TRUE(stub.calls.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "StubCom32.h"
 
+#include <sstream>
 #include <utility>
 
 namespace velmeter::testsupport {
@@ -270,6 +271,82 @@ HRESULT StubCom32::GetBasalProfilesRecordAt(std::int16_t position, BASALPROFILSE
         record->sInsulinType = r.insulinType;
         record->fFlowRate = r.rate;
         record->wsStartTime = AllocBstr(r.start);
+        return true;
+    });
+}
+
+namespace {
+
+std::string Text(BSTR text) { return platform::com::BstrToUtf8(text); }
+
+} // namespace
+
+HRESULT StubCom32::TimeBlocksClear(std::int32_t* nCallResult)
+{
+    return Answer("TimeBlocksClear", nCallResult, [] { return true; });
+}
+
+HRESULT StubCom32::TimeBlocksRecordAdd(BSTR from, BSTR to, std::int32_t* nCallResult)
+{
+    return Answer("TimeBlocksRecordAdd(" + std::to_string(added.size() + 1) + ")", nCallResult, [&] {
+        added.push_back(Text(from) + "-" + Text(to));
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutTimeBlocks(std::int32_t* nCallResult)
+{
+    return Answer("PutTimeBlocks", nCallResult, [&] {
+        put.push_back("PutTimeBlocks()");
+        return true;
+    });
+}
+
+HRESULT StubCom32::BasalProfileClear(std::int32_t* nCallResult)
+{
+    return Answer("BasalProfileClear", nCallResult, [] { return true; });
+}
+
+HRESULT StubCom32::BasalProfilesRecordAdd(BASALPROFILSETUPINFO r, std::int32_t* nCallResult)
+{
+    return Answer("BasalProfilesRecordAdd(" + std::to_string(added.size() + 1) + ")", nCallResult, [&] {
+        std::ostringstream entry;
+        entry << Text(r.wsDate) << ' ' << Text(r.wsTime) << ' ' << r.sInsulinType << ' ' << r.fFlowRate << ' '
+              << Text(r.wsStartTime);
+        added.push_back(entry.str());
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutBasalProfiles(std::int16_t profile, std::int32_t* nCallResult)
+{
+    return Answer("PutBasalProfiles(" + std::to_string(profile) + ")", nCallResult, [&] {
+        put.push_back("PutBasalProfiles(" + std::to_string(profile) + ")");
+        return true;
+    });
+}
+
+HRESULT StubCom32::DiaryDefaultsClear(std::int32_t* nCallResult)
+{
+    return Answer("DiaryDefaultsClear", nCallResult, [] { return true; });
+}
+
+HRESULT StubCom32::DiaryDefaultsRecordAdd(DIARYDEFAULTINFO r, std::int32_t* nCallResult)
+{
+    return Answer("DiaryDefaultsRecordAdd(" + std::to_string(added.size() + 1) + ")", nCallResult, [&] {
+        std::ostringstream entry;
+        entry << r.sTimeBlockNo << ' ' << Text(r.wsStartTime) << ' ' << r.fDose1 << ' ' << r.fDose2 << ' ' << r.fDose3
+              << ' ' << r.fDose4 << ' ' << r.sCarbohydrates << ' ' << r.sExerciseType << ' ' << r.nExerciseDuration
+              << ' ' << r.sEventA << ' ' << r.sEventB << ' ' << r.sEventC << ' ' << r.sEventD;
+        added.push_back(entry.str());
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutDiaryDefaults(std::int32_t* nCallResult)
+{
+    return Answer("PutDiaryDefaults", nCallResult, [&] {
+        put.push_back("PutDiaryDefaults()");
         return true;
     });
 }

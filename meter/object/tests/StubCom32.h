@@ -66,6 +66,9 @@ public:
     std::int16_t askedCount = 0;
     std::int16_t askedDays = 0;
     std::vector<std::pair<std::int16_t, std::u16string>> written; // PutMtrSetup items the stub took
+    // List entries added, each as text ("06:00-08:59"; "20050610 143000 11 0.8 06:00";
+    // "1 060000 1 2 3 4 50 2 13000 1 2 3 4"), and the puts the stub took ("PutBasalProfiles(2)").
+    std::vector<std::string> added, put;
     int refs = 0;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -100,20 +103,20 @@ public:
     HRESULT GetTimeBlocks(std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
     HRESULT GetTimeBlocksRecordAt(std::int16_t sPosition, BSTR* wsTimeFrom, BSTR* wsTimeTo,
                                   std::int32_t* nCallResult) override;
-    HRESULT TimeBlocksClear(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT TimeBlocksRecordAdd(BSTR, BSTR, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutTimeBlocks(std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT TimeBlocksClear(std::int32_t* nCallResult) override;
+    HRESULT TimeBlocksRecordAdd(BSTR wsTimeFrom, BSTR wsTimeTo, std::int32_t* nCallResult) override;
+    HRESULT PutTimeBlocks(std::int32_t* nCallResult) override;
     HRESULT GetBasalProfiles(std::int16_t sProfile, std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
     HRESULT GetBasalProfilesRecordAt(std::int16_t sPosition, BASALPROFILSETUPINFO* ProfileRecord,
                                      std::int32_t* nCallResult) override;
-    HRESULT BasalProfileClear(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT BasalProfilesRecordAdd(BASALPROFILSETUPINFO, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutBasalProfiles(std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT BasalProfileClear(std::int32_t* nCallResult) override;
+    HRESULT BasalProfilesRecordAdd(BASALPROFILSETUPINFO ProfileRecord, std::int32_t* nCallResult) override;
+    HRESULT PutBasalProfiles(std::int16_t sProfile, std::int32_t* nCallResult) override;
     HRESULT GetDiaryDefaults(std::int16_t*, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT GetDiaryDefaultsAt(std::int16_t, DIARYDEFAULTINFO*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT DiaryDefaultsClear(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT DiaryDefaultsRecordAdd(DIARYDEFAULTINFO, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutDiaryDefaults(std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT DiaryDefaultsClear(std::int32_t* nCallResult) override;
+    HRESULT DiaryDefaultsRecordAdd(DIARYDEFAULTINFO DiaryRecord, std::int32_t* nCallResult) override;
+    HRESULT PutDiaryDefaults(std::int32_t* nCallResult) override;
     HRESULT GetMeasData(std::int16_t sParameterId, std::int16_t* sRecordCount, std::int16_t* sNumberDays,
                         std::int16_t sMealFactorType, JX_HWND nWndProgress, std::int32_t nFlags,
                         std::int32_t* nCallResult) override;
