@@ -2,6 +2,8 @@
 // Solenne and Ravel drivers against their simulated meters.
 #include "CoMeterEndToEndTest.h"
 
+#include <cstdlib>
+
 namespace velmeter::testsupport {
 namespace {
 
@@ -108,6 +110,46 @@ TEST_F(CoMeterSetupEndToEndTest, RavelTargetsInsulinAndLanguage)
     meter->setFaults(refusing);
     EXPECT_EQ(setup->PutInsulinTypes(types, 3), S_MTR_OUT_OF_RANGE);
     EXPECT_EQ(env.Log(), std::vector<std::string>{"0xFCA000C\tPutMtrSetup(SI_INSULINTYPES)"});
+}
+
+// The fake driver keeps what is put in its store and reads it back from there.
+TEST_F(CoMeterSetupEndToEndTest, FakeTimeBlocksRoundTripAndMissingList)
+{
+    const std::string store = env.Root() + "/store";
+    ASSERT_EQ(std::system(("mkdir -p '" + store + "'").c_str()), 0);
+    const std::string script = "store " + store + "\nconfig.4 1800\nconfig.3 SN1\nconfig.10 8\n";
+    Fake(script);
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    ComPtr<ISetup> setup = object.As<ISetup>();
+    std::vector<_S_TIME_BLOCK> day(8);
+    for (int i = 0; i < 8; ++i) {
+        day[static_cast<std::size_t>(i)] = {static_cast<_E_TIME_BLOCK>(i + 1), (6 + 2 * i) / 24.0};
+    }
+    ASSERT_EQ(setup->PutTimeBlocks(day.data(), 8), S_OK);
+    _S_TIME_BLOCK* blocks = nullptr;
+    std::int16_t count = 0;
+    ASSERT_EQ(setup->GetTimeBlocks(&blocks, &count), S_OK);
+    ASSERT_EQ(count, 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(blocks[i].eTimeBlk, i + 1) << i;
+        EXPECT_NEAR(blocks[i].dtStartTime, (6 + 2 * i) / 24.0, 1e-9) << i;
+    }
+    CoTaskMemFree(blocks);
+
+    install->FakeScript(script + "fail JX_PutTimeBlocks\nerror 5 105 0 no time blocks\n");
+    EXPECT_EQ(setup->PutTimeBlocks(day.data(), 8), S_OK);
+    EXPECT_TRUE(env.Log().empty());
+
+    install->FakeScript(script + "crash JX_PutTimeBlocks\n");
+    EXPECT_EQ(setup->PutTimeBlocks(day.data(), 8), E_MTR_VELCOM_EXCEPTION);
+    ASSERT_EQ(env.Log().size(), 1u);
+    EXPECT_EQ(env.Log()[0].rfind("E_MTR_VELCOM_EXCEPTION\tCMeterSetup::PutTimeBlocks: Caught unhandled exception "
+                                 "from VELCOM PutTimeBlocks().",
+                                 0),
+              0u);
+    std::int32_t user = -1;
+    EXPECT_EQ(setup->GetInsulinStatus(&user), E_MTR_METER_OFFLINE);
 }
 
 } // namespace
