@@ -19,13 +19,6 @@ constexpr std::int16_t kAllDays = -1;
 // The meal factor travels as a 16-bit number.
 constexpr double kMealFactorLimit = 32768.0;
 
-// A host record whose texts are freed when it goes.
-template <class Record>
-struct HostRecord {
-    Record record{};
-    ~HostRecord() { FreeRecordTexts(record); }
-};
-
 // Fetches the measurement records 1 to count and converts each with `fill`,
 // leaving out those whose conversion fails; the number kept is returned.
 template <class Out, class Fill>
@@ -41,18 +34,6 @@ std::int16_t FetchMeasurements(const char* operation, std::int16_t count, Out* o
         if (SUCCEEDED(fill(&out[kept], &host.record))) ++kept;
     }
     return kept;
-}
-
-// Hands out an array, or frees what an output holds after a failure.
-template <class T>
-HRESULT SettleOutputs(HRESULT hr, T** array, std::int16_t* count)
-{
-    if (FAILED(hr)) {
-        FreeTaskMemory(*array);
-        *array = nullptr;
-        *count = 0;
-    }
-    return hr;
 }
 
 // One kind of pump download: the list call, then each record converted into

@@ -7,6 +7,7 @@
 #include "CMeterConnection.h"
 #include "CMeterData.h"
 #include "CMeterReset.h"
+#include "CMeterSetup.h"
 #include "VelMeter/VelMeter.h"
 #include "platform/com/ComObject.h"
 
@@ -44,36 +45,38 @@ public:
     HRESULT GetPumpMeas(_E_PUMP_DATA ePumpData, _S_PUMP_DATA** ppPumpMeas, std::int16_t* pNumMeas) override;
     // IReset
     HRESULT ClearMemory() override;
-    // ISetup: reading and writing the meter's set-up is not offered yet.
-    HRESULT GetBasalProfiles(_S_BASAL_PROFILE**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetBGTargets(double*, double*, double*) override { return E_NOTIMPL; }
-    HRESULT GetDateTime(DATE*) override { return E_NOTIMPL; }
-    HRESULT GetEvents(_E_EVENT**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetInsulinStatus(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetInsulinTypes(_E_INSULIN**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetTextLanguages(_E_METER_LANGUAGE**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetTextMessages(std::uint32_t**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetTimeBlocks(_S_TIME_BLOCK**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT PutBasalProfiles(_S_BASAL_PROFILE*, std::int16_t, std::int16_t) override { return E_NOTIMPL; }
-    HRESULT PutBGTargets(double, double, double) override { return E_NOTIMPL; }
-    HRESULT PutDateTime(DATE) override { return E_NOTIMPL; }
-    HRESULT PutEvents(_S_EVENT_TEXTS*, std::int16_t) override { return E_NOTIMPL; }
-    HRESULT PutInsulinStatus(std::int32_t) override { return E_NOTIMPL; }
-    HRESULT PutInsulinTypes(_E_INSULIN*, std::int16_t) override { return E_NOTIMPL; }
-    HRESULT PutLanguage(_E_METER_LANGUAGE) override { return E_NOTIMPL; }
-    HRESULT PutMessagesStatus(std::int32_t) override { return E_NOTIMPL; }
-    HRESULT PutMeterOptions(_S_METER_OPTIONS*) override { return E_NOTIMPL; }
-    HRESULT PutPumpStatus(std::int32_t) override { return E_NOTIMPL; }
-    HRESULT PutRegimen(_S_REGIMEN*, _S_TIME_BLOCK*, std::int16_t) override { return E_NOTIMPL; }
-    HRESULT PutTextLanguages(_E_METER_LANGUAGE*, std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutTextMessages(_S_TIP_MSG_TRANSLATIONS*, std::int16_t) override { return E_NOTIMPL; }
-    HRESULT PutTimeBlocks(_S_TIME_BLOCK*, std::int16_t) override { return E_NOTIMPL; }
+    // ISetup
+    HRESULT GetBasalProfiles(_S_BASAL_PROFILE** ppProfiles, std::int16_t* pNumProfiles) override;
+    HRESULT GetBGTargets(double* pdHigh, double* pdLow, double* pdHypo) override;
+    HRESULT GetDateTime(DATE* pdtDateTime) override;
+    HRESULT GetEvents(_E_EVENT** ppEvents, std::int16_t* pNumEvents) override;
+    HRESULT GetInsulinStatus(std::int32_t* pbInsulinUser) override;
+    HRESULT GetInsulinTypes(_E_INSULIN** ppInsulins, std::int16_t* pNumInsulins) override;
+    HRESULT GetTextLanguages(_E_METER_LANGUAGE** ppLangs, std::int16_t* pNumLangs) override;
+    HRESULT GetTextMessages(std::uint32_t** ppMsgIds, std::int16_t* pNumMsgs) override;
+    HRESULT GetTimeBlocks(_S_TIME_BLOCK** ppTimeBlocks, std::int16_t* pNumBlocks) override;
+    HRESULT PutBasalProfiles(_S_BASAL_PROFILE* pBasalProfiles, std::int16_t nNumProfiles,
+                             std::int16_t nActiveProfile) override;
+    HRESULT PutBGTargets(double dHigh, double dLow, double dHypo) override;
+    HRESULT PutDateTime(DATE dtDateTime) override;
+    HRESULT PutEvents(_S_EVENT_TEXTS* pEventTexts, std::int16_t nNumEvents) override;
+    HRESULT PutInsulinStatus(std::int32_t bInsulinUser) override;
+    HRESULT PutInsulinTypes(_E_INSULIN* pInsulins, std::int16_t nNumInsulins) override;
+    HRESULT PutLanguage(_E_METER_LANGUAGE eLang) override;
+    HRESULT PutMessagesStatus(std::int32_t bMsgsEnabled) override;
+    HRESULT PutMeterOptions(_S_METER_OPTIONS* pMeterOpts) override;
+    HRESULT PutPumpStatus(std::int32_t bPumpEnabled) override;
+    HRESULT PutRegimen(_S_REGIMEN* pRegimen, _S_TIME_BLOCK* pTimeBlks, std::int16_t nNumReg) override;
+    HRESULT PutTextLanguages(_E_METER_LANGUAGE* peLangs, std::int16_t nLangs, std::int32_t* pbLangsChanged) override;
+    HRESULT PutTextMessages(_S_TIP_MSG_TRANSLATIONS* pMsgTranslations, std::int16_t nNumTips) override;
+    HRESULT PutTimeBlocks(_S_TIME_BLOCK* pTimeBlocks, std::int16_t nNumBlks) override;
 
 private:
     CMeterConnection connection_;
     CMeterConfig config_;
     CMeterReset reset_;
     CMeterData data_;
+    CMeterSetup setup_{config_};
     bool sharesHost_ = false;
 };
 

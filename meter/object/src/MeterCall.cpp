@@ -37,16 +37,26 @@ void ThrowHostFault(HRESULT hr, const std::string& message)
 bool CheckCallResult(std::int32_t nCallResult, bool strict, const char* callText, HRESULT defaultCode)
 {
     if (nCallResult == 0) return true;
+    return JudgeHostError(ReadHostError(callText), strict, callText, defaultCode);
+}
+
+HostError ReadHostError(const char* callText)
+{
     VELCOM32Lib::ERRORINFO info{};
     std::int32_t readResult = 1;
     GuardHostCall(callText, [&] { return SharedCom32()->ErrorCode(&info, &readResult); });
     SysFreeString(info.wsSystemError);
     if (readResult == 1) ThrowMeterError(E_MTR_ERRORCODE_FAILED, callText);
+    return {info.sClassId, info.sNumber};
+}
+
+bool JudgeHostError(const HostError& error, bool strict, const char* callText, HRESULT defaultCode)
+{
     if (!strict) {
-        if (info.sClassId == EC_DLL && info.sNumber >= 102 && info.sNumber <= 105) return false;
-        if (info.sClassId == EC_METER && info.sNumber == 527) ThrowMeterError(S_MTR_OUT_OF_RANGE, callText);
+        if (error.classId == EC_DLL && error.number >= 102 && error.number <= 105) return false;
+        if (error.classId == EC_METER && error.number == 527) ThrowMeterError(S_MTR_OUT_OF_RANGE, callText);
     }
-    throw ExMeter(defaultCode, callText, info.sClassId, info.sNumber);
+    throw ExMeter(defaultCode, callText, error.classId, error.number);
 }
 
 void* AllocOutputArray(std::size_t bytes)
@@ -96,6 +106,17 @@ void ReportMeterError(const ExMeter& error)
 {
     const MeterLogLine line = MeterLogLineOf(error);
     WriteErrorLog(line.code.c_str(), line.message.c_str()); // the writer's own failures are not reported
+}
+
+void ReportWrittenBefore(const ExMeter& error, const char* operation, const std::vector<std::string>& written)
+{
+    if (written.empty()) return;
+    MeterLogLine line = MeterLogLineOf(error);
+    line.message.clear();
+    std::string list;
+    for (const std::string& call : written) list += (list.empty() ? "" : ", ") + call;
+    AppendWithin(line.message, std::string(operation) + ": written before the failure: " + list);
+    WriteErrorLog(line.code.c_str(), line.message.c_str());
 }
 
 } // namespace velmeter

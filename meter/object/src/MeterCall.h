@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ExMeter.h"
 #include "MeterState.h"
@@ -44,6 +46,17 @@ void GuardHostCall(const std::string& message, Call&& call)
 bool CheckCallResult(std::int32_t nCallResult, bool strict, const char* callText,
                      HRESULT defaultCode = VELMETERLib::E_MTR_METER_ERR);
 
+// The host's error record after a failed call: class and number; throws
+// E_MTR_ERRORCODE_FAILED when it cannot be read.
+struct HostError {
+    std::int16_t classId;
+    std::int16_t number;
+};
+HostError ReadHostError(const char* callText);
+// What CheckCallResult decides for a failure already read.
+bool JudgeHostError(const HostError& error, bool strict, const char* callText,
+                    HRESULT defaultCode = VELMETERLib::E_MTR_METER_ERR);
+
 // Task memory for an output array; E_OUTOFMEMORY as an ExMeter when none.
 void* AllocOutputArray(std::size_t bytes);
 void FreeTaskMemory(void* block);
@@ -72,6 +85,18 @@ private:
     T* data_;
 };
 
+// Hands out an array, or frees what an output holds after a failure.
+template <class T>
+HRESULT SettleOutputs(HRESULT hr, T** array, std::int16_t* count)
+{
+    if (FAILED(hr)) {
+        FreeTaskMemory(*array);
+        *array = nullptr;
+        *count = 0;
+    }
+    return hr;
+}
+
 // The name of a code as the error log writes it ("E_MTR_METER_ERR"); null
 // for codes the log writes in hexadecimal.
 const char* MeterErrorName(HRESULT code);
@@ -86,19 +111,32 @@ struct MeterLogLine {
 };
 MeterLogLine MeterLogLineOf(const ExMeter& error);
 
+// After a write that failed part way: a second line with the failure's code
+// field and "<operation>: written before the failure: " and the call texts of
+// what the driver had taken; nothing when `written` is empty.
+void ReportWrittenBefore(const ExMeter& error, const char* operation, const std::vector<std::string>& written);
+
 // The operation frame around a guarded block: an ExMeter that leaves `body`
 // is logged, its code returned, and the state word set idle again unless the
 // code is E_MTR_METER_BUSY (the refused call leaves the holder's mark).
-template <class Body>
-HRESULT RunOperation(Body&& body)
+// `afterReport` runs after the log line, for a line of its own.
+template <class Body, class AfterReport>
+HRESULT RunOperation(Body&& body, AfterReport&& afterReport)
 {
     try {
         return body();
     } catch (const ExMeter& error) {
         ReportMeterError(error);
+        afterReport(error);
         if (error.GetCode() != VELMETERLib::E_MTR_METER_BUSY) SetMeterState(METER_IDLE);
         return error.GetCode();
     }
+}
+
+template <class Body>
+HRESULT RunOperation(Body&& body)
+{
+    return RunOperation(std::forward<Body>(body), [](const ExMeter&) {});
 }
 
 } // namespace velmeter

@@ -205,4 +205,12 @@ void FreeRecordTexts(VELCOM32Lib::TEMPBASALINFO& record)
     record.wsDate = record.wsTime = record.wsDuration = nullptr;
 }
 
+void FreeRecordTexts(VELCOM32Lib::BASALPROFILSETUPINFO& record)
+{
+    SysFreeString(record.wsDate);
+    SysFreeString(record.wsTime);
+    SysFreeString(record.wsStartTime);
+    record.wsDate = record.wsTime = record.wsStartTime = nullptr;
+}
+
 } // namespace velmeter

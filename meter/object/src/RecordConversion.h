@@ -33,5 +33,16 @@ HRESULT Fill_S_PUMP_DATA(_S_PUMP_DATA* out, const VELCOM32Lib::TEMPBASALINFO* in
 void FreeRecordTexts(VELCOM32Lib::MEASUREMENTINFO& record);
 void FreeRecordTexts(VELCOM32Lib::BOLUSINFO& record);
 void FreeRecordTexts(VELCOM32Lib::TEMPBASALINFO& record);
+void FreeRecordTexts(VELCOM32Lib::BASALPROFILSETUPINFO& record);
+
+// A host record whose texts are freed when it goes.
+template <class Record>
+struct HostRecord {
+    Record record{};
+    HostRecord() = default;
+    HostRecord(const HostRecord&) = delete;
+    HostRecord& operator=(const HostRecord&) = delete;
+    ~HostRecord() { FreeRecordTexts(record); }
+};
 
 } // namespace velmeter

@@ -128,6 +128,10 @@ TEST_F(CoMeterFrameTest, NullOutputsAreRefusedWithoutTouchingStateOrLog)
     _S_DIARY_DATA* diary = nullptr;
     _S_PARAM_DATA* params = nullptr;
     _S_PUMP_DATA* pump = nullptr;
+    double value = 0;
+    _E_INSULIN* insulins = nullptr;
+    _S_TIME_BLOCK* blocks = nullptr;
+    _E_METER_LANGUAGE languages[4] = {MTRLANG_GERMAN, MTRLANG_GERMAN, MTRLANG_GERMAN, MTRLANG_GERMAN};
     const HRESULT results[] = {
         connection->Connect(nullptr, &changed),
         connection->Connect(&port, nullptr),
@@ -139,6 +143,18 @@ TEST_F(CoMeterFrameTest, NullOutputsAreRefusedWithoutTouchingStateOrLog)
         download->GetParamMeas(PARAM_KETONES, &params, nullptr),
         download->GetPumpMeas(PUMP_BOLUS, nullptr, &count),
         download->GetPumpMeas(PUMP_BOLUS, &pump, nullptr),
+        setup->GetBGTargets(&value, &value, nullptr),
+        setup->GetDateTime(nullptr),
+        setup->GetInsulinTypes(&insulins, nullptr),
+        setup->GetTimeBlocks(nullptr, &count),
+        setup->GetTimeBlocks(&blocks, nullptr),
+        setup->PutEvents(nullptr, 0),
+        setup->PutMeterOptions(nullptr),
+        setup->PutTextLanguages(languages, 4, nullptr),
+        setup->PutTimeBlocks(nullptr, 8),
+        setup->PutBasalProfiles(nullptr, 1, 1),
+        setup->PutRegimen(nullptr, blocks, 8),
+        setup->PutTextMessages(nullptr, 10),
     };
     for (std::size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], E_POINTER) << i;
     EXPECT_EQ(MeterStateWord(), word);
@@ -236,19 +252,6 @@ TEST_F(CoMeterFrameTest, TheHostOutlivesEveryObjectButTheLast)
     EXPECT_EQ(stub.refs, 0);
     EXPECT_EQ(SharedCom32(), nullptr);
     EXPECT_EQ(MeterStateWord(), METER_OFFLINE | METER_IDLE);
-}
-
-TEST_F(CoMeterFrameTest, SetUpIsNotOfferedYet)
-{
-    Online();
-    double high = 0, low = 0, hypo = 0;
-    DATE when = 0;
-    std::int32_t status = 0;
-    EXPECT_EQ(setup->GetBGTargets(&high, &low, &hypo), E_NOTIMPL);
-    EXPECT_EQ(setup->GetDateTime(&when), E_NOTIMPL);
-    EXPECT_EQ(setup->PutInsulinStatus(1), E_NOTIMPL);
-    EXPECT_EQ(setup->GetInsulinStatus(&status), E_NOTIMPL);
-    EXPECT_TRUE(stub.calls.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "StubCom32.h"
 
+#include <sstream>
 #include <utility>
 
 namespace velmeter::testsupport {
@@ -212,6 +213,142 @@ HRESULT StubCom32::GetSqWaveBolusRecordAt(std::int16_t position, SQWAVEBOLUSINFO
 {
     return Answer("GetSqWaveBolusRecordAt(" + std::to_string(position) + ")", nCallResult,
                   [&] { return TempRecord(sqWaveBoluses, position, record); });
+}
+
+HRESULT StubCom32::GetMtrSetup(std::int16_t item, BSTR* wsResult, std::int32_t* nCallResult)
+{
+    return Answer("GetMtrSetup(" + std::to_string(item) + ")", nCallResult, [&] {
+        SysFreeString(*wsResult);
+        *wsResult = AllocBstr(setup.count(item) ? setup.at(item) : "");
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutMtrSetup(std::int16_t item, BSTR wsValue, std::int32_t* nCallResult)
+{
+    return Answer("PutMtrSetup(" + std::to_string(item) + ")", nCallResult, [&] {
+        written.emplace_back(item, std::u16string(platform::com::BstrView(wsValue)));
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetTimeBlocks(std::int16_t* count, std::int32_t* nCallResult)
+{
+    return Answer("GetTimeBlocks", nCallResult, [&] {
+        *count = static_cast<std::int16_t>(timeBlocks.size());
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetTimeBlocksRecordAt(std::int16_t position, BSTR* from, BSTR* to, std::int32_t* nCallResult)
+{
+    return Answer("GetTimeBlocksRecordAt(" + std::to_string(position) + ")", nCallResult, [&] {
+        if (!InList(timeBlocks, position)) return false;
+        const auto& block = timeBlocks[static_cast<std::size_t>(position - 1)];
+        *from = AllocBstr(block.first);
+        *to = AllocBstr(block.second);
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetBasalProfiles(std::int16_t profile, std::int16_t* count, std::int32_t* nCallResult)
+{
+    askedProfile_ = profile;
+    return Answer("GetBasalProfiles(" + std::to_string(profile) + ")", nCallResult, [&] {
+        *count = profiles.count(profile) ? static_cast<std::int16_t>(profiles.at(profile).size()) : 0;
+        return true;
+    });
+}
+
+HRESULT StubCom32::GetBasalProfilesRecordAt(std::int16_t position, BASALPROFILSETUPINFO* record,
+                                            std::int32_t* nCallResult)
+{
+    return Answer("GetBasalProfilesRecordAt(" + std::to_string(position) + ")", nCallResult, [&] {
+        if (!profiles.count(askedProfile_) || !InList(profiles.at(askedProfile_), position)) return false;
+        const StubBasalRecord& r = profiles.at(askedProfile_)[static_cast<std::size_t>(position - 1)];
+        record->wsDate = AllocBstr(r.date);
+        record->wsTime = AllocBstr(r.time);
+        record->sInsulinType = r.insulinType;
+        record->fFlowRate = r.rate;
+        record->wsStartTime = AllocBstr(r.start);
+        return true;
+    });
+}
+
+namespace {
+
+std::string Text(BSTR text) { return platform::com::BstrToUtf8(text); }
+
+} // namespace
+
+HRESULT StubCom32::TimeBlocksClear(std::int32_t* nCallResult)
+{
+    return Answer("TimeBlocksClear", nCallResult, [] { return true; });
+}
+
+HRESULT StubCom32::TimeBlocksRecordAdd(BSTR from, BSTR to, std::int32_t* nCallResult)
+{
+    return Answer("TimeBlocksRecordAdd(" + std::to_string(added.size() + 1) + ")", nCallResult, [&] {
+        added.push_back(Text(from) + "-" + Text(to));
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutTimeBlocks(std::int32_t* nCallResult)
+{
+    return Answer("PutTimeBlocks", nCallResult, [&] {
+        put.push_back("PutTimeBlocks()");
+        return true;
+    });
+}
+
+HRESULT StubCom32::BasalProfileClear(std::int32_t* nCallResult)
+{
+    return Answer("BasalProfileClear", nCallResult, [] { return true; });
+}
+
+HRESULT StubCom32::BasalProfilesRecordAdd(BASALPROFILSETUPINFO r, std::int32_t* nCallResult)
+{
+    return Answer("BasalProfilesRecordAdd(" + std::to_string(added.size() + 1) + ")", nCallResult, [&] {
+        std::ostringstream entry;
+        entry << Text(r.wsDate) << ' ' << Text(r.wsTime) << ' ' << r.sInsulinType << ' ' << r.fFlowRate << ' '
+              << Text(r.wsStartTime);
+        added.push_back(entry.str());
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutBasalProfiles(std::int16_t profile, std::int32_t* nCallResult)
+{
+    return Answer("PutBasalProfiles(" + std::to_string(profile) + ")", nCallResult, [&] {
+        put.push_back("PutBasalProfiles(" + std::to_string(profile) + ")");
+        return true;
+    });
+}
+
+HRESULT StubCom32::DiaryDefaultsClear(std::int32_t* nCallResult)
+{
+    return Answer("DiaryDefaultsClear", nCallResult, [] { return true; });
+}
+
+HRESULT StubCom32::DiaryDefaultsRecordAdd(DIARYDEFAULTINFO r, std::int32_t* nCallResult)
+{
+    return Answer("DiaryDefaultsRecordAdd(" + std::to_string(added.size() + 1) + ")", nCallResult, [&] {
+        std::ostringstream entry;
+        entry << r.sTimeBlockNo << ' ' << Text(r.wsStartTime) << ' ' << r.fDose1 << ' ' << r.fDose2 << ' ' << r.fDose3
+              << ' ' << r.fDose4 << ' ' << r.sCarbohydrates << ' ' << r.sExerciseType << ' ' << r.nExerciseDuration
+              << ' ' << r.sEventA << ' ' << r.sEventB << ' ' << r.sEventC << ' ' << r.sEventD;
+        added.push_back(entry.str());
+        return true;
+    });
+}
+
+HRESULT StubCom32::PutDiaryDefaults(std::int32_t* nCallResult)
+{
+    return Answer("PutDiaryDefaults", nCallResult, [&] {
+        put.push_back("PutDiaryDefaults()");
+        return true;
+    });
 }
 
 } // namespace velmeter::testsupport

@@ -21,6 +21,14 @@ struct StubMeasurement {
     MEASUREMENTINFO fields{}; // texts are taken from date and time
 };
 
+struct StubBasalRecord {
+    std::string date = "20050610";
+    std::string time = "143000";
+    std::int16_t insulinType = 0;
+    float rate = 0.0f;
+    std::string start = "00:00";
+};
+
 struct StubPumpRecord {
     std::string date = "20050610";
     std::string time = "143000";
@@ -45,6 +53,9 @@ public:
     std::vector<StubMeasurement> measurements;
     std::vector<PARAMETERINFO> parameters;
     std::vector<StubPumpRecord> boluses, tempBasals, sqWaveBoluses;
+    std::map<std::int16_t, std::string> setup; // GetMtrSetup's texts by item
+    std::vector<std::pair<std::string, std::string>> timeBlocks; // from, to
+    std::map<std::int16_t, std::vector<StubBasalRecord>> profiles; // by profile number
     std::map<std::string, Failure> failures;
     std::map<std::string, HRESULT> faults;
     bool errorCodeFails = false;
@@ -54,6 +65,10 @@ public:
     std::int16_t mealFactor = -1;
     std::int16_t askedCount = 0;
     std::int16_t askedDays = 0;
+    std::vector<std::pair<std::int16_t, std::u16string>> written; // PutMtrSetup items the stub took
+    // List entries added, each as text ("06:00-08:59"; "20050610 143000 11 0.8 06:00";
+    // "1 060000 1 2 3 4 50 2 13000 1 2 3 4"), and the puts the stub took ("PutBasalProfiles(2)").
+    std::vector<std::string> added, put;
     int refs = 0;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -75,8 +90,8 @@ public:
     HRESULT ResetMtr(std::int16_t sItem, std::int32_t* nCallResult) override;
     HRESULT SetPower(std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT DeleteParameterData(std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetMtrSetup(std::int16_t, BSTR*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutMtrSetup(std::int16_t, BSTR, std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT GetMtrSetup(std::int16_t sSetupItem, BSTR* wsResult, std::int32_t* nCallResult) override;
+    HRESULT PutMtrSetup(std::int16_t sSetupItem, BSTR wsValue, std::int32_t* nCallResult) override;
     HRESULT GetParameterConfig(std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
     HRESULT GetParameterConfigRecordAt(std::int16_t sPosition, PARAMETERINFO* ConfigRecord,
                                        std::int32_t* nCallResult) override;
@@ -85,21 +100,23 @@ public:
     HRESULT ParameterSetupClear(std::int32_t*) override { return E_NOTIMPL; }
     HRESULT ParameterSetupRecordAdd(PARAMETERSETUPINFO, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT PutParameterSetup(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTimeBlocks(std::int16_t*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTimeBlocksRecordAt(std::int16_t, BSTR*, BSTR*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT TimeBlocksClear(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT TimeBlocksRecordAdd(BSTR, BSTR, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutTimeBlocks(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetBasalProfiles(std::int16_t, std::int16_t*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetBasalProfilesRecordAt(std::int16_t, BASALPROFILSETUPINFO*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT BasalProfileClear(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT BasalProfilesRecordAdd(BASALPROFILSETUPINFO, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutBasalProfiles(std::int16_t, std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT GetTimeBlocks(std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
+    HRESULT GetTimeBlocksRecordAt(std::int16_t sPosition, BSTR* wsTimeFrom, BSTR* wsTimeTo,
+                                  std::int32_t* nCallResult) override;
+    HRESULT TimeBlocksClear(std::int32_t* nCallResult) override;
+    HRESULT TimeBlocksRecordAdd(BSTR wsTimeFrom, BSTR wsTimeTo, std::int32_t* nCallResult) override;
+    HRESULT PutTimeBlocks(std::int32_t* nCallResult) override;
+    HRESULT GetBasalProfiles(std::int16_t sProfile, std::int16_t* sRecordCount, std::int32_t* nCallResult) override;
+    HRESULT GetBasalProfilesRecordAt(std::int16_t sPosition, BASALPROFILSETUPINFO* ProfileRecord,
+                                     std::int32_t* nCallResult) override;
+    HRESULT BasalProfileClear(std::int32_t* nCallResult) override;
+    HRESULT BasalProfilesRecordAdd(BASALPROFILSETUPINFO ProfileRecord, std::int32_t* nCallResult) override;
+    HRESULT PutBasalProfiles(std::int16_t sProfile, std::int32_t* nCallResult) override;
     HRESULT GetDiaryDefaults(std::int16_t*, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT GetDiaryDefaultsAt(std::int16_t, DIARYDEFAULTINFO*, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT DiaryDefaultsClear(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT DiaryDefaultsRecordAdd(DIARYDEFAULTINFO, std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT PutDiaryDefaults(std::int32_t*) override { return E_NOTIMPL; }
+    HRESULT DiaryDefaultsClear(std::int32_t* nCallResult) override;
+    HRESULT DiaryDefaultsRecordAdd(DIARYDEFAULTINFO DiaryRecord, std::int32_t* nCallResult) override;
+    HRESULT PutDiaryDefaults(std::int32_t* nCallResult) override;
     HRESULT GetMeasData(std::int16_t sParameterId, std::int16_t* sRecordCount, std::int16_t* sNumberDays,
                         std::int16_t sMealFactorType, JX_HWND nWndProgress, std::int32_t nFlags,
                         std::int32_t* nCallResult) override;
@@ -129,6 +146,7 @@ private:
                      std::int32_t* nCallResult);
 
     Failure lastError_{0, 0};
+    std::int16_t askedProfile_ = 0;
     Failure bodyFailure_{1, 8};
 };
 
