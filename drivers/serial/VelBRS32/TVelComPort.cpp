@@ -370,6 +370,9 @@ void TVelComPort::GetRawData()
             while (moreFrames_) AppendReply(sendACK());
             sendACK();
             first += keep();
+        } catch (const serialdrv::ERangeError&) {
+            // More than the table holds is no break to resume from.
+            throw;
         } catch (const serialdrv::Exception&) {
             if (++failures >= kDownloadFailures) throw;
             if (loaded) first += keep();

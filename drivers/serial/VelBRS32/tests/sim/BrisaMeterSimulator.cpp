@@ -151,7 +151,7 @@ std::string BrisaMeterSimulator::frame(const std::string& payload) const
     unsigned sum = 0x6E;
     for (const char c : payload) sum ^= static_cast<uint8_t>(c);
     if (faults_.badChecksum) sum ^= 0x01;
-    const std::string length = faults_.lengthDigits.empty() ? hex2(static_cast<unsigned>(payload.size()), false)
+    const std::string length = !faults_.lengthDigits ? hex2(static_cast<unsigned>(payload.size()), false)
                                                             : faults_.lengthDigits;
     return std::string(faults_.padding, ' ') + (faults_.noStx ? "" : std::string(1, STX)) + length + payload +
            hex2(sum, faults_.lowerHex);
@@ -207,7 +207,7 @@ void BrisaMeterSimulator::onByte(uint8_t byte, int64_t atMs)
         const std::string command = pending_;
         pending_.clear();
         commands_.push_back(command);
-        run(command, atMs + faults_.replyDelayMs);
+        if (!faults_.noReply) run(command, atMs + faults_.replyDelayMs);
         return;
     }
     pending_ += c;

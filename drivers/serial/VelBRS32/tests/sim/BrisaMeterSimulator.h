@@ -32,10 +32,11 @@ struct Faults {
     int echoDelayMs = 0;        // echoes this late
     bool doubledEcho = false;   // echoes every command byte twice
     int replyDelayMs = 0;       // answers a command this long after its CR
+    bool noReply = false;       // echoes commands but answers none
     bool badChecksum = false;   // frames carry a wrong checksum
     bool noStx = false;         // frames lack their STX
     bool lowerHex = false;      // checksum digits in lower case
-    std::string lengthDigits;   // these instead of a frame's length digits
+    const char* lengthDigits = nullptr; // these instead of a frame's length digits
     int nakCommands = 0;        // refuses this many commands with NAK
     uint16_t nakStatus = 0;     // the status word a refusal leaves
     int breakAfterFrames = -1;  // a download falls silent after this many frames of one request
