@@ -243,6 +243,8 @@ bool TVelComPort::WaitForInput(uint32_t timeoutMs, uint32_t pollMs)
 void TVelComPort::passes(std::string& reply, uint32_t timeoutMs, uint32_t pollMs, const std::function<bool()>& done,
                          const char* text)
 {
+    // A reply that already holds what is awaited needs no pass.
+    if (done()) return;
     for (int pass = 1; pass <= kPasses; ++pass) {
         if (WaitForInput(timeoutMs, pollMs)) reply += port_->ReadAvailable();
         if (done()) return;
