@@ -59,15 +59,9 @@ struct BrisaBench {
         int16_t days = -1;
         return drv->getMeasData(MP_BG, &count, &days, records.data(), 0, progress, flags);
     }
-    ERRORREC error() const { return drv->lastError(); }
     void expectError(int16_t classId, int16_t number, const char* text = nullptr) const
     {
-        const ERRORREC e = drv->lastError();
-        EXPECT_EQ(e.classId, classId);
-        EXPECT_EQ(e.number, number);
-        if (text) {
-            EXPECT_EQ(drv->lastErrorText(), text);
-        }
+        drv->expectError(classId, number, text);
     }
 
     testing::TempRegistry registry;

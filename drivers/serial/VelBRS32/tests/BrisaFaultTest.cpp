@@ -106,6 +106,24 @@ TEST(BrisaFaults, AttemptsAndRecoveriesAreBounded)
 
 }
 
+TEST(BrisaFaults, SevenPassesAwaitAReply)
+{
+    // The meter takes the command and never answers: seven passes of
+    // 200 ms after the CR, then the next attempt's first byte after its
+    // 1 ms transmit delay.
+    BrisaBench b(Model::Lumo, sim::Line::Memory);
+    ASSERT_EQ(b.online(), 0);
+    b.meter.clearLog();
+    b.meter.setFaults(Faults{.noReply = true});
+    EXPECT_EQ(b.setup(SI_TIME), "(failed)");
+    b.expectError(EC_METER, 506, "Timeout - Response byte must ACK, NAK or STX");
+    const auto bytes = b.meter.bytes();
+    const auto cr = std::find_if(bytes.begin(), bytes.end(), [](const auto& p) { return p.first == 0x0D; });
+    ASSERT_TRUE(cr != bytes.end() && cr + 1 != bytes.end());
+    EXPECT_EQ((cr + 1)->first, 'S');
+    EXPECT_EQ((cr + 1)->second - cr->second, 7 * 200 + 1);
+}
+
 TEST(BrisaFaults, RefusalsAreTriedThreeTimesWithRecoveriesBetween)
 {
     BrisaBench b(Model::Lumo, sim::Line::Memory);

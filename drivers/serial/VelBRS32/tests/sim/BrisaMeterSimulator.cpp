@@ -123,6 +123,12 @@ std::vector<LineChange> BrisaMeterSimulator::lineChanges() const
     return lineChanges_;
 }
 
+size_t BrisaMeterSimulator::bytesSent() const
+{
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
 std::string BrisaMeterSimulator::date() const
 {
     std::lock_guard lock(mutex_);
@@ -159,6 +165,7 @@ std::string BrisaMeterSimulator::frame(const std::string& payload) const
 
 void BrisaMeterSimulator::send(const std::string& bytes, int64_t atMs)
 {
+    sent_ += bytes.size();
     if (!faults_.lineSpeed) {
         line_.send(bytes, atMs);
         return;
@@ -180,6 +187,7 @@ void BrisaMeterSimulator::onByte(uint8_t byte, int64_t atMs)
         ++wakeUps_;
         awake_ = true;
         pending_.clear();
+        ++sent_;
         line_.send(std::string(1, DC4), atMs);
         return;
     }
@@ -213,6 +221,7 @@ void BrisaMeterSimulator::onByte(uint8_t byte, int64_t atMs)
     pending_ += c;
     if (faults_.noEcho) return;
     const std::string echo(faults_.doubledEcho ? 2 : 1, c);
+    sent_ += echo.size();
     line_.send(echo, atMs + faults_.echoDelayMs);
 }
 

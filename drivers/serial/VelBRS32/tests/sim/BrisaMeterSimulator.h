@@ -80,6 +80,8 @@ public:
     std::vector<std::string> downloads() const;
     std::vector<std::pair<uint8_t, int64_t>> bytes() const;
     std::vector<LineChange> lineChanges() const;
+    // Bytes the meter has sent, echoes included.
+    size_t bytesSent() const;
     std::string date() const;
     std::string time() const;
     void clearLog();
@@ -107,6 +109,7 @@ private:
     int blockFrames_ = 0;
     std::vector<std::string> commands_, writes_, downloads_;
     int wakeUps_ = 0, powerDowns_ = 0;
+    size_t sent_ = 0;
     std::vector<std::pair<uint8_t, int64_t>> bytes_;
     std::vector<LineChange> lineChanges_;
     beacon::testing::SimulatedLine line_;
