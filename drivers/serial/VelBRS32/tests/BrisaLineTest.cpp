@@ -91,5 +91,30 @@ TEST(BrisaLines, DownloadAtLineSpeed)
     EXPECT_EQ(b.meter.downloads(), std::vector<std::string>{"a 1 300"});
 }
 
+TEST(BrisaLines, DownloadReportsProgress)
+{
+    struct Messages {
+        std::vector<std::string> seen;
+        static intptr_t send(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam)
+        {
+            static_cast<Messages*>(context)->seen.push_back(std::to_string(message - JX_PBM_SETRANGE) + ":" +
+                                                            std::to_string(wParam) + ":" + std::to_string(lParam));
+            return 0;
+        }
+    } messages;
+    JX_PROGRESSSINK sink{&messages, &Messages::send};
+    BrisaBench b(Model::Lumo, sim::Line::Memory);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 12; ++i) texts.push_back(sim::resultText(100 + i, 10, i, 15, 3, 26, 0));
+    b.meter.setResults(texts);
+    ASSERT_EQ(b.online(), 0);
+    std::vector<MEASUREMENTREC> records;
+    int16_t count = 200;
+    ASSERT_EQ(b.download(records, count, 0, reinterpret_cast<JX_HWND>(&sink)), 0);
+    // The range 0 to 12, step 5, position 0; a step at the fifth and tenth frame.
+    EXPECT_EQ(messages.seen, (std::vector<std::string>{"0:0:" + std::to_string(12 << 16), "3:5:0", "1:0:0", "4:0:0",
+                                                       "4:0:0"}));
+}
+
 } // namespace
 } // namespace beacon::brisa
