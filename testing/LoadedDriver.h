@@ -37,6 +37,9 @@ public:
 
     ERRORREC lastError() const;
     std::string lastErrorText() const;
+    // Expects the error record to hold this class and number (and text,
+    // when one is given).
+    void expectError(int16_t classId, int16_t number, const char* text = nullptr) const;
 
 private:
     void* symbol(const char* name) const;

@@ -28,6 +28,9 @@ constexpr KnownDriver kDrivers[] = {
     {"VelTLN32.so", "Glimra Meridel & Tellin"},
     {"VelHVX32.so", "Halvex Dravo"},
     {"VelMRD32.so", "Glimra Meridel"},
+    {"VelBRS32.so", "Glimra Brisa"},
+    {"VelBRS32.so", "Glimra Lumo"},
+    {"VelBRP32.so", "Glimra Brisa Plus"},
 };
 
 // Writes the value unless it is already there.
