@@ -190,6 +190,38 @@ TEST_F(COrvMenuPlugInTest, DisabledSelectedItemDrawsSelectedTextOnTheSelectionBr
     EXPECT_EQ(image.pixel(1, 1), Rgb(COrvScheme::CLR_MENU_SELECT_BACK));
 }
 
+TEST_F(COrvMenuPlugInTest, CommandImageFromItsStripInTheButtonAndGreyedWhenDisabled)
+{
+    emit menu->aboutToShow();
+    const unsigned ids[] = {99, 100};
+    QImage strip(32, 15, QImage::Format_RGB32);
+    strip.fill(qRgb(255, 0, 0));
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 15; ++y) strip.setPixel(x, y, qRgb(0, 0, 255)); // image 0 blue, image 1 red
+    plugIn->Bitmaps()->SetStrip(gdi::CreateBitmapFromImage(strip), ids, 2, 16, 15);
+
+    struct Case {
+        const char* name;
+        unsigned state;
+        int top; // of the item in its popup
+        QRgb image;
+    };
+    const Case cases[] = {
+        {"enabled", 0, 0, qRgb(255, 0, 0)},
+        {"enabled lower down", 0, 30, qRgb(255, 0, 0)},
+        {"disabled", ui::ODS_DISABLED, 30, Rgb(COrvScheme::CLR_FRAME_BACK)},
+    };
+    for (const Case& c : cases) {
+        QImage image(120, 60, QImage::Format_RGB32);
+        menu->PaintItem(open, c.state, image, QRect(0, c.top, 120, 21));
+        // Button 20 x 19 centred at the left; the image 2 in from its top left corner.
+        EXPECT_EQ(image.pixel(2, c.top + 3), c.image) << c.name;
+        EXPECT_EQ(image.pixel(17, c.top + 17), c.image) << c.name;
+        EXPECT_EQ(image.pixel(18, c.top + 17), Rgb(COrvScheme::CLR_FRAME_BACK)) << c.name;
+        EXPECT_EQ(image.pixel(2, c.top + 18), Rgb(COrvScheme::CLR_FRAME_BACK)) << c.name;
+    }
+}
+
 TEST_F(COrvMenuPlugInTest, SeparatorLineInTheMiddleInsideTheIndents)
 {
     emit menu->aboutToShow();

@@ -2,6 +2,8 @@
 
 #include "platform/gdi/DeviceCaps.h"
 
+#include <QImage>
+
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -64,13 +66,22 @@ public:
     {
         QAction* action = element == CE_MenuItem ? OwnerDrawnAction(option) : nullptr;
         if (!action || !menu_.plugIn_) return QProxyStyle::drawControl(element, option, painter, widget);
-        gdi::CDC dc;
-        if (!dc.CreateForPainter(*painter, gdi::ScreenDeviceCaps())) return;
+        // The item is drawn off screen first, so that the plug-in can read
+        // back what it drew (greying an image, lightening a checked one).
         const QRect& r = option->rect;
-        DrawItemData draw{action, OwnerDrawData(action),
-                          StateOf(*static_cast<const QStyleOptionMenuItem*>(option), *action), dc.GetSafeHdc(),
-                          gdi::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}};
-        menu_.plugIn_->DrawItem(draw);
+        if (r.isEmpty()) return;
+        QImage buffer(r.size(), QImage::Format_RGB32);
+        buffer.fill(Qt::white);
+        {
+            gdi::CDC dc;
+            if (!dc.CreateForImage(buffer)) return;
+            dc.SetWindowOrg(r.left(), r.top());
+            DrawItemData draw{action, OwnerDrawData(action),
+                              StateOf(*static_cast<const QStyleOptionMenuItem*>(option), *action), dc.GetSafeHdc(),
+                              gdi::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}};
+            menu_.plugIn_->DrawItem(draw);
+        }
+        painter->drawImage(r.topLeft(), buffer);
     }
 
 private:
