@@ -1,0 +1,51 @@
+#pragma once
+// The base of the system's dialogs: a QDialog that carries the UI helper,
+// answers the ambient properties of the controls inside it, paints its
+// background in the scheme's dialog colour and applies the system's keyboard
+// rules before the focused control sees a key: Enter reaches the focused
+// control only (the default button is never pressed for it), Escape never
+// closes the dialog (a focused control that claims all keys still gets it),
+// F1 opens the dialog's help, and key releases go to the focused control
+// alone. UI thread only.
+#include "VelUtilities/COrvUIHelper.h"
+
+#include "platform/ui/AmbientSource.h"
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QKeyEvent;
+
+class CDlgOrvBase : public QDialog, public COrvUIHelper, public platform::ui::AmbientSource {
+public:
+    CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, unsigned templateId, QWidget* parent,
+                std::uint32_t defaultHelpContext, E_HELP_FILES helpFile);
+    ~CDlgOrvBase() override;
+
+    // Opens topic `helpContext`, 0 meaning the default topic; nothing when both are 0.
+    virtual void DisplayHelp(std::uint32_t helpContext);
+    using COrvUIHelper::DisplayHelp;
+    void SetDefaultHelpContext(std::uint32_t helpContext) { defaultHelpContext_ = helpContext; }
+    std::uint32_t GetDefaultHelpContext() const { return defaultHelpContext_; }
+    unsigned GetTemplateId() const { return templateId_; }
+
+    bool AmbientProperty(DISPID id, VARIANT* out) override { return COrvUIHelper::AmbientProperty(id, out); }
+
+protected:
+    // The keyboard filter; true when the key is consumed. `receiver` is the
+    // widget the key is on its way to, inside this dialog.
+    virtual bool PreTranslateKey(QWidget* receiver, QKeyEvent* key);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // The dialog whose keyboard rules apply to `widget`: the nearest one
+    // among the widget and its ancestors inside its window.
+    static CDlgOrvBase* OwningDialog(QWidget* widget);
+
+private:
+    unsigned templateId_;
+    std::uint32_t defaultHelpContext_;
+};

@@ -1,0 +1,77 @@
+#include "VelUtilities/CDlgOrvBase.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/ui/DialogKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+CDlgOrvBase::CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, unsigned templateId,
+                         QWidget* parent, std::uint32_t defaultHelpContext, E_HELP_FILES helpFile)
+    : QDialog(parent), COrvUIHelper(palette, locale, helpFile), templateId_(templateId),
+      defaultHelpContext_(defaultHelpContext)
+{
+    // An application filter sees a key before the focused control does, as
+    // the rules need; each dialog acts only on keys bound inside itself.
+    qApp->installEventFilter(this);
+}
+
+CDlgOrvBase::~CDlgOrvBase() { qApp->removeEventFilter(this); }
+
+void CDlgOrvBase::DisplayHelp(std::uint32_t helpContext)
+{
+    COrvUIHelper::DisplayHelp(this, helpContext != 0 ? helpContext : defaultHelpContext_);
+}
+
+CDlgOrvBase* CDlgOrvBase::OwningDialog(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* dialog = dynamic_cast<CDlgOrvBase*>(w)) return dialog;
+        if (w->isWindow()) break; // another window (a popup, a child dialog) keeps its own rules
+    }
+    return nullptr;
+}
+
+bool CDlgOrvBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (!receiver || OwningDialog(receiver) != this) return false;
+    return PreTranslateKey(receiver, static_cast<QKeyEvent*>(event));
+}
+
+bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // A key goes to the focused widget first; when it passes the key on to
+    // its parents, the dialog keeps it, so the focused control is the only
+    // one that sees it.
+    QWidget* focus = QApplication::focusWidget();
+    const bool atFocus = receiver == focus;
+    if (key->type() == QEvent::KeyRelease) return !atFocus;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !atFocus;
+    case Qt::Key_Escape:
+        return !(atFocus && platform::ui::WantsAllKeys(focus));
+    case Qt::Key_F1:
+        DisplayHelp(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDlgOrvBase::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    platform::gdi::CDC dc;
+    if (dc.CreateForPainter(painter, platform::gdi::ScreenDeviceCaps())) EraseBkgnd(dc.GetSafeHdc(), this);
+}
+
+void CDlgOrvBase::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) RealizePalette(this, false);
+}
