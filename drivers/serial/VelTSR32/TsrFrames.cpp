@@ -29,9 +29,9 @@ std::string EncodeFrame(std::string_view data, bool last)
     return frame;
 }
 
-bool ReplyComplete(std::string_view reply, std::string_view endBytes)
+bool ReplyComplete(std::string_view reply, std::string_view endBytes, size_t from)
 {
-    for (size_t i = 1; i < reply.size(); ++i) {
+    for (size_t i = from; i < reply.size(); ++i) {
         const char c = reply[i];
         if (c == static_cast<char>(STX)) {
             if (i + 1 >= reply.size())

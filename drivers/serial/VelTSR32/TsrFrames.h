@@ -33,8 +33,9 @@ std::string EncodeFrame(std::string_view data, bool last);
 // never ends the reply early: with an STX before the first end byte, the
 // reply is complete once the whole frame is in and an end byte follows its
 // check byte (the frame's own ETX or EOT counts). Without one, an end byte
-// anywhere from the second byte on completes it.
-bool ReplyComplete(std::string_view reply, std::string_view endBytes);
+// anywhere from the second byte on completes it. `from` is where the search
+// starts (1 after an ACK, 0 for a reply that begins with its frame).
+bool ReplyComplete(std::string_view reply, std::string_view endBytes, size_t from = 1);
 
 // One frame parsed from a raw reply.
 struct ParsedFrame {
