@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "drivers/serial/DriverExceptions.h"
+#include "drivers/serial/ModemLines.h"
 #include "drivers/serial/VelTSR32/TsrFrames.h"
 #include "drivers/serial/VelTSR32/TsrUnlock.h"
 
@@ -60,14 +61,9 @@ bool TVelComPort::CableDetected()
 {
     serialdrv::ComportObj& port = Port();
     const bool noted = port.RTS_Enabled();
-    port.SetRTS(true);
-    const bool first = port.DSR_On();
-    port.SetRTS(false);
-    const bool second = port.DSR_On();
-    port.SetRTS(true);
-    const bool third = port.DSR_On();
-    port.SetRTS(noted);
-    return first && !second && third;
+    const bool loops = serialdrv::DsrFollowsRts(port);
+    port.SetRTS(noted); // off in this driver
+    return loops;
 }
 
 bool TVelComPort::CableOn()

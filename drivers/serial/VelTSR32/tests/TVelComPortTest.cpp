@@ -14,6 +14,7 @@
 #include "drivers/serial/VelTSR32/TsrRecord.h"
 #include "drivers/serial/VelTSR32/tests/TesseraConnection.h"
 #include "drivers/serial/VelTSR32/tests/sim/TsrRecordEncoder.h"
+#include "platform/serial/MemoryLink.h"
 
 namespace beacon::tessera {
 namespace {
@@ -246,6 +247,38 @@ TEST(TVelComPortTest, ClosedConnection)
     EXPECT_EQ(error.Number, 101);
     EXPECT_EQ(error.Message, "Comport not Open");
     EXPECT_TRUE(c.meter.commands().empty());
+}
+
+// The modem lines of the cable, modelled by the pair's far end (a pty always
+// reads "no cable").
+TEST(TVelComPortTest, CableLinesOnThePair)
+{
+    TesseraConnection c;
+    platform::serial::MemoryLink& end = *c.meter.line().memoryEnd();
+    end.onPeerLines([](platform::serial::MemoryLink& far) { far.driveInputs(false, far.peerRts()); });
+    end.driveInputs(false, end.peerRts());
+    EXPECT_TRUE(c.com.CableDetected());
+    EXPECT_FALSE(end.peerRts()); // RTS ends as RTS_Enabled says: off
+    end.onPeerLines([](platform::serial::MemoryLink& far) { far.driveInputs(false, true); });
+    end.driveInputs(false, true);
+    EXPECT_FALSE(c.com.CableDetected());
+
+    struct Case {
+        int poweredAfter; // RTS changes before CTS comes on; -1 never
+        bool on;
+    };
+    const Case cases[] = {{0, true}, {20, true}, {59, true}, {200, false}, {-1, false}};
+    for (const Case& k : cases) {
+        int changes = 0;
+        end.onPeerLines([&](platform::serial::MemoryLink& far) {
+            ++changes;
+            far.driveInputs(k.poweredAfter >= 0 && changes >= k.poweredAfter, false);
+        });
+        end.driveInputs(k.poweredAfter == 0, false);
+        EXPECT_EQ(c.com.CableOn(), k.on) << k.poweredAfter;
+        EXPECT_LE(changes, 2 + 2 * TVelComPort::kCablePulses) << "bounded by the 30 pulses";
+    }
+    end.onPeerLines(nullptr);
 }
 
 } // namespace
