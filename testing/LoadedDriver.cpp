@@ -50,6 +50,16 @@ std::string LoadedDriver::lastErrorText() const
     return text;
 }
 
+void LoadedDriver::expectError(int16_t classId, int16_t number, const char* text) const
+{
+    const ERRORREC e = lastError();
+    EXPECT_EQ(e.classId, classId);
+    EXPECT_EQ(e.number, number);
+    if (text) {
+        EXPECT_EQ(lastErrorText(), text);
+    }
+}
+
 void writeDriverKey(uint32_t key)
 {
     EXPECT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\VELCOM32", JX_DRIVER_KEY_VALUE, key),

@@ -37,6 +37,8 @@ public:
 
     ERRORREC lastError() const;
     std::string lastErrorText() const;
+    // Checks the last error's class and number, and its text when given.
+    void expectError(int16_t classId, int16_t number, const char* text = nullptr) const;
 
 private:
     void* symbol(const char* name) const;

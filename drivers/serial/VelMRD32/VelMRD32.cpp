@@ -13,6 +13,7 @@
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/common/DriverRegistry.h"
 #include "drivers/serial/DriverExceptions.h"
+#include "drivers/serial/ExportGuard.h"
 #include "drivers/serial/MeasurementSelection.h"
 #include "drivers/serial/TErrorObj.h"
 #include "drivers/serial/TextFns.h"
@@ -58,24 +59,10 @@ MrdMeter& connected()
     return *module().meter;
 }
 
-void copyText(char* buffer, size_t size, const std::string& text)
-{
-    if (!buffer) return;
-    const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-
 template <typename Body>
 int32_t guarded(Body&& body)
 {
-    module().error.Clear();
-    try {
-        return body();
-    } catch (...) {
-        module().error.SetFromCurrentException();
-        return 1;
-    }
+    return Guarded(module().error, std::forward<Body>(body));
 }
 
 // Digits of text from position `at`; anything else is a conversion error.
@@ -204,14 +191,14 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
     const auto fail = [&] {
         mod.error.SetFromCurrentException();
         mod.meter.reset();
-        copyText(driverName, JX_NAME_SIZE, "");
+        CopyText(driverName, JX_NAME_SIZE, "");
         return 1;
     };
     try {
         mod.meter = std::make_unique<MrdMeter>();
         mod.meter->Port().SetPortNumber(comPort);
-        copyText(driverName, JX_NAME_SIZE, "");
-        copyText(meterName, JX_NAME_SIZE, "");
+        CopyText(driverName, JX_NAME_SIZE, "");
+        CopyText(meterName, JX_NAME_SIZE, "");
         mod.meter->Port().SetTransmitDelay(1);
         mod.meter->Port().SetupAndOpen(9600, 0, 2, 8);
         auto& port = mod.meter->Port();
@@ -234,9 +221,9 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
             }
             m.SetMeterKind(2);
         }
-        copyText(meterName, JX_NAME_SIZE, kMeterName);
+        CopyText(meterName, JX_NAME_SIZE, kMeterName);
         m.Execute(3172);
-        copyText(driverName, JX_NAME_SIZE, kDriverName);
+        CopyText(driverName, JX_NAME_SIZE, kDriverName);
         return 0;
     } catch (...) {
         // A time-out while identifying included: the meter is gone and the
@@ -278,7 +265,7 @@ JX_EXPORT int32_t JX_GetMtrConfig(int16_t item, char* result)
         case CI_PARAMETERS: text = "1"; break;
         default: throw MrdDLLException(102, kNotInDll);
         }
-        copyText(result, JX_TEXT_BUFFER_SIZE, text);
+        CopyText(result, JX_TEXT_BUFFER_SIZE, text);
         return 0;
     });
 }
@@ -316,7 +303,7 @@ JX_EXPORT int32_t JX_GetMtrSetup(int16_t item, char* result)
             break;
         default: throw MrdDLLException(103, kNotInMeter);
         }
-        copyText(result, JX_TEXT_BUFFER_SIZE, text);
+        CopyText(result, JX_TEXT_BUFFER_SIZE, text);
         return 0;
     });
 }
@@ -472,6 +459,6 @@ JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
     uint32_t installationKey = 0;
     if (!beacon::drivers::driverKey(installationKey)) return 1;
     if (value) *value = JxKeyAnswer(*value, installationKey);
-    copyText(identification, JX_TEXT_BUFFER_SIZE, std::string("Glimra Meridel meter, driver ") + kDriverName);
+    CopyText(identification, JX_TEXT_BUFFER_SIZE, std::string("Glimra Meridel meter, driver ") + kDriverName);
     return 0;
 }

@@ -59,12 +59,7 @@ struct MeridelBench {
     }
     void expectError(int16_t classId, int16_t number, const char* text = nullptr) const
     {
-        const ERRORREC e = drv->lastError();
-        EXPECT_EQ(e.classId, classId);
-        EXPECT_EQ(e.number, number);
-        if (text) {
-            EXPECT_EQ(drv->lastErrorText(), text);
-        }
+        drv->expectError(classId, number, text);
     }
 
     testing::TempRegistry registry;
