@@ -28,6 +28,7 @@ constexpr KnownDriver kDrivers[] = {
     {"VelTLN32.so", "Glimra Meridel & Tellin"},
     {"VelHVX32.so", "Halvex Dravo"},
     {"VelMRD32.so", "Glimra Meridel"},
+    {"VelTSR32.so", "Glimra Tessera"},
 };
 
 // Writes the value unless it is already there.

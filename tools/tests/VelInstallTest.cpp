@@ -84,7 +84,7 @@ TEST_F(VelInstallTest, InstallingAgainKeepsSettingsAndChangesNothing)
 TEST_F(VelInstallTest, ListsTheMeterDriversInBinKeepingValuesSetBefore)
 {
     const std::string drivers = "SOFTWARE\\Corvane\\VELCOM32";
-    for (const char* file : {"VelSLN32.so", "VelHVX32.so", "VelMRD32.so"})
+    for (const char* file : {"VelSLN32.so", "VelHVX32.so", "VelMRD32.so", "VelTSR32.so"})
         ASSERT_EQ(platform::sys::CopyFile(Bin(file), root.File(std::string("Bin/") + file), false), ERROR_SUCCESS);
     ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, drivers + "\\Halvex Dravo", "SortOrder", 9),
               ERROR_SUCCESS);
@@ -101,6 +101,7 @@ TEST_F(VelInstallTest, ListsTheMeterDriversInBinKeepingValuesSetBefore)
         {"Glimra Meridel & Tellin", nullptr, 0},
         {"Halvex Dravo", "VelHVX32.so", 9},
         {"Glimra Meridel", "VelMRD32.so", 5},
+        {"Glimra Tessera", "VelTSR32.so", 6},
     };
     for (const auto& c : cases) {
         std::string text;

@@ -20,7 +20,7 @@ namespace {
 constexpr int16_t kPort = 8;
 
 struct TesseraBench {
-    explicit TesseraBench(const char* library = "VelTSR32_simunlock") : meter(sim::Line::Memory)
+    explicit TesseraBench(const char* library = "../TestBin/VelTSR32_simunlock") : meter(sim::Line::Memory)
     {
         testing::pointComAt(kPort, meter.devicePath(), true);
         drv = std::make_unique<testing::LoadedDriver>(library);
