@@ -2,6 +2,7 @@
 // record, works through the module's one connection, and turns any
 // exception into the error record and the result 1.
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -95,6 +96,35 @@ std::vector<uint64_t> downloaded(TVelComPort& com)
     return tsr::DownloadedWords(com.Blocks(), com.RecordCount);
 }
 
+// The meter's set-up code of the items read and written as one text.
+std::string setupCode(int16_t item)
+{
+    if (item >= SI_DATE && item <= SI_TIMEFORMAT)
+        return std::to_string(item);
+    switch (item) {
+    case SI_PATIENTID: return "A";
+    case SI_PATIENTPHONE: return "P";
+    case 16: return "C"; // decimal format
+    case 17: return "N"; // backlight
+    case 18: return "O"; // beeper
+    case 19: return "F"; // insulin status
+    case SI_INSULINTYPES: return "G";
+    case 21: return "H"; // insulin increment
+    case 22: return "I"; // pump status
+    case SI_MESSAGESTATUS: return "K";
+    default: return {};
+    }
+}
+
+// A control byte in a value would end the command early and start another
+// (a CR then "R" clears the memory): refused before anything is sent.
+void requirePlainText(const std::string& value)
+{
+    for (const char ch : value)
+        if (static_cast<unsigned char>(ch) < 0x20)
+            throw ETesseraDLLException(104, "Invalid Parameter");
+}
+
 void signOff(TVelComPort& com)
 {
     try {
@@ -186,6 +216,40 @@ JX_EXPORT int32_t JX_GetMtrConfig(int16_t item, char* result)
             copyText(result, online().GetConfig(item));
             return 0;
         }
+    });
+}
+
+JX_EXPORT int32_t JX_GetMtrSetup(int16_t item, char* result)
+{
+    return guarded([&] {
+        copyText(result, "");
+        const std::string code = setupCode(item);
+        if (code.empty())
+            throw ETesseraDLLException(102, kNotInDll);
+        const std::string reply = online().GetSetup(code);
+        copyText(result, item == SI_INSULINTYPES ? std::string(1, '\x03') + reply + "\r" : reply);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_PutMtrSetup(int16_t item, const char* value)
+{
+    return guarded([&] {
+        const std::string code = setupCode(item);
+        if (code.empty())
+            throw ETesseraDLLException(103, "Feature not implemented in Meter");
+        // The meter separates its fields with ","; the caller's text goes with ";".
+        std::string text = value ? value : "";
+        std::replace(text.begin(), text.end(), ',', ';');
+        if (item == SI_INSULINTYPES) {
+            text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+            std::replace(text.begin(), text.end(), '\t', ',');
+        }
+        if (item == SI_PATIENTPHONE && text.empty())
+            text = " ";
+        requirePlainText(text);
+        online().PutSetup(code, text);
+        return 0;
     });
 }
 

@@ -165,6 +165,41 @@ TEST(TesseraDriver, DownloadsAndTheCache)
     b.expectError(EC_DLL, 103, "Feature not implemented in meter");
 }
 
+TEST(TesseraDriver, SetupItemsBothWays)
+{
+    TesseraBench b;
+    ASSERT_EQ(b.online(), 0) << b.drv->lastErrorText();
+    const struct {
+        int16_t item;
+        const char* written;
+        const char* key;    // the meter's set-up code
+        const char* stored; // what the meter holds afterwards
+    } cases[] = {
+        {SI_HIGHTARGET, "120.5", "5", "120"},   {SI_PATIENTID, "a,b", "A", "a;b"},
+        {SI_PATIENTPHONE, "", "P", " "},        {18, "1", "O", "1"},
+        {SI_INSULINTYPES, "\x03" "1\t2\t3\r", "G", "1,2,3"},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(b.drv->putMtrSetup(k.item, k.written), 0) << k.item << ": " << b.drv->lastErrorText();
+        EXPECT_EQ(b.meter.setup(k.key), k.stored) << k.item;
+    }
+    char text[JX_TEXT_BUFFER_SIZE] = {};
+    ASSERT_EQ(b.drv->getMtrSetup(SI_PATIENTID, text), 0);
+    EXPECT_STREQ(text, "a;b");
+    ASSERT_EQ(b.drv->getMtrSetup(SI_INSULINTYPES, text), 0);
+    EXPECT_STREQ(text, "\x03" "1,2,3\r");
+    EXPECT_EQ(b.drv->getMtrSetup(11, text), 1);
+    b.expectError(EC_DLL, 102);
+    EXPECT_EQ(b.drv->putMtrSetup(11, "x"), 1);
+    b.expectError(EC_DLL, 103, "Feature not implemented in Meter");
+
+    // A CR in a value would end the command and start "R": nothing is sent.
+    const size_t before = b.meter.commands().size();
+    EXPECT_EQ(b.drv->putMtrSetup(SI_PATIENTID, "x\rR"), 1);
+    b.expectError(EC_DLL, 104);
+    EXPECT_EQ(b.meter.commands().size(), before);
+}
+
 TEST(TesseraDriver, TimeBlocks)
 {
     TesseraBench b;
