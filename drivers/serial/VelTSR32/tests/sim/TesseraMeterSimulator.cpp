@@ -101,8 +101,15 @@ int32_t TesseraMeterSimulator::speed() const
     return speed_;
 }
 
+size_t TesseraMeterSimulator::bytesOnLine() const
+{
+    std::lock_guard lock(mutex_);
+    return bytesOnLine_;
+}
+
 void TesseraMeterSimulator::reply(const std::string& bytes, int64_t atMs)
 {
+    bytesOnLine_ += bytes.size();
     line_.send(bytes, atMs);
 }
 
@@ -132,6 +139,7 @@ void TesseraMeterSimulator::refuse(uint16_t status, int64_t atMs)
 void TesseraMeterSimulator::onByte(uint8_t byte, int64_t atMs)
 {
     std::lock_guard lock(mutex_);
+    ++bytesOnLine_;
     if (faults_.silent)
         return;
     const char c = static_cast<char>(byte);

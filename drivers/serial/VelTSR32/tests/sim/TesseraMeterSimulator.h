@@ -53,6 +53,8 @@ public:
     bool unlocked() const;
     bool keysLocked() const;
     int32_t speed() const;
+    // Bytes that crossed the line either way.
+    size_t bytesOnLine() const;
 
 private:
     void onByte(uint8_t byte, int64_t atMs);
@@ -79,6 +81,7 @@ private:
     bool unlocked_ = false;
     bool keysLocked_ = false;
     int32_t speed_ = 9600;
+    size_t bytesOnLine_ = 0;
     beacon::testing::SimulatedLine line_;
 };
 
