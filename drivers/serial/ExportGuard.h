@@ -12,14 +12,6 @@
 
 namespace beacon::serialdrv {
 
-inline void CopyText(char* buffer, size_t size, const std::string& text)
-{
-    if (!buffer) return;
-    const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-
 template <typename Body>
 int32_t Guarded(TErrorObj& error, Body&& body)
 {
@@ -30,6 +22,16 @@ int32_t Guarded(TErrorObj& error, Body&& body)
         error.SetFromCurrentException();
         return 1;
     }
+}
+
+// Copies text into a caller's buffer of size bytes, cut to fit its zero.
+inline void CopyText(char* buffer, size_t size, const std::string& text)
+{
+    if (!buffer || size == 0)
+        return;
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
 }
 
 } // namespace beacon::serialdrv

@@ -29,6 +29,7 @@ enum class LocaleItem : int {
     ThousandSeparator,
     LanguageCode, // "DEU"
     ListSeparator,
+    OemCodePage, // "437" for 1033, "850" for the Western European locales
 };
 
 // Item numbers for the n-th name (1-based), for loops over days and months.

@@ -31,6 +31,7 @@ constexpr KnownDriver kDrivers[] = {
     {"VelBRS32.so", "Glimra Brisa"},
     {"VelBRS32.so", "Glimra Lumo"},
     {"VelBRP32.so", "Glimra Brisa Plus"},
+    {"VelTSR32.so", "Glimra Tessera"},
 };
 
 // Writes the value unless it is already there.

@@ -84,7 +84,7 @@ TEST_F(VelInstallTest, InstallingAgainKeepsSettingsAndChangesNothing)
 TEST_F(VelInstallTest, ListsTheMeterDriversInBinKeepingValuesSetBefore)
 {
     const std::string drivers = "SOFTWARE\\Corvane\\VELCOM32";
-    for (const char* file : {"VelSLN32.so", "VelHVX32.so", "VelMRD32.so", "VelBRS32.so", "VelBRP32.so"})
+    for (const char* file : {"VelSLN32.so", "VelHVX32.so", "VelMRD32.so", "VelBRS32.so", "VelBRP32.so", "VelTSR32.so"})
         ASSERT_EQ(platform::sys::CopyFile(Bin(file), root.File(std::string("Bin/") + file), false), ERROR_SUCCESS);
     ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, drivers + "\\Halvex Dravo", "SortOrder", 9),
               ERROR_SUCCESS);
@@ -104,6 +104,7 @@ TEST_F(VelInstallTest, ListsTheMeterDriversInBinKeepingValuesSetBefore)
         {"Glimra Brisa", "VelBRS32.so", 6},
         {"Glimra Lumo", "VelBRS32.so", 7},
         {"Glimra Brisa Plus", "VelBRP32.so", 8},
+        {"Glimra Tessera", "VelTSR32.so", 9},
     };
     for (const auto& c : cases) {
         std::string text;

@@ -1,5 +1,7 @@
 #include "drivers/serial/VelMRD32/MeridelChecks.h"
 
+#include "drivers/serial/ModemLines.h"
+
 namespace beacon::meridel {
 namespace {
 
@@ -34,13 +36,7 @@ bool CableDetected(serialdrv::ComportObj& port)
     Restore dsr(port, &C::DSR_Enabled, &C::SetDSR_Enabled);
     port.SetRTS_Enabled(true);
     port.SetDSR_Enabled(true);
-    port.SetRTS(true);
-    const bool first = port.DSR_On();
-    port.SetRTS(false);
-    const bool second = port.DSR_On();
-    port.SetRTS(true);
-    const bool third = port.DSR_On();
-    return first && !second && third;
+    return serialdrv::DsrFollowsRts(port);
 }
 
 bool BatteryGood(serialdrv::ComportObj& port)

@@ -30,6 +30,22 @@ constexpr PosixLanguage kPosixLanguages[] = {
 
 } // namespace
 
+namespace {
+
+// The OEM (console) code page that goes with the locale's ANSI page: US
+// English keeps 437, the other Western European locales 850.
+std::uint32_t OemCodePage(const LocaleData& d)
+{
+    switch (d.codePage) {
+    case 1252: return d.lcid == 1033 ? 437 : 850;
+    case 1250: return 852;
+    case 1251: return 866;
+    default: return d.codePage; // the East Asian pages are their own OEM pages
+    }
+}
+
+} // namespace
+
 std::string GetLocaleInfo(LCID lcid, LocaleItem item)
 {
     const LocaleData* d = FindLocale(lcid);
@@ -58,6 +74,7 @@ std::string GetLocaleInfo(LCID lcid, LocaleItem item)
     case LocaleItem::ThousandSeparator: return std::string(d->thousandSeparator);
     case LocaleItem::LanguageCode: return std::string(d->languageCode);
     case LocaleItem::ListSeparator: return std::string(d->listSeparator);
+    case LocaleItem::OemCodePage: return Number(OemCodePage(*d));
     default: return {};
     }
 }

@@ -30,6 +30,9 @@ const ItemCase kItems[] = {
     {1031, LocaleItem::AMDesignator, ""},      {1043, LocaleItem::LanguageCode, "NLD"},
     {1033, LocaleItem::ListSeparator, ","},    {1031, LocaleItem::ListSeparator, ";"},
     {1041, LocaleItem::ListSeparator, ","},    {1036, LocaleItem::ListSeparator, ";"},
+    {1033, LocaleItem::OemCodePage, "437"},    {1031, LocaleItem::OemCodePage, "850"},
+    {2057, LocaleItem::OemCodePage, "850"},    {1053, LocaleItem::OemCodePage, "850"},
+    {1045, LocaleItem::OemCodePage, "852"},    {1041, LocaleItem::OemCodePage, "932"},
     {1049, LocaleItem::DayName1, ""}, // a locale the table does not hold
     {1033, static_cast<LocaleItem>(999), ""},
 };
