@@ -15,6 +15,7 @@
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/common/DriverRegistry.h"
 #include "drivers/serial/DriverExceptions.h"
+#include "drivers/serial/ErrorExports.h"
 #include "drivers/serial/ExportGuard.h"
 #include "drivers/serial/MeasurementSelection.h"
 #include "drivers/serial/TErrorObj.h"
@@ -277,31 +278,18 @@ JX_EXPORT int32_t JX_ResetMtr(int16_t item)
 
 JX_EXPORT int32_t JX_ErrorCode(ERRORREC* record)
 {
-    TErrorObj& error = module().error;
-    // An echo that never came means the meter is not there.
-    if (error.ClassId == EC_METER && error.Number == 505) {
-        error.ClassId = EC_COMMS;
-        error.Number = 102;
-        error.SystemError = 0;
-        error.Message = kNoResponse;
-    }
-    if (record) error.CopyTo(*record);
-    return 0;
+    ReportEchoFailureAsSilence(module().error, kNoResponse);
+    return AnswerErrorCode(module().error, record);
 }
 
 JX_EXPORT int32_t JX_GetErrorMsg(char* message)
 {
-    if (message) module().error.CopyMessageTo(message);
-    return 0;
+    return AnswerErrorMessage(module().error, message);
 }
 
 JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
 {
-    module().error.Clear();
-    uint32_t installationKey = 0;
-    if (!beacon::drivers::driverKey(installationKey)) return 1;
-    if (value) *value = JxKeyAnswer(*value, installationKey);
     const char* meter = module().link ? module().link->Model().meterName : kVariant.models[0].meterName;
-    CopyText(identification, JX_TEXT_BUFFER_SIZE, std::string(meter) + ", driver " + kVariant.driverName);
+    return AnswerKey(module().error, value, identification, std::string(meter) + ", driver " + kVariant.driverName);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/common/DriverRegistry.h"
 #include "drivers/serial/DriverExceptions.h"
+#include "drivers/serial/ErrorExports.h"
 #include "drivers/serial/ExportGuard.h"
 #include "drivers/serial/MeasurementSelection.h"
 #include "drivers/serial/TErrorObj.h"
@@ -443,22 +444,15 @@ JX_EXPORT int32_t JX_PutMeasData(int16_t parameterId, int16_t count, MEASUREMENT
 
 JX_EXPORT int32_t JX_ErrorCode(ERRORREC* record)
 {
-    if (record) module().error.CopyTo(*record);
-    return 0;
+    return AnswerErrorCode(module().error, record);
 }
 
 JX_EXPORT int32_t JX_GetErrorMsg(char* message)
 {
-    if (message) module().error.CopyMessageTo(message);
-    return 0;
+    return AnswerErrorMessage(module().error, message);
 }
 
 JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
 {
-    module().error.Clear();
-    uint32_t installationKey = 0;
-    if (!beacon::drivers::driverKey(installationKey)) return 1;
-    if (value) *value = JxKeyAnswer(*value, installationKey);
-    CopyText(identification, JX_TEXT_BUFFER_SIZE, std::string("Glimra Meridel meter, driver ") + kDriverName);
-    return 0;
+    return AnswerKey(module().error, value, identification, std::string("Glimra Meridel meter, driver ") + kDriverName);
 }

@@ -13,6 +13,7 @@
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/common/DriverRegistry.h"
 #include "drivers/serial/DriverExceptions.h"
+#include "drivers/serial/ErrorExports.h"
 #include "drivers/serial/ExportGuard.h"
 #include "drivers/serial/TErrorObj.h"
 #include "drivers/serial/VelTSR32/TVelComPort.h"
@@ -369,33 +370,16 @@ JX_EXPORT int32_t JX_GetTimeBlocks(int16_t, TIMEBLOCKREC* blocks, int16_t* count
 
 JX_EXPORT int32_t JX_ErrorCode(ERRORREC* record)
 {
-    TErrorObj& error = module().error;
-    // An echo failure is what the host shows as a meter that does not answer.
-    if (error.ClassId == EC_METER && error.Number == 505) {
-        error.ClassId = EC_COMMS;
-        error.Number = 102;
-        error.SystemError = 0;
-        error.Message = "Meter will not respond";
-    }
-    if (record)
-        error.CopyTo(*record);
-    return 0;
+    ReportEchoFailureAsSilence(module().error, "Meter will not respond");
+    return AnswerErrorCode(module().error, record);
 }
 
 JX_EXPORT int32_t JX_GetErrorMsg(char* message)
 {
-    module().error.CopyMessageTo(message);
-    return 0;
+    return AnswerErrorMessage(module().error, message);
 }
 
 JX_EXPORT int32_t JX_GetKey(int32_t* value, char* identification)
 {
-    module().error.Clear();
-    uint32_t installationKey = 0;
-    if (!beacon::drivers::driverKey(installationKey))
-        return 1;
-    if (value)
-        *value = JxKeyAnswer(*value, installationKey);
-    copyText(identification, std::string("Glimra Tessera meter, driver ") + kDriverName);
-    return 0;
+    return AnswerKey(module().error, value, identification, std::string("Glimra Tessera meter, driver ") + kDriverName);
 }
