@@ -4,22 +4,25 @@
 #include "controls/module/PelControlsModule.h"
 
 using namespace PelControlsLib;
-using K = CPelPropPage::Kind;
+using platform::ui::COlePropertyPage;
+using K = COlePropertyPage::FieldKind;
 
 namespace {
-const CPelPropPage::Field kFields[] = {
-    {218, PelStockDisp::Caption, K::Text, "Caption"},
-    {202, PelCheckDisp::Alignment, K::List, "Alignment", kAlignmentEntries},
-    {203, PelCheckDisp::PictureStyle, K::List, "Picture style", kPictureStyleEntries},
-    {204, PelCheckDisp::Checked, K::Check, "Checked"},
-    {205, PelCheckDisp::ShowFocus, K::Check, "Show focus"},
-    {206, PelCheckDisp::UseAmbientFont, K::Check, "Use ambient font"},
-    {207, PelStockDisp::Enabled, K::Check, "Enabled"},
-    {241, PelCheckDisp::BoldAmbient, K::Check, "Bold ambient"},
+const std::vector<COlePropertyPage::Field> kFields = {
+    {218, "Caption", K::Text, "Caption", {}},
+    {202, "Alignment", K::List, "Alignment", kAlignmentEntries},
+    {203, "PictureStyle", K::List, "Picture style", kPictureStyleEntries},
+    {204, "Checked", K::Check, "Checked", {}},
+    {205, "ShowFocus", K::Check, "Show focus", {}},
+    {206, "UseAmbientFont", K::Check, "Use ambient font", {}},
+    {207, "Enabled", K::Check, "Enabled", {}},
+    {241, "BoldAmbient", K::Check, "Bold ambient", {}},
 };
 } // namespace
 
-CPelCheckPropPage::CPelCheckPropPage() : CPelPropPage(215, u"General", kFields) {}
+CPelCheckPropPage::CPelCheckPropPage() : COlePropertyPage("General", 215, kPelPageSize, "PelControls") {}
+
+const std::vector<COlePropertyPage::Field>& CPelCheckPropPage::Fields() const { return kFields; }
 
 HRESULT CPelCheckPropPage::UpdateRegistry(bool registering)
 {

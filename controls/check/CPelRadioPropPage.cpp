@@ -4,22 +4,25 @@
 #include "controls/module/PelControlsModule.h"
 
 using namespace PelControlsLib;
-using K = CPelPropPage::Kind;
+using platform::ui::COlePropertyPage;
+using K = COlePropertyPage::FieldKind;
 
 namespace {
-const CPelPropPage::Field kFields[] = {
-    {201, PelStockDisp::Caption, K::Text, "Caption"},
-    {229, PelRadioDisp::GroupId, K::Short, "Group"},
-    {223, PelRadioDisp::Alignment, K::List, "Alignment", kAlignmentEntries},
-    {224, PelRadioDisp::PictureStyle, K::List, "Picture style", kPictureStyleEntries},
-    {204, PelRadioDisp::Checked, K::Check, "Checked"},
-    {205, PelRadioDisp::ShowFocus, K::Check, "Show focus"},
-    {225, PelRadioDisp::UseAmbientFont, K::Check, "Use ambient font"},
-    {206, PelStockDisp::Enabled, K::Check, "Enabled"},
+const std::vector<COlePropertyPage::Field> kFields = {
+    {201, "Caption", K::Text, "Caption", {}},
+    {229, "GroupId", K::Number, "Group", {}},
+    {223, "Alignment", K::List, "Alignment", kAlignmentEntries},
+    {224, "PictureStyle", K::List, "Picture style", kPictureStyleEntries},
+    {204, "Checked", K::Check, "Checked", {}},
+    {205, "ShowFocus", K::Check, "Show focus", {}},
+    {225, "UseAmbientFont", K::Check, "Use ambient font", {}},
+    {206, "Enabled", K::Check, "Enabled", {}},
 };
 } // namespace
 
-CPelRadioPropPage::CPelRadioPropPage() : CPelPropPage(220, u"General", kFields) {}
+CPelRadioPropPage::CPelRadioPropPage() : COlePropertyPage("General", 220, kPelPageSize, "PelControls") {}
+
+const std::vector<COlePropertyPage::Field>& CPelRadioPropPage::Fields() const { return kFields; }
 
 HRESULT CPelRadioPropPage::UpdateRegistry(bool registering)
 {

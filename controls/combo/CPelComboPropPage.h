@@ -1,11 +1,15 @@
 #pragma once
 // The combo box's page: style, border, arrow size, button width, list height and flags.
-#include "controls/common/CPelPropPage.h"
+#include "controls/common/PelPropPageClass.h"
+#include "platform/ui/COlePropertyPage.h"
 
 #include "PelControls/PelControlsIds.h"
 
-class CPelComboPropPage : public CPelPropPage {
+class CPelComboPropPage : public platform::ui::COlePropertyPage {
 public:
     PEL_PROPPAGE_CLASS(CPelComboPropPage, PelControlsLib::CLSID_PelComboPropPage)
     CPelComboPropPage();
+
+protected:
+    const std::vector<Field>& Fields() const override;
 };

@@ -1,20 +1,14 @@
 #pragma once
 // The frame control's property page: borders, sides, distance and picture
 // placement of the frame (or frames) it is given, by dialog control id.
+#include "controls/common/PelPropPageClass.h"
 #include "platform/ui/COlePropertyPage.h"
 
 #include "PelControls/PelControlsIds.h"
 
 class CPelFramePropPage : public platform::ui::COlePropertyPage {
 public:
-    static constexpr CLSID Clsid = PelControlsLib::CLSID_PelFramePropPage;
-    static constexpr bool NotAggregatable = true;
-    static const platform::com::InterfaceEntry* InterfaceMap()
-    {
-        return platform::com::InterfaceMapOf<CPelFramePropPage, IPropertyPage>();
-    }
-    static HRESULT UpdateRegistry(bool registering);
-
+    PEL_PROPPAGE_CLASS(CPelFramePropPage, PelControlsLib::CLSID_PelFramePropPage)
     CPelFramePropPage();
 
 protected:

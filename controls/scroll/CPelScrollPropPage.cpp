@@ -3,25 +3,34 @@
 #include "controls/common/PageLists.h"
 #include "controls/module/PelControlsModule.h"
 
+#include <limits>
+
 using namespace PelControlsLib;
-using K = CPelPropPage::Kind;
+using platform::ui::COlePropertyPage;
+using K = COlePropertyPage::FieldKind;
 
 namespace {
-const CPelPropPage::Field kFields[] = {
-    {201, PelScrollDisp::ScrollType, K::List, "Scroll type", {"0 - Horizontal", "1 - Vertical"}},
-    {202, PelScrollDisp::BorderType, K::List, "Border", kBorderEntries},
-    {219, PelScrollDisp::BottomPosition, K::Long, "Bottom position"},
-    {220, PelScrollDisp::TopPosition, K::Long, "Top position"},
-    {221, PelScrollDisp::ScrollLineChange, K::Long, "Line change"},
-    {222, PelScrollDisp::ScrollPageChange, K::Long, "Page change"},
-    {223, PelScrollDisp::ScrollPosition, K::Long, "Position"},
-    {224, PelScrollDisp::ButtonWidth, K::Short, "Button width"},
-    {209, PelScrollDisp::TrackThumb, K::Check, "Track thumb"},
-    {208, PelStockDisp::Enabled, K::Check, "Enabled"},
+// The range fields: any 32-bit value.
+constexpr long kLongMin = std::numeric_limits<LONG>::min();
+constexpr long kLongMax = std::numeric_limits<LONG>::max();
+
+const std::vector<COlePropertyPage::Field> kFields = {
+    {201, "ScrollType", K::List, "Scroll type", {"0 - Horizontal", "1 - Vertical"}},
+    {202, "BorderType", K::List, "Border", kBorderEntries},
+    {219, "BottomPosition", K::Number, "Bottom position", {}, kLongMin, kLongMax},
+    {220, "TopPosition", K::Number, "Top position", {}, kLongMin, kLongMax},
+    {221, "ScrollLineChange", K::Number, "Line change", {}, kLongMin, kLongMax},
+    {222, "ScrollPageChange", K::Number, "Page change", {}, kLongMin, kLongMax},
+    {223, "ScrollPosition", K::Number, "Position", {}, kLongMin, kLongMax},
+    {224, "ButtonWidth", K::Number, "Button width", {}},
+    {209, "TrackThumb", K::Check, "Track thumb", {}},
+    {208, "Enabled", K::Check, "Enabled", {}},
 };
 } // namespace
 
-CPelScrollPropPage::CPelScrollPropPage() : CPelPropPage(223, u"General", kFields) {}
+CPelScrollPropPage::CPelScrollPropPage() : COlePropertyPage("General", 223, kPelPageSize, "PelControls") {}
+
+const std::vector<COlePropertyPage::Field>& CPelScrollPropPage::Fields() const { return kFields; }
 
 HRESULT CPelScrollPropPage::UpdateRegistry(bool registering)
 {

@@ -4,11 +4,14 @@
 #include "PelControls/PelControlsIds.h"
 #include "platform/com/ControlInterfaces.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalAnswers.h"
 #include "platform/ui/WindowHandles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <string>
@@ -80,22 +83,51 @@ INSTANTIATE_TEST_SUITE_P(
         PageEdit{"PelControls.PelComboCtrl.1", CLSID_PelComboPropPage, 212, "1", "Sorted", "-1"}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The page `clsid` shown in `frame` for `control`; null when any step fails.
+com::ComPtr<IPropertyPage> OpenPage(const CLSID& clsid, IUnknown* control, QWidget& frame)
+{
+    com::ComPtr<IPropertyPage> page;
+    IUnknown* objects[] = {control};
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::Iid,
+                                page.ReleaseAndGetVoidAddress())) ||
+        FAILED(page->SetObjects(1, objects)) || FAILED(page->Activate(ui::WindowHandle(&frame), nullptr, TRUE)))
+        return {};
+    return page;
+}
+
 TEST_F(PelControlsFixture, ThePushButtonsStateBoxIsShownDisabledAndExchangesNothing)
 {
     QWidget dialog, frame;
     ui::ControlSite site(&dialog, 1);
     ASSERT_EQ(site.Create("PelControls.PelPushCtrl.1"), S_OK);
-    com::ComPtr<IPropertyPage> page;
-    ASSERT_EQ(CoCreateInstance(CLSID_PelPushPropPage, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::Iid,
-                               page.ReleaseAndGetVoidAddress()),
-              S_OK);
-    IUnknown* objects[] = {site.Control()};
-    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
-    ASSERT_EQ(page->Activate(ui::WindowHandle(&frame), nullptr, TRUE), S_OK);
+    const com::ComPtr<IPropertyPage> page = OpenPage(CLSID_PelPushPropPage, site.Control(), frame);
+    ASSERT_TRUE(page);
     auto* state = frame.findChild<QCheckBox*>("213");
     ASSERT_NE(state, nullptr);
     EXPECT_FALSE(state->isEnabled());
     EXPECT_EQ(page->Apply(), S_OK);
+    page->Deactivate();
+}
+
+// A scroll position beyond a long is refused, not wrapped round.
+TEST_F(PelControlsFixture, TheScrollPageRefusesAPositionBeyondALong)
+{
+    QWidget dialog, frame;
+    ui::ControlSite site(&dialog, 1);
+    ASSERT_EQ(site.Create("PelControls.PelScrollCtrl.1"), S_OK);
+    const std::string before = TextOf(site.Driver().Get("TopPosition"));
+    const com::ComPtr<IPropertyPage> page = OpenPage(CLSID_PelScrollPropPage, site.Control(), frame);
+    ASSERT_TRUE(page);
+    frame.findChild<QLineEdit*>("220")->setText("2147483648");
+    ui::ScopedModalAnswers answers;
+    QString shown;
+    answers->Push([&](QDialog& box) {
+        if (auto* m = qobject_cast<QMessageBox*>(&box)) shown = m->text();
+        box.done(ui::IDOK);
+    });
+    EXPECT_EQ(page->Apply(), E_FAIL);
+    EXPECT_EQ(shown, "Please enter an integer.");
+    EXPECT_EQ(TextOf(site.Driver().Get("TopPosition")), before);
     page->Deactivate();
 }
 

@@ -5,7 +5,8 @@
 // widgets (object names: the control ids), shows the first object's values,
 // tells its site when an edit makes it dirty, checks numbers on Apply (a
 // value that is no integer in the field's range is refused with a message
-// and nothing is applied) and writes every field to every object.
+// and nothing is applied) and writes every field to every object. A field
+// without a property name is shown disabled and exchanges nothing.
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ControlInterfaces.h"
@@ -31,7 +32,7 @@ public:
     };
     struct Field {
         int id;
-        std::string property;
+        std::string property; // empty: shown disabled, not exchanged
         FieldKind kind;
         QString label;
         std::vector<QString> items; // a list's entries

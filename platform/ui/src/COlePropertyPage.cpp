@@ -14,14 +14,22 @@
 #include <QWidget>
 
 #include <charconv>
+#include <limits>
 
 namespace platform::ui {
 
 namespace {
 
+// A field that takes any short or any long number asks for an integer only.
+bool TakesAnyInteger(const COlePropertyPage::Field& f)
+{
+    using Long = std::numeric_limits<LONG>;
+    return (f.minimum == -32768 && f.maximum == 32767) || (f.minimum == Long::min() && f.maximum == Long::max());
+}
+
 QString RefusedNumberText(const COlePropertyPage::Field& f)
 {
-    if (f.minimum == -32768 && f.maximum == 32767) return "Please enter an integer.";
+    if (TakesAnyInteger(f)) return "Please enter an integer.";
     return QString("Please enter an integer between %1 and %2.").arg(f.minimum).arg(f.maximum);
 }
 
@@ -72,6 +80,7 @@ HRESULT COlePropertyPage::Activate(HWND parent, const gdi::RECT* bounds, BOOL)
         }
         }
         item->setObjectName(QString::number(f.id));
+        item->setEnabled(!f.property.empty());
         form->addRow(f.label, item);
     }
     if (bounds) Move(bounds);
@@ -140,6 +149,7 @@ HRESULT COlePropertyPage::Load()
     try {
         com::DispatchDriver object(objects_.front());
         for (const Field& f : Fields()) {
+            if (f.property.empty()) continue;
             const com::Variant value = object.Get(f.property);
             com::Variant shown;
             com::CheckHr(com::CoerceTo(f.kind == FieldKind::Text ? VT_BSTR : VT_I4, value, shown));
@@ -171,6 +181,7 @@ void COlePropertyPage::MarkDirty()
 bool COlePropertyPage::Validate(std::vector<std::pair<const Field*, com::Variant>>& values) const
 {
     for (const Field& f : Fields()) {
+        if (f.property.empty()) continue;
         QWidget* item = Item(f.id);
         if (auto* list = qobject_cast<QComboBox*>(item)) {
             values.emplace_back(&f, com::Variant(LONG(list->currentIndex())));

@@ -14,6 +14,10 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <utility>
+
 using namespace platform;
 
 namespace {
@@ -22,7 +26,7 @@ struct _DLabel : IDispatch {
     BEACON_INTERFACE_ID("{3C8F64B2-5A1D-4E0B-9B57-6D2E41A7C001}")
 };
 
-// An object with a ranged number, a text, a choice and a flag.
+// An object with a ranged number, a text, a choice, a flag and a long count.
 class CoLabel : public com::ComObjectRoot, public com::DispatchImpl<CoLabel, _DLabel> {
 public:
     static const com::InterfaceEntry* InterfaceMap()
@@ -36,6 +40,7 @@ public:
                                                     .Property(2, "Title", &CoLabel::GetTitle, &CoLabel::SetTitle)
                                                     .Property(3, "Style", &CoLabel::GetStyle, &CoLabel::SetStyle)
                                                     .Property(4, "Visible", &CoLabel::GetVisible, &CoLabel::SetVisible)
+                                                    .Property(5, "Count", &CoLabel::GetCount, &CoLabel::SetCount)
                                                     .Build();
         return table;
     }
@@ -47,11 +52,14 @@ public:
     void SetStyle(LONG v) { style = v; }
     bool GetVisible() const { return visible; }
     void SetVisible(bool v) { visible = v; }
+    LONG GetCount() const { return count; }
+    void SetCount(LONG v) { count = v; }
 
     SHORT width = 5;
     std::string title = "Label";
     LONG style = 1;
     bool visible = true;
+    LONG count = 0;
 };
 
 class LabelPage : public ui::COlePropertyPage {
@@ -67,6 +75,8 @@ protected:
             {12, "Title", FieldKind::Text, "Title", {}},
             {13, "Style", FieldKind::List, "Style", {"Flat", "Raised", "Sunken"}},
             {14, "Visible", FieldKind::Check, "Visible", {}},
+            {15, "Count", FieldKind::Number, "Count", {}, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()},
+            {16, "", FieldKind::Check, "Retired", {}},
         };
         return fields;
     }
@@ -157,6 +167,39 @@ TEST_F(COlePropertyPageTest, NumbersOutsideTheirRangeAreRefusedAndNothingIsWritt
             EXPECT_EQ(page->IsPageDirty(), S_OK) << c.width;
         }
     }
+}
+
+// A long number takes any 32-bit value and asks for an integer otherwise.
+TEST_F(COlePropertyPageTest, LongNumbersTakeTheirWholeRange)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"70000", ""}, {"-2147483648", ""}, {"2147483648", "Please enter an integer."}, {"x", "Please enter an integer."}};
+    for (const auto& [input, message] : cases) {
+        labels[0]->count = labels[1]->count = 3;
+        Item<QLineEdit>(15)->setText(input);
+        ui::ScopedModalAnswers answers;
+        QString shown;
+        answers->Push([&](QDialog& box) {
+            if (auto* m = qobject_cast<QMessageBox*>(&box)) shown = m->text();
+            box.done(ui::IDOK);
+        });
+        const bool taken = *message == '\0';
+        EXPECT_EQ(page->Apply(), taken ? S_OK : E_FAIL) << input;
+        EXPECT_EQ(shown, message) << input;
+        const LONG expected = taken ? LONG(std::stoll(input)) : 3;
+        for (auto& label : labels) EXPECT_EQ(label->count, expected) << input;
+    }
+}
+
+// A field without a property is shown disabled and takes no part in Apply.
+TEST_F(COlePropertyPageTest, AFieldWithoutAPropertyIsDisabledAndExchangesNothing)
+{
+    auto* retired = Item<QCheckBox>(16);
+    ASSERT_NE(retired, nullptr);
+    EXPECT_FALSE(retired->isEnabled());
+    Item<QLineEdit>(12)->setText("Sign");
+    EXPECT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(labels[1]->title, "Sign");
 }
 
 } // namespace
