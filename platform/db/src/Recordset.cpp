@@ -683,10 +683,7 @@ void Recordset::update()
         sqlite3* db = store.connection->session()->handle();
         try {
             if (editMode_ == EditMode::Add) {
-                const std::int64_t rowid = detail::insertRow(store, db, editBuffer_.data());
-                std::copy(editBuffer_.begin(), editBuffer_.end(), row);
-                detail::rereadRow(store, db, rowid, row);
-                meta.rowid = rowid;
+                meta.rowid = detail::insertRow(store, db, editBuffer_.data(), row);
                 meta.status = RecordStatus::Unmodified;
             } else {
                 // Only the fields this edit set are written (a clone may have written
@@ -795,10 +792,9 @@ void Recordset::updateBatch(Affect affect)
             for (std::uint32_t r : rows) {
                 const detail::RowMeta& m = store.meta[r];
                 if (m.status == RecordStatus::New) {
-                    const std::int64_t rowid = detail::insertRow(store, db, store.row(r));
-                    std::vector<Value> fresh(store.row(r), store.row(r) + store.width());
-                    detail::rereadRow(store, db, rowid, fresh.data());
-                    fresh.emplace_back(rowid); // carried along, taken off below
+                    // The row as stored, with its row id carried along at the end (taken off below).
+                    std::vector<Value> fresh(store.width() + 1);
+                    fresh.back() = Value(detail::insertRow(store, db, store.row(r), fresh.data()));
                     inserted.emplace_back(r, std::move(fresh));
                 } else if (m.status == RecordStatus::Modified) {
                     detail::updateRow(store, db, m.rowid, store.row(r), store.stored(r));

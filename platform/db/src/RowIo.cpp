@@ -142,6 +142,22 @@ double finiteFor(const FieldInfo& f, double d)
     return d;
 }
 
+// Whether a value coerced for a field of `type` comes back unchanged from a
+// column declared `declared`. Numbers, dates and flags do (a whole double
+// stored as an integer is read back as the double); a text does only under
+// text affinity, since a numeric column turns "12" into 12; an untyped
+// field keeps whatever kind it was given, which need not be the one read.
+bool readsBackAsWritten(const char* declared, DataType type)
+{
+    if (type == DataType::Empty) return false;
+    if (type != DataType::VarWChar && type != DataType::LongVarWChar) return true;
+    std::string upper(declared ? declared : "");
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("INT") == std::string::npos &&
+           (upper.find("CHAR") != std::string::npos || upper.find("CLOB") != std::string::npos ||
+            upper.find("TEXT") != std::string::npos);
+}
+
 } // namespace
 
 bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
@@ -195,11 +211,14 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
     store.updatable = !table.empty();
     const int columns = stmt->columnCount() - firstField;
     store.fields.assign(static_cast<size_t>(columns), FieldInfo{});
+    store.readsBackAsWritten.assign(static_cast<size_t>(columns), false);
     for (int i = 0; i < columns; ++i) {
         FieldInfo& f = store.fields[static_cast<size_t>(i)];
         const int c = i + firstField;
         f.name = sqlite3_column_name(stmt->get(), c);
-        describeDeclaredType(sqlite3_column_decltype(stmt->get(), c), f);
+        const char* declared = sqlite3_column_decltype(stmt->get(), c);
+        describeDeclaredType(declared, f);
+        store.readsBackAsWritten[static_cast<size_t>(i)] = readsBackAsWritten(declared, f.type);
         const char* baseTable = sqlite3_column_table_name(stmt->get(), c);
         const char* baseColumn = sqlite3_column_origin_name(stmt->get(), c);
         f.baseTable = baseTable ? baseTable : "";
@@ -260,13 +279,21 @@ Value coerceForField(const FieldInfo& f, Value v)
     return v;
 }
 
-std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values)
+std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values, Value* into)
 {
     std::string names, marks;
     std::vector<Value> bound;
+    bound.reserve(store.width());
+    // The row reads back as written when every column was given a value that
+    // keeps its kind, the key aside (it is the row id).
+    bool asWritten = true;
     for (size_t i = 0; i < store.width(); ++i) {
         const FieldInfo& f = store.fields[i];
-        if (!f.updatable || values[i].isEmpty()) continue;
+        if (!f.updatable || values[i].isEmpty()) {
+            if (!f.autoIncrement) asWritten = false;
+            continue;
+        }
+        if (!store.readsBackAsWritten[i]) asWritten = false;
         names += (names.empty() ? "" : ", ") + quotedName(f.baseColumn);
         marks += marks.empty() ? "?" : ", ?";
         bound.push_back(values[i]);
@@ -276,8 +303,18 @@ std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values)
                                 : "INSERT INTO " + quotedName(store.table) + " (" + names + ") VALUES (" + marks + ")";
     Statement stmt(db, sql, "Recordset::Update");
     stmt.bindAll(bound);
+    // Changes counted beyond the one row mean a trigger wrote: the row may differ from what was bound.
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(db);
     stmt.run();
-    return sqlite3_last_insert_rowid(db);
+    const std::int64_t rowid = sqlite3_last_insert_rowid(db);
+    std::copy(values, values + store.width(), into);
+    if (asWritten && sqlite3_total_changes64(db) - changesBefore == 1) {
+        for (size_t i = 0; i < store.width(); ++i)
+            if (store.fields[i].autoIncrement) into[i] = Value(rowid);
+    } else {
+        rereadRow(store, db, rowid, into);
+    }
+    return rowid;
 }
 
 namespace {

@@ -17,7 +17,11 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
 Value coerceForField(const FieldInfo& field, Value v);
 
 // Writes against the store's table; each raises DbError on failure.
-std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values);
+// An insert returns the new row id and fills `into` with the row as stored:
+// the key the database gave it, defaults for fields left empty and values as
+// the columns keep them. The row is read again only when it may differ from
+// what was written.
+std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values, Value* into);
 // Optimistic writes: `stored` is the row as the set last read or wrote it.
 // An update writes the fields where `values` differ from `stored` and a
 // delete removes the row, each only while the table row still holds `stored`
@@ -26,7 +30,7 @@ std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values);
 // conflict naming the table and row, and nothing is written.
 void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* stored);
 void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* stored);
-// Reads one table row again (key and defaults after an insert).
+// Reads one table row again.
 void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into);
 
 } // namespace platform::db::detail

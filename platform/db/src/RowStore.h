@@ -1,5 +1,6 @@
 #pragma once
 // The rows of a record set, shared by the set and its clones.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct RowMeta {
 struct RowStore {
     std::vector<FieldInfo> fields;
     std::vector<Value> cells; // row-major, fields.size() values per row
+    // Per field: a value written in the field's own type reads back the same
+    // (the column's affinity does not turn it into another kind).
+    std::vector<bool> readsBackAsWritten;
     std::vector<RowMeta> meta;
     std::vector<std::vector<Value>> originals; // values as read, for modified rows
 
@@ -45,6 +49,10 @@ struct RowStore {
     const Value* row(std::uint32_t r) const { return cells.data() + static_cast<std::size_t>(r) * width(); }
     std::uint32_t appendRow()
     {
+        // Grown by doubling from a block of rows, so that reading or adding
+        // many rows moves the cells only a few times.
+        if (cells.size() + width() > cells.capacity())
+            cells.reserve(std::max(cells.capacity() * 2, (cells.size() + width()) * 64));
         cells.resize(cells.size() + width());
         meta.push_back(RowMeta{});
         return rowCount() - 1;
