@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Com32Fixture.h"
+#include "RefusedDrivers.h"
 #include "platform/registry/RegKey.h"
 
 namespace velcom32 {
@@ -50,7 +51,7 @@ TEST_F(Com32DetectionTest, DetectionOrderErrorsAndTheOrderWrittenBack)
         {"port 0", "", "", "", 0, 1, {}, 5, 3},
         {"wrong key", "key wrong\n", "", "Meter A", testsupport::kPort, 1, {"Meter A"}, 5, 3, 5, 106},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         testsupport::Register("Meter A", "VelFAKE32.so", 5);
         testsupport::Register("Meter B", "VelFAKETWO32.so", 3);
         platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kDriverListKey, "First", c.first);
@@ -86,27 +87,7 @@ TEST_F(Com32DetectionTest, DetectionOrderErrorsAndTheOrderWrittenBack)
 // ICom32 as its error object keeps it.
 TEST_F(Com32DetectionTest, RefusedDriversAndUnusableEntries)
 {
-    struct Case {
-        const char* driver;
-        std::int16_t number;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"VelNONE32.so", 202, "Could not load the meter DLL, File was not found."},
-        {"none/VelFAKE32.so", 203, "Could not load the meter DLL, Path was not found."},
-        {"VelFAKEOPEN32.so", 205,
-         "Could not load the meter DLL, Attempt was made to dynamically link to a task, or there was a sharing or "
-         "network-protection error."},
-        {"VelTEXT32.so", 211,
-         "Could not load the meter DLL, Executable file was invalid. Either it was not a Windows application or "
-         "there was an error in the .EXE image."},
-        {"VelFAKEUNRESOLVED32.so", 220,
-         "Could not load the meter DLL, Dynamic-link library (DLL) file was invalid. One of the DLLs required to "
-         "run this application was corrupt."},
-        {"VelFAKENOKEY32.so", 106, "VelFAKENOKEY32.so is not a Meter DLL from JXC"},
-        {"VelFAKENOONLINE32.so", 106, "VelFAKENOONLINE32.so is not a Meter DLL from JXC"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : testsupport::kRefusedDrivers) {
         testsupport::Register("Meter Refused", c.driver, 9);
         EXPECT_EQ(Online("Meter Refused"), 1) << c.driver;
         const ERRORINFO error = Error();

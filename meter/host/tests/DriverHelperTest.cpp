@@ -2,8 +2,12 @@
 // refuses to load, what a loaded driver answers, and a driver that crashes.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "DriverHelper.h"
 #include "FakeInstall.h"
+#include "RefusedDrivers.h"
 #include "VelComConException.h"
 #include "testing/LoadedDriver.h"
 #include "testing/TempRegistry.h"
@@ -24,29 +28,11 @@ protected:
 
 TEST_F(DriverHelperTest, RefusesWhatIsNoTrustedDriver)
 {
-    struct Case {
-        const char* driver;
-        std::int16_t number;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"VelNONE32.so", 202, "Could not load the meter DLL, File was not found."},
-        {"none/VelFAKE32.so", 203, "Could not load the meter DLL, Path was not found."},
-        {"VelFAKEOPEN32.so", 205,
-         "Could not load the meter DLL, Attempt was made to dynamically link to a task, or there was a sharing or "
-         "network-protection error."},
-        {"VelTEXT32.so", 211,
-         "Could not load the meter DLL, Executable file was invalid. Either it was not a Windows application or "
-         "there was an error in the .EXE image."},
-        {"VelFAKEUNRESOLVED32.so", 220,
-         "Could not load the meter DLL, Dynamic-link library (DLL) file was invalid. One of the DLLs required to "
-         "run this application was corrupt."},
-        {"VelFAKENOKEY32.so", 106, "VelFAKENOKEY32.so is not a Meter DLL from JXC"},
-        {"VelFAKENOONLINE32.so", 106, "VelFAKENOONLINE32.so is not a Meter DLL from JXC"},
-        {"VelFAKE32.so", 0, ""},
-    };
+    std::vector<testsupport::RefusedDriver> cases(std::begin(testsupport::kRefusedDrivers),
+                                                  std::end(testsupport::kRefusedDrivers));
+    cases.push_back({"VelFAKE32.so", 0, ""}); // and the one it takes
     DriverHelper helper(install_.Bin());
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         const DriverHelper::LoadReply reply = helper.Load(c.driver);
         EXPECT_EQ(reply.number, c.number) << c.driver << ": " << reply.loaderText;
         EXPECT_EQ(reply.message, c.message) << c.driver;
@@ -105,7 +91,7 @@ TEST_F(DriverHelperTest, DownloadFillsTheRoomItWasGivenAndNoMore)
         {"", "VelFAKETWO32.so", 10, 0, 0},
     };
     DriverHelper helper(install_.Bin());
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         Script(c.script);
         ASSERT_EQ(helper.Load(c.driver).number, 0);
         try {
