@@ -9,6 +9,7 @@
 // record's free function, then with the task allocator (RecordHolder.h).
 #include "VelMetaPatient/PatientInfo.h"
 #include "VelMetaPatient/ProfileRecords.h"
+#include "VelMeter/MeterTypes.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "platform/com/HResult.h"
 
@@ -20,6 +21,7 @@ using VELMETAPATIENTLib::_S_METER_INFO;
 using VELMETAPATIENTLib::_S_PATIENT_IDENT;
 using VELMETAPATIENTLib::_S_PATIENT_INFO;
 using VELMETAPATIENTLib::_S_PATIENT_INSULIN;
+using VELMETERLib::_S_EVENT_TEXTS;
 using VELORVIADATALib::_S_CARB_INFO;
 using VELORVIADATALib::_S_PHYSICIAN_INFO;
 using VELORVIADATALib::_S_REPORT_INFO;
@@ -50,6 +52,8 @@ void CopyPatientInfo(_S_PATIENT_INFO& target, const _S_PATIENT_INFO& source);
 
 void FreePatientInsulin(_S_PATIENT_INSULIN& record);
 void FreeCarbInfo(_S_CARB_INFO& record);
+// The four texts of a meter event.
+void FreeEventTexts(_S_EVENT_TEXTS& record);
 // The twelve strings after the physician's identifier.
 void FreePhysicianInfo(_S_PHYSICIAN_INFO& record);
 void FreeReportInfo(_S_REPORT_INFO& record);

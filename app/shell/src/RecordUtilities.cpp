@@ -82,6 +82,11 @@ void FreePatientInsulin(_S_PATIENT_INSULIN& record) { SysFreeString(record.pszIn
 
 void FreeCarbInfo(_S_CARB_INFO& record) { FreeAll({record.pszName, record.pszAbbr}); }
 
+void FreeEventTexts(_S_EVENT_TEXTS& record)
+{
+    FreeAll({record.pszText1, record.pszText2, record.pszText3, record.pszText4});
+}
+
 void FreePhysicianInfo(_S_PHYSICIAN_INFO& record)
 {
     FreeAll({record.pszTitle, record.pszFirstName, record.pszLastName, record.pszAddrLine1, record.pszAddrLine2,

@@ -67,6 +67,11 @@ TEST(RecordUtilities, FreeFunctionsReleaseEveryStringOfTheirRecord)
              _S_CARB_INFO r{{}, {}, Text("n"), Text("a"), 1.0};
              FreeCarbInfo(r);
          }},
+        {"event texts",
+         [] {
+             _S_EVENT_TEXTS r{VELMETERLib::EVNT_ACTIVE, Text("1"), Text("2"), Text("3"), Text("4")};
+             FreeEventTexts(r);
+         }},
         {"physician",
          [] {
              _S_PHYSICIAN_INFO r{7,         Text("1"), Text("2"), Text("3"),  Text("4"),  Text("5"), Text("6"),
@@ -111,11 +116,13 @@ TEST(RecordUtilities, RecordsWithNullStringsFreeHarmlessly)
     _S_METER_INFO meter{};
     _S_PHYSICIAN_INFO physician{};
     _S_REPORT_INFO report{};
+    _S_EVENT_TEXTS events{};
     FreePatientInfo(patient);
     FreePatientIdent(ident);
     ClearMeterInfo(meter);
     FreePhysicianInfo(physician);
     FreeReportInfo(report);
+    FreeEventTexts(events);
     CRecordArrayHolder<_S_REPORT_INFO_MINI, FreeReportInfoMini> none;
     EXPECT_EQ(none.Count(), 0);
 }
