@@ -204,17 +204,26 @@ TEST_F(ScreenDatabaseFixture, CustomScreensLoadWithTheirNamesAndSequences)
     db->AddReport(spring, control.Get());
     EXPECT_EQ(spring.nSequence, 2);
     StoreReport(RPTGRP_CUSTOM, "{0BADC0DE-0000-0000-0000-000000000000}", "From elsewhere", "");
+    // A class identifier text of 91 bytes: at most 78 are kept, ending on a whole character.
+    auto euros = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "\u20AC";
+        return text;
+    };
+    StoreReport(RPTGRP_CUSTOM, "{" + euros(30), "Damaged", "");
 
     CScreens screens;
     screens.AddTail(Standard(0));
     db->LoadCustomScreens(screens);
-    ASSERT_EQ(screens.GetCount(), 3u);
+    ASSERT_EQ(screens.GetCount(), 4u);
+    const std::string cut = "{" + euros(25);
     const struct {
         const char* clsid;
         const char* name;
         std::int32_t sequence;
     } expected[] = {{c_standardScreens[6].szClsid, "Spring days", 2},
-                    {"{0BADC0DE-0000-0000-0000-000000000000}", "From elsewhere", 3}};
+                    {"{0BADC0DE-0000-0000-0000-000000000000}", "From elsewhere", 3},
+                    {cut.c_str(), "Damaged", 4}};
     auto it = std::next(screens.begin());
     for (const auto& e : expected) {
         const CScreen& s = *it++;
@@ -239,7 +248,7 @@ TEST_F(ScreenDatabaseFixture, CustomScreensLoadWithTheirNamesAndSequences)
     db->DeleteReport(loaded);
     CScreens after;
     db->LoadCustomScreens(after);
-    ASSERT_EQ(after.GetCount(), 1u);
+    ASSERT_EQ(after.GetCount(), 2u);
     EXPECT_EQ(after.begin()->GetName(), "From elsewhere");
 }
 
