@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "drivers/serial/DriverExceptions.h"
 #include "drivers/serial/VelTSR32/TVelComPort.h"
 #include "drivers/serial/VelTSR32/TsrLanguageUpload.h"
 #include "drivers/serial/VelTSR32/TsrOemText.h"
@@ -32,8 +31,6 @@ std::string ReadMessages(TVelComPort& com)
 // Every line is checked and converted before the first one is sent.
 void WriteMessages(TVelComPort& com, std::string_view text)
 {
-    if (text.size() >= kHostTextBytes)
-        throw serialdrv::ETesseraDLLException(104, "Invalid Parameter");
     std::vector<std::string> lines = SplitListText(AnsiToOem(text, UserOemCodePage()), kMessageSlots);
     for (std::string& line : lines) {
         std::replace(line.begin(), line.end(), '\t', ',');
