@@ -259,7 +259,8 @@ struct LanguageBench : TextBench {
         file.sections[0].after = std::string(78, 'G');
         file.sections[1].before = std::string(100, 'e');
         file.sections[1].rows = {Row(2, 'b'), Row(5, 'i')};
-        file.sections[1].after = std::string(144, 'E');
+        // Bytes that end frames and commands travel as text: frames go by LEN.
+        file.sections[1].after = std::string(140, 'E') + "\x02\x03\x04\r";
     }
     void write(const std::string& data, const char* name = "VelTSRLG.dat") const
     {
