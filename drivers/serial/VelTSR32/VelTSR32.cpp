@@ -19,6 +19,9 @@
 #include "drivers/serial/VelTSR32/TVelComPort.h"
 #include "drivers/serial/VelTSR32/TsrBuilders.h"
 #include "drivers/serial/VelTSR32/TsrRecord.h"
+#include "drivers/serial/VelTSR32/TsrSetupLists.h"
+#include "drivers/serial/VelTSR32/TsrTextItems.h"
+#include "platform/sys/Library.h"
 
 namespace {
 
@@ -121,9 +124,23 @@ std::string setupCode(int16_t item)
 // (a CR then "R" clears the memory): refused before anything is sent.
 void requirePlainText(const std::string& value)
 {
-    for (const char ch : value)
-        if (static_cast<unsigned char>(ch) < 0x20)
-            throw ETesseraDLLException(104, "Invalid Parameter");
+    tsr::RequirePlainValue(value);
+}
+
+// The module's own diary-default exports for the event list's clean-up,
+// found by name in this library: a build that does not serve them reports
+// 5/102 for the clean-up instead of skipping it.
+tsr::DiaryDefaultCalls diaryDefaultCalls()
+{
+    platform::sys::Library self;
+    self.Attach(platform::sys::ThisModule());
+    const auto get = self.Function<PFN_JX_GetDiaryDefaults>("JX_GetDiaryDefaults");
+    const auto put = self.Function<PFN_JX_PutDiaryDefaults>("JX_PutDiaryDefaults");
+    const auto missing = [](int16_t, DIARYDEFAULTREC*) -> int32_t { throw ETesseraDLLException(102, kNotInDll); };
+    tsr::DiaryDefaultCalls calls{missing, missing};
+    if (get && put)
+        calls = {get, put};
+    return calls;
 }
 
 void signOff(TVelComPort& com)
@@ -224,6 +241,10 @@ JX_EXPORT int32_t JX_GetMtrSetup(int16_t item, char* result)
 {
     return guarded([&] {
         copyText(result, "");
+        if (tsr::IsTextItem(item)) {
+            copyText(result, tsr::GetTextItem(online(), item));
+            return 0;
+        }
         const std::string code = setupCode(item);
         if (code.empty())
             throw ETesseraDLLException(102, kNotInDll);
@@ -237,11 +258,13 @@ JX_EXPORT int32_t JX_PutMtrSetup(int16_t item, const char* value)
 {
     return guarded([&] {
         const std::string code = setupCode(item);
-        if (code.empty())
+        if (code.empty() && !tsr::IsTextItem(item))
             throw ETesseraDLLException(103, "Feature not implemented in Meter");
         // The meter separates its fields with ","; the caller's text goes with ";".
         std::string text = value ? value : "";
         std::replace(text.begin(), text.end(), ',', ';');
+        if (tsr::IsTextItem(item))
+            return tsr::PutTextItem(online(), item, text, diaryDefaultCalls()) ? 0 : 1;
         if (item == SI_INSULINTYPES) {
             text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
             std::replace(text.begin(), text.end(), '\t', ',');

@@ -107,6 +107,53 @@ size_t TesseraMeterSimulator::bytesOnLine() const
     return bytesOnLine_;
 }
 
+std::map<int, std::string> TesseraMeterSimulator::languageTexts() const
+{
+    std::lock_guard lock(mutex_);
+    return languageTexts_;
+}
+
+std::vector<std::string> TesseraMeterSimulator::languageFrames() const
+{
+    std::lock_guard lock(mutex_);
+    return languageFrames_;
+}
+
+// A language upload: frames taken by their LEN, each answered by ACK, the
+// text kept once its EOT frame is in. Any byte but STX where a frame should
+// start ends the upload unfinished and is a command byte again.
+bool TesseraMeterSimulator::receiveLanguageByte(char c, int64_t atMs)
+{
+    if (uploadFrame_.empty() && c != kStx) {
+        uploading_ = false;
+        return false;
+    }
+    uploadFrame_ += c;
+    if (uploadFrame_.size() < 2 || uploadFrame_.size() < static_cast<uint8_t>(uploadFrame_[1]) + 4u)
+        return true;
+    const std::string received = std::move(uploadFrame_);
+    uploadFrame_.clear();
+    languageFrames_.push_back(received);
+    const std::string data = received.substr(2, received.size() - 4);
+    char check = 0x6E;
+    for (const char d : data)
+        check = static_cast<char>(check ^ d);
+    const char end = received.back();
+    if (check != received[received.size() - 2] || (end != kEtx && end != kEot) ||
+        faults_.refuseUploadFrame == static_cast<int>(languageFrames_.size()) - 1) {
+        uploading_ = false;
+        refuse(0x00A1, atMs);
+        return true;
+    }
+    uploadText_ += data;
+    if (end == kEot) {
+        languageTexts_[uploadSequence_] = uploadText_;
+        uploading_ = false;
+    }
+    reply(std::string(1, kAck), atMs);
+    return true;
+}
+
 void TesseraMeterSimulator::reply(const std::string& bytes, int64_t atMs)
 {
     bytesOnLine_ += bytes.size();
@@ -143,6 +190,8 @@ void TesseraMeterSimulator::onByte(uint8_t byte, int64_t atMs)
     if (faults_.silent)
         return;
     const char c = static_cast<char>(byte);
+    if (uploading_ && receiveLanguageByte(c, atMs))
+        return;
     if (pending_.empty() && c == kAck && (downloading_ || finalAckDue_)) {
         if (faults_.silentAfterFrames >= 0 && framesSent_ >= faults_.silentAfterFrames)
             return;
@@ -211,12 +260,16 @@ void TesseraMeterSimulator::execute(int64_t atMs)
         const size_t comma = cmd.find(',');
         if (comma == std::string::npos)
             return refuse(0x00B0, atMs);
-        // Event slots are stored as "D,<slot>"; every other item by its code.
+        // Event and message slots are stored as "D,<slot>" and "M,<slot>";
+        // every other item by its code.
         const std::string item = cmd.substr(1, comma - 1);
-        const size_t valueAt = item == "D" ? cmd.find(',', comma + 1) : comma;
+        const size_t valueAt = item == "D" || item == "M" ? cmd.find(',', comma + 1) : comma;
         if (valueAt == std::string::npos)
             return refuse(0x00B0, atMs);
-        setup_[cmd.substr(1, valueAt - 1)] = cmd.substr(valueAt + 1);
+        std::string value = cmd.substr(valueAt + 1);
+        if (item == "D" || item == "M")
+            std::replace(value.begin(), value.end(), ',', '\t'); // read back with TABs
+        setup_[cmd.substr(1, valueAt - 1)] = value;
         reply(kAckAck, atMs);
     } else if (cmd == "B5" || cmd == "B3") {
         reply(kAckAck, atMs);
@@ -253,6 +306,14 @@ void TesseraMeterSimulator::execute(int64_t atMs)
         outgoing_.erase(outgoing_.begin());
         downloading_ = !outgoing_.empty();
         finalAckDue_ = true;
+    } else if (cmd[0] == '@') {
+        if (!unlocked_)
+            return refuse(0x00C0, atMs);
+        uploading_ = true;
+        uploadSequence_ = std::atoi(cmd.c_str() + 1);
+        uploadText_.clear();
+        uploadFrame_.clear();
+        reply(std::string(1, kAck), atMs);
     } else if (cmd[0] == 'A') {
         const auto it = profiles_.find(std::atoi(cmd.c_str() + 1));
         if (it == profiles_.end() || it->second.empty())

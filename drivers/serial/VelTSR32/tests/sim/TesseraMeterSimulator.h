@@ -30,6 +30,7 @@ struct Faults {
     int silentAfterFrames = -1;   // falls silent after this many download frames
     int replyDelayMs = 0;         // waits this long before every CR's answer
     uint16_t firstStatus = 0x00FF; // the status of the refusal that answers the first command after power-on
+    int refuseUploadFrame = -1;   // refuses this language frame (0 the first of the connection) with NAK
 };
 
 class TesseraMeterSimulator {
@@ -55,6 +56,10 @@ public:
     int32_t speed() const;
     // Bytes that crossed the line either way.
     size_t bytesOnLine() const;
+    // Language texts whose upload ended with an accepted EOT frame, by their
+    // "@" sequence number; and every language frame received, as sent.
+    std::map<int, std::string> languageTexts() const;
+    std::vector<std::string> languageFrames() const;
 
 private:
     void onByte(uint8_t byte, int64_t atMs);
@@ -62,6 +67,7 @@ private:
     void reply(const std::string& bytes, int64_t atMs);
     std::string frame(const std::string& data, bool last) const;
     void refuse(uint16_t status, int64_t atMs);
+    bool receiveLanguageByte(char c, int64_t atMs);
 
     mutable std::mutex mutex_;
     Faults faults_;
@@ -82,6 +88,12 @@ private:
     bool keysLocked_ = false;
     int32_t speed_ = 9600;
     size_t bytesOnLine_ = 0;
+    bool uploading_ = false; // after "@" n: frames, not commands
+    int uploadSequence_ = 0;
+    std::string uploadText_;
+    std::string uploadFrame_;
+    std::map<int, std::string> languageTexts_;
+    std::vector<std::string> languageFrames_;
     beacon::testing::SimulatedLine line_;
 };
 
