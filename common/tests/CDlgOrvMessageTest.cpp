@@ -1,0 +1,278 @@
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/CDlgOrvValidate.h"
+#include "VelUtilities/Locale.h"
+#include "VelUtilities/PelControls.h"
+
+#include "platform/com/Activation.h"
+#include "platform/help/HelpRecorder.h"
+#include "platform/oleobjects/OlePicture.h"
+#include "platform/sys/Library.h"
+#include "platform/ui/ControlSite.h"
+#include "platform/ui/ModalAnswers.h"
+
+#include "testing/TempRegistry.h"
+#include "testing/WidgetApplication.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace PelControlsLib;
+using platform::help::HelpCommand;
+using platform::help::HelpRecorder;
+using platform::ui::ControlSite;
+using platform::ui::ScopedModalAnswers;
+using Dlg = CDlgOrvMessage;
+
+namespace {
+
+constexpr std::uint32_t kRequiredField = 0x4F2F001F;   // "Required Field\n%1 must be filled in."
+constexpr std::uint32_t kValueOutOfRange = 0x4F2F0022; // "...\nPlease enter a value between %1 and %2 %3."
+constexpr std::uint32_t kMissing = 0x4F2F7FFF;
+constexpr int kFrame = 208, kText = 206, kYes = 202, kNo = 204, kContinue = 203, kCancel = 209, kHelp = 201;
+constexpr int kButtonIds[] = {kYes, kNo, kContinue, kCancel, kHelp};
+
+ControlSite* Site(QDialog& dialog, int id) { return dialog.findChild<ControlSite*>(QString::number(id)); }
+QRect Place(QDialog& dialog, int id) { return dialog.findChild<QWidget*>(QString::number(id))->geometry(); }
+std::string Caption(QDialog& dialog, int id)
+{
+    return platform::com::BstrToUtf8(Site(dialog, id)->Driver().Get(PelStockDisp::Caption).bstrVal);
+}
+void Click(QDialog& dialog, int id)
+{
+    QTest::mouseClick(Site(dialog, id)->ControlWidget(), Qt::LeftButton, {}, {8, 8});
+}
+void Activate(QDialog& dialog)
+{
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+// The colour in the middle of the frame's picture (null colour without one).
+QColor IconColour(QDialog& dialog)
+{
+    const platform::com::Variant picture = Site(dialog, kFrame)->Driver().Get(PelFrameDisp::Picture);
+    platform::com::ComPtr<IPicture> p;
+    if (picture.vt != VT_DISPATCH || !picture.pdispVal ||
+        FAILED(picture.pdispVal->QueryInterface(IPicture::Iid, p.ReleaseAndGetVoidAddress())))
+        return {};
+    platform::gdi::HBITMAP bitmap = nullptr;
+    if (FAILED(p->get_Handle(&bitmap)) || !bitmap) return {};
+    const QImage image = platform::gdi::ImageFromBitmap(bitmap);
+    return image.pixelColor(image.width() / 2, image.height() * 2 / 3);
+}
+
+// PelControls registered into a registry of the test's own, the message
+// dialogs' language loaded, modal runs and help calls recorded.
+class MessageDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        beacon_testing::EnsureWidgetApplication();
+        ASSERT_TRUE(VelUtilities::SetLocale(1033));
+        static platform::sys::Library controls;
+        if (!controls.IsLoaded()) {
+            ASSERT_EQ(controls.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/PelControls.so"), 0u);
+        }
+        auto reg = controls.Function<DllRegisterServerFn>("DllRegisterServer");
+        ASSERT_NE(reg, nullptr);
+        ASSERT_EQ(reg(), S_OK);
+    }
+
+    beacon::testing::TempRegistry registry;
+    ScopedModalAnswers answers;
+    HelpRecorder help;
+};
+
+struct ButtonCase {
+    const char* name;
+    std::uint32_t type;                      // with kValidate: DLG_HELP asks for Help
+    bool validate;                           // shown by CDlgOrvValidate
+    std::vector<std::pair<int, int>> placed; // button, place
+    int focus;
+    int icon;  // 204, 205 or 0
+    int press; // button clicked, 0 to close the window
+    int expected;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageDialogButtons : public MessageDialog, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(MessageDialogButtons, PlacedFocusedIconAndAnswer)
+{
+    const ButtonCase& c = GetParam();
+    answers->Push([&](QDialog& dialog) {
+        for (int id : kButtonIds) {
+            const auto placed = std::find_if(c.placed.begin(), c.placed.end(), [id](auto p) { return p.first == id; });
+            ASSERT_EQ(Site(dialog, id)->isVisible(), placed != c.placed.end()) << id;
+            if (placed != c.placed.end()) {
+                EXPECT_EQ(Site(dialog, id)->geometry(), Place(dialog, placed->second)) << id;
+            }
+        }
+        EXPECT_EQ(dialog.focusWidget(), Site(dialog, c.focus)->ControlWidget());
+        EXPECT_EQ(Site(dialog, kFrame)->isVisible(), c.icon != 0);
+        const QColor expectedIcon = c.icon == 204 ? QColor(255, 204, 0) : c.icon == 205 ? QColor(220, 0, 0) : QColor();
+        EXPECT_EQ(IconColour(dialog), expectedIcon);
+        // Without an icon the text starts at the icon's left edge.
+        const QRect frame = Site(dialog, kFrame)->geometry(), text = Site(dialog, kText)->geometry();
+        if (c.icon != 0) {
+            EXPECT_GT(text.left(), frame.right());
+        } else {
+            EXPECT_EQ(text.left(), frame.left());
+        }
+        if (c.press)
+            Click(dialog, c.press);
+        else
+            dialog.close();
+    });
+    const int result = c.validate ? CDlgOrvValidate().DoModal(kRequiredField, c.type & Dlg::DLG_HELP, {"Name"})
+                                  : CDlgOrvMessage().DoModal(kRequiredField, c.type, {"Name"});
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(help.Calls().empty());
+}
+
+constexpr std::uint32_t kYesNoWarning = Dlg::DLG_YES | Dlg::DLG_NO | Dlg::DLG_ICON_WARNING;
+// clang-format off
+const ButtonCase kButtonCases[] = {
+    // name, type, validate, placed, focus, icon, press, expected
+    {"YesNoWarningYes", kYesNoWarning, false, {{kNo, 213}, {kYes, 212}}, kYes, 204, kYes, 4},
+    {"YesNoWarningNo", kYesNoWarning, false, {{kNo, 213}, {kYes, 212}}, kYes, 204, kNo, 5},
+    {"ContinueAloneClosed", Dlg::DLG_CONTINUE, false, {{kContinue, 213}}, kContinue, 0, 0, 2},
+    {"CancelHelp", Dlg::DLG_CANCEL | Dlg::DLG_HELP, false, {{kHelp, 213}, {kCancel, 212}}, kCancel, 0, kCancel, 2},
+    {"AllFiveShowFourNoYes", 0x1F, false, {{kHelp, 213}, {kCancel, 212}, {kContinue, 211}, {kNo, 210}}, kNo, 0,
+     kContinue, 3},
+    {"ContinueError", Dlg::DLG_CONTINUE | Dlg::DLG_ICON_ERROR, false, {{kContinue, 213}}, kContinue, 205, kContinue, 3},
+    {"WarningBeatsError", Dlg::DLG_CONTINUE | Dlg::DLG_ICON_WARNING | Dlg::DLG_ICON_ERROR, false, {{kContinue, 213}},
+     kContinue, 204, kContinue, 3},
+    {"ValidateWithHelp", Dlg::DLG_HELP, true, {{kHelp, 213}, {kContinue, 212}}, kContinue, 204, kContinue, 3},
+    {"ValidateClosed", 0, true, {{kContinue, 213}}, kContinue, 204, 0, 2},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Table, MessageDialogButtons, ::testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TextCase {
+    const char* name;
+    std::uint32_t id;
+    std::vector<std::string> inserts;
+    std::string title, text;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageDialogTexts : public MessageDialog, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(MessageDialogTexts, TitleAndTextFromTheMessageTable)
+{
+    const TextCase& c = GetParam();
+    answers->Push([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.title);
+        EXPECT_EQ(Caption(dialog, kText), c.text);
+        EXPECT_EQ(Caption(dialog, kContinue), "Continue");
+        Click(dialog, kContinue);
+    });
+    EXPECT_EQ(CDlgOrvMessage().DoModal(c.id, Dlg::DLG_CONTINUE, c.inserts), 3);
+}
+
+const TextCase kTextCases[] = {
+    {"InsertFilledIn", kRequiredField, {"x"}, "Required Field", "x must be filled in."},
+    {"ExtraInsertsUnused", kRequiredField, {"x", "y", "z"}, "Required Field", "x must be filled in."},
+    {"MissingInsertsStayAsWritten",
+     kValueOutOfRange,
+     {"x"},
+     "Value Out of Range",
+     "Please enter a value between x and %2 %3."},
+    {"NoInsertsAtAll", kRequiredField, {}, "Required Field", "%1 must be filled in."},
+    {"MissingIdShowsEmptyTexts", kMissing, {"x"}, "", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Table, MessageDialogTexts, ::testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageDialog, HelpOpensTheMessagesDiagnosticsTopicAndLeavesTheDialogOpen)
+{
+    answers->Push([&](QDialog& dialog) {
+        Click(dialog, kHelp);
+        ASSERT_EQ(help.Calls().size(), 1u);
+        EXPECT_EQ(help.Calls()[0].command, HelpCommand::Context);
+        EXPECT_EQ(help.Calls()[0].context, kRequiredField);
+        EXPECT_TRUE(help.Calls()[0].file.ends_with("/VelBeaconDiagENU.hlp")) << help.Calls()[0].file;
+        EXPECT_TRUE(dialog.isVisible());
+        Activate(dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(help.Calls().size(), 2u);
+        Click(dialog, kCancel);
+    });
+    EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_CANCEL | Dlg::DLG_HELP, {"x"}), 2);
+}
+
+TEST_F(MessageDialog, KeysEscapeStaysF1WithoutHelpNothingEnterPressesTheFocusedButton)
+{
+    answers->Push([&](QDialog& dialog) {
+        Activate(dialog);
+        ASSERT_EQ(QApplication::focusWidget(), Site(dialog, kYes)->ControlWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(help.Calls().empty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_YES | Dlg::DLG_NO, {"x"}), 4);
+}
+
+TEST_F(MessageDialog, AVeryLongTextIsCutWithAnEllipsisAndTheDialogStaysOnScreenSized)
+{
+    std::string word;
+    for (int i = 0; i < 20000; ++i) word += "word ";
+    answers->Push([&](QDialog& dialog) {
+        const QString shown = QString::fromStdString(Caption(dialog, kText));
+        EXPECT_EQ(shown.size(), 2001);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        EXPECT_LT(dialog.height(), 500);
+        Click(dialog, kContinue);
+    });
+    EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_CONTINUE, {word}), 3);
+}
+
+TEST_F(MessageDialog, AWorkerThreadsCallRunsOnTheGuiThreadAndGetsTheButtonPressed)
+{
+    QThread* answeredOn = nullptr;
+    answers->Push([&](QDialog& dialog) {
+        answeredOn = QThread::currentThread();
+        Click(dialog, kNo);
+    });
+    std::atomic<bool> done{false};
+    int result = 0;
+    std::thread worker([&] {
+        result = CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_YES | Dlg::DLG_NO, {"x"});
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+}
+
+TEST(MessageDialogWithoutControls, DoModalAnswersMinusOneAndShowsNothing)
+{
+    beacon_testing::EnsureWidgetApplication();
+    ASSERT_TRUE(VelUtilities::SetLocale(1033));
+    beacon::testing::TempRegistry empty; // PelControls not registered
+    ScopedModalAnswers answers;
+    EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_CONTINUE, {"x"}), -1);
+    EXPECT_EQ(CDlgOrvValidate().DoModal(kRequiredField, true, {"x"}), -1);
+    EXPECT_TRUE(answers->Titles().empty());
+}
+
+} // namespace
