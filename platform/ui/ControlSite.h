@@ -10,6 +10,7 @@
 // focus. Container units are pixels.
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ControlInterfaces.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/EventSinkMap.h"
 
@@ -48,6 +49,12 @@ public:
     static void NotifyAmbientChange(QWidget* root, DISPID id);
 
     void SetFocusHook(std::function<void(bool gotFocus)> hook) { focusHook_ = std::move(hook); }
+    // A container's own answers to the control's IOleControlSite calls:
+    // while set, every call of that interface goes to `implementation` (not
+    // owned; reset it, or Destroy, before it goes), and the focus hook hears
+    // nothing. The site object the control holds keeps its identity and
+    // reference count. Null brings back the site's own answers.
+    void SetOleControlSite(IOleControlSite* implementation) { oleControlSite_ = implementation; }
 
     // What the site answers for ambient `id`: the nearest AmbientSource's
     // answer, else the site's defaults; false when neither knows it.
@@ -71,6 +78,7 @@ private:
     DWORD notifyCookie_ = 0;
     IID eventsIid_{};
     std::function<void(bool)> focusHook_;
+    IOleControlSite* oleControlSite_ = nullptr;
 };
 
 } // namespace platform::ui

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace platform::ui {
 
+// Codes every child window may send: it gained or lost the keyboard focus.
+inline constexpr unsigned NM_SETFOCUS = unsigned(-7);
+inline constexpr unsigned NM_KILLFOCUS = unsigned(-8);
+
 // The header every notification carries.
 struct NotifyHeader {
     HWND from = 0;       // the sending window

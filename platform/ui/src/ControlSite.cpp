@@ -55,15 +55,25 @@ public:
         return owner && owner->Ambient(id, result) ? S_OK : DISP_E_MEMBERNOTFOUND;
     }
 
-    HRESULT OnControlInfoChanged() override { return S_OK; }
-    HRESULT LockInPlaceActive(BOOL) override { return S_OK; }
+    HRESULT OnControlInfoChanged() override
+    {
+        if (IOleControlSite* own = Own()) return own->OnControlInfoChanged();
+        return S_OK;
+    }
+    HRESULT LockInPlaceActive(BOOL lock) override
+    {
+        if (IOleControlSite* own = Own()) return own->LockInPlaceActive(lock);
+        return S_OK;
+    }
     HRESULT GetExtendedControl(IDispatch** control) override
     {
+        if (IOleControlSite* own = Own()) return own->GetExtendedControl(control);
         if (control) *control = nullptr;
         return E_NOTIMPL;
     }
     HRESULT TransformCoords(POINTL* himetric, POINTF* container, DWORD flags) override
     {
+        if (IOleControlSite* own = Own()) return own->TransformCoords(himetric, container, flags);
         if (!himetric || !container) return E_POINTER;
         if (flags & XFORMCOORDS_HIMETRICTOCONTAINER) {
             container->x = float(himetric->x / kHimetricPerPixel);
@@ -76,13 +86,22 @@ public:
         }
         return S_OK;
     }
-    HRESULT TranslateAccelerator(MSG*, DWORD) override { return S_FALSE; }
+    HRESULT TranslateAccelerator(MSG* message, DWORD modifiers) override
+    {
+        if (IOleControlSite* own = Own()) return own->TranslateAccelerator(message, modifiers);
+        return S_FALSE;
+    }
     HRESULT OnFocus(BOOL gotFocus) override
     {
+        if (IOleControlSite* own = Own()) return own->OnFocus(gotFocus);
         if (owner) owner->Focus(gotFocus != FALSE);
         return S_OK;
     }
-    HRESULT ShowPropertyFrame() override { return E_NOTIMPL; }
+    HRESULT ShowPropertyFrame() override
+    {
+        if (IOleControlSite* own = Own()) return own->ShowPropertyFrame();
+        return E_NOTIMPL;
+    }
 
     HRESULT OnChanged(DISPID id) override
     {
@@ -90,6 +109,10 @@ public:
         return S_OK;
     }
     HRESULT OnRequestEdit(DISPID id) override { return !owner || owner->RequestEdit(id) ? S_OK : S_FALSE; }
+
+private:
+    // The container's own IOleControlSite, when its site class gave one.
+    IOleControlSite* Own() const { return owner ? owner->oleControlSite_ : nullptr; }
 };
 
 ControlSite::ControlSite(QWidget* parent, int controlId) : QWidget(parent), controlId_(controlId) {}

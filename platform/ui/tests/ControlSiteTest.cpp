@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -42,6 +43,7 @@ public:
         return table;
     }
     void* DispatchSelf() override { return this; }
+    using COleControl::ClientSite;
 
 protected:
     void OnDraw(gdi::CDC& dc, const gdi::CRect& bounds, const gdi::CRect&) override
@@ -195,6 +197,64 @@ TEST_F(ControlSiteTest, FocusHookHearsTheControl)
     QApplication::sendEvent(control->Widget(), &in);
     QApplication::sendEvent(control->Widget(), &out);
     EXPECT_EQ(focus, (std::vector<bool>{true, false}));
+}
+
+// A container's own control-site answers: records each call and answers
+// what the site's own would not.
+class OwnControlSite : public IOleControlSite {
+public:
+    std::vector<std::string> calls;
+
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT OnControlInfoChanged() override { return Call("info", S_FALSE); }
+    HRESULT LockInPlaceActive(BOOL) override { return Call("lock", E_NOTIMPL); }
+    HRESULT GetExtendedControl(IDispatch**) override { return Call("extended", E_FAIL); }
+    HRESULT TransformCoords(POINTL*, POINTF*, DWORD) override { return Call("transform", E_INVALIDARG); }
+    HRESULT TranslateAccelerator(MSG*, DWORD) override { return Call("accelerator", E_NOTIMPL); }
+    HRESULT OnFocus(BOOL got) override { return Call(got ? "focus in" : "focus out", S_OK); }
+    HRESULT ShowPropertyFrame() override { return Call("frame", E_ACCESSDENIED); }
+
+private:
+    HRESULT Call(const char* name, HRESULT result)
+    {
+        calls.emplace_back(name);
+        return result;
+    }
+};
+
+TEST_F(ControlSiteTest, ContainerMayAnswerTheControlSiteCallsItself)
+{
+    std::vector<bool> focus;
+    site->SetFocusHook([&](bool got) { focus.push_back(got); });
+    OwnControlSite own;
+    site->SetOleControlSite(&own);
+    com::ComPtr<IOleControlSite> controlSite;
+    ASSERT_EQ(control->ClientSite()->QueryInterface(IOleControlSite::Iid, controlSite.ReleaseAndGetVoidAddress()),
+              S_OK);
+    POINTL himetric{2540, 2540};
+    POINTF container{};
+    EXPECT_EQ(controlSite->OnControlInfoChanged(), S_FALSE);
+    EXPECT_EQ(controlSite->LockInPlaceActive(TRUE), E_NOTIMPL);
+    EXPECT_EQ(controlSite->GetExtendedControl(nullptr), E_FAIL);
+    EXPECT_EQ(controlSite->TransformCoords(&himetric, &container, XFORMCOORDS_SIZE | XFORMCOORDS_HIMETRICTOCONTAINER),
+              E_INVALIDARG);
+    EXPECT_EQ(controlSite->TranslateAccelerator(nullptr, 0), E_NOTIMPL);
+    EXPECT_EQ(controlSite->ShowPropertyFrame(), E_ACCESSDENIED);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(control->Widget(), &in);
+    EXPECT_EQ(own.calls, (std::vector<std::string>{"info", "lock", "extended", "transform", "accelerator", "frame",
+                                                   "focus in"}));
+    EXPECT_TRUE(focus.empty());
+
+    // Without it the site answers again, and its hook hears the focus.
+    site->SetOleControlSite(nullptr);
+    EXPECT_EQ(controlSite->LockInPlaceActive(TRUE), S_OK);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(control->Widget(), &out);
+    EXPECT_EQ(focus, std::vector<bool>{false});
+    EXPECT_EQ(own.calls.size(), 7u);
 }
 
 TEST(ControlSiteCreate, UnknownClassTextsFail)

@@ -1,0 +1,85 @@
+// Every language bundle of the main program holds every string, dialog text
+// and picture the program asks for, and each picture decodes.
+#include "VelBeaconBundle.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::locale::SatelliteBundle;
+
+// The program's name, the title without a patient, the standard screens'
+// names and the download entry.
+const std::vector<std::uint32_t> kStrings = {128,  61204, 1000, 1001, 1002, 1003, 1004,
+                                             1005, 1006,  1007, 1008, 1009, 61333};
+// The About box: caption (the template id), name, version label, copyright, OK.
+const std::vector<std::uint32_t> kAboutTexts = {1000, 1451, 1452, 1453, 1446};
+
+struct Picture {
+    std::uint32_t id;
+    int size; // square side in pixels; 0: any size
+};
+// The splash screen, then the screens' title-bar icons (16) and their
+// shortcut-bar and My Shortcuts items (32), the download entry's last.
+const std::vector<Picture> kPictures = {{266, 0},  {333, 16}, {335, 32}, {358, 32}, {317, 16}, {316, 32}, {361, 32},
+                                        {331, 16}, {330, 32}, {360, 32}, {325, 16}, {324, 32}, {323, 16}, {322, 32},
+                                        {329, 16}, {328, 32}, {313, 16}, {312, 32}, {315, 16}, {314, 32}, {327, 16},
+                                        {326, 32}, {320, 16}, {319, 32}, {318, 32}, {359, 32}};
+
+class VelBeaconBundleTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        bundle = shell_testing::LoadVelBeaconBundle(GetParam());
+        ASSERT_NE(bundle, nullptr) << shell_testing::VelBeaconBundlePath(GetParam());
+    }
+    std::unique_ptr<SatelliteBundle> bundle;
+};
+
+TEST_P(VelBeaconBundleTest, HoldsEveryString)
+{
+    for (std::uint32_t id : kStrings) {
+        const auto text = bundle->FindString(id);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_FALSE(text->empty()) << id;
+    }
+    EXPECT_EQ(bundle->FindString(128), "Glimra Beacon");
+}
+
+TEST_P(VelBeaconBundleTest, HoldsTheAboutBoxTexts)
+{
+    const auto source = bundle->ReadFile("dialogs/1000.txt");
+    ASSERT_TRUE(source.has_value());
+    std::string error;
+    const auto table = platform::locale::ParseResourceTable(*source, &error);
+    ASSERT_TRUE(table.has_value()) << error;
+    for (std::uint32_t id : kAboutTexts) {
+        ASSERT_TRUE(table->count(id)) << id;
+        EXPECT_FALSE(table->at(id).empty()) << id;
+    }
+}
+
+TEST_P(VelBeaconBundleTest, HoldsEveryPictureAndEachDecodes)
+{
+    for (const Picture& picture : kPictures) {
+        const auto bytes = bundle->ReadFile("bitmaps/" + std::to_string(picture.id) + ".png");
+        ASSERT_TRUE(bytes.has_value()) << picture.id;
+        const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()), "PNG");
+        ASSERT_FALSE(image.isNull()) << picture.id;
+        if (picture.size) {
+            EXPECT_EQ(image.width(), picture.size) << picture.id;
+            EXPECT_EQ(image.height(), picture.size) << picture.id;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, VelBeaconBundleTest, ::testing::Values("ENU", "ENG"));
+
+} // namespace
