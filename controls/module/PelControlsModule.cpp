@@ -9,6 +9,7 @@
 #include "controls/check/CPelRadioPropPage.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
+#include "controls/medit/CPelMEditCtrl.h"
 #include "controls/module/PelResources.h"
 #include "controls/push/CPelPushCtrl.h"
 #include "controls/push/CPelPushPropPage.h"
@@ -52,6 +53,7 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelPushPicsPropPage>(),
     platform::com::ClassEntryOf<CPelComboCtrl>(),
     platform::com::ClassEntryOf<CPelComboPropPage>(),
+    platform::com::ClassEntryOf<CPelMEditCtrl>(),
 };
 
 std::string ModulePath()
