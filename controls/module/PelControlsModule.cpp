@@ -15,6 +15,7 @@
 #include "controls/push/CPelPushPropPage.h"
 #include "controls/scroll/CPelScrollCtrl.h"
 #include "controls/scroll/CPelScrollPropPage.h"
+#include "controls/tabs/CPelTabsCtrl.h"
 #include "controls/text/CPelTextCtrl.h"
 #include "controls/text/CPelTextPropPage.h"
 #include "platform/com/ClassFactory.h"
@@ -54,6 +55,7 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelComboCtrl>(),
     platform::com::ClassEntryOf<CPelComboPropPage>(),
     platform::com::ClassEntryOf<CPelMEditCtrl>(),
+    platform::com::ClassEntryOf<CPelTabsCtrl>(),
 };
 
 std::string ModulePath()

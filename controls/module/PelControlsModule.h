@@ -23,6 +23,7 @@ inline constexpr unsigned kPelPushPicsPropPageScript = 113;
 inline constexpr unsigned kPelComboScript = 114;
 inline constexpr unsigned kPelComboPropPageScript = 115;
 inline constexpr unsigned kPelMEditScript = 120;
+inline constexpr unsigned kPelTabsScript = 123;
 
 // Runs script `id` of this module with %MODULE% as the module's own path.
 HRESULT PelUpdateRegistry(unsigned id, bool registering);
