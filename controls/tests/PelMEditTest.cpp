@@ -139,6 +139,20 @@ TEST_F(PelMEditTest, TheTextHoldsTypedAndFixedCharactersNeverPlaceholders)
     EXPECT_EQ(Text(), "12/34");
 }
 
+TEST_F(PelMEditTest, AtDesignTimeTheControlShowsItsMaskAndTellsATextChangeOnce)
+{
+    PelHostDialog design;
+    design.userMode = false;
+    ui::ControlSite designed(&design, 3);
+    ASSERT_EQ(designed.Create("PelControls.PelMEdit.1"), S_OK);
+    std::vector<std::string> seen;
+    designed.Events().On(PelMEditDisp::Change, [&] { seen.push_back("Change"); });
+    designed.Driver().Put("EditMask", com::Variant("##/##"));
+    EXPECT_EQ(TextOf(designed.Driver().Get("text")), "##/##");
+    designed.Driver().Put("text", com::Variant("12/34"));
+    EXPECT_EQ(seen, std::vector<std::string>{"Change"});
+}
+
 TEST_F(PelMEditTest, PastingAndInputMethodTextMustFitTheMask)
 {
     edit.Put("EditMask", com::Variant("##"));
