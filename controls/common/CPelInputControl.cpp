@@ -4,6 +4,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
@@ -11,12 +12,16 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <string>
+
 using namespace platform;
 
 unsigned VirtualKeyOf(int key)
 {
     switch (key) {
     case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return CPelInputControl::VK_TAB;
     case Qt::Key_Return:
     case Qt::Key_Enter: return CPelInputControl::VK_RETURN;
     case Qt::Key_Escape: return CPelInputControl::VK_ESCAPE;
@@ -51,6 +56,13 @@ unsigned KeyFlags(const QKeyEvent* e)
     if (e->modifiers() & Qt::AltModifier) flags |= MK_ALT;
     return flags;
 }
+// The characters a key press types: a letter with Ctrl is its control code, as typed text has it.
+std::u32string CharsOf(const QKeyEvent* e)
+{
+    if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        return std::u32string(1, char32_t(e->key() - Qt::Key_A + 1));
+    return e->text().toStdU32String();
+}
 } // namespace
 
 // Hands the widget's events to the control before the widget sees them.
@@ -81,7 +93,15 @@ protected:
         }
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
-            return control_.OnKeyDown(VirtualKeyOf(k->key()), KeyFlags(k));
+            bool handled = control_.OnKeyDown(VirtualKeyOf(k->key()), KeyFlags(k));
+            for (char32_t ch : CharsOf(k)) handled = control_.OnChar(ch, KeyFlags(k)) || handled;
+            return handled;
+        }
+        case QEvent::InputMethod: {
+            bool handled = false;
+            for (char32_t ch : static_cast<QInputMethodEvent*>(e)->commitString().toStdU32String())
+                handled = control_.OnImeChar(ch) || handled;
+            return handled;
         }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(e);

@@ -12,7 +12,7 @@
 class CPelInputControl : public CPelOleControl {
 public:
     // Virtual keys the controls handle.
-    static constexpr unsigned VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34,
+    static constexpr unsigned VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34,
                               VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40;
 
     ~CPelInputControl() override;
@@ -26,6 +26,12 @@ public:
     virtual bool OnOtherButton() { return false; }
     virtual bool OnKeyDown(unsigned /*vk*/, unsigned /*flags*/) { return false; }
     virtual bool OnKeyUp(unsigned /*vk*/, unsigned /*flags*/) { return false; }
+    // A typed character after its key-down (control letters as codes 1 to 26
+    // with MK_CONTROL in `flags`); true when handled.
+    virtual bool OnChar(char32_t /*ch*/, unsigned /*flags*/) { return false; }
+    // A character the input method committed (the widget asks for input
+    // methods when the control handles them).
+    virtual bool OnImeChar(char32_t /*ch*/) { return false; }
     virtual void OnSetFocus() {}
     virtual void OnKillFocus() {}
     // Another window took the capture, or it was released.

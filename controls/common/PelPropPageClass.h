@@ -6,6 +6,8 @@
 
 // The size every basic control's page asks for.
 inline constexpr platform::gdi::SIZE kPelPageSize{250, 220};
+// The size of the masked edit's, date edit's and tabs control's pages.
+inline constexpr platform::gdi::SIZE kPelShortPageSize{250, 110};
 
 #define PEL_PROPPAGE_CLASS(T, clsid)                                                                            \
     static constexpr CLSID Clsid = clsid;                                                                      \

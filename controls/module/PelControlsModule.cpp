@@ -9,11 +9,16 @@
 #include "controls/check/CPelRadioPropPage.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
+#include "controls/medit/CPelMEditCtrl.h"
+#include "controls/medit/CPelMEditPropPage.h"
+#include "controls/medit/CPelMEditPropPageMore.h"
 #include "controls/module/PelResources.h"
 #include "controls/push/CPelPushCtrl.h"
 #include "controls/push/CPelPushPropPage.h"
 #include "controls/scroll/CPelScrollCtrl.h"
 #include "controls/scroll/CPelScrollPropPage.h"
+#include "controls/tabs/CPelTabsCtrl.h"
+#include "controls/tabs/CPelTabsPropPage.h"
 #include "controls/text/CPelTextCtrl.h"
 #include "controls/text/CPelTextPropPage.h"
 #include "platform/com/ClassFactory.h"
@@ -52,6 +57,11 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelPushPicsPropPage>(),
     platform::com::ClassEntryOf<CPelComboCtrl>(),
     platform::com::ClassEntryOf<CPelComboPropPage>(),
+    platform::com::ClassEntryOf<CPelMEditCtrl>(),
+    platform::com::ClassEntryOf<CPelMEditPropPage>(),
+    platform::com::ClassEntryOf<CPelMEditPropPageMore>(),
+    platform::com::ClassEntryOf<CPelTabsCtrl>(),
+    platform::com::ClassEntryOf<CPelTabsPropPage>(),
 };
 
 std::string ModulePath()

@@ -22,6 +22,11 @@ inline constexpr unsigned kPelPushPropPageScript = 112;
 inline constexpr unsigned kPelPushPicsPropPageScript = 113;
 inline constexpr unsigned kPelComboScript = 114;
 inline constexpr unsigned kPelComboPropPageScript = 115;
+inline constexpr unsigned kPelMEditScript = 120;
+inline constexpr unsigned kPelMEditPropPageScript = 121;
+inline constexpr unsigned kPelMEditPropPageMoreScript = 122;
+inline constexpr unsigned kPelTabsScript = 123;
+inline constexpr unsigned kPelTabsPropPageScript = 124;
 
 // Runs script `id` of this module with %MODULE% as the module's own path.
 HRESULT PelUpdateRegistry(unsigned id, bool registering);

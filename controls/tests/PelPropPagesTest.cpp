@@ -80,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         PageEdit{"PelControls.PelRadioCtrl.1", CLSID_PelRadioPropPage, 229, "4", "GroupId", "4"},
         PageEdit{"PelControls.PelPushCtrl.1", CLSID_PelPushPropPage, 203, "150", "RepeatRate", "150"},
         PageEdit{"PelControls.PelPushCtrl.1", CLSID_PelPushPicsPropPage, 221, "1", "PicOnly", "-1"},
-        PageEdit{"PelControls.PelComboCtrl.1", CLSID_PelComboPropPage, 212, "1", "Sorted", "-1"}),
+        PageEdit{"PelControls.PelComboCtrl.1", CLSID_PelComboPropPage, 212, "1", "Sorted", "-1"},
+        PageEdit{"PelControls.PelMEdit.1", CLSID_PelMEditPropPage, 204, "1", "ArrowSize", "1"},
+        PageEdit{"PelControls.PelMEdit.1", CLSID_PelMEditPropPage, 2332, "75", "RepeatRate", "75"},
+        PageEdit{"PelControls.PelMEdit.1", CLSID_PelMEditPropPageMore, 202, "##/##", "EditMask", "##/##"},
+        PageEdit{"PelControls.PelMEdit.1", CLSID_PelMEditPropPageMore, 223, "1", "DisableDirectEntry", "-1"},
+        PageEdit{"PelControls.PelTabsCtrl.1", CLSID_PelTabsPropPage, 228, "4", "NumTabs", "4"},
+        PageEdit{"PelControls.PelTabsCtrl.1", CLSID_PelTabsPropPage, 232, "0", "TransparentNonTabArea", "0"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // The page `clsid` shown in `frame` for `control`; null when any step fails.
@@ -109,6 +115,18 @@ TEST_F(PelControlsFixture, ThePushButtonsStateBoxIsShownDisabledAndExchangesNoth
     page->Deactivate();
 }
 
+// The message an Apply that the page refuses shows (empty when it shows none or applies).
+QString RefusalOfApply(IPropertyPage& page)
+{
+    ui::ScopedModalAnswers answers;
+    QString shown;
+    answers->Push([&](QDialog& box) {
+        if (auto* m = qobject_cast<QMessageBox*>(&box)) shown = m->text();
+        box.done(ui::IDOK);
+    });
+    return page.Apply() == E_FAIL ? shown : QString();
+}
+
 // A scroll position beyond a long is refused, not wrapped round.
 TEST_F(PelControlsFixture, TheScrollPageRefusesAPositionBeyondALong)
 {
@@ -119,15 +137,33 @@ TEST_F(PelControlsFixture, TheScrollPageRefusesAPositionBeyondALong)
     const com::ComPtr<IPropertyPage> page = OpenPage(CLSID_PelScrollPropPage, site.Control(), frame);
     ASSERT_TRUE(page);
     frame.findChild<QLineEdit*>("220")->setText("2147483648");
-    ui::ScopedModalAnswers answers;
-    QString shown;
-    answers->Push([&](QDialog& box) {
-        if (auto* m = qobject_cast<QMessageBox*>(&box)) shown = m->text();
-        box.done(ui::IDOK);
-    });
-    EXPECT_EQ(page->Apply(), E_FAIL);
-    EXPECT_EQ(shown, "Please enter an integer.");
+    EXPECT_EQ(RefusalOfApply(*page.Get()), "Please enter an integer.");
     EXPECT_EQ(TextOf(site.Driver().Get("TopPosition")), before);
+    page->Deactivate();
+}
+
+// The tabs page keeps its "Transparent Non-Tab Area" box hidden, yet shows
+// and applies the property; a count that is no number is refused.
+TEST_F(PelControlsFixture, TheTabsPageExchangesItsHiddenBoxAndRefusesAnUnparsableCount)
+{
+    QWidget dialog, frame;
+    ui::ControlSite site(&dialog, 1);
+    ASSERT_EQ(site.Create("PelControls.PelTabsCtrl.1"), S_OK);
+    site.Driver().Put("TransparentNonTabArea", com::Variant(false));
+    const com::ComPtr<IPropertyPage> page = OpenPage(CLSID_PelTabsPropPage, site.Control(), frame);
+    ASSERT_TRUE(page);
+    auto* hidden = frame.findChild<QCheckBox*>("232");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_FALSE(hidden->isChecked());
+    frame.findChild<QLineEdit*>("228")->setText("3x");
+    EXPECT_EQ(RefusalOfApply(*page.Get()), "Please enter an integer.");
+    EXPECT_EQ(site.Driver().Get("NumTabs").iVal, 1);
+    frame.findChild<QLineEdit*>("228")->setText("2");
+    hidden->setChecked(true);
+    EXPECT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(site.Driver().Get("NumTabs").iVal, 2);
+    EXPECT_EQ(TextOf(site.Driver().Get("TransparentNonTabArea")), "-1");
     page->Deactivate();
 }
 
@@ -138,7 +174,10 @@ TEST_F(PelControlsFixture, EveryControlAndPageIsRegistered)
         {CLSID_PelText, "PelText Control"},       {CLSID_PelScroll, "PelScroll Control"},
         {CLSID_PelCheck, "PelCheck Control"},     {CLSID_PelRadio, "PelRadio Control"},
         {CLSID_PelPush, "PelPush Control"},       {CLSID_PelCombo, "PelCombo Control"},
-        {CLSID_PelTextPropPage, "PelText Property Page"}, {CLSID_PelPushPicsPropPage, "PelPush Pics Property Page"}};
+        {CLSID_PelTextPropPage, "PelText Property Page"}, {CLSID_PelPushPicsPropPage, "PelPush Pics Property Page"},
+        {CLSID_PelMEdit, "PelMEdit Control"},     {CLSID_PelMEditPropPage, "PelMEdit Property Page"},
+        {CLSID_PelMEditPropPageMore, "PelMEdit More Property Page"}, {CLSID_PelTabs, "PelTabs Control"},
+        {CLSID_PelTabsPropPage, "PelTabs Property Page"}};
     for (const auto& [clsid, name] : classes) {
         com::ComPtr<IUnknown> object;
         EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IUnknown::Iid, object.ReleaseAndGetVoidAddress()),

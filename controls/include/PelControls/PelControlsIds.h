@@ -52,6 +52,9 @@ inline constexpr CLSID CLSID_PelRadioPropPage = MakeGuid("{1D18E4AF-6A22-11D4-A1
 inline constexpr CLSID CLSID_PelPushPropPage = MakeGuid("{1D18E4AB-6A22-11D4-A1FC-00E0291C5B71}");
 inline constexpr CLSID CLSID_PelPushPicsPropPage = MakeGuid("{36CA104B-6C08-4F1A-82F1-340F323EFE0D}");
 inline constexpr CLSID CLSID_PelComboPropPage = MakeGuid("{1D18E49B-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelMEditPropPage = MakeGuid("{1D18E4A7-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelMEditPropPageMore = MakeGuid("{6D52AC91-722E-11D4-A200-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelTabsPropPage = MakeGuid("{1D18E4B3-6A22-11D4-A1FC-00E0291C5B71}");
 
 // Stock members every control shares.
 namespace PelStockDisp {
@@ -60,6 +63,7 @@ inline constexpr long Font = -512;
 inline constexpr long ForeColor = -513;
 inline constexpr long Enabled = -514;
 inline constexpr long hWnd = -515;
+inline constexpr long Text = -517;
 inline constexpr long Caption = -518;
 inline constexpr long AboutBox = -552;
 inline constexpr long Click = -600;
@@ -208,5 +212,57 @@ inline constexpr long SelectItem = 21;
 inline constexpr long GetSelectedText = 22;
 inline constexpr long SelChange = 1; // event
 } // namespace PelComboDisp
+
+namespace PelMEditDisp {
+inline constexpr long _Text = 0;
+inline constexpr long DisabledBackColor = 1;
+inline constexpr long BorderColor = 2;
+inline constexpr long DropBackColor = 3;
+inline constexpr long DropForeColor = 4;
+inline constexpr long SpinBackColor = 5;
+inline constexpr long SpinForeColor = 6;
+inline constexpr long TransparentColor = 7;
+inline constexpr long ArrowSize = 8;
+inline constexpr long BorderType = 9;
+inline constexpr long DropButton = 10;
+inline constexpr long DropWidth = 11;
+inline constexpr long SpinButton = 12;
+inline constexpr long SpinWidth = 13;
+inline constexpr long InitialDelay = 14;
+inline constexpr long RepeatRate = 15;
+inline constexpr long EditMask = 16;
+inline constexpr long Alignment = 17;
+inline constexpr long UseMaskChars = 18;
+inline constexpr long SelectOnFocus = 19;
+inline constexpr long UseAmbientFont = 20;
+inline constexpr long text = 21;
+inline constexpr long DropPicture = 22;
+inline constexpr long RemoveLeadingSpaces = 23;
+inline constexpr long RemoveTrailingSpaces = 24;
+inline constexpr long CollapseMultipleSpaces = 25;
+inline constexpr long DisableDirectEntry = 26;
+inline constexpr long SelectOnSetText = 27;
+inline constexpr long CaretPosition = 28;
+inline constexpr long SelEnd = 29;
+inline constexpr long SelStart = 30;
+inline constexpr long SetSel = 31;
+inline constexpr long ClickDrop = 1; // events
+inline constexpr long ClickSpin = 2;
+inline constexpr long Change = 3;
+} // namespace PelMEditDisp
+
+namespace PelTabsDisp {
+inline constexpr long _SelectedTab = 0;
+inline constexpr long UseAmbientFont = 1;
+inline constexpr long NumTabs = 2;
+inline constexpr long SelectedTab = 3;
+inline constexpr long NonTabBackColor = 4;
+inline constexpr long TabHeight = 5;
+inline constexpr long BoldSelectedTab = 6;
+inline constexpr long ShowFocus = 7;
+inline constexpr long TransparentNonTabArea = 8;
+inline constexpr long SetTabText = 9;
+inline constexpr long TabChanged = 1; // event
+} // namespace PelTabsDisp
 
 } // namespace PelControlsLib
