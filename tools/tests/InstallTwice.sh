@@ -11,12 +11,14 @@ export BEACON_BUILD_DIR=$2 BEACON_ROOT="$tmp/root" XDG_CONFIG_HOME="$tmp/config"
 hive="$BEACON_ROOT/Registry/Machine.reg"
 
 bash "$src/scripts/install.sh" >"$tmp/first.log" 2>&1 || { cat "$tmp/first.log"; exit 1; }
-for file in "$hive" "$BEACON_ROOT/Bin/VelInstall" "$BEACON_ROOT/Data/Beacon.db" "$BEACON_ROOT/Data/Beacon.lock"; do
+for file in "$hive" "$BEACON_ROOT/Bin/VelInstall" "$BEACON_ROOT/Bin/VelReport.so" "$BEACON_ROOT/Bin/VelReportENU.rcc" \
+  "$BEACON_ROOT/Data/Beacon.db" "$BEACON_ROOT/Data/Beacon.lock"; do
   [[ -s "$file" ]] || { echo "missing after installing: $file"; exit 1; }
 done
 grep -q 'InprocServer32' "$hive" || { echo "no server registered in $hive"; exit 1; }
 grep -qF "\"$BEACON_ROOT/Bin/VelInstall\"=sz:" "$hive" || { echo "no file version recorded in $hive"; exit 1; }
 grep -qi "6C016881-21BE-11D4-9E2E-00E029102EFB" "$hive" || { echo "the meter object is not registered in $hive"; exit 1; }
+grep -qF "\"$BEACON_ROOT/Bin/VelReport.so\"=sz:" "$hive" || { echo "no file version recorded for the report library in $hive"; exit 1; }
 cp "$hive" "$tmp/first.reg"
 cp "$BEACON_ROOT/Data/Beacon.db" "$tmp/first.db"
 
