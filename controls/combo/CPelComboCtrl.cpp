@@ -56,6 +56,7 @@ const com::DispatchTable& CPelComboCtrl::DispatchMap() const
             .Method(PelComboDisp::GetSelectedText, "GetSelectedText", &F::GetSelectedText)
             .Method(PelStockDisp::AboutBox, "AboutBox", &F::AboutBox);
         StockMembers(b, ui::STOCK_BACKCOLOR | ui::STOCK_FORECOLOR | ui::STOCK_ENABLED | ui::STOCK_HWND);
+        FontMember(b);
         return b.Build();
     }();
     return table;
