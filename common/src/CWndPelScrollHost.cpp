@@ -4,25 +4,27 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <QResizeEvent>
-#include <QScrollBar>
 
-const UINT CWndPelScrollHost::c_MsgScroll =
-    platform::ui::RegisterWindowMessage("CWndPelScrollHost_OnScroll");
+const UINT CWndPelScrollHost::c_MsgScroll = platform::ui::RegisterWindowMessage("CWndPelScrollHost_OnScroll");
 
-CWndPelScrollHost::CWndPelScrollHost() : scrollBar_(new QScrollBar(Qt::Horizontal, this))
-{
-    scrollBar_->setObjectName(QString::number(kScrollBarId));
-    QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int position) { OnScroll(position); });
-}
+CWndPelScrollHost::CWndPelScrollHost() : scrollBar_(std::make_unique<CPelScroll>()) {}
 
 CWndPelScrollHost::~CWndPelScrollHost() = default;
 
 bool CWndPelScrollHost::Create(QWidget* parent, const platform::gdi::RECT& rectangle, unsigned id)
 {
+    QWidget* const formerParent = parentWidget();
+    const unsigned formerId = id_;
     id_ = id;
     setParent(parent);
     setGeometry(rectangle.left, rectangle.top, rectangle.right - rectangle.left, rectangle.bottom - rectangle.top);
-    scrollBar_->setGeometry(rect());
+    if (!scrollBar_->Create(nullptr, "", VelUtilities::WS_CHILD | VelUtilities::WS_VISIBLE,
+                            {0, 0, width(), height()}, this, kScrollBarId)) {
+        setParent(formerParent);
+        id_ = formerId;
+        return false;
+    }
+    scrollBar_->Events().On(PelControlsLib::PelScrollDisp::Scroll, [this](LONG position) { OnScroll(position); });
     show();
     return true;
 }
@@ -30,10 +32,10 @@ bool CWndPelScrollHost::Create(QWidget* parent, const platform::gdi::RECT& recta
 void CWndPelScrollHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    scrollBar_->setGeometry(0, 0, event->size().width(), event->size().height());
+    if (scrollBar_->Control()) scrollBar_->setGeometry(0, 0, event->size().width(), event->size().height());
 }
 
-void CWndPelScrollHost::OnScroll(int position)
+void CWndPelScrollHost::OnScroll(LONG position)
 {
     if (QWidget* parent = parentWidget())
         platform::ui::SendMessage(platform::ui::WindowHandle(parent), c_MsgScroll, id_,

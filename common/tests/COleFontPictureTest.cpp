@@ -1,10 +1,12 @@
 #include "VelUtilities/COleFont.h"
 #include "VelUtilities/CPicture.h"
+#include "VelUtilities/COrvScheme.h"
 
 #include "platform/com/ComError.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/oleobjects/OleFont.h"
 #include "platform/oleobjects/OlePicture.h"
+#include "platform/ui/GdiHandleNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,31 @@ TEST(CPicture, TypeAndSizeOfABitmapAndOfNothing)
     const CPicture nothing(NewPicture(nullptr));
     EXPECT_EQ(nothing.GetType(), platform::ole::PICTYPE_NONE);
     EXPECT_THROW(CPicture().GetType(), platform::com::ComError);
+}
+
+TEST(CPicture, HandleAndPaletteAsTheDrawingObjectsNumbers)
+{
+    const platform::gdi::HBITMAP bitmap = platform::gdi::CreateBitmap(16, 16, 1, 32, nullptr);
+    const CPicture picture(NewPicture(bitmap));
+    EXPECT_EQ(static_cast<std::uint32_t>(picture.GetHandle()), platform::ui::HandleNumber(bitmap));
+    EXPECT_EQ(picture.GetHPal(), 0);
+
+    const platform::gdi::HPALETTE palette = COrvScheme::GetPalette();
+    const auto number = static_cast<LONG>(platform::ui::HandleNumber(palette));
+    picture.SetHPal(number);
+    EXPECT_EQ(picture.GetHPal(), number);
+    picture.SetHPal(0);
+    EXPECT_EQ(picture.GetHPal(), 0);
+    // A number that names no palette is refused and the picture keeps its own.
+    picture.SetHPal(number);
+    try {
+        picture.SetHPal(static_cast<LONG>(platform::ui::HandleNumber(bitmap)));
+        FAIL() << "a bitmap was taken as a palette";
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.Code(), CTL_E_INVALIDPROPERTYVALUE);
+    }
+    EXPECT_EQ(picture.GetHPal(), number);
+    EXPECT_EQ(CPicture(NewPicture(nullptr)).GetHandle(), 0);
 }
 
 } // namespace

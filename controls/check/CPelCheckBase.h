@@ -89,6 +89,7 @@ protected:
             .Method(-552, "AboutBox", AsMemberOf<F>(&F::AboutBox));
         StockMembers(b, platform::ui::STOCK_BACKCOLOR | platform::ui::STOCK_FORECOLOR | platform::ui::STOCK_ENABLED |
                             platform::ui::STOCK_HWND | platform::ui::STOCK_CAPTION);
+        FontMember(b);
     }
 
     void SetCheckedValue(bool checked) { checked_ = checked; }

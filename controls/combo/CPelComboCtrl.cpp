@@ -3,6 +3,7 @@
 #include "controls/common/ControlDefaults.h"
 #include "controls/module/PelControlsModule.h"
 #include "platform/ui/AmbientSource.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/MouseCapture.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ const com::DispatchTable& CPelComboCtrl::DispatchMap() const
             .Method(PelComboDisp::GetSelectedText, "GetSelectedText", &F::GetSelectedText)
             .Method(PelStockDisp::AboutBox, "AboutBox", &F::AboutBox);
         StockMembers(b, ui::STOCK_BACKCOLOR | ui::STOCK_FORECOLOR | ui::STOCK_ENABLED | ui::STOCK_HWND);
+        FontMember(b);
         return b.Build();
     }();
     return table;
@@ -183,6 +185,9 @@ void CPelComboCtrl::Drop()
     if (!AmbientUserMode() || !listCreated_) return;
     ConfigureParts();
     list_->DropDown();
+    // While the list is down every key is its own, Escape and Enter included,
+    // whatever the dialog's keyboard rules keep for themselves.
+    ui::SetWantsAllKeys(Widget(), Dropped());
 }
 
 bool CPelComboCtrl::OnLButtonDown(unsigned flags, int x, int y)
@@ -256,6 +261,7 @@ bool CPelComboCtrl::OnWindowMessage(unsigned message, ui::WPARAM wParam, ui::LPA
         return true;
     }
     if (message == CWndList::ClosedMessage()) {
+        ui::SetWantsAllKeys(Widget(), false);
         if (ui::GetCapture() == Hwnd()) ui::ReleaseCapture();
         InvalidateControl();
         result = 0;

@@ -4,6 +4,7 @@
 
 #include "PelControls/PelControlsIds.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/WindowHandles.h"
 
 #include <QApplication>
@@ -107,6 +108,24 @@ TEST_F(PelComboTest, TheDroppedListTellsEachStepEnterChoosesEscapeClosesSilently
     QTest::keyClick(Window(), Qt::Key_Escape);
     EXPECT_FALSE(Dropped());
     EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST_F(PelComboTest, TheDroppedListClaimsEveryKeyUntilItCloses)
+{
+    Add("one", 1);
+    EXPECT_FALSE(ui::WantsAllKeys(Window()));
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(Dropped());
+    EXPECT_TRUE(ui::WantsAllKeys(Window()));
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    EXPECT_FALSE(Dropped());
+    EXPECT_FALSE(ui::WantsAllKeys(Window()));
+
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(ui::WantsAllKeys(Window()));
+    QTest::keyClick(Window(), Qt::Key_Return);
+    EXPECT_FALSE(Dropped());
+    EXPECT_FALSE(ui::WantsAllKeys(Window()));
 }
 
 TEST_F(PelComboTest, RemovingAnEntryBeforeTheSelectionKeepsItsTextSelected)

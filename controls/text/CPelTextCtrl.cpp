@@ -44,6 +44,7 @@ const com::DispatchTable& CPelTextCtrl::DispatchMap() const
             .Alias(PelTextDisp::_Caption, "_Caption", PelStockDisp::Caption);
         StockMembers(b, ui::STOCK_BACKCOLOR | ui::STOCK_FORECOLOR | ui::STOCK_ENABLED | ui::STOCK_HWND |
                             ui::STOCK_CAPTION);
+        FontMember(b);
         return b.Build();
     }();
     return table;

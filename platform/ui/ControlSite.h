@@ -36,6 +36,8 @@ public:
     void Destroy();
 
     int ControlId() const { return controlId_; }
+    // A site made before its place in a dialog is known takes its id later.
+    void SetControlId(int controlId) { controlId_ = controlId; }
     IUnknown* Control() const { return control_.Get(); }
     // The control's members by DISPID or name.
     com::DispatchDriver Driver() const;
