@@ -7,6 +7,7 @@
 #include "controls/check/CPelCheckPropPage.h"
 #include "controls/check/CPelRadioCtrl.h"
 #include "controls/check/CPelRadioPropPage.h"
+#include "controls/dedit/CPelDEditCtrl.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
 #include "controls/module/PelResources.h"
@@ -52,6 +53,7 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelPushPicsPropPage>(),
     platform::com::ClassEntryOf<CPelComboCtrl>(),
     platform::com::ClassEntryOf<CPelComboPropPage>(),
+    platform::com::ClassEntryOf<CPelDEditCtrl>(),
 };
 
 std::string ModulePath()

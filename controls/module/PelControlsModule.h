@@ -22,6 +22,8 @@ inline constexpr unsigned kPelPushPropPageScript = 112;
 inline constexpr unsigned kPelPushPicsPropPageScript = 113;
 inline constexpr unsigned kPelComboScript = 114;
 inline constexpr unsigned kPelComboPropPageScript = 115;
+inline constexpr unsigned kPelDEditScript = 130;
+inline constexpr unsigned kPelDEditPropPageScript = 131;
 
 // Runs script `id` of this module with %MODULE% as the module's own path.
 HRESULT PelUpdateRegistry(unsigned id, bool registering);
