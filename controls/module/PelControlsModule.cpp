@@ -8,6 +8,7 @@
 #include "controls/check/CPelRadioCtrl.h"
 #include "controls/check/CPelRadioPropPage.h"
 #include "controls/dedit/CPelDEditCtrl.h"
+#include "controls/dedit/CPelDEditPropPage.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
 #include "controls/module/PelResources.h"
@@ -54,6 +55,7 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelComboCtrl>(),
     platform::com::ClassEntryOf<CPelComboPropPage>(),
     platform::com::ClassEntryOf<CPelDEditCtrl>(),
+    platform::com::ClassEntryOf<CPelDEditPropPage>(),
 };
 
 std::string ModulePath()

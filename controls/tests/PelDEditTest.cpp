@@ -4,13 +4,19 @@
 
 #include "PelControls/PelControlsIds.h"
 #include "platform/com/ComError.h"
+#include "platform/com/ControlInterfaces.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/ModalAnswers.h"
+#include "platform/ui/WindowHandles.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QDialog>
 #include <QTableView>
 #include <QTest>
@@ -414,6 +420,70 @@ TEST_F(PelDEditTest, AStoredValueThatIsNoDateLoadsAsNone)
     ASSERT_EQ(persist->SaveToBag(saved), S_OK);
     ASSERT_NE(saved.Find("Value"), nullptr);
     EXPECT_EQ(saved.Find("Value")->dblVal, kMarch5);
+}
+
+// ---- the property page
+
+class PelDEditPageTest : public PelDEditTest {
+protected:
+    void SetUp() override
+    {
+        PelDEditTest::SetUp();
+        ASSERT_EQ(CoCreateInstance(CLSID_PelDEditPropPage, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::Iid,
+                                   page.ReleaseAndGetVoidAddress()),
+                  S_OK);
+        IUnknown* objects[] = {site->Control()};
+        ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+        const gdi::RECT bounds{0, 0, 250, 220};
+        ASSERT_EQ(page->Activate(ui::WindowHandle(&frame), &bounds, TRUE), S_OK);
+    }
+    void TearDown() override
+    {
+        if (page) page->Deactivate();
+        PelDEditTest::TearDown();
+    }
+    template <class W>
+    W* Item(int id) const
+    {
+        return frame.findChild<W*>(QString::number(id));
+    }
+
+    QWidget frame;
+    com::ComPtr<IPropertyPage> page;
+};
+
+TEST_F(PelDEditPageTest, ShowsTheFieldsAndAnAppliedMonthRebuildsTheValue)
+{
+    edit.Put("Value", com::Variant::FromDate(sys::MakeDate(2001, 1, 5, 14, 30, 15)));
+    page->SetObjects(0, nullptr);
+    IUnknown* objects[] = {site->Control()};
+    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    ASSERT_NE(Item<QComboBox>(238), nullptr);
+    EXPECT_EQ(Item<QComboBox>(238)->itemText(1), "DTFORMAT_TIME");
+    EXPECT_EQ(Item<QLineEdit>(241)->text(), "1");
+    EXPECT_EQ(Item<QLineEdit>(244)->text(), "2001");
+    EXPECT_TRUE(Item<QCheckBox>(226)->isChecked());
+    Item<QLineEdit>(241)->setText("3");
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(Value(), sys::MakeDate(2001, 3, 5, 14, 30)); // rebuilt without the seconds
+    EXPECT_EQ(Text(), "05/03/2001");
+
+    Item<QComboBox>(238)->setCurrentIndex(1);
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(Get("FormatType"), 1);
+    EXPECT_EQ(Text(), "14:30");
+}
+
+TEST_F(PelDEditPageTest, ANumberThatDoesNotParseIsRefused)
+{
+    edit.Put("Value", com::Variant::FromDate(kMarch5));
+    ui::ScopedModalAnswers answers;
+    answers->Push(ui::ModalAnswers::Click(QMessageBox::Ok));
+    Item<QLineEdit>(243)->setText("3x");
+    EXPECT_NE(page->Apply(), S_OK);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(Get("Day"), 5);
+    EXPECT_EQ(Value(), kMarch5);
 }
 
 } // namespace
