@@ -240,8 +240,7 @@ void CPelDEditCtrl::MakeFieldList()
 
 void CPelDEditCtrl::SetFormatType(SHORT format)
 {
-    Change(PelDEditDisp::FormatType, formatType_, format);
-    FormatChanged();
+    if (Change(PelDEditDisp::FormatType, formatType_, format)) FormatChanged();
 }
 
 void CPelDEditCtrl::FormatChanged()
@@ -256,14 +255,12 @@ void CPelDEditCtrl::FormatChanged()
 
 void CPelDEditCtrl::SetForceFourDigitYears(bool force)
 {
-    Change(PelDEditDisp::ForceFourDigitYears, forceFourDigitYears_, force);
-    FormatChanged();
+    if (Change(PelDEditDisp::ForceFourDigitYears, forceFourDigitYears_, force)) FormatChanged();
 }
 
 void CPelDEditCtrl::SetUseAmbientFont(bool use)
 {
-    Change(PelDEditDisp::UseAmbientFont, useAmbientFont_, use);
-    ApplyProperties();
+    if (Change(PelDEditDisp::UseAmbientFont, useAmbientFont_, use)) ApplyProperties();
 }
 
 void CPelDEditCtrl::SetColor(OLE_COLOR& member, OLE_COLOR value)

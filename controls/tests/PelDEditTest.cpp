@@ -165,6 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "05/03/2001", true, kMarch5, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PelDEditTest, YearsOutsideTheCalendarAreNoDate)
+{
+    for (LONG year : {0L, 99L, 10000L, -5L}) {
+        edit.Put("Day", com::Variant(SHORT(1)));
+        edit.Put("Month", com::Variant(SHORT(1)));
+        edit.Put("Year", com::Variant(year));
+        EXPECT_FALSE(IsValid()) << year;
+        EXPECT_EQ(Value(), 0.0) << year;
+        EXPECT_EQ(Get("Year"), year);
+    }
+}
+
 TEST_F(PelDEditTest, APureTimeLeavesTheDateFieldsEmpty)
 {
     edit.Put("Value", com::Variant::FromDate(0.25));
@@ -220,8 +232,10 @@ TEST_F(PelDEditTest, ValueAndTextChangesAreNoticedAndTheFormatCanBeVetoed)
     EXPECT_NE(std::find(dialog.changed.begin(), dialog.changed.end(), PelDEditDisp::Value), dialog.changed.end());
     EXPECT_NE(std::find(dialog.changed.begin(), dialog.changed.end(), PelDEditDisp::Text), dialog.changed.end());
     dialog.veto = PelDEditDisp::FormatType;
+    dialog.changed.clear();
     edit.Put("Format", com::Variant(SHORT(1)));
     EXPECT_EQ(Get("FormatType"), 0);
+    EXPECT_TRUE(dialog.changed.empty()); // a refused format changes nothing, the text neither
     dialog.veto = 1000;
     edit.Put("Format", com::Variant(SHORT(1)));
     EXPECT_EQ(Get("FormatType"), 1);
