@@ -86,11 +86,8 @@ CPelDEditCtrl::CPelDEditCtrl()
     SetForeColor(0);
     mask_.SetLocale(locale::UserDefaultLocale());
     MakeFieldList();
-    {
-        SettingText guard(settingText_);
-        edit_.SetText(fields_->GetText());
-    }
     ApplyProperties();
+    ShowOwnText();
     SetModifiedFlag(false);
 }
 
@@ -325,7 +322,8 @@ void CPelDEditCtrl::ApplyProperties()
     }
     SettingText guard(settingText_);
     edit_.SetSelectOnFocus(false);
-    edit_.SetMask(&mask_);
+    // Design mode shows the mask itself, which the mask would format away.
+    edit_.SetMask(AmbientUserMode() ? &mask_ : nullptr);
     edit_.SetFont(EditFont().Get());
     edit_.SetBackColor(ui::TranslateColor(GetBackColor()));
     edit_.SetForeColor(ui::TranslateColor(GetForeColor()));
@@ -363,11 +361,8 @@ void CPelDEditCtrl::OnCreate()
     // Names and designators follow the container's locale, known from now on.
     fields_.reset();
     MakeFieldList();
-    {
-        SettingText guard(settingText_);
-        edit_.SetText(fields_->GetText());
-    }
     ApplyProperties();
+    ShowOwnText();
     Layout();
 }
 
@@ -376,6 +371,7 @@ void CPelDEditCtrl::OnAmbientChanged(DISPID id)
     CPelInputControl::OnAmbientChanged(id);
     if (id == ui::DISPID_AMBIENT_USERMODE || id == DISPID_UNKNOWN) {
         ApplyProperties();
+        ShowOwnText();
         Layout();
     }
     if (id == ui::DISPID_AMBIENT_LOCALEID || id == DISPID_UNKNOWN)
@@ -428,13 +424,15 @@ void CPelDEditCtrl::DoPropExchange(com::PropExchange& px)
     }
     if (!loading) return;
     MakeFieldList();
-    {
-        // Design mode shows the mask itself.
-        SettingText guard(settingText_);
-        edit_.SetText(AmbientUserMode() ? fields_->GetText() : maskText_);
-    }
     ApplyProperties();
+    ShowOwnText();
     Layout();
+}
+
+void CPelDEditCtrl::ShowOwnText()
+{
+    SettingText guard(settingText_);
+    edit_.SetText(AmbientUserMode() ? fields_->GetText() : maskText_);
 }
 
 // ---- drawing

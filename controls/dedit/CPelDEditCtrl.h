@@ -144,6 +144,9 @@ private:
     void MakeFieldList();
     // Shows text the control itself sets: formatted, blank-trimmed, never read back.
     void SetEditText(const std::string& text);
+    // The text for the mode without notices: the fields' text in user mode,
+    // the mask itself in design mode.
+    void ShowOwnText();
     void ApplyProperties();
     void Layout();
     void OpenCalendar();

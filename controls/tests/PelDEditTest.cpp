@@ -106,6 +106,8 @@ protected:
     com::DispatchDriver edit;
 };
 
+const DATE kMarch5 = sys::MakeDate(2001, 3, 5);
+
 TEST_F(PelDEditTest, ANewControlShowsAnEmptyDate)
 {
     EXPECT_EQ(Text(), "00/00/0000");
@@ -114,6 +116,8 @@ TEST_F(PelDEditTest, ANewControlShowsAnEmptyDate)
     EXPECT_EQ(Value(), 0.0);
     EXPECT_EQ(edit.IdOf("Format"), PelDEditDisp::FormatType);
     EXPECT_EQ(edit.IdOf("Value"), PelDEditDisp::Value);
+    edit.Put(PelDEditDisp::_Value, com::Variant::FromDate(kMarch5));
+    EXPECT_EQ(edit.Get(PelDEditDisp::_Value).date, kMarch5);
 }
 
 // Properties set in order, then what the control shows and holds.
@@ -138,8 +142,6 @@ TEST_P(Setting, ShowsAndValidatesTheFields)
     EXPECT_EQ(Get("Hour"), c.hour);
     EXPECT_EQ(Get("Minute"), c.minute);
 }
-
-const DATE kMarch5 = sys::MakeDate(2001, 3, 5);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Setting,
@@ -417,6 +419,21 @@ INSTANTIATE_TEST_SUITE_P(Versions, OlderStates,
                                            StateCase{"V1_6", {1, 6}, 1, 0x123456, true},
                                            StateCase{"V1_12", {1, 12}, 1, 0x123456, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PelDEditTest, ALoadInDesignModeShowsTheMask)
+{
+    dialog.userMode = false;
+    site->AmbientPropertyChanged(ui::DISPID_AMBIENT_USERMODE);
+    com::PropertyBag bag;
+    bag.SetVersion({1, 12});
+    bag.Write("Value", com::Variant(kMarch5));
+    com::ComPtr<com::IPersistBag> persist;
+    ASSERT_EQ(site->Control()->QueryInterface(com::IPersistBag::Iid, persist.ReleaseAndGetVoidAddress()), S_OK);
+    ASSERT_EQ(persist->LoadFromBag(bag), S_OK);
+    EXPECT_EQ(Text(), "##/##/####");
+    EXPECT_EQ(Value(), kMarch5);
+    EXPECT_EQ(Get("Day"), 5);
+}
 
 TEST_F(PelDEditTest, AStoredValueThatIsNoDateLoadsAsNone)
 {
