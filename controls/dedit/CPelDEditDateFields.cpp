@@ -137,12 +137,15 @@ std::size_t CPelDEditYearField::ValueLength(std::u32string_view rest, const std:
 void CPelDEditYearField::ReadValue(std::u32string_view value)
 {
     const int l = EffectiveLength();
-    const long number = ReadDEditNumber(value, std::size_t(std::max(l, 0))).value;
+    const DEditNumber read = ReadDEditNumber(value, std::size_t(std::max(l, 0)));
+    const long number = read.value;
     const int shown = Owner().GetMember(DEditMember::Year);
     long year = 0;
     switch (l) {
     case 1:
     case 2: {
+        // No digits is no year, not the first year of a century.
+        if (read.used == 0) break;
         // Digits the user left as they were keep the year's century (or decade).
         const int modulus = l == 1 ? 10 : 100;
         if (number == shown % modulus) return;

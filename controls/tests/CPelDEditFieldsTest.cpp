@@ -186,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoDigitYears,
                                            // Digits left as shown keep the century.
                                            YearCase{"dd/MM/yy", 1965, "02/01/65", 1965},
                                            YearCase{"dd/MM/yy", 0, "01/01/00", 0},
+                                           YearCase{"dd/MM/yy", 1965, "01/01/", 0},
                                            YearCase{"d/M/y", 0, "1/1/7", 2027},
                                            YearCase{"dd/MM/yyyy", 1965, "01/01/0201", 201}));
 
