@@ -17,7 +17,7 @@ std::u32string CPelDEditDayField::ValueText() const
 {
     const int l = EffectiveLength();
     if (l < 1 || l > 4) return {};
-    return DEditDigits(Owner().GetMember(DEditMember::Day), l == 2 ? 2 : 1);
+    return DEditDigits(Owner().GetMember(DEditMember::Day), kNumberWidth);
 }
 
 std::size_t CPelDEditDayField::ValueLength(std::u32string_view rest, const std::u32string*) const
@@ -66,8 +66,8 @@ std::u32string CPelDEditMonthField::ValueText() const
     const int month = Owner().GetMember(DEditMember::Month);
     const bool named = month >= 1 && month <= kMonthCount;
     switch (EffectiveLength()) {
-    case 1: return DEditDigits(month, 1);
-    case 2: return DEditDigits(month, 2);
+    case 1:
+    case 2: return DEditDigits(month, kNumberWidth);
     case 3: return named ? Names(true)[std::size_t(month - 1)] : U"000";
     case 4: return named ? Names(false)[std::size_t(month - 1)] : U"";
     default: return {};

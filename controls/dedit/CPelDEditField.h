@@ -54,6 +54,12 @@ private:
     CPelDEditFieldOwner* owner_ = nullptr; // not owned
 };
 
+// Days, months, hours and minutes show two digits even for a one-letter
+// picture ("d", "h"): their mask has two digit places, and a shorter text
+// would be laid out on it with the next field's digits pulled in ("3/5/2001"
+// on "##/##/####" is "35/20/").
+inline constexpr int kNumberWidth = 2;
+
 // A number read as the fields read typed digits: within the first `width`
 // characters, leading blanks, a sign and the digits up to the first other
 // character. `used` counts the characters read, 0 when no digit was found.

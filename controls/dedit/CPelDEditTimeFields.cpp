@@ -21,7 +21,7 @@ std::u32string CPelDEditHourField::ValueText() const
         hour %= 12;
         if (hour == 0) hour = 12;
     }
-    return DEditDigits(hour, l);
+    return DEditDigits(hour, kNumberWidth);
 }
 
 std::size_t CPelDEditHourField::ValueLength(std::u32string_view rest, const std::u32string*) const
@@ -50,7 +50,7 @@ std::u32string CPelDEditMinuteField::ValueMask() const
 std::u32string CPelDEditMinuteField::ValueText() const
 {
     const int l = EffectiveLength();
-    return l == 1 || l == 2 ? DEditDigits(Owner().GetMember(DEditMember::Minute), l) : U"";
+    return l == 1 || l == 2 ? DEditDigits(Owner().GetMember(DEditMember::Minute), kNumberWidth) : U"";
 }
 
 std::size_t CPelDEditMinuteField::ValueLength(std::u32string_view rest, const std::u32string*) const

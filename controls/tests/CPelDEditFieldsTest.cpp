@@ -204,18 +204,18 @@ TEST_F(FieldListTest, MonthNamesComeFromTheAmbientLocale)
     owner.ambient = 1031;
     Use(0, "MMM d yyyy");
     SetDate(1, 0, 2001);
-    EXPECT_EQ(owner.text, "000 1 2001");
-    list->SetText("mrz 1 2001");
+    EXPECT_EQ(owner.text, "000 01 2001");
+    list->SetText("mrz 01 2001");
     EXPECT_EQ(M(DEditMember::Month), 3);
     owner.Show();
-    EXPECT_EQ(owner.text, "Mrz 1 2001");
+    EXPECT_EQ(owner.text, "Mrz 01 2001");
     list->SetText("xyz 1 2001"); // no name: the month stays
     EXPECT_EQ(M(DEditMember::Month), 3);
 
     Use(0, "MMMM d yyyy");
     EXPECT_EQ(list->GetMask(), "YYYYYYYYY ## ####"); // as long as "September"
     owner.Show();
-    EXPECT_EQ(owner.text, "M\xC3\xA4rz 1 2001");
+    EXPECT_EQ(owner.text, "M\xC3\xA4rz 01 2001");
     list->SetText("Dezember 1 2001");
     EXPECT_EQ(M(DEditMember::Month), 12);
     list->SetText("M\xC3\x84RZ 1 2001");
@@ -268,13 +268,13 @@ TEST_F(FieldListTest, TheTagStepsBetweenTheHalvesBothWays)
     Use(1, "h:mm tt");
     owner.members[DEditMember::Hour] = 9;
     owner.Show();
-    EXPECT_EQ(owner.text, "9:00 AM");
-    list->OnKey(kUp, 7);
+    EXPECT_EQ(owner.text, "09:00 AM");
+    list->OnKey(kUp, 8);
     EXPECT_EQ(M(DEditMember::Hour), 21);
     EXPECT_EQ(Selected(), "PM");
-    list->OnKey(kDown, 7);
+    list->OnKey(kDown, 8);
     EXPECT_EQ(M(DEditMember::Hour), 9);
-    list->OnKey(kUp, 1); // the hour itself
+    list->OnKey(kUp, 2); // the hour itself
     EXPECT_EQ(M(DEditMember::Hour), 10);
     EXPECT_EQ(Selected(), "10");
 }

@@ -179,6 +179,38 @@ TEST_F(PelDEditTest, YearsOutsideTheCalendarAreNoDate)
     }
 }
 
+// The user's locale, and how 2001-03-05 09:05 shows in the date and time forms.
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+    const char* date;
+    const char* time;
+};
+
+class Locales : public PelDEditTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(Locales, ShowTheValueInTheirPictures)
+{
+    const ScopedUserLocale locale(GetParam().locale);
+    const DATE value = sys::MakeDate(2001, 3, 5, 9, 5);
+    edit.Put("Value", com::Variant::FromDate(value));
+    edit.Put("FormatType", com::Variant(SHORT(1)));
+    EXPECT_EQ(Text(), GetParam().time);
+    edit.Put("FormatType", com::Variant(SHORT(0)));
+    EXPECT_EQ(Text(), GetParam().date);
+    EXPECT_EQ(Value(), value);
+    EXPECT_TRUE(IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Locales,
+                         ::testing::Values(LocaleCase{"English", "en_US.UTF-8", "03/05/2001", "09:05 AM"},
+                                           LocaleCase{"German", "de_DE.UTF-8", "05.03.2001", "09:05"},
+                                           LocaleCase{"Italian", "it_IT.UTF-8", "05/03/2001", "09.05"},
+                                           LocaleCase{"Japanese", "ja_JP.UTF-8", "2001/03/05", "09:05"},
+                                           LocaleCase{"Dutch", "nl_NL.UTF-8", "05-03-2001", "09:05"},
+                                           LocaleCase{"Swedish", "sv_SE.UTF-8", "2001-03-05", "09:05"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PelDEditTest, APureTimeLeavesTheDateFieldsEmpty)
 {
     edit.Put("Value", com::Variant::FromDate(0.25));
