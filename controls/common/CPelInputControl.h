@@ -55,13 +55,15 @@ public:
 
 protected:
     explicit CPelInputControl(REFIID events);
-    // Sets a property once its sinks allow the edit, then tells them of the change.
+    // Sets a property once its sinks allow the edit, then tells them of the
+    // change; false when they vetoed it.
     template <class T>
-    void Change(DISPID id, T& member, T value)
+    bool Change(DISPID id, T& member, T value)
     {
-        if (!BoundPropertyRequestEdit(id)) return;
+        if (!BoundPropertyRequestEdit(id)) return false;
         member = value;
         BoundPropertyChanged(id);
+        return true;
     }
     void OnCreate() override;
 

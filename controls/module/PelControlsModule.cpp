@@ -7,6 +7,8 @@
 #include "controls/check/CPelCheckPropPage.h"
 #include "controls/check/CPelRadioCtrl.h"
 #include "controls/check/CPelRadioPropPage.h"
+#include "controls/dedit/CPelDEditCtrl.h"
+#include "controls/dedit/CPelDEditPropPage.h"
 #include "controls/frame/CPelFrameCtrl.h"
 #include "controls/frame/CPelFramePropPage.h"
 #include "controls/medit/CPelMEditCtrl.h"
@@ -62,6 +64,8 @@ const platform::com::ClassEntry kClasses[] = {
     platform::com::ClassEntryOf<CPelMEditPropPageMore>(),
     platform::com::ClassEntryOf<CPelTabsCtrl>(),
     platform::com::ClassEntryOf<CPelTabsPropPage>(),
+    platform::com::ClassEntryOf<CPelDEditCtrl>(),
+    platform::com::ClassEntryOf<CPelDEditPropPage>(),
 };
 
 std::string ModulePath()

@@ -27,6 +27,8 @@ inline constexpr unsigned kPelMEditPropPageScript = 121;
 inline constexpr unsigned kPelMEditPropPageMoreScript = 122;
 inline constexpr unsigned kPelTabsScript = 123;
 inline constexpr unsigned kPelTabsPropPageScript = 124;
+inline constexpr unsigned kPelDEditScript = 130;
+inline constexpr unsigned kPelDEditPropPageScript = 131;
 
 // Runs script `id` of this module with %MODULE% as the module's own path.
 HRESULT PelUpdateRegistry(unsigned id, bool registering);

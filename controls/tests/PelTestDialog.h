@@ -14,6 +14,7 @@
 class PelTestDialog : public QWidget, public platform::ui::AmbientSource {
 public:
     LONG palette = 0;
+    LONG locale = 0; // ambient locale; 0: not answered
     bool userMode = true;
     std::u16string displayName;
     platform::com::ComPtr<IUnknown> font;
@@ -32,6 +33,10 @@ public:
         auto& v = static_cast<platform::com::Variant&>(*value);
         if (id == platform::ui::DISPID_AMBIENT_PALETTE && palette) {
             v = platform::com::Variant(palette);
+            return true;
+        }
+        if (id == platform::ui::DISPID_AMBIENT_LOCALEID && locale) {
+            v = platform::com::Variant(locale);
             return true;
         }
         if (id == platform::ui::DISPID_AMBIENT_USERMODE) {

@@ -55,6 +55,7 @@ inline constexpr CLSID CLSID_PelComboPropPage = MakeGuid("{1D18E49B-6A22-11D4-A1
 inline constexpr CLSID CLSID_PelMEditPropPage = MakeGuid("{1D18E4A7-6A22-11D4-A1FC-00E0291C5B71}");
 inline constexpr CLSID CLSID_PelMEditPropPageMore = MakeGuid("{6D52AC91-722E-11D4-A200-00E0291C5B71}");
 inline constexpr CLSID CLSID_PelTabsPropPage = MakeGuid("{1D18E4B3-6A22-11D4-A1FC-00E0291C5B71}");
+inline constexpr CLSID CLSID_PelDEditPropPage = MakeGuid("{1D18E4C3-6A22-11D4-A1FC-00E0291C5B71}");
 
 // Stock members every control shares.
 namespace PelStockDisp {
@@ -264,5 +265,29 @@ inline constexpr long TransparentNonTabArea = 8;
 inline constexpr long SetTabText = 9;
 inline constexpr long TabChanged = 1; // event
 } // namespace PelTabsDisp
+
+namespace PelDEditDisp {
+inline constexpr long _Value = 0;
+inline constexpr long FormatType = 1;
+inline constexpr long Month = 2;
+inline constexpr long Day = 3;
+inline constexpr long Year = 4;
+inline constexpr long Hour = 5;
+inline constexpr long Minute = 6;
+inline constexpr long Second = 7;
+inline constexpr long IsValid = 8;
+inline constexpr long UseAmbientFont = 9;
+inline constexpr long DisabledBackColor = 10;
+inline constexpr long BorderColor = 11;
+inline constexpr long DropBackColor = 12;
+inline constexpr long DropForeColor = 13;
+inline constexpr long SpinBackColor = 14;
+inline constexpr long SpinForeColor = 15;
+inline constexpr long TransparentColor = 16;
+inline constexpr long ForceFourDigitYears = 17;
+inline constexpr long Value = 18;
+inline constexpr long Text = -517;   // the stock text, whose changes the control notifies
+inline constexpr long Refresh = -550;
+} // namespace PelDEditDisp
 
 } // namespace PelControlsLib
