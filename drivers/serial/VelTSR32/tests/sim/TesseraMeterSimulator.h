@@ -30,6 +30,12 @@ struct Faults {
     int silentAfterFrames = -1;   // falls silent after this many download frames
     int replyDelayMs = 0;         // waits this long before every CR's answer
     uint16_t firstStatus = 0x00FF; // the status of the refusal that answers the first command after power-on
+    int byteGapMs = 0;            // sends a reply's bytes this far apart, one by one
+    int lenDelta = 0;             // frames go with their LEN off by this much
+    int silentPolls = 0;          // leaves this many bare CRs (the host's ready polls) unanswered
+    bool ignoresCount = false;    // a download sends every record held, whatever count was asked
+    int silentAfterWrites = -1;   // falls silent at the write command after this many
+    bool ignoresSpeedSwitch = false; // acknowledges "B5" and stays at 9600 baud
 };
 
 class TesseraMeterSimulator {
@@ -55,6 +61,8 @@ public:
     int32_t speed() const;
     // Bytes that crossed the line either way.
     size_t bytesOnLine() const;
+    // When each byte from the host arrived, in order, on the line's clock.
+    std::vector<int64_t> arrivals() const;
 
 private:
     void onByte(uint8_t byte, int64_t atMs);
@@ -62,6 +70,8 @@ private:
     void reply(const std::string& bytes, int64_t atMs);
     std::string frame(const std::string& data, bool last) const;
     void refuse(uint16_t status, int64_t atMs);
+    void writeSlot(const std::string& item, int64_t atMs);
+    void setSpeed(int32_t baud);
 
     mutable std::mutex mutex_;
     Faults faults_;
@@ -81,6 +91,8 @@ private:
     bool unlocked_ = false;
     bool keysLocked_ = false;
     int32_t speed_ = 9600;
+    int writes_ = 0;
+    std::vector<int64_t> arrivals_;
     size_t bytesOnLine_ = 0;
     beacon::testing::SimulatedLine line_;
 };
