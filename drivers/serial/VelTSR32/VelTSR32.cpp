@@ -18,6 +18,7 @@
 #include "drivers/serial/TErrorObj.h"
 #include "drivers/serial/VelTSR32/TVelComPort.h"
 #include "drivers/serial/VelTSR32/TsrBuilders.h"
+#include "drivers/serial/VelTSR32/TsrListExchanges.h"
 #include "drivers/serial/VelTSR32/TsrRecord.h"
 #include "drivers/serial/VelTSR32/TsrSetupLists.h"
 #include "drivers/serial/VelTSR32/TsrTextItems.h"
@@ -84,13 +85,22 @@ int toNumber(const std::string& text)
     throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
+// The caller's progress bar, bound for one call only: a later download
+// never sends to a window its caller has let go.
+struct ProgressScope {
+    ProgressScope(TVelComPort& c, JX_HWND window) : com(c) { com.Progress = window; }
+    ~ProgressScope() { com.Progress = 0; }
+    TVelComPort& com;
+};
+
 // The record count ("C" 8), then the download: read once per connection and
 // kept, restored from the copy afterwards. Empty for a count of 0.
-std::vector<uint64_t> downloaded(TVelComPort& com)
+std::vector<uint64_t> downloaded(TVelComPort& com, JX_HWND progress = 0)
 {
     com.RecordCount = static_cast<uint16_t>(toNumber(com.GetConfig(8)));
     if (com.RecordCount == 0)
         return {};
+    const ProgressScope bar(com, progress);
     if (com.Blocks().Saved()) {
         com.Blocks().RestoreBlocks();
     } else {
@@ -278,14 +288,14 @@ JX_EXPORT int32_t JX_PutMtrSetup(int16_t item, const char* value)
 }
 
 JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* days, MEASUREMENTREC* records,
-                                 int16_t, JX_HWND, int32_t flags)
+                                 int16_t, JX_HWND hwndProgress, int32_t flags)
 {
     return guarded([&] {
         if (parameterId < 1 || parameterId > 3)
             throw ETesseraDLLException(103, kNotInMeter);
         if (!count || !days || !records)
             throw ERangeError(kRangeErrorText);
-        const std::vector<uint64_t> words = downloaded(online());
+        const std::vector<uint64_t> words = downloaded(online(), hwndProgress);
         if (words.empty()) {
             *count = 0;
             return 0;
@@ -296,12 +306,12 @@ JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* d
 }
 
 template <typename Rec, typename Build>
-int32_t pumpDownload(int16_t* count, Rec* records, Build build)
+int32_t pumpDownload(int16_t* count, Rec* records, JX_HWND progress, Build build)
 {
     return guarded([&] {
         if (!count || !records)
             throw ERangeError(kRangeErrorText);
-        const std::vector<uint64_t> words = downloaded(online());
+        const std::vector<uint64_t> words = downloaded(online(), progress);
         // The caller's count is its room: the newest records that fit.
         const int16_t room = *count > 0 ? std::min(*count, kMaxRecords) : kMaxRecords;
         *count = words.empty() ? 0 : build(words, room, records);
@@ -309,19 +319,19 @@ int32_t pumpDownload(int16_t* count, Rec* records, Build build)
     });
 }
 
-JX_EXPORT int32_t JX_GetBolus(int16_t* count, BOLUSREC* records, JX_HWND)
+JX_EXPORT int32_t JX_GetBolus(int16_t* count, BOLUSREC* records, JX_HWND hwndProgress)
 {
-    return pumpDownload(count, records, tsr::CreateBolusRecords);
+    return pumpDownload(count, records, hwndProgress, tsr::CreateBolusRecords);
 }
 
-JX_EXPORT int32_t JX_GetTempBasal(int16_t* count, TEMPBASALREC* records, JX_HWND)
+JX_EXPORT int32_t JX_GetTempBasal(int16_t* count, TEMPBASALREC* records, JX_HWND hwndProgress)
 {
-    return pumpDownload(count, records, tsr::CreateTempBasalRecords);
+    return pumpDownload(count, records, hwndProgress, tsr::CreateTempBasalRecords);
 }
 
-JX_EXPORT int32_t JX_GetSqWaveBolus(int16_t* count, TEMPBASALREC* records, JX_HWND)
+JX_EXPORT int32_t JX_GetSqWaveBolus(int16_t* count, TEMPBASALREC* records, JX_HWND hwndProgress)
 {
-    return pumpDownload(count, records, tsr::CreateSqWaveBolusRecords);
+    return pumpDownload(count, records, hwndProgress, tsr::CreateSqWaveBolusRecords);
 }
 
 JX_EXPORT int32_t JX_GetParameterConfig(int16_t entrySize, PARAMETERINFO* entries)
@@ -387,6 +397,46 @@ JX_EXPORT int32_t JX_GetTimeBlocks(int16_t, TIMEBLOCKREC* blocks, int16_t* count
             std::memcpy(blocks[i].timeFrom, from, sizeof blocks[i].timeFrom);
             std::memcpy(blocks[i].timeTo, to, sizeof blocks[i].timeTo);
         }
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_PutTimeBlocks(int16_t, TIMEBLOCKREC* blocks, int16_t count)
+{
+    return guarded([&] {
+        tsr::PutTimeBlocks(online(), blocks, count);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_GetDiaryDefaults(int16_t count, DIARYDEFAULTREC* entries)
+{
+    return guarded([&] {
+        tsr::GetDiaryDefaults(online(), count, entries);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_PutDiaryDefaults(int16_t count, DIARYDEFAULTREC* entries)
+{
+    return guarded([&] {
+        tsr::PutDiaryDefaults(online(), count, entries);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_GetBasalProfiles(int16_t profile, int16_t count, BASALPROFILEREC* entries)
+{
+    return guarded([&] {
+        tsr::GetBasalProfiles(online(), profile, count, entries);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_PutBasalProfiles(int16_t, int16_t count, BASALPROFILEREC* entries)
+{
+    return guarded([&] {
+        tsr::PutBasalProfiles(online(), count, entries);
         return 0;
     });
 }
