@@ -22,7 +22,6 @@
 #include "drivers/serial/VelTSR32/TsrRecord.h"
 #include "drivers/serial/VelTSR32/TsrSetupLists.h"
 #include "drivers/serial/VelTSR32/TsrTextItems.h"
-#include "platform/sys/Library.h"
 
 namespace {
 
@@ -137,20 +136,18 @@ void requirePlainText(const std::string& value)
     tsr::RequirePlainValue(value);
 }
 
-// The module's own diary-default exports for the event list's clean-up,
-// found by name in this library: a build that does not serve them reports
-// 5/102 for the clean-up instead of skipping it.
-tsr::DiaryDefaultCalls diaryDefaultCalls()
+// The event list's clean-up reads and writes the diary defaults on the same
+// connection; a failure throws on to the export's error record.
+tsr::DiaryDefaultCalls diaryDefaultCalls(TVelComPort& com)
 {
-    platform::sys::Library self;
-    self.Attach(platform::sys::ThisModule());
-    const auto get = self.Function<PFN_JX_GetDiaryDefaults>("JX_GetDiaryDefaults");
-    const auto put = self.Function<PFN_JX_PutDiaryDefaults>("JX_PutDiaryDefaults");
-    const auto missing = [](int16_t, DIARYDEFAULTREC*) -> int32_t { throw ETesseraDLLException(102, kNotInDll); };
-    tsr::DiaryDefaultCalls calls{missing, missing};
-    if (get && put)
-        calls = {get, put};
-    return calls;
+    return {[&com](int16_t count, DIARYDEFAULTREC* entries) {
+                tsr::GetDiaryDefaults(com, count, entries);
+                return 0;
+            },
+            [&com](int16_t, DIARYDEFAULTREC* entries) {
+                tsr::PutDiaryDefaults(com, tsr::kDiaryDefaults, entries);
+                return 0;
+            }};
 }
 
 void signOff(TVelComPort& com)
@@ -273,8 +270,10 @@ JX_EXPORT int32_t JX_PutMtrSetup(int16_t item, const char* value)
         // The meter separates its fields with ","; the caller's text goes with ";".
         std::string text = value ? value : "";
         std::replace(text.begin(), text.end(), ',', ';');
-        if (tsr::IsTextItem(item))
-            return tsr::PutTextItem(online(), item, text, diaryDefaultCalls()) ? 0 : 1;
+        if (tsr::IsTextItem(item)) {
+            TVelComPort& com = online();
+            return tsr::PutTextItem(com, item, text, diaryDefaultCalls(com)) ? 0 : 1;
+        }
         if (item == SI_INSULINTYPES) {
             text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
             std::replace(text.begin(), text.end(), '\t', ',');
