@@ -9,20 +9,15 @@
 #include <optional>
 
 #include "drivers/serial/DriverExceptions.h"
+#include "drivers/serial/VelTSR32/TsrSetupLists.h"
 
 namespace beacon::tessera {
 
 using serialdrv::EConvertError;
 using serialdrv::ERangeError;
-using serialdrv::ETesseraDLLException;
 using serialdrv::kRangeErrorText;
 
 namespace {
-
-[[noreturn]] void InvalidParameter()
-{
-    throw ETesseraDLLException(104, "Invalid Parameter");
-}
 
 // An empty field is no value; anything but a whole decimal integer within
 // [low, high] is an error.
@@ -30,15 +25,7 @@ std::optional<int32_t> IntField(const std::string& field, int32_t low, int32_t h
 {
     if (field.empty())
         return std::nullopt;
-    int64_t value = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec == std::errc::result_out_of_range)
-        throw ERangeError(kRangeErrorText);
-    if (ec != std::errc() || end != field.data() + field.size())
-        throw EConvertError("'" + field + "' is not a valid integer value");
-    if (value < low || value > high)
-        throw ERangeError(kRangeErrorText);
-    return static_cast<int32_t>(value);
+    return IntegerValue(field, low, high);
 }
 
 std::optional<int16_t> ShortField(const std::string& field)
@@ -104,6 +91,19 @@ std::string ClockDigits(const char* field, size_t width)
 
 } // namespace
 
+int32_t IntegerValue(std::string_view text, int32_t low, int32_t high)
+{
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        throw ERangeError(kRangeErrorText);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    if (value < low || value > high)
+        throw ERangeError(kRangeErrorText);
+    return static_cast<int32_t>(value);
+}
+
 std::vector<std::string> SplitFields(std::string_view reply)
 {
     reply = reply.substr(0, reply.find('\r'));
@@ -127,9 +127,9 @@ void PutField(char* field, size_t width, std::string_view text)
 
 void RequireFieldText(std::string_view text)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == ',')
-            InvalidParameter();
+    RequirePlainValue(text);
+    if (text.find(',') != std::string_view::npos)
+        InvalidParameter();
 }
 
 std::string TimeBlockSetting(int i, const TIMEBLOCKREC& block, std::string_view current)

@@ -25,6 +25,11 @@ inline constexpr int kProfileSegments = 12;
 // The fields of a reply, split at TAB; a CR ends the last one.
 std::vector<std::string> SplitFields(std::string_view reply);
 
+// A whole decimal integer within [low, high]: anything else, the empty text
+// included, is the conversion error (1/-1), a number outside the range the
+// range error (1/8).
+int32_t IntegerValue(std::string_view text, int32_t low, int32_t high);
+
 // Copies text into a fixed field of width bytes, cut to fit, the rest zeroed.
 void PutField(char* field, size_t width, std::string_view text);
 

@@ -129,13 +129,6 @@ std::string setupCode(int16_t item)
     }
 }
 
-// A control byte in a value would end the command early and start another
-// (a CR then "R" clears the memory): refused before anything is sent.
-void requirePlainText(const std::string& value)
-{
-    tsr::RequirePlainValue(value);
-}
-
 // The event list's clean-up reads and writes the diary defaults on the same
 // connection; a failure throws on to the export's error record.
 tsr::DiaryDefaultCalls diaryDefaultCalls(TVelComPort& com)
@@ -280,7 +273,8 @@ JX_EXPORT int32_t JX_PutMtrSetup(int16_t item, const char* value)
         }
         if (item == SI_PATIENTPHONE && text.empty())
             text = " ";
-        requirePlainText(text);
+        // A CR then "R" would clear the memory: refused before anything is sent.
+        tsr::RequirePlainValue(text);
         online().PutSetup(code, text);
         return 0;
     });

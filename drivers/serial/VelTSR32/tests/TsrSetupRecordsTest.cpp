@@ -8,6 +8,7 @@
 #include "drivers/serial/DriverExceptions.h"
 #include "drivers/serial/TErrorObj.h"
 #include "drivers/serial/VelTSR32/TsrSetupRecords.h"
+#include "drivers/serial/VelTSR32/tests/TsrErrorOf.h"
 
 namespace beacon::tessera {
 namespace {
@@ -81,6 +82,27 @@ TEST(TsrSetupRecordsTest, ProfileSegmentsCloseAtTwelve)
     EXPECT_THROW(BasalProfileText(none, 13), serialdrv::ERangeError);
     std::memcpy(none[0].time, "08,00", 5);
     EXPECT_THROW(BasalProfileText(none, 0), serialdrv::ETesseraDLLException);
+}
+
+TEST(TsrSetupRecordsTest, IntegerValuesAndFieldTexts)
+{
+    using testing::ErrorOf;
+    using testing::ErrorPair;
+    const struct {
+        const char* text;
+        ErrorPair error;
+    } numbers[] = {
+        {"-32768", {0, 0}}, {"32767", {0, 0}}, {"32768", {1, 8}}, {"99999999999999999999", {1, 8}},
+        {"", {1, -1}},      {"12x", {1, -1}},  {"70000x", {1, -1}}, {" 1", {1, -1}}, {"+1", {1, -1}},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(ErrorOf([&] { IntegerValue(n.text, INT16_MIN, INT16_MAX); }), n.error) << n.text;
+    EXPECT_EQ(IntegerValue("-17", INT16_MIN, INT16_MAX), -17);
+
+    // A field sent inside a write takes neither a control byte nor a ",".
+    for (const char* bad : {"a,b", "a\rR", "\t"})
+        EXPECT_EQ(ErrorOf([&] { RequireFieldText(bad); }), ErrorPair(5, 104)) << bad;
+    EXPECT_EQ(ErrorOf([&] { RequireFieldText("07:00; \xFC"); }), ErrorPair(0, 0));
 }
 
 } // namespace
