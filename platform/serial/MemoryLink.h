@@ -14,17 +14,21 @@
 
 namespace platform::serial {
 
+// Counts microseconds, so that a byte's time on a modelled wire (0.57 ms at
+// 19200 baud 8N2) adds up; everything outside the pair reads milliseconds.
 class VirtualClock {
 public:
-    int64_t nowMs() const { return nowMs_; }
-    void advance(int64_t ms) { nowMs_ += ms; }
-    void advanceTo(int64_t ms)
+    int64_t nowMs() const { return nowUs_ / 1000; }
+    int64_t nowUs() const { return nowUs_; }
+    void advance(int64_t ms) { nowUs_ += ms * 1000; }
+    void advanceTo(int64_t ms) { advanceToUs(ms * 1000); }
+    void advanceToUs(int64_t us)
     {
-        if (ms > nowMs_) nowMs_ = ms;
+        if (us > nowUs_) nowUs_ = us;
     }
 
 private:
-    int64_t nowMs_ = 0;
+    int64_t nowUs_ = 0;
 };
 
 class MemoryLink final : public Link {
@@ -45,7 +49,7 @@ public:
     bool setBreak(bool on) override;
     uint32_t takeLineErrors() override;
     int64_t nowMs() override { return clock_->nowMs(); }
-    void sleepMs(uint32_t ms) override { clock_->advance(ms); }
+    void sleepMs(uint32_t ms) override;
 
     // Test hooks on this end.
     // Sends bytes that reach the other end delayMs from now.
@@ -68,14 +72,29 @@ public:
     const LineSettings& settings() const { return settings_; }
     // Everything the other end has ever written, in order (purges do not touch it).
     const std::vector<uint8_t>& received() const { return log_; }
+    // Models the wire between both ends from now on: a byte takes its
+    // frame's time at the sender's speed (start bit, data bits, parity,
+    // stop bits; 11 bits for 8N2) and follows the bytes still on the wire,
+    // and a far end with a receive handler takes each byte when it arrives.
+    // When the two ends' speed or framing differ at the time a byte is sent,
+    // the receiver samples the sender's waveform at its own speed, as a UART
+    // would: other bytes arrive, and a stop bit read as 0 is CE_FRAME.
+    void modelWire(bool on);
 
 private:
     struct Pending {
-        int64_t atMs;
+        int64_t atUs;
         uint8_t byte;
     };
     explicit MemoryLink(std::shared_ptr<VirtualClock> clock);
-    void deliver(int64_t atMs, const uint8_t* data, size_t size);
+    void deliver(int64_t atUs, const uint8_t* data, size_t size);
+    // Sends on the modelled wire, starting no earlier than startUs.
+    void transmit(int64_t startUs, const uint8_t* data, size_t size);
+    // Moves the clock to targetUs, letting the far end's receive handler take
+    // each byte at its arrival on the way.
+    void runTo(int64_t targetUs);
+    // The arrival of the first byte a receive handler has still to take.
+    bool handlerDue(int64_t& atUs) const;
 
     std::shared_ptr<VirtualClock> clock_;
     MemoryLink* peer_ = nullptr;
@@ -92,6 +111,8 @@ private:
     bool break_ = false;
     uint32_t errors_ = 0;
     uint32_t extraStatus_ = 0;
+    bool wire_ = false;
+    int64_t wireFreeUs_ = 0; // when the last byte sent from this end has left the wire
 };
 
 } // namespace platform::serial

@@ -207,13 +207,28 @@ void TVelComPort::ResetMemory()
 
 void TVelComPort::GetRawData()
 {
+    if (Progress != 0) {
+        progress(JX_PBM_SETRANGE32, 0, 1000);
+        progress(JX_PBM_DELTAPOS, 10, 0);
+        progress(JX_PBM_SETPOS, 0, 0);
+    }
     const std::string reply = sendCommandAndExecute("=" + std::to_string(RecordCount), kFrameEnds);
     ReversedStoreScope reversed(blocks_);
     blocks_.SetMoreFrames(false);
     blocks_.FillData(reply);
-    while (blocks_.MoreFrames())
+    while (blocks_.MoreFrames()) {
         blocks_.AppendDataBuffer(sendACK());
+        if (blocks_.BlockCount() % 10 == 0)
+            progress(JX_PBM_STEPIT, 0, 0); // 1000 records fill the bar
+    }
     sendACK_or_NAK(ACK);
+}
+
+void TVelComPort::progress(uint32_t message, uintptr_t wParam, intptr_t lParam) const
+{
+    const auto* sink = reinterpret_cast<const JX_PROGRESSSINK*>(Progress);
+    if (sink && sink->send)
+        sink->send(sink->context, message, wParam, lParam);
 }
 
 std::vector<std::string> TVelComPort::GetBasalProfile(int profile)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/api/JxDriverApi.h"
 #include "drivers/serial/VelTSR32/ComPort.h"
 
 namespace beacon::tessera {
@@ -49,8 +50,13 @@ public:
     int ModelVariant() const { return modelVariant_; }
     // Configuration item 8; 0xFFFF until asked.
     uint16_t RecordCount = 0xFFFF;
+    // The caller's progress bar (0 for none): a bulk download sets its range
+    // to 0..1000 and steps it after every tenth frame.
+    JX_HWND Progress = 0;
 
 private:
+    void progress(uint32_t message, uintptr_t wParam, intptr_t lParam) const;
+
     int32_t baud_ = 9600;
     int16_t dataBits_ = 8;
     int16_t stopBits_ = 2;

@@ -41,9 +41,12 @@ void TsrBlockTable::FillDataBuffer(std::string_view reply)
     const ParsedFrame frame = ParseFrame(reply);
     statusHigh_ = statusLow_ = 0;
     if (frame.length == 0) {
-        // An empty reply, and the last frame of a multi-frame one.
-        blockCount_ = 1;
-        blocks_[0].length = 0;
+        // An empty reply; after frames of the same reply it only ends the
+        // reply, and the blocks they filled stay.
+        if (blockCount_ == 0) {
+            blockCount_ = 1;
+            blocks_[0].length = 0;
+        }
         moreFrames_ = false;
         return;
     }

@@ -1,6 +1,5 @@
 #include "drivers/serial/VelTSR32/TsrEventList.h"
 
-#include <charconv>
 #include <vector>
 
 #include "drivers/serial/DriverExceptions.h"
@@ -8,6 +7,7 @@
 #include "drivers/serial/VelTSR32/TsrEventNames.h"
 #include "drivers/serial/VelTSR32/TsrOemText.h"
 #include "drivers/serial/VelTSR32/TsrSetupLists.h"
+#include "drivers/serial/VelTSR32/TsrSetupRecords.h"
 
 namespace beacon::tessera {
 
@@ -24,14 +24,7 @@ std::string SlotCode(int slot)
 
 int EventCode(std::string_view slotText)
 {
-    const std::string_view number = slotText.substr(0, slotText.find('\t'));
-    long value = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range || (ec == std::errc() && (value < INT16_MIN || value > INT16_MAX)))
-        throw serialdrv::ERangeError(serialdrv::kRangeErrorText);
-    if (ec != std::errc() || end != number.data() + number.size())
-        throw serialdrv::EConvertError("'" + std::string(number) + "' is not a valid integer value");
-    return static_cast<int>(value);
+    return IntegerValue(slotText.substr(0, slotText.find('\t')), INT16_MIN, INT16_MAX);
 }
 
 int PutEvents(TVelComPort& com, int slot, std::string_view slotText, std::string_view languages)

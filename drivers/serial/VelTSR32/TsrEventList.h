@@ -11,16 +11,18 @@
 #include <string_view>
 
 #include "drivers/api/JxDriverApi.h"
+#include "drivers/serial/VelTSR32/TsrSetupRecords.h"
 
 namespace beacon::tessera {
 
 class TVelComPort;
 
 inline constexpr int kEventSlots = 16;
-inline constexpr int kDiaryDefaults = 8;
+inline constexpr int kDiaryDefaults = kTimeBlocks; // one a time block
 
-// The driver's own diary-default exports, which the event-list write calls
-// for its clean-up: each returns 0, or 1 with its error in the record.
+// The diary-default read and write the event-list write calls for its
+// clean-up (the driver's own, on the same connection): each returns 0, or 1
+// with its error already in the record, or throws.
 struct DiaryDefaultCalls {
     std::function<int32_t(int16_t, DIARYDEFAULTREC*)> get;
     std::function<int32_t(int16_t, DIARYDEFAULTREC*)> put;

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <optional>
 
-#include "drivers/serial/DriverExceptions.h"
+#include "drivers/serial/VelTSR32/TsrSetupLists.h"
 #include "platform/locale/Locale.h"
 #include "platform/sys/Utf.h"
 
@@ -90,7 +90,7 @@ char OemChar(char32_t c, uint32_t page)
     }
     if (const auto base = BaseLetter(c))
         return *base;
-    throw serialdrv::ETesseraDLLException(104, "Invalid Parameter");
+    InvalidParameter();
 }
 
 } // namespace

@@ -4,14 +4,10 @@
 
 namespace beacon::tessera {
 
-namespace {
-
-[[noreturn]] void InvalidParameter()
+void InvalidParameter()
 {
     throw serialdrv::ETesseraDLLException(104, "Invalid Parameter");
 }
-
-} // namespace
 
 std::vector<std::string> SplitListText(std::string_view text, size_t maxEntries)
 {

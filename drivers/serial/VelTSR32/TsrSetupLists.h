@@ -24,6 +24,9 @@ std::string ListEntry(const std::string& reply);
 // the host's buffer cannot hold is a range error (1/8), never cut.
 std::string ListText(const std::vector<std::string>& entries);
 
+// A caller's value the meter cannot take: 5/104, before anything is sent.
+[[noreturn]] void InvalidParameter();
+
 // A value sent as one command holds no control byte: a CR would end the
 // command and start another. 5/104 otherwise.
 void RequirePlainValue(std::string_view value);

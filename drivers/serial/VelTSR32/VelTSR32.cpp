@@ -18,10 +18,10 @@
 #include "drivers/serial/TErrorObj.h"
 #include "drivers/serial/VelTSR32/TVelComPort.h"
 #include "drivers/serial/VelTSR32/TsrBuilders.h"
+#include "drivers/serial/VelTSR32/TsrListExchanges.h"
 #include "drivers/serial/VelTSR32/TsrRecord.h"
 #include "drivers/serial/VelTSR32/TsrSetupLists.h"
 #include "drivers/serial/VelTSR32/TsrTextItems.h"
-#include "platform/sys/Library.h"
 
 namespace {
 
@@ -84,13 +84,22 @@ int toNumber(const std::string& text)
     throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
+// The caller's progress bar, bound for one call only: a later download
+// never sends to a window its caller has let go.
+struct ProgressScope {
+    ProgressScope(TVelComPort& c, JX_HWND window) : com(c) { com.Progress = window; }
+    ~ProgressScope() { com.Progress = 0; }
+    TVelComPort& com;
+};
+
 // The record count ("C" 8), then the download: read once per connection and
 // kept, restored from the copy afterwards. Empty for a count of 0.
-std::vector<uint64_t> downloaded(TVelComPort& com)
+std::vector<uint64_t> downloaded(TVelComPort& com, JX_HWND progress = 0)
 {
     com.RecordCount = static_cast<uint16_t>(toNumber(com.GetConfig(8)));
     if (com.RecordCount == 0)
         return {};
+    const ProgressScope bar(com, progress);
     if (com.Blocks().Saved()) {
         com.Blocks().RestoreBlocks();
     } else {
@@ -120,27 +129,18 @@ std::string setupCode(int16_t item)
     }
 }
 
-// A control byte in a value would end the command early and start another
-// (a CR then "R" clears the memory): refused before anything is sent.
-void requirePlainText(const std::string& value)
+// The event list's clean-up reads and writes the diary defaults on the same
+// connection; a failure throws on to the export's error record.
+tsr::DiaryDefaultCalls diaryDefaultCalls(TVelComPort& com)
 {
-    tsr::RequirePlainValue(value);
-}
-
-// The module's own diary-default exports for the event list's clean-up,
-// found by name in this library: a build that does not serve them reports
-// 5/102 for the clean-up instead of skipping it.
-tsr::DiaryDefaultCalls diaryDefaultCalls()
-{
-    platform::sys::Library self;
-    self.Attach(platform::sys::ThisModule());
-    const auto get = self.Function<PFN_JX_GetDiaryDefaults>("JX_GetDiaryDefaults");
-    const auto put = self.Function<PFN_JX_PutDiaryDefaults>("JX_PutDiaryDefaults");
-    const auto missing = [](int16_t, DIARYDEFAULTREC*) -> int32_t { throw ETesseraDLLException(102, kNotInDll); };
-    tsr::DiaryDefaultCalls calls{missing, missing};
-    if (get && put)
-        calls = {get, put};
-    return calls;
+    return {[&com](int16_t count, DIARYDEFAULTREC* entries) {
+                tsr::GetDiaryDefaults(com, count, entries);
+                return 0;
+            },
+            [&com](int16_t, DIARYDEFAULTREC* entries) {
+                tsr::PutDiaryDefaults(com, tsr::kDiaryDefaults, entries);
+                return 0;
+            }};
 }
 
 void signOff(TVelComPort& com)
@@ -263,29 +263,32 @@ JX_EXPORT int32_t JX_PutMtrSetup(int16_t item, const char* value)
         // The meter separates its fields with ","; the caller's text goes with ";".
         std::string text = value ? value : "";
         std::replace(text.begin(), text.end(), ',', ';');
-        if (tsr::IsTextItem(item))
-            return tsr::PutTextItem(online(), item, text, diaryDefaultCalls()) ? 0 : 1;
+        if (tsr::IsTextItem(item)) {
+            TVelComPort& com = online();
+            return tsr::PutTextItem(com, item, text, diaryDefaultCalls(com)) ? 0 : 1;
+        }
         if (item == SI_INSULINTYPES) {
             text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
             std::replace(text.begin(), text.end(), '\t', ',');
         }
         if (item == SI_PATIENTPHONE && text.empty())
             text = " ";
-        requirePlainText(text);
+        // A CR then "R" would clear the memory: refused before anything is sent.
+        tsr::RequirePlainValue(text);
         online().PutSetup(code, text);
         return 0;
     });
 }
 
 JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* days, MEASUREMENTREC* records,
-                                 int16_t, JX_HWND, int32_t flags)
+                                 int16_t, JX_HWND hwndProgress, int32_t flags)
 {
     return guarded([&] {
         if (parameterId < 1 || parameterId > 3)
             throw ETesseraDLLException(103, kNotInMeter);
         if (!count || !days || !records)
             throw ERangeError(kRangeErrorText);
-        const std::vector<uint64_t> words = downloaded(online());
+        const std::vector<uint64_t> words = downloaded(online(), hwndProgress);
         if (words.empty()) {
             *count = 0;
             return 0;
@@ -296,12 +299,12 @@ JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* d
 }
 
 template <typename Rec, typename Build>
-int32_t pumpDownload(int16_t* count, Rec* records, Build build)
+int32_t pumpDownload(int16_t* count, Rec* records, JX_HWND progress, Build build)
 {
     return guarded([&] {
         if (!count || !records)
             throw ERangeError(kRangeErrorText);
-        const std::vector<uint64_t> words = downloaded(online());
+        const std::vector<uint64_t> words = downloaded(online(), progress);
         // The caller's count is its room: the newest records that fit.
         const int16_t room = *count > 0 ? std::min(*count, kMaxRecords) : kMaxRecords;
         *count = words.empty() ? 0 : build(words, room, records);
@@ -309,19 +312,19 @@ int32_t pumpDownload(int16_t* count, Rec* records, Build build)
     });
 }
 
-JX_EXPORT int32_t JX_GetBolus(int16_t* count, BOLUSREC* records, JX_HWND)
+JX_EXPORT int32_t JX_GetBolus(int16_t* count, BOLUSREC* records, JX_HWND hwndProgress)
 {
-    return pumpDownload(count, records, tsr::CreateBolusRecords);
+    return pumpDownload(count, records, hwndProgress, tsr::CreateBolusRecords);
 }
 
-JX_EXPORT int32_t JX_GetTempBasal(int16_t* count, TEMPBASALREC* records, JX_HWND)
+JX_EXPORT int32_t JX_GetTempBasal(int16_t* count, TEMPBASALREC* records, JX_HWND hwndProgress)
 {
-    return pumpDownload(count, records, tsr::CreateTempBasalRecords);
+    return pumpDownload(count, records, hwndProgress, tsr::CreateTempBasalRecords);
 }
 
-JX_EXPORT int32_t JX_GetSqWaveBolus(int16_t* count, TEMPBASALREC* records, JX_HWND)
+JX_EXPORT int32_t JX_GetSqWaveBolus(int16_t* count, TEMPBASALREC* records, JX_HWND hwndProgress)
 {
-    return pumpDownload(count, records, tsr::CreateSqWaveBolusRecords);
+    return pumpDownload(count, records, hwndProgress, tsr::CreateSqWaveBolusRecords);
 }
 
 JX_EXPORT int32_t JX_GetParameterConfig(int16_t entrySize, PARAMETERINFO* entries)
@@ -387,6 +390,46 @@ JX_EXPORT int32_t JX_GetTimeBlocks(int16_t, TIMEBLOCKREC* blocks, int16_t* count
             std::memcpy(blocks[i].timeFrom, from, sizeof blocks[i].timeFrom);
             std::memcpy(blocks[i].timeTo, to, sizeof blocks[i].timeTo);
         }
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_PutTimeBlocks(int16_t, TIMEBLOCKREC* blocks, int16_t count)
+{
+    return guarded([&] {
+        tsr::PutTimeBlocks(online(), blocks, count);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_GetDiaryDefaults(int16_t count, DIARYDEFAULTREC* entries)
+{
+    return guarded([&] {
+        tsr::GetDiaryDefaults(online(), count, entries);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_PutDiaryDefaults(int16_t count, DIARYDEFAULTREC* entries)
+{
+    return guarded([&] {
+        tsr::PutDiaryDefaults(online(), count, entries);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_GetBasalProfiles(int16_t profile, int16_t count, BASALPROFILEREC* entries)
+{
+    return guarded([&] {
+        tsr::GetBasalProfiles(online(), profile, count, entries);
+        return 0;
+    });
+}
+
+JX_EXPORT int32_t JX_PutBasalProfiles(int16_t, int16_t count, BASALPROFILEREC* entries)
+{
+    return guarded([&] {
+        tsr::PutBasalProfiles(online(), count, entries);
         return 0;
     });
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/serial/src/WireSampling.h"
+
 namespace platform::serial {
 
 std::pair<std::unique_ptr<MemoryLink>, std::unique_ptr<MemoryLink>>
@@ -31,7 +33,7 @@ bool MemoryLink::apply(const LineSettings& settings)
 size_t MemoryLink::readAvailable(uint8_t* buffer, size_t size)
 {
     size_t n = 0;
-    while (n < size && !input_.empty() && input_.front().atMs <= clock_->nowMs()) {
+    while (n < size && !input_.empty() && input_.front().atUs <= clock_->nowUs()) {
         buffer[n++] = input_.front().byte;
         input_.pop_front();
     }
@@ -40,19 +42,49 @@ size_t MemoryLink::readAvailable(uint8_t* buffer, size_t size)
 
 bool MemoryLink::waitReadable(int64_t timeoutMs)
 {
-    if (!input_.empty() && (timeoutMs < 0 || input_.front().atMs <= clock_->nowMs() + timeoutMs)) {
-        clock_->advanceTo(input_.front().atMs);
-        return true;
+    const int64_t deadlineUs = clock_->nowUs() + std::max<int64_t>(0, timeoutMs) * 1000;
+    for (;;) {
+        int64_t peerUs = 0;
+        const bool peerDue = handlerDue(peerUs);
+        if (!input_.empty() && (timeoutMs < 0 || input_.front().atUs <= deadlineUs) &&
+            (!peerDue || input_.front().atUs <= peerUs)) {
+            clock_->advanceToUs(input_.front().atUs);
+            return true;
+        }
+        // The far end may answer what reaches it meanwhile.
+        if (!peerDue || peerUs > deadlineUs) break;
+        runTo(peerUs);
     }
     // Nothing will come: a single-threaded pair cannot wait for ever.
-    clock_->advance(timeoutMs < 0 ? 0 : timeoutMs);
+    runTo(deadlineUs);
     return false;
 }
 
-void MemoryLink::deliver(int64_t atMs, const uint8_t* data, size_t size)
+void MemoryLink::sleepMs(uint32_t ms) { runTo(clock_->nowUs() + static_cast<int64_t>(ms) * 1000); }
+
+bool MemoryLink::handlerDue(int64_t& atUs) const
 {
-    if (!input_.empty()) atMs = std::max(atMs, input_.back().atMs);
-    for (size_t i = 0; i < size; ++i) input_.push_back(Pending{atMs, data[i]});
+    if (!wire_ || !peer_ || !peer_->onReceive_ || peer_->input_.empty()) return false;
+    atUs = std::max(peer_->input_.front().atUs, clock_->nowUs());
+    return true;
+}
+
+void MemoryLink::runTo(int64_t targetUs)
+{
+    int64_t atUs = 0;
+    while (handlerDue(atUs) && atUs <= targetUs) {
+        const size_t before = peer_->input_.size();
+        clock_->advanceToUs(atUs);
+        peer_->onReceive_(*peer_);
+        if (peer_->input_.size() == before) break; // the handler takes nothing: leave its bytes queued
+    }
+    clock_->advanceToUs(targetUs);
+}
+
+void MemoryLink::deliver(int64_t atUs, const uint8_t* data, size_t size)
+{
+    if (!input_.empty()) atUs = std::max(atUs, input_.back().atUs);
+    for (size_t i = 0; i < size; ++i) input_.push_back(Pending{atUs, data[i]});
     log_.insert(log_.end(), data, data + size);
     if (onReceive_) onReceive_(*this);
 }
@@ -60,13 +92,41 @@ void MemoryLink::deliver(int64_t atMs, const uint8_t* data, size_t size)
 size_t MemoryLink::write(const uint8_t* data, size_t size)
 {
     if (!peer_) return 0;
-    peer_->deliver(clock_->nowMs(), data, size);
+    if (wire_)
+        transmit(clock_->nowUs(), data, size);
+    else
+        peer_->deliver(clock_->nowUs(), data, size);
     return size;
 }
 
 void MemoryLink::sendAfter(int64_t delayMs, const std::vector<uint8_t>& bytes)
 {
-    if (peer_) peer_->deliver(clock_->nowMs() + delayMs, bytes.data(), bytes.size());
+    if (!peer_) return;
+    const int64_t atUs = clock_->nowUs() + delayMs * 1000;
+    if (wire_)
+        transmit(atUs, bytes.data(), bytes.size());
+    else
+        peer_->deliver(atUs, bytes.data(), bytes.size());
+}
+
+void MemoryLink::modelWire(bool on)
+{
+    wire_ = on;
+    wireFreeUs_ = clock_->nowUs();
+    if (peer_) {
+        peer_->wire_ = on;
+        peer_->wireFreeUs_ = clock_->nowUs();
+    }
+}
+
+void MemoryLink::transmit(int64_t startUs, const uint8_t* data, size_t size)
+{
+    const int64_t fromUs = std::max(startUs, wireFreeUs_);
+    const WireBytes sent = SampleWire(settings_, peer_->settings_, data, size);
+    for (const WireByte& b : sent.bytes) peer_->deliver(fromUs + b.atUs, &b.byte, 1);
+    if (sent.framingError) peer_->errors_ |= CE_FRAME;
+    if (sent.bytes.empty() && peer_->onReceive_) peer_->onReceive_(*peer_);
+    wireFreeUs_ = fromUs + sent.lengthUs;
 }
 
 void MemoryLink::setModemLines(bool dtr, bool rts)
@@ -104,7 +164,7 @@ uint32_t MemoryLink::modemStatus()
 QueueCounts MemoryLink::queues()
 {
     uint32_t ready = 0;
-    for (const Pending& p : input_) ready += p.atMs <= clock_->nowMs() ? 1 : 0;
+    for (const Pending& p : input_) ready += p.atUs <= clock_->nowUs() ? 1 : 0;
     return QueueCounts{ready, 0};
 }
 
@@ -112,7 +172,7 @@ void MemoryLink::purge(bool input, bool)
 {
     // Only bytes already arrived are discarded; those still on the way arrive later.
     if (!input) return;
-    while (!input_.empty() && input_.front().atMs <= clock_->nowMs()) input_.pop_front();
+    while (!input_.empty() && input_.front().atUs <= clock_->nowUs()) input_.pop_front();
 }
 
 bool MemoryLink::setBreak(bool on)

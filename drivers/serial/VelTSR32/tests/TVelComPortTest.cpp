@@ -94,7 +94,7 @@ TEST(TVelComPortTest, SetupItemsBothWays)
         EXPECT_EQ(c.meter.setup(w.item), w.stored) << w.item;
     }
     c.com.PutTimeBlocks("1,07:00,11:00");
-    EXPECT_EQ(c.meter.setup("E"), "1,07:00,11:00");
+    EXPECT_EQ(c.meter.setup("E,1"), "07:00\t11:00");
 }
 
 TEST(TVelComPortTest, DownloadsTheMemoryAndAProfile)

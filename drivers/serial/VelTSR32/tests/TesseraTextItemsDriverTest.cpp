@@ -106,14 +106,11 @@ TEST(TesseraTextItems, EventList)
     TextDriverBench b;
     ASSERT_EQ(b.online, 0) << b.drv->lastErrorText();
     const int32_t result = b.drv->putMtrSetup(SI_TEXTEVENTS, "\x02" "10\tVor Fr\xFChst\xFC" "ck\r" "22\tAlkohol\r");
-    // The clean-up goes through the driver's diary-default exports; a build
-    // without them says so rather than reporting the list as done.
-    if (b.drv->get<PFN_JX_GetDiaryDefaults>("JX_GetDiaryDefaults") == nullptr) {
-        EXPECT_EQ(result, 1);
-        b.drv->expectError(EC_DLL, 102);
-    } else {
-        EXPECT_EQ(result, 0) << b.drv->lastErrorText();
-    }
+    EXPECT_EQ(result, 0) << b.drv->lastErrorText();
+    // The diary defaults keep event 22, which slot 2 holds, and lose 5.
+    for (int block = 1; block <= 8; ++block)
+        EXPECT_EQ(b.meter.setup("E," + std::to_string(block)), "060000\t1.0\t2.0\t0.0\t30\t1\t000030\t22\t0\t0\t0")
+            << block;
     EXPECT_EQ(b.meter.setup("D,1"), "10\tVor Fr\x81hst\x81" "ck\tBefore Brekfast\tAvant pt-d\x82j\tF\x94re frukost");
     EXPECT_EQ(b.meter.setup("D,2").substr(0, 3), "22\t");
     EXPECT_EQ(b.meter.setup("D,16").substr(0, 3), "10\t");
@@ -125,6 +122,17 @@ TEST(TesseraTextItems, EventList)
     EXPECT_EQ(b.drv->putMtrSetup(SI_TEXTEVENTS, "\x03" "1\r"), 1);
     b.drv->expectError(EC_DLL, 104);
     EXPECT_EQ(b.meter.setup("D,1").substr(0, 3), "10\t");
+}
+
+TEST(TesseraTextItems, EventListWithAnUnreadableDiaryDefault)
+{
+    TextDriverBench b;
+    ASSERT_EQ(b.online, 0) << b.drv->lastErrorText();
+    b.meter.setSetup("E,3", "060000\tx");
+    EXPECT_EQ(b.drv->putMtrSetup(SI_TEXTEVENTS, "\x01" "10\tVor Fr\xFChst\xFC" "ck\r"), 1);
+    b.drv->expectError(EC_RUNTIME, -1);
+    // The clean-up stopped at its read: no diary default was written.
+    EXPECT_EQ(b.meter.setup("E,1"), "060000\t1.0\t2.0\t0.0\t30\t1\t000030\t22\t5\t0\t0");
 }
 
 } // namespace

@@ -36,6 +36,18 @@ TEST(TsrBlockTableTest, FramesFillBlocksInOrder)
     EXPECT_FALSE(table.MoreFrames());
 }
 
+TEST(TsrBlockTableTest, AnEmptyLastFrameKeepsTheFramesBeforeIt)
+{
+    TsrBlockTable table;
+    table.FillData(EncodeFrame("seg1", false));
+    table.AppendDataBuffer(EncodeFrame("seg2", false));
+    table.AppendDataBuffer(EncodeFrame("", false));
+    EXPECT_FALSE(table.MoreFrames());
+    EXPECT_EQ(table.BlockCount(), 2);
+    EXPECT_EQ(table.GetBlock(1), "seg1");
+    EXPECT_EQ(table.GetBlock(2), "seg2");
+}
+
 TEST(TsrBlockTableTest, ReversedStoreReadsTheMetersNumber)
 {
     TsrBlockTable table;

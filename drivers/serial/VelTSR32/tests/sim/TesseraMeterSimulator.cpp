@@ -31,6 +31,20 @@ TesseraMeterSimulator::TesseraMeterSimulator(Line line)
 {
     std::lock_guard lock(mutex_);
     config_ = {{3, "TS0012345"}, {4, "210"}, {8, "0"}};
+    setSpeed(9600);
+}
+
+void TesseraMeterSimulator::setSpeed(int32_t baud)
+{
+    speed_ = baud;
+    // The pair's end runs at the meter's speed, 8N2, so that a modelled
+    // wire garbles what the two ends send at different speeds.
+    if (platform::serial::MemoryLink* end = line_.memoryEnd()) {
+        platform::serial::LineSettings settings;
+        settings.baud = static_cast<uint32_t>(baud);
+        settings.stopBits = platform::serial::StopBits::Two;
+        end->apply(settings);
+    }
 }
 
 void TesseraMeterSimulator::setConfig(int item, const std::string& value)
@@ -107,6 +121,12 @@ size_t TesseraMeterSimulator::bytesOnLine() const
     return bytesOnLine_;
 }
 
+std::vector<int64_t> TesseraMeterSimulator::arrivals() const
+{
+    std::lock_guard lock(mutex_);
+    return arrivals_;
+}
+
 std::map<int, std::string> TesseraMeterSimulator::languageTexts() const
 {
     std::lock_guard lock(mutex_);
@@ -157,7 +177,12 @@ bool TesseraMeterSimulator::receiveLanguageByte(char c, int64_t atMs)
 void TesseraMeterSimulator::reply(const std::string& bytes, int64_t atMs)
 {
     bytesOnLine_ += bytes.size();
-    line_.send(bytes, atMs);
+    if (faults_.byteGapMs <= 0) {
+        line_.send(bytes, atMs);
+        return;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i)
+        line_.send(bytes.substr(i, 1), atMs + static_cast<int64_t>(i) * faults_.byteGapMs);
 }
 
 std::string TesseraMeterSimulator::frame(const std::string& data, bool last) const
@@ -170,7 +195,7 @@ std::string TesseraMeterSimulator::frame(const std::string& data, bool last) con
     std::string f;
     if (!faults_.noStx)
         f += kStx;
-    f += static_cast<char>(data.size());
+    f += static_cast<char>(data.size() + static_cast<size_t>(faults_.lenDelta));
     f += data;
     f += check;
     f += last ? kEot : kEtx;
@@ -187,9 +212,12 @@ void TesseraMeterSimulator::onByte(uint8_t byte, int64_t atMs)
 {
     std::lock_guard lock(mutex_);
     ++bytesOnLine_;
+    arrivals_.push_back(atMs);
+    const char c = static_cast<char>(byte);
+    if (pending_.empty() && c == kFf && faults_.silentAfterWrites >= 0 && writes_ >= faults_.silentAfterWrites)
+        faults_.silent = true;
     if (faults_.silent)
         return;
-    const char c = static_cast<char>(byte);
     if (uploading_ && receiveLanguageByte(c, atMs))
         return;
     if (pending_.empty() && c == kAck && (downloading_ || finalAckDue_)) {
@@ -226,6 +254,12 @@ void TesseraMeterSimulator::execute(int64_t atMs)
     commands_.push_back(cmd);
     downloading_ = finalAckDue_ = false;
     outgoing_.clear();
+    if (cmd.empty() && faults_.silentPolls > 0) {
+        --faults_.silentPolls;
+        return;
+    }
+    if (!cmd.empty() && cmd[0] == kFf)
+        ++writes_;
     if (cmd == std::string(1, kVt)) {
         const std::string status{static_cast<char>(status_ >> 8), static_cast<char>(status_ & 0xFF)};
         reply(Acked(frame(status, true), true), atMs);
@@ -257,23 +291,11 @@ void TesseraMeterSimulator::execute(int64_t atMs)
     } else if (cmd[0] == kFf) {
         if (!unlocked_)
             return refuse(0x00C0, atMs);
-        const size_t comma = cmd.find(',');
-        if (comma == std::string::npos)
-            return refuse(0x00B0, atMs);
-        // Event and message slots are stored as "D,<slot>" and "M,<slot>";
-        // every other item by its code.
-        const std::string item = cmd.substr(1, comma - 1);
-        const size_t valueAt = item == "D" || item == "M" ? cmd.find(',', comma + 1) : comma;
-        if (valueAt == std::string::npos)
-            return refuse(0x00B0, atMs);
-        std::string value = cmd.substr(valueAt + 1);
-        if (item == "D" || item == "M")
-            std::replace(value.begin(), value.end(), ',', '\t'); // read back with TABs
-        setup_[cmd.substr(1, valueAt - 1)] = value;
-        reply(kAckAck, atMs);
+        writeItem(cmd.substr(1), atMs);
     } else if (cmd == "B5" || cmd == "B3") {
         reply(kAckAck, atMs);
-        speed_ = cmd == "B5" ? 19200 : 9600;
+        if (!faults_.ignoresSpeedSwitch || cmd == "B3")
+            setSpeed(cmd == "B5" ? 19200 : 9600);
     } else if (cmd[0] == kSo) {
         if (!unlocked_)
             return refuse(0x00C0, atMs);
@@ -296,7 +318,8 @@ void TesseraMeterSimulator::execute(int64_t atMs)
             return refuse(0x00D0, atMs);
         reply(kAckAck, atMs);
     } else if (cmd[0] == '=') {
-        const size_t n = std::min(records_.size(), static_cast<size_t>(std::atoi(cmd.c_str() + 1)));
+        const size_t asked = static_cast<size_t>(std::atoi(cmd.c_str() + 1));
+        const size_t n = faults_.ignoresCount ? records_.size() : std::min(records_.size(), asked);
         if (n == 0)
             return refuse(0x00D1, atMs);
         for (size_t i = 0; i < n; ++i)
@@ -316,8 +339,11 @@ void TesseraMeterSimulator::execute(int64_t atMs)
         reply(std::string(1, kAck), atMs);
     } else if (cmd[0] == 'A') {
         const auto it = profiles_.find(std::atoi(cmd.c_str() + 1));
-        if (it == profiles_.end() || it->second.empty())
+        if (it == profiles_.end())
             return refuse(0x00C1, atMs);
+        if (it->second.empty())
+            return refuse(0x00D1, atMs); // no data records
+
         const auto& segments = it->second;
         for (size_t i = 0; i < segments.size(); ++i)
             outgoing_.push_back(frame(segments[i], i + 1 == segments.size()));
@@ -327,6 +353,33 @@ void TesseraMeterSimulator::execute(int64_t atMs)
     } else {
         refuse(0x00FE, atMs);
     }
+}
+
+// The slotted items, kept per slot as "<item>,<slot>" with TAB between the
+// fields, as the meter answers them: event names ("D"), text messages ("M")
+// and the time blocks with their diary defaults ("E"). Every other item is
+// kept by its code as written.
+void TesseraMeterSimulator::writeItem(const std::string& write, int64_t atMs)
+{
+    static const std::map<std::string, int> kSlots{{"D", 16}, {"M", 10}, {"E", 8}};
+    const size_t comma = write.find(',');
+    if (comma == std::string::npos)
+        return refuse(0x00B0, atMs);
+    const auto slotted = kSlots.find(write.substr(0, comma));
+    if (slotted == kSlots.end()) {
+        setup_[write.substr(0, comma)] = write.substr(comma + 1);
+        return reply(kAckAck, atMs);
+    }
+    const size_t valueAt = write.find(',', comma + 1);
+    if (valueAt == std::string::npos)
+        return refuse(0x00B0, atMs);
+    const int slot = std::atoi(write.c_str() + comma + 1);
+    if (slot < 1 || slot > slotted->second)
+        return refuse(0x00C1, atMs);
+    std::string fields = write.substr(valueAt + 1);
+    std::replace(fields.begin(), fields.end(), ',', '\t');
+    setup_[slotted->first + "," + std::to_string(slot)] = fields;
+    reply(kAckAck, atMs);
 }
 
 } // namespace beacon::tessera::sim

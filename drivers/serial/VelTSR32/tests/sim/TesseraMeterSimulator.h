@@ -31,6 +31,12 @@ struct Faults {
     int replyDelayMs = 0;         // waits this long before every CR's answer
     uint16_t firstStatus = 0x00FF; // the status of the refusal that answers the first command after power-on
     int refuseUploadFrame = -1;   // refuses this language frame (0 the first of the connection) with NAK
+    int byteGapMs = 0;            // sends a reply's bytes this far apart, one by one
+    int lenDelta = 0;             // frames go with their LEN off by this much
+    int silentPolls = 0;          // leaves this many bare CRs (the host's ready polls) unanswered
+    bool ignoresCount = false;    // a download sends every record held, whatever count was asked
+    int silentAfterWrites = -1;   // falls silent at the write command after this many
+    bool ignoresSpeedSwitch = false; // acknowledges "B5" and stays at 9600 baud
 };
 
 class TesseraMeterSimulator {
@@ -60,6 +66,8 @@ public:
     // "@" sequence number; and every language frame received, as sent.
     std::map<int, std::string> languageTexts() const;
     std::vector<std::string> languageFrames() const;
+    // When each byte from the host arrived, in order, on the line's clock.
+    std::vector<int64_t> arrivals() const;
 
 private:
     void onByte(uint8_t byte, int64_t atMs);
@@ -68,6 +76,8 @@ private:
     std::string frame(const std::string& data, bool last) const;
     void refuse(uint16_t status, int64_t atMs);
     bool receiveLanguageByte(char c, int64_t atMs);
+    void writeItem(const std::string& write, int64_t atMs);
+    void setSpeed(int32_t baud);
 
     mutable std::mutex mutex_;
     Faults faults_;
@@ -87,6 +97,8 @@ private:
     bool unlocked_ = false;
     bool keysLocked_ = false;
     int32_t speed_ = 9600;
+    int writes_ = 0;
+    std::vector<int64_t> arrivals_;
     size_t bytesOnLine_ = 0;
     bool uploading_ = false; // after "@" n: frames, not commands
     int uploadSequence_ = 0;
