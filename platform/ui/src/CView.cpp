@@ -7,6 +7,7 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <QPainter>
+#include <QPointer>
 
 namespace platform::ui {
 
@@ -50,7 +51,11 @@ bool CView::OnCmdMsg(UINT id, int code, CCmdUI* ui, CmdHandlerInfo* handlerInfo)
 bool CView::event(QEvent* event)
 {
     if (const auto id = CommandOf(*event)) {
+        // The frame's items follow the command, as after one the frame routes;
+        // the handler may destroy this view.
+        const QPointer<CFrameWnd> frame = GetParentFrame();
         SetCommandResult(*event, RunCommand(*id));
+        if (frame) frame->UpdateCommandBars();
         return true;
     }
     if (event->type() == WindowMessageEvent::EventType() &&

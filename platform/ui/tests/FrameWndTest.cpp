@@ -45,7 +45,6 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        beacon_testing::EnsureWidgetApplication();
         app.SetFallback(&fallback);
         document = new LoggingDocument(log, &documentDeleted);
         a = static_cast<LoggingView*>(frame.CreateView(std::make_unique<LoggingView>("a", log), document));
@@ -61,6 +60,8 @@ protected:
         if (has & kFallback) fallback.Handle(id);
     }
 
+    // Widgets need the application first.
+    const bool application = (beacon_testing::EnsureWidgetApplication(), true);
     Log log;
     bool documentDeleted = false;
     LoggingApp app{log};
@@ -177,6 +178,20 @@ TEST_F(Frame, EachCommandIsFollowedByAnUpdatePass)
     EXPECT_TRUE(item->isChecked());
     SendCommand(WindowHandle(&frame), kCommand);
     EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(Frame, ACommandSentStraightToAViewIsFollowedByTheFramesUpdatePass)
+{
+    bool on = false;
+    b->Handle(kCommand, [&on] { on = true; });
+    frame.UpdateWith(kCommand, [&on](CCmdUI& ui) { ui.SetCheck(on ? 1 : 0); });
+    QMenu menu;
+    QAction* item = menu.addAction("print");
+    SetCommandId(item, kCommand);
+    frame.AddCommandBar(&menu);
+    frame.ActivateView(a);
+    EXPECT_TRUE(SendCommand(WindowHandle(b), kCommand)) << "an inactive view takes commands sent to it";
+    EXPECT_TRUE(item->isChecked());
 }
 
 TEST_F(Frame, AHandlerThatDestroysItsOwnViewEndsTheRouteCleanly)
