@@ -1,0 +1,313 @@
+#include "platform/print/PrintJob.h"
+
+#include "platform/com/ComError.h"
+#include "platform/gdi/CDC.h"
+#include "platform/print/CPrintInfo.h"
+#include "platform/print/PrintDialog.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/ModalAnswers.h"
+
+#include "testing/TempDir.h"
+#include "testing/WidgetApplication.h"
+
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace platform::print;
+using platform::gdi::CDC;
+using platform::ui::ModalAnswers;
+using platform::ui::ScopedModalAnswers;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+enum class Step { None, Prepare, Begin, PrepareDC, Print, End };
+enum class How { ClearContinue, Throw };
+
+// A view that prints a scripted number of pages, logs each call of the cycle
+// and fails where the script says.
+class PrintingView : public platform::ui::CView {
+public:
+    UINT pages = 3;                 // kUnknownLastPage: the view does not say
+    UINT morePagesUpTo = 0;         // with an unknown length: keeps going up to this page
+    bool withDialog = false;
+    DWORD dialogFlags = 0;
+    Step failAt = Step::None;
+    How how = How::ClearContinue;
+    UINT failOnPage = 1;
+    Log log;
+    bool dcWasPrinting = false;
+    int dpi = 0;
+
+    bool OnPreparePrinting(CPrintInfo* info) override
+    {
+        log.push_back("prepare");
+        info->m_pd.Flags |= dialogFlags;
+        if (Fails(Step::Prepare, info)) return false;
+        return withDialog ? DoPreparePrinting(info) : true;
+    }
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override
+    {
+        log.push_back("begin");
+        dcWasPrinting = dc->IsPrinting();
+        dpi = dc->GetDeviceCaps(platform::gdi::LOGPIXELSX);
+        info->SetMaxPage(pages);
+        Fails(Step::Begin, info);
+    }
+    void OnPrepareDC(CDC* dc, CPrintInfo* info) override
+    {
+        log.push_back("dc" + std::to_string(info->m_nCurPage));
+        if (info->m_nCurPage <= morePagesUpTo) info->m_bContinuePrinting = true;
+        if (info->m_nCurPage == failOnPage) Fails(Step::PrepareDC, info);
+    }
+    void OnPrint(CDC* dc, CPrintInfo* info) override
+    {
+        log.push_back("print" + std::to_string(info->m_nCurPage));
+        if (info->m_nCurPage == failOnPage) Fails(Step::Print, info);
+        CView::OnPrint(dc, info);
+    }
+    void OnEndPrinting(CDC*, CPrintInfo* info) override
+    {
+        log.push_back("end");
+        Fails(Step::End, info);
+    }
+    void OnDraw(CDC* dc) override { dc->TextOut(100, 100, "page"); }
+
+private:
+    bool Fails(Step step, CPrintInfo* info)
+    {
+        if (failAt != step) return false;
+        if (how == How::Throw) platform::com::ThrowComError(E_OUTOFMEMORY, "scripted");
+        info->m_bContinuePrinting = false;
+        return true;
+    }
+};
+
+// Pages of a PDF file: its page objects (not the page tree's "/Pages").
+int PdfPages(const std::string& path)
+{
+    const std::string pdf = beacon::testing::ReadFile(path);
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override { info.PrintToPdf(pdf.c_str()); }
+    bool Written() const { return QFile::exists(QString::fromStdString(pdf)); }
+
+    // Printers and widgets need the application first.
+    const bool application = (beacon_testing::EnsureWidgetApplication(), true);
+    beacon::testing::TempDir dir;
+    std::string pdf = dir.File("report.pdf");
+    CPrintInfo info;
+    PrintingView view;
+};
+
+struct PagesCase {
+    const char* what;
+    UINT pages;
+    UINT morePagesUpTo;
+    DWORD flags;
+    UINT from;
+    UINT to;
+    int printed;
+    Log log;
+};
+
+class PageRuns : public Printing, public ::testing::WithParamInterface<PagesCase> {};
+
+TEST_P(PageRuns, EachPageIsPreparedThenPrinted)
+{
+    const PagesCase& c = GetParam();
+    view.pages = c.pages;
+    view.morePagesUpTo = c.morePagesUpTo;
+    info.m_pd.Flags |= c.flags;
+    info.SetFromPage(c.from);
+    info.SetToPage(c.to);
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::Printed) << c.what << ": " << result.message;
+    EXPECT_EQ(result.hr, S_OK) << c.what;
+    EXPECT_EQ(result.pagesPrinted, c.printed) << c.what;
+    EXPECT_EQ(view.log, c.log) << c.what;
+    EXPECT_EQ(PdfPages(pdf), c.printed) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageRuns,
+    ::testing::Values(
+        PagesCase{"three pages", 3, 0, 0, 1, 1, 3,
+                  {"prepare", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}},
+        PagesCase{"unknown length: one page", kUnknownLastPage, 0, 0, 1, 1, 1, {"prepare", "begin", "dc1", "print1", "dc2", "end"}},
+        PagesCase{"unknown length, the view goes on", kUnknownLastPage, 2, 0, 1, 1, 2,
+                  {"prepare", "begin", "dc1", "print1", "dc2", "print2", "dc3", "end"}},
+        PagesCase{"a chosen range", 5, 0, PD_PAGENUMS, 2, 3, 2, {"prepare", "begin", "dc2", "print2", "dc3", "print3", "end"}},
+        PagesCase{"a range past the end", 3, 0, PD_PAGENUMS, 3, 9, 1, {"prepare", "begin", "dc3", "print3", "end"}},
+        PagesCase{"a range while none is offered", 2, 0, PD_PAGENUMS | PD_NOPAGENUMS, 2, 2, 2,
+                  {"prepare", "begin", "dc1", "print1", "dc2", "print2", "end"}}));
+
+struct FailureCase {
+    const char* what;
+    Step step;
+    How how;
+    UINT page;
+    HRESULT hr;
+    int printed;
+    Log log;
+};
+
+class Failures : public Printing, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, AFailingStepStopsTheJobAndIsReported)
+{
+    const FailureCase& c = GetParam();
+    view.failAt = c.step;
+    view.how = c.how;
+    view.failOnPage = c.page;
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::Stopped) << c.what;
+    EXPECT_EQ(result.hr, c.hr) << c.what;
+    EXPECT_FALSE(result.message.empty()) << c.what;
+    EXPECT_EQ(result.pagesPrinted, c.printed) << c.what;
+    EXPECT_EQ(view.log, c.log) << c.what;
+    EXPECT_EQ(PdfPages(pdf), c.printed) << c.what;
+    EXPECT_EQ(Written(), c.printed > 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failures,
+    ::testing::Values(
+        FailureCase{"prepare throws", Step::Prepare, How::Throw, 1, E_OUTOFMEMORY, 0, {"prepare"}},
+        FailureCase{"begin stops", Step::Begin, How::ClearContinue, 1, E_ABORT, 0, {"prepare", "begin", "end"}},
+        FailureCase{"begin throws", Step::Begin, How::Throw, 1, E_OUTOFMEMORY, 0, {"prepare", "begin", "end"}},
+        FailureCase{"page 2 preparation stops", Step::PrepareDC, How::ClearContinue, 2, E_ABORT, 1,
+                    {"prepare", "begin", "dc1", "print1", "dc2", "end"}},
+        FailureCase{"page 1 printing throws", Step::Print, How::Throw, 1, E_OUTOFMEMORY, 0,
+                    {"prepare", "begin", "dc1", "print1", "end"}},
+        FailureCase{"page 2 printing stops", Step::Print, How::ClearContinue, 2, E_ABORT, 2,
+                    {"prepare", "begin", "dc1", "print1", "dc2", "print2", "end"}},
+        FailureCase{"end stops", Step::End, How::ClearContinue, 1, E_ABORT, 3,
+                    {"prepare", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}},
+        FailureCase{"end throws", Step::End, How::Throw, 1, E_OUTOFMEMORY, 3,
+                    {"prepare", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}}));
+
+TEST_F(Printing, ThePreparingViewMaySayNo)
+{
+    view.failAt = Step::Prepare;
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::Cancelled);
+    EXPECT_EQ(view.log, Log{"prepare"});
+    EXPECT_FALSE(Written());
+}
+
+TEST_F(Printing, ZeroPagesPrintNothingAndLeaveNoFile)
+{
+    view.pages = 0;
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::NothingToPrint);
+    EXPECT_EQ(result.pagesPrinted, 0);
+    EXPECT_EQ(view.log, (Log{"prepare", "begin", "end"}));
+    EXPECT_FALSE(Written());
+}
+
+TEST_F(Printing, ARangeFromAfterToIsRefusedBeforeAnythingIsPrinted)
+{
+    info.m_pd.Flags |= PD_PAGENUMS;
+    info.SetFromPage(3);
+    info.SetToPage(2);
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::Failed);
+    EXPECT_EQ(result.hr, E_INVALIDARG);
+    EXPECT_NE(result.message.find("3 to 2"), std::string::npos) << result.message;
+    EXPECT_EQ(view.log, Log{"prepare"});
+    EXPECT_FALSE(Written());
+}
+
+TEST_F(Printing, AnUnwritableFileFailsBeforeTheViewBegins)
+{
+    for (const std::string& path : {dir.File("missing/report.pdf"), dir.Path()}) {
+        view.log.clear();
+        info.PrintToPdf(path.c_str());
+        const PrintResult result = RunPrintJob(view, info);
+        EXPECT_EQ(result.outcome, PrintOutcome::Failed) << path;
+        EXPECT_EQ(result.hr, E_FAIL) << path;
+        EXPECT_NE(result.message.find(path), std::string::npos) << result.message;
+        EXPECT_EQ(view.log, Log{"prepare"}) << path;
+    }
+}
+
+TEST_F(Printing, TheViewDrawsOnThePrintersDeviceContext)
+{
+    const PrintResult result = RunPrintJob(view, info);
+    ASSERT_EQ(result.outcome, PrintOutcome::Printed) << result.message;
+    EXPECT_TRUE(view.dcWasPrinting);
+    EXPECT_EQ(view.dpi, info.Printer().resolution());
+    EXPECT_GT(info.m_rectDraw.right, 0);
+    EXPECT_GT(info.m_rectDraw.bottom, info.m_rectDraw.right) << "portrait";
+}
+
+TEST_F(Printing, CancellingTheDialogPrintsNothing)
+{
+    ScopedModalAnswers answers;
+    answers->Push(ModalAnswers::EndWith(QDialog::Rejected));
+    view.withDialog = true;
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::Cancelled);
+    EXPECT_EQ(view.log, Log{"prepare"});
+    EXPECT_FALSE(Written());
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+struct DialogCase {
+    const char* what;
+    DWORD flags;
+    bool rangeOffered;
+    int chooseFrom; // 0: all pages
+    int chooseTo;
+    int printed;
+};
+
+class Dialog : public Printing, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(Dialog, TheDialogOffersAndSetsThePageRange)
+{
+    const DialogCase& c = GetParam();
+    ScopedModalAnswers answers;
+    bool offered = false;
+    answers->Push([&](QDialog& dialog) {
+        auto& print = static_cast<QPrintDialog&>(dialog);
+        offered = print.testOption(QAbstractPrintDialog::PrintPageRange);
+        if (c.chooseFrom) {
+            print.printer()->setPrintRange(QPrinter::PageRange);
+            print.printer()->setFromTo(c.chooseFrom, c.chooseTo);
+        }
+        dialog.done(QDialog::Accepted);
+    });
+    view.withDialog = true;
+    view.dialogFlags = c.flags;
+    info.m_pd.hInstance = &info;
+    info.m_pd.nPrintTemplateId = 1538;
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::Printed) << c.what << ": " << result.message;
+    EXPECT_EQ(offered, c.rangeOffered) << c.what;
+    EXPECT_EQ(result.pagesPrinted, c.printed) << c.what;
+    EXPECT_EQ(PdfPages(pdf), c.printed) << c.what;
+    EXPECT_EQ(info.m_pd.Flags & c.flags, c.flags) << c.what << ": the caller's flags stay";
+    EXPECT_EQ(info.m_pd.nPrintTemplateId, 1538u);
+    EXPECT_EQ(info.m_pd.hInstance, &info);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Dialog,
+    ::testing::Values(DialogCase{"all pages", 0, true, 0, 0, 3},
+                      DialogCase{"pages 2 to 3", 0, true, 2, 3, 2},
+                      DialogCase{"no page numbers: range hidden", PD_NOPAGENUMS | PD_ENABLEPRINTTEMPLATE, false, 2, 2, 3}));
+
+} // namespace
