@@ -151,6 +151,26 @@ TEST_F(PatientEditor, EditingChangesTheShownFieldsAndKeepsTheOthers)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "1");
 }
 
+// A stored patient without a date of birth (0) shows an empty date and keeps none.
+TEST_F(PatientEditor, APatientWithoutDateOfBirthKeepsNone)
+{
+    const std::uint32_t id = StoredPatientId("Undated");
+    ASSERT_NE(id, 0u);
+    auto patient = Opened(id);
+    std::string shown = "unread";
+    answers->Push([&](QDialog& dialog) {
+        shown = FieldText(dialog, kDateOfBirth);
+        Fill(dialog, {{kFirstName, "Anna"}});
+        Click(dialog, IDOK);
+    });
+
+    EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), nullptr, TRUE, ""), TRUE);
+
+    EXPECT_EQ(shown, "");
+    ASSERT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(StoredIdentity(id), (Identity{id, "", "Anna", "", "Undated", "", 0.0}));
+}
+
 // The store counts characters, not bytes, and keeps every script.
 TEST_F(PatientEditor, NamesInAnyScriptAreStoredUpToTheirLimits)
 {
