@@ -1,0 +1,65 @@
+#pragma once
+// A test's own installation with the patient store registered, the message
+// dialog's controls registered, VelUtilities' English texts as the context's
+// message module, and dialogs answered through the modal seam.
+#include "PatientServerFixture.h"
+
+#include "app/shell/AppContext.h"
+#include "VelUtilities/Locale.h"
+#include "platform/ui/ModalAnswers.h"
+#include "testing/WidgetApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace standin_testing {
+
+class StandInFixture : public MetaPatient::testing::PatientServerFixture {
+protected:
+    void SetUp() override
+    {
+        beacon_testing::EnsureWidgetApplication();
+        PatientServerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(VelUtilities::SetLocale(1033));
+        context.lcid = 1033;
+        context.hErrorModule = VelUtilities::GetErrorModule();
+        ASSERT_EQ(controls.Load(BinDir() + "/PelControls.so"), ERROR_SUCCESS) << controls.ErrorText();
+        auto registerControls = controls.Function<DllRegisterServerFn>("DllRegisterServer");
+        ASSERT_NE(registerControls, nullptr);
+        ASSERT_EQ(registerControls(), S_OK);
+    }
+
+    // Every row of every table of the database, compared before and after an
+    // operation that must store nothing.
+    std::string Stored()
+    {
+        std::string all;
+        auto each = [this](const std::string& sql, auto&& row) {
+            auto set = platform::db::Recordset::create();
+            set->open(sql, Database(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                      platform::db::CommandType::Text);
+            for (; !set->eof(); set->moveNext()) row(*set);
+        };
+        std::vector<std::string> tables;
+        each("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+             [&](platform::db::Recordset& set) { tables.push_back(set.value(0).toText()); });
+        for (const std::string& table : tables) {
+            // Table names such as "Group" are keywords: always quoted.
+            each("SELECT * FROM \"" + table + "\" ORDER BY rowid", [&](platform::db::Recordset& set) {
+                all += table;
+                for (int i = 0; i < set.fieldCount(); ++i) all += "|" + set.value(i).toText();
+                all += "\n";
+            });
+        }
+        return all;
+    }
+
+    S_APP_CONTEXT context;
+    platform::sys::Library controls;
+    platform::ui::ScopedModalAnswers answers;
+};
+
+} // namespace standin_testing
