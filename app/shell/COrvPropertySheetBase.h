@@ -14,13 +14,20 @@
 #include "platform/ui/Notifications.h"
 #include "platform/ui/PropertySheetFrame.h"
 
+#include <QImage>
 #include <QSize>
 #include <QString>
+
+namespace platform::locale {
+class SatelliteBundle;
+}
 
 class COrvPropertySheetBase : public CDlgOrvBase {
 public:
     // The help context of a page is its help id plus this.
     static constexpr std::uint32_t kHelpOffset = 0x20000;
+    // The satellite bitmap drawn at the sheet's top left.
+    static constexpr int IDB_SHEET_BACK = 254;
 
     COrvPropertySheetBase(const QString& caption, platform::gdi::HPALETTE palette, unsigned long locale,
                           QWidget* parent, int firstPage);
@@ -32,8 +39,12 @@ public:
     CDlgOrvContained* GetLeftPanel() const { return leftPanel_; }
     CDlgOrvContained* GetRightPanel() const { return rightPanel_; }
 
-    // Lays out the standard parts and shows the first page; false ends the sheet.
+    // The satellite the background bitmap comes from (not owned); set before initialisation.
+    void SetResources(const platform::locale::SatelliteBundle* resources) { resources_ = resources; }
+    // Lays out the standard parts, shows the first page and loads the
+    // background bitmap (none without satellite or bitmap); false ends the sheet.
     virtual bool OnInitDialog();
+    const QImage& GetBackground() const { return background_; }
     // Initialises the sheet and runs it through the modal seam: the code it ended with.
     int DoModal();
 
@@ -84,10 +95,13 @@ protected:
     bool PreTranslateKey(QWidget* receiver, QKeyEvent* key) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     platform::ui::PropertySheetFrame frame_;
     CDlgOrvContained* leftPanel_ = nullptr;
     CDlgOrvContained* rightPanel_ = nullptr;
     int firstPage_;
+    const platform::locale::SatelliteBundle* resources_ = nullptr;
+    QImage background_;
 };

@@ -1,11 +1,13 @@
 #include "app/shell/COrvPropertySheetBase.h"
 
+#include "platform/locale/SatelliteBundle.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -26,7 +28,19 @@ bool COrvPropertySheetBase::OnInitDialog()
 {
     frame_.Build(firstPage_);
     for (int i = 0; i < GetPageCount(); ++i) GetPage(i)->OnInitDialog();
+    if (resources_) {
+        const auto bytes = resources_->ReadFile("bitmaps/" + std::to_string(IDB_SHEET_BACK) + ".png");
+        if (bytes) background_ = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()), "PNG");
+    }
     return true;
+}
+
+void COrvPropertySheetBase::paintEvent(QPaintEvent* event)
+{
+    CDlgOrvBase::paintEvent(event); // the scheme's back colour
+    if (background_.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(-1, 0, background_); // one pixel left, as the sheets were drawn
 }
 
 int COrvPropertySheetBase::DoModal()

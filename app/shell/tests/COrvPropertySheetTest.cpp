@@ -5,6 +5,7 @@
 
 #include "PelControlsRegistration.h"
 #include "ShellFixture.h"
+#include "VelBeaconBundle.h"
 
 #include "VelUtilities/PelControls.h"
 #include "platform/help/HelpRecorder.h"
@@ -14,6 +15,7 @@
 #include "testing/WidgetApplication.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -337,6 +339,34 @@ TEST_F(SheetTest, FitToSmallScreenAlignsWithTheMainWindowOnlyUpTo800By600)
         EXPECT_EQ(window.pos(), c.moved ? QPoint(before.x(), mainWindow->y()) : before) << c.desktop.width();
         EXPECT_EQ(window.size(), QSize(300, 250));
     }
+}
+
+TEST_F(SheetTest, TheBackgroundBitmapIsDrawnOnePixelLeftOverTheBackColour)
+{
+    const auto bundle = shell_testing::LoadVelBeaconBundle("ENU");
+    ASSERT_NE(bundle, nullptr);
+    const auto grab = [&](bool withSatellite) {
+        PlainSheet sheet("Sheet", nullptr, 1033, mainWindow.get(), 0);
+        sheet.SetResources(withSatellite ? bundle.get() : nullptr);
+        EXPECT_TRUE(sheet.OnInitDialog());
+        sheet.resize(600, 200);
+        return std::pair(sheet.grab().toImage().convertToFormat(QImage::Format_RGB32), sheet.GetBackground());
+    };
+    const auto [plain, none] = grab(false);
+    EXPECT_TRUE(none.isNull());
+    const QRgb back = plain.pixel(500, 0);
+    EXPECT_EQ(plain.pixel(0, 0), back);
+
+    const auto [drawn, bitmap] = grab(true);
+    ASSERT_EQ(bitmap.size(), QSize(480, 36));
+    EXPECT_NE(bitmap.pixel(1, 0), back);
+    for (int y : {0, 3}) {
+        int shifted = 0; // columns not showing the bitmap's next column
+        for (int x = 0; x < 479; ++x) shifted += drawn.pixel(x, y) != bitmap.pixel(x + 1, y);
+        EXPECT_EQ(shifted, 0) << y;
+    }
+    EXPECT_EQ(drawn.pixel(479, 0), back); // past the bitmap's last column
+    EXPECT_EQ(drawn.pixel(500, 0), back);
 }
 
 } // namespace
