@@ -81,6 +81,13 @@ protected:
 using PlainSheet = Sized<COrvPropertySheetBase>;
 using TabbedSheet = Sized<COrvPropertySheet>;
 
+// A tabbed sheet whose second page cannot be activated.
+class StuckSheet : public COrvPropertySheet {
+public:
+    using COrvPropertySheet::COrvPropertySheet;
+    bool SetActivePage(int index) override { return index != 1 && COrvPropertySheet::SetActivePage(index); }
+};
+
 class NoTabsSheet : public COrvPropertySheet {
 public:
     using COrvPropertySheet::COrvPropertySheet;
@@ -269,6 +276,16 @@ TEST_F(SheetTest, APageThatFailsValidationKeepsItsTabAndShowsItsError)
         EXPECT_EQ(page0->errorsShown, c.errorsShown) << c.validation;
         EXPECT_EQ(sheet->ValidatePages(), c.validation >= 0);
     }
+}
+
+TEST_F(SheetTest, ATabWhosePageCannotBeShownGivesWayToTheOldTab)
+{
+    auto sheet = Make<StuckSheet>();
+    Open(*sheet, false);
+    Key(TabWidget(*sheet), Qt::Key_Right);
+    EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, 0);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(page0->isVisible());
 }
 
 TEST_F(SheetTest, ATabControlThatCannotBeCreatedEndsTheSheetWithCancel)
