@@ -1,5 +1,6 @@
 #include "VelUtilities/CDlgOrvContained.h"
 
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/Notifications.h"
 
 #include <QApplication>
@@ -98,12 +99,11 @@ void CDlgOrvContained::ProcessShiftTab()
 
 bool CDlgOrvContained::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
 {
-    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return CDlgOrvBase::PreTranslateKey(receiver, key);
-    if (key->type() == QEvent::KeyPress && !(key->modifiers() & Qt::ControlModifier)) {
-        if (key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier))
-            ProcessShiftTab();
-        else
-            ProcessTab();
+    if (!platform::ui::IsTabKey(key)) return CDlgOrvBase::PreTranslateKey(receiver, key);
+    switch (platform::ui::TabKeyStep(key)) {
+    case platform::ui::TabStep::Next: ProcessTab(); break;
+    case platform::ui::TabStep::Previous: ProcessShiftTab(); break;
+    case platform::ui::TabStep::None: break;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // A control that takes every key while it has the focus (a combo box whose
 // list is dropped) says so here; the dialogs' keyboard rules then let it have
 // the keys they otherwise keep for themselves (Escape). UI thread only.
+#include <QKeyEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +18,20 @@ inline void SetWantsAllKeys(QWidget* widget, bool wants)
 inline bool WantsAllKeys(const QWidget* widget)
 {
     return widget && widget->property(kWantsAllKeysProperty).toBool();
+}
+
+// What a Tab key asks of a dialog's tab order: a press of Tab the next stop,
+// of Shift+Tab the previous one; a release or Ctrl+Tab nothing.
+enum class TabStep { None, Next, Previous };
+
+inline bool IsTabKey(const QKeyEvent* key) { return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab; }
+
+inline TabStep TabKeyStep(const QKeyEvent* key)
+{
+    if (!IsTabKey(key) || key->type() != QEvent::KeyPress || (key->modifiers() & Qt::ControlModifier))
+        return TabStep::None;
+    return key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? TabStep::Previous
+                                                                                   : TabStep::Next;
 }
 
 } // namespace platform::ui

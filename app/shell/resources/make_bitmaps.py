@@ -31,6 +31,8 @@ SCREENS = [
 ]
 SPLASH_ID = 266
 SPLASH_SIZE = (400, 240)
+SHEET_BACK_ID = 254
+SHEET_BACK_SIZE = (480, 36)
 
 
 def png(width, height, pixel):
@@ -94,8 +96,18 @@ def splash_picture():
     return png(width, height, pixel)
 
 
+def sheet_back_picture():
+    """The band along the top of the property sheets, fading to the right."""
+    width, height = SHEET_BACK_SIZE
+
+    def pixel(x, y):
+        t = x / width
+        return (int(0x0D + 0xB0 * t), int(0x47 + 0x90 * t), int(0xA1 + 0x50 * t))
+    return png(width, height, pixel)
+
+
 def main():
-    pictures = {SPLASH_ID: splash_picture()}
+    pictures = {SPLASH_ID: splash_picture(), SHEET_BACK_ID: sheet_back_picture()}
     for colour, kind, entries in SCREENS:
         for ident, size in entries:
             pictures[ident] = screen_picture(colour, kind, size)

@@ -3,6 +3,7 @@
 // push button is clicked.
 #include "app/shell/CDlgAbout.h"
 
+#include "PelControlsRegistration.h"
 #include "ShellFixture.h"
 #include "VelBeaconBundle.h"
 
@@ -35,17 +36,7 @@ protected:
         ASSERT_NE(bundle, nullptr);
         context.hResources = bundle.get();
     }
-    // The control library registered as the installation does.
-    static void RegisterControls()
-    {
-        static platform::sys::Library controls;
-        if (!controls.IsLoaded()) {
-            ASSERT_EQ(controls.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/PelControls.so"), 0u);
-        }
-        auto registerServer = reinterpret_cast<DllRegisterServerFn>(controls.Symbol("DllRegisterServer"));
-        ASSERT_NE(registerServer, nullptr);
-        ASSERT_EQ(registerServer(), S_OK);
-    }
+    static void RegisterControls() { shell_testing::RegisterControls(); }
     std::string Caption(const CDlgAbout& dialog, int id) const
     {
         platform::ui::ControlSite* site = dialog.Control(id);

@@ -1,0 +1,389 @@
+// The property sheets' keyboard protocol between pages, panels and the tab
+// control, page help, validation before a tab change, the tab control's
+// geometry and the small-screen rule, on plain and tabbed sheets offscreen.
+#include "app/shell/COrvPropertySheet.h"
+
+#include "PelControlsRegistration.h"
+#include "ShellFixture.h"
+#include "VelBeaconBundle.h"
+
+#include "VelUtilities/PelControls.h"
+#include "platform/help/HelpRecorder.h"
+#include "platform/ui/ControlSite.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalAnswers.h"
+#include "testing/WidgetApplication.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using platform::com::Variant;
+namespace Tabs = PelControlsLib::PelTabsDisp;
+
+// A page of two edits that validates as it is told and counts its error displays.
+class TestPage : public COrvPropertyPage {
+public:
+    TestPage(unsigned templateId, const char* title) : COrvPropertyPage(templateId, nullptr, 1033)
+    {
+        setWindowTitle(title);
+        first = new QLineEdit(this);
+        first->setGeometry(10, 10, 120, 22);
+        last = new QLineEdit(this);
+        last->setGeometry(10, 40, 120, 22);
+        resize(220, 120);
+    }
+    int ValidatePage() override { return validation; }
+    void ShowValidationError() override { ++errorsShown; }
+    int GetHelpId() override { return int(GetTemplateId()); }
+
+    QLineEdit* first;
+    QLineEdit* last;
+    int validation = 0;
+    int errorsShown = 0;
+};
+
+// A button panel with two buttons, or none.
+class Panel : public CDlgOrvContained {
+public:
+    Panel(bool withButtons, int height) : CDlgOrvContained(nullptr, 1033, 0, nullptr)
+    {
+        resize(100, height);
+        if (!withButtons) return;
+        first = new QPushButton("A", this);
+        first->setGeometry(4, 4, 40, 20);
+        last = new QPushButton("B", this);
+        last->setGeometry(50, 4, 40, 20);
+    }
+    QPushButton* first = nullptr;
+    QPushButton* last = nullptr;
+};
+
+// The sheets with the desktop size a test gives.
+template <class Sheet>
+class Sized : public Sheet {
+public:
+    using Sheet::Sheet;
+    QSize desktop{1024, 768};
+
+protected:
+    QSize DesktopSize() const override { return desktop; }
+};
+using PlainSheet = Sized<COrvPropertySheetBase>;
+using TabbedSheet = Sized<COrvPropertySheet>;
+
+// A tabbed sheet whose second page cannot be activated.
+class StuckSheet : public COrvPropertySheet {
+public:
+    using COrvPropertySheet::COrvPropertySheet;
+    bool SetActivePage(int index) override { return index != 1 && COrvPropertySheet::SetActivePage(index); }
+};
+
+class NoTabsSheet : public COrvPropertySheet {
+public:
+    using COrvPropertySheet::COrvPropertySheet;
+
+protected:
+    HRESULT CreateTabControl(platform::ui::ControlSite&) override { return REGDB_E_CLASSNOTREG; }
+};
+
+class SheetTest : public shell_testing::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        beacon_testing::EnsureWidgetApplication();
+        shell_testing::RegisterControls();
+        mainWindow = std::make_unique<QWidget>();
+        mainWindow->setGeometry(40, 30, 900, 700);
+    }
+
+    // A sheet of two pages (the first validating as `validation`) and two panels.
+    template <class Sheet>
+    std::unique_ptr<Sheet> Make(bool leftButtons = true, bool rightButtons = true, int leftHeight = 30)
+    {
+        auto sheet = std::make_unique<Sheet>("Sheet", nullptr, 1033, mainWindow.get(), 0);
+        page0 = new TestPage(300, "General");
+        page1 = new TestPage(301, "More");
+        sheet->AddPage(page0);
+        sheet->AddPage(page1);
+        left = new Panel(leftButtons, leftHeight);
+        right = new Panel(rightButtons, 30);
+        left->Create(sheet.get(), 0, 1);
+        right->Create(sheet.get(), 0, 2);
+        sheet->SetLeftPanel(left);
+        sheet->SetRightPanel(right);
+        return sheet;
+    }
+    template <class Sheet>
+    void Open(Sheet& sheet, bool plainPlaced = true)
+    {
+        ASSERT_TRUE(sheet.OnInitDialog());
+        if (plainPlaced) {
+            sheet.HideStandardButtons();
+            sheet.PlaceLeftButtons();
+            sheet.PlaceRightButtons();
+        }
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    }
+    static void Key(QWidget* focus, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, key, modifiers);
+    }
+    static QWidget* TabWidget(const COrvPropertySheet& sheet) { return sheet.GetTabs()->ControlWidget(); }
+
+    std::unique_ptr<QWidget> mainWindow;
+    TestPage* page0 = nullptr;
+    TestPage* page1 = nullptr;
+    Panel* left = nullptr;
+    Panel* right = nullptr;
+};
+
+enum class Target { LeftFirst, LeftLast, RightFirst, RightLast, PageFirst, PageLast, TabControl };
+
+struct FocusCase {
+    const char* name;
+    bool tabbed;
+    bool leftButtons;
+    bool rightButtons;
+    bool shiftTab; // from the page's first stop; Tab goes from its last
+    Target expected;
+};
+
+TEST_F(SheetTest, TabAndShiftTabAtThePagesEnds)
+{
+    const FocusCase cases[] = {
+        {"tabbed Tab, both panels", true, true, true, false, Target::LeftFirst},
+        {"tabbed Tab, right panel only", true, false, true, false, Target::RightFirst},
+        {"tabbed Tab, no panel", true, false, false, false, Target::PageFirst},
+        {"tabbed Shift+Tab", true, true, true, true, Target::TabControl},
+        {"tabbed Shift+Tab, no panel", true, false, false, true, Target::TabControl},
+        {"plain Tab, both panels", false, true, true, false, Target::LeftFirst},
+        {"plain Tab, right panel only", false, false, true, false, Target::RightFirst},
+        {"plain Tab, no panel", false, false, false, false, Target::PageFirst},
+        {"plain Shift+Tab, both panels", false, true, true, true, Target::RightLast},
+        {"plain Shift+Tab, left panel only", false, true, false, true, Target::LeftLast},
+        {"plain Shift+Tab, no panel", false, false, false, true, Target::PageLast},
+    };
+    for (const FocusCase& c : cases) {
+        std::unique_ptr<COrvPropertySheetBase> sheet;
+        if (c.tabbed) {
+            sheet = Make<TabbedSheet>(c.leftButtons, c.rightButtons);
+            Open(*sheet, false);
+        } else {
+            sheet = Make<PlainSheet>(c.leftButtons, c.rightButtons);
+            Open(*sheet);
+        }
+        if (c.shiftTab)
+            Key(page0->first, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            Key(page0->last, Qt::Key_Tab);
+        QWidget* expected = nullptr;
+        switch (c.expected) {
+        case Target::LeftFirst: expected = left->first; break;
+        case Target::LeftLast: expected = left->last; break;
+        case Target::RightFirst: expected = right->first; break;
+        case Target::RightLast: expected = right->last; break;
+        case Target::PageFirst: expected = page0->first; break;
+        case Target::PageLast: expected = page0->last; break;
+        case Target::TabControl: expected = TabWidget(static_cast<COrvPropertySheet&>(*sheet)); break;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), expected) << c.name;
+    }
+}
+
+TEST_F(SheetTest, TabOnTheTabControlGoesToThePageAndShiftTabToTheRightPanel)
+{
+    auto sheet = Make<TabbedSheet>();
+    Open(*sheet, false);
+    Key(TabWidget(*sheet), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page0->first);
+    Key(TabWidget(*sheet), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), right->last);
+    Key(TabWidget(*sheet), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), TabWidget(*sheet));
+}
+
+TEST_F(SheetTest, EscapeKeepsTheSheetOpenAndEnterReachesTheFocusedControl)
+{
+    auto sheet = Make<TabbedSheet>();
+    Open(*sheet, false);
+    QPushButton* ok = sheet->Frame().GetButton(1);
+    ok->show();
+    ok->setDefault(true);
+    int okClicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++okClicks; });
+    int returns = 0;
+    QObject::connect(page0->first, &QLineEdit::returnPressed, [&] { ++returns; });
+
+    for (QWidget* focus : {static_cast<QWidget*>(page0->first), TabWidget(*sheet)}) {
+        Key(focus, Qt::Key_Escape);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), 0);
+    }
+    Key(page0->first, Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(okClicks, 0);
+    EXPECT_TRUE(sheet->isVisible());
+}
+
+TEST_F(SheetTest, F1OpensTheActivePagesHelpFromThePageAndFromTheSheet)
+{
+    platform::help::HelpRecorder recorder;
+    auto sheet = Make<TabbedSheet>();
+    Open(*sheet, false);
+    Key(page0->last, Qt::Key_F1);
+    Key(TabWidget(*sheet), Qt::Key_F1);
+    sheet->SetActivePage(1);
+    Key(page1->first, Qt::Key_F1);
+    ASSERT_EQ(recorder.Calls().size(), 3u);
+    const std::uint32_t expected[] = {0x20000 + 300, 0x20000 + 300, 0x20000 + 301};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(recorder.Calls()[i].command, platform::help::HelpCommand::Context);
+        EXPECT_EQ(recorder.Calls()[i].context, expected[i]);
+    }
+}
+
+TEST_F(SheetTest, APageThatFailsValidationKeepsItsTabAndShowsItsError)
+{
+    struct Case {
+        int validation;
+        int selected;
+        int errorsShown;
+    };
+    for (const Case c : {Case{-1, 0, 1}, Case{0, 1, 0}}) {
+        auto sheet = Make<TabbedSheet>();
+        Open(*sheet, false);
+        page0->validation = c.validation;
+        Key(TabWidget(*sheet), Qt::Key_Right);
+        EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, c.selected) << c.validation;
+        EXPECT_EQ(sheet->GetActiveIndex(), c.selected) << c.validation;
+        EXPECT_EQ(page1->isVisible(), c.selected == 1) << c.validation;
+        EXPECT_EQ(page0->isVisible(), c.selected == 0) << c.validation;
+        EXPECT_EQ(page0->errorsShown, c.errorsShown) << c.validation;
+        EXPECT_EQ(sheet->ValidatePages(), c.validation >= 0);
+    }
+}
+
+TEST_F(SheetTest, ATabWhosePageCannotBeShownGivesWayToTheOldTab)
+{
+    auto sheet = Make<StuckSheet>();
+    Open(*sheet, false);
+    Key(TabWidget(*sheet), Qt::Key_Right);
+    EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, 0);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(page0->isVisible());
+}
+
+TEST_F(SheetTest, ATabControlThatCannotBeCreatedEndsTheSheetWithCancel)
+{
+    platform::ui::ScopedModalAnswers answers;
+    answers->Push(platform::ui::ModalAnswers::EndWith(platform::ui::IDOK));
+    NoTabsSheet sheet("Sheet", nullptr, 1033, mainWindow.get(), 0);
+    sheet.AddPage(new TestPage(300, "General"));
+    EXPECT_EQ(sheet.DoModal(), platform::ui::IDCANCEL);
+    EXPECT_EQ(answers->Waiting(), 1u); // never run
+    EXPECT_EQ(sheet.GetTabs(), nullptr);
+}
+
+TEST_F(SheetTest, TheTabControlTakesTheStandardStripsPlaceMovedAndTheSheetGrows)
+{
+    struct Case {
+        int leftHeight;
+        bool grownForPanel;
+    };
+    for (const Case c : {Case{30, false}, Case{120, true}}) {
+        auto plain = Make<PlainSheet>(true, true, c.leftHeight);
+        ASSERT_TRUE(plain->OnInitDialog());
+        const QRect strip = plain->Frame().GetTabControl()->geometry();
+        const QPoint pagePos = page0->pos();
+        const QSize size = plain->size();
+
+        auto sheet = Make<TabbedSheet>(true, true, c.leftHeight);
+        ASSERT_TRUE(sheet->OnInitDialog());
+        QTabBar* standard = sheet->Frame().GetTabControl();
+        EXPECT_TRUE(standard->isHidden());
+        EXPECT_EQ(standard->geometry(), strip.translated(7, 16));
+        EXPECT_EQ(sheet->GetTabs()->geometry(), strip.translated(7, 16));
+        EXPECT_EQ(sheet->GetTabs()->objectName(), "123");
+        EXPECT_EQ(page0->pos(), pagePos + QPoint(7, 17));
+        EXPECT_EQ(sheet->width(), size.width() + 7);
+        const int stripBottom = strip.bottom() + 1 + 16;
+        EXPECT_EQ(sheet->height(), c.grownForPanel ? stripBottom + c.leftHeight : size.height() + 16) << c.leftHeight;
+
+        const platform::com::DispatchDriver tabs = sheet->GetTabs()->Driver();
+        EXPECT_EQ(tabs.Get(Tabs::TabHeight).iVal, 22 - 5);
+        EXPECT_EQ(tabs.Get(Tabs::NumTabs).iVal, 2);
+        EXPECT_EQ(tabs.Get(Tabs::SelectedTab).iVal, 0);
+        for (int id : {1, 2, 0x3021, 9}) EXPECT_TRUE(sheet->Frame().GetButton(id)->isHidden()) << id;
+        EXPECT_EQ(left->geometry(), QRect(0, sheet->height() - c.leftHeight, 100, c.leftHeight));
+        EXPECT_EQ(right->geometry(), QRect(sheet->width() - 100, sheet->height() - 30, 100, 30));
+        EXPECT_FALSE(left->isHidden());
+
+        // The next page shown takes the moved page's place.
+        sheet->SetActivePage(1);
+        EXPECT_EQ(page1->pos(), pagePos + QPoint(7, 17));
+    }
+}
+
+TEST_F(SheetTest, FitToSmallScreenAlignsWithTheMainWindowOnlyUpTo800By600)
+{
+    struct Case {
+        QSize desktop;
+        bool moved;
+    };
+    for (const Case c : {Case{{800, 600}, true}, Case{{801, 600}, false}, Case{{800, 601}, false},
+                         Case{{640, 480}, true}}) {
+        PlainSheet sheet("Sheet", nullptr, 1033, mainWindow.get(), 0);
+        sheet.desktop = c.desktop;
+        QWidget window;
+        window.setGeometry(100, 200, 300, 250);
+        const QPoint before = window.pos();
+        sheet.FitToSmallScreen(&window);
+        EXPECT_EQ(window.pos(), c.moved ? QPoint(before.x(), mainWindow->y()) : before) << c.desktop.width();
+        EXPECT_EQ(window.size(), QSize(300, 250));
+    }
+}
+
+TEST_F(SheetTest, TheBackgroundBitmapIsDrawnOnePixelLeftOverTheBackColour)
+{
+    const auto bundle = shell_testing::LoadVelBeaconBundle("ENU");
+    ASSERT_NE(bundle, nullptr);
+    const auto grab = [&](bool withSatellite) {
+        PlainSheet sheet("Sheet", nullptr, 1033, mainWindow.get(), 0);
+        sheet.SetResources(withSatellite ? bundle.get() : nullptr);
+        EXPECT_TRUE(sheet.OnInitDialog());
+        sheet.resize(600, 200);
+        return std::pair(sheet.grab().toImage().convertToFormat(QImage::Format_RGB32), sheet.GetBackground());
+    };
+    const auto [plain, none] = grab(false);
+    EXPECT_TRUE(none.isNull());
+    const QRgb back = plain.pixel(500, 0);
+    EXPECT_EQ(plain.pixel(0, 0), back);
+
+    const auto [drawn, bitmap] = grab(true);
+    ASSERT_EQ(bitmap.size(), QSize(480, 36));
+    EXPECT_NE(bitmap.pixel(1, 0), back);
+    for (int y : {0, 3}) {
+        int shifted = 0; // columns not showing the bitmap's next column
+        for (int x = 0; x < 479; ++x) shifted += drawn.pixel(x, y) != bitmap.pixel(x + 1, y);
+        EXPECT_EQ(shifted, 0) << y;
+    }
+    EXPECT_EQ(drawn.pixel(479, 0), back); // past the bitmap's last column
+    EXPECT_EQ(drawn.pixel(500, 0), back);
+}
+
+} // namespace
