@@ -42,6 +42,12 @@ bool CPelEditMask::Fits(std::size_t position, char32_t c) const
     }
 }
 
+bool CPelEditMask::EndsRun(std::size_t position, char32_t c) const
+{
+    const char32_t fixed = NextFixed(position);
+    return fixed != 0 && c == fixed;
+}
+
 void CPelEditMask::FormatChars(std::u32string& text) const
 {
     if (m_mask.empty()) return;
@@ -55,7 +61,9 @@ void CPelEditMask::FormatChars(std::u32string& text) const
             continue;
         }
         while (j < text.size() && !Fits(i, text[j])) ++j;
-        if (j < text.size()) result.push_back(text[j++]);
+        // The coming fixed character ends the run: the place stays empty, so
+        // a formatted text formats to itself.
+        if (j < text.size() && !EndsRun(i, text[j])) result.push_back(text[j++]);
     }
     text = std::move(result);
 }
@@ -81,7 +89,7 @@ std::size_t CPelEditMask::PositionAt(const std::u32string& text, std::size_t end
         }
         while (j < end && !Fits(i, text[j])) ++j;
         if (j == end) break;
-        ++j;
+        if (!EndsRun(i, text[j])) ++j;
         ++i;
     }
     return i;
@@ -122,8 +130,10 @@ int CPelEditMask::Insert(std::string& utf8, int selStart, int selEnd, std::strin
         const char32_t literal = position < m_mask.size() ? NextFixed(position) : 0;
         const bool here = at < text.size();
         bool insert = false;
+        // The coming fixed character typed at a place is that fixed character,
+        // even where the place would admit it.
         if (m != 0 && IsMaskChar(m))
-            insert = Fits(position, c) || (c == literal && !(here && text[at] == literal));
+            insert = c == literal ? !(here && text[at] == literal) : Fits(position, c);
         else if (m != 0)
             insert = m == c && (!here || text[at] != c);
         if (insert) {

@@ -36,6 +36,8 @@ private:
     static bool IsMaskChar(char32_t c) { return c == U'X' || c == U'D' || c == U'#' || c == U'Y'; }
     char32_t NextFixed(std::size_t position) const;
     bool Fits(std::size_t position, char32_t c) const;
+    // Whether `c` at a mask place is the fixed character that follows it.
+    bool EndsRun(std::size_t position, char32_t c) const;
     void FormatChars(std::u32string& text) const;
     // The first mask position the text before `end` has not filled.
     std::size_t PositionAt(const std::u32string& text, std::size_t end) const;

@@ -175,6 +175,30 @@ TEST_F(EditElement, MaskedTypingStepsOverFixedCharactersAndRefusesWhatDoesNotFit
     EXPECT_EQ(edit.GetCaretPos(), 1);
 }
 
+// Typing a fixed character where the mask awaits it puts it there once.
+TEST_F(EditElement, TypingTheFixedCharacterEarlyKeepsOneOfIt)
+{
+    const struct {
+        const char* mask;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"XX-X", "a-b", "a-b"}, {"XX-X", "ab-c", "ab-c"}, {"DD.D", "1.5", "1.5"},
+        {"X:X:X", "a:b:c", "a:b:c"}, {"XX-XX-X", "a-b-c", "a-b-c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.typed);
+        CPelEditMask mask;
+        mask.SetMask(c.mask);
+        edit.SetMask(&mask);
+        edit.SetText("");
+        edit.SetSel(0, 0);
+        for (const char* p = c.typed; *p; ++p) edit.OnChar(static_cast<unsigned char>(*p), 1, 0);
+        EXPECT_EQ(edit.GetText(), c.text);
+        edit.SetMask(nullptr);
+    }
+}
+
 TEST_F(EditElement, TheCaretStaysVisibleInWideTextAndLosingTheFocusResetsTheScroll)
 {
     edit.SetRect({0, 0, 40, 24});

@@ -116,3 +116,32 @@ TEST(EditMask, DecimalPlacesTakeTheLocalesSeparator)
 }
 
 } // namespace
+
+// Formatting a formatted text changes nothing, whatever the mask kind.
+TEST(Formatting, FormattedTextFormatsToItself)
+{
+    const char* masks[] = {"XX-X", "XX-XX-X", "DD.D", "D-D", "X:X:X", "##/##/####", "###.##", "YY-##", "XX:X", "X#-X", "XXX", "-XX", "XX-"};
+    const char* texts[] = {"",   "a",    "a-",    "a--",  "-",     "--a",  "ab",  "ab-c", "a-b-c", "12",
+                           "1.", "1.2.", "1-2",   "..",   "12/05", "x/y",  "äö:", "a::b", "1a2/x5", "-a-b-"};
+    for (const char* m : masks) {
+        CPelEditMask mask;
+        mask.SetMask(m);
+        for (const char* t : texts) {
+            SCOPED_TRACE(std::string(m) + " / " + t);
+            std::string once = t;
+            mask.Format(once);
+            std::string twice = once;
+            mask.Format(twice);
+            EXPECT_EQ(twice, once);
+        }
+    }
+}
+
+TEST(Formatting, TextStoppingAtAFixedCharacterKeepsItOnce)
+{
+    CPelEditMask mask;
+    mask.SetMask("XX-X");
+    std::string text = "a-";
+    mask.Format(text);
+    EXPECT_EQ(text, "a-");
+}

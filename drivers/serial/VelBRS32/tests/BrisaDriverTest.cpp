@@ -226,7 +226,8 @@ TEST(BrisaDriver, DownloadsDecodeFieldByField)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        BrisaBench b(c.model);
+        // On the in-memory pair: a loaded machine cannot make an echo late.
+        BrisaBench b(c.model, sim::Line::Memory);
         b.meter.setUnits(c.units);
         b.meter.setResults({c.text});
         ASSERT_EQ(b.online(), 0);

@@ -214,5 +214,59 @@ TEST(BrisaFaults, MeterDataIsBoundedBeforeAnyCopy)
     }
 }
 
+// A record count the meter sends garbled ends in the conversion error, with
+// nothing downloaded.
+TEST(BrisaFaults, GarbledCountIsAConversionError)
+{
+    const struct {
+        const char* name;
+        const char* count;
+    } cases[] = {
+        {"NotANumber", "1x"}, {"Empty", ""}, {"Overflowing", "99999999999"}, {"Signed", "-1"}, {"Blank", " 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrisaBench b(Model::Lumo, sim::Line::Memory);
+        b.meter.setResults(results(5));
+        ASSERT_EQ(b.online(), 0);
+        b.meter.setFaults(Faults{.countText = c.count});
+        std::vector<MEASUREMENTREC> records;
+        int16_t count = 300;
+        EXPECT_EQ(b.download(records, count), 1);
+        b.expectError(EC_RUNTIME, -1, (std::string("'") + c.count + "' is not a valid integer value").c_str());
+        EXPECT_TRUE(b.meter.downloads().empty());
+    }
+}
+
+// Replies that arrive in pieces are read whole.
+TEST(BrisaFaults, RepliesSplitAcrossReadsAreAwaited)
+{
+    BrisaBench b(Model::Lumo, sim::Line::Memory);
+    b.meter.setResults(results(12));
+    ASSERT_EQ(b.online(), 0);
+    b.meter.setFaults(Faults{.splitMs = 150});
+    std::vector<MEASUREMENTREC> records;
+    int16_t count = 300;
+    ASSERT_EQ(b.download(records, count), 0) << b.drv->lastErrorText();
+    EXPECT_EQ(count, 12);
+}
+
+// An echo too late for the driver leaves the meter half a command; the
+// resent command reaches it garbled, is refused, and the download recovers.
+TEST(BrisaFaults, DownloadCommandGarbledByALateEchoRecovers)
+{
+    for (const int byte : {1, 2, 3}) {
+        SCOPED_TRACE(byte);
+        BrisaBench b(Model::Lumo, sim::Line::Memory);
+        b.meter.setResults(results(3));
+        ASSERT_EQ(b.online(), 0);
+        b.meter.setFaults(Faults{.lateEchoByte = byte, .lateEchoMs = 300});
+        std::vector<MEASUREMENTREC> records;
+        int16_t count = 300;
+        ASSERT_EQ(b.download(records, count), 0) << b.drv->lastErrorText();
+        EXPECT_EQ(count, 3);
+    }
+}
+
 } // namespace
 } // namespace beacon::brisa

@@ -1,5 +1,6 @@
 #include "drivers/serial/VelBRS32/tests/sim/BrisaMeterSimulator.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "platform/serial/MemoryLink.h"
@@ -166,6 +167,12 @@ std::string BrisaMeterSimulator::frame(const std::string& payload) const
 void BrisaMeterSimulator::send(const std::string& bytes, int64_t atMs)
 {
     sent_ += bytes.size();
+    if (faults_.splitMs > 0 && bytes.size() > 1) {
+        const size_t half = bytes.size() / 2;
+        line_.send(bytes.substr(0, half), atMs);
+        line_.send(bytes.substr(half), atMs + faults_.splitMs);
+        return;
+    }
     if (!faults_.lineSpeed) {
         line_.send(bytes, atMs);
         return;
@@ -220,9 +227,14 @@ void BrisaMeterSimulator::onByte(uint8_t byte, int64_t atMs)
     }
     pending_ += c;
     if (faults_.noEcho) return;
+    int64_t late = faults_.echoDelayMs;
+    if (faults_.lateEchoByte >= 0 && pending_[0] == 'a' && pending_.size() == size_t(faults_.lateEchoByte) + 1) {
+        late += faults_.lateEchoMs;
+        faults_.lateEchoByte = -1;
+    }
     const std::string echo(faults_.doubledEcho ? 2 : 1, c);
     sent_ += echo.size();
-    line_.send(echo, atMs + faults_.echoDelayMs);
+    line_.send(echo, atMs + late);
 }
 
 void BrisaMeterSimulator::sendNextResult(int64_t atMs, const std::string& before)
@@ -275,10 +287,22 @@ void BrisaMeterSimulator::run(const std::string& command, int64_t atMs)
         time_ = command.substr(4);
         done();
     } else if (command == "`") {
-        answer(std::to_string(faults_.reportedCount >= 0 ? static_cast<size_t>(faults_.reportedCount) : results_.size()));
+        if (faults_.countText)
+            answer(faults_.countText);
+        else
+            answer(std::to_string(faults_.reportedCount >= 0 ? static_cast<size_t>(faults_.reportedCount)
+                                                             : results_.size()));
     } else if (command.rfind("a ", 0) == 0) {
         downloads_.push_back(command);
-        const size_t first = static_cast<size_t>(std::stoi(command.substr(2)));
+        // A garbled first number is refused like any command the meter cannot read.
+        size_t first = 0;
+        const char* begin = command.data() + 2;
+        const auto [end, ec] = std::from_chars(begin, command.data() + command.size(), first);
+        if (ec != std::errc() || (*end != ' ' && end != command.data() + command.size())) {
+            status_ = 0x00FE;
+            send(std::string(1, NAK), atMs);
+            return;
+        }
         if (first < 1 || first > results_.size()) {
             status_ = 0x00FD;
             send(std::string(1, NAK), atMs);

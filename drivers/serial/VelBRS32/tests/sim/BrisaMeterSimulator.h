@@ -44,6 +44,10 @@ struct Faults {
     bool lineSpeed = false;     // bytes leave at 9600 8N1 (10 bits each)
     int reportedCount = -1;     // answers "`" with this instead of the results held
     size_t padding = 0;         // bytes of padding before every frame
+    const char* countText = nullptr; // answers "`" with this text
+    int splitMs = 0;            // the second half of everything sent follows this late
+    int lateEchoByte = -1;      // the echo of this byte of the first download command ...
+    int lateEchoMs = 0;         // ... comes this late, once
 };
 
 struct LineChange {
