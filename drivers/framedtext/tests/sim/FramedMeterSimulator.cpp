@@ -1,7 +1,9 @@
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "drivers/framedtext/FrameCodec.h"
 
@@ -299,6 +301,19 @@ void FramedMeterSimulator::sendFrame()
     expect(State::FrameReply, kFrameReplyMs);
 }
 
+namespace {
+
+// A whole decimal number, or nothing for any other text.
+std::optional<long> NumberArgument(const std::string& text)
+{
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 std::vector<std::string> FramedMeterSimulator::answerFor(char command, const std::vector<std::string>& args,
                                                          bool& hasAnswer)
 {
@@ -316,11 +331,16 @@ std::vector<std::string> FramedMeterSimulator::answerFor(char command, const std
     case '`':
         return {std::to_string(faults_.reportedCount >= 0 ? faults_.reportedCount : static_cast<long>(lines_.size()))};
     case 'a': {
-        const long first = args.size() > 1 ? std::stol(args[1]) : 1;
-        long last = args.size() > 2 ? std::stol(args[2]) : first;
+        // A command garbled on the wire (a late echo makes the driver send it
+        // again into the half-received one) is not answered, as the meter
+        // ignores what it cannot read; it never stops the simulator.
+        const auto first = args.size() > 1 ? NumberArgument(args[1]) : std::optional<long>(1);
+        const auto lastAsked = args.size() > 2 ? NumberArgument(args[2]) : first;
+        if (!first || !lastAsked) break;
+        long last = *lastAsked;
         last += faults_.extraFramesPerBlock;
         std::vector<std::string> out;
-        for (long i = first; i <= last; ++i) {
+        for (long i = *first; i <= last; ++i) {
             out.push_back(i >= 1 && i <= static_cast<long>(lines_.size()) ? lines_[i - 1]
                           : lines_.empty()                                ? ""
                                                                           : lines_.back());
