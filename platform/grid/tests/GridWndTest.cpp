@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/tests/TempDir.h"
+#include "platform/grid/tests/GridClicks.h"
 #include "testing/WidgetApplication.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform::grid;
+using platform::grid::grid_testing::ClickCell;
 namespace gdi = platform::gdi;
 
 namespace {
@@ -40,20 +42,6 @@ protected:
     void OnLButtonDblClkRowCol(long row, int col) override { doubleClicks.emplace_back(row, col); }
     void OnSelectionChanged() override { ++selectionChanges; }
 };
-
-// Presses on the cell as a user would: on the view's part under the point.
-void ClickCell(GridWnd& grid, long row, int col, Qt::MouseButton button = Qt::LeftButton,
-               Qt::KeyboardModifiers modifiers = {}, bool twice = false)
-{
-    const QPoint point = grid.CellRect(row, col).center();
-    QWidget* target = grid.childAt(point);
-    ASSERT_NE(target, nullptr);
-    const QPoint at = target->mapFrom(&grid, point);
-    if (twice)
-        QTest::mouseDClick(target, button, modifiers, at);
-    else
-        QTest::mouseClick(target, button, modifiers, at);
-}
 
 class GridWndTest : public ::testing::Test {
 protected:
