@@ -59,26 +59,51 @@ const Diary& TheDiary()
     return diary;
 }
 
-void BindAndPaintFirstPageThenJumpToLast(benchmark::State& state)
-{
-    const Diary& diary = TheDiary();
+// A shown diary grid, 600 pixels high, ready for a set.
+struct ShownGrid {
+    ShownGrid()
+    {
+        grid.SetupGrid();
+        grid.SetColCount(2);
+        grid.resize(400, 600);
+        grid.show();
+    }
     DiaryGrid grid;
-    grid.SetupGrid();
-    grid.SetColCount(2);
-    grid.resize(400, 600);
-    grid.show();
+};
+
+platform::com::ComPtr<platform::db::IDbRecordset> FreshSet()
+{
+    platform::com::ComPtr<platform::db::IDbRecordset> set;
+    platform::db::createRecordsetObject(TheDiary().Open(), set.ReleaseAndGetAddressOf());
+    return set;
+}
+
+void BindAndPaintFirstPage(benchmark::State& state)
+{
+    ShownGrid shown;
     for (auto _ : state) {
         state.PauseTiming();
-        platform::com::ComPtr<platform::db::IDbRecordset> set;
-        platform::db::createRecordsetObject(diary.Open(), set.ReleaseAndGetAddressOf());
+        auto set = FreshSet();
         state.ResumeTiming();
-        grid.SetRecordset(set.Get(), 0, 0);
-        benchmark::DoNotOptimize(grid.grab());
-        grid.SelectRecord(kRows - 1);
-        benchmark::DoNotOptimize(grid.grab());
+        shown.grid.SetRecordset(set.Get(), 0, 0);
+        benchmark::DoNotOptimize(shown.grid.grab());
     }
 }
-BENCHMARK(BindAndPaintFirstPageThenJumpToLast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BindAndPaintFirstPage)->Unit(benchmark::kMillisecond);
+
+void JumpToLastAndPaint(benchmark::State& state)
+{
+    ShownGrid shown;
+    auto set = FreshSet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.grid.SetRecordset(set.Get(), 0, 0);
+        state.ResumeTiming();
+        shown.grid.SelectRecord(kRows - 1);
+        benchmark::DoNotOptimize(shown.grid.grab());
+    }
+}
+BENCHMARK(JumpToLastAndPaint)->Unit(benchmark::kMillisecond);
 
 void PlainWalkOfTheSet(benchmark::State& state)
 {
