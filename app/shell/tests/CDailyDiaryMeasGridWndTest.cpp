@@ -11,7 +11,7 @@
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/Recordset.h"
 #include "testing/TempDir.h"
-#include "testing/WidgetApplication.h"
+#include "app/shell/tests/WidgetApplicationFirst.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,6 @@ protected:
     {
         return col == 1 ? std::to_string(static_cast<int>(Record().BgValue)) : std::to_string(Record().DayOfWeek);
     }
-};
-
-// The application object comes before the grid member.
-struct WidgetApplicationFirst {
-    WidgetApplicationFirst() { beacon_testing::EnsureWidgetApplication(); }
 };
 
 class CDailyDiaryMeasGridWndTest : public ::testing::Test, protected WidgetApplicationFirst {

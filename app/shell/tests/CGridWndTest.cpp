@@ -8,7 +8,7 @@
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/NotifyRecorder.h"
 #include "platform/ui/WindowMessages.h"
-#include "testing/WidgetApplication.h"
+#include "app/shell/tests/WidgetApplicationFirst.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -52,11 +52,10 @@ protected:
     }
 };
 
-class CGridWndTest : public ::testing::Test {
+class CGridWndTest : public ::testing::Test, protected WidgetApplicationFirst {
 protected:
     void SetUp() override
     {
-        beacon_testing::EnsureWidgetApplication();
         parent.resize(400, 400);
         grid = new TestGrid(&parent);
         grid->SetDlgCtrlID(1234);

@@ -3,7 +3,7 @@
 #include "app/shell/CListBoxGrid.h"
 
 #include "platform/grid/tests/GridClicks.h"
-#include "testing/WidgetApplication.h"
+#include "app/shell/tests/WidgetApplicationFirst.h"
 
 #include <QTest>
 
@@ -12,11 +12,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The application object comes before the grid member.
-struct WidgetApplicationFirst {
-    WidgetApplicationFirst() { beacon_testing::EnsureWidgetApplication(); }
-};
 
 class CListBoxGridTest : public ::testing::Test, protected WidgetApplicationFirst {
 protected:
