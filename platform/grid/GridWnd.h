@@ -1,0 +1,175 @@
+#pragma once
+// A grid window: a header row (row 0), an optional header column (column 0)
+// and rows 1..n of cells, shown on a Qt table view whose every cell is
+// painted through a device context, so the drawing code is the one that
+// prints. Rows come from a count with a cell-text callback, or from a record
+// set whose row n is record n: moving the set there fills its bound buffer.
+//
+// Derived windows shape the look and the behaviour through the virtual
+// hooks below (style query, "may a selection start here", clicks, focus,
+// scrolling). The selection is whole rows, kept in the order they were
+// selected. All rows share one height. UI thread only.
+#include "platform/grid/CellStyle.h"
+
+#include "platform/gdi/GdiObjects.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QScrollBar;
+
+namespace platform::db {
+class Recordset;
+}
+
+namespace platform::grid {
+
+class GridView;
+
+class GridWnd : public QWidget {
+public:
+    explicit GridWnd(QWidget* parent = nullptr);
+    ~GridWnd() override;
+
+    // ---- rows and columns
+    using CellTextFn = std::function<std::string(long row, int col)>;
+    void SetRowCount(long rows);
+    long GetRowCount() const { return rowCount_; }
+    void SetColCount(int cols);
+    int GetColCount() const { return colCount_; }
+    // Text of the cells of rows 1..n (columns 1..m); none leaves them empty.
+    void SetCellTextFn(CellTextFn fn) { cellText_ = std::move(fn); }
+    // Row n shows record n of the set; the row count follows the set's record
+    // count (0 without a set). Null removes the set.
+    void SetRecordset(std::shared_ptr<db::Recordset> set);
+    const std::shared_ptr<db::Recordset>& GetRecordset() const { return recordset_; }
+    // Puts the set on the row's record, filling its bound buffer; false when
+    // there is no such record.
+    bool MoveToRow(long row);
+    void SetHeaderText(int col, std::string text);
+    std::string GetHeaderText(int col) const;
+
+    // ---- sizes (pixels); column 0 is the header column, width 0 hides it
+    void SetColWidth(int col, int width);
+    int GetColWidth(int col) const;
+    void SetRowHeight(int height);
+    int GetRowHeight() const { return rowHeight_; }
+    // The rectangle the view takes in the window (the grid area).
+    void SetGridArea(const QRect& area);
+    QRect GetGridArea() const;
+    // Height of the rows' area below the header row.
+    int RowAreaHeight() const;
+
+    // ---- selection of whole rows, in the order they were selected
+    void SetSelectionMode(SelectionMode mode);
+    SelectionMode GetSelectionMode() const { return selectionMode_; }
+    const std::vector<long>& GetSelectedRows() const { return selected_; }
+    bool IsRowSelected(long row) const;
+    // Adds the row (selects only it unless `add`); no notice of change.
+    void SelectRow(long row, bool add = false);
+    void DeselectRow(long row);
+    void ClearSelection(bool redraw = true);
+
+    // ---- current cell
+    void SetCurrentCell(long row, int col);
+    long GetCurrentRow() const { return currentRow_; }
+    int GetCurrentCol() const { return currentCol_; }
+
+    // ---- scrolling (the top row is the first row shown below the header)
+    long GetTopRow() const;
+    void SetTopRow(long row);
+    // Rows that fit below the header from the top row: with `wholeOnly`
+    // only the completely visible ones, else a partly visible row counts too.
+    long RowsPerPage(bool wholeOnly) const;
+    // The largest top row with which the last row is still wholly visible.
+    long LastTopRow() const;
+    // Moves the top row up while the rows from it leave the page part empty;
+    // returns the last row wholly visible (0 without rows).
+    long FillPage();
+    // Moves the top row by `rows` (negative: up), within 1..LastTopRow().
+    void ScrollRows(long rows);
+    // Makes the row visible, scrolling as little as possible.
+    void ScrollRowIntoView(long row);
+    // Hides the view's own vertical scroll bar (a derived window shows its own).
+    void UseExternalScrollBar(bool external);
+
+    // ---- drawing
+    // Nested: drawing is locked until every lock is released.
+    void LockUpdate(bool lock);
+    bool IsLocked() const { return locks_ > 0; }
+    bool IsDrawing() const { return drawing_ > 0; }
+    void Redraw();
+    // Invalidates the rows' rectangle; nothing while locked or drawing.
+    void InvalidateRows(long first, long last);
+    // The standard font (for cells whose style names none).
+    void SetStandardFont(const gdi::LOGFONT& font);
+    gdi::HFONT GetStandardFont() const;
+    COLORREF GetGridLineColor() const { return gridLines_; }
+    void SetGridLineColor(COLORREF color);
+    // Whether the view has the keyboard focus.
+    bool HasGridFocus() const;
+    // Row and column under a point of this window (-1 outside the cells).
+    std::pair<long, int> HitTest(const QPoint& point) const;
+    // The cell's rectangle in this window's coordinates (empty when hidden).
+    QRect CellRect(long row, int col) const;
+
+    // Paints one cell in `rect` of the painter (called by the view).
+    void PaintCell(QPainter& painter, const QRect& rect, long row, int col);
+    // Input from the view (rows and columns of the grid).
+    void CellPressed(long row, int col, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                     const QPoint& globalPos);
+    void CellDoubleClicked(long row, int col);
+    void FocusChanged(bool gained);
+    void TopRowChanged();
+    bool MoveKey(int key);
+    // The table view that takes the keyboard focus and the keys.
+    QWidget& View() const;
+
+protected:
+    // The style query: fills `style` for the cell. The base gives row 0 the
+    // header look and text, column 0 the header look, other cells the
+    // callback's text and selected rows the system's highlight colours.
+    virtual void GetStyleRowCol(long row, int col, CellStyle& style);
+    // Whether a selection may start at the cell (the base: any cell of a row).
+    virtual bool MaySelectionStart(long row, int col) { return row > 0; }
+    // A left press; true when the derived window handled it.
+    virtual bool OnLButtonHitRowCol(long row, int col, Qt::KeyboardModifiers modifiers) { return false; }
+    virtual void OnRButtonClickedRowCol(long row, int col, const QPoint& globalPos) {}
+    virtual void OnLButtonDblClkRowCol(long row, int col) {}
+    virtual void OnSelectionChanged() {}
+    virtual void OnGridFocus(bool gained) {}
+    // After every change of the top row or the row range.
+    virtual void OnScrollChanged() {}
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ResetModel();
+    void ApplyColWidths();
+
+    std::unique_ptr<class GridModel> model_;
+    GridView* view_;
+    long rowCount_ = 0;
+    int colCount_ = 0;
+    CellTextFn cellText_;
+    std::shared_ptr<db::Recordset> recordset_;
+    std::vector<std::string> headers_;
+    std::vector<int> colWidths_; // [0] the header column
+    int rowHeight_ = 20;
+    SelectionMode selectionMode_ = SelectionMode::SingleRow;
+    std::vector<long> selected_;
+    long currentRow_ = 0;
+    int currentCol_ = 0;
+    int locks_ = 0;
+    int drawing_ = 0;
+    bool externalScrollBar_ = false;
+    bool areaSet_ = false;
+    gdi::CFont standardFont_;
+    COLORREF gridLines_ = gdi::RGB(192, 192, 192);
+};
+
+} // namespace platform::grid

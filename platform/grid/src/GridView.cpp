@@ -1,0 +1,130 @@
+#include "GridView.h"
+
+#include "platform/grid/GridWnd.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace platform::grid {
+
+namespace {
+
+// Paints each cell through the grid, never the style's item look.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(GridWnd& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        grid_.PaintCell(*painter, option.rect, index.row() + 1, index.column() + 1);
+    }
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+
+private:
+    GridWnd& grid_;
+};
+
+} // namespace
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(grid_.GetRowCount());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.GetColCount(); }
+
+GridHeader::GridHeader(Qt::Orientation orientation, GridWnd& grid, QWidget* parent)
+    : QHeaderView(orientation, parent), grid_(grid)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (orientation() == Qt::Horizontal)
+        grid_.PaintCell(*painter, rect, 0, logicalIndex + 1);
+    else
+        grid_.PaintCell(*painter, rect, logicalIndex + 1, 0);
+}
+
+void GridHeader::mousePressEvent(QMouseEvent* event)
+{
+    const int index = logicalIndexAt(event->position().toPoint());
+    if (index < 0) return;
+    if (orientation() == Qt::Horizontal)
+        grid_.CellPressed(0, index + 1, event->button(), event->modifiers(), event->globalPosition().toPoint());
+    else
+        grid_.CellPressed(index + 1, 0, event->button(), event->modifiers(), event->globalPosition().toPoint());
+}
+
+void GridHeader::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int index = logicalIndexAt(event->position().toPoint());
+    if (index < 0) return;
+    if (orientation() == Qt::Horizontal)
+        grid_.CellDoubleClicked(0, index + 1);
+    else
+        grid_.CellDoubleClicked(index + 1, 0);
+}
+
+GridView::GridView(GridWnd& grid) : QTableView(&grid), grid_(grid)
+{
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, grid, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, grid, this));
+    setItemDelegate(new GridDelegate(grid, this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setShowGrid(false);
+    setCornerButtonEnabled(false);
+    // Tab and Shift+Tab leave the grid for the next control of the dialog.
+    setTabKeyNavigation(false);
+    setFrameShape(QFrame::NoFrame);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { grid_.TopRowChanged(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { grid_.TopRowChanged(); });
+}
+
+void GridView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const QModelIndex index = indexAt(p);
+    if (!index.isValid()) return;
+    grid_.CellPressed(index.row() + 1, index.column() + 1, event->button(), event->modifiers(),
+                      event->globalPosition().toPoint());
+    setFocus(Qt::MouseFocusReason);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton) grid_.CellDoubleClicked(index.row() + 1, index.column() + 1);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    // The grid keeps the arrow and paging keys; every other key (Enter,
+    // Escape, ...) goes on to the window holding the grid.
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier) || !grid_.MoveKey(event->key()))
+        event->ignore();
+}
+
+void GridView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    grid_.FocusChanged(true);
+}
+
+void GridView::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    grid_.FocusChanged(false);
+}
+
+} // namespace platform::grid

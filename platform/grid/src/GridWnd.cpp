@@ -1,0 +1,410 @@
+#include "platform/grid/GridWnd.h"
+
+#include "GridView.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/SystemMetrics.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace platform::grid {
+
+namespace {
+
+gdi::LOGFONT DefaultFont()
+{
+    gdi::LOGFONT font;
+    font.lfHeight = -11;
+    font.lfWeight = 400;
+    return font;
+}
+
+constexpr int kTextInset = 2; // pixels between a cell's edge and its text
+
+} // namespace
+
+GridWnd::GridWnd(QWidget* parent)
+    : QWidget(parent), model_(std::make_unique<GridModel>(*this)), view_(new GridView(*this)), colWidths_{0}
+{
+    view_->setModel(model_.get());
+    setFocusProxy(view_);
+    standardFont_.CreateFontIndirect(DefaultFont());
+    SetRowHeight(rowHeight_);
+    view_->verticalHeader()->hide();
+}
+
+GridWnd::~GridWnd()
+{
+    // The view refers to the model; it goes first.
+    delete view_;
+}
+
+void GridWnd::ResetModel()
+{
+    model_->Reset();
+    ApplyColWidths();
+    OnScrollChanged();
+}
+
+void GridWnd::SetRowCount(long rows)
+{
+    rowCount_ = std::max(0L, rows);
+    selected_.erase(std::remove_if(selected_.begin(), selected_.end(), [&](long r) { return r > rowCount_; }),
+                    selected_.end());
+    if (currentRow_ > rowCount_) currentRow_ = rowCount_;
+    ResetModel();
+}
+
+void GridWnd::SetColCount(int cols)
+{
+    colCount_ = std::max(0, cols);
+    colWidths_.resize(static_cast<std::size_t>(colCount_) + 1, 80);
+    headers_.resize(static_cast<std::size_t>(colCount_) + 1);
+    ResetModel();
+}
+
+void GridWnd::SetRecordset(std::shared_ptr<db::Recordset> set)
+{
+    recordset_ = std::move(set);
+    SetRowCount(recordset_ && recordset_->isOpen() ? recordset_->recordCount() : 0);
+}
+
+bool GridWnd::MoveToRow(long row)
+{
+    if (!recordset_ || row < 1 || row > rowCount_) return false;
+    if (recordset_->absolutePosition() != row) recordset_->setAbsolutePosition(row);
+    return true;
+}
+
+void GridWnd::SetHeaderText(int col, std::string text)
+{
+    if (col < 0 || col > colCount_) return;
+    headers_[static_cast<std::size_t>(col)] = std::move(text);
+    view_->horizontalHeader()->viewport()->update();
+}
+
+std::string GridWnd::GetHeaderText(int col) const
+{
+    return col >= 0 && col <= colCount_ ? headers_[static_cast<std::size_t>(col)] : std::string();
+}
+
+void GridWnd::SetColWidth(int col, int width)
+{
+    if (col < 0 || col > colCount_) return;
+    colWidths_[static_cast<std::size_t>(col)] = std::max(0, width);
+    ApplyColWidths();
+}
+
+int GridWnd::GetColWidth(int col) const
+{
+    return col >= 0 && col <= colCount_ ? colWidths_[static_cast<std::size_t>(col)] : 0;
+}
+
+void GridWnd::ApplyColWidths()
+{
+    QHeaderView* rowHeader = view_->verticalHeader();
+    rowHeader->setVisible(colWidths_[0] > 0);
+    rowHeader->setFixedWidth(colWidths_[0]);
+    for (int col = 1; col <= colCount_; ++col) view_->setColumnWidth(col - 1, colWidths_[static_cast<std::size_t>(col)]);
+}
+
+void GridWnd::SetRowHeight(int height)
+{
+    rowHeight_ = std::max(1, height);
+    view_->verticalHeader()->setMinimumSectionSize(1);
+    view_->verticalHeader()->setDefaultSectionSize(rowHeight_);
+    view_->horizontalHeader()->setFixedHeight(rowHeight_);
+    OnScrollChanged();
+}
+
+void GridWnd::SetGridArea(const QRect& area)
+{
+    areaSet_ = true;
+    view_->setGeometry(area);
+}
+
+QRect GridWnd::GetGridArea() const { return view_->geometry(); }
+
+int GridWnd::RowAreaHeight() const { return view_->viewport()->height(); }
+
+void GridWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!areaSet_) view_->setGeometry(rect());
+}
+
+void GridWnd::SetSelectionMode(SelectionMode mode)
+{
+    selectionMode_ = mode;
+    if (mode == SelectionMode::None && !selected_.empty()) ClearSelection(true);
+    if (mode == SelectionMode::SingleRow && selected_.size() > 1) {
+        const long keep = selected_.back();
+        ClearSelection(true);
+        SelectRow(keep);
+    }
+}
+
+bool GridWnd::IsRowSelected(long row) const
+{
+    return std::find(selected_.begin(), selected_.end(), row) != selected_.end();
+}
+
+void GridWnd::SelectRow(long row, bool add)
+{
+    if (row < 1 || row > rowCount_ || selectionMode_ == SelectionMode::None) return;
+    if (!add || selectionMode_ == SelectionMode::SingleRow) ClearSelection(true);
+    if (!IsRowSelected(row)) selected_.push_back(row);
+    InvalidateRows(row, row);
+}
+
+void GridWnd::DeselectRow(long row)
+{
+    const auto it = std::find(selected_.begin(), selected_.end(), row);
+    if (it == selected_.end()) return;
+    selected_.erase(it);
+    InvalidateRows(row, row);
+}
+
+void GridWnd::ClearSelection(bool redraw)
+{
+    if (selected_.empty()) return;
+    const auto [low, high] = std::minmax_element(selected_.begin(), selected_.end());
+    const long first = *low, last = *high;
+    selected_.clear();
+    if (redraw) InvalidateRows(first, last);
+}
+
+void GridWnd::SetCurrentCell(long row, int col)
+{
+    currentRow_ = std::clamp(row, 0L, rowCount_);
+    currentCol_ = std::clamp(col, 0, colCount_);
+}
+
+long GridWnd::GetTopRow() const { return rowCount_ ? view_->verticalScrollBar()->value() + 1 : 1; }
+
+void GridWnd::SetTopRow(long row)
+{
+    const long top = std::clamp(row, 1L, std::max(1L, rowCount_));
+    // The view limits its range to the rows that fill the page; a top row
+    // above that limit is reached by widening the range for this move.
+    QScrollBar* bar = view_->verticalScrollBar();
+    if (top - 1 > bar->maximum()) bar->setRange(0, static_cast<int>(top - 1));
+    bar->setValue(static_cast<int>(top - 1));
+}
+
+long GridWnd::RowsPerPage(bool wholeOnly) const
+{
+    const int height = RowAreaHeight();
+    long fit = height / rowHeight_;
+    if (!wholeOnly && height % rowHeight_) ++fit;
+    return std::min(fit, std::max(0L, rowCount_ - GetTopRow() + 1));
+}
+
+long GridWnd::LastTopRow() const
+{
+    const long whole = std::max(1, RowAreaHeight() / rowHeight_);
+    return std::max(1L, rowCount_ - whole + 1);
+}
+
+long GridWnd::FillPage()
+{
+    if (rowCount_ == 0) return 0;
+    if (GetTopRow() > LastTopRow()) SetTopRow(LastTopRow());
+    const long whole = std::max(1, RowAreaHeight() / rowHeight_);
+    return std::min(rowCount_, GetTopRow() + whole - 1);
+}
+
+void GridWnd::ScrollRows(long rows)
+{
+    SetTopRow(std::clamp(GetTopRow() + rows, 1L, LastTopRow()));
+}
+
+void GridWnd::ScrollRowIntoView(long row)
+{
+    if (row < 1 || row > rowCount_) return;
+    const long top = GetTopRow();
+    const long whole = std::max(1L, RowsPerPage(true));
+    if (row < top)
+        SetTopRow(row);
+    else if (row >= top + whole)
+        SetTopRow(std::min(LastTopRow(), row - whole + 1));
+}
+
+void GridWnd::UseExternalScrollBar(bool external)
+{
+    externalScrollBar_ = external;
+    view_->setVerticalScrollBarPolicy(external ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void GridWnd::LockUpdate(bool lock)
+{
+    locks_ = std::max(0, locks_ + (lock ? 1 : -1));
+}
+
+void GridWnd::Redraw()
+{
+    if (IsLocked()) return;
+    view_->viewport()->update();
+    view_->horizontalHeader()->viewport()->update();
+    view_->verticalHeader()->viewport()->update();
+}
+
+void GridWnd::InvalidateRows(long first, long last)
+{
+    if (IsLocked() || IsDrawing() || rowCount_ == 0) return;
+    first = std::max(1L, first);
+    last = std::min(rowCount_, last);
+    if (first > last) return;
+    const int top = view_->rowViewportPosition(static_cast<int>(first - 1));
+    const int bottom = view_->rowViewportPosition(static_cast<int>(last - 1)) + rowHeight_;
+    view_->viewport()->update(QRect(0, top, view_->viewport()->width(), bottom - top));
+    if (colWidths_[0] > 0) view_->verticalHeader()->viewport()->update();
+}
+
+void GridWnd::SetStandardFont(const gdi::LOGFONT& font)
+{
+    standardFont_.CreateFontIndirect(font);
+    Redraw();
+}
+
+gdi::HFONT GridWnd::GetStandardFont() const { return standardFont_; }
+
+void GridWnd::SetGridLineColor(COLORREF color)
+{
+    gridLines_ = color;
+    Redraw();
+}
+
+bool GridWnd::HasGridFocus() const { return view_->hasFocus(); }
+
+QWidget& GridWnd::View() const { return *view_; }
+
+std::pair<long, int> GridWnd::HitTest(const QPoint& point) const
+{
+    const QPoint inView = view_->mapFrom(this, point);
+    const QRect header = view_->horizontalHeader()->geometry();
+    if (header.contains(inView)) {
+        const int col = view_->horizontalHeader()->logicalIndexAt(inView - header.topLeft());
+        return {col < 0 ? -1 : 0, col < 0 ? -1 : col + 1};
+    }
+    const QModelIndex index = view_->indexAt(view_->viewport()->mapFrom(this, point));
+    if (!index.isValid()) return {-1, -1};
+    return {index.row() + 1, index.column() + 1};
+}
+
+QRect GridWnd::CellRect(long row, int col) const
+{
+    if (col < 1 || col > colCount_) return {};
+    if (row == 0) {
+        const QHeaderView* header = view_->horizontalHeader();
+        const QRect r(header->sectionViewportPosition(col - 1), 0, header->sectionSize(col - 1), header->height());
+        return QRect(header->viewport()->mapTo(this, r.topLeft()), r.size());
+    }
+    if (row < 1 || row > rowCount_) return {};
+    const QRect r = view_->visualRect(model_->index(static_cast<int>(row - 1), col - 1));
+    return QRect(view_->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+void GridWnd::GetStyleRowCol(long row, int col, CellStyle& style)
+{
+    if (row == 0 || col == 0) {
+        style.interior = gdi::GetSysColor(gdi::COLOR_BTNFACE);
+        style.textColor = gdi::GetSysColor(gdi::COLOR_WINDOWTEXT);
+        if (row == 0) style.value = GetHeaderText(col);
+        return;
+    }
+    if (cellText_) style.value = cellText_(row, col);
+    if (IsRowSelected(row)) {
+        style.interior = gdi::GetSysColor(gdi::COLOR_HIGHLIGHT);
+        style.textColor = gdi::GetSysColor(gdi::COLOR_HIGHLIGHTTEXT);
+    }
+}
+
+void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
+{
+    ++drawing_;
+    CellStyle style;
+    GetStyleRowCol(row, col, style);
+    painter.save();
+    painter.translate(rect.topLeft());
+    {
+        gdi::CDC dc;
+        dc.CreateForPainter(painter, gdi::ScreenDeviceCaps());
+        const gdi::RECT cell{0, 0, rect.width(), rect.height()};
+        dc.FillSolidRect(cell, style.interior);
+        // Grid lines on the right and bottom edge of every cell.
+        dc.FillSolidRect(gdi::RECT{cell.right - 1, 0, cell.right, cell.bottom}, gridLines_);
+        dc.FillSolidRect(gdi::RECT{0, cell.bottom - 1, cell.right, cell.bottom}, gridLines_);
+        if (!style.value.empty()) {
+            gdi::RECT text{kTextInset, 0, cell.right - 1 - kTextInset, cell.bottom - 1};
+            unsigned format = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX;
+            if (style.align == CellAlign::Center) format |= gdi::DT_CENTER;
+            if (style.align == CellAlign::Right) format |= gdi::DT_RIGHT;
+            if (style.ellipsis) format |= gdi::DT_END_ELLIPSIS;
+            const gdi::HFONT old = dc.SelectObject(style.font ? style.font : GetStandardFont());
+            dc.SetBkMode(gdi::TRANSPARENT);
+            dc.SetTextColor(style.textColor);
+            dc.DrawText(style.value, text, format);
+            dc.SelectObject(old);
+        }
+    }
+    painter.restore();
+    --drawing_;
+}
+
+void GridWnd::CellPressed(long row, int col, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                          const QPoint& globalPos)
+{
+    if (button == Qt::RightButton) {
+        OnRButtonClickedRowCol(row, col, globalPos);
+        return;
+    }
+    if (button != Qt::LeftButton) return;
+    if (OnLButtonHitRowCol(row, col, modifiers)) return;
+    if (!MaySelectionStart(row, col)) return;
+    SetCurrentCell(row, col);
+    if (selectionMode_ == SelectionMode::None || row < 1) return;
+    const bool add = selectionMode_ == SelectionMode::MultipleRows && (modifiers & Qt::ControlModifier);
+    SelectRow(row, add);
+    OnSelectionChanged();
+}
+
+void GridWnd::CellDoubleClicked(long row, int col) { OnLButtonDblClkRowCol(row, col); }
+
+void GridWnd::FocusChanged(bool gained) { OnGridFocus(gained); }
+
+void GridWnd::TopRowChanged() { OnScrollChanged(); }
+
+bool GridWnd::MoveKey(int key)
+{
+    long row = currentRow_ ? currentRow_ : GetTopRow() - 1;
+    const long page = std::max(1L, RowsPerPage(true));
+    switch (key) {
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_PageUp: row -= page; break;
+    case Qt::Key_PageDown: row += page; break;
+    case Qt::Key_Home: row = 1; break;
+    case Qt::Key_End: row = rowCount_; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
+    default: return false;
+    }
+    if (rowCount_ == 0) return true;
+    row = std::clamp(row, 1L, rowCount_);
+    SetCurrentCell(row, std::max(1, currentCol_));
+    ScrollRowIntoView(row);
+    if (selectionMode_ != SelectionMode::None) {
+        SelectRow(row);
+        OnSelectionChanged();
+    }
+    return true;
+}
+
+} // namespace platform::grid

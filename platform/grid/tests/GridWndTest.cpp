@@ -1,0 +1,256 @@
+// The grid window offscreen: paging, scrolling, selection by mouse and keys,
+// cell styles on grabbed images, record-set rows and locked drawing.
+#include "platform/grid/GridWnd.h"
+
+#include "platform/gdi/SystemMetrics.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/tests/TempDir.h"
+#include "platform/grid/tests/GridClicks.h"
+#include "testing/WidgetApplication.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platform::grid;
+using platform::grid::grid_testing::ClickCell;
+namespace gdi = platform::gdi;
+
+namespace {
+
+constexpr int kRowHeight = 20;
+
+// A grid with a green style for odd rows, so tests can see the query at work.
+class StyledGrid : public GridWnd {
+public:
+    using GridWnd::GridWnd;
+    std::vector<std::pair<long, int>> rightClicks, doubleClicks;
+    int selectionChanges = 0;
+
+protected:
+    void GetStyleRowCol(long row, int col, CellStyle& style) override
+    {
+        GridWnd::GetStyleRowCol(row, col, style);
+        if (row > 0 && row % 2 == 1 && !IsRowSelected(row)) style.interior = gdi::RGB(0, 128, 0);
+    }
+    void OnRButtonClickedRowCol(long row, int col, const QPoint&) override { rightClicks.emplace_back(row, col); }
+    void OnLButtonDblClkRowCol(long row, int col) override { doubleClicks.emplace_back(row, col); }
+    void OnSelectionChanged() override { ++selectionChanges; }
+};
+
+class GridWndTest : public ::testing::Test {
+protected:
+    void SetUp() override { beacon_testing::EnsureWidgetApplication(); }
+
+    // A grid whose row area is `rowAreaHeight` pixels high below a header row.
+    std::unique_ptr<StyledGrid> MakeGrid(long rows, int rowAreaHeight)
+    {
+        auto grid = std::make_unique<StyledGrid>();
+        grid->SetColCount(2);
+        grid->SetColWidth(1, 60);
+        grid->SetColWidth(2, 60);
+        grid->SetRowHeight(kRowHeight);
+        grid->UseExternalScrollBar(true);
+        grid->SetCellTextFn([](long row, int col) { return std::to_string(row * 10 + col); });
+        grid->resize(200, kRowHeight + rowAreaHeight);
+        grid->SetRowCount(rows);
+        grid->show();
+        EXPECT_EQ(grid->RowAreaHeight(), rowAreaHeight);
+        return grid;
+    }
+
+    static QRgb PixelOfRow(GridWnd& grid, long row)
+    {
+        const QRect cell = grid.CellRect(row, 1);
+        return grid.grab().toImage().pixel(cell.left() + 1, cell.center().y());
+    }
+};
+
+TEST_F(GridWndTest, PagingFollowsTheRowAreaAndTheRowCount)
+{
+    struct Case {
+        long rows;
+        int areaHeight;
+        long top;
+        long wholeRows, withPartial, lastTop, topAfterFill, lastVisible;
+    } cases[] = {
+        // 5 whole rows and part of a sixth fit.
+        {50, 110, 1, 5, 6, 46, 1, 5},
+        {50, 110, 46, 5, 5, 46, 46, 50},
+        // Exactly 5 rows fit: no partial row.
+        {50, 100, 10, 5, 5, 46, 10, 14},
+        // Fewer rows than fit: the page starts at row 1.
+        {3, 110, 1, 3, 3, 1, 1, 3},
+        {0, 110, 1, 0, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, area " << c.areaHeight << ", top " << c.top);
+        auto grid = MakeGrid(c.rows, c.areaHeight);
+        grid->SetTopRow(c.top);
+        EXPECT_EQ(grid->GetTopRow(), c.top);
+        EXPECT_EQ(grid->RowsPerPage(true), c.wholeRows);
+        EXPECT_EQ(grid->RowsPerPage(false), c.withPartial);
+        EXPECT_EQ(grid->LastTopRow(), c.lastTop);
+        EXPECT_EQ(grid->FillPage(), c.lastVisible);
+        EXPECT_EQ(grid->GetTopRow(), c.topAfterFill);
+    }
+}
+
+TEST_F(GridWndTest, FillPageMovesATopRowBeyondTheLastTopRowUp)
+{
+    auto grid = MakeGrid(20, 100);
+    grid->SetTopRow(19); // only rows 19 and 20 would show
+    EXPECT_EQ(grid->GetTopRow(), 19);
+    EXPECT_EQ(grid->FillPage(), 20);
+    EXPECT_EQ(grid->GetTopRow(), 16);
+}
+
+TEST_F(GridWndTest, ScrollingByRowsStaysWithinTheRows)
+{
+    auto grid = MakeGrid(20, 100);
+    grid->ScrollRows(3);
+    EXPECT_EQ(grid->GetTopRow(), 4);
+    grid->ScrollRows(100);
+    EXPECT_EQ(grid->GetTopRow(), 16);
+    grid->ScrollRows(-100);
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    grid->ScrollRowIntoView(12);
+    EXPECT_EQ(grid->GetTopRow(), 8);
+}
+
+TEST_F(GridWndTest, CellsPaintTheirStyleAndSelectedRowsTheHighlight)
+{
+    auto grid = MakeGrid(4, 100);
+    EXPECT_EQ(PixelOfRow(*grid, 1), qRgb(0, 128, 0));
+    EXPECT_EQ(PixelOfRow(*grid, 2), qRgb(255, 255, 255));
+    grid->SelectRow(1);
+    const COLORREF highlight = gdi::GetSysColor(gdi::COLOR_HIGHLIGHT);
+    EXPECT_EQ(PixelOfRow(*grid, 1), qRgb(gdi::GetRValue(highlight), gdi::GetGValue(highlight), gdi::GetBValue(highlight)));
+    // The grid lines close every cell at its right and bottom edge.
+    const QRect cell = grid->CellRect(2, 1);
+    EXPECT_EQ(grid->grab().toImage().pixel(cell.right(), cell.center().y()), qRgb(192, 192, 192));
+}
+
+TEST_F(GridWndTest, MouseSelectsWholeRowsButNotFromTheHeaderRow)
+{
+    struct Case {
+        SelectionMode mode;
+        std::vector<std::pair<long, Qt::KeyboardModifiers>> clicks;
+        std::vector<long> selected;
+    } cases[] = {
+        {SelectionMode::SingleRow, {{2, {}}, {3, Qt::ControlModifier}}, {3}},
+        {SelectionMode::MultipleRows, {{2, {}}, {4, Qt::ControlModifier}, {1, Qt::ControlModifier}}, {2, 4, 1}},
+        {SelectionMode::MultipleRows, {{2, {}}, {4, {}}}, {4}},
+        {SelectionMode::MultipleRows, {{2, {}}, {0, {}}}, {2}},
+        {SelectionMode::None, {{2, {}}}, {}},
+    };
+    for (const Case& c : cases) {
+        auto grid = MakeGrid(5, 100);
+        grid->SetSelectionMode(c.mode);
+        for (const auto& [row, modifiers] : c.clicks)
+            ClickCell(*grid, row, 2, Qt::LeftButton, modifiers);
+        EXPECT_EQ(grid->GetSelectedRows(), c.selected);
+    }
+}
+
+TEST_F(GridWndTest, RightAndDoubleClicksReachTheWindowWithTheirCell)
+{
+    auto grid = MakeGrid(5, 100);
+    ClickCell(*grid, 3, 2, Qt::RightButton);
+    ClickCell(*grid, 4, 1, Qt::LeftButton, {}, true);
+    EXPECT_EQ(grid->rightClicks, (std::vector<std::pair<long, int>>{{3, 2}}));
+    EXPECT_EQ(grid->doubleClicks, (std::vector<std::pair<long, int>>{{4, 1}}));
+    EXPECT_EQ(grid->HitTest(grid->CellRect(0, 2).center()), (std::pair<long, int>{0, 2}));
+}
+
+TEST_F(GridWndTest, ArrowsMoveTheSelectionAndOtherKeysLeaveTheGrid)
+{
+    QDialog dialog;
+    auto* grid = new StyledGrid(&dialog);
+    auto* next = new QLineEdit(&dialog);
+    grid->SetColCount(1);
+    grid->SetRowHeight(kRowHeight);
+    grid->SetRowCount(30);
+    grid->setGeometry(0, 0, 200, kRowHeight + 100);
+    next->setGeometry(0, 200, 100, 20);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    grid->setFocus();
+    ClickCell(*grid, 2, 1);
+    QTest::keyClick(&grid->View(), Qt::Key_Down);
+    QTest::keyClick(&grid->View(), Qt::Key_Down);
+    EXPECT_EQ(grid->GetSelectedRows(), std::vector<long>{4});
+    QTest::keyClick(&grid->View(), Qt::Key_PageDown);
+    EXPECT_EQ(grid->GetSelectedRows(), std::vector<long>{9});
+    QTest::keyClick(&grid->View(), Qt::Key_End);
+    EXPECT_EQ(grid->GetSelectedRows(), std::vector<long>{30});
+    EXPECT_EQ(grid->GetTopRow(), 26);
+    EXPECT_TRUE(grid->HasGridFocus());
+    QTest::keyClick(&grid->View(), Qt::Key_Tab);
+    EXPECT_FALSE(grid->HasGridFocus());
+    EXPECT_TRUE(next->hasFocus());
+}
+
+TEST_F(GridWndTest, EnterGoesToTheDialog)
+{
+    QDialog dialog;
+    auto* grid = new StyledGrid(&dialog);
+    grid->SetColCount(1);
+    grid->SetRowCount(3);
+    grid->setGeometry(0, 0, 200, 100);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setGeometry(0, 150, 60, 20);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    grid->setFocus();
+    QTest::keyClick(&grid->View(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(GridWndTest, RowsOfARecordSetFillItsBoundBuffer)
+{
+    platform::db::testing::TempDir dir;
+    auto connection = platform::db::Connection::create();
+    connection->open(platform::db::testing::makeDatabase(
+        dir, "CREATE TABLE T (Id INTEGER PRIMARY KEY, Name TEXT); INSERT INTO T (Name) VALUES ('a'), ('b'), ('c');"));
+    auto set = platform::db::Recordset::create();
+    set->open("SELECT Id, Name FROM T ORDER BY Id", connection, platform::db::CursorType::Static,
+              platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    std::int32_t id = 0;
+    std::string name;
+    platform::db::RecordBinding binding;
+    binding.bind(1, id).bind(2, name, 10);
+    set->bind(binding);
+
+    auto grid = MakeGrid(0, 100);
+    grid->SetRecordset(set);
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    ASSERT_TRUE(grid->MoveToRow(3));
+    EXPECT_EQ(name, "c");
+    EXPECT_FALSE(grid->MoveToRow(4));
+    grid->SetRecordset(nullptr);
+    EXPECT_EQ(grid->GetRowCount(), 0);
+}
+
+TEST_F(GridWndTest, LockedDrawingInvalidatesNothing)
+{
+    auto grid = MakeGrid(5, 100);
+    grid->LockUpdate(true);
+    grid->LockUpdate(true);
+    grid->LockUpdate(false);
+    EXPECT_TRUE(grid->IsLocked());
+    grid->LockUpdate(false);
+    EXPECT_FALSE(grid->IsLocked());
+    EXPECT_FALSE(grid->IsDrawing());
+}
+
+} // namespace
