@@ -29,6 +29,7 @@ public:
     static constexpr unsigned kNotifyDblClick = 1;
     // The scroll host: its control id and width in pixels.
     static constexpr unsigned kScrollHostId = 100;
+    static constexpr LONG kVerticalScroll = 1; // the scroll bar control's ScrollType
     static constexpr int kScrollHostWidth = 14;
     // The message a chosen context-menu command reaches the parent with
     // (wParam = the command id), queued.

@@ -10,8 +10,6 @@
 
 #include <QApplication>
 #include <QResizeEvent>
-#include <QScrollBar>
-#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -147,12 +145,19 @@ void CGridWnd::EnableScrollHost(bool on)
 {
     if (on && !scrollHost_) {
         scrollHost_ = std::make_unique<CWndPelScrollHost>();
-        QScrollBar* bar = scrollHost_->GetScrollBar();
-        bar->setOrientation(Qt::Vertical);
-        // The grid follows the bar when the thumb is let go, not while it is dragged.
-        bar->setTracking(false);
-        scrollHost_->Create(this, platform::gdi::RECT{0, 0, kScrollHostWidth, 0}, kScrollHostId);
-        UseExternalScrollBar(true);
+        if (scrollHost_->Create(this, platform::gdi::RECT{0, 0, kScrollHostWidth, 0}, kScrollHostId)) {
+            CPelScroll* bar = scrollHost_->GetScrollBar();
+            bar->SetScrollType(kVerticalScroll);
+            // The grid follows the bar when the thumb is let go, not while it is dragged.
+            bar->SetTrackThumb(false);
+            // The bar is no tab stop: Tab leaves the grid for the dialog's next control.
+            scrollHost_->setFocusPolicy(Qt::NoFocus);
+            for (QWidget* child : scrollHost_->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+            UseExternalScrollBar(true);
+        } else {
+            // Without the scroll bar control the grid keeps its own bar.
+            scrollHost_.reset();
+        }
     } else if (!on && scrollHost_) {
         scrollHost_.reset();
         UseExternalScrollBar(false);
@@ -244,14 +249,15 @@ void CGridWnd::UpdateScrollBar()
     const QRect area = GetGridArea();
     scrollHost_->setGeometry(area.right() + 1, area.top(), kScrollHostWidth, area.height());
     scrollHost_->show();
-    QScrollBar* bar = scrollHost_->GetScrollBar();
-    const QSignalBlocker quiet(bar);
+    CPelScroll* bar = scrollHost_->GetScrollBar();
     // The grid has no frozen rows below its header row: row 1 is the first that scrolls.
-    bar->setRange(1, static_cast<int>(GetLastTopRow()));
-    bar->setSingleStep(1);
-    bar->setPageStep(static_cast<int>(std::max(1L, GetRowsPerPage(true))));
+    // The position is remembered first, so the bar's answer to it scrolls nothing.
     lastScrollPos_ = GetTopRow();
-    bar->setValue(static_cast<int>(lastScrollPos_));
+    bar->SetTopPosition(1);
+    bar->SetBottomPosition(std::max(1L, GetLastTopRow()));
+    bar->SetScrollLineChange(1);
+    bar->SetScrollPageChange(std::max(1L, GetRowsPerPage(true)));
+    bar->SetScrollPosition(lastScrollPos_);
     scrollHost_->update();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/Recordset.h"
 #include "testing/TempDir.h"
+#include "app/shell/tests/ControlsRegisteredFirst.h"
 #include "app/shell/tests/WidgetApplicationFirst.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
     }
 };
 
-class CDailyDiaryMeasGridWndTest : public ::testing::Test, protected WidgetApplicationFirst {
+class CDailyDiaryMeasGridWndTest : public ::testing::Test, protected WidgetApplicationFirst, protected ControlsRegisteredFirst {
 protected:
     void SetUp() override
     {

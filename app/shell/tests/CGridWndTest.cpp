@@ -7,11 +7,12 @@
 #include "VelUtilities/CWndPelScrollHost.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/NotifyRecorder.h"
+#include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
+#include "app/shell/tests/ControlsRegisteredFirst.h"
 #include "app/shell/tests/WidgetApplicationFirst.h"
 
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
     }
 };
 
-class CGridWndTest : public ::testing::Test, protected WidgetApplicationFirst {
+class CGridWndTest : public ::testing::Test, protected WidgetApplicationFirst, protected ControlsRegisteredFirst {
 protected:
     void SetUp() override
     {
@@ -155,20 +156,26 @@ TEST_F(CGridWndTest, TheScrollHostFollowsTheGridAndScrollsIt)
     CWndPelScrollHost* host = grid->GetScrollHost();
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->geometry(), QRect(200 - CGridWnd::kScrollHostWidth, 0, CGridWnd::kScrollHostWidth, 130));
-    QScrollBar* bar = host->GetScrollBar();
+    CPelScroll* bar = host->GetScrollBar();
+    EXPECT_EQ(bar->GetScrollType(), CGridWnd::kVerticalScroll);
     // 5 whole rows (and part of a sixth) fit below the header.
-    EXPECT_EQ(bar->minimum(), 1);
-    EXPECT_EQ(bar->maximum(), 26);
-    EXPECT_EQ(bar->singleStep(), 1);
-    EXPECT_EQ(bar->pageStep(), 5);
-    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(bar->GetTopPosition(), 1);
+    EXPECT_EQ(bar->GetBottomPosition(), 26);
+    EXPECT_EQ(bar->GetScrollLineChange(), 1);
+    EXPECT_EQ(bar->GetScrollPageChange(), 5);
+    EXPECT_EQ(bar->GetScrollPosition(), 1);
 
-    bar->setValue(10);
+    // The host reports the bar's moves to the grid by its id and the position.
+    const auto moved = [&](long position) {
+        platform::ui::SendMessage(platform::ui::WindowHandle(grid), CWndPelScrollHost::c_MsgScroll,
+                                  CGridWnd::kScrollHostId, static_cast<platform::ui::LPARAM>(position));
+    };
+    moved(10);
     EXPECT_EQ(grid->GetTopRow(), 10);
-    bar->setValue(4);
+    moved(4);
     EXPECT_EQ(grid->GetTopRow(), 4);
     grid->ScrollRows(2);
-    EXPECT_EQ(bar->value(), 6);
+    EXPECT_EQ(bar->GetScrollPosition(), 6);
 
     grid->EnableScrollHost(false);
     EXPECT_EQ(grid->GetScrollHost(), nullptr);

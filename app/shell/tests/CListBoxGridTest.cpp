@@ -3,6 +3,7 @@
 #include "app/shell/CListBoxGrid.h"
 
 #include "platform/grid/tests/GridClicks.h"
+#include "app/shell/tests/ControlsRegisteredFirst.h"
 #include "app/shell/tests/WidgetApplicationFirst.h"
 
 #include <QTest>
@@ -13,7 +14,7 @@
 
 namespace {
 
-class CListBoxGridTest : public ::testing::Test, protected WidgetApplicationFirst {
+class CListBoxGridTest : public ::testing::Test, protected WidgetApplicationFirst, protected ControlsRegisteredFirst {
 protected:
     void SetUp() override
     {
