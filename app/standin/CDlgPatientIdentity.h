@@ -8,12 +8,13 @@
 //
 // Controls are named by the ids of the patient page's template 1036 (1498,
 // 1479, 1480, 1481, 1483), the buttons IDOK and IDCANCEL, the refusal's text
-// "error"; their texts come from "dialogs/1036.txt" of the context's message
-// module (a field's label under the field's id, the caption under 1036).
+// "error"; their texts come from "dialogs/1036.txt" of the program's
+// satellite (a field's label under the field's id, the caption under 1036),
+// the refusals' texts from the context's message module.
 #include "app/shell/AppContext.h"
+#include "app/shell/CDlgAppBase.h"
 #include "app/shell/RecordHolder.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
-#include "VelUtilities/CDlgOrvBase.h"
 
 #include <cstdint>
 #include <map>
@@ -22,7 +23,7 @@
 class QLabel;
 class QLineEdit;
 
-class CDlgPatientIdentity : public CDlgOrvBase {
+class CDlgPatientIdentity : public CDlgAppBase {
 public:
     static constexpr unsigned kTemplateId = 1036;
     enum ControlId : std::uint32_t {
@@ -49,13 +50,10 @@ private:
     // result code's line, else the code in hex); for a store's refusal, the
     // labels of the fields the store marks follow on the next line.
     void ShowRefusal(HRESULT code, const _S_PATIENT_INFO& record);
-    std::string Text(std::uint32_t id) const;
     QLineEdit* AddField(class QFormLayout* form, ControlId id, BSTR value);
 
-    S_APP_CONTEXT* m_pAppContext;
     VELMETAPATIENTLib::IPatient* m_pPatient; // the caller's reference
     CPatientInfoHolder m_read;               // the record as read, for the fields not shown
-    std::map<std::uint32_t, std::string> m_texts;
     std::map<std::uint32_t, QLineEdit*> m_fields;
     QLabel* m_error = nullptr;
 };

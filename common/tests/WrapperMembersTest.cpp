@@ -1,7 +1,7 @@
 // Every member of the ten control wrappers is one dispatch call: its DISPID,
 // its kind and its argument types, checked against a recording control for
 // all ten, and against the real controls of the library (their members found
-// by name, each call accepted) for those it has.
+// by name, each call accepted).
 #include "VelUtilities/CPelCheck.h"
 #include "VelUtilities/CPelCombo.h"
 #include "VelUtilities/CPelDEdit.h"
@@ -46,7 +46,6 @@ struct Member {
 
 struct WrapperCase {
     std::string name;
-    bool controlExists;
     std::function<std::unique_ptr<CWndWrapperBase>()> make;
     std::vector<Member> members;
 };
@@ -81,9 +80,9 @@ Member Method(const char* name, DISPID id, std::vector<VARTYPE> args, VARTYPE re
 }
 
 template <class W>
-WrapperCase Case(const char* name, bool controlExists, std::vector<Member> members)
+WrapperCase Case(const char* name, std::vector<Member> members)
 {
-    return {name, controlExists, [] { return std::make_unique<W>(); }, std::move(members)};
+    return {name, [] { return std::make_unique<W>(); }, std::move(members)};
 }
 
 // The members as the wrappers' table gives them: long I4, short I2, BOOL,
@@ -93,7 +92,7 @@ const std::vector<WrapperCase>& Wrappers()
 {
     static const std::vector<WrapperCase> cases = {
         Case<CPelCheck>(
-            "CPelCheck", true,
+            "CPelCheck",
             {
                 Prop<CPelCheck>("Caption", -518, VT_BSTR, &CPelCheck::GetCaption, &CPelCheck::SetCaption),
                 Prop<CPelCheck>("Enabled", -514, VT_BOOL, &CPelCheck::GetEnabled, &CPelCheck::SetEnabled),
@@ -119,7 +118,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelCheck>("AboutBox", -552, {}, VT_EMPTY, [](const CPelCheck& w) { w.AboutBox(); }),
             }),
         Case<CPelCombo>(
-            "CPelCombo", true,
+            "CPelCombo",
             {
                 Prop<CPelCombo>("hWnd", -515, VT_I4, &CPelCombo::GetHWnd, &CPelCombo::SetHWnd, true),
                 Prop<CPelCombo>("Enabled", -514, VT_BOOL, &CPelCombo::GetEnabled, &CPelCombo::SetEnabled),
@@ -159,7 +158,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelCombo>("AboutBox", -552, {}, VT_EMPTY, [](const CPelCombo& w) { w.AboutBox(); }),
             }),
         Case<CPelDEdit>(
-            "CPelDEdit", false,
+            "CPelDEdit",
             {
                 Prop<CPelDEdit>("hWnd", -515, VT_I4, &CPelDEdit::GetHWnd, &CPelDEdit::SetHWnd, true),
                 Prop<CPelDEdit>("Enabled", -514, VT_BOOL, &CPelDEdit::GetEnabled, &CPelDEdit::SetEnabled),
@@ -193,7 +192,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelDEdit>("AboutBox", -552, {}, VT_EMPTY, [](const CPelDEdit& w) { w.AboutBox(); }),
             }),
         Case<CPelFrame>(
-            "CPelFrame", true,
+            "CPelFrame",
             {
                 Prop<CPelFrame>("hWnd", -515, VT_I4, &CPelFrame::GetHWnd, &CPelFrame::SetHWnd, true),
                 Prop<CPelFrame>("Enabled", -514, VT_BOOL, &CPelFrame::GetEnabled, &CPelFrame::SetEnabled),
@@ -216,7 +215,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelFrame>("AboutBox", -552, {}, VT_EMPTY, [](const CPelFrame& w) { w.AboutBox(); }),
             }),
         Case<CPelMEdit>(
-            "CPelMEdit", false,
+            "CPelMEdit",
             {
                 Prop<CPelMEdit>("hWnd", -515, VT_I4, &CPelMEdit::GetHWnd, &CPelMEdit::SetHWnd, true),
                 Prop<CPelMEdit>("Enabled", -514, VT_BOOL, &CPelMEdit::GetEnabled, &CPelMEdit::SetEnabled),
@@ -266,7 +265,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelMEdit>("AboutBox", -552, {}, VT_EMPTY, [](const CPelMEdit& w) { w.AboutBox(); }),
             }),
         Case<CPelPush>(
-            "CPelPush", true,
+            "CPelPush",
             {
                 Prop<CPelPush>("Caption", -518, VT_BSTR, &CPelPush::GetCaption, &CPelPush::SetCaption),
                 Prop<CPelPush>("hWnd", -515, VT_I4, &CPelPush::GetHWnd, &CPelPush::SetHWnd, true),
@@ -306,7 +305,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelPush>("AboutBox", -552, {}, VT_EMPTY, [](const CPelPush& w) { w.AboutBox(); }),
             }),
         Case<CPelRadio>(
-            "CPelRadio", true,
+            "CPelRadio",
             {
                 Prop<CPelRadio>("Caption", -518, VT_BSTR, &CPelRadio::GetCaption, &CPelRadio::SetCaption),
                 Prop<CPelRadio>("Enabled", -514, VT_BOOL, &CPelRadio::GetEnabled, &CPelRadio::SetEnabled),
@@ -333,7 +332,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelRadio>("AboutBox", -552, {}, VT_EMPTY, [](const CPelRadio& w) { w.AboutBox(); }),
             }),
         Case<CPelScroll>(
-            "CPelScroll", true,
+            "CPelScroll",
             {
                 Prop<CPelScroll>("hWnd", -515, VT_I4, &CPelScroll::GetHWnd, &CPelScroll::SetHWnd, true),
                 Prop<CPelScroll>("Enabled", -514, VT_BOOL, &CPelScroll::GetEnabled, &CPelScroll::SetEnabled),
@@ -360,7 +359,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelScroll>("AboutBox", -552, {}, VT_EMPTY, [](const CPelScroll& w) { w.AboutBox(); }),
             }),
         Case<CPelTabs>(
-            "CPelTabs", false,
+            "CPelTabs",
             {
                 Prop<CPelTabs>("hWnd", -515, VT_I4, &CPelTabs::GetHWnd, &CPelTabs::SetHWnd, true),
                 Prop<CPelTabs>("Enabled", -514, VT_BOOL, &CPelTabs::GetEnabled, &CPelTabs::SetEnabled),
@@ -385,7 +384,7 @@ const std::vector<WrapperCase>& Wrappers()
                 Method<CPelTabs>("AboutBox", -552, {}, VT_EMPTY, [](const CPelTabs& w) { w.AboutBox(); }),
             }),
         Case<CPelText>(
-            "CPelText", true,
+            "CPelText",
             {
                 Prop<CPelText>("Caption", -518, VT_BSTR, &CPelText::GetCaption, &CPelText::SetCaption),
                 Prop<CPelText>("hWnd", -515, VT_I4, &CPelText::GetHWnd, &CPelText::SetHWnd, true),
@@ -462,7 +461,6 @@ TEST_F(WrapperMembers, TheLibrarysControlsAnswerEachMemberByNameAndTakeItsTypes)
     auto answers = std::make_shared<platform::ui::ModalAnswers>();
     platform::ui::SetModalRunner(answers);
     for (const WrapperCase& w : Wrappers()) {
-        if (!w.controlExists) continue;
         QWidget host;
         host.resize(200, 100);
         std::unique_ptr<CWndWrapperBase> wrapper = w.make();

@@ -71,15 +71,10 @@ bool ParseDate(const QString& text, DATE& date)
 
 CDlgPatientIdentity::CDlgPatientIdentity(S_APP_CONTEXT* context, VELMETAPATIENTLib::IPatient* patient,
                                          const std::string& caption, QWidget* parent)
-    : CDlgOrvBase(context->hPalette, context->lcid, kTemplateId, parent, 0, HF_NONE), m_pAppContext(context),
-      m_pPatient(patient)
+    : CDlgAppBase(context, kTemplateId, parent), m_pPatient(patient)
 {
     CheckResult(m_pPatient->GetPatientInfo(&m_read.Get()));
-    if (m_pAppContext->hErrorModule) {
-        const auto source = m_pAppContext->hErrorModule->ReadFile("dialogs/1036.txt");
-        if (source) m_texts = platform::locale::ParseResourceTable(*source).value_or(m_texts);
-    }
-    setWindowTitle(QString::fromStdString(caption.empty() ? Text(kTemplateId) : caption));
+    setWindowTitle(QString::fromStdString(caption.empty() ? DialogText(kTemplateId) : caption));
 
     auto* form = new QFormLayout;
     AddField(form, IDC_LAST_NAME, m_read->pszLastName);
@@ -97,9 +92,9 @@ CDlgPatientIdentity::CDlgPatientIdentity(S_APP_CONTEXT* context, VELMETAPATIENTL
     // Room for a refusal and its fields from the start, so showing one moves nothing.
     m_error->setMinimumHeight(2 * m_error->fontMetrics().lineSpacing());
 
-    auto* ok = new QPushButton(QString::fromStdString(Text(IDOK)), this);
+    auto* ok = new QPushButton(QString::fromStdString(DialogText(IDOK)), this);
     ok->setObjectName(QString::number(IDOK));
-    auto* cancel = new QPushButton(QString::fromStdString(Text(IDCANCEL)), this);
+    auto* cancel = new QPushButton(QString::fromStdString(DialogText(IDCANCEL)), this);
     cancel->setObjectName(QString::number(IDCANCEL));
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -118,15 +113,9 @@ QLineEdit* CDlgPatientIdentity::AddField(QFormLayout* form, ControlId id, BSTR v
 {
     auto* field = new QLineEdit(ToQString(value), this);
     field->setObjectName(QString::number(id));
-    form->addRow(QString::fromStdString(Text(id)), field);
+    form->addRow(QString::fromStdString(DialogText(id)), field);
     m_fields[id] = field;
     return field;
-}
-
-std::string CDlgPatientIdentity::Text(std::uint32_t id) const
-{
-    const auto found = m_texts.find(id);
-    return found != m_texts.end() ? found->second : std::string();
 }
 
 void CDlgPatientIdentity::OnOK()
@@ -196,7 +185,7 @@ void CDlgPatientIdentity::ShowRefusal(HRESULT code, const _S_PATIENT_INFO& recor
         for (const auto& [member, id] : marks) {
             if (valid.*member == VELMETAPATIENTLib::DATA_VALID) continue;
             if (fields.empty()) m_fields.at(id)->setFocus();
-            fields += (fields.empty() ? "" : ", ") + Text(id);
+            fields += (fields.empty() ? "" : ", ") + DialogText(id);
         }
         if (!fields.empty()) text += "\n" + fields;
     }

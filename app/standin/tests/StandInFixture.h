@@ -1,8 +1,10 @@
 #pragma once
 // A test's own installation with the patient store registered, the message
 // dialog's controls registered, VelUtilities' English texts as the context's
-// message module, and dialogs answered through the modal seam.
+// message module, the program's English satellite as its resources, and
+// dialogs answered through the modal seam.
 #include "PatientServerFixture.h"
+#include "VelBeaconBundle.h"
 
 #include "app/shell/AppContext.h"
 #include "VelUtilities/Locale.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,9 @@ protected:
         ASSERT_TRUE(VelUtilities::SetLocale(1033));
         context.lcid = 1033;
         context.hErrorModule = VelUtilities::GetErrorModule();
+        resources = shell_testing::LoadVelBeaconBundle("ENU");
+        ASSERT_NE(resources, nullptr);
+        context.hResources = resources.get();
         ASSERT_EQ(controls.Load(BinDir() + "/PelControls.so"), ERROR_SUCCESS) << controls.ErrorText();
         auto registerControls = controls.Function<DllRegisterServerFn>("DllRegisterServer");
         ASSERT_NE(registerControls, nullptr);
@@ -57,6 +63,7 @@ protected:
         return all;
     }
 
+    std::unique_ptr<platform::locale::SatelliteBundle> resources;
     S_APP_CONTEXT context;
     platform::sys::Library controls;
     platform::ui::ScopedModalAnswers answers;

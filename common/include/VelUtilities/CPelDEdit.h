@@ -1,6 +1,5 @@
 #pragma once
 // The date/time edit control (PelDEdit) as a window with its members as typed functions.
-// Its DISPIDs are written out here: the control library's header does not name them yet.
 #include "VelUtilities/CWndWrapperBase.h"
 #include "VelUtilities/PelControls.h"
 
@@ -17,40 +16,97 @@ public:
     using CWndWrapperBase::SetFont;
     using CWndWrapperBase::SetHWnd;
 
-    LONG GetFormatType() const { return GetProperty<LONG>(1); }
-    void SetFormatType(LONG value) const { SetProperty(1, value); }
-    platform::com::Variant GetMonth() const { return GetProperty<platform::com::Variant>(2); }
-    void SetMonth(const VARIANT& value) const { SetProperty(2, platform::com::Variant(value)); }
-    platform::com::Variant GetDay() const { return GetProperty<platform::com::Variant>(3); }
-    void SetDay(const VARIANT& value) const { SetProperty(3, platform::com::Variant(value)); }
-    platform::com::Variant GetYear() const { return GetProperty<platform::com::Variant>(4); }
-    void SetYear(const VARIANT& value) const { SetProperty(4, platform::com::Variant(value)); }
-    platform::com::Variant GetHour() const { return GetProperty<platform::com::Variant>(5); }
-    void SetHour(const VARIANT& value) const { SetProperty(5, platform::com::Variant(value)); }
-    platform::com::Variant GetMinute() const { return GetProperty<platform::com::Variant>(6); }
-    void SetMinute(const VARIANT& value) const { SetProperty(6, platform::com::Variant(value)); }
-    platform::com::Variant GetSecond() const { return GetProperty<platform::com::Variant>(7); }
-    void SetSecond(const VARIANT& value) const { SetProperty(7, platform::com::Variant(value)); }
-    bool GetUseAmbientFont() const { return GetProperty<bool>(9); }
-    void SetUseAmbientFont(bool value) const { SetProperty(9, value); }
-    OLE_COLOR GetDisabledBackColor() const { return GetProperty<OLE_COLOR>(10); }
-    void SetDisabledBackColor(OLE_COLOR value) const { SetProperty(10, value); }
-    OLE_COLOR GetBorderColor() const { return GetProperty<OLE_COLOR>(11); }
-    void SetBorderColor(OLE_COLOR value) const { SetProperty(11, value); }
-    OLE_COLOR GetDropBackColor() const { return GetProperty<OLE_COLOR>(12); }
-    void SetDropBackColor(OLE_COLOR value) const { SetProperty(12, value); }
-    OLE_COLOR GetDropForeColor() const { return GetProperty<OLE_COLOR>(13); }
-    void SetDropForeColor(OLE_COLOR value) const { SetProperty(13, value); }
-    OLE_COLOR GetSpinBackColor() const { return GetProperty<OLE_COLOR>(14); }
-    void SetSpinBackColor(OLE_COLOR value) const { SetProperty(14, value); }
-    OLE_COLOR GetSpinForeColor() const { return GetProperty<OLE_COLOR>(15); }
-    void SetSpinForeColor(OLE_COLOR value) const { SetProperty(15, value); }
-    OLE_COLOR GetTransparentColor() const { return GetProperty<OLE_COLOR>(16); }
-    void SetTransparentColor(OLE_COLOR value) const { SetProperty(16, value); }
-    bool GetForceFourDigitYears() const { return GetProperty<bool>(17); }
-    void SetForceFourDigitYears(bool value) const { SetProperty(17, value); }
-    platform::com::Variant GetValue() const { return GetProperty<platform::com::Variant>(18); }
-    void SetValue(const VARIANT& value) const { SetProperty(18, platform::com::Variant(value)); }
+    LONG GetFormatType() const { return GetProperty<LONG>(PelControlsLib::PelDEditDisp::FormatType); }
+    void SetFormatType(LONG value) const { SetProperty(PelControlsLib::PelDEditDisp::FormatType, value); }
+    platform::com::Variant GetMonth() const
+    {
+        return GetProperty<platform::com::Variant>(PelControlsLib::PelDEditDisp::Month);
+    }
+    void SetMonth(const VARIANT& value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::Month, platform::com::Variant(value));
+    }
+    platform::com::Variant GetDay() const
+    {
+        return GetProperty<platform::com::Variant>(PelControlsLib::PelDEditDisp::Day);
+    }
+    void SetDay(const VARIANT& value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::Day, platform::com::Variant(value));
+    }
+    platform::com::Variant GetYear() const
+    {
+        return GetProperty<platform::com::Variant>(PelControlsLib::PelDEditDisp::Year);
+    }
+    void SetYear(const VARIANT& value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::Year, platform::com::Variant(value));
+    }
+    platform::com::Variant GetHour() const
+    {
+        return GetProperty<platform::com::Variant>(PelControlsLib::PelDEditDisp::Hour);
+    }
+    void SetHour(const VARIANT& value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::Hour, platform::com::Variant(value));
+    }
+    platform::com::Variant GetMinute() const
+    {
+        return GetProperty<platform::com::Variant>(PelControlsLib::PelDEditDisp::Minute);
+    }
+    void SetMinute(const VARIANT& value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::Minute, platform::com::Variant(value));
+    }
+    platform::com::Variant GetSecond() const
+    {
+        return GetProperty<platform::com::Variant>(PelControlsLib::PelDEditDisp::Second);
+    }
+    void SetSecond(const VARIANT& value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::Second, platform::com::Variant(value));
+    }
+    bool GetUseAmbientFont() const { return GetProperty<bool>(PelControlsLib::PelDEditDisp::UseAmbientFont); }
+    void SetUseAmbientFont(bool value) const { SetProperty(PelControlsLib::PelDEditDisp::UseAmbientFont, value); }
+    OLE_COLOR GetDisabledBackColor() const
+    {
+        return GetProperty<OLE_COLOR>(PelControlsLib::PelDEditDisp::DisabledBackColor);
+    }
+    void SetDisabledBackColor(OLE_COLOR value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::DisabledBackColor, value);
+    }
+    OLE_COLOR GetBorderColor() const { return GetProperty<OLE_COLOR>(PelControlsLib::PelDEditDisp::BorderColor); }
+    void SetBorderColor(OLE_COLOR value) const { SetProperty(PelControlsLib::PelDEditDisp::BorderColor, value); }
+    OLE_COLOR GetDropBackColor() const { return GetProperty<OLE_COLOR>(PelControlsLib::PelDEditDisp::DropBackColor); }
+    void SetDropBackColor(OLE_COLOR value) const { SetProperty(PelControlsLib::PelDEditDisp::DropBackColor, value); }
+    OLE_COLOR GetDropForeColor() const { return GetProperty<OLE_COLOR>(PelControlsLib::PelDEditDisp::DropForeColor); }
+    void SetDropForeColor(OLE_COLOR value) const { SetProperty(PelControlsLib::PelDEditDisp::DropForeColor, value); }
+    OLE_COLOR GetSpinBackColor() const { return GetProperty<OLE_COLOR>(PelControlsLib::PelDEditDisp::SpinBackColor); }
+    void SetSpinBackColor(OLE_COLOR value) const { SetProperty(PelControlsLib::PelDEditDisp::SpinBackColor, value); }
+    OLE_COLOR GetSpinForeColor() const { return GetProperty<OLE_COLOR>(PelControlsLib::PelDEditDisp::SpinForeColor); }
+    void SetSpinForeColor(OLE_COLOR value) const { SetProperty(PelControlsLib::PelDEditDisp::SpinForeColor, value); }
+    OLE_COLOR GetTransparentColor() const
+    {
+        return GetProperty<OLE_COLOR>(PelControlsLib::PelDEditDisp::TransparentColor);
+    }
+    void SetTransparentColor(OLE_COLOR value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::TransparentColor, value);
+    }
+    bool GetForceFourDigitYears() const { return GetProperty<bool>(PelControlsLib::PelDEditDisp::ForceFourDigitYears); }
+    void SetForceFourDigitYears(bool value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::ForceFourDigitYears, value);
+    }
+    platform::com::Variant GetValue() const
+    {
+        return GetProperty<platform::com::Variant>(PelControlsLib::PelDEditDisp::Value);
+    }
+    void SetValue(const VARIANT& value) const
+    {
+        SetProperty(PelControlsLib::PelDEditDisp::Value, platform::com::Variant(value));
+    }
 
-    LONG IsValid() const { return InvokeMethod<LONG>(8); }
+    LONG IsValid() const { return InvokeMethod<LONG>(PelControlsLib::PelDEditDisp::IsValid); }
 };

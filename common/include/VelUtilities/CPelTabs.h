@@ -1,6 +1,5 @@
 #pragma once
 // The tabs control (PelTabs) as a window with its members as typed functions.
-// Its DISPIDs are written out here: the control library's header does not name them yet.
 #include "VelUtilities/CWndWrapperBase.h"
 #include "VelUtilities/PelControls.h"
 
@@ -21,24 +20,36 @@ public:
     using CWndWrapperBase::SetForeColor;
     using CWndWrapperBase::SetHWnd;
 
-    SHORT Get_SelectedTab() const { return GetProperty<SHORT>(0); }
-    void Set_SelectedTab(SHORT value) const { SetProperty(0, value); }
-    bool GetUseAmbientFont() const { return GetProperty<bool>(1); }
-    void SetUseAmbientFont(bool value) const { SetProperty(1, value); }
-    SHORT GetNumTabs() const { return GetProperty<SHORT>(2); }
-    void SetNumTabs(SHORT value) const { SetProperty(2, value); }
-    SHORT GetSelectedTab() const { return GetProperty<SHORT>(3); }
-    void SetSelectedTab(SHORT value) const { SetProperty(3, value); }
-    OLE_COLOR GetNonTabBackColor() const { return GetProperty<OLE_COLOR>(4); }
-    void SetNonTabBackColor(OLE_COLOR value) const { SetProperty(4, value); }
-    SHORT GetTabHeight() const { return GetProperty<SHORT>(5); }
-    void SetTabHeight(SHORT value) const { SetProperty(5, value); }
-    bool GetBoldSelectedTab() const { return GetProperty<bool>(6); }
-    void SetBoldSelectedTab(bool value) const { SetProperty(6, value); }
-    bool GetShowFocus() const { return GetProperty<bool>(7); }
-    void SetShowFocus(bool value) const { SetProperty(7, value); }
-    bool GetTransparentNonTabArea() const { return GetProperty<bool>(8); }
-    void SetTransparentNonTabArea(bool value) const { SetProperty(8, value); }
+    SHORT Get_SelectedTab() const { return GetProperty<SHORT>(PelControlsLib::PelTabsDisp::_SelectedTab); }
+    void Set_SelectedTab(SHORT value) const { SetProperty(PelControlsLib::PelTabsDisp::_SelectedTab, value); }
+    bool GetUseAmbientFont() const { return GetProperty<bool>(PelControlsLib::PelTabsDisp::UseAmbientFont); }
+    void SetUseAmbientFont(bool value) const { SetProperty(PelControlsLib::PelTabsDisp::UseAmbientFont, value); }
+    SHORT GetNumTabs() const { return GetProperty<SHORT>(PelControlsLib::PelTabsDisp::NumTabs); }
+    void SetNumTabs(SHORT value) const { SetProperty(PelControlsLib::PelTabsDisp::NumTabs, value); }
+    SHORT GetSelectedTab() const { return GetProperty<SHORT>(PelControlsLib::PelTabsDisp::SelectedTab); }
+    void SetSelectedTab(SHORT value) const { SetProperty(PelControlsLib::PelTabsDisp::SelectedTab, value); }
+    OLE_COLOR GetNonTabBackColor() const
+    {
+        return GetProperty<OLE_COLOR>(PelControlsLib::PelTabsDisp::NonTabBackColor);
+    }
+    void SetNonTabBackColor(OLE_COLOR value) const { SetProperty(PelControlsLib::PelTabsDisp::NonTabBackColor, value); }
+    SHORT GetTabHeight() const { return GetProperty<SHORT>(PelControlsLib::PelTabsDisp::TabHeight); }
+    void SetTabHeight(SHORT value) const { SetProperty(PelControlsLib::PelTabsDisp::TabHeight, value); }
+    bool GetBoldSelectedTab() const { return GetProperty<bool>(PelControlsLib::PelTabsDisp::BoldSelectedTab); }
+    void SetBoldSelectedTab(bool value) const { SetProperty(PelControlsLib::PelTabsDisp::BoldSelectedTab, value); }
+    bool GetShowFocus() const { return GetProperty<bool>(PelControlsLib::PelTabsDisp::ShowFocus); }
+    void SetShowFocus(bool value) const { SetProperty(PelControlsLib::PelTabsDisp::ShowFocus, value); }
+    bool GetTransparentNonTabArea() const
+    {
+        return GetProperty<bool>(PelControlsLib::PelTabsDisp::TransparentNonTabArea);
+    }
+    void SetTransparentNonTabArea(bool value) const
+    {
+        SetProperty(PelControlsLib::PelTabsDisp::TransparentNonTabArea, value);
+    }
 
-    void SetTabText(SHORT tab, const std::string& text) const { InvokeMethod(9, tab, text); }
+    void SetTabText(SHORT tab, const std::string& text) const
+    {
+        InvokeMethod(PelControlsLib::PelTabsDisp::SetTabText, tab, text);
+    }
 };

@@ -103,26 +103,41 @@ protected:
     // as a full disk would, until AllowInserts.
     void RefuseInsertsInto(const std::string& table, int rows = 0)
     {
-        Execute("CREATE TRIGGER full BEFORE INSERT ON " + table + " WHEN (SELECT COUNT(*) FROM " + table +
-                ") >= " + std::to_string(rows) + " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        Execute("CREATE TRIGGER full BEFORE INSERT ON " + Quoted(table) + " WHEN (SELECT COUNT(*) FROM " +
+                Quoted(table) + ") >= " + std::to_string(rows) +
+                " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     }
     void AllowInserts() { Execute("DROP TRIGGER full"); }
 
     // Every row of `table`, all columns, in the order of its first column:
     // compared before and after an operation that must change nothing.
+    // Names such as "Group" are keywords, so every name is quoted; the table
+    // name is bound where the statement allows it.
     std::string TableRows(const std::string& table)
     {
         auto columns = platform::db::Recordset::create();
-        columns->open("PRAGMA table_info(" + table + ")", Database(), platform::db::CursorType::Static,
-                      platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+        columns->open("SELECT name FROM pragma_table_info(?) ORDER BY cid", Database(),
+                      platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                      platform::db::CommandType::Text, {platform::db::Value(table)});
         std::string row, key;
         for (; !columns->eof(); columns->moveNext()) {
-            const std::string name = columns->value("name").toText();
+            const std::string name = Quoted(columns->value("name").toText());
             if (key.empty()) key = name;
             row += (row.empty() ? "quote(" : " || ',' || quote(") + name + ")";
         }
-        return Scalar("SELECT group_concat(r, ';') FROM (SELECT " + row + " AS r FROM " + table + " ORDER BY " + key +
-                      ")");
+        if (key.empty()) {
+            ADD_FAILURE() << "no table " << table;
+            return {};
+        }
+        return Scalar("SELECT group_concat(r, ';') FROM (SELECT " + row + " AS r FROM " + Quoted(table) + " ORDER BY " +
+                      key + ")");
+    }
+    // `name` as an SQL identifier: in double quotes, each of its own doubled.
+    static std::string Quoted(const std::string& name)
+    {
+        std::string quoted = "\"";
+        for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + "\"";
     }
 
     // Straight access to the test's database, beside the server.
