@@ -92,6 +92,8 @@ protected:
 private:
     // A new patient store object with the context's locale, as the open patient.
     void CreateMetaPatient();
+    // String 61204 of the context's resources.
+    std::string NoPatientTitle() const;
     // The identifier the store gave the open patient.
     std::uint32_t SavedPatientId();
     // Runs `step`; a COM error is logged as "_com_error in CDocPatient::<operation>" and raised again.

@@ -100,13 +100,18 @@ void CDocPatient::SetTitle(const std::string& title)
             if (const std::string middle = Text(info.Get().pszMiddleInitial); !middle.empty()) shown += middle + ". ";
             shown += Text(info.Get().pszLastName);
         } else if (shown.empty()) {
-            const auto text = m_pAppContext && m_pAppContext->hResources
-                                  ? m_pAppContext->hResources->FindString(IDS_NO_PATIENT)
-                                  : std::nullopt;
-            shown = text.value_or("");
+            shown = NoPatientTitle();
         }
         CDocument::SetTitle(shown);
     });
+}
+
+std::string CDocPatient::NoPatientTitle() const
+{
+    const auto text = m_pAppContext && m_pAppContext->hResources
+                          ? m_pAppContext->hResources->FindString(IDS_NO_PATIENT)
+                          : std::nullopt;
+    return text.value_or("");
 }
 
 CDocPatient::IMetaPatientPtr CDocPatient::GetMetaPatient() { return m_pMetaPatient; }
@@ -182,8 +187,7 @@ BOOL CDocPatient::EditDocument()
 
 void CDocPatient::CloseDocument()
 {
-    SetTitle("");
-    m_pMetaPatient.Reset();
+    SetTitle(NoPatientTitle());
     const bool autoDelete = GetAutoDelete();
     SetAutoDelete(false);
     // No view is active while they go, and none is activated in their place.

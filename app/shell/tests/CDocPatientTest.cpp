@@ -315,6 +315,17 @@ TEST_F(DocPatient, ClosingDestroysTheViewsAndTheAutoDeleteDocument)
     EXPECT_EQ(RecordingView::alive, 0);
 }
 
+TEST_F(DocPatient, AClosedDocumentShowsNoPatient)
+{
+    const std::uint32_t id = StoreNamed("Ann", "", "Lee");
+    ASSERT_NE(id, 0u);
+    document->OpenDocument(id);
+
+    document->CloseDocument();
+
+    EXPECT_EQ(document->GetTitle(), "No Patient");
+}
+
 // Each meter command: a failing run is logged with the command's context and
 // asked about; Yes runs it again, and a run that succeeds saves the patient.
 struct MeterCase {
