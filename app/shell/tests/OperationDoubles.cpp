@@ -1,0 +1,67 @@
+#include "OperationDoubles.h"
+
+#include "app/standin/CExport.h"
+#include "app/standin/CImport.h"
+#include "app/standin/CMeterAddMeter.h"
+#include "app/standin/CMeterClear.h"
+#include "app/standin/CMeterDownload.h"
+#include "app/standin/CMeterSetup.h"
+#include "app/standin/CPatientInfoEditor.h"
+
+namespace doc_testing {
+
+OperationScript& Operations()
+{
+    static OperationScript script;
+    return script;
+}
+
+BOOL OperationScript::Run(const std::string& run, VELMETAPATIENTLib::IMetaPatient* patient)
+{
+    calls.push_back(run);
+    auto& queue = steps[run];
+    if (queue.empty()) return FALSE;
+    Step step = std::move(queue.front());
+    queue.pop_front();
+    return step(patient);
+}
+
+} // namespace doc_testing
+
+using doc_testing::Operations;
+using VELMETAPATIENTLib::IMetaPatient;
+
+CMeterDownload::CMeterDownload(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+BOOL CMeterDownload::Download(IMetaPatient* patient) { return Operations().Run("Download", patient); }
+
+CMeterSetup::CMeterSetup(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+BOOL CMeterSetup::SetUp(IMetaPatient* patient) { return Operations().Run("SetUp", patient); }
+
+CMeterAddMeter::CMeterAddMeter(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+BOOL CMeterAddMeter::AddMeter(IMetaPatient* patient) { return Operations().Run("AddMeter", patient); }
+
+CMeterClear::CMeterClear(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+BOOL CMeterClear::Clear(IMetaPatient* patient) { return Operations().Run("Clear", patient); }
+
+CExport::CExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
+    : m_pAppContext(context), m_pDocument(document), m_pMainWindow(mainWindow)
+{
+}
+void CExport::Export() { Operations().Run("Export", nullptr); }
+
+CImport::CImport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
+    : m_pAppContext(context), m_pDocument(document), m_pMainWindow(mainWindow)
+{
+}
+void CImport::Import() { Operations().Run("Import", nullptr); }
+void CImport::SetSilent(BOOL silent) { m_bSilent = silent; }
+void CImport::AutoImport() { Operations().Run(m_bSilent ? "AutoImportSilent" : "AutoImport", nullptr); }
+std::uint32_t CImport::GetLastImportedPatient() const { return 0; }
+void CImport::CheckAutoImportDirectory() {}
+
+CPatientInfoEditor::CPatientInfoEditor(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* /*systemData*/, BOOL editFlag,
+                              const std::string& /*caption*/)
+{
+    return Operations().Run(editFlag ? "EditExisting" : "Edit", patient);
+}
