@@ -4,7 +4,7 @@
 // message module, the program's English satellite as its resources, and
 // dialogs answered through the modal seam.
 #include "PatientServerFixture.h"
-#include "VelBeaconBundle.h"
+#include "app/shell/tests/VelBeaconBundle.h"
 
 #include "app/shell/AppContext.h"
 #include "VelUtilities/Locale.h"
