@@ -1,6 +1,7 @@
-// The patient document on the real patient store: its title, opening, making
-// and closing patients, saving before the views hear of a change, importing
-// into an empty document, and the meter commands' retry and error log.
+// The patient document on the real patient store: its title, opening, making,
+// editing and closing patients, saving before the views hear of a change,
+// identity, export and import (with the overlap question), and the commands'
+// retries, parents and error log.
 #include "OperationDoubles.h"
 #include "StandInFixture.h"
 #include "VelBeaconBundle.h"
@@ -8,14 +9,19 @@
 #include "app/meter/ExClearMeter.h"
 #include "app/meter/ExDownload.h"
 #include "app/meter/ExSetup.h"
+#include "app/patient/ExExport.h"
+#include "app/patient/ExImport.h"
 #include "app/shell/CDocPatient.h"
 #include "app/shell/RecordHolder.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComObject.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/sys/OleDate.h"
 
 #include <QDialog>
+#include <QWidget>
 
 #include <cstdio>
 #include <functional>
@@ -426,6 +432,385 @@ TEST_F(DocPatient, APatientWithThreeMetersOnlyHearsOfTheLimit)
     EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Add Meter")});
     EXPECT_TRUE(Operations().calls.empty());
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// An import filter that brings one reading 40 seconds after the stored one,
+// the same but for its event: imported and stored data overlap.
+class OverlappingImport : public platform::com::ComObjectRoot, public VELIMPORTEXPORTLib::IOrvSnapImport {
+public:
+    static const platform::com::InterfaceEntry* InterfaceMap()
+    {
+        return platform::com::InterfaceMapOf<OverlappingImport, VELIMPORTEXPORTLib::IOrvSnapImport>();
+    }
+    HRESULT Import(std::int32_t, IUnknown* patient) override
+    {
+        if (failure != S_OK) return failure;
+        ComPtr<IImportData> imported;
+        if (HRESULT hr = patient->QueryInterface(IImportData::Iid, imported.ReleaseAndGetVoidAddress()); FAILED(hr))
+            return hr;
+        _S_DIARY_DATA reading = Reading(40, 120.3, 1);
+        return imported->PutImportBGMeas(&reading);
+    }
+    HRESULT GetImportFilterDescr(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetImportFilterFileExt(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetNumPatients(std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetPatientIdent(std::int16_t, _S_PATIENT_IDENT*) override { return E_NOTIMPL; }
+    HRESULT Open(BSTR) override { return E_NOTIMPL; }
+    HRESULT Close() override { return S_OK; }
+
+    // A reading on 14 March 2024 at 10:00 plus `second`.
+    static _S_DIARY_DATA Reading(long second, double bg, int event = 0)
+    {
+        _S_DIARY_DATA r{};
+        r.dtDateTime = platform::sys::MakeDate(2024, 3, 14, 10, 0, 0) + static_cast<double>(second) / 86400.0;
+        r.bGValue = bg;
+        r.eMeterRange = VELORVIADATALib::MTRANGE_IN_RANGE;
+        r.eEvents[0] = static_cast<VELORVIADATALib::_E_EVENT>(event);
+        return r;
+    }
+
+    HRESULT failure = S_OK;
+};
+
+// An export filter that keeps what it is given.
+class RecordingExport : public platform::com::ComObjectRoot, public VELIMPORTEXPORTLib::IOrvSnapExport {
+public:
+    static const platform::com::InterfaceEntry* InterfaceMap()
+    {
+        return platform::com::InterfaceMapOf<RecordingExport, VELIMPORTEXPORTLib::IOrvSnapExport>();
+    }
+    HRESULT Export(BSTR path, _E_DATE_RANGE range, DATE start, DATE end, IUnknown* patient) override
+    {
+        fileName = platform::com::BstrToUtf8(path);
+        dateRange = range;
+        startDate = start;
+        endDate = end;
+        if (patient) patient->QueryInterface(IUnknown::Iid, identity.ReleaseAndGetVoidAddress());
+        return S_OK;
+    }
+    HRESULT GetExportFilterDescr(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetExportFilterFileExt(BSTR*) override { return E_NOTIMPL; }
+
+    std::string fileName;
+    _E_DATE_RANGE dateRange = VELORVIADATALib::DATERANGE_NONE;
+    DATE startDate = 0, endDate = 0;
+    ComPtr<IUnknown> identity;
+};
+
+// The document's tests with a main window, the parent of its questions.
+class DocPatientWithMainWindow : public DocPatient {
+protected:
+    void SetUp() override
+    {
+        DocPatient::SetUp();
+        if (HasFatalFailure()) return;
+        // Made here, once the widget application exists.
+        app = std::make_unique<platform::ui::CWinApp>();
+        mainWindow = std::make_unique<QWidget>();
+        app->SetMainWnd(mainWindow.get());
+    }
+    // An answer that notes the question's parent window and ends it with `code`.
+    platform::ui::ModalAnswers::Answer NotingParent(int code)
+    {
+        return [this, code](QDialog& dialog) {
+            parents.push_back(dialog.parentWidget());
+            dialog.done(code);
+        };
+    }
+
+    std::unique_ptr<platform::ui::CWinApp> app;
+    std::unique_ptr<QWidget> mainWindow;
+    std::vector<QWidget*> parents;
+};
+
+// A stored patient with one reading at 10:00, opened in the document.
+class DocPatientOverlap : public DocPatientWithMainWindow,
+                          public ::testing::WithParamInterface<std::pair<int, const char*>> {
+protected:
+    void SetUp() override
+    {
+        DocPatientWithMainWindow::SetUp();
+        if (HasFatalFailure()) return;
+        id = StoreNamed("Ann", "", "Overlap");
+        ASSERT_NE(id, 0u);
+        auto patient = NewPatient<IMetaPatient>();
+        ASSERT_EQ(patient->Open(id), S_OK);
+        ComPtr<IImportData> imported;
+        ASSERT_EQ(patient.As(imported), S_OK);
+        _S_DIARY_DATA reading = OverlappingImport::Reading(0, 120);
+        ASSERT_EQ(imported->PutImportBGMeas(&reading), S_OK);
+        ASSERT_EQ(imported->MergeImportedData(MERGE_UNKNOWN), S_OK);
+        ASSERT_EQ(patient->Save(), S_OK);
+        ASSERT_EQ(Scalar("SELECT group_concat(EventA) FROM DIARY_DATA"), "0");
+        document->OpenDocument(id);
+        ASSERT_EQ(platform::com::CreateComInstance<OverlappingImport>(nullptr, VELIMPORTEXPORTLib::IOrvSnapImport::Iid,
+                                                                      filter.ReleaseAndGetVoidAddress()),
+                  S_OK);
+    }
+
+    std::uint32_t id = 0;
+    ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport> filter;
+};
+
+// The overlap is asked about once, over the main window: Yes stores the
+// imported reading's event, No keeps the stored one.
+TEST_P(DocPatientOverlap, TheAnswerChoosesWhichDataStays)
+{
+    answers->Push(NotingParent(GetParam().first));
+
+    document->Import(filter.Get(), 0);
+
+    EXPECT_EQ(parents, std::vector<QWidget*>{mainWindow.get()});
+    EXPECT_EQ(answers->Waiting(), 0u);
+    EXPECT_EQ(Scalar("SELECT group_concat(EventA) FROM DIARY_DATA"), GetParam().second);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DocPatientOverlap,
+                         ::testing::Values(std::pair<int, const char*>{kYes, "1"},
+                                           std::pair<int, const char*>{kNo, "0"}),
+                         [](const auto& info) { return std::string(info.param.first == kYes ? "Yes" : "No"); });
+
+TEST_F(DocPatient, AFailingImportIsRaisedAndLoggedWithoutAQuestion)
+{
+    ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport> filter;
+    OverlappingImport* failing = nullptr;
+    ASSERT_EQ(platform::com::CreateComInstance<OverlappingImport>(nullptr, VELIMPORTEXPORTLib::IOrvSnapImport::Iid,
+                                                                  filter.ReleaseAndGetVoidAddress()),
+              S_OK);
+    failing = static_cast<OverlappingImport*>(filter.Get());
+    failing->failure = E_FAIL;
+    const std::string stored = Stored();
+
+    try {
+        document->Import(filter.Get(), 0);
+        ADD_FAILURE() << "no error";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.Code(), E_FAIL);
+    }
+
+    EXPECT_TRUE(answers->Titles().empty());
+    EXPECT_EQ(Stored(), stored);
+    ExpectLogged({{E_FAIL, "_com_error in CDocPatient::Import"}});
+}
+
+TEST_F(DocPatient, ExportGivesTheFilterTheOpenPatient)
+{
+    const std::uint32_t id = StoreNamed("Ann", "", "Export");
+    ASSERT_NE(id, 0u);
+    document->OpenDocument(id);
+    ComPtr<VELIMPORTEXPORTLib::IOrvSnapExport> filter;
+    ASSERT_EQ(platform::com::CreateComInstance<RecordingExport>(nullptr, VELIMPORTEXPORTLib::IOrvSnapExport::Iid,
+                                                                filter.ReleaseAndGetVoidAddress()),
+              S_OK);
+    const auto* recording = static_cast<RecordingExport*>(filter.Get());
+
+    document->Export(filter.Get(), "out/ann.kjf", VELORVIADATALib::DATERANGE_RANGE, 45000.0, 45010.5);
+
+    EXPECT_EQ(recording->fileName, "out/ann.kjf");
+    EXPECT_EQ(recording->dateRange, VELORVIADATALib::DATERANGE_RANGE);
+    EXPECT_EQ(recording->startDate, 45000.0);
+    EXPECT_EQ(recording->endDate, 45010.5);
+    ComPtr<IUnknown> open;
+    ASSERT_EQ(document->GetMetaPatient()->QueryInterface(IUnknown::Iid, open.ReleaseAndGetVoidAddress()), S_OK);
+    EXPECT_EQ(recording->identity.Get(), open.Get());
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(DocPatient, ExportWithoutAPatientIsRefusedAndLogged)
+{
+    ComPtr<VELIMPORTEXPORTLib::IOrvSnapExport> filter;
+    ASSERT_EQ(platform::com::CreateComInstance<RecordingExport>(nullptr, VELIMPORTEXPORTLib::IOrvSnapExport::Iid,
+                                                                filter.ReleaseAndGetVoidAddress()),
+              S_OK);
+
+    EXPECT_THROW(document->Export(filter.Get(), "out.kjf", VELORVIADATALib::DATERANGE_ALL, 0, 0), ComError);
+
+    EXPECT_EQ(static_cast<RecordingExport*>(filter.Get())->fileName, "");
+    ExpectLogged({{E_POINTER, "_com_error in CDocPatient::Export"}});
+}
+
+struct IdentCase {
+    const char* name;
+    const char* first;
+    const char* middle;
+    const char* last;
+    int birthDay;
+    BOOL match;
+};
+
+void PrintTo(const IdentCase& c, std::ostream* os) { *os << c.name; }
+
+class DocPatientIdentity : public DocPatient, public ::testing::WithParamInterface<IdentCase> {};
+
+// The open patient is Ann M. Lee, born 2 May 1980.
+TEST_P(DocPatientIdentity, MatchesOnlyTheOpenPatient)
+{
+    const IdentCase& c = GetParam();
+    const std::uint32_t id = StoreNamed("Ann", "M", "Lee");
+    ASSERT_NE(id, 0u);
+    {
+        auto patient = NewPatient<IMetaPatient>();
+        ASSERT_EQ(patient->Open(id), S_OK);
+        ComPtr<IPatient> personal;
+        ASSERT_EQ(patient.As(personal), S_OK);
+        CPatientInfoHolder info;
+        ASSERT_EQ(personal->GetPatientInfo(&info.Get()), S_OK);
+        info.Get().dtDateOfBirth = platform::sys::MakeDate(1980, 5, 2);
+        ASSERT_EQ(personal->PutPatientInfo(&info.Get()), S_OK);
+        ASSERT_EQ(patient->Save(), S_OK);
+    }
+    document->OpenDocument(id);
+    Bstr first(c.first), middle(c.middle), last(c.last);
+    _S_PATIENT_IDENT ident{first.Get(), last.Get(), middle.Get(), platform::sys::MakeDate(1980, 5, c.birthDay)};
+
+    EXPECT_EQ(document->IsThisYou(&ident), c.match);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Idents, DocPatientIdentity,
+                         ::testing::Values(IdentCase{"Same", "Ann", "M", "Lee", 2, TRUE},
+                                           IdentCase{"NoMiddleInitial", "Ann", "", "Lee", 2, TRUE},
+                                           IdentCase{"OtherMiddleInitial", "Ann", "X", "Lee", 2, FALSE},
+                                           IdentCase{"OtherBirthday", "Ann", "M", "Lee", 3, FALSE},
+                                           IdentCase{"OtherLastName", "Ann", "M", "Lea", 2, FALSE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocPatient, IsThisYouWithoutAPatientIsRefusedAndLogged)
+{
+    Bstr first("Ann"), last("Lee");
+    _S_PATIENT_IDENT ident{first.Get(), last.Get(), nullptr, platform::sys::MakeDate(1980, 5, 2)};
+    try {
+        document->IsThisYou(&ident);
+        ADD_FAILURE() << "no error";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.Code(), E_POINTER);
+    }
+    ExpectLogged({{E_POINTER, "_com_error in CDocPatient::IsThisYou"}});
+}
+
+// Editing the open patient, directly and through the patient-information
+// command: accepted stores and renames, cancelled changes nothing.
+struct EditCase {
+    const char* name;
+    bool throughCommand;
+    bool accept;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class DocPatientEdit : public DocPatient, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(DocPatientEdit, StoresOnlyWhatIsAccepted)
+{
+    const EditCase& c = GetParam();
+    const std::uint32_t id = StoreNamed("Ann", "", "Old");
+    ASSERT_NE(id, 0u);
+    document->OpenDocument(id);
+    document->SetModifiedFlag(true);
+    RecordingView view;
+    document->AddView(&view);
+    int updates = 0;
+    view.onUpdate = [&](platform::ui::LPARAM) { ++updates; };
+    Operations().Push("EditExisting", [&](IMetaPatient* patient) -> BOOL {
+        ComPtr<IPatient> personal;
+        EXPECT_EQ(patient->QueryInterface(IPatient::Iid, personal.ReleaseAndGetVoidAddress()), S_OK);
+        EXPECT_EQ(PutNames(personal.Get(), "Ann", "", "Edited"), S_OK);
+        return c.accept ? TRUE : FALSE;
+    });
+
+    if (c.throughCommand) {
+        EXPECT_TRUE(document->RunCommand(ID_PATIENT_INFORMATION));
+    } else {
+        EXPECT_EQ(document->EditDocument(), c.accept ? TRUE : FALSE);
+    }
+
+    EXPECT_EQ(Operations().calls, std::vector<std::string>{"EditExisting"});
+    EXPECT_EQ(StoredLastName(id), c.accept ? "Edited" : "Old");
+    EXPECT_EQ(document->GetTitle(), c.accept ? "Ann Edited" : "Ann Old");
+    EXPECT_EQ(document->IsModified(), !c.accept);
+    EXPECT_EQ(updates > 0, c.accept);
+    EXPECT_EQ(ErrorLog(), "");
+    document->RemoveView(&view);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, DocPatientEdit,
+                         ::testing::Values(EditCase{"Accepted", false, true}, EditCase{"Cancelled", false, false},
+                                           EditCase{"AcceptedByCommand", true, true},
+                                           EditCase{"CancelledByCommand", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A COM error in the editor is logged by the edit and by the command, which
+// shows nothing.
+TEST_F(DocPatient, PatientInformationLogsAComErrorAndShowsNothing)
+{
+    const std::uint32_t id = StoreNamed("Ann", "", "Lee");
+    ASSERT_NE(id, 0u);
+    document->OpenDocument(id);
+    Operations().Push("EditExisting", [](IMetaPatient*) -> BOOL {
+        platform::com::ThrowComError(E_FAIL, "editor failed");
+        return FALSE;
+    });
+
+    EXPECT_TRUE(document->RunCommand(ID_PATIENT_INFORMATION));
+
+    EXPECT_TRUE(answers->Titles().empty());
+    ExpectLogged({{E_FAIL, "_com_error in CDocPatient::EditDocument"},
+                  {E_FAIL, "_com_error in CDocPatient::OnPatientInformation"}});
+}
+
+// The import and export commands run their operation once and log its
+// failure with the command's context, showing nothing themselves.
+struct ExchangeCase {
+    const char* name;
+    UINT command;
+    const char* run;
+    std::function<void()> fail;
+    const char* context;
+};
+
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
+
+class DocPatientExchange : public DocPatient, public ::testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(DocPatientExchange, AFailureIsLoggedWithTheCommandsContext)
+{
+    const ExchangeCase& c = GetParam();
+    Operations().Push(c.run, [&](IMetaPatient*) -> BOOL {
+        c.fail();
+        return FALSE;
+    });
+
+    EXPECT_TRUE(document->RunCommand(c.command));
+
+    EXPECT_EQ(Operations().calls, std::vector<std::string>{c.run});
+    EXPECT_TRUE(answers->Titles().empty());
+    ExpectLogged({{kMeterFailure, c.context}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DocPatientExchange,
+    ::testing::Values(ExchangeCase{"Export", ID_EXPORT_PATIENT_DATA, "Export", [] { throw ExExport(kMeterFailure); },
+                                   "ExExport in CDocPatient::OnExportPatientData"},
+                      ExchangeCase{"Import", ID_IMPORT_PATIENT_DATA, "Import", [] { throw ExImport(kMeterFailure); },
+                                   "ExImport in CDocPatient::OnImportPatientData"},
+                      // The automatic import is never silent from the command.
+                      ExchangeCase{"AutoImport", ID_AUTO_IMPORT, "AutoImport",
+                                   [] { throw ExImport(kMeterFailure); }, "ExImport in CDocPatient::OnAutoImport"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The meter commands' retry question has the main window as its parent.
+TEST_F(DocPatientWithMainWindow, TheRetryQuestionIsOverTheMainWindow)
+{
+    const std::uint32_t id = StoreNamed("Ann", "", "Meter");
+    ASSERT_NE(id, 0u);
+    document->OpenDocument(id);
+    Operations().Push("Download", [](IMetaPatient*) -> BOOL { throw ExDownload(kMeterFailure); });
+    answers->Push(NotingParent(kNo));
+
+    EXPECT_TRUE(document->RunCommand(ID_DOWNLOAD_METER));
+
+    EXPECT_EQ(parents, std::vector<QWidget*>{mainWindow.get()});
 }
 
 } // namespace
