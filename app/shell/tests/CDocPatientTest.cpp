@@ -66,7 +66,18 @@ private:
 };
 
 // An import filter whose Import names the patient it is given.
-class NamingImport : public platform::com::ComObjectRoot, public VELIMPORTEXPORTLib::IOrvSnapImport {
+// An import filter with only its Import left to write.
+class ImportFilter : public platform::com::ComObjectRoot, public VELIMPORTEXPORTLib::IOrvSnapImport {
+public:
+    HRESULT GetImportFilterDescr(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetImportFilterFileExt(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetNumPatients(std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetPatientIdent(std::int16_t, _S_PATIENT_IDENT*) override { return E_NOTIMPL; }
+    HRESULT Open(BSTR) override { return E_NOTIMPL; }
+    HRESULT Close() override { return S_OK; }
+};
+
+class NamingImport : public ImportFilter {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
@@ -83,12 +94,6 @@ public:
         info.pszLastName = last.Get();
         return personal->PutPatientInfo(&info);
     }
-    HRESULT GetImportFilterDescr(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetImportFilterFileExt(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetNumPatients(std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetPatientIdent(std::int16_t, _S_PATIENT_IDENT*) override { return E_NOTIMPL; }
-    HRESULT Open(BSTR) override { return E_NOTIMPL; }
-    HRESULT Close() override { return S_OK; }
 };
 
 class DocPatient : public standin_testing::StandInFixture {
@@ -436,7 +441,7 @@ TEST_F(DocPatient, APatientWithThreeMetersOnlyHearsOfTheLimit)
 
 // An import filter that brings one reading 40 seconds after the stored one,
 // the same but for its event: imported and stored data overlap.
-class OverlappingImport : public platform::com::ComObjectRoot, public VELIMPORTEXPORTLib::IOrvSnapImport {
+class OverlappingImport : public ImportFilter {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
@@ -451,12 +456,6 @@ public:
         _S_DIARY_DATA reading = Reading(40, 120.3, 1);
         return imported->PutImportBGMeas(&reading);
     }
-    HRESULT GetImportFilterDescr(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetImportFilterFileExt(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetNumPatients(std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetPatientIdent(std::int16_t, _S_PATIENT_IDENT*) override { return E_NOTIMPL; }
-    HRESULT Open(BSTR) override { return E_NOTIMPL; }
-    HRESULT Close() override { return S_OK; }
 
     // A reading on 14 March 2024 at 10:00 plus `second`.
     static _S_DIARY_DATA Reading(long second, double bg, int event = 0)
