@@ -266,6 +266,34 @@ TEST_F(PatientList, NewStoresOnePatient)
     EXPECT_EQ(LastNameOf(list.GetSelectedPatient()), "Baker");
 }
 
+// A new patient that cannot be made (here the system data store is gone) is
+// logged; the list, the selection and the database stay as they were.
+TEST_F(PatientList, ANewPatientThatCannotBeMadeChangesNothing)
+{
+    Store("Ann", "", "Adams", MakeDate(1970, 1, 2));
+    Store("Cy", "", "Clark", MakeDate(1971, 1, 2));
+    const std::string before = Stored();
+    std::vector<std::string> rows;
+    answers->Push([&](QDialog& dialog) {
+        platform::grid::grid_testing::ClickCell(*Grid(dialog), 2, 1);
+        auto unregisterSystem = systemServer.Function<DllUnregisterServerFn>("DllUnregisterServer");
+        ASSERT_NE(unregisterSystem, nullptr);
+        ASSERT_EQ(unregisterSystem(), S_OK);
+        Button(dialog, CDlgPatientList::IDC_ADD)->click();
+        rows = LastNames(*Grid(dialog));
+        Button(dialog, CDlgPatientList::IDC_OPEN)->click();
+    });
+
+    CDlgPatientList list(&context, nullptr);
+    EXPECT_EQ(list.DoModal(), kOpen);
+
+    EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Patient List")});
+    EXPECT_EQ(rows, (std::vector<std::string>{"Adams", "Clark"}));
+    EXPECT_EQ(LastNameOf(list.GetSelectedPatient()), "Clark");
+    EXPECT_EQ(Stored(), before);
+    EXPECT_NE(ErrorLog().find("_com_error in CDlgPatientList::OnClickAdd"), std::string::npos) << ErrorLog();
+}
+
 // Without the patient store the list cannot be read: the failure is logged
 // and the dialog ends as its Cancel would, without showing itself.
 TEST_F(PatientList, AStoreThatCannotBeReadEndsAsCancel)
