@@ -4,6 +4,7 @@
 #include "app/shell/CListBoxGrid.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelUtilities/CLocaleDateTime.h"
+#include "VelUtilities/COrvScheme.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
@@ -100,6 +101,9 @@ void CDlgPatientList::BuildLayout()
     m_grid->setObjectName(QString::number(IDC_GRID));
     m_grid->SetupGrid();
     m_grid->SetPalette(m_pAppContext->hPalette);
+    // The row header and the scroll bar take the dialog grid's header colour.
+    m_grid->SetColor(CGridWnd::ROW_HEADER, COrvScheme::GetPalRGBColor(COrvScheme::CLR_DLG_GRID_HEADER));
+    m_grid->SetColor(CGridWnd::SCROLL_BAR_BACK, COrvScheme::GetPalRGBColor(COrvScheme::CLR_DLG_GRID_HEADER));
     m_grid->SetLocale(m_pAppContext->lcid);
     m_grid->SetInsertMode(CListBoxRowStore::Append); // the list is kept in order here
     AddColumns();
