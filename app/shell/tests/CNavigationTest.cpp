@@ -290,6 +290,27 @@ TEST_F(Navigation, TheWelcomeScreensUserCommandsShowTheirScreens)
     EXPECT_EQ(legend.Enabled(), false);
 }
 
+TEST_F(Navigation, GivesItsScreensByGroupAndForgetsThemOnShutdown)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    CScreens screens;
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_STANDARD);
+    EXPECT_EQ(screens.GetCount(), 7u);
+    EXPECT_EQ(screens.begin()->nCmdId, 32826u); // appended in table order
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_PERSONAL);
+    EXPECT_EQ(screens.GetCount(), 10u);
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_UNKNOWN); // the whole list, replacing
+    EXPECT_EQ(screens.GetCount(), 10u);
+    EXPECT_EQ(screens.begin()->nCmdId, ID_SCREEN_WELCOME);
+    navigation->Shutdown();
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_UNKNOWN);
+    EXPECT_EQ(screens.GetCount(), 0u);
+    EXPECT_EQ(navigation->GetNextCustomCommandId(), ID_CUSTOM_REPORT_FIRST);
+    EXPECT_EQ(Views(), 0u);
+    EXPECT_EQ(navigation->GetActiveScreen(), nullptr);
+}
+
 TEST_F(Navigation, AScreenShownTwiceKeepsItsOneView)
 {
     StoredPatientId("Solo");
