@@ -339,6 +339,27 @@ TEST_F(SheetTest, TheTabControlTakesTheStandardStripsPlaceMovedAndTheSheetGrows)
     }
 }
 
+TEST(SheetTabText, PageTitlesAreCutTo102Characters)
+{
+    const std::string x101(101, 'x');
+    const std::string smile = "\xF0\x9F\x98\x80"; // one character, two UTF-16 units
+    std::string umlauts;
+    for (int i = 0; i < 102; ++i) umlauts += "\xC3\xA4";
+    struct Case {
+        std::string title;
+        std::string tab;
+    } cases[] = {
+        {"General", "General"},
+        {"", ""},
+        {x101 + "y", x101 + "y"},
+        {x101 + "yz", x101 + "y"},
+        {x101 + smile + "z", x101 + smile},
+        {umlauts + "b", umlauts},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(COrvPropertySheet::TabText(QString::fromStdString(c.title)), c.tab) << c.title;
+}
+
 TEST_F(SheetTest, FitToSmallScreenAlignsWithTheMainWindowOnlyUpTo800By600)
 {
     struct Case {
