@@ -20,8 +20,7 @@ constexpr int kTitlePadding = 4;
 
 ListBar::ListBar(QWidget* parent)
     : QWidget(parent), back_(gdi::GetSysColor(gdi::COLOR_3DSHADOW)), face_(gdi::GetSysColor(gdi::COLOR_3DFACE))
-{
-}
+{}
 
 ListBar::~ListBar() = default;
 

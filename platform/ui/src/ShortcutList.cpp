@@ -40,8 +40,7 @@ unsigned AlignFlag(ShortcutList::Align align)
 ShortcutList::ShortcutList(QWidget* parent, unsigned id)
     : QWidget(parent), id_(id), back_(gdi::GetSysColor(gdi::COLOR_3DSHADOW)),
       text_(gdi::GetSysColor(gdi::COLOR_BTNHIGHLIGHT))
-{
-}
+{}
 
 ShortcutList::~ShortcutList() = default;
 

@@ -247,7 +247,8 @@ TEST_F(ShortcutBarTest, OneLineLabelsShowTheFirstLineOnlyOthersWrap)
     const QImage cut = list->grab().toImage();
     const QRect second = list->LabelRect(1);
     EXPECT_FALSE(TextRows(cut, second).empty());
-    EXPECT_TRUE(TextRows(cut, QRect(second.right() + 1, second.top(), 100 - second.right() - 1, second.height())).empty());
+    EXPECT_TRUE(
+        TextRows(cut, QRect(second.right() + 1, second.top(), 100 - second.right() - 1, second.height())).empty());
 }
 
 TEST_F(ShortcutBarTest, OneGroupIsOpenAtATimeAndItsTitleOpensIt)
