@@ -13,10 +13,10 @@ COrvListBar::~COrvListBar() = default;
 
 void COrvListBar::Initialize(const S_APP_CONTEXT* context, platform::gdi::HFONT font)
 {
-    menu_ = LoadMenuResource(context ? context->hResources : nullptr, kMenuId);
+    menu_ = LoadPopupMenus(context ? context->hResources : nullptr, kMenuId);
     platform::ui::OwnerDrawMenu* popup = FirstPopup(menu_.get());
     if (popup) {
-        if (QAction* paste = FindCommand(*popup, COrvListCtrl::ID_PASTE_SHORTCUT)) paste->setEnabled(false);
+        EnableCommand(*popup, COrvListCtrl::ID_PASTE_SHORTCUT, false);
         if (!popup->actions().isEmpty()) popup->setDefaultAction(popup->actions().front());
     }
     SetMenu(popup);

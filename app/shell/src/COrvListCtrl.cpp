@@ -55,8 +55,8 @@ void COrvListCtrl::Initialize(const S_APP_CONTEXT* context, IShortcutBarNavigati
     m_pContext = context;
     m_pNavigation = navigation;
     const auto* resources = context ? context->hResources : nullptr;
-    if (!shared_->itemMenu) shared_->itemMenu = LoadMenuResource(resources, kItemMenuId);
-    if (!shared_->groupMenu) shared_->groupMenu = LoadMenuResource(resources, kGroupMenuId);
+    if (!shared_->itemMenu) shared_->itemMenu = LoadPopupMenus(resources, kItemMenuId);
+    if (!shared_->groupMenu) shared_->groupMenu = LoadPopupMenus(resources, kGroupMenuId);
     if (!shared_->plugIn)
         shared_->plugIn = std::make_unique<COrvMenuPlugIn>(resources, context ? context->hPalette : nullptr);
     SetMenuPlugIn(shared_->plugIn.get());
@@ -137,7 +137,7 @@ void COrvListCtrl::InitPopup(QMenu& popup, bool itemMenu)
         EnableCommand(popup, ID_PASTE_SHORTCUT, false);
         return;
     }
-    popup.setDefaultAction(FindCommand(popup, ID_OPEN_SHORTCUT));
+    popup.setDefaultAction(FindMenuCommand(popup, ID_OPEN_SHORTCUT));
     EnableCommand(popup, ID_REMOVE_SHORTCUT, false);
     EnableCommand(popup, ID_COPY_SHORTCUT, true);
     EnableCommand(popup, ID_DELETE_CUSTOM_REPORT, deleteAllowed_);

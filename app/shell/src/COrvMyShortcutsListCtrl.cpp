@@ -12,7 +12,7 @@ void COrvMyShortcutsListCtrl::InitPopup(QMenu& popup, bool itemMenu)
         EnableCommand(popup, ID_PASTE_SHORTCUT, HasCopySource());
         return;
     }
-    popup.setDefaultAction(FindCommand(popup, ID_OPEN_SHORTCUT));
+    popup.setDefaultAction(FindMenuCommand(popup, ID_OPEN_SHORTCUT));
     EnableCommand(popup, ID_REMOVE_SHORTCUT, true);
     EnableCommand(popup, ID_COPY_SHORTCUT, false);
     EnableCommand(popup, ID_DELETE_CUSTOM_REPORT, false);

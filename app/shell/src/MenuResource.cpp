@@ -1,55 +1,72 @@
 #include "app/shell/MenuResource.h"
 
-#include <QAction>
-
 #include <charconv>
 #include <sstream>
 #include <vector>
 
-bool ParseMenuResource(const std::string& source, platform::ui::OwnerDrawMenu& menu, std::string* error)
+namespace {
+
+std::string Trimmed(const std::string& line)
 {
-    auto fail = [&](int line, const std::string& reason) {
-        if (error) *error = std::to_string(line) + ": " + reason;
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "\t" in an item text separates the label from its shortcut text.
+QString ItemText(const std::string& text)
+{
+    QString label = QString::fromStdString(text);
+    label.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+    return label;
+}
+
+} // namespace
+
+bool ParseMenuSource(const std::string& source, platform::ui::OwnerDrawMenu& menu, std::string* error)
+{
+    int number = 0;
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = std::to_string(number) + ": " + reason;
         return false;
     };
-    // The popup of each depth that the next deeper line goes into.
-    std::vector<platform::ui::OwnerDrawMenu*> popups{&menu};
+    // The popups open at this line, innermost last.
+    std::vector<platform::ui::OwnerDrawMenu*> open;
     std::istringstream lines(source);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t depth = line.find_first_not_of('\t');
-        if (depth == std::string::npos || line[depth] == '#') continue;
-        if (depth >= popups.size()) return fail(number, "indented deeper than its popup");
-        popups.resize(depth + 1);
-        platform::ui::OwnerDrawMenu& into = *popups.back();
-        const std::string entry = line.substr(depth);
-        const std::size_t tab = entry.find('\t');
-        const std::string head = entry.substr(0, tab);
-        const std::string text = tab == std::string::npos ? std::string() : entry.substr(tab + 1);
-        if (head == "SEPARATOR") {
-            into.addSeparator();
-        } else if (head == "POPUP") {
-            if (text.empty()) return fail(number, "popup without text");
-            popups.push_back(into.AddSubMenu(QString::fromStdString(text)));
+    for (std::string raw; std::getline(lines, raw);) {
+        ++number;
+        const std::string line = Trimmed(raw);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("POPUP", 0) == 0 && line.size() > 5 && (line[5] == ' ' || line[5] == '\t')) {
+            const QString title = ItemText(Trimmed(line.substr(5)));
+            open.push_back((open.empty() ? &menu : open.back())->AddSubMenu(title));
+        } else if (line == "END") {
+            if (open.empty()) return fail("END without POPUP");
+            open.pop_back();
+        } else if (open.empty()) {
+            return fail("item outside a popup");
+        } else if (line == "SEPARATOR") {
+            open.back()->addSeparator();
         } else {
             unsigned id = 0;
-            const auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), id);
-            if (ec != std::errc() || end != head.data() + head.size() || id == 0 || text.empty())
-                return fail(number, "expected POPUP, SEPARATOR or a command id and text");
-            platform::ui::SetCommandId(into.addAction(QString::fromStdString(text)), id);
+            const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), id);
+            const std::string text = ec == std::errc() ? Trimmed(std::string(end, line.data() + line.size())) : "";
+            if (ec != std::errc() || id == 0 || (*end != ' ' && *end != '\t') || text.empty())
+                return fail("expected POPUP, END, SEPARATOR or a command id and text");
+            platform::ui::SetCommandId(open.back()->addAction(ItemText(text)), id);
         }
     }
+    if (!open.empty()) return fail("POPUP without END");
     return true;
 }
 
-std::unique_ptr<platform::ui::OwnerDrawMenu> LoadMenuResource(const platform::locale::SatelliteBundle* bundle,
-                                                              unsigned id)
+std::unique_ptr<platform::ui::OwnerDrawMenu> LoadPopupMenus(const platform::locale::SatelliteBundle* bundle,
+                                                            unsigned id)
 {
     const auto source = bundle ? bundle->ReadFile("menus/" + std::to_string(id) + ".txt") : std::nullopt;
     if (!source) return nullptr;
     auto menu = std::make_unique<platform::ui::OwnerDrawMenu>();
-    return ParseMenuResource(*source, *menu) ? std::move(menu) : nullptr;
+    return ParseMenuSource(*source, *menu) ? std::move(menu) : nullptr;
 }
 
 platform::ui::OwnerDrawMenu* FirstPopup(platform::ui::OwnerDrawMenu* menu)
@@ -60,7 +77,7 @@ platform::ui::OwnerDrawMenu* FirstPopup(platform::ui::OwnerDrawMenu* menu)
     return nullptr;
 }
 
-QAction* FindCommand(const QMenu& popup, unsigned command)
+QAction* FindMenuCommand(const QMenu& popup, unsigned command)
 {
     for (QAction* action : popup.actions())
         if (platform::ui::CommandId(action) == command) return action;
@@ -69,5 +86,5 @@ QAction* FindCommand(const QMenu& popup, unsigned command)
 
 void EnableCommand(const QMenu& popup, unsigned command, bool enabled)
 {
-    if (QAction* action = FindCommand(popup, command)) action->setEnabled(enabled);
+    if (QAction* action = FindMenuCommand(popup, command)) action->setEnabled(enabled);
 }

@@ -1,5 +1,5 @@
-// Menus read from the program's bundle sources: popups by indentation,
-// separators, command ids, and the lines that are refused.
+// Context menus read from the program's bundle sources: popups and their
+// ends, separators, command ids, and the lines that are refused.
 #include "app/shell/MenuResource.h"
 
 #include "VelBeaconBundle.h"
@@ -20,7 +20,7 @@ std::string Outline(const QMenu& menu)
     for (QAction* a : menu.actions()) {
         if (!out.empty()) out += ' ';
         if (a->menu())
-            out += "[" + a->text().toStdString() + ": " + Outline(*a->menu()) + "]";
+            out += "[" + a->menu()->title().toStdString() + ": " + Outline(*a->menu()) + "]";
         else if (a->isSeparator())
             out += "-";
         else
@@ -42,19 +42,23 @@ TEST_F(MenuResourceTest, ParsesPopupsSeparatorsAndCommands)
         const char* error;
     };
     const Case cases[] = {
-        {"POPUP\tFile\n\t1\t&Open\n\tSEPARATOR\n\tPOPUP\tMore\n\t\t2\tTwo\n\t3\tThree\n4\tTop\n",
-         "[File: 1=&Open - [More: 2=Two] 3=Three] 4=Top", ""},
-        {"# comment\n\n\t\nPOPUP\tA\r\n\t7\tSeven\r\n", "[A: 7=Seven]", ""},
-        {"\t1\tDeep\n", nullptr, "1: indented deeper than its popup"},
-        {"POPUP\n", nullptr, "1: popup without text"},
-        {"POPUP\tA\n\tx1\tBad\n", nullptr, "2: expected POPUP, SEPARATOR or a command id and text"},
-        {"0\tZero\n", nullptr, "1: expected POPUP, SEPARATOR or a command id and text"},
-        {"5\n", nullptr, "1: expected POPUP, SEPARATOR or a command id and text"},
+        {"POPUP\tFile\n\t1\t&Open\\tCtrl+O\n\tSEPARATOR\n\tPOPUP More\n\t\t2 "
+         "Two\n\tEND\n\t3\tThree\nEND\nPOPUP\tB\nEND\n",
+         "[File: 1=&Open\tCtrl+O - [More: 2=Two] 3=Three] [B: ]", ""},
+        {"# comment\n\n  \nPOPUP\tA\r\n 7\tSeven \r\nEND\r\n", "[A: 7=Seven]", ""},
+        {"1\tOutside\n", nullptr, "1: item outside a popup"},
+        {"SEPARATOR\n", nullptr, "1: item outside a popup"},
+        {"POPUP\tA\nEND\nEND\n", nullptr, "3: END without POPUP"},
+        {"POPUP\tA\n\t1\tOne\n", nullptr, "2: POPUP without END"},
+        {"POPUP\tA\n\tx1\tBad\nEND\n", nullptr, "2: expected POPUP, END, SEPARATOR or a command id and text"},
+        {"POPUP\tA\n\t0\tZero\nEND\n", nullptr, "2: expected POPUP, END, SEPARATOR or a command id and text"},
+        {"POPUP\tA\n\t5\nEND\n", nullptr, "2: expected POPUP, END, SEPARATOR or a command id and text"},
+        {"POPUP\tA\n\t5x Text\nEND\n", nullptr, "2: expected POPUP, END, SEPARATOR or a command id and text"},
     };
     for (const Case& c : cases) {
         platform::ui::OwnerDrawMenu menu;
         std::string error;
-        EXPECT_EQ(ParseMenuResource(c.source, menu, &error), c.outline != nullptr) << c.source;
+        EXPECT_EQ(ParseMenuSource(c.source, menu, &error), c.outline != nullptr) << c.source;
         if (c.outline) {
             EXPECT_EQ(Outline(menu), c.outline) << c.source;
         }
@@ -68,13 +72,13 @@ TEST_F(MenuResourceTest, TheShortcutBarMenusOfEveryBundleLoad)
         const auto bundle = shell_testing::LoadVelBeaconBundle(language);
         ASSERT_NE(bundle, nullptr);
         for (unsigned id : {275u, 276u}) {
-            auto menu = LoadMenuResource(bundle.get(), id);
+            auto menu = LoadPopupMenus(bundle.get(), id);
             ASSERT_NE(menu, nullptr) << language << " " << id;
             ASSERT_NE(FirstPopup(menu.get()), nullptr) << language << " " << id;
         }
-        EXPECT_EQ(LoadMenuResource(bundle.get(), 9999), nullptr);
+        EXPECT_EQ(LoadPopupMenus(bundle.get(), 9999), nullptr);
     }
-    EXPECT_EQ(LoadMenuResource(nullptr, 275), nullptr);
+    EXPECT_EQ(LoadPopupMenus(nullptr, 275), nullptr);
 }
 
 } // namespace
