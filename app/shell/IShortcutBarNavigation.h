@@ -15,7 +15,7 @@ public:
 
     // Appends copies of the screens of `group` in list order; group 0
     // (RPTGRP_UNKNOWN) replaces `out` by a copy of the whole list.
-    virtual void GetScreens(CScreens& out, _E_REPORT_GROUP group) = 0;
+    virtual void GetScreens(CScreens& out, _E_REPORT_GROUP group) const = 0;
     // My Shortcuts in display order.
     virtual const std::vector<VELORVIADATALib::_S_MY_ORVIA_ITEM>& GetMyShortcuts() const = 0;
     // Each may raise ExNavigation.

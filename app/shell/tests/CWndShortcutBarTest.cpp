@@ -45,7 +45,7 @@ constexpr unsigned kOpen = COrvListCtrl::ID_OPEN_SHORTCUT, kCopy = COrvListCtrl:
 // bar's groups as the navigation does through the frame.
 class NavigationDouble : public IShortcutBarNavigation {
 public:
-    void GetScreens(CScreens& out, _E_REPORT_GROUP group) override
+    void GetScreens(CScreens& out, _E_REPORT_GROUP group) const override
     {
         if (group == RPTGRP_UNKNOWN) out.RemoveAll();
         for (const CScreen& s : screens)
