@@ -6,7 +6,8 @@
 // SCN_CLICKED) and a reorder (an item dragged to another place, SCN_REORDERED,
 // only where AllowItemDrag lets it). A redraw lock keeps the list as it was
 // shown while it is refilled. Context menus open through the popup seam with
-// the list's menu plug-in drawing them. UI thread only.
+// the list's menu plug-in drawing them. Items that do not fit are reached
+// with the mouse wheel. UI thread only.
 #include "platform/gdi/CDC.h"
 #include "platform/ui/ImageList.h"
 
@@ -61,6 +62,11 @@ public:
     bool IsRedrawOn() const { return frozen_.isNull(); }
     // Lays the items out again after a change of items, pictures or font.
     void RecalcLayout();
+    // Items that do not fit are reached by scrolling (the mouse wheel moves
+    // one item a notch); the offset is in pixels, kept between 0 and the
+    // height the items take beyond the list's.
+    void ScrollTo(int offset);
+    int GetScrollOffset() const { return scroll_; }
 
     // Labels on one line: text to the first line feed, cut with an ellipsis.
     void SetSingleLineLabels(bool on);
@@ -95,6 +101,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Item {
@@ -105,6 +112,7 @@ private:
     };
     int ItemHeight() const;
     int LabelHeight() const;
+    int MaxScroll() const;
     void Paint(QPainter& painter);
     void Redraw();
 
@@ -112,6 +120,7 @@ private:
     std::vector<Item> items_;
     std::unique_ptr<ImageList> images_;
     int selected_ = -1;
+    int scroll_ = 0;
     QImage frozen_;
     bool singleLine_ = false;
     COLORREF back_;

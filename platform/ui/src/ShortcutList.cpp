@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -81,6 +82,7 @@ bool ShortcutList::SetItemAlign(int index, Align align)
 void ShortcutList::DeleteAllItems()
 {
     items_.clear();
+    scroll_ = 0;
     images_.reset();
     selected_ = -1;
     pressed_ = -1;
@@ -115,7 +117,7 @@ QRect ShortcutList::ItemRect(int index) const
 {
     if (index < 0 || index >= GetItemCount()) return {};
     const int height = ItemHeight();
-    return QRect(0, index * height, width(), height);
+    return QRect(0, index * height - scroll_, width(), height);
 }
 
 QRect ShortcutList::IconRect(int index) const
@@ -137,7 +139,7 @@ QRect ShortcutList::LabelRect(int index) const
 int ShortcutList::HitTest(const QPoint& point) const
 {
     if (point.x() < 0 || point.x() >= width() || point.y() < 0) return -1;
-    const int index = point.y() / ItemHeight();
+    const int index = (point.y() + scroll_) / ItemHeight();
     return index < GetItemCount() ? index : -1;
 }
 
@@ -161,7 +163,19 @@ void ShortcutList::SetRedraw(bool on)
     frozen_ = std::move(shown);
 }
 
-void ShortcutList::RecalcLayout() { Redraw(); }
+void ShortcutList::RecalcLayout()
+{
+    ScrollTo(scroll_);
+    Redraw();
+}
+
+int ShortcutList::MaxScroll() const { return std::max(0, GetItemCount() * ItemHeight() - height()); }
+
+void ShortcutList::ScrollTo(int offset)
+{
+    scroll_ = std::clamp(offset, 0, MaxScroll());
+    Redraw();
+}
 
 void ShortcutList::SetSingleLineLabels(bool on)
 {
@@ -250,7 +264,15 @@ void ShortcutList::paintEvent(QPaintEvent*)
 void ShortcutList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Redraw();
+    RecalcLayout();
+}
+
+void ShortcutList::wheelEvent(QWheelEvent* event)
+{
+    // One item per notch of the wheel.
+    const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+    if (notches == 0 || GetItemCount() == 0) return QWidget::wheelEvent(event);
+    ScrollTo(scroll_ - notches * ItemHeight());
 }
 
 void ShortcutList::mousePressEvent(QMouseEvent* event)
@@ -274,7 +296,7 @@ void ShortcutList::mouseReleaseEvent(QMouseEvent* event)
     const int from = std::exchange(pressed_, -1);
     const QPoint at = event->position().toPoint();
     if (std::exchange(dragging_, false)) {
-        const int to = std::clamp(at.y() / ItemHeight(), 0, GetItemCount() - 1);
+        const int to = std::clamp((at.y() + scroll_) / ItemHeight(), 0, GetItemCount() - 1);
         if (from < 0 || to == from) return;
         Item moved = std::move(items_[static_cast<std::size_t>(from)]);
         items_.erase(items_.begin() + from);

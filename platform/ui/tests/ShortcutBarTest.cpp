@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -249,6 +250,34 @@ TEST_F(ShortcutBarTest, OneLineLabelsShowTheFirstLineOnlyOthersWrap)
     EXPECT_FALSE(TextRows(cut, second).empty());
     EXPECT_TRUE(
         TextRows(cut, QRect(second.right() + 1, second.top(), 100 - second.right() - 1, second.height())).empty());
+}
+
+TEST_F(ShortcutBarTest, TheWheelScrollsItemsThatDoNotFitIntoView)
+{
+    auto list = std::make_unique<ShortcutList>();
+    Fill(list.get());
+    const int itemHeight = list->ItemRect(0).height();
+    list->resize(100, itemHeight * 2);
+    list->show();
+    auto wheel = [&](int notches) {
+        QWheelEvent event(QPointF(50, 10), list->mapToGlobal(QPointF(50, 10)), QPoint(),
+                          QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list.get(), &event);
+    };
+    wheel(-3); // down, as far as the last item
+    EXPECT_EQ(list->GetScrollOffset(), itemHeight);
+    EXPECT_EQ(list->HitTest(QPoint(50, 5)), 1);
+    EXPECT_EQ(list->ItemRect(1).top(), 0);
+    const QImage shot = list->grab().toImage();
+    EXPECT_EQ(shot.pixel(list->IconRect(2).center()), qRgb(0, 200, 0));
+    wheel(1);
+    EXPECT_EQ(list->GetScrollOffset(), 0);
+    EXPECT_EQ(list->HitTest(QPoint(50, 5)), 0);
+    // A list grown to hold every item scrolls back.
+    list->ScrollTo(itemHeight);
+    list->resize(100, itemHeight * 3);
+    EXPECT_EQ(list->GetScrollOffset(), 0);
 }
 
 TEST_F(ShortcutBarTest, OneGroupIsOpenAtATimeAndItsTitleOpensIt)
