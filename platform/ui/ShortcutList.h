@@ -22,6 +22,10 @@ namespace platform::ui {
 class OwnerDrawMenu;
 class OwnerDrawPlugIn;
 
+// The outermost widget that `widget` sits in, also across a window of its
+// own between them (a floating dock): where the bar's commands go.
+QWidget* OwnerWindow(QWidget* widget);
+
 // The cell height of a font on the screen (null: the system font); 0 when it cannot be measured.
 int FontLineHeight(gdi::HFONT font);
 

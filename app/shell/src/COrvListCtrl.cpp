@@ -116,7 +116,7 @@ void COrvListCtrl::mouseReleaseEvent(QMouseEvent* event)
 void COrvListCtrl::OnItemClicked(int)
 {
     if (pressedItem_ == -1 || pressedItem_ != releasedItem_) return;
-    platform::ui::PostCommand(platform::ui::WindowHandle(window()), GetItemData(pressedItem_));
+    platform::ui::PostCommand(platform::ui::WindowHandle(platform::ui::OwnerWindow(this)), GetItemData(pressedItem_));
 }
 
 void COrvListCtrl::OnContextMenu(const QPoint& globalPos)
@@ -145,7 +145,7 @@ void COrvListCtrl::InitPopup(QMenu& popup, bool itemMenu)
 
 void COrvListCtrl::OnMenuCommand(unsigned command, int item)
 {
-    const auto frame = platform::ui::WindowHandle(window());
+    const auto frame = platform::ui::WindowHandle(platform::ui::OwnerWindow(this));
     switch (command) {
     case ID_OPEN_SHORTCUT:
         if (item != -1) platform::ui::PostCommand(frame, GetItemData(item));

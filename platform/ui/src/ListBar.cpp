@@ -128,7 +128,7 @@ void ListBar::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!menu_ || !TitleRect().contains(event->pos())) return;
     if (const unsigned command = TrackPopupMenu(*menu_, event->globalPos()))
-        PostCommand(WindowHandle(window()), command);
+        PostCommand(WindowHandle(OwnerWindow(this)), command);
 }
 
 } // namespace platform::ui

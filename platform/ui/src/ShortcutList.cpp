@@ -96,6 +96,12 @@ void ShortcutList::SetImageList(std::unique_ptr<ImageList> images)
     Redraw();
 }
 
+QWidget* OwnerWindow(QWidget* widget)
+{
+    while (widget && widget->parentWidget()) widget = widget->parentWidget();
+    return widget;
+}
+
 int FontLineHeight(gdi::HFONT font)
 {
     QImage scratch(1, 1, QImage::Format_RGB32);

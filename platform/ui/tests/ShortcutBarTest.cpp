@@ -336,7 +336,9 @@ TEST_F(ShortcutBarTest, ContextMenusAreDrawnByThePlugInAndTheirCommandsReachTheW
     EXPECT_EQ(list->chosen, 42u);
     EXPECT_EQ(plugIn.setUps, 1);
 
+    // The bar floats in a window of its own, as a dock does.
     ShortcutBar* bar = new ShortcutBar(&window);
+    bar->setWindowFlag(Qt::Tool);
     bar->move(100, 0);
     bar->resize(100, 300);
     auto group = std::make_unique<ListBar>();
