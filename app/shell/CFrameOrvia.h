@@ -13,6 +13,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <memory>
+#include <string>
 
 class CDlgLegend;
 class CDlgPropertySheet;
@@ -21,7 +22,9 @@ class CDocPatient;
 class COrvMenuPlugIn;
 class CScreen;
 class CViewPrinted;
+class CWndShortcutBar;
 class QAction;
+class QDockWidget;
 class QToolBar;
 
 // Command ids the frame handles.
@@ -52,10 +55,18 @@ public:
     // registry failure's, else E_FAIL).
     void LoadFrame(UINT resourceId = IDR_MAINFRAME);
 
-    // The navigation bars from the screen list; there is no shortcut bar to
-    // fill yet, so both do nothing.
+    // Fills the shortcut bar's groups from the navigation's screens and
+    // shortcuts; the clearing removes them again. Build raises the
+    // navigation's ExNavigation.
     virtual void BuildNavigationBars();
     virtual void ClearNavigationBars();
+    // A custom screen was added, redefined or deleted: the custom group is
+    // filled again (selecting `name` when not empty), then My Shortcuts.
+    void OnCustomScreensChanged(const std::string& name);
+    // My Shortcuts changed.
+    void RefreshShortcuts();
+    CWndShortcutBar* GetShortcutBar() const { return shortcutBar_; }
+    bool IsNavBarOn() const { return navBarOn_; }
 
     // Creates an on-screen (`onScreen`) or printed report view of the
     // document for the screen, which remembers it, and loads its control; an
@@ -126,6 +137,8 @@ private:
     void RemoveFromBars(platform::ui::CView* view);
     void OnClose();
     void OnToggleToolBar();
+    void OnToggleNavigationBar();
+    void CreateShortcutBar();
     void OnToggleSettingsBar();
     void OnToggleLegendBar();
     void MapHandlers();
@@ -150,7 +163,9 @@ private:
     bool legendOn_ = true;
     bool settingsOn_ = true;
     bool autoImport_ = true;
-    // The shortcut bar's visibility as stored, kept until that bar exists.
+    // The shortcut bar, docked at the left side; its dock owns it.
+    QDockWidget* navDock_ = nullptr;
+    CWndShortcutBar* shortcutBar_ = nullptr;
     bool navBarOn_ = true;
     platform::gdi::RECT normal_;
     // Set while the frame applies a placement, so its own state changes do not react.

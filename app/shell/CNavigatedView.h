@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen report view as the main frame makes it: its control's
 // standard-reports user command shows the logbook screen through the
-// navigation at once. UI thread only.
+// navigation at once, and its user commands open the frame's shortcut-bar
+// group they belong to. UI thread only.
 #include "app/shell/CViewOnScreen.h"
 
 class CNavigatedView : public CViewOnScreen {
@@ -11,4 +12,5 @@ public:
 protected:
     // An ExNavigation goes on to the view's event sink, which logs it.
     void DisplayStandardReports() override;
+    void SelectShortcutGroup(int index) override;
 };

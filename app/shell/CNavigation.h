@@ -8,13 +8,18 @@
 // screen; shut-down closes the document and forgets the screens. UI thread only.
 #include "app/shell/AppContext.h"
 #include "app/shell/CScreens.h"
+#include "app/shell/IShortcutBarNavigation.h"
 #include "platform/ui/CCmdTarget.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDocPatient;
 class CViewOnScreen;
+namespace platform::ui {
+class CCmdUI;
+}
 class QWidget;
 namespace VELMETAPATIENTLib {
 struct IAllPatients;
@@ -42,7 +47,7 @@ inline constexpr std::uint32_t MSG_BACKUP_BEFORE_EXIT = 0x4F2F0003;
 inline constexpr std::uint32_t MSG_RESTORE_RESTART_FAILED = 0x4F2F003C;
 inline constexpr std::uint32_t MSG_STARTUP_FAILED = 0x4F2F0010;
 
-class CNavigation : public platform::ui::CCmdTarget {
+class CNavigation : public platform::ui::CCmdTarget, public IShortcutBarNavigation {
 public:
     // Stopped: no screens, no document; the next custom command id is 33792.
     explicit CNavigation(S_APP_CONTEXT* context);
@@ -69,13 +74,34 @@ public:
     CScreen* GetActiveScreen() const;
     // Appends copies of the screens of report group `group` in list order;
     // group 0 replaces `screens` by a copy of the whole list.
-    void GetScreens(CScreens& screens, _E_REPORT_GROUP group) const;
+    void GetScreens(CScreens& screens, _E_REPORT_GROUP group) const override;
     // Asks whether to back the database up first and does so on Yes.
     void AskBackupOnExit();
 
     // The open patient document, null while none is open.
     CDocPatient* GetDocument() const { return m_pDocument.get(); }
     UINT GetNextCustomCommandId() const { return m_nextCustomCommandId; }
+
+    // Custom screens. Loading skips, with one log line each, a stored report
+    // whose control is no standard screen and one past the last command id;
+    // their rows stay stored.
+    void InitializeCustomScreens();
+    // Takes the name id and bitmaps of the standard screen of the same
+    // control and the next command id; ExNavigation E_NAV_SCREEN_NOT_FOUND
+    // for no such standard screen, E_NAV_NO_COMMAND_ID when no id is left.
+    CScreen& AddCustomScreen(const CScreen& screen);
+    // Destroys its view (the welcome screen first when it is shown), its
+    // stored report and every shortcut to it.
+    void DeleteCustomScreen(std::uint32_t commandId) override;
+
+    // My Shortcuts, kept in the system store in display order.
+    void LoadMyShortcuts();
+    // Stores the list with nOrder 0, 1, 2, ... and reads it back.
+    void SaveMyShortcuts();
+    const std::vector<VELORVIADATALib::_S_MY_ORVIA_ITEM>& GetMyShortcuts() const override { return m_shortcuts; }
+    void AddShortcut(std::uint32_t commandId) override;
+    void RemoveShortcut(std::uint32_t commandId, std::int32_t position) override;
+    void ReorderShortcuts(const std::vector<std::uint32_t>& commandIds) override;
 
 protected:
     void OnReportCommand(UINT commandId);
@@ -88,11 +114,25 @@ protected:
     void OnPrintBlankLogbook();
     void OnPrintPatientInformation();
     void OnPrintMeterSetup();
+    void OnSaveAsCustomReport();
+    void OnUpdateSaveAsCustomReport(platform::ui::CCmdUI& ui);
+    void OnDeleteCurrentReport();
+    void OnUpdateDeleteCurrentReport(platform::ui::CCmdUI& ui);
     // Prints the report of row `row` of the print-only table through a printed view.
     void PrintReport(int row);
 
 private:
     void MapHandlers();
+    void MapCustomScreenHandlers();
+    // The shortcut item for a command: the download command and standard
+    // screens by command id, custom screens by their stored sequence.
+    VELORVIADATALib::_S_MY_ORVIA_ITEM BuildShortcut(std::uint32_t commandId);
+    // Replaces the custom screen `target` by one of the active screen's kind
+    // named `name`, with the active control's settings stored under its sequence.
+    void RedefineCustomScreen(CScreen& target, const std::string& name);
+    void CreateCustomScreen(const std::string& name);
+    // The frame rebuilds its custom-report lists, selecting `name` when not empty.
+    void NotifyCustomScreensChanged(const std::string& name);
     void InitializeStandardScreens();
     // True when the store holds patient `orvyPatientID`.
     static bool IsStored(VELMETAPATIENTLib::IAllPatients* allPatients, std::uint32_t orvyPatientID);
@@ -120,6 +160,7 @@ private:
 
     S_APP_CONTEXT* m_pAppContext;
     CScreens m_screens;
+    std::vector<VELORVIADATALib::_S_MY_ORVIA_ITEM> m_shortcuts;
     std::unique_ptr<CDocPatient> m_pDocument;
     UINT m_nextCustomCommandId = ID_CUSTOM_REPORT_FIRST;
     // Set once a dialog ended the program.

@@ -62,6 +62,8 @@ protected:
     // What the control's standard-reports user command shows. Nothing here:
     // the navigation shows the logbook screen.
     virtual void DisplayStandardReports() {}
+    // Opens group `index` of the frame's shortcut bar. Nothing here.
+    virtual void SelectShortcutGroup(int /*index*/) {}
 
 private:
     // The view's sink of the control's user commands.

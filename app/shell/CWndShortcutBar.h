@@ -44,6 +44,9 @@ public:
     // Removes every group.
     void Clear();
     void SelectGroup(int index);
+    // The navigation the groups are filled from, when it came after the bar;
+    // takes effect at the next Build.
+    void SetNavigation(IShortcutBarNavigation* navigation) { m_pNavigation = navigation; }
     // Fills the custom reports again and, for a name that is not empty,
     // selects the first item with that text, ignoring case.
     void RefreshCustomReports(const std::string& name);

@@ -5,6 +5,7 @@
 #include "app/shell/CDocPatient.h"
 #include "app/shell/CNavigatedView.h"
 #include "app/shell/CNavigation.h"
+#include "app/shell/CWndShortcutBar.h"
 #include "app/shell/CommandBarResources.h"
 #include "app/shell/ExNavigation.h"
 #include "VelUtilities/COrvMenuPlugIn.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/OwnerDrawMenu.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -47,6 +49,10 @@ constexpr CommandBitmap c_commandBitmaps[] = {
 };
 constexpr int c_menuImageSize = 16;
 
+// The shortcut bar's window style and child id.
+constexpr unsigned c_shortcutBarStyle = 0x50001004;
+constexpr unsigned c_shortcutBarId = 59393;
+
 const char* Name(E_REGISTRY_NAME name) { return COrvRegistry::s_names[name]; }
 
 } // namespace
@@ -71,6 +77,11 @@ void CFrameOrvia::MapHandlers()
     MapUpdate(ID_TOGGLE_TOOL_BAR, [this](platform::ui::CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(toolBar_ && !toolBar_->isHidden() ? 1 : 0);
+    });
+    MapCommand(ID_TOGGLE_NAVIGATION_BAR, [this] { OnToggleNavigationBar(); });
+    MapUpdate(ID_TOGGLE_NAVIGATION_BAR, [this](platform::ui::CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(navBarOn_ ? 1 : 0);
     });
     MapCommand(ID_TOGGLE_SETTINGS_BAR, [this] { OnToggleSettingsBar(); });
     MapUpdate(ID_TOGGLE_SETTINGS_BAR, [this](platform::ui::CCmdUI& ui) {
@@ -182,9 +193,29 @@ void CFrameOrvia::OnCommand(UINT id)
     UpdateCommandBars();
 }
 
-void CFrameOrvia::BuildNavigationBars() {}
+void CFrameOrvia::BuildNavigationBars()
+{
+    if (!shortcutBar_) return;
+    shortcutBar_->SetNavigation(m_pAppContext->pNavigation);
+    shortcutBar_->Build();
+}
 
-void CFrameOrvia::ClearNavigationBars() {}
+void CFrameOrvia::ClearNavigationBars()
+{
+    if (shortcutBar_) shortcutBar_->Clear();
+}
+
+void CFrameOrvia::OnCustomScreensChanged(const std::string& name)
+{
+    if (!shortcutBar_) return;
+    shortcutBar_->RefreshCustomReports(name);
+    shortcutBar_->RefreshMyShortcuts();
+}
+
+void CFrameOrvia::RefreshShortcuts()
+{
+    if (shortcutBar_) shortcutBar_->RefreshMyShortcuts();
+}
 
 void CFrameOrvia::SetDefaultTitle()
 {
@@ -208,6 +239,30 @@ void CFrameOrvia::CreateBars()
     legendBar_ = std::make_unique<CDlgLegend>(m_pAppContext, this);
     settingsBar_ = std::make_unique<CDlgReportSettings>(m_pAppContext, this);
     if (!legendBar_->Create() || !settingsBar_->Create()) throw ExResources(E_FAIL);
+    CreateShortcutBar();
+}
+
+void CFrameOrvia::CreateShortcutBar()
+{
+    // A dock without title or features holds the bar at the left edge.
+    navDock_ = new QDockWidget(this);
+    navDock_->setObjectName(QStringLiteral("NavigationBar"));
+    navDock_->setTitleBarWidget(new QWidget(navDock_));
+    navDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    shortcutBar_ = new CWndShortcutBar(m_pAppContext, m_pAppContext->pNavigation);
+    if (!shortcutBar_->Create(navDock_, c_shortcutBarStyle, 0, 0, 0, 0, c_shortcutBarId)) {
+        delete shortcutBar_;
+        shortcutBar_ = nullptr;
+        throw ExResources(E_FAIL);
+    }
+    navDock_->setWidget(shortcutBar_);
+    addDockWidget(Qt::LeftDockWidgetArea, navDock_);
+}
+
+void CFrameOrvia::OnToggleNavigationBar()
+{
+    navBarOn_ = !navBarOn_;
+    if (navDock_) navDock_->setVisible(navBarOn_);
 }
 
 void CFrameOrvia::ShowBar(CDlgPropertySheet& bar, bool on)
@@ -495,6 +550,7 @@ void CFrameOrvia::RestorePersistentSettings()
         if (registry.QueryValue(key, Name(REG_SETTINGS_ON), value)) settingsOn_ = value != 0;
         if (settingsBar_) ShowBar(*settingsBar_, settingsOn_);
         if (registry.QueryValue(key, Name(REG_NAV_BAR_ON), value)) navBarOn_ = value != 0;
+        if (navDock_) navDock_->setVisible(navBarOn_);
         if (registry.QueryValue(key, Name(REG_TOOL_BAR_ON), value) && toolBar_) toolBar_->setVisible(value != 0);
     } catch (const ExRegistry& error) {
         Log(error.GetCode(), "ExRegistry in CFrameOrvia::RestorePersistentSettings");

@@ -70,6 +70,7 @@ void CNavigation::MapHandlers()
     MapCommandRange(ID_SCREEN_WELCOME, ID_SCREEN_HYPO_MEASUREMENTS, [this](UINT id) { OnReportCommand(id); });
     MapCommandRange(ID_CUSTOM_REPORT_FIRST, ID_CUSTOM_REPORT_LAST, [this](UINT id) { OnCustomReportCommand(id); });
     MapUpdateRange(ID_CUSTOM_REPORT_FIRST, ID_CUSTOM_REPORT_LAST, [](platform::ui::CCmdUI& ui) { ui.Enable(true); });
+    MapCustomScreenHandlers();
 }
 
 // ---- start-up and shut-down -------------------------------------------------
@@ -78,6 +79,8 @@ bool CNavigation::Startup(std::uint32_t orvyPatientID)
 {
     try {
         InitializeStandardScreens();
+        InitializeCustomScreens();
+        LoadMyShortcuts();
         if (CFrameOrvia* frame = m_pAppContext->pMainFrame) frame->BuildNavigationBars();
 
         ComPtr<IAllPatients> allPatients;

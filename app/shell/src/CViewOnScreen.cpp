@@ -402,12 +402,17 @@ void CViewOnScreen::UserCommand(_E_USER_COMMAND command)
     QWidget* main = app ? app->GetMainWnd() : nullptr;
     switch (command) {
     case UC_DOWNLOAD_METER_DATA:
+        SelectShortcutGroup(0);
         if (main) platform::ui::PostCommand(platform::ui::WindowHandle(main), ID_DOWNLOAD_METER);
         break;
     case UC_DIARY_DATA:
+        SelectShortcutGroup(0);
         if (main) platform::ui::PostCommand(platform::ui::WindowHandle(main), ID_SCREEN_DIARY);
         break;
-    case UC_STANDARD_REPORTS: DisplayStandardReports(); break;
+    case UC_STANDARD_REPORTS:
+        SelectShortcutGroup(1);
+        DisplayStandardReports();
+        break;
     default: break;
     }
 }

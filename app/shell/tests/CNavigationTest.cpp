@@ -2,7 +2,7 @@
 // the start-up road (empty database, one patient, several, an id no longer
 // stored), the patient list, screens and their views, the print-only reports
 // to PDF, every navigation command from menu 128, and closing the frame.
-#include "StandInFixture.h"
+#include "NavigationFixture.h"
 
 #include "app/shell/CDocPatient.h"
 #include "app/shell/CFrameOrvia.h"
@@ -35,111 +35,7 @@
 
 namespace {
 
-using platform::ui::ModalAnswers;
-constexpr int IDOK = 1, IDCANCEL = 2, kNo = 5, kYes = 4;
-constexpr int kFirstName = 1479, kLastName = 1481;
-
-// Counts the requests to end the event loop.
-class QuitWatch : public QObject {
-public:
-    QuitWatch() { qApp->installEventFilter(this); }
-    ~QuitWatch() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == qApp && event->type() == QEvent::Quit) {
-            ++count;
-            return true;
-        }
-        return false;
-    }
-};
-
-QPushButton* Button(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
-
-class Navigation : public standin_testing::StandInFixture {
-protected:
-    void SetUp() override
-    {
-        StandInFixture::SetUp();
-        if (HasFatalFailure()) return;
-        quit = std::make_unique<QuitWatch>();
-        RegisterSystemStore();
-        ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
-        ASSERT_EQ(systemData->Initialize(key), S_OK);
-        ASSERT_EQ(reports.Load(BinDir() + "/VelReportStandIn.so"), ERROR_SUCCESS) << reports.ErrorText();
-        auto registerReports = reports.Function<DllRegisterServerFn>("DllRegisterServer");
-        ASSERT_NE(registerReports, nullptr);
-        ASSERT_EQ(registerReports(), S_OK);
-        context.registry.Initialize();
-        platform::gdi::DeviceCaps screen;
-        screen.horzRes = 1024;
-        screen.vertRes = 768;
-        platform::gdi::SetScreenDeviceCaps(screen);
-
-        frame = std::make_unique<CFrameOrvia>(&context);
-        context.pMainFrame = frame.get();
-        navigation = std::make_unique<CNavigation>(&context);
-        context.pNavigation = navigation.get();
-        app.SetMainWnd(frame.get());
-        app.SetFallback(navigation.get());
-        frame->LoadFrame();
-    }
-    void TearDown() override
-    {
-        if (navigation) navigation->Shutdown();
-        app.SetFallback(nullptr);
-        context.pNavigation = nullptr;
-        navigation.reset();
-        context.pMainFrame = nullptr;
-        frame.reset();
-        platform::gdi::SetScreenDeviceCaps(std::nullopt);
-    }
-
-    UINT ActiveScreen() const
-    {
-        const CScreen* screen = navigation->GetActiveScreen();
-        return screen ? screen->nCmdId : 0;
-    }
-    std::string Caption() const { return frame->windowTitle().toStdString(); }
-    // The on-screen views the frame holds.
-    std::size_t Views() const
-    {
-        std::size_t views = 0;
-        for (QWidget* child : frame->findChildren<QWidget*>())
-            if (dynamic_cast<CViewOnScreen*>(child)) ++views;
-        return views;
-    }
-    QAction* MenuItem(UINT id) const { return FindCommandItem(frame->menuBar()->actions(), id); }
-    // The patient list answered by clicking row `row` (1 the first) and Open.
-    static ModalAnswers::Answer OpenRow(int row)
-    {
-        return [row](QDialog& dialog) {
-            auto* grid = dialog.findChild<CListBoxGrid*>(QStringLiteral("1433"));
-            ASSERT_NE(grid, nullptr);
-            platform::grid::grid_testing::ClickCell(*grid, row, 1);
-            Button(dialog, CDlgPatientList::IDC_OPEN)->click();
-        };
-    }
-    static ModalAnswers::Answer PrintTo(const std::string& pdf)
-    {
-        return [pdf](QDialog& dialog) {
-            QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
-            dialog.accept();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromStdString(pdf));
-        };
-    }
-
-    platform::com::ComPtr<VELORVIADATALib::IOrvDataInit> systemData;
-    platform::sys::Library reports;
-    platform::ui::CWinApp app;
-    std::unique_ptr<CFrameOrvia> frame;
-    std::unique_ptr<CNavigation> navigation;
-    std::unique_ptr<QuitWatch> quit;
-};
+using namespace navigation_testing;
 
 TEST_F(Navigation, AnEmptyDatabaseShowsTheSystemOptionsWhoseCancelClosesAndQuits)
 {
