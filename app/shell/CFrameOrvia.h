@@ -1,6 +1,7 @@
 #pragma once
 // The main window: menu bar and tool bar 128 from the satellite bundle, the
-// report views the navigation shows in its one pane, the bars' visibility
+// shortcut bar docked at its left side, the report views the navigation
+// shows in its one pane, the bars' visibility
 // toggles, help requests, a minimum size of 800 by 600 pixels, and its
 // placement and bar state kept under the user's application key. Closing it
 // asks for a backup, saves that state and shuts the navigation down. Commands

@@ -16,6 +16,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <memory>
+
 using namespace VELORVIADATALib;
 
 namespace {

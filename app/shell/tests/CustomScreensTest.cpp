@@ -8,6 +8,7 @@
 #include "app/shell/CDbScreen.h"
 #include "app/shell/CDlgCreateCustomReport.h"
 #include "app/shell/COrvListCtrl.h"
+#include "app/shell/COrvShortcutBar.h"
 #include "app/shell/CWndShortcutBar.h"
 #include "app/shell/ExNavigation.h"
 #include "VelUtilities/CPelMEdit.h"
@@ -280,6 +281,26 @@ TEST_F(CustomScreens, HideSendsTheToggleWhoseCheckMarkAndStoredStateFollow)
     EXPECT_FALSE(again.findChild<QDockWidget*>(QStringLiteral("NavigationBar"))->isVisible());
     frame->OnCommand(ID_TOGGLE_NAVIGATION_BAR);
     EXPECT_TRUE(dock->isVisible());
+}
+
+TEST_F(CustomScreens, TheWelcomeScreensUserCommandsOpenTheirShortcutBarGroup)
+{
+    Start();
+    const struct {
+        const char* button; // the user command
+        int group;
+    } cases[] = {{"0", 0}, {"1", 0}, {"2", 1}};
+    for (const auto& c : cases) {
+        navigation->DisplayScreen(ID_SCREEN_WELCOME);
+        Open(3);
+        auto* button = frame->GetActiveView()->findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        if (*c.button == '0') answers->Push(ModalAnswers::EndWith(IDCANCEL)); // the download
+        button->click();
+        QApplication::processEvents();
+        EXPECT_EQ(frame->GetShortcutBar()->GetShortcutBar()->GetActiveIndex(), c.group) << c.button;
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
 // ---- Save As ------------------------------------------------------------------
