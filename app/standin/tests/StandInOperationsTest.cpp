@@ -1,22 +1,25 @@
-// The meter, import and export stand-ins: each shows the one "not available"
-// message, reports that nothing changed and leaves the patient and the
-// database as they were.
+// The meter, import, export, physician-list, backup and restore stand-ins:
+// each shows the one "not available" message, reports that nothing changed
+// and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
+#include "app/standin/CBackup.h"
+#include "app/standin/CDlgPhysicianList.h"
 #include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
+#include "app/standin/CRestore.h"
 
 #include <QDialog>
 #include <QWidget>
 
 #include <functional>
 
-using VELMETAPATIENTLib::IMetaPatient;
 using platform::ui::ModalAnswers;
+using VELMETAPATIENTLib::IMetaPatient;
 
 namespace {
 
@@ -56,10 +59,25 @@ const OperationCase kOperations[] = {
          return FALSE;
      },
      true},
+    {"PhysicianList",
+     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) { return CDlgPhysicianList(c, w).DoModal() == 2 ? FALSE : TRUE; },
+     true},
+    {"Backup",
+     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
+         CBackup(c, w).Backup();
+         return FALSE;
+     },
+     true},
+    // Restoring nothing, it leaves navigation alone: this context has none to shut down.
+    {"Restore",
+     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
+         CRestore(c, w).Restore();
+         return FALSE;
+     },
+     true},
 };
 
-class StandInOperation : public standin_testing::StandInFixture,
-                         public ::testing::WithParamInterface<OperationCase> {};
+class StandInOperation : public standin_testing::StandInFixture, public ::testing::WithParamInterface<OperationCase> {};
 
 TEST_P(StandInOperation, ShowsOneMessageAndChangesNothing)
 {

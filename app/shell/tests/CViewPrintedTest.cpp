@@ -1,0 +1,107 @@
+#include "ReportViewFixture.h"
+
+#include "testing/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace shell_testing;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class ReportViewPrinting : public ReportViewFixture {
+protected:
+    beacon::testing::TempDir folder;
+    std::string pdf = folder.File("report.pdf");
+    platform::ui::ScopedModalAnswers answers;
+};
+
+// The control does not say how many pages it has: after each page the view
+// is asked to prepare the next, and the job ends when nobody keeps it going.
+TEST_F(ReportViewPrinting, PrintsToPdfInTheContainersOrder)
+{
+    for (bool onScreen : {false, true}) {
+        Calls().log.clear();
+        CViewPrinted* view = onScreen ? MakeView<CViewOnScreen>(standard) : MakeView<CViewPrinted>(standard);
+        Calls().log.clear();
+        QFile::remove(QString::fromStdString(pdf));
+        // The control leaves the flag as it found it: the view starts it at 1.
+        script->continueAnswer = -1;
+        answers->Push(PrintTo(pdf));
+        EXPECT_TRUE(view->RunCommand(ID_PRINT_REPORT));
+        EXPECT_EQ(CallLog(), "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|Print|PrepareDC|EndPrinting")
+            << onScreen;
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+        frame.DestroyView(view);
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(LogContexts().empty());
+}
+
+struct PrintFailure {
+    const char* name;
+    const char* failing;
+    const char* calls;
+    Strings log;
+};
+
+void PrintTo(const PrintFailure& c, std::ostream* os) { *os << c.name; }
+
+class ReportViewPrintFailures : public ReportViewPrinting, public ::testing::WithParamInterface<PrintFailure> {};
+
+TEST_P(ReportViewPrintFailures, AreLoggedAndStopThePrinting)
+{
+    const PrintFailure& c = GetParam();
+    CViewPrinted* view = MakeView<CViewPrinted>(standard);
+    Calls().log.clear();
+    script->failures[c.failing] = E_FAIL;
+    answers->Push(PrintTo(pdf));
+    view->RunCommand(ID_PRINT_REPORT);
+    EXPECT_EQ(CallLog(), c.calls);
+    EXPECT_EQ(LogContexts(), c.log);
+    // A job that stopped before a page was printed leaves no file.
+    EXPECT_EQ(QFile::exists(QString::fromStdString(pdf)), std::string(c.calls).find("|Print|") != std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportViewPrintFailures,
+    ::testing::Values(
+        PrintFailure{"Prepare", "PreparePrinting", "PreparePrinting continue=1 template=1538",
+                     {"_com_error in CViewPrinted::OnPreparePrinting"}},
+        PrintFailure{"Begin", "BeginPrinting", "PreparePrinting continue=1 template=1538|BeginPrinting|EndPrinting",
+                     {"_com_error in CViewPrinted::OnBeginPrinting"}},
+        PrintFailure{"PrepareDC", "PrepareDC",
+                     "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|EndPrinting",
+                     {"_com_error in CViewPrinted::OnPrepareDC"}},
+        PrintFailure{"Print", "Print", "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|Print|EndPrinting",
+                     {"_com_error in CViewPrinted::OnPrint"}},
+        PrintFailure{"End", "EndPrinting",
+                     "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|Print|PrepareDC|EndPrinting",
+                     {"_com_error in CViewPrinted::OnEndPrinting"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ReportViewPrinting, AControlThatSaysNotToContinuePrintsNothing)
+{
+    CViewPrinted* view = MakeView<CViewPrinted>(standard);
+    Calls().log.clear();
+    script->continueAnswer = 0;
+    answers->Push(PrintTo(pdf));
+    view->RunCommand(ID_PRINT_REPORT);
+    EXPECT_EQ(CallLog(), "PreparePrinting continue=1 template=1538");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    EXPECT_TRUE(LogContexts().empty());
+}
+
+TEST_F(ReportViewPrinting, ACancelledDialogAsksTheControlNothing)
+{
+    CViewPrinted* view = MakeView<CViewPrinted>(standard);
+    Calls().log.clear();
+    answers->Push(platform::ui::ModalAnswers::EndWith(QDialog::Rejected));
+    view->RunCommand(ID_PRINT_REPORT);
+    EXPECT_EQ(CallLog(), "");
+    EXPECT_TRUE(LogContexts().empty());
+}
+
+} // namespace

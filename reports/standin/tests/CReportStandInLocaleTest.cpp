@@ -1,0 +1,47 @@
+// The module's texts come in the language of the first container that hosts
+// one of its controls and stay in it for the process. Its own program, since
+// the language is chosen once per process.
+#include "ReportStandInFixture.h"
+
+#include "VelUtilities/GenErrors.h"
+
+using standin_testing::Container;
+using standin_testing::ReportStandInFixture;
+
+namespace {
+
+constexpr const char* kHypo = "{74870802-4625-11D4-82B7-0000C0445AE9}";
+constexpr const char* kMeterSetup = "{B2D88860-7A8D-11d4-A207-00E0291C5B71}";
+
+// Hosts in a container of its own locale.
+class ReportStandInLocale : public ReportStandInFixture {
+protected:
+    platform::ui::ControlSite& HostIn(Container& in, const std::string& clsid, HRESULT* result = nullptr)
+    {
+        auto* site = new platform::ui::ControlSite(&in);
+        const HRESULT hr = site->Create(clsid);
+        if (result) *result = hr;
+        else EXPECT_EQ(hr, S_OK) << clsid;
+        return *site;
+    }
+};
+
+} // namespace
+
+// Declared first: in a run of the whole program it is the first to load texts.
+TEST_F(ReportStandInLocale, ALanguageWithoutTextsMakesNoWindowAndLoadsNothing)
+{
+    Container german(1031);
+    HRESULT created = S_OK;
+    platform::ui::ControlSite& site = HostIn(german, kHypo, &created);
+    EXPECT_EQ(created, E_GEN_RESOURCE_LOAD_FAILED);
+    EXPECT_EQ(site.ControlWidget(), nullptr);
+}
+
+TEST_F(ReportStandInLocale, TheFirstContainersLanguageServesEveryLaterControl)
+{
+    Container british(2057), american(1033);
+    EXPECT_EQ(Title(HostIn(british, kHypo)), "Low Readings");
+    EXPECT_EQ(Title(HostIn(british, kMeterSetup)), "Meter Set-up");
+    EXPECT_EQ(Title(HostIn(american, kHypo)), "Low Readings");
+}
