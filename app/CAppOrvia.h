@@ -9,6 +9,8 @@
 // go on to navigation. UI thread only.
 #include "app/CMFCResources.h"
 #include "app/shell/AppContext.h"
+#include "app/shell/CFrameOrvia.h"
+#include "app/shell/CNavigation.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CWinApp.h"
 
@@ -78,12 +80,18 @@ public:
     // program, warning icon, OK, no owner.
     static void ShowResourcesMissing();
 
+    // What a later start asks of this one: a minimised window is restored,
+    // then raised and activated.
+    static void BringForward(QWidget* window);
+
     // After a restore: initialises the system and the patient data store again
     // with the access key. S_OK when both succeed, else the failing result
     // (E_POINTER without data objects). Raises nothing.
     static HRESULT ReinitializeDataStores();
 
     S_APP_CONTEXT& Context() { return context_; }
+    CFrameOrvia* GetFrame() const { return frame_.get(); }
+    CNavigation* GetNavigation() const { return navigation_.get(); }
     // Whether another instance held the lock when this one was made.
     bool AnotherInstanceMayRun() const { return anotherMayRun_; }
     // The access key, 0 while the database is not open.
@@ -99,10 +107,14 @@ private:
     void LoadSatellites(bool& localeSet);
     bool CreateDataServers();
     void CloseSplash();
+    // From now on a later start finds this one's main window and brings it forward.
+    void AcceptForwardRequests();
 
     std::string programPath_;
     S_APP_CONTEXT context_;
     CMFCResources resources_;
+    std::unique_ptr<CFrameOrvia> frame_;
+    std::unique_ptr<CNavigation> navigation_;
     std::unique_ptr<platform::sys::SingleInstance> instance_; // null when this process has not the lock
     bool anotherMayRun_ = true;
 };

@@ -27,6 +27,10 @@
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
 using platform::com::ComError;
 using platform::com::ComPtr;
 
@@ -162,7 +166,23 @@ bool CAppOrvia::Start(bool& localeSet)
         ShowMessage(MSG_STARTUP_FAILED, TYPE_ERROR_CONTINUE_HELP);
         return false;
     }
+    // 15.-17. The frame shows itself where it was last placed.
+    frame_ = std::make_unique<CFrameOrvia>(&context_);
+    SetMainWnd(frame_.get());
+    context_.pMainFrame = frame_.get();
+    navigation_ = std::make_unique<CNavigation>(&context_);
+    context_.pNavigation = navigation_.get();
+    frame_->LoadFrame(IDR_MAINFRAME);
+    AcceptForwardRequests();
+    // 18.-19.
     HideSplashScreen(false);
+    if (!navigation_->Startup(0)) {
+        WriteErrorLog("STARTUP FAILED", "ERROR: Navigation startup - failed.");
+        return false;
+    }
+    // 20. The welcome screen is up; the caption names the open patient.
+    frame_->OnUpdateFrameTitle();
+    frame_->update();
     return true;
 }
 
@@ -259,6 +279,14 @@ void CAppOrvia::ShowResourcesMissing()
 int CAppOrvia::ExitInstance()
 {
     DataServers& servers = Servers();
+    // The frame was closed (and navigation shut down) before; it goes first,
+    // then navigation with its screen lists.
+    if (instance_) instance_->SetForwardHandler({});
+    SetMainWnd(nullptr);
+    context_.pMainFrame = nullptr;
+    frame_.reset();
+    context_.pNavigation = nullptr;
+    navigation_.reset();
     try {
         servers.orviaData.Reset();
         servers.metaPatient.Reset();
@@ -287,7 +315,8 @@ HRESULT CAppOrvia::ReinitializeDataStores()
 
 bool CAppOrvia::OnCmdMsg(UINT id, int code, platform::ui::CCmdUI* ui, platform::ui::CmdHandlerInfo* handlerInfo)
 {
-    return CWinApp::OnCmdMsg(id, code, ui, handlerInfo);
+    if (CWinApp::OnCmdMsg(id, code, ui, handlerInfo)) return true;
+    return navigation_ && navigation_->OnCmdMsg(id, code, ui, handlerInfo);
 }
 
 void CAppOrvia::OnShowAbout()
@@ -305,3 +334,24 @@ void CAppOrvia::OnHelpContents()
 int CAppOrvia::ShowMessage(std::uint32_t id, std::uint32_t type) { return CDlgOrvMessage(nullptr).DoModal(id, type); }
 
 void CAppOrvia::CloseSplash() { HideSplashScreen(true); }
+
+void CAppOrvia::BringForward(QWidget* window)
+{
+    if (!window) return;
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CAppOrvia::AcceptForwardRequests()
+{
+    if (!instance_) return;
+    // The request arrives on the lock's listening thread; the window is
+    // handled on the user-interface thread.
+    QPointer<QWidget> window = GetMainWnd();
+    instance_->SetForwardHandler([window] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [window] { BringForward(window); }, Qt::QueuedConnection);
+    });
+}

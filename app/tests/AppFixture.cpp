@@ -1,5 +1,13 @@
 #include "AppFixture.h"
 
+#include "VelDBAccess/VelDBAccess.h"
+#include "VelMetaPatient/VelMetaPatient.h"
+#include "app/shell/CWndSplashScreen.h"
+#include "app/shell/RecordUtilities.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ComPtr.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -78,9 +86,28 @@ void AppFixture::SetUp()
     SetMachineString("Database", "Path", DatabasePath());
     SetMachineString("Database", "Lock", LockPath());
     ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    program = Program();
 }
 
-void AppFixture::TearDown() { ::unsetenv("XDG_RUNTIME_DIR"); }
+void AppFixture::TearDown()
+{
+    if (app) {
+        if (QWidget* frame = app->GetFrame()) frame->hide(); // no close: that would ask about a backup
+        app->ExitInstance();
+        app.reset();
+    }
+    HideSplashScreen(true);
+    platform::gdi::SetScreenDeviceCaps(std::nullopt);
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+bool AppFixture::Start()
+{
+    app = std::make_unique<RecordingApp>(program);
+    const bool started = app->InitInstance();
+    if (!started) app->ExitInstance();
+    return started;
+}
 
 std::string AppFixture::Log() const { return beacon::testing::ReadFile(machine.File("Bin/ErrorLog.txt")); }
 
@@ -94,6 +121,34 @@ void AppFixture::SetMachineDword(const std::string& subKey, const std::string& n
 {
     ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, kAppKey + "\\" + subKey, name, value),
               ERROR_SUCCESS);
+}
+
+std::uint32_t AppFixture::StorePatient(const char* firstName, const char* lastName)
+{
+    using platform::com::ComPtr;
+    ComPtr<VELDBACCESSLib::IAccess> access;
+    DWORD key = 0;
+    if (access.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess) != S_OK || access->Open(&key) != S_OK) return 0;
+    std::uint32_t id = 0;
+    {
+        ComPtr<VELMETAPATIENTLib::IMetaPatientInit> init;
+        ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
+        ComPtr<VELMETAPATIENTLib::IPatient> personal;
+        platform::com::Bstr first(firstName), last(lastName);
+        VELMETAPATIENTLib::_S_PATIENT_INFO info{};
+        info.pszFirstName = first.Get();
+        info.pszLastName = last.Get();
+        VELMETAPATIENTLib::_S_PATIENT_INFO stored{};
+        if (init.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && init->Initialize(key) == S_OK &&
+            patient.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && patient->OpenNew() == S_OK &&
+            patient.As(personal) == S_OK && personal->PutPatientInfo(&info) == S_OK && patient->Save() == S_OK &&
+            personal->GetPatientInfo(&stored) == S_OK) {
+            id = stored.orvyPatientID;
+            FreePatientInfo(stored);
+        }
+    }
+    access->Close(key);
+    return id;
 }
 
 } // namespace app_testing

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Makes the application on `program` and starts it; ExitInstance
+    // follows a failed start as it does in the program.
+    bool Start();
+
     // The installed program file.
     std::string Program() const { return root + "/Bin/VelBeacon"; }
     std::string Log() const;
@@ -58,12 +63,18 @@ protected:
     std::string LockPath() const { return machine.File("Data/Beacon.lock"); }
     void SetMachineString(const std::string& subKey, const std::string& name, const std::string& value);
     void SetMachineDword(const std::string& subKey, const std::string& name, DWORD value);
+    // Stores a patient in the test's database through the data servers, as
+    // the program does, with the database closed again afterwards; its id, 0
+    // when that failed.
+    std::uint32_t StorePatient(const char* firstName, const char* lastName);
 
     std::string root;
     beacon::testing::TempRegistry registry;
     beacon::testing::TempDir machine;
     beacon::testing::TempDir runtime;
     platform::ui::ScopedModalAnswers answers;
+    std::string program; // the installed one unless a test names another
+    std::unique_ptr<RecordingApp> app;
 };
 
 } // namespace app_testing

@@ -48,30 +48,7 @@ bool LockIsFree(const std::string& path)
     return free;
 }
 
-class StartupTest : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        program = Program();
-    }
-    void TearDown() override
-    {
-        HideSplashScreen(true);
-        platform::gdi::SetScreenDeviceCaps(std::nullopt);
-        AppFixture::TearDown();
-    }
-    // Starts the program; ExitInstance follows a failed start as the program does.
-    bool Start()
-    {
-        const bool started = app->InitInstance();
-        if (!started) app->ExitInstance();
-        return started;
-    }
-
-    std::string program;
-    std::unique_ptr<RecordingApp> app;
-};
+using StartupTest = AppFixture;
 
 // What a row may change before start-up: the test's files and the program file.
 struct Arrangement {
@@ -133,6 +110,11 @@ const EndCase kEndCases[] = {
          ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{1550D803-03EC-11D4-9DFC-00E029102EFB}"), ERROR_SUCCESS);
      },
      "[CreateInstance CoOrviaData failed]\n", CAppOrvia::MSG_UNEXPECTED_ERROR, 0x20004},
+    {"navigation fails",
+     [](Arrangement&) {
+         ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{0455DC40-8DAF-11D4-9EB6-00E029102EFB}"), ERROR_SUCCESS);
+     },
+     "[ExNavigation in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED, 0x20014},
     {"no language key", [](Arrangement&) { DeleteMachineKey("Language"); },
      "[ExRegistry in CAppOrvia::InitInstance]\n", 0, 0},
     {"no program satellite",
@@ -157,7 +139,6 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
     c.arrange(a);
     program = a.program;
     if (c.message == 0) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
-    app = std::make_unique<RecordingApp>(program);
     EXPECT_FALSE(Start());
     if (c.message)
         EXPECT_EQ(app->messages, (Messages{{c.message, c.type}}));
@@ -183,7 +164,6 @@ TEST_F(StartupTest, AMissingUtilitiesSatelliteShowsTheBuiltInBox)
     if (VelUtilities::GetErrorModule()) GTEST_SKIP() << "this process has loaded VelUtilities' satellite already";
     SetMachineDword("Language", "Locale", 1031); // no German satellite is built
     answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
-    app = std::make_unique<RecordingApp>(program);
     EXPECT_FALSE(Start());
     EXPECT_TRUE(app->messages.empty());
     EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Resources Were Not Found")});
@@ -195,7 +175,7 @@ TEST_F(StartupTest, AMissingUtilitiesSatelliteShowsTheBuiltInBox)
 TEST_F(StartupTest, AMissingLocaleReadsAsUsEnglishWithOneLogLine)
 {
     DeleteMachineValue("Language", "Locale");
-    app = std::make_unique<RecordingApp>(program);
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
     EXPECT_TRUE(Start()) << Log() << Describe(app->messages);
     EXPECT_EQ(app->Context().lcid, 1033u);
     EXPECT_TRUE(app->messages.empty());
@@ -207,10 +187,10 @@ TEST_F(StartupTest, AMissingLocaleReadsAsUsEnglishWithOneLogLine)
 
 TEST_F(StartupTest, OpensTheDatabaseAndShutDownClosesIt)
 {
-    app = std::make_unique<RecordingApp>(program);
-    EXPECT_FALSE(app->AnotherInstanceMayRun());
     EXPECT_EQ(CAppOrvia::ReinitializeDataStores(), E_POINTER); // no data objects yet
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
     ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_FALSE(app->AnotherInstanceMayRun());
     EXPECT_TRUE(app->messages.empty());
     EXPECT_NE(CAppOrvia::AccessKey(), 0u);
     EXPECT_FALSE(LockIsFree(LockPath()));
@@ -225,7 +205,7 @@ TEST_F(StartupTest, OpensTheDatabaseAndShutDownClosesIt)
 
 TEST_F(StartupTest, AFailingCloseAtExitShowsNothing)
 {
-    app = std::make_unique<RecordingApp>(program);
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
     ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
     // Another holder of the broker closes the database first, so the
     // program's own close is refused.
@@ -319,7 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupTest, AFullDiskEndsStartUpAndTheDatabaseIsClosedAgain)
 {
     platform::sys::ScopedFreeDiskSpace space({ERROR_SUCCESS, 5242879});
-    app = std::make_unique<RecordingApp>(program);
     EXPECT_FALSE(Start());
     EXPECT_EQ(app->messages, (Messages{{CAppOrvia::MSG_DISK_FULL, 0x20014}}));
     EXPECT_TRUE(LockIsFree(LockPath()));
@@ -334,9 +313,8 @@ TEST_F(StartupTest, ASecondStartShowsItsMessageAndTheFirstComesForward)
     char line[64] = {};
     ASSERT_NE(std::fgets(line, sizeof line, first), nullptr);
     ASSERT_STREQ(line, "owned\n");
-    app = std::make_unique<RecordingApp>(program);
-    EXPECT_TRUE(app->AnotherInstanceMayRun());
     EXPECT_FALSE(Start());
+    EXPECT_TRUE(app->AnotherInstanceMayRun());
     EXPECT_EQ(app->messages, (Messages{{CAppOrvia::MSG_ALREADY_RUNNING, 0x10004}}));
     ASSERT_NE(std::fgets(line, sizeof line, first), nullptr);
     EXPECT_STREQ(line, "forward\n");

@@ -60,9 +60,10 @@ bool CNavigation::Startup(std::uint32_t orvyPatientID)
 
         ComPtr<IAllPatients> allPatients;
         CheckHr(allPatients.CreateInstance(CLSID_CoAllPatients), "the patient list could not be made");
+        // The stored patient list offers IAllPatients only; a list that
+        // takes a locale gets the program's.
         ComPtr<ILocale> locale;
-        CheckHr(allPatients.As(locale), "the patient list has no ILocale");
-        m_pAppContext->ApplyLocale(locale.Detach());
+        if (SUCCEEDED(allPatients.As(locale))) m_pAppContext->ApplyLocale(locale.Detach());
 
         if (orvyPatientID != 0) {
             CPatientInfoHolder info;
