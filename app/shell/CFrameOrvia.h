@@ -14,7 +14,14 @@
 
 #include <memory>
 
+class CDlgLegend;
+class CDlgPropertySheet;
+class CDlgReportSettings;
+class CDocPatient;
 class COrvMenuPlugIn;
+class CScreen;
+class CViewPrinted;
+class QAction;
 class QToolBar;
 
 // Command ids the frame handles.
@@ -50,6 +57,19 @@ public:
     virtual void BuildNavigationBars();
     virtual void ClearNavigationBars();
 
+    // Creates an on-screen (`onScreen`) or printed report view of the
+    // document for the screen, which remembers it, and loads its control; an
+    // on-screen view's control is handed to the settings and legend bars.
+    CViewPrinted* CreateReportView(CScreen* screen, CDocPatient* document, bool onScreen);
+    // Hides the active view, shows `view` (or none) as the active one and
+    // switches the settings and legend bars to it; the focus goes to the frame.
+    void ActivateView(platform::ui::CView* view) override;
+    // Destroys the view; an active on-screen view first gives way to the
+    // welcome screen when `showWelcome` is set, and leaves the bars.
+    void DestroyReportView(CViewPrinted* view, bool showWelcome);
+    // A view leaving with its document also leaves the bars.
+    void DestroyView(platform::ui::CView* view) override;
+
     // The caption while no patient is open: string 61204, " - ", string 128.
     void SetDefaultTitle();
     // What the update of the Auto Import command shows.
@@ -76,6 +96,8 @@ public:
     void OnCommand(UINT id);
 
     QToolBar* GetToolBar() const { return toolBar_; }
+    CDlgLegend* GetLegendBar() const { return legendBar_.get(); }
+    CDlgReportSettings* GetSettingsBar() const { return settingsBar_.get(); }
     COrvMenuPlugIn* GetMenuPlugIn() const { return menuPlugIn_.get(); }
     bool IsLegendOn() const { return legendOn_; }
     bool IsSettingsOn() const { return settingsOn_; }
@@ -93,6 +115,15 @@ private:
     int OnCreate(UINT resourceId, HRESULT& code);
     void CreateMenuBar(UINT resourceId);
     void CreateToolBar(UINT resourceId);
+    void CreateBars();
+    // Each command item, when triggered, runs its command.
+    void ConnectCommands(const QList<QAction*>& actions);
+    // Shows or hides a bar as its flag says.
+    static void ShowBar(CDlgPropertySheet& bar, bool on);
+    // The settings bar directly behind the legend bar, when both are shown.
+    void StackSettingsBar();
+    // The bars drop the view.
+    void RemoveFromBars(platform::ui::CView* view);
     void OnClose();
     void OnToggleToolBar();
     void OnToggleSettingsBar();
@@ -114,6 +145,8 @@ private:
     S_APP_CONTEXT* m_pAppContext;
     std::unique_ptr<COrvMenuPlugIn> menuPlugIn_;
     QToolBar* toolBar_ = nullptr;
+    std::unique_ptr<CDlgLegend> legendBar_;
+    std::unique_ptr<CDlgReportSettings> settingsBar_;
     bool legendOn_ = true;
     bool settingsOn_ = true;
     bool autoImport_ = true;

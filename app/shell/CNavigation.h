@@ -40,6 +40,7 @@ inline constexpr UINT ID_CUSTOM_REPORT_LAST = 34303;
 // Messages navigation shows.
 inline constexpr std::uint32_t MSG_BACKUP_BEFORE_EXIT = 0x4F2F0003;
 inline constexpr std::uint32_t MSG_RESTORE_RESTART_FAILED = 0x4F2F003C;
+inline constexpr std::uint32_t MSG_STARTUP_FAILED = 0x4F2F0010;
 
 class CNavigation : public platform::ui::CCmdTarget {
 public:
@@ -93,6 +94,8 @@ protected:
 private:
     void MapHandlers();
     void InitializeStandardScreens();
+    // True when the store holds patient `orvyPatientID`.
+    static bool IsStored(VELMETAPATIENTLib::IAllPatients* allPatients, std::uint32_t orvyPatientID);
     // Opens the patient in a new document, which becomes the open one.
     void OpenPatient(std::uint32_t orvyPatientID);
     void CloseOpenDocument();
@@ -102,6 +105,9 @@ private:
     bool RunSystemOptionsAtStart();
     // The patient list at start-up: true when a patient was opened.
     bool RunPatientListAtStart();
+    // Starts again with the chosen patient; when that fails without the user
+    // having ended the program, says so and closes the main window.
+    void RestartOrClose(std::uint32_t orvyPatientID);
     // Ends the program from a dialog: WM_CLOSE to the main window, then the quit.
     void EndProgram();
     // One pending message after a dialog closed, so the main window repaints.
@@ -116,4 +122,6 @@ private:
     CScreens m_screens;
     std::unique_ptr<CDocPatient> m_pDocument;
     UINT m_nextCustomCommandId = ID_CUSTOM_REPORT_FIRST;
+    // Set once a dialog ended the program.
+    bool m_ending = false;
 };

@@ -6,6 +6,9 @@
 // caller connects the bars' triggered signals to its command route.
 #include "platform/locale/SatelliteBundle.h"
 
+#include <QList>
+
+class QAction;
 class QMenuBar;
 class QToolBar;
 
@@ -25,3 +28,6 @@ bool LoadMenuResource(const platform::locale::SatelliteBundle& bundle, unsigned 
 // the tool bar or a line of it cannot be read.
 bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QToolBar& bar,
                          const QMenuBar& menu);
+
+// The item of command `id` among `actions` and their submenus; null when none.
+QAction* FindCommandItem(const QList<QAction*>& actions, unsigned id);

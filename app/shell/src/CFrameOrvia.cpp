@@ -1,5 +1,9 @@
 #include "app/shell/CFrameOrvia.h"
 
+#include "app/shell/CDlgLegend.h"
+#include "app/shell/CDlgReportSettings.h"
+#include "app/shell/CDocPatient.h"
+#include "app/shell/CNavigatedView.h"
 #include "app/shell/CNavigation.h"
 #include "app/shell/CommandBarResources.h"
 #include "app/shell/ExNavigation.h"
@@ -7,6 +11,7 @@
 #include "VelUtilities/COrvUIHelper.h"
 #include "VelUtilities/ExResources.h"
 #include "common/errorlog/ErrorLog.h"
+#include "platform/com/ComError.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/ui/CCmdUI.h"
@@ -69,12 +74,12 @@ void CFrameOrvia::MapHandlers()
     });
     MapCommand(ID_TOGGLE_SETTINGS_BAR, [this] { OnToggleSettingsBar(); });
     MapUpdate(ID_TOGGLE_SETTINGS_BAR, [this](platform::ui::CCmdUI& ui) {
-        ui.Enable(false);
+        ui.Enable(settingsBar_ && settingsBar_->HasPages());
         ui.SetCheck(settingsOn_ ? 1 : 0);
     });
     MapCommand(ID_TOGGLE_LEGEND_BAR, [this] { OnToggleLegendBar(); });
     MapUpdate(ID_TOGGLE_LEGEND_BAR, [this](platform::ui::CCmdUI& ui) {
-        ui.Enable(false);
+        ui.Enable(legendBar_ && legendBar_->HasPages());
         ui.SetCheck(legendOn_ ? 1 : 0);
     });
     // Kept available when no document takes them (the document's handlers come first).
@@ -98,6 +103,7 @@ int CFrameOrvia::OnCreate(UINT resourceId, HRESULT& code)
         if (!m_pAppContext || !m_pAppContext->hResources) return -1;
         CreateMenuBar(resourceId);
         CreateToolBar(resourceId);
+        CreateBars();
         SetDefaultTitle();
         RestorePersistentSettings();
         return 0;
@@ -142,10 +148,10 @@ void CFrameOrvia::CreateMenuBar(UINT resourceId)
         throw ExResources(E_FAIL);
     AddCommandBar(bar);
     for (QAction* action : bar->actions())
-        if (QMenu* menu = action->menu()) menu->installEventFilter(this);
-    connect(bar, &QMenuBar::triggered, this, [this](QAction* action) {
-        if (const unsigned id = platform::ui::CommandId(action)) OnCommand(id);
-    });
+        if (QMenu* menu = action->menu()) {
+            menu->installEventFilter(this);
+            ConnectCommands(menu->actions());
+        }
 }
 
 void CFrameOrvia::CreateToolBar(UINT resourceId)
@@ -158,9 +164,16 @@ void CFrameOrvia::CreateToolBar(UINT resourceId)
     toolBar_ = bar.release();
     addToolBar(Qt::TopToolBarArea, toolBar_);
     AddCommandBar(toolBar_);
-    connect(toolBar_, &QToolBar::actionTriggered, this, [this](QAction* action) {
-        if (const unsigned id = platform::ui::CommandId(action)) OnCommand(id);
-    });
+    ConnectCommands(toolBar_->actions());
+}
+
+void CFrameOrvia::ConnectCommands(const QList<QAction*>& actions)
+{
+    for (QAction* action : actions) {
+        if (QMenu* menu = action->menu()) ConnectCommands(menu->actions());
+        if (const unsigned id = platform::ui::CommandId(action))
+            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
 }
 
 void CFrameOrvia::OnCommand(UINT id)
@@ -190,9 +203,95 @@ void CFrameOrvia::OnToggleToolBar()
     toolBar_->setVisible(toolBar_->isHidden());
 }
 
-void CFrameOrvia::OnToggleSettingsBar() { settingsOn_ = !settingsOn_; }
+void CFrameOrvia::CreateBars()
+{
+    legendBar_ = std::make_unique<CDlgLegend>(m_pAppContext, this);
+    settingsBar_ = std::make_unique<CDlgReportSettings>(m_pAppContext, this);
+    if (!legendBar_->Create() || !settingsBar_->Create()) throw ExResources(E_FAIL);
+}
 
-void CFrameOrvia::OnToggleLegendBar() { legendOn_ = !legendOn_; }
+void CFrameOrvia::ShowBar(CDlgPropertySheet& bar, bool on)
+{
+    bar.SetVisible(on ? CDlgPropertySheet::SW_SHOW : CDlgPropertySheet::SW_HIDE);
+}
+
+void CFrameOrvia::StackSettingsBar()
+{
+    if (settingsBar_ && legendBar_ && settingsBar_->isVisible() && legendBar_->isVisible())
+        settingsBar_->stackUnder(legendBar_.get());
+}
+
+void CFrameOrvia::OnToggleSettingsBar()
+{
+    settingsOn_ = !settingsOn_;
+    if (!settingsBar_) return;
+    ShowBar(*settingsBar_, settingsOn_);
+    if (settingsOn_) StackSettingsBar();
+}
+
+void CFrameOrvia::OnToggleLegendBar()
+{
+    legendOn_ = !legendOn_;
+    if (legendBar_) ShowBar(*legendBar_, legendOn_);
+}
+
+// ---- views ------------------------------------------------------------------
+
+CViewPrinted* CFrameOrvia::CreateReportView(CScreen* screen, CDocPatient* document, bool onScreen)
+{
+    std::unique_ptr<CViewPrinted> made;
+    if (onScreen)
+        made = std::make_unique<CNavigatedView>();
+    else
+        made = std::make_unique<CViewPrinted>();
+    made->SetContext(m_pAppContext);
+    made->SetScreen(screen);
+    auto* view = static_cast<CViewPrinted*>(CreateView(std::move(made), document));
+    if (screen) screen->SetView(view);
+    view->OnInitialUpdate();
+    if (onScreen) {
+        if (const CViewPrinted::IOrvReportPtr report = view->GetReport()) {
+            const std::vector<IUnknown*> objects{static_cast<IUnknown*>(report.Get())};
+            if (settingsBar_) settingsBar_->AddView(view, objects);
+            if (legendBar_) legendBar_->AddView(view, objects);
+        }
+    }
+    return view;
+}
+
+void CFrameOrvia::ActivateView(platform::ui::CView* view)
+{
+    if (view == GetActiveView()) return;
+    CFrameWnd::ActivateView(view);
+    if (legendBar_) legendBar_->ShowView(view);
+    if (settingsBar_) settingsBar_->ShowView(view);
+    if (settingsOn_) StackSettingsBar();
+    setFocus();
+}
+
+void CFrameOrvia::RemoveFromBars(platform::ui::CView* view)
+{
+    if (!dynamic_cast<CViewOnScreen*>(view)) return;
+    if (legendBar_) legendBar_->RemoveView(view);
+    if (settingsBar_) settingsBar_->RemoveView(view);
+}
+
+void CFrameOrvia::DestroyReportView(CViewPrinted* view, bool showWelcome)
+{
+    if (!view) return;
+    if (dynamic_cast<CViewOnScreen*>(view) && showWelcome && view == GetActiveView() && m_pAppContext->pNavigation)
+        m_pAppContext->pNavigation->DisplayScreen(ID_SCREEN_WELCOME);
+    DestroyView(view);
+}
+
+void CFrameOrvia::DestroyView(platform::ui::CView* view)
+{
+    if (!view) return;
+    RemoveFromBars(view);
+    if (auto* report = dynamic_cast<CViewPrinted*>(view))
+        if (CScreen* screen = report->GetScreen(); screen && screen->GetView() == view) screen->SetView(nullptr);
+    CFrameWnd::DestroyView(view);
+}
 
 // ---- help -------------------------------------------------------------------
 
@@ -201,6 +300,8 @@ bool CFrameOrvia::OnHelpInfo(UINT menuItemId)
     if (menuItemId >= c_firstHelpMenuItem && menuItemId <= c_lastHelpMenuItem) {
         COrvUIHelper helper(nullptr, m_pAppContext ? m_pAppContext->lcid : 0, HF_APPLICATION);
         helper.DisplayHelp(this, c_menuHelpTopicBase + menuItemId);
+    } else if (auto* view = dynamic_cast<CViewOnScreen*>(GetActiveView())) {
+        view->OnHelpInfo();
     }
     return true;
 }
@@ -387,8 +488,12 @@ void CFrameOrvia::RestorePersistentSettings()
         const HKEY key = UserKey();
         RestoreWindowPosition(*this, Name(REG_WINDOW_POS));
         DWORD value = 0;
+        if (legendBar_) RestoreWindowPosition(*legendBar_, Name(REG_LEGEND_POS));
         if (registry.QueryValue(key, Name(REG_LEGEND_ON), value)) legendOn_ = value != 0;
+        if (legendBar_) ShowBar(*legendBar_, legendOn_);
+        if (settingsBar_) RestoreWindowPosition(*settingsBar_, Name(REG_SETTINGS_POS));
         if (registry.QueryValue(key, Name(REG_SETTINGS_ON), value)) settingsOn_ = value != 0;
+        if (settingsBar_) ShowBar(*settingsBar_, settingsOn_);
         if (registry.QueryValue(key, Name(REG_NAV_BAR_ON), value)) navBarOn_ = value != 0;
         if (registry.QueryValue(key, Name(REG_TOOL_BAR_ON), value) && toolBar_) toolBar_->setVisible(value != 0);
     } catch (const ExRegistry& error) {
@@ -403,7 +508,9 @@ void CFrameOrvia::SavePersistentSettings()
         COrvRegistry& registry = m_pAppContext->registry;
         const HKEY key = UserKey();
         SaveWindowPosition(*this, Name(REG_WINDOW_POS));
+        if (legendBar_) SaveWindowPosition(*legendBar_, Name(REG_LEGEND_POS));
         registry.SetValue(key, Name(REG_LEGEND_ON), DWORD{legendOn_ ? 1u : 0u});
+        if (settingsBar_) SaveWindowPosition(*settingsBar_, Name(REG_SETTINGS_POS));
         registry.SetValue(key, Name(REG_SETTINGS_ON), DWORD{settingsOn_ ? 1u : 0u});
         registry.SetValue(key, Name(REG_NAV_BAR_ON), DWORD{navBarOn_ ? 1u : 0u});
         registry.SetValue(key, Name(REG_TOOL_BAR_ON), DWORD{toolBar_ && !toolBar_->isHidden() ? 1u : 0u});
@@ -435,6 +542,9 @@ void CFrameOrvia::OnClose()
         Log(error.GetCode(), "ExNavigation in CFrameOrvia::OnClose");
     } catch (const ExRegistry& error) {
         Log(error.GetCode(), "ExRegistry in CFrameOrvia::OnClose");
+    } catch (const platform::com::ComError& error) {
+        // A failed backup must not keep the window from closing.
+        Log(error.Code(), "_com_error in CFrameOrvia::OnClose");
     }
 }
 

@@ -4,8 +4,14 @@
 #include "app/shell/CDocPatient.h"
 #include "app/shell/CFrameOrvia.h"
 #include "app/shell/ExNavigation.h"
+#include "app/shell/CViewOnScreen.h"
 #include "app/shell/RecordHolder.h"
+#include "app/standin/CBackup.h"
+#include "app/standin/CDlgPatientList.h"
+#include "app/standin/CDlgPhysicianList.h"
+#include "app/standin/CDlgSystemOptions.h"
 #include "app/standin/CImport.h"
+#include "app/standin/CRestore.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
@@ -13,6 +19,9 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/CommandMessages.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowHandles.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -25,6 +34,19 @@ using platform::com::ComPtr;
 
 namespace {
 constexpr std::uint32_t kYesNo = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO;
+// Error icon with Continue.
+constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_ICON_ERROR;
+// Error icon with Continue and Help.
+constexpr std::uint32_t kErrorContinueHelp = kErrorContinue | CDlgOrvMessage::DLG_HELP;
+
+// The wait cursor from a dialog's end to the end of the scope, on every path.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 } // namespace
 
 CNavigation::CNavigation(S_APP_CONTEXT* context) : m_pAppContext(context) { MapHandlers(); }
@@ -60,17 +82,11 @@ bool CNavigation::Startup(std::uint32_t orvyPatientID)
 
         ComPtr<IAllPatients> allPatients;
         CheckHr(allPatients.CreateInstance(CLSID_CoAllPatients), "the patient list could not be made");
-        // The stored patient list offers IAllPatients only; a list that
-        // takes a locale gets the program's.
-        ComPtr<ILocale> locale;
-        if (SUCCEEDED(allPatients.As(locale))) m_pAppContext->ApplyLocale(locale.Detach());
+        // The patient list takes the locale when it has one to take.
+        if (ComPtr<ILocale> locale; SUCCEEDED(allPatients.As(locale))) m_pAppContext->ApplyLocale(locale.Detach());
 
-        if (orvyPatientID != 0) {
-            CPatientInfoHolder info;
-            info->orvyPatientID = orvyPatientID;
-            // A patient no longer stored counts as none chosen.
-            if (SUCCEEDED(allPatients->GetPatientInfo(&info.Get()))) OpenPatient(orvyPatientID);
-        }
+        // A patient no longer stored counts as none chosen.
+        if (orvyPatientID != 0 && IsStored(allPatients.Get(), orvyPatientID)) OpenPatient(orvyPatientID);
         if (!m_pDocument && !ChoosePatient(allPatients.Get())) return false;
 
         DisplayScreen(ID_SCREEN_WELCOME);
@@ -135,6 +151,20 @@ bool CNavigation::ChoosePatient(IAllPatients* allPatients)
     return RunPatientListAtStart();
 }
 
+bool CNavigation::IsStored(IAllPatients* allPatients, std::uint32_t orvyPatientID)
+{
+    CPatientInfoHolder info;
+    info->orvyPatientID = orvyPatientID;
+    if (FAILED(allPatients->GetPatientInfo(&info.Get()))) return false;
+    // The store answers a missing patient with success and an unfilled record,
+    // so the list of stored patients decides.
+    CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo> patients;
+    if (FAILED(allPatients->GetAllPatientsInfo(patients.Receive(), patients.ReceiveCount()))) return false;
+    for (const _S_PATIENT_INFO& patient : patients)
+        if (patient.orvyPatientID == orvyPatientID) return true;
+    return false;
+}
+
 void CNavigation::OpenPatient(std::uint32_t orvyPatientID)
 {
     auto document = std::make_unique<CDocPatient>(m_pAppContext);
@@ -167,6 +197,7 @@ void CNavigation::Shutdown()
 
 void CNavigation::EndProgram()
 {
+    m_ending = true;
     if (QWidget* window = MainWindow()) window->close();
     QApplication::postEvent(QApplication::instance(), new QEvent(QEvent::Quit));
 }
@@ -256,4 +287,139 @@ void CNavigation::OnPrintMeterSetup()
 void CNavigation::Log(HRESULT code, const std::string& context) const
 {
     LogError(code, context.c_str(), m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+}
+
+// ---- dialogs, operations, views and printing --------------------------------
+
+bool CNavigation::RunSystemOptionsAtStart()
+{
+    CDlgSystemOptions options(m_pAppContext, MainWindow());
+    return options.DoModal() != platform::ui::IDCANCEL;
+}
+
+bool CNavigation::RunPatientListAtStart()
+{
+    CDlgPatientList list(m_pAppContext, MainWindow());
+    const int result = list.DoModal();
+    RepaintMainWindow();
+    WaitCursor wait;
+    if (result == CDlgPatientList::kOpenPatient) {
+        OpenPatient(list.GetSelectedPatient());
+        return true;
+    }
+    if (result == CDlgPatientList::kEndProgram) EndProgram();
+    return false;
+}
+
+void CNavigation::DisplayScreen(CScreen* screen)
+{
+    try {
+        CFrameOrvia* frame = m_pAppContext->pMainFrame;
+        if (!screen || !frame) throw ExNavigation(E_NAV_SCREEN_NOT_FOUND);
+        auto* view = static_cast<CViewPrinted*>(screen->GetView());
+        if (!view) view = frame->CreateReportView(screen, m_pDocument.get(), true);
+        frame->ActivateView(view);
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CNavigation::DisplayScreen");
+        throw ExNavigation(error.Code());
+    }
+}
+
+CViewOnScreen* CNavigation::GetActiveView() const
+{
+    CFrameOrvia* frame = m_pAppContext ? m_pAppContext->pMainFrame : nullptr;
+    return frame ? dynamic_cast<CViewOnScreen*>(frame->GetActiveView()) : nullptr;
+}
+
+CScreen* CNavigation::GetActiveScreen() const
+{
+    CViewOnScreen* view = GetActiveView();
+    return view ? view->GetScreen() : nullptr;
+}
+
+void CNavigation::OnPatientList()
+{
+    EndingCommand("OnPatientList", [&] {
+        CDlgPatientList list(m_pAppContext, MainWindow());
+        const int result = list.DoModal();
+        RepaintMainWindow();
+        WaitCursor wait;
+        if (result == CDlgPatientList::kOpenPatient) {
+            const std::uint32_t chosen = list.GetSelectedPatient();
+            if (m_pDocument && m_pDocument->IsOpenPatient(chosen)) {
+                DisplayScreen(ID_SCREEN_WELCOME);
+            } else {
+                Shutdown();
+                RestartOrClose(chosen);
+            }
+        } else if (result == CDlgPatientList::kEndProgram) {
+            EndProgram();
+        }
+    });
+}
+
+void CNavigation::RestartOrClose(std::uint32_t orvyPatientID)
+{
+    m_ending = false;
+    bool started = false;
+    try {
+        started = Startup(orvyPatientID);
+    } catch (const ExNavigation&) {
+        // Logged by the start-up.
+    }
+    if (started || m_ending) return;
+    // No patient and no screens: the program cannot go on.
+    CDlgOrvMessage(MainWindow()).DoModal(MSG_STARTUP_FAILED, kErrorContinueHelp);
+    if (QWidget* window = MainWindow()) window->close();
+}
+
+void CNavigation::OnPhysicianList() { CDlgPhysicianList(m_pAppContext, MainWindow()).DoModal(); }
+
+void CNavigation::OnSystemOptions()
+{
+    CDlgSystemOptions options(m_pAppContext, MainWindow());
+    options.DoModal();
+    if (options.UnitsChanged() && m_pDocument) m_pDocument->UpdateAllViews(nullptr, TRUE);
+}
+
+void CNavigation::OnBackup()
+{
+    try {
+        CBackup(m_pAppContext, MainWindow()).Backup();
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CNavigation::OnBackup");
+        throw;
+    }
+}
+
+void CNavigation::OnRestore()
+{
+    try {
+        CRestore(m_pAppContext, MainWindow()).Restore();
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CNavigation::OnRestore");
+        CDlgOrvMessage(MainWindow()).DoModal(MSG_RESTORE_RESTART_FAILED, kErrorContinue);
+        QApplication::postEvent(QApplication::instance(), new QEvent(QEvent::Quit));
+    } catch (const ExNavigation& error) {
+        Log(error.GetCode(), "ExNavigation in CNavigation::OnRestore");
+        CDlgOrvMessage(MainWindow()).DoModal(MSG_RESTORE_RESTART_FAILED, kErrorContinue);
+        QApplication::postEvent(QApplication::instance(), new QEvent(QEvent::Quit));
+    }
+}
+
+void CNavigation::PrintReport(int row)
+{
+    try {
+        CFrameOrvia* frame = m_pAppContext->pMainFrame;
+        if (!frame) throw ExNavigation(E_FAIL);
+        CScreen screen(m_pAppContext, &c_printOnlyScreens[row]);
+        const bool enabled = frame->isEnabled();
+        CViewPrinted* view = frame->CreateReportView(&screen, m_pDocument.get(), false);
+        platform::ui::SendCommand(platform::ui::WindowHandle(view), ID_PRINT_REPORT);
+        frame->DestroyReportView(view, true);
+        frame->setEnabled(enabled);
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CNavigation::PrintReport");
+        throw ExNavigation(error.Code());
+    }
 }

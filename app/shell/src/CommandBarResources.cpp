@@ -58,17 +58,17 @@ std::vector<std::string> SourceLines(const platform::locale::SatelliteBundle& bu
     return lines;
 }
 
-QAction* FindCommand(const QList<QAction*>& actions, unsigned id)
+} // namespace
+
+QAction* FindCommandItem(const QList<QAction*>& actions, unsigned id)
 {
     for (QAction* action : actions) {
         if (platform::ui::CommandId(action) == id) return action;
         if (QMenu* menu = action->menu())
-            if (QAction* found = FindCommand(menu->actions(), id)) return found;
+            if (QAction* found = FindCommandItem(menu->actions(), id)) return found;
     }
     return nullptr;
 }
-
-} // namespace
 
 bool LoadMenuResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QMenuBar& bar,
                       platform::ui::OwnerDrawPlugIn* plugIn)
@@ -136,7 +136,7 @@ bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsign
             bar.addSeparator();
             continue;
         }
-        const QAction* item = FindCommand(menu.actions(), button.command);
+        const QAction* item = FindCommandItem(menu.actions(), button.command);
         QString text = item ? item->text().section(QLatin1Char('\t'), 0, 0) : QString::number(button.command);
         text.remove(QLatin1Char('&'));
         QAction* action = bar.addAction(text);

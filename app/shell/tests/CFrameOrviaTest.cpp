@@ -7,6 +7,7 @@
 #include "WidgetApplicationFirst.h"
 
 #include "app/shell/CFrameOrvia.h"
+#include "app/shell/CommandBarResources.h"
 #include "VelUtilities/ExResources.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/help/HelpRecorder.h"
@@ -121,14 +122,7 @@ protected:
         platform::ui::UpdateCommand(*frame, ui);
         return ui;
     }
-    QAction* MenuItem(UINT id) const
-    {
-        for (QAction* popup : frame->menuBar()->actions())
-            if (QMenu* menu = popup->menu())
-                for (QAction* item : menu->actions())
-                    if (platform::ui::CommandId(item) == id) return item;
-        return nullptr;
-    }
+    QAction* MenuItem(UINT id) const { return FindCommandItem(frame->menuBar()->actions(), id); }
 
     std::unique_ptr<platform::locale::SatelliteBundle> bundle;
     std::unique_ptr<CFrameOrvia> frame;
