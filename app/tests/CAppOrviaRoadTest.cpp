@@ -40,6 +40,7 @@ TEST_F(Road, TheOnlyPatientOpensWithoutDialogsInTheShownFrame)
     EXPECT_TRUE(frame->isVisible());
     ASSERT_NE(app->GetNavigation()->GetDocument(), nullptr);
     EXPECT_EQ(app->GetNavigation()->GetDocument()->GetTitle(), "Ann Able");
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Ann Able - "))) << frame->windowTitle().toStdString();
 
     // Closing the frame asks about a backup (No) and shuts navigation down;
     // the shut-down then closes the database.
