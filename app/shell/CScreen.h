@@ -9,7 +9,9 @@
 #include <string>
 
 struct S_APP_CONTEXT;
+namespace platform::ui {
 class CView;
+}
 
 class CScreen : public S_SCREEN_INF {
 public:
@@ -30,12 +32,12 @@ public:
     // that cannot be loaded. The caller owns the bitmap.
     platform::gdi::HBITMAP LoadBitmap(int kind, platform::gdi::SIZE& size) const;
 
-    CView* GetView() const { return m_pView; }
-    void SetView(CView* view) { m_pView = view; }
+    platform::ui::CView* GetView() const { return m_pView; }
+    void SetView(platform::ui::CView* view) { m_pView = view; }
     const S_APP_CONTEXT* GetContext() const { return m_pContext; }
 
 private:
     const S_APP_CONTEXT* m_pContext;
-    CView* m_pView = nullptr;
+    platform::ui::CView* m_pView = nullptr;
     std::string m_strName;
 };

@@ -1,0 +1,14 @@
+#pragma once
+// The on-screen report view as the main frame makes it: its control's
+// standard-reports user command shows the logbook screen through the
+// navigation at once. UI thread only.
+#include "app/shell/CViewOnScreen.h"
+
+class CNavigatedView : public CViewOnScreen {
+public:
+    using CViewOnScreen::CViewOnScreen;
+
+protected:
+    // An ExNavigation goes on to the view's event sink, which logs it.
+    void DisplayStandardReports() override;
+};

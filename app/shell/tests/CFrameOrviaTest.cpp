@@ -1,0 +1,311 @@
+// The main frame offscreen on a registry of its own: menu bar and tool bar
+// from the program's bundle, window state and bar flags restored and saved
+// byte for byte, the bar toggles with their check marks, help on menu items
+// and a frame that cannot load.
+#include "ShellFixture.h"
+#include "VelBeaconBundle.h"
+#include "WidgetApplicationFirst.h"
+
+#include "app/shell/CFrameOrvia.h"
+#include "app/shell/CommandBarResources.h"
+#include "VelUtilities/ExResources.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/help/HelpRecorder.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CommandUpdate.h"
+#include "platform/ui/OwnerDrawMenu.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using platform::ui::WINDOWPLACEMENT;
+
+namespace {
+
+using shell_testing::kAppKey;
+
+struct Rect {
+    int left, top, right, bottom;
+};
+
+class FrameTest : public WidgetApplicationFirst, public shell_testing::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        if (HasFatalFailure()) return;
+        InstallMachineKey();
+        bundle = shell_testing::LoadVelBeaconBundle();
+        ASSERT_TRUE(bundle);
+        context.hResources = bundle.get();
+        context.registry.Initialize();
+        Screen(1024, 768);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        platform::gdi::SetScreenDeviceCaps(std::nullopt);
+        ShellFixture::TearDown();
+    }
+    static void Screen(int width, int height)
+    {
+        platform::gdi::DeviceCaps caps;
+        caps.horzRes = width;
+        caps.vertRes = height;
+        platform::gdi::SetScreenDeviceCaps(caps);
+    }
+    CFrameOrvia& Load()
+    {
+        frame = std::make_unique<CFrameOrvia>(&context);
+        context.pMainFrame = frame.get();
+        frame->LoadFrame(IDR_MAINFRAME);
+        QApplication::processEvents();
+        return *frame;
+    }
+    void Close()
+    {
+        frame->close();
+        frame.reset();
+        context.pMainFrame = nullptr;
+    }
+    static std::vector<std::uint8_t> Placement(std::uint32_t show, Rect r)
+    {
+        WINDOWPLACEMENT placement;
+        placement.showCmd = show;
+        placement.rcNormalPosition = {r.left, r.top, r.right, r.bottom};
+        const auto bytes = platform::ui::SerializePlacement(placement);
+        return {bytes.begin(), bytes.end()};
+    }
+    static void Store(const char* name, const std::vector<std::uint8_t>& bytes)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kAppKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                 nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueEx(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    // The value's type and bytes under the user's application key.
+    static std::pair<DWORD, std::vector<std::uint8_t>> Stored(const char* name)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, kAppKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+        std::vector<std::uint8_t> bytes(128);
+        DWORD size = static_cast<DWORD>(bytes.size()), type = 0;
+        const LONG err = RegQueryValueEx(key, name, nullptr, &type, bytes.data(), &size);
+        RegCloseKey(key);
+        if (err != ERROR_SUCCESS) return {};
+        bytes.resize(size);
+        return {type, bytes};
+    }
+    static std::vector<std::uint8_t> Dword(DWORD value)
+    {
+        return {static_cast<std::uint8_t>(value), 0, 0, 0};
+    }
+    Rect Outer() const
+    {
+        const QRect r = frame->frameGeometry();
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+    platform::ui::CCmdUI Update(UINT id)
+    {
+        platform::ui::CCmdUI ui(id);
+        platform::ui::UpdateCommand(*frame, ui);
+        return ui;
+    }
+    QAction* MenuItem(UINT id) const { return FindCommandItem(frame->menuBar()->actions(), id); }
+
+    std::unique_ptr<platform::locale::SatelliteBundle> bundle;
+    std::unique_ptr<CFrameOrvia> frame;
+};
+
+bool operator==(const Rect& a, const Rect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+std::ostream& operator<<(std::ostream& out, const Rect& r)
+{
+    return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+TEST_F(FrameTest, IsTheOrvFrameWithItsMenuToolBarAndDefaultTitle)
+{
+    Load();
+    EXPECT_EQ(frame->objectName(), "OrvFrame");
+    // Dragged smaller, the outer size stops at 800 by 600.
+    frame->resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->frameGeometry().size(), QSize(800, 600));
+    EXPECT_EQ(frame->windowTitle(), "No Patient - Glimra Beacon");
+    ASSERT_NE(frame->GetToolBar(), nullptr);
+    EXPECT_FALSE(frame->GetToolBar()->actions().isEmpty());
+    for (UINT id : {32771u, 32780u, 32782u, 32783u, 32785u, 32802u, 32823u, 32832u, 57665u})
+        EXPECT_NE(MenuItem(id), nullptr) << id;
+}
+
+struct WindowStateCase {
+    const char* name;
+    int screenWidth, screenHeight;
+    std::optional<Rect> stored; // "WindowPos" before the start
+    Rect expected;              // the normal rectangle after the start
+    bool maximised;
+};
+
+class FrameWindowState : public FrameTest, public ::testing::WithParamInterface<WindowStateCase> {};
+
+TEST_P(FrameWindowState, OpensAsStoredAndSavesItsPlacementByteForByte)
+{
+    const WindowStateCase& c = GetParam();
+    Screen(c.screenWidth, c.screenHeight);
+    if (c.stored) Store("WindowPos", Placement(platform::ui::SW_SHOWNORMAL, *c.stored));
+    Load();
+    EXPECT_EQ(frame->isMaximized(), c.maximised);
+    if (!c.maximised) {
+        EXPECT_EQ(Outer(), c.expected);
+    }
+    EXPECT_FALSE(frame->GetToolBar()->isHidden());
+    EXPECT_TRUE(frame->IsLegendOn());
+    EXPECT_TRUE(frame->IsSettingsOn());
+    Close();
+    const auto [type, bytes] = Stored("WindowPos");
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(bytes, Placement(c.maximised ? platform::ui::SW_SHOWMAXIMIZED : platform::ui::SW_SHOWNORMAL,
+                               c.expected));
+    for (const char* flag : {"LegendOn", "SettingsOn", "NavBarOn", "ToolBarOn"}) {
+        EXPECT_EQ(Stored(flag).first, REG_DWORD) << flag;
+        EXPECT_EQ(Stored(flag).second, Dword(1)) << flag;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, FrameWindowState,
+    ::testing::Values(
+        WindowStateCase{"FirstStartCentred", 1024, 768, std::nullopt, {112, 84, 912, 684}, false},
+        WindowStateCase{"LeftBeyondTheScreen", 1024, 768, Rect{1100, 50, 1900, 650}, {112, 84, 912, 684}, false},
+        WindowStateCase{"TopBeyondTheScreen", 1024, 768, Rect{10, 768, 810, 1368}, {112, 84, 912, 684}, false},
+        WindowStateCase{"NegativeLeft", 1024, 768, Rect{-5, 10, 795, 610}, {112, 84, 912, 684}, false},
+        WindowStateCase{"SmallGrowsAtItsCorner", 1024, 768, Rect{50, 40, 690, 520}, {50, 40, 850, 640}, false},
+        WindowStateCase{"LargerKept", 1024, 768, Rect{20, 30, 1000, 730}, {20, 30, 1000, 730}, false},
+        WindowStateCase{"ScreenOf800By600Maximises", 800, 600, std::nullopt, {0, 0, 800, 600}, true}),
+    [](const ::testing::TestParamInfo<WindowStateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, MaximisedThenClosedKeepsTheNormalRectangleAndOpensMaximised)
+{
+    Store("WindowPos", Placement(platform::ui::SW_SHOWNORMAL, {60, 50, 900, 700}));
+    Load();
+    frame->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->isMaximized());
+    // Maximising wrote the placement from before.
+    EXPECT_EQ(Stored("WindowPos").second, Placement(platform::ui::SW_SHOWNORMAL, {60, 50, 900, 700}));
+    Close();
+    EXPECT_EQ(Stored("WindowPos").second, Placement(platform::ui::SW_SHOWMAXIMIZED, {60, 50, 900, 700}));
+
+    Load();
+    EXPECT_TRUE(frame->isMaximized());
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(Outer(), (Rect{60, 50, 900, 700}));
+}
+
+TEST_F(FrameTest, StoredBarFlagsAreRestoredAndSavedAsDwords)
+{
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_CURRENT_USER, kAppKey, "LegendOn", 0), ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_CURRENT_USER, kAppKey, "ToolBarOn", 0), ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_CURRENT_USER, kAppKey, "NavBarOn", 7), ERROR_SUCCESS);
+    Load();
+    EXPECT_FALSE(frame->IsLegendOn());
+    EXPECT_TRUE(frame->IsSettingsOn());
+    EXPECT_TRUE(frame->GetToolBar()->isHidden());
+    Close();
+    EXPECT_EQ(Stored("LegendOn").second, Dword(0));
+    EXPECT_EQ(Stored("SettingsOn").second, Dword(1));
+    EXPECT_EQ(Stored("NavBarOn").second, Dword(1));
+    EXPECT_EQ(Stored("ToolBarOn").second, Dword(0));
+}
+
+TEST_F(FrameTest, TogglesFlipTheirBarsAndCheckMarks)
+{
+    Load();
+    EXPECT_EQ(Update(ID_TOGGLE_TOOL_BAR).Checked(), 1);
+    EXPECT_EQ(Update(ID_TOGGLE_TOOL_BAR).Enabled(), true);
+    frame->OnCommand(ID_TOGGLE_TOOL_BAR);
+    EXPECT_TRUE(frame->GetToolBar()->isHidden());
+    EXPECT_EQ(Update(ID_TOGGLE_TOOL_BAR).Checked(), 0);
+    // The update pass after the command set the menu item too.
+    EXPECT_FALSE(MenuItem(ID_TOGGLE_TOOL_BAR)->isChecked());
+    frame->OnCommand(ID_TOGGLE_TOOL_BAR);
+    EXPECT_FALSE(frame->GetToolBar()->isHidden());
+    EXPECT_TRUE(MenuItem(ID_TOGGLE_TOOL_BAR)->isChecked());
+
+    EXPECT_EQ(Update(ID_TOGGLE_LEGEND_BAR).Checked(), 1);
+    frame->OnCommand(ID_TOGGLE_LEGEND_BAR);
+    EXPECT_FALSE(frame->IsLegendOn());
+    EXPECT_EQ(Update(ID_TOGGLE_LEGEND_BAR).Checked(), 0);
+    frame->OnCommand(ID_TOGGLE_SETTINGS_BAR);
+    EXPECT_FALSE(frame->IsSettingsOn());
+    EXPECT_EQ(Update(ID_TOGGLE_SETTINGS_BAR).Checked(), 0);
+}
+
+TEST_F(FrameTest, AutoImportFollowsItsFlagAndMeterCommandsStayAvailable)
+{
+    Load();
+    EXPECT_EQ(Update(32861).Enabled(), true);
+    frame->EnableAutoImport(false);
+    EXPECT_EQ(Update(32861).Enabled(), false);
+    EXPECT_TRUE(frame->HasCommandHandler(32787));
+    EXPECT_TRUE(frame->HasCommandHandler(32788));
+}
+
+TEST_F(FrameTest, F1OnAMenuItemOpensItsTopic)
+{
+    Load();
+    platform::help::HelpRecorder help;
+    QAction* item = MenuItem(ID_TOGGLE_TOOL_BAR);
+    ASSERT_NE(item, nullptr);
+    QMenu* popup = nullptr;
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->menu() && action->menu()->actions().contains(item)) popup = action->menu();
+    ASSERT_NE(popup, nullptr);
+    popup->setActiveAction(item);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(popup, &f1);
+    ASSERT_EQ(help.Calls().size(), 1u);
+    EXPECT_EQ(help.Calls()[0].command, platform::help::HelpCommand::Context);
+    EXPECT_EQ(help.Calls()[0].context, 0x10000u + 32780u);
+    EXPECT_TRUE(help.Calls()[0].file.ends_with("VelBeaconENU.hlp")) << help.Calls()[0].file;
+
+    // An item outside the help range opens nothing of its own.
+    help.Clear();
+    popup->setActiveAction(nullptr);
+    QApplication::sendEvent(popup, &f1);
+    EXPECT_TRUE(help.Calls().empty());
+}
+
+TEST_F(FrameTest, AFrameThatCannotLoadRaisesTheFailingCode)
+{
+    // The user key is not open: the registry's code, not 0.
+    S_APP_CONTEXT bare;
+    bare.hResources = bundle.get();
+    bare.hErrorModule = context.hErrorModule;
+    CFrameOrvia unregistered(&bare);
+    EXPECT_EQ(Raised<ExResources>([&] { unregistered.LoadFrame(); }), E_GEN_KEY_FAILED_OPEN);
+    EXPECT_NE(Log().find("IDR_MAINFRAME\tERROR: LoadFrame - failed."), std::string::npos) << Log();
+    EXPECT_NE(Log().find("ExRegistry in CFrameOrvia::OnCreate"), std::string::npos) << Log();
+
+    // A bundle without the menu: E_FAIL.
+    CFrameOrvia missing(&context);
+    EXPECT_EQ(Raised<ExResources>([&] { missing.LoadFrame(999); }), E_FAIL);
+}
+
+} // namespace

@@ -1,0 +1,370 @@
+// Navigation with the main frame offscreen on a database of each test's own:
+// the start-up road (empty database, one patient, several, an id no longer
+// stored), the patient list, screens and their views, the print-only reports
+// to PDF, every navigation command from menu 128, and closing the frame.
+#include "StandInFixture.h"
+
+#include "app/shell/CDocPatient.h"
+#include "app/shell/CFrameOrvia.h"
+#include "app/shell/CommandBarResources.h"
+#include "app/shell/CNavigation.h"
+#include "app/shell/CViewOnScreen.h"
+#include "app/shell/CListBoxGrid.h"
+#include "app/standin/CDlgPatientList.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/registry/RegKey.h"
+#include "platform/grid/tests/GridClicks.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/OwnerDrawMenu.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::ui::ModalAnswers;
+constexpr int IDOK = 1, IDCANCEL = 2, kNo = 5, kYes = 4;
+constexpr int kFirstName = 1479, kLastName = 1481;
+
+// Counts the requests to end the event loop.
+class QuitWatch : public QObject {
+public:
+    QuitWatch() { qApp->installEventFilter(this); }
+    ~QuitWatch() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            ++count;
+            return true;
+        }
+        return false;
+    }
+};
+
+QPushButton* Button(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
+
+class Navigation : public standin_testing::StandInFixture {
+protected:
+    void SetUp() override
+    {
+        StandInFixture::SetUp();
+        if (HasFatalFailure()) return;
+        quit = std::make_unique<QuitWatch>();
+        RegisterSystemStore();
+        ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
+        ASSERT_EQ(systemData->Initialize(key), S_OK);
+        ASSERT_EQ(reports.Load(BinDir() + "/VelReportStandIn.so"), ERROR_SUCCESS) << reports.ErrorText();
+        auto registerReports = reports.Function<DllRegisterServerFn>("DllRegisterServer");
+        ASSERT_NE(registerReports, nullptr);
+        ASSERT_EQ(registerReports(), S_OK);
+        context.registry.Initialize();
+        platform::gdi::DeviceCaps screen;
+        screen.horzRes = 1024;
+        screen.vertRes = 768;
+        platform::gdi::SetScreenDeviceCaps(screen);
+
+        frame = std::make_unique<CFrameOrvia>(&context);
+        context.pMainFrame = frame.get();
+        navigation = std::make_unique<CNavigation>(&context);
+        context.pNavigation = navigation.get();
+        app.SetMainWnd(frame.get());
+        app.SetFallback(navigation.get());
+        frame->LoadFrame();
+    }
+    void TearDown() override
+    {
+        if (navigation) navigation->Shutdown();
+        app.SetFallback(nullptr);
+        context.pNavigation = nullptr;
+        navigation.reset();
+        context.pMainFrame = nullptr;
+        frame.reset();
+        platform::gdi::SetScreenDeviceCaps(std::nullopt);
+    }
+
+    UINT ActiveScreen() const
+    {
+        const CScreen* screen = navigation->GetActiveScreen();
+        return screen ? screen->nCmdId : 0;
+    }
+    std::string Caption() const { return frame->windowTitle().toStdString(); }
+    // The on-screen views the frame holds.
+    std::size_t Views() const
+    {
+        std::size_t views = 0;
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            if (dynamic_cast<CViewOnScreen*>(child)) ++views;
+        return views;
+    }
+    QAction* MenuItem(UINT id) const { return FindCommandItem(frame->menuBar()->actions(), id); }
+    // The patient list answered by clicking row `row` (1 the first) and Open.
+    static ModalAnswers::Answer OpenRow(int row)
+    {
+        return [row](QDialog& dialog) {
+            auto* grid = dialog.findChild<CListBoxGrid*>(QStringLiteral("1433"));
+            ASSERT_NE(grid, nullptr);
+            platform::grid::grid_testing::ClickCell(*grid, row, 1);
+            Button(dialog, CDlgPatientList::IDC_OPEN)->click();
+        };
+    }
+    static ModalAnswers::Answer PrintTo(const std::string& pdf)
+    {
+        return [pdf](QDialog& dialog) {
+            QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+            dialog.accept();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromStdString(pdf));
+        };
+    }
+
+    platform::com::ComPtr<VELORVIADATALib::IOrvDataInit> systemData;
+    platform::sys::Library reports;
+    platform::ui::CWinApp app;
+    std::unique_ptr<CFrameOrvia> frame;
+    std::unique_ptr<CNavigation> navigation;
+    std::unique_ptr<QuitWatch> quit;
+};
+
+TEST_F(Navigation, AnEmptyDatabaseShowsTheSystemOptionsWhoseCancelClosesAndQuits)
+{
+    answers->Push(ModalAnswers::EndWith(IDCANCEL)); // system options
+    answers->Push(ModalAnswers::EndWith(kNo));      // back up before closing?
+    EXPECT_FALSE(navigation->Startup(0));
+    QApplication::processEvents();
+    EXPECT_EQ(answers->Titles().size(), 2u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(quit->count, 1);
+    EXPECT_EQ(navigation->GetDocument(), nullptr);
+}
+
+TEST_F(Navigation, AnEmptyDatabaseThenGoesToThePatientListWhereANewPatientOpens)
+{
+    answers->Push(ModalAnswers::EndWith(IDOK)); // system options
+    answers->Push([&](QDialog& list) {
+        answers->Push([](QDialog& editor) {
+            editor.findChild<QLineEdit*>(QString::number(kFirstName))->setText(QStringLiteral("Nia"));
+            editor.findChild<QLineEdit*>(QString::number(kLastName))->setText(QStringLiteral("Newman"));
+            editor.findChild<QPushButton*>(QString::number(IDOK))->click();
+        });
+        Button(list, CDlgPatientList::IDC_ADD)->click();
+        Button(list, CDlgPatientList::IDC_OPEN)->click();
+    });
+    EXPECT_TRUE(navigation->Startup(0));
+    EXPECT_EQ(answers->Titles().size(), 3u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    ASSERT_NE(navigation->GetDocument(), nullptr);
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_WELCOME);
+    EXPECT_NE(Caption().find("Nia Newman"), std::string::npos) << Caption();
+}
+
+TEST_F(Navigation, ClosingThePatientListAtStartEndsTheProgram)
+{
+    StoredPatientId("Able");
+    StoredPatientId("Baker");
+    answers->Push([](QDialog& list) { Button(list, CDlgPatientList::IDC_CANCEL)->click(); });
+    answers->Push(ModalAnswers::EndWith(kNo)); // back up before closing?
+    EXPECT_FALSE(navigation->Startup(0));
+    QApplication::processEvents();
+    EXPECT_EQ(quit->count, 1);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+struct StartCase {
+    const char* name;
+    std::vector<const char*> stored; // last names, stored in this order
+    int given;                       // index of the patient asked for, -1 none, -2 one no longer stored
+    int listRow;                     // row the patient list opens (0: no list expected)
+    const char* opened;              // last name of the patient that opens
+};
+
+class NavigationStart : public Navigation, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(NavigationStart, OpensThePatientAndShowsTheWelcomeScreen)
+{
+    const StartCase& c = GetParam();
+    std::vector<std::uint32_t> ids;
+    for (const char* last : c.stored) ids.push_back(StoredPatientId(last));
+    if (c.listRow) answers->Push(OpenRow(c.listRow));
+    const std::uint32_t given = c.given >= 0 ? ids[c.given] : c.given == -2 ? 99999 : 0;
+    ASSERT_TRUE(navigation->Startup(given));
+    EXPECT_EQ(answers->Titles().size(), c.listRow ? 1u : 0u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    ASSERT_NE(navigation->GetDocument(), nullptr);
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_WELCOME);
+    EXPECT_EQ(Views(), 1u);
+    EXPECT_NE(Caption().find(std::string("Ann ") + c.opened), std::string::npos) << Caption();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, NavigationStart,
+    ::testing::Values(StartCase{"OnePatientWithoutDialogs", {"Solo"}, -1, 0, "Solo"},
+                      StartCase{"TwoGoThroughTheList", {"Baker", "Able"}, -1, 2, "Baker"},
+                      StartCase{"AnIdNoLongerStoredActsAsNone", {"Solo"}, -2, 0, "Solo"},
+                      StartCase{"AStoredIdOpensAtOnce", {"Baker", "Able"}, 1, 0, "Able"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Navigation, ChoosingTheOpenPatientOnlyShowsTheWelcomeScreenAnotherRenewsTheViews)
+{
+    StoredPatientId("Able");
+    StoredPatientId("Baker");
+    answers->Push(OpenRow(1));
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->OnCommand(ID_SCREEN_LOGBOOK);
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_LOGBOOK);
+    platform::ui::CView* logbook = frame->GetActiveView();
+    EXPECT_EQ(Views(), 2u);
+
+    answers->Push(OpenRow(1)); // the open patient again
+    frame->OnCommand(ID_PATIENT_LIST);
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_WELCOME);
+    EXPECT_EQ(Views(), 2u);
+    frame->OnCommand(ID_SCREEN_LOGBOOK);
+    EXPECT_EQ(frame->GetActiveView(), logbook);
+
+    answers->Push(OpenRow(2)); // another one
+    frame->OnCommand(ID_PATIENT_LIST);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_WELCOME);
+    EXPECT_EQ(Views(), 1u);
+    EXPECT_NE(Caption().find("Ann Baker"), std::string::npos) << Caption();
+}
+
+TEST_F(Navigation, AFailingRestartForAnotherPatientSaysSoAndCloses)
+{
+    StoredPatientId("Able");
+    StoredPatientId("Baker");
+    answers->Push(OpenRow(1));
+    ASSERT_TRUE(navigation->Startup(0));
+    answers->Push([&](QDialog& list) {
+        // The patients cannot be read again once the list closes.
+        Execute("ALTER TABLE PATIENT RENAME TO PATIENT_GONE");
+        OpenRow(2)(list);
+    });
+    answers->Push(ModalAnswers::EndWith(3));   // the start-up failed
+    answers->Push(ModalAnswers::EndWith(kNo)); // back up before closing?
+    frame->OnCommand(ID_PATIENT_LIST);
+    EXPECT_EQ(answers->Titles().size(), 4u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(navigation->GetDocument(), nullptr);
+    EXPECT_NE(ErrorLog().find("_com_error in CNavigation::Startup"), std::string::npos) << ErrorLog();
+}
+
+TEST_F(Navigation, AScreenShownTwiceKeepsItsOneView)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    navigation->DisplayScreen(ID_SCREEN_DIARY);
+    platform::ui::CView* diary = frame->GetActiveView();
+    navigation->DisplayScreen(ID_SCREEN_WELCOME);
+    navigation->DisplayScreen(ID_SCREEN_DIARY);
+    EXPECT_EQ(frame->GetActiveView(), diary);
+    EXPECT_EQ(Views(), 2u);
+    EXPECT_EQ(navigation->GetActiveView(), diary);
+}
+
+TEST_F(Navigation, AnUnknownScreenIsLoggedAndEndsTheCommand)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->OnCommand(ID_CUSTOM_REPORT_FIRST);
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_WELCOME);
+    const std::string log = ErrorLog();
+    EXPECT_NE(log.find("0xcfff0004"), std::string::npos) << log;
+    EXPECT_NE(log.find("ExNavigation in CNavigation::DisplayScreen"), std::string::npos) << log;
+    EXPECT_NE(log.find("ExNavigation in CNavigation::OnCustomReportCommand"), std::string::npos) << log;
+}
+
+TEST_F(Navigation, PrintOnlyReportsPrintToPdfAndLeaveTheFrameEnabled)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    for (UINT id : {ID_PRINT_BLANK_LOGBOOK, ID_PRINT_PATIENT_INFORMATION, ID_PRINT_METER_SETUP}) {
+        const std::string pdf = installation.Root() + "/report" + std::to_string(id) + ".pdf";
+        answers->Push(PrintTo(pdf));
+        frame->OnCommand(id);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf))) << id;
+        EXPECT_TRUE(frame->isEnabled()) << id;
+        EXPECT_EQ(Views(), 1u) << id;
+        EXPECT_EQ(ActiveScreen(), ID_SCREEN_WELCOME) << id;
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+TEST_F(Navigation, EveryNavigationCommandOfTheMenuReachesItsHandler)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    // Screens become active; the rest each run one dialog, cancelled here.
+    const std::set<UINT> dialogs{ID_PATIENT_LIST,   ID_PRINT_PATIENT_INFORMATION, ID_PHYSICIAN_LIST,
+                                 ID_PRINT_METER_SETUP, ID_PRINT_BLANK_LOGBOOK,   ID_BACKUP_DATABASE,
+                                 ID_RESTORE_DATABASE, ID_SYSTEM_OPTIONS};
+    for (UINT id : dialogs) {
+        QAction* item = MenuItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        platform::ui::CmdHandlerInfo info;
+        EXPECT_TRUE(frame->OnCmdMsg(id, platform::ui::CN_COMMAND, nullptr, &info)) << id;
+        EXPECT_EQ(info.target, navigation.get()) << id;
+        const std::size_t before = answers->Titles().size();
+        answers->Push(ModalAnswers::EndWith(IDCANCEL));
+        item->trigger();
+        EXPECT_EQ(answers->Titles().size(), before + 1) << id;
+    }
+    for (UINT id = ID_SCREEN_WELCOME; id <= ID_SCREEN_HYPO_MEASUREMENTS; ++id) {
+        QAction* item = MenuItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        item->trigger();
+        EXPECT_EQ(ActiveScreen(), id);
+    }
+    EXPECT_EQ(Views(), 10u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_NE(navigation->GetDocument(), nullptr);
+}
+
+struct CloseCase {
+    const char* name;
+    int answer;            // to the backup question
+    std::size_t dialogs;   // dialogs run in all
+};
+
+class NavigationClose : public Navigation, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(NavigationClose, AsksForABackupSavesTheStateAndShutsNavigationDown)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    answers->Push(ModalAnswers::EndWith(GetParam().answer));
+    answers->Push(ModalAnswers::EndWith(IDCANCEL)); // the backup stand-in, on Yes only
+    frame->close();
+    EXPECT_EQ(answers->Titles().size(), GetParam().dialogs);
+    EXPECT_EQ(navigation->GetDocument(), nullptr);
+    EXPECT_EQ(Views(), 0u);
+    CScreens all;
+    navigation->GetScreens(all, VELORVIADATALib::RPTGRP_UNKNOWN);
+    EXPECT_EQ(all.GetCount(), 0u);
+    DWORD value = 7;
+    EXPECT_EQ(platform::registry::RegGetDword(HKEY_CURRENT_USER, COrvRegistry::s_names[REG_APP_KEY], "ToolBarOn", value),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Question, NavigationClose,
+                         ::testing::Values(CloseCase{"YesRunsTheBackup", kYes, 2}, CloseCase{"NoDoesNot", kNo, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

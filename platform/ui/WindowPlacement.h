@@ -1,0 +1,55 @@
+#pragma once
+// A window's placement as the registry keeps it: show state, minimised and
+// maximised positions and the normal rectangle (the outer geometry in screen
+// pixels while the window is neither maximised nor minimised). Stored as the
+// classic 44-byte record, field by field, little-endian:
+//   0 length (44), 4 flags, 8 show state, 12 minimised x, 16 y,
+//   20 maximised x, 24 y, 28 normal left, 32 top, 36 right, 40 bottom.
+#include "platform/gdi/GdiTypes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class QWidget;
+
+namespace platform::ui {
+
+// Show states.
+inline constexpr std::uint32_t SW_HIDE = 0;
+inline constexpr std::uint32_t SW_SHOWNORMAL = 1;
+inline constexpr std::uint32_t SW_SHOWMINIMIZED = 2;
+inline constexpr std::uint32_t SW_SHOWMAXIMIZED = 3;
+inline constexpr std::uint32_t SW_SHOW = 5;
+inline constexpr std::uint32_t SW_RESTORE = 9;
+
+struct WINDOWPLACEMENT {
+    static constexpr std::size_t c_bytes = 44;
+
+    std::uint32_t length = c_bytes;
+    std::uint32_t flags = 0;
+    std::uint32_t showCmd = SW_SHOWNORMAL;
+    gdi::POINT ptMinPosition{-1, -1};
+    gdi::POINT ptMaxPosition{-1, -1};
+    gdi::RECT rcNormalPosition;
+
+    friend bool operator==(const WINDOWPLACEMENT&, const WINDOWPLACEMENT&) = default;
+};
+
+using PlacementBytes = std::array<std::uint8_t, WINDOWPLACEMENT::c_bytes>;
+
+PlacementBytes SerializePlacement(const WINDOWPLACEMENT& placement);
+// False (nothing changed) unless `size` is exactly 44.
+bool ParsePlacement(const std::uint8_t* bytes, std::size_t size, WINDOWPLACEMENT& placement);
+
+// The widget's placement: its show state and, as normal rectangle, `normal`
+// (the caller keeps the last normal outer geometry, since Qt reports the
+// maximised one while the window is maximised).
+WINDOWPLACEMENT GetWindowPlacement(const QWidget& window, const gdi::RECT& normal);
+// The widget's outer geometry as a rectangle in screen pixels.
+gdi::RECT OuterRect(const QWidget& window);
+// Puts the window's outer geometry at `placement`'s normal rectangle and
+// shows it in its show state (hidden for SW_HIDE).
+void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement);
+
+} // namespace platform::ui

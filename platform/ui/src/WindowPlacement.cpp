@@ -1,0 +1,99 @@
+#include "platform/ui/WindowPlacement.h"
+
+#include <QWidget>
+#include <QWindow>
+
+namespace platform::ui {
+
+namespace {
+
+void Put(PlacementBytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+void Put(PlacementBytes& bytes, std::size_t at, int value) { Put(bytes, at, static_cast<std::uint32_t>(value)); }
+
+std::uint32_t Get(const std::uint8_t* bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t{bytes[at + i]} << (8 * i);
+    return value;
+}
+int GetInt(const std::uint8_t* bytes, std::size_t at) { return static_cast<std::int32_t>(Get(bytes, at)); }
+
+// What the frame adds around the client area on each side, known once the
+// native window exists.
+QMargins FrameMargins(QWidget& window)
+{
+    window.winId();
+    return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+}
+
+} // namespace
+
+PlacementBytes SerializePlacement(const WINDOWPLACEMENT& placement)
+{
+    PlacementBytes bytes{};
+    Put(bytes, 0, placement.length);
+    Put(bytes, 4, placement.flags);
+    Put(bytes, 8, placement.showCmd);
+    Put(bytes, 12, placement.ptMinPosition.x);
+    Put(bytes, 16, placement.ptMinPosition.y);
+    Put(bytes, 20, placement.ptMaxPosition.x);
+    Put(bytes, 24, placement.ptMaxPosition.y);
+    Put(bytes, 28, placement.rcNormalPosition.left);
+    Put(bytes, 32, placement.rcNormalPosition.top);
+    Put(bytes, 36, placement.rcNormalPosition.right);
+    Put(bytes, 40, placement.rcNormalPosition.bottom);
+    return bytes;
+}
+
+bool ParsePlacement(const std::uint8_t* bytes, std::size_t size, WINDOWPLACEMENT& placement)
+{
+    if (!bytes || size != WINDOWPLACEMENT::c_bytes) return false;
+    placement.length = Get(bytes, 0);
+    placement.flags = Get(bytes, 4);
+    placement.showCmd = Get(bytes, 8);
+    placement.ptMinPosition = {GetInt(bytes, 12), GetInt(bytes, 16)};
+    placement.ptMaxPosition = {GetInt(bytes, 20), GetInt(bytes, 24)};
+    placement.rcNormalPosition = {GetInt(bytes, 28), GetInt(bytes, 32), GetInt(bytes, 36), GetInt(bytes, 40)};
+    return true;
+}
+
+gdi::RECT OuterRect(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry();
+    return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+}
+
+WINDOWPLACEMENT GetWindowPlacement(const QWidget& window, const gdi::RECT& normal)
+{
+    WINDOWPLACEMENT placement;
+    if (window.isMinimized())
+        placement.showCmd = SW_SHOWMINIMIZED;
+    else if (window.isMaximized())
+        placement.showCmd = SW_SHOWMAXIMIZED;
+    else
+        placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = normal;
+    return placement;
+}
+
+void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement)
+{
+    const gdi::RECT& rect = placement.rcNormalPosition;
+    const QMargins margins = FrameMargins(window);
+    if (window.isMaximized() || window.isMinimized()) window.showNormal();
+    // A top-level window's position is its frame's; its size is the client's.
+    window.move(rect.left, rect.top);
+    window.resize(rect.right - rect.left - margins.left() - margins.right(),
+                  rect.bottom - rect.top - margins.top() - margins.bottom());
+    switch (placement.showCmd) {
+    case SW_HIDE: window.hide(); break;
+    case SW_SHOWMINIMIZED: window.showMinimized(); break;
+    case SW_SHOWMAXIMIZED: window.showMaximized(); break;
+    default: window.showNormal(); break;
+    }
+}
+
+} // namespace platform::ui
