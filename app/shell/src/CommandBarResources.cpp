@@ -1,5 +1,7 @@
 #include "app/shell/CommandBarResources.h"
 
+#include "app/shell/MenuResource.h"
+
 #include "platform/ui/OwnerDrawMenu.h"
 
 #include <QAction>
@@ -37,14 +39,6 @@ std::optional<unsigned> LeadingNumber(const std::string& text, std::string& rest
     return value;
 }
 
-// "\t" in an item text separates the label from its shortcut text.
-QString ItemText(const std::string& text)
-{
-    QString label = QString::fromStdString(text);
-    label.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
-    return label;
-}
-
 std::vector<std::string> SourceLines(const platform::locale::SatelliteBundle& bundle, const std::string& path)
 {
     std::vector<std::string> lines;
@@ -56,6 +50,14 @@ std::vector<std::string> SourceLines(const platform::locale::SatelliteBundle& bu
         if (!line.empty() && line[0] != '#') lines.push_back(line);
     }
     return lines;
+}
+
+// The popup and its submenus are drawn through `plugIn`.
+void SetPlugIn(platform::ui::OwnerDrawMenu& popup, platform::ui::OwnerDrawPlugIn* plugIn)
+{
+    popup.SetPlugIn(plugIn);
+    for (QAction* action : popup.actions())
+        if (auto* submenu = static_cast<platform::ui::OwnerDrawMenu*>(action->menu())) SetPlugIn(*submenu, plugIn);
 }
 
 } // namespace
@@ -73,39 +75,16 @@ QAction* FindCommandItem(const QList<QAction*>& actions, unsigned id)
 bool LoadMenuResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QMenuBar& bar,
                       platform::ui::OwnerDrawPlugIn* plugIn)
 {
-    const std::vector<std::string> lines = SourceLines(bundle, "menus/" + std::to_string(id) + ".txt");
-    if (lines.empty()) return false;
-    // Built apart first, so a bad line leaves the bar untouched.
-    std::vector<std::unique_ptr<platform::ui::OwnerDrawMenu>> popups;
-    std::vector<platform::ui::OwnerDrawMenu*> open;
-    for (const std::string& line : lines) {
-        if (line.rfind("POPUP", 0) == 0 && line.size() > 5 && (line[5] == ' ' || line[5] == '\t')) {
-            const QString title = ItemText(Trimmed(line.substr(5)));
-            if (open.empty()) {
-                popups.push_back(std::make_unique<platform::ui::OwnerDrawMenu>(title));
-                popups.back()->SetPlugIn(plugIn);
-                open.push_back(popups.back().get());
-            } else {
-                open.push_back(open.back()->AddSubMenu(title));
-            }
-        } else if (line == "END") {
-            if (open.empty()) return false;
-            open.pop_back();
-        } else if (line == "SEPARATOR") {
-            if (open.empty()) return false;
-            open.back()->addSeparator();
-        } else {
-            std::string text;
-            const auto command = LeadingNumber(line, text);
-            if (!command || text.empty() || open.empty()) return false;
-            QAction* action = open.back()->addAction(ItemText(text));
-            platform::ui::SetCommandId(action, *command);
-        }
-    }
-    if (!open.empty()) return false;
-    for (auto& popup : popups) {
+    // Read apart first, so a bad source leaves the bar untouched.
+    std::unique_ptr<platform::ui::OwnerDrawMenu> menus = LoadPopupMenus(&bundle, id);
+    if (!menus) return false;
+    const QList<QAction*> popups = menus->actions();
+    for (QAction* action : popups) {
+        auto* popup = static_cast<platform::ui::OwnerDrawMenu*>(action->menu());
+        if (!popup) continue;
+        SetPlugIn(*popup, plugIn);
         popup->setParent(&bar, popup->windowFlags());
-        bar.addMenu(popup.release());
+        bar.addMenu(popup);
     }
     return true;
 }

@@ -6,6 +6,8 @@
 #include "VelBeaconBundle.h"
 #include "WidgetApplicationFirst.h"
 
+#include "app/shell/CDlgLegend.h"
+#include "app/shell/CDlgReportSettings.h"
 #include "app/shell/CFrameOrvia.h"
 #include "app/shell/CommandBarResources.h"
 #include "VelUtilities/ExResources.h"
@@ -232,6 +234,26 @@ TEST_F(FrameTest, StoredBarFlagsAreRestoredAndSavedAsDwords)
     EXPECT_EQ(Stored("SettingsOn").second, Dword(1));
     EXPECT_EQ(Stored("NavBarOn").second, Dword(1));
     EXPECT_EQ(Stored("ToolBarOn").second, Dword(0));
+}
+
+TEST_F(FrameTest, BarsComeBackWhereTheyWereAndTheirPositionsAreSaved)
+{
+    Store("LegendPos", Placement(platform::ui::SW_SHOWNORMAL, {30, 40, 230, 240}));
+    Store("SettingsPos", Placement(platform::ui::SW_SHOWNORMAL, {2000, 50, 2200, 250})); // off the screen
+    Load();
+    ASSERT_NE(frame->GetLegendBar(), nullptr);
+    EXPECT_EQ(frame->GetLegendBar()->frameGeometry().topLeft(), QPoint(30, 40));
+    const QPoint settingsAt = frame->GetSettingsBar()->frameGeometry().topLeft();
+    EXPECT_NE(settingsAt, QPoint(2000, 50));
+    Close();
+    for (const auto& [name, at] : {std::pair{"LegendPos", QPoint(30, 40)}, std::pair{"SettingsPos", settingsAt}}) {
+        const auto [type, bytes] = Stored(name);
+        EXPECT_EQ(type, REG_BINARY) << name;
+        WINDOWPLACEMENT placement;
+        ASSERT_TRUE(platform::ui::ParsePlacement(bytes.data(), bytes.size(), placement)) << name;
+        EXPECT_EQ(placement.length, 44u);
+        EXPECT_EQ(QPoint(placement.rcNormalPosition.left, placement.rcNormalPosition.top), at) << name;
+    }
 }
 
 TEST_F(FrameTest, TogglesFlipTheirBarsAndCheckMarks)

@@ -14,7 +14,9 @@
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/registry/RegKey.h"
 #include "platform/grid/tests/GridClicks.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/CommandUpdate.h"
 #include "platform/ui/OwnerDrawMenu.h"
 
 #include <QApplication>
@@ -263,6 +265,50 @@ TEST_F(Navigation, AFailingRestartForAnotherPatientSaysSoAndCloses)
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(navigation->GetDocument(), nullptr);
     EXPECT_NE(ErrorLog().find("_com_error in CNavigation::Startup"), std::string::npos) << ErrorLog();
+}
+
+TEST_F(Navigation, TheWelcomeScreensUserCommandsShowTheirScreens)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    const auto click = [&](const char* command) {
+        auto* button = frame->GetActiveView()->findChild<QPushButton*>(QString::fromLatin1(command));
+        ASSERT_NE(button, nullptr) << command;
+        button->click();
+        QApplication::processEvents();
+    };
+    click("2"); // the standard reports: the logbook at once
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_LOGBOOK);
+    navigation->DisplayScreen(ID_SCREEN_WELCOME);
+    click("1"); // the diary, through the main window's command queue
+    EXPECT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
+    // The stand-in reports offer no settings or legend pages.
+    platform::ui::CCmdUI settings(ID_TOGGLE_SETTINGS_BAR), legend(ID_TOGGLE_LEGEND_BAR);
+    platform::ui::UpdateCommand(*frame, settings);
+    platform::ui::UpdateCommand(*frame, legend);
+    EXPECT_EQ(settings.Enabled(), false);
+    EXPECT_EQ(legend.Enabled(), false);
+}
+
+TEST_F(Navigation, GivesItsScreensByGroupAndForgetsThemOnShutdown)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    CScreens screens;
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_STANDARD);
+    EXPECT_EQ(screens.GetCount(), 7u);
+    EXPECT_EQ(screens.begin()->nCmdId, 32826u); // appended in table order
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_PERSONAL);
+    EXPECT_EQ(screens.GetCount(), 10u);
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_UNKNOWN); // the whole list, replacing
+    EXPECT_EQ(screens.GetCount(), 10u);
+    EXPECT_EQ(screens.begin()->nCmdId, ID_SCREEN_WELCOME);
+    navigation->Shutdown();
+    navigation->GetScreens(screens, VELORVIADATALib::RPTGRP_UNKNOWN);
+    EXPECT_EQ(screens.GetCount(), 0u);
+    EXPECT_EQ(navigation->GetNextCustomCommandId(), ID_CUSTOM_REPORT_FIRST);
+    EXPECT_EQ(Views(), 0u);
+    EXPECT_EQ(navigation->GetActiveScreen(), nullptr);
 }
 
 TEST_F(Navigation, AScreenShownTwiceKeepsItsOneView)
