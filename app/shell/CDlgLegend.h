@@ -1,8 +1,8 @@
 #pragma once
-// The legend window (template 1025): the active report's
-// legend page. A legend may change its size when it applies, so the window
-// is fitted again after each apply. Its Close asks the frame to switch the
-// legend bar off (command 32783, posted).
+// The legend window (template 1025): the active report's legend page. A
+// legend may change its size when it applies, so the window is fitted again
+// after each apply. Its Close asks the frame to switch the legend bar off
+// (command 32783, posted).
 #include "app/shell/CDlgPropertySheet.h"
 
 class CDlgLegend : public CDlgPropertySheet {

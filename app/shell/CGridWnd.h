@@ -5,10 +5,15 @@
 // a scroll host beside the grid instead of the grid's own, a context menu
 // drawn by the menu plug-in, and notifications to the parent: 0 selection
 // changed, 1 row double-clicked, NM_SETFOCUS and NM_KILLFOCUS. The arrow
-// keys stay in the grid; Tab and Enter go on to the dialog. UI thread only.
+// keys stay in the grid; Tab and Enter go on to the dialog. Controls hosted
+// in the grid (the scroll bar) get their palette, locale and font from the
+// grid's UI helper. UI thread only.
 #include "platform/grid/GridWnd.h"
 
+#include "VelUtilities/COrvUIHelper.h"
+
 #include "platform/gdi/GdiTypes.h"
+#include "platform/ui/AmbientSource.h"
 #include "platform/ui/OwnerDrawMenu.h"
 #include "platform/ui/UiTypes.h"
 
@@ -22,7 +27,7 @@ namespace platform::locale {
 class SatelliteBundle;
 }
 
-class CGridWnd : public platform::grid::GridWnd {
+class CGridWnd : public platform::grid::GridWnd, public platform::ui::AmbientSource {
 public:
     // Notification codes to the parent (besides NM_SETFOCUS / NM_KILLFOCUS).
     static constexpr unsigned kNotifySelChanged = 0;
@@ -68,8 +73,9 @@ public:
     // 0 no row selection, 1 one row, 2 several rows.
     void SetSelectionMode(int mode);
     int GetSelectionMode() const { return static_cast<int>(GridWnd::GetSelectionMode()); }
+    // The palette the cells paint with, the UI helper's, the scroll bar's and
+    // the context menu's; redraws.
     void SetPalette(platform::gdi::HPALETTE palette);
-    platform::gdi::HPALETTE GetPalette() const { return palette_; }
     // Replaces the context menu (null: none) and its plug-in, which draws the
     // menu with `module`'s pictures and the grid's palette.
     void SetContextMenu(std::unique_ptr<platform::ui::OwnerDrawMenu> menu,
@@ -80,6 +86,10 @@ public:
     CWndPelScrollHost* GetScrollHost() const { return scrollHost_.get(); }
     void SetStretchLastColumn(bool on) { stretchLastColumn_ = on; }
     bool GetStretchLastColumn() const { return stretchLastColumn_; }
+
+    // The hosted controls' palette, locale (0) and font, from the UI helper;
+    // false for every other ambient property.
+    bool AmbientProperty(DISPID id, VARIANT* value) override { return uiHelper_.AmbientProperty(id, value); }
 
 protected:
     void GetStyleRowCol(long row, int col, platform::grid::CellStyle& style) override;
@@ -103,7 +113,7 @@ private:
     void OnScrollHostMoved(long position);
 
     unsigned id_ = 0;
-    platform::gdi::HPALETTE palette_ = nullptr;
+    COrvUIHelper uiHelper_{nullptr, 0, HF_APPLICATION};
     std::unique_ptr<CWndPelScrollHost> scrollHost_;
     long lastScrollPos_ = 0;
     bool stretchLastColumn_ = false;

@@ -16,7 +16,8 @@ class CListBoxGrid : public CGridWnd {
 public:
     explicit CListBoxGrid(QWidget* parent = nullptr);
 
-    // The base look, the last column stretched, column headers read-only.
+    // The base look, the last column stretched; column titles are read-only,
+    // aligned like their column and cut with an ellipsis when too long.
     void SetupGrid() override;
     // Clears the selection, then selects the row FindRow finds, if any.
     void SelectRowByText(const std::string& text, bool exact) override;

@@ -27,6 +27,8 @@ public:
     // last tab (possibly empty) is a cell too.
     static std::vector<std::string> SplitRow(std::string_view text);
 
+    // The locale whose sort order the rows follow; the user's by default.
+    // Setting it does not sort the rows again.
     void SetLocale(platform::locale::LCID lcid) { lcid_ = lcid; }
     platform::locale::LCID GetLocale() const { return lcid_; }
 

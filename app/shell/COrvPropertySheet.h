@@ -11,6 +11,9 @@
 #include "platform/ui/ControlHost.h"
 
 #include <QRect>
+#include <QString>
+
+#include <string>
 
 namespace platform::ui {
 class ControlSite;
@@ -21,6 +24,8 @@ public:
     static constexpr int kTabsId = 123;
     // The tab texts are cut to this many characters.
     static constexpr int kMaxTabText = 102;
+    // A page's tab text: its title cut to kMaxTabText characters.
+    static std::string TabText(const QString& pageTitle);
 
     COrvPropertySheet(const QString& caption, platform::gdi::HPALETTE palette, unsigned long locale, QWidget* parent,
                       int firstPage);

@@ -9,6 +9,10 @@
 // FocusBackward. Escape never closes the sheet; Enter reaches the focused
 // control. UI thread only.
 #include "app/shell/COrvPropertyPage.h"
+#include "app/shell/IPatientInfoPrintSource.h"
+#include "VelGridReports/VelGridReports.h"
+#include "VelMetaPatient/PatientInfo.h"
+#include "platform/com/ComPtr.h"
 #include "VelUtilities/CDlgOrvBase.h"
 
 #include "platform/ui/Notifications.h"
@@ -22,7 +26,7 @@ namespace platform::locale {
 class SatelliteBundle;
 }
 
-class COrvPropertySheetBase : public CDlgOrvBase {
+class COrvPropertySheetBase : public CDlgOrvBase, public IPatientInfoPrintSource {
 public:
     // The help context of a page is its help id plus this.
     static constexpr std::uint32_t kHelpOffset = 0x20000;
@@ -74,6 +78,20 @@ public:
     // the desktop is at most 800 by 600 pixels; otherwise nothing.
     void FitToSmallScreen(QWidget* window);
 
+    // Prints the patient profile of `patient` with `record`, the sheet's
+    // current (possibly unsaved) values, in place of the stored ones: the
+    // profile report control prints through an invisible print view whose
+    // dialog uses the sheet's satellite. Failures before printing raise a
+    // COM error (ComError); the control is let go in every case.
+    void PrintPatientProfile(IUnknown* patient, VELMETAPATIENTLib::_S_PATIENT_INFO* record);
+
+    // The print steps, passed to the report control being printed; nothing
+    // while none is. A failing step raises a COM error, which stops the job.
+    void OnBeginPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override;
+    void OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override;
+    void OnPreparePrinting(platform::print::CPrintInfo* info) override;
+    void OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override;
+
     // Tab off the page's last stop.
     virtual void FocusAfterPage() { FocusPanel(true, true); }
     // Shift+Tab off the page's first stop.
@@ -104,4 +122,6 @@ private:
     int firstPage_;
     const platform::locale::SatelliteBundle* resources_ = nullptr;
     QImage background_;
+    // The report control's printed interface while the sheet prints it.
+    platform::com::ComPtr<VELGRIDREPORTSLib::IOrvReportPrinted> reportPrinted_;
 };

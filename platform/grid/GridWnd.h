@@ -5,6 +5,9 @@
 // prints. Rows come from a count with a cell-text callback, or from a record
 // set whose row n is record n: moving the set there fills its bound buffer.
 //
+// Frozen rows (rows 1..n) stay below the header row whatever the top row;
+// scrolling starts at the row after them.
+//
 // Derived windows shape the look and the behaviour through the virtual
 // hooks below (style query, "may a selection start here", clicks, focus,
 // scrolling). The selection is whole rows, kept in the order they were
@@ -15,6 +18,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +55,13 @@ public:
     // Puts the set on the row's record, filling its bound buffer; false when
     // there is no such record.
     bool MoveToRow(long row);
+    // Rows 1..rows stay put below the header row; the top row is never above rows + 1.
+    void SetFrozenRows(long rows);
+    long GetFrozenRows() const { return frozenRows_; }
+    // The grid row the view's first row shows: the first row that scrolls.
+    long FirstScrollRow() const { return frozenRows_ + 1; }
+    // The frozen rows that exist (none past the last row).
+    long FrozenRowsShown() const { return std::min(frozenRows_, rowCount_); }
     void SetHeaderText(int col, std::string text);
     std::string GetHeaderText(int col) const;
 
@@ -62,7 +73,7 @@ public:
     // The rectangle the view takes in the window (the grid area).
     void SetGridArea(const QRect& area);
     QRect GetGridArea() const;
-    // Height of the rows' area below the header row.
+    // Height of the scrolling rows' area below the header and frozen rows.
     int RowAreaHeight() const;
 
     // ---- selection of whole rows, in the order they were selected
@@ -80,7 +91,8 @@ public:
     long GetCurrentRow() const { return currentRow_; }
     int GetCurrentCol() const { return currentCol_; }
 
-    // ---- scrolling (the top row is the first row shown below the header)
+    // ---- scrolling (the top row is the first row shown below the header
+    // and the frozen rows; paging counts only the rows that scroll)
     long GetTopRow() const;
     void SetTopRow(long row);
     // Rows that fit below the header from the top row: with `wholeOnly`
@@ -110,6 +122,10 @@ public:
     void SetStandardFont(const gdi::LOGFONT& font);
     gdi::HFONT GetStandardFont() const;
     COLORREF GetGridLineColor() const { return gridLines_; }
+    // The palette selected and realised while cells paint (null: none); it
+    // resolves palette-index colours of the cell styles. Not owned.
+    void SetPalette(gdi::HPALETTE palette);
+    gdi::HPALETTE GetPalette() const { return palette_; }
     void SetGridLineColor(COLORREF color);
     // Whether the view has the keyboard focus.
     bool HasGridFocus() const;
@@ -120,6 +136,9 @@ public:
 
     // Paints one cell in `rect` of the painter (called by the view).
     void PaintCell(QPainter& painter, const QRect& rect, long row, int col);
+    // Paints the header row and the frozen rows of a column (0: the header
+    // column) in `rect`, one row height each from its top.
+    void PaintFixedRows(QPainter& painter, const QRect& rect, int col);
     // Input from the view (rows and columns of the grid).
     void CellPressed(long row, int col, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                      const QPoint& globalPos);
@@ -150,11 +169,14 @@ protected:
 private:
     void ResetModel();
     void ApplyColWidths();
+    // The header row and the frozen rows shown take the view's header.
+    void ApplyHeaderHeight();
 
     std::unique_ptr<class GridModel> model_;
     GridView* view_;
     long rowCount_ = 0;
     int colCount_ = 0;
+    long frozenRows_ = 0;
     CellTextFn cellText_;
     std::shared_ptr<db::Recordset> recordset_;
     std::vector<std::string> headers_;
@@ -170,6 +192,7 @@ private:
     bool areaSet_ = false;
     gdi::CFont standardFont_;
     COLORREF gridLines_ = gdi::RGB(192, 192, 192);
+    gdi::HPALETTE palette_ = nullptr;
 };
 
 } // namespace platform::grid

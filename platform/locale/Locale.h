@@ -68,8 +68,14 @@ enum CompareFlags : unsigned {
     CompareIgnoreCase = 0x1,
     CompareIgnoreWidth = 0x2, // full-width and half-width forms compare equal
 };
-// Compares two UTF-8 texts: negative, zero or positive.
+// Compares two UTF-8 texts by their folded code points, the same in every
+// locale: negative, zero or positive.
 int CompareText(std::string_view a, std::string_view b, unsigned flags = CompareIgnoreCase);
+// Compares two UTF-8 texts in the sort order of `lcid`'s language (the
+// user's default for LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT; a locale
+// the table does not hold sorts by the common Unicode rules), ignoring what
+// the flags say: negative, zero or positive. For texts shown in sorted lists.
+int CompareText(LCID lcid, std::string_view a, std::string_view b, unsigned flags = CompareIgnoreCase);
 inline bool EqualNoCase(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
 
 } // namespace platform::locale

@@ -18,6 +18,15 @@ namespace platform::text {
 // Negative, zero or positive as `a` sorts before, with or after `b`.
 int CollateNoCase(std::string_view a, std::string_view b);
 
+// The order of a language for texts shown in sorted lists: ICU's rules for
+// `locale` (an ICU locale name such as "de_DE" or "sv_SE"; "" or an unknown
+// name gives the root rules), so that "Özil" sorts among the O names in
+// German and after "Zimmer" in Swedish. Case and width are folded first as
+// `foldFlags` (FoldFlags of CaseFold.h) say; every other difference counts,
+// lower case before upper case where case is not folded. Negative, zero or
+// positive; invalid UTF-8 as for CollateNoCase.
+int CollateInLocale(std::string_view locale, std::string_view a, std::string_view b, unsigned foldFlags);
+
 // Whether this thread's collator can be opened (ICU's data is present);
 // CollateNoCase ends the process with a message when it cannot.
 bool CollationAvailable();

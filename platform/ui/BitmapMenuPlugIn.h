@@ -8,6 +8,8 @@
 #include "platform/ui/MenuBitmaps.h"
 #include "platform/ui/OwnerDrawMenu.h"
 
+#include <QObject>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,6 +66,8 @@ protected:
 private:
     std::map<const QMenu*, ItemList> popups_;
     std::unique_ptr<MenuBitmaps> bitmaps_;
+    // Receives the popups' destroyed notices for as long as the plug-in lives.
+    QObject receiver_;
     int measureNotices_ = 0;
 };
 

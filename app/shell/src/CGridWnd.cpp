@@ -4,6 +4,7 @@
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/CWndPelScrollHost.h"
 #include "platform/gdi/SystemMetrics.h"
+#include "platform/ui/GdiHandleNumbers.h"
 #include "platform/ui/Notifications.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
@@ -117,9 +118,10 @@ void CGridWnd::SetSelectionMode(int mode)
 
 void CGridWnd::SetPalette(platform::gdi::HPALETTE palette)
 {
-    palette_ = palette;
+    uiHelper_.SetPalette(palette);
+    if (scrollHost_) scrollHost_->GetScrollBar()->SetPalette(static_cast<LONG>(platform::ui::HandleNumber(palette)));
     if (menuPlugIn_) menuPlugIn_->SetPalette(palette);
-    Redraw();
+    GridWnd::SetPalette(palette);
 }
 
 void CGridWnd::SetContextMenu(std::unique_ptr<platform::ui::OwnerDrawMenu> menu,
@@ -129,7 +131,7 @@ void CGridWnd::SetContextMenu(std::unique_ptr<platform::ui::OwnerDrawMenu> menu,
     menuPlugIn_.reset();
     if (!menu) return;
     contextMenu_ = std::move(menu);
-    menuPlugIn_ = std::make_unique<COrvMenuPlugIn>(module, palette_);
+    menuPlugIn_ = std::make_unique<COrvMenuPlugIn>(module, GetPalette());
     menuPlugIn_->Attach(*contextMenu_);
 }
 
@@ -250,10 +252,10 @@ void CGridWnd::UpdateScrollBar()
     scrollHost_->setGeometry(area.right() + 1, area.top(), kScrollHostWidth, area.height());
     scrollHost_->show();
     CPelScroll* bar = scrollHost_->GetScrollBar();
-    // The grid has no frozen rows below its header row: row 1 is the first that scrolls.
+    // The bar runs from the first row that scrolls, below the frozen rows.
     // The position is remembered first, so the bar's answer to it scrolls nothing.
     lastScrollPos_ = GetTopRow();
-    bar->SetTopPosition(1);
+    bar->SetTopPosition(FirstScrollRow());
     bar->SetBottomPosition(std::max(1L, GetLastTopRow()));
     bar->SetScrollLineChange(1);
     bar->SetScrollPageChange(std::max(1L, GetRowsPerPage(true)));

@@ -107,6 +107,8 @@ void CListBoxGrid::GetStyleRowCol(long row, int col, CellStyle& style)
 {
     CGridWnd::GetStyleRowCol(row, col, style);
     if (col >= 1 && static_cast<std::size_t>(col) < align_.size()) style.align = align_[static_cast<std::size_t>(col)];
+    // Column titles are cut like the cells below them, aligned with them.
+    if (row == 0) style.ellipsis = true;
     if (row >= 1 && col >= 1 && static_cast<std::size_t>(row) <= store_.size())
         style.value = store_.Cell(static_cast<std::size_t>(row - 1), static_cast<std::size_t>(col - 1));
     style.readOnly = true;

@@ -43,9 +43,7 @@ const std::string& CListBoxRowStore::Cell(std::size_t index, std::size_t column)
 
 int CListBoxRowStore::CompareCells(std::string_view a, std::string_view b) const
 {
-    // The comparison table is the same for every locale the system ships;
-    // the store keeps its locale for the day one differs.
-    return platform::locale::CompareText(a, b,
+    return platform::locale::CompareText(lcid_, a, b,
                                          platform::locale::CompareIgnoreCase | platform::locale::CompareIgnoreWidth);
 }
 

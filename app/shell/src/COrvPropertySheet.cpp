@@ -4,6 +4,7 @@
 #include "VelUtilities/PelControls.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/sys/Utf.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QTabBar>
@@ -58,7 +59,7 @@ bool COrvPropertySheet::OnInitDialog()
     tabs.Put(Tabs::NonTabBackColor, Variant(back));
     tabs.Put(Tabs::NumTabs, Variant(SHORT(GetPageCount())));
     for (int i = 0; i < GetPageCount(); ++i)
-        tabs.Call(Tabs::SetTabText, {Variant(SHORT(i)), Variant(standard->tabText(i).left(kMaxTabText).toStdString())});
+        tabs.Call(Tabs::SetTabText, {Variant(SHORT(i)), Variant(TabText(standard->tabText(i)))});
     tabs.Put(Tabs::SelectedTab, Variant(SHORT(std::max(GetActiveIndex(), 0))));
     site->Events().On(Tabs::TabChanged, [this](SHORT from, SHORT to) { OnTabChanged(from, to); });
     site->show();
@@ -77,6 +78,12 @@ bool COrvPropertySheet::OnInitDialog()
     PlaceLeftButtons();
     PlaceRightButtons();
     return true;
+}
+
+std::string COrvPropertySheet::TabText(const QString& pageTitle)
+{
+    // Characters, not UTF-16 units: a character outside the basic plane is never split.
+    return std::string(platform::sys::Utf8Prefix(pageTitle.toStdString(), kMaxTabText));
 }
 
 bool COrvPropertySheet::ValidatePages()

@@ -1,6 +1,11 @@
 #include "app/shell/COrvPropertySheetBase.h"
 
+#include "app/shell/COrvOccManager.h"
+#include "app/shell/CViewPrintPatientInfo.h"
+#include "VelOtherReports/VelOtherReports.h"
+#include "platform/com/ComError.h"
 #include "platform/locale/SatelliteBundle.h"
+#include "platform/ui/ControlSite.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -10,6 +15,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+#include <cstdint>
+#include <memory>
 
 COrvPropertySheetBase::COrvPropertySheetBase(const QString& caption, platform::gdi::HPALETTE palette,
                                              unsigned long locale, QWidget* parent, int firstPage)
@@ -172,4 +180,75 @@ bool COrvPropertySheetBase::event(QEvent* event)
         return true;
     }
     return CDlgOrvBase::event(event);
+}
+
+namespace {
+
+// The profile control's id inside the sheet.
+constexpr int kProfileControlId = 1;
+
+std::intptr_t Address(const void* object) { return reinterpret_cast<std::intptr_t>(object); }
+
+} // namespace
+
+void COrvPropertySheetBase::PrintPatientProfile(IUnknown* patient, VELMETAPATIENTLib::_S_PATIENT_INFO* record)
+{
+    using platform::com::CheckHr;
+    using platform::com::ComPtr;
+    // The control and its interfaces go when printing ends or fails.
+    const std::unique_ptr<platform::ui::ControlSite> site(
+        COrvOccManager::Instance().CreateSite(this, kProfileControlId));
+    struct Release {
+        COrvPropertySheetBase& sheet;
+        ~Release() { sheet.reportPrinted_.Reset(); }
+    } release{*this};
+    site->hide();
+    site->setGeometry(0, 0, 0, 0);
+    CheckHr(site->Create(VELOTHERREPORTSLib::CLSID_CoPatientProfileReport),
+            "the patient profile report could not be created");
+    ComPtr<VELGRIDREPORTSLib::IOrvReport> report;
+    CheckHr(site->Control()->QueryInterface(VELGRIDREPORTSLib::IOrvReport::Iid, report.ReleaseAndGetVoidAddress()),
+            "the patient profile has no report interface");
+    const HRESULT printed = report.As(reportPrinted_);
+    if (FAILED(printed) && printed != E_NOINTERFACE) CheckHr(printed, "the patient profile's printing failed");
+    CheckHr(report->put_MetaPatient(patient), "the patient profile did not take the patient");
+    ComPtr<VELOTHERREPORTSLib::IPatientOverride> patientOverride;
+    CheckHr(report.As(patientOverride), "the patient profile takes no patient record");
+    CheckHr(patientOverride->OverridePatientInfo(record), "the patient profile did not take the patient record");
+
+    CViewPrintPatientInfo view(resources_);
+    view.setParent(this);
+    view.setGeometry(0, 0, 0, 0);
+    view.SetPrintSource(this);
+    view.Print();
+    site->Destroy();
+}
+
+void COrvPropertySheetBase::OnPreparePrinting(platform::print::CPrintInfo* info)
+{
+    if (!reportPrinted_) return;
+    std::int32_t continuePrinting = 1;
+    platform::com::CheckHr(reportPrinted_->PreparePrinting(&continuePrinting, Address(info)),
+                           "the patient profile could not prepare printing");
+}
+
+void COrvPropertySheetBase::OnBeginPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)
+{
+    if (reportPrinted_)
+        platform::com::CheckHr(reportPrinted_->BeginPrinting(Address(dc), Address(info)),
+                               "the patient profile could not begin printing");
+}
+
+void COrvPropertySheetBase::OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)
+{
+    if (reportPrinted_)
+        platform::com::CheckHr(reportPrinted_->Print(Address(dc), Address(info)),
+                               "the patient profile could not print a page");
+}
+
+void COrvPropertySheetBase::OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)
+{
+    if (reportPrinted_)
+        platform::com::CheckHr(reportPrinted_->EndPrinting(Address(dc), Address(info)),
+                               "the patient profile could not end printing");
 }

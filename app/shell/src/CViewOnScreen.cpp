@@ -154,9 +154,8 @@ void CViewOnScreen::OnInitialUpdate()
     try {
         LoadScreen();
     } catch (const ComError& error) {
+        // A navigation failure goes on to whoever displays the screen.
         Log(error.Code(), "_com_error in CViewOnScreen::OnInitialUpdate");
-    } catch (const ExNavigation& error) {
-        Log(error.GetCode(), "ExNavigation in CViewOnScreen::OnInitialUpdate");
     }
 }
 

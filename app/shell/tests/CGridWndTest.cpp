@@ -6,6 +6,9 @@
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/CWndPelScrollHost.h"
 #include "platform/grid/tests/GridClicks.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/ui/AmbientSource.h"
+#include "platform/ui/GdiHandleNumbers.h"
 #include "platform/ui/NotifyRecorder.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
@@ -158,28 +161,78 @@ TEST_F(CGridWndTest, TheScrollHostFollowsTheGridAndScrollsIt)
     EXPECT_EQ(host->geometry(), QRect(200 - CGridWnd::kScrollHostWidth, 0, CGridWnd::kScrollHostWidth, 130));
     CPelScroll* bar = host->GetScrollBar();
     EXPECT_EQ(bar->GetScrollType(), CGridWnd::kVerticalScroll);
-    // 5 whole rows (and part of a sixth) fit below the header.
-    EXPECT_EQ(bar->GetTopPosition(), 1);
-    EXPECT_EQ(bar->GetBottomPosition(), 26);
-    EXPECT_EQ(bar->GetScrollLineChange(), 1);
-    EXPECT_EQ(bar->GetScrollPageChange(), 5);
-    EXPECT_EQ(bar->GetScrollPosition(), 1);
 
     // The host reports the bar's moves to the grid by its id and the position.
     const auto moved = [&](long position) {
         platform::ui::SendMessage(platform::ui::WindowHandle(grid), CWndPelScrollHost::c_MsgScroll,
                                   CGridWnd::kScrollHostId, static_cast<platform::ui::LPARAM>(position));
     };
-    moved(10);
-    EXPECT_EQ(grid->GetTopRow(), 10);
-    moved(4);
-    EXPECT_EQ(grid->GetTopRow(), 4);
-    grid->ScrollRows(2);
-    EXPECT_EQ(bar->GetScrollPosition(), 6);
+    struct Case {
+        long frozen;
+        long top, bottom, page;
+    } cases[] = {
+        // 5 whole rows (and part of a sixth) fit below the header.
+        {0, 1, 26, 5},
+        // Two frozen rows leave room for 3 whole rows that scroll, from row 3.
+        {2, 3, 28, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frozen);
+        grid->SetFrozenRows(c.frozen);
+        grid->SetTopRow(1);
+        EXPECT_EQ(bar->GetTopPosition(), c.top);
+        EXPECT_EQ(bar->GetBottomPosition(), c.bottom);
+        EXPECT_EQ(bar->GetScrollLineChange(), 1);
+        EXPECT_EQ(bar->GetScrollPageChange(), c.page);
+        EXPECT_EQ(bar->GetScrollPosition(), c.top);
+        EXPECT_EQ(grid->GetTopRow(), c.top);
+        moved(10);
+        EXPECT_EQ(grid->GetTopRow(), 10);
+        moved(4);
+        EXPECT_EQ(grid->GetTopRow(), 4);
+        grid->ScrollRows(2);
+        EXPECT_EQ(bar->GetScrollPosition(), 6);
+    }
 
     grid->EnableScrollHost(false);
     EXPECT_EQ(grid->GetScrollHost(), nullptr);
     EXPECT_EQ(grid->GetGridArea().width(), 200);
+}
+
+TEST_F(CGridWndTest, ThePaletteReachesTheScrollBarAndTheAmbientsOfHostedControls)
+{
+    platform::gdi::LOGPALETTE entries;
+    entries.palPalEntry = {{1, 2, 3, 0}};
+    platform::gdi::CPalette palette;
+    ASSERT_TRUE(palette.CreatePalette(entries));
+    grid->SetPalette(palette);
+    EXPECT_EQ(grid->GetPalette(), static_cast<platform::gdi::HPALETTE>(palette));
+    const auto number = static_cast<LONG>(platform::ui::HandleNumber(palette));
+    EXPECT_EQ(grid->GetScrollHost()->GetScrollBar()->GetPalette(), number);
+
+    struct Case {
+        DISPID id;
+        bool known;
+        VARTYPE type;
+        LONG value; // for VT_I4
+    } cases[] = {
+        {platform::ui::DISPID_AMBIENT_PALETTE, true, VT_I4, number},
+        {platform::ui::DISPID_AMBIENT_LOCALEID, true, VT_I4, 0},
+        {platform::ui::DISPID_AMBIENT_FONT, true, VT_DISPATCH, 0},
+        {platform::ui::DISPID_AMBIENT_BACKCOLOR, false, VT_EMPTY, 0},
+    };
+    for (const Case& c : cases) {
+        platform::com::Variant value;
+        EXPECT_EQ(grid->AmbientProperty(c.id, &value), c.known) << c.id;
+        EXPECT_EQ(value.vt, c.type) << c.id;
+        if (c.type == VT_I4) {
+            EXPECT_EQ(value.lVal, c.value) << c.id;
+        }
+    }
+    // The grid is the ambient source its hosted controls find first.
+    QWidget* site = grid->GetScrollHost();
+    while (site && !dynamic_cast<platform::ui::AmbientSource*>(site)) site = site->parentWidget();
+    EXPECT_EQ(site, grid);
 }
 
 TEST_F(CGridWndTest, ArrowsStayInTheGridTabLeavesIt)

@@ -6,6 +6,9 @@
 #include "app/shell/tests/ControlsRegisteredFirst.h"
 #include "app/shell/tests/WidgetApplicationFirst.h"
 
+#include "platform/locale/Locale.h"
+
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,14 @@
 #include <stdexcept>
 
 namespace {
+
+using platform::grid::CellAlign;
+
+// The grid's style query, open to the tests.
+class ProbeGrid : public CListBoxGrid {
+public:
+    using CListBoxGrid::GetStyleRowCol;
+};
 
 class CListBoxGridTest : public ::testing::Test, protected WidgetApplicationFirst, protected ControlsRegisteredFirst {
 protected:
@@ -24,7 +35,7 @@ protected:
         grid.AddColumn("Id", 60, 2);
         grid.show();
     }
-    CListBoxGrid grid;
+    ProbeGrid grid;
 };
 
 TEST_F(CListBoxGridTest, RowsFollowTheStore)
@@ -70,6 +81,54 @@ TEST_F(CListBoxGridTest, SelectedRowsInSelectionOrderAndDeleteAll)
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(grid.GetRowCount(), 0);
     EXPECT_EQ(grid.FindRow("a", false), 0);
+}
+
+TEST_F(CListBoxGridTest, TitlesAndCellsAreReadOnlyTextsAlignedByColumnAndCut)
+{
+    grid.AddRow("adams\t1", 0);
+    struct Case {
+        long row;
+        int col;
+        const char* value;
+        CellAlign align;
+    } cases[] = {
+        {0, 1, "Name", CellAlign::Left},
+        {0, 2, "Id", CellAlign::Right},
+        {1, 1, "adams", CellAlign::Left},
+        {1, 2, "1", CellAlign::Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << ", " << c.col);
+        platform::grid::CellStyle style;
+        grid.GetStyleRowCol(c.row, c.col, style);
+        EXPECT_EQ(style.value, c.value);
+        EXPECT_EQ(style.align, c.align);
+        EXPECT_TRUE(style.ellipsis);
+        EXPECT_TRUE(style.readOnly);
+    }
+    // The right-aligned title is drawn in the right half of its header cell.
+    const QRect title = grid.CellRect(0, 2);
+    const QImage image = grid.grab().toImage();
+    const QRgb back = image.pixel(title.left() + 1, title.top() + 1);
+    int firstInk = -1;
+    for (int x = title.left(); x < title.right() && firstInk < 0; ++x)
+        for (int y = title.top(); y < title.bottom(); ++y)
+            if (image.pixel(x, y) != back) {
+                firstInk = x;
+                break;
+            }
+    EXPECT_GT(firstInk, title.center().x());
+}
+
+TEST_F(CListBoxGridTest, RowsSortInTheGridsLocale)
+{
+    EXPECT_EQ(grid.Store().GetLocale(), platform::locale::UserDefaultLocale());
+    grid.SetLocale(1031); // German: Ö among the O names
+    grid.SetInsertMode(1);
+    for (const char* name : {"Zimmer", "\xC3\x96zil", "otto"}) grid.AddRow(name, 0);
+    EXPECT_EQ(grid.FindRow("otto", true), 1);
+    EXPECT_EQ(grid.FindRow("\xC3\x96ZIL", true), 2);
+    EXPECT_EQ(grid.FindRow("Zimmer", true), 3);
 }
 
 TEST_F(CListBoxGridTest, ARowOutsideTheStoreIsRefusedAndNothingChanges)

@@ -2,6 +2,8 @@
 // insertion, finding, changing and removing rows.
 #include "app/shell/CListBoxRowStore.h"
 
+#include "platform/locale/Locale.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -67,6 +69,33 @@ TEST(CListBoxRowStoreTest, RowsGoWhereTheInsertModePutsThem)
         for (std::size_t i = 0; i < store.size(); ++i) words.push_back(store.GetData(i));
         EXPECT_EQ(words, c.data);
     }
+}
+
+TEST(CListBoxRowStoreTest, RowsSortInTheStoresLocale)
+{
+    // "Özil" is an O name in German, and sorts after Z in Swedish.
+    struct Case {
+        platform::locale::LCID lcid;
+        int mode;
+        std::vector<std::string> rows;
+        std::size_t nearestToP; // FindRow's nearest match for "P"
+    } cases[] = {
+        {1031, 1, {"Otto", "\xC3\x96zil", "Zimmer"}, 2},
+        {1053, 1, {"Otto", "Zimmer", "\xC3\x96zil"}, 1},
+        {1053, 2, {"\xC3\x96zil", "Zimmer", "Otto"}, CListBoxRowStore::npos},
+        // Accents count: "Muller" before "Müller", however the case is written.
+        {1031, 1, {"MULLER", "m\xC3\xBCller"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lcid << " mode " << c.mode);
+        CListBoxRowStore store;
+        store.SetLocale(c.lcid);
+        store.SetInsertMode(c.mode);
+        for (auto it = c.rows.rbegin(); it != c.rows.rend(); ++it) store.Add(*it, 0);
+        EXPECT_EQ(Rows(store), c.rows);
+        EXPECT_EQ(store.Find("P", false), c.nearestToP);
+    }
+    EXPECT_EQ(CListBoxRowStore().GetLocale(), platform::locale::UserDefaultLocale());
 }
 
 TEST(CListBoxRowStoreTest, FindingRows)

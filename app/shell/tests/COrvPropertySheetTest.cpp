@@ -3,18 +3,24 @@
 // geometry and the small-screen rule, on plain and tabbed sheets offscreen.
 #include "app/shell/COrvPropertySheet.h"
 
+#include "PdfPrintAnswer.h"
 #include "PelControlsRegistration.h"
 #include "ShellFixture.h"
+#include "TestReportControl.h"
 #include "VelBeaconBundle.h"
+
+#include "app/shell/RecordHolder.h"
 
 #include "VelUtilities/PelControls.h"
 #include "platform/help/HelpRecorder.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalAnswers.h"
+#include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -339,6 +346,27 @@ TEST_F(SheetTest, TheTabControlTakesTheStandardStripsPlaceMovedAndTheSheetGrows)
     }
 }
 
+TEST(SheetTabText, PageTitlesAreCutTo102Characters)
+{
+    const std::string x101(101, 'x');
+    const std::string smile = "\xF0\x9F\x98\x80"; // one character, two UTF-16 units
+    std::string umlauts;
+    for (int i = 0; i < 102; ++i) umlauts += "\xC3\xA4";
+    struct Case {
+        std::string title;
+        std::string tab;
+    } cases[] = {
+        {"General", "General"},
+        {"", ""},
+        {x101 + "y", x101 + "y"},
+        {x101 + "yz", x101 + "y"},
+        {x101 + smile + "z", x101 + smile},
+        {umlauts + "b", umlauts},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(COrvPropertySheet::TabText(QString::fromStdString(c.title)), c.tab) << c.title;
+}
+
 TEST_F(SheetTest, FitToSmallScreenAlignsWithTheMainWindowOnlyUpTo800By600)
 {
     struct Case {
@@ -385,5 +413,60 @@ TEST_F(SheetTest, TheBackgroundBitmapIsDrawnOnePixelLeftOverTheBackColour)
     EXPECT_EQ(drawn.pixel(479, 0), back); // past the bitmap's last column
     EXPECT_EQ(drawn.pixel(500, 0), back);
 }
+
+} // namespace
+
+namespace {
+
+struct ProfileCase {
+    const char* name;
+    bool patientOverride;
+    std::optional<HRESULT> raised;
+    const char* calls;
+    bool printed;
+};
+
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetProfile : public SheetTest, public ::testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(SheetProfile, PrintsTheUnsavedRecordThroughTheProfileControl)
+{
+    const ProfileCase& c = GetParam();
+    shell_testing::ScopedReportScript script(VELOTHERREPORTSLib::CLSID_CoPatientProfileReport);
+    script->patientOverride = c.patientOverride;
+    auto sheet = Make<COrvPropertySheet>();
+    sheet->SetResources(context.hErrorModule);
+    beacon::testing::TempDir files;
+    const std::string pdf = files.File("profile.pdf");
+    platform::ui::ScopedModalAnswers answers;
+    answers->Push(shell_testing::PrintToPdf(pdf));
+    CPatientInfoHolder record;
+    record->pszFirstName = platform::com::AllocBstr("Anna");
+    record->pszLastName = platform::com::AllocBstr("Berg");
+
+    const auto sites = sheet->findChildren<platform::ui::ControlSite*>().size();
+    std::optional<HRESULT> raised;
+    try {
+        sheet->PrintPatientProfile(nullptr, &record.Get());
+    } catch (const platform::com::ComError& error) {
+        raised = error.Code();
+    }
+    EXPECT_EQ(raised, c.raised);
+    EXPECT_EQ(shell_testing::CallLog(), c.calls);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(pdf)), c.printed);
+    // The control went with the printing.
+    EXPECT_EQ(shell_testing::Calls().live, 0);
+    EXPECT_EQ(sheet->findChildren<platform::ui::ControlSite*>().size(), sites);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SheetProfile,
+    ::testing::Values(ProfileCase{"Printed", true, std::nullopt,
+                                  "MetaPatient none|OverridePatientInfo Anna Berg #0|PreparePrinting continue=1 "
+                                  "template=1538|BeginPrinting|Print|EndPrinting",
+                                  true},
+                      ProfileCase{"WithoutOverride", false, E_NOINTERFACE, "MetaPatient none", false}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

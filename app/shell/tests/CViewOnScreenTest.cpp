@@ -50,6 +50,19 @@ TEST_F(ReportViews, AControlThatCannotBeCreatedIsLoggedAtEachLevelAndRaised)
     EXPECT_EQ(Calls().live, 0);
 }
 
+TEST_F(ReportViews, SettingsThatCannotBeReadReachTheCallerOfTheInitialUpdate)
+{
+    S_SCREEN_INF missingInf = TestScreenInf(VELORVIADATALib::RPTGRP_CUSTOM);
+    missingInf.nSequence = 999; // no stored report has it
+    CScreen missing(&context, &missingInf);
+    auto made = std::make_unique<CViewOnScreen>();
+    made->SetContext(&context);
+    made->SetScreen(&missing);
+    auto* view = frame.CreateView(std::move(made), document.get());
+    EXPECT_TRUE(Raised([&] { view->OnInitialUpdate(); }).has_value());
+    EXPECT_EQ(LogContexts(), Strings{"ExNavigation in CViewOnScreen::LoadScreen"});
+}
+
 TEST_F(ReportViews, LoadingGivesTheControlItsPatientNameAndAmbients)
 {
     context.hPalette = platform::gdi::CreatePalette(platform::gdi::LOGPALETTE{0x300, {platform::gdi::PALETTEENTRY{1, 2, 3, 0}}});

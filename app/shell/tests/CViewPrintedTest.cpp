@@ -29,7 +29,7 @@ TEST_F(ReportViewPrinting, PrintsToPdfInTheContainersOrder)
         QFile::remove(QString::fromStdString(pdf));
         // The control leaves the flag as it found it: the view starts it at 1.
         script->continueAnswer = -1;
-        answers->Push(PrintTo(pdf));
+        answers->Push(PrintToPdf(pdf));
         EXPECT_TRUE(view->RunCommand(ID_PRINT_REPORT));
         EXPECT_EQ(CallLog(), "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|Print|PrepareDC|EndPrinting")
             << onScreen;
@@ -57,7 +57,7 @@ TEST_P(ReportViewPrintFailures, AreLoggedAndStopThePrinting)
     CViewPrinted* view = MakeView<CViewPrinted>(standard);
     Calls().log.clear();
     script->failures[c.failing] = E_FAIL;
-    answers->Push(PrintTo(pdf));
+    answers->Push(PrintToPdf(pdf));
     view->RunCommand(ID_PRINT_REPORT);
     EXPECT_EQ(CallLog(), c.calls);
     EXPECT_EQ(LogContexts(), c.log);
@@ -87,7 +87,7 @@ TEST_F(ReportViewPrinting, AControlThatSaysNotToContinuePrintsNothing)
     CViewPrinted* view = MakeView<CViewPrinted>(standard);
     Calls().log.clear();
     script->continueAnswer = 0;
-    answers->Push(PrintTo(pdf));
+    answers->Push(PrintToPdf(pdf));
     view->RunCommand(ID_PRINT_REPORT);
     EXPECT_EQ(CallLog(), "PreparePrinting continue=1 template=1538");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));

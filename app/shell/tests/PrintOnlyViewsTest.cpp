@@ -5,6 +5,7 @@
 #include "app/shell/IPatientInfoPrintSource.h"
 #include "app/shell/IPrintOnlySource.h"
 #include "app/shell/PrintDialogTemplate.h"
+#include "app/shell/tests/PdfPrintAnswer.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "app/shell/tests/WidgetApplicationFirst.h"
 #include "platform/com/ComError.h"
@@ -13,8 +14,6 @@
 #include "testing/TempDir.h"
 
 #include <QFile>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -74,12 +73,7 @@ protected:
         ShellFixture::SetUp();
         // Any loaded bundle serves as the program's satellite here.
         context.hResources = context.hErrorModule;
-        answers->Push([this](QDialog& dialog) {
-            QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
-            dialog.accept();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromStdString(pdf));
-        });
+        answers->Push(shell_testing::PrintToPdf(pdf));
     }
     // Prints through the view of the kind, with or without the source.
     void Print(Kind kind, bool withSource)
@@ -141,12 +135,7 @@ TEST_F(PrintOnlyViewsWithoutSource, PrintTheViewsOwnEmptyPage)
     for (Kind kind : {Kind::Window, Kind::Sheet}) {
         QFile::remove(QString::fromStdString(pdf));
         if (kind == Kind::Sheet)
-            answers->Push([this](QDialog& dialog) {
-                QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
-                dialog.accept();
-                printer->setOutputFormat(QPrinter::PdfFormat);
-                printer->setOutputFileName(QString::fromStdString(pdf));
-            });
+            answers->Push(shell_testing::PrintToPdf(pdf));
         Print(kind, false);
         EXPECT_TRUE(Printed());
     }

@@ -5,6 +5,7 @@
 // satellite, a frame showing the views and a patient document that records
 // the updates it is asked for. Views are made for test screens of the test
 // control: a standard one (group 1, icon 333, red) and a custom one.
+#include "PdfPrintAnswer.h"
 #include "ScreenDatabaseFixture.h"
 #include "TestReportControl.h"
 #include "WidgetApplicationFirst.h"
@@ -17,8 +18,6 @@
 #include "platform/ui/ModalAnswers.h"
 
 #include <QApplication>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <cstring>
 #include <memory>
@@ -106,17 +105,6 @@ protected:
         platform::ui::CCmdUI ui(id);
         view.OnCmdMsg(id, platform::ui::CN_UPDATE_COMMAND_UI, &ui, nullptr);
         return ui.Enabled();
-    }
-    // Accepts the next print dialog with the job going to the PDF file.
-    static platform::ui::ModalAnswers::Answer PrintTo(const std::string& pdf)
-    {
-        return [pdf](QDialog& dialog) {
-            QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
-            // Accepting writes the dialog's own choices into the printer first.
-            dialog.accept();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromStdString(pdf));
-        };
     }
 
     ScopedReportScript script;

@@ -5,6 +5,7 @@
 // fail, the continue flag it gives) and logs every call it gets, in order.
 // The script and the log are process-wide; ScopedReportScript resets them.
 #include "VelGridReports/VelGridReports.h"
+#include "VelOtherReports/VelOtherReports.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComObject.h"
@@ -31,6 +32,7 @@ struct ReportScript {
     std::string adornments;
     bool printed = true;
     bool onScreen = true;
+    bool patientOverride = false;
     std::set<int> supported{VELGRIDREPORTSLib::RC_ADD, VELGRIDREPORTSLib::RC_EDIT, VELGRIDREPORTSLib::RC_DELETE,
                             VELGRIDREPORTSLib::RC_SCROLL_PAGE_DOWN};
     std::set<int> enabled{VELGRIDREPORTSLib::RC_ADD, VELGRIDREPORTSLib::RC_EDIT};
@@ -64,7 +66,8 @@ inline std::string CallLog()
 class TestReport : public platform::ui::COleControl,
                    public VELGRIDREPORTSLib::IOrvReport,
                    public VELGRIDREPORTSLib::IOrvReportOnScreen,
-                   public VELGRIDREPORTSLib::IOrvReportPrinted {
+                   public VELGRIDREPORTSLib::IOrvReportPrinted,
+                   public VELOTHERREPORTSLib::IPatientOverride {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
@@ -79,6 +82,8 @@ public:
             *object = static_cast<VELGRIDREPORTSLib::IOrvReportOnScreen*>(this);
         else if (iid == VELGRIDREPORTSLib::IOrvReportPrinted::Iid && Calls().script.printed)
             *object = static_cast<VELGRIDREPORTSLib::IOrvReportPrinted*>(this);
+        else if (iid == VELOTHERREPORTSLib::IPatientOverride::Iid && Calls().script.patientOverride)
+            *object = static_cast<VELOTHERREPORTSLib::IPatientOverride*>(this);
         if (!*object) return E_NOINTERFACE;
         static_cast<IUnknown*>(*object)->AddRef();
         return S_OK;
@@ -191,6 +196,13 @@ public:
     HRESULT Print(std::intptr_t dc, std::intptr_t) override { return Printing("Print", dc); }
     HRESULT EndPrinting(std::intptr_t dc, std::intptr_t) override { return Printing("EndPrinting", dc); }
 
+    // IPatientOverride: the record's name and identifier.
+    HRESULT OverridePatientInfo(VELOTHERREPORTSLib::_S_PATIENT_INFO* info) override
+    {
+        return Logged("OverridePatientInfo " + platform::com::BstrToUtf8(info->pszFirstName) + " " +
+                      platform::com::BstrToUtf8(info->pszLastName) + " #" + std::to_string(info->orvyPatientID));
+    }
+
 protected:
     const platform::com::DispatchTable& DispatchMap() const override
     {
@@ -240,9 +252,9 @@ inline HRESULT CreateTestReport(IUnknown* outer, REFIID iid, void** object)
 // Serves the test control and starts each test with the default script and an empty log.
 class ScopedReportScript {
 public:
-    ScopedReportScript()
+    explicit ScopedReportScript(const CLSID& clsid = kTestReportClsid)
     {
-        platform::com::RegisterBuiltinClass(kTestReportClsid, CreateTestReport);
+        platform::com::RegisterBuiltinClass(clsid, CreateTestReport);
         Calls().script = ReportScript{};
         Calls().log.clear();
     }

@@ -16,9 +16,9 @@ namespace {
 using platform::locale::SatelliteBundle;
 
 // The program's name, the title without a patient, the standard screens'
-// names and the download entry.
-const std::vector<std::uint32_t> kStrings = {128,  61204, 1000, 1001, 1002, 1003, 1004,
-                                             1005, 1006,  1007, 1008, 1009, 61333};
+// names, the download entry, the shortcut bar's width and group titles.
+const std::vector<std::uint32_t> kStrings = {128,  61204, 1000, 1001,  1002,  1003,  1004,  1005,  1006,
+                                             1007, 1008,  1009, 61333, 61324, 61205, 61206, 61207, 61208};
 // The About box: caption (the template id), name, version label, copyright, OK.
 const std::vector<std::uint32_t> kAboutTexts = {1000, 1451, 1452, 1453, 1446};
 

@@ -89,6 +89,7 @@ bool CDlgPatientList::OnInitDialog()
     }
     BuildLayout();
     InitializeListItems();
+    m_cancel->setText(QString::fromStdString(String(m_patientOpen ? IDS_CANCEL : IDS_EXIT)));
     return true;
 }
 
@@ -117,7 +118,7 @@ void CDlgPatientList::BuildLayout()
     };
     QPushButton* add = button(IDC_ADD, DialogText(IDC_ADD));
     m_open = button(IDC_OPEN, DialogText(IDC_OPEN));
-    m_cancel = button(IDC_CANCEL, String(m_patientOpen ? IDS_CANCEL : IDS_EXIT));
+    m_cancel = button(IDC_CANCEL, {}); // its caption follows the open patient
     connect(add, &QPushButton::clicked, this, [this] { OnClickAdd(); });
     connect(m_open, &QPushButton::clicked, this, [this] { OnClickOpen(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });

@@ -266,6 +266,28 @@ TEST_F(PatientList, NewStoresOnePatient)
     EXPECT_EQ(LastNameOf(list.GetSelectedPatient()), "Baker");
 }
 
+// Each run looks again at whether a patient is open: the cancel button says
+// so, and its result follows.
+TEST_F(PatientList, EachRunTakesTheOpenPatientAnew)
+{
+    const std::uint32_t id = Store("Ann", "", "Adams", MakeDate(1970, 1, 2));
+    std::vector<std::string> captions;
+    auto cancel = [&](QDialog& dialog) {
+        captions.push_back(Button(dialog, CDlgPatientList::IDC_CANCEL)->text().toStdString());
+        Button(dialog, CDlgPatientList::IDC_CANCEL)->click();
+    };
+    answers->Push(cancel);
+    answers->Push(cancel);
+
+    CDlgPatientList list(&context, nullptr);
+    EXPECT_EQ(list.DoModal(), kEnd);
+    OpenInMainWindow(id);
+    EXPECT_EQ(list.DoModal(), IDCANCEL);
+
+    EXPECT_EQ(captions, (std::vector<std::string>{"Exit", "Cancel"}));
+    EXPECT_EQ(LastNames(*Grid(list)), std::vector<std::string>{"Adams"});
+}
+
 // A new patient that cannot be made (here the system data store is gone) is
 // logged; the list, the selection and the database stay as they were.
 TEST_F(PatientList, ANewPatientThatCannotBeMadeChangesNothing)

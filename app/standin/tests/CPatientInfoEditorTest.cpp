@@ -66,12 +66,8 @@ protected:
         CPatientInfoHolder held;
         EXPECT_EQ(personal->GetPatientInfo(&held.Get()), S_OK);
         const _S_PATIENT_INFO& info = held.Get();
-        return {info.orvyPatientID,
-                BstrToUtf8(info.pszPatientID),
-                BstrToUtf8(info.pszFirstName),
-                BstrToUtf8(info.pszMiddleInitial),
-                BstrToUtf8(info.pszLastName),
-                BstrToUtf8(info.pszCity),
+        return {info.orvyPatientID,         BstrToUtf8(info.pszPatientID), BstrToUtf8(info.pszFirstName),
+                BstrToUtf8(info.pszMiddleInitial), BstrToUtf8(info.pszLastName), BstrToUtf8(info.pszCity),
                 info.dtDateOfBirth};
     }
     // What the database holds for patient `id`, read by a new patient object.
@@ -114,11 +110,8 @@ TEST_F(PatientEditor, ANewPatientIsStoredAsTyped)
     answers->Push([&](QDialog& dialog) {
         for (int id : {kPatientId, kFirstName, kMiddleInitial, kLastName, kDateOfBirth})
             shown[id] = FieldText(dialog, id);
-        Fill(dialog, {{kLastName, "Doe"},
-                      {kFirstName, " Jane "},
-                      {kMiddleInitial, "Q"},
-                      {kDateOfBirth, "1970-05-31"},
-                      {kPatientId, "P-17"}});
+        Fill(dialog, {{kLastName, "Doe"}, {kFirstName, " Jane "}, {kMiddleInitial, "Q"},
+                      {kDateOfBirth, "1970-05-31"}, {kPatientId, "P-17"}});
         Click(dialog, IDOK);
     });
 
@@ -152,8 +145,7 @@ TEST_F(PatientEditor, EditingChangesTheShownFieldsAndKeepsTheOthers)
     EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), nullptr, TRUE, "Ann Lee"), TRUE);
 
     EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Ann Lee")});
-    EXPECT_EQ(shown,
-              (std::map<int, std::string>{{kFirstName, "Ann"}, {kLastName, "Lee"}, {kDateOfBirth, "1980-01-02"}}));
+    EXPECT_EQ(shown, (std::map<int, std::string>{{kFirstName, "Ann"}, {kLastName, "Lee"}, {kDateOfBirth, "1980-01-02"}}));
     ASSERT_EQ(patient->Save(), S_OK);
     EXPECT_EQ(StoredIdentity(id), (Identity{id, "", "Ann", "", "Lee-Smith", "Basel", MakeDate(1980, 1, 3)}));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "1");
@@ -185,10 +177,7 @@ TEST_F(PatientEditor, NamesInAnyScriptAreStoredUpToTheirLimits)
     auto patient = Opened(0);
     const std::string last = Repeat("漢", 40), first = "Ångström-Ἀθηνᾶ", middle = "Ö", patientId = Repeat("😀", 20);
     answers->Push([&](QDialog& dialog) {
-        Fill(dialog, {{kLastName, last},
-                      {kFirstName, first},
-                      {kMiddleInitial, middle},
-                      {kPatientId, patientId},
+        Fill(dialog, {{kLastName, last}, {kFirstName, first}, {kMiddleInitial, middle}, {kPatientId, patientId},
                       {kDateOfBirth, "1800-01-01"}});
         Click(dialog, IDOK);
         EXPECT_EQ(Refusal(dialog), "");

@@ -2,11 +2,14 @@
 
 #include "platform/grid/GridWnd.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace platform::grid {
 
@@ -18,7 +21,7 @@ public:
     GridDelegate(GridWnd& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        grid_.PaintCell(*painter, option.rect, index.row() + 1, index.column() + 1);
+        grid_.PaintCell(*painter, option.rect, index.row() + grid_.FirstScrollRow(), index.column() + 1);
     }
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 
@@ -30,7 +33,8 @@ private:
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(grid_.GetRowCount());
+    // The view holds the rows that scroll; the header draws the frozen ones.
+    return parent.isValid() ? 0 : static_cast<int>(std::max(0L, grid_.GetRowCount() - grid_.GetFrozenRows()));
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.GetColCount(); }
@@ -45,29 +49,39 @@ GridHeader::GridHeader(Qt::Orientation orientation, GridWnd& grid, QWidget* pare
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (orientation() == Qt::Horizontal)
-        grid_.PaintCell(*painter, rect, 0, logicalIndex + 1);
+        grid_.PaintFixedRows(*painter, rect, logicalIndex + 1);
     else
-        grid_.PaintCell(*painter, rect, logicalIndex + 1, 0);
+        grid_.PaintCell(*painter, rect, logicalIndex + grid_.FirstScrollRow(), 0);
+}
+
+long GridHeader::RowAt(const QPoint& point) const
+{
+    // The column header holds the header row and the frozen rows below it.
+    return orientation() == Qt::Horizontal ? point.y() / grid_.GetRowHeight() : 0;
 }
 
 void GridHeader::mousePressEvent(QMouseEvent* event)
 {
-    const int index = logicalIndexAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    const int index = logicalIndexAt(point);
     if (index < 0) return;
     if (orientation() == Qt::Horizontal)
-        grid_.CellPressed(0, index + 1, event->button(), event->modifiers(), event->globalPosition().toPoint());
+        grid_.CellPressed(RowAt(point), index + 1, event->button(), event->modifiers(),
+                          event->globalPosition().toPoint());
     else
-        grid_.CellPressed(index + 1, 0, event->button(), event->modifiers(), event->globalPosition().toPoint());
+        grid_.CellPressed(index + grid_.FirstScrollRow(), 0, event->button(), event->modifiers(),
+                          event->globalPosition().toPoint());
 }
 
 void GridHeader::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const int index = logicalIndexAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    const int index = logicalIndexAt(point);
     if (index < 0) return;
     if (orientation() == Qt::Horizontal)
-        grid_.CellDoubleClicked(0, index + 1);
+        grid_.CellDoubleClicked(RowAt(point), index + 1);
     else
-        grid_.CellDoubleClicked(index + 1, 0);
+        grid_.CellDoubleClicked(index + grid_.FirstScrollRow(), 0);
 }
 
 GridView::GridView(GridWnd& grid) : QTableView(&grid), grid_(grid)
@@ -89,6 +103,22 @@ GridView::GridView(GridWnd& grid) : QTableView(&grid), grid_(grid)
     horizontalHeader()->setStretchLastSection(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { grid_.TopRowChanged(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { grid_.TopRowChanged(); });
+    // The corner above the header column shows the header column's cells of
+    // the header row and the frozen rows.
+    if ((corner_ = findChild<QAbstractButton*>())) corner_->installEventFilter(this);
+}
+
+void GridView::CornerUpdate()
+{
+    if (corner_) corner_->update();
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != corner_ || event->type() != QEvent::Paint) return QTableView::eventFilter(watched, event);
+    QPainter painter(corner_);
+    grid_.PaintFixedRows(painter, corner_->rect(), 0);
+    return true;
 }
 
 void GridView::mousePressEvent(QMouseEvent* event)
@@ -96,7 +126,7 @@ void GridView::mousePressEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     const QModelIndex index = indexAt(p);
     if (!index.isValid()) return;
-    grid_.CellPressed(index.row() + 1, index.column() + 1, event->button(), event->modifiers(),
+    grid_.CellPressed(index.row() + grid_.FirstScrollRow(), index.column() + 1, event->button(), event->modifiers(),
                       event->globalPosition().toPoint());
     setFocus(Qt::MouseFocusReason);
 }
@@ -104,7 +134,8 @@ void GridView::mousePressEvent(QMouseEvent* event)
 void GridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && event->button() == Qt::LeftButton) grid_.CellDoubleClicked(index.row() + 1, index.column() + 1);
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        grid_.CellDoubleClicked(index.row() + grid_.FirstScrollRow(), index.column() + 1);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event)

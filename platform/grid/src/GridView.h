@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+class QAbstractButton;
+
 namespace platform::grid {
 
 class GridWnd;
@@ -37,12 +39,21 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The grid row under a point of the header (the horizontal header holds
+    // the header row and the frozen rows).
+    long RowAt(const QPoint& point) const;
+
     GridWnd& grid_;
 };
 
 class GridView : public QTableView {
 public:
     explicit GridView(GridWnd& grid);
+    // Repaints the corner above the header column.
+    void CornerUpdate();
+    // Places the headers and the viewport now, so the row area's size is
+    // right before the next event.
+    void UpdateGeometriesNow() { updateGeometries(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,9 +63,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     GridWnd& grid_;
+    QAbstractButton* corner_ = nullptr;
 };
 
 } // namespace platform::grid

@@ -49,7 +49,23 @@ void GridWnd::ResetModel()
 {
     model_->Reset();
     ApplyColWidths();
+    ApplyHeaderHeight();
     OnScrollChanged();
+}
+
+void GridWnd::ApplyHeaderHeight()
+{
+    const int height = rowHeight_ * static_cast<int>(1 + FrozenRowsShown());
+    QHeaderView* header = view_->horizontalHeader();
+    if (header->minimumHeight() == height && header->maximumHeight() == height) return;
+    header->setFixedHeight(height);
+    view_->UpdateGeometriesNow();
+}
+
+void GridWnd::SetFrozenRows(long rows)
+{
+    frozenRows_ = std::max(0L, rows);
+    ResetModel();
 }
 
 void GridWnd::SetRowCount(long rows)
@@ -119,7 +135,7 @@ void GridWnd::SetRowHeight(int height)
     rowHeight_ = std::max(1, height);
     view_->verticalHeader()->setMinimumSectionSize(1);
     view_->verticalHeader()->setDefaultSectionSize(rowHeight_);
-    view_->horizontalHeader()->setFixedHeight(rowHeight_);
+    ApplyHeaderHeight();
     OnScrollChanged();
 }
 
@@ -186,16 +202,18 @@ void GridWnd::SetCurrentCell(long row, int col)
     currentCol_ = std::clamp(col, 0, colCount_);
 }
 
-long GridWnd::GetTopRow() const { return rowCount_ ? view_->verticalScrollBar()->value() + 1 : 1; }
+long GridWnd::GetTopRow() const { return view_->verticalScrollBar()->value() + FirstScrollRow(); }
 
 void GridWnd::SetTopRow(long row)
 {
-    const long top = std::clamp(row, 1L, std::max(1L, rowCount_));
+    const long first = FirstScrollRow();
+    const long top = std::clamp(row, first, std::max(first, rowCount_));
     // The view limits its range to the rows that fill the page; a top row
     // above that limit is reached by widening the range for this move.
     QScrollBar* bar = view_->verticalScrollBar();
-    if (top - 1 > bar->maximum()) bar->setRange(0, static_cast<int>(top - 1));
-    bar->setValue(static_cast<int>(top - 1));
+    const int value = static_cast<int>(top - first);
+    if (value > bar->maximum()) bar->setRange(0, value);
+    bar->setValue(value);
 }
 
 long GridWnd::RowsPerPage(bool wholeOnly) const
@@ -209,25 +227,24 @@ long GridWnd::RowsPerPage(bool wholeOnly) const
 long GridWnd::LastTopRow() const
 {
     const long whole = std::max(1, RowAreaHeight() / rowHeight_);
-    return std::max(1L, rowCount_ - whole + 1);
+    return std::max(FirstScrollRow(), rowCount_ - whole + 1);
 }
 
 long GridWnd::FillPage()
 {
-    if (rowCount_ == 0) return 0;
+    // Without rows that scroll the page is the frozen rows there are.
+    if (rowCount_ < FirstScrollRow()) return rowCount_;
     if (GetTopRow() > LastTopRow()) SetTopRow(LastTopRow());
     const long whole = std::max(1, RowAreaHeight() / rowHeight_);
     return std::min(rowCount_, GetTopRow() + whole - 1);
 }
 
-void GridWnd::ScrollRows(long rows)
-{
-    SetTopRow(std::clamp(GetTopRow() + rows, 1L, LastTopRow()));
-}
+void GridWnd::ScrollRows(long rows) { SetTopRow(std::clamp(GetTopRow() + rows, FirstScrollRow(), LastTopRow())); }
 
 void GridWnd::ScrollRowIntoView(long row)
 {
-    if (row < 1 || row > rowCount_) return;
+    // Frozen rows are always in view.
+    if (row < FirstScrollRow() || row > rowCount_) return;
     const long top = GetTopRow();
     const long whole = std::max(1L, RowsPerPage(true));
     if (row < top)
@@ -253,6 +270,7 @@ void GridWnd::Redraw()
     view_->viewport()->update();
     view_->horizontalHeader()->viewport()->update();
     view_->verticalHeader()->viewport()->update();
+    view_->CornerUpdate();
 }
 
 void GridWnd::InvalidateRows(long first, long last)
@@ -261,8 +279,15 @@ void GridWnd::InvalidateRows(long first, long last)
     first = std::max(1L, first);
     last = std::min(rowCount_, last);
     if (first > last) return;
-    const int top = view_->rowViewportPosition(static_cast<int>(first - 1));
-    const int bottom = view_->rowViewportPosition(static_cast<int>(last - 1)) + rowHeight_;
+    if (first < FirstScrollRow()) {
+        // Frozen rows are drawn by the header and the corner beside it.
+        view_->horizontalHeader()->viewport()->update();
+        view_->CornerUpdate();
+        first = FirstScrollRow();
+        if (first > last) return;
+    }
+    const int top = view_->rowViewportPosition(static_cast<int>(first - FirstScrollRow()));
+    const int bottom = view_->rowViewportPosition(static_cast<int>(last - FirstScrollRow())) + rowHeight_;
     view_->viewport()->update(QRect(0, top, view_->viewport()->width(), bottom - top));
     if (colWidths_[0] > 0) view_->verticalHeader()->viewport()->update();
 }
@@ -281,6 +306,12 @@ void GridWnd::SetGridLineColor(COLORREF color)
     Redraw();
 }
 
+void GridWnd::SetPalette(gdi::HPALETTE palette)
+{
+    palette_ = palette;
+    Redraw();
+}
+
 bool GridWnd::HasGridFocus() const { return view_->hasFocus(); }
 
 QWidget& GridWnd::View() const { return *view_; }
@@ -290,24 +321,27 @@ std::pair<long, int> GridWnd::HitTest(const QPoint& point) const
     const QPoint inView = view_->mapFrom(this, point);
     const QRect header = view_->horizontalHeader()->geometry();
     if (header.contains(inView)) {
-        const int col = view_->horizontalHeader()->logicalIndexAt(inView - header.topLeft());
-        return {col < 0 ? -1 : 0, col < 0 ? -1 : col + 1};
+        const QPoint inHeader = inView - header.topLeft();
+        const int col = view_->horizontalHeader()->logicalIndexAt(inHeader);
+        if (col < 0) return {-1, -1};
+        return {inHeader.y() / rowHeight_, col + 1};
     }
     const QModelIndex index = view_->indexAt(view_->viewport()->mapFrom(this, point));
     if (!index.isValid()) return {-1, -1};
-    return {index.row() + 1, index.column() + 1};
+    return {index.row() + FirstScrollRow(), index.column() + 1};
 }
 
 QRect GridWnd::CellRect(long row, int col) const
 {
     if (col < 1 || col > colCount_) return {};
-    if (row == 0) {
+    if (row >= 0 && row <= FrozenRowsShown()) {
         const QHeaderView* header = view_->horizontalHeader();
-        const QRect r(header->sectionViewportPosition(col - 1), 0, header->sectionSize(col - 1), header->height());
+        const QRect r(header->sectionViewportPosition(col - 1), static_cast<int>(row) * rowHeight_,
+                      header->sectionSize(col - 1), rowHeight_);
         return QRect(header->viewport()->mapTo(this, r.topLeft()), r.size());
     }
-    if (row < 1 || row > rowCount_) return {};
-    const QRect r = view_->visualRect(model_->index(static_cast<int>(row - 1), col - 1));
+    if (row < FirstScrollRow() || row > rowCount_) return {};
+    const QRect r = view_->visualRect(model_->index(static_cast<int>(row - FirstScrollRow()), col - 1));
     return QRect(view_->viewport()->mapTo(this, r.topLeft()), r.size());
 }
 
@@ -336,6 +370,8 @@ void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
     {
         gdi::CDC dc;
         dc.CreateForPainter(painter, gdi::ScreenDeviceCaps());
+        const gdi::HPALETTE previous = palette_ ? dc.SelectPalette(palette_, false) : nullptr;
+        if (palette_) dc.RealizePalette();
         const gdi::RECT cell{0, 0, rect.width(), rect.height()};
         dc.FillSolidRect(cell, style.interior);
         // Grid lines on the right and bottom edge of every cell.
@@ -353,9 +389,18 @@ void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
             dc.DrawText(style.value, text, format);
             dc.SelectObject(old);
         }
+        if (palette_) dc.SelectPalette(previous, false);
     }
     painter.restore();
     --drawing_;
+}
+
+void GridWnd::PaintFixedRows(QPainter& painter, const QRect& rect, int col)
+{
+    for (long row = 0; row <= FrozenRowsShown(); ++row) {
+        const int top = rect.top() + static_cast<int>(row) * rowHeight_;
+        PaintCell(painter, QRect(rect.left(), top, rect.width(), rowHeight_), row, col);
+    }
 }
 
 void GridWnd::CellPressed(long row, int col, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,

@@ -47,8 +47,9 @@ class GridWndTest : public ::testing::Test {
 protected:
     void SetUp() override { beacon_testing::EnsureWidgetApplication(); }
 
-    // A grid whose row area is `rowAreaHeight` pixels high below a header row.
-    std::unique_ptr<StyledGrid> MakeGrid(long rows, int rowAreaHeight)
+    // A grid whose scrolling rows' area is `rowAreaHeight` pixels high below
+    // a header row and `frozen` frozen rows.
+    std::unique_ptr<StyledGrid> MakeGrid(long rows, int rowAreaHeight, long frozen = 0)
     {
         auto grid = std::make_unique<StyledGrid>();
         grid->SetColCount(2);
@@ -57,7 +58,8 @@ protected:
         grid->SetRowHeight(kRowHeight);
         grid->UseExternalScrollBar(true);
         grid->SetCellTextFn([](long row, int col) { return std::to_string(row * 10 + col); });
-        grid->resize(200, kRowHeight + rowAreaHeight);
+        grid->SetFrozenRows(frozen);
+        grid->resize(200, kRowHeight * static_cast<int>(1 + std::min(rows, frozen)) + rowAreaHeight);
         grid->SetRowCount(rows);
         grid->show();
         EXPECT_EQ(grid->RowAreaHeight(), rowAreaHeight);
@@ -74,24 +76,34 @@ protected:
 TEST_F(GridWndTest, PagingFollowsTheRowAreaAndTheRowCount)
 {
     struct Case {
-        long rows;
+        long rows, frozen;
         int areaHeight;
-        long top;
+        long askedTop, top;
         long wholeRows, withPartial, lastTop, topAfterFill, lastVisible;
     } cases[] = {
         // 5 whole rows and part of a sixth fit.
-        {50, 110, 1, 5, 6, 46, 1, 5},
-        {50, 110, 46, 5, 5, 46, 46, 50},
+        {50, 0, 110, 1, 1, 5, 6, 46, 1, 5},
+        {50, 0, 110, 46, 46, 5, 5, 46, 46, 50},
         // Exactly 5 rows fit: no partial row.
-        {50, 100, 10, 5, 5, 46, 10, 14},
+        {50, 0, 100, 10, 10, 5, 5, 46, 10, 14},
         // Fewer rows than fit: the page starts at row 1.
-        {3, 110, 1, 3, 3, 1, 1, 3},
-        {0, 110, 1, 0, 0, 1, 1, 0},
+        {3, 0, 110, 1, 1, 3, 3, 1, 1, 3},
+        {0, 0, 110, 1, 1, 0, 0, 1, 1, 0},
+        // Two frozen rows: the rows below them scroll, from row 3 on.
+        {50, 2, 110, 3, 3, 5, 6, 46, 3, 7},
+        {50, 2, 110, 1, 3, 5, 6, 46, 3, 7},
+        {50, 2, 110, 46, 46, 5, 5, 46, 46, 50},
+        {50, 2, 100, 20, 20, 5, 5, 46, 20, 24},
+        // Fewer rows below the frozen ones than fit.
+        {6, 2, 110, 4, 4, 3, 3, 3, 3, 6},
+        // Every row frozen: nothing scrolls.
+        {2, 2, 110, 1, 3, 0, 0, 3, 3, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rows << " rows, area " << c.areaHeight << ", top " << c.top);
-        auto grid = MakeGrid(c.rows, c.areaHeight);
-        grid->SetTopRow(c.top);
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.frozen << " frozen, area " << c.areaHeight
+                                        << ", top " << c.askedTop);
+        auto grid = MakeGrid(c.rows, c.areaHeight, c.frozen);
+        grid->SetTopRow(c.askedTop);
         EXPECT_EQ(grid->GetTopRow(), c.top);
         EXPECT_EQ(grid->RowsPerPage(true), c.wholeRows);
         EXPECT_EQ(grid->RowsPerPage(false), c.withPartial);
@@ -110,17 +122,59 @@ TEST_F(GridWndTest, FillPageMovesATopRowBeyondTheLastTopRowUp)
     EXPECT_EQ(grid->GetTopRow(), 16);
 }
 
-TEST_F(GridWndTest, ScrollingByRowsStaysWithinTheRows)
+TEST_F(GridWndTest, ScrollingByRowsStaysWithinTheRowsThatScroll)
 {
-    auto grid = MakeGrid(20, 100);
-    grid->ScrollRows(3);
-    EXPECT_EQ(grid->GetTopRow(), 4);
-    grid->ScrollRows(100);
-    EXPECT_EQ(grid->GetTopRow(), 16);
-    grid->ScrollRows(-100);
-    EXPECT_EQ(grid->GetTopRow(), 1);
-    grid->ScrollRowIntoView(12);
-    EXPECT_EQ(grid->GetTopRow(), 8);
+    struct Step {
+        bool intoView; // ScrollRowIntoView(arg), else ScrollRows(arg)
+        long arg;
+        long top;
+    };
+    struct Case {
+        long frozen;
+        std::vector<Step> steps;
+    } cases[] = {
+        {0, {{false, 3, 4}, {false, 100, 16}, {false, -100, 1}, {true, 12, 8}}},
+        // Rows 1 and 2 stay put: scrolling stops at row 3, and a frozen row
+        // is always in view, so asking for it moves nothing.
+        {2, {{false, 5, 8}, {false, -100, 3}, {false, 100, 16}, {true, 1, 16}, {true, 4, 4}}},
+    };
+    for (const Case& c : cases) {
+        auto grid = MakeGrid(20, 100, c.frozen);
+        for (const Step& step : c.steps) {
+            if (step.intoView)
+                grid->ScrollRowIntoView(step.arg);
+            else
+                grid->ScrollRows(step.arg);
+            EXPECT_EQ(grid->GetTopRow(), step.top) << c.frozen << " frozen, " << step.arg;
+        }
+    }
+}
+
+TEST_F(GridWndTest, FrozenRowsStayBelowTheHeaderAndSelectLikeOthers)
+{
+    auto grid = MakeGrid(20, 100, 2);
+    grid->SetTopRow(10);
+    struct Place {
+        long row;
+        int top;
+        QRgb interior;
+    };
+    for (const Place p : {Place{1, 20, qRgb(0, 128, 0)}, Place{2, 40, qRgb(255, 255, 255)},
+                          Place{10, 60, qRgb(255, 255, 255)}, Place{11, 80, qRgb(0, 128, 0)}}) {
+        const QRect cell = grid->CellRect(p.row, 1);
+        EXPECT_EQ(cell.top(), p.top) << p.row;
+        EXPECT_EQ(cell.height(), kRowHeight) << p.row;
+        EXPECT_EQ(grid->HitTest(cell.center()), (std::pair<long, int>{p.row, 1})) << p.row;
+        EXPECT_EQ(PixelOfRow(*grid, p.row), p.interior) << p.row;
+    }
+
+    ClickCell(*grid, 2, 1);
+    EXPECT_EQ(grid->GetSelectedRows(), std::vector<long>{2});
+    const COLORREF highlight = gdi::GetSysColor(gdi::COLOR_HIGHLIGHT);
+    EXPECT_EQ(PixelOfRow(*grid, 2),
+              qRgb(gdi::GetRValue(highlight), gdi::GetGValue(highlight), gdi::GetBValue(highlight)));
+    ClickCell(*grid, 0, 1);
+    EXPECT_EQ(grid->GetSelectedRows(), std::vector<long>{2});
 }
 
 TEST_F(GridWndTest, CellsPaintTheirStyleAndSelectedRowsTheHighlight)
@@ -134,6 +188,38 @@ TEST_F(GridWndTest, CellsPaintTheirStyleAndSelectedRowsTheHighlight)
     // The grid lines close every cell at its right and bottom edge.
     const QRect cell = grid->CellRect(2, 1);
     EXPECT_EQ(grid->grab().toImage().pixel(cell.right(), cell.center().y()), qRgb(192, 192, 192));
+}
+
+TEST_F(GridWndTest, CellsPaintWithTheGridsPaletteSelected)
+{
+    // Even rows ask for entry 1 of whatever palette the cell is painted with.
+    class PaletteGrid : public StyledGrid {
+    protected:
+        void GetStyleRowCol(long row, int col, CellStyle& style) override
+        {
+            StyledGrid::GetStyleRowCol(row, col, style);
+            if (row > 0 && row % 2 == 0) style.interior = gdi::PALETTEINDEX(1);
+        }
+    };
+    gdi::LOGPALETTE entries;
+    entries.palPalEntry = {{200, 0, 0, 0}, {10, 20, 30, 0}};
+    gdi::CPalette palette;
+    ASSERT_TRUE(palette.CreatePalette(entries));
+
+    PaletteGrid grid;
+    grid.SetColCount(1);
+    grid.SetRowHeight(kRowHeight);
+    grid.resize(100, 5 * kRowHeight);
+    grid.SetRowCount(3);
+    grid.show();
+    // Without a palette an index has no colour: black.
+    EXPECT_EQ(PixelOfRow(grid, 2), qRgb(0, 0, 0));
+    grid.SetPalette(palette);
+    EXPECT_EQ(grid.GetPalette(), static_cast<gdi::HPALETTE>(palette));
+    EXPECT_EQ(PixelOfRow(grid, 2), qRgb(10, 20, 30));
+    EXPECT_EQ(PixelOfRow(grid, 1), qRgb(0, 128, 0));
+    grid.SetPalette(nullptr);
+    EXPECT_EQ(PixelOfRow(grid, 2), qRgb(0, 0, 0));
 }
 
 TEST_F(GridWndTest, MouseSelectsWholeRowsButNotFromTheHeaderRow)

@@ -1,10 +1,12 @@
 // Locale items by number, the environment's locale and text comparison.
 #include "platform/locale/Locale.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
 #include "platform/text/CaseFold.h"
+#include "platform/text/Collation.h"
 
 namespace platform::locale {
 namespace {
@@ -102,12 +104,30 @@ LCID UserDefaultLocale()
     return 1033;
 }
 
-int CompareText(std::string_view a, std::string_view b, unsigned flags)
+namespace {
+
+unsigned FoldFlags(unsigned compareFlags)
 {
     unsigned fold = 0;
-    if (flags & CompareIgnoreCase) fold |= text::FoldCase;
-    if (flags & CompareIgnoreWidth) fold |= text::FoldWidth;
-    return text::CompareFolded(a, b, fold);
+    if (compareFlags & CompareIgnoreCase) fold |= text::FoldCase;
+    if (compareFlags & CompareIgnoreWidth) fold |= text::FoldWidth;
+    return fold;
+}
+
+} // namespace
+
+int CompareText(std::string_view a, std::string_view b, unsigned flags)
+{
+    return text::CompareFolded(a, b, FoldFlags(flags));
+}
+
+int CompareText(LCID lcid, std::string_view a, std::string_view b, unsigned flags)
+{
+    // The collation rules of the locale's tag ("sv-SE" names ICU's "sv_SE").
+    std::string rules;
+    if (const LocaleData* d = FindLocale(lcid)) rules = d->tag;
+    std::replace(rules.begin(), rules.end(), '-', '_');
+    return text::CollateInLocale(rules, a, b, FoldFlags(flags));
 }
 
 } // namespace platform::locale

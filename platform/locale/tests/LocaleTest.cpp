@@ -196,5 +196,44 @@ TEST_P(Comparisons, IgnoreWhatTheFlagsSay)
 
 INSTANTIATE_TEST_SUITE_P(Table, Comparisons, ::testing::ValuesIn(kCompares));
 
+struct LocaleCompareCase {
+    LCID lcid;
+    const char* a;
+    const char* b;
+    unsigned flags;
+    int sign;
+};
+
+const LocaleCompareCase kLocaleCompares[] = {
+    // A letter with an accent sorts with its base letter, except where the
+    // language has a letter of its own: Swedish puts Ö after Z.
+    {1031, "\xC3\x96zil", "Zimmer", CompareIgnoreCase, -1},
+    {1033, "\xC3\x96zil", "Zimmer", CompareIgnoreCase, -1},
+    {1053, "\xC3\x96zil", "Zimmer", CompareIgnoreCase, 1},
+    {1053, "\xC3\x96zil", "zimmer", CompareIgnoreCase | CompareIgnoreWidth, 1},
+    // A locale the table does not hold sorts by the common rules.
+    {1049, "\xC3\x96zil", "Zimmer", CompareIgnoreCase, -1},
+    {1031, "M\xC3\xBCller", "MULLER", CompareIgnoreCase, 1},
+    {1031, "M\xC3\x9CLLER", "m\xC3\xBCller", CompareIgnoreCase, 0},
+    // Case counts only when not ignored, and then lower case comes first.
+    {1033, "a", "B", 0, -1},
+    {1033, "a", "A", 0, -1},
+    {1033, "Montag", "MONTAG", CompareIgnoreCase, 0},
+    {1041, "\xEF\xBC\xA1\xEF\xBC\xA2", "ab", CompareIgnoreCase | CompareIgnoreWidth, 0},
+    {1033, "\xEF\xBC\xA1\xEF\xBC\xA2", "ab", CompareIgnoreCase, 1},
+    {1033, "", "a", CompareIgnoreCase, -1},
+};
+
+class LocaleComparisons : public ::testing::TestWithParam<LocaleCompareCase> {};
+
+TEST_P(LocaleComparisons, FollowTheLanguagesOrder)
+{
+    const LocaleCompareCase& c = GetParam();
+    const int r = CompareText(c.lcid, c.a, c.b, c.flags);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.lcid << ": " << c.a << " vs " << c.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LocaleComparisons, ::testing::ValuesIn(kLocaleCompares));
+
 } // namespace
 } // namespace platform::locale

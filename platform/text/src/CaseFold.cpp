@@ -29,8 +29,14 @@ std::u16string IcuString(int32_t guess, Write write)
     return out;
 }
 
-// `text` is valid UTF-8 here.
-std::u16string Folded(std::string_view text, unsigned flags)
+char AsciiFolded(char c, unsigned flags)
+{
+    return (flags & FoldCase) && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::u16string detail::Folded(std::string_view text, unsigned flags)
 {
     std::u16string s =
         IcuString(static_cast<int32_t>(text.size()), [&](char16_t* dest, int32_t capacity, UErrorCode* status) {
@@ -54,13 +60,6 @@ std::u16string Folded(std::string_view text, unsigned flags)
     return s;
 }
 
-char AsciiFolded(char c, unsigned flags)
-{
-    return (flags & FoldCase) && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
 int CompareFolded(std::string_view a, std::string_view b, unsigned flags)
 {
     // ASCII folds to ASCII lower case and has no compatibility forms: the common case of names, without ICU.
@@ -74,7 +73,7 @@ int CompareFolded(std::string_view a, std::string_view b, unsigned flags)
         return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
     if (const auto malformed = detail::CompareMalformed(a, b)) return *malformed;
-    const std::u16string x = Folded(a, flags), y = Folded(b, flags);
+    const std::u16string x = detail::Folded(a, flags), y = detail::Folded(b, flags);
     const int32_t r =
         u_strCompare(x.data(), static_cast<int32_t>(x.size()), y.data(), static_cast<int32_t>(y.size()), true);
     return (r > 0) - (r < 0);

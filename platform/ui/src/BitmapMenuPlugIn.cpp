@@ -16,8 +16,9 @@ void BitmapMenuPlugIn::InitMenuPopup(QMenu& menu)
     auto it = popups_.find(&menu);
     if (it == popups_.end()) {
         it = popups_.emplace(&menu, ItemList{}).first;
-        // The records live as long as their popup.
-        QObject::connect(&menu, &QObject::destroyed, [this, key = &menu](QObject*) { popups_.erase(key); });
+        // The records live as long as their popup; a popup that outlives the
+        // plug-in no longer reaches it.
+        QObject::connect(&menu, &QObject::destroyed, &receiver_, [this, key = &menu](QObject*) { popups_.erase(key); });
     }
     SetupPopupMenu(menu, it->second);
 }

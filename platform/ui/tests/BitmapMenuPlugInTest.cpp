@@ -79,6 +79,22 @@ TEST_F(BitmapMenuPlugInTest, OwnerDrawnItemsGoToThePlugInOthersToTheStyle)
     EXPECT_EQ(plugIn.FindPopup(gone), nullptr);
 }
 
+TEST_F(BitmapMenuPlugInTest, APopupMayOutliveThePlugInThatSetItUp)
+{
+    auto menu = std::make_unique<OwnerDrawMenu>("Menu");
+    menu->addAction("Item");
+    {
+        RedPlugIn plugIn;
+        plugIn.Attach(*menu);
+        emit menu->aboutToShow();
+        ASSERT_NE(plugIn.FindPopup(menu.get()), nullptr);
+        menu->SetPlugIn(nullptr);
+    }
+    // Nothing is left listening for the popup's end, which would reach the
+    // plug-in's freed table.
+    EXPECT_FALSE(QObject::disconnect(menu.get(), &QObject::destroyed, nullptr, nullptr));
+}
+
 TEST_F(BitmapMenuPlugInTest, BitmapManagerFindsACommandsImageInItsStrip)
 {
     MenuBitmaps bitmaps;

@@ -45,3 +45,19 @@ TEST_F(ReportStandInLocale, TheFirstContainersLanguageServesEveryLaterControl)
     EXPECT_EQ(Title(HostIn(british, kMeterSetup)), "Meter Set-up");
     EXPECT_EQ(Title(HostIn(american, kHypo)), "Low Readings");
 }
+
+TEST_F(ReportStandInLocale, SetLocaleChoosesTheLanguageOnlyWhileNoneIsLoaded)
+{
+    // Created without a container, as the program's other objects are.
+    platform::com::ComPtr<ILocale> locale;
+    ASSERT_EQ(locale.CreateInstance(*platform::com::ParseGuid(kMeterSetup)), S_OK);
+    // British is chosen now, or was by the case before.
+    EXPECT_EQ(locale->SetLocale(2057), S_OK);
+    EXPECT_EQ(locale->SetLocale(1033), S_OK);
+    platform::com::ComPtr<VELGRIDREPORTSLib::IOrvReport> report;
+    ASSERT_EQ(locale.As(report), S_OK);
+    BSTR title = nullptr;
+    ASSERT_EQ(report->get_Title(&title), S_OK);
+    EXPECT_EQ(platform::com::BstrToUtf8(title), "Meter Set-up");
+    SysFreeString(title);
+}
