@@ -7,6 +7,7 @@
 // go the frame's usual way (active view, its document, the frame, the
 // application, then the navigation). UI thread only.
 #include "app/shell/AppContext.h"
+#include "app/shell/COrvToolBar.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
@@ -18,11 +19,10 @@ class CDlgLegend;
 class CDlgPropertySheet;
 class CDlgReportSettings;
 class CDocPatient;
-class COrvMenuPlugIn;
+class COrvAppMenuPlugIn;
 class CScreen;
 class CViewPrinted;
 class QAction;
-class QToolBar;
 
 // Command ids the frame handles.
 inline constexpr UINT ID_TOGGLE_TOOL_BAR = 32780;
@@ -52,8 +52,8 @@ public:
     // registry failure's, else E_FAIL).
     void LoadFrame(UINT resourceId = IDR_MAINFRAME);
 
-    // The navigation bars from the screen list; there is no shortcut bar to
-    // fill yet, so both do nothing.
+    // The navigation bars from the screen list: the custom-report menu is
+    // filled from, or emptied of, the navigation's custom screens.
     virtual void BuildNavigationBars();
     virtual void ClearNavigationBars();
 
@@ -95,10 +95,10 @@ public:
     // Runs a command as the menus and tool bar do, then updates the bars.
     void OnCommand(UINT id);
 
-    QToolBar* GetToolBar() const { return toolBar_; }
+    COrvToolBar* GetToolBar() const { return toolBar_; }
     CDlgLegend* GetLegendBar() const { return legendBar_.get(); }
     CDlgReportSettings* GetSettingsBar() const { return settingsBar_.get(); }
-    COrvMenuPlugIn* GetMenuPlugIn() const { return menuPlugIn_.get(); }
+    COrvAppMenuPlugIn* GetMenuPlugIn() const { return menuPlugIn_.get(); }
     bool IsLegendOn() const { return legendOn_; }
     bool IsSettingsOn() const { return settingsOn_; }
 
@@ -143,8 +143,8 @@ private:
     void Log(HRESULT code, const char* context) const;
 
     S_APP_CONTEXT* m_pAppContext;
-    std::unique_ptr<COrvMenuPlugIn> menuPlugIn_;
-    QToolBar* toolBar_ = nullptr;
+    std::unique_ptr<COrvAppMenuPlugIn> menuPlugIn_;
+    COrvToolBar* toolBar_ = nullptr;
     std::unique_ptr<CDlgLegend> legendBar_;
     std::unique_ptr<CDlgReportSettings> settingsBar_;
     bool legendOn_ = true;

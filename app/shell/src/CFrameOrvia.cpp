@@ -4,10 +4,12 @@
 #include "app/shell/CDlgReportSettings.h"
 #include "app/shell/CDocPatient.h"
 #include "app/shell/CNavigatedView.h"
+#include "app/shell/COrvAppMenuPlugIn.h"
+#include "app/shell/COrvMenuBar.h"
+#include "app/shell/COrvToolBar.h"
 #include "app/shell/CNavigation.h"
 #include "app/shell/CommandBarResources.h"
 #include "app/shell/ExNavigation.h"
-#include "VelUtilities/COrvMenuPlugIn.h"
 #include "VelUtilities/COrvUIHelper.h"
 #include "VelUtilities/ExResources.h"
 #include "common/errorlog/ErrorLog.h"
@@ -121,7 +123,7 @@ int CFrameOrvia::OnCreate(UINT resourceId, HRESULT& code)
 
 void CFrameOrvia::CreateMenuBar(UINT resourceId)
 {
-    menuPlugIn_ = std::make_unique<COrvMenuPlugIn>(m_pAppContext->hResources, m_pAppContext->hPalette);
+    menuPlugIn_ = std::make_unique<COrvAppMenuPlugIn>(m_pAppContext);
     // The ten screen commands' pictures, side by side in one strip.
     QImage strip(c_menuImageSize * static_cast<int>(std::size(c_commandBitmaps)), c_menuImageSize,
                  QImage::Format_RGB32);
@@ -142,8 +144,8 @@ void CFrameOrvia::CreateMenuBar(UINT resourceId)
                       c_menuImageSize, c_menuImageSize);
     menuPlugIn_->SetBitmaps(std::move(bitmaps));
 
-    QMenuBar* bar = menuBar();
-    bar->clear();
+    auto* bar = new COrvMenuBar(m_pAppContext); // the frame owns it
+    setMenuBar(bar);
     if (!LoadMenuResource(*m_pAppContext->hResources, resourceId, *bar, menuPlugIn_.get()))
         throw ExResources(E_FAIL);
     AddCommandBar(bar);
@@ -156,10 +158,9 @@ void CFrameOrvia::CreateMenuBar(UINT resourceId)
 
 void CFrameOrvia::CreateToolBar(UINT resourceId)
 {
-    auto bar = std::make_unique<QToolBar>();
+    auto bar = std::make_unique<COrvToolBar>(m_pAppContext);
     bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    bar->SetImageSize(QSize(c_menuImageSize, c_menuImageSize));
     if (!LoadToolBarResource(*m_pAppContext->hResources, resourceId, *bar, *menuBar())) throw ExResources(E_FAIL);
     toolBar_ = bar.release();
     addToolBar(Qt::TopToolBarArea, toolBar_);
@@ -182,9 +183,15 @@ void CFrameOrvia::OnCommand(UINT id)
     UpdateCommandBars();
 }
 
-void CFrameOrvia::BuildNavigationBars() {}
+void CFrameOrvia::BuildNavigationBars()
+{
+    if (menuPlugIn_) menuPlugIn_->RefreshScreens();
+}
 
-void CFrameOrvia::ClearNavigationBars() {}
+void CFrameOrvia::ClearNavigationBars()
+{
+    if (menuPlugIn_) menuPlugIn_->ClearScreens();
+}
 
 void CFrameOrvia::SetDefaultTitle()
 {

@@ -1,11 +1,13 @@
 #include "app/shell/CommandBarResources.h"
 
+#include "app/shell/MenuResource.h"
+
 #include "platform/ui/OwnerDrawMenu.h"
+#include "platform/ui/ToolBar.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QMenuBar>
-#include <QToolBar>
 
 #include <charconv>
 #include <memory>
@@ -37,14 +39,6 @@ std::optional<unsigned> LeadingNumber(const std::string& text, std::string& rest
     return value;
 }
 
-// "\t" in an item text separates the label from its shortcut text.
-QString ItemText(const std::string& text)
-{
-    QString label = QString::fromStdString(text);
-    label.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
-    return label;
-}
-
 std::vector<std::string> SourceLines(const platform::locale::SatelliteBundle& bundle, const std::string& path)
 {
     std::vector<std::string> lines;
@@ -73,44 +67,22 @@ QAction* FindCommandItem(const QList<QAction*>& actions, unsigned id)
 bool LoadMenuResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QMenuBar& bar,
                       platform::ui::OwnerDrawPlugIn* plugIn)
 {
-    const std::vector<std::string> lines = SourceLines(bundle, "menus/" + std::to_string(id) + ".txt");
-    if (lines.empty()) return false;
+    const auto source = bundle.ReadFile("menus/" + std::to_string(id) + ".txt");
+    if (!source) return false;
     // Built apart first, so a bad line leaves the bar untouched.
-    std::vector<std::unique_ptr<platform::ui::OwnerDrawMenu>> popups;
-    std::vector<platform::ui::OwnerDrawMenu*> open;
-    for (const std::string& line : lines) {
-        if (line.rfind("POPUP", 0) == 0 && line.size() > 5 && (line[5] == ' ' || line[5] == '\t')) {
-            const QString title = ItemText(Trimmed(line.substr(5)));
-            if (open.empty()) {
-                popups.push_back(std::make_unique<platform::ui::OwnerDrawMenu>(title));
-                popups.back()->SetPlugIn(plugIn);
-                open.push_back(popups.back().get());
-            } else {
-                open.push_back(open.back()->AddSubMenu(title));
-            }
-        } else if (line == "END") {
-            if (open.empty()) return false;
-            open.pop_back();
-        } else if (line == "SEPARATOR") {
-            if (open.empty()) return false;
-            open.back()->addSeparator();
-        } else {
-            std::string text;
-            const auto command = LeadingNumber(line, text);
-            if (!command || text.empty() || open.empty()) return false;
-            QAction* action = open.back()->addAction(ItemText(text));
-            platform::ui::SetCommandId(action, *command);
+    platform::ui::OwnerDrawMenu holder;
+    holder.SetPlugIn(plugIn);
+    if (!ParseMenuSource(*source, holder) || holder.actions().isEmpty()) return false;
+    // The source holds popups only.
+    for (QAction* action : holder.actions())
+        if (QMenu* popup = action->menu()) {
+            popup->setParent(&bar, popup->windowFlags());
+            bar.addMenu(popup);
         }
-    }
-    if (!open.empty()) return false;
-    for (auto& popup : popups) {
-        popup->setParent(&bar, popup->windowFlags());
-        bar.addMenu(popup.release());
-    }
     return true;
 }
 
-bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QToolBar& bar,
+bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsigned id, platform::ui::ToolBar& bar,
                          const QMenuBar& menu)
 {
     const std::vector<std::string> lines = SourceLines(bundle, "toolbars/" + std::to_string(id) + ".txt");
@@ -133,18 +105,16 @@ bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsign
     }
     for (const Button& button : buttons) {
         if (!button.command) {
-            bar.addSeparator();
+            bar.AddSeparator();
             continue;
         }
         const QAction* item = FindCommandItem(menu.actions(), button.command);
         QString text = item ? item->text().section(QLatin1Char('\t'), 0, 0) : QString::number(button.command);
         text.remove(QLatin1Char('&'));
-        QAction* action = bar.addAction(text);
-        action->setToolTip(text);
+        QIcon icon;
         if (button.bitmap)
-            action->setIcon(QIcon(QString::fromStdString(
-                bundle.ResourcePath("bitmaps/" + std::to_string(button.bitmap) + ".png"))));
-        platform::ui::SetCommandId(action, button.command);
+            icon = QIcon(QString::fromStdString(bundle.ResourcePath("bitmaps/" + std::to_string(button.bitmap) + ".png")));
+        bar.AddButton(text, icon, button.command);
     }
     return true;
 }
