@@ -7,4 +7,5 @@ root=$("$here/install.sh" | tail -n 1)
 if [[ -x "$root/Bin/VelBeacon" ]]; then
   exec "$root/Bin/VelBeacon" "$@"
 fi
-echo "Beacon is installed in $root (the main program is not built yet)."
+echo "Beacon is installed in $root, but its program $root/Bin/VelBeacon is missing." >&2
+exit 1

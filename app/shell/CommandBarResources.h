@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu bar and tool bar from the satellite bundle's
-// readable sources: "menus/<id>.txt" (popups, separators and command items)
+// readable sources: "menus/<id>.txt" (the menu format of MenuResource.h)
 // and "toolbars/<id>.txt" (buttons with their command ids and pictures).
 // Every item carries its command id (platform::ui::SetCommandId); the
 // caller connects the bars' triggered signals to its command route.

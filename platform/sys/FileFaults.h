@@ -4,7 +4,9 @@
 // fault is set, every copy, move or delete it matches fails at once with the
 // fault's Windows error number and changes nothing. Process-wide, like the
 // clock: the modules of a process share it.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/sys/WinError.h"
@@ -35,6 +37,28 @@ public:
 
 private:
     FileFault previous_;
+};
+
+// What GetFreeDiskSpace answers for every path while set, in place of the
+// file system's figure: an error, or a number of free bytes.
+struct FreeDiskSpace {
+    DWORD error = ERROR_SUCCESS;
+    std::uint64_t freeBytes = 0;
+};
+
+// The answer in place, if any.
+std::optional<FreeDiskSpace> InjectedFreeDiskSpace();
+
+// Sets the answer for a scope and puts the previous one back afterwards.
+class ScopedFreeDiskSpace {
+public:
+    explicit ScopedFreeDiskSpace(FreeDiskSpace answer);
+    ~ScopedFreeDiskSpace();
+    ScopedFreeDiskSpace(const ScopedFreeDiskSpace&) = delete;
+    ScopedFreeDiskSpace& operator=(const ScopedFreeDiskSpace&) = delete;
+
+private:
+    std::optional<FreeDiskSpace> previous_;
 };
 
 } // namespace platform::sys

@@ -43,7 +43,8 @@ DWORD CreateUniqueFile(const std::string& base, std::string& made);
 // Creates a folder and every missing parent; an existing folder is success.
 DWORD CreateDirectories(const std::string& path);
 
-// Free bytes available to this user on the file system holding `path`.
+// Free bytes available to this user on the file system holding `path`, or
+// the answer a test set (ScopedFreeDiskSpace, FileFaults.h).
 DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes);
 
 // Writes `data` to `path` atomically: temporary file beside it, fsync,

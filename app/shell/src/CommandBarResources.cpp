@@ -52,6 +52,14 @@ std::vector<std::string> SourceLines(const platform::locale::SatelliteBundle& bu
     return lines;
 }
 
+// The popup and its submenus are drawn through `plugIn`.
+void SetPlugIn(platform::ui::OwnerDrawMenu& popup, platform::ui::OwnerDrawPlugIn* plugIn)
+{
+    popup.SetPlugIn(plugIn);
+    for (QAction* action : popup.actions())
+        if (auto* submenu = static_cast<platform::ui::OwnerDrawMenu*>(action->menu())) SetPlugIn(*submenu, plugIn);
+}
+
 } // namespace
 
 QAction* FindCommandItem(const QList<QAction*>& actions, unsigned id)
@@ -67,18 +75,17 @@ QAction* FindCommandItem(const QList<QAction*>& actions, unsigned id)
 bool LoadMenuResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QMenuBar& bar,
                       platform::ui::OwnerDrawPlugIn* plugIn)
 {
-    const auto source = bundle.ReadFile("menus/" + std::to_string(id) + ".txt");
-    if (!source) return false;
-    // Built apart first, so a bad line leaves the bar untouched.
-    platform::ui::OwnerDrawMenu holder;
-    holder.SetPlugIn(plugIn);
-    if (!ParseMenuSource(*source, holder) || holder.actions().isEmpty()) return false;
-    // The source holds popups only.
-    for (QAction* action : holder.actions())
-        if (QMenu* popup = action->menu()) {
-            popup->setParent(&bar, popup->windowFlags());
-            bar.addMenu(popup);
-        }
+    // Read apart first, so a bad source leaves the bar untouched.
+    std::unique_ptr<platform::ui::OwnerDrawMenu> menus = LoadPopupMenus(&bundle, id);
+    if (!menus) return false;
+    const QList<QAction*> popups = menus->actions();
+    for (QAction* action : popups) {
+        auto* popup = static_cast<platform::ui::OwnerDrawMenu*>(action->menu());
+        if (!popup) continue;
+        SetPlugIn(*popup, plugIn);
+        popup->setParent(&bar, popup->windowFlags());
+        bar.addMenu(popup);
+    }
     return true;
 }
 
@@ -113,7 +120,8 @@ bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsign
         text.remove(QLatin1Char('&'));
         QIcon icon;
         if (button.bitmap)
-            icon = QIcon(QString::fromStdString(bundle.ResourcePath("bitmaps/" + std::to_string(button.bitmap) + ".png")));
+            icon = QIcon(QString::fromStdString(
+                bundle.ResourcePath("bitmaps/" + std::to_string(button.bitmap) + ".png")));
         bar.AddButton(text, icon, button.command);
     }
     return true;

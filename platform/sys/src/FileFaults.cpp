@@ -15,6 +15,18 @@ FileFault& FaultSlot()
     return fault;
 }
 
+std::optional<FreeDiskSpace>& FreeSpaceSlot()
+{
+    static std::optional<FreeDiskSpace> answer;
+    return answer;
+}
+
+void SetFreeDiskSpace(std::optional<FreeDiskSpace> answer)
+{
+    std::lock_guard lock(faultMutex);
+    FreeSpaceSlot() = answer;
+}
+
 FileFault CurrentFault()
 {
     std::lock_guard lock(faultMutex);
@@ -39,5 +51,18 @@ DWORD InjectedFileFault(FileOperation operation, const std::string& from, const 
 ScopedFileFault::ScopedFileFault(FileFault fault) : previous_(CurrentFault()) { SetFileFault(std::move(fault)); }
 
 ScopedFileFault::~ScopedFileFault() { SetFileFault(std::move(previous_)); }
+
+std::optional<FreeDiskSpace> InjectedFreeDiskSpace()
+{
+    std::lock_guard lock(faultMutex);
+    return FreeSpaceSlot();
+}
+
+ScopedFreeDiskSpace::ScopedFreeDiskSpace(FreeDiskSpace answer) : previous_(InjectedFreeDiskSpace())
+{
+    SetFreeDiskSpace(answer);
+}
+
+ScopedFreeDiskSpace::~ScopedFreeDiskSpace() { SetFreeDiskSpace(previous_); }
 
 } // namespace platform::sys

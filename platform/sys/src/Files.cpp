@@ -233,6 +233,10 @@ DWORD CreateDirectories(const std::string& path)
 
 DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes)
 {
+    if (const std::optional<FreeDiskSpace> injected = InjectedFreeDiskSpace()) {
+        if (injected->error == ERROR_SUCCESS) freeBytes = injected->freeBytes;
+        return injected->error;
+    }
     struct statvfs sv {};
     if (::statvfs(path.c_str(), &sv) != 0) return LastError();
     freeBytes = static_cast<std::uint64_t>(sv.f_bavail) * sv.f_frsize;

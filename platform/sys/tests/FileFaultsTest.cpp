@@ -92,3 +92,25 @@ TEST(FileFaultScopes, NestedScopesRestoreTheOuterFault)
 }
 
 } // namespace
+
+TEST(FreeDiskSpaceAnswer, StandsInForTheFileSystemWhileSet)
+{
+    beacon::testing::TempDir dir;
+    std::uint64_t real = 0;
+    ASSERT_EQ(GetFreeDiskSpace(dir.Path(), real), ERROR_SUCCESS);
+    {
+        ScopedFreeDiskSpace full({ERROR_SUCCESS, 5242879});
+        std::uint64_t bytes = 0;
+        EXPECT_EQ(GetFreeDiskSpace(dir.Path(), bytes), ERROR_SUCCESS);
+        EXPECT_EQ(bytes, 5242879u);
+        {
+            ScopedFreeDiskSpace unreadable({ERROR_ACCESS_DENIED, 0});
+            bytes = 7;
+            EXPECT_EQ(GetFreeDiskSpace(dir.Path(), bytes), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(bytes, 7u);
+        }
+        EXPECT_EQ(GetFreeDiskSpace(dir.Path(), bytes), ERROR_SUCCESS);
+        EXPECT_EQ(bytes, 5242879u);
+    }
+    EXPECT_FALSE(InjectedFreeDiskSpace().has_value());
+}

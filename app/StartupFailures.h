@@ -1,0 +1,23 @@
+#pragma once
+// How start-up reports a failure of the database and the data servers: the
+// log line each result gets and the message the user sees.
+#include "platform/com/HResult.h"
+#include "platform/locale/MessageTable.h"
+
+#include <cstdint>
+#include <string>
+
+struct S_STARTUP_MESSAGE {
+    std::uint32_t message; // id in VelUtilities' message table
+    std::uint32_t type;    // dialog type
+};
+
+// Writes the log line `hr` gets while the data servers are made and opened
+// (some get none) and answers the message that ends start-up. `errorModule`
+// gives the program's codes their texts.
+S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule);
+
+// The text the COM support library gives a result: the system's text without
+// a trailing line break, else "IDispatch error #n" for the interface codes
+// from 0x80040200, else "Unknown error 0x<code>".
+std::string ComErrorText(HRESULT hr);

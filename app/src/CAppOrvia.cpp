@@ -1,0 +1,357 @@
+#include "app/CAppOrvia.h"
+
+#include "app/ProgramStrings.h"
+#include "app/StartupFailures.h"
+#include "app/shell/CDlgAbout.h"
+#include "app/shell/CRegistryKeyGuard.h"
+#include "app/shell/CVersionChecker.h"
+#include "app/shell/CWndSplashScreen.h"
+#include "app/shell/ExNavigation.h"
+#include "app/shell/ExVersion.h"
+#include "VelDBAccess/VelDBAccess.h"
+#include "VelMetaPatient/VelMetaPatient.h"
+#include "VelOrviaData/VelOrviaData.h"
+#include "VelReport/VelReport.h"
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/COrvUIHelper.h"
+#include "VelUtilities/ExResources.h"
+#include "VelUtilities/GenErrors.h"
+#include "VelUtilities/Locale.h"
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComError.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/gdi/SystemMetrics.h"
+#include "platform/sys/Files.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+using platform::com::ComError;
+using platform::com::ComPtr;
+
+namespace {
+
+// The data servers of the process and the access key: one set for the
+// program's run, reached by the restore callback, which has no arguments.
+struct DataServers {
+    ComPtr<VELDBACCESSLib::IAccess> access;
+    ComPtr<VELORVIADATALib::IOrvDataInit> orviaData;
+    ComPtr<VELMETAPATIENTLib::IMetaPatientInit> metaPatient;
+    ComPtr<VELDBACCESSLib::IBkupRstorInit> backupRestore;
+    DWORD accessKey = 0;
+    // What the backup and restore object is given; it keeps the address.
+    VELDBACCESSLib::_S_DB_RESTORE_APP_INFO restoreInfo{};
+};
+
+DataServers& Servers()
+{
+    static DataServers servers;
+    return servers;
+}
+
+// Creates `clsid` the way every start-up server is made and asks it for `I`.
+// A failed creation is logged with `failure` and raised; a missing interface
+// raises E_POINTER.
+template <class I>
+void CreateServer(ComPtr<I>& server, REFCLSID clsid, const char* failure)
+{
+    server.Reset();
+    ComPtr<IUnknown> unknown;
+    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
+                                        IUnknown::Iid, unknown.ReleaseAndGetVoidAddress());
+    if (FAILED(hr)) {
+        LogError(hr, failure, nullptr);
+        platform::com::ThrowComError(hr);
+    }
+    OleRun(unknown.Get());
+    unknown.As(server);
+    if (!server) platform::com::ThrowComError(E_POINTER);
+}
+
+} // namespace
+
+CAppOrvia::CAppOrvia(std::string programPath) : programPath_(std::move(programPath))
+{
+    auto instance = std::make_unique<platform::sys::SingleInstance>(c_mutexName);
+    if (instance->Owned()) {
+        instance_ = std::move(instance);
+        anotherMayRun_ = false;
+    }
+    MapCommand(ID_SHOW_ABOUT, [this] { OnShowAbout(); });
+    MapCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
+}
+
+CAppOrvia::~CAppOrvia()
+{
+    // What the servers still hold goes now, in this order.
+    DataServers& servers = Servers();
+    servers.backupRestore.Reset();
+    servers.access.Reset();
+    servers.metaPatient.Reset();
+    servers.orviaData.Reset();
+    servers.accessKey = 0;
+}
+
+DWORD CAppOrvia::AccessKey() { return Servers().accessKey; }
+
+bool CAppOrvia::InitInstance()
+{
+    bool localeSet = false;
+    try {
+        return Start(localeSet);
+    } catch (const ExVersion& e) {
+        LogError(e.GetCode(), "ExVersion in CAppOrvia::InitInstance", context_.hErrorModule);
+        CloseSplash();
+        ShowMessage(MSG_STARTUP_FAILED, TYPE_ERROR_CONTINUE_HELP);
+    } catch (const ExNavigation& e) {
+        LogError(e.GetCode(), "ExNavigation in CAppOrvia::InitInstance", context_.hErrorModule);
+        CloseSplash();
+        ShowMessage(MSG_STARTUP_FAILED, TYPE_ERROR_CONTINUE_HELP);
+    } catch (const ExRegistry& e) {
+        LogError(e.GetCode(), "ExRegistry in CAppOrvia::InitInstance", context_.hErrorModule);
+        CloseSplash();
+        localeSet ? void(ShowMessage(MSG_REGISTRY_ERROR, TYPE_ERROR_CONTINUE)) : ShowResourcesMissing();
+    } catch (const ExResources& e) {
+        LogError(e.GetCode(), "ExResources in CAppOrvia::InitInstance", context_.hErrorModule);
+        CloseSplash();
+        localeSet ? void(ShowMessage(MSG_STARTUP_FAILED, TYPE_ERROR_CONTINUE_HELP)) : ShowResourcesMissing();
+    } catch (const ComError& e) {
+        LogError(e.Code(), "_com_error in CAppOrvia::InitInstance", context_.hErrorModule);
+        CloseSplash();
+        localeSet ? void(ShowMessage(MSG_UNEXPECTED_ERROR, TYPE_ERROR_CONTINUE)) : ShowResourcesMissing();
+    } catch (const std::exception& e) {
+        // Anything else (out of memory, a failing file system) ends start-up the same way.
+        LogError(E_UNEXPECTED, (std::string(e.what()) + " in CAppOrvia::InitInstance").c_str(), context_.hErrorModule);
+        CloseSplash();
+        localeSet ? void(ShowMessage(MSG_UNEXPECTED_ERROR, TYPE_ERROR_CONTINUE)) : ShowResourcesMissing();
+    }
+    return false;
+}
+
+bool CAppOrvia::Start(bool& localeSet)
+{
+    // 1. A first instance with a window is asked for before anything is opened.
+    const bool firstHasWindow = anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(c_mutexName);
+    // 2. The component runtime; the program's control sites come from
+    // COrvOccManager wherever its windows host controls.
+    OleInitialize(nullptr);
+    // 3.-4.
+    context_.registry.Initialize();
+    ReadLocale();
+    // 5.-7.
+    LoadSatellites(localeSet);
+    // 8. The message is in the user's language; then the first comes forward.
+    if (firstHasWindow) {
+        ShowMessage(MSG_ALREADY_RUNNING, TYPE_WARNING_CONTINUE);
+        platform::sys::SingleInstance::AskFirstToComeForward(c_mutexName);
+        return false;
+    }
+    // 9.
+    if (!CreateDataServers()) return false;
+    // 10.-11.
+    if (!CheckScreen()) return false;
+    if (!CheckDiskSpace()) return false;
+    // 12.
+    context_.hErrorModule = VelUtilities::GetErrorModule();
+    context_.hPalette = COrvScheme::GetPalette();
+    // 13.-14.
+    ShowSplashScreen(&context_);
+    if (!CVersionChecker(&context_).Check()) {
+        CloseSplash();
+        ShowMessage(MSG_STARTUP_FAILED, TYPE_ERROR_CONTINUE_HELP);
+        return false;
+    }
+    // 15.-17. The frame shows itself where it was last placed.
+    frame_ = std::make_unique<CFrameOrvia>(&context_);
+    SetMainWnd(frame_.get());
+    context_.pMainFrame = frame_.get();
+    navigation_ = std::make_unique<CNavigation>(&context_);
+    context_.pNavigation = navigation_.get();
+    frame_->LoadFrame(IDR_MAINFRAME);
+    AcceptForwardRequests();
+    // 18.-19.
+    HideSplashScreen(false);
+    if (!navigation_->Startup(0)) {
+        WriteErrorLog("STARTUP FAILED", "ERROR: Navigation startup - failed.");
+        return false;
+    }
+    // 20. The welcome screen is up; the caption names the open patient.
+    frame_->OnUpdateFrameTitle();
+    frame_->update();
+    return true;
+}
+
+void CAppOrvia::ReadLocale()
+{
+    CRegistryKeyGuard language(context_.registry.OpenSubKey(context_.registry.GetKey(0),
+                                                            COrvRegistry::s_names[REG_LANGUAGE], true));
+    DWORD lcid = 0;
+    if (!context_.registry.QueryValue(language, COrvRegistry::s_names[REG_LOCALE], lcid)) {
+        // An installation without a locale runs in US English.
+        lcid = 1033;
+        WriteErrorLog("Resource error", "AppOrvia::InitInstance - No locale in the registry, using 1033");
+    }
+    context_.lcid = lcid;
+}
+
+void CAppOrvia::LoadSatellites(bool& localeSet)
+{
+    if (!VelUtilities::SetLocale(context_.lcid)) {
+        WriteErrorLog("Resource error", "AppOrvia::InitInstance - Unable to set locale for VelUtilities");
+        throw ExResources(E_GEN_RESOURCE_LOAD_FAILED);
+    }
+    localeSet = true;
+    if (!VelReport::SetLocale(context_.lcid)) {
+        WriteErrorLog("Resource error", "AppOrvia::InitInstance - Unable to set locale for VelReport");
+        throw ExResources(E_GEN_RESOURCE_LOAD_FAILED);
+    }
+    context_.hResources = resources_.Load(context_.lcid, programPath_);
+}
+
+bool CAppOrvia::CreateDataServers()
+{
+    DataServers& servers = Servers();
+    try {
+        CreateServer(servers.access, VELDBACCESSLib::CLSID_CoDatabaseAccess, "CreateInstance CoDatabaseAccess failed");
+        platform::com::CheckHr(servers.access->Open(&servers.accessKey));
+        CreateServer(servers.orviaData, VELORVIADATALib::CLSID_CoOrviaData, "CreateInstance CoOrviaData failed");
+        platform::com::CheckHr(servers.orviaData->Initialize(servers.accessKey));
+        CreateServer(servers.metaPatient, VELMETAPATIENTLib::CLSID_CoMetaPatient, "CreateInstance CoMetaPatient failed");
+        platform::com::CheckHr(servers.metaPatient->Initialize(servers.accessKey));
+        CreateServer(servers.backupRestore, VELORVIADATALib::CLSID_CoBackupRestore,
+                     "CreateInstance CoBackupRestore failed");
+        servers.restoreInfo = {&servers.accessKey, &CAppOrvia::ReinitializeDataStores};
+        platform::com::CheckHr(servers.backupRestore->Initialize(&servers.restoreInfo));
+    } catch (const ComError& e) {
+        const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule);
+        ShowMessage(failure.message, failure.type);
+        return false;
+    }
+    return true;
+}
+
+bool CAppOrvia::CheckScreen()
+{
+    using namespace platform::gdi;
+    if (GetSystemMetrics(SM_CXSCREEN) < c_minScreenWidth || GetSystemMetrics(SM_CYSCREEN) < c_minScreenHeight) {
+        ShowMessage(MSG_SCREEN_TOO_SMALL, TYPE_ERROR_CONTINUE_HELP);
+        return false;
+    }
+    if (ScreenDeviceCaps().bitsPixel <= 7) {
+        ShowMessage(MSG_TOO_FEW_COLOURS, TYPE_ERROR_CONTINUE_HELP);
+        return false;
+    }
+    return true;
+}
+
+bool CAppOrvia::CheckDiskSpace()
+{
+    const std::string folder = platform::sys::DirectoryOf(programPath_);
+    std::uint64_t freeBytes = 0;
+    if (const DWORD err = platform::sys::GetFreeDiskSpace(folder, freeBytes)) {
+        // Not knowing is no reason to refuse to start.
+        const std::string message = "AppOrvia::CheckDiskSpace - Unable to read the free space of " + folder + ": " +
+                                    ComErrorText(HRESULT_FROM_WIN32(err));
+        WriteErrorLog("Disk space", message.c_str());
+        return true;
+    }
+    if (freeBytes >= c_diskSpaceWarning) return true;
+    if (freeBytes >= c_diskSpaceMinimum) {
+        ShowMessage(MSG_LOW_DISK_SPACE, TYPE_WARNING_CONTINUE_HELP);
+        return true;
+    }
+    ShowMessage(MSG_DISK_FULL, TYPE_ERROR_CONTINUE_HELP);
+    return false;
+}
+
+void CAppOrvia::ShowResourcesMissing()
+{
+    platform::ui::MessageBox(nullptr, QString::fromUtf8(ProgramString(IDS_RESOURCES_MISSING_TEXT)),
+                             QString::fromUtf8(ProgramString(IDS_RESOURCES_MISSING_CAPTION)),
+                             platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+}
+
+int CAppOrvia::ExitInstance()
+{
+    DataServers& servers = Servers();
+    // The frame was closed (and navigation shut down) before; it goes first,
+    // then navigation with its screen lists.
+    if (instance_) instance_->SetForwardHandler({});
+    SetMainWnd(nullptr);
+    context_.pMainFrame = nullptr;
+    frame_.reset();
+    context_.pNavigation = nullptr;
+    navigation_.reset();
+    try {
+        servers.orviaData.Reset();
+        servers.metaPatient.Reset();
+        servers.backupRestore.Reset();
+        if (servers.access) {
+            // A failing close leaves the broker to be released at process end.
+            if (servers.accessKey != 0) platform::com::CheckHr(servers.access->Close(servers.accessKey));
+            servers.accessKey = 0;
+            servers.access.Reset();
+        }
+    } catch (const ComError&) {
+        servers.accessKey = 0;
+    }
+    return 0;
+}
+
+HRESULT CAppOrvia::ReinitializeDataStores()
+{
+    DataServers& servers = Servers();
+    if (!servers.orviaData || !servers.metaPatient) return E_POINTER;
+    HRESULT hr = servers.orviaData->Initialize(servers.accessKey);
+    if (FAILED(hr)) return hr;
+    hr = servers.metaPatient->Initialize(servers.accessKey);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+bool CAppOrvia::OnCmdMsg(UINT id, int code, platform::ui::CCmdUI* ui, platform::ui::CmdHandlerInfo* handlerInfo)
+{
+    if (CWinApp::OnCmdMsg(id, code, ui, handlerInfo)) return true;
+    return navigation_ && navigation_->OnCmdMsg(id, code, ui, handlerInfo);
+}
+
+void CAppOrvia::OnShowAbout()
+{
+    CDlgAbout about(&context_, GetMainWnd());
+    about.DoModal();
+}
+
+void CAppOrvia::OnHelpContents()
+{
+    COrvUIHelper helper(nullptr, context_.lcid, HF_APPLICATION);
+    helper.DisplayContents(GetMainWnd());
+}
+
+int CAppOrvia::ShowMessage(std::uint32_t id, std::uint32_t type) { return CDlgOrvMessage(nullptr).DoModal(id, type); }
+
+void CAppOrvia::CloseSplash() { HideSplashScreen(true); }
+
+void CAppOrvia::BringForward(QWidget* window)
+{
+    if (!window) return;
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CAppOrvia::AcceptForwardRequests()
+{
+    if (!instance_) return;
+    // The request arrives on the lock's listening thread; the window is
+    // handled on the user-interface thread.
+    QPointer<QWidget> window = GetMainWnd();
+    instance_->SetForwardHandler([window] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [window] { BringForward(window); }, Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,43 @@
+#include "app/StartupFailures.h"
+
+#include "VelDBAccess/VelDBAccess.h"
+#include "app/CAppOrvia.h"
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/SystemMessages.h"
+
+#include <cstdio>
+
+std::string ComErrorText(HRESULT hr)
+{
+    if (auto text = platform::com::SystemMessageTable().FindMessage(static_cast<std::uint32_t>(hr))) {
+        while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+        return *text;
+    }
+    const auto code = static_cast<std::uint32_t>(hr);
+    char buffer[64];
+    if (code >= 0x80040200u && code <= 0x8004FFFFu)
+        std::snprintf(buffer, sizeof buffer, "IDispatch error #%u", code - 0x80040200u);
+    else
+        std::snprintf(buffer, sizeof buffer, "Unknown error 0x%0X", code);
+    return buffer;
+}
+
+S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule)
+{
+    switch (hr) {
+    case E_DBA_REGISTRY_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_7, CAppOrvia::TYPE_ERROR_CONTINUE};
+    case E_DBA_DATABASE_ACCESS_DENIED:
+        WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", ComErrorText(hr).c_str());
+        return {CAppOrvia::MSG_ALREADY_RUNNING, CAppOrvia::TYPE_WARNING_CONTINUE};
+    case E_ADO_UNKNOWN_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_5, CAppOrvia::TYPE_ERROR_CONTINUE};
+    case E_DBA_LOCK_FILE_MISSING:
+    case E_DBA_DATA_FILE_MISSING:
+        LogError(hr, "Database initialization reported file missing in CAppOrvia::InitInstance", errorModule);
+        return {CAppOrvia::MSG_STARTUP_FAILED, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
+    case E_DBA_DATA_FILE_WRITE_PROTECTED: return {CAppOrvia::MSG_DATABASE_ERROR_C, CAppOrvia::TYPE_ERROR_CONTINUE};
+    default:
+        LogError(hr, ComErrorText(hr).c_str(), nullptr);
+        return {CAppOrvia::MSG_UNEXPECTED_ERROR, CAppOrvia::TYPE_ERROR_CONTINUE};
+    }
+}
+

@@ -1,0 +1,21 @@
+// VelBeacon: the main program. It runs the application object: start-up,
+// the event loop while the main frame is open, shut-down.
+#include "app/CAppOrvia.h"
+
+#include "platform/sys/Library.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // Stored and exchanged numbers never follow the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    CAppOrvia app(platform::sys::ModuleFileName(nullptr));
+    int result = 0;
+    if (app.InitInstance()) result = QApplication::exec();
+    app.ExitInstance();
+    return result;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A machine for the application object's tests. The install script lays out
+// one installation tree from the build (once, shared by the tests, redone when
+// the build changed); each test then gets a registry of its own copied from
+// that tree's machine hive, its own installation folder (where the error log
+// goes), its own copy of the database and lock file, and its own runtime
+// folder for the single-instance lock. The program file is the tree's
+// VelBeacon, so its satellites and modules are the installed ones.
+#include "app/CAppOrvia.h"
+#include "platform/registry/RegKey.h"
+#include "platform/sys/Files.h"
+#include "platform/ui/ModalAnswers.h"
+#include "testing/TempRegistry.h"
+#include "testing/WidgetApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app_testing {
+
+inline const std::string kAppKey = "Software\\Corvane\\Beacon\\CurrentVersion";
+
+// The installation tree the install script laid out; "" with a reason in
+// `why` when that failed.
+std::string InstalledRoot(std::string& why);
+
+// CAppOrvia whose messages are recorded (and answered Continue) instead of shown.
+class RecordingApp : public CAppOrvia {
+public:
+    using CAppOrvia::CAppOrvia;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> messages;
+
+protected:
+    int ShowMessage(std::uint32_t id, std::uint32_t type) override
+    {
+        messages.emplace_back(id, type);
+        return 3;
+    }
+};
+
+struct WidgetApplicationFirst {
+    WidgetApplicationFirst() { beacon_testing::EnsureWidgetApplication(); }
+};
+
+class AppFixture : public ::testing::Test, private WidgetApplicationFirst {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the application on `program` and starts it; ExitInstance
+    // follows a failed start as it does in the program.
+    bool Start();
+
+    // The installed program file.
+    std::string Program() const { return root + "/Bin/VelBeacon"; }
+    std::string Log() const;
+    std::string DatabasePath() const { return machine.File("Data/Beacon.db"); }
+    std::string LockPath() const { return machine.File("Data/Beacon.lock"); }
+    void SetMachineString(const std::string& subKey, const std::string& name, const std::string& value);
+    void SetMachineDword(const std::string& subKey, const std::string& name, DWORD value);
+    // Stores a patient in the test's database through the data servers, as
+    // the program does, with the database closed again afterwards; its id, 0
+    // when that failed.
+    std::uint32_t StorePatient(const char* firstName, const char* lastName);
+
+    std::string root;
+    beacon::testing::TempRegistry registry;
+    beacon::testing::TempDir machine;
+    beacon::testing::TempDir runtime;
+    platform::ui::ScopedModalAnswers answers;
+    std::string program; // the installed one unless a test names another
+    std::unique_ptr<RecordingApp> app;
+};
+
+} // namespace app_testing

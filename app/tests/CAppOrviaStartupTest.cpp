@@ -1,0 +1,326 @@
+// Start-up and shut-down of the application object on an installed tree:
+// every way start-up ends with its log line and message, the screen and disk
+// limits, and what the shut-down closes.
+#include "AppFixture.h"
+
+#include "VelDBAccess/VelDBAccess.h"
+#include "VelUtilities/Locale.h"
+#include "app/shell/CWndSplashScreen.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/sys/FileFaults.h"
+
+#include <QMessageBox>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using app_testing::AppFixture;
+using app_testing::RecordingApp;
+using Message = std::pair<std::uint32_t, std::uint32_t>;
+using Messages = std::vector<Message>;
+
+namespace {
+
+// The messages shown, for failure reports.
+std::string Describe(const Messages& messages)
+{
+    std::string text;
+    char line[40];
+    for (const Message& m : messages) {
+        std::snprintf(line, sizeof line, "message 0x%08X type 0x%05X\n", m.first, m.second);
+        text += line;
+    }
+    return text;
+}
+
+// Whether nobody holds the database's lock file.
+bool LockIsFree(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+using StartupTest = AppFixture;
+
+// What a row may change before start-up: the test's files and the program file.
+struct Arrangement {
+    std::string root;     // the installed tree
+    std::string folder;   // the test's installation folder
+    std::string database; // the test's database and lock file
+    std::string lock;
+    std::string program;
+    int heldLock = -1; // a descriptor holding the lock file, if the row takes it
+};
+
+void DeleteMachineValue(const std::string& subKey, const std::string& name)
+{
+    platform::registry::RegKey key;
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, app_testing::kAppKey + "\\" + subKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(key.DeleteValue(name), ERROR_SUCCESS);
+}
+
+void DeleteMachineKey(const std::string& key)
+{
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, (app_testing::kAppKey + "\\" + key).c_str()), ERROR_SUCCESS);
+}
+
+// One way start-up ends: what the machine lacks, the log line it leaves (""
+// for none of the program's own), and the message (0 for the built-in
+// resources-missing box).
+struct EndCase {
+    const char* name;
+    std::function<void(Arrangement&)> arrange;
+    std::string logged;
+    std::uint32_t message;
+    std::uint32_t type;
+};
+
+class StartupEnds : public StartupTest, public ::testing::WithParamInterface<EndCase> {};
+
+const EndCase kEndCases[] = {
+    {"database path missing", [](Arrangement&) { DeleteMachineValue("Database", "Path"); }, "",
+     CAppOrvia::MSG_DATABASE_ERROR_7, 0x20004},
+    {"database in use",
+     [](Arrangement& a) {
+         a.heldLock = ::open(a.lock.c_str(), O_RDWR | O_CLOEXEC);
+         ASSERT_EQ(::flock(a.heldLock, LOCK_EX | LOCK_NB), 0);
+     },
+     "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n", CAppOrvia::MSG_ALREADY_RUNNING, 0x10004},
+    {"lock file missing", [](Arrangement& a) { ::unlink(a.lock.c_str()); },
+     "Database initialization reported file missing in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED,
+     0x20014},
+    {"database file missing", [](Arrangement& a) { ::unlink(a.database.c_str()); },
+     "Database initialization reported file missing in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED,
+     0x20014},
+    {"database write protected", [](Arrangement& a) { ::chmod(a.database.c_str(), 0444); }, "",
+     CAppOrvia::MSG_DATABASE_ERROR_C, 0x20004},
+    {"no database of this program", // an empty file opens as a database without tables
+     [](Arrangement& a) { ASSERT_EQ(platform::sys::WriteFileAtomically(a.database, ""), 0u); },
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_UNEXPECTED_ERROR, 0x20004},
+    {"system data store not registered",
+     [](Arrangement&) {
+         ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{1550D803-03EC-11D4-9DFC-00E029102EFB}"), ERROR_SUCCESS);
+     },
+     "[CreateInstance CoOrviaData failed]\n", CAppOrvia::MSG_UNEXPECTED_ERROR, 0x20004},
+    {"navigation fails",
+     [](Arrangement&) {
+         ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{0455DC40-8DAF-11D4-9EB6-00E029102EFB}"), ERROR_SUCCESS);
+     },
+     "[ExNavigation in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED, 0x20014},
+    {"no language key", [](Arrangement&) { DeleteMachineKey("Language"); },
+     "[ExRegistry in CAppOrvia::InitInstance]\n", 0, 0},
+    {"no program satellite",
+     [](Arrangement& a) {
+         a.program = a.folder + "/Bin/VelBeacon";
+         ASSERT_EQ(platform::sys::WriteFileAtomically(a.program, ""), 0u);
+     },
+     "[ExResources in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED, 0x20014},
+    {"a file of another version",
+     [](Arrangement& a) {
+         ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, app_testing::kAppKey + "\\Versions",
+                                                    a.root + "/Bin/VelBeacon", "9.9.9.9"),
+                   ERROR_SUCCESS);
+     },
+     "[ExVersion in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED, 0x20014},
+};
+
+TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
+{
+    const EndCase& c = GetParam();
+    Arrangement a{root, machine.Path(), DatabasePath(), LockPath(), program};
+    c.arrange(a);
+    program = a.program;
+    if (c.message == 0) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
+    EXPECT_FALSE(Start());
+    if (c.message)
+        EXPECT_EQ(app->messages, (Messages{{c.message, c.type}}));
+    else
+        EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Resources Were Not Found")});
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    const std::string log = Log();
+    if (c.logged.empty())
+        EXPECT_EQ(log.find("InitInstance"), std::string::npos) << log;
+    else
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
+    if (a.heldLock >= 0) ::close(a.heldLock);
+    EXPECT_TRUE(LockIsFree(LockPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return beacon::testing::TestNameFrom(info.param.name); });
+
+TEST_F(StartupTest, AMissingUtilitiesSatelliteShowsTheBuiltInBox)
+{
+    // The library keeps the first satellite it loaded for the whole process.
+    if (VelUtilities::GetErrorModule()) GTEST_SKIP() << "this process has loaded VelUtilities' satellite already";
+    SetMachineDword("Language", "Locale", 1031); // no German satellite is built
+    answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(app->messages.empty());
+    EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Resources Were Not Found")});
+    EXPECT_NE(Log().find("\tResource error\tAppOrvia::InitInstance - Unable to set locale for VelUtilities\n"),
+              std::string::npos)
+        << Log();
+}
+
+TEST_F(StartupTest, AMissingLocaleReadsAsUsEnglishWithOneLogLine)
+{
+    DeleteMachineValue("Language", "Locale");
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    EXPECT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_EQ(app->Context().lcid, 1033u);
+    EXPECT_TRUE(app->messages.empty());
+    EXPECT_NE(Log().find("\tResource error\tAppOrvia::InitInstance - No locale in the registry, using 1033\n"),
+              std::string::npos)
+        << Log();
+    app->ExitInstance();
+}
+
+TEST_F(StartupTest, OpensTheDatabaseAndShutDownClosesIt)
+{
+    EXPECT_EQ(CAppOrvia::ReinitializeDataStores(), E_POINTER); // no data objects yet
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_FALSE(app->AnotherInstanceMayRun());
+    EXPECT_TRUE(app->messages.empty());
+    EXPECT_NE(CAppOrvia::AccessKey(), 0u);
+    EXPECT_FALSE(LockIsFree(LockPath()));
+    EXPECT_NE(app->Context().hResources, nullptr);
+    EXPECT_NE(app->Context().hErrorModule, nullptr);
+    EXPECT_EQ(CAppOrvia::ReinitializeDataStores(), S_OK);
+    app->ExitInstance();
+    EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
+    EXPECT_TRUE(LockIsFree(LockPath()));
+    EXPECT_EQ(CAppOrvia::ReinitializeDataStores(), E_POINTER);
+}
+
+TEST_F(StartupTest, AFailingCloseAtExitShowsNothing)
+{
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    // Another holder of the broker closes the database first, so the
+    // program's own close is refused.
+    platform::com::ComPtr<VELDBACCESSLib::IAccess> other;
+    ASSERT_EQ(other.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess), S_OK);
+    ASSERT_EQ(other->Close(CAppOrvia::AccessKey()), S_OK);
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_TRUE(app->messages.empty());
+    EXPECT_EQ(answers->Titles().size(), 0u);
+    EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
+}
+
+TEST_F(StartupTest, ExitAfterAFailedStartClosesNothing)
+{
+    DeleteMachineKey("Language");
+    answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
+    app = std::make_unique<RecordingApp>(program);
+    ASSERT_FALSE(app->InitInstance());
+    const std::string before = Log();
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_EQ(Log(), before); // no close was tried, so nothing was refused
+    EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
+}
+
+struct ScreenCase {
+    int width, height, bits;
+    std::uint32_t message; // 0: passes
+};
+
+class ScreenCheck : public StartupTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenCheck, NeedsEightHundredBySixHundredAndMoreThanSevenBits)
+{
+    const ScreenCase& c = GetParam();
+    platform::gdi::DeviceCaps caps;
+    caps.horzRes = c.width;
+    caps.vertRes = c.height;
+    caps.bitsPixel = c.bits;
+    platform::gdi::SetScreenDeviceCaps(caps);
+    app = std::make_unique<RecordingApp>(program);
+    EXPECT_EQ(app->CheckScreen(), c.message == 0);
+    EXPECT_EQ(app->messages, (c.message ? Messages{{c.message, 0x20014}} : Messages{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenCheck,
+                         ::testing::Values(ScreenCase{800, 600, 8, 0}, ScreenCase{1024, 768, 24, 0},
+                                           ScreenCase{799, 600, 8, CAppOrvia::MSG_SCREEN_TOO_SMALL},
+                                           ScreenCase{800, 599, 32, CAppOrvia::MSG_SCREEN_TOO_SMALL},
+                                           ScreenCase{800, 600, 7, CAppOrvia::MSG_TOO_FEW_COLOURS},
+                                           ScreenCase{800, 600, 4, CAppOrvia::MSG_TOO_FEW_COLOURS}),
+                         [](const auto& info) {
+                             const ScreenCase& c = info.param;
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                                    std::to_string(c.bits);
+                         });
+
+struct DiskCase {
+    DWORD error;
+    std::uint64_t freeBytes;
+    bool passes;
+    Messages messages;
+    const char* logged; // "" for no line
+};
+
+class DiskCheck : public StartupTest, public ::testing::WithParamInterface<DiskCase> {};
+
+TEST_P(DiskCheck, WarnsBelowTwentyAndEndsBelowFiveMegabytes)
+{
+    const DiskCase& c = GetParam();
+    platform::sys::ScopedFreeDiskSpace space({c.error, c.freeBytes});
+    app = std::make_unique<RecordingApp>(program);
+    EXPECT_EQ(app->CheckDiskSpace(), c.passes);
+    EXPECT_EQ(app->messages, c.messages);
+    if (*c.logged)
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+    else
+        EXPECT_EQ(Log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DiskCheck,
+    ::testing::Values(DiskCase{ERROR_SUCCESS, 20971520, true, {}, ""},
+                      DiskCase{ERROR_SUCCESS, 20971519, true, {{CAppOrvia::MSG_LOW_DISK_SPACE, 0x10014}}, ""},
+                      DiskCase{ERROR_SUCCESS, 5242880, true, {{CAppOrvia::MSG_LOW_DISK_SPACE, 0x10014}}, ""},
+                      DiskCase{ERROR_SUCCESS, 5242879, false, {{CAppOrvia::MSG_DISK_FULL, 0x20014}}, ""},
+                      DiskCase{ERROR_ACCESS_DENIED, 0, true, {}, "\tDisk space\tAppOrvia::CheckDiskSpace - Unable"}),
+    [](const auto& info) {
+        return info.param.error ? std::string("unreadable") : std::to_string(info.param.freeBytes) + "_bytes";
+    });
+
+TEST_F(StartupTest, AFullDiskEndsStartUpAndTheDatabaseIsClosedAgain)
+{
+    platform::sys::ScopedFreeDiskSpace space({ERROR_SUCCESS, 5242879});
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(app->messages, (Messages{{CAppOrvia::MSG_DISK_FULL, 0x20014}}));
+    EXPECT_TRUE(LockIsFree(LockPath()));
+}
+
+TEST_F(StartupTest, ASecondStartShowsItsMessageAndTheFirstComesForward)
+{
+    const std::string command = "'" + std::string(std::getenv("BEACON_BIN_DIR")) +
+                                "/../tests/platform_sys_single_instance_helper' first '" + CAppOrvia::c_mutexName + "'";
+    FILE* first = ::popen(command.c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, first), nullptr);
+    ASSERT_STREQ(line, "owned\n");
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(app->AnotherInstanceMayRun());
+    EXPECT_EQ(app->messages, (Messages{{CAppOrvia::MSG_ALREADY_RUNNING, 0x10004}}));
+    ASSERT_NE(std::fgets(line, sizeof line, first), nullptr);
+    EXPECT_STREQ(line, "forward\n");
+    EXPECT_EQ(::pclose(first), 0);
+    // The database was not touched.
+    EXPECT_EQ(Log(), "");
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// The log line and message of each failure of the database and the data
+// servers at start-up, and the texts results get.
+#include "AppFixture.h"
+
+#include "app/StartupFailures.h"
+#include "VelDBAccess/VelDBAccess.h"
+
+namespace {
+
+struct FailureCase {
+    HRESULT code;
+    std::uint32_t message;
+    std::uint32_t type;
+    const char* logged; // the line's code and message fields; "" for no line
+};
+
+class DatabaseFailures : public app_testing::AppFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DatabaseFailures, LogAndMessage)
+{
+    const FailureCase& c = GetParam();
+    const S_STARTUP_MESSAGE shown = ReportDatabaseFailure(c.code, nullptr);
+    EXPECT_EQ(shown.message, c.message);
+    EXPECT_EQ(shown.type, c.type);
+    if (*c.logged)
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+    else
+        EXPECT_EQ(Log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DatabaseFailures,
+    ::testing::Values(
+        FailureCase{E_DBA_REGISTRY_ERR, 0x4F2F003F, 0x20004, ""},
+        FailureCase{E_DBA_DATABASE_ACCESS_DENIED, 0x4F2F0030, 0x10004,
+                    "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n"},
+        FailureCase{E_ADO_UNKNOWN_ERR, 0x4F2F0040, 0x20004, ""},
+        FailureCase{E_DBA_LOCK_FILE_MISSING, 0x4F2F0010, 0x20014,
+                    "\t0xcfea000a\t [Database initialization reported file missing in CAppOrvia::InitInstance]\n"},
+        FailureCase{E_DBA_DATA_FILE_MISSING, 0x4F2F0010, 0x20014,
+                    "\t0xcfea000b\t [Database initialization reported file missing in CAppOrvia::InitInstance]\n"},
+        FailureCase{E_DBA_DATA_FILE_WRITE_PROTECTED, 0x4F2F003E, 0x20004, ""},
+        FailureCase{E_FAIL, 0x4F2F0029, 0x20004, "\t0x80004005\tUnspecified error [Unspecified error]\n"},
+        FailureCase{E_ADO_COULD_NOT_CONNECT, 0x4F2F0029, 0x20004,
+                    "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n"}),
+    [](const auto& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "x%08X", static_cast<unsigned>(info.param.code));
+        return std::string(name);
+    });
+
+TEST(ComErrorText, SystemTextElseDispatchNumberElseCode)
+{
+    EXPECT_EQ(ComErrorText(E_FAIL), "Unspecified error");
+    EXPECT_EQ(ComErrorText(static_cast<HRESULT>(0x80040205u)), "IDispatch error #5");
+    EXPECT_EQ(ComErrorText(E_DBA_DATABASE_ACCESS_DENIED), "Unknown error 0x8FEA0008");
+}
+
+} // namespace
