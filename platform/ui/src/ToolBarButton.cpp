@@ -31,7 +31,6 @@ void ToolBarButton::FollowAction()
     setEnabled(action_->isEnabled());
     setCheckable(action_->isCheckable());
     setChecked(action_->isChecked());
-    setVisible(action_->isVisible());
     update();
 }
 
