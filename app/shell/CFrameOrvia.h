@@ -8,6 +8,7 @@
 // go the frame's usual way (active view, its document, the frame, the
 // application, then the navigation). UI thread only.
 #include "app/shell/AppContext.h"
+#include "app/shell/COrvToolBar.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
@@ -20,13 +21,12 @@ class CDlgLegend;
 class CDlgPropertySheet;
 class CDlgReportSettings;
 class CDocPatient;
-class COrvMenuPlugIn;
+class COrvAppMenuPlugIn;
 class CScreen;
 class CViewPrinted;
 class CWndShortcutBar;
 class QAction;
 class QDockWidget;
-class QToolBar;
 
 // Command ids the frame handles.
 inline constexpr UINT ID_TOGGLE_TOOL_BAR = 32780;
@@ -56,8 +56,9 @@ public:
     // registry failure's, else E_FAIL).
     void LoadFrame(UINT resourceId = IDR_MAINFRAME);
 
-    // Fills the shortcut bar's groups from the navigation's screens and
-    // shortcuts; the clearing removes them again. Build raises the
+    // The navigation bars from the screen list: the shortcut bar's groups are
+    // filled from the navigation's screens and shortcuts and the custom-report
+    // menu from its custom screens; the clearing empties both. Build raises the
     // navigation's ExNavigation.
     virtual void BuildNavigationBars();
     virtual void ClearNavigationBars();
@@ -107,10 +108,10 @@ public:
     // Runs a command as the menus and tool bar do, then updates the bars.
     void OnCommand(UINT id);
 
-    QToolBar* GetToolBar() const { return toolBar_; }
+    COrvToolBar* GetToolBar() const { return toolBar_; }
     CDlgLegend* GetLegendBar() const { return legendBar_.get(); }
     CDlgReportSettings* GetSettingsBar() const { return settingsBar_.get(); }
-    COrvMenuPlugIn* GetMenuPlugIn() const { return menuPlugIn_.get(); }
+    COrvAppMenuPlugIn* GetMenuPlugIn() const { return menuPlugIn_.get(); }
     bool IsLegendOn() const { return legendOn_; }
     bool IsSettingsOn() const { return settingsOn_; }
 
@@ -157,8 +158,8 @@ private:
     void Log(HRESULT code, const char* context) const;
 
     S_APP_CONTEXT* m_pAppContext;
-    std::unique_ptr<COrvMenuPlugIn> menuPlugIn_;
-    QToolBar* toolBar_ = nullptr;
+    std::unique_ptr<COrvAppMenuPlugIn> menuPlugIn_;
+    COrvToolBar* toolBar_ = nullptr;
     std::unique_ptr<CDlgLegend> legendBar_;
     std::unique_ptr<CDlgReportSettings> settingsBar_;
     bool legendOn_ = true;

@@ -10,10 +10,10 @@
 
 class QAction;
 class QMenuBar;
-class QToolBar;
 
 namespace platform::ui {
 class OwnerDrawPlugIn;
+class ToolBar;
 }
 
 // Adds the popups of menu `id` to `bar`, each drawn through `plugIn` (null:
@@ -26,7 +26,7 @@ bool LoadMenuResource(const platform::locale::SatelliteBundle& bundle, unsigned 
 // as icon, the command's text in `menu` as tip (and as text for a button
 // without picture). False, with `bar` left as it was, when the bundle lacks
 // the tool bar or a line of it cannot be read.
-bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QToolBar& bar,
+bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsigned id, platform::ui::ToolBar& bar,
                          const QMenuBar& menu);
 
 // The item of command `id` among `actions` and their submenus; null when none.

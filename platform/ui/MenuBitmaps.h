@@ -1,6 +1,7 @@
 #pragma once
 // The menu toolkit's bitmap manager: a strip of equally sized command images
-// and the command ids that have one, by their index in the strip. Loading a
+// and the command ids that have one, by their index in the strip; commands
+// added later (a user's own screens) may have an image of their own. Loading a
 // strip from resources is the owner's to say (LoadSmallBitmap). UI thread only.
 #include "platform/gdi/GdiObjects.h"
 
@@ -21,6 +22,10 @@ public:
     // Takes over `strip` for the images of `ids`, in order.
     void SetStrip(gdi::HBITMAP strip, const unsigned* ids, int count, int imageWidth, int imageHeight);
 
+    // Takes over `image` (one image of the strip's size) as the command's own
+    // image, which comes before any the strip has for it; null forgets it.
+    void SetImage(unsigned commandId, gdi::HBITMAP image);
+
     // The strip and image index of a command's image; false when it has none.
     bool Lookup(unsigned commandId, gdi::HBITMAP& strip, int& index) const;
     int ImageWidth() const { return imageWidth_; }
@@ -33,6 +38,7 @@ protected:
 private:
     gdi::CBitmap strip_;
     std::map<unsigned, int> indices_;
+    std::map<unsigned, gdi::CBitmap> images_;
     int imageWidth_ = 16;
     int imageHeight_ = 15;
 };

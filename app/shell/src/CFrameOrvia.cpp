@@ -4,11 +4,13 @@
 #include "app/shell/CDlgReportSettings.h"
 #include "app/shell/CDocPatient.h"
 #include "app/shell/CNavigatedView.h"
+#include "app/shell/COrvAppMenuPlugIn.h"
+#include "app/shell/COrvMenuBar.h"
+#include "app/shell/COrvToolBar.h"
 #include "app/shell/CNavigation.h"
 #include "app/shell/CWndShortcutBar.h"
 #include "app/shell/CommandBarResources.h"
 #include "app/shell/ExNavigation.h"
-#include "VelUtilities/COrvMenuPlugIn.h"
 #include "VelUtilities/COrvUIHelper.h"
 #include "VelUtilities/ExResources.h"
 #include "common/errorlog/ErrorLog.h"
@@ -25,7 +27,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
-#include <QToolBar>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -132,7 +133,7 @@ int CFrameOrvia::OnCreate(UINT resourceId, HRESULT& code)
 
 void CFrameOrvia::CreateMenuBar(UINT resourceId)
 {
-    menuPlugIn_ = std::make_unique<COrvMenuPlugIn>(m_pAppContext->hResources, m_pAppContext->hPalette);
+    menuPlugIn_ = std::make_unique<COrvAppMenuPlugIn>(m_pAppContext);
     // The ten screen commands' pictures, side by side in one strip.
     QImage strip(c_menuImageSize * static_cast<int>(std::size(c_commandBitmaps)), c_menuImageSize,
                  QImage::Format_RGB32);
@@ -153,8 +154,8 @@ void CFrameOrvia::CreateMenuBar(UINT resourceId)
                       c_menuImageSize, c_menuImageSize);
     menuPlugIn_->SetBitmaps(std::move(bitmaps));
 
-    QMenuBar* bar = menuBar();
-    bar->clear();
+    auto* bar = new COrvMenuBar(m_pAppContext); // the frame owns it
+    setMenuBar(bar);
     if (!LoadMenuResource(*m_pAppContext->hResources, resourceId, *bar, menuPlugIn_.get()))
         throw ExResources(E_FAIL);
     AddCommandBar(bar);
@@ -167,10 +168,9 @@ void CFrameOrvia::CreateMenuBar(UINT resourceId)
 
 void CFrameOrvia::CreateToolBar(UINT resourceId)
 {
-    auto bar = std::make_unique<QToolBar>();
+    auto bar = std::make_unique<COrvToolBar>(m_pAppContext);
     bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    bar->SetImageSize(QSize(c_menuImageSize, c_menuImageSize));
     if (!LoadToolBarResource(*m_pAppContext->hResources, resourceId, *bar, *menuBar())) throw ExResources(E_FAIL);
     toolBar_ = bar.release();
     addToolBar(Qt::TopToolBarArea, toolBar_);
@@ -195,18 +195,22 @@ void CFrameOrvia::OnCommand(UINT id)
 
 void CFrameOrvia::BuildNavigationBars()
 {
-    if (!shortcutBar_) return;
-    shortcutBar_->SetNavigation(m_pAppContext->pNavigation);
-    shortcutBar_->Build();
+    if (shortcutBar_) {
+        shortcutBar_->SetNavigation(m_pAppContext->pNavigation);
+        shortcutBar_->Build();
+    }
+    if (menuPlugIn_) menuPlugIn_->RefreshScreens();
 }
 
 void CFrameOrvia::ClearNavigationBars()
 {
     if (shortcutBar_) shortcutBar_->Clear();
+    if (menuPlugIn_) menuPlugIn_->ClearScreens();
 }
 
 void CFrameOrvia::OnCustomScreensChanged(const std::string& name)
 {
+    if (menuPlugIn_) menuPlugIn_->RefreshScreens();
     if (!shortcutBar_) return;
     shortcutBar_->RefreshCustomReports(name);
     shortcutBar_->RefreshMyShortcuts();

@@ -3,11 +3,11 @@
 #include "app/shell/MenuResource.h"
 
 #include "platform/ui/OwnerDrawMenu.h"
+#include "platform/ui/ToolBar.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QMenuBar>
-#include <QToolBar>
 
 #include <charconv>
 #include <memory>
@@ -89,7 +89,7 @@ bool LoadMenuResource(const platform::locale::SatelliteBundle& bundle, unsigned 
     return true;
 }
 
-bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsigned id, QToolBar& bar,
+bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsigned id, platform::ui::ToolBar& bar,
                          const QMenuBar& menu)
 {
     const std::vector<std::string> lines = SourceLines(bundle, "toolbars/" + std::to_string(id) + ".txt");
@@ -112,18 +112,17 @@ bool LoadToolBarResource(const platform::locale::SatelliteBundle& bundle, unsign
     }
     for (const Button& button : buttons) {
         if (!button.command) {
-            bar.addSeparator();
+            bar.AddSeparator();
             continue;
         }
         const QAction* item = FindCommandItem(menu.actions(), button.command);
         QString text = item ? item->text().section(QLatin1Char('\t'), 0, 0) : QString::number(button.command);
         text.remove(QLatin1Char('&'));
-        QAction* action = bar.addAction(text);
-        action->setToolTip(text);
+        QIcon icon;
         if (button.bitmap)
-            action->setIcon(QIcon(QString::fromStdString(
-                bundle.ResourcePath("bitmaps/" + std::to_string(button.bitmap) + ".png"))));
-        platform::ui::SetCommandId(action, button.command);
+            icon = QIcon(QString::fromStdString(
+                bundle.ResourcePath("bitmaps/" + std::to_string(button.bitmap) + ".png")));
+        bar.AddButton(text, icon, button.command);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // The main frame offscreen on a registry of its own: menu bar and tool bar
 // from the program's bundle, window state and bar flags restored and saved
-// byte for byte, the bar toggles with their check marks, help on menu items
+// byte for byte, the bar toggles with their check marks, help on menu items,
+// the custom-report menu filled and emptied with the navigation bars
 // and a frame that cannot load.
 #include "ShellFixture.h"
 #include "VelBeaconBundle.h"
@@ -9,6 +10,8 @@
 #include "app/shell/CDlgLegend.h"
 #include "app/shell/CDlgReportSettings.h"
 #include "app/shell/CFrameOrvia.h"
+#include "app/shell/COrvAppMenuPlugIn.h"
+#include "app/shell/COrvMenuBar.h"
 #include "app/shell/CommandBarResources.h"
 #include "VelUtilities/ExResources.h"
 #include "platform/gdi/DeviceCaps.h"
@@ -152,6 +155,35 @@ TEST_F(FrameTest, IsTheOrvFrameWithItsMenuToolBarAndDefaultTitle)
     EXPECT_FALSE(frame->GetToolBar()->actions().isEmpty());
     for (UINT id : {32771u, 32780u, 32782u, 32783u, 32785u, 32802u, 32823u, 32832u, 57665u})
         EXPECT_NE(MenuItem(id), nullptr) << id;
+}
+
+TEST_F(FrameTest, NavigationBarsFillAndEmptyTheCustomReportMenu)
+{
+    Load();
+    ASSERT_NE(frame->GetMenuPlugIn(), nullptr);
+    EXPECT_NE(dynamic_cast<COrvMenuBar*>(frame->menuBar()), nullptr);
+    frame->GetMenuPlugIn()->SetScreenSource([this](CScreens& out) {
+        S_SCREEN_INF info = c_standardScreens[4];
+        info.nCmdId = 33792;
+        info.eGroup = VELORVIADATALib::RPTGRP_CUSTOM;
+        out.AddTail(CScreen(&context, &info)).SetName("Mornings");
+    });
+    QMenu* reports = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(MenuItem(32795))) reports = top->menu();
+    ASSERT_NE(reports, nullptr);
+    QAction* custom = reports->actions()[COrvAppMenuPlugIn::c_customReportItem];
+
+    frame->BuildNavigationBars();
+    emit reports->aboutToShow();
+    EXPECT_TRUE(custom->isEnabled());
+    emit custom->menu()->aboutToShow();
+    ASSERT_EQ(custom->menu()->actions().size(), 1);
+    EXPECT_EQ(custom->menu()->actions()[0]->text(), QStringLiteral("Mornings"));
+
+    frame->ClearNavigationBars();
+    emit reports->aboutToShow();
+    EXPECT_FALSE(custom->isEnabled());
 }
 
 struct WindowStateCase {

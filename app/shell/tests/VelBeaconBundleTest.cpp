@@ -1,7 +1,11 @@
 // Every language bundle of the main program holds every string, dialog text
-// and picture the program asks for, and each picture decodes.
+// and picture the program asks for, each picture decodes, and its menu names
+// the custom-report item as the program looks for it.
 #include "VelBeaconBundle.h"
+#include "WidgetApplicationFirst.h"
+#include "app/shell/MenuResource.h"
 
+#include <QAction>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -33,7 +37,7 @@ const std::vector<Picture> kPictures = {{266, 0},  {333, 16}, {335, 32}, {358, 3
                                         {329, 16}, {328, 32}, {313, 16}, {312, 32}, {315, 16}, {314, 32}, {327, 16},
                                         {326, 32}, {320, 16}, {319, 32}, {318, 32}, {359, 32}};
 
-class VelBeaconBundleTest : public ::testing::TestWithParam<const char*> {
+class VelBeaconBundleTest : public WidgetApplicationFirst, public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
@@ -78,6 +82,30 @@ TEST_P(VelBeaconBundleTest, HoldsEveryPictureAndEachDecodes)
             EXPECT_EQ(image.height(), picture.size) << picture.id;
         }
     }
+}
+
+// The custom-report menu is found by the text of its popup's item 8, so
+// every language names that item as string 61393 and its popup holds only the
+// placeholder the list is found by.
+TEST_P(VelBeaconBundleTest, NamesTheCustomReportItemAsItsString)
+{
+    const auto name = bundle->FindString(61393);
+    ASSERT_TRUE(name.has_value());
+    ASSERT_FALSE(name->empty());
+    const auto menu = LoadPopupMenus(bundle.get(), 128);
+    ASSERT_NE(menu, nullptr);
+    int found = 0;
+    for (QAction* top : menu->actions()) {
+        const QMenu* popup = top->menu();
+        if (!popup || popup->actions().size() <= 8) continue;
+        QAction* item = popup->actions()[8];
+        if (item->text().remove(QLatin1Char('&')).toStdString() != *name) continue;
+        ++found;
+        ASSERT_NE(item->menu(), nullptr) << top->text().toStdString();
+        ASSERT_EQ(item->menu()->actions().size(), 1);
+        EXPECT_EQ(item->menu()->actions()[0]->text(), QStringLiteral("<<Blank>>"));
+    }
+    EXPECT_EQ(found, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, VelBeaconBundleTest, ::testing::Values("ENU", "ENG"));

@@ -20,8 +20,19 @@ void MenuBitmaps::SetStrip(gdi::HBITMAP strip, const unsigned* ids, int count, i
     imageHeight_ = imageHeight;
 }
 
+void MenuBitmaps::SetImage(unsigned commandId, gdi::HBITMAP image)
+{
+    images_.erase(commandId);
+    if (image) images_[commandId].Attach(image);
+}
+
 bool MenuBitmaps::Lookup(unsigned commandId, gdi::HBITMAP& strip, int& index) const
 {
+    if (const auto own = images_.find(commandId); own != images_.end()) {
+        strip = own->second;
+        index = 0;
+        return true;
+    }
     const auto it = indices_.find(commandId);
     if (it == indices_.end() || !strip_.GetSafeHandle()) return false;
     strip = strip_;
