@@ -27,6 +27,13 @@ public:
     // The command's picture at the bar's image size; null without one.
     QImage Image() const;
 
+    // The text a button without picture shows, its mnemonic marks removed,
+    // and the font it is drawn and measured in (the stock GUI font).
+    QString Caption() const;
+    static gdi::HFONT CaptionFont();
+
+    // A button with a picture has the bar's button size; one without is as
+    // wide as its caption in the caption font, plus 8 pixels.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

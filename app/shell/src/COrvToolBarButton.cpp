@@ -30,7 +30,8 @@ void COrvToolBarButton::DrawButton(gdi::CDC& dc, const gdi::RECT& rect)
         dc.SetBkMode(gdi::TRANSPARENT);
         dc.SetTextColor(COrvScheme::GetPalRGBColor(isEnabled() ? COrvScheme::CLR_MENU_TEXT
                                                                : COrvScheme::CLR_MENU_DISABLED_TEXT));
-        dc.DrawText(text().remove(QLatin1Char('&')).toStdString(), area,
+        dc.SelectObject(CaptionFont());
+        dc.DrawText(Caption().toStdString(), area,
                     gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
         return;
     }

@@ -117,6 +117,26 @@ TEST_F(ToolBarPaintTest, TheSeparatorIsAnEtchedLineOnTheBackground)
               SchemeRgb(COrvScheme::CLR_FRAME_BACK) & 0xFFFFFF);
 }
 
+TEST_F(ToolBarPaintTest, AButtonWithoutPictureIsWideEnoughForItsWholeCaption)
+{
+    for (const QString& caption : {QStringLiteral("Patient &List"), QStringLiteral("Download Meter Data"),
+                                   QStringLiteral("Print Report")}) {
+        QAction* action = bar.AddButton(caption, QIcon(), 32771);
+        bar.resize(900, 40);
+        QApplication::processEvents();
+        QWidget* widget = bar.ItemWidget(action);
+        ASSERT_NE(widget, nullptr);
+        const QImage shot = Shot(*widget);
+        const QRect ink = InkBox(shot, SchemeRgb(COrvScheme::CLR_MENU_TEXT), shot.rect().adjusted(1, 1, -1, -1));
+        ASSERT_FALSE(ink.isEmpty()) << caption.toStdString();
+        // The caption's ink keeps clear of both edges, so nothing of it is cut.
+        EXPECT_GE(ink.left(), 3) << caption.toStdString();
+        EXPECT_LE(ink.right(), widget->width() - 4) << caption.toStdString();
+        EXPECT_GE(ink.top(), 2) << caption.toStdString();
+        EXPECT_LE(ink.bottom(), widget->height() - 3) << caption.toStdString();
+    }
+}
+
 class MenuBarPaintTest : public WidgetApplicationFirst, public ::testing::Test {
 protected:
     void SetUp() override

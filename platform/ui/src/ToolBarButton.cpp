@@ -1,5 +1,6 @@
 #include "platform/ui/ToolBarButton.h"
 
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/ui/ToolBar.h"
 
@@ -40,10 +41,27 @@ QImage ToolBarButton::Image() const
     return action_->icon().pixmap(bar_.ImageSize()).toImage().scaled(bar_.ImageSize());
 }
 
+QString ToolBarButton::Caption() const
+{
+    return text().remove(QLatin1Char('&'));
+}
+
+gdi::HFONT ToolBarButton::CaptionFont()
+{
+    return static_cast<gdi::HFONT>(gdi::GetStockObject(gdi::DEFAULT_GUI_FONT));
+}
+
 QSize ToolBarButton::sizeHint() const
 {
     QSize size = bar_.ButtonSize();
-    if (Image().isNull()) size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(text()) + 8));
+    if (!Image().isNull()) return size;
+    // Measured with the font the caption is drawn in, so it is never cut.
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(CaptionFont());
+    const gdi::CSize extent = dc.GetTextExtent(Caption().toStdString());
+    size.setWidth(std::max(size.width(), static_cast<int>(extent.cx) + 8));
+    size.setHeight(std::max(size.height(), static_cast<int>(extent.cy) + 6));
     return size;
 }
 
@@ -66,7 +84,8 @@ void ToolBarButton::DrawButton(gdi::CDC& dc, const gdi::RECT& rect)
     gdi::RECT area{rect.left + shift, rect.top + shift, rect.right + shift, rect.bottom + shift};
     dc.SetBkMode(gdi::TRANSPARENT);
     dc.SetTextColor(gdi::GetSysColor(isEnabled() ? gdi::COLOR_BTNTEXT : gdi::COLOR_BTNSHADOW));
-    dc.DrawText(text().toStdString(), area, gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+    dc.SelectObject(CaptionFont());
+    dc.DrawText(Caption().toStdString(), area, gdi::DT_SINGLELINE | gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
 }
 
 void ToolBarButton::paintEvent(QPaintEvent*)
