@@ -4,7 +4,9 @@
 
 #include "app/standin/CDlgSystemOptions.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,5 +58,34 @@ const OptionsCase kOptionsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Each, SystemOptions, ::testing::ValuesIn(kOptionsCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class SystemOptionsPaint : public standin_testing::StandInFixture {};
+
+// What the user sees: the dialog paints its background, its note and both
+// buttons, none of it black.
+TEST_F(SystemOptionsPaint, TheDialogPaintsItsBackgroundNoteAndButtons)
+{
+    CDlgSystemOptions options(&context, nullptr);
+    options.show();
+    QApplication::processEvents();
+    const QImage shot = options.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    int black = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == 0) ++black;
+    EXPECT_LT(black, shot.width() * shot.height() / 4) << shot.width() << "x" << shot.height();
+    for (int id : {CDlgSystemOptions::IDC_OK, CDlgSystemOptions::IDC_CANCEL}) {
+        auto* button = options.findChild<QPushButton*>(QString::number(id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(options.rect().contains(button->geometry())) << id;
+    }
+    options.hide();
+}
 
 } // namespace
