@@ -19,3 +19,6 @@ inline constexpr HRESULT E_MPT_INVALID_DATE_TIME = MakeHResult(0xCFCF0010u);
 inline constexpr HRESULT E_MPT_DUPLICATE_PATIENT = MakeHResult(0xCFCF0012u);
 inline constexpr HRESULT E_MPT_DUPLICATE_MEAS = MakeHResult(0xCFCF0013u);
 inline constexpr HRESULT E_MPT_LOCALE_INFO_ERR = MakeHResult(0xCFCF0014u);
+// An import merge stored every record it could; the others (no valid date and
+// time, marked to be skipped, or a 61st record in one minute) are not stored.
+inline constexpr HRESULT E_MPT_RECORDS_NOT_STORED = MakeHResult(0xCFCF0015u);

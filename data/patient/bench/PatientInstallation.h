@@ -1,7 +1,8 @@
 #pragma once
 // A test installation for the patient store's benchmarks: both stores
 // registered, one patient stored through the patient object as the program
-// stores one, his 30,000-reading diary and a first meter download's half.
+// stores one, his long diary (30,000 readings, eight a day) and, unless told
+// otherwise, a first meter download's half.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +55,11 @@ inline bool MergeAndSave(IMetaPatient* patient, std::vector<_S_DIARY_DATA> recor
            meter->MergeMeterData(MERGE_UNKNOWN, &exceeded) == S_OK && patient->Save() == S_OK;
 }
 
-// An installation with both stores registered, one patient, his diary and
-// the first download's half.
+// An installation with both stores registered, one patient, his diary of
+// `storedRows` readings and, with `firstDownload`, the first download's half.
 class Installation {
 public:
-    Installation()
+    explicit Installation(int storedRows = c_storedRows, bool firstDownload = true)
     {
         const std::string bin = std::getenv("BEACON_BIN_DIR");
         for (auto* library : {&server_, &system_}) {
@@ -90,11 +91,12 @@ public:
         database_ = platform::db::Connection::create();
         database_->open(install_.DatabasePath());
         database_->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                           std::to_string(c_storedRows) +
+                           std::to_string(storedRows) +
                            ") INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, MealTag, "
                            "MeterRange) SELECT (SELECT MAX(InternalPatientID) FROM PATIENT), 40000.0 + i / 8.0, "
                            "i % 7 + 1, 80 + i % 150, i % 4 + 1, 1 FROM n");
-        Require(MergeAndSave(patient_.Get(), Download(false)), "the first download was not merged");
+        if (firstDownload) Require(MergeAndSave(patient_.Get(), Download(false)), "the first download was not merged");
+        kept_ = Rows();
     }
     IMetaPatient* Patient() { return patient_.Get(); }
     std::uint32_t PatientId()
@@ -114,8 +116,7 @@ public:
     // Removes what the last merge added, so that every run finds the same rows.
     void DropLastMerge()
     {
-        database_->execute("DELETE FROM DIARY_DATA WHERE DiaryRecordID > " +
-                           std::to_string(c_storedRows + c_downloadRows / 2));
+        database_->execute("DELETE FROM DIARY_DATA WHERE DiaryRecordID > " + std::to_string(kept_));
     }
 
 private:
@@ -132,6 +133,7 @@ private:
     platform::com::ComPtr<VELORVIADATALib::IOrvDataInit> systemStore_;
     std::shared_ptr<platform::db::Connection> database_;
     platform::com::ComPtr<IMetaPatient> patient_;
+    std::int64_t kept_ = 0; // the rows every run starts from
 };
 
 } // namespace patient_bench

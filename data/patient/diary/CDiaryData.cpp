@@ -10,6 +10,7 @@
 #include "data/common/CriteriaTables.h"
 #include "data/common/FieldValidators.h"
 #include "data/common/MptErrors.h"
+#include "platform/com/Activation.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/sys/Clock.h"
 
@@ -19,11 +20,6 @@ using namespace VELMETAPATIENTLib;
 namespace rule = criteria::diary_data;
 
 namespace {
-
-// Every dose tells records apart: a record differing only in its fourth
-// dose is not a repeat, or the dose would be lost.
-constexpr int c_comparedDoses = 4;
-constexpr double c_tolerance = 1e-9;
 
 _E_VALIDATION Number(double value, const criteria::Numeric& d)
 {
@@ -45,32 +41,6 @@ bool IsKnownDecision(_E_MERGE decision)
            decision == MERGE_DO_NOT_MERGE;
 }
 
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance + c_tolerance; }
-
-// The same reading: the same meter range and, for a reading inside the
-// meter's range, values at most 0.5 mg/dL apart (out-of-range readings
-// compare their range only).
-bool IsSameReading(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
-{
-    if (record.eMeterRange != row.MeterRange) return false;
-    if (row.MeterRange == VELORVIADATALib::MTRANGE_LOW_RANGE || row.MeterRange == VELORVIADATALib::MTRANGE_HIGH_RANGE)
-        return true;
-    return Near(record.bGValue, row.BgValue, 0.5);
-}
-
-bool HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
-{
-    if (record.eMealTag != row.MealTag) return false;
-    for (int i = 0; i < c_comparedDoses; ++i)
-        if (record.insDoses[i].eInsulin != row.Insulin[i] || !Near(record.insDoses[i].dDose, row.Dose[i], 0.05))
-            return false;
-    for (int i = 0; i < CDiaryDataRs::c_events; ++i)
-        if (record.eEvents[i] != row.Event[i]) return false;
-    return Near(record.dCarbValue, row.CarbValue, 0.5) && record.eExercise == row.Exercise &&
-           record.nExerMinutes == row.ExerMinutes && record.eControl == row.Control &&
-           record.dwMeterFlags == row.MeterFlags;
-}
-
 } // namespace
 
 CDiaryData::CDiaryData(int mainCursor, int spanningCursor)
@@ -80,16 +50,16 @@ CDiaryData::CDiaryData(int mainCursor, int spanningCursor)
 
 CDiaryData::~CDiaryData() = default;
 
-bool CDiaryData::IsSameMeas(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
+CMergeDiaryData& CDiaryData::Rules()
 {
-    return IsSameReading(record, row) && HasSameDetails(record, row);
-}
-
-bool CDiaryData::IsConflictingMeas(const CDiaryDataRs& row, const _S_DIARY_DATA& record)
-{
-    // A record without a reading (insulin or carbohydrates only) never overlaps.
-    if (row.BgValue == 0.0 || record.bGValue == 0.0) return false;
-    return IsSameReading(record, row) && !HasSameDetails(record, row);
+    if (!rules_) {
+        // The system store's catalogue brings old insulin types to their
+        // current entries; where it cannot be had, types compare as stored.
+        platform::com::ComPtr<VELORVIADATALib::IInsulins> insulins;
+        if (FAILED(insulins.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData, nullptr, CLSCTX_ALL))) insulins = nullptr;
+        rules_.emplace(std::move(insulins));
+    }
+    return *rules_;
 }
 
 void CDiaryData::SortEvents(_S_DIARY_DATA& record)
@@ -211,16 +181,13 @@ HRESULT CDiaryData::AddNewMeas(_S_DIARY_DATA* pMeas, std::int32_t* pRecordIndex,
     record.eMeterRange = record.bGValue > 0.0 ? VELORVIADATALib::MTRANGE_IN_RANGE : VELORVIADATALib::MTRANGE_NO_MEAS;
 
     return AreaWork("in CDiaryData::AddNewMeas()", [&]() -> HRESULT {
-        Placement placement{};
-        CDiaryDataRs overlap;
-        const auto same = [&](const CDiaryDataRs& row) { return IsSameMeas(record, row); };
-        const auto overlaps = [&](const CDiaryDataRs& row) { return IsConflictingMeas(row, record); };
-        if (const HRESULT hr = PlaceInMinute(record.dtDateTime, same, overlaps, placement, overlap); FAILED(hr))
-            return hr;
-        if (placement == Placement::kEqual) return S_OK; // stored already
-        if (placement == Placement::kOverlap) {
+        RulesAnswer answer;
+        if (const HRESULT hr = PlaceByRules(record, eMergeAction, Rules(), nullptr, answer); FAILED(hr)) return hr;
+        if (answer.code == E_MPT_DUPLICATE_MEAS) return S_OK; // stored already
+        if (answer.code == E_MPT_MERGE_OVERLAP) {
             // The caller sees the stored record's time; only a decision for
             // the new data changes the stored record.
+            const CDiaryDataRs& overlap = answer.overlapped;
             pMeas->dtDateTime = overlap.DateTime;
             if (eMergeAction == MERGE_UNKNOWN) return E_MPT_MERGE_OVERLAP;
             if (eMergeAction != MERGE_USE_NEW_DATA) return S_OK;
@@ -239,7 +206,7 @@ HRESULT CDiaryData::AddNewMeas(_S_DIARY_DATA* pMeas, std::int32_t* pRecordIndex,
         }
         // A decision about an overlap that is no longer there stores nothing.
         if (eMergeAction != MERGE_UNKNOWN && eMergeAction != MERGE_USE_NEW_DATA) return S_OK;
-        if (placement == Placement::kFull) {
+        if (answer.full) {
             *pbRecsPerMinuteExceeded = 1;
             return S_OK;
         }
@@ -270,12 +237,13 @@ HRESULT CDiaryData::UpdateRecord(std::uint32_t nRecordIndex, _S_DIARY_DATA* pMea
         record.eDayOfWeek = GetDayOfWeek(record.dtDateTime);
         if (record.eDayOfWeek == DAY_UNKNOWN) return E_MPT_INVALID_DATA;
         if (FAILED(hr = Complete(record))) return hr;
-        const auto same = [&](const CDiaryDataRs& row) { return IsSameMeas(record, row); };
-        // The record itself, with its old details, is no overlap.
-        const auto overlaps = [&](const CDiaryDataRs& row) {
-            return !IsSameRow(stored, row) && IsConflictingMeas(row, record);
-        };
-        if (FAILED(hr = RefuseDuplicate(record.dtDateTime, same, overlaps))) return hr;
+        // Unchanged, the record repeats itself; against the other rows of its
+        // minute the rules decide (the record itself, with its old details, is no overlap).
+        if (stored.DateTime == record.dtDateTime && Rules().IsSameMeas(record, stored)) return E_MPT_DUPLICATE_MEAS;
+        _S_DIARY_DATA placed = record;
+        RulesAnswer answer;
+        if (FAILED(hr = PlaceByRules(placed, MERGE_UNKNOWN, Rules(), &stored, answer))) return hr;
+        if (answer.code != S_OK) return answer.code;
 
         CDiaryDataRs edited = stored;
         edited.From(record, stored.InternalPatientID);
@@ -303,9 +271,7 @@ HRESULT CDiaryData::GetSpanningDateTimeRange(DATE* first, DATE* last)
 HRESULT CDiaryData::Save(std::uint32_t patientId, bool skip)
 {
     if (skip) return S_OK;
-    if (Staging())
-        return SaveMerged(patientId, "in CDiaryData::Save()", "Merged record missing in CDiaryData::Save().");
-    return SaveChanges(patientId, "in CDiaryData::Save()", "Edited or deleted record missing in CDiaryData::Save().");
+    return SavePending(patientId, "in CDiaryData::Save()", "Edited or deleted record missing in CDiaryData::Save().");
 }
 
 void CDiaryData::Saved(std::uint32_t patientId) { ReadAgain(patientId, "in CDiaryData::Saved()"); }

@@ -4,16 +4,19 @@
 // the store's main record set.
 //
 // Its changes (added, edited, overwritten and deleted records) are held
-// until the patient's save (CHeldMeasStore). A record added by hand takes
-// the first free second of its minute; one that repeats a stored record is not added, and
-// one holding the same reading as a stored record with other details is an
+// until the patient's save (CHeldMeasStore). A record added by hand is
+// placed by the diary merge rules against the stored and pending rows of its
+// minute: it takes the first free second; one that repeats a row is not
+// added, and one holding the same reading as a row with other details is an
 // overlap the caller decides on.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "CDiaryDataRs.h"
+#include "CMergeDiaryData.h"
 #include "CStagedMeasStore.h"
 #include "CMealTagRules.h"
 #include "CTimeBlocks.h"
@@ -86,6 +89,8 @@ public:
     // Staged rows with a valid date and time, and those without one (no
     // date, or meter flag 0x04 or 0x40).
     HRESULT GetRecordStats(std::int32_t* valid, std::int32_t* invalid);
+    // Staged rows the bulk merge leaves out: no valid date and time, or marked to be skipped.
+    HRESULT CountLeftOut(std::int32_t* count);
     // The bulk merge of the staged records into the stored rows of their
     // days (one or two calls: MERGE_UNKNOWN, then the decision after an overlap).
     HRESULT MergeRecordset(VELMETAPATIENTLib::_E_MERGE decision, std::int32_t* recsPerMinuteExceeded);
@@ -110,12 +115,11 @@ public:
     // Events in descending numeric order: positive events, empty slots, then
     // the negative (user-defined) ones.
     static void SortEvents(VELMETAPATIENTLib::_S_DIARY_DATA& record);
-    // The new record repeats the stored one (within the readings' tolerances).
-    static bool IsSameMeas(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);
-    // The same reading as the stored one with other details.
-    static bool IsConflictingMeas(const CDiaryDataRs& row, const VELMETAPATIENTLib::_S_DIARY_DATA& record);
 
 private:
+    // The diary merge rules, made on first use.
+    CMergeDiaryData& Rules();
+
     // The meal tag when 0 and the events' order, as every stored record has them.
     HRESULT Complete(VELMETAPATIENTLib::_S_DIARY_DATA& record) const;
 
@@ -127,6 +131,7 @@ private:
     int spanningCursor_;
     CMealTagRules mealTags_;
     InsulinList insulinList_;
+    std::optional<CMergeDiaryData> rules_;
 };
 
 } // namespace MetaPatient

@@ -126,6 +126,16 @@ HRESULT CDiaryData::GetRecordStats(std::int32_t* valid, std::int32_t* invalid)
         " in CDiaryData::GetRecordStats()");
 }
 
+HRESULT CDiaryData::CountLeftOut(std::int32_t* count)
+{
+    if (!count) return E_POINTER;
+    std::int32_t merged = 0;
+    return CountStaged(
+        &merged, count,
+        [](const CDiaryDataRs& row) { return !CMergeRules::IsValidMeasDate(row.DateTime) || CMergeDiaryData::Skipped(row); },
+        " in CDiaryData::CountLeftOut()");
+}
+
 HRESULT CDiaryData::MergeRecordset(_E_MERGE decision, std::int32_t* recsPerMinuteExceeded)
 {
     return MergeStaged(decision, recsPerMinuteExceeded, &IMerge::MergeDiaryDataRs, " in CDiaryData::MergeRecordset()",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AreaWork.h"
+#include "platform/sys/MinuteSplit.h"
 #include "platform/sys/OleDate.h"
 
 namespace MetaPatient {
@@ -13,33 +14,6 @@ namespace MetaPatient {
 using namespace VELMETAPATIENTLib;
 using platform::db::DbError;
 
-namespace {
-
-constexpr long c_secondsPerDay = 86400;
-
-// A date's calendar day (the integer part: before 1899-12-30 the fraction
-// still runs forward in the day) and its second of that day, rounded to the
-// nearest second but never into the next day.
-struct DaySecond {
-    double day;
-    long second;
-    bool negative;
-};
-
-DaySecond Split(DATE date)
-{
-    const double day = std::trunc(date);
-    const long second = std::lround(std::fabs(date - day) * c_secondsPerDay);
-    return {day, std::min(second, c_secondsPerDay - 1), std::signbit(date)};
-}
-
-DATE Join(const DaySecond& at, long second)
-{
-    const double fraction = static_cast<double>(second) / c_secondsPerDay;
-    return at.negative ? at.day - fraction : at.day + fraction;
-}
-
-} // namespace
 
 CCommonMeas::~CCommonMeas()
 {
@@ -87,19 +61,20 @@ _E_DAY_OF_WEEK CCommonMeas::GetDayOfWeek(DATE date)
 
 void CCommonMeas::GetMinuteRange(DATE date, DATE* start, DATE* end)
 {
-    const DaySecond at = Split(date);
-    const long minute = at.second - at.second % 60;
-    if (start) *start = Join(at, minute);
-    if (end) *end = Join(at, minute + 59);
+    if (start) *start = platform::sys::AtSecondOfMinute(date, 0);
+    if (end) *end = platform::sys::AtSecondOfMinute(date, 59);
 }
 
-int CCommonMeas::SecondOfMinute(DATE date) { return static_cast<int>(Split(date).second % 60); }
-
-DATE CCommonMeas::AtSecond(DATE date, int second)
+void CCommonMeas::GetMinuteBounds(DATE date, DATE* low, DATE* high)
 {
-    const DaySecond at = Split(date);
-    return Join(at, at.second - at.second % 60 + second);
+    const platform::sys::MinuteBounds bounds = platform::sys::BoundsOfMinute(date);
+    if (low) *low = bounds.low;
+    if (high) *high = bounds.high;
 }
+
+int CCommonMeas::SecondOfMinute(DATE date) { return platform::sys::SplitMinute(date).second; }
+
+DATE CCommonMeas::AtSecond(DATE date, int second) { return platform::sys::AtSecondOfMinute(date, second); }
 
 void CCommonMeas::SortIndexes(std::uint32_t* indexes, std::int16_t count, int direction)
 {

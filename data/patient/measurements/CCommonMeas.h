@@ -42,6 +42,9 @@ public:
     static VELMETAPATIENTLib::_E_DAY_OF_WEEK GetDayOfWeek(DATE date);
     // The minute of `date`: its second 0 and its second 59, on the same day.
     static void GetMinuteRange(DATE date, DATE* start, DATE* end);
+    // The lowest and the highest date number of the minute of `date`, for
+    // comparing numbers (before 1899-12-30 second 59 is the lower one).
+    static void GetMinuteBounds(DATE date, DATE* low, DATE* high);
     // The second (0 to 59) of its minute that `date` falls on, to the nearest second.
     static int SecondOfMinute(DATE date);
     // The minute of `date` at second `second` (0 to 59).

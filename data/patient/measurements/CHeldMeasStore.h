@@ -3,6 +3,10 @@
 // and deleted) until the patient's save writes them inside the save's
 // transaction; a failed save keeps them for the next one, and a new
 // patient's rows get the patient's key when the patient is first stored.
+// The changes live in a pending set (CPendingRows) that the patient object
+// shares with the download and import staging of the same table, so rows
+// typed and rows merged are one set: each path places its rows against the
+// stored rows and all pending ones, and the one save writes them all.
 // The main set is a detached snapshot of the rows a query selected with the
 // changes applied, so a query made before the save still shows them.
 //
@@ -18,6 +22,7 @@
 
 #include "AreaWork.h"
 #include "CCommonMeas.h"
+#include "CPendingRows.h"
 #include "CWorkdays.h"
 #include "common/errorlog/ErrorLog.h"
 #include "data/common/MptErrors.h"
@@ -28,10 +33,18 @@ namespace MetaPatient {
 template <class Row>
 class CHeldMeasStore : public CCommonMeas {
 public:
-    bool HasUnsavedChanges() const { return !added_.empty() || !changed_.empty() || !deleted_.empty(); }
+    bool HasUnsavedChanges() const { return !pending_->Empty(); }
     // Counts the rows added, edited and deleted since the store was made: a
     // call that leaves it as it was stored nothing.
     std::uint64_t EditCount() const { return edits_; }
+
+    // The pending set this store places against and adds to: its own until
+    // the patient object hands it the one it shares between its stores.
+    const std::shared_ptr<CPendingRows<Row>>& PendingRows() const { return pending_; }
+    void SharePendingRows(std::shared_ptr<CPendingRows<Row>> pending)
+    {
+        if (pending) pending_ = std::move(pending);
+    }
 
 protected:
     // What the main set's query selects, for the rows added since.
@@ -69,9 +82,7 @@ protected:
         workdays_ = workdays;
         sortMode_ = sortMode;
         queried_ = false;
-        added_.clear();
-        changed_.clear();
-        deleted_.clear();
+        pending_->Clear();
         return AreaWork(context, [&] {
             OpenEmpty();
             return S_OK;
@@ -124,48 +135,6 @@ protected:
         return S_OK;
     }
 
-    // Where a new record goes in the minute of `when`: kEqual when a row of
-    // the minute is the same record (`same(row)`), kFull without a free
-    // second, else kPlaced with `when` moved to the first free second.
-    enum class Placement { kPlaced, kEqual, kOverlap, kFull };
-    template <class Same>
-    HRESULT PlaceInMinute(DATE& when, Same&& same, Placement& placement)
-    {
-        Row overlap;
-        return PlaceInMinute(when, same, NeverOverlaps, placement, overlap);
-    }
-    // As above, and kOverlap, with the earliest such row in `overlap`, when
-    // no row is the same record but one overlaps it (`overlaps(row)`).
-    template <class Same, class Overlaps>
-    HRESULT PlaceInMinute(DATE& when, Same&& same, Overlaps&& overlaps, Placement& placement, Row& overlap)
-    {
-        std::vector<Row> minute;
-        if (const HRESULT hr = MinuteRows(when, minute); FAILED(hr)) return hr;
-        bool taken[60] = {};
-        const Row* first = nullptr;
-        for (const Row& row : minute) {
-            if (same(row)) {
-                placement = Placement::kEqual;
-                return S_OK;
-            }
-            if (!first && overlaps(row)) first = &row;
-            taken[SecondOfMinute(row.DateTime)] = true;
-        }
-        if (first) {
-            overlap = *first;
-            placement = Placement::kOverlap;
-            return S_OK;
-        }
-        const bool* free = std::find(std::begin(taken), std::end(taken), false);
-        if (free == std::end(taken)) {
-            placement = Placement::kFull;
-            return S_OK;
-        }
-        when = AtSecond(when, static_cast<int>(free - std::begin(taken)));
-        placement = Placement::kPlaced;
-        return S_OK;
-    }
-
     // Moves the main set to the row an edit replaces and copies it into
     // `stored`: E_MPT_INVALID_ARG for an index naming no row, and
     // E_MPT_RECORD_MISMATCH (logged with `mismatch`) when the row has a time
@@ -179,23 +148,6 @@ protected:
             return E_MPT_RECORD_MISMATCH;
         }
         return S_OK;
-    }
-    // E_MPT_DUPLICATE_MEAS when a row of the minute of `when` is the same
-    // record (`same(row)`), the edited row itself included.
-    template <class Same>
-    HRESULT RefuseDuplicate(DATE when, Same&& same)
-    {
-        return RefuseDuplicate(when, same, NeverOverlaps);
-    }
-    // As above, then E_MPT_MERGE_OVERLAP when a row of the minute overlaps
-    // the record (`overlaps(row)`).
-    template <class Same, class Overlaps>
-    HRESULT RefuseDuplicate(DATE when, Same&& same, Overlaps&& overlaps)
-    {
-        std::vector<Row> minute;
-        if (const HRESULT hr = MinuteRows(when, minute); FAILED(hr)) return hr;
-        if (std::any_of(minute.begin(), minute.end(), same)) return E_MPT_DUPLICATE_MEAS;
-        return std::any_of(minute.begin(), minute.end(), overlaps) ? E_MPT_MERGE_OVERLAP : S_OK;
     }
     // The two rows are one record: the same key, or both unsaved at the same time.
     static bool IsSameRow(const Row& a, const Row& b)
@@ -221,8 +173,8 @@ protected:
                 any = true;
             }
             if (any) {
-                GetMinuteRange(earliest, first, nullptr);
-                GetMinuteRange(latest, nullptr, last);
+                GetMinuteBounds(earliest, first, nullptr);
+                GetMinuteBounds(latest, nullptr, last);
             }
             return S_OK;
         });
@@ -233,7 +185,7 @@ protected:
     HRESULT MinuteRows(DATE when, std::vector<Row>& rows)
     {
         DATE start = 0, end = 0;
-        GetMinuteRange(when, &start, &end);
+        GetMinuteBounds(when, &start, &end);
         rows.clear();
         if (patientId_ != 0) { // a patient not stored yet has no stored rows
             Statement statement;
@@ -246,14 +198,14 @@ protected:
             platform::db::RecordBinding binding = row.Binding();
             set->bind(binding);
             for (; !set->eof(); set->moveNext()) {
-                if (deleted_.count(row.*Row::c_key)) continue;
-                const auto edit = changed_.find(row.*Row::c_key);
-                rows.push_back(edit != changed_.end() ? edit->second : row);
+                if (pending_->deleted.count(row.*Row::c_key)) continue;
+                const auto edit = pending_->changed.find(row.*Row::c_key);
+                rows.push_back(edit != pending_->changed.end() ? edit->second : row);
             }
             set->unbind();
             CloseRecordset(set);
         }
-        for (const Row& row : added_)
+        for (const Row& row : pending_->added)
             if (row.DateTime > start - c_halfSecond && row.DateTime < end + c_halfSecond) rows.push_back(row);
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.DateTime < b.DateTime; });
         return S_OK;
@@ -264,7 +216,7 @@ protected:
     {
         mainRow_ = row;
         mainSet_->addNew(mainBinding_);
-        added_.push_back(row);
+        pending_->added.push_back(row);
         ++edits_;
     }
     // Replaces the row at a record index, `stored` before, by `edited`.
@@ -280,11 +232,7 @@ protected:
     void HoldEdit(const Row& stored, const Row& edited)
     {
         ++edits_;
-        if (stored.*Row::c_key != 0) {
-            changed_[stored.*Row::c_key] = edited;
-        } else if (auto it = std::find(added_.begin(), added_.end(), stored); it != added_.end()) {
-            *it = edited;
-        }
+        pending_->Edit(stored, edited);
     }
 
     // Writes the unsaved changes for `patientId` inside the caller's
@@ -296,17 +244,19 @@ protected:
             Row row;
             platform::db::RecordBinding binding = row.Binding();
             std::shared_ptr<platform::db::Recordset> set;
-            if (!changed_.empty() || !deleted_.empty()) {
+            const std::map<std::int32_t, Row>& changed = pending_->changed;
+            const std::set<std::int32_t>& deleted = pending_->deleted;
+            if (!changed.empty() || !deleted.empty()) {
                 const Statement patientRows = CPatientQueries::SelectByPatient(Row::c_table, patientId);
                 OpenRecordset(set, patientRows.sql, true, true, kServerSide, patientRows.parameters);
                 set->bind(binding);
                 std::size_t found = 0;
                 for (; !set->eof(); set->moveNext()) {
                     const std::int32_t key = row.*Row::c_key;
-                    if (deleted_.count(key)) {
+                    if (deleted.count(key)) {
                         set->deleteCurrent();
                         ++found;
-                    } else if (auto edit = changed_.find(key); edit != changed_.end()) {
+                    } else if (auto edit = changed.find(key); edit != changed.end()) {
                         row = edit->second;
                         row.*Row::c_key = key;
                         set->update(binding);
@@ -316,16 +266,16 @@ protected:
                 set->unbind();
                 CloseRecordset(set);
                 // A row removed by someone else since it was read cannot be edited or deleted.
-                if (found != changed_.size() + deleted_.size()) {
+                if (found != changed.size() + deleted.size()) {
                     WriteErrorLog("E_MPT_RECORD_NOT_FOUND", missing);
                     return E_MPT_RECORD_NOT_FOUND;
                 }
             }
-            if (!added_.empty()) {
+            if (!pending_->added.empty()) {
                 const Statement none = NoRows();
                 OpenRecordset(set, none.sql, true, true, kServerSide, none.parameters);
                 set->bind(binding);
-                for (const Row& added : added_) {
+                for (const Row& added : pending_->added) {
                     row = added;
                     row.InternalPatientID = patientId;
                     set->addNew(binding);
@@ -344,9 +294,7 @@ protected:
     void ReadAgain(std::uint32_t patientId, const char* context)
     {
         patientId_ = patientId;
-        added_.clear();
-        changed_.clear();
-        deleted_.clear();
+        pending_->Clear();
         const HRESULT hr = AreaWork(context, [&] {
             if (!queried_) {
                 OpenEmpty();
@@ -366,16 +314,25 @@ protected:
     void NoteDeletion() override
     {
         ++edits_;
-        if (mainRow_.*Row::c_key != 0) {
-            changed_.erase(mainRow_.*Row::c_key);
-            deleted_.insert(mainRow_.*Row::c_key);
-            return;
-        }
         // Equal unsaved rows are alike: dropping any one of them is the same.
-        if (auto it = std::find(added_.begin(), added_.end(), mainRow_); it != added_.end()) added_.erase(it);
+        pending_->Delete(mainRow_);
+    }
+
+    // Empties the main set and forgets its query; the pending rows stay.
+    HRESULT ReopenEmpty(const char* context)
+    {
+        queried_ = false;
+        return AreaWork(context, [&] {
+            OpenEmpty();
+            return S_OK;
+        });
     }
 
     CWorkdays* workdays_ = nullptr;
+    // The main set shows the pending rows; a staging store's main set holds its staged records only.
+    bool showsPending_ = true;
+    // Unsaved changes, shared with the staging of the same table.
+    std::shared_ptr<CPendingRows<Row>> pending_ = std::make_shared<CPendingRows<Row>>();
     Row mainRow_;
     int sortMode_ = kSortNone;
 
@@ -389,7 +346,6 @@ protected:
     }
 
 private:
-    static bool NeverOverlaps(const Row&) { return false; }
     // The main set's order: by date and time, or as stored (by key).
     static void AppendOrder(Statement& statement, int sortMode)
     {
@@ -411,19 +367,19 @@ private:
     {
         OpenMainRecordset(statement, true, kClientSide, mainRow_.Binding());
         platform::db::Recordset& set = *mainSet_;
-        if (!changed_.empty() || !deleted_.empty()) {
+        if (showsPending_ && (!pending_->changed.empty() || !pending_->deleted.empty())) {
             for (set.moveFirst(); !set.eof(); set.moveNext()) {
                 const std::int32_t key = mainRow_.*Row::c_key;
-                if (deleted_.count(key)) {
+                if (pending_->deleted.count(key)) {
                     set.deleteCurrent();
-                } else if (auto edit = changed_.find(key); edit != changed_.end()) {
+                } else if (auto edit = pending_->changed.find(key); edit != pending_->changed.end()) {
                     mainRow_ = edit->second;
                     set.update(mainBinding_);
                 }
             }
         }
-        for (const Row& row : added_) {
-            if (!selection.Holds(row)) continue;
+        for (const Row& row : pending_->added) {
+            if (!showsPending_ || !selection.Holds(row)) continue;
             mainRow_ = row;
             set.addNew(mainBinding_);
         }
@@ -464,11 +420,6 @@ private:
     std::int32_t range_ = 0;
     DATE start_ = 0, end_ = 0;
 
-    // Unsaved changes: rows added (told apart by their values), stored rows
-    // edited and deleted (by key).
-    std::vector<Row> added_;
-    std::map<std::int32_t, Row> changed_;
-    std::set<std::int32_t> deleted_;
     std::uint64_t edits_ = 0;
 };
 

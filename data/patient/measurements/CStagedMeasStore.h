@@ -1,21 +1,25 @@
 #pragma once
-// The staging side of a measurement store. When the download or import
-// staging owns a store (main cursor mode 0), the main set holds staged
-// records that never reach the table themselves: the bulk merge folds them
-// into a spanning set of the patient's stored rows of the same days, and the
-// save writes that set's pending rows (added or overwritten by the merge).
-//
-// The spanning set keeps its pending rows through a save until the save's
-// transaction has committed (MergeSaved): a failed save, rolled back, leaves
-// them pending so that the next save writes them again, never twice.
+// The staging side of a measurement store, and the placement every store
+// asks of the merge rules. When the download or import staging owns a store
+// (main cursor mode 0), the main set holds staged records that never reach
+// the table themselves: the bulk merge folds them into a spanning set of the
+// patient's stored rows of the same minutes together with the patient's
+// pending rows (typed, or merged by an earlier download or import), and
+// what the merge adds or overwrites there joins the pending rows, which wait
+// for a save that commits, whatever merges or failed saves come between.
+// A row typed by hand is placed by the same merge rules against the stored
+// and pending rows of its minute.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CHeldMeasStore.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Types.h"
 
 namespace MetaPatient {
 
@@ -30,22 +34,18 @@ public:
                                                              platform::db::RecordBinding*, VELMETAPATIENTLib::_E_MERGE,
                                                              std::int32_t*);
 
-    explicit CStagedMeasStore(bool staging) : staging_(staging) {}
+    explicit CStagedMeasStore(bool staging) : staging_(staging) { this->showsPending_ = !staging; }
     ~CStagedMeasStore() override { CloseSpanning(); }
 
     // The store stages records (main cursor mode 0) rather than serving the patient's own.
     bool Staging() const { return staging_; }
-    // Rows a merge added or overwrote that no committed save has stored yet.
-    bool HasMergedRows() const
+    // The save's transaction committed: the pending rows are stored, and
+    // the next merge reads the stored rows afresh.
+    void MergeSaved() noexcept
     {
-        if (!spanning_ || !spanning_->isOpen()) return false;
-        auto pending = spanning_->clone(platform::db::LockType::ReadOnly);
-        pending->filterPending();
-        return pending->recordCount() > 0;
+        CloseSpanning();
+        this->pending_->Clear();
     }
-    // The save's transaction committed: the merged rows are stored, and the
-    // next merge reads the stored rows afresh.
-    void MergeSaved() noexcept { CloseSpanning(); }
 
 protected:
     // Adds a staged row to the main set; nothing is held for the table.
@@ -85,17 +85,67 @@ protected:
             return S_OK;
         });
     }
-    // Empties the staged records; the merged rows wait for the save or the next merge.
+    // Empties the staged records; the merged rows wait, pending, for the
+    // save. A store that serves the patient's own rows drops its changes.
     HRESULT ClearStaging(const char* context)
     {
+        if (staging_) return this->ReopenEmpty(context);
         return this->Reset(this->patientId_, this->workdays_, this->sortMode_, context);
+    }
+
+    // What the merge rules answer for one record placed by hand.
+    struct RulesAnswer {
+        HRESULT code = S_OK; // S_OK, E_MPT_DUPLICATE_MEAS or E_MPT_MERGE_OVERLAP
+        bool store = false;  // the record is to be stored: added, or over `overlapped`
+        bool full = false;   // no second of its minute is left for it
+        Row overlapped;      // the row of an overlap
+    };
+    // Asks the merge rules of the store's kind (`rules`) where
+    // `record` goes among the stored and pending rows of its minute, leaving
+    // out `exclude` (the row an edit replaces). The record comes back at its
+    // place: a free second, or the time of the row it overlaps.
+    template <class Record, class Rules>
+    HRESULT PlaceByRules(Record& record, VELMETAPATIENTLib::_E_MERGE decision, Rules& rules, const Row* exclude,
+                         RulesAnswer& answer)
+    {
+        std::vector<Row> minute;
+        if (const HRESULT hr = this->MinuteRows(record.dtDateTime, minute); FAILED(hr)) return hr;
+        if (exclude) std::erase_if(minute, [&](const Row& row) { return Base::IsSameRow(*exclude, row); });
+        // The rows as the rules read them: a detached set of the table's columns.
+        const Statement none = Base::NoRows();
+        std::shared_ptr<platform::db::Recordset> around;
+        CCommonDatabase::OpenRecordset(around, none.sql, true, true, CCommonDatabase::kClientSide, none.parameters);
+        Row aroundRow;
+        platform::db::RecordBinding binding = aroundRow.Binding();
+        around->bind(binding);
+        for (const Row& row : minute) {
+            aroundRow = row;
+            around->addNew(binding);
+        }
+        std::int32_t mergeable = 0, full = 0;
+        answer.code = rules.MergeSingleMeas(&record, *around, aroundRow, decision, &mergeable, &full);
+        around->unbind();
+        CCommonDatabase::CloseRecordset(around);
+        if (FAILED(answer.code) && answer.code != E_MPT_DUPLICATE_MEAS && answer.code != E_MPT_MERGE_OVERLAP)
+            return answer.code;
+        answer.store = mergeable != 0;
+        answer.full = full != 0;
+        if (answer.code == E_MPT_MERGE_OVERLAP)
+            for (const Row& row : minute)
+                if (row.DateTime == record.dtDateTime) {
+                    answer.overlapped = row;
+                    break;
+                }
+        return S_OK;
     }
 
     // The bulk merge of the staged records through `merge` of the store's
     // own merge object. The first pass (MERGE_UNKNOWN), or a decision with
-    // no first pass standing, reads the stored rows of the staged days into
-    // the spanning set; a decision after an overlap goes on with that set.
-    // E_MPT_NO_PATIENT for a patient not stored yet.
+    // no first pass standing, reads the stored rows of the staged minutes
+    // into the spanning set with the pending rows laid over them; a decision
+    // after an overlap goes on with that set. What the merge adds or
+    // overwrites joins the pending rows. E_MPT_NO_PATIENT for a patient not
+    // stored yet.
     HRESULT MergeStaged(VELMETAPATIENTLib::_E_MERGE decision, std::int32_t* exceeded, BulkMerge merge,
                         const char* context, const char* createFailure)
     {
@@ -118,6 +168,7 @@ protected:
                 CCommonMeas::SetSortOrder(CCommonMeas::kSortAscending, *this->mainSet_);
                 if (const HRESULT hr = this->SpanningRange(&first, &last, context); FAILED(hr)) return hr;
                 if (const HRESULT hr = OpenSpanning(first, last); FAILED(hr)) return hr;
+                OverlayPending();
                 if (this->mainSet_->recordCount() > 0) this->mainSet_->moveFirst();
             }
             platform::com::ComPtr<platform::db::IDbRecordset> staged, stored;
@@ -126,60 +177,36 @@ protected:
             if (FAILED(hr)) return hr;
             hr = (merge_.Get()->*merge)(this->patientId_, staged.Get(), &this->mainRow_, &this->mainBinding_,
                                         stored.Get(), &spanningRow_, &spanningBinding_, decision, exceeded);
-            if (hr != S_OK && hr != E_MPT_MERGE_OVERLAP) CloseSpanning();
+            if (hr != S_OK && hr != E_MPT_MERGE_OVERLAP) {
+                CloseSpanning();
+                return hr;
+            }
+            TakeMerged();
             return hr;
         });
     }
 
-    // Writes the spanning set's pending rows for `patientId` inside the
-    // caller's transaction: added rows as new rows (the database numbers
-    // them), overwritten rows in place, each only while the table row still
-    // holds what the merge read. The rows stay pending until MergeSaved.
-    HRESULT SaveMerged(std::uint32_t patientId, const char* context, const char* missing)
+    // Writes the pending rows for `patientId` inside the caller's
+    // transaction. A staging store that never merged has nothing to give:
+    // E_MPT_DATABASE_ERR. In the patient object the pending rows are shared
+    // and its own store writes them.
+    HRESULT SavePending(std::uint32_t patientId, const char* context, const char* missing)
     {
-        if (!spanning_ || !spanning_->isOpen()) {
-            // Only a merge gives the staging rows to save.
+        if (staging_ && !merged_) {
             CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", platform::db::kErrObjectClosed, context);
             return E_MPT_DATABASE_ERR;
         }
-        return AreaWork(context, [&]() -> HRESULT {
-            Row fresh;
-            platform::db::RecordBinding freshBinding = fresh.Binding();
-            std::shared_ptr<platform::db::Recordset> insert;
-            HRESULT result = S_OK;
-            if (spanning_->recordCount() > 0) spanning_->moveFirst();
-            for (; !spanning_->eof() && SUCCEEDED(result); spanning_->moveNext()) {
-                const platform::db::RecordStatus status = spanning_->status();
-                if (status == platform::db::RecordStatus::New) {
-                    if (!insert) {
-                        const Statement none = Base::NoRows();
-                        CCommonDatabase::OpenRecordset(insert, none.sql, true, true, CCommonDatabase::kServerSide,
-                                                       none.parameters);
-                        insert->bind(freshBinding);
-                    }
-                    fresh = spanningRow_;
-                    fresh.InternalPatientID = patientId;
-                    insert->addNew(freshBinding);
-                } else if (status == platform::db::RecordStatus::Modified) {
-                    result = WriteBack(patientId, context, missing);
-                }
-            }
-            if (insert) {
-                insert->unbind();
-                CCommonDatabase::CloseRecordset(insert);
-            }
-            return result;
-        });
+        return this->SaveChanges(patientId, context, missing);
     }
 
 private:
-    // The stored rows of the days from `first` to `last`, ascending, as a
-    // detached set whose changes stay pending. Raises platform::db::DbError.
+    // The stored rows dated from `first` to `last` (the bounds of the staged
+    // minutes), ascending, as a detached set. Raises platform::db::DbError.
     HRESULT OpenSpanning(DATE first, DATE last)
     {
         Statement statement;
         const HRESULT hr = CPatientQueries::BuildMeasQuery(statement, this->patientId_, Row::c_table,
-                                                           VELORVIADATALib::DATERANGE_RANGE, &first, &last, nullptr);
+                                                           VELORVIADATALib::DATERANGE_EXACT, &first, &last, nullptr);
         if (FAILED(hr)) return hr;
         statement.sql += std::string(" ORDER BY DateTime ASC, ") + Row::c_keyColumn;
         // The set a merge object indexed last stays allocated until the new
@@ -193,42 +220,84 @@ private:
         spanningBinding_ = spanningRow_.Binding();
         fresh->bind(spanningBinding_);
         spanning_ = std::move(fresh);
+        merged_ = true;
         return S_OK;
     }
 
-    // Writes the current (overwritten) spanning row over its table row.
-    // Raises platform::db::DbError.
-    HRESULT WriteBack(std::uint32_t patientId, const char* context, const char* missing)
+    // Lays the pending rows over the stored rows of the spanning set: rows
+    // deleted go, rows edited show their edit, rows added join at the end.
+    // Each pending row is kept by its place in the set, so that TakeMerged
+    // tells the merge's work from it. Raises platform::db::DbError.
+    void OverlayPending()
     {
-        Statement byKey = CPatientQueries::SelectByPatient(Row::c_table, patientId);
-        byKey.sql += std::string(" AND ") + Row::c_keyColumn + "=?";
-        byKey.parameters.emplace_back(spanningRow_.*Row::c_key);
-        std::shared_ptr<platform::db::Recordset> target;
-        CCommonDatabase::OpenRecordset(target, byKey.sql, true, true, CCommonDatabase::kServerSide,
-                                       byKey.parameters);
-        HRESULT result = S_OK;
-        if (target->eof()) {
-            WriteErrorLog("E_MPT_RECORD_NOT_FOUND", missing);
-            result = E_MPT_RECORD_NOT_FOUND;
-        } else {
-            // Changed by another writer since the merge read it: never overwritten.
-            for (int i = 0; i < spanning_->fieldCount() && SUCCEEDED(result); ++i)
-                if (target->value(spanning_->fieldInfo(i).name) != spanning_->originalValue(i)) {
-                    CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", platform::db::kErrUpdateConflict, context);
-                    result = E_MPT_DATABASE_ERR;
+        overlay_.clear();
+        const CPendingRows<Row>& pending = *this->pending_;
+        if (spanning_->recordCount() > 0 && (!pending.changed.empty() || !pending.deleted.empty())) {
+            for (spanning_->moveFirst(); !spanning_->eof(); spanning_->moveNext()) {
+                const std::int32_t key = spanningRow_.*Row::c_key;
+                if (pending.deleted.count(key)) {
+                    spanning_->deleteCurrent();
+                } else if (auto edit = pending.changed.find(key); edit != pending.changed.end()) {
+                    spanningRow_ = edit->second;
+                    spanning_->update(spanningBinding_);
+                    overlay_[spanning_->bookmark()] = edit->second;
                 }
+            }
         }
-        if (SUCCEEDED(result)) {
-            Row row = spanningRow_;
-            row.InternalPatientID = patientId;
-            platform::db::RecordBinding binding = row.Binding();
-            target->update(binding);
+        for (const Row& row : pending.added) {
+            spanningRow_ = row;
+            spanning_->addNew(spanningBinding_);
+            overlay_[spanning_->bookmark()] = row;
         }
-        CCommonDatabase::CloseRecordset(target);
-        return result;
     }
 
-    void CloseSpanning() noexcept { CloseSpanning(spanning_); }
+    // Takes what the merge added to or overwrote in the spanning set into the
+    // pending rows: a row added is added, a stored row overwritten is edited,
+    // a pending row overwritten takes its new values. Raises platform::db::DbError.
+    void TakeMerged()
+    {
+        const std::shared_ptr<platform::db::Recordset> changes = spanning_->clone(platform::db::LockType::ReadOnly);
+        changes->filterPending();
+        Row row;
+        platform::db::RecordBinding binding = row.Binding();
+        changes->bind(binding);
+        if (changes->recordCount() > 0) changes->moveFirst();
+        for (; !changes->eof(); changes->moveNext()) {
+            const platform::db::RecordStatus status = changes->status();
+            if (status != platform::db::RecordStatus::New && status != platform::db::RecordStatus::Modified) continue;
+            Row now = row;
+            if (status == platform::db::RecordStatus::New) now.*Row::c_key = 0;
+            const auto known = overlay_.find(changes->bookmark());
+            if (known != overlay_.end()) {
+                if (known->second == now) continue;
+                this->pending_->Edit(known->second, now);
+                known->second = now;
+            } else if (status == platform::db::RecordStatus::New) {
+                this->pending_->added.push_back(now);
+                overlay_[changes->bookmark()] = now;
+            } else {
+                this->pending_->Edit(AsLoaded(*changes), now);
+                overlay_[changes->bookmark()] = now;
+            }
+        }
+        changes->unbind();
+    }
+
+    // The current row of `set` as it was read from the table.
+    static Row AsLoaded(platform::db::Recordset& set)
+    {
+        std::vector<platform::db::Value> values;
+        for (int i = 0; i < set.fieldCount(); ++i) values.push_back(set.originalValue(i));
+        Row loaded;
+        loaded.Binding().fill(values.data());
+        return loaded;
+    }
+
+    void CloseSpanning() noexcept
+    {
+        CloseSpanning(spanning_);
+        overlay_.clear();
+    }
     static void CloseSpanning(const std::shared_ptr<platform::db::Recordset>& set) noexcept
     {
         if (!set) return;
@@ -241,6 +310,10 @@ private:
     std::shared_ptr<platform::db::Recordset> spanning_;
     Row spanningRow_;
     platform::db::RecordBinding spanningBinding_;
+    // A merge has read a spanning set since the store was made.
+    bool merged_ = false;
+    // The pending rows as laid over the spanning set, by their place in it.
+    std::map<platform::db::Bookmark, Row> overlay_;
 };
 
 } // namespace MetaPatient

@@ -33,14 +33,15 @@ public:
                             const StoredIndex& index, VELMETAPATIENTLib::_E_MERGE decision)
     {
         Outcome outcome;
-        DATE start = 0;
+        DATE start = 0, low = 0, high = 0;
         CCommonMeas::GetMinuteRange(record.dtDateTime, &start, nullptr);
+        CCommonMeas::GetMinuteBounds(record.dtDateTime, &low, &high);
         record.dtDateTime = start;
         bool taken[60] = {};
         bool overlap = false;
         platform::db::Bookmark overlapMark;
         DATE overlapTime = 0;
-        const auto [first, last] = index.Range(start - c_halfSecond, start + 59.0 / 86400.0 + c_halfSecond);
+        const auto [first, last] = index.Range(low - c_halfSecond, high + c_halfSecond);
         for (auto it = first; it != last; ++it) {
             stored.setBookmark(it->second);
             if (self().IsSameMeas(record, storedRow)) {
@@ -79,6 +80,8 @@ public:
     // call brings the decision, starts at that row and applies the decision
     // to every later overlap of the run. A database error ends the merge with
     // E_MPT_DATABASE_ERR (logged); the rows added before it stay added.
+    // `*recsPerMinuteExceeded` counts the records refused for a full minute
+    // (non-zero: the minute limit was met).
     HRESULT MergeRecordset(std::uint32_t patientId, platform::db::Recordset& fresh, const Row& freshRow,
                            platform::db::Recordset& stored, Row& storedRow,
                            const platform::db::RecordBinding& storedBinding, VELMETAPATIENTLib::_E_MERGE decision,
@@ -96,7 +99,7 @@ public:
                 if (!IsValidMeasDate(freshRow.DateTime) || Kind::Skipped(freshRow)) continue;
                 Record record = freshRow.Record();
                 const Outcome outcome = ApplyMergeRules(record, stored, storedRow, bulk_, decision);
-                if (outcome.minuteFull) *recsPerMinuteExceeded = 1;
+                if (outcome.minuteFull) ++*recsPerMinuteExceeded;
                 if (outcome.code == E_MPT_MERGE_OVERLAP && decision == MERGE_UNKNOWN) return E_MPT_MERGE_OVERLAP;
                 if (!outcome.store) continue;
                 storedRow.From(record, patientId);

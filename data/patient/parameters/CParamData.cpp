@@ -90,14 +90,6 @@ HRESULT CParamData::GetValidationCriteria(_S_PARAM_DATA_CRITERIA* pValidCrit) co
     return S_OK;
 }
 
-bool CParamData::IsSameMeas(const _S_PARAM_DATA& record, const CParameterDataRs& row)
-{
-    const double tolerance = record.eMeasCategory == VELORVIADATALib::PARAM_HBA1C ? 0.05 : 0.5;
-    return record.eMeasCategory == row.MeasCategory &&
-           std::fabs(record.dValue - row.ParamValue) <= tolerance + 1e-9 && record.eMeterRange == row.MeterRange &&
-           record.dwMeterFlags == row.MeterFlags;
-}
-
 HRESULT CParamData::AddNewMeas(_S_PARAM_DATA* pMeas, std::int32_t* pRecordIndex, _E_MERGE eMergeAction,
                                std::int32_t* pbRecsPerMinuteExceeded)
 {
@@ -119,11 +111,10 @@ HRESULT CParamData::AddNewMeas(_S_PARAM_DATA* pMeas, std::int32_t* pRecordIndex,
         _S_PARAM_DATA record = *pMeas;
         record.eDayOfWeek = day;
         record.dValue = RoundParamValue(record.eMeasCategory, record.dValue);
-        Placement placement{};
-        const auto same = [&](const CParameterDataRs& row) { return IsSameMeas(record, row); };
-        if (const HRESULT hr = PlaceInMinute(record.dtDateTime, same, placement); FAILED(hr)) return hr;
-        if (placement == Placement::kEqual) return S_OK; // stored already
-        if (placement == Placement::kFull) {
+        RulesAnswer answer;
+        if (const HRESULT hr = PlaceByRules(record, eMergeAction, rules_, nullptr, answer); FAILED(hr)) return hr;
+        if (answer.code == E_MPT_DUPLICATE_MEAS) return S_OK; // stored already
+        if (answer.full) {
             *pbRecsPerMinuteExceeded = 1;
             return S_OK;
         }
@@ -153,8 +144,12 @@ HRESULT CParamData::UpdateRecord(std::uint32_t nRecordIndex, _S_PARAM_DATA* pMea
         record.eDayOfWeek = GetDayOfWeek(record.dtDateTime);
         if (record.eDayOfWeek == DAY_UNKNOWN) return E_MPT_INVALID_DATA;
         record.dValue = RoundParamValue(record.eMeasCategory, record.dValue);
-        const auto same = [&](const CParameterDataRs& row) { return IsSameMeas(record, row); };
-        if (FAILED(hr = RefuseDuplicate(record.dtDateTime, same))) return hr;
+        // Unchanged, the reading repeats itself; against the other rows of its minute the rules decide.
+        if (stored.DateTime == record.dtDateTime && rules_.IsSameMeas(record, stored)) return E_MPT_DUPLICATE_MEAS;
+        _S_PARAM_DATA placed = record;
+        RulesAnswer answer;
+        if (FAILED(hr = PlaceByRules(placed, MERGE_UNKNOWN, rules_, &stored, answer))) return hr;
+        if (answer.code != S_OK) return answer.code;
 
         CParameterDataRs edited = stored;
         edited.From(record, stored.InternalPatientID);
@@ -172,9 +167,7 @@ HRESULT CParamData::GetSpanningDateTimeRange(DATE* first, DATE* last)
 HRESULT CParamData::Save(std::uint32_t patientId, bool skip)
 {
     if (skip) return S_OK;
-    if (Staging())
-        return SaveMerged(patientId, "in CParamData::Save().", "Merged reading missing in CParamData::Save().");
-    return SaveChanges(patientId, "in CParamData::Save().", "Edited or deleted reading missing in CParamData::Save().");
+    return SavePending(patientId, "in CParamData::Save().", "Edited or deleted reading missing in CParamData::Save().");
 }
 
 void CParamData::Saved(std::uint32_t patientId) { ReadAgain(patientId, "Error in CParamData::Saved()."); }

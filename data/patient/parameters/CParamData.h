@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "CMergeParamData.h"
 #include "CStagedMeasStore.h"
 #include "CParameterDataRs.h"
 #include "VelMetaPatient/VelMetaPatient.h"
@@ -64,6 +65,8 @@ public:
     // Staged readings with and without a valid date and time; a missing
     // output is E_MPT_INVALID_ARG.
     HRESULT GetRecordStats(std::int32_t* valid, std::int32_t* invalid);
+    // Staged readings the bulk merge leaves out: no valid date and time, or marked to be skipped.
+    HRESULT CountLeftOut(std::int32_t* count);
     // The bulk merge of the staged readings into the stored ones of their days.
     HRESULT MergeRecordset(VELMETAPATIENTLib::_E_MERGE decision, std::int32_t* recsPerMinuteExceeded);
     // A read-only clone of the staged readings.
@@ -83,7 +86,8 @@ public:
     void Saved(std::uint32_t patientId);
 
 private:
-    static bool IsSameMeas(const VELMETAPATIENTLib::_S_PARAM_DATA& record, const CParameterDataRs& row);
+    // The parameter merge rules, which place a reading added or edited by hand.
+    CMergeParamData rules_;
 
     int mainCursor_;
     int spanningCursor_;

@@ -66,6 +66,18 @@ HRESULT CParamData::GetRecordStats(std::int32_t* valid, std::int32_t* invalid)
         "Error in CParamData::GetRecordStats().");
 }
 
+HRESULT CParamData::CountLeftOut(std::int32_t* count)
+{
+    if (!count) return E_POINTER;
+    std::int32_t merged = 0;
+    return CountStaged(
+        &merged, count,
+        [](const CParameterDataRs& row) {
+            return !CMergeRules::IsValidMeasDate(row.DateTime) || CMergeParamData::Skipped(row);
+        },
+        "Error in CParamData::CountLeftOut().");
+}
+
 HRESULT CParamData::MergeRecordset(_E_MERGE decision, std::int32_t* recsPerMinuteExceeded)
 {
     return MergeStaged(decision, recsPerMinuteExceeded, &IMerge::MergeParamDataRs,

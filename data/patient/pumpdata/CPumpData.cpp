@@ -17,9 +17,6 @@ namespace rule = criteria::pump_data;
 
 namespace {
 
-// Amounts are kept to their tenth: two closer than half a tenth are equal.
-constexpr double c_halfTenth = 0.05 + 1e-9;
-
 _E_VALIDATION Number(double value, const criteria::Numeric& d)
 {
     return static_cast<_E_VALIDATION>(
@@ -91,23 +88,15 @@ HRESULT CPumpData::GetValidationCriteria(_S_PUMP_DATA_CRITERIA* pValidCrit) cons
     return S_OK;
 }
 
-bool CPumpData::IsSameMeas(const _S_PUMP_DATA& record, const CPumpDataRs& row)
-{
-    return record.ePumpData == row.PumpDataType && record.eInsulin == row.Insulin &&
-           std::fabs(record.dDose - row.Dose) <= c_halfTenth && std::fabs(record.dFlowRate - row.FlowRate) <= c_halfTenth &&
-           std::fabs(record.dtDuration - row.Duration) < c_halfSecond;
-}
-
 HRESULT CPumpData::PutRecord(_S_PUMP_DATA& record, bool& full)
 {
     full = false;
     // A record without a time is kept as it came, to be given one later.
     if (record.dtDateTime != 0.0) {
-        Placement placement{};
-        const auto same = [&](const CPumpDataRs& row) { return IsSameMeas(record, row); };
-        if (const HRESULT hr = PlaceInMinute(record.dtDateTime, same, placement); FAILED(hr)) return hr;
-        if (placement == Placement::kEqual) return S_FALSE; // stored already
-        full = placement == Placement::kFull;
+        RulesAnswer answer;
+        if (const HRESULT hr = PlaceByRules(record, MERGE_UNKNOWN, rules_, nullptr, answer); FAILED(hr)) return hr;
+        if (answer.code == E_MPT_DUPLICATE_MEAS) return S_FALSE; // stored already
+        full = answer.full;
         if (full) return S_FALSE;
     }
     CPumpDataRs row;
@@ -162,12 +151,14 @@ HRESULT CPumpData::UpdateRecord(std::uint32_t nRecordIndex, _S_PUMP_DATA* pMeasD
         _S_PUMP_DATA record = *pMeasData;
         record.eDayOfWeek = GetDayOfWeek(record.dtDateTime);
         if (record.eDayOfWeek == DAY_UNKNOWN) return E_MPT_INVALID_DATA;
-        // A record without a time has no minute: it is compared with itself only.
-        const auto same = [&](const CPumpDataRs& row) { return IsSameMeas(record, row); };
+        // Unchanged, the record repeats itself; against the other rows of
+        // its minute the rules decide. A record without a time has no minute.
+        if (stored.DateTime == record.dtDateTime && rules_.IsSameMeas(record, stored)) return E_MPT_DUPLICATE_MEAS;
         if (record.dtDateTime != 0.0) {
-            if (FAILED(hr = RefuseDuplicate(record.dtDateTime, same))) return hr;
-        } else if (same(stored)) {
-            return E_MPT_DUPLICATE_MEAS;
+            _S_PUMP_DATA placed = record;
+            RulesAnswer answer;
+            if (FAILED(hr = PlaceByRules(placed, MERGE_UNKNOWN, rules_, &stored, answer))) return hr;
+            if (answer.code != S_OK) return answer.code;
         }
 
         CPumpDataRs edited = stored;
@@ -228,9 +219,7 @@ HRESULT CPumpData::GetSpanningDateTimeRange(DATE* first, DATE* last)
 HRESULT CPumpData::Save(std::uint32_t patientId, bool skip)
 {
     if (skip) return S_OK;
-    if (Staging())
-        return SaveMerged(patientId, "in CPumpData::Save().", "Merged record missing in CPumpData::Save().");
-    return SaveChanges(patientId, "in CPumpData::Save().", "Edited or deleted record missing in CPumpData::Save().");
+    return SavePending(patientId, "in CPumpData::Save().", "Edited or deleted record missing in CPumpData::Save().");
 }
 
 void CPumpData::Saved(std::uint32_t patientId) { ReadAgain(patientId, "Error in CPumpData::Saved()."); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "CMergePumpData.h"
 #include "CStagedMeasStore.h"
 #include "CPumpDataRs.h"
 #include "CWorkdays.h"
@@ -72,17 +73,16 @@ public:
     // The save's transaction committed: the changes are stored and the main set is read again.
     void Saved(std::uint32_t patientId);
 
-    // Two records are the same pump record: kind, insulin, dose, flow rate
-    // and duration (amounts to their tenth, durations to the second).
-    static bool IsSameMeas(const VELMETAPATIENTLib::_S_PUMP_DATA& record, const CPumpDataRs& row);
-
 private:
+
     // Adds one validated record: S_FALSE, nothing added, for an equal
     // record of its minute or, with `full`, a minute without a free second.
     HRESULT PutRecord(VELMETAPATIENTLib::_S_PUMP_DATA& record, bool& full);
 
     int mainCursor_;
     int spanningCursor_;
+    // The pump merge rules, which place a record added or edited by hand.
+    CMergePumpData rules_;
 };
 
 } // namespace MetaPatient

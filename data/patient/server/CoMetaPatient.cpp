@@ -21,6 +21,11 @@ constexpr std::uint32_t kNewPatientAreas = bits::kWorkdays | bits::kInsulins | b
                                            bits::kMeters | bits::kTargets | bits::kTimeBlocks | bits::kRegimen |
                                            bits::kPump | bits::kTips | bits::kMeterOptions | bits::kMeterLanguage;
 
+// The changes that leave pending rows in each measurement table.
+constexpr std::uint32_t kDiaryRows = bits::kDiary | bits::kDownload | bits::kImport;
+constexpr std::uint32_t kParameterRows = bits::kParameters | bits::kDownload | bits::kImport;
+constexpr std::uint32_t kPumpRows = bits::kPumpData | bits::kDownload;
+
 void LogCode(HRESULT hr, const char* message)
 {
     char code[16];
@@ -34,7 +39,13 @@ HRESULT CoMetaPatient::UpdateRegistry(bool registering)
     return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 101, registering);
 }
 
-CoMetaPatient::CoMetaPatient() = default;
+CoMetaPatient::CoMetaPatient()
+{
+    // One set of pending rows per table: typing, downloads and imports all
+    // place against it, and the patient's own stores write it.
+    download_.SharePendingRows(diary_, params_, pumpData_);
+    import_.SharePendingRows(diary_, params_);
+}
 
 HRESULT CoMetaPatient::GetLatestChanges(std::uint32_t* pdwChanges)
 {
@@ -148,9 +159,9 @@ HRESULT CoMetaPatient::Save()
             GivePatientId(id);
         }
         // The measurement stores kept their changes until now; they are stored.
-        if (pendingChanges_ & bits::kDiary) diary_.Saved(id);
-        if (pendingChanges_ & bits::kParameters) params_.Saved(id);
-        if (pendingChanges_ & bits::kPumpData) pumpData_.Saved(id);
+        if (pendingChanges_ & kDiaryRows) diary_.Saved(id);
+        if (pendingChanges_ & kParameterRows) params_.Saved(id);
+        if (pendingChanges_ & kPumpRows) pumpData_.Saved(id);
         if (pendingChanges_ & bits::kDownload) download_.Saved();
         if (pendingChanges_ & bits::kImport) import_.Saved();
         if (pendingChanges_ & bits::kImport) CCommonDatabase::RefreshReadCache();
@@ -179,11 +190,10 @@ HRESULT CoMetaPatient::SaveAreas(std::uint32_t& id)
     if (FAILED(hr = save(bits::kTips, [&] { return tips_.Save(id); }))) return hr;
     if (FAILED(hr = save(bits::kMeterOptions, [&] { return meterOptions_.Save(id); }))) return hr;
     if (FAILED(hr = save(bits::kMeterLanguage, [&] { return meterLanguage_.Save(id); }))) return hr;
-    if (FAILED(hr = save(bits::kDiary, [&] { return diary_.Save(id, false); }))) return hr;
-    if (FAILED(hr = save(bits::kParameters, [&] { return params_.Save(id, false); }))) return hr;
-    if (FAILED(hr = save(bits::kPumpData, [&] { return pumpData_.Save(id, false); }))) return hr;
-    if (FAILED(hr = save(bits::kDownload, [&] { return download_.Save(id); }))) return hr;
-    return save(bits::kImport, [&] { return import_.Save(id); });
+    // The pending rows of typing, downloads and imports, one set per table.
+    if (FAILED(hr = save(kDiaryRows, [&] { return diary_.Save(id, false); }))) return hr;
+    if (FAILED(hr = save(kParameterRows, [&] { return params_.Save(id, false); }))) return hr;
+    return save(kPumpRows, [&] { return pumpData_.Save(id, false); });
 }
 
 void CoMetaPatient::GivePatientId(std::uint32_t id)

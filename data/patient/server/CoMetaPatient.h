@@ -9,6 +9,7 @@
 
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "diary/CDiaryData.h"
+#include "data/common/MptErrors.h"
 #include "events/CPatientEvents.h"
 #include "export/CExportData.h"
 #include "insulins/CPatientInsulins.h"
@@ -527,8 +528,7 @@ public:
     }
     HRESULT MergeMeterData(_E_MERGE merge, std::int32_t* exceeded) override
     {
-        return Changing(bits::kDownload, __func__, {exceeded},
-                        [&] { return download_.MergeMeterData(merge, exceeded); });
+        return Merging(bits::kDownload, __func__, {exceeded}, [&] { return download_.MergeMeterData(merge, exceeded); });
     }
     HRESULT PutMeterBGMeas(_S_DIARY_DATA* p, std::int16_t n) override
     {
@@ -570,7 +570,7 @@ public:
     // IImportData
     HRESULT MergeImportedData(_E_MERGE merge) override
     {
-        return Changing(bits::kImport, __func__, {}, [&] { return import_.MergeImportedData(merge); });
+        return Merging(bits::kImport, __func__, {}, [&] { return import_.MergeImportedData(merge); });
     }
     HRESULT PutImportBGMeas(_S_DIARY_DATA* p) override
     {
@@ -608,6 +608,15 @@ private:
     {
         const HRESULT hr = Checked(method, pointers, body);
         if (SUCCEEDED(hr)) MarkChanged(bit);
+        return hr;
+    }
+    // A merge: the rows it placed are pending also when it stops for the
+    // overlap question or reports records it could not store.
+    template <class Body>
+    HRESULT Merging(std::uint32_t bit, const char* method, std::initializer_list<const void*> pointers, Body&& body)
+    {
+        const HRESULT hr = Checked(method, pointers, body);
+        if (SUCCEEDED(hr) || hr == E_MPT_MERGE_OVERLAP || hr == E_MPT_RECORDS_NOT_STORED) MarkChanged(bit);
         return hr;
     }
     void MarkChanged(std::uint32_t bits)

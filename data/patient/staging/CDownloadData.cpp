@@ -73,12 +73,10 @@ void CDownloadData::SetPatientId(std::uint32_t patientId)
     pump_.SetPatientId(patientId);
 }
 
-HRESULT CDownloadData::Save(std::uint32_t patientId)
+void CDownloadData::SharePendingRows(const CDiaryData& diary, const CParamData& params, const CPumpData& pump)
 {
-    HRESULT hr = diary_.Save(patientId, false);
-    if (SUCCEEDED(hr)) hr = params_.Save(patientId, false);
-    if (SUCCEEDED(hr)) hr = pump_.Save(patientId, false);
-    return hr;
+    CStagingStores::SharePendingRows(diary, params);
+    pump_.SharePendingRows(pump.PendingRows());
 }
 
 void CDownloadData::Saved()
@@ -147,10 +145,10 @@ HRESULT CDownloadData::MergeMeterData(_E_MERGE eDataToUse, std::int32_t* pbRecsP
 {
     *pbRecsPerMinuteExceeded = 0;
     HRESULT hr = MergeInto(diary_, eDataToUse, pbRecsPerMinuteExceeded);
-    if (hr == E_MPT_MERGE_OVERLAP) return AfterOverlap(eDataToUse, pbRecsPerMinuteExceeded, params_, pump_);
+    if (hr == E_MPT_MERGE_OVERLAP) return AfterOverlap(eDataToUse, pbRecsPerMinuteExceeded, nullptr, params_, pump_);
     if (FAILED(hr)) return hr;
     hr = MergeInto(params_, eDataToUse, pbRecsPerMinuteExceeded);
-    if (hr == E_MPT_MERGE_OVERLAP) return AfterOverlap(eDataToUse, pbRecsPerMinuteExceeded, pump_);
+    if (hr == E_MPT_MERGE_OVERLAP) return AfterOverlap(eDataToUse, pbRecsPerMinuteExceeded, nullptr, pump_);
     if (FAILED(hr)) return hr;
     return MergeInto(pump_, eDataToUse, pbRecsPerMinuteExceeded);
 }

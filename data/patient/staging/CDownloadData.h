@@ -2,9 +2,9 @@
 // The records of one meter download (IMeterData), staged apart from the
 // patient's stored measurements in a diary, a parameter and a pump store:
 // counted, reviewed, corrected and deleted there, then merged into the
-// stored rows (one call, or two after an overlap question) and written by
-// the patient's save. The staged records stay until the next download or a
-// cancel; the merged rows are dropped once a save has stored them.
+// stored rows (one call, or two after an overlap question); the merged rows
+// join the patient's pending rows, which the patient's save writes. The
+// staged records stay until the next download or a cancel.
 #include <cstdint>
 
 #include "CPumpData.h"
@@ -22,9 +22,9 @@ public:
     // Binds the staging to a patient, empty.
     HRESULT Initialize(std::uint32_t patientId, CTimeBlocks* timeBlocks, const CPatientInsulins* insulins = nullptr);
     void SetPatientId(std::uint32_t patientId);
-    // Writes the merged rows of the diary, parameter and pump stores inside
-    // the patient's save transaction, stopping at the first failure.
-    HRESULT Save(std::uint32_t patientId);
+    using CStagingStores::SharePendingRows;
+    // The same with the patient's pending pump rows.
+    void SharePendingRows(const CDiaryData& diary, const CParamData& params, const CPumpData& pump);
     // The save's transaction committed.
     void Saved();
 

@@ -1,5 +1,9 @@
 #include "CImportData.h"
 
+#include <string>
+
+#include "common/errorlog/ErrorLog.h"
+
 namespace MetaPatient {
 
 CImportData::CImportData() = default;
@@ -14,12 +18,6 @@ HRESULT CImportData::Initialize(std::uint32_t patientId, CTimeBlocks* timeBlocks
 
 void CImportData::SetPatientId(std::uint32_t patientId) { SetStoresPatientId(patientId); }
 
-HRESULT CImportData::Save(std::uint32_t patientId)
-{
-    const HRESULT hr = diary_.Save(patientId, false);
-    return FAILED(hr) ? hr : params_.Save(patientId, false);
-}
-
 void CImportData::Saved()
 {
     diary_.MergeSaved();
@@ -32,11 +30,25 @@ void CImportData::Saved()
 
 HRESULT CImportData::MergeImportedData(_E_MERGE eDataToUse)
 {
+    if (eDataToUse == MERGE_UNKNOWN) {
+        // A first pass sees every staged record: those the merge leaves out are counted here.
+        notStored_ = 0;
+        std::int32_t diaryLeftOut = 0, paramsLeftOut = 0;
+        HRESULT hr = diary_.CountLeftOut(&diaryLeftOut);
+        if (SUCCEEDED(hr)) hr = params_.CountLeftOut(&paramsLeftOut);
+        if (FAILED(hr)) return hr;
+        notStored_ = diaryLeftOut + paramsLeftOut;
+    }
     std::int32_t exceeded = 0;
-    const HRESULT hr = MergeInto(diary_, eDataToUse, &exceeded);
-    if (hr == E_MPT_MERGE_OVERLAP) return AfterOverlap(eDataToUse, &exceeded, params_);
+    HRESULT hr = MergeInto(diary_, eDataToUse, &exceeded, &notStored_);
+    if (hr == E_MPT_MERGE_OVERLAP) return AfterOverlap(eDataToUse, &exceeded, &notStored_, params_);
+    if (SUCCEEDED(hr)) hr = MergeInto(params_, eDataToUse, &exceeded, &notStored_);
     if (FAILED(hr)) return hr;
-    return MergeInto(params_, eDataToUse, &exceeded);
+    if (notStored_ == 0) return hr;
+    const std::string message =
+        std::to_string(notStored_) + " imported record(s) not stored in CImportData::MergeImportedData().";
+    WriteErrorLog("E_MPT_RECORDS_NOT_STORED", message.c_str());
+    return E_MPT_RECORDS_NOT_STORED;
 }
 
 HRESULT CImportData::PutImportBGMeas(_S_DIARY_DATA* pBGMeas) { return diary_.PutRecords(pBGMeas, 1); }

@@ -42,6 +42,12 @@ HRESULT CStagingStores::InitializeStores(std::uint32_t patientId, CTimeBlocks* t
     return hr;
 }
 
+void CStagingStores::SharePendingRows(const CDiaryData& diary, const CParamData& params)
+{
+    diary_.SharePendingRows(diary.PendingRows());
+    params_.SharePendingRows(params.PendingRows());
+}
+
 void CStagingStores::SetStoresPatientId(std::uint32_t patientId)
 {
     patientId_ = patientId;

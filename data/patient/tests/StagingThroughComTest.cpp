@@ -85,6 +85,8 @@ struct Scenario {
     std::vector<std::string> diary{};
     std::vector<std::string> params{};
     std::vector<std::string> pump{};
+    // Some new records are not stored (no valid time, skipped, a full minute): the import tells it.
+    bool leavesSomeOut = false;
 };
 
 // 61 different readings in the minute from 10:20.
@@ -129,7 +131,7 @@ std::vector<Scenario> Scenarios()
          MERGE_USE_NEW_DATA,
          E_MPT_MERGE_OVERLAP,
          {"0 120 1 0 1 0", "600 140 1 0 1 0"}},
-        {"SixtyOneInOneMinute", {}, {SixtyOneInAMinute()}, MERGE_UNKNOWN, S_OK, SixtyStoredOfThem()},
+        {"SixtyOneInOneMinute", {}, {SixtyOneInAMinute()}, MERGE_UNKNOWN, S_OK, SixtyStoredOfThem(), {}, {}, true},
         {"NoValidTimeAndSkipped",
          {},
          {{Reading(1800, 100, 0, 0x04), Reading(1860, 101, 0, 0x40), Reading(1920, 102), Reading(1980, 103, 0, 0x80)},
@@ -138,7 +140,9 @@ std::vector<Scenario> Scenarios()
          MERGE_UNKNOWN,
          S_OK,
          {"1920 102 0 0 1 0"},
-         {"1920 2 3"}},
+         {"1920 2 3"},
+         {},
+         true},
         {"ParameterRecords",
          {{}, {Param(0, v::PARAM_KETONES, 1), Param(59, v::PARAM_HBA1C, 7)}},
          {{},
@@ -189,6 +193,8 @@ public:
     virtual HRESULT Put(IUnknown* patient, Records& records) = 0;
     // One merge call; `exceeded` gets the records-per-minute answer where there is one.
     virtual HRESULT Merge(IUnknown* patient, _E_MERGE decision, std::int32_t* exceeded) = 0;
+    // What a merge that stores every record it can answers when it leaves some out.
+    virtual HRESULT LeftOut() const = 0;
 };
 
 class DownloadRunner : public Runner {
@@ -196,6 +202,7 @@ public:
     const char* Name() const override { return "IMeterData"; }
     bool CarriesPump() const override { return true; }
     std::uint32_t Bit() const override { return c_downloadBit; }
+    HRESULT LeftOut() const override { return S_OK; } // told by the records-per-minute flag
     HRESULT Put(IUnknown* patient, Records& r) override
     {
         ComPtr<IMeterData> meter;
@@ -221,6 +228,7 @@ public:
     const char* Name() const override { return "IImportData"; }
     bool CarriesPump() const override { return false; }
     std::uint32_t Bit() const override { return c_importBit; }
+    HRESULT LeftOut() const override { return E_MPT_RECORDS_NOT_STORED; }
     HRESULT Put(IUnknown* patient, Records& r) override
     {
         ComPtr<IImportData> import;
@@ -353,7 +361,7 @@ TEST_P(StagingThroughComTest, EveryScenarioStoresTheExpectedRowsAndASecondMergeC
         ASSERT_EQ(MergeAndSave(stored, MERGE_UNKNOWN), S_OK);
         EXPECT_EQ(PendingChanges(patient.Get()), 0u);
 
-        EXPECT_EQ(MergeAndSave(s.fresh, s.decision), s.firstCall);
+        EXPECT_EQ(MergeAndSave(s.fresh, s.decision), s.leavesSomeOut ? runner->LeftOut() : s.firstCall);
         EXPECT_EQ(DiaryRows(), s.diary);
         EXPECT_EQ(ParamRows(), s.params);
         // Pump records arrive only with a download.
@@ -395,11 +403,11 @@ TEST_P(StagingThroughComTest, AFailedSaveKeepsTheMergedRecordsForTheNextSave)
     EXPECT_EQ(AllTables(), saved);
 }
 
-TEST_P(StagingThroughComTest, RecordsPerMinuteRefusalsAreToldByTheDownloadOnly)
+TEST_P(StagingThroughComTest, RecordsPerMinuteRefusalsAreToldByTheFlagOfTheDownloadAndTheResultOfTheImport)
 {
     Records fresh{SixtyOneInAMinute()};
     std::int32_t exceeded = -1;
-    ASSERT_EQ(PutAndMerge(fresh, MERGE_UNKNOWN, &exceeded), S_OK) << ErrorLog();
+    ASSERT_EQ(PutAndMerge(fresh, MERGE_UNKNOWN, &exceeded), runner->LeftOut()) << ErrorLog();
     EXPECT_EQ(exceeded, runner->CarriesPump() ? 1 : 0);
     ASSERT_EQ(patient->Save(), S_OK);
     EXPECT_EQ(DiaryRows(), SixtyStoredOfThem());
@@ -416,6 +424,130 @@ INSTANTIATE_TEST_SUITE_P(BothWays, StagingThroughComTest, ::testing::Values(0, 1
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("MeterData") : std::string("ImportData");
                          });
+
+// The three ways a reading reaches a patient before a save: typed, downloaded, imported.
+enum class Way { kTyped, kDownloaded, kImported };
+
+const char* NameOf(Way way)
+{
+    return way == Way::kTyped ? "typed" : way == Way::kDownloaded ? "downloaded" : "imported";
+}
+
+// Brings `reading` into the open patient one way; an overlap question is
+// answered "keep what is there". Answers the last call's result.
+HRESULT Bring(IUnknown* patient, Way way, _S_DIARY_DATA reading)
+{
+    if (way == Way::kTyped) {
+        ComPtr<IDiaryData> diary;
+        HRESULT hr = patient->QueryInterface(IDiaryData::Iid, reinterpret_cast<void**>(&diary));
+        if (FAILED(hr)) return hr;
+        std::int32_t index = 0, full = 0;
+        hr = diary->AddNewMeas(&reading, &index, MERGE_UNKNOWN, &full);
+        if (hr == E_MPT_MERGE_OVERLAP) hr = diary->AddNewMeas(&reading, &index, MERGE_USE_ORVIA_DATA, &full);
+        return hr;
+    }
+    DownloadRunner download;
+    ImportRunner import;
+    Runner& runner = way == Way::kDownloaded ? static_cast<Runner&>(download) : import;
+    Records records{{reading}};
+    HRESULT hr = runner.Put(patient, records);
+    if (FAILED(hr)) return hr;
+    std::int32_t full = 0;
+    hr = runner.Merge(patient, MERGE_UNKNOWN, &full);
+    if (hr == E_MPT_MERGE_OVERLAP) hr = runner.Merge(patient, MERGE_USE_ORVIA_DATA, &full);
+    return hr;
+}
+
+// Readings brought in two ways before one successful save: the same
+// reading is stored once, two readings both, at seconds of their own,
+// whether or not a save failed (a full disk) between them.
+class PendingRowsThroughComTest : public StagingFixture {
+protected:
+    std::vector<std::string> DiaryRows()
+    {
+        auto set = platform::db::Recordset::create();
+        set->open("SELECT DateTime, BgValue FROM DIARY_DATA WHERE InternalPatientID=? ORDER BY DateTime", Database(),
+                  platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                  platform::db::CommandType::Text, {id});
+        std::vector<std::string> rows;
+        for (; !set->eof(); set->moveNext())
+            rows.push_back(std::to_string(std::lround((set->value(0).toDouble() - At(0)) * 86400.0)) + " " +
+                           Number(set->value(1).toDouble()));
+        return rows;
+    }
+};
+
+TEST_F(PendingRowsThroughComTest, NoReadingIsLostOrDoubledWhateverTwoWaysBringItBeforeTheSave)
+{
+    const Way ways[] = {Way::kTyped, Way::kDownloaded, Way::kImported};
+    for (const Way first : ways)
+        for (const Way second : ways)
+            for (const bool failedSaveBetween : {false, true})
+                for (const bool sameReading : {true, false}) {
+                    SCOPED_TRACE(std::string(NameOf(first)) + " then " + NameOf(second) +
+                                 (failedSaveBetween ? ", a failed save between" : "") +
+                                 (sameReading ? ", the same reading" : ", two readings"));
+                    Execute("DELETE FROM DIARY_DATA");
+                    patient = NewPatient<IMetaPatient>();
+                    ASSERT_EQ(patient->Open(id), S_OK);
+
+                    ASSERT_EQ(Bring(patient.Get(), first, Reading(0, 101)), S_OK);
+                    if (failedSaveBetween) {
+                        RefuseInsertsInto("DIARY_DATA");
+                        EXPECT_EQ(patient->Save(), E_MPT_DATABASE_ERR);
+                        AllowInserts();
+                        EXPECT_TRUE(DiaryRows().empty());
+                    }
+                    ASSERT_EQ(Bring(patient.Get(), second, Reading(0, sameReading ? 101 : 202)), S_OK);
+                    ASSERT_EQ(patient->Save(), S_OK);
+                    const std::vector<std::string> expected =
+                        sameReading ? std::vector<std::string>{"0 101"} : std::vector<std::string>{"0 101", "1 202"};
+                    EXPECT_EQ(DiaryRows(), expected);
+                    // Nothing is left to be written a second time.
+                    ASSERT_EQ(patient->Save(), S_OK);
+                    EXPECT_EQ(DiaryRows().size(), sameReading ? 1u : 2u);
+                }
+}
+
+TEST_F(PendingRowsThroughComTest, AReadingBeforeTheEpochIsStoredOnceHoweverOftenItComes)
+{
+    const DATE dates[] = {platform::sys::MakeDate(1899, 12, 29, 8, 0, 0), platform::sys::MakeDate(1850, 6, 1, 12, 30, 0)};
+    for (const DATE when : dates)
+        for (const Way way : {Way::kTyped, Way::kDownloaded, Way::kImported}) {
+            SCOPED_TRACE(std::to_string(when) + " " + NameOf(way));
+            Execute("DELETE FROM DIARY_DATA");
+            _S_DIARY_DATA reading = Reading(0, 130);
+            reading.dtDateTime = when;
+            ASSERT_EQ(Bring(patient.Get(), way, reading), S_OK);
+            ASSERT_EQ(patient->Save(), S_OK);
+            ASSERT_EQ(Bring(patient.Get(), way, reading), S_OK);
+            ASSERT_EQ(patient->Save(), S_OK);
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA"), "1");
+            // A second reading of that minute takes its next second, below it in number.
+            _S_DIARY_DATA other = reading;
+            other.bGValue = 140;
+            ASSERT_EQ(Bring(patient.Get(), way, other), S_OK);
+            ASSERT_EQ(patient->Save(), S_OK);
+            EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT DateTime) FROM DIARY_DATA"), "2");
+            char between[128];
+            std::snprintf(between, sizeof between,
+                          "SELECT COUNT(*) FROM DIARY_DATA WHERE DateTime < %.17g AND DateTime > %.17g", when,
+                          when - 1.5 / 86400.0);
+            EXPECT_EQ(Scalar(between), "1");
+        }
+}
+
+TEST_F(PendingRowsThroughComTest, AnImportTellsTheRecordsItCouldNotStoreAndStoresTheOthersWithTheSave)
+{
+    ComPtr<IImportData> import;
+    ASSERT_EQ(patient.As(import), S_OK);
+    std::vector<_S_DIARY_DATA> readings = {Reading(0, 100, 0, 0x40), Reading(60, 110), Reading(120, 120, 0, 0x04)};
+    for (_S_DIARY_DATA& r : readings) ASSERT_EQ(import->PutImportBGMeas(&r), S_OK);
+    EXPECT_EQ(import->MergeImportedData(MERGE_UNKNOWN), E_MPT_RECORDS_NOT_STORED);
+    EXPECT_EQ(PendingChanges(patient.Get()) & c_importBit, c_importBit);
+    ASSERT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(DiaryRows(), (std::vector<std::string>{"60 110"}));
+}
 
 // The download's own edge cases.
 class DownloadThroughComTest : public StagingFixture {
