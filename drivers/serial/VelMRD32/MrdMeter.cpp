@@ -507,11 +507,13 @@ int MrdMeter::WriteRecords(std::vector<DecodedResult> entries)
     }
     if (entries.size() > 200) throw ERangeError(kRangeErrorText);
     Execute(68);
-    // Newest first; an entry without a valid date counts as 1 January 1900, 0:00.
+    // Newest first by each entry's own date and time: a date that is no
+    // calendar date counts as 1 January 1900 at the entry's time (an entry
+    // whose time was no time already holds 0:00 of its day).
     const auto key = [](const DecodedResult& e) {
         using namespace std::chrono;
         const year_month_day date{year{e.year}, month{e.month}, day{e.day}};
-        if (!e.timeSetFlag || !date.ok()) return std::make_tuple(1900, 1, 1, 0, 0);
+        if (!date.ok()) return std::make_tuple(1900, 1, 1, int{e.hour}, int{e.minute});
         return std::make_tuple(int{e.year}, int{e.month}, int{e.day}, int{e.hour}, int{e.minute});
     };
     std::stable_sort(entries.begin(), entries.end(),
