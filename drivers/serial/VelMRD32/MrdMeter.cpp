@@ -6,6 +6,7 @@
 
 #include "drivers/common/DriverRegistry.h"
 #include "drivers/common/ReferenceDate.h"
+#include "drivers/serial/AwaitReply.h"
 #include "drivers/serial/DriverExceptions.h"
 #include "drivers/serial/MathLib.h"
 #include "drivers/serial/TextFns.h"
@@ -24,7 +25,7 @@ constexpr uint8_t ACK = 0x06, NAK = 0x15;
 constexpr uint8_t kWakeUp = 0x01, kReadStatus = 0x09, kSignOff = 0x12;
 // A NAK followed by another byte within this time was a data byte: the
 // meter's refusal is a NAK alone. A property of the line, never scaled.
-constexpr int kNakFollowerMs = 20;
+constexpr uint32_t kNakFollowerMs = 20;
 
 struct WordRange {
     int first;
@@ -230,14 +231,8 @@ void MrdMeter::Attempt(const MrdTransaction& t)
             Reply[++i] = port_->ReadChar();
             const uint8_t byte = Reply[i];
             if (byte == NAK) {
-                bool isData = false;
-                if (t.ReplyLength >= i) {
-                    for (int ms = 0; ms < kNakFollowerMs && !isData; ++ms) {
-                        isData = port_->DataAvailableHook();
-                        if (!isData) port_->SleepMs(1);
-                    }
-                    isData = isData || port_->DataAvailableHook();
-                }
+                // A NAK among the data is a data byte when another follows.
+                const bool isData = t.ReplyLength >= i && serialdrv::AwaitInput(*port_, kNakFollowerMs);
                 if (!isData) {
                     const uint8_t status = ReadStatus();
                     if (status != 0 && status != 127) throw MrdMtrException(status, Message);
