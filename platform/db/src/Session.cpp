@@ -182,9 +182,10 @@ void Statement::bind(int index1, const Value& v)
     case ValueKind::Boolean: rc = sqlite3_bind_int64(stmt_, index1, v.toInt64()); break;
     case ValueKind::Real:
     case ValueKind::Date:
-        // The engine would bind NaN as NULL without a word.
-        if (std::isnan(v.toDouble()))
-            throw DbError(kErrDataConversion, "Parameter " + std::to_string(index1) + " is not a number.", source_);
+        // The engine would bind NaN as NULL without a word, and an infinity is no reading or date.
+        if (!std::isfinite(v.toDouble()))
+            throw DbError(kErrDataConversion, "Parameter " + std::to_string(index1) + " is not a finite number.",
+                          source_);
         rc = sqlite3_bind_double(stmt_, index1, v.toDouble());
         break;
     case ValueKind::Text:
