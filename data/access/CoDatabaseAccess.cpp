@@ -289,18 +289,14 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
     if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
     if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
     if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);
-    if (SUCCEEDED(hr)) {
-        hr = CheckDatabaseContent();
-        // Nothing of a refused file stays open: the lock goes too, so that a
-        // later Open of a good file (the one a restore puts back) succeeds.
-        if (FAILED(hr)) {
-            CloseDataConnection(CLIENT_SIDE_CURSOR);
-            CloseDataConnection(SERVER_SIDE_CURSOR);
-            ReleaseDatabaseLock();
-        }
-    }
+    if (SUCCEEDED(hr)) hr = CheckDatabaseContent();
     if (FAILED(hr)) {
-        // Otherwise what the earlier steps opened stays open: the caller ends the program.
+        // Nothing a failed Open took stays open, whichever step failed: the
+        // connections and the lock go, so that a later Open of a good file
+        // (the one a restore puts back) succeeds in this process too.
+        CloseDataConnection(CLIENT_SIDE_CURSOR);
+        CloseDataConnection(SERVER_SIDE_CURSOR);
+        ReleaseDatabaseLock();
         logCode(hr, "CoDatabaseAccess::Open - failed");
         logCodeText(hr);
         return hr;

@@ -1,8 +1,12 @@
 // The access broker: opening under the lock file, the key, the two
 // connections, the registry path, and every refusal with its code.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +210,12 @@ TEST_P(BrokerOpenFailure, GivesItsCodeAndNoKey)
     const std::string log = errorLog();
     EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
     EXPECT_NE(log.find("CoDatabaseAccess::Open - failed"), std::string::npos) << log;
+    // Whichever step failed, the lock file is left free.
+    const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0) {
+        EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the failed Open still holds the lock";
+        ::close(lock);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokerOpenFailure, ::testing::ValuesIn(kOpenFailures),
