@@ -262,10 +262,17 @@ HRESULT CoDatabaseAccess::CheckDatabaseContent()
     } else {
         // A database of an earlier schema version (an old copy put in place
         // by hand) is brought up to date, so that it compares and sorts names
-        // like a new one; each script applies whole or not at all.
+        // like a new one; each script applies whole or not at all. Indexes
+        // built in the order of another ICU release are rebuilt.
         try {
             if (DatabaseSchema::version(*connection) < DatabaseSchema::latestVersion())
                 DatabaseSchema::upgrade(*connection);
+            if (const auto before = DatabaseSchema::refreshCollation(*connection); before && !before->empty()) {
+                const std::string rebuilt = "CoDatabaseAccess: Text order of collator version " + *before +
+                                            " is not that of " + platform::db::noCaseCollationVersion() +
+                                            " - indexes rebuilt.";
+                WriteErrorLog("REINDEX", rebuilt.c_str());
+            }
             return S_OK;
         } catch (const platform::db::DbError& e) {
             text = std::string("CoDatabaseAccess: Database file could not be brought up to date - ") + e.what();

@@ -82,6 +82,16 @@ void dropCachedStatements(sqlite3* db)
     for (auto& [sql, stmt] : kept) sqlite3_finalize(stmt);
 }
 
+} // namespace platform::db::detail
+
+namespace platform::db {
+
+std::string noCaseCollationVersion() { return platform::text::CollationVersion(); }
+
+} // namespace platform::db
+
+namespace platform::db::detail {
+
 int registerCollation(sqlite3* handle)
 {
     if (!platform::text::CollationAvailable()) return SQLITE_ERROR;
