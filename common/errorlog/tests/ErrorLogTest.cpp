@@ -222,15 +222,26 @@ TEST_F(ErrorLogTest, MessagesAtTheLimit)
     }
 }
 
-// A huge message is cut at the message limit (on a character boundary) and
-// stays on its one line.
-TEST_F(ErrorLogTest, AHugeMessageIsCutToTheLimit)
+// A huge code or message is cut at the field limit (on a character
+// boundary) and stays on its one line.
+TEST_F(ErrorLogTest, AHugeFieldIsCutToTheLimit)
 {
-    std::string message = "\xC3\xA4" + std::string(10 << 20, 'm');
-    message[5000] = '\n';
-    EXPECT_EQ(WriteErrorLog("E_FAIL", message.c_str()), S_OK);
-    const std::string prefix = "3/7/2002\t00:09:05\tE_FAIL\t";
-    EXPECT_EQ(Log(), prefix + "\xC3\xA4" + std::string(1022, 'm') + "\n");
+    std::string huge = "\xC3\xA4" + std::string(10 << 20, 'm');
+    huge[5000] = '\n';
+    const std::string cut = "\xC3\xA4" + std::string(1022, 'm');
+    struct Case {
+        const char* name;
+        std::string code, message, line;
+    };
+    const Case cases[] = {
+        {"message", "E_FAIL", huge, "E_FAIL\t" + cut},
+        {"code", huge, "text", cut + "\ttext"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(platform::sys::WriteFileAtomically(install.File("Bin/ErrorLog.txt"), ""), ERROR_SUCCESS);
+        EXPECT_EQ(WriteErrorLog(c.code.c_str(), c.message.c_str()), S_OK) << c.name;
+        EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t" + c.line + "\n") << c.name;
+    }
 }
 
 namespace {

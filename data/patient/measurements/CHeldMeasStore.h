@@ -72,6 +72,7 @@ protected:
         added_.clear();
         changed_.clear();
         deleted_.clear();
+        asLoaded_.clear();
         return AreaWork(context, [&] {
             OpenEmpty();
             return S_OK;
@@ -281,6 +282,7 @@ protected:
     {
         ++edits_;
         if (stored.*Row::c_key != 0) {
+            asLoaded_.try_emplace(stored.*Row::c_key, stored); // the first edit sees the row as loaded
             changed_[stored.*Row::c_key] = edited;
         } else if (auto it = std::find(added_.begin(), added_.end(), stored); it != added_.end()) {
             *it = edited;
@@ -304,9 +306,11 @@ protected:
                 for (; !set->eof(); set->moveNext()) {
                     const std::int32_t key = row.*Row::c_key;
                     if (deleted_.count(key)) {
+                        RequireAsLoaded(*set, key);
                         set->deleteCurrent();
                         ++found;
                     } else if (auto edit = changed_.find(key); edit != changed_.end()) {
+                        RequireAsLoaded(*set, key);
                         row = edit->second;
                         row.*Row::c_key = key;
                         set->update(binding);
@@ -347,6 +351,7 @@ protected:
         added_.clear();
         changed_.clear();
         deleted_.clear();
+        asLoaded_.clear();
         const HRESULT hr = AreaWork(context, [&] {
             if (!queried_) {
                 OpenEmpty();
@@ -367,6 +372,7 @@ protected:
     {
         ++edits_;
         if (mainRow_.*Row::c_key != 0) {
+            asLoaded_.try_emplace(mainRow_.*Row::c_key, mainRow_);
             changed_.erase(mainRow_.*Row::c_key);
             deleted_.insert(mainRow_.*Row::c_key);
             return;
@@ -390,6 +396,19 @@ protected:
 
 private:
     static bool NeverOverlaps(const Row&) { return false; }
+    // A held edit or deletion is written only while the stored row still
+    // holds what this store loaded: the set's current row, read again for
+    // the save, is checked against that, so another object's save in
+    // between is never overwritten (an update conflict naming the row).
+    void RequireAsLoaded(platform::db::Recordset& set, std::int32_t key)
+    {
+        const auto loaded = asLoaded_.find(key);
+        if (loaded == asLoaded_.end()) return;
+        Row expected = loaded->second;
+        const platform::db::RecordBinding binding = expected.Binding();
+        set.requireAsLoaded(binding);
+    }
+
     // The main set's order: by date and time, or as stored (by key).
     static void AppendOrder(Statement& statement, int sortMode)
     {
@@ -469,6 +488,7 @@ private:
     std::vector<Row> added_;
     std::map<std::int32_t, Row> changed_;
     std::set<std::int32_t> deleted_;
+    std::map<std::int32_t, Row> asLoaded_; // stored rows edited or deleted, as loaded (by key)
     std::uint64_t edits_ = 0;
 };
 

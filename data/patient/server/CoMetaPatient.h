@@ -23,6 +23,7 @@
 #include "regimen/CRegimen.h"
 #include "reminders/CReminders.h"
 #include "reports/CReportData.h"
+#include "server/CLoadedProfileRows.h"
 #include "server/ChangeBits.h"
 #include "server/PatientMethod.h"
 #include "server/PersonalArea.h"
@@ -648,6 +649,8 @@ private:
     CReportData reportData_;
     CImportData import_;
     CExportData exportData_;
+    // The profile areas' stored rows as loaded, which their saves check.
+    CLoadedProfileRows loadedProfile_;
 };
 
 } // namespace MetaPatient
