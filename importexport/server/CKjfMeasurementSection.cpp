@@ -14,7 +14,7 @@ using namespace VelKjfFormat;
 std::vector<MeasurementEntry> CKjfMeasurementSection::Export(IExportData& data, VELORVIADATALib::_E_DATE_RANGE range,
                                                              DATE* start, DATE* end)
 {
-    TaskArray<_S_PARAM_DATA> records;
+    TaskArray<_S_PARAM_DATA, std::int32_t> records;
     CheckExportRead(data.GetExportParamData(range, start, end, records.Address(), records.Count()), "the measurements");
     std::vector<MeasurementEntry> entries;
     CDistinctMinuteStamp stamp;

@@ -148,9 +148,9 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
     ASSERT_EQ(created.As(back), S_OK);
     DATE start = 0, end = 0;
     _S_DIARY_DATA* diary = nullptr;
-    std::int16_t count = 0;
+    std::int32_t count = 0;
     ASSERT_EQ(back->GetExportDiaryData(VELORVIADATALib::DATERANGE_ALL, &start, &end, &diary, &count), S_OK);
-    ASSERT_EQ(count, static_cast<std::int16_t>(readings.size()));
+    ASSERT_EQ(count, static_cast<std::int32_t>(readings.size()));
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         const _S_DIARY_DATA& a = readings[i];
