@@ -393,6 +393,43 @@ TEST_F(KjfImportTest, TheFileTellsItsPatientsAndTheirIdentity)
     EXPECT_EQ(importer->GetNumPatients(&count), E_UNEXPECTED);
 }
 
+// Files whose patient storages are found in steps of 50, then one by one:
+// the count the interface can tell, one more, and a hostile file of 705
+// empty storages numbered up to 32849.
+struct PatientCountCase {
+    const char* name;
+    int lastStep;  // storages 50, 100, ... up to this one
+    int lastOne;   // then one by one up to this one
+    HRESULT expected;
+    std::int16_t count;
+};
+
+void PrintTo(const PatientCountCase& c, std::ostream* os) { *os << c.name; }
+
+const PatientCountCase c_patientCounts[] = {
+    {"AsManyAsTheCountHolds", 32750, 32767, S_OK, 32767},
+    {"OneMore", 32750, 32768, E_IMX_FORMAT, 0},
+    {"HostileFile", 32800, 32849, E_IMX_FORMAT, 0},
+};
+
+class KjfPatientCountTest : public KjfImportTest, public ::testing::WithParamInterface<PatientCountCase> {};
+
+TEST_P(KjfPatientCountTest, IsToldOnlyWhenTheCountHoldsIt)
+{
+    std::vector<std::string> storages;
+    for (int n = 50; n <= GetParam().lastStep; n += 50) storages.push_back(std::to_string(n));
+    for (int n = GetParam().lastStep + 1; n <= GetParam().lastOne; ++n) storages.push_back(std::to_string(n));
+    const std::string path = dir.File("numbered.kjf");
+    VelKjfFile::testing::WriteRawFile(path, {}, storages);
+    auto importer = Opened(path);
+    std::int16_t count = -1;
+    EXPECT_EQ(importer->GetNumPatients(&count), GetParam().expected);
+    EXPECT_EQ(count, GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KjfPatientCountTest, ::testing::ValuesIn(c_patientCounts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KjfImportTest, ASecondOpenReleasesTheFirstFile)
 {
     const std::string first = WriteFile({FilePatient()}, "first.kjf");
