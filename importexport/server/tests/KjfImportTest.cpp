@@ -239,20 +239,21 @@ const EdgeCase c_edges[] = {
      [](const FakePatient& f) {
          for (auto event : f.readings[0].eEvents) EXPECT_NE(event, VELORVIADATALib::EVNT_FEEL_HYPO);
      }},
-    {"BloodGlucoseMeasurementGetsNoTimeBlock",
+    {"BloodGlucoseMeasurementHandsOnItsMealCode",
      [](KjfPatient& p) {
          MeasurementEntry bg;
          bg.record.m_dwMID = kMidBloodGlucose;
          bg.record.m_szDate = "20260111";
          bg.record.m_fValue = 99;
-         bg.record.m_sMT = 1; // a meal code, not "before breakfast"
+         bg.record.m_sMT = kMealAfter; // the staging reads it as the meal marker
          p.measurements = {bg};
      },
      S_OK,
      [](const FakePatient& f) {
          ASSERT_EQ(f.readings.size(), 2u);
+         EXPECT_EQ(f.readings[0].eMealTag, VELORVIADATALib::TMBLK_NONE); // the logbook's meal code is not passed
          EXPECT_EQ(f.readings[1].bGValue, 99);
-         EXPECT_EQ(f.readings[1].eMealTag, VELORVIADATALib::TMBLK_NONE);
+         EXPECT_EQ(f.readings[1].eMealTag, kMealAfter);
      }},
     {"PrivateKetoneCodeIsKetones", [](KjfPatient& p) { (*p.measurements)[0].record.m_dwMID = kMidPrivateKetones; },
      S_OK, [](const FakePatient& f) { EXPECT_EQ(f.parameters[0].eMeasCategory, VELORVIADATALib::PARAM_KETONES); }},
