@@ -271,6 +271,29 @@ const EdgeCase c_edges[] = {
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
     {"BadBirthDate", [](KjfPatient& p) { p.patient.data1.m_szDOB = "1970AB17"; }, E_IMX_FORMAT,
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
+    // An empty From is a start not given: the patient's own start stays
+    // (the fake holds 06:00 for the first block only).
+    {"EmptyFromKeepsThePatientsStart", [](KjfPatient& p) { p.patient.data5.m_szBBFrom.clear(); }, S_OK,
+     [](const FakePatient& f) {
+         ASSERT_EQ(f.timeBlocks.size(), 8u);
+         EXPECT_EQ(f.timeBlocks[0].eTimeBlk, VELORVIADATALib::TMBLK_BEFORE_BFAST);
+         EXPECT_DOUBLE_EQ(f.timeBlocks[0].dtStartTime, 0.25);
+         EXPECT_DOUBLE_EQ(f.timeBlocks[1].dtStartTime, 2.5 / 24);
+         EXPECT_EQ(f.readings.size(), 1u);
+     }},
+    {"EmptyFromOfABlockThePatientLacksLeavesItsBlocks", [](KjfPatient& p) { p.patient.data5.m_szBLFrom.clear(); },
+     S_OK,
+     [](const FakePatient& f) {
+         EXPECT_TRUE(f.timeBlocks.empty());
+         EXPECT_EQ(f.Stores(), (std::vector<std::string>{"PutPatientInfo", "PutTarget", "PutTarget", "PutInsulinsInfo",
+                                                         "PutAllRegimenDefaults", "PutImportBGMeas",
+                                                         "PutImportParamMeas"}));
+     }},
+    {"AllFromsEmptyLeaveThePatientsBlocks",
+     [](KjfPatient& p) {
+         for (int k = 1; k <= 8; ++k) TimeBlockFrom(p.patient.data5, k).clear();
+     },
+     S_OK, [](const FakePatient& f) { EXPECT_TRUE(f.timeBlocks.empty()); }},
     {"BadMealTime", [](KjfPatient& p) { p.patient.data5.m_szABFrom = "256100"; }, E_IMX_FORMAT,
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
     {"BadTherapyDate", [](KjfPatient& p) { p.therapies = {Therapy("2000-1-1", 2001)}; }, E_IMX_FORMAT,

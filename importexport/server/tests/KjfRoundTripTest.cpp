@@ -291,6 +291,48 @@ TEST_F(KjfRoundTripTest, MealCodesOfAFileBecomeMealEventsThatSurviveExportAndImp
     }
 }
 
+// A file whose meal times are a new patient's own a quarter of an hour
+// later, with the From text of one block empty: that block keeps the new
+// patient's start, every other block takes the file's.
+class KjfEmptyFromTest : public KjfRoundTripTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KjfEmptyFromTest, KeepsTheNewPatientsStartForThatBlockOnly)
+{
+    const int empty = GetParam();
+    const char* fileFroms[8] = {"054500", "081500", "111500", "124500", "171500", "184500", "214500", "001500"};
+    const double ownStartsHours[8] = {5.5, 8, 11, 12.5, 17, 18.5, 21.5, 0};
+    VelKjfFile::KjfPatient p;
+    p.patient.data1.m_szFirstName = "Empty";
+    p.patient.data1.m_szLastName = "From";
+    p.patient.data1.m_szDOB = "19700101";
+    for (int k = 1; k <= 8; ++k) VelKjfFormat::TimeBlockFrom(p.patient.data5, k) = k == empty ? "" : fileFroms[k - 1];
+    p.logbook.emplace();
+    p.measurements.emplace();
+    p.therapies.emplace();
+    p.therapyPlans.emplace();
+    VelKjfFile::KjfFile written;
+    written.patients = {p};
+    const std::string path = dir.File("empty-from.kjf");
+    VelKjfFile::WriteKjfFile(path, written);
+
+    const std::uint32_t id = ImportIntoNewPatient(path);
+    ASSERT_NE(id, 0u);
+    _S_TIME_BLOCK* blocks = nullptr;
+    std::int16_t count = 0;
+    ASSERT_EQ(OpenPatient<ITimeBlocks>(id)->GetTimeBlocks(&blocks, &count), S_OK);
+    ASSERT_EQ(count, 8);
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(blocks[k - 1].eTimeBlk, k);
+        const double hours = k == empty ? ownStartsHours[k - 1] : ownStartsHours[k - 1] + 0.25;
+        EXPECT_EQ(std::llround(blocks[k - 1].dtStartTime * 86400), std::llround(hours * 3600));
+    }
+    CoTaskMemFree(blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, KjfEmptyFromTest, ::testing::Values(1, 4, 8),
+                         [](const auto& info) { return "Block" + std::to_string(info.param); });
+
 TEST_F(KjfRoundTripTest, ANameFromTheFileIsOnlyAValueOfThePatientSearch)
 {
     Texts t;
