@@ -3,6 +3,7 @@
 #include "platform/com/SystemMessages.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/UserFolders.h"
 #include "platform/sys/Utf.h"
 
 #include <cstdio>
@@ -134,7 +135,11 @@ HRESULT GetErrorLogPath(char* buffer, std::size_t size)
             return S_OK;
         }
     }
-    CopyName(kPlainName, buffer, size);
+    // Never the folder the program was started from: the default
+    // installation's Bin folder, or nothing without a home folder.
+    const std::string root = platform::sys::InstallationRoot();
+    const std::string fallback = root.empty() ? std::string() : root + "/Bin/" + kPlainName;
+    CopyName(fallback.size() < size ? fallback.c_str() : "", buffer, size);
     return E_FAIL;
 }
 

@@ -192,7 +192,10 @@ HRESULT CPatient::Save(std::uint32_t* id)
         PatientRow buffer;
         platform::db::RecordBinding binding = buffer.Binding();
         if (id_ == 0) {
-            ServerSet set(Table::PATIENT, true);
+            // A set of no rows (no patient has the key 0) to add to: the
+            // stored rows are neither read nor bound, so one that cannot be
+            // read never stands in the way of a new patient.
+            ServerSet set(CPatientQueries::SelectByPatient(Table::PATIENT, 0), true);
             set->bind(binding);
             buffer.texts = row.texts;
             buffer.dateOfBirth = row.dateOfBirth;
