@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAppOrvia : public platform::ui::CWinApp {
 public:
@@ -46,6 +47,7 @@ public:
         MSG_DATABASE_ERROR_C = 0x4F2F003E,
         MSG_DATABASE_ERROR_7 = 0x4F2F003F,
         MSG_DATABASE_ERROR_5 = 0x4F2F0040,
+        MSG_DATABASE_DAMAGED = 0x4F2F0062, // %1 the database file
     };
     // Dialog types of those messages.
     enum : std::uint32_t {
@@ -98,8 +100,8 @@ public:
     static DWORD AccessKey();
 
 protected:
-    // Shows message `id` with dialog type `type`, without parent.
-    virtual int ShowMessage(std::uint32_t id, std::uint32_t type);
+    // Shows message `id` with dialog type `type` and `inserts`, without parent.
+    virtual int ShowMessage(std::uint32_t id, std::uint32_t type, const std::vector<std::string>& inserts = {});
 
 private:
     bool Start(bool& localeSet);

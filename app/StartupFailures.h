@@ -6,14 +6,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct S_STARTUP_MESSAGE {
     std::uint32_t message; // id in VelUtilities' message table
     std::uint32_t type;    // dialog type
+    std::vector<std::string> inserts = {}; // the message's %1..%n
 };
 
 // Writes the log line `hr` gets while the data servers are made and opened
-// (some get none) and answers the message that ends start-up. `errorModule`
+// (some get none) and answers the message that ends start-up. A database
+// file that cannot be opened as this program's database (damaged, cut short,
+// another program's) is named in its message. `errorModule`
 // gives the program's codes their texts.
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule);
 

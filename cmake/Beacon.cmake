@@ -100,6 +100,8 @@ function(beacon_add_satellite module lang srcdir)
     COMMENT "Satellite bundle ${module}${lang}.rcc"
     VERBATIM)
   add_custom_target(${module}${lang}_satellite ALL DEPENDS "${out}")
+  # Where the bundle lands: the program's targets (ProgramTargets.cmake) take those in Bin/.
+  set_property(TARGET ${module}${lang}_satellite PROPERTY BEACON_OUTPUT_DIR "${S_DESTINATION}")
   if(TARGET ${module})
     add_dependencies(${module} ${module}${lang}_satellite)
   endif()

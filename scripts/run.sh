@@ -2,7 +2,8 @@
 # Builds, installs and starts Beacon on its default database.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$here/setup.sh"
+# Only the program's own targets: the tests are built by test.sh.
+"$here/setup.sh" beacon_program
 root=$("$here/install.sh" | tail -n 1)
 if [[ -x "$root/Bin/VelBeacon" ]]; then
   exec "$root/Bin/VelBeacon" "$@"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds
 # Beacon incrementally in build/. Safe to run again: it only does what changed.
+#   setup.sh                  everything, tests included (what test.sh needs)
+#   setup.sh beacon_program   only what the program and its installation need
+#                             (what run.sh needs); any other targets likewise
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(dirname "$here")
@@ -28,4 +31,6 @@ build="${BEACON_BUILD_DIR:-$top/build}"
 jobs="${BEACON_JOBS:-$(nproc)}"
 # Configure every time: new folders are only seen by a fresh configure, and it is quick.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$jobs" "${targets[@]}"

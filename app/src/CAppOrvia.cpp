@@ -17,6 +17,7 @@
 #include "VelUtilities/COrvUIHelper.h"
 #include "VelUtilities/ExResources.h"
 #include "VelUtilities/GenErrors.h"
+#include "VelUtilities/HelpMissing.h"
 #include "VelUtilities/Locale.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
@@ -145,6 +146,8 @@ bool CAppOrvia::Start(bool& localeSet)
     ReadLocale();
     // 5.-7.
     LoadSatellites(localeSet);
+    // Help asked for while no help file is installed is told, in the user's language.
+    platform::help::SetMissingHelpHandler(&VelUtilities::ShowHelpMissing);
     // 8. The message is in the user's language; then the first comes forward.
     if (firstHasWindow) {
         ShowMessage(MSG_ALREADY_RUNNING, TYPE_WARNING_CONTINUE);
@@ -229,7 +232,7 @@ bool CAppOrvia::CreateDataServers()
         platform::com::CheckHr(servers.backupRestore->Initialize(&servers.restoreInfo));
     } catch (const ComError& e) {
         const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule);
-        ShowMessage(failure.message, failure.type);
+        ShowMessage(failure.message, failure.type, failure.inserts);
         return false;
     }
     return true;
@@ -331,7 +334,10 @@ void CAppOrvia::OnHelpContents()
     helper.DisplayContents(GetMainWnd());
 }
 
-int CAppOrvia::ShowMessage(std::uint32_t id, std::uint32_t type) { return CDlgOrvMessage(nullptr).DoModal(id, type); }
+int CAppOrvia::ShowMessage(std::uint32_t id, std::uint32_t type, const std::vector<std::string>& inserts)
+{
+    return CDlgOrvMessage(nullptr).DoModal(id, type, inserts);
+}
 
 void CAppOrvia::CloseSplash() { HideSplashScreen(true); }
 

@@ -1,9 +1,11 @@
 #include "app/StartupFailures.h"
 
+#include "VelDBAccess/DatabaseRegistry.h"
 #include "VelDBAccess/VelDBAccess.h"
 #include "app/CAppOrvia.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/SystemMessages.h"
+#include "platform/registry/RegKey.h"
 
 #include <cstdio>
 
@@ -22,6 +24,20 @@ std::string ComErrorText(HRESULT hr)
     return buffer;
 }
 
+namespace {
+
+// The database file the registry names; empty when it cannot be read.
+std::string DatabasePath()
+{
+    std::string path;
+    if (platform::registry::RegGetString(HKEY_LOCAL_MACHINE, VELDBACCESSLib::kDatabaseKey,
+                                         VELDBACCESSLib::kDatabasePathValue, path) != ERROR_SUCCESS)
+        path.clear();
+    return path;
+}
+
+} // namespace
+
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule)
 {
     switch (hr) {
@@ -35,6 +51,10 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         LogError(hr, "Database initialization reported file missing in CAppOrvia::InitInstance", errorModule);
         return {CAppOrvia::MSG_STARTUP_FAILED, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
     case E_DBA_DATA_FILE_WRITE_PROTECTED: return {CAppOrvia::MSG_DATABASE_ERROR_C, CAppOrvia::TYPE_ERROR_CONTINUE};
+    case E_ADO_COULD_NOT_CONNECT:
+        // The broker has logged what is wrong with the file; the user learns which file it is.
+        LogError(hr, ComErrorText(hr).c_str(), nullptr);
+        return {CAppOrvia::MSG_DATABASE_DAMAGED, CAppOrvia::TYPE_ERROR_CONTINUE, {DatabasePath()}};
     default:
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
         return {CAppOrvia::MSG_UNEXPECTED_ERROR, CAppOrvia::TYPE_ERROR_CONTINUE};

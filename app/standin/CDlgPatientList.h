@@ -7,8 +7,10 @@
 // document's new-patient editor and selects it in the list; Open (1448) or a
 // double click ends the dialog with 3 for the selected patient; Cancel (1449)
 // ends it with IDCANCEL while a patient is open, else with 4 (the program
-// ends). Searching, editing, deleting, the patient's details and help are
-// left out. Texts: "dialogs/1022.txt" and strings 61337 (column titles and
+// ends). Rows the store cannot read are left out and counted in a warning;
+// a list that cannot be read at all is an error message and an empty list,
+// so New and Exit still work. Searching, editing, deleting, the patient's
+// details and help are left out. Texts: "dialogs/1022.txt" and strings 61337 (column titles and
 // widths), 61381 and 61382 (the cancel button's caption without and with an
 // open patient) of the program's satellite.
 #include "app/shell/CDlgAppBase.h"
@@ -41,15 +43,19 @@ public:
     static constexpr std::uint32_t IDS_PATIENT_COLUMNS = 61337;
     static constexpr std::uint32_t IDS_EXIT = 61381;
     static constexpr std::uint32_t IDS_CANCEL = 61382;
+    // Messages of VelUtilities' message table: some patients could not be
+    // read (%1 their number), the list could not be read at all.
+    static constexpr std::uint32_t MSG_PATIENTS_UNREADABLE = 0x4F2F0060;
+    static constexpr std::uint32_t MSG_PATIENT_LIST_FAILED = 0x4F2F0061;
 
     // The open patient is the document of the main window's active view (the
     // navigation's open patient); none before a patient has been chosen.
     CDlgPatientList(S_APP_CONTEXT* context, QWidget* parent);
     ~CDlgPatientList() override;
 
-    // Reads the patients and runs the dialog modally: 3, IDCANCEL or 4. When
-    // the patients cannot be read the failure is logged and the dialog ends
-    // at once as its Cancel would.
+    // Reads the patients and runs the dialog modally: 3, IDCANCEL or 4.
+    // Patients that could not be read, or a list that could not be read at
+    // all, are told in a message before the list shows.
     int DoModal();
     // The selected patient's orvyPatientID; 0 when none is selected.
     std::uint32_t GetSelectedPatient() const { return m_selectedId; }
@@ -60,9 +66,12 @@ protected:
     void reject() override;
 
 private:
-    // Creates the patient list object, reads every patient and builds the
-    // controls; false after logging a COM error.
-    bool OnInitDialog();
+    // Builds the controls and reads the patients into them; the message to
+    // show first (0: none) and the number of patients left out.
+    std::uint32_t OnInitDialog(std::int16_t& unreadable);
+    // Creates the patient list object and reads every patient it can; the
+    // number of stored patients it could not read. Raises ComError.
+    std::int16_t ReadPatients();
     void BuildLayout();
     // The grid's columns from string 61337: title TAB width, pair after pair.
     void AddColumns();

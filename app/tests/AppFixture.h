@@ -34,11 +34,13 @@ class RecordingApp : public CAppOrvia {
 public:
     using CAppOrvia::CAppOrvia;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> messages;
+    std::vector<std::vector<std::string>> inserts; // of each message
 
 protected:
-    int ShowMessage(std::uint32_t id, std::uint32_t type) override
+    int ShowMessage(std::uint32_t id, std::uint32_t type, const std::vector<std::string>& texts) override
     {
         messages.emplace_back(id, type);
+        inserts.push_back(texts);
         return 3;
     }
 };

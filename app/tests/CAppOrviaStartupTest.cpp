@@ -81,6 +81,9 @@ struct EndCase {
     std::string logged;
     std::uint32_t message;
     std::uint32_t type;
+    // A file the database engine refuses to open leaves the broker's lock held
+    // (the program ends at once, which frees it).
+    bool lockFreed = true;
 };
 
 class StartupEnds : public StartupTest, public ::testing::WithParamInterface<EndCase> {};
@@ -104,7 +107,17 @@ const EndCase kEndCases[] = {
      CAppOrvia::MSG_DATABASE_ERROR_C, 0x20004},
     {"no database of this program", // an empty file opens as a database without tables
      [](Arrangement& a) { ASSERT_EQ(platform::sys::WriteFileAtomically(a.database, ""), 0u); },
-     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_UNEXPECTED_ERROR, 0x20004},
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_DAMAGED, 0x20004},
+    {"random bytes",
+     [](Arrangement& a) {
+         std::string bytes(8192, '\0');
+         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+         ASSERT_EQ(platform::sys::WriteFileAtomically(a.database, bytes), 0u);
+     },
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_DAMAGED, 0x20004, false},
+    {"cut short",
+     [](Arrangement& a) { ASSERT_EQ(::truncate(a.database.c_str(), 4096), 0); },
+     "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n", CAppOrvia::MSG_DATABASE_DAMAGED, 0x20004, false},
     {"system data store not registered",
      [](Arrangement&) {
          ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{1550D803-03EC-11D4-9DFC-00E029102EFB}"), ERROR_SUCCESS);
@@ -140,6 +153,10 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
     program = a.program;
     if (c.message == 0) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
     EXPECT_FALSE(Start());
+    if (c.message == CAppOrvia::MSG_DATABASE_DAMAGED) {
+        // A database file that is no database of this program is named.
+        EXPECT_EQ(app->inserts, (std::vector<std::vector<std::string>>{{a.database}}));
+    }
     if (c.message)
         EXPECT_EQ(app->messages, (Messages{{c.message, c.type}}));
     else
@@ -152,7 +169,9 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
     if (a.heldLock >= 0) ::close(a.heldLock);
-    EXPECT_TRUE(LockIsFree(LockPath()));
+    if (c.lockFreed) {
+        EXPECT_TRUE(LockIsFree(LockPath()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, ::testing::ValuesIn(kEndCases),
@@ -182,6 +201,22 @@ TEST_F(StartupTest, AMissingLocaleReadsAsUsEnglishWithOneLogLine)
     EXPECT_NE(Log().find("\tResource error\tAppOrvia::InitInstance - No locale in the registry, using 1033\n"),
               std::string::npos)
         << Log();
+    app->ExitInstance();
+}
+
+// No help file is installed: Help > Contents and F1 on the welcome screen
+// each say so instead of doing nothing.
+TEST_F(StartupTest, HelpWithoutAHelpFileIsTold)
+{
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    answers->Push(platform::ui::ModalAnswers::EndWith(3));
+    answers->Push(platform::ui::ModalAnswers::EndWith(3));
+    EXPECT_TRUE(app->RunCommand(CAppOrvia::ID_HELP_CONTENTS));
+    app->GetFrame()->OnHelpInfo(0);
+    EXPECT_EQ(answers->Titles(), (std::vector<QString>{QStringLiteral("Help"), QStringLiteral("Help")}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(Log().find("OnHelpInfo"), std::string::npos) << Log();
     app->ExitInstance();
 }
 

@@ -20,10 +20,11 @@ inline constexpr HRESULT E_LOG_CLOSE_FAILED = MakeHResult(0xCFAA0004u);
 // The log file's name: HKLM "SOFTWARE\Corvane\Beacon\CurrentVersion\TargetDir"
 // string value "PATH" (at most 255 characters) followed by "/Bin/ErrorLog.txt";
 // S_OK. When the value cannot be read or the name would not fit `size`
-// (callers pass 261), the plain "ErrorLog.txt" (current folder) and E_FAIL.
+// (callers pass 261), the default installation's "<root>/Bin/ErrorLog.txt" (UserFolders.h) and E_FAIL.
 HRESULT GetErrorLogPath(char* buffer, std::size_t size);
 
-// Appends one line stamped with the current local time. Results: S_OK,
+// Appends one line stamped with the current local time. The code and the
+// message are each cut at 1,023 characters. Results: S_OK,
 // E_LOG_OPEN_FAILED, E_LOG_WRITE_FAILED, E_LOG_CLOSE_FAILED (only when nothing
 // failed before), E_OUTOFMEMORY. A null text is written as "NULL".
 HRESULT WriteErrorLog(const char* code, const char* message);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 
 CDlgOrvBase::CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, unsigned templateId,
                          QWidget* parent, std::uint32_t defaultHelpContext, E_HELP_FILES helpFile)
@@ -52,6 +53,12 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A focused push button is pressed, whether or not Qt would make it
+        // the dialog's default: Enter acts on the focused control.
+        if (auto* button = qobject_cast<QPushButton*>(focus); atFocus && button && !button->menu()) {
+            if (button->isEnabled()) button->click();
+            return true;
+        }
         return !atFocus;
     case Qt::Key_Escape:
         return !(atFocus && platform::ui::WantsAllKeys(focus));

@@ -98,6 +98,23 @@ TEST_F(CDlgOrvBaseTest, EnterClicksTheFocusedButtonNeverTheDefaultOne)
     EXPECT_EQ(finished, 0);
 }
 
+// Buttons a dialog keeps from becoming its default (the patient list's) are
+// pressed by Enter all the same while they have the focus; a disabled one is not.
+TEST_F(CDlgOrvBaseTest, EnterClicksAFocusedButtonThatIsNoAutoDefaultOne)
+{
+    other->setAutoDefault(false);
+    Key(other, Qt::Key_Return);
+    Key(other, Qt::Key_Enter);
+    EXPECT_EQ(otherClicks, 2);
+    ok->setAutoDefault(false);
+    ok->setDefault(false);
+    Key(ok, Qt::Key_Return);
+    EXPECT_EQ(okClicks, 1);
+    Key(edit, Qt::Key_Return);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(finished, 0);
+}
+
 TEST_F(CDlgOrvBaseTest, F1OpensTheDefaultTopicAndNothingWhenItIsZero)
 {
     HelpRecorder recorder;

@@ -1,5 +1,6 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CDlgOrvValidate.h"
+#include "VelUtilities/HelpMissing.h"
 #include "VelUtilities/Locale.h"
 #include "VelUtilities/PelControls.h"
 
@@ -276,3 +277,32 @@ TEST(MessageDialogWithoutControls, DoModalAnswersMinusOneAndShowsNothing)
 }
 
 } // namespace
+
+// Help asked for without a help file installed says so, naming the topic
+// or the contents and the file, instead of doing nothing.
+TEST_F(MessageDialog, MissingHelpIsToldWithItsTopicAndFile)
+{
+    platform::help::HelpHandler previous = platform::help::SetMissingHelpHandler(&VelUtilities::ShowHelpMissing);
+    platform::help::HelpHandler recorder = platform::help::SetHelpHandler({}); // the default handler
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2; ++i)
+        answers->Push([&](QDialog& dialog) {
+            texts.push_back(Caption(dialog, kText));
+            EXPECT_EQ(Site(dialog, kFrame)->isVisible(), true); // the warning icon
+            dialog.done(Dlg::kContinue);
+        });
+    beacon::testing::TempDir folder;
+    platform::help::ShowTopic(folder.File("VelBeaconENU.hlp"), 138087);
+    platform::help::ShowContents(folder.File("VelBeaconENU.hlp"));
+    platform::help::SetHelpHandler(std::move(recorder));
+    platform::help::SetMissingHelpHandler(std::move(previous));
+
+    EXPECT_EQ(answers->Titles(), (std::vector<QString>{QStringLiteral("Help"), QStringLiteral("Help")}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "No help is installed for topic 138087 of the help file VelBeaconENU.hlp. Help files are "
+                         "not shipped with this version of the program.",
+                         "No help is installed: the contents of the help file VelBeaconENU.hlp cannot be shown. Help "
+                         "files are not shipped with this version of the program."}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(help.Calls().empty());
+}

@@ -262,10 +262,17 @@ HRESULT CoDatabaseAccess::CheckDatabaseContent()
     } else {
         // A database of an earlier schema version (an old copy put in place
         // by hand) is brought up to date, so that it compares and sorts names
-        // like a new one; each script applies whole or not at all.
+        // like a new one; each script applies whole or not at all. Indexes
+        // built in the order of another ICU release are rebuilt.
         try {
             if (DatabaseSchema::version(*connection) < DatabaseSchema::latestVersion())
                 DatabaseSchema::upgrade(*connection);
+            if (const auto before = DatabaseSchema::refreshCollation(*connection); before && !before->empty()) {
+                const std::string rebuilt = "CoDatabaseAccess: Text order of collator version " + *before +
+                                            " is not that of " + platform::db::noCaseCollationVersion() +
+                                            " - indexes rebuilt.";
+                WriteErrorLog("REINDEX", rebuilt.c_str());
+            }
             return S_OK;
         } catch (const platform::db::DbError& e) {
             text = std::string("CoDatabaseAccess: Database file could not be brought up to date - ") + e.what();
@@ -289,18 +296,14 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
     if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
     if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
     if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);
-    if (SUCCEEDED(hr)) {
-        hr = CheckDatabaseContent();
-        // Nothing of a refused file stays open: the lock goes too, so that a
-        // later Open of a good file (the one a restore puts back) succeeds.
-        if (FAILED(hr)) {
-            CloseDataConnection(CLIENT_SIDE_CURSOR);
-            CloseDataConnection(SERVER_SIDE_CURSOR);
-            ReleaseDatabaseLock();
-        }
-    }
+    if (SUCCEEDED(hr)) hr = CheckDatabaseContent();
     if (FAILED(hr)) {
-        // Otherwise what the earlier steps opened stays open: the caller ends the program.
+        // Nothing a failed Open took stays open, whichever step failed: the
+        // connections and the lock go, so that a later Open of a good file
+        // (the one a restore puts back) succeeds in this process too.
+        CloseDataConnection(CLIENT_SIDE_CURSOR);
+        CloseDataConnection(SERVER_SIDE_CURSOR);
+        ReleaseDatabaseLock();
         logCode(hr, "CoDatabaseAccess::Open - failed");
         logCodeText(hr);
         return hr;

@@ -44,6 +44,28 @@ void DatabaseSchema::upgrade(platform::db::Connection& connection, std::span<con
     if (applied && connection.transactionLevel() == 0) connection.execute("VACUUM");
 }
 
+std::optional<std::string> DatabaseSchema::refreshCollation(platform::db::Connection& connection)
+{
+    const std::string current = platform::db::noCaseCollationVersion();
+    auto rs = platform::db::Recordset::create();
+    rs->open("SELECT CollationVersion FROM DATABASE_INFO", connection.shared_from_this(),
+             platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    const std::string kept = rs->eof() || rs->value(0).isMissing() ? std::string() : rs->value(0).toText();
+    rs->close();
+    if (kept == current) return std::nullopt;
+    connection.beginTrans();
+    try {
+        // The collation's name as the tables give it in their columns.
+        connection.execute("REINDEX UNICODE_NOCASE");
+        connection.execute("UPDATE DATABASE_INFO SET CollationVersion = ?", {platform::db::Value(current)});
+        connection.commitTrans();
+    } catch (const platform::db::DbError&) {
+        if (connection.transactionLevel() > 0) connection.rollbackTrans();
+        throw;
+    }
+    return kept;
+}
+
 void DatabaseSchema::createDatabase(const std::filesystem::path& path)
 {
     platform::db::createDatabase(path);
@@ -51,6 +73,7 @@ void DatabaseSchema::createDatabase(const std::filesystem::path& path)
         auto connection = platform::db::Connection::create();
         connection->open(path);
         upgrade(*connection);
+        refreshCollation(*connection);
     } catch (const platform::db::DbError&) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);

@@ -4,6 +4,8 @@
 // is SQLite's user_version; a later schema change is a new script with the
 // next number, applied to existing databases by upgrade().
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -28,6 +30,14 @@ public:
     // outside a caller's transaction, the file is compacted.
     static void upgrade(platform::db::Connection& connection,
                         std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
+    // Indexes of texts that compare without regard to case keep the order of
+    // the collator that built them, which an ICU release may change. The
+    // collator's version is kept in DATABASE_INFO; when the database's is
+    // not this program's, every such index is rebuilt and the version
+    // stored, in one transaction. Returns the version the database had when
+    // it rebuilt ("" when it had none), nothing when it had this one. Raises
+    // platform::db::DbError.
+    static std::optional<std::string> refreshCollation(platform::db::Connection& connection);
     // Creates a new database file with the latest schema. An existing file is
     // refused, never overwritten; a failure removes the half-made file.
     static void createDatabase(const std::filesystem::path& path);

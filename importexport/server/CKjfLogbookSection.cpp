@@ -17,7 +17,7 @@ using namespace VelKjfFormat;
 std::vector<tagLOGBOOKENTRYX> CKjfLogbookSection::Export(IExportData& data, VELORVIADATALib::_E_DATE_RANGE range,
                                                          DATE* start, DATE* end, VELORVIADATALib::IInsulins& insulins)
 {
-    TaskArray<_S_DIARY_DATA> records;
+    TaskArray<_S_DIARY_DATA, std::int32_t> records;
     CheckExportRead(data.GetExportDiaryData(range, start, end, records.Address(), records.Count()),
                     "the logbook records");
     std::vector<tagLOGBOOKENTRYX> entries;

@@ -14,7 +14,7 @@ using namespace VelKjfFormat;
 std::vector<MeasurementEntry> CKjfMeasurementSection::Export(IExportData& data, VELORVIADATALib::_E_DATE_RANGE range,
                                                              DATE* start, DATE* end)
 {
-    TaskArray<_S_PARAM_DATA> records;
+    TaskArray<_S_PARAM_DATA, std::int32_t> records;
     CheckExportRead(data.GetExportParamData(range, start, end, records.Address(), records.Count()), "the measurements");
     std::vector<MeasurementEntry> entries;
     CDistinctMinuteStamp stamp;
@@ -50,12 +50,14 @@ CKjfMeasurementSection::Imported CKjfMeasurementSection::Read(const std::vector<
         const auto day = static_cast<_E_DAY_OF_WEEK>(DayOfWeek(*when));
         const auto flags = static_cast<std::uint32_t>(FlagsOnImport(m.m_lFlags));
         if (bloodGlucose) {
-            // The meal code is no time block: the store assigns the block.
+            // The meal code travels in the meal tag as it is: the import
+            // staging reads it as a meal marker (1 before, 2 after a meal),
+            // adds that event and assigns the time block itself.
             _S_DIARY_DATA record{};
             record.dtDateTime = *when;
             record.eDayOfWeek = day;
             record.bGValue = FileFloatToDouble(m.m_fValue);
-            record.eMealTag = VELORVIADATALib::TMBLK_NONE;
+            record.eMealTag = static_cast<VELORVIADATALib::_E_TIME_BLOCK>(m.m_sMT);
             record.dCarbValue = m.m_sBE;
             record.eControl = static_cast<_E_CONTROL>(m.m_sControl);
             record.eMeterRange = static_cast<_E_METER_RANGE>(m.m_sRange);

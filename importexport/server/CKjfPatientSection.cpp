@@ -1,5 +1,7 @@
 #include "importexport/server/CKjfPatientSection.h"
 
+#include <algorithm>
+
 #include "VelKjfFormat/CodeTables.h"
 #include "VelKjfFormat/DateTimeText.h"
 #include "VelKjfFormat/FormatError.h"
@@ -49,6 +51,31 @@ VelKjfFormat::tagPATIENTDATA5 MealTimes(ITimeBlocks& blocks)
         VelKjfFormat::TimeBlockTo(record, k + 1) = TimeText(end);
     }
     return record;
+}
+
+// The eight blocks to store: the file's starts, and the patient's own start
+// for each block the file does not give. None when the file gives no start,
+// or when the patient has no start for a block that the file leaves out.
+std::optional<std::array<_S_TIME_BLOCK, kTimeBlocks>>
+CompletedTimeBlocks(const std::array<std::optional<DATE>, kTimeBlocks>& starts, ITimeBlocks& patientBlocks)
+{
+    const auto given = [](const std::optional<DATE>& start) { return start.has_value(); };
+    if (std::none_of(starts.begin(), starts.end(), given)) return std::nullopt;
+    std::array<_S_TIME_BLOCK, kTimeBlocks> blocks{};
+    for (int k = 0; k < kTimeBlocks; ++k)
+        blocks[k] = {static_cast<_E_TIME_BLOCK>(k + 1), starts[k].value_or(0.0)};
+    if (std::all_of(starts.begin(), starts.end(), given)) return blocks;
+
+    TaskArray<_S_TIME_BLOCK> own;
+    CheckStore(patientBlocks.GetTimeBlocks(own.Address(), own.Count()), "time blocks");
+    for (int k = 0; k < kTimeBlocks; ++k) {
+        if (starts[k]) continue;
+        const auto found = std::find_if(own.begin(), own.end(),
+                                        [&](const _S_TIME_BLOCK& b) { return b.eTimeBlk == blocks[k].eTimeBlk; });
+        if (found == own.end()) return std::nullopt;
+        blocks[k].dtStartTime = found->dtStartTime;
+    }
+    return blocks;
 }
 
 } // namespace
@@ -108,16 +135,12 @@ CKjfPatientSection::Imported CKjfPatientSection::Read(const VelKjfFormat::Patien
     imported.postal = d2.m_szPostal;
     imported.phone = d2.m_szTelephone;
 
-    // A file without meal times (all From texts empty) leaves the store's own.
-    bool anyTime = false;
-    for (int k = 1; k <= kTimeBlocks; ++k) anyTime = anyTime || !VelKjfFormat::TimeBlockFrom(records.data5, k).empty();
-    if (anyTime) {
-        std::array<_S_TIME_BLOCK, 8> blocks{};
-        for (int k = 1; k <= kTimeBlocks; ++k) {
-            const int seconds = VelKjfFormat::SecondsOfTimeText(VelKjfFormat::TimeBlockFrom(records.data5, k));
-            blocks[k - 1] = {static_cast<_E_TIME_BLOCK>(k), static_cast<double>(seconds) / kSecondsPerDay};
-        }
-        imported.timeBlocks = blocks;
+    // An empty From text means the block's start is not given.
+    for (int k = 1; k <= kTimeBlocks; ++k) {
+        const std::string& from = VelKjfFormat::TimeBlockFrom(records.data5, k);
+        if (!from.empty())
+            imported.timeBlockStarts[k - 1] =
+                static_cast<double>(VelKjfFormat::SecondsOfTimeText(from)) / kSecondsPerDay;
     }
     // The export writes 0 for each level of a patient without target.
     if (d1.m_fHigh != 0.0F || d1.m_fLow != 0.0F || d1.m_fHypo != 0.0F)
@@ -149,10 +172,9 @@ void CKjfPatientSection::Store(const Imported& imported, IUnknown* patient)
         throw FormatError(VelKjfFormat::E_IMX_PATIENT_RECORD,
                           "the patient data store refused the patient's record (" + std::to_string(hr) + ")");
 
-    if (imported.timeBlocks) {
-        auto blocks = *imported.timeBlocks;
-        CheckStore(Query<ITimeBlocks>(patient)->PutTimeBlocks(blocks.data(), kTimeBlocks), "time blocks");
-    }
+    auto timeBlocks = Query<ITimeBlocks>(patient);
+    if (auto blocks = CompletedTimeBlocks(imported.timeBlockStarts, *timeBlocks.Get()))
+        CheckStore(timeBlocks->PutTimeBlocks(blocks->data(), kTimeBlocks), "time blocks");
     auto goals = Query<IPersonalGoals>(patient);
     for (const auto& target : {imported.bgTarget, imported.hba1cTarget})
         if (target) {

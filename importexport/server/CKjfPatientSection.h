@@ -20,14 +20,19 @@ public:
     struct Imported {
         platform::com::Bstr patientId, firstName, lastName, addr1, addr2, city, state, country, postal, phone;
         DATE dateOfBirth = 0.0;
-        std::optional<std::array<VELMETAPATIENTLib::_S_TIME_BLOCK, 8>> timeBlocks; // none when the file has none
+        // The start of time block k + 1 (a time of day); none where the
+        // file's From text is empty, which means not given.
+        std::array<std::optional<DATE>, 8> timeBlockStarts;
         std::optional<VELMETAPATIENTLib::_S_TARGET_INFO> bgTarget;                 // none when all levels are 0
         std::optional<VELMETAPATIENTLib::_S_TARGET_INFO> hba1cTarget;
     };
     // A malformed date or time throws FormatError E_IMX_FORMAT.
     static Imported Read(const VelKjfFormat::PatientRecords& records);
     // Stores into the patient object: a refused patient record throws
-    // FormatError E_IMX_PATIENT_RECORD, other refusals ComError.
+    // FormatError E_IMX_PATIENT_RECORD, other refusals ComError. A block
+    // the file does not give keeps the patient's own start; without any
+    // given block, or when the patient has no start for a block not given,
+    // the patient's time blocks stay as they are.
     static void Store(const Imported& imported, IUnknown* patient);
 };
 

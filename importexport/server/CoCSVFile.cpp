@@ -182,8 +182,8 @@ private:
         ComPtr<IExportData> data;
         if (FAILED(patient_->QueryInterface(IExportData::Iid, reinterpret_cast<void**>(&data))))
             Unreadable("the logbook");
-        TaskArray<_S_DIARY_DATA> diary;
-        TaskArray<_S_PARAM_DATA> params;
+        TaskArray<_S_DIARY_DATA, std::int32_t> diary;
+        TaskArray<_S_PARAM_DATA, std::int32_t> params;
         if (FAILED(data->GetExportDiaryData(range, &start, &end, diary.Address(), diary.Count())) ||
             FAILED(data->GetExportParamData(range, &start, &end, params.Address(), params.Count())))
             Unreadable("the logbook");

@@ -1,6 +1,8 @@
 #include "importexport/server/CoKJFFile.h"
 
+#include <limits>
 #include <new>
+#include <string>
 
 #include "VelKjfFile/KjfFileWriter.h"
 #include "VelKjfFormat/DateTimeText.h"
@@ -77,7 +79,13 @@ HRESULT CoKJFFile::GetNumPatients(std::int16_t* pNumPatients)
     *pNumPatients = 0;
     if (!file_.IsOpen()) return E_UNEXPECTED;
     return GuardedCall([&] {
-        *pNumPatients = static_cast<std::int16_t>(file_.PatientCount());
+        // A file numbering more patients than the count holds is refused, never told as a cut number.
+        const int count = file_.PatientCount();
+        constexpr int most = std::numeric_limits<std::int16_t>::max();
+        if (count > most)
+            throw FormatError(E_IMX_FORMAT, "the exchange file numbers " + std::to_string(count) +
+                                                " patients; a file holds at most " + std::to_string(most));
+        *pNumPatients = static_cast<std::int16_t>(count);
         return S_OK;
     });
 }

@@ -16,8 +16,9 @@
 
 namespace ImportExport {
 
-// An array the data store allocated for the caller; freed when it goes.
-template <class T>
+// An array the data store allocated for the caller, with the count type of
+// the call that hands it out; freed when it goes.
+template <class T, class CountType = std::int16_t>
 class TaskArray {
 public:
     TaskArray() = default;
@@ -26,7 +27,7 @@ public:
     ~TaskArray() { CoTaskMemFree(data_); }
 
     T** Address() { return &data_; }
-    std::int16_t* Count() { return &count_; }
+    CountType* Count() { return &count_; }
     // A null array counts as empty whatever count came with it.
     std::size_t Size() const { return data_ && count_ > 0 ? static_cast<std::size_t>(count_) : 0; }
     T& operator[](std::size_t i) const { return data_[i]; }
@@ -35,7 +36,7 @@ public:
 
 private:
     T* data_ = nullptr;
-    std::int16_t count_ = 0;
+    CountType count_ = 0;
 };
 
 // A patient record read from the store, its strings freed when it goes.

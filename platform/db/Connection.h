@@ -24,6 +24,17 @@ class Session;
 // Creates a new, empty database file; an existing file is refused (never overwritten).
 void createDatabase(const std::filesystem::path& path);
 
+// The version of the order in which the collation of texts that compare
+// without regard to case puts them (platform::text::CollationVersion): an
+// index built in another version's order must be rebuilt.
+std::string noCaseCollationVersion();
+
+// The files the engine may keep beside a database file while it is in use:
+// its rollback journal, its write-ahead log and that log's shared-memory
+// index. A file put in the place of one of them can bring back rows of a
+// transaction never committed.
+std::vector<std::filesystem::path> companionFiles(const std::filesystem::path& database);
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     static std::shared_ptr<Connection> create() { return std::shared_ptr<Connection>(new Connection()); }

@@ -51,6 +51,9 @@ public:
     // fraction in a whole-number binding) keeps that value unless the buffer
     // changed it; a field the buffer holds as filled is left as it is.
     void storeChanges(Recordset& set) const;
+    // Whether the buffer holds, in every bound field, what fill() makes of
+    // `row`: the buffer was filled from a row with these values.
+    bool holdsRow(const Value* row) const;
     // The highest ordinal bound, to check against a set's field count.
     int maxOrdinal() const;
 

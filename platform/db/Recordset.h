@@ -169,6 +169,13 @@ public:
     // go into the new or current row, which is then updated.
     void addNew(const RecordBinding& from);
     void update(const RecordBinding& from);
+    // For a caller that loaded a row earlier and reads it again only to
+    // write it: raises an update conflict naming the current row, and
+    // changes nothing, when the row as this set read it differs in a bound
+    // field from `loaded`, the caller's buffer as filled when it loaded the
+    // row. The write then checks against what the caller loaded, not
+    // against what this set has just read.
+    void requireAsLoaded(const RecordBinding& loaded);
 
     // ---- views
     // An independent cursor over the same rows, at the first row. Its lock

@@ -2,8 +2,10 @@
 // Opening help: a call names the help file (its full path: the program's
 // folder, the file base with its language code, the extension) and either its
 // contents or a topic by context id. Calls go through the process's handler;
-// the default one opens a help window when the file exists and does nothing
-// otherwise. Tests install a recorder (HelpRecorder.h). UI thread only.
+// the default one opens a help window when the file exists and otherwise
+// hands the call to the missing-help handler, which the program sets to tell
+// the user that no help is installed. Tests install a recorder
+// (HelpRecorder.h). UI thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,5 +37,10 @@ void Show(const HelpCall& call);
 // Calls go to `handler` from now on (empty: the default handler); answers the
 // handler it replaces (empty when that was the default).
 HelpHandler SetHelpHandler(HelpHandler handler);
+
+// What the default handler does with a call whose file does not exist (no
+// help installed): from now on `handler`; empty: the call is written to
+// standard error. Answers the handler it replaces.
+HelpHandler SetMissingHelpHandler(HelpHandler handler);
 
 } // namespace platform::help

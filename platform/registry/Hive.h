@@ -3,10 +3,10 @@
 //
 // Files: with BEACON_REGISTRY_DIR set, "Machine.reg" and "User.reg" in that
 // folder (tests give each case its own). Otherwise the machine hive is
-// "$BEACON_ROOT/Registry/Machine.reg" (BEACON_ROOT defaults to
-// ~/.local/share/beacon, the installation tree) and the user hive
-// "$XDG_CONFIG_HOME/beacon/User.reg" (default ~/.config/beacon/User.reg). The
-// location is resolved when a key is opened; a missing file is an empty hive.
+// "<installation root>/Registry/Machine.reg", the user hive "<config
+// folder>/beacon/User.reg" (platform/sys/UserFolders.h: absolute, the home
+// from the password database when HOME is unset). Resolved when a key is
+// opened; a missing file is an empty hive; no home at all fails every call.
 //
 // Format (UTF-8 text, one item a line):
 //   Beacon Registry 1                       first line, always

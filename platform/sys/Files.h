@@ -28,6 +28,12 @@ bool DirectoryExists(const std::string& path);
 inline constexpr std::size_t c_copyChunkBytes = 64 * 1024;
 DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 
+// Gives a file the permissions a file this process makes anew gets (read
+// and write for its owner, read for the others, less the process's umask),
+// as the database engine gives a new database: a copy that took the mode of
+// a read-only source becomes writable.
+DWORD SetNewFileMode(const std::string& path);
+
 // Moves (renames) a file; across file systems it copies and deletes. An
 // existing target is replaced only with replaceExisting, else ERROR_ALREADY_EXISTS.
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting = false);

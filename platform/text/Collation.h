@@ -11,6 +11,7 @@
 // valid text and among themselves by their bytes, so the order stays total.
 //
 // Safe to call from any thread: each thread uses a collator of its own.
+#include <string>
 #include <string_view>
 
 namespace platform::text {
@@ -26,6 +27,12 @@ int CollateNoCase(std::string_view a, std::string_view b);
 // lower case before upper case where case is not folded. Negative, zero or
 // positive; invalid UTF-8 as for CollateNoCase.
 int CollateInLocale(std::string_view locale, std::string_view a, std::string_view b, unsigned foldFlags);
+
+// The version of the order CollateNoCase gives: ICU's version of its root
+// collator (which an ICU release changes when it changes the order) after a
+// revision of our own rules. An index built in one version's order may be
+// out of order in another. Empty when the collator cannot be opened.
+std::string CollationVersion();
 
 // Whether this thread's collator can be opened (ICU's data is present);
 // CollateNoCase ends the process with a message when it cannot.

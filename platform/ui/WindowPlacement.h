@@ -48,6 +48,11 @@ bool ParsePlacement(const std::uint8_t* bytes, std::size_t size, WINDOWPLACEMENT
 WINDOWPLACEMENT GetWindowPlacement(const QWidget& window, const gdi::RECT& normal);
 // The widget's outer geometry as a rectangle in screen pixels.
 gdi::RECT OuterRect(const QWidget& window);
+// `rect` shrunk where it is wider or taller than `area` (a screen) and moved
+// until it lies inside it: a stored placement made on a larger screen, or
+// after the window was dragged larger than the screen, comes back whole on
+// this one.
+gdi::RECT FitInside(const gdi::RECT& rect, const gdi::RECT& area);
 // Puts the window's outer geometry at `placement`'s normal rectangle and
 // shows it in its show state (hidden for SW_HIDE).
 void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement);

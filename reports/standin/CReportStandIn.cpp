@@ -2,6 +2,8 @@
 
 #include "reports/standin/CStandInTexts.h"
 
+#include "VelUtilities/COrvUIHelper.h"
+
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
 #include "platform/com/DispatchTable.h"
@@ -86,16 +88,20 @@ void CReportStandIn::FinalRelease()
     COleControl::FinalRelease();
 }
 
+unsigned long CReportStandIn::AmbientLocale() const
+{
+    com::Variant ambient, number;
+    if (GetAmbientProperty(platform::ui::DISPID_AMBIENT_LOCALEID, ambient) &&
+        SUCCEEDED(com::CoerceTo(VT_I4, ambient, number)))
+        return static_cast<unsigned long>(number.lVal);
+    return kDefaultLocale;
+}
+
 const CStandInTexts& CReportStandIn::Texts() const
 {
     CStandInTexts& texts = CStandInTexts::Module();
     if (!texts.IsLoaded()) {
-        unsigned long locale = kDefaultLocale;
-        com::Variant ambient, number;
-        if (GetAmbientProperty(platform::ui::DISPID_AMBIENT_LOCALEID, ambient) &&
-            SUCCEEDED(com::CoerceTo(VT_I4, ambient, number)))
-            locale = static_cast<unsigned long>(number.lVal);
-        if (HRESULT hr = texts.Load(locale); FAILED(hr))
+        if (HRESULT hr = texts.Load(AmbientLocale()); FAILED(hr))
             throw com::ComError(hr, "the report stand-in's texts cannot be loaded");
     }
     return texts;
@@ -184,7 +190,13 @@ HRESULT CReportStandIn::GetReportLegendPages(tagCAUUID* pages) { return NoPages(
 
 HRESULT CReportStandIn::GetReportSettingsPages(tagCAUUID* pages) { return NoPages(pages); }
 
-HRESULT CReportStandIn::SendCommand(_E_REPORT_COMMAND) { return E_NOTIMPL; }
+HRESULT CReportStandIn::SendCommand(_E_REPORT_COMMAND command)
+{
+    if (command != RC_HELP) return E_NOTIMPL;
+    // The screen's topic of the program's help file, in the container's language.
+    COrvUIHelper(nullptr, AmbientLocale(), HF_APPLICATION).DisplayHelp(nullptr, screen_.helpContext);
+    return S_OK;
+}
 
 HRESULT CReportStandIn::Update(_S_REPORT_HINT*)
 {
@@ -280,6 +292,8 @@ void CReportStandIn::MakeButtons()
         auto* button =
             new QPushButton(QString::fromStdString(Texts().String(kStandInFirstButtonText + command)), window);
         button->setObjectName(QString::number(command));
+        // Enter presses the focused button, as it does in the dialogs.
+        button->setAutoDefault(true);
         QObject::connect(button, &QPushButton::clicked, window, [this, command] { RaiseUserCommand(command); });
         row->addWidget(button);
     }

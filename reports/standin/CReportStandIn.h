@@ -4,9 +4,9 @@
 // under each screen's class identifier. It answers the report control
 // contract with nothing to report: its title is the screen's name, it shows
 // and prints one page saying the report is not built yet, supports no
-// command and has no legend or settings pages. As the welcome screen it also
-// carries three buttons that raise the user commands 0, 1 and 2 through its
-// IOrvReportEvents connection point.
+// command besides help (its screen's topic), has no legend or settings
+// pages. As the welcome screen it also carries three buttons that raise the
+// user commands 0, 1 and 2 through its IOrvReportEvents connection point.
 #include "reports/standin/StandInScreens.h"
 
 #include "VelGridReports/VelGridReports.h"
@@ -87,7 +87,7 @@ public:
     HRESULT GetLegendElements(VELGRIDREPORTSLib::_S_LEGEND_OBJECT** elements, std::int16_t* count) override;
     HRESULT GetReportLegendPages(VELGRIDREPORTSLib::tagCAUUID* pages) override;
     HRESULT GetReportSettingsPages(VELGRIDREPORTSLib::tagCAUUID* pages) override;
-    // E_NOTIMPL: the stand-in supports no command.
+    // RC_HELP opens the screen's help topic (S_OK); every other command is E_NOTIMPL.
     HRESULT SendCommand(VELGRIDREPORTSLib::_E_REPORT_COMMAND command) override;
     HRESULT Update(VELGRIDREPORTSLib::_S_REPORT_HINT* hint) override;
 
@@ -117,6 +117,8 @@ protected:
     void OnCreate() override;
 
 private:
+    // The container's locale (US English when it does not say).
+    unsigned long AmbientLocale() const;
     // The module's texts, loaded in the container's language (US English
     // when it does not say) on first use; throws ComError when they cannot be.
     const CStandInTexts& Texts() const;

@@ -12,8 +12,16 @@ hive="$BEACON_ROOT/Registry/Machine.reg"
 
 bash "$src/scripts/install.sh" >"$tmp/first.log" 2>&1 || { cat "$tmp/first.log"; exit 1; }
 for file in "$hive" "$BEACON_ROOT/Bin/VelInstall" "$BEACON_ROOT/Bin/VelReport.so" "$BEACON_ROOT/Bin/VelReportENU.rcc" \
-  "$BEACON_ROOT/Data/Beacon.db" "$BEACON_ROOT/Data/Beacon.lock"; do
+  "$BEACON_ROOT/Bin/libplatform_storage.so" "$BEACON_ROOT/Data/Beacon.db" "$BEACON_ROOT/Data/Beacon.lock"; do
   [[ -s "$file" ]] || { echo "missing after installing: $file"; exit 1; }
+done
+# Every shared platform layer a program or module needs is found in the
+# installed Bin/, not in the build it came from.
+for file in "$BEACON_ROOT"/Bin/*.so "$BEACON_ROOT"/Bin/Vel*; do
+  [[ -f "$file" && -x "$file" || "$file" == *.so ]] || continue
+  { ldd "$file" 2>/dev/null || true; } | awk '/libplatform_/ { print $1, $3 }' | while read -r name found; do
+    [[ "$found" == "$BEACON_ROOT/Bin/$name" ]] || { echo "$file finds $name at $found"; exit 1; }
+  done
 done
 grep -q 'InprocServer32' "$hive" || { echo "no server registered in $hive"; exit 1; }
 grep -qF "\"$BEACON_ROOT/Bin/VelInstall\"=sz:" "$hive" || { echo "no file version recorded in $hive"; exit 1; }

@@ -36,6 +36,15 @@ using platform::ui::WINDOWPLACEMENT;
 
 namespace {
 
+// The navigation dock's title bar: nothing, asking for no room. (A plain
+// widget asks for an invalid size, which the dock turned into a negative
+// minimum height.)
+class NoTitleBar : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {0, 0}; }
+};
+
 constexpr std::uint32_t IDS_APP_TITLE = 128;
 constexpr std::uint32_t IDS_NO_PATIENT_TITLE = 61204;
 
@@ -251,7 +260,7 @@ void CFrameOrvia::CreateShortcutBar()
     // A dock without title or features holds the bar at the left edge.
     navDock_ = new QDockWidget(this);
     navDock_->setObjectName(QStringLiteral("NavigationBar"));
-    navDock_->setTitleBarWidget(new QWidget(navDock_));
+    navDock_->setTitleBarWidget(new NoTitleBar(navDock_));
     navDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
     shortcutBar_ = new CWndShortcutBar(m_pAppContext, m_pAppContext->pNavigation);
     if (!shortcutBar_->Create(navDock_, c_shortcutBarStyle, 0, 0, 0, 0, c_shortcutBarId)) {
@@ -495,6 +504,8 @@ void CFrameOrvia::RestoreFramePlacement(const char* valueName, bool restoring)
             placement = stored;
             rect.right = std::max(rect.right, rect.left + c_minFrameWidth);
             rect.bottom = std::max(rect.bottom, rect.top + c_minFrameHeight);
+            // Only the corner was checked: the whole window comes back on the screen.
+            rect = platform::ui::FitInside(rect, {0, 0, screenWidth, screenHeight});
         } else {
             placement = platform::ui::GetWindowPlacement(*this, normal_);
             rect.left = (screenWidth - c_minFrameWidth) / 2;

@@ -139,13 +139,15 @@ bool CNavigation::ChoosePatient(IAllPatients* allPatients)
 
     if (count == 1) {
         CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo> patients;
-        CheckHr(allPatients->GetAllPatientsInfo(patients.Receive(), patients.ReceiveCount()),
-                "the patients could not be read");
-        if (patients.Count() < 1) throw ExNavigation(E_FAIL);
-        const std::uint32_t only = patients[0].orvyPatientID;
-        patients.Reset();
-        OpenPatient(only);
-        return true;
+        // The only patient's row may be unreadable: then the patient list
+        // says so and lets the user go on.
+        if (SUCCEEDED(allPatients->GetAllPatientsInfo(patients.Receive(), patients.ReceiveCount())) &&
+            patients.Count() >= 1) {
+            const std::uint32_t only = patients[0].orvyPatientID;
+            patients.Reset();
+            OpenPatient(only);
+            return true;
+        }
     }
     if (imported != 0) {
         OpenPatient(imported);

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using platform::ui::WINDOWPLACEMENT;
@@ -229,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
         WindowStateCase{"NegativeLeft", 1024, 768, Rect{-5, 10, 795, 610}, {112, 84, 912, 684}, false},
         WindowStateCase{"SmallGrowsAtItsCorner", 1024, 768, Rect{50, 40, 690, 520}, {50, 40, 850, 640}, false},
         WindowStateCase{"LargerKept", 1024, 768, Rect{20, 30, 1000, 730}, {20, 30, 1000, 730}, false},
+        WindowStateCase{"DraggedLargerThanTheScreenShrinksToIt", 1280, 1024, Rect{10, 20, 3012, 2526},
+                        {0, 0, 1280, 1024}, false},
+        WindowStateCase{"PastTheRightAndBottomMovesBack", 1024, 768, Rect{600, 500, 1500, 1200}, {124, 68, 1024, 768},
+                        false},
         WindowStateCase{"ScreenOf800By600Maximises", 800, 600, std::nullopt, {0, 0, 800, 600}, true}),
     [](const ::testing::TestParamInfo<WindowStateCase>& info) { return std::string(info.param.name); });
 
@@ -250,6 +255,35 @@ TEST_F(FrameTest, MaximisedThenClosedKeepsTheNormalRectangleAndOpensMaximised)
     QApplication::processEvents();
     EXPECT_FALSE(frame->isMaximized());
     EXPECT_EQ(Outer(), (Rect{60, 50, 900, 700}));
+}
+
+// A window stored maximised after it was dragged larger than the screen
+// comes back maximised, and restoring it gives a window on the screen.
+TEST_F(FrameTest, MaximisedWithAnOversizedNormalRectangleRestoresOnTheScreen)
+{
+    Screen(1280, 1024);
+    Store("WindowPos", Placement(platform::ui::SW_SHOWMAXIMIZED, {5, 10, 3007, 2516}));
+    Load();
+    EXPECT_TRUE(frame->isMaximized());
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(Outer(), (Rect{0, 0, 1280, 1024}));
+}
+
+// Opening the frame draws no warning from Qt about its widgets' sizes (the
+// navigation dock once asked for a negative minimum height at every start).
+TEST_F(FrameTest, OpensWithoutSizeWarnings)
+{
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.startsWith(QStringLiteral("QWidget::set"))) warnings.push_back(text.toStdString());
+        });
+    Load();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST_F(FrameTest, StoredBarFlagsAreRestoredAndSavedAsDwords)

@@ -37,6 +37,20 @@ namespace {
 
 using namespace navigation_testing;
 
+// The patient list answered by making the patient Nia Newman with New and opening her.
+ModalAnswers::Answer NewNiaNewmanAndOpen(ModalAnswers& answers)
+{
+    return [&answers](QDialog& list) {
+        answers.Push([](QDialog& editor) {
+            editor.findChild<QLineEdit*>(QString::number(kFirstName))->setText(QStringLiteral("Nia"));
+            editor.findChild<QLineEdit*>(QString::number(kLastName))->setText(QStringLiteral("Newman"));
+            editor.findChild<QPushButton*>(QString::number(IDOK))->click();
+        });
+        Button(list, CDlgPatientList::IDC_ADD)->click();
+        Button(list, CDlgPatientList::IDC_OPEN)->click();
+    };
+}
+
 TEST_F(Navigation, AnEmptyDatabaseShowsTheSystemOptionsWhoseCancelClosesAndQuits)
 {
     answers->Push(ModalAnswers::EndWith(IDCANCEL)); // system options
@@ -53,15 +67,7 @@ TEST_F(Navigation, AnEmptyDatabaseShowsTheSystemOptionsWhoseCancelClosesAndQuits
 TEST_F(Navigation, AnEmptyDatabaseThenGoesToThePatientListWhereANewPatientOpens)
 {
     answers->Push(ModalAnswers::EndWith(IDOK)); // system options
-    answers->Push([&](QDialog& list) {
-        answers->Push([](QDialog& editor) {
-            editor.findChild<QLineEdit*>(QString::number(kFirstName))->setText(QStringLiteral("Nia"));
-            editor.findChild<QLineEdit*>(QString::number(kLastName))->setText(QStringLiteral("Newman"));
-            editor.findChild<QPushButton*>(QString::number(IDOK))->click();
-        });
-        Button(list, CDlgPatientList::IDC_ADD)->click();
-        Button(list, CDlgPatientList::IDC_OPEN)->click();
-    });
+    answers->Push(NewNiaNewmanAndOpen(*answers));
     EXPECT_TRUE(navigation->Startup(0));
     EXPECT_EQ(answers->Titles().size(), 3u);
     EXPECT_EQ(answers->Unanswered(), 0u);
@@ -115,6 +121,45 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"AnIdNoLongerStoredActsAsNone", {"Solo"}, -2, 0, "Solo"},
                       StartCase{"AStoredIdOpensAtOnce", {"Baker", "Able"}, 1, 0, "Able"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A patient row the store cannot read (a date of birth stored as text) is
+// told in a message; the list shows the other patients, at start-up and from
+// the menu while a patient is open.
+TEST_F(Navigation, AnUnreadablePatientIsToldAndTheOthersCanStillBeChosen)
+{
+    StoredPatientId("Able");
+    const std::uint32_t damaged = StoredPatientId("Baker");
+    StoredPatientId("Cole");
+    Execute("UPDATE PATIENT SET DateOfBirth = 'unknown' WHERE InternalPatientID = " + std::to_string(damaged));
+    answers->Push(ModalAnswers::EndWith(3)); // one patient could not be read
+    answers->Push(OpenRow(2));
+    ASSERT_TRUE(navigation->Startup(0));
+    EXPECT_NE(Caption().find("Ann Cole"), std::string::npos) << Caption();
+
+    answers->Push(ModalAnswers::EndWith(3));
+    answers->Push(OpenRow(1));
+    frame->OnCommand(ID_PATIENT_LIST);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    // Each time the message, then the list.
+    EXPECT_EQ(answers->Titles(), std::vector<QString>(4, QStringLiteral("Patient List")));
+    EXPECT_NE(Caption().find("Ann Able"), std::string::npos) << Caption();
+    EXPECT_EQ(quit->count, 0);
+}
+
+// The only stored patient unreadable: start-up goes to the list (empty) with
+// the message, where the user decides; the program never quits on its own.
+TEST_F(Navigation, TheOnlyPatientUnreadableLeadsToTheListNotToAnEnd)
+{
+    const std::uint32_t damaged = StoredPatientId("Solo");
+    Execute("UPDATE PATIENT SET DateOfBirth = X'0102' WHERE InternalPatientID = " + std::to_string(damaged));
+    answers->Push(ModalAnswers::EndWith(3)); // the patient could not be read
+    answers->Push(NewNiaNewmanAndOpen(*answers));
+    EXPECT_TRUE(navigation->Startup(0));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(answers->Titles().front(), QStringLiteral("Patient List"));
+    EXPECT_NE(Caption().find("Nia Newman"), std::string::npos) << Caption();
+    EXPECT_EQ(quit->count, 0);
+}
 
 TEST_F(Navigation, ChoosingTheOpenPatientOnlyShowsTheWelcomeScreenAnotherRenewsTheViews)
 {

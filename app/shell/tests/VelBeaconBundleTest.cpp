@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,21 @@ TEST_P(VelBeaconBundleTest, NamesTheCustomReportItemAsItsString)
         EXPECT_EQ(item->menu()->actions()[0]->text(), QStringLiteral("<<Blank>>"));
     }
     EXPECT_EQ(found, 1);
+}
+
+// The messages in which the program speaks for itself at start-up (could not
+// start, too few colours, screen too small, already running) carry its full
+// name as their title, in the same language.
+TEST_P(VelBeaconBundleTest, StartUpMessagesAreTitledWithTheProgramsFullName)
+{
+    const auto messages = SatelliteBundle::Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/VelUtilities" +
+                                                GetParam() + ".rcc");
+    ASSERT_NE(messages, nullptr);
+    const std::string name = bundle->FindString(128).value_or("");
+    for (std::uint32_t id : {0x4F2F0010u, 0x4F2F0014u, 0x4F2F0016u, 0x4F2F0030u}) {
+        const std::string text = messages->FindMessage(id).value_or("");
+        EXPECT_EQ(text.substr(0, text.find('\n')), name) << std::hex << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, VelBeaconBundleTest, ::testing::Values("ENU", "ENG"));

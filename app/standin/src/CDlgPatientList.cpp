@@ -3,6 +3,7 @@
 #include "app/shell/CDocPatient.h"
 #include "app/shell/CListBoxGrid.h"
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CLocaleDateTime.h"
 #include "VelUtilities/COrvScheme.h"
 #include "common/errorlog/ErrorLog.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 using namespace VELMETAPATIENTLib;
 using platform::com::ComError;
@@ -66,31 +68,46 @@ CDlgPatientList::~CDlgPatientList() = default;
 
 int CDlgPatientList::DoModal()
 {
-    if (!OnInitDialog()) {
-        OnCancel();
-        return result();
+    std::int16_t unreadable = 0;
+    if (const std::uint32_t message = OnInitDialog(unreadable)) {
+        constexpr std::uint32_t type = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_ICON_WARNING;
+        if (CDlgOrvMessage(parentWidget()).DoModal(message, type, {std::to_string(unreadable)}) ==
+            CDlgOrvMessage::kNotCreated)
+            WriteErrorLog("CDlgPatientList::DoModal", "The patient list's message could not be shown");
     }
     return platform::ui::RunModal(*this);
 }
 
-bool CDlgPatientList::OnInitDialog()
+std::uint32_t CDlgPatientList::OnInitDialog(std::int16_t& unreadable)
 {
     m_patientOpen = ActivePatientDocument() != nullptr;
+    BuildLayout();
+    m_cancel->setText(QString::fromStdString(String(m_patientOpen ? IDS_CANCEL : IDS_EXIT)));
+    std::uint32_t message = 0;
     try {
-        m_patients.clear();
-        CheckResult(m_pAllPatients.CreateInstance(CLSID_CoAllPatients));
-        CheckResult(OleRun(m_pAllPatients.Get()));
-        CPatientArrayHolder records;
-        CheckResult(m_pAllPatients->GetAllPatientsInfo(records.Receive(), records.ReceiveCount()));
-        for (const _S_PATIENT_INFO& record : records) Insert(record);
+        unreadable = ReadPatients();
+        if (unreadable > 0) message = MSG_PATIENTS_UNREADABLE;
     } catch (const ComError& error) {
         LogError(error.Code(), "_com_error in CDlgPatientList::OnInitDialog", m_pAppContext->hErrorModule);
-        return false;
+        m_patients.clear();
+        message = MSG_PATIENT_LIST_FAILED;
     }
-    BuildLayout();
     InitializeListItems();
-    m_cancel->setText(QString::fromStdString(String(m_patientOpen ? IDS_CANCEL : IDS_EXIT)));
-    return true;
+    return message;
+}
+
+std::int16_t CDlgPatientList::ReadPatients()
+{
+    m_patients.clear();
+    CheckResult(m_pAllPatients.CreateInstance(CLSID_CoAllPatients));
+    CheckResult(OleRun(m_pAllPatients.Get()));
+    CPatientArrayHolder records;
+    CheckResult(m_pAllPatients->GetAllPatientsInfo(records.Receive(), records.ReceiveCount()));
+    for (const _S_PATIENT_INFO& record : records) Insert(record);
+    // The list leaves out the rows it cannot read; the count counts them all.
+    std::int16_t stored = 0;
+    CheckResult(m_pAllPatients->GetNumPatients(&stored));
+    return static_cast<std::int16_t>(std::max<int>(0, stored - static_cast<int>(m_patients.size())));
 }
 
 void CDlgPatientList::BuildLayout()

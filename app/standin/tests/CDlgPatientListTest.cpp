@@ -9,13 +9,17 @@
 #include "app/shell/RecordHolder.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/sys/OleDate.h"
+#include "PelControls/PelControlsIds.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/ControlSite.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <map>
 #include <memory>
@@ -42,6 +46,13 @@ public:
 
 CListBoxGrid* Grid(QDialog& dialog) { return dialog.findChild<CListBoxGrid*>(QStringLiteral("1433")); }
 QPushButton* Button(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
+
+// The text a message dialog shows (its text control, 206).
+std::string MessageText(QDialog& message)
+{
+    auto* site = message.findChild<platform::ui::ControlSite*>(QStringLiteral("206"));
+    return site ? BstrToUtf8(site->Driver().Get(PelControlsLib::PelStockDisp::Caption).bstrVal) : std::string();
+}
 
 // The last names of the grid's rows, top to bottom.
 std::vector<std::string> LastNames(const CListBoxGrid& grid)
@@ -244,6 +255,33 @@ TEST_F(PatientList, RowsAreSortedByNameThenDateOfBirth)
     EXPECT_EQ(LastNameOf(list.GetSelectedPatient()), "Doe");
 }
 
+// Enter on a focused button presses it: New opens the editor, Open opens the
+// selected patient, Exit ends the program.
+TEST_F(PatientList, EnterPressesTheFocusedButton)
+{
+    Store("Ann", "", "Adams", MakeDate(1970, 1, 2));
+    auto enter = [](QDialog& dialog, int id) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QPushButton* button = Button(dialog, id);
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+    };
+    answers->Push([&](QDialog& dialog) {
+        answers->Push([](QDialog& editor) { editor.findChild<QPushButton*>(QString::number(IDCANCEL))->click(); });
+        enter(dialog, CDlgPatientList::IDC_ADD);
+        enter(dialog, CDlgPatientList::IDC_OPEN);
+    });
+    CDlgPatientList list(&context, nullptr);
+    EXPECT_EQ(list.DoModal(), kOpen);
+    EXPECT_EQ(LastNameOf(list.GetSelectedPatient()), "Adams");
+    answers->Push([&](QDialog& dialog) { enter(dialog, CDlgPatientList::IDC_CANCEL); });
+    EXPECT_EQ(list.DoModal(), kEnd);
+    EXPECT_EQ(answers->Titles().size(), 3u); // the list, the editor, the list
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
 // A new patient goes into the database, is listed once, and nothing else changes.
 TEST_F(PatientList, NewStoresOnePatient)
 {
@@ -316,20 +354,66 @@ TEST_F(PatientList, ANewPatientThatCannotBeMadeChangesNothing)
     EXPECT_NE(ErrorLog().find("_com_error in CDlgPatientList::OnClickAdd"), std::string::npos) << ErrorLog();
 }
 
-// Without the patient store the list cannot be read: the failure is logged
-// and the dialog ends as its Cancel would, without showing itself.
-TEST_F(PatientList, AStoreThatCannotBeReadEndsAsCancel)
+// Without the patient store the list cannot be read: the user is told, the
+// failure is logged, and the list still shows, empty, so that the user
+// chooses what comes next; nothing ends on its own.
+TEST_F(PatientList, AStoreThatCannotBeReadIsToldAndTheEmptyListStillShows)
 {
     auto unregisterServer = server.Function<DllUnregisterServerFn>("DllUnregisterServer");
     ASSERT_NE(unregisterServer, nullptr);
     ASSERT_EQ(unregisterServer(), S_OK);
+    std::string text;
+    answers->Push([&](QDialog& message) {
+        text = MessageText(message);
+        message.done(3);
+    });
+    std::vector<std::string> rows{"not shown"};
+    answers->Push([&](QDialog& dialog) {
+        rows = LastNames(*Grid(dialog));
+        Button(dialog, CDlgPatientList::IDC_CANCEL)->click();
+    });
 
     CDlgPatientList list(&context, nullptr);
     EXPECT_EQ(list.DoModal(), kEnd);
 
-    EXPECT_TRUE(answers->Titles().empty());
+    // The message, then the list (both titled so).
+    EXPECT_EQ(answers->Titles(), std::vector<QString>(2, QStringLiteral("Patient List")));
+    EXPECT_NE(text.find("The patients could not be read."), std::string::npos) << text;
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_EQ(list.GetSelectedPatient(), 0u);
     EXPECT_NE(ErrorLog().find("_com_error in CDlgPatientList::OnInitDialog"), std::string::npos) << ErrorLog();
+}
+
+// A stored patient whose row cannot be read (a date of birth stored as
+// text) is left out; the others are listed and can be opened, and the user
+// is told how many were left out.
+TEST_F(PatientList, ARowThatCannotBeReadIsLeftOutAndCounted)
+{
+    Store("Ann", "", "Adams", MakeDate(1970, 1, 2));
+    const std::uint32_t damaged = Store("Bo", "", "Brown", MakeDate(1971, 1, 2));
+    Store("Cy", "", "Clark", MakeDate(1972, 1, 2));
+    Execute("UPDATE PATIENT SET DateOfBirth = '2 Jan 1971' WHERE InternalPatientID = " + std::to_string(damaged));
+    std::string text;
+    answers->Push([&](QDialog& message) {
+        text = MessageText(message);
+        message.done(3);
+    });
+    std::vector<std::string> rows;
+    answers->Push([&](QDialog& dialog) {
+        rows = LastNames(*Grid(dialog));
+        platform::grid::grid_testing::ClickCell(*Grid(dialog), 2, 1);
+        Button(dialog, CDlgPatientList::IDC_OPEN)->click();
+    });
+
+    CDlgPatientList list(&context, nullptr);
+    EXPECT_EQ(list.DoModal(), kOpen);
+
+    EXPECT_EQ(answers->Titles().front(), QStringLiteral("Patient List"));
+    EXPECT_NE(text.find("1 stored patient record(s) could not be read"), std::string::npos) << text;
+    EXPECT_EQ(rows, (std::vector<std::string>{"Adams", "Clark"}));
+    EXPECT_EQ(LastNameOf(list.GetSelectedPatient()), "Clark");
+    EXPECT_NE(ErrorLog().find("InternalPatientID: " + std::to_string(damaged)), std::string::npos) << ErrorLog();
 }
 
 } // namespace

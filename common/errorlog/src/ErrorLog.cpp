@@ -3,6 +3,7 @@
 #include "platform/com/SystemMessages.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/UserFolders.h"
 #include "platform/sys/Utf.h"
 
 #include <cstdio>
@@ -103,7 +104,6 @@ std::string FieldText(std::string_view text)
     }
     return field;
 }
-std::string FieldText(const char* text) { return text ? FieldText(std::string_view(text)) : "NULL"; }
 
 // The first `maxChars` characters of a text ("" for none). Only that part
 // is looked at (a character takes at most four bytes), so a text of any size
@@ -114,9 +114,9 @@ std::string_view Head(const char* text, std::size_t maxChars)
     return platform::sys::Utf8Prefix(std::string_view(text, strnlen(text, 4 * maxChars)), maxChars);
 }
 
-// A message field, cut at the characters a message may have (again after
-// blanking, as bytes that are no UTF-8 may each become a blank).
-std::string MessageField(const char* text)
+// A code or message field, cut at the characters a field may have (again
+// after blanking, as bytes that are no UTF-8 may each become a blank).
+std::string LimitedField(const char* text)
 {
     if (!text) return "NULL";
     std::string field = FieldText(Head(text, kMessageLimit));
@@ -135,7 +135,11 @@ HRESULT GetErrorLogPath(char* buffer, std::size_t size)
             return S_OK;
         }
     }
-    CopyName(kPlainName, buffer, size);
+    // Never the folder the program was started from: the default
+    // installation's Bin folder, or nothing without a home folder.
+    const std::string root = platform::sys::InstallationRoot();
+    const std::string fallback = root.empty() ? std::string() : root + "/Bin/" + kPlainName;
+    CopyName(fallback.size() < size ? fallback.c_str() : "", buffer, size);
     return E_FAIL;
 }
 
@@ -144,7 +148,7 @@ HRESULT WriteErrorLog(const char* code, const char* message)
     try {
         SYSTEMTIME now = platform::sys::GetLocalTime();
         std::string line =
-            DatePart(now) + "\t" + TimePart(now) + "\t" + FieldText(code) + "\t" + MessageField(message) + "\n";
+            DatePart(now) + "\t" + TimePart(now) + "\t" + LimitedField(code) + "\t" + LimitedField(message) + "\n";
         return AppendLine(line);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -156,7 +160,7 @@ HRESULT WriteErrorLogWithTime(const char* title, const char* message, SYSTEMTIME
     try {
         // A title this long is left out whole by the rule below.
         std::string titleText = title ? FieldText(Head(title, 260)) : "NULL";
-        std::string messageText = MessageField(message);
+        std::string messageText = LimitedField(message);
         std::string dateTime = DatePart(time) + "\t" + TimePart(time);
         std::string line = dateTime + "\t";
         const std::size_t titleLength = Utf8Length(titleText), dateTimeLength = Utf8Length(dateTime);

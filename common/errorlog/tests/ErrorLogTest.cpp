@@ -3,6 +3,8 @@
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -222,15 +224,26 @@ TEST_F(ErrorLogTest, MessagesAtTheLimit)
     }
 }
 
-// A huge message is cut at the message limit (on a character boundary) and
-// stays on its one line.
-TEST_F(ErrorLogTest, AHugeMessageIsCutToTheLimit)
+// A huge code or message is cut at the field limit (on a character
+// boundary) and stays on its one line.
+TEST_F(ErrorLogTest, AHugeFieldIsCutToTheLimit)
 {
-    std::string message = "\xC3\xA4" + std::string(10 << 20, 'm');
-    message[5000] = '\n';
-    EXPECT_EQ(WriteErrorLog("E_FAIL", message.c_str()), S_OK);
-    const std::string prefix = "3/7/2002\t00:09:05\tE_FAIL\t";
-    EXPECT_EQ(Log(), prefix + "\xC3\xA4" + std::string(1022, 'm') + "\n");
+    std::string huge = "\xC3\xA4" + std::string(10 << 20, 'm');
+    huge[5000] = '\n';
+    const std::string cut = "\xC3\xA4" + std::string(1022, 'm');
+    struct Case {
+        const char* name;
+        std::string code, message, line;
+    };
+    const Case cases[] = {
+        {"message", "E_FAIL", huge, "E_FAIL\t" + cut},
+        {"code", huge, "text", cut + "\ttext"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(platform::sys::WriteFileAtomically(install.File("Bin/ErrorLog.txt"), ""), ERROR_SUCCESS);
+        EXPECT_EQ(WriteErrorLog(c.code.c_str(), c.message.c_str()), S_OK) << c.name;
+        EXPECT_EQ(Log(), "3/7/2002\t00:09:05\t" + c.line + "\n") << c.name;
+    }
 }
 
 namespace {
@@ -286,34 +299,47 @@ TEST_F(ErrorLogTest, TwoProcessesAppendWholeLines)
     EXPECT_TRUE(counts == expected) << counts.size() << " different lines";
 }
 
-TEST_F(ErrorLogTest, MissingTargetDirWritesToTheCurrentFolder)
+// Without the registry's installation folder the log goes to the default
+// installation's Bin folder, never into the folder the program started from.
+TEST_F(ErrorLogTest, MissingTargetDirWritesToTheDefaultInstallationNeverTheCurrentFolder)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion", 0, KEY_ALL_ACCESS, &key),
               0);
     ASSERT_EQ(RegDeleteKey(key, "TargetDir"), ERROR_SUCCESS);
     RegCloseKey(key);
+    beacon::testing::TempDir fallback;
+    ASSERT_EQ(platform::sys::CreateDirectories(fallback.File("Bin")), 0u);
+    beacon::testing::ScopedEnv root("BEACON_ROOT", fallback.Path().c_str());
     InTempFolder cwd;
     char path[261];
     EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
-    EXPECT_STREQ(path, "ErrorLog.txt");
+    EXPECT_EQ(std::string(path), fallback.File("Bin/ErrorLog.txt"));
     EXPECT_EQ(WriteErrorLog("E_FAIL", "no key"), S_OK);
-    EXPECT_EQ(cwd.Log(), "3/7/2002\t00:09:05\tE_FAIL\tno key\n");
+    EXPECT_EQ(ReadFile(fallback.File("Bin/ErrorLog.txt")), "3/7/2002\t00:09:05\tE_FAIL\tno key\n");
+    EXPECT_EQ(cwd.Log(), "");
+
+    // Without HOME the default installation is the one in the user's home.
+    beacon::testing::ScopedEnv noRoot("BEACON_ROOT", nullptr), noHome("HOME", nullptr);
+    EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
+    EXPECT_EQ(path[0], '/') << path;
+    EXPECT_TRUE(std::string(path).ends_with("/.local/share/beacon/Bin/ErrorLog.txt")) << path;
 }
 
-TEST_F(ErrorLogTest, NamesThatDoNotFitFallBackToTheCurrentFolder)
+TEST_F(ErrorLogTest, NamesThatDoNotFitFallBackToTheDefaultInstallation)
 {
+    beacon::testing::ScopedEnv root("BEACON_ROOT", "/fallback");
     std::string deep = install.Path() + "/" + std::string(240, 'd'); // value fits 255, name not 261
     ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", deep), ERROR_SUCCESS);
     char path[261];
     EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
-    EXPECT_STREQ(path, "ErrorLog.txt");
+    EXPECT_STREQ(path, "/fallback/Bin/ErrorLog.txt");
     ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", std::string(300, 'x')),
               ERROR_SUCCESS);
     EXPECT_EQ(GetErrorLogPath(path, sizeof path), E_FAIL);
     ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kTargetDir, "PATH", "/short"), ERROR_SUCCESS);
-    EXPECT_EQ(GetErrorLogPath(path, 10), E_FAIL); // a small buffer gets the plain name
-    EXPECT_STREQ(path, "ErrorLog.");
+    EXPECT_EQ(GetErrorLogPath(path, 10), E_FAIL); // a small buffer gets no name rather than part of one
+    EXPECT_STREQ(path, "");
 }
 
 TEST_F(ErrorLogTest, UnopenableFileIsReportedAndNothingIsWrittenElsewhere)

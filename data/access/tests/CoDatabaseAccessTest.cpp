@@ -1,8 +1,12 @@
 // The access broker: opening under the lock file, the key, the two
 // connections, the registry path, and every refusal with its code.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/registry/RegKey.h"
+#include "platform/text/Collation.h"
 #include "platform/sys/Library.h"
 #include "testing/TempBeaconDatabase.h"
 
@@ -206,6 +211,12 @@ TEST_P(BrokerOpenFailure, GivesItsCodeAndNoKey)
     const std::string log = errorLog();
     EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
     EXPECT_NE(log.find("CoDatabaseAccess::Open - failed"), std::string::npos) << log;
+    // Whichever step failed, the lock file is left free.
+    const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0) {
+        EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the failed Open still holds the lock";
+        ::close(lock);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokerOpenFailure, ::testing::ValuesIn(kOpenFailures),
@@ -233,6 +244,67 @@ TEST_F(BrokerTest, ADatabaseOfAnEarlierSchemaIsBroughtUpToDateOnOpen)
     ASSERT_FALSE(rs->eof());
     EXPECT_EQ(rs->value(0).toText(), "Müller");
     EXPECT_TRUE(errorLog().empty()) << errorLog();
+}
+
+// An index of texts that compare without regard to case keeps the order of
+// the collator that built it. Built by another ICU release (played here by
+// the opposite order under the collation's name), it is rebuilt when the
+// broker opens the database, and the rebuild is logged; built by this
+// program's collator, it is let be.
+TEST_F(BrokerTest, IndexesBuiltByAnotherCollatorVersionAreRebuiltOnOpen)
+{
+    struct Case {
+        const char* name;
+        bool otherVersion;
+        const char* indexOrder; // the names as the index gives them after the open
+    };
+    const Case cases[] = {
+        {"another version", true, "Adler,berg,Chen,dahl"},
+        {"this version", false, "dahl,Chen,berg,Adler"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            const auto reversed = [](void*, int lengthA, const void* a, int lengthB, const void* b) {
+                return -platform::text::CollateNoCase(
+                    std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(lengthA)),
+                    std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lengthB)));
+            };
+            ASSERT_EQ(sqlite3_create_collation(db, "UNICODE_NOCASE", SQLITE_UTF8, nullptr, reversed), SQLITE_OK);
+            const std::string version = c.otherVersion ? "1/0.0.0.0" : platform::db::noCaseCollationVersion();
+            const std::string script =
+                "DROP INDEX IF EXISTS PHYSICIAN_LastName; DELETE FROM PHYSICIAN;"
+                "INSERT INTO PHYSICIAN (Title, FirstName, LastName) VALUES ('', 'A', 'Chen'), ('', 'B', 'Adler'),"
+                " ('', 'C', 'dahl'), ('', 'D', 'berg');"
+                "CREATE INDEX PHYSICIAN_LastName ON PHYSICIAN (LastName COLLATE UNICODE_NOCASE);"
+                "UPDATE DATABASE_INFO SET CollationVersion = '" + version + "';";
+            ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        }
+        const std::string logBefore = errorLog();
+        ASSERT_EQ(access->Open(&key), S_OK);
+        auto server = platform::db::connectionOf(connection(SERVER_SIDE_CURSOR));
+        ASSERT_TRUE(server);
+        const auto scalar = [&](const char* sql) {
+            auto rs = platform::db::Recordset::create();
+            rs->open(sql, server, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                     platform::db::CommandType::Text);
+            return rs->value(0).toText();
+        };
+        EXPECT_EQ(scalar("SELECT group_concat(LastName) FROM (SELECT LastName FROM PHYSICIAN INDEXED BY "
+                         "PHYSICIAN_LastName ORDER BY LastName COLLATE UNICODE_NOCASE)"),
+                  c.indexOrder);
+        EXPECT_EQ(scalar("SELECT CollationVersion FROM DATABASE_INFO"), platform::db::noCaseCollationVersion());
+        const std::string logged = errorLog().substr(logBefore.size());
+        EXPECT_EQ(logged.find("\tREINDEX\tCoDatabaseAccess: Text order of collator version 1/0.0.0.0 is not that of " +
+                              platform::db::noCaseCollationVersion() + " - indexes rebuilt.\n") != std::string::npos,
+                  c.otherVersion)
+            << logged;
+        ASSERT_EQ(access->Close(key), S_OK);
+        key = 0;
+    }
 }
 
 // A refused database leaves nothing open: the lock is free at once and a

@@ -30,7 +30,7 @@ private:
 } // namespace
 
 HRESULT CExportData::GetExportDiaryData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                        _S_DIARY_DATA** ppDiaryData, std::int16_t* pNumMeas)
+                                        _S_DIARY_DATA** ppDiaryData, std::int32_t* pNumMeas)
 {
     StoredWorkdays workdays(patientId_);
     return ReadRangeRows<CDiaryDataRs>("in CExportData::GetExportDiaryData().", CCommonDatabase::DIARY_DATA, patientId_,
@@ -39,7 +39,7 @@ HRESULT CExportData::GetExportDiaryData(_E_DATE_RANGE eDateRange, DATE* pdtStart
 }
 
 HRESULT CExportData::GetExportParamData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                        _S_PARAM_DATA** ppParamData, std::int16_t* pNumMeas)
+                                        _S_PARAM_DATA** ppParamData, std::int32_t* pNumMeas)
 {
     StoredWorkdays workdays(patientId_);
     return ReadRangeRows<CParameterDataRs>("in CExportData::GetExportParamData().", CCommonDatabase::PARAMETER_DATA,

@@ -18,9 +18,9 @@ public:
     HRESULT Save(std::uint32_t /*patientId*/) { return S_OK; }
 
     HRESULT GetExportDiaryData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                               VELMETAPATIENTLib::_S_DIARY_DATA** ppDiaryData, std::int16_t* pNumMeas);
+                               VELMETAPATIENTLib::_S_DIARY_DATA** ppDiaryData, std::int32_t* pNumMeas);
     HRESULT GetExportParamData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                               VELMETAPATIENTLib::_S_PARAM_DATA** ppParamData, std::int16_t* pNumMeas);
+                               VELMETAPATIENTLib::_S_PARAM_DATA** ppParamData, std::int32_t* pNumMeas);
 };
 
 } // namespace MetaPatient

@@ -254,9 +254,11 @@ protected:
                 for (; !set->eof(); set->moveNext()) {
                     const std::int32_t key = row.*Row::c_key;
                     if (deleted.count(key)) {
+                        RequireAsLoaded(*set, key);
                         set->deleteCurrent();
                         ++found;
                     } else if (auto edit = changed.find(key); edit != changed.end()) {
+                        RequireAsLoaded(*set, key);
                         row = edit->second;
                         row.*Row::c_key = key;
                         set->update(binding);
@@ -346,6 +348,19 @@ protected:
     }
 
 private:
+    // A held edit or deletion is written only while the stored row still
+    // holds what this store loaded: the set's current row, read again for
+    // the save, is checked against that, so another object's save in
+    // between is never overwritten (an update conflict naming the row).
+    void RequireAsLoaded(platform::db::Recordset& set, std::int32_t key)
+    {
+        const auto loaded = pending_->loaded.find(key);
+        if (loaded == pending_->loaded.end()) return;
+        Row expected = loaded->second;
+        const platform::db::RecordBinding binding = expected.Binding();
+        set.requireAsLoaded(binding);
+    }
+
     // The main set's order: by date and time, or as stored (by key).
     static void AppendOrder(Statement& statement, int sortMode)
     {

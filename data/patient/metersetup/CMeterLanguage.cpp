@@ -153,7 +153,13 @@ HRESULT CMeterLanguage::ApplyLocaleDefaults(std::uint32_t locale)
 HRESULT CMeterLanguage::Initialize(const std::uint32_t* moduleLocale, std::uint32_t patientId)
 {
     patientId_ = patientId;
-    if (patientId == 0) return ApplyLocaleDefaults(moduleLocale ? *moduleLocale : 0);
+    if (patientId == 0) {
+        // A language the meter texts do not have (Russian, 1049) gives English ones.
+        const std::uint32_t locale = moduleLocale ? *moduleLocale : 0;
+        _E_METER_LANGUAGE known = MTRLANG_NONE;
+        return ApplyLocaleDefaults(SUCCEEDED(LanguageOfLocale(locale, known)) ? locale
+                                                                               : LocaleOfLanguage(MTRLANG_ENGLISH));
+    }
     return AreaWork("Error in CMeterLanguage::GetLanguagesFromDB().", [&]() -> HRESULT {
         ServerSet set(CPatientQueries::SelectMeterLanguages(patientId), false);
         LanguageRow row;

@@ -167,7 +167,12 @@ HRESULT CMeterOptions::Initialize(std::uint32_t patientId)
     }
     return AreaWork("Error in CMeterOptions::GetMeterOptionsFromDB().", [&] {
         ServerSet set(CPatientQueries::SelectByPatient(Table::METER_OPTIONS, patientId), false);
-        if (set.Empty()) return E_MPT_RECORD_NOT_FOUND;
+        // A patient without the row (imported or converted) opens with the
+        // defaults; its first save with changed options adds the row.
+        if (set.Empty()) {
+            options_ = GetDefaultMeterOptions();
+            return S_OK;
+        }
         OptionsRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

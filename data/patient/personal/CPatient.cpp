@@ -74,6 +74,7 @@ HRESULT CPatient::Initialize(std::uint32_t id)
         *info_ = {};
     }
     return AreaWork("in CPatient::Initialize().", "Error in CPatient::Initialize().", [&] {
+        loaded_ = {};
         if (id == 0) {
             SetNewPatientValues();
             return S_OK;
@@ -96,6 +97,7 @@ HRESULT CPatient::Initialize(std::uint32_t id)
         rows.front().Into(filled);
         FreeTexts(*info_);
         *info_ = filled;
+        loaded_ = rows.front();
         return S_OK;
     });
 }
@@ -190,22 +192,42 @@ HRESULT CPatient::Save(std::uint32_t* id)
         PatientRow buffer;
         platform::db::RecordBinding binding = buffer.Binding();
         if (id_ == 0) {
-            ServerSet set(Table::PATIENT, true);
+            // A set of no rows (no patient has the key 0) to add to: the
+            // stored rows are neither read nor bound, so one that cannot be
+            // read never stands in the way of a new patient.
+            ServerSet set(CPatientQueries::SelectByPatient(Table::PATIENT, 0), true);
             set->bind(binding);
             buffer.texts = row.texts;
             buffer.dateOfBirth = row.dateOfBirth;
             set->addNew(binding);
             *id = static_cast<std::uint32_t>(set->value(0).toInt64());
+            written_ = buffer;
             return S_OK;
         }
         ServerSet set(CPatientQueries::SelectByPatient(Table::PATIENT, id_), true);
         set->bind(binding);
         if (set.Empty()) return E_MPT_RECORD_NOT_FOUND; // deleted meanwhile
+        // Checked against the row as loaded, not as just read: another
+        // object's save since then is never overwritten.
+        PatientRow expected = loaded_;
+        const platform::db::RecordBinding expectedBinding = expected.Binding();
+        set->requireAsLoaded(expectedBinding);
         buffer.texts = row.texts;
         buffer.dateOfBirth = row.dateOfBirth;
         set->update(binding);
+        written_ = buffer;
         *id = id_;
         return S_OK;
+    });
+}
+
+HRESULT CPatient::CheckStillStored() const
+{
+    if (id_ == 0) return S_OK;
+    return AreaWork("in CPatient::CheckStillStored().", "Error in CPatient::CheckStillStored().", [&] {
+        if (!ServerSet(CPatientQueries::SelectByPatient(Table::PATIENT, id_), false).Empty()) return S_OK;
+        WriteErrorLog("E_MPT_RECORD_NOT_FOUND", "Patient deleted before CoMetaPatient::Save().");
+        return E_MPT_RECORD_NOT_FOUND;
     });
 }
 

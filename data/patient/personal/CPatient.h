@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CPatients.h"
+#include "PatientRow.h"
 #include "VelMetaPatient/PatientInfo.h"
 
 namespace MetaPatient {
@@ -39,7 +40,16 @@ public:
     // Inserts the row of a new patient (the database gives its id) or updates
     // the row of a saved one; `id` receives the row's id. The area stays new
     // until SetPatientId, which the caller does once the save has committed.
+    // A saved patient's row is written only while it still holds what this
+    // object loaded: a row changed by another writer since gives the update
+    // conflict (platform::db::kErrUpdateConflict) and nothing is written.
     HRESULT Save(std::uint32_t* id);
+    // Inside a save's transaction, before any area writes: a saved patient
+    // whose row is gone (deleted meanwhile) gives E_MPT_RECORD_NOT_FOUND, so
+    // that no area writes rows of a patient that no longer exists.
+    HRESULT CheckStillStored() const;
+    // The save's transaction committed: the row as written is the row as loaded.
+    void Saved() { loaded_ = written_; }
     void SetPatientId(std::uint32_t id);
     std::uint32_t PatientID() const { return id_; }
 
@@ -47,6 +57,8 @@ private:
     void SetNewPatientValues();
 
     std::uint32_t id_ = 0;
+    PatientRow loaded_;  // the row as read at Initialize or written by the last committed save
+    PatientRow written_; // the row as the last Save wrote it, until its transaction commits
     VELMETAPATIENTLib::_S_PATIENT_INFO* info_ = nullptr; // from the task allocator
     CPatients patients_;                                 // for the duplicate check
 };

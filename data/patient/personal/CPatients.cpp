@@ -1,6 +1,8 @@
 #include "CPatients.h"
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "PatientRecords.h"
 #include "VelOrviaData/VelOrviaDataTypes.h"
@@ -59,6 +61,16 @@ void HandOut(const std::vector<PatientRow>& rows, _S_PATIENT_INFO** out, std::in
     }
     *out = array;
     *count = static_cast<std::int16_t>(rows.size());
+}
+
+// One log line naming the PATIENT rows the list left out.
+void LogUnreadable(const std::vector<std::int64_t>& keys)
+{
+    std::string context = std::to_string(keys.size()) +
+                          " patient row(s) could not be read and are left out of the patient list in "
+                          "CPatients::GetAllPatientsInfo(), InternalPatientID:";
+    for (const std::int64_t key : keys) context += " " + std::to_string(key);
+    CCommonDatabase::ReportAdoError("E_ODT_DATABASE_ERR", platform::db::kErrDataConversion, context.c_str());
 }
 
 // Reads the rows of `statement` into the caller's outputs.
@@ -122,8 +134,19 @@ HRESULT CPatients::FindPatientMatch(const _S_PATIENT_IDENT* pPatientIdent, _S_PA
 
 HRESULT CPatients::GetAllPatientsInfo(_S_PATIENT_INFO** ppPatientInfo, std::int16_t* pNumPatients)
 {
-    return ReadAllOut(CPatientQueries::AllPatients(), "In CPatients::GetAllPatientsInfo()",
-                      "Unable to retrieve all records in CPatients::GetAllPatientsInfo()", ppPatientInfo, pNumPatients);
+    // The list leaves out the rows it cannot read, so that the others can
+    // still be chosen; the log names the rows left out.
+    const char* where = "In CPatients::GetAllPatientsInfo()";
+    if (!ppPatientInfo || !pNumPatients) return E_POINTER;
+    *ppPatientInfo = nullptr;
+    *pNumPatients = 0;
+    return ListWork(where, "Unable to retrieve all records in CPatients::GetAllPatientsInfo()", [&] {
+        const ReadablePatients read = ReadReadablePatients(CPatientQueries::AllPatients());
+        if (read.rows.size() > c_maxCount) throw TooManyRows(where);
+        if (!read.unreadable.empty()) LogUnreadable(read.unreadable);
+        HandOut(read.rows, ppPatientInfo, pNumPatients);
+        return S_OK;
+    });
 }
 
 HRESULT CPatients::GetNumPatients(std::int16_t* pNumPatients)

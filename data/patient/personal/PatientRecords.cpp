@@ -1,5 +1,7 @@
 #include "PatientRecords.h"
 
+#include <cstdio>
+
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
 
@@ -51,6 +53,13 @@ void CopyRecord(const _S_PATIENT_INFO& from, _S_PATIENT_INFO& to)
         FreeTexts(to);
         throw;
     }
+}
+
+void LogConflict(const platform::db::DbError& conflict) noexcept
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(conflict.code()));
+    WriteErrorLog(code, conflict.what());
 }
 
 HRESULT LogOutOfMemory(const char* context)

@@ -35,6 +35,9 @@ T* NewTaskArray(std::size_t n)
     return static_cast<T*>(std::memset(block, 0, sizeof(T) * (n ? n : 1)));
 }
 
+// One error-log line for an update conflict: its code and its description.
+void LogConflict(const platform::db::DbError& conflict) noexcept;
+
 // One error-log line for an allocation failure, "E_OUTOFMEMORY" and `context`.
 HRESULT LogOutOfMemory(const char* context);
 
@@ -47,7 +50,10 @@ struct DatabaseFailure {
 };
 
 // Runs `work`; a database failure is logged under `failure.name` with its
-// code and `context`, and answered with `failure.code`; an allocation failure
+// code and `context`, and answered with `failure.code`, except an update
+// conflict (a row changed or deleted by another writer since this object
+// loaded it), answered with the conflict's own code and logged with its
+// description, which names the row, so that the caller can reload; an allocation failure
 // is logged "E_OUTOFMEMORY" with `where` and answered with E_OUTOFMEMORY.
 template <class Work>
 HRESULT StoreWork(DatabaseFailure failure, const char* where, const char* context, Work&& work)
@@ -56,7 +62,9 @@ HRESULT StoreWork(DatabaseFailure failure, const char* where, const char* contex
         return work();
     } catch (const platform::db::DbError& e) {
         CCommonDatabase::ReportAdoError(failure.name, e.code(), context);
-        return failure.code;
+        if (e.code() != platform::db::kErrUpdateConflict) return failure.code;
+        LogConflict(e);
+        return e.code();
     } catch (const ExOutOfMemory&) {
         return LogOutOfMemory(where);
     } catch (const std::bad_alloc&) {

@@ -89,4 +89,33 @@ std::vector<PatientRow> ReadPatients(const Statement& statement)
     return rows;
 }
 
+ReadablePatients ReadReadablePatients(const Statement& statement)
+{
+    ServerSet set(statement, false);
+    // Each row is filled on its own, not through a binding on the set, so a
+    // row that does not fit is skipped instead of ending the read.
+    std::vector<platform::db::FieldInfo> fields;
+    for (int i = 0; i < set->fieldCount(); ++i) fields.push_back(set->fieldInfo(i));
+    PatientRow row;
+    const platform::db::RecordBinding binding = row.Binding();
+    if (binding.maxOrdinal() > static_cast<int>(fields.size()))
+        throw platform::db::DbError(platform::db::kErrDataConversion, "The patient table has too few columns",
+                                    "ReadReadablePatients");
+    ReadablePatients result;
+    std::vector<platform::db::Value> values(fields.size());
+    for (; !set.Empty() && !set->eof(); set->moveNext()) {
+        for (std::size_t i = 0; i < fields.size(); ++i) values[i] = set->value(static_cast<int>(i));
+        try {
+            binding.fill(values.data(), fields);
+            result.rows.push_back(row);
+        } catch (const platform::db::DbError& error) {
+            if (error.code() != platform::db::kErrDataConversion) throw;
+            result.unreadable.push_back(values.front().kind() == platform::db::ValueKind::Integer
+                                            ? values.front().toInt64()
+                                            : -1);
+        }
+    }
+    return result;
+}
+
 } // namespace MetaPatient

@@ -65,4 +65,17 @@ private:
 // them; raises platform::db::DbError.
 std::vector<PatientRow> ReadPatients(const Statement& statement);
 
+// The rows of a list read with ReadReadablePatients: those that could be read
+// and the keys (InternalPatientID) of those that could not.
+struct ReadablePatients {
+    std::vector<PatientRow> rows;
+    std::vector<std::int64_t> unreadable;
+};
+
+// As ReadPatients, except that a row whose values do not fit a patient record
+// (a date of birth stored as text or as bytes) is left out and its key noted,
+// so that one damaged row does not hide every other patient. Other failures
+// raise platform::db::DbError.
+ReadablePatients ReadReadablePatients(const Statement& statement);
+
 } // namespace MetaPatient

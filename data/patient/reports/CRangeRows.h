@@ -16,12 +16,12 @@
 
 namespace MetaPatient {
 
-// The most records the interfaces' 16-bit count can tell.
-inline constexpr long c_maxRangeRecords = std::numeric_limits<std::int16_t>::max();
+// The most records the interfaces' 32-bit count can tell.
+inline constexpr std::size_t c_maxRangeRecords = std::numeric_limits<std::int32_t>::max();
 
 // A range holding more records than the count can tell is refused rather
 // than cut short: E_MPT_INVALID_ARG for a count past `c_maxRangeRecords`.
-inline HRESULT CheckRangeCount(long count) { return count > c_maxRangeRecords ? E_MPT_INVALID_ARG : S_OK; }
+inline HRESULT CheckRangeCount(std::size_t count) { return count > c_maxRangeRecords ? E_MPT_INVALID_ARG : S_OK; }
 
 // `Row` is a table's row buffer (Binding()); `fill` copies a row into a record.
 // `filter` narrows the statement (may be null). For DATERANGE_ALL the start
@@ -30,7 +30,7 @@ inline HRESULT CheckRangeCount(long count) { return count > c_maxRangeRecords ? 
 template <class Row, class Record, class Fill>
 HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, WorkdaysSource* workdays,
                       std::int32_t range, DATE* start, DATE* end, HRESULT (*filter)(Statement&), Record** records,
-                      std::int16_t* count, Fill fill)
+                      std::int32_t* count, Fill fill)
 {
     if (!start || !end || !records || !count) return E_POINTER;
     *records = nullptr;
@@ -51,7 +51,7 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
                                        statement.parameters);
         set->bind(binding);
         // One row past what the count can tell is enough to refuse the range.
-        for (; !set->eof() && SUCCEEDED(CheckRangeCount(static_cast<long>(read.size()))); set->moveNext())
+        for (; !set->eof() && SUCCEEDED(CheckRangeCount(read.size())); set->moveNext())
             read.push_back(fill(row));
         set->unbind();
         CCommonDatabase::CloseRecordset(set);
@@ -60,7 +60,7 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
     if (FAILED(hr)) return hr;
     // Checked before anything is handed out: a count that cannot be told is
     // an error, never a shortened array.
-    if (FAILED(hr = CheckRangeCount(static_cast<long>(read.size())))) return hr;
+    if (FAILED(hr = CheckRangeCount(read.size()))) return hr;
 
     if ((range & VELORVIADATALib::DATERANGE_RANGE_MASK) == VELORVIADATALib::DATERANGE_ALL) {
         *start = *end = 0.0;
@@ -74,7 +74,7 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
     if (!block) return E_OUTOFMEMORY;
     std::copy(read.begin(), read.end(), block);
     *records = block;
-    *count = static_cast<std::int16_t>(read.size());
+    *count = static_cast<std::int32_t>(read.size());
     return S_OK;
 }
 

@@ -34,7 +34,7 @@ HRESULT CReportData::Load(std::uint32_t patientId, CTimeBlocks* /*timeBlocks*/, 
 }
 
 HRESULT CReportData::GetLogbookData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                    _S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas)
+                                    _S_REPORT_DATA** ppRptData, std::int32_t* pNumMeas)
 {
     return ReadRangeRows<CDiaryDataRs>("Error in CReportData::GetLogbookData().", CCommonDatabase::DIARY_DATA,
                                        patientId_, workdays_, eDateRange, pdtStartDate, pdtEndDate,
@@ -42,7 +42,7 @@ HRESULT CReportData::GetLogbookData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate
 }
 
 HRESULT CReportData::GetReportData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                   _S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas)
+                                   _S_REPORT_DATA** ppRptData, std::int32_t* pNumMeas)
 {
     return ReadRangeRows<CDiaryDataRs>("Error in CReportData::GetReportData().", CCommonDatabase::DIARY_DATA,
                                        patientId_, workdays_, eDateRange, pdtStartDate, pdtEndDate,

@@ -21,10 +21,10 @@ public:
     // Every entry that is not a control or invalid test, with or without a
     // blood-glucose value.
     HRESULT GetLogbookData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                           VELMETAPATIENTLib::_S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas);
+                           VELMETAPATIENTLib::_S_REPORT_DATA** ppRptData, std::int32_t* pNumMeas);
     // Only real blood-glucose readings.
     HRESULT GetReportData(VELMETAPATIENTLib::_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                          VELMETAPATIENTLib::_S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas);
+                          VELMETAPATIENTLib::_S_REPORT_DATA** ppRptData, std::int32_t* pNumMeas);
 
 private:
     CWorkdays* workdays_ = nullptr;

@@ -116,6 +116,7 @@ HRESULT CoMetaPatient::InitializeAreas(std::uint32_t id, int sortMode, bool newP
     if (FAILED(hr = profile(tips_.Load(id), bits::kTips))) return hr;
     if (FAILED(hr = profile(meterOptions_.Initialize(id), bits::kMeterOptions))) return hr;
     if (FAILED(hr = profile(meterLanguage_.Initialize(locale, id), bits::kMeterLanguage))) return hr;
+    if (FAILED(hr = loadedProfile_.Take(id, kNewPatientAreas))) return hr;
     // The measurement stores and the readers and staging built on them.
     if (FAILED(hr = diary_.Initialize(id, &timeBlocks_, &workdays_, sortMode))) return hr;
     if (FAILED(hr = params_.Initialize(id, &workdays_, sortMode))) return hr;
@@ -158,6 +159,9 @@ HRESULT CoMetaPatient::Save()
             patientId_ = id;
             GivePatientId(id);
         }
+        if (pendingChanges_ & bits::kPersonal) patient_.Saved();
+        // The profile rows as this save wrote them are the ones the next save checks.
+        loadedProfile_.Take(id, pendingChanges_ & kNewPatientAreas);
         // The measurement stores kept their changes until now; they are stored.
         if (pendingChanges_ & kDiaryRows) diary_.Saved(id);
         if (pendingChanges_ & kParameterRows) params_.Saved(id);
@@ -173,7 +177,11 @@ HRESULT CoMetaPatient::Save()
 
 HRESULT CoMetaPatient::SaveAreas(std::uint32_t& id)
 {
-    HRESULT hr = S_OK;
+    // Every area writes rows keyed by the patient: none for a patient deleted
+    // meanwhile, and none over rows another object saved since this one loaded them.
+    HRESULT hr = patient_.CheckStillStored();
+    if (FAILED(hr)) return hr;
+    if (FAILED(hr = loadedProfile_.Require(id, pendingChanges_))) return hr;
     if (pendingChanges_ & bits::kPersonal) {
         if (FAILED(hr = patient_.Save(&id))) return hr;
     }

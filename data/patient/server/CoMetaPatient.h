@@ -24,6 +24,7 @@
 #include "regimen/CRegimen.h"
 #include "reminders/CReminders.h"
 #include "reports/CReportData.h"
+#include "server/CLoadedProfileRows.h"
 #include "server/ChangeBits.h"
 #include "server/PatientMethod.h"
 #include "server/PersonalArea.h"
@@ -508,8 +509,8 @@ public:
     {
         return Forward(__func__, {rs}, [&] { return download_.GetBGRecordset(rs); });
     }
-    HRESULT GetDownloadStats(std::int16_t* vBG, std::int16_t* iBG, std::int16_t* vParam, std::int16_t* iParam,
-                             std::int16_t* vPump, std::int16_t* iPump) override
+    HRESULT GetDownloadStats(std::int32_t* vBG, std::int32_t* iBG, std::int32_t* vParam, std::int32_t* iParam,
+                             std::int32_t* vPump, std::int32_t* iPump) override
     {
         return Forward(__func__, {vBG, iBG, vParam, iParam, vPump, iPump},
                        [&] { return download_.GetDownloadStats(vBG, iBG, vParam, iParam, vPump, iPump); });
@@ -556,12 +557,12 @@ public:
     }
 
     // IReportData
-    HRESULT GetLogbookData(_E_DATE_RANGE range, DATE* start, DATE* end, _S_REPORT_DATA** pp, std::int16_t* n) override
+    HRESULT GetLogbookData(_E_DATE_RANGE range, DATE* start, DATE* end, _S_REPORT_DATA** pp, std::int32_t* n) override
     {
         return Forward(__func__, {start, end, pp, n},
                        [&] { return reportData_.GetLogbookData(range, start, end, pp, n); });
     }
-    HRESULT GetReportData(_E_DATE_RANGE range, DATE* start, DATE* end, _S_REPORT_DATA** pp, std::int16_t* n) override
+    HRESULT GetReportData(_E_DATE_RANGE range, DATE* start, DATE* end, _S_REPORT_DATA** pp, std::int32_t* n) override
     {
         return Forward(__func__, {start, end, pp, n},
                        [&] { return reportData_.GetReportData(range, start, end, pp, n); });
@@ -583,13 +584,13 @@ public:
 
     // IExportData
     HRESULT GetExportDiaryData(_E_DATE_RANGE range, DATE* start, DATE* end, _S_DIARY_DATA** pp,
-                               std::int16_t* n) override
+                               std::int32_t* n) override
     {
         return Forward(__func__, {start, end, pp, n},
                        [&] { return exportData_.GetExportDiaryData(range, start, end, pp, n); });
     }
     HRESULT GetExportParamData(_E_DATE_RANGE range, DATE* start, DATE* end, _S_PARAM_DATA** pp,
-                               std::int16_t* n) override
+                               std::int32_t* n) override
     {
         return Forward(__func__, {start, end, pp, n},
                        [&] { return exportData_.GetExportParamData(range, start, end, pp, n); });
@@ -657,6 +658,8 @@ private:
     CReportData reportData_;
     CImportData import_;
     CExportData exportData_;
+    // The profile areas' stored rows as loaded, which their saves check.
+    CLoadedProfileRows loadedProfile_;
 };
 
 } // namespace MetaPatient

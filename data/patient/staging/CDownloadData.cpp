@@ -31,17 +31,6 @@ HRESULT StagedSet(Store& store, IUnknown** ppRs)
 }
 
 template <class Store>
-HRESULT Counts(Store& store, std::int16_t* valid, std::int16_t* invalid)
-{
-    std::int32_t v = 0, w = 0;
-    const HRESULT hr = store.GetRecordStats(&v, &w);
-    constexpr std::int32_t most = std::numeric_limits<std::int16_t>::max();
-    *valid = static_cast<std::int16_t>(std::min(v, most));
-    *invalid = static_cast<std::int16_t>(std::min(w, most));
-    return hr;
-}
-
-template <class Store>
 HRESULT DeleteStaged(Store& store, std::uint32_t* indexes, std::int16_t count)
 {
     if (count < 1) return E_MPT_INVALID_ARG;
@@ -128,16 +117,16 @@ HRESULT CDownloadData::GetParamRecordset(IUnknown** ppRs) { return StagedSet(par
 
 HRESULT CDownloadData::GetPumpRecordset(IUnknown** ppRs) { return StagedSet(pump_, ppRs); }
 
-HRESULT CDownloadData::GetDownloadStats(std::int16_t* pnValidBGRecs, std::int16_t* pnInvalidBGRecs,
-                                        std::int16_t* pnValidParamRecs, std::int16_t* pnInvalidParamRecs,
-                                        std::int16_t* pnValidPumpRecs, std::int16_t* pnInvalidPumpRecs)
+HRESULT CDownloadData::GetDownloadStats(std::int32_t* pnValidBGRecs, std::int32_t* pnInvalidBGRecs,
+                                        std::int32_t* pnValidParamRecs, std::int32_t* pnInvalidParamRecs,
+                                        std::int32_t* pnValidPumpRecs, std::int32_t* pnInvalidPumpRecs)
 {
-    for (std::int16_t* count :
+    for (std::int32_t* count :
          {pnValidBGRecs, pnInvalidBGRecs, pnValidParamRecs, pnInvalidParamRecs, pnValidPumpRecs, pnInvalidPumpRecs})
         *count = 0;
-    HRESULT hr = Counts(diary_, pnValidBGRecs, pnInvalidBGRecs);
-    if (SUCCEEDED(hr)) hr = Counts(params_, pnValidParamRecs, pnInvalidParamRecs);
-    if (SUCCEEDED(hr)) hr = Counts(pump_, pnValidPumpRecs, pnInvalidPumpRecs);
+    HRESULT hr = diary_.GetRecordStats(pnValidBGRecs, pnInvalidBGRecs);
+    if (SUCCEEDED(hr)) hr = params_.GetRecordStats(pnValidParamRecs, pnInvalidParamRecs);
+    if (SUCCEEDED(hr)) hr = pump_.GetRecordStats(pnValidPumpRecs, pnInvalidPumpRecs);
     return hr;
 }
 

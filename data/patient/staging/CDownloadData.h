@@ -35,10 +35,9 @@ public:
     HRESULT DeleteMeterParamMeas(std::uint32_t* pRecIndexes, std::int16_t nNumRecs);
     HRESULT DeleteMeterPumpMeas(std::uint32_t* pRecIndexes, std::int16_t nNumRecs);
     HRESULT GetBGRecordset(IUnknown** ppRs);
-    // Counts that do not fit the interface's 16-bit numbers are told as 32,767.
-    HRESULT GetDownloadStats(std::int16_t* pnValidBGRecs, std::int16_t* pnInvalidBGRecs,
-                             std::int16_t* pnValidParamRecs, std::int16_t* pnInvalidParamRecs,
-                             std::int16_t* pnValidPumpRecs, std::int16_t* pnInvalidPumpRecs);
+    HRESULT GetDownloadStats(std::int32_t* pnValidBGRecs, std::int32_t* pnInvalidBGRecs,
+                             std::int32_t* pnValidParamRecs, std::int32_t* pnInvalidParamRecs,
+                             std::int32_t* pnValidPumpRecs, std::int32_t* pnInvalidPumpRecs);
     HRESULT GetParamRecordset(IUnknown** ppRs);
     HRESULT GetPumpRecordset(IUnknown** ppRs);
     HRESULT InitMeterDownload();

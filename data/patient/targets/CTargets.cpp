@@ -185,16 +185,18 @@ HRESULT CTargets::GetValidationCriteria(_E_MEAS_PARAM eMeasCategory, _S_TARGET_I
 HRESULT CTargets::Load(std::uint32_t patientId)
 {
     patientId_ = patientId;
-    if (patientId == 0) {
+    const auto useDefault = [this] {
         const _S_TARGET_INFO target = GetDefaultTarget();
         targets_ = {{target.eMeasParam, target}};
         return S_OK;
-    }
+    };
+    if (patientId == 0) return useDefault();
     return AreaWork("Error in CTargets::GetAllTargetsFromDB().", [&]() -> HRESULT {
         Statement statement = CPatientQueries::SelectByPatient(Table::TARGETS, patientId);
         statement.sql += " ORDER BY TargetsID"; // the order they were written in, whatever the storage
         ServerSet set(statement, false);
-        if (set.Empty()) return E_MPT_RECORD_NOT_FOUND;
+        // A patient without targets (imported or converted) opens with the default target.
+        if (set.Empty()) return useDefault();
         TargetRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

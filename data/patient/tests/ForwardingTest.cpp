@@ -51,6 +51,7 @@ std::function<HRESULT(ForwardingTest&)> On(F f)
 _S_DIARY_DATA g_diary{};
 DATE g_date = 0;
 std::int16_t g_count = 0;
+std::int32_t g_longCount = 0;
 std::int32_t g_flag = 0;
 
 const NullCase c_nullCases[] = {
@@ -102,18 +103,18 @@ const NullCase c_nullCases[] = {
      })},
     {"PumpUpdateRecord", On<IPumpData>([](IPumpData* i) { return i->UpdateRecord(0, nullptr); })},
     {"GetDownloadStats", On<IMeterData>([](IMeterData* i) {
-         std::int16_t n = 0;
+         std::int32_t n = 0;
          return i->GetDownloadStats(&n, &n, &n, &n, &n, nullptr);
      })},
     {"MergeMeterData", On<IMeterData>([](IMeterData* i) { return i->MergeMeterData(MERGE_UNKNOWN, nullptr); })},
     {"GetBGRecordset", On<IMeterData>([](IMeterData* i) { return i->GetBGRecordset(nullptr); })},
     {"GetLogbookData", On<IReportData>([](IReportData* i) {
          _S_REPORT_DATA* rows = nullptr;
-         return i->GetLogbookData(VELORVIADATALib::DATERANGE_ALL, nullptr, &g_date, &rows, &g_count);
+         return i->GetLogbookData(VELORVIADATALib::DATERANGE_ALL, nullptr, &g_date, &rows, &g_longCount);
      })},
     {"PutImportBGMeas", On<IImportData>([](IImportData* i) { return i->PutImportBGMeas(nullptr); })},
     {"GetExportParamData", On<IExportData>([](IExportData* i) {
-         return i->GetExportParamData(VELORVIADATALib::DATERANGE_ALL, &g_date, &g_date, nullptr, &g_count);
+         return i->GetExportParamData(VELORVIADATALib::DATERANGE_ALL, &g_date, &g_date, nullptr, &g_longCount);
      })},
 };
 

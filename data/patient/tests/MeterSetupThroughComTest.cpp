@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, NewPatientMeterSetupTest,
                                            LocaleCase{1033, EN, {DE, EN, FR, ES}},
                                            LocaleCase{1040, IT, {DE, EN, FR, IT}},
                                            LocaleCase{1041, EN, {DE, EN, FR, ES}},
-                                           LocaleCase{1045, EN, {DE, EN, FR, ES}}),
+                                           LocaleCase{1045, EN, {DE, EN, FR, ES}},
+                                           LocaleCase{1049, EN, {DE, EN, FR, ES}}),
                          [](const auto& info) { return std::to_string(info.param.locale); });
 
 TEST_F(MeterSetupThroughComTest, ChangesAreKeptAcrossASave)
@@ -245,13 +246,23 @@ TEST_F(MeterSetupThroughComTest, TheTipFlagIsOneValueForTheOptionsAndTheTipStatu
     ExpectOptions(again.setup.Get(), c_set);
 }
 
-TEST_F(MeterSetupThroughComTest, AStoredPatientWithoutMeterOptionsCannotBeOpened)
+// An imported or converted patient may have no meter options: it opens with
+// the default options and tip flag, and a save of changed options adds its row.
+TEST_F(MeterSetupThroughComTest, AStoredPatientWithoutMeterOptionsOpensWithTheDefaults)
 {
     const std::uint32_t id = StoredPatientId();
     ASSERT_NE(id, 0u);
     Execute("DELETE FROM METER_OPTIONS WHERE InternalPatientID=" + std::to_string(id));
-    auto patient = NewPatient<IMetaPatient>();
-    EXPECT_EQ(patient->Open(id), E_MPT_RECORD_NOT_FOUND);
+    Opened opened = Open(id);
+    ExpectOptions(opened.setup.Get(), c_default);
+    std::int32_t enabled = -1;
+    ASSERT_EQ(opened.tips->GetTipMsgsStatus(&enabled), S_OK);
+    EXPECT_EQ(enabled, 1);
+    _S_METER_OPTIONS options = c_set;
+    ASSERT_EQ(opened.setup->PutMeterOptions(&options), S_OK);
+    ASSERT_EQ(opened.patient->Save(), S_OK);
+    EXPECT_EQ(Rows("METER_OPTIONS", id), "1");
+    ExpectOptions(Open(id).setup.Get(), c_set);
 }
 
 } // namespace

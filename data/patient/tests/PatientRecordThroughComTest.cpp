@@ -8,6 +8,7 @@
 
 #include "PatientServerFixture.h"
 #include "data/common/MptErrors.h"
+#include "platform/db/DbError.h"
 
 using namespace VELMETAPATIENTLib;
 using platform::com::Bstr;
@@ -343,9 +344,10 @@ TEST_F(PatientRecordThroughComTest, OpeningAfterTheDatabaseClosedIsAnError)
     EXPECT_NE(ErrorLog().find("Error in CPatient::Initialize()."), std::string::npos) << ErrorLog();
 }
 
-// Two objects holding the same patient: each save writes the whole record,
-// so the later save wins and the earlier one's edits give way to it.
-TEST_F(PatientRecordThroughComTest, TwoObjectsSavingTheSamePatientLastOneWins)
+// Two objects holding the same patient: the later save would write over
+// what the earlier one stored without having seen it, so it is refused as a
+// conflict and the earlier one's record stays.
+TEST_F(PatientRecordThroughComTest, TwoObjectsSavingTheSamePatientTheLaterIsRefused)
 {
     const std::uint32_t id = StoredPatientId();
     ASSERT_NE(id, 0u);
@@ -355,8 +357,8 @@ TEST_F(PatientRecordThroughComTest, TwoObjectsSavingTheSamePatientLastOneWins)
     ASSERT_EQ(first.personal->PutPatientInfo(&byFirst), S_OK);
     ASSERT_EQ(second.personal->PutPatientInfo(&bySecond), S_OK);
     EXPECT_EQ(first.patient->Save(), S_OK);
-    EXPECT_EQ(second.patient->Save(), S_OK);
-    EXPECT_EQ(Scalar("SELECT LastName FROM PATIENT WHERE InternalPatientID=" + std::to_string(id)), "Second");
+    EXPECT_EQ(second.patient->Save(), platform::db::kErrUpdateConflict);
+    EXPECT_EQ(Scalar("SELECT LastName FROM PATIENT WHERE InternalPatientID=" + std::to_string(id)), "First");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PATIENT"), "1");
 }
 

@@ -64,7 +64,7 @@ protected:
     // Opens the patient in a new object and calls `method` for the range.
     template <class Interface, class Record>
     RangeArray<Record> ReadRange(HRESULT (Interface::*method)(VELMETAPATIENTLib::_E_DATE_RANGE, DATE*, DATE*, Record**,
-                                                              std::int16_t*),
+                                                              std::int32_t*),
                                  std::int32_t range, DATE start, DATE end)
     {
         auto patient = NewPatient<VELMETAPATIENTLib::IMetaPatient>();
@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(patient.As(object), S_OK);
         if (afterOpen) afterOpen();
         Record* records = nullptr;
-        std::int16_t count = -1;
+        std::int32_t count = -1;
         out.start = start;
         out.end = end;
         out.hr = (object.Get()->*method)(static_cast<VELMETAPATIENTLib::_E_DATE_RANGE>(range), &out.start, &out.end,

@@ -1,8 +1,8 @@
 // The report and logbook arrays through the patient object, read after
 // records were stored through IDiaryData and saved: which entries each query
 // keeps, oldest first, every date range and day or workday filter with
-// readings at the range's edges, an empty diary, and ranges holding more
-// records than the 16-bit count can tell.
+// readings at the range's edges and an empty diary (a history past a 16-bit
+// count: LongHistoryThroughComTest).
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ constexpr std::int32_t c_all = 7, c_range = 6, c_exact = 8, c_past7 = 3;
 constexpr std::int32_t c_tuesday = 64, c_workdays = 2048;
 
 using Read = MetaPatient::testing::RangeArray<_S_REPORT_DATA>;
-using Query = HRESULT (IReportData::*)(_E_DATE_RANGE, DATE*, DATE*, _S_REPORT_DATA**, std::int16_t*);
+using Query = HRESULT (IReportData::*)(_E_DATE_RANGE, DATE*, DATE*, _S_REPORT_DATA**, std::int32_t*);
 
 class ReportDataThroughComTest : public MetaPatient::testing::RangeReadFixture {
 protected:
@@ -173,32 +173,6 @@ TEST_F(ReportDataThroughComTest, AnEmptyDiaryGivesSuccessWithoutAnArray)
             EXPECT_EQ(read.hr, S_OK);
             EXPECT_TRUE(read.nullArray);
         }
-    }
-}
-
-TEST_F(ReportDataThroughComTest, ARangePastTheSixteenBitCountIsRefusedNotCut)
-{
-    Store({Entry(MakeDate(2026, 3, 10, 8, 0, 0), 100)});
-    // The bulk rows are copies of the stored one, written directly: 32,766
-    // more, one a minute after it, and then one more before it.
-    const std::string others =
-        "DayOfWeek, BgValue, Insulin1, Dose1, Insulin2, Dose2, Insulin3, Dose3, Insulin4, Dose4, CarbValue, "
-        "MealTag, Exercise, ExerMinutes, EventA, EventB, EventC, EventD, Control, MeterRange, MeterFlags";
-    Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32766) "
-            "INSERT INTO DIARY_DATA (InternalPatientID, DateTime, " +
-            others + ") SELECT InternalPatientID, DateTime + i / 1440.0, " + others +
-            " FROM DIARY_DATA, n WHERE InternalPatientID=" + std::to_string(id));
-    Read read = Run(&IReportData::GetReportData, c_all);
-    ASSERT_EQ(read.hr, S_OK);
-    EXPECT_EQ(read.records.size(), 32767u);
-
-    Execute("INSERT INTO DIARY_DATA (InternalPatientID, DateTime, " + others + ") SELECT InternalPatientID, " +
-            "DateTime - 1, " + others + " FROM DIARY_DATA WHERE InternalPatientID=" + std::to_string(id) +
-            " ORDER BY DateTime LIMIT 1");
-    for (Query query : {&IReportData::GetLogbookData, &IReportData::GetReportData}) {
-        read = Run(query, c_all);
-        EXPECT_EQ(read.hr, E_MPT_INVALID_ARG);
-        EXPECT_TRUE(read.nullArray);
     }
 }
 

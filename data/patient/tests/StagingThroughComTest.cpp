@@ -620,7 +620,7 @@ TEST_F(DownloadThroughComTest, TheStagedRecordsStayStagedThroughBothMergeCalls)
     ASSERT_EQ(meter->PutMeterBGMeas(readings, 3), S_OK);
     ASSERT_EQ(meter->MergeMeterData(MERGE_UNKNOWN, &exceeded), E_MPT_MERGE_OVERLAP);
     ASSERT_EQ(meter->MergeMeterData(MERGE_USE_NEW_DATA, &exceeded), S_OK);
-    std::int16_t s[6] = {};
+    std::int32_t s[6] = {};
     ASSERT_EQ(meter->GetDownloadStats(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5]), S_OK);
     EXPECT_EQ(s[0], 3);
     ASSERT_EQ(patient->Save(), S_OK);

@@ -324,13 +324,13 @@ TEST_F(TargetsThroughComTest, AFailedFirstSaveLeavesNoPatientBehind)
     ExpectTargets(Open(std::stoul(id)).goals.Get(), {c_default});
 }
 
-TEST_F(TargetsThroughComTest, AStoredPatientWithoutTargetsCannotBeOpened)
+// An imported or converted patient may have no targets: it opens with the default target.
+TEST_F(TargetsThroughComTest, AStoredPatientWithoutTargetsOpensWithTheDefaultTarget)
 {
     const std::uint32_t id = StoredPatientId();
     ASSERT_NE(id, 0u);
     Execute("DELETE FROM TARGETS WHERE InternalPatientID=" + std::to_string(id));
-    auto patient = NewPatient<IMetaPatient>();
-    EXPECT_EQ(patient->Open(id), E_MPT_RECORD_NOT_FOUND);
+    ExpectTargets(Open(id).goals.Get(), {c_default});
 }
 
 } // namespace

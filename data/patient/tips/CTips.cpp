@@ -100,10 +100,10 @@ HRESULT CTips::Load(std::uint32_t patientId)
         return S_OK;
     });
     if (FAILED(hr)) return hr;
-    bool enabled = false;
+    bool enabled = CMeterOptions::GetDefaultMeterOptions().bTipMsgsEnabled != 0;
     hr = AreaWork("in CTips::GetTipStatusFromDB().", [&] {
         ServerSet set(CPatientQueries::SelectByPatient(Table::METER_OPTIONS, patientId), false);
-        if (set.Empty()) return E_MPT_RECORD_NOT_FOUND;
+        if (set.Empty()) return S_OK; // no meter options: the default flag, as the options have
         enabled = set->value("TipMsgsEnabled").toBool();
         return S_OK;
     });

@@ -1,24 +1,63 @@
 #include "backup/CDatabaseBackup.h"
 
+#include <filesystem>
+
 #include "backup/FileErrors.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/Files.h"
+#include "platform/text/CaseFold.h"
 #include "store/SystemDatabase.h"
 
 namespace OrviaData {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* c_copyFailed = "Error in copying file in CDatabaseBackup::Backup()";
 
-// The database or its lock file as the target, under any spelling, would
-// put a copy in place of a file the broker holds open: the database would
-// lose what the connections write, and the lock would sit on a file no
-// longer in the folder, letting a second process in. Both are refused as
-// the platform refuses a copy onto a file in use.
+// `path` made absolute, with the links on its way and at its end followed,
+// a link to a file that is not there yet included (the engine makes its
+// journal only while a transaction is open).
+fs::path Resolved(const std::string& path)
+{
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    for (int links = 0; links < 40; ++links) { // bounded: links may form a loop
+        const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+        if (!ec) p = folder / p.filename();
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) break; // no link
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+
+// Whether `target` names `file` under any spelling: links, "..", a second
+// hard link, or its name in another case (which a file system that ignores
+// case, as on a memory stick, takes for the same name).
+bool Names(const std::string& target, const fs::path& file)
+{
+    if (platform::sys::SameFile(file.string(), target)) return true;
+    const fs::path t = Resolved(target), f = Resolved(file.string());
+    return !t.filename().empty() && platform::text::EqualFolded(t.filename().string(), f.filename().string()) &&
+           platform::sys::SameFile(t.parent_path().string(), f.parent_path().string());
+}
+
+// A copy put in place of a file the database is kept in would be lost or do
+// harm: onto the database, its connections' writes are lost; onto the lock,
+// the lock sits on a file no longer in the folder and lets a second process
+// in; onto a journal or write-ahead log the engine keeps beside the database
+// (beside the file a link to it leads to, too), a crash of a writer brings
+// rows of a transaction never committed into the database. Each is refused
+// as the platform refuses a copy onto a file in use.
 bool IsInUse(const std::string& database, const std::string& lock, const std::string& target)
 {
-    return platform::sys::SameFile(database, target) || platform::sys::SameFile(lock, target);
+    if (Names(target, database) || Names(target, lock)) return true;
+    for (const fs::path& kept : {fs::path(database), Resolved(database)})
+        for (const fs::path& companion : platform::db::companionFiles(kept))
+            if (Names(target, companion)) return true;
+    return false;
 }
 
 } // namespace

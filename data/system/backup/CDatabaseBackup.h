@@ -13,8 +13,9 @@ public:
     // Writes the copy to `target` (a file there is replaced only by a whole
     // copy). The database's path comes from the access broker (its failure
     // is returned); a file failure is logged and answered by FileErrorCode.
-    // A target that is the database or its lock file, however spelt, is
-    // refused as a file in use (error 32) and nothing is written.
+    // A target that is the database, its lock file or a journal or log the
+    // database engine keeps beside the database, however spelt, is refused
+    // as a file in use (error 32) and nothing is written.
     static HRESULT Backup(const std::string& target);
 };
 

@@ -104,7 +104,12 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     std::string staged;
     if (DWORD error = platform::sys::CreateUniqueFile(StagedPathFor(database), staged))
         return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
-    if (DWORD error = platform::sys::CopyFile(source, staged, false)) {
+    // The copy takes the source's mode; the database gets a new database's
+    // mode instead, so that a backup marked read-only or on read-only media
+    // restores as a database the program can write.
+    DWORD error = platform::sys::CopyFile(source, staged, false);
+    if (!error) error = platform::sys::SetNewFileMode(staged);
+    if (error) {
         platform::sys::DeleteFile(staged);
         return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
     }

@@ -5,6 +5,8 @@
 // at any step leaves the database that was in use in place and open.
 #include "OrviaServerFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,6 +161,31 @@ TEST_F(BackupRestoreTest, RestoreGivesBackTheBackedUpDataAndRevertTheLaterData)
     ExpectNothingLeftBeside();
 }
 
+// A backup restores whatever its mode (marked read-only, as on read-only
+// media, or any other): the database put in place gets the mode a new
+// database gets, and the program writes it.
+TEST_F(BackupRestoreTest, ARestoredDatabaseGetsTheModeOfANewDatabase)
+{
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    platform::db::createDatabase(files.File("new.db"));
+    const mode_t fresh = modeOf(files.File("new.db"));
+    const std::string backup = BackupThenChange();
+    for (mode_t mode : {0444, 0400, 0600, 0755}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(backup.c_str(), mode), 0);
+        ASSERT_EQ(Restore(backup), S_OK);
+        EXPECT_EQ(modeOf(database), fresh);
+        EXPECT_EQ(modeOf(backup), mode); // the backup itself is only read
+        EXPECT_EQ(StoredNames(), Names{"Backed up"});
+        Add(mainStore.As<IPhysicians>(), "Written");
+        EXPECT_EQ(StoredNames(), (Names{"Backed up", "Written"}));
+    }
+}
+
 TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
 {
     // A backup made by the first release: its names compared without case in ASCII only.
@@ -293,9 +320,11 @@ const BackupFailure c_backupFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(c_backupFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The files the broker holds open, under other spellings: a backup onto any
-// of them is refused like one onto the database, and the lock stays held.
-TEST_F(BackupRestoreTest, BackupOntoTheDatabaseOrItsLockUnderAnySpellingIsRefused)
+// The files the broker holds open and the files the database engine keeps
+// beside the database (journal, write-ahead log and its index, which exist
+// only now and then), under other spellings: a backup onto any of them is
+// refused like one onto the database, nothing is made, and the lock stays held.
+TEST_F(BackupRestoreTest, BackupOntoAFileOfTheDatabaseUnderAnySpellingIsRefused)
 {
     namespace fs = std::filesystem;
     Add(mainStore.As<IPhysicians>(), "Kept");
@@ -304,6 +333,7 @@ TEST_F(BackupRestoreTest, BackupOntoTheDatabaseOrItsLockUnderAnySpellingIsRefuse
     fs::create_symlink(lock, files.File("lock-link"));
     fs::create_symlink(database, files.File("db-link"));
     fs::create_symlink(data, files.File("data-link"));
+    fs::create_symlink(database + "-journal", files.File("journal-link"));
     fs::create_hard_link(lock, data + "/hard.lock");
     fs::create_hard_link(database, data + "/hard.db");
     const std::string lockBytes = beacon::testing::ReadFile(lock);
@@ -316,9 +346,18 @@ TEST_F(BackupRestoreTest, BackupOntoTheDatabaseOrItsLockUnderAnySpellingIsRefuse
         files.File("db-link"),
         data + "/../Data/Beacon.db",
         data + "/hard.db",
+        database + "-journal",
+        database + "-wal",
+        database + "-shm",
+        data + "/BEACON.DB-Journal",
+        data + "/./../Data/Beacon.db-wal",
+        files.File("data-link/beacon.db-SHM"),
+        files.File("journal-link"),
     };
     for (const std::string& target : targets) {
+        const bool existed = fs::exists(target);
         EXPECT_EQ(Backup(target), E_ODT_FILE_ERR) << target;
+        EXPECT_EQ(fs::exists(target), existed) << target;
         // Another open of the lock is still refused: the broker's lock is on the file of that name.
         auto intruder = platform::db::Connection::create();
         intruder->setMode(platform::db::ConnectMode::ShareExclusive);

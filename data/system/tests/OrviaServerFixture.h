@@ -21,26 +21,13 @@
 #include "platform/com/ComPtr.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Library.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempBeaconDatabase.h"
 
 namespace OrviaData::testing {
 
-// Sets an environment variable for a scope (the user's default locale comes from LC_ALL).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+// The user's default locale comes from LC_ALL: tests set it for a scope.
+using beacon::testing::ScopedEnv;
 
 class OrviaServerFixture : public ::testing::Test {
 protected:

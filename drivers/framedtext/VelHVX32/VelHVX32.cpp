@@ -188,10 +188,10 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
     std::optional<DeviceInfo> info;
     if (m.link.open(comPort) && m.link.ask('D', 'I', kInfoCapacity, payload)) info = parseDeviceInfo(payload);
     if (!info) {
+        // Whatever answered (a meter of another family echoing the command
+        // reads as an oversized block), no Halvex meter is online.
         m.link.close();
-        // A block too large for its buffer keeps its own error.
-        if (!m.error.isSet() || m.error.rec().classId == EC_COMMS) return noResponse();
-        return 1;
+        return noResponse();
     }
     m.info = *info;
     copyText(driverName, JX_NAME_SIZE, kFileName);

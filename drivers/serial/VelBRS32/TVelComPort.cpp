@@ -1,5 +1,6 @@
 #include "drivers/serial/VelBRS32/TVelComPort.h"
 
+#include "drivers/serial/AwaitReply.h"
 #include "drivers/serial/DriverExceptions.h"
 #include "drivers/serial/TextFns.h"
 
@@ -148,7 +149,7 @@ std::string TVelComPort::sendCommand(const std::string& text, bool echo)
     for (const char c : text) {
         port_->WriteChar(static_cast<uint8_t>(c));
         if (echo) {
-            if (!WaitForInput(200, 20)) throw EBrisaMtrException(505, "505 Timeout after send command (must send echo)");
+            if (!serialdrv::AwaitInput(*port_, timing_.timeout(200))) throw EBrisaMtrException(505, "505 Timeout after send command (must send echo)");
             const std::string got = port_->ReadAvailable();
             if (got.find(c) == std::string::npos)
                 throw EBrisaMtrException(505, "505 Difference between send and receive byte");
@@ -180,14 +181,14 @@ std::string TVelComPort::sendCR(const std::string& expected)
     discardInput();
     port_->WriteChar(CR);
     std::string reply;
-    passes(reply, 200, 20, [&] { return holds(reply, {ACK, NAK}, 0); }, "Timeout - Response byte must ACK, NAK or STX");
+    passes(reply, 200, [&] { return holds(reply, {ACK, NAK}, 0); }, "Timeout - Response byte must ACK, NAK or STX");
     if (startsWith(reply, NAK)) {
         pause(400);
         discardInput();
         ReadStatusRegister();
         return reply;
     }
-    if (!expected.empty()) passes(reply, 500, 20, [&] { return holds(reply, expected, 1); }, kReadTimeout);
+    if (!expected.empty()) passes(reply, 500, [&] { return holds(reply, expected, 1); }, kReadTimeout);
     return reply;
 }
 
@@ -196,14 +197,14 @@ std::string TVelComPort::sendACK_or_NAK(char b)
     discardInput();
     port_->WriteChar(static_cast<uint8_t>(b));
     std::string reply;
-    passes(reply, 200, 20, [&] { return holds(reply, {ACK, NAK, STX}, 0); },
+    passes(reply, 200, [&] { return holds(reply, {ACK, NAK, STX}, 0); },
            "Timeout - After ACK or NAK Response byte must ACK, NAK or STX");
     if (startsWith(reply, NAK)) {
         pause(400);
         discardInput();
         ReadStatusRegister();
     } else if (startsWith(reply, STX)) {
-        passes(reply, 200, 20, [&] { return holds(reply, {EOT, ETX}, 1); }, kReadTimeout);
+        passes(reply, 200, [&] { return holds(reply, {EOT, ETX}, 1); }, kReadTimeout);
     }
     return reply;
 }
@@ -214,9 +215,16 @@ void TVelComPort::ReadStatusRegister()
     discardInput();
     port_->WriteChar(CR);
     std::string reply;
-    passes(reply, 200, 20, [&] { return holds(reply, {ACK, NAK}, 0); }, "Timeout - Response byte must ACK, NAK");
+    passes(reply, 200, [&] { return holds(reply, {ACK, NAK}, 0); }, "Timeout - Response byte must ACK, NAK");
     if (!startsWith(reply, ACK)) throw EBrisaMtrException(503, kNoStatus);
-    passes(reply, 500, 50, [&] { return holds(reply, {ACK, EOT, ETX}, 1); }, kReadTimeout);
+    // The meter closes the status frame with ACK; the reply is taken up to
+    // it, which would otherwise reach the next command in place of its echo.
+    passes(reply, 500,
+           [&] {
+               const size_t end = reply.find_first_of(std::string{EOT, ETX}, 1);
+               return end == std::string::npos ? holds(reply, {ACK}, 1) : reply.find(ACK, end + 1) != std::string::npos;
+           },
+           kReadTimeout);
     LoadReply(reply);
     const uint16_t status = serialdrv::HexToWord(GetLine(1));
     // From 0x2100 on the word is no verdict on the command.
@@ -229,27 +237,11 @@ void TVelComPort::ReadStatusRegister()
     }
 }
 
-bool TVelComPort::WaitForInput(uint32_t timeoutMs, uint32_t pollMs)
+void TVelComPort::passes(std::string& reply, uint32_t timeoutMs, const std::function<bool()>& done, const char* text)
 {
-    const int64_t start = port_->NowMs();
-    const uint32_t limit = timing_.timeout(timeoutMs), step = timing_.timeout(pollMs);
-    for (;;) {
-        if (port_->NowMs() - start >= limit) return false;
-        port_->SleepMs(step);
-        if (port_->InQueueCount() != 0) return true;
-    }
-}
-
-void TVelComPort::passes(std::string& reply, uint32_t timeoutMs, uint32_t pollMs, const std::function<bool()>& done,
-                         const char* text)
-{
-    // A reply that already holds what is awaited needs no pass.
-    if (done()) return;
-    for (int pass = 1; pass <= kPasses; ++pass) {
-        if (WaitForInput(timeoutMs, pollMs)) reply += port_->ReadAvailable();
-        if (done()) return;
-    }
-    throw EBrisaMtrException(506, text);
+    if (!serialdrv::AwaitReply(*port_, reply, kPasses * timing_.timeout(timeoutMs),
+                               [&](const std::string&) { return done(); }))
+        throw EBrisaMtrException(506, text);
 }
 
 void TVelComPort::discardInput() { port_->ReadAvailable(); }

@@ -59,7 +59,6 @@ public:
     std::string sendACK_or_NAK(char b);
     std::string sendACK() { return sendACK_or_NAK(bytes::ACK); }
     void ReadStatusRegister();
-    bool WaitForInput(uint32_t timeoutMs, uint32_t pollMs);
 
     void LoadReply(const std::string& text);
     void AppendReply(const std::string& text);
@@ -86,10 +85,9 @@ public:
 
 private:
     void discardInput();
-    // Passes of WaitForInput(timeoutMs, pollMs), each appending what waits to
-    // reply, until done(reply); after the seventh, 4/506 with `text`.
-    void passes(std::string& reply, uint32_t timeoutMs, uint32_t pollMs, const std::function<bool()>& done,
-                const char* text);
+    // Appends what arrives to reply until done(); 4/506 with `text` when it
+    // does not hold within seven times timeoutMs (the protocol's seven passes).
+    void passes(std::string& reply, uint32_t timeoutMs, const std::function<bool()>& done, const char* text);
     std::string withRecovery(const std::string& command);
     bool recover();
     void pause(uint32_t ms);

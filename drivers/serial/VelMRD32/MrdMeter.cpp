@@ -6,6 +6,7 @@
 
 #include "drivers/common/DriverRegistry.h"
 #include "drivers/common/ReferenceDate.h"
+#include "drivers/serial/AwaitReply.h"
 #include "drivers/serial/DriverExceptions.h"
 #include "drivers/serial/MathLib.h"
 #include "drivers/serial/TextFns.h"
@@ -24,7 +25,7 @@ constexpr uint8_t ACK = 0x06, NAK = 0x15;
 constexpr uint8_t kWakeUp = 0x01, kReadStatus = 0x09, kSignOff = 0x12;
 // A NAK followed by another byte within this time was a data byte: the
 // meter's refusal is a NAK alone. A property of the line, never scaled.
-constexpr int kNakFollowerMs = 20;
+constexpr uint32_t kNakFollowerMs = 20;
 
 struct WordRange {
     int first;
@@ -230,14 +231,8 @@ void MrdMeter::Attempt(const MrdTransaction& t)
             Reply[++i] = port_->ReadChar();
             const uint8_t byte = Reply[i];
             if (byte == NAK) {
-                bool isData = false;
-                if (t.ReplyLength >= i) {
-                    for (int ms = 0; ms < kNakFollowerMs && !isData; ++ms) {
-                        isData = port_->DataAvailableHook();
-                        if (!isData) port_->SleepMs(1);
-                    }
-                    isData = isData || port_->DataAvailableHook();
-                }
+                // A NAK among the data is a data byte when another follows.
+                const bool isData = t.ReplyLength >= i && serialdrv::AwaitInput(*port_, kNakFollowerMs);
                 if (!isData) {
                     const uint8_t status = ReadStatus();
                     if (status != 0 && status != 127) throw MrdMtrException(status, Message);
@@ -507,11 +502,13 @@ int MrdMeter::WriteRecords(std::vector<DecodedResult> entries)
     }
     if (entries.size() > 200) throw ERangeError(kRangeErrorText);
     Execute(68);
-    // Newest first; an entry without a valid date counts as 1 January 1900, 0:00.
+    // Newest first by each entry's own date and time: a date that is no
+    // calendar date counts as 1 January 1900 at the entry's time (an entry
+    // whose time was no time already holds 0:00 of its day).
     const auto key = [](const DecodedResult& e) {
         using namespace std::chrono;
         const year_month_day date{year{e.year}, month{e.month}, day{e.day}};
-        if (!e.timeSetFlag || !date.ok()) return std::make_tuple(1900, 1, 1, 0, 0);
+        if (!date.ok()) return std::make_tuple(1900, 1, 1, int{e.hour}, int{e.minute});
         return std::make_tuple(int{e.year}, int{e.month}, int{e.day}, int{e.hour}, int{e.minute});
     };
     std::stable_sort(entries.begin(), entries.end(),

@@ -33,6 +33,7 @@ constexpr char kModelNumber[] = "0100";
 constexpr char kNotInDll[] = "Feature not implemented in DLL";
 constexpr char kNotInMeter[] = "Feature not implemented in Meter";
 constexpr char kInvalidParameter[] = "Invalid Parameter";
+constexpr char kNoResponse[] = "Meter will not respond";
 constexpr int kMaxWrittenRecords = 100;
 
 // The module's state: the connection's meter and the one error record,
@@ -212,18 +213,25 @@ JX_EXPORT int32_t JX_GetMtrOnline(char* driverName, int16_t comPort, char* meter
             }
         }
         port.SetRTS_Enabled(true);
-        mod.meter->Init();
         MrdMeter& m = *mod.meter;
-        m.Identify();
-        if (m.Identify() != "03B") {
-            if (m.Identify().substr(0, 2) != "04") {
-                m.Message = "Meter will not respond";
-                throw MrdComsException(102, m.Message);
+        try {
+            m.Init();
+            m.Identify();
+            if (m.Identify() != "03B") {
+                if (m.Identify().substr(0, 2) != "04") {
+                    m.Message = kNoResponse;
+                    throw MrdComsException(102, m.Message);
+                }
+                m.SetMeterKind(2);
             }
-            m.SetMeterKind(2);
+            CopyText(meterName, JX_NAME_SIZE, kMeterName);
+            m.Execute(3172);
+        } catch (const beacon::serialdrv::ComportsException&) {
+            // A device that takes the wake-up and then leaves a reply short
+            // (another family's meter echoing the command) is no Meridel.
+            m.Message = kNoResponse;
+            throw MrdComsException(102, m.Message);
         }
-        CopyText(meterName, JX_NAME_SIZE, kMeterName);
-        m.Execute(3172);
         CopyText(driverName, JX_NAME_SIZE, kDriverName);
         return 0;
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "drivers/serial/VelTSR32/ComPort.h"
 
+#include "drivers/serial/AwaitReply.h"
 #include "drivers/serial/DriverExceptions.h"
 #include "drivers/serial/VelTSR32/TsrFrames.h"
 
@@ -37,30 +38,11 @@ void ComPort::ClearInput()
     Port().ReadAvailable();
 }
 
-bool ComPort::CharWait(uint32_t waitMs, uint32_t sleepMs)
+void ComPort::Collect(std::string& reply, uint32_t waitMs, const std::function<bool(const std::string&)>& done,
+                      int number, const char* text)
 {
-    serialdrv::ComportObj& port = Port();
-    const int64_t start = port.NowMs();
-    while (port.NowMs() - start < static_cast<int64_t>(waitMs)) {
-        port.SleepMs(sleepMs);
-        if (port.InQueueCount() > 0)
-            return true;
-    }
-    return false;
-}
-
-void ComPort::Collect(std::string& reply, uint32_t waitMs, uint32_t sleepMs,
-                      const std::function<bool(const std::string&)>& done, int number, const char* text)
-{
-    for (int pass = 0; pass < kPasses; ++pass) {
-        if (CharWait(waitMs, sleepMs))
-            reply += Port().ReadAvailable();
-        if (done(reply))
-            return;
-    }
-    if (CharWait(waitMs, sleepMs))
-        reply += Port().ReadAvailable();
-    throw ETesseraMtrException(number, text);
+    if (!serialdrv::AwaitReply(Port(), reply, kWaits * waitMs, done))
+        throw ETesseraMtrException(number, text);
 }
 
 std::string ComPort::sendCommand(std::string_view command, bool echo)
@@ -70,7 +52,7 @@ std::string ComPort::sendCommand(std::string_view command, bool echo)
     for (const char c : command) {
         Port().WriteChar(static_cast<uint8_t>(c));
         if (echo) {
-            if (!CharWait(200, 20))
+            if (!serialdrv::AwaitInput(Port(), 200))
                 throw ETesseraMtrException(505, "505 Timeout after send command (must send echo)");
             const std::string got = Port().ReadAvailable();
             if (got.empty() || got[0] != c)
@@ -90,7 +72,7 @@ std::string ComPort::sendCR()
     ClearInput();
     Port().WriteChar(CR);
     std::string reply;
-    Collect(reply, 200, 50, [](const std::string& r) { return FirstIn(r, Bytes({ACK, NAK})); }, 506,
+    Collect(reply, 200, [](const std::string& r) { return FirstIn(r, Bytes({ACK, NAK})); }, 506,
             "Timeout - Response byte must ACK ok NAK");
     if (reply[0] == static_cast<char>(NAK)) {
         Port().SleepMs(400);
@@ -105,7 +87,7 @@ std::string ComPort::sendCR(std::string_view endBytes)
     std::string reply = sendCR();
     if (reply[0] != static_cast<char>(ACK) || ReplyComplete(reply, endBytes))
         return reply;
-    Collect(reply, 500, 50, [&](const std::string& r) { return ReplyComplete(r, endBytes); }, 506,
+    Collect(reply, 500, [&](const std::string& r) { return ReplyComplete(r, endBytes); }, 506,
             "Response from meter not ok");
     return reply;
 }
@@ -146,7 +128,7 @@ std::string ComPort::sendCommandString(std::string_view text, std::string_view e
     Port().WriteString(std::string(text));
     std::string reply;
     const std::string expected(expectedFirst);
-    Collect(reply, 200, 20, [&](const std::string& r) { return FirstIn(r, expected); }, 501,
+    Collect(reply, 200, [&](const std::string& r) { return FirstIn(r, expected); }, 501,
             "Command Transmission Error");
     return reply;
 }
@@ -156,7 +138,7 @@ std::string ComPort::sendACK_or_NAK(uint8_t byte)
     ClearInput();
     Port().WriteChar(byte);
     std::string reply;
-    Collect(reply, 200, 20, [](const std::string& r) { return FirstIn(r, Bytes({ACK, NAK, STX})); }, 506,
+    Collect(reply, 200, [](const std::string& r) { return FirstIn(r, Bytes({ACK, NAK, STX})); }, 506,
             "Timeout - After ACK or NAK Response byte must ACK, NAK or STX");
     if (reply[0] == static_cast<char>(NAK)) {
         Port().SleepMs(400);
@@ -165,7 +147,7 @@ std::string ComPort::sendACK_or_NAK(uint8_t byte)
     } else if (reply[0] == static_cast<char>(STX)) {
         const std::string ends = Bytes({ETX, EOT});
         if (!ReplyComplete(reply, ends, 0))
-            Collect(reply, 200, 20, [&](const std::string& r) { return ReplyComplete(r, ends, 0); }, 506,
+            Collect(reply, 200, [&](const std::string& r) { return ReplyComplete(r, ends, 0); }, 506,
                     "Timeout after read data(must by ACK or STX or ETX)");
     }
     return reply;
@@ -183,14 +165,19 @@ void ComPort::ReadStatusRegister()
     ClearInput();
     Port().WriteChar(CR);
     std::string reply;
-    Collect(reply, 200, 20, [](const std::string& r) { return FirstIn(r, Bytes({ACK, NAK})); }, 506,
+    Collect(reply, 200, [](const std::string& r) { return FirstIn(r, Bytes({ACK, NAK})); }, 506,
             "Timeout - Response byte must ACK, NAK");
     if (reply[0] != static_cast<char>(ACK))
         throw ETesseraMtrException(503, "Cannot get status info from meter");
-    const std::string ends = Bytes({ACK, ETX, EOT});
-    if (!ReplyComplete(reply, ends))
-        Collect(reply, 500, 50, [&](const std::string& r) { return ReplyComplete(r, ends); }, 506,
-                "Timeout after read data(must by ACK or STX or ETX)");
+    // The meter closes a status frame with ACK, as it does every reply that
+    // carries data; the reply is taken up to that ACK, which would otherwise
+    // reach the next command in place of its echo.
+    const auto complete = [](const std::string& r) {
+        const bool frame = r.find(static_cast<char>(STX), 1) != std::string::npos;
+        return ReplyComplete(r, frame ? Bytes({ACK}) : Bytes({ACK, ETX, EOT}));
+    };
+    if (!complete(reply))
+        Collect(reply, 500, complete, 506, "Timeout after read data(must by ACK or STX or ETX)");
     blocks_.StatusCapture = true;
     blocks_.FillData(reply);
     if (StatusEvaluation)

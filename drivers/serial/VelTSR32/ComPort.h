@@ -23,7 +23,9 @@ public:
     virtual ~ComPort();
 
     static constexpr int kAttempts = 6;
-    static constexpr int kPasses = 6; // tested passes; a seventh is waited before the error
+    // A reply is awaited for at most seven times the step's wait (six tested
+    // passes and one more before the error), and taken as soon as it is there.
+    static constexpr uint32_t kWaits = 7;
 
     // The port; a closed connection (none yet, or after CloseComport) is the
     // error 3/101 "Comport not Open".
@@ -40,7 +42,6 @@ public:
     std::string sendACK_or_NAK(uint8_t byte);
     std::string sendACK();
     void ReadStatusRegister();
-    bool CharWait(uint32_t waitMs, uint32_t sleepMs);
 
     TsrBlockTable& Blocks() { return blocks_; }
     // Cleared by the wake-up: the first status read after it only switches
@@ -53,10 +54,10 @@ protected:
 
 private:
     void ClearInput();
-    // Passes of (waitMs, sleepMs) appending to reply until done holds after
-    // one of the first six; then one more pass and the meter error.
-    void Collect(std::string& reply, uint32_t waitMs, uint32_t sleepMs, const std::function<bool(const std::string&)>& done,
-                 int number, const char* text);
+    // Appends to reply what arrives until done holds; the meter error when
+    // it does not within kWaits times waitMs.
+    void Collect(std::string& reply, uint32_t waitMs, const std::function<bool(const std::string&)>& done, int number,
+                 const char* text);
 };
 
 } // namespace beacon::tessera

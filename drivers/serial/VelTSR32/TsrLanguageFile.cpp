@@ -9,6 +9,7 @@
 #include "drivers/serial/DriverExceptions.h"
 #include "drivers/serial/VelTSR32/TsrFrames.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/UserFolders.h"
 
 namespace beacon::tessera {
 
@@ -25,11 +26,8 @@ constexpr size_t kMaxChunk = 255;
 // The installation's Bin/ (the folder the host loads drivers from).
 std::string InstallationBin()
 {
-    const char* root = std::getenv("BEACON_ROOT");
-    if (root && *root)
-        return std::string(root) + "/Bin";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share/beacon/Bin";
+    const std::string root = platform::sys::InstallationRoot();
+    return root.empty() ? std::string() : root + "/Bin";
 }
 
 uint16_t BigEndian(std::string_view data, size_t at)

@@ -179,13 +179,13 @@ public:
     }
 
     // IExportData
-    HRESULT GetExportDiaryData(_E_DATE_RANGE, DATE*, DATE*, _S_DIARY_DATA** data, std::int16_t* count) override
+    HRESULT GetExportDiaryData(_E_DATE_RANGE, DATE*, DATE*, _S_DIARY_DATA** data, std::int32_t* count) override
     {
         *data = diaryHeld.empty() ? nullptr : Copy(diaryHeld);
-        *count = static_cast<std::int16_t>(diaryHeld.size());
+        *count = static_cast<std::int32_t>(diaryHeld.size());
         return Call("GetExportDiaryData");
     }
-    HRESULT GetExportParamData(_E_DATE_RANGE, DATE*, DATE*, _S_PARAM_DATA** data, std::int16_t* count) override
+    HRESULT GetExportParamData(_E_DATE_RANGE, DATE*, DATE*, _S_PARAM_DATA** data, std::int32_t* count) override
     {
         *data = nullptr;
         *count = 0;

@@ -239,20 +239,21 @@ const EdgeCase c_edges[] = {
      [](const FakePatient& f) {
          for (auto event : f.readings[0].eEvents) EXPECT_NE(event, VELORVIADATALib::EVNT_FEEL_HYPO);
      }},
-    {"BloodGlucoseMeasurementGetsNoTimeBlock",
+    {"BloodGlucoseMeasurementHandsOnItsMealCode",
      [](KjfPatient& p) {
          MeasurementEntry bg;
          bg.record.m_dwMID = kMidBloodGlucose;
          bg.record.m_szDate = "20260111";
          bg.record.m_fValue = 99;
-         bg.record.m_sMT = 1; // a meal code, not "before breakfast"
+         bg.record.m_sMT = kMealAfter; // the staging reads it as the meal marker
          p.measurements = {bg};
      },
      S_OK,
      [](const FakePatient& f) {
          ASSERT_EQ(f.readings.size(), 2u);
+         EXPECT_EQ(f.readings[0].eMealTag, VELORVIADATALib::TMBLK_NONE); // the logbook's meal code is not passed
          EXPECT_EQ(f.readings[1].bGValue, 99);
-         EXPECT_EQ(f.readings[1].eMealTag, VELORVIADATALib::TMBLK_NONE);
+         EXPECT_EQ(f.readings[1].eMealTag, kMealAfter);
      }},
     {"PrivateKetoneCodeIsKetones", [](KjfPatient& p) { (*p.measurements)[0].record.m_dwMID = kMidPrivateKetones; },
      S_OK, [](const FakePatient& f) { EXPECT_EQ(f.parameters[0].eMeasCategory, VELORVIADATALib::PARAM_KETONES); }},
@@ -270,6 +271,29 @@ const EdgeCase c_edges[] = {
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
     {"BadBirthDate", [](KjfPatient& p) { p.patient.data1.m_szDOB = "1970AB17"; }, E_IMX_FORMAT,
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
+    // An empty From is a start not given: the patient's own start stays
+    // (the fake holds 06:00 for the first block only).
+    {"EmptyFromKeepsThePatientsStart", [](KjfPatient& p) { p.patient.data5.m_szBBFrom.clear(); }, S_OK,
+     [](const FakePatient& f) {
+         ASSERT_EQ(f.timeBlocks.size(), 8u);
+         EXPECT_EQ(f.timeBlocks[0].eTimeBlk, VELORVIADATALib::TMBLK_BEFORE_BFAST);
+         EXPECT_DOUBLE_EQ(f.timeBlocks[0].dtStartTime, 0.25);
+         EXPECT_DOUBLE_EQ(f.timeBlocks[1].dtStartTime, 2.5 / 24);
+         EXPECT_EQ(f.readings.size(), 1u);
+     }},
+    {"EmptyFromOfABlockThePatientLacksLeavesItsBlocks", [](KjfPatient& p) { p.patient.data5.m_szBLFrom.clear(); },
+     S_OK,
+     [](const FakePatient& f) {
+         EXPECT_TRUE(f.timeBlocks.empty());
+         EXPECT_EQ(f.Stores(), (std::vector<std::string>{"PutPatientInfo", "PutTarget", "PutTarget", "PutInsulinsInfo",
+                                                         "PutAllRegimenDefaults", "PutImportBGMeas",
+                                                         "PutImportParamMeas"}));
+     }},
+    {"AllFromsEmptyLeaveThePatientsBlocks",
+     [](KjfPatient& p) {
+         for (int k = 1; k <= 8; ++k) TimeBlockFrom(p.patient.data5, k).clear();
+     },
+     S_OK, [](const FakePatient& f) { EXPECT_TRUE(f.timeBlocks.empty()); }},
     {"BadMealTime", [](KjfPatient& p) { p.patient.data5.m_szABFrom = "256100"; }, E_IMX_FORMAT,
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
     {"BadTherapyDate", [](KjfPatient& p) { p.therapies = {Therapy("2000-1-1", 2001)}; }, E_IMX_FORMAT,
@@ -392,6 +416,43 @@ TEST_F(KjfImportTest, TheFileTellsItsPatientsAndTheirIdentity)
     EXPECT_EQ(importer->Close(), S_OK);
     EXPECT_EQ(importer->GetNumPatients(&count), E_UNEXPECTED);
 }
+
+// Files whose patient storages are found in steps of 50, then one by one:
+// the count the interface can tell, one more, and a hostile file of 705
+// empty storages numbered up to 32849.
+struct PatientCountCase {
+    const char* name;
+    int lastStep;  // storages 50, 100, ... up to this one
+    int lastOne;   // then one by one up to this one
+    HRESULT expected;
+    std::int16_t count;
+};
+
+void PrintTo(const PatientCountCase& c, std::ostream* os) { *os << c.name; }
+
+const PatientCountCase c_patientCounts[] = {
+    {"AsManyAsTheCountHolds", 32750, 32767, S_OK, 32767},
+    {"OneMore", 32750, 32768, E_IMX_FORMAT, 0},
+    {"HostileFile", 32800, 32849, E_IMX_FORMAT, 0},
+};
+
+class KjfPatientCountTest : public KjfImportTest, public ::testing::WithParamInterface<PatientCountCase> {};
+
+TEST_P(KjfPatientCountTest, IsToldOnlyWhenTheCountHoldsIt)
+{
+    std::vector<std::string> storages;
+    for (int n = 50; n <= GetParam().lastStep; n += 50) storages.push_back(std::to_string(n));
+    for (int n = GetParam().lastStep + 1; n <= GetParam().lastOne; ++n) storages.push_back(std::to_string(n));
+    const std::string path = dir.File("numbered.kjf");
+    VelKjfFile::testing::WriteRawFile(path, {}, storages);
+    auto importer = Opened(path);
+    std::int16_t count = -1;
+    EXPECT_EQ(importer->GetNumPatients(&count), GetParam().expected);
+    EXPECT_EQ(count, GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KjfPatientCountTest, ::testing::ValuesIn(c_patientCounts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KjfImportTest, ASecondOpenReleasesTheFirstFile)
 {

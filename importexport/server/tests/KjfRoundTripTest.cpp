@@ -2,12 +2,16 @@
 // field at its limits comes back the same except what the file cannot hold
 // (patient ID cut to 16 characters, postal code to 9, no middle initial);
 // an existing patient keeps its profile; names from a file are only ever
-// values of the patient search. Readings take the import staging's merge.
+// values of the patient search. Readings take the import staging's merge;
+// the meal codes of a file's readings become before- and after-meal events
+// that the patient keeps through its own export and import.
 #include <cmath>
 #include <iterator>
 #include <set>
 
 #include "ExchangeFixture.h"
+#include "VelKjfFile/KjfFileWriter.h"
+#include "VelKjfFormat/CodeTables.h"
 #include "data/common/MptErrors.h"
 
 using namespace ImportExport::testing;
@@ -17,6 +21,38 @@ namespace {
 
 class KjfRoundTripTest : public ExchangeFixture {
 protected:
+    // Imports patient 1 of `path` into a new patient the way the program
+    // does (store it, merge the staged readings, store again); its id.
+    std::uint32_t ImportIntoNewPatient(const std::string& path)
+    {
+        auto created = NewPatient<IMetaPatient>();
+        EXPECT_EQ(created->OpenNew(), S_OK);
+        ComPtr<IImportData> staging;
+        EXPECT_EQ(created.As(staging), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(created.As(unknown), S_OK);
+        EXPECT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
+        EXPECT_EQ(created->Save(), S_OK);
+        EXPECT_EQ(staging->MergeImportedData(MERGE_UNKNOWN), S_OK);
+        EXPECT_EQ(created->Save(), S_OK);
+        ComPtr<IPatient> personal;
+        EXPECT_EQ(created.As(personal), S_OK);
+        return Info(personal.Get()).orvyPatientID;
+    }
+
+    // The stored readings of a patient, oldest first.
+    std::vector<_S_DIARY_DATA> StoredReadings(std::uint32_t id)
+    {
+        auto exportData = OpenPatient<IExportData>(id);
+        DATE start = 0, end = 0;
+        _S_DIARY_DATA* diary = nullptr;
+        std::int32_t count = 0;
+        EXPECT_EQ(exportData->GetExportDiaryData(VELORVIADATALib::DATERANGE_ALL, &start, &end, &diary, &count), S_OK);
+        std::vector<_S_DIARY_DATA> out(diary, diary + (diary ? count : 0));
+        CoTaskMemFree(diary);
+        return out;
+    }
+
     ComPtr<IOrvSnapImport> Opened(const std::string& path)
     {
         auto importer = Filter<IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
@@ -131,27 +167,9 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
     // Into an empty database, so the file's patient is a new one there.
     ASSERT_EQ(Create<IAllPatients>(CLSID_CoAllPatients)->DeletePatient(id), S_OK);
 
-    // The program's order: import into a new patient, store it (the views'
-    // update saves it), merge the staged readings, store again.
-    auto created = NewPatient<IMetaPatient>();
-    ASSERT_EQ(created->OpenNew(), S_OK);
-    ComPtr<IImportData> staging;
-    ASSERT_EQ(created.As(staging), S_OK);
-    ComPtr<IUnknown> unknown;
-    ASSERT_EQ(created.As(unknown), S_OK);
-    ASSERT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
-    ASSERT_EQ(created->Save(), S_OK);
-    ASSERT_EQ(staging->MergeImportedData(MERGE_UNKNOWN), S_OK);
-    ASSERT_EQ(created->Save(), S_OK);
-
-    ComPtr<IExportData> back;
-    ASSERT_EQ(created.As(back), S_OK);
-    DATE start = 0, end = 0;
-    _S_DIARY_DATA* diary = nullptr;
-    std::int16_t count = 0;
-    ASSERT_EQ(back->GetExportDiaryData(VELORVIADATALib::DATERANGE_ALL, &start, &end, &diary, &count), S_OK);
-    ASSERT_EQ(count, static_cast<std::int16_t>(readings.size()));
-    for (int i = 0; i < count; ++i) {
+    const std::vector<_S_DIARY_DATA> diary = StoredReadings(ImportIntoNewPatient(path));
+    ASSERT_EQ(diary.size(), readings.size());
+    for (std::size_t i = 0; i < diary.size(); ++i) {
         SCOPED_TRACE(i);
         const _S_DIARY_DATA& a = readings[i];
         const _S_DIARY_DATA& b = diary[i];
@@ -171,7 +189,6 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
         EXPECT_EQ(got, sent);
         EXPECT_EQ(b.eControl != 0, a.eControl != 0);
     }
-    CoTaskMemFree(diary);
 }
 
 TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
@@ -209,6 +226,112 @@ TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
     EXPECT_EQ(TableRows("DIARY_DATA"), diaryRows);
     EXPECT_EQ(TableRows("PARAMETER_DATA"), paramRows);
 }
+
+// A blood-glucose measurement of a file with its meal code, and the meal
+// event the patient gets for it.
+struct MealCase {
+    std::int16_t mealCode;
+    std::int32_t event; // 0: neither meal event
+};
+
+const MealCase c_mealCodes[] = {
+    {VelKjfFormat::kMealNone, 0},
+    {VelKjfFormat::kMealBefore, VELORVIADATALib::EVNT_BEFORE_MEAL},
+    {VelKjfFormat::kMealAfter, VELORVIADATALib::EVNT_AFTER_MEAL},
+};
+
+// The meal event among a reading's events (0 when it has neither).
+std::int32_t MealEvent(const _S_DIARY_DATA& r)
+{
+    for (auto event : r.eEvents)
+        if (event == VELORVIADATALib::EVNT_BEFORE_MEAL || event == VELORVIADATALib::EVNT_AFTER_MEAL) return event;
+    return 0;
+}
+
+TEST_F(KjfRoundTripTest, MealCodesOfAFileBecomeMealEventsThatSurviveExportAndImport)
+{
+    VelKjfFile::KjfPatient p;
+    p.patient.data1.m_szFirstName = "Meal";
+    p.patient.data1.m_szLastName = "Codes";
+    p.patient.data1.m_szDOB = "19700101";
+    p.logbook.emplace();
+    p.measurements.emplace();
+    p.therapies.emplace();
+    p.therapyPlans.emplace();
+    for (std::size_t i = 0; i < std::size(c_mealCodes); ++i) {
+        VelKjfFormat::MeasurementEntry bg;
+        bg.record.m_dwMID = VelKjfFormat::kMidBloodGlucose;
+        bg.record.m_szDate = "2026011" + std::to_string(i);
+        bg.record.m_szTime = "123000";
+        bg.record.m_fValue = 140;
+        bg.record.m_sMT = c_mealCodes[i].mealCode;
+        p.measurements->push_back(bg);
+    }
+    VelKjfFile::KjfFile written;
+    written.patients = {p};
+    const std::string path = dir.File("meals.kjf");
+    VelKjfFile::WriteKjfFile(path, written);
+
+    const std::uint32_t first = ImportIntoNewPatient(path);
+    const std::vector<_S_DIARY_DATA> imported = StoredReadings(first);
+    ASSERT_EQ(imported.size(), std::size(c_mealCodes));
+
+    // The patient's own file carries the events; a new patient gets them back.
+    const std::string again = dir.File("meals-again.kjf");
+    ASSERT_EQ(ExportKjf(first, again), S_OK);
+    ASSERT_EQ(Create<IAllPatients>(CLSID_CoAllPatients)->DeletePatient(first), S_OK);
+    const std::vector<_S_DIARY_DATA> back = StoredReadings(ImportIntoNewPatient(again));
+    ASSERT_EQ(back.size(), std::size(c_mealCodes));
+
+    for (std::size_t i = 0; i < std::size(c_mealCodes); ++i) {
+        SCOPED_TRACE(c_mealCodes[i].mealCode);
+        EXPECT_EQ(MealEvent(imported[i]), c_mealCodes[i].event);
+        EXPECT_EQ(MealEvent(back[i]), c_mealCodes[i].event);
+        EXPECT_EQ(back[i].eMealTag, imported[i].eMealTag); // the store's block for the reading
+    }
+}
+
+// A file whose meal times are a new patient's own a quarter of an hour
+// later, with the From text of one block empty: that block keeps the new
+// patient's start, every other block takes the file's.
+class KjfEmptyFromTest : public KjfRoundTripTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KjfEmptyFromTest, KeepsTheNewPatientsStartForThatBlockOnly)
+{
+    const int empty = GetParam();
+    const char* fileFroms[8] = {"054500", "081500", "111500", "124500", "171500", "184500", "214500", "001500"};
+    const double ownStartsHours[8] = {5.5, 8, 11, 12.5, 17, 18.5, 21.5, 0};
+    VelKjfFile::KjfPatient p;
+    p.patient.data1.m_szFirstName = "Empty";
+    p.patient.data1.m_szLastName = "From";
+    p.patient.data1.m_szDOB = "19700101";
+    for (int k = 1; k <= 8; ++k) VelKjfFormat::TimeBlockFrom(p.patient.data5, k) = k == empty ? "" : fileFroms[k - 1];
+    p.logbook.emplace();
+    p.measurements.emplace();
+    p.therapies.emplace();
+    p.therapyPlans.emplace();
+    VelKjfFile::KjfFile written;
+    written.patients = {p};
+    const std::string path = dir.File("empty-from.kjf");
+    VelKjfFile::WriteKjfFile(path, written);
+
+    const std::uint32_t id = ImportIntoNewPatient(path);
+    ASSERT_NE(id, 0u);
+    _S_TIME_BLOCK* blocks = nullptr;
+    std::int16_t count = 0;
+    ASSERT_EQ(OpenPatient<ITimeBlocks>(id)->GetTimeBlocks(&blocks, &count), S_OK);
+    ASSERT_EQ(count, 8);
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(blocks[k - 1].eTimeBlk, k);
+        const double hours = k == empty ? ownStartsHours[k - 1] : ownStartsHours[k - 1] + 0.25;
+        EXPECT_EQ(std::llround(blocks[k - 1].dtStartTime * 86400), std::llround(hours * 3600));
+    }
+    CoTaskMemFree(blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, KjfEmptyFromTest, ::testing::Values(1, 4, 8),
+                         [](const auto& info) { return "Block" + std::to_string(info.param); });
 
 TEST_F(KjfRoundTripTest, ANameFromTheFileIsOnlyAValueOfThePatientSearch)
 {

@@ -41,9 +41,10 @@ bool IsLanguage(std::int32_t value) { return value >= MTRLANG_GERMAN && value <=
 std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 // Writes one item, recording it when the driver took it.
-bool WriteRecorded(const char* operation, std::int16_t item, std::u16string_view text, std::vector<std::string>& written)
+bool WriteRecorded(const char* operation, std::int16_t item, std::u16string_view text, std::vector<std::string>& written,
+                   bool refusalTolerated = true)
 {
-    const bool taken = WriteSetupItem(operation, item, text);
+    const bool taken = WriteSetupItem(operation, item, text, refusalTolerated);
     if (taken) written.push_back(PutSetupCallText(item));
     return taken;
 }
@@ -76,9 +77,12 @@ HRESULT CMeterSetup::PutDateTime(DATE dtDateTime)
     std::string date, time;
     if (!FormatMeterDateTime(dtDateTime, date, time)) return E_MTR_INVALID_ARG;
     const char* const operation = "CMeterSetup::PutDateTime";
+    // Date and time set the clock as one pair, whole or not at all: a value
+    // the driver refuses fails the call, and a date it lacks or refuses keeps
+    // the time from being sent alone.
     return RunWrite(operation, [&](std::vector<std::string>& written) {
-        WriteRecorded(operation, SI_DATE, Utf16(date), written);
-        WriteRecorded(operation, SI_TIME, Utf16(time), written);
+        if (!WriteRecorded(operation, SI_DATE, Utf16(date), written, false)) return S_MTR_NOT_SUPPORTED;
+        if (!WriteRecorded(operation, SI_TIME, Utf16(time), written, false)) return S_MTR_NOT_SUPPORTED;
         return S_OK;
     });
 }

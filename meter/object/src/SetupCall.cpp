@@ -44,14 +44,18 @@ bool ReadSetupItem(const char* operation, std::int16_t item, bool strict, Bstr& 
     return CheckCallResult(result, strict, callText.c_str());
 }
 
-bool WriteSetupItem(const char* operation, std::int16_t item, std::u16string_view text)
+bool WriteSetupItem(const char* operation, std::int16_t item, std::u16string_view text, bool refusalTolerated)
 {
     const std::string callText = PutSetupCallText(item);
     const Bstr value(text);
     std::int32_t result = 1;
     GuardHostCall(HostCallMessage(operation, callText.c_str()),
                   [&] { return SharedCom32()->PutMtrSetup(item, value.Get(), &result); });
-    return CheckCallResult(result, false, callText.c_str());
+    if (result == 0) return true;
+    const HostError error = ReadHostError(callText.c_str());
+    if (!refusalTolerated && error.classId == EC_DLL && error.number == JX_ERR_DLL_INVALID_PARAMETER)
+        throw ExMeter(VELMETERLib::E_MTR_METER_ERR, callText, error.classId, error.number);
+    return JudgeHostError(error, false, callText.c_str());
 }
 
 } // namespace velmeter

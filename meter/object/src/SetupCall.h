@@ -20,7 +20,10 @@ std::string PutSetupCallText(std::int16_t item);
 // "not supported" over. `operation` names the method in exception messages.
 bool ReadSetupItem(const char* operation, std::int16_t item, bool strict, platform::com::Bstr& text);
 // Writes the item with the tolerant check; false when the driver lacks it.
-bool WriteSetupItem(const char* operation, std::int16_t item, std::u16string_view text);
+// With refusalTolerated false a value the driver refuses as invalid (class 5
+// number 104) fails with E_MTR_METER_ERR instead of being passed over.
+bool WriteSetupItem(const char* operation, std::int16_t item, std::u16string_view text,
+                    bool refusalTolerated = true);
 
 // The frame of a write that takes items: state check, busy, `body`,
 // idle; a failure after items reached the driver gets its "written before"

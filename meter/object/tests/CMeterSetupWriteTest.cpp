@@ -25,6 +25,7 @@ using Written = std::vector<std::pair<std::int16_t, std::u16string>>;
 
 constexpr StubCom32::Failure kNotSupported{5, 102};
 constexpr StubCom32::Failure kRefused{4, 527};
+constexpr StubCom32::Failure kInvalid{5, 104};
 
 std::u16string U(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -235,6 +236,15 @@ TEST_F(CMeterSetupWriteTest, FailuresPartWayNameWhatWasWritten)
         {"time fails", "PutMtrSetup(2)", {3, 9}, [&] { return setup->PutDateTime(MakeDate(2004, 3, 5)); },
          E_MTR_METER_ERR, {{SI_DATE, u"20040305"}},
          {"E_MTR_METER_ERR\tPutMtrSetup(SI_TIME) Class: 3, ID: 9",
+          "E_MTR_METER_ERR\tCMeterSetup::PutDateTime: written before the failure: PutMtrSetup(SI_DATE)"}},
+        {"date refused: the time is not sent alone", "PutMtrSetup(1)", kInvalid,
+         [&] { return setup->PutDateTime(MakeDate(2004, 3, 5)); }, E_MTR_METER_ERR, {},
+         {"E_MTR_METER_ERR\tPutMtrSetup(SI_DATE) Class: 5, ID: 104"}},
+        {"date lacking: the time is not sent alone", "PutMtrSetup(1)", kNotSupported,
+         [&] { return setup->PutDateTime(MakeDate(2004, 3, 5)); }, S_MTR_NOT_SUPPORTED, {}, {}},
+        {"time refused after the date", "PutMtrSetup(2)", kInvalid,
+         [&] { return setup->PutDateTime(MakeDate(2004, 3, 5)); }, E_MTR_METER_ERR, {{SI_DATE, u"20040305"}},
+         {"E_MTR_METER_ERR\tPutMtrSetup(SI_TIME) Class: 5, ID: 104",
           "E_MTR_METER_ERR\tCMeterSetup::PutDateTime: written before the failure: PutMtrSetup(SI_DATE)"}},
         {"beeper fails after a lacking format", "PutMtrSetup(18)", {3, 9}, options, E_MTR_METER_ERR,
          {{SI_DATEFORMAT, u"1"}, {SI_DECIMALFORMAT, u"2"}, {SI_METERBACKLIGHT, u"1"}},

@@ -2,6 +2,8 @@
 // real driver host: the Solenne driver against its simulated meter, and the
 // fake driver where the host itself must fail.
 #include "CoMeterEndToEndTest.h"
+#include <chrono>
+#include <thread>
 
 namespace velmeter::testsupport {
 namespace {
@@ -136,6 +138,9 @@ TEST_F(CoMeterEndToEndTest, OneHostServesTwoObjectsAndTheLastSignsTheMeterOff)
     EXPECT_EQ(Download(second), 3);
     EXPECT_EQ(meter->signOffs(), 0);
     second = nullptr;
+    // The sign-off travels through the helper process to the simulated meter's
+    // thread; give it a bounded time to arrive on a loaded machine.
+    for (int i = 0; i < 500 && meter->signOffs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(meter->signOffs(), 1);
     EXPECT_TRUE(env.Log().empty());
 }

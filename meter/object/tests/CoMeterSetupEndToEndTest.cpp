@@ -57,6 +57,42 @@ TEST_F(CoMeterSetupEndToEndTest, SolenneDateAndTimeAndWhatItLacks)
     EXPECT_TRUE(env.Log().empty());
 }
 
+TEST_F(CoMeterSetupEndToEndTest, SolenneClockIsSetWholeOrNotAtAll)
+{
+    // The Solenne holds years 2000 to 2099 only: its driver refuses any
+    // other date as an invalid parameter, and the time must not go alone.
+    const struct {
+        const char* name;
+        DATE when;
+    } cases[] = {
+        {"last day of 1999", MakeDate(1999, 12, 31, 14, 7, 9)},
+        {"first day of 2100", MakeDate(2100, 1, 1, 14, 7, 9)},
+        {"the zero date", 0.0},
+    };
+    Solenne(1);
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+    ComPtr<ISetup> setup = object.As<ISetup>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        meter->clearCommands();
+        const std::size_t logged = env.Log().size();
+        EXPECT_EQ(setup->PutDateTime(c.when), E_MTR_METER_ERR);
+        EXPECT_EQ(meter->setup("1"), "240131");
+        EXPECT_EQ(meter->setup("2"), "083000");
+        for (const std::string& command : meter->commands()) {
+            EXPECT_NE(command[0], 0x0C) << "nothing is written";
+        }
+        ASSERT_EQ(env.Log().size(), logged + 1);
+        EXPECT_EQ(env.Log().back().rfind("E_MTR_METER_ERR\tPutMtrSetup(SI_DATE) Class: 5, ID: 104", 0), 0u)
+            << env.Log().back();
+    }
+    // A date it holds still sets both.
+    ASSERT_EQ(setup->PutDateTime(MakeDate(2099, 12, 31, 23, 59, 58)), S_OK);
+    EXPECT_EQ(meter->setup("1"), "991231");
+    EXPECT_EQ(meter->setup("2"), "235958");
+}
+
 TEST_F(CoMeterSetupEndToEndTest, RavelTargetsInsulinAndLanguage)
 {
     Simulate(kRavelSetup, {"VelRVL32.so", "Glimra Ravel"}, 1, {});

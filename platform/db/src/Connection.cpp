@@ -38,6 +38,13 @@ void createDatabase(const std::filesystem::path& path)
     sqlite3_close(db);
 }
 
+std::vector<std::filesystem::path> companionFiles(const std::filesystem::path& database)
+{
+    std::vector<std::filesystem::path> files;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) files.emplace_back(database.string() + suffix);
+    return files;
+}
+
 Connection::~Connection()
 {
     try {

@@ -146,6 +146,11 @@ bool RecordBinding::holdsAsFilled(const Entry& e, const Value& v)
     return false;
 }
 
+bool RecordBinding::holdsRow(const Value* row) const
+{
+    return std::all_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return holdsAsFilled(e, row[e.index]); });
+}
+
 void RecordBinding::storeChanges(Recordset& set) const
 {
     for (const Entry& e : entries_) {

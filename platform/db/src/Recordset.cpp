@@ -892,4 +892,12 @@ void Recordset::update(const RecordBinding& from)
     update();
 }
 
+void Recordset::requireAsLoaded(const RecordBinding& loaded)
+{
+    requireOpen("Recordset::Update");
+    const std::uint32_t r = currentRow("Recordset::Update");
+    if (loaded.holdsRow(store_->stored(r))) return;
+    fail(detail::updateConflict(*store_, store_->meta[r].rowid, true, "Recordset::Update"));
+}
+
 } // namespace platform::db

@@ -352,15 +352,7 @@ void requireStored(std::string& where, std::vector<Value>& bound, const FieldInf
 {
     Statement exists(db, "SELECT 1 FROM " + quotedName(store.table) + " WHERE rowid = ?", source);
     exists.bind(1, Value(rowid));
-    const bool stillThere = exists.step();
-    std::string key = "with key " + std::to_string(rowid);
-    for (const FieldInfo& f : store.fields)
-        if (f.autoIncrement) key = f.name + " = " + std::to_string(rowid);
-    throw DbError(kErrUpdateConflict,
-                  "The row " + key + " in " + store.table +
-                      (stillThere ? " was changed by another user since it was read" : " no longer exists") +
-                      "; nothing was written.",
-                  source);
+    throw updateConflict(store, rowid, exists.step(), source);
 }
 
 } // namespace
@@ -396,6 +388,18 @@ void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Val
     stmt.bindAll(bound);
     stmt.run();
     if (sqlite3_changes(db) == 0) conflict(store, db, rowid, "Recordset::Delete");
+}
+
+DbError updateConflict(const RowStore& store, std::int64_t rowid, bool stillThere, const char* source)
+{
+    std::string key = "with key " + std::to_string(rowid);
+    for (const FieldInfo& f : store.fields)
+        if (f.autoIncrement) key = f.name + " = " + std::to_string(rowid);
+    return DbError(kErrUpdateConflict,
+                   "The row " + key + " in " + store.table +
+                       (stillThere ? " was changed by another user since it was read" : " no longer exists") +
+                       "; nothing was written.",
+                   source);
 }
 
 void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into)

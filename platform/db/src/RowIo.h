@@ -30,6 +30,9 @@ std::int64_t insertRow(const RowStore& store, sqlite3* db, const Value* values, 
 // conflict naming the table and row, and nothing is written.
 void updateRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* values, const Value* stored);
 void deleteRow(const RowStore& store, sqlite3* db, std::int64_t rowid, const Value* stored);
+// The conflict of a write to a row that no longer holds what was read:
+// names the table and row, changed (`stillThere`) or deleted.
+DbError updateConflict(const RowStore& store, std::int64_t rowid, bool stillThere, const char* source);
 // Reads one table row again.
 void rereadRow(const RowStore& store, sqlite3* db, std::int64_t rowid, Value* into);
 

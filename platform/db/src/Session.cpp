@@ -82,6 +82,16 @@ void dropCachedStatements(sqlite3* db)
     for (auto& [sql, stmt] : kept) sqlite3_finalize(stmt);
 }
 
+} // namespace platform::db::detail
+
+namespace platform::db {
+
+std::string noCaseCollationVersion() { return platform::text::CollationVersion(); }
+
+} // namespace platform::db
+
+namespace platform::db::detail {
+
 int registerCollation(sqlite3* handle)
 {
     if (!platform::text::CollationAvailable()) return SQLITE_ERROR;
@@ -182,9 +192,10 @@ void Statement::bind(int index1, const Value& v)
     case ValueKind::Boolean: rc = sqlite3_bind_int64(stmt_, index1, v.toInt64()); break;
     case ValueKind::Real:
     case ValueKind::Date:
-        // The engine would bind NaN as NULL without a word.
-        if (std::isnan(v.toDouble()))
-            throw DbError(kErrDataConversion, "Parameter " + std::to_string(index1) + " is not a number.", source_);
+        // The engine would bind NaN as NULL without a word, and an infinity is no reading or date.
+        if (!std::isfinite(v.toDouble()))
+            throw DbError(kErrDataConversion, "Parameter " + std::to_string(index1) + " is not a finite number.",
+                          source_);
         rc = sqlite3_bind_double(stmt_, index1, v.toDouble());
         break;
     case ValueKind::Text:

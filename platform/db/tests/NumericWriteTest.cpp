@@ -57,13 +57,17 @@ TEST_F(NumericWrite, BoundBufferWithNotANumberAddsNothing)
     EXPECT_EQ(stored().first, Value(5.5));
 }
 
-TEST_F(NumericWrite, NotANumberAsAStatementParameterIsRefused)
+TEST_F(NumericWrite, NonFiniteStatementParametersAreRefused)
 {
-    expectConversionError([&] { server->execute("UPDATE READINGS SET Level = ?", {Value(std::nan(""))}); });
-    expectConversionError(
-        [&] { server->execute("INSERT INTO READINGS (Taken) VALUES (?)", {Value::date(std::nan(""))}); });
-    EXPECT_FALSE(server->errors().empty());
-    EXPECT_EQ(stored().first, Value(5.5));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double refused : {std::nan(""), inf, -inf}) {
+        SCOPED_TRACE(refused);
+        expectConversionError([&] { server->execute("UPDATE READINGS SET Level = ?", {Value(refused)}); });
+        expectConversionError(
+            [&] { server->execute("INSERT INTO READINGS (Taken) VALUES (?)", {Value::date(refused)}); });
+        EXPECT_FALSE(server->errors().empty());
+        EXPECT_EQ(stored(), std::make_pair(Value(5.5), Value::date(36964.5)));
+    }
     // Finite numbers still bind as they are.
     EXPECT_EQ(server->execute("UPDATE READINGS SET Level = ?", {Value(6.25)}), 1);
     EXPECT_EQ(stored().first, Value(6.25));

@@ -318,3 +318,63 @@ TEST_F(OptimisticLocking, AWriteByAnotherProcessMeanwhileConflicts)
 
 } // namespace
 } // namespace platform::db::testing
+
+namespace platform::db::testing {
+namespace {
+
+// A store that loaded a row earlier and reads it again only to write it
+// checks the write against what it loaded, not against what it has just
+// read: a change by another writer in between is a conflict naming the row,
+// and nothing is written. A buffer that holds a stored text only cut (its
+// binding is shorter) is still the row as loaded.
+TEST_F(OptimisticLocking, ARowReadAgainToWriteIsCheckedAgainstTheValuesAsLoaded)
+{
+    struct Row {
+        std::string name;
+        std::int16_t qty = 0;
+        RecordBinding binding()
+        {
+            RecordBinding b;
+            b.bind(2, name, 3).bind(3, qty);
+            return b;
+        }
+    };
+    struct Case {
+        const char* name;
+        const char* between; // another writer's statement after the load, or nothing
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, false},
+        {"quantity changed", "UPDATE ITEMS SET Qty = 9 WHERE ItemID = 1", true},
+        {"name changed beyond the cut", "UPDATE ITEMS SET Name = 'applet' WHERE ItemID = 1", false},
+        {"name changed within the cut", "UPDATE ITEMS SET Name = 'Apple' WHERE ItemID = 1", true},
+        {"another row changed", "UPDATE ITEMS SET Qty = 9 WHERE ItemID = 2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->execute("UPDATE ITEMS SET Name = 'apple', Qty = 3 WHERE ItemID = 1");
+        Row loaded;
+        RecordBinding loadedBinding = loaded.binding();
+        open(server, LockType::ReadOnly)->bind(loadedBinding);
+        if (c.between) server->execute(c.between);
+
+        auto writer = open(server, LockType::Optimistic);
+        Row row;
+        RecordBinding binding = row.binding();
+        writer->bind(binding);
+        const Value qtyBefore = stored("Qty", 1);
+        if (c.conflict) {
+            expectConflict(1, [&] { writer->requireAsLoaded(loadedBinding); });
+            EXPECT_EQ(stored("Qty", 1), qtyBefore);
+            continue;
+        }
+        writer->requireAsLoaded(loadedBinding);
+        row.qty = 5;
+        writer->update(binding);
+        EXPECT_EQ(stored("Qty", 1), Value(5));
+    }
+}
+
+} // namespace
+} // namespace platform::db::testing

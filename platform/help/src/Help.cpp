@@ -2,6 +2,7 @@
 
 #include "platform/help/HelpWindow.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -15,11 +16,23 @@ HelpHandler& Installed()
     return handler;
 }
 
+HelpHandler& Missing()
+{
+    static HelpHandler handler;
+    return handler;
+}
+
 void DefaultHandler(const HelpCall& call)
 {
     std::error_code error;
-    if (call.file.empty() || !std::filesystem::is_regular_file(call.file, error)) return;
-    OpenHelpWindow(call);
+    if (!call.file.empty() && std::filesystem::is_regular_file(call.file, error)) {
+        OpenHelpWindow(call);
+    } else if (const HelpHandler& missing = Missing()) {
+        missing(call);
+    } else {
+        std::fprintf(stderr, "Beacon: no help file %s (topic %u)\n", call.file.c_str(),
+                     static_cast<unsigned>(call.context));
+    }
 }
 
 } // namespace
@@ -40,6 +53,13 @@ HelpHandler SetHelpHandler(HelpHandler handler)
 {
     HelpHandler previous = std::move(Installed());
     Installed() = std::move(handler);
+    return previous;
+}
+
+HelpHandler SetMissingHelpHandler(HelpHandler handler)
+{
+    HelpHandler previous = std::move(Missing());
+    Missing() = std::move(handler);
     return previous;
 }
 

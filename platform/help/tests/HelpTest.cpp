@@ -47,12 +47,19 @@ TEST_F(HelpTest, RecorderTakesEveryCallAndPutsThePreviousHandlerBack)
     EXPECT_EQ(outer.Calls(), (std::vector<HelpCall>{{"/y.hlp", HelpCommand::Context, 7}}));
 }
 
-TEST_F(HelpTest, DefaultHandlerOpensNothingForAMissingFile)
+TEST_F(HelpTest, DefaultHandlerOpensNothingForAMissingFileAndHandsItToTheMissingHelpHandler)
 {
     beacon::testing::TempDir dir;
+    std::vector<HelpCall> missing;
+    HelpHandler previous = SetMissingHelpHandler([&](const HelpCall& call) { missing.push_back(call); });
     ShowTopic(dir.File("VelBeaconDiagENU.hlp"), 1);
     ShowContents("");
+    ShowContents(dir.Path()); // a folder is no help file
+    SetMissingHelpHandler(std::move(previous));
     EXPECT_EQ(OpenHelpWindow(), nullptr);
+    EXPECT_EQ(missing, (std::vector<HelpCall>{{dir.File("VelBeaconDiagENU.hlp"), HelpCommand::Context, 1},
+                                              {"", HelpCommand::Contents, 0},
+                                              {dir.Path(), HelpCommand::Contents, 0}}));
 }
 
 TEST_F(HelpTest, DefaultHandlerShowsAnExistingFileAtItsTopic)

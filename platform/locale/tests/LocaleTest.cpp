@@ -1,4 +1,5 @@
 #include "platform/locale/Locale.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -128,20 +129,7 @@ TEST_P(PosixNames, MapToTheLocaleOfTheirLanguage) { EXPECT_EQ(LocaleFromPosixNam
 
 INSTANTIATE_TEST_SUITE_P(Table, PosixNames, ::testing::ValuesIn(kPosixNames));
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using beacon::testing::ScopedEnv;
 
 TEST(UserDefaultLocale, LcAllWinsOverLang)
 {

@@ -63,8 +63,18 @@ HiveStore& HiveStore::For(const std::string& path)
     return *slot;
 }
 
+DWORD HiveStore::NoHomeFolder() const
+{
+    // An empty path: neither the environment nor the password database names
+    // a home folder (platform/sys/UserFolders.h), so the hive has no place.
+    if (!path_.empty()) return ERROR_SUCCESS;
+    SetLastRegistryError("registry file cannot be found: no home folder (HOME is unset and the user has none)");
+    return ERROR_PATH_NOT_FOUND;
+}
+
 DWORD HiveStore::Refresh()
 {
+    if (DWORD err = NoHomeFolder()) return err;
     std::string text;
     DWORD err = sys::ReadWholeFile(path_, text);
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) {
@@ -101,6 +111,7 @@ DWORD HiveStore::Read(const std::function<DWORD(const RegNode&)>& read)
 DWORD HiveStore::Change(const std::function<DWORD(RegNode&)>& change)
 {
     std::lock_guard lock(mutex_);
+    if (DWORD err = NoHomeFolder()) return err;
     if (DWORD err = sys::CreateDirectories(sys::DirectoryOf(path_))) {
         SetLastRegistryError("registry folder " + sys::DirectoryOf(path_) +
                              " cannot be created: " + sys::Win32ErrorText(err));

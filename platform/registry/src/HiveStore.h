@@ -27,6 +27,8 @@ public:
 
 private:
     explicit HiveStore(std::string path) : path_(std::move(path)) {}
+    // ERROR_PATH_NOT_FOUND, with its text, when the hive has no file name.
+    DWORD NoHomeFolder() const;
     DWORD Refresh();
 
     std::string path_;

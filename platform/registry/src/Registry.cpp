@@ -2,6 +2,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/registry/Hive.h"
+#include "platform/sys/UserFolders.h"
 
 #include "HiveStore.h"
 
@@ -34,14 +35,6 @@ std::set<const RegKeyHandle*>& LiveHandles()
     static std::set<const RegKeyHandle*> handles;
     return handles;
 }
-
-std::string EnvOr(const char* name, const std::string& fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
-
-std::string Home() { return EnvOr("HOME", "."); }
 
 LONG Fail(DWORD err, std::string text = {})
 {
@@ -247,8 +240,14 @@ std::string HiveFilePath(Hive hive)
 {
     const char* dir = std::getenv("BEACON_REGISTRY_DIR");
     if (dir && *dir) return std::string(dir) + (hive == Hive::Machine ? "/Machine.reg" : "/User.reg");
-    if (hive == Hive::Machine) return EnvOr("BEACON_ROOT", Home() + "/.local/share/beacon") + "/Registry/Machine.reg";
-    return EnvOr("XDG_CONFIG_HOME", Home() + "/.config") + "/beacon/User.reg";
+    // Without a home folder there is no hive to open: its failure is reported
+    // instead of a file appearing in whatever folder the program started from.
+    if (hive == Hive::Machine) {
+        const std::string root = sys::InstallationRoot();
+        return root.empty() ? std::string() : root + "/Registry/Machine.reg";
+    }
+    const std::string config = sys::ConfigFolder();
+    return config.empty() ? std::string() : config + "/beacon/User.reg";
 }
 
 } // namespace platform::registry

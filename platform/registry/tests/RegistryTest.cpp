@@ -1,11 +1,16 @@
 #include "platform/registry/RegKey.h"
 #include "platform/registry/Registry.h"
 
+#include "platform/registry/Hive.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 using namespace platform::registry;
 
@@ -208,3 +213,16 @@ TEST_P(NameSpellings, KeysAndValuesIgnoreCaseBeyondAscii)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NameSpellings, ::testing::ValuesIn(kSpellings));
+
+// Started without HOME (a service manager, `env -i`), the hives are still the
+// user's, never files in the folder the program was started from.
+TEST(HiveFiles, WithoutHomeLieInTheHomeThePasswordDatabaseGives)
+{
+    beacon::testing::ScopedEnv noDir("BEACON_REGISTRY_DIR", nullptr), noHome("HOME", nullptr),
+        noRoot("BEACON_ROOT", nullptr), noConfig("XDG_CONFIG_HOME", nullptr);
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_TRUE(entry && entry->pw_dir && entry->pw_dir[0] == '/');
+    const std::string home = entry->pw_dir;
+    EXPECT_EQ(HiveFilePath(Hive::Machine), home + "/.local/share/beacon/Registry/Machine.reg");
+    EXPECT_EQ(HiveFilePath(Hive::User), home + "/.config/beacon/User.reg");
+}

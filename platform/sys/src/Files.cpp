@@ -3,6 +3,7 @@
 #include "platform/sys/FileFaults.h"
 
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
@@ -182,6 +183,33 @@ DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists
 {
     if (DWORD fault = InjectedFileFault(FileOperation::Copy, from, to)) return fault;
     return CopyWithoutFault(from, to, failIfExists);
+}
+
+namespace {
+
+// The process's umask, read without changing it (umask() would, for a
+// moment, for every thread); the usual 022 where the kernel does not say.
+mode_t CurrentUmask()
+{
+    std::string status;
+    if (ReadWholeFile("/proc/self/status", status) == ERROR_SUCCESS) {
+        std::size_t at = status.find("\nUmask:");
+        if (at != std::string::npos) {
+            at = status.find_first_not_of(" \t", at + 7);
+            unsigned mask = 0;
+            const char* begin = status.data() + (at == std::string::npos ? status.size() : at);
+            if (std::from_chars(begin, status.data() + status.size(), mask, 8).ec == std::errc())
+                return static_cast<mode_t>(mask & 0777);
+        }
+    }
+    return 022;
+}
+
+} // namespace
+
+DWORD SetNewFileMode(const std::string& path)
+{
+    return ::chmod(path.c_str(), 0644 & ~CurrentUmask()) == 0 ? ERROR_SUCCESS : LastError();
 }
 
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)

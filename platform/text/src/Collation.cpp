@@ -1,6 +1,7 @@
 #include "platform/text/Collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uversion.h>
 
 #include <map>
 #include <memory>
@@ -52,6 +53,18 @@ int Sign(UCollationResult r) { return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ?
 } // namespace
 
 bool CollationAvailable() { return ThreadCollator() != nullptr; }
+
+std::string CollationVersion()
+{
+    UCollator* collator = ThreadCollator();
+    if (!collator) return {};
+    UVersionInfo version{};
+    ucol_getVersion(collator, version);
+    char text[U_MAX_VERSION_STRING_LENGTH] = {};
+    u_versionToString(version, text);
+    // "1": our own rules around ICU's (invalid UTF-8 after every valid text); raised when they change.
+    return std::string("1/") + text;
+}
 
 int CollateNoCase(std::string_view a, std::string_view b)
 {

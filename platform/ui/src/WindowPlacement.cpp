@@ -1,5 +1,7 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include <algorithm>
+
 #include <QWidget>
 #include <QWindow>
 
@@ -77,6 +79,15 @@ WINDOWPLACEMENT GetWindowPlacement(const QWidget& window, const gdi::RECT& norma
         placement.showCmd = SW_SHOWNORMAL;
     placement.rcNormalPosition = normal;
     return placement;
+}
+
+gdi::RECT FitInside(const gdi::RECT& rect, const gdi::RECT& area)
+{
+    const int width = std::min(rect.right - rect.left, area.right - area.left);
+    const int height = std::min(rect.bottom - rect.top, area.bottom - area.top);
+    const int left = std::clamp(rect.left, area.left, area.right - width);
+    const int top = std::clamp(rect.top, area.top, area.bottom - height);
+    return {left, top, left + width, top + height};
 }
 
 void SetWindowPlacement(QWidget& window, const WINDOWPLACEMENT& placement)

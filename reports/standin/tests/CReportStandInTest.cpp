@@ -6,9 +6,12 @@
 #include "VelOtherReports/IPatientOverride.h"
 #include "platform/com/ConnectionPoints.h"
 #include "platform/com/Guid.h"
+#include "platform/help/HelpRecorder.h"
 #include "platform/registry/RegKey.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <filesystem>
@@ -113,11 +116,12 @@ TEST_F(ReportStandInFixture, MetaPatientAndNameAreKeptAsPut)
     EXPECT_EQ(Title(site), "Logbook"); // the title stays the screen's name
 }
 
-TEST_F(ReportStandInFixture, NoCommandIsSupportedEnabledOrCarriedOut)
+TEST_F(ReportStandInFixture, NoCommandIsSupportedEnabledOrCarriedOutButHelp)
 {
     platform::ui::ControlSite& site = Host(kLogbook);
     ComPtr<IOrvReportOnScreen> screen = As<IOrvReportOnScreen>(site);
     ASSERT_TRUE(screen);
+    platform::help::HelpRecorder help;
     for (int command = RC_ADD; command <= RC_SCROLL_LINE_DOWN; ++command) {
         SCOPED_TRACE(command);
         const auto rc = static_cast<_E_REPORT_COMMAND>(command);
@@ -127,8 +131,13 @@ TEST_F(ReportStandInFixture, NoCommandIsSupportedEnabledOrCarriedOut)
         flag = -1;
         EXPECT_EQ(screen->CommandEnabled(rc, &flag), S_OK);
         EXPECT_EQ(flag, 0);
-        EXPECT_EQ(screen->SendCommand(rc), E_NOTIMPL);
+        EXPECT_EQ(screen->SendCommand(rc), rc == RC_HELP ? S_OK : E_NOTIMPL);
     }
+    // Help (F1 on the report's view) opens the logbook's topic of the program's help file.
+    ASSERT_EQ(help.Calls().size(), 1u);
+    EXPECT_EQ(help.Calls()[0].command, platform::help::HelpCommand::Context);
+    EXPECT_EQ(help.Calls()[0].context, 0x21771u);
+    EXPECT_TRUE(help.Calls()[0].file.ends_with("/VelBeaconENU.hlp")) << help.Calls()[0].file;
     EXPECT_EQ(screen->CommandSupported(RC_ADD, nullptr), E_POINTER);
     EXPECT_EQ(screen->CommandEnabled(RC_ADD, nullptr), E_POINTER);
     _S_REPORT_HINT hint{1, 0xFFFFFFFFu};
@@ -156,15 +165,22 @@ TEST_F(ReportStandInFixture, ThereAreNoLegendOrSettingsPagesAndNoLegend)
     EXPECT_EQ(count, 0);
 }
 
+// A new sink advised to the site's control for the user commands it raises.
+static void AdviseCommands(const platform::ui::ControlSite& site, ComPtr<platform::com::ComObject<CommandSink>>& sink,
+                           DWORD& cookie)
+{
+    ASSERT_EQ(platform::com::ComObject<CommandSink>::Create(sink.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(platform::com::AdviseSink(site.Control(), static_cast<IOrvReportEvents*>(sink.Get()),
+                                        IOrvReportEvents::Iid, &cookie),
+              S_OK);
+}
+
 TEST_F(ReportStandInFixture, WelcomeButtonsRaiseTheirUserCommandsUntilUnadvised)
 {
     platform::ui::ControlSite& site = Host(kWelcome);
     ComPtr<platform::com::ComObject<CommandSink>> sink;
-    ASSERT_EQ(platform::com::ComObject<CommandSink>::Create(sink.ReleaseAndGetAddressOf()), S_OK);
     DWORD cookie = 0;
-    ASSERT_EQ(platform::com::AdviseSink(site.Control(), static_cast<IOrvReportEvents*>(sink.Get()),
-                                        IOrvReportEvents::Iid, &cookie),
-              S_OK);
+    ASSERT_NO_FATAL_FAILURE(AdviseCommands(site, sink, cookie));
 
     for (int command : {UC_DOWNLOAD_METER_DATA, UC_DIARY_DATA, UC_STANDARD_REPORTS}) {
         QPushButton* button = Button(site, command);
@@ -178,6 +194,28 @@ TEST_F(ReportStandInFixture, WelcomeButtonsRaiseTheirUserCommandsUntilUnadvised)
     Button(site, UC_DIARY_DATA)->click();
     EXPECT_EQ(sink->commands, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(platform::com::UnadviseSink(site.Control(), IOrvReportEvents::Iid, cookie), CONNECT_E_NOCONNECTION);
+}
+
+// Enter on a focused button presses it, as in the dialogs.
+TEST_F(ReportStandInFixture, EnterPressesTheFocusedWelcomeButton)
+{
+    platform::ui::ControlSite& site = Host(kWelcome);
+    ComPtr<platform::com::ComObject<CommandSink>> sink;
+    DWORD cookie = 0;
+    ASSERT_NO_FATAL_FAILURE(AdviseCommands(site, sink, cookie));
+    QWidget* window = site.window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (int command : {UC_STANDARD_REPORTS, UC_DOWNLOAD_METER_DATA}) {
+        QPushButton* button = Button(site, command);
+        ASSERT_NE(button, nullptr) << command;
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, command == UC_STANDARD_REPORTS ? Qt::Key_Return : Qt::Key_Enter);
+    }
+    EXPECT_EQ(sink->commands, (std::vector<int>{2, 0}));
+    EXPECT_EQ(platform::com::UnadviseSink(site.Control(), IOrvReportEvents::Iid, cookie), S_OK);
 }
 
 TEST_F(ReportStandInFixture, TheReportEventsPointIsFoundAndListedBesideTheControlsOwn)

@@ -15,7 +15,7 @@ TEST(ExportDataTest, MissingOutputsAreRefusedBeforeAnythingIsRead)
     DATE start = 1, end = 2;
     _S_DIARY_DATA* diary = nullptr;
     _S_PARAM_DATA* params = nullptr;
-    std::int16_t count = 7;
+    std::int32_t count = 7;
     const auto range = static_cast<_E_DATE_RANGE>(7);
     EXPECT_EQ(exportData.GetExportDiaryData(range, nullptr, &end, &diary, &count), E_POINTER);
     EXPECT_EQ(exportData.GetExportDiaryData(range, &start, &end, &diary, nullptr), E_POINTER);

@@ -64,9 +64,10 @@ struct IMeterData : IUnknown {
     virtual HRESULT DeleteMeterParamMeas(std::uint32_t* pRecIndexes, std::int16_t nNumRecs) = 0;
     virtual HRESULT DeleteMeterPumpMeas(std::uint32_t* pRecIndexes, std::int16_t nNumRecs) = 0;
     virtual HRESULT GetBGRecordset(IUnknown** ppRs) = 0;
-    virtual HRESULT GetDownloadStats(std::int16_t* pnValidBGRecs, std::int16_t* pnInvalidBGRecs,
-                                     std::int16_t* pnValidParamRecs, std::int16_t* pnInvalidParamRecs,
-                                     std::int16_t* pnValidPumpRecs, std::int16_t* pnInvalidPumpRecs) = 0;
+    // Counts between our own modules are 32-bit, so a long download is told in full.
+    virtual HRESULT GetDownloadStats(std::int32_t* pnValidBGRecs, std::int32_t* pnInvalidBGRecs,
+                                     std::int32_t* pnValidParamRecs, std::int32_t* pnInvalidParamRecs,
+                                     std::int32_t* pnValidPumpRecs, std::int32_t* pnInvalidPumpRecs) = 0;
     virtual HRESULT GetParamRecordset(IUnknown** ppRs) = 0;
     virtual HRESULT GetPumpRecordset(IUnknown** ppRs) = 0;
     virtual HRESULT InitMeterDownload() = 0;
@@ -82,12 +83,13 @@ protected:
     ~IMeterData() = default;
 };
 
+// A whole history in one array: the count is 32-bit.
 struct IReportData : IUnknown {
     BEACON_INTERFACE_ID("{84F87560-09AC-11D4-9E04-00E029102EFB}")
     virtual HRESULT GetLogbookData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                   _S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas) = 0;
+                                   _S_REPORT_DATA** ppRptData, std::int32_t* pNumMeas) = 0;
     virtual HRESULT GetReportData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                  _S_REPORT_DATA** ppRptData, std::int16_t* pNumMeas) = 0;
+                                  _S_REPORT_DATA** ppRptData, std::int32_t* pNumMeas) = 0;
 
 protected:
     ~IReportData() = default;
@@ -103,12 +105,13 @@ protected:
     ~IImportData() = default;
 };
 
+// A whole history in one array: the count is 32-bit.
 struct IExportData : IUnknown {
     BEACON_INTERFACE_ID("{05B60160-09AD-11D4-9E04-00E029102EFB}")
     virtual HRESULT GetExportDiaryData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                       _S_DIARY_DATA** ppDiaryData, std::int16_t* pNumMeas) = 0;
+                                       _S_DIARY_DATA** ppDiaryData, std::int32_t* pNumMeas) = 0;
     virtual HRESULT GetExportParamData(_E_DATE_RANGE eDateRange, DATE* pdtStartDate, DATE* pdtEndDate,
-                                       _S_PARAM_DATA** ppParamData, std::int16_t* pNumMeas) = 0;
+                                       _S_PARAM_DATA** ppParamData, std::int32_t* pNumMeas) = 0;
 
 protected:
     ~IExportData() = default;

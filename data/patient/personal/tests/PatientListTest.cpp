@@ -114,6 +114,45 @@ TEST_F(PatientListTest, ACountPastSixteenBitsIsAnErrorNeverWrapped)
     EXPECT_EQ(count, std::numeric_limits<std::int16_t>::max());
 }
 
+// A stored row that no patient record can hold: the column and the SQL value put there.
+struct UnreadableRow {
+    const char* name;
+    const char* column;
+    const char* value;
+};
+
+class PatientListUnreadableRowTest : public PatientListTest, public ::testing::WithParamInterface<UnreadableRow> {};
+
+TEST_P(PatientListUnreadableRowTest, TheListShowsTheOtherRowsAndTheLogNamesTheKey)
+{
+    const UnreadableRow& bad = GetParam();
+    ASSERT_NE(AddPatient("Ann", "Adams", "", c_born), 0u);
+    const std::uint32_t damaged = AddPatient("Bob", "Brown", "", c_born);
+    ASSERT_NE(AddPatient("Cleo", "Clark", "", c_born), 0u);
+    Execute(std::string("UPDATE PATIENT SET ") + bad.column + " = " + bad.value +
+            " WHERE InternalPatientID = " + std::to_string(damaged));
+
+    PatientList list;
+    ASSERT_EQ(patients.GetAllPatientsInfo(&list.items, &list.count), S_OK);
+    EXPECT_EQ(list.LastNames(), (std::vector<std::string>{"Adams", "Clark"}));
+    // The count still counts every stored row: the difference is what the list left out.
+    std::int16_t count = 0;
+    EXPECT_EQ(patients.GetNumPatients(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    const std::string log = install.ErrorLog();
+    EXPECT_NE(log.find("1 patient row(s) could not be read and are left out of the patient list in "
+                       "CPatients::GetAllPatientsInfo(), InternalPatientID: " +
+                       std::to_string(damaged)),
+              std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PatientListUnreadableRowTest,
+                         ::testing::Values(UnreadableRow{"DateOfBirthAsText", "DateOfBirth", "'2 Jan 1970'"},
+                                           UnreadableRow{"DateOfBirthAsBytes", "DateOfBirth", "X'00FF10'"},
+                                           UnreadableRow{"DateOfBirthAsWords", "DateOfBirth", "'yesterday'"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PatientListTest, FindPatientMatchExactPartialAndNone)
 {
     const std::uint32_t annLee = AddPatient("Ann", "Lee", "", c_born);

@@ -1,5 +1,5 @@
 // The range reader's refusals that need no stored rows: missing outputs, and
-// counts the interfaces' 16-bit count cannot tell.
+// counts the interfaces' 32-bit count cannot tell.
 #include <gtest/gtest.h>
 
 #include "CRangeRows.h"
@@ -11,20 +11,21 @@ using namespace VELMETAPATIENTLib;
 namespace {
 
 struct CountCase {
-    long count;
+    std::size_t count;
     HRESULT expected;
 };
 
 class RangeCountTest : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(RangeCountTest, CountsPastTheSixteenBitCountAreRefused)
+TEST_P(RangeCountTest, OnlyCountsPastTheThirtyTwoBitCountAreRefused)
 {
     EXPECT_EQ(MetaPatient::CheckRangeCount(GetParam().count), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RangeCountTest,
-                         ::testing::Values(CountCase{0, S_OK}, CountCase{1, S_OK}, CountCase{32767, S_OK},
-                                           CountCase{32768, E_MPT_INVALID_ARG}, CountCase{70000, E_MPT_INVALID_ARG}));
+                         ::testing::Values(CountCase{0, S_OK}, CountCase{1, S_OK}, CountCase{32768, S_OK},
+                                           CountCase{40000, S_OK}, CountCase{2147483647, S_OK},
+                                           CountCase{2147483648, E_MPT_INVALID_ARG}));
 
 TEST(ReportDataTest, MissingOutputsAreRefusedBeforeAnythingIsRead)
 {
@@ -32,7 +33,7 @@ TEST(ReportDataTest, MissingOutputsAreRefusedBeforeAnythingIsRead)
     ASSERT_EQ(report.Load(1, nullptr, nullptr), S_OK);
     DATE start = 1, end = 2;
     _S_REPORT_DATA* records = nullptr;
-    std::int16_t count = 7;
+    std::int32_t count = 7;
     const auto range = static_cast<_E_DATE_RANGE>(7);
     EXPECT_EQ(report.GetReportData(range, nullptr, &end, &records, &count), E_POINTER);
     EXPECT_EQ(report.GetReportData(range, &start, nullptr, &records, &count), E_POINTER);

@@ -1,8 +1,10 @@
 // The download and import staging without a merge: counts of an empty or a
 // filled staging, invalid records in any store, refused counts that change
 // nothing, and the import's need of time blocks.
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "CDownloadData.h"
 #include "CImportData.h"
@@ -27,9 +29,9 @@ protected:
         ASSERT_EQ(timeBlocks.Load(0), S_OK);
         ASSERT_EQ(download.Initialize(patientId, &timeBlocks), S_OK);
     }
-    std::array<std::int16_t, 6> Stats()
+    std::array<std::int32_t, 6> Stats()
     {
-        std::array<std::int16_t, 6> s;
+        std::array<std::int32_t, 6> s;
         s.fill(-1);
         EXPECT_EQ(download.GetDownloadStats(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5]), S_OK);
         return s;
@@ -77,7 +79,7 @@ _S_PUMP_DATA Bolus(DATE when, double dose)
 
 TEST_F(DownloadDataTest, AnEmptyStagingCountsSixZeros)
 {
-    EXPECT_EQ(Stats(), (std::array<std::int16_t, 6>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Stats(), (std::array<std::int32_t, 6>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(AnyInvalid(), 0);
 }
 
@@ -92,15 +94,33 @@ TEST_F(DownloadDataTest, EachStoreCountsItsOwnRowsAndAnyInvalidOneShows)
     ASSERT_EQ(download.PutMeterBGMeas(readings, 2), S_OK);
     ASSERT_EQ(download.PutMeterParamMeas(ketones, 3), S_OK);
     EXPECT_EQ(ketones[0].dValue, 2); // staged as stored: ketones as a whole number
-    EXPECT_EQ(Stats(), (std::array<std::int16_t, 6>{1, 1, 2, 1, 1, 1}));
+    EXPECT_EQ(Stats(), (std::array<std::int32_t, 6>{1, 1, 2, 1, 1, 1}));
     std::uint32_t second[] = {1};
     ASSERT_EQ(download.DeleteMeterBGMeas(second, 1), S_OK);
-    EXPECT_EQ(Stats(), (std::array<std::int16_t, 6>{1, 0, 2, 1, 1, 1}));
+    EXPECT_EQ(Stats(), (std::array<std::int32_t, 6>{1, 0, 2, 1, 1, 1}));
     ASSERT_EQ(download.CancelDownload(), S_OK);
-    EXPECT_EQ(Stats(), (std::array<std::int16_t, 6>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Stats(), (std::array<std::int32_t, 6>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA") + Scalar("SELECT COUNT(*) FROM PARAMETER_DATA") +
                   Scalar("SELECT COUNT(*) FROM PUMP_DATA"),
               0);
+}
+
+TEST_F(DownloadDataTest, CountsPastSixteenBitsAreToldInFull)
+{
+    // A meter hands at most 32,767 records per call; a long download comes
+    // in several calls. Valid readings a minute apart, and the invalid ones
+    // without a valid time.
+    const auto stage = [&](int count, std::uint32_t flags) {
+        std::vector<_S_DIARY_DATA> readings;
+        for (int i = 0; i < count; ++i) readings.push_back(Reading(c_at1015 + i / 1440.0, 100, flags));
+        for (std::size_t at = 0; at < readings.size(); at += 32767) {
+            const auto chunk = static_cast<std::int16_t>(std::min<std::size_t>(32767, readings.size() - at));
+            ASSERT_EQ(download.PutMeterBGMeas(&readings[at], chunk), S_OK);
+        }
+    };
+    stage(40000, 0);
+    stage(32768, 0x04);
+    EXPECT_EQ(Stats(), (std::array<std::int32_t, 6>{40000, 32768, 0, 0, 0, 0}));
 }
 
 TEST_F(DownloadDataTest, CountsBelowOneAreRefusedAndChangeNothing)
@@ -116,7 +136,7 @@ TEST_F(DownloadDataTest, CountsBelowOneAreRefusedAndChangeNothing)
         download.DeleteMeterParamMeas(first, 0),    download.DeleteMeterPumpMeas(first, -2),
     };
     for (HRESULT hr : refused) EXPECT_EQ(hr, E_MPT_INVALID_ARG);
-    EXPECT_EQ(Stats(), (std::array<std::int16_t, 6>{1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Stats(), (std::array<std::int32_t, 6>{1, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(DownloadDataTest, ThePutRecordsOfAParameterOrPumpStopAtADateThatIsNoDate)
@@ -126,7 +146,7 @@ TEST_F(DownloadDataTest, ThePutRecordsOfAParameterOrPumpStopAtADateThatIsNoDate)
     EXPECT_EQ(download.PutMeterParamMeas(ketones, 3), E_MPT_INVALID_DATA);
     _S_PUMP_DATA boluses[] = {Bolus(c_at1015, 1), Bolus(std::numeric_limits<double>::infinity(), 2)};
     EXPECT_EQ(download.PutMeterPumpMeas(boluses, 2), E_MPT_INVALID_DATA);
-    EXPECT_EQ(Stats(), (std::array<std::int16_t, 6>{0, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(Stats(), (std::array<std::int32_t, 6>{0, 0, 1, 0, 1, 0}));
 }
 
 TEST_F(DownloadDataTest, TheImportNeedsTimeBlocks)

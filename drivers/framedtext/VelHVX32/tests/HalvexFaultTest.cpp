@@ -75,7 +75,7 @@ TEST(HalvexFaults, EachFaultEndsWithItsCode)
         {"short device information", Op::Connect, {.shortAnswers = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
         {"short parameter set", Op::Setup, {.shortAnswers = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
         {"short count", Op::Count, {.shortAnswers = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
-        {"garbled length on connect", Op::Connect, {.garbledLength = true}, 1, EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL},
+        {"garbled length on connect", Op::Connect, {.garbledLength = true}, 1, EC_COMMS, JX_ERR_COMMS_NO_RESPONSE},
         {"garbled length on download", Op::Download, {.garbledLength = true}, 1, EC_DLL,
          JX_ERR_DLL_BUFFER_TOO_SMALL},
         {"garbled length of a count", Op::Count, {.garbledLength = true}, 1, EC_DLL, JX_ERR_DLL_BUFFER_TOO_SMALL},

@@ -43,9 +43,8 @@ TEST(BrisaLines, CableSequencesOnConnectAndClose)
     // Opened with both lines on; the probe with both off (SOH 1 ms later,
     // then 200 ms for an answer); the reset: RTS on after 50 ms, DTR on
     // 2 ms later, 1 ms; the wake-up: RTS off, 50 ms, 0x14 after the 1 ms
-    // transmit delay; the power: both on once the echo came (the first poll
-    // 20 ms on).
-    const std::vector<std::string> connect{"0:DR", "0:dR", "0:dr", "251:dR", "253:DR", "254:Dr", "325:DR"};
+    // transmit delay; the power: both on as soon as the echo came.
+    const std::vector<std::string> connect{"0:DR", "0:dR", "0:dr", "251:dR", "253:DR", "254:Dr", "305:DR"};
     const std::vector<LineChange> changes = b.meter.lineChanges();
     EXPECT_EQ(relative(changes), connect);
     EXPECT_EQ(byteTime(b.meter, 0x01) - changes.front().atMs, 1);
@@ -89,6 +88,19 @@ TEST(BrisaLines, DownloadAtLineSpeed)
     EXPECT_EQ(count, 300);
     EXPECT_EQ(records[299].value, 399.0f);
     EXPECT_EQ(b.meter.downloads(), std::vector<std::string>{"a 1 300"});
+}
+
+TEST(BrisaLines, ARefusalAtLineSpeedIsTriedOnceMore)
+{
+    // The status read after a NAK takes the meter's reply up to its closing
+    // ACK, so the command's next attempt sees its own echo first.
+    BrisaBench b(Model::Lumo, sim::Line::Memory);
+    b.meter.line().memoryEnd()->modelWire(true);
+    ASSERT_EQ(b.online(), 0);
+    b.meter.setFaults(Faults{.nakCommands = 1, .nakStatus = 0x00FE});
+    b.meter.clearLog();
+    EXPECT_EQ(b.setup(SI_TIME), "143000") << b.drv->lastErrorText();
+    EXPECT_EQ(b.meter.commands(), (std::vector<std::string>{"S 2", std::string(1, 0x0B), "S 2"}));
 }
 
 TEST(BrisaLines, DownloadReportsProgress)

@@ -283,6 +283,48 @@ TEST(MeridelDriver, PutReplacesTheResultsAndReadsBack)
     EXPECT_TRUE(b.meter.checksumsHold());
 }
 
+TEST(MeridelDriver, PutSortsByEachEntrysOwnDateAndTime)
+{
+    // Each entry is known by its value; the meter holds them newest first.
+    // A date that is no date sorts as 1 January 1900 at the entry's own time;
+    // a time that is no time sorts as 0:00 of the entry's own day.
+    const struct {
+        const char* name;
+        std::vector<MEASUREMENTREC> put;
+        std::vector<int> storedNewestFirst;
+    } cases[] = {
+        {"minute 60 stays on its day at 0:00",
+         {hostRecord("20260310", "120000", 101), hostRecord("20260311", "086000", 102),
+          hostRecord("20260309", "080000", 103)},
+         {102, 101, 103}},
+        {"hour 25 sorts before the day's other entries",
+         {hostRecord("20260310", "250000", 401), hostRecord("20260310", "063000", 402),
+          hostRecord("20260309", "230000", 403)},
+         {402, 401, 403}},
+        {"undated entries keep their time order",
+         {hostRecord("2026xx01", "080000", 201), hostRecord("20261301", "200000", 202),
+          hostRecord("20260310", "070000", 203)},
+         {203, 202, 201}},
+        {"the 31st of February is no date",
+         {hostRecord("20260231", "100000", 301), hostRecord("2026xx01", "110000", 302),
+          hostRecord("19000101", "000000", 303), hostRecord("20260101", "000000", 304)},
+         {304, 302, 301, 303}},
+    };
+    MeridelBench b(1, sim::Line::Memory);
+    b.meter.setResults({Result{300, 0, 3, 1, 8, 0}}, 100);
+    ASSERT_EQ(b.online(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MEASUREMENTREC> put = c.put;
+        ASSERT_EQ(b.putMeasData(MP_BG, static_cast<int16_t>(put.size()), put.data(), 0, 0), 0)
+            << b.drv->lastErrorText();
+        std::vector<int> stored;
+        for (const Result& r : b.meter.results()) stored.push_back(r.value);
+        EXPECT_EQ(stored, c.storedNewestFirst);
+        EXPECT_TRUE(b.meter.checksumsHold());
+    }
+}
+
 TEST(MeridelDriver, ResetAndDeletePerKind)
 {
     {

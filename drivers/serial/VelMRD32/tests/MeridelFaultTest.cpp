@@ -141,7 +141,7 @@ TEST(MeridelFaults, CodesTheHostSees)
          [](MeridelBench& b) { return b.setup(SI_DATE) == "(failed)" ? 1 : 0; }, 1, EC_RUNTIME, -1,
          "Connot convert invalid BCD Value", nullptr},
         {"TimeOutWhileIdentifying", 1, true, Faults{.nakCommands = 2, .nakStatus = 9, .shortStatusAfterNak = true},
-         nullptr, online, 1, EC_RUNTIME, -1, "No data available within time allowed",
+         nullptr, online, 1, EC_COMMS, 102, "Meter will not respond",
          [](MeridelBench& b) {
              EXPECT_EQ(b.config(CI_SERIALNUM), "(failed)");
              b.expectError(EC_COMMS, 101, "Comport not Open");

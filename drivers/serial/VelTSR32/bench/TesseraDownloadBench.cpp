@@ -1,9 +1,9 @@
-// A full download of 1000 records through the test build of VelTSR32 over a
-// pseudo-terminal with the protocol's own waits. Each iteration connects
-// afresh, since a connection reads the memory once and answers later
-// downloads from its copy. The counter "wire_ms" is what the download's
-// bytes would take at 19200 8N2 (11 bits, 0.57 ms a byte), so time / wire_ms
-// is the overhead ratio.
+// A download of the stored records through the test build of VelTSR32,
+// JX_GetMeasData alone, on the in-memory pair paced at 19200 8N2 (11 bits,
+// 0.57 ms a byte) with every wait of the protocol. Each iteration connects
+// afresh, untimed, since a connection reads the memory once and answers later
+// downloads from its copy. The time is the line's virtual time; the counter
+// "ratio" is that time over the wire time of the bytes that crossed.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "drivers/serial/VelTSR32/tests/sim/TesseraMeterSimulator.h"
 #include "drivers/serial/VelTSR32/tests/sim/TsrRecordEncoder.h"
+#include "testing/LineSpeedBench.h"
 #include "testing/LoadedDriver.h"
 #include "testing/TempRegistry.h"
 
@@ -21,19 +22,20 @@ namespace sim = beacon::tessera::sim;
 
 constexpr int16_t kPort = 8;
 
-void BM_FullDownload(benchmark::State& state)
+void BM_Download(benchmark::State& state)
 {
+    const int count = static_cast<int>(state.range(0));
     beacon::testing::TempRegistry registry;
-    sim::TesseraMeterSimulator meter(sim::Line::PseudoTerminal);
+    sim::TesseraMeterSimulator meter(sim::Line::Memory);
     std::vector<std::array<uint8_t, 8>> records;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < count; ++i)
         records.push_back(sim::EncodeRecord(
             sim::StoredRecord{2020 + i / 400, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 0, 1,
                               static_cast<uint32_t>(40 + i % 500) << 8}));
     meter.setRecords(records);
-    beacon::testing::pointComAt(kPort, meter.devicePath(), true); // the protocol's own waits
+    beacon::testing::pointComAt(kPort, meter.devicePath(), true);
+    beacon::testing::LineSpeedTimer timer(meter.line(), 19200, 11);
     beacon::testing::LoadedDriver drv("../TestBin/VelTSR32_simunlock");
-    size_t bytes = 0;
     for (auto _ : state) {
         char driverName[JX_NAME_SIZE] = {}, meterName[JX_NAME_SIZE] = {};
         if (drv.getMtrOnline(driverName, kPort, meterName) != 0) {
@@ -41,20 +43,19 @@ void BM_FullDownload(benchmark::State& state)
             return;
         }
         const size_t before = meter.bytesOnLine();
-        std::vector<MEASUREMENTREC> out(1000);
-        int16_t count = 1000;
+        timer.start();
+        std::vector<MEASUREMENTREC> out(static_cast<size_t>(count));
+        int16_t n = static_cast<int16_t>(count);
         int16_t days = -1;
-        if (drv.getMeasData(MP_BG, &count, &days, out.data(), 0, 0, 0) != 0 || count != 1000) {
+        if (drv.getMeasData(MP_BG, &n, &days, out.data(), 0, 0, 0) != 0 || n != count) {
             state.SkipWithError("download failed");
             return;
         }
-        bytes = meter.bytesOnLine() - before;
+        timer.stop(state, meter.bytesOnLine() - before);
         drv.setMtrOffline();
     }
-    state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["wire_ms"] = static_cast<double>(bytes) * 11.0 * 1000.0 / 19200.0;
 }
-BENCHMARK(BM_FullDownload)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Download)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

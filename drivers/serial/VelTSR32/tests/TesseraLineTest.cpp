@@ -96,6 +96,27 @@ TEST(TesseraLine, DownloadAt19200On8N2WithFramesTrickling)
     EXPECT_FLOAT_EQ(d.records[27].value, 6.0f);
 }
 
+TEST(TesseraLine, EachFrameIsAcknowledgedOnceItHasArrived)
+{
+    // At 19200 8N2 a record's frame (12 bytes) takes 6.9 ms on the wire and
+    // the host's ACK 0.6 ms after its 1 ms transmit delay: the ACKs of a
+    // download follow each other within 9 ms, the line's own pace.
+    DriverBench b;
+    b.meter.line().memoryEnd()->modelWire(true);
+    b.meter.setRecords(Results(30));
+    b.online();
+    ASSERT_EQ(b.meter.speed(), 19200);
+    const size_t from = b.meter.arrivals().size();
+    ASSERT_EQ(GetResults(b).result, 0) << b.drv->lastErrorText();
+    std::vector<int64_t> at = b.meter.arrivals();
+    at.erase(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(from));
+    ASSERT_GE(at.size(), 30u);
+    // The last thirty bytes are the ACKs of the frames.
+    for (size_t i = at.size() - 29; i < at.size(); ++i) {
+        EXPECT_LE(at[i] - at[i - 1], 9) << i;
+    }
+}
+
 TEST(TesseraLine, AMeterThatMissesTheSpeedSwitchIsGarbled)
 {
     DriverBench b;
