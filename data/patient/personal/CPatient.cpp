@@ -234,6 +234,7 @@ HRESULT CPatient::CheckStillStored() const
 void CPatient::SetPatientId(std::uint32_t id)
 {
     id_ = id;
+    loaded_ = written_; // handed over after the first save's commit
     if (info_) info_->orvyPatientID = id;
 }
 

@@ -71,13 +71,14 @@ TEST(MeterLanguageArea, WithoutAModuleLocaleANewPatientSpeaksEnglish)
     EXPECT_EQ(TextLanguages(area), (Languages{DE, EN, FR, ES}));
 }
 
-TEST(MeterLanguageArea, ALocaleTheMeterDoesNotSpeakFailsAndSetsNothing)
+// A new patient in a language the meter texts do not have gets English ones.
+TEST(MeterLanguageArea, ALocaleTheMeterDoesNotSpeakGivesEnglish)
 {
-    for (const std::uint32_t locale : {1049u, 1034u, 2055u, 7u}) {
+    for (const std::uint32_t locale : {1049u, 1034u, 2055u, 7u, 0u}) {
         CMeterLanguage area;
-        EXPECT_EQ(area.Initialize(&locale, 0), E_MPT_INVALID_ARG) << locale;
-        EXPECT_EQ(TextLanguages(area), Languages{}) << locale;
-        EXPECT_EQ(MeterLanguage(area), MTRLANG_NONE) << locale;
+        EXPECT_EQ(area.Initialize(&locale, 0), S_OK) << locale;
+        EXPECT_EQ(TextLanguages(area), (Languages{DE, EN, FR, ES})) << locale;
+        EXPECT_EQ(MeterLanguage(area), EN) << locale;
     }
 }
 

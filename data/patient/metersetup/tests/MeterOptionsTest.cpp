@@ -207,15 +207,16 @@ TEST_F(MeterOptionsStore, ANonZeroFlagIsWrittenAsTrue)
     EXPECT_EQ(reopened.TipMsgsEnabled(), 1);
 }
 
-TEST_F(MeterOptionsStore, AStoredPatientWithoutARowFailsTheLoadAndKeepsTheOptions)
+// An imported or converted patient may have no options row: it loads the default options.
+TEST_F(MeterOptionsStore, AStoredPatientWithoutARowLoadsTheDefaultOptions)
 {
     const std::uint32_t id = AddPatient("Ann", "Empty");
     ASSERT_NE(id, 0u);
     CMeterOptions area;
     ASSERT_EQ(area.Initialize(0), S_OK);
     ASSERT_EQ(area.PutMeterOptions(&c_set), S_OK);
-    EXPECT_EQ(area.Initialize(id), E_MPT_RECORD_NOT_FOUND);
-    ExpectOptions(area, c_set);
+    EXPECT_EQ(area.Initialize(id), S_OK);
+    ExpectOptions(area, CMeterOptions::GetDefaultMeterOptions());
 }
 
 TEST_F(MeterOptionsStore, ADatabaseFailureIsLoggedAndAnswered)

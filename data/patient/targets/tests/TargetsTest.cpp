@@ -301,7 +301,8 @@ TEST_F(TargetsStore, RowsWrittenOutOfOrderOrTwiceReadBackByParameterFirstRowFirs
     ExpectTargets(area, {{BG, 150, 80, 60}, {CARBS, 30, 0, 0}});
 }
 
-TEST_F(TargetsStore, AStoredPatientWithoutRowsFailsTheLoadAndKeepsTheTargets)
+// An imported or converted patient may have no targets: it loads the default target.
+TEST_F(TargetsStore, AStoredPatientWithoutRowsLoadsTheDefaultTarget)
 {
     const std::uint32_t id = AddPatient("Ann", "Empty");
     ASSERT_NE(id, 0u);
@@ -309,8 +310,8 @@ TEST_F(TargetsStore, AStoredPatientWithoutRowsFailsTheLoadAndKeepsTheTargets)
     ASSERT_EQ(area.Load(0), S_OK);
     const _S_TARGET_INFO carbs{CARBS, 60, 0, 0};
     ASSERT_EQ(area.PutTarget(&carbs), S_OK);
-    EXPECT_EQ(area.Load(id), E_MPT_RECORD_NOT_FOUND);
-    ExpectTargets(area, {c_default, carbs});
+    EXPECT_EQ(area.Load(id), S_OK);
+    ExpectTargets(area, {c_default});
 }
 
 TEST_F(TargetsStore, SavingWithoutTargetsWritesNothing)

@@ -178,7 +178,9 @@ TEST_F(TipsStore, TipsReadBackInTheOrderWritten)
     EXPECT_EQ(Enabled(a.tips), 0);
 }
 
-TEST_F(TipsStore, AStoredPatientWithoutAnOptionsRowFailsTheLoadAndKeepsEverything)
+// An imported or converted patient may have no options row: its tips load
+// with the default flag, enabled.
+TEST_F(TipsStore, AStoredPatientWithoutAnOptionsRowLoadsItsTipsEnabled)
 {
     const std::uint32_t id = AddPatient("Ann", "NoRow");
     ASSERT_NE(id, 0u);
@@ -186,9 +188,9 @@ TEST_F(TipsStore, AStoredPatientWithoutAnOptionsRowFailsTheLoadAndKeepsEverythin
     Area a;
     ASSERT_EQ(a.tips.Load(0), S_OK);
     ASSERT_EQ(a.tips.PutTipMsgsStatus(0), S_OK);
-    EXPECT_EQ(a.tips.Load(id), E_MPT_RECORD_NOT_FOUND);
-    EXPECT_EQ(Held(a.tips), c_defaultTips);
-    EXPECT_EQ(Enabled(a.tips), 0);
+    EXPECT_EQ(a.tips.Load(id), S_OK);
+    EXPECT_EQ(Held(a.tips), (std::vector<std::uint32_t>{4}));
+    EXPECT_EQ(Enabled(a.tips), 1);
 }
 
 TEST_F(TipsStore, ADatabaseFailureIsLoggedAndAnswered)
