@@ -1,14 +1,15 @@
 #pragma once
 // A machine for the shell's tests: its own registry hives, an installation
 // folder whose Bin/ holds the error log, a fixed clock, and an application
-// context whose error module is VelUtilities' English satellite. The current
-// folder is a fresh one too, where the log goes while the registry names no
-// installation.
+// context whose error module is VelUtilities' English satellite. A second
+// fresh folder is the current one and the default installation (BEACON_ROOT),
+// whose Bin/ gets the log while the registry names no installation.
 #include "app/shell/AppContext.h"
 #include "VelUtilities/Locale.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ protected:
         context.hErrorModule = VelUtilities::GetErrorModule();
         context.lcid = 1033;
         ASSERT_EQ(platform::sys::CreateDirectories(install.File("Bin")), ERROR_SUCCESS);
+        ASSERT_EQ(platform::sys::CreateDirectories(folder.File("Bin")), ERROR_SUCCESS);
         oldFolder_ = ::getcwd(nullptr, 0);
         ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
     }
@@ -46,7 +48,7 @@ protected:
                   ERROR_SUCCESS);
     }
     std::string Log() const { return beacon::testing::ReadFile(install.File("Bin/ErrorLog.txt")); }
-    std::string FolderLog() const { return beacon::testing::ReadFile(folder.File("ErrorLog.txt")); }
+    std::string FolderLog() const { return beacon::testing::ReadFile(folder.File("Bin/ErrorLog.txt")); }
     // Runs `call` and gives the code of the `Ex` it raised, if any.
     template <class Ex, class Call>
     static std::optional<HRESULT> Raised(Call call)
@@ -67,6 +69,7 @@ protected:
     beacon::testing::TempRegistry registry;
     beacon::testing::TempDir install;
     beacon::testing::TempDir folder;
+    beacon::testing::ScopedEnv defaultRoot{"BEACON_ROOT", folder.Path().c_str()};
     platform::sys::ScopedClock clock{platform::sys::MakeDate(2002, 3, 7, 10, 20, 30)};
     S_APP_CONTEXT context;
 
