@@ -119,8 +119,14 @@ CDlgOrvMessageWindow::CDlgOrvMessageWindow(QWidget* parent, std::uint32_t type, 
                            kButtonHeight);
         place->hide();
     }
-    AddControl(kIdFrame, kFrame)->hide();
-    AddControl(kIdText, QRect(kTextLeft, kMargin, kTextWidth, buttonTop - 3 * kMargin));
+    ControlSite* frame = AddControl(kIdFrame, kFrame);
+    frame->hide();
+    ControlSite* textSite = AddControl(kIdText, QRect(kTextLeft, kMargin, kTextWidth, buttonTop - 3 * kMargin));
+    if (created_) {
+        // The icon and the text sit on the dialog's own background.
+        for (ControlSite* site : {frame, textSite})
+            PelCalls::Put(*site, PelStockDisp::BackColor, Variant(LONG(GetBackColor())));
+    }
     const auto texts = TemplateTexts();
     for (const ButtonRole& role : kButtons) {
         ControlSite* button = AddControl(role.id, QRect(0, 0, kButtonWidth, kButtonHeight));

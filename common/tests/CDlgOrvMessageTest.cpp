@@ -246,6 +246,21 @@ TEST_F(MessageDialog, AVeryLongTextIsCutWithAnEllipsisAndTheDialogStaysOnScreenS
     EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_CONTINUE, {word}), 3);
 }
 
+TEST_F(MessageDialog, TheTextAndTheIconSitOnTheDialogsOwnBackground)
+{
+    answers->Push([&](QDialog& dialog) {
+        const QImage shot = dialog.grab().toImage();
+        const QColor back = shot.pixelColor(2, 2); // the dialog's own background, outside every control
+        for (int id : {kText, kFrame}) {
+            const QRect place = Site(dialog, id)->geometry();
+            // Inside a corner of the control, where neither text nor icon lies.
+            EXPECT_EQ(shot.pixelColor(place.right() - 3, place.bottom() - 3), back) << id;
+        }
+        Click(dialog, kContinue);
+    });
+    EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_CONTINUE | Dlg::DLG_ICON_WARNING, {"Name"}), 3);
+}
+
 TEST_F(MessageDialog, AWorkerThreadsCallRunsOnTheGuiThreadAndGetsTheButtonPressed)
 {
     QThread* answeredOn = nullptr;

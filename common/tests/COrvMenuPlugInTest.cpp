@@ -161,13 +161,27 @@ std::vector<int> ColumnsWith(const QImage& image, QRgb color)
     return columns;
 }
 
+// The columns of `image` holding a pixel other than `back`: antialiased text
+// has few pixels of its exact colour.
+std::vector<int> ColumnsWithout(const QImage& image, QRgb back)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != back) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
 TEST_F(COrvMenuPlugInTest, LabelLeftAcceleratorRightAligned)
 {
     emit menu->aboutToShow();
     SetImageSize(16, 15);
     QImage image(220, 22, QImage::Format_RGB32);
     menu->PaintItem(open, 0, image, QRect(0, 0, 220, 22));
-    const std::vector<int> text = ColumnsWith(image, Rgb(COrvScheme::CLR_MENU_TEXT));
+    const std::vector<int> text = ColumnsWithout(image, Rgb(COrvScheme::CLR_FRAME_BACK));
     ASSERT_FALSE(text.empty());
     const int left = 16 + 2 * 2 + 3, right = 220 - 23;
     const int labelWidth = TextSize("Open").width(), acceleratorWidth = TextSize("Ctrl+O").width();

@@ -18,6 +18,8 @@ namespace {
 
 // The version text's buffer: 523 characters and the terminating zero.
 constexpr std::size_t kVersionLength = 523;
+// The space between the texts and the dialog's edges, as in the message box.
+constexpr int kMargin = 12;
 
 } // namespace
 
@@ -73,10 +75,13 @@ bool CDlgAbout::BuildLayout()
     platform::ui::ControlSite* version = host(IDC_VERSION, PelControlsLib::CLSID_PelText, QSize(160, 20));
     platform::ui::ControlSite* ok = version ? host(IDC_OK, PelControlsLib::CLSID_PelPush, QSize(80, 26)) : nullptr;
     if (!ok) return false;
+    // The version sits on the dialog's own background like the labels around it.
+    version->Driver().Put(PelControlsLib::PelStockDisp::BackColor, platform::com::Variant(LONG(GetBackColor())));
     ok->Driver().Put(PelControlsLib::PelStockDisp::Caption, platform::com::Variant(DialogText(IDC_OK)));
     ok->Events().On(PelControlsLib::PelStockDisp::Click, [this] { done(platform::ui::IDOK); });
 
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     grid->addWidget(label(IDC_NAME), 0, 0, 1, 2);
     grid->addWidget(label(IDC_VERSION_LABEL), 1, 0);
     grid->addWidget(version, 1, 1);

@@ -60,6 +60,31 @@ TEST_F(CDlgAboutTest, ShowsTheProductVersionAndItsTexts)
     EXPECT_EQ(dialog.GetDefaultHelpContext(), 0x20000u + 1000u);
 }
 
+TEST_F(CDlgAboutTest, TextsSitOnTheDialogsOwnBackgroundWithinItsMargins)
+{
+    RegisterControls();
+    CDlgAbout dialog(&context, nullptr);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.adjustSize();
+    const QImage shot = dialog.grab().toImage();
+    const QColor back = shot.pixelColor(2, 2);
+    const QRect version = dialog.Control(CDlgAbout::IDC_VERSION)->geometry();
+    EXPECT_EQ(shot.pixelColor(version.right() - 1, version.bottom() - 1), back);
+    // Every text keeps the template's 12 pixels from the dialog's edges.
+    QWidget* texts[] = {dialog.findChild<QLabel*>("1451"), dialog.findChild<QLabel*>("1453"),
+                        dialog.Control(CDlgAbout::IDC_VERSION)};
+    for (QWidget* text : texts) {
+        ASSERT_NE(text, nullptr);
+        const QRect place = text->geometry();
+        EXPECT_GE(place.left(), 12) << text->objectName().toStdString();
+        EXPECT_LE(place.right(), dialog.width() - 13) << text->objectName().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(text)) {
+            EXPECT_LE(place.left() + label->fontMetrics().horizontalAdvance(label->text()), dialog.width() - 12)
+                << label->text().toStdString();
+        }
+    }
+}
+
 TEST_F(CDlgAboutTest, ClickOnThePushButtonClosesItAsOk)
 {
     RegisterControls();

@@ -8,8 +8,14 @@
 #include "app/shell/CommandBarResources.h"
 #include "app/shell/MenuResource.h"
 #include "platform/ui/OwnerDrawMenu.h"
+#include "testing/ImageInk.h"
+
+#include "VelUtilities/COrvScheme.h"
+#include "platform/gdi/SystemMetrics.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -20,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using beacon_testing::InkBox;
 
 struct Custom {
     std::uint32_t command;
@@ -120,6 +128,56 @@ TEST_F(AppMenuPlugInTest, AMenuWhoseItem8ReadsOtherwiseIsNeverGreyed)
     Open(*popup);
     EXPECT_EQ(plugIn->CustomReportPopup(), nullptr);
     EXPECT_TRUE(popup->actions()[8]->isEnabled());
+}
+
+QRgb SchemeRgb(COrvScheme::E_COLOR color)
+{
+    const COLORREF c = COrvScheme::GetRGBColor(color);
+    return qRgb(platform::gdi::GetRValue(c), platform::gdi::GetGValue(c), platform::gdi::GetBValue(c));
+}
+
+TEST_F(AppMenuPlugInTest, EveryPopupShowsItsSeparatorsWholeLabelsAndSubmenuArrows)
+{
+    namespace gdi = platform::gdi;
+    plugIn->RefreshScreens();
+    const QRgb back = SchemeRgb(COrvScheme::CLR_FRAME_BACK);
+    const int box = gdi::GetSystemMetrics(gdi::SM_CXMENUCHECK);
+    const int imageRoom = plugIn->ImageWidth() + 2 * COrvMenuPlugIn::c_szButtonBorder;
+    std::vector<QMenu*> popups;
+    for (QAction* top : bar.actions())
+        if (top->menu()) popups.push_back(top->menu());
+    popups.push_back(reports->actions()[4]->menu()); // Standard Reports
+    for (QMenu* popup : popups) {
+        popup->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        const QImage shot = popup->grab().toImage();
+        auto* menu = static_cast<platform::ui::OwnerDrawMenu*>(popup);
+        for (QAction* item : popup->actions()) {
+            const std::string name = (popup->title() + " > " + (item->isSeparator() ? "separator" : item->text())).toStdString();
+            const QRect placed = popup->actionGeometry(item);
+            ASSERT_FALSE(placed.isEmpty()) << name << " is not on the popup";
+            if (item->isSeparator()) {
+                const int middle = placed.top() + placed.height() / 2;
+                const QRect line(placed.left() + COrvMenuPlugIn::c_SeparatorIndent, middle,
+                                 placed.width() - 2 * COrvMenuPlugIn::c_SeparatorIndent, 1);
+                EXPECT_EQ(InkBox(shot, line, back), line) << name;
+                continue;
+            }
+            // The label as drawn in a room wide enough for anything (its
+            // accelerator goes to the far right), and as the popup shows it.
+            QImage wide(placed.width() + 400, placed.height(), QImage::Format_RGB32);
+            menu->PaintItem(item, item->isEnabled() ? 0u : unsigned(platform::ui::ODS_DISABLED), wide, wide.rect());
+            const QRect whole = InkBox(wide, QRect(imageRoom, 0, wide.width() / 2 - imageRoom, wide.height()), back);
+            ASSERT_FALSE(whole.isEmpty()) << name;
+            const QRect shown = InkBox(
+                shot, QRect(placed.left() + imageRoom, placed.top(), whole.right() + 1 - imageRoom, placed.height()),
+                back);
+            EXPECT_EQ(shown.translated(-placed.topLeft()), whole) << name << " is cut";
+            const QRect arrow = InkBox(shot, QRect(placed.right() - box + 1, placed.top(), box, placed.height()), back);
+            EXPECT_EQ(!arrow.isEmpty(), item->menu() != nullptr) << name;
+        }
+        popup->hide();
+    }
 }
 
 } // namespace

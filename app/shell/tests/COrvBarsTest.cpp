@@ -35,6 +35,17 @@ QRect InkBox(const QImage& image, QRgb rgb, const QRect& within)
     return box;
 }
 
+// The box of the text's pixels within `within`: those darker than the button
+// edges. Antialiased text has few pixels of its exact colour.
+QRect TextBox(const QImage& image, const QRect& within)
+{
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 class ToolBarPaintTest : public WidgetApplicationFirst, public ::testing::Test {
 protected:
     void SetUp() override
@@ -127,7 +138,7 @@ TEST_F(ToolBarPaintTest, AButtonWithoutPictureIsWideEnoughForItsWholeCaption)
         QWidget* widget = bar.ItemWidget(action);
         ASSERT_NE(widget, nullptr);
         const QImage shot = Shot(*widget);
-        const QRect ink = InkBox(shot, SchemeRgb(COrvScheme::CLR_MENU_TEXT), shot.rect().adjusted(1, 1, -1, -1));
+        const QRect ink = TextBox(shot, shot.rect().adjusted(1, 1, -1, -1));
         ASSERT_FALSE(ink.isEmpty()) << caption.toStdString();
         // The caption's ink keeps clear of both edges, so nothing of it is cut.
         EXPECT_GE(ink.left(), 3) << caption.toStdString();

@@ -112,7 +112,7 @@ void CDC::Impl::PaintWith(const std::function<void(QPainter&)>& draw, bool useRo
     if (rop == R2_NOP) return;
     auto setUp = [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, Antialiased());
-        p.setRenderHint(QPainter::TextAntialiasing, Antialiased());
+        p.setRenderHint(QPainter::TextAntialiasing, TextAntialiased());
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     };
     if (QImage* pixels = Pixels()) {

@@ -72,6 +72,7 @@ struct CDC::Impl {
     // Cache of the device font made for the selected font.
     mutable std::shared_ptr<const detail::FontObject> cachedFontObject;
     mutable int cachedFontHeight = 0;
+    mutable bool cachedFontAntialiased = true;
     mutable std::optional<QFont> cachedFont;
 
     void InitState();
@@ -79,7 +80,10 @@ struct CDC::Impl {
     // The raster the context draws on and reads from, if any.
     QImage* Pixels() const;
     bool Mono() const;
+    // Shapes are antialiased on printers only, so raster pixels stay exact;
+    // text is drawn as Qt draws it everywhere but on monochrome bitmaps.
     bool Antialiased() const { return surface == detail::Surface::Painter && caps.IsPrinter(); }
+    bool TextAntialiased() const { return !Mono(); }
     QRect Bounds() const;
     QRegion Visible() const;
 
@@ -98,7 +102,7 @@ struct CDC::Impl {
     QRgb Resolve(COLORREF color) const;
     QRgb ResolveOn(COLORREF color, bool mono) const;
 
-    // Runs `draw` with a painter set up for the surface (clip, no
+    // Runs `draw` with a painter set up for the surface (clip, shapes without
     // antialiasing on rasters). With `useRop2` the context's binary raster
     // operation combines what `draw` paints with the surface.
     template <class F>

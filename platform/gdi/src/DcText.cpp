@@ -3,6 +3,8 @@
 
 #include "DcImpl.h"
 
+#include "platform/gdi/FaceNames.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -137,10 +139,12 @@ QFont CDC::Impl::DeviceFont() const
 {
     const LOGFONT& lf = s.font->log;
     const int height = lf.lfHeight == 0 ? kDefaultCellHeight : DeviceHeight(std::abs(lf.lfHeight));
-    if (cachedFont && cachedFontObject == s.font && cachedFontHeight == height) return *cachedFont;
+    const bool antialiased = TextAntialiased();
+    if (cachedFont && cachedFontObject == s.font && cachedFontHeight == height && cachedFontAntialiased == antialiased)
+        return *cachedFont;
 
     QFont font;
-    if (lf.lfFaceName[0]) font.setFamily(QString::fromUtf8(lf.lfFaceName));
+    font.setFamilies(FamiliesForFace(QString::fromUtf8(lf.lfFaceName), lf.lfPitchAndFamily));
     switch (lf.lfPitchAndFamily & 0xF0) {
     case FF_ROMAN: font.setStyleHint(QFont::Serif); break;
     case FF_SWISS: font.setStyleHint(QFont::SansSerif); break;
@@ -152,7 +156,8 @@ QFont CDC::Impl::DeviceFont() const
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
-    font.setStyleStrategy(Antialiased() ? QFont::PreferDefault : QFont::NoAntialias);
+    // The painter's hint alone does not stop antialiased glyphs.
+    if (!antialiased) font.setStyleStrategy(QFont::NoAntialias);
     font.setKerning(false);
     int em = height;
     if (lf.lfHeight >= 0) {
@@ -171,6 +176,7 @@ QFont CDC::Impl::DeviceFont() const
     }
     cachedFontObject = s.font;
     cachedFontHeight = height;
+    cachedFontAntialiased = antialiased;
     cachedFont = font;
     return font;
 }

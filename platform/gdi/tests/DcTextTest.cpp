@@ -208,9 +208,37 @@ TEST_F(DcText, TextColourIsUsedAsIs)
     canvas.dc.SetBkMode(TRANSPARENT);
     canvas.dc.SetTextColor(0x02000000u | RGB(0, 0, 255));
     canvas.dc.TextOut(0, 0, "WWW");
-    // No antialiasing: only the text colour and the untouched background.
-    EXPECT_EQ(canvas.PixelsOf(RGB(0, 0, 255)).size() + canvas.PixelsOf(kWhite).size(), 100u * 30u);
-    EXPECT_TRUE(canvas.PixelsOf(kBlack).empty());
+    // The text colour itself where a glyph covers a pixel, blends of it and
+    // the untouched background at the glyphs' antialiased edges, never black.
+    EXPECT_FALSE(canvas.PixelsOf(RGB(0, 0, 255)).empty());
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const COLORREF c = canvas.At(x, y);
+            ASSERT_TRUE(GetBValue(c) == 255 && GetRValue(c) == GetGValue(c)) << x << "," << y;
+        }
+}
+
+TEST_F(DcText, TextOnAMonochromeBitmapStaysTwoColoured)
+{
+    CDC screen;
+    screen.CreateIC(ScreenDeviceCaps());
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    CBitmap mono;
+    ASSERT_TRUE(mono.CreateBitmap(60, 20, 1, 1, nullptr));
+    memory.SelectObject(static_cast<HBITMAP>(mono));
+    memory.PatBlt(0, 0, 60, 20, WHITENESS);
+    memory.SelectObject(static_cast<HFONT>(font));
+    memory.SetBkMode(TRANSPARENT);
+    memory.TextOut(0, 0, "WWW");
+    int black = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const COLORREF c = memory.GetPixel(x, y) & 0xFFFFFF;
+            ASSERT_TRUE(c == kBlack || c == kWhite) << x << "," << y;
+            black += c == kBlack;
+        }
+    EXPECT_GT(black, 0);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "platform/ui/OwnerDrawMenu.h"
 
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/gdi/SystemMetrics.h"
 
 #include <QImage>
 
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -32,6 +35,28 @@ unsigned StateOf(const QStyleOptionMenuItem& item, const QAction& action)
     return state;
 }
 
+// What the popup adds to the width a plug-in measures: the room of the check
+// mark, which a drawing plug-in leaves for the accelerator and the submenu
+// arrow. It also keeps an item measured 0 wide (a separator) on the popup.
+int ExtraItemWidth() { return gdi::GetSystemMetrics(gdi::SM_CXMENUCHECK) - 1; }
+
+// The submenu arrow the popup draws over an owner-drawn item that opens a
+// submenu: a small right-pointing triangle, vertically centred in the room
+// of the check mark at the item's right edge, in the item's text colour.
+void DrawSubmenuArrow(gdi::CDC& dc, const gdi::RECT& item, unsigned state)
+{
+    const int colour = (state & ODS_GRAYED)     ? gdi::COLOR_GRAYTEXT
+                       : (state & ODS_SELECTED) ? gdi::COLOR_HIGHLIGHTTEXT
+                                                : gdi::COLOR_MENUTEXT;
+    const int box = gdi::GetSystemMetrics(gdi::SM_CXMENUCHECK);
+    const int half = 3; // the arrow is 4 wide and 7 high
+    const int left = item.right - box + (box - half - 1) / 2;
+    const int middle = item.top + (item.bottom - item.top) / 2;
+    for (int column = 0; column <= half; ++column)
+        dc.FillSolidRect(gdi::RECT{left + column, middle - half + column, left + column + 1, middle + half - column + 1},
+                         gdi::GetSysColor(colour));
+}
+
 } // namespace
 
 void SetCommandId(QAction* action, unsigned id) { action->setProperty(kCommandId, id); }
@@ -46,7 +71,11 @@ void* OwnerDrawData(const QAction* action)
     return reinterpret_cast<void*>(action->property(kOwnerDraw).value<quintptr>());
 }
 
-// Hands owner-drawn items to the menu's plug-in.
+// Hands owner-drawn items to the menu's plug-in. As the classic popup does, it
+// widens every owner-drawn item by the room of a check mark beyond what the
+// plug-in measured (so an item measured 0 wide, a separator, still shows)
+// and draws the arrow of an item that opens a submenu over the plug-in's
+// drawing.
 class OwnerDrawMenu::Style : public QProxyStyle {
 public:
     explicit Style(OwnerDrawMenu& menu) : menu_(menu) {}
@@ -56,9 +85,8 @@ public:
     {
         QAction* action = type == CT_MenuItem ? OwnerDrawnAction(option) : nullptr;
         if (!action || !menu_.plugIn_) return QProxyStyle::sizeFromContents(type, option, size, widget);
-        MeasureItemData measure{action, OwnerDrawData(action), 0, 0};
-        menu_.plugIn_->MeasureItem(measure);
-        return {measure.itemWidth, measure.itemHeight};
+        const QSize measured = menu_.ItemSize(action);
+        return {std::max(0, measured.width()) + ExtraItemWidth(), measured.height()};
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -80,6 +108,7 @@ public:
                               StateOf(*static_cast<const QStyleOptionMenuItem*>(option), *action), dc.GetSafeHdc(),
                               gdi::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}};
             menu_.plugIn_->DrawItem(draw);
+            if (action->menu()) DrawSubmenuArrow(dc, draw.rcItem, draw.itemState);
         }
         painter->drawImage(r.topLeft(), buffer);
     }
@@ -115,6 +144,11 @@ void OwnerDrawMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction*
 
 QSize OwnerDrawMenu::ItemSize(QAction* action) const
 {
+    if (plugIn_ && IsOwnerDrawn(action)) {
+        MeasureItemData measure{action, OwnerDrawData(action), 0, 0};
+        plugIn_->MeasureItem(measure);
+        return {measure.itemWidth, measure.itemHeight};
+    }
     QStyleOptionMenuItem option;
     initStyleOption(&option, action);
     return style_->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(), this);

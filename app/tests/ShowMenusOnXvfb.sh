@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Goes through the installed program on a virtual X display of 1024 x 768 as
+# a new user would, by keys: accepts the system options of a fresh database,
+# adds a patient "Doe, Jane" in the patient list and opens it, then keeps a
+# screenshot (PNG) of each thing whose text must read well in <output folder>:
+#   menu-file.png     the File popup (separators, the widest label whole)
+#   menu-reports.png  the Reports popup with its Standard Reports submenu open
+#                     (submenu arrows, labels with their dots)
+#   message.png       the message Tools > Physician List shows (text on the
+#                     dialog's own background)
+#   about.png         the About box
+# and ends the program. Fails when a window it waits for does not come.
+# Arguments: the source folder, the build folder, the output folder.
+# Ends with 77 (skipped) when a tool it needs is not installed.
+set -euo pipefail
+src=$1 build=$2 out=$3
+for tool in xvfb-run xwininfo xdotool xwd xwdtopnm pnmpaste pnmtopng; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing (packages xvfb, xdotool, x11-apps, netpbm): skipped"
+    exit 77
+  fi
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$out" "$tmp/run"
+chmod 700 "$tmp/run"
+unset BEACON_REGISTRY_DIR QT_QPA_PLATFORM
+export BEACON_BUILD_DIR=$build BEACON_ROOT="$tmp/root" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
+root=$(bash "$src/scripts/install.sh" 2>"$tmp/install.log" | tail -n 1) || { cat "$tmp/install.log"; exit 1; }
+
+cat >"$tmp/steps.sh" <<'STEPS'
+set -u
+out=$1 program=$2
+"$program" >"$out/menus-program.log" 2>&1 &
+pid=$!
+fail() {
+  echo "$1 (program still running: $(kill -0 "$pid" 2>/dev/null && echo 1 || echo 0)); windows:"
+  xwininfo -root -tree 2>/dev/null | grep '("VelBeacon" "VelBeacon")'
+  echo "program output:"; cat "$out/menus-program.log"
+  kill "$pid" 2>/dev/null; exit 1
+}
+# The id of a visible window of the program whose name matches $1, waiting up to 30 s.
+window() {
+  local id
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    id=$(xdotool search --onlyvisible --classname VelBeacon 2>/dev/null | while read -r w; do
+      [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $1 ]] && echo "$w"; done | tail -n 1)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Gives the window the keyboard (there is no window manager) and types keys.
+keys() {
+  local id=$1; shift
+  xdotool mousemove --window "$id" 2 2 windowfocus --sync "$id" 2>/dev/null
+  sleep 0.3
+  xdotool key --delay 150 "$@"
+}
+# The screen as PNG. The root window's image of Qt's popups and dialogs
+# under Xvfb is black, so each window of the program is read by itself and
+# pasted at its place, bottom to top.
+shot() {
+  sleep 1 # let the paint land
+  local screen=$out/$1.pnm part=$out/$1.part.pnm
+  xwd -root -silent | xwdtopnm >"$screen" 2>/dev/null || fail "no screenshot $1"
+  # xwininfo lists the top window first.
+  for id in $(xwininfo -root -children | grep '("VelBeacon" "VelBeacon")' | awk '{print $1}' | tac); do
+    local info; info=$(xwininfo -id "$id")
+    grep -q 'Map State: IsViewable' <<<"$info" || continue
+    local x y
+    x=$(awk '/Absolute upper-left X/{print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/{print $4}' <<<"$info")
+    xwd -id "$id" -silent | xwdtopnm 2>/dev/null | pnmpaste -replace - "$x" "$y" "$screen" >"$part" 2>/dev/null &&
+      mv "$part" "$screen"
+  done
+  pnmtopng "$screen" >"$out/$1.png" 2>/dev/null || fail "no screenshot $1"
+  rm -f "$screen" "$part"
+  echo "screenshot $out/$1.png"
+}
+
+options=$(window '^System Options$') || fail "no system options"
+keys "$options" space
+list=$(window '^Patient List$') || fail "no patient list after the system options"
+keys "$list" Tab space
+patient=$(window '^Patient$') || fail "no patient dialog after New"
+keys "$patient" D o e Tab J a n e Tab Tab Tab Tab space
+sleep 1
+keys "$list" Tab space # Open, with the new patient selected
+frame=$(window 'Doe.*Glimra Beacon|Glimra Beacon.*Doe') || fail "no main frame with the patient open"
+
+keys "$frame" alt+f
+shot menu-file
+keys "$frame" Escape Escape alt+r s
+shot menu-reports
+keys "$frame" Escape Escape Escape alt+t h
+message=$(window '^Not Available$') || fail "no message for the physician list"
+shot message
+keys "$message" space
+keys "$frame" alt+h a
+about=$(window '^About Glimra Beacon$') || fail "no About box"
+shot about
+keys "$about" space
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+exit 0
+STEPS
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$tmp/steps.sh" "$out" "$root/Bin/VelBeacon"
