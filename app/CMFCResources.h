@@ -1,7 +1,8 @@
 #pragma once
 // The main program's satellite loader: "VelBeacon<LLL>.rcc" beside the
 // program file, LLL the locale's language code (named as CResources names
-// every module's bundle). The bundle it holds is the program's resource
+// every module's bundle, with the same fallback to ENU for a language
+// without its bundle). The bundle it holds is the program's resource
 // module, where every dialog, menu, string and picture of the program comes
 // from (the context's hResources).
 #include "platform/locale/SatelliteBundle.h"

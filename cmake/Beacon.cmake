@@ -58,14 +58,26 @@ function(beacon_add_test target)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# A Google Benchmark program, built but never run by the test suite.
+# A Google Benchmark program. The test suite runs it once as test
+# <target>_smallest (label "bench"): only the first case of each benchmark
+# (the smallest size of a range), one iteration unless the benchmark fixes its
+# own count; a benchmark that reports an error (state.SkipWithError), aborts
+# or matches nothing fails the test. Full runs stay outside the suite.
+#   beacon_add_benchmark(target SOURCES ... [LINK ...])
 function(beacon_add_benchmark target)
   cmake_parse_arguments(B "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${B_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_link_libraries(${target} PRIVATE ${B_LINK} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${B_LINK} beacon_benchmark_main benchmark::benchmark Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # BENCHMARK_MAIN() of every source becomes the main of testing/bench.
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/testing/bench/BenchmarkMain.h)
   beacon_warnings(${target})
+  add_test(NAME ${target}_smallest COMMAND ${target} --benchmark_min_time=0.000001)
+  set_tests_properties(${target}_smallest PROPERTIES
+    LABELS bench
+    TIMEOUT 600
+    ENVIRONMENT "BEACON_BENCHMARK_SMALLEST=1;BEACON_BIN_DIR=${BEACON_BIN_DIR};BEACON_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 include(GoogleTest)

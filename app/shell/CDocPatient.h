@@ -16,6 +16,7 @@
 #include "platform/ui/CDocument.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -100,10 +101,14 @@ private:
     template <class Step>
     auto Logged(const char* operation, Step step) -> decltype(step());
     // Runs a meter operation until it succeeds or the user declines to try
-    // again; its failures are logged with `context`, a COM error outside the
-    // operation with the handler's name.
+    // again; its failures are logged with `context`. Anything else (a failed
+    // save after a successful run) is left to the command's guard.
     template <class Exception, class Run>
-    void RunMeterOperation(const char* context, const char* handler, Run run);
+    void RunMeterOperation(const char* context, Run run);
+    // Runs a command handler's body under the command guard
+    // (app/shell/CommandGuard.h): what it lets out is logged as
+    // "... in CDocPatient::<handler>" and message `message` is shown.
+    void Guarded(const char* handler, std::uint32_t message, const std::function<void()>& body);
     // Writes one error-log line with the context's message module.
     void Log(HRESULT code, const std::string& context) const;
     // The application's main window, the parent of the import and export operations.

@@ -8,10 +8,12 @@
 // screen; shut-down closes the document and forgets the screens. UI thread only.
 #include "app/shell/AppContext.h"
 #include "app/shell/CScreens.h"
+#include "app/shell/CommandGuard.h"
 #include "app/shell/IShortcutBarNavigation.h"
 #include "platform/ui/CCmdTarget.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,6 +129,9 @@ private:
     // The shortcut item for a command: the download command and standard
     // screens by command id, custom screens by their stored sequence.
     VELORVIADATALib::_S_MY_ORVIA_ITEM BuildShortcut(std::uint32_t commandId);
+    // The save-as-custom-report command: names the active screen's report
+    // as a custom screen and shows it.
+    void SaveAsCustomReport();
     // Replaces the custom screen `target` by one of the active screen's kind
     // named `name`, with the active control's settings stored under its sequence.
     void RedefineCustomScreen(CScreen& target, const std::string& name);
@@ -154,8 +159,14 @@ private:
     void RepaintMainWindow();
     QWidget* MainWindow() const;
     // Runs `step`; an ExNavigation is logged as "ExNavigation in CNavigation::<handler>" and ends the command.
+    // Anything else is left to the command's guard.
     template <class Step>
     void EndingCommand(const char* handler, Step step);
+    // Runs a command handler's body under the command guard
+    // (app/shell/CommandGuard.h): what it lets out is logged as
+    // "... in CNavigation::<handler>" and message `message` is shown.
+    void Guarded(const char* handler, const std::function<void()>& body,
+                 std::uint32_t message = CCommandGuard::MSG_UNEXPECTED_ERROR) const;
     void Log(HRESULT code, const std::string& context) const;
 
     S_APP_CONTEXT* m_pAppContext;

@@ -10,7 +10,7 @@ const platform::locale::SatelliteBundle* CMFCResources::Load(unsigned long local
     Free();
     if (programPath.empty()) throw ExResources(E_GEN_MODULE_NAME_FAILED);
     if (!platform::sys::FileExists(programPath)) throw ExResources(E_GEN_MODULE_NOT_FOUND);
-    bundle_ = platform::locale::SatelliteBundle::Load(CResources::SatellitePath(programPath, locale));
+    bundle_ = CResources::LoadBundle(programPath, locale);
     if (!bundle_) throw ExResources(E_GEN_RESOURCE_LOAD_FAILED);
     return bundle_.get();
 }

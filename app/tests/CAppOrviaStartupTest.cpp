@@ -5,12 +5,15 @@
 
 #include "VelDBAccess/VelDBAccess.h"
 #include "VelUtilities/Locale.h"
+#include "app/shell/CFrameOrvia.h"
 #include "app/shell/CWndSplashScreen.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/sys/FileFaults.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <fcntl.h>
@@ -177,18 +180,40 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
 INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return beacon::testing::TestNameFrom(info.param.name); });
 
-TEST_F(StartupTest, AMissingUtilitiesSatelliteShowsTheBuiltInBox)
+// A German desktop, for which no module ships a bundle: every module takes
+// its US English texts, so messages and menus have their words, and the error
+// log says so once for each module however often it is asked for its texts.
+TEST_F(StartupTest, ALanguageWithoutItsBundlesStartsInEnglishLoggingEachModuleOnce)
 {
     // The library keeps the first satellite it loaded for the whole process.
     if (VelUtilities::GetErrorModule()) GTEST_SKIP() << "this process has loaded VelUtilities' satellite already";
-    SetMachineDword("Language", "Locale", 1031); // no German satellite is built
-    answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
-    EXPECT_FALSE(Start());
+    SetMachineDword("Language", "Locale", 1031);
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+
+    EXPECT_EQ(app->Context().lcid, 1031u);
     EXPECT_TRUE(app->messages.empty());
-    EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Resources Were Not Found")});
-    EXPECT_NE(Log().find("\tResource error\tAppOrvia::InitInstance - Unable to set locale for VelUtilities\n"),
-              std::string::npos)
-        << Log();
+    EXPECT_TRUE(answers->Titles().empty());
+    ASSERT_NE(app->Context().hErrorModule, nullptr);
+    EXPECT_EQ(app->Context().hErrorModule->FindMessage(CAppOrvia::MSG_UNEXPECTED_ERROR),
+              "Unexpected Error\nAn unexpected error occurred.");
+    CFrameOrvia* frame = app->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->menuBar()->actions().isEmpty());
+    for (QAction* menu : frame->menuBar()->actions()) EXPECT_FALSE(menu->text().isEmpty());
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Ann Able - "))) << frame->windowTitle().toStdString();
+    const std::string log = Log();
+    for (const char* module : {"VelUtilities", "VelReport", "VelBeacon", "VelOrviaData", "VelMetaPatient"}) {
+        const std::string line = std::string("\tResource error\t") + module + "DEU.rcc not found, using " + module +
+                                 "ENU.rcc\n";
+        const std::size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << module << "\n" << log;
+        if (at != std::string::npos) {
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << module << "\n" << log;
+        }
+    }
+    app->ExitInstance();
 }
 
 TEST_F(StartupTest, AMissingLocaleReadsAsUsEnglishWithOneLogLine)

@@ -27,10 +27,11 @@ struct LocaleCase {
     const char* text; // string 1 of the bundle expected, nullptr: no bundle
 };
 
-// The fixture ships ENU and DEU only: ENG does not fall back to ENU.
+// The fixture ships ENU and DEU only: a language of the table without its
+// bundle (ENG, FRA) takes the module's ENU bundle.
 const LocaleCase kLocales[] = {
-    {1031, "Deutsch"},   {1033, "English"}, {0, "English"},  {1049, "English"},
-    {0x0400, "English"}, {2057, nullptr},   {1036, nullptr},
+    {1031, "Deutsch"},   {1033, "English"}, {0, "English"},    {1049, "English"},
+    {0x0400, "English"}, {2057, "English"}, {1036, "English"},
 };
 
 TEST_F(CResourcesTest, LoadsTheBundleOfTheLocalesLanguageCode)
@@ -59,6 +60,13 @@ TEST_F(CResourcesTest, MissingBundleFailsUntilTheFileIsInPlace)
     PlaceBundle("ENU");
     ASSERT_NE(resources.Load(1033, owner_), nullptr);
     EXPECT_EQ(resources.Get()->FindMessage(0x4F2F0001), "Title\nEnglish message");
+}
+
+TEST_F(CResourcesTest, ALanguageWithoutItsBundleFailsWhenTheEnglishOneIsMissingToo)
+{
+    CResources resources;
+    EXPECT_EQ(CodeThrownBy([&] { resources.Load(1036, owner_); }), E_GEN_RESOURCE_LOAD_FAILED);
+    EXPECT_EQ(resources.Get(), nullptr);
 }
 
 TEST_F(CResourcesTest, NullOwnerThrowsAndDropsTheBundleHeldBefore)

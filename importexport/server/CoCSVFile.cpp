@@ -307,7 +307,7 @@ private:
 // Writes the whole file; a short write (a full disk) gives E_IMX_WRITE.
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wbe"); // e: close-on-exec
     if (!file) throw FormatError(E_IMX_FORMAT, "the comma-separated file \"" + path + "\" cannot be opened");
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;

@@ -28,11 +28,6 @@ TEST(VelReportSetLocale, LoadsTheShippedSatelliteOnceAndPassesTheLocaleOn)
     EXPECT_EQ(VelReport::GetResourceModule(), nullptr);
     EXPECT_EQ(VelReport::LoadString(109), ""); // texts before a satellite are empty
 
-    EXPECT_EQ(VelReport::SetLocale(1031), 0);
-    EXPECT_EQ(VelReport::GetResourceModule(), nullptr);
-    EXPECT_EQ(VelReport::GetLocale(), 0u);
-    EXPECT_EQ(VelUtilities::GetErrorModule(), nullptr); // not asked after the failed load
-
     EXPECT_NE(VelReport::SetLocale(2057), 0);
     const platform::locale::SatelliteBundle* british = VelReport::GetResourceModule();
     ASSERT_NE(british, nullptr);

@@ -5,6 +5,7 @@
 #include "app/meter/ExSetup.h"
 #include "app/patient/ExExport.h"
 #include "app/patient/ExImport.h"
+#include "app/shell/CommandGuard.h"
 #include "app/shell/RecordHolder.h"
 #include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
@@ -45,6 +46,10 @@ constexpr std::uint32_t kYesNoHelp = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::D
 constexpr std::uint32_t kContinueHelp = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_HELP;
 // The store's answer when imported and stored readings overlap.
 constexpr HRESULT E_IMPORT_OVERLAP = MakeHResult(0xCFCF000Cu);
+// The failure messages of the import and export commands.
+constexpr std::uint32_t MSG_EXPORT_FAILED = 0x4F2F0037;
+constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
+constexpr std::uint32_t MSG_UNEXPECTED_ERROR = CCommandGuard::MSG_UNEXPECTED_ERROR;
 // A patient has at most this many meters.
 constexpr int kMaxMeters = 3;
 
@@ -74,6 +79,11 @@ CDocPatient::~CDocPatient() = default;
 void CDocPatient::Log(HRESULT code, const std::string& context) const
 {
     LogError(code, context.c_str(), m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+}
+
+void CDocPatient::Guarded(const char* handler, std::uint32_t message, const std::function<void()>& body)
+{
+    CCommandGuard(m_pAppContext, MainWindow(), std::string("CDocPatient::") + handler, message).Run(body);
 }
 
 template <class Step>
@@ -284,102 +294,115 @@ QWidget* CDocPatient::MainWindow()
 }
 
 template <class Exception, class Run>
-void CDocPatient::RunMeterOperation(const char* context, const char* handler, Run run)
+void CDocPatient::RunMeterOperation(const char* context, Run run)
 {
-    try {
-        for (;;) {
-            try {
-                IMetaPatientPtr patient = GetMetaPatient();
-                if (run(patient.Get())) UpdateAllViews(nullptr, FALSE);
-                return;
-            } catch (const Exception& error) {
-                Log(CodeOf(error), context);
-            }
-            if (CDlgOrvMessage(MainWindow()).DoModal(MSG_METER_ERROR_RETRY, kYesNoHelp) == CDlgOrvMessage::kNo)
-                return;
+    for (;;) {
+        try {
+            IMetaPatientPtr patient = GetMetaPatient();
+            if (run(patient.Get())) UpdateAllViews(nullptr, FALSE);
+            return;
+        } catch (const Exception& error) {
+            Log(CodeOf(error), context);
         }
-    } catch (const ComError& error) {
-        // Saving after a successful run failed: the command ends with the log line.
-        Log(error.Code(), std::string("_com_error in CDocPatient::") + handler);
+        if (CDlgOrvMessage(MainWindow()).DoModal(MSG_METER_ERROR_RETRY, kYesNoHelp) == CDlgOrvMessage::kNo) return;
     }
 }
 
 void CDocPatient::OnDownloadMeterData()
 {
-    RunMeterOperation<ExDownload>("ExDownload in CDocPatient::OnDownloadMeterData", "OnDownloadMeterData",
-                                  [this](IMetaPatient* p) { return CMeterDownload(m_pAppContext).Download(p); });
+    Guarded("OnDownloadMeterData", MSG_UNEXPECTED_ERROR, [this] {
+        RunMeterOperation<ExDownload>("ExDownload in CDocPatient::OnDownloadMeterData",
+                                      [this](IMetaPatient* p) { return CMeterDownload(m_pAppContext).Download(p); });
+    });
 }
 
 void CDocPatient::OnSetUpMeter()
 {
-    RunMeterOperation<ExSetup>("ExSetup in CDocPatient::OnSetUpMeter", "OnSetUpMeter",
-                               [this](IMetaPatient* p) { return CMeterSetup(m_pAppContext).SetUp(p); });
+    Guarded("OnSetUpMeter", MSG_UNEXPECTED_ERROR, [this] {
+        RunMeterOperation<ExSetup>("ExSetup in CDocPatient::OnSetUpMeter",
+                                   [this](IMetaPatient* p) { return CMeterSetup(m_pAppContext).SetUp(p); });
+    });
 }
 
 void CDocPatient::OnAddMeter()
 {
-    const char* context = "_com_error in CDocPatient::OnAddMeter";
-    try {
-        ComPtr<IPatientMeters> meters;
-        CheckHr(m_pMetaPatient.As(meters), "the open patient has no IPatientMeters");
-        CRecordArrayHolder<_S_METER_INFO, ClearMeterInfo> assigned;
-        CheckHr(meters->GetAssignedMeters(assigned.Receive(), assigned.ReceiveCount()), "GetAssignedMeters failed");
-        if (assigned.Count() >= kMaxMeters) {
-            CDlgOrvMessage(nullptr).DoModal(MSG_METER_LIMIT_REACHED, kContinueHelp);
+    Guarded("OnAddMeter", MSG_UNEXPECTED_ERROR, [this] {
+        const char* context = "_com_error in CDocPatient::OnAddMeter";
+        try {
+            ComPtr<IPatientMeters> meters;
+            CheckHr(m_pMetaPatient.As(meters), "the open patient has no IPatientMeters");
+            CRecordArrayHolder<_S_METER_INFO, ClearMeterInfo> assigned;
+            CheckHr(meters->GetAssignedMeters(assigned.Receive(), assigned.ReceiveCount()),
+                    "GetAssignedMeters failed");
+            if (assigned.Count() >= kMaxMeters) {
+                CDlgOrvMessage(nullptr).DoModal(MSG_METER_LIMIT_REACHED, kContinueHelp);
+                return;
+            }
+        } catch (const ComError& error) {
+            Log(error.Code(), context);
             return;
         }
-    } catch (const ComError& error) {
-        Log(error.Code(), context);
-        return;
-    }
-    RunMeterOperation<ComError>(context, "OnAddMeter",
-                                [this](IMetaPatient* p) { return CMeterAddMeter(m_pAppContext).AddMeter(p); });
+        RunMeterOperation<ComError>(context,
+                                    [this](IMetaPatient* p) { return CMeterAddMeter(m_pAppContext).AddMeter(p); });
+    });
 }
 
 void CDocPatient::OnClearMeterMemory()
 {
-    RunMeterOperation<ExClearMeter>("ExClearMeter in CDocPatient::OnClearMeterMemory", "OnClearMeterMemory",
-                                    [this](IMetaPatient* p) { return CMeterClear(m_pAppContext).Clear(p); });
+    Guarded("OnClearMeterMemory", MSG_UNEXPECTED_ERROR, [this] {
+        RunMeterOperation<ExClearMeter>("ExClearMeter in CDocPatient::OnClearMeterMemory",
+                                        [this](IMetaPatient* p) { return CMeterClear(m_pAppContext).Clear(p); });
+    });
 }
 
 void CDocPatient::OnPatientInformation()
 {
-    try {
-        if (EditDocument()) {
-            UpdateAllViews(nullptr, FALSE);
-            SetTitle("");
-            SetModifiedFlag(false);
+    Guarded("OnPatientInformation", MSG_UNEXPECTED_ERROR, [this] {
+        try {
+            if (EditDocument()) {
+                UpdateAllViews(nullptr, FALSE);
+                SetTitle("");
+                SetModifiedFlag(false);
+            }
+        } catch (const ComError& error) {
+            Log(error.Code(), "_com_error in CDocPatient::OnPatientInformation");
         }
-    } catch (const ComError& error) {
-        Log(error.Code(), "_com_error in CDocPatient::OnPatientInformation");
-    }
+    });
 }
 
+// The export and import operations show their own message for their
+// exceptions; the guard shows the command's message for anything else.
 void CDocPatient::OnExportPatientData()
 {
-    try {
-        CExport(m_pAppContext, this, MainWindow()).Export();
-    } catch (const ExExport& error) {
-        Log(error.GetCode(), "ExExport in CDocPatient::OnExportPatientData");
-    }
+    Guarded("OnExportPatientData", MSG_EXPORT_FAILED, [this] {
+        try {
+            CExport(m_pAppContext, this, MainWindow()).Export();
+        } catch (const ExExport& error) {
+            Log(error.GetCode(), "ExExport in CDocPatient::OnExportPatientData");
+        }
+    });
 }
 
 void CDocPatient::OnImportPatientData()
 {
-    try {
-        CImport(m_pAppContext, this, MainWindow()).Import();
-    } catch (const ExImport& error) {
-        Log(error.GetCode(), "ExImport in CDocPatient::OnImportPatientData");
-    }
+    Guarded("OnImportPatientData", MSG_IMPORT_FAILED, [this] {
+        try {
+            CImport(m_pAppContext, this, MainWindow()).Import();
+        } catch (const ExImport& error) {
+            Log(error.GetCode(), "ExImport in CDocPatient::OnImportPatientData");
+        }
+    });
 }
 
 void CDocPatient::OnAutoImport()
 {
-    try {
-        CImport importer(m_pAppContext, this, MainWindow());
-        importer.SetSilent(FALSE);
-        importer.AutoImport();
-    } catch (const ExImport& error) {
-        Log(error.GetCode(), "ExImport in CDocPatient::OnAutoImport");
-    }
+    Guarded("OnAutoImport", MSG_IMPORT_FAILED, [this] {
+        try {
+            CImport importer(m_pAppContext, this, MainWindow());
+            importer.SetSilent(FALSE);
+            importer.AutoImport();
+        } catch (const ExImport& error) {
+            Log(error.GetCode(), "ExImport in CDocPatient::OnAutoImport");
+        }
+    });
 }

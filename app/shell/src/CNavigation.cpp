@@ -38,6 +38,8 @@ constexpr std::uint32_t kYesNo = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_N
 constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_ICON_ERROR;
 // Error icon with Continue and Help.
 constexpr std::uint32_t kErrorContinueHelp = kErrorContinue | CDlgOrvMessage::DLG_HELP;
+// "The backup could not be made."
+constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
 
 // The wait cursor from a dialog's end to the end of the scope, on every path.
 class WaitCursor {
@@ -257,11 +259,18 @@ void CNavigation::AskBackupOnExit()
 template <class Step>
 void CNavigation::EndingCommand(const char* handler, Step step)
 {
-    try {
-        step();
-    } catch (const ExNavigation& error) {
-        Log(error.GetCode(), std::string("ExNavigation in CNavigation::") + handler);
-    }
+    Guarded(handler, [&] {
+        try {
+            step();
+        } catch (const ExNavigation& error) {
+            Log(error.GetCode(), std::string("ExNavigation in CNavigation::") + handler);
+        }
+    });
+}
+
+void CNavigation::Guarded(const char* handler, const std::function<void()>& body, std::uint32_t message) const
+{
+    CCommandGuard(m_pAppContext, MainWindow(), std::string("CNavigation::") + handler, message).Run(body);
 }
 
 void CNavigation::OnReportCommand(UINT commandId)
@@ -378,38 +387,40 @@ void CNavigation::RestartOrClose(std::uint32_t orvyPatientID)
     if (QWidget* window = MainWindow()) window->close();
 }
 
-void CNavigation::OnPhysicianList() { CDlgPhysicianList(m_pAppContext, MainWindow()).DoModal(); }
+void CNavigation::OnPhysicianList()
+{
+    Guarded("OnPhysicianList", [this] { CDlgPhysicianList(m_pAppContext, MainWindow()).DoModal(); });
+}
 
 void CNavigation::OnSystemOptions()
 {
-    CDlgSystemOptions options(m_pAppContext, MainWindow());
-    options.DoModal();
-    if (options.UnitsChanged() && m_pDocument) m_pDocument->UpdateAllViews(nullptr, TRUE);
+    Guarded("OnSystemOptions", [this] {
+        CDlgSystemOptions options(m_pAppContext, MainWindow());
+        options.DoModal();
+        if (options.UnitsChanged() && m_pDocument) m_pDocument->UpdateAllViews(nullptr, TRUE);
+    });
 }
 
 void CNavigation::OnBackup()
 {
-    try {
-        CBackup(m_pAppContext, MainWindow()).Backup();
-    } catch (const ComError& error) {
-        Log(error.Code(), "_com_error in CNavigation::OnBackup");
-        throw;
-    }
+    Guarded("OnBackup", [this] { CBackup(m_pAppContext, MainWindow()).Backup(); }, MSG_BACKUP_FAILED);
 }
 
 void CNavigation::OnRestore()
 {
-    try {
-        CRestore(m_pAppContext, MainWindow()).Restore();
-    } catch (const ComError& error) {
-        Log(error.Code(), "_com_error in CNavigation::OnRestore");
-        CDlgOrvMessage(MainWindow()).DoModal(MSG_RESTORE_RESTART_FAILED, kErrorContinue);
-        QApplication::postEvent(QApplication::instance(), new QEvent(QEvent::Quit));
-    } catch (const ExNavigation& error) {
-        Log(error.GetCode(), "ExNavigation in CNavigation::OnRestore");
-        CDlgOrvMessage(MainWindow()).DoModal(MSG_RESTORE_RESTART_FAILED, kErrorContinue);
-        QApplication::postEvent(QApplication::instance(), new QEvent(QEvent::Quit));
-    }
+    Guarded("OnRestore", [this] {
+        try {
+            CRestore(m_pAppContext, MainWindow()).Restore();
+        } catch (const ComError& error) {
+            Log(error.Code(), "_com_error in CNavigation::OnRestore");
+            CDlgOrvMessage(MainWindow()).DoModal(MSG_RESTORE_RESTART_FAILED, kErrorContinue);
+            QApplication::postEvent(QApplication::instance(), new QEvent(QEvent::Quit));
+        } catch (const ExNavigation& error) {
+            Log(error.GetCode(), "ExNavigation in CNavigation::OnRestore");
+            CDlgOrvMessage(MainWindow()).DoModal(MSG_RESTORE_RESTART_FAILED, kErrorContinue);
+            QApplication::postEvent(QApplication::instance(), new QEvent(QEvent::Quit));
+        }
+    });
 }
 
 void CNavigation::PrintReport(int row)
@@ -420,9 +431,18 @@ void CNavigation::PrintReport(int row)
         CScreen screen(m_pAppContext, &c_printOnlyScreens[row]);
         const bool enabled = frame->isEnabled();
         CViewPrinted* view = frame->CreateReportView(&screen, m_pDocument.get(), false);
-        platform::ui::SendCommand(platform::ui::WindowHandle(view), ID_PRINT_REPORT);
-        frame->DestroyReportView(view, true);
-        frame->setEnabled(enabled);
+        const auto restore = [&] {
+            frame->DestroyReportView(view, true);
+            frame->setEnabled(enabled);
+        };
+        try {
+            platform::ui::SendCommand(platform::ui::WindowHandle(view), ID_PRINT_REPORT);
+        } catch (...) {
+            // Whatever stopped the print, the print view goes and the frame is usable again.
+            restore();
+            throw;
+        }
+        restore();
     } catch (const ComError& error) {
         Log(error.Code(), "_com_error in CNavigation::PrintReport");
         throw ExNavigation(error.Code());

@@ -104,6 +104,11 @@ void CNavigation::NotifyCustomScreensChanged(const std::string& name)
 
 void CNavigation::OnSaveAsCustomReport()
 {
+    Guarded("OnSaveAsCustomReport", [this] { SaveAsCustomReport(); });
+}
+
+void CNavigation::SaveAsCustomReport()
+{
     try {
         CScreen* active = GetActiveScreen();
         if (!active) return;
@@ -171,11 +176,13 @@ void CNavigation::OnUpdateSaveAsCustomReport(platform::ui::CCmdUI& ui)
 
 void CNavigation::OnDeleteCurrentReport()
 {
-    try {
-        if (const CScreen* active = GetActiveScreen()) DeleteCustomScreen(active->nCmdId);
-    } catch (const ExNavigation& error) {
-        Log(error.GetCode(), "ExNavigation in CNavigation::OnDeleteCurrentReport");
-    }
+    Guarded("OnDeleteCurrentReport", [this] {
+        try {
+            if (const CScreen* active = GetActiveScreen()) DeleteCustomScreen(active->nCmdId);
+        } catch (const ExNavigation& error) {
+            Log(error.GetCode(), "ExNavigation in CNavigation::OnDeleteCurrentReport");
+        }
+    });
 }
 
 void CNavigation::OnUpdateDeleteCurrentReport(platform::ui::CCmdUI& ui)

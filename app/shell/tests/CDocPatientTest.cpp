@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -796,6 +797,69 @@ INSTANTIATE_TEST_SUITE_P(
                       // The automatic import is never silent from the command.
                       ExchangeCase{"AutoImport", ID_AUTO_IMPORT, "AutoImport",
                                    [] { throw ExImport(kMeterFailure); }, "ExImport in CDocPatient::OnAutoImport"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever else a command's operation lets out (a COM error, another
+// module's exception, a standard exception) stays in the command: it is
+// logged with the command's context and the command's message is shown.
+struct EscapeCase {
+    const char* name;
+    UINT command;
+    const char* run;
+    std::function<void()> fail;
+    HRESULT code;
+    const char* context;
+    const char* title; // of the message shown
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+class DocPatientEscape : public DocPatient, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(DocPatientEscape, IsLoggedWithTheCommandsContextAndShown)
+{
+    const EscapeCase& c = GetParam();
+    const std::uint32_t id = StoreNamed("Ann", "", "Lee");
+    ASSERT_NE(id, 0u);
+    document->OpenDocument(id);
+    Operations().Push(c.run, [&](IMetaPatient*) -> BOOL {
+        c.fail();
+        return FALSE;
+    });
+    answers->Push(platform::ui::ModalAnswers::EndWith(kContinue));
+
+    EXPECT_NO_THROW(EXPECT_TRUE(document->RunCommand(c.command)));
+
+    EXPECT_EQ(Operations().calls, std::vector<std::string>{c.run});
+    EXPECT_EQ(answers->Titles(), std::vector<QString>{QString::fromUtf8(c.title)});
+    ExpectLogged({{c.code, c.context}});
+}
+
+const auto kComFailure = [] { platform::com::ThrowComError(kMeterFailure, "a COM call failed"); };
+const auto kPortGone = [] { throw std::runtime_error("the port went away"); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DocPatientEscape,
+    ::testing::Values(
+        EscapeCase{"DownloadComError", ID_DOWNLOAD_METER, "Download", kComFailure, kMeterFailure,
+                   "_com_error in CDocPatient::OnDownloadMeterData", "Unexpected Error"},
+        EscapeCase{"DownloadStandard", ID_DOWNLOAD_METER, "Download", kPortGone, E_UNEXPECTED,
+                   "the port went away in CDocPatient::OnDownloadMeterData", "Unexpected Error"},
+        EscapeCase{"SetUpOtherException", ID_SET_UP_METER, "SetUp", [] { throw ExDownload(kMeterFailure); },
+                   kMeterFailure, "ExDownload in CDocPatient::OnSetUpMeter", "Unexpected Error"},
+        EscapeCase{"AddMeterStandard", ID_ADD_METER, "AddMeter", kPortGone, E_UNEXPECTED,
+                   "the port went away in CDocPatient::OnAddMeter", "Unexpected Error"},
+        EscapeCase{"ClearComError", ID_CLEAR_METER_MEMORY, "Clear", kComFailure, kMeterFailure,
+                   "_com_error in CDocPatient::OnClearMeterMemory", "Unexpected Error"},
+        EscapeCase{"PatientInformation", ID_PATIENT_INFORMATION, "EditExisting",
+                   [] { throw ExImport(kMeterFailure); }, kMeterFailure,
+                   "ExImport in CDocPatient::OnPatientInformation", "Unexpected Error"},
+        EscapeCase{"Export", ID_EXPORT_PATIENT_DATA, "Export", kComFailure, kMeterFailure,
+                   "_com_error in CDocPatient::OnExportPatientData", "Export"},
+        EscapeCase{"Import", ID_IMPORT_PATIENT_DATA, "Import", kComFailure, kMeterFailure,
+                   "_com_error in CDocPatient::OnImportPatientData", "Import"},
+        EscapeCase{"AutoImport", ID_AUTO_IMPORT, "AutoImport", [] { throw 42; }, E_UNEXPECTED,
+                   "Unknown exception in CDocPatient::OnAutoImport", "Import"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The meter commands' retry question has the main window as its parent.

@@ -10,7 +10,9 @@
 #include "app/shell/CNavigation.h"
 #include "app/shell/CViewOnScreen.h"
 #include "app/shell/CListBoxGrid.h"
+#include "app/patient/ExImport.h"
 #include "app/standin/CDlgPatientList.h"
+#include "platform/com/ComError.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/registry/RegKey.h"
 #include "platform/grid/tests/GridClicks.h"
@@ -28,8 +30,11 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -322,6 +327,60 @@ TEST_F(Navigation, EveryNavigationCommandOfTheMenuReachesItsHandler)
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_NE(navigation->GetDocument(), nullptr);
 }
+
+// Whatever a navigation command's dialog or operation lets out (a COM
+// error, another module's exception, a standard exception) stays in the
+// command: it is logged with the command's context and the unexpected-error
+// message is shown over the main window.
+struct EscapeCase {
+    const char* name;
+    UINT command;
+    std::function<void()> fail; // thrown from the command's first dialog
+    HRESULT code;
+    const char* context;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+class NavigationEscape : public Navigation, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(NavigationEscape, IsLoggedWithTheCommandsContextAndShown)
+{
+    const EscapeCase& c = GetParam();
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    const std::size_t before = answers->Titles().size();
+    answers->Push([&](QDialog&) { c.fail(); });
+    answers->Push(ModalAnswers::EndWith(3)); // Continue
+
+    EXPECT_NO_THROW(EXPECT_TRUE(navigation->RunCommand(c.command)));
+
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_EQ(Views(), 1u); // the welcome screen's
+    ASSERT_EQ(answers->Titles().size(), before + 2);
+    EXPECT_EQ(answers->Titles().back(), QStringLiteral("Unexpected Error"));
+    const std::string log = ErrorLog();
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08x\t", static_cast<unsigned>(c.code));
+    EXPECT_NE(log.find(code), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("[") + c.context + "]"), std::string::npos) << log;
+}
+
+constexpr HRESULT kFailure = MakeHResult(0x8FEA0010u);
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NavigationEscape,
+    ::testing::Values(
+        EscapeCase{"PatientList", ID_PATIENT_LIST, [] { platform::com::ThrowComError(kFailure, "failed"); }, kFailure,
+                   "_com_error in CNavigation::OnPatientList"},
+        EscapeCase{"PatientListStandard", ID_PATIENT_LIST, [] { throw std::runtime_error("no patients"); },
+                   E_UNEXPECTED, "no patients in CNavigation::OnPatientList"},
+        EscapeCase{"SystemOptions", ID_SYSTEM_OPTIONS, [] { throw ExImport(kFailure); }, kFailure,
+                   "ExImport in CNavigation::OnSystemOptions"},
+        // The print job stops on a standard exception itself; another one leaves it.
+        EscapeCase{"PrintBlankLogbook", ID_PRINT_BLANK_LOGBOOK, [] { throw ExImport(kFailure); }, kFailure,
+                   "ExImport in CNavigation::OnPrintBlankLogbook"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CloseCase {
     const char* name;

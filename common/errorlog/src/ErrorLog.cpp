@@ -61,7 +61,7 @@ HRESULT AppendLine(const std::string& line)
 {
     char path[261];
     GetErrorLogPath(path, sizeof path);
-    std::FILE* file = std::fopen(path, "a+");
+    std::FILE* file = std::fopen(path, "a+e"); // e: close-on-exec
     if (!file) return E_LOG_OPEN_FAILED;
     // Unbuffered, the line goes to the file in one append: lines of other
     // processes writing the same log at the same time never land inside it.

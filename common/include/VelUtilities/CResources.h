@@ -2,7 +2,9 @@
 // Finds and loads the satellite bundle of a module for a locale: the file
 // <module file name without extension><LLL>.rcc in the module's own folder,
 // LLL being the locale's language code (platform::locale::LanguageCode). Every module
-// with texts keeps one of these for the life of the module.
+// with texts keeps one of these for the life of the module. A language whose
+// bundle the module lacks gets the module's US English bundle (ENU), and the
+// error log says so once per module and language.
 #include "platform/locale/SatelliteBundle.h"
 #include "platform/sys/Library.h"
 
@@ -34,6 +36,11 @@ public:
     static int GetLanguageCode(unsigned long locale, char* buffer, int size);
     // The bundle file's path for a module file and a locale.
     static std::string SatellitePath(const std::string& modulePath, unsigned long locale);
+    // Loads the bundle of `locale` for the module file `modulePath`, or the
+    // module's ENU bundle when the language's file is missing; nullptr when
+    // neither loads. The program's own loader uses it too.
+    static std::unique_ptr<platform::locale::SatelliteBundle> LoadBundle(const std::string& modulePath,
+                                                                         unsigned long locale);
 
 private:
     std::unique_ptr<platform::locale::SatelliteBundle> bundle_;

@@ -32,7 +32,7 @@ TEST_F(CoMetaPatientTest, LocaleWithoutBundleStaysSet)
 {
     auto object = NewPatient<ILocale>();
     ASSERT_TRUE(object);
-    EXPECT_TRUE(FAILED(object->SetLocale(1031))); // no German bundle is built
+    EXPECT_EQ(object->SetLocale(1031), S_OK); // no German bundle is built: the English texts serve
     EXPECT_EQ(object->SetLocale(1031), S_OK);
     EXPECT_EQ(object->SetLocale(1033), E_MPT_LOCALE_MISMATCH);
 }

@@ -12,19 +12,15 @@ namespace {
 struct LocaleCase {
     const char* name;
     CLSID clsid;
-    bool sharedByClass;  // all objects of the class have one language
-    HRESULT loadFailure; // result when the bundle cannot be loaded
-    const char* logLine; // error-log code and message of that failure
+    bool sharedByClass; // all objects of the class have one language
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
 const LocaleCase c_cases[] = {
-    {"CoOrviaData", CLSID_CoOrviaData, true, E_GEN_RESOURCE_LOAD_FAILED,
-     "0xCF1F0001\tResources exception error in CoOrviaData::SetLocale()"},
-    {"CoMeasurement", CLSID_CoMeasurement, true, E_ODT_RESOURCE_ERR, "E_ODT_RESOURCE_ERR\tIn CCommonMeas::SetLocale()"},
-    {"CoBackupRestore", CLSID_CoBackupRestore, false, E_GEN_RESOURCE_LOAD_FAILED,
-     "0xCF1F0001\tResources exception error in CoBackupRestore::SetLocale()"},
+    {"CoOrviaData", CLSID_CoOrviaData, true},
+    {"CoMeasurement", CLSID_CoMeasurement, true},
+    {"CoBackupRestore", CLSID_CoBackupRestore, false},
 };
 
 class LocaleRulesTest : public OrviaData::testing::OrviaServerFixture,
@@ -58,13 +54,14 @@ TEST_P(LocaleRulesTest, AfterTheLastObjectAnyLocaleIsAccepted)
     EXPECT_EQ(later->SetLocale(1033), S_OK);
 }
 
-TEST_P(LocaleRulesTest, MissingBundleIsLoggedAndNotRemembered)
+TEST_P(LocaleRulesTest, ALanguageWithoutItsBundleTakesTheEnglishOneAndSaysSo)
 {
     ComPtr<ILocale> object = NewObject();
     // The server ships no German bundle.
-    EXPECT_EQ(object->SetLocale(1031), GetParam().loadFailure);
-    EXPECT_NE(ErrorLog().find(GetParam().logLine), std::string::npos) << ErrorLog();
-    EXPECT_EQ(object->SetLocale(1033), S_OK);
+    EXPECT_EQ(object->SetLocale(1031), S_OK);
+    EXPECT_NE(ErrorLog().find("\tResource error\tVelOrviaDataDEU.rcc not found, using VelOrviaDataENU.rcc\n"),
+              std::string::npos)
+        << ErrorLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, LocaleRulesTest, ::testing::ValuesIn(c_cases),

@@ -112,14 +112,13 @@ TEST_P(FilterLocaleTest, LocaleWithoutCodeOfItsOwnGetsUsEnglish)
     }
 }
 
-TEST_P(FilterLocaleTest, MissingSatelliteLeavesNoneUntilALaterLocaleLoads)
+TEST_P(FilterLocaleTest, ALanguageWithoutItsSatelliteTakesTheEnglishTexts)
 {
     std::string text;
     ASSERT_EQ(SetLocale(2057), S_OK);
-    EXPECT_EQ(SetLocale(1031), E_GEN_RESOURCE_LOAD_FAILED); // German is not shipped
-    EXPECT_EQ(Text(text), E_UNEXPECTED);
-    EXPECT_EQ(text, "<null>");
-    EXPECT_EQ(SetLocale(1031), E_GEN_RESOURCE_LOAD_FAILED);
+    EXPECT_EQ(SetLocale(1031), S_OK); // German is not shipped
+    EXPECT_EQ(Text(text), S_OK);
+    EXPECT_EQ(text, GetParam().enu);
     ASSERT_EQ(SetLocale(2057), S_OK);
     EXPECT_EQ(Text(text), S_OK);
     EXPECT_EQ(text, GetParam().eng);

@@ -95,6 +95,8 @@ public:
     using ReplyWait = std::function<bool(int socket, int timeoutMs)>;
     void SetReplyWait(ReplyWait wait) { wait_ = std::move(wait); }
     bool Running() const { return socket_ >= 0; }
+    // The helper's process id while it runs, else -1.
+    pid_t ProcessId() const { return pid_; }
     // Closes the socket (the helper unloads its driver and ends) and waits for it.
     void Stop();
 

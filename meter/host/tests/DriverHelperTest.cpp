@@ -2,6 +2,11 @@
 // refuses to load, what a loaded driver answers, and a driver that crashes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <vector>
 
@@ -9,6 +14,10 @@
 #include "FakeInstall.h"
 #include "RefusedDrivers.h"
 #include "VelComConException.h"
+#include "platform/db/Connection.h"
+#include "platform/storage/CompoundFileReader.h"
+#include "platform/storage/CompoundFileWriter.h"
+#include "platform/sys/Descriptors.h"
 #include "testing/LoadedDriver.h"
 #include "testing/TempRegistry.h"
 
@@ -118,6 +127,60 @@ TEST_F(DriverHelperTest, DownloadFromADriverWithoutTheFunctionIsNotAvailable)
     } catch (const VelComConException& e) {
         EXPECT_EQ(e.Number(), 105);
     }
+}
+
+// The descriptors a process holds, from its /proc folder.
+std::vector<int> DescriptorsOf(pid_t pid)
+{
+    std::vector<int> held;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        held.push_back(std::stoi(entry.path().filename().string()));
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
+// A helper started while the program has files open (one left inheritable,
+// as a library might leave it), the database with its lock and an exchange
+// file locked for reading holds only its standard streams and its socket;
+// the exchange file opens again at once after it was closed, while the
+// helper still runs.
+TEST_F(DriverHelperTest, TheHelperHoldsNothingOfWhatTheProgramHadOpen)
+{
+    std::vector<int> inheritable = platform::sys::InheritableDescriptors();
+    beacon::testing::TempDir folder;
+    const int leftOpen = ::open(folder.File("plain.txt").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(leftOpen, 0);
+    const std::string database = folder.File("Beacon.db");
+    platform::db::createDatabase(database);
+    auto connection = platform::db::Connection::create();
+    connection->setMode(platform::db::ConnectMode::ShareExclusive);
+    connection->open(database);
+    connection->execute("CREATE TABLE T (A INTEGER)");
+    const std::string exchange = folder.File("patient.kjf");
+    {
+        platform::storage::CompoundFileWriter writer;
+        platform::storage::StreamWriter stream;
+        ASSERT_EQ(writer.Create(exchange), S_OK);
+        ASSERT_EQ(writer.Root().CreateStream("Contents", stream), S_OK);
+        ASSERT_EQ(stream.Write("data", 4), S_OK);
+        ASSERT_EQ(writer.Close(), S_OK);
+    }
+    platform::storage::CompoundFileReader reader;
+    ASSERT_EQ(reader.Open(exchange, platform::storage::Sharing::Exclusive), S_OK);
+    // Everything the platform layer opened is close-on-exec.
+    inheritable.push_back(leftOpen);
+    std::sort(inheritable.begin(), inheritable.end());
+    EXPECT_EQ(platform::sys::InheritableDescriptors(), inheritable);
+
+    DriverHelper helper(install_.Bin());
+    ASSERT_EQ(helper.Load("VelFAKE32.so").number, 0);
+    ASSERT_GT(helper.ProcessId(), 0);
+    EXPECT_EQ(DescriptorsOf(helper.ProcessId()), (std::vector<int>{0, 1, 2, 3}));
+
+    reader.Close();
+    platform::storage::CompoundFileReader again;
+    EXPECT_EQ(again.Open(exchange, platform::storage::Sharing::Exclusive), S_OK);
+    ::close(leftOpen);
 }
 
 } // namespace

@@ -58,8 +58,9 @@ HRESULT ReaderFile::Open(const std::string& path, Sharing sharing, GsfRef<GsfInp
         return STG_E_INVALIDHEADER;
     }
 
-    // libgsf reads through its own FILE over a duplicate of the locked descriptor.
-    const int readFd = ::dup(fd_);
+    // libgsf reads through its own FILE over a duplicate of the locked
+    // descriptor; close-on-exec, or a started program would keep the lock.
+    const int readFd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (readFd < 0) return ReadError(errno);
     FILE* stream = ::fdopen(readFd, "rb");
     if (!stream) {

@@ -29,13 +29,14 @@ protected:
 } // namespace
 
 // Declared first: in a run of the whole program it is the first to load texts.
-TEST_F(ReportStandInLocale, ALanguageWithoutTextsMakesNoWindowAndLoadsNothing)
+TEST_F(ReportStandInLocale, ALanguageWithoutTextsShowsTheEnglishOnes)
 {
     Container german(1031);
-    HRESULT created = S_OK;
+    HRESULT created = E_FAIL;
     platform::ui::ControlSite& site = HostIn(german, kHypo, &created);
-    EXPECT_EQ(created, E_GEN_RESOURCE_LOAD_FAILED);
-    EXPECT_EQ(site.ControlWidget(), nullptr);
+    EXPECT_EQ(created, S_OK);
+    ASSERT_NE(site.ControlWidget(), nullptr);
+    EXPECT_FALSE(Title(site).empty());
 }
 
 TEST_F(ReportStandInLocale, TheFirstContainersLanguageServesEveryLaterControl)
