@@ -173,7 +173,12 @@ function(beacon_precompile_headers)
     # preprocessed text names it (and with the sloppiness set where the
     # launcher is chosen). A header that cannot be used is a warning, not an
     # error: the file then parses the header set as text, which compiles the same.
-    target_compile_options(${target} PRIVATE -fpch-preprocess -Wno-error=invalid-pch)
+    # GCC 12 no longer treats the standard library's code restored from a
+    # compiled header as system-header code, so its known false alarms about
+    # bounds and string copies inlined from std::string show up; they stay
+    # warnings there instead of failing the build.
+    target_compile_options(${target} PRIVATE -fpch-preprocess -Wno-error=invalid-pch
+      -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
     if(kind STREQUAL "test")
       target_compile_options(${target} PRIVATE ${BEACON_TEST_DEBUG_FLAGS})
     endif()
