@@ -42,7 +42,8 @@ endfunction()
 function(beacon_add_test target)
   cmake_parse_arguments(T "GUI" "LABEL" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${T_SOURCES})
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # BEACON_TEST: the test programs share one compiled header set (PrecompiledHeaders.cmake).
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BEACON_TEST TRUE)
   target_link_libraries(${target} PRIVATE ${T_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   beacon_warnings(${target})
@@ -163,3 +164,7 @@ endfunction()
 
 # Version stamps of every program and module in Bin/.
 include(${CMAKE_CURRENT_LIST_DIR}/VersionStamp.cmake)
+
+# Compiled header sets of the tests and the Qt Widgets libraries; after the
+# version stamps, whose generated files they leave out.
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
