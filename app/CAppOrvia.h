@@ -8,9 +8,9 @@
 // servers and closes the database. Commands no window handles end here and
 // go on to navigation. UI thread only.
 #include "app/CMFCResources.h"
-#include "app/shell/AppContext.h"
-#include "app/shell/CFrameOrvia.h"
-#include "app/shell/CNavigation.h"
+#include "app/shell/frame/AppContext.h"
+#include "app/shell/frame/CFrameOrvia.h"
+#include "app/shell/navigation/CNavigation.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/CWinApp.h"
 

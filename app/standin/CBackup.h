@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the database backup until it is built: the real one asks for
 // the backup file and copies the open database into it.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 
 class QWidget;
 

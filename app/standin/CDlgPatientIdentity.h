@@ -11,9 +11,9 @@
 // "error"; their texts come from "dialogs/1036.txt" of the program's
 // satellite (a field's label under the field's id, the caption under 1036),
 // the refusals' texts from the context's message module.
-#include "app/shell/AppContext.h"
-#include "app/shell/CDlgAppBase.h"
-#include "app/shell/RecordHolder.h"
+#include "app/shell/frame/AppContext.h"
+#include "app/shell/frame/CDlgAppBase.h"
+#include "app/shell/views/RecordHolder.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 
 #include <cstdint>

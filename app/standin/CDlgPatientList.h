@@ -13,8 +13,8 @@
 // details and help are left out. Texts: "dialogs/1022.txt" and strings 61337 (column titles and
 // widths), 61381 and 61382 (the cancel button's caption without and with an
 // open patient) of the program's satellite.
-#include "app/shell/CDlgAppBase.h"
-#include "app/shell/RecordHolder.h"
+#include "app/shell/frame/CDlgAppBase.h"
+#include "app/shell/views/RecordHolder.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "platform/com/ComPtr.h"
 

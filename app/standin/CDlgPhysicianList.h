@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the physician list until it is built: the real one lists,
 // adds, edits and deletes the stored physicians.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 
 class QWidget;
 

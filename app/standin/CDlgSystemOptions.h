@@ -5,7 +5,7 @@
 // caption, a line saying the options cannot be changed yet, OK (101) and
 // Cancel (102); it stores nothing and never changes a display unit.
 // Its texts come from "dialogs/1019.txt" of the program's satellite.
-#include "app/shell/CDlgAppBase.h"
+#include "app/shell/frame/CDlgAppBase.h"
 
 class CDlgSystemOptions : public CDlgAppBase {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the export command until the export dialogs are built: the
 // real one writes the open patient to a file through an export filter.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 
 class CDocPatient;
 class QWidget;

@@ -2,7 +2,7 @@
 // Stand-in for the import commands until the import dialogs are built: the
 // real one reads patients from files through import filters, by hand or from
 // the automatic-import folder.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 #include "platform/sys/WinTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the meter operation CMeterAddMeter until the meter dialogs are built:
 // the real one adds a connected meter to the patient.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "platform/sys/WinTypes.h"
 

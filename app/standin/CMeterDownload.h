@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the meter operation CMeterDownload until the meter dialogs are built:
 // the real one downloads a meter's data into the patient.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "platform/sys/WinTypes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the meter operation CMeterSetup until the meter dialogs are built:
 // the real one edits the meter's set-up and sends it to the meter.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "platform/sys/WinTypes.h"
 

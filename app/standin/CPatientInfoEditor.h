@@ -2,7 +2,7 @@
 // Stand-in for the patient editor until the patient sheet and the new-patient
 // wizard are built: both forms show the small patient dialog
 // (CDlgPatientIdentity), so patients can be made and edited.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "platform/sys/WinTypes.h"
 

@@ -2,7 +2,7 @@
 // Stand-in for the database restore until it is built: the real one asks for
 // a backup file, shuts navigation down, puts the backup in place of the
 // database and starts navigation again.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 
 class QWidget;
 

@@ -2,8 +2,8 @@
 
 #include "VelDBAccess/VelDBAccess.h"
 #include "VelMetaPatient/VelMetaPatient.h"
-#include "app/shell/CWndSplashScreen.h"
-#include "app/shell/RecordUtilities.h"
+#include "app/shell/frame/CWndSplashScreen.h"
+#include "app/shell/views/RecordUtilities.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"

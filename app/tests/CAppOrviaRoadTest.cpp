@@ -2,7 +2,7 @@
 // commands it handles and passes on, and a later start bringing it forward.
 #include "AppFixture.h"
 
-#include "app/shell/CDocPatient.h"
+#include "app/shell/views/CDocPatient.h"
 #include "platform/help/HelpRecorder.h"
 #include "platform/ui/CCmdTarget.h"
 #include "VelUtilities/CDlgOrvMessage.h"

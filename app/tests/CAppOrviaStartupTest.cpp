@@ -5,8 +5,8 @@
 
 #include "VelDBAccess/VelDBAccess.h"
 #include "VelUtilities/Locale.h"
-#include "app/shell/CFrameOrvia.h"
-#include "app/shell/CWndSplashScreen.h"
+#include "app/shell/frame/CFrameOrvia.h"
+#include "app/shell/frame/CWndSplashScreen.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"

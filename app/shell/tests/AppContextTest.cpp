@@ -1,5 +1,5 @@
 // The context hands its locale to new objects and releases them.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 
 #include "platform/com/ComError.h"
 

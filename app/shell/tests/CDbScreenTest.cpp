@@ -5,7 +5,7 @@
 // nothing stored.
 #include "ScreenDatabaseFixture.h"
 
-#include "app/shell/ScreenSettingsText.h"
+#include "app/shell/screens/ScreenSettingsText.h"
 #include "platform/sys/OleDate.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The About box shows the program's product version (this test program is
 // stamped with a file version that differs from it) and closes as OK when its
 // push button is clicked.
-#include "app/shell/CDlgAbout.h"
+#include "app/shell/frame/CDlgAbout.h"
 
 #include "PelControlsRegistration.h"
 #include "ShellFixture.h"

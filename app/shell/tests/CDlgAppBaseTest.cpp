@@ -1,6 +1,6 @@
 // The program's dialog base takes the context's palette and locale, derives
 // its help topic from the template and reads its texts from the satellite.
-#include "app/shell/CDlgAppBase.h"
+#include "app/shell/frame/CDlgAppBase.h"
 
 #include "VelBeaconBundle.h"
 

@@ -3,8 +3,8 @@
 // a dirty page is applied at once, a window without a page stays hidden, a
 // window fitted to its page comes back onto the desktop, and the system
 // menu's Close asks the frame to switch the bar off.
-#include "app/shell/CDlgLegend.h"
-#include "app/shell/CDlgReportSettings.h"
+#include "app/shell/sheets/CDlgLegend.h"
+#include "app/shell/sheets/CDlgReportSettings.h"
 
 #include "SheetDoubles.h"
 #include "VelBeaconBundle.h"

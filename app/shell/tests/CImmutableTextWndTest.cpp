@@ -1,5 +1,5 @@
 // The immutable text window keeps the text it was made with.
-#include "app/shell/CImmutableTextWnd.h"
+#include "app/shell/frame/CImmutableTextWnd.h"
 
 #include "testing/WidgetApplication.h"
 

@@ -1,6 +1,6 @@
 // The list-box grid offscreen: its rows follow the store, cells show the
 // store's texts, and rows outside the store are refused.
-#include "app/shell/CListBoxGrid.h"
+#include "app/shell/grids/CListBoxGrid.h"
 
 #include "platform/grid/tests/GridClicks.h"
 #include "app/shell/tests/ControlsRegisteredFirst.h"

@@ -1,6 +1,6 @@
 // The list-box grid's row store: rows from tab-separated texts, sorted
 // insertion, finding, changing and removing rows.
-#include "app/shell/CListBoxRowStore.h"
+#include "app/shell/grids/CListBoxRowStore.h"
 
 #include "platform/locale/Locale.h"
 

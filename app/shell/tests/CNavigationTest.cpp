@@ -4,12 +4,12 @@
 // to PDF, every navigation command from menu 128, and closing the frame.
 #include "NavigationFixture.h"
 
-#include "app/shell/CDocPatient.h"
-#include "app/shell/CFrameOrvia.h"
-#include "app/shell/CommandBarResources.h"
-#include "app/shell/CNavigation.h"
-#include "app/shell/CViewOnScreen.h"
-#include "app/shell/CListBoxGrid.h"
+#include "app/shell/views/CDocPatient.h"
+#include "app/shell/frame/CFrameOrvia.h"
+#include "app/shell/bars/CommandBarResources.h"
+#include "app/shell/navigation/CNavigation.h"
+#include "app/shell/views/CViewOnScreen.h"
+#include "app/shell/grids/CListBoxGrid.h"
 #include "app/patient/ExImport.h"
 #include "app/standin/CDlgPatientList.h"
 #include "platform/com/ComError.h"

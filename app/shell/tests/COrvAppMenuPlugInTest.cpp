@@ -4,9 +4,9 @@
 // otherwise left alone.
 #include "VelBeaconBundle.h"
 #include "WidgetApplicationFirst.h"
-#include "app/shell/COrvAppMenuPlugIn.h"
-#include "app/shell/CommandBarResources.h"
-#include "app/shell/MenuResource.h"
+#include "app/shell/bars/COrvAppMenuPlugIn.h"
+#include "app/shell/bars/CommandBarResources.h"
+#include "app/shell/bars/MenuResource.h"
 #include "platform/ui/OwnerDrawMenu.h"
 #include "testing/ImageInk.h"
 

@@ -4,8 +4,8 @@
 // menu titles' text position and their height.
 #include "SchemeRgb.h"
 #include "WidgetApplicationFirst.h"
-#include "app/shell/COrvMenuBar.h"
-#include "app/shell/COrvToolBar.h"
+#include "app/shell/bars/COrvMenuBar.h"
+#include "app/shell/bars/COrvToolBar.h"
 #include "platform/gdi/DeviceCaps.h"
 
 #include <QAction>

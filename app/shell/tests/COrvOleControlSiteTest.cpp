@@ -1,7 +1,7 @@
 // The program's control site: focus notices to the container, HIMETRIC
 // conversions through the screen's mapping, and the services it declines.
-#include "app/shell/COrvOccManager.h"
-#include "app/shell/COrvOleControlSite.h"
+#include "app/shell/frame/COrvOccManager.h"
+#include "app/shell/frame/COrvOleControlSite.h"
 
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/ui/COleControl.h"

@@ -1,7 +1,7 @@
 // The property sheets' keyboard protocol between pages, panels and the tab
 // control, page help, validation before a tab change, the tab control's
 // geometry and the small-screen rule, on plain and tabbed sheets offscreen.
-#include "app/shell/COrvPropertySheet.h"
+#include "app/shell/sheets/COrvPropertySheet.h"
 
 #include "PdfPrintAnswer.h"
 #include "PelControlsRegistration.h"
@@ -9,7 +9,7 @@
 #include "TestReportControl.h"
 #include "VelBeaconBundle.h"
 
-#include "app/shell/RecordHolder.h"
+#include "app/shell/views/RecordHolder.h"
 
 #include "VelUtilities/PelControls.h"
 #include "platform/help/HelpRecorder.h"

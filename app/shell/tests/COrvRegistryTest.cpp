@@ -1,6 +1,6 @@
 // The registry object on temporary hives: what each read and write gives,
 // and the exact error-log lines of every failure.
-#include "app/shell/CRegistryKeyGuard.h"
+#include "app/shell/registry/CRegistryKeyGuard.h"
 #include "app/shell/tests/ShellFixture.h"
 
 #include <fstream>

@@ -1,9 +1,9 @@
 // The screen tables, a screen's name and pictures from the satellite bundle,
 // and the searches of the screen list.
 #include "Raised.h"
-#include "app/shell/AppContext.h"
-#include "app/shell/CScreens.h"
-#include "app/shell/ExNavigation.h"
+#include "app/shell/frame/AppContext.h"
+#include "app/shell/screens/CScreens.h"
+#include "app/shell/navigation/ExNavigation.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/sys/Utf.h"
 

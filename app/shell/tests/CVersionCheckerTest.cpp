@@ -1,7 +1,7 @@
 // The start-up version check against the machine key "Versions": recorded
 // texts compared exactly, each failure with its log lines, and a tree laid
 // out by the installer.
-#include "app/shell/CVersionChecker.h"
+#include "app/shell/registry/CVersionChecker.h"
 #include "app/shell/tests/ShellFixture.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Version blocks of stamped test modules: both versions, the language and
 // code page, and the error-log line of each failure.
-#include "app/shell/CVersionInfo.h"
+#include "app/shell/registry/CVersionInfo.h"
 #include "app/shell/tests/ShellFixture.h"
 
 #include <cstdio>

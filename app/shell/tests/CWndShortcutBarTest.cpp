@@ -3,12 +3,12 @@
 // the navigation does: the groups and their items, clicks, the context
 // menus and their commands, copy and paste, reordering, the bar's size and
 // its colours on grabbed images.
-#include "app/shell/COrvListBar.h"
-#include "app/shell/COrvMyShortcutsListCtrl.h"
-#include "app/shell/COrvShortcutBar.h"
-#include "app/shell/CWndShortcutBar.h"
-#include "app/shell/ExNavigation.h"
-#include "app/shell/IShortcutBarNavigation.h"
+#include "app/shell/bars/COrvListBar.h"
+#include "app/shell/bars/COrvMyShortcutsListCtrl.h"
+#include "app/shell/bars/COrvShortcutBar.h"
+#include "app/shell/bars/CWndShortcutBar.h"
+#include "app/shell/navigation/ExNavigation.h"
+#include "app/shell/bars/IShortcutBarNavigation.h"
 
 #include "SchemeRgb.h"
 #include "ShellFixture.h"

@@ -1,6 +1,6 @@
 // The splash screen on a virtual clock: its window, its two-second minimum
 // and the start without a bitmap.
-#include "app/shell/CWndSplashScreen.h"
+#include "app/shell/frame/CWndSplashScreen.h"
 
 #include "VelBeaconBundle.h"
 

@@ -5,12 +5,12 @@
 // name and deleting a custom screen, and the end of the command ids.
 #include "NavigationFixture.h"
 
-#include "app/shell/CDbScreen.h"
-#include "app/shell/CDlgCreateCustomReport.h"
-#include "app/shell/COrvListCtrl.h"
-#include "app/shell/COrvShortcutBar.h"
-#include "app/shell/CWndShortcutBar.h"
-#include "app/shell/ExNavigation.h"
+#include "app/shell/screens/CDbScreen.h"
+#include "app/shell/navigation/CDlgCreateCustomReport.h"
+#include "app/shell/bars/COrvListCtrl.h"
+#include "app/shell/bars/COrvShortcutBar.h"
+#include "app/shell/bars/CWndShortcutBar.h"
+#include "app/shell/navigation/ExNavigation.h"
 #include "VelUtilities/CPelMEdit.h"
 #include "VelUtilities/PelControls.h"
 #include "platform/com/Bstr.h"

@@ -1,6 +1,6 @@
 // Context menus read from the program's bundle sources: popups and their
 // ends, separators, command ids, and the lines that are refused.
-#include "app/shell/MenuResource.h"
+#include "app/shell/bars/MenuResource.h"
 
 #include "VelBeaconBundle.h"
 

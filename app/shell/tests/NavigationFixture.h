@@ -4,11 +4,11 @@
 // through the modal seam; the frame is loaded, navigation not started.
 #include "StandInFixture.h"
 
-#include "app/shell/CFrameOrvia.h"
-#include "app/shell/CNavigation.h"
-#include "app/shell/CViewOnScreen.h"
-#include "app/shell/CListBoxGrid.h"
-#include "app/shell/CommandBarResources.h"
+#include "app/shell/frame/CFrameOrvia.h"
+#include "app/shell/navigation/CNavigation.h"
+#include "app/shell/views/CViewOnScreen.h"
+#include "app/shell/grids/CListBoxGrid.h"
+#include "app/shell/bars/CommandBarResources.h"
 #include "app/standin/CDlgPatientList.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/grid/tests/GridClicks.h"

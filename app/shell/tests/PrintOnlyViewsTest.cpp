@@ -1,10 +1,10 @@
 // The invisible views that print a window (five steps) or a property sheet
 // (four steps) through the print cycle, to PDF files.
-#include "app/shell/CViewPrintOnly.h"
-#include "app/shell/CViewPrintPatientInfo.h"
-#include "app/shell/IPatientInfoPrintSource.h"
-#include "app/shell/IPrintOnlySource.h"
-#include "app/shell/PrintDialogTemplate.h"
+#include "app/shell/views/CViewPrintOnly.h"
+#include "app/shell/views/CViewPrintPatientInfo.h"
+#include "app/shell/views/IPatientInfoPrintSource.h"
+#include "app/shell/views/IPrintOnlySource.h"
+#include "app/shell/views/PrintDialogTemplate.h"
 #include "app/shell/tests/PdfPrintAnswer.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "app/shell/tests/WidgetApplicationFirst.h"

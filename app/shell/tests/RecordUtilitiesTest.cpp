@@ -1,7 +1,7 @@
 // The record utilities: which members each one touches, that every string a
 // free function should release is released, and the self-assignment guard.
-#include "app/shell/RecordHolder.h"
-#include "app/shell/RecordUtilities.h"
+#include "app/shell/views/RecordHolder.h"
+#include "app/shell/views/RecordUtilities.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"

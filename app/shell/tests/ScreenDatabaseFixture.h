@@ -6,10 +6,10 @@
 // controls serving every class identifier of the screen tables.
 #include "Raised.h"
 #include "StandInReport.h"
-#include "app/shell/AppContext.h"
-#include "app/shell/CDbScreen.h"
-#include "app/shell/ExNavigation.h"
-#include "app/shell/RecordHolder.h"
+#include "app/shell/frame/AppContext.h"
+#include "app/shell/screens/CDbScreen.h"
+#include "app/shell/navigation/ExNavigation.h"
+#include "app/shell/views/RecordHolder.h"
 #include "platform/sys/Library.h"
 #include "testing/TempBeaconDatabase.h"
 

@@ -1,7 +1,7 @@
 // The stored settings text: formatting and scanning the 31 numbers whatever
 // the process locale, texts that cannot be used, and dates split to and built
 // from six numbers.
-#include "app/shell/ScreenSettingsText.h"
+#include "app/shell/screens/ScreenSettingsText.h"
 #include "platform/sys/OleDate.h"
 
 #include <gtest/gtest.h>

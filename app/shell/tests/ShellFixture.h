@@ -4,7 +4,7 @@
 // context whose error module is VelUtilities' English satellite. A second
 // fresh folder is the current one and the default installation (BEACON_ROOT),
 // whose Bin/ gets the log while the registry names no installation.
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 #include "VelUtilities/Locale.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Clock.h"

@@ -3,7 +3,7 @@
 // the custom-report item as the program looks for it.
 #include "VelBeaconBundle.h"
 #include "WidgetApplicationFirst.h"
-#include "app/shell/MenuResource.h"
+#include "app/shell/bars/MenuResource.h"
 
 #include <QAction>
 #include <QImage>

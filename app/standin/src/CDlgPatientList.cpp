@@ -1,7 +1,7 @@
 #include "app/standin/CDlgPatientList.h"
 
-#include "app/shell/CDocPatient.h"
-#include "app/shell/CListBoxGrid.h"
+#include "app/shell/views/CDocPatient.h"
+#include "app/shell/grids/CListBoxGrid.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CLocaleDateTime.h"

@@ -1,7 +1,7 @@
 #include "app/standin/CPatientInfoEditor.h"
 
 #include "app/standin/CDlgPatientIdentity.h"
-#include "app/shell/RecordUtilities.h"
+#include "app/shell/views/RecordUtilities.h"
 
 #include "platform/com/ComError.h"
 #include "platform/com/ComPtr.h"

@@ -4,9 +4,9 @@
 #include "StandInFixture.h"
 
 #include "app/standin/CDlgPatientList.h"
-#include "app/shell/CDocPatient.h"
-#include "app/shell/CListBoxGrid.h"
-#include "app/shell/RecordHolder.h"
+#include "app/shell/views/CDocPatient.h"
+#include "app/shell/grids/CListBoxGrid.h"
+#include "app/shell/views/RecordHolder.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/sys/OleDate.h"
 #include "PelControls/PelControlsIds.h"

@@ -5,7 +5,7 @@
 #include "StandInFixture.h"
 
 #include "app/standin/CPatientInfoEditor.h"
-#include "app/shell/RecordHolder.h"
+#include "app/shell/views/RecordHolder.h"
 
 #include "platform/com/ComError.h"
 #include "platform/sys/Clock.h"

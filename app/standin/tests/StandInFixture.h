@@ -6,7 +6,7 @@
 #include "PatientServerFixture.h"
 #include "app/shell/tests/VelBeaconBundle.h"
 
-#include "app/shell/AppContext.h"
+#include "app/shell/frame/AppContext.h"
 #include "VelUtilities/Locale.h"
 #include "platform/ui/ModalAnswers.h"
 #include "testing/WidgetApplication.h"

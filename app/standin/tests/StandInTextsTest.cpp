@@ -2,7 +2,7 @@
 // texts, and the patient list's columns come as title and width pairs.
 #include "app/shell/tests/VelBeaconBundle.h"
 
-#include "app/shell/CListBoxRowStore.h"
+#include "app/shell/grids/CListBoxRowStore.h"
 #include "app/standin/CDlgPatientList.h"
 #include "app/standin/CDlgSystemOptions.h"
 

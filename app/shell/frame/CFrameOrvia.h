@@ -1,0 +1,176 @@
+#pragma once
+// The main window: menu bar and tool bar 128 from the satellite bundle, the
+// shortcut bar docked at its left side, the report views the navigation
+// shows in its one pane, the bars' visibility
+// toggles, help requests, a minimum size of 800 by 600 pixels, and its
+// placement and bar state kept under the user's application key. Closing it
+// asks for a backup, saves that state and shuts the navigation down. Commands
+// go the frame's usual way (active view, its document, the frame, the
+// application, then the navigation). UI thread only.
+#include "app/shell/frame/AppContext.h"
+#include "app/shell/bars/COrvToolBar.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/WindowPlacement.h"
+
+#include <memory>
+#include <string>
+
+class CDlgLegend;
+class CDlgPropertySheet;
+class CDlgReportSettings;
+class CDocPatient;
+class COrvAppMenuPlugIn;
+class CScreen;
+class CViewPrinted;
+class CWndShortcutBar;
+class QAction;
+class QDockWidget;
+
+// Command ids the frame handles.
+inline constexpr UINT ID_TOGGLE_TOOL_BAR = 32780;
+inline constexpr UINT ID_TOGGLE_NAVIGATION_BAR = 32781;
+inline constexpr UINT ID_TOGGLE_SETTINGS_BAR = 32782;
+inline constexpr UINT ID_TOGGLE_LEGEND_BAR = 32783;
+inline constexpr UINT ID_APP_EXIT = 57665;
+// The menu bar and tool bar resource of the main window.
+inline constexpr UINT IDR_MAINFRAME = 128;
+// Menu items whose F1 opens their own help topic, and the topic's offset.
+inline constexpr UINT c_firstHelpMenuItem = 32700;
+inline constexpr UINT c_lastHelpMenuItem = 32900;
+inline constexpr std::uint32_t c_menuHelpTopicBase = 0x10000;
+// The smallest frame, also what the start-up asks of the screen.
+inline constexpr int c_minFrameWidth = 800;
+inline constexpr int c_minFrameHeight = 600;
+
+class CFrameOrvia : public platform::ui::CFrameWnd {
+public:
+    explicit CFrameOrvia(S_APP_CONTEXT* context);
+    ~CFrameOrvia() override;
+
+    // Makes the bars from menu and tool bar `resourceId`, sets the default
+    // title and restores the stored window and bar state, which shows the
+    // frame. On failure writes "IDR_MAINFRAME" "ERROR: LoadFrame - failed."
+    // to the error log and raises ExResources with the failing code (a
+    // registry failure's, else E_FAIL).
+    void LoadFrame(UINT resourceId = IDR_MAINFRAME);
+
+    // The navigation bars from the screen list: the shortcut bar's groups are
+    // filled from the navigation's screens and shortcuts and the custom-report
+    // menu from its custom screens; the clearing empties both. Build raises the
+    // navigation's ExNavigation.
+    virtual void BuildNavigationBars();
+    virtual void ClearNavigationBars();
+    // A custom screen was added, redefined or deleted: the custom group is
+    // filled again (selecting `name` when not empty), then My Shortcuts.
+    void OnCustomScreensChanged(const std::string& name);
+    // My Shortcuts changed.
+    void RefreshShortcuts();
+    CWndShortcutBar* GetShortcutBar() const { return shortcutBar_; }
+    bool IsNavBarOn() const { return navBarOn_; }
+
+    // Creates an on-screen (`onScreen`) or printed report view of the
+    // document for the screen, which remembers it, and loads its control; an
+    // on-screen view's control is handed to the settings and legend bars.
+    CViewPrinted* CreateReportView(CScreen* screen, CDocPatient* document, bool onScreen);
+    // Hides the active view, shows `view` (or none) as the active one and
+    // switches the settings and legend bars to it; the focus goes to the frame.
+    void ActivateView(platform::ui::CView* view) override;
+    // Destroys the view; an active on-screen view first gives way to the
+    // welcome screen when `showWelcome` is set, and leaves the bars.
+    void DestroyReportView(CViewPrinted* view, bool showWelcome);
+    // A view leaving with its document also leaves the bars.
+    void DestroyView(platform::ui::CView* view) override;
+
+    // The caption while no patient is open: string 61204, " - ", string 128.
+    void SetDefaultTitle();
+    // What the update of the Auto Import command shows.
+    void EnableAutoImport(bool enable) { autoImport_ = enable; }
+    bool IsAutoImportEnabled() const { return autoImport_; }
+
+    // The stored window and bar state under the user's application key.
+    // ExRegistry is logged and raised again.
+    void RestorePersistentSettings();
+    void SavePersistentSettings();
+    // The placement stored under `valueName` applied to the frame (at least
+    // 800 by 600, centred when the stored one is unusable, maximised on a
+    // screen of 800 by 600 or less) or, for another window, its position only.
+    void RestoreWindowPosition(QWidget& window, const char* valueName);
+    // Writes the window's placement under `valueName`; a maximised frame keeps
+    // the stored normal rectangle. ExRegistry is only logged.
+    void SaveWindowPosition(QWidget& window, const char* valueName);
+
+    // F1 on a menu item (`menuItemId`, 0 for none): items 32700..32900 open
+    // their help topic (id + 0x10000) of the application help file; anything
+    // else goes to the active on-screen view. Always true.
+    bool OnHelpInfo(UINT menuItemId);
+    // Runs a command as the menus and tool bar do, then updates the bars.
+    void OnCommand(UINT id);
+
+    COrvToolBar* GetToolBar() const { return toolBar_; }
+    CDlgLegend* GetLegendBar() const { return legendBar_.get(); }
+    CDlgReportSettings* GetSettingsBar() const { return settingsBar_.get(); }
+    COrvAppMenuPlugIn* GetMenuPlugIn() const { return menuPlugIn_.get(); }
+    bool IsLegendOn() const { return legendOn_; }
+    bool IsSettingsOn() const { return settingsOn_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window's creation after the frame object exists: 0, or -1 with `code` set.
+    int OnCreate(UINT resourceId, HRESULT& code);
+    void CreateMenuBar(UINT resourceId);
+    void CreateToolBar(UINT resourceId);
+    void CreateBars();
+    // Each command item, when triggered, runs its command.
+    void ConnectCommands(const QList<QAction*>& actions);
+    // Shows or hides a bar as its flag says.
+    static void ShowBar(CDlgPropertySheet& bar, bool on);
+    // The settings bar directly behind the legend bar, when both are shown.
+    void StackSettingsBar();
+    // The bars drop the view.
+    void RemoveFromBars(platform::ui::CView* view);
+    void OnClose();
+    void OnToggleToolBar();
+    void OnToggleNavigationBar();
+    void CreateShortcutBar();
+    void OnToggleSettingsBar();
+    void OnToggleLegendBar();
+    void MapHandlers();
+    // The user's application key; ExRegistry when it is not open.
+    HKEY UserKey() const;
+    // The outer rectangle kept while the frame was last neither maximised nor minimised.
+    void TrackNormalRect();
+    void WritePlacement(const char* valueName, const platform::ui::WINDOWPLACEMENT& placement);
+    // The stored placement; false when it cannot be read, is no placement or
+    // its top-left corner lies off the screen.
+    bool ReadPlacement(const char* valueName, platform::ui::WINDOWPLACEMENT& placement) const;
+    void RestoreBarPosition(QWidget& bar, const char* valueName);
+    // `restoring`: the frame was just restored from maximised and stays so.
+    void RestoreFramePlacement(const char* valueName, bool restoring);
+    void Log(HRESULT code, const char* context) const;
+
+    S_APP_CONTEXT* m_pAppContext;
+    std::unique_ptr<COrvAppMenuPlugIn> menuPlugIn_;
+    COrvToolBar* toolBar_ = nullptr;
+    std::unique_ptr<CDlgLegend> legendBar_;
+    std::unique_ptr<CDlgReportSettings> settingsBar_;
+    bool legendOn_ = true;
+    bool settingsOn_ = true;
+    bool autoImport_ = true;
+    // The shortcut bar, docked at the left side; its dock owns it.
+    QDockWidget* navDock_ = nullptr;
+    CWndShortcutBar* shortcutBar_ = nullptr;
+    bool navBarOn_ = true;
+    platform::gdi::RECT normal_;
+    // Set while the frame applies a placement, so its own state changes do not react.
+    bool placing_ = false;
+    bool closing_ = false;
+};

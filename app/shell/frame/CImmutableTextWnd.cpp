@@ -1,0 +1,30 @@
+#include "app/shell/frame/CImmutableTextWnd.h"
+
+#include <QEvent>
+#include <QPainter>
+
+CImmutableTextWnd::CImmutableTextWnd(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+{
+    setWindowTitle(text_);
+}
+
+BOOL CImmutableTextWnd::SetWindowText(const QString&) { return TRUE; }
+
+QSize CImmutableTextWnd::sizeHint() const { return fontMetrics().size(Qt::TextSingleLine, text_); }
+
+bool CImmutableTextWnd::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowTitleChange && !restoring_ && windowTitle() != text_) {
+        restoring_ = true;
+        setWindowTitle(text_);
+        restoring_ = false;
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void CImmutableTextWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+}

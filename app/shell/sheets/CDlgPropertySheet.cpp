@@ -1,0 +1,330 @@
+#include "app/shell/sheets/CDlgPropertySheet.h"
+
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComError.h"
+#include "platform/com/ComObject.h"
+#include "platform/gdi/SystemMetrics.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowHandles.h"
+
+#include <QCloseEvent>
+#include <QRect>
+
+#include <algorithm>
+#include <optional>
+
+using platform::com::CheckHr;
+using platform::com::ComError;
+using platform::com::ComPtr;
+
+namespace {
+
+platform::gdi::RECT PageRect(int left, int top, int width, int height)
+{
+    return {left, top, left + width, top + height};
+}
+
+} // namespace
+
+CDlgPropertySheet::CDlgPropertySheet(S_APP_CONTEXT* context, unsigned templateId, QWidget* parent)
+    : CDlgAppBase(context, templateId, parent)
+{}
+
+CDlgPropertySheet::~CDlgPropertySheet()
+{
+    m_pCurrent = nullptr;
+    for (auto& [view, entry] : m_mapViews) {
+        try {
+            DestroyPage(entry);
+        } catch (const ComError& e) {
+            LogError(e.Code(), "_com_error in CDlgPropertySheet::~CDlgPropertySheet", m_pAppContext->hErrorModule);
+        }
+    }
+    m_mapViews.clear();
+}
+
+bool CDlgPropertySheet::Create()
+{
+    try {
+        setWindowTitle(QString::fromStdString(DialogText(GetTemplateId())));
+        const QRect window = frameGeometry();
+        m_nFrameWidth = window.width() - width();
+        m_nFrameHeight = window.height() - height();
+        return true;
+    } catch (const ComError&) {
+        done(platform::ui::IDCANCEL);
+        return false;
+    }
+}
+
+void CDlgPropertySheet::AddView(platform::ui::CView* view, const std::vector<IUnknown*>& objects)
+{
+    PageEntry& entry = m_mapViews[view];
+    entry.objects.clear();
+    for (IUnknown* object : objects) entry.objects.emplace_back(object);
+    LoadPageList(entry);
+}
+
+void CDlgPropertySheet::ShowView(platform::ui::CView* view)
+{
+    if (m_pCurrent) {
+        MovePageAway(*m_pCurrent);
+        m_pCurrent = nullptr;
+        hide();
+    }
+    if (view) {
+        m_pCurrent = &m_mapViews[view];
+        CreatePage(*m_pCurrent);
+    }
+    UpdateWindow();
+}
+
+void CDlgPropertySheet::RemoveView(platform::ui::CView* view)
+{
+    const auto it = m_mapViews.find(view);
+    if (it == m_mapViews.end()) return;
+    // The entry goes even when its page fails to let go; the failure is passed on after.
+    std::optional<ComError> failure;
+    try {
+        DestroyPage(it->second);
+    } catch (const ComError& e) {
+        failure = e;
+    }
+    const bool current = m_pCurrent == &it->second;
+    m_mapViews.erase(it);
+    if (current) {
+        m_pCurrent = nullptr;
+        UpdateWindow();
+    }
+    if (failure) throw *failure;
+}
+
+BOOL CDlgPropertySheet::SetVisible(UINT showCommand)
+{
+    if (showCommand == SW_SHOW)
+        m_bVisible = true;
+    else if (showCommand == SW_HIDE)
+        m_bVisible = false;
+    else
+        return FALSE;
+    UpdateWindow();
+    return TRUE;
+}
+
+bool CDlgPropertySheet::HasPages() const
+{
+    return m_pCurrent && (m_pCurrent->state == PS_LISTED || m_pCurrent->state == PS_ACTIVE);
+}
+
+CDlgPropertySheet::PageState CDlgPropertySheet::CurrentState() const
+{
+    return m_pCurrent ? m_pCurrent->state : PS_NEW;
+}
+
+HRESULT CDlgPropertySheet::InternalQueryInterface(REFIID iid, void** object)
+{
+    static const platform::com::InterfaceEntry* map =
+        platform::com::InterfaceMapOf<XPropertyPageSite, IPropertyPageSite>();
+    return platform::com::ComObjectRoot::InternalQueryInterface(&m_xPropertyPageSite, map, iid, object);
+}
+
+void CDlgPropertySheet::OnPageDirty()
+{
+    Apply();
+}
+
+void CDlgPropertySheet::Apply()
+{
+    if (!m_pCurrent || m_pCurrent->state != PS_ACTIVE) return;
+    for (auto& page : m_pCurrent->pages) CheckHr(page->Apply());
+}
+
+void CDlgPropertySheet::closeEvent(QCloseEvent* event)
+{
+    // The frame decides: its toggle command hides the window.
+    event->ignore();
+    OnCloseCommand();
+}
+
+void CDlgPropertySheet::UpdateWindow()
+{
+    if (m_pCurrent && m_pCurrent->state == PS_ACTIVE && m_bVisible) {
+        FitToPage(*m_pCurrent);
+        if (m_pCurrent->width > 0 && m_pCurrent->height > 0) {
+            if (isHidden()) {
+                show();
+                ShowPage(*m_pCurrent);
+            }
+            update();
+            return;
+        }
+    }
+    if (m_pCurrent) MovePageAway(*m_pCurrent);
+    hide();
+}
+
+void CDlgPropertySheet::LoadPageList(PageEntry& entry)
+{
+    DestroyPage(entry);
+    entry.pageList.clear();
+    // Without a list the control offers nothing, also when asking fails.
+    entry.state = PS_NO_PAGES;
+    if (entry.objects.empty() || !entry.objects.front()) return;
+    ComPtr<VELGRIDREPORTSLib::IOrvReportOnScreen> report;
+    CheckHr(entry.objects.front()->QueryInterface(VELGRIDREPORTSLib::IOrvReportOnScreen::Iid,
+                                                  report.ReleaseAndGetVoidAddress()));
+    CAUUID pages{0, nullptr};
+    const HRESULT hr = GetPages(report.Get(), &pages);
+    if (SUCCEEDED(hr) && pages.cElems > 0 && pages.pElems) {
+        entry.pageList.push_back(pages.pElems[0]);
+        entry.state = PS_LISTED;
+    }
+    CoTaskMemFree(pages.pElems);
+    CheckHr(hr);
+}
+
+void CDlgPropertySheet::CreatePage(PageEntry& entry)
+{
+    if (entry.state != PS_NEW && entry.state != PS_LISTED) return;
+    if (entry.pageList.empty()) return; // nothing known to create yet
+    ComPtr<IPropertyPage> page;
+    CheckHr(CoCreateInstance(entry.pageList.front(), nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::Iid,
+                             page.ReleaseAndGetVoidAddress()));
+    IUnknown* object = entry.objects.front().Get();
+    CheckHr(page->SetObjects(1, &object));
+    CheckHr(page->SetPageSite(GetPageSite()));
+    // A page that fails from here on has the site: it is let go of the site before it goes.
+    struct Release {
+        IPropertyPage* page;
+        bool active = false;
+        ~Release()
+        {
+            if (!page) return;
+            if (active) page->Deactivate();
+            page->SetPageSite(nullptr);
+        }
+    } release{page.Get()};
+    PROPPAGEINFO info{};
+    info.cb = sizeof info;
+    CheckHr(page->GetPageInfo(&info));
+    CoTaskMemFree(info.pszTitle);
+    CoTaskMemFree(info.pszDocString);
+    CoTaskMemFree(info.pszHelpFile);
+    entry.width = info.size.cx;
+    entry.height = info.size.cy;
+    const platform::gdi::RECT parked = PageRect(kParkedPosition, kParkedPosition, entry.width, entry.height);
+    CheckHr(page->Activate(platform::ui::WindowHandle(this), &parked, TRUE));
+    release.active = true;
+    CheckHr(page->Show(SW_SHOW));
+    release.page = nullptr;
+    entry.pages.push_back(std::move(page));
+    entry.state = PS_ACTIVE;
+}
+
+void CDlgPropertySheet::DestroyPage(PageEntry& entry)
+{
+    if (entry.state == PS_NO_PAGES) return;
+    HRESULT first = S_OK;
+    for (auto& page : entry.pages) {
+        const HRESULT hr = page->Deactivate();
+        if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+        page->SetPageSite(nullptr);
+    }
+    entry.pages.clear();
+    entry.state = PS_LISTED;
+    CheckHr(first);
+}
+
+void CDlgPropertySheet::MovePageAway(PageEntry& entry)
+{
+    if (entry.state != PS_ACTIVE) return;
+    const platform::gdi::RECT parked = PageRect(kParkedPosition, kParkedPosition, entry.width, entry.height);
+    for (auto& page : entry.pages) CheckHr(page->Move(&parked));
+}
+
+void CDlgPropertySheet::ShowPage(PageEntry& entry)
+{
+    const platform::gdi::RECT bounds = PageRect(0, 0, entry.width, entry.height);
+    for (auto& page : entry.pages) {
+        CheckHr(page->Move(&bounds));
+        CheckHr(page->Show(SW_SHOW));
+    }
+}
+
+void CDlgPropertySheet::FitToPage(PageEntry& entry)
+{
+    PROPPAGEINFO info{};
+    info.cb = sizeof info;
+    CheckHr(entry.pages.front()->GetPageInfo(&info));
+    CoTaskMemFree(info.pszTitle);
+    CoTaskMemFree(info.pszDocString);
+    CoTaskMemFree(info.pszHelpFile);
+    entry.width = info.size.cx;
+    entry.height = info.size.cy;
+    // The client area takes the page's size; the top-left corner stays.
+    resize(std::max(0, entry.width), std::max(0, entry.height));
+    const platform::gdi::RECT client = PageRect(0, 0, width(), height());
+    for (auto& page : entry.pages) CheckHr(page->Move(&client));
+    update();
+    KeepOnDesktop();
+}
+
+void CDlgPropertySheet::KeepOnDesktop()
+{
+    using platform::gdi::GetSystemMetrics;
+    const QRect area(0, 0, GetSystemMetrics(platform::gdi::SM_CXSCREEN),
+                     GetSystemMetrics(platform::gdi::SM_CYSCREEN) - kDesktopBottomMargin);
+    const QRect window(pos(), QSize(width() + m_nFrameWidth, height() + m_nFrameHeight));
+    if (window.intersects(area)) return;
+    // Right and bottom edges as exclusive coordinates.
+    const int areaRight = area.x() + area.width();
+    const int areaBottom = area.y() + area.height();
+    const int windowRight = window.x() + window.width();
+    const int windowBottom = window.y() + window.height();
+    int x = window.x();
+    int y = window.y();
+    if (windowRight <= area.x()) {
+        x = 0;
+        if (window.y() >= areaBottom) y = areaBottom - window.height();
+    } else if (window.x() >= areaRight) {
+        x = area.width() - window.width();
+        if (window.y() >= areaBottom) y = area.height() - window.height();
+    } else {
+        y = windowBottom <= area.y() ? 0 : areaBottom - window.height();
+        if (window.x() < 0)
+            x = 0;
+        else if (windowRight > areaRight)
+            x = area.width() - window.width();
+    }
+    move(x, y);
+}
+
+HRESULT CDlgPropertySheet::XPropertyPageSite::OnStatusChange(DWORD flags)
+{
+    if (!(flags & PROPPAGESTATUS_DIRTY)) return S_OK;
+    try {
+        outer_.OnPageDirty();
+    } catch (const ComError& e) {
+        return e.Code();
+    }
+    return S_OK;
+}
+
+HRESULT CDlgPropertySheet::XPropertyPageSite::GetLocaleID(LCID* lcid)
+{
+    if (!lcid) return E_POINTER;
+    *lcid = outer_.m_pAppContext->lcid;
+    return S_OK;
+}
+
+HRESULT CDlgPropertySheet::XPropertyPageSite::GetPageContainer(IUnknown** container)
+{
+    if (container) *container = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CDlgPropertySheet::XPropertyPageSite::TranslateAccelerator(MSG*)
+{
+    return E_NOTIMPL;
+}

@@ -1,0 +1,408 @@
+#include "app/shell/views/CDocPatient.h"
+
+#include "app/meter/ExClearMeter.h"
+#include "app/meter/ExDownload.h"
+#include "app/meter/ExSetup.h"
+#include "app/patient/ExExport.h"
+#include "app/patient/ExImport.h"
+#include "app/shell/views/CommandGuard.h"
+#include "app/shell/views/RecordHolder.h"
+#include "app/standin/CExport.h"
+#include "app/standin/CImport.h"
+#include "app/standin/CMeterAddMeter.h"
+#include "app/standin/CMeterClear.h"
+#include "app/standin/CMeterDownload.h"
+#include "app/standin/CMeterSetup.h"
+#include "app/standin/CPatientInfoEditor.h"
+#include "VelOrviaData/VelOrviaData.h"
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ComError.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/CWinApp.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include <vector>
+
+using namespace VELMETAPATIENTLib;
+using platform::com::CheckHr;
+using platform::com::ComError;
+using platform::com::ComPtr;
+
+namespace {
+
+// Questions the document asks.
+constexpr std::uint32_t MSG_DATA_OVERLAP = 0x4F2F0002;
+constexpr std::uint32_t MSG_METER_LIMIT_REACHED = 0x4F2F0019;
+constexpr std::uint32_t MSG_METER_ERROR_RETRY = 0x4F2F001E;
+// Yes, No, Help.
+constexpr std::uint32_t kYesNoHelp = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP;
+// Continue, Help.
+constexpr std::uint32_t kContinueHelp = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_HELP;
+// The store's answer when imported and stored readings overlap.
+constexpr HRESULT E_IMPORT_OVERLAP = MakeHResult(0xCFCF000Cu);
+// The failure messages of the import and export commands.
+constexpr std::uint32_t MSG_EXPORT_FAILED = 0x4F2F0037;
+constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
+constexpr std::uint32_t MSG_UNEXPECTED_ERROR = CCommandGuard::MSG_UNEXPECTED_ERROR;
+// A patient has at most this many meters.
+constexpr int kMaxMeters = 3;
+
+std::string Text(BSTR text) { return platform::com::BstrToUtf8(text); }
+
+// The failure's code, for the operations' own exceptions and COM errors alike.
+HRESULT CodeOf(const ExOrvia& error) { return error.GetCode(); }
+HRESULT CodeOf(const ComError& error) { return error.Code(); }
+
+} // namespace
+
+CDocPatient::CDocPatient(S_APP_CONTEXT* context) : m_pAppContext(context)
+{
+    MapCommand(ID_PATIENT_INFORMATION, [this] { OnPatientInformation(); });
+    MapCommand(ID_DOWNLOAD_METER, [this] { OnDownloadMeterData(); });
+    MapCommand(ID_SET_UP_METER, [this] { OnSetUpMeter(); });
+    MapCommand(ID_ADD_METER, [this] { OnAddMeter(); });
+    MapCommand(ID_CLEAR_METER_MEMORY, [this] { OnClearMeterMemory(); });
+    MapCommand(ID_IMPORT_PATIENT_DATA, [this] { OnImportPatientData(); });
+    MapCommand(ID_EXPORT_PATIENT_DATA, [this] { OnExportPatientData(); });
+    MapCommand(ID_AUTO_IMPORT, [this] { OnAutoImport(); });
+    SetTitle("");
+}
+
+CDocPatient::~CDocPatient() = default;
+
+void CDocPatient::Log(HRESULT code, const std::string& context) const
+{
+    LogError(code, context.c_str(), m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+}
+
+void CDocPatient::Guarded(const char* handler, std::uint32_t message, const std::function<void()>& body)
+{
+    CCommandGuard(m_pAppContext, MainWindow(), std::string("CDocPatient::") + handler, message).Run(body);
+}
+
+template <class Step>
+auto CDocPatient::Logged(const char* operation, Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const ComError& error) {
+        Log(error.Code(), std::string("_com_error in CDocPatient::") + operation);
+        throw;
+    }
+}
+
+void CDocPatient::SetTitle(const std::string& title)
+{
+    Logged("SetTitle", [&] {
+        std::string shown = title;
+        if (shown.empty() && m_pMetaPatient) {
+            ComPtr<IPatient> personal;
+            CheckHr(m_pMetaPatient.As(personal), "the open patient has no IPatient");
+            CPatientInfoHolder info;
+            CheckHr(personal->GetPatientInfo(&info.Get()), "GetPatientInfo failed");
+            shown = Text(info.Get().pszFirstName) + " ";
+            if (const std::string middle = Text(info.Get().pszMiddleInitial); !middle.empty()) shown += middle + ". ";
+            shown += Text(info.Get().pszLastName);
+        } else if (shown.empty()) {
+            shown = NoPatientTitle();
+        }
+        CDocument::SetTitle(shown);
+    });
+}
+
+std::string CDocPatient::NoPatientTitle() const
+{
+    const auto text = m_pAppContext && m_pAppContext->hResources
+                          ? m_pAppContext->hResources->FindString(IDS_NO_PATIENT)
+                          : std::nullopt;
+    return text.value_or("");
+}
+
+CDocPatient::IMetaPatientPtr CDocPatient::GetMetaPatient() { return m_pMetaPatient; }
+
+void CDocPatient::CreateMetaPatient()
+{
+    m_pMetaPatient.Reset();
+    IMetaPatientPtr patient;
+    CheckHr(patient.CreateInstance(CLSID_CoMetaPatient, nullptr,
+                                   CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER),
+            "the patient object could not be made");
+    CheckHr(OleRun(patient.Get()), "the patient object does not run");
+    ComPtr<ILocale> locale;
+    CheckHr(patient.As(locale), "the patient object has no ILocale");
+    m_pAppContext->ApplyLocale(locale.Detach());
+    m_pMetaPatient = patient;
+}
+
+std::uint32_t CDocPatient::SavedPatientId()
+{
+    ComPtr<IPatient> personal;
+    CheckHr(m_pMetaPatient.As(personal), "the open patient has no IPatient");
+    CPatientInfoHolder info;
+    CheckHr(personal->GetPatientInfo(&info.Get()), "GetPatientInfo failed");
+    return info.Get().orvyPatientID;
+}
+
+void CDocPatient::OpenDocument(std::uint32_t orvyPatientID)
+{
+    Logged("OpenDocument", [&] {
+        CreateMetaPatient();
+        CheckHr(m_pMetaPatient->Open(orvyPatientID), "the patient could not be opened");
+        m_orvyPatientID = orvyPatientID;
+        SetTitle("");
+        SetModifiedFlag(false);
+    });
+}
+
+BOOL CDocPatient::NewDocument()
+{
+    return Logged("NewDocument", [&]() -> BOOL {
+        ComPtr<ILocale> systemData;
+        CheckHr(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), "the system data could not be made");
+        m_pAppContext->ApplyLocale(ComPtr<ILocale>(systemData).Detach());
+        CreateMetaPatient();
+        CheckHr(m_pMetaPatient->OpenNew(), "the new patient could not be opened");
+        if (CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), FALSE, "")) {
+            UpdateAllViews(nullptr, FALSE);
+            // The saved patient is the open one from now on.
+            m_orvyPatientID = SavedPatientId();
+            SetTitle("");
+            SetModifiedFlag(false);
+            return TRUE;
+        }
+        m_pMetaPatient.Reset();
+        return FALSE;
+    });
+}
+
+BOOL CDocPatient::EditDocument()
+{
+    return Logged("EditDocument", [&]() -> BOOL {
+        ComPtr<ILocale> systemData;
+        CheckHr(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), "the system data could not be made");
+        m_pAppContext->ApplyLocale(ComPtr<ILocale>(systemData).Detach());
+        if (!CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), TRUE, "")) return FALSE;
+        UpdateAllViews(nullptr, FALSE);
+        SetTitle("");
+        SetModifiedFlag(false);
+        return TRUE;
+    });
+}
+
+void CDocPatient::CloseDocument()
+{
+    SetTitle(NoPatientTitle());
+    const bool autoDelete = GetAutoDelete();
+    SetAutoDelete(false);
+    // No view is active while they go, and none is activated in their place.
+    const std::vector<platform::ui::CView*> views = GetViews();
+    for (platform::ui::CView* view : views) {
+        if (platform::ui::CFrameWnd* frame = view->GetParentFrame()) {
+            frame->ActivateView(nullptr);
+            frame->DestroyView(view);
+        } else {
+            // A view outside a frame belongs to whoever made it: it only leaves.
+            RemoveView(view);
+        }
+    }
+    DeleteContents();
+    if (autoDelete) delete this;
+}
+
+void CDocPatient::UpdateAllViews(platform::ui::CView* sender, BOOL displayUnitsChanged)
+{
+    Logged("UpdateAllViews", [&] {
+        if (!m_pMetaPatient) platform::com::ThrowComError(E_POINTER, "no patient is open");
+        std::uint32_t changes = 0;
+        CheckHr(m_pMetaPatient->GetLatestChanges(&changes), "GetLatestChanges failed");
+        CheckHr(m_pMetaPatient->Save(), "the patient could not be saved");
+        m_hint.displayUnitsChanged = displayUnitsChanged ? 1 : 0;
+        m_hint.metaPatientChanges = changes;
+        CDocument::UpdateAllViews(sender, reinterpret_cast<platform::ui::LPARAM>(&m_hint), nullptr);
+    });
+}
+
+BOOL CDocPatient::IsOpenPatient(std::uint32_t orvyPatientID) { return orvyPatientID == m_orvyPatientID; }
+
+BOOL CDocPatient::IsThisYou(_S_PATIENT_IDENT* ident)
+{
+    return Logged("IsThisYou", [&]() -> BOOL {
+        if (!m_pMetaPatient) platform::com::ThrowComError(E_POINTER, "no patient is open");
+        ComPtr<IPatient> personal;
+        CheckHr(m_pMetaPatient.As(personal), "the open patient has no IPatient");
+        std::int32_t match = 0;
+        CheckHr(personal->IsThisYou(ident, &match), "IsThisYou failed");
+        return match ? TRUE : FALSE;
+    });
+}
+
+void CDocPatient::Export(VELIMPORTEXPORTLib::IOrvSnapExport* filter, const std::string& fileName,
+                         _E_DATE_RANGE dateRange, DATE startDate, DATE endDate)
+{
+    Logged("Export", [&] {
+        if (!filter || !m_pMetaPatient) platform::com::ThrowComError(E_POINTER, "no filter or no patient");
+        platform::com::Bstr name(fileName);
+        CheckHr(filter->Export(name.Get(), dateRange, startDate, endDate, m_pMetaPatient.Get()), "export failed");
+    });
+}
+
+void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_t patientIndex)
+{
+    Logged("Import", [&] {
+        if (!filter) platform::com::ThrowComError(E_POINTER, "no import filter");
+        if (!m_pMetaPatient) {
+            CreateMetaPatient();
+            CheckHr(m_pMetaPatient->OpenNew(), "the new patient could not be opened");
+        }
+        CheckHr(filter->Import(patientIndex, m_pMetaPatient.Get()), "import failed");
+        UpdateAllViews(nullptr, FALSE);
+        // The imported patient is stored now: it is the open one.
+        m_orvyPatientID = SavedPatientId();
+        ComPtr<IImportData> imported;
+        CheckHr(m_pMetaPatient.As(imported), "the patient has no IImportData");
+        const HRESULT merged = imported->MergeImportedData(MERGE_UNKNOWN);
+        if (merged == E_IMPORT_OVERLAP) {
+            const int answer = CDlgOrvMessage(MainWindow()).DoModal(MSG_DATA_OVERLAP, kYesNoHelp);
+            if (QWidget* window = MainWindow()) window->repaint();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const HRESULT again = imported->MergeImportedData(answer == CDlgOrvMessage::kYes ? MERGE_USE_NEW_DATA
+                                                                                             : MERGE_USE_ORVIA_DATA);
+            QApplication::restoreOverrideCursor();
+            CheckHr(again, "merging the imported data failed");
+        } else {
+            CheckHr(merged, "merging the imported data failed");
+        }
+        UpdateAllViews(nullptr, FALSE);
+    });
+}
+
+bool CDocPatient::IsModified() { return CDocument::IsModified(); }
+
+void CDocPatient::SetModifiedFlag(bool modified) { CDocument::SetModifiedFlag(modified); }
+
+QWidget* CDocPatient::MainWindow()
+{
+    platform::ui::CWinApp* app = platform::ui::CWinApp::GetApp();
+    return app ? app->GetMainWnd() : nullptr;
+}
+
+template <class Exception, class Run>
+void CDocPatient::RunMeterOperation(const char* context, Run run)
+{
+    for (;;) {
+        try {
+            IMetaPatientPtr patient = GetMetaPatient();
+            if (run(patient.Get())) UpdateAllViews(nullptr, FALSE);
+            return;
+        } catch (const Exception& error) {
+            Log(CodeOf(error), context);
+        }
+        if (CDlgOrvMessage(MainWindow()).DoModal(MSG_METER_ERROR_RETRY, kYesNoHelp) == CDlgOrvMessage::kNo) return;
+    }
+}
+
+void CDocPatient::OnDownloadMeterData()
+{
+    Guarded("OnDownloadMeterData", MSG_UNEXPECTED_ERROR, [this] {
+        RunMeterOperation<ExDownload>("ExDownload in CDocPatient::OnDownloadMeterData",
+                                      [this](IMetaPatient* p) { return CMeterDownload(m_pAppContext).Download(p); });
+    });
+}
+
+void CDocPatient::OnSetUpMeter()
+{
+    Guarded("OnSetUpMeter", MSG_UNEXPECTED_ERROR, [this] {
+        RunMeterOperation<ExSetup>("ExSetup in CDocPatient::OnSetUpMeter",
+                                   [this](IMetaPatient* p) { return CMeterSetup(m_pAppContext).SetUp(p); });
+    });
+}
+
+void CDocPatient::OnAddMeter()
+{
+    Guarded("OnAddMeter", MSG_UNEXPECTED_ERROR, [this] {
+        const char* context = "_com_error in CDocPatient::OnAddMeter";
+        try {
+            ComPtr<IPatientMeters> meters;
+            CheckHr(m_pMetaPatient.As(meters), "the open patient has no IPatientMeters");
+            CRecordArrayHolder<_S_METER_INFO, ClearMeterInfo> assigned;
+            CheckHr(meters->GetAssignedMeters(assigned.Receive(), assigned.ReceiveCount()),
+                    "GetAssignedMeters failed");
+            if (assigned.Count() >= kMaxMeters) {
+                CDlgOrvMessage(nullptr).DoModal(MSG_METER_LIMIT_REACHED, kContinueHelp);
+                return;
+            }
+        } catch (const ComError& error) {
+            Log(error.Code(), context);
+            return;
+        }
+        RunMeterOperation<ComError>(context,
+                                    [this](IMetaPatient* p) { return CMeterAddMeter(m_pAppContext).AddMeter(p); });
+    });
+}
+
+void CDocPatient::OnClearMeterMemory()
+{
+    Guarded("OnClearMeterMemory", MSG_UNEXPECTED_ERROR, [this] {
+        RunMeterOperation<ExClearMeter>("ExClearMeter in CDocPatient::OnClearMeterMemory",
+                                        [this](IMetaPatient* p) { return CMeterClear(m_pAppContext).Clear(p); });
+    });
+}
+
+void CDocPatient::OnPatientInformation()
+{
+    Guarded("OnPatientInformation", MSG_UNEXPECTED_ERROR, [this] {
+        try {
+            if (EditDocument()) {
+                UpdateAllViews(nullptr, FALSE);
+                SetTitle("");
+                SetModifiedFlag(false);
+            }
+        } catch (const ComError& error) {
+            Log(error.Code(), "_com_error in CDocPatient::OnPatientInformation");
+        }
+    });
+}
+
+// The export and import operations show their own message for their
+// exceptions; the guard shows the command's message for anything else.
+void CDocPatient::OnExportPatientData()
+{
+    Guarded("OnExportPatientData", MSG_EXPORT_FAILED, [this] {
+        try {
+            CExport(m_pAppContext, this, MainWindow()).Export();
+        } catch (const ExExport& error) {
+            Log(error.GetCode(), "ExExport in CDocPatient::OnExportPatientData");
+        }
+    });
+}
+
+void CDocPatient::OnImportPatientData()
+{
+    Guarded("OnImportPatientData", MSG_IMPORT_FAILED, [this] {
+        try {
+            CImport(m_pAppContext, this, MainWindow()).Import();
+        } catch (const ExImport& error) {
+            Log(error.GetCode(), "ExImport in CDocPatient::OnImportPatientData");
+        }
+    });
+}
+
+void CDocPatient::OnAutoImport()
+{
+    Guarded("OnAutoImport", MSG_IMPORT_FAILED, [this] {
+        try {
+            CImport importer(m_pAppContext, this, MainWindow());
+            importer.SetSilent(FALSE);
+            importer.AutoImport();
+        } catch (const ExImport& error) {
+            Log(error.GetCode(), "ExImport in CDocPatient::OnAutoImport");
+        }
+    });
+}

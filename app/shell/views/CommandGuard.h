@@ -1,0 +1,55 @@
+#pragma once
+// The last guard of a command handler. A failure the handler does not handle
+// itself (a COM error, another operation's exception, anything else) is
+// written to the error log with the handler's context, the way the handlers
+// log what they expect ("_com_error in CNavigation::OnBackup", "ExSetup in
+// CDocPatient::OnDownloadMeterData", "<what> in ..." for a standard
+// exception), and the command's failure message is shown; nothing a command
+// does reaches the event loop. UI thread only.
+#include "app/shell/frame/AppContext.h"
+#include "platform/com/ComError.h"
+#include "VelUtilities/ExOrvia.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class QWidget;
+
+class CCommandGuard {
+public:
+    // "Unexpected Error": the message of a command without a failure message of its own.
+    static constexpr std::uint32_t MSG_UNEXPECTED_ERROR = 0x4F2F0029;
+
+    // `handler`: "<class>::<handler>" for the log; `message`: the message id
+    // shown (with error icon and Continue) over `parent`.
+    CCommandGuard(S_APP_CONTEXT* context, QWidget* parent, std::string handler,
+                  std::uint32_t message = MSG_UNEXPECTED_ERROR);
+
+    // Runs the handler's body; whatever leaves it is logged and shown.
+    template <class Body>
+    void Run(Body&& body) const noexcept
+    {
+        try {
+            body();
+        } catch (const platform::com::ComError& error) {
+            Report(error.Code(), "_com_error");
+        } catch (const ExOrvia& error) {
+            Report(error.GetCode(), ClassName(error));
+        } catch (const std::exception& error) {
+            Report(E_UNEXPECTED, error.what());
+        } catch (...) {
+            Report(E_UNEXPECTED, "Unknown exception");
+        }
+    }
+
+private:
+    // Logs "<caught> in <handler>" with the code and shows the message.
+    void Report(HRESULT code, const std::string& caught) const noexcept;
+    static std::string ClassName(const ExOrvia& error);
+
+    S_APP_CONTEXT* context_;
+    QWidget* parent_;
+    std::string handler_;
+    std::uint32_t message_;
+};
