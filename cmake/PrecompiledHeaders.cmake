@@ -7,14 +7,13 @@
 # A compiled header is only used with the flags it was made with: the same
 # position-independent code kind (-fPIE for programs, -fPIC for libraries), the
 # same kind of debug information and the macros the headers look at. So there is
-# one donor per kind of consumer: test programs with and without Qt Widgets, and
-# Qt Widgets libraries (by symbol visibility). The sets hold only standard,
+# one donor per kind of consumer: test programs without Qt, with Qt Core and
+# with Qt Widgets. The sets hold only standard,
 # GoogleTest and Qt headers, never the project's own, so editing our headers
 # never rebuilds them and they change no meaning: every file still includes
 # what it uses.
 #
-# Targets are picked once all folders are read: every test of beacon_add_test
-# and every library that links Qt Widgets (itself or through what it links).
+# Targets are picked once all folders are read: every test of beacon_add_test.
 # A target opts out with the property DISABLE_PRECOMPILE_HEADERS.
 
 # Kept small on purpose: a compiled header costs time to load in every file,
@@ -134,11 +133,15 @@ function(beacon_precompile_headers)
     else()
       set(kind library)
     endif()
+    # Libraries keep none: their files are small, so loading the compiled
+    # header costs about what it saves, and forcing Qt's headers into a file
+    # that does not include them turns names like "slots" into Qt's macros.
+    if(kind STREQUAL "library")
+      continue()
+    endif()
     beacon_link_closure(${target} links)
     if("Qt6::Widgets" IN_LIST links OR "Qt::Widgets" IN_LIST links)
       set(qt widgets)
-    elseif(kind STREQUAL "library")
-      continue()
     elseif("Qt6::Core" IN_LIST links OR "Qt::Core" IN_LIST links)
       set(qt core)
     else()
