@@ -124,8 +124,8 @@ const std::string& CLocaleDateTime::DayName(int day, bool abbreviated)
     if (day < DAY_SUNDAY || day > DAY_SATURDAY) return none;
     // The locale numbers its days from Monday (1) to Sunday (7).
     const int localeDay = day == DAY_SUNDAY ? 7 : day - 1;
-    auto& slots = abbreviated ? dayAbbrevNames_ : dayNames_;
-    return Read(slots[static_cast<std::size_t>(day - 1)], nameLocale_,
+    auto& names = abbreviated ? dayAbbrevNames_ : dayNames_;
+    return Read(names[static_cast<std::size_t>(day - 1)], nameLocale_,
                 abbreviated ? platform::locale::AbbrevDayNameItem(localeDay)
                             : platform::locale::DayNameItem(localeDay));
 }
@@ -134,8 +134,8 @@ const std::string& CLocaleDateTime::MonthName(int month, bool abbreviated)
 {
     static const std::string none;
     if (month < MONTH_JANUARY || month > MONTH_DECEMBER) return none;
-    auto& slots = abbreviated ? monthAbbrevNames_ : monthNames_;
-    return Read(slots[static_cast<std::size_t>(month - 1)], nameLocale_,
+    auto& names = abbreviated ? monthAbbrevNames_ : monthNames_;
+    return Read(names[static_cast<std::size_t>(month - 1)], nameLocale_,
                 abbreviated ? platform::locale::AbbrevMonthNameItem(month) : platform::locale::MonthNameItem(month));
 }
 
