@@ -455,7 +455,12 @@ public:
         if (HRESULT hr = patient->QueryInterface(IImportData::Iid, imported.ReleaseAndGetVoidAddress()); FAILED(hr))
             return hr;
         _S_DIARY_DATA reading = Reading(40, 120.3, 1);
-        return imported->PutImportBGMeas(&reading);
+        if (HRESULT hr = imported->PutImportBGMeas(&reading); FAILED(hr)) return hr;
+        if (!refusedToo) return S_OK;
+        // An entry marked as not to be stored, the next minute.
+        _S_DIARY_DATA refused = Reading(100, 140);
+        refused.dwMeterFlags = 0x40;
+        return imported->PutImportBGMeas(&refused);
     }
 
     // A reading on 14 March 2024 at 10:00 plus `second`.
@@ -470,6 +475,7 @@ public:
     }
 
     HRESULT failure = S_OK;
+    bool refusedToo = false;
 };
 
 // An export filter that keeps what it is given.
@@ -570,6 +576,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, DocPatientOverlap,
                          ::testing::Values(std::pair<int, const char*>{kYes, "1"},
                                            std::pair<int, const char*>{kNo, "0"}),
                          [](const auto& info) { return std::string(info.param.first == kYes ? "Yes" : "No"); });
+
+// A record the merge cannot store does not fail the import: the others are
+// imported and the user is told, once, that some were left out.
+TEST_F(DocPatientWithMainWindow, AnImportWithARecordLeftOutStoresTheOthersAndSaysSo)
+{
+    const std::uint32_t id = StoreNamed("Ann", "", "Partly");
+    ASSERT_NE(id, 0u);
+    document->OpenDocument(id);
+    ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport> filter;
+    ASSERT_EQ(platform::com::CreateComInstance<OverlappingImport>(nullptr, VELIMPORTEXPORTLib::IOrvSnapImport::Iid,
+                                                                  filter.ReleaseAndGetVoidAddress()),
+              S_OK);
+    static_cast<OverlappingImport*>(filter.Get())->refusedToo = true;
+    answers->Push(NotingParent(kContinue));
+
+    document->Import(filter.Get(), 0);
+
+    EXPECT_EQ(parents, std::vector<QWidget*>{mainWindow.get()});
+    EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Import")});
+    ASSERT_EQ(document->GetMetaPatient()->Save(), S_OK);
+    EXPECT_EQ(Scalar("SELECT group_concat(BgValue) FROM DIARY_DATA"), "120.0");
+}
 
 TEST_F(DocPatient, AFailingImportIsRaisedAndLoggedWithoutAQuestion)
 {

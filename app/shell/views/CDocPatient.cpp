@@ -46,6 +46,10 @@ constexpr std::uint32_t kYesNoHelp = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::D
 constexpr std::uint32_t kContinueHelp = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_HELP;
 // The store's answer when imported and stored readings overlap.
 constexpr HRESULT E_IMPORT_OVERLAP = MakeHResult(0xCFCF000Cu);
+// The merge stored what it could and left some records out (a full minute,
+// entries marked as not to be stored): the rest is imported, the user is told.
+constexpr HRESULT E_IMPORT_RECORDS_NOT_STORED = MakeHResult(0xCFCF0015u);
+constexpr std::uint32_t MSG_IMPORT_RECORDS_NOT_STORED = 0x4F2F0065;
 // The failure messages of the import and export commands.
 constexpr std::uint32_t MSG_EXPORT_FAILED = 0x4F2F0037;
 constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
@@ -267,6 +271,7 @@ void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_
         ComPtr<IImportData> imported;
         CheckHr(m_pMetaPatient.As(imported), "the patient has no IImportData");
         const HRESULT merged = imported->MergeImportedData(MERGE_UNKNOWN);
+        bool partly = merged == E_IMPORT_RECORDS_NOT_STORED;
         if (merged == E_IMPORT_OVERLAP) {
             const int answer = CDlgOrvMessage(MainWindow()).DoModal(MSG_DATA_OVERLAP, kYesNoHelp);
             if (QWidget* window = MainWindow()) window->repaint();
@@ -275,11 +280,13 @@ void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_
             const HRESULT again = imported->MergeImportedData(answer == CDlgOrvMessage::kYes ? MERGE_USE_NEW_DATA
                                                                                              : MERGE_USE_ORVIA_DATA);
             QApplication::restoreOverrideCursor();
-            CheckHr(again, "merging the imported data failed");
-        } else {
+            partly = again == E_IMPORT_RECORDS_NOT_STORED;
+            if (!partly) CheckHr(again, "merging the imported data failed");
+        } else if (!partly) {
             CheckHr(merged, "merging the imported data failed");
         }
         UpdateAllViews(nullptr, FALSE);
+        if (partly) CDlgOrvMessage(MainWindow()).DoModal(MSG_IMPORT_RECORDS_NOT_STORED, kContinueHelp);
     });
 }
 
