@@ -14,19 +14,8 @@
 # Ends with 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
 src=$1 build=$2 out=$3
-for tool in xvfb-run xwininfo xdotool xwd xwdtopnm pnmpaste pnmtopng; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing (packages xvfb, xdotool, x11-apps, netpbm): skipped"
-    exit 77
-  fi
-done
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$out" "$tmp/run"
-chmod 700 "$tmp/run"
-unset BEACON_REGISTRY_DIR QT_QPA_PLATFORM
-export BEACON_BUILD_DIR=$build BEACON_ROOT="$tmp/root" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
-root=$(bash "$src/scripts/install.sh" 2>"$tmp/install.log" | tail -n 1) || { cat "$tmp/install.log"; exit 1; }
+needs=(xvfb-run xwininfo xdotool xwd xwdtopnm pnmpaste pnmtopng) packages="xvfb, xdotool, x11-apps, netpbm"
+source "$(dirname "${BASH_SOURCE[0]}")/XvfbInstallation.sh"
 
 cat >"$tmp/steps.sh" <<'STEPS'
 set -u

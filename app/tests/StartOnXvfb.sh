@@ -9,17 +9,8 @@
 # Ends with 77 (skipped) when xvfb-run is not installed.
 set -euo pipefail
 src=$1 build=$2 out=$3
-if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "xvfb-run or xwininfo is missing (packages xvfb, x11-utils): skipped"
-  exit 77
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$out" "$tmp/run"
-chmod 700 "$tmp/run"
-unset BEACON_REGISTRY_DIR QT_QPA_PLATFORM
-export BEACON_BUILD_DIR=$build BEACON_ROOT="$tmp/root" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
-root=$(bash "$src/scripts/install.sh" 2>"$tmp/install.log" | tail -n 1) || { cat "$tmp/install.log"; exit 1; }
+needs=(xvfb-run xwininfo) packages="xvfb, x11-utils"
+source "$(dirname "${BASH_SOURCE[0]}")/XvfbInstallation.sh"
 
 cat >"$tmp/watch.sh" <<'WATCH'
 set -u
