@@ -1,6 +1,7 @@
 #include "VelReport/CTimeRangeSelection.h"
 
 #include "DateRangeNames.h"
+#include "SystemDataObject.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelReport/ExReport.h"
 #include "VelReport/VelReport.h"
@@ -18,7 +19,6 @@ using platform::com::ThrowComError;
 
 namespace {
 
-constexpr DWORD kCreationContext = 23; // in-process, handler, local and remote server
 constexpr std::array<_E_DATE_RANGE, 7> kOfferedRanges = {DATERANGE_PAST_24_HR,   DATERANGE_PAST_48_HR,
                                                          DATERANGE_PAST_7_DAYS,  DATERANGE_PAST_14_DAYS,
                                                          DATERANGE_PAST_30_DAYS, DATERANGE_RANGE,
@@ -44,15 +44,7 @@ void CTimeRangeSelection::Initialize()
 {
     start_ = end_ = platform::sys::Now();
     systemData_.Reset();
-    ComPtr<IUnknown> created;
-    CheckHr(created.CreateInstance(CLSID_CoOrviaData, nullptr, kCreationContext), "the system-data object");
-    CheckHr(OleRun(created.Get()));
-    ComPtr<IUnknown> unknown;
-    CheckHr(created.As(unknown));
-    ComPtr<ILocale> locale;
-    CheckHr(unknown.As(locale), "the system-data object has no locale");
-    CheckHr(locale->SetLocale(VelReport::GetLocale()));
-    systemData_ = unknown;
+    systemData_ = VelReport::CreateSystemDataObject();
     PutDateRange(DATERANGE_PAST_14_DAYS, 0, 0);
 }
 
