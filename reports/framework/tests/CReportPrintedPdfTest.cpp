@@ -47,11 +47,10 @@ class PrintedPdf : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        beacon_testing::EnsureWidgetApplication();
         ASSERT_EQ(platform::com::CreateComInstance<FakePatient>(nullptr, VELMETAPATIENTLib::IPatient::Iid,
                                                                 patient.ReleaseAndGetVoidAddress()),
                   S_OK);
-        model.PutMetaPatient(patient);
+        model.PutMetaPatient(platform::com::ComPtr<IUnknown>(patient.Get()));
         report.Initialize(&model);
     }
     FakePatient& Patient() { return *static_cast<FakePatient*>(patient.Get()); }
@@ -88,6 +87,7 @@ protected:
         return it == words.end() ? std::nullopt : std::optional<PdfWord>(*it);
     }
 
+    const bool application = (beacon_testing::EnsureWidgetApplication(), true);
     DATE today = platform::sys::MakeDate(2026, 3, 5, 14, 30);
     beacon::testing::TempDir dir;
     std::string pdf = dir.File("report.pdf");

@@ -5,6 +5,7 @@
 #include "VelReport/CConversions.h"
 #include "platform/com/ComError.h"
 #include "testing/TempDir.h"
+#include "testing/WidgetApplication.h"
 
 #include <algorithm>
 
@@ -72,10 +73,12 @@ protected:
         ASSERT_EQ(platform::com::CreateComInstance<FakePatient>(nullptr, VELMETAPATIENTLib::IPatient::Iid,
                                                                 patient.ReleaseAndGetVoidAddress()),
                   S_OK);
-        model.PutMetaPatient(patient);
+        model.PutMetaPatient(platform::com::ComPtr<IUnknown>(patient.Get()));
         report.Initialize(&model);
     }
 
+    // Fonts and printers need the application first.
+    const bool application = (beacon_testing::EnsureWidgetApplication(), true);
     CDC dc;
     platform::com::ComPtr<VELMETAPATIENTLib::IPatient> patient;
     CReportCommon model;
