@@ -176,4 +176,14 @@ TEST_F(PrintedPdf, TheFooterOfPage2Of3CentresThePageLineBetweenDateAndName)
     EXPECT_NEAR(centre, (band.left + band.right) / 2.0, 2.0);
 }
 
+TEST_F(PrintedPdf, ARangeTitleShowsTheReportsFirstAndLastDateUnderTheName)
+{
+    report.rangeTitle = true;
+    report.SetRange(platform::sys::MakeDate(2026, 2, 20), platform::sys::MakeDate(2026, 3, 5));
+    // The title band spans the page; the patient header shares its right part.
+    const std::string title = Text(WordsIn(Print(), 1, report.Title()));
+    EXPECT_NE(title.find("Beacon Diabetes Management Report Daily Summary 2/20/2026 - 3/5/2026"), std::string::npos)
+        << title;
+}
+
 } // namespace

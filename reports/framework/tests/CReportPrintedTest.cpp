@@ -250,4 +250,36 @@ TEST_F(PrintJob, APatientFailureReachesThePrintingMethod)
     }
 }
 
+TEST_F(PrintJob, ABlockWithoutItsReportDrawsNothingAndHasNoHeight)
+{
+    CBlockTitle title(nullptr);
+    CBlockTitleWithRange range(nullptr);
+    CBlockPageHeader header(nullptr);
+    CBlockPageFooter footer(nullptr);
+    for (CBlock* block : std::initializer_list<CBlock*>{&title, &range, &header, &footer}) {
+        block->CreateGDIObjects(&dc);
+        EXPECT_EQ(block->Height(&dc), 0);
+        EXPECT_EQ(block->Draw(&dc, &info, CRect(10, 20, 300, 400)), 20);
+        block->DeleteGDIObjects();
+    }
+}
+
+TEST_F(PrintJob, ARangeTitleAddsOneLineOfItsOwnFont)
+{
+    report.rangeTitle = true;
+    report.BeginPrinting(&dc, &info);
+    CBlockTitle plain(&report);
+    plain.CreateGDIObjects(&dc);
+    platform::gdi::CFont range;
+    range.Attach(COrvScheme::CreateFont(dc.GetSafeHdc(), COrvScheme::FNT_PRINT_RANGE, 0, 700, false, false, false, 0,
+                                        0, 0));
+    const HFONT old = dc.SelectObject(static_cast<HFONT>(range));
+    platform::gdi::TEXTMETRIC metrics;
+    dc.GetTextMetrics(metrics);
+    dc.SelectObject(old);
+    EXPECT_EQ(report.TitleBlock()->Height(&dc), plain.Height(&dc) + metrics.tmHeight);
+    plain.DeleteGDIObjects();
+    report.EndPrinting(&dc, &info);
+}
+
 } // namespace

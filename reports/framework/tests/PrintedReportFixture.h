@@ -6,6 +6,7 @@
 #include "VelReport/CBlockPageFooter.h"
 #include "VelReport/CBlockPageHeader.h"
 #include "VelReport/CBlockTitle.h"
+#include "VelReport/CBlockTitleWithRange.h"
 #include "VelReport/CReportCommon.h"
 #include "VelReport/CReportPrinted.h"
 #include "VelReport/VelReport.h"
@@ -113,6 +114,7 @@ public:
     FontRecord* fonts = nullptr; // blocks that record their fonts
     int fixedTitle = -1;         // >= 0: a title block of this height (0: none)
     int fixedHeader = -1;
+    bool rangeTitle = false; // the title shows the report's date range
 
     explicit TestReport(std::string name = "Daily Summary") { m_reportName = std::move(name); }
 
@@ -128,6 +130,7 @@ public:
     CBlock* CreateTitle() override
     {
         if (fixedTitle >= 0) return fixedTitle ? new FixedBlock(this, fixedTitle) : nullptr;
+        if (rangeTitle) return new CBlockTitleWithRange(this);
         return fonts ? new Spy<CBlockTitle>(this, *fonts) : CReportPrinted::CreateTitle();
     }
     CBlock* CreateHeader() override
@@ -137,6 +140,12 @@ public:
     }
     CBlock* CreateFooter() override { return fonts ? new Spy<CBlockPageFooter>(this, *fonts) : CReportPrinted::CreateFooter(); }
 
+    void SetRange(DATE start, DATE end)
+    {
+        m_dateRange = VELGRIDREPORTSLib::DATERANGE_RANGE;
+        m_startDate = start;
+        m_endDate = end;
+    }
     const CRect& Printable() const { return m_printableRect; }
     const CRect& Title() const { return m_titleRect; }
     const CRect& Header() const { return m_headerRect; }
