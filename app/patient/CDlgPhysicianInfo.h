@@ -76,8 +76,6 @@ private:
     void LoadControls();
     // The entries as a new record (strings owned by the caller).
     void ReadControls(VELORVIADATALib::_S_PHYSICIAN_INFO& record) const;
-    void FocusControl(int controlId);
-    std::string String(std::uint32_t id) const;
 
     platform::com::ComPtr<IUnknown> m_pCatalogue;
     VELORVIADATALib::_S_PHYSICIAN_INFO* m_pRecord = nullptr;

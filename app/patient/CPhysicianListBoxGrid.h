@@ -47,9 +47,6 @@ public:
     void Fill(VELORVIADATALib::IPhysicians* catalogue, std::uint32_t selectId,
               const std::vector<std::uint32_t>& excluded = {});
 
-    // The text of string `id` of the context's satellite; empty when missing.
-    std::string String(std::uint32_t id) const;
-
 private:
     S_APP_CONTEXT* m_pAppContext;
 };

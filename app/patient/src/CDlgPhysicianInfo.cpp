@@ -76,7 +76,7 @@ bool CDlgPhysicianInfo::OnInitDialog()
         return false;
     }
     if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
-    FocusControl(IDC_TITLE);
+    patient_dialogs::FocusControl(this, IDC_TITLE);
     return true;
 }
 
@@ -124,13 +124,14 @@ void CDlgPhysicianInfo::LoadControls()
 {
     using namespace patient_dialogs;
     const bool edit = m_bEditMode && m_pRecord;
-    setWindowTitle(QString::fromStdString(String(edit ? IDS_EDIT_PHYSICIAN : IDS_NEW_PHYSICIAN)));
+    setWindowTitle(QString::fromStdString(
+        patient_dialogs::ResourceString(m_pAppContext->hResources, edit ? IDS_EDIT_PHYSICIAN : IDS_NEW_PHYSICIAN)));
     for (const Field& field : kFields) {
         std::string text;
         if (edit)
             text = platform::com::BstrToUtf8(m_pRecord->*field.text);
         else if (field.id == IDC_TITLE)
-            text = String(IDS_TITLE_PRESET);
+            text = patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_TITLE_PRESET);
         SetEditText(*Site(this, field.id), text);
     }
 }
@@ -138,7 +139,8 @@ void CDlgPhysicianInfo::LoadControls()
 void CDlgPhysicianInfo::ReadControls(_S_PHYSICIAN_INFO& record) const
 {
     for (const Field& field : kFields)
-        record.*field.text = platform::com::AllocBstr(patient_dialogs::EditText(*patient_dialogs::Site(this, field.id)));
+        record.*field.text =
+            platform::com::AllocBstr(patient_dialogs::EditText(*patient_dialogs::Site(this, field.id)));
 }
 
 void CDlgPhysicianInfo::OnOK()
@@ -165,11 +167,13 @@ void CDlgPhysicianInfo::OnOK()
         if (hr == E_ODT_PHYSICIAN_EXISTS) {
             CDlgOrvValidate(this).DoModal(MSG_PHYSICIAN_DATA_REJECTED, false);
         } else if (validation.pszFirstName != DATA_VALID) {
-            CDlgOrvValidate(this).DoModal(MSG_FIELD_REQUIRED, true, {String(IDS_FIRST_NAME)});
-            FocusControl(IDC_FIRST_NAME);
+            CDlgOrvValidate(this).DoModal(MSG_FIELD_REQUIRED, true,
+                                          {patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_FIRST_NAME)});
+            patient_dialogs::FocusControl(this, IDC_FIRST_NAME);
         } else if (validation.pszLastName != DATA_VALID) {
-            CDlgOrvValidate(this).DoModal(MSG_FIELD_REQUIRED, true, {String(IDS_LAST_NAME)});
-            FocusControl(IDC_LAST_NAME);
+            CDlgOrvValidate(this).DoModal(MSG_FIELD_REQUIRED, true,
+                                          {patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_LAST_NAME)});
+            patient_dialogs::FocusControl(this, IDC_LAST_NAME);
         } else {
             // The catalogue could not check the entries: the user stays here
             // and the reason is in the log.
@@ -181,19 +185,3 @@ void CDlgPhysicianInfo::OnOK()
 }
 
 void CDlgPhysicianInfo::reject() { done(platform::ui::IDCANCEL); }
-
-void CDlgPhysicianInfo::FocusControl(int controlId)
-{
-    if (ControlSite* site = patient_dialogs::Site(this, controlId)) {
-        if (QWidget* control = site->ControlWidget())
-            control->setFocus();
-        else
-            site->setFocus();
-    }
-}
-
-std::string CDlgPhysicianInfo::String(std::uint32_t id) const
-{
-    return m_pAppContext->hResources ? m_pAppContext->hResources->FindString(id).value_or(std::string())
-                                     : std::string();
-}

@@ -57,19 +57,17 @@ bool CDlgPhysicianList::BuildLayout()
 {
     using namespace patient_dialogs;
     auto grid = std::make_unique<CPhysicianListBoxGrid>(m_pAppContext);
-    grid->Initialize(IDC_GRID, this, CPhysicianListBoxGrid::IDS_PHYSICIAN_COLUMNS, IDR_CONTEXT_MENU,
-                     ID_EDIT_PHYSICIAN);
+    grid->Initialize(IDC_GRID, this, CPhysicianListBoxGrid::IDS_PHYSICIAN_COLUMNS, IDR_CONTEXT_MENU, ID_EDIT_PHYSICIAN);
     grid->SetListStyle(CListBoxRowStore::Ascending, COrvScheme::CLR_DLG_GRID_LINES);
 
     const std::vector<PushButton> buttons = {
-        {IDC_ADD, [this] { OnClickAdd(); }},
-        {IDC_EDIT, [this] { OnClickEdit(); }},
-        {IDC_DELETE, [this] { OnClickDelete(); }},
-        {IDC_CLOSE, [this] { done(platform::ui::IDOK); }},
+        {IDC_ADD, [this] { OnClickAdd(); }},       {IDC_EDIT, [this] { OnClickEdit(); }},
+        {IDC_DELETE, [this] { OnClickDelete(); }}, {IDC_CLOSE, [this] { done(platform::ui::IDOK); }},
         {IDC_HELP, [this] { DisplayHelp(0); }},
     };
-    if (!LayOutListAndButtons(this, grid.get(), buttons, IDC_DELETE, kButtonWidth,
-                              [this](int id) { return DialogText(unsigned(id)); }, kInitContext, m_pAppContext->hErrorModule))
+    if (!LayOutListAndButtons(
+            this, grid.get(), buttons, IDC_DELETE, kButtonWidth, [this](int id) { return DialogText(unsigned(id)); },
+            kInitContext, m_pAppContext->hErrorModule))
         return false;
     m_pGrid = grid.release(); // the dialog owns it now
     return true;
@@ -92,15 +90,7 @@ void CDlgPhysicianList::SetButtonStates()
     if (rows && m_pGrid->GetSelectedPhysicianId() == 0) m_pGrid->SelectRow(1);
     ControlSite* edit = Site(this, IDC_EDIT);
     ControlSite* remove = Site(this, IDC_DELETE);
-    if (!rows) {
-        QWidget* focus = focusWidget();
-        const bool onButton = focus && (edit->isAncestorOf(focus) || remove->isAncestorOf(focus) || focus == edit ||
-                                        focus == remove);
-        if (onButton) {
-            ControlSite* add = Site(this, IDC_ADD);
-            (add->ControlWidget() ? add->ControlWidget() : add)->setFocus();
-        }
-    }
+    if (!rows) patient_dialogs::MoveFocusOff(this, {IDC_EDIT, IDC_DELETE}, IDC_ADD);
     patient_dialogs::EnableControl(*edit, rows);
     patient_dialogs::EnableControl(*remove, rows);
     if (QMenu* menu = m_pGrid->GetContextSubMenu()) {

@@ -64,14 +64,13 @@ bool CDlgSelectPhysician::BuildLayout()
     grid->SetListStyle(CListBoxRowStore::Append, COrvScheme::CLR_DLG_GRID_HEADER);
 
     const std::vector<PushButton> buttons = {
-        {IDC_SELECT, [this] { OnClickSelect(); }},
-        {IDC_NEW, [this] { OnClickNew(); }},
-        {IDC_EDIT, [this] { OnClickEdit(); }},
-        {IDC_CANCEL, [this] { done(platform::ui::IDCANCEL); }},
+        {IDC_SELECT, [this] { OnClickSelect(); }}, {IDC_NEW, [this] { OnClickNew(); }},
+        {IDC_EDIT, [this] { OnClickEdit(); }},     {IDC_CANCEL, [this] { done(platform::ui::IDCANCEL); }},
         {IDC_HELP, [this] { DisplayHelp(0); }},
     };
-    if (!LayOutListAndButtons(this, grid.get(), buttons, IDC_EDIT, kButtonWidth,
-                              [this](int id) { return DialogText(unsigned(id)); }, kInitContext, m_pAppContext->hErrorModule))
+    if (!LayOutListAndButtons(
+            this, grid.get(), buttons, IDC_EDIT, kButtonWidth, [this](int id) { return DialogText(unsigned(id)); },
+            kInitContext, m_pAppContext->hErrorModule))
         return false;
     m_pGrid = grid.release(); // the dialog owns it now
     return true;

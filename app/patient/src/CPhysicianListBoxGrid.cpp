@@ -1,5 +1,6 @@
 #include "app/patient/CPhysicianListBoxGrid.h"
 
+#include "app/patient/src/DialogControls.h"
 #include "app/shell/bars/MenuResource.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelUtilities/COrvScheme.h"
@@ -54,7 +55,8 @@ void CPhysicianListBoxGrid::Initialize(unsigned controlId, QWidget* parent, std:
         }
         SetContextMenu(std::move(menu), m_pAppContext->hResources);
     }
-    const std::vector<std::string> pairs = CListBoxRowStore::SplitRow(String(columnStringId));
+    const std::vector<std::string> pairs =
+        CListBoxRowStore::SplitRow(patient_dialogs::ResourceString(m_pAppContext->hResources, columnStringId));
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         int width = 0;
         const std::string& text = pairs[i + 1];
@@ -78,9 +80,10 @@ bool CPhysicianListBoxGrid::AddPhysician(const _S_PHYSICIAN_INFO& record, std::u
     LockUpdate(true);
     bool added = false;
     try {
-        const std::string text = PhysicianRowText(String(formatStringId), platform::com::BstrToUtf8(record.pszLastName),
-                                                  platform::com::BstrToUtf8(record.pszFirstName),
-                                                  platform::com::BstrToUtf8(record.pszTitle));
+        const std::string text = PhysicianRowText(
+            patient_dialogs::ResourceString(m_pAppContext->hResources, formatStringId),
+            platform::com::BstrToUtf8(record.pszLastName), platform::com::BstrToUtf8(record.pszFirstName),
+            platform::com::BstrToUtf8(record.pszTitle));
         AddRow(text, record.orvyPhysicianID);
         added = true;
     } catch (const std::exception&) {
@@ -120,10 +123,4 @@ void CPhysicianListBoxGrid::Fill(IPhysicians* catalogue, std::uint32_t selectId,
     else if (GetRowCount() > 0)
         SelectRow(1);
     CheckResult(hr);
-}
-
-std::string CPhysicianListBoxGrid::String(std::uint32_t id) const
-{
-    return m_pAppContext->hResources ? m_pAppContext->hResources->FindString(id).value_or(std::string())
-                                     : std::string();
 }

@@ -83,6 +83,35 @@ ControlSite* Site(const QWidget* dialog, int controlId)
     return nullptr;
 }
 
+void FocusControl(const QWidget* dialog, int controlId)
+{
+    if (ControlSite* site = Site(dialog, controlId))
+        (site->ControlWidget() ? site->ControlWidget() : static_cast<QWidget*>(site))->setFocus();
+}
+
+void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, int target)
+{
+    QWidget* focus = dialog->focusWidget();
+    if (!focus) return;
+    for (int id : from)
+        if (ControlSite* site = Site(dialog, id); site && (site == focus || site->isAncestorOf(focus))) {
+            FocusControl(dialog, target);
+            return;
+        }
+}
+
+std::map<std::uint32_t, std::string> DialogTexts(const platform::locale::SatelliteBundle* bundle, unsigned templateId)
+{
+    const auto source = bundle ? bundle->ReadFile("dialogs/" + std::to_string(templateId) + ".txt") : std::nullopt;
+    if (!source) return {};
+    return platform::locale::ParseResourceTable(*source).value_or(std::map<std::uint32_t, std::string>{});
+}
+
+std::string ResourceString(const platform::locale::SatelliteBundle* bundle, std::uint32_t id)
+{
+    return bundle ? bundle->FindString(id).value_or(std::string()) : std::string();
+}
+
 std::string EditText(const ControlSite& edit)
 {
     const Variant text = edit.Driver().Get(PelControlsLib::PelMEditDisp::_Text);

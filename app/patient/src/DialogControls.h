@@ -5,7 +5,10 @@
 #include "platform/com/Guid.h"
 #include "platform/locale/SatelliteBundle.h"
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,17 @@ bool LayOutListAndButtons(QWidget* dialog, QWidget* list, const std::vector<Push
 
 // The hosted control with `controlId` inside `dialog`; null when none.
 platform::ui::ControlSite* Site(const QWidget* dialog, int controlId);
+
+// Gives the keyboard focus to the control inside site `controlId`.
+void FocusControl(const QWidget* dialog, int controlId);
+// Moves the focus to control `target` when it is inside one of the controls
+// `from` (which are about to be turned off).
+void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, int target);
+// The texts of dialog `templateId` by control id ("dialogs/<template>.txt"
+// of the satellite); empty when the satellite or the table is missing.
+std::map<std::uint32_t, std::string> DialogTexts(const platform::locale::SatelliteBundle* bundle, unsigned templateId);
+// String `id` of the satellite; empty when there is none or it lacks the string.
+std::string ResourceString(const platform::locale::SatelliteBundle* bundle, std::uint32_t id);
 
 // A masked edit's text.
 std::string EditText(const platform::ui::ControlSite& edit);

@@ -16,7 +16,6 @@ namespace patient_dialogs {
 std::uint32_t AddPhysician(S_APP_CONTEXT* context, QWidget* parent, VELORVIADATALib::IPhysicians* catalogue);
 // Shows the stored physician `id` for editing and stores the changes; false
 // when the user cancelled. A failing store call raises a COM error.
-bool EditPhysician(S_APP_CONTEXT* context, QWidget* parent, VELORVIADATALib::IPhysicians* catalogue,
-                   std::uint32_t id);
+bool EditPhysician(S_APP_CONTEXT* context, QWidget* parent, VELORVIADATALib::IPhysicians* catalogue, std::uint32_t id);
 
 } // namespace patient_dialogs

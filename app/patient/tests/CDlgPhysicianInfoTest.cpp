@@ -16,9 +16,9 @@ using platform::ui::ControlSite;
 using D = CDlgPhysicianInfo;
 
 constexpr int kMessageText = 206, kMessageHelp = 201, kMessageContinue = 203;
-const int kFieldIds[] = {D::IDC_TITLE,         D::IDC_FIRST_NAME,  D::IDC_LAST_NAME, D::IDC_ADDR_LINE1,
-                         D::IDC_ADDR_LINE2,    D::IDC_CITY,        D::IDC_STATE_OR_PROV,
-                         D::IDC_POSTAL_CODE,   D::IDC_PHONE,       D::IDC_EMERG_PHONE, D::IDC_FAX, D::IDC_EMAIL};
+const int kFieldIds[] = {D::IDC_TITLE,      D::IDC_FIRST_NAME,  D::IDC_LAST_NAME,     D::IDC_ADDR_LINE1,
+                         D::IDC_ADDR_LINE2, D::IDC_CITY,        D::IDC_STATE_OR_PROV, D::IDC_POSTAL_CODE,
+                         D::IDC_PHONE,      D::IDC_EMERG_PHONE, D::IDC_FAX,           D::IDC_EMAIL};
 
 ControlSite* Site(const QWidget& dialog, int id) { return dialog.findChild<ControlSite*>(QString::number(id)); }
 
@@ -50,7 +50,8 @@ protected:
     void AnswerMessage(std::vector<Shown>& shown)
     {
         answers->Push([&shown](QDialog& box) {
-            const platform::com::Variant text = Site(box, kMessageText)->Driver().Get(PelControlsLib::PelStockDisp::Caption);
+            const platform::com::Variant text =
+                Site(box, kMessageText)->Driver().Get(PelControlsLib::PelStockDisp::Caption);
             shown.push_back({box.windowTitle().toStdString(), platform::com::BstrToUtf8(text.bstrVal),
                              Site(box, kMessageHelp)->isVisible()});
             Click(box, kMessageContinue);
@@ -74,13 +75,13 @@ TEST_P(PhysicianRecordOpens, WithItsTitleAndFields)
     const OpenCase& c = GetParam();
     CPhysicianInfoHolder record;
     record->orvyPhysicianID = 7;
-    const char* stored[] = {"Prof.", "Émile", "Zola", "1 Rue", "Étage 2", "Paris", "IDF", "75001",
-                            "555-1", "555-2", "555-3", "ez@example.org"};
+    const char* stored[] = {"Prof.", "Émile", "Zola",  "1 Rue", "Étage 2", "Paris",
+                            "IDF",   "75001", "555-1", "555-2", "555-3",   "ez@example.org"};
     BSTR _S_PHYSICIAN_INFO::*members[] = {
-        &_S_PHYSICIAN_INFO::pszTitle,  &_S_PHYSICIAN_INFO::pszFirstName,   &_S_PHYSICIAN_INFO::pszLastName,
-        &_S_PHYSICIAN_INFO::pszAddrLine1, &_S_PHYSICIAN_INFO::pszAddrLine2, &_S_PHYSICIAN_INFO::pszCity,
+        &_S_PHYSICIAN_INFO::pszTitle,       &_S_PHYSICIAN_INFO::pszFirstName,  &_S_PHYSICIAN_INFO::pszLastName,
+        &_S_PHYSICIAN_INFO::pszAddrLine1,   &_S_PHYSICIAN_INFO::pszAddrLine2,  &_S_PHYSICIAN_INFO::pszCity,
         &_S_PHYSICIAN_INFO::pszStateOrProv, &_S_PHYSICIAN_INFO::pszPostalCode, &_S_PHYSICIAN_INFO::pszPhone,
-        &_S_PHYSICIAN_INFO::pszEmergPhone, &_S_PHYSICIAN_INFO::pszFax, &_S_PHYSICIAN_INFO::pszEmail};
+        &_S_PHYSICIAN_INFO::pszEmergPhone,  &_S_PHYSICIAN_INFO::pszFax,        &_S_PHYSICIAN_INFO::pszEmail};
     for (std::size_t i = 0; i < 12; ++i)
         if (i != 4) record.Get().*members[i] = platform::com::AllocBstr(stored[i]); // a null field shows empty
     D dialog(&context, nullptr, catalogue.Get());
@@ -107,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
 // outside ASCII counting one like any other.
 TEST_F(PhysicianRecord, EachFieldTakesItsLengthInCharacters)
 {
-    const std::pair<int, int> lengths[] = {
-        {D::IDC_TITLE, 12},      {D::IDC_FIRST_NAME, 40}, {D::IDC_LAST_NAME, 40},     {D::IDC_ADDR_LINE1, 40},
-        {D::IDC_ADDR_LINE2, 40}, {D::IDC_CITY, 40},       {D::IDC_STATE_OR_PROV, 40}, {D::IDC_POSTAL_CODE, 10},
-        {D::IDC_PHONE, 25},      {D::IDC_EMERG_PHONE, 25}, {D::IDC_FAX, 25},          {D::IDC_EMAIL, 40}};
+    const std::pair<int, int> lengths[] = {{D::IDC_TITLE, 12},         {D::IDC_FIRST_NAME, 40},  {D::IDC_LAST_NAME, 40},
+                                           {D::IDC_ADDR_LINE1, 40},    {D::IDC_ADDR_LINE2, 40},  {D::IDC_CITY, 40},
+                                           {D::IDC_STATE_OR_PROV, 40}, {D::IDC_POSTAL_CODE, 10}, {D::IDC_PHONE, 25},
+                                           {D::IDC_EMERG_PHONE, 25},   {D::IDC_FAX, 25},         {D::IDC_EMAIL, 40}};
     const QString typed = QString("ÄöüßÉé0123").repeated(5); // 50 characters
     D dialog(&context, nullptr, catalogue.Get());
     ASSERT_TRUE(dialog.OnInitDialog());
@@ -189,13 +190,27 @@ TEST_P(PhysicianRecordOk, AcceptsOrTellsWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, PhysicianRecordOk,
-    ::testing::Values(
-        OkCase{"Accepted", {"Dr.", "Anna", "Smith"}, {}, 0},
-        OkCase{"SameIdentity", {"Dr.", "Ann", "Smith"}, {{"Physician", "A physician with the same name already exists.", false}}, 0},
-        OkCase{"SameIdentityOtherCase", {"DR.", "ann", "SMITH"}, {{"Physician", "A physician with the same name already exists.", false}}, 0},
-        OkCase{"NoNames", {"Dr.", "", ""}, {{"Required Field", "First Name must be filled in.", true}}, D::IDC_FIRST_NAME},
-        OkCase{"NoFirstName", {"Dr.", "", "Jones"}, {{"Required Field", "First Name must be filled in.", true}}, D::IDC_FIRST_NAME},
-        OkCase{"NoLastName", {"Dr.", "Bob", ""}, {{"Required Field", "Last Name must be filled in.", true}}, D::IDC_LAST_NAME}),
+    ::testing::Values(OkCase{"Accepted", {"Dr.", "Anna", "Smith"}, {}, 0},
+                      OkCase{"SameIdentity",
+                             {"Dr.", "Ann", "Smith"},
+                             {{"Physician", "A physician with the same name already exists.", false}},
+                             0},
+                      OkCase{"SameIdentityOtherCase",
+                             {"DR.", "ann", "SMITH"},
+                             {{"Physician", "A physician with the same name already exists.", false}},
+                             0},
+                      OkCase{"NoNames",
+                             {"Dr.", "", ""},
+                             {{"Required Field", "First Name must be filled in.", true}},
+                             D::IDC_FIRST_NAME},
+                      OkCase{"NoFirstName",
+                             {"Dr.", "", "Jones"},
+                             {{"Required Field", "First Name must be filled in.", true}},
+                             D::IDC_FIRST_NAME},
+                      OkCase{"NoLastName",
+                             {"Dr.", "Bob", ""},
+                             {{"Required Field", "Last Name must be filled in.", true}},
+                             D::IDC_LAST_NAME}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -80,7 +80,8 @@ protected:
         std::vector<std::string> names;
         using platform::com::BstrToUtf8;
         for (const auto& r : records)
-            names.push_back(BstrToUtf8(r.pszTitle) + " " + BstrToUtf8(r.pszFirstName) + " " + BstrToUtf8(r.pszLastName));
+            names.push_back(BstrToUtf8(r.pszTitle) + " " + BstrToUtf8(r.pszFirstName) + " " +
+                            BstrToUtf8(r.pszLastName));
         return names;
     }
 

@@ -112,8 +112,8 @@ protected:
 
 TEST_F(PhysicianLists, ListSortsByNameInTheApplicationLocale)
 {
-    for (const Physician& p : {Physician{"Prof.", "Ann", "Zeller"}, Physician{"Dr.", "Eva", "Ärger"},
-                               Physician{"Dr.", "Tom", "baker"}})
+    for (const Physician& p :
+         {Physician{"Prof.", "Ann", "Zeller"}, Physician{"Dr.", "Eva", "Ärger"}, Physician{"Dr.", "Tom", "baker"}})
         ASSERT_NE(Store(p), 0u);
     std::vector<std::string> rows;
     long selected = -1;
@@ -134,10 +134,10 @@ TEST_F(PhysicianLists, ListSortsByNameInTheApplicationLocale)
 // Adding and editing store through the catalogue and select the physician wherever it sorts.
 struct ChangeCase {
     const char* name;
-    long selectFirst;                    // the row selected before
-    std::function<void(L&)> start;       // how the change is asked for
+    long selectFirst;              // the row selected before
+    std::function<void(L&)> start; // how the change is asked for
     Physician entered;
-    std::vector<std::string> rows;       // afterwards
+    std::vector<std::string> rows; // afterwards
     long selected;
 };
 
@@ -170,21 +170,41 @@ TEST_P(PhysicianListChanges, StoreAndSelectTheChangedPhysician)
     EXPECT_EQ(ErrorLog(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, PhysicianListChanges,
-    ::testing::Values(
-        ChangeCase{"AddButton", 1, [](L& l) { Click(l, L::IDC_ADD); }, {"Dr.", "Mia", "Miller"},
-                   {"Baker, Tom|Dr.", "Miller, Mia|Dr.", "Zeller, Ann|Dr."}, 2},
-        ChangeCase{"AddCommand", 1, [](L& l) { Command(l, L::ID_ADD_PHYSICIAN); }, {"Dr.", "Al", "Aaron"},
-                   {"Aaron, Al|Dr.", "Baker, Tom|Dr.", "Zeller, Ann|Dr."}, 1},
-        ChangeCase{"EditButton", 1, [](L& l) { Click(l, L::IDC_EDIT); }, {"Dr.", "Tom", "Young"},
-                   {"Young, Tom|Dr.", "Zeller, Ann|Dr."}, 1},
-        ChangeCase{"EditCommand", 2, [](L& l) { Command(l, L::ID_EDIT_PHYSICIAN); }, {"Dr.", "Ann", "Adams"},
-                   {"Adams, Ann|Dr.", "Baker, Tom|Dr."}, 1},
-        ChangeCase{"EditDoubleClick", 1,
-                   [](L& l) { platform::grid::grid_testing::ClickCell(*l.Grid(), 1, 1, Qt::LeftButton, {}, true); },
-                   {"Prof.", "Tom", "Zz"}, {"Zeller, Ann|Dr.", "Zz, Tom|Prof."}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, PhysicianListChanges,
+                         ::testing::Values(ChangeCase{"AddButton",
+                                                      1,
+                                                      [](L& l) { Click(l, L::IDC_ADD); },
+                                                      {"Dr.", "Mia", "Miller"},
+                                                      {"Baker, Tom|Dr.", "Miller, Mia|Dr.", "Zeller, Ann|Dr."},
+                                                      2},
+                                           ChangeCase{"AddCommand",
+                                                      1,
+                                                      [](L& l) { Command(l, L::ID_ADD_PHYSICIAN); },
+                                                      {"Dr.", "Al", "Aaron"},
+                                                      {"Aaron, Al|Dr.", "Baker, Tom|Dr.", "Zeller, Ann|Dr."},
+                                                      1},
+                                           ChangeCase{"EditButton",
+                                                      1,
+                                                      [](L& l) { Click(l, L::IDC_EDIT); },
+                                                      {"Dr.", "Tom", "Young"},
+                                                      {"Young, Tom|Dr.", "Zeller, Ann|Dr."},
+                                                      1},
+                                           ChangeCase{"EditCommand",
+                                                      2,
+                                                      [](L& l) { Command(l, L::ID_EDIT_PHYSICIAN); },
+                                                      {"Dr.", "Ann", "Adams"},
+                                                      {"Adams, Ann|Dr.", "Baker, Tom|Dr."},
+                                                      1},
+                                           ChangeCase{"EditDoubleClick",
+                                                      1,
+                                                      [](L& l) {
+                                                          platform::grid::grid_testing::ClickCell(
+                                                              *l.Grid(), 1, 1, Qt::LeftButton, {}, true);
+                                                      },
+                                                      {"Prof.", "Tom", "Zz"},
+                                                      {"Zeller, Ann|Dr.", "Zz, Tom|Prof."},
+                                                      2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Deleting asks first; only Yes deletes, and the row before is selected.
 struct DeleteCase {
@@ -253,18 +273,20 @@ TEST_F(PhysicianLists, DeletingTheOnlyPhysicianTurnsEditAndDeleteOffAndFocusesAd
     ASSERT_NE(Store({"Dr.", "Ann", "Smith"}), 0u);
     bool before = false, after = true, menuEdit = true, menuDelete = true, focusOnAdd = false;
     int inkBefore = 0, inkAfter = 0;
-    RunList([&](L& list) {
-        before = Enabled(list, L::IDC_EDIT) && Enabled(list, L::IDC_DELETE);
-        inkBefore = DarkestInside(*Site(list, L::IDC_DELETE));
-        Site(list, L::IDC_DELETE)->ControlWidget()->setFocus();
-        Click(list, L::IDC_DELETE);
-        after = Enabled(list, L::IDC_EDIT) || Enabled(list, L::IDC_DELETE);
-        QMenu* menu = list.Grid()->GetContextSubMenu();
-        menuEdit = FindMenuCommand(*menu, L::ID_EDIT_PHYSICIAN)->isEnabled();
-        menuDelete = FindMenuCommand(*menu, L::ID_DELETE_PHYSICIAN)->isEnabled();
-        focusOnAdd = list.focusWidget() && Site(list, L::IDC_ADD)->isAncestorOf(list.focusWidget());
-        inkAfter = DarkestInside(*Site(list, L::IDC_DELETE));
-    }, [&] { answers->Push([](QDialog& question) { Click(question, kMessageYes); }); });
+    RunList(
+        [&](L& list) {
+            before = Enabled(list, L::IDC_EDIT) && Enabled(list, L::IDC_DELETE);
+            inkBefore = DarkestInside(*Site(list, L::IDC_DELETE));
+            Site(list, L::IDC_DELETE)->ControlWidget()->setFocus();
+            Click(list, L::IDC_DELETE);
+            after = Enabled(list, L::IDC_EDIT) || Enabled(list, L::IDC_DELETE);
+            QMenu* menu = list.Grid()->GetContextSubMenu();
+            menuEdit = FindMenuCommand(*menu, L::ID_EDIT_PHYSICIAN)->isEnabled();
+            menuDelete = FindMenuCommand(*menu, L::ID_DELETE_PHYSICIAN)->isEnabled();
+            focusOnAdd = list.focusWidget() && Site(list, L::IDC_ADD)->isAncestorOf(list.focusWidget());
+            inkAfter = DarkestInside(*Site(list, L::IDC_DELETE));
+        },
+        [&] { answers->Push([](QDialog& question) { Click(question, kMessageYes); }); });
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
     EXPECT_FALSE(menuEdit);
@@ -355,7 +377,7 @@ TEST_F(PhysicianLists, TheGridPaintsTitlesRowsAndTheSelection)
             long row;
             int col;
             std::string text;
-        } cells[] = {{0, 1, "Physician"}, {0, 2, "Title"}, {1, 1, "Ärger, Eva"},
+        } cells[] = {{0, 1, "Physician"}, {0, 2, "Title"},      {1, 1, "Ärger, Eva"},
                      {1, 2, "Prof."},     {2, 1, "Baker, Tom"}, {2, 2, "Dr."}};
         for (const Cell& cell : cells) {
             SCOPED_TRACE(cell.text);
@@ -472,7 +494,9 @@ TEST_F(PhysicianPicker, APhysicianCreatedInThePickerIsListedAndSelected)
             rows = Rows(*picker.Grid());
             selected = picker.Grid()->GetSelectedPhysicianId();
         },
-        [&] { AnswerRecord({"Dr.", "Y", "Bell"}); });
+        [&] {
+            AnswerRecord({"Dr.", "Y", "Bell"});
+        });
     EXPECT_EQ(rows, (std::vector<std::string>{"Bell, Y|Dr.", "Cole, X|Dr."})); // in the catalogue's order
     EXPECT_EQ(selected, IdOf("Bell"));
 }
