@@ -23,8 +23,6 @@ class CPatientInfoButtonsRight;
 class CDlgPatientInfo : public COrvPropertySheet {
 public:
     static constexpr std::uint32_t IDS_TITLE_PREFIX = 61356;
-    // "Unexpected Error": a page could not store its values.
-    static constexpr std::uint32_t MSG_UNEXPECTED_ERROR = 0x4F2F0029;
 
     CDlgPatientInfo(S_APP_CONTEXT* context, const std::string& caption, QWidget* parent, int firstPage = 0);
     ~CDlgPatientInfo() override;
@@ -48,13 +46,8 @@ public:
 protected:
     bool OnNotify(const platform::ui::NotifyHeader& header) override;
 
-    // The pages shown, validated in page order; the index of the first that
-    // refused (shown with its error, made active), or -1.
-    int ValidateShownPages();
-
-    S_APP_CONTEXT* m_pAppContext;
-
 private:
+    S_APP_CONTEXT* m_pAppContext;
     std::string m_caption;
     std::set<int> m_shown;
     bool m_bApplyFailed = false;

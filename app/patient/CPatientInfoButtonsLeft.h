@@ -5,7 +5,7 @@
 class CPatientInfoButtonsLeft : public CPatientInfoButtons {
 public:
     enum { IDD = 1049, IDC_PRINT = 1600 };
-    enum : unsigned { NOTIFY_PRINT = 8 };
+    enum : unsigned { NOTIFY_PRINT = 8 }; // patient_dialogs::kNotifyPrint
 
     explicit CPatientInfoButtonsLeft(S_APP_CONTEXT* context);
 };

@@ -1,6 +1,8 @@
 #include "app/patient/CPatientInfoButtons.h"
 
 #include "app/patient/src/DialogControls.h"
+#include "VelUtilities/PelControls.h"
+#include "platform/com/Variant.h"
 #include "platform/ui/ControlSite.h"
 
 #include <QHBoxLayout>
@@ -38,4 +40,22 @@ bool CPatientInfoButtons::Create(QWidget* sheet)
     const int count = int(m_buttons.size());
     resize(count * kButtonWidth + (count + 1) * kGap, kButtonHeight + 2 * kGap);
     return true;
+}
+
+void CPatientInfoButtons::EnableButton(int id, bool enabled)
+{
+    if (platform::ui::ControlSite* button = patient_dialogs::Site(this, id))
+        patient_dialogs::EnableControl(*button, enabled);
+}
+
+bool CPatientInfoButtons::IsButtonEnabled(int id) const
+{
+    const platform::ui::ControlSite* button = patient_dialogs::Site(this, id);
+    return button && patient_dialogs::IsControlEnabled(*button);
+}
+
+void CPatientInfoButtons::SetButtonCaption(int id, const std::string& caption)
+{
+    if (platform::ui::ControlSite* button = patient_dialogs::Site(this, id))
+        button->Driver().Put(PelControlsLib::PelStockDisp::Caption, platform::com::Variant(caption));
 }

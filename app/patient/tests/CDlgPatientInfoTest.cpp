@@ -2,11 +2,11 @@
 // applies, what Cancel and a failing page leave, what Print refuses, and
 // its title and panels.
 #include "PhysicianFixture.h"
+#include "RecordingPage.h"
 
 #include "app/patient/CDlgPatientInfo.h"
 #include "app/patient/CPatientInfoButtonsLeft.h"
 #include "app/patient/CPatientInfoButtonsRight.h"
-#include "platform/com/ComError.h"
 #include "platform/ui/Notifications.h"
 
 #include <QTest>
@@ -15,36 +15,7 @@ namespace {
 
 using platform::ui::ControlSite;
 using R = CPatientInfoButtonsRight;
-
-// A page that records what the sheet asks of it.
-class RecordingPage : public COrvPropertyPage {
-public:
-    RecordingPage(int id, std::vector<std::string>& log, int validation = 0, bool failApply = false)
-        : COrvPropertyPage(unsigned(id), nullptr, 1033), id_(std::to_string(id)), log_(log), validation_(validation),
-          failApply_(failApply)
-    {
-        setWindowTitle(QString::fromStdString("Page " + id_));
-        resize(300, 200);
-    }
-    void ApplyToPatient() override
-    {
-        log_.push_back("apply " + id_);
-        if (failApply_) throw platform::com::ComError(E_FAIL);
-    }
-    int ValidatePage() override
-    {
-        log_.push_back("validate " + id_);
-        return validation_;
-    }
-    void ShowValidationError() override { log_.push_back("error " + id_); }
-    int GetHelpId() override { return std::stoi(id_); }
-
-private:
-    std::string id_;
-    std::vector<std::string>& log_;
-    int validation_;
-    bool failApply_;
-};
+using patient_testing::RecordingPage;
 
 ControlSite* Site(const QWidget& dialog, int id) { return dialog.findChild<ControlSite*>(QString::number(id)); }
 
