@@ -4,6 +4,7 @@
 #include "app/shell/bars/MenuResource.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/CPrintfFormat.h"
 #include "platform/com/Bstr.h"
 
 #include <algorithm>
@@ -14,26 +15,6 @@ using namespace VELORVIADATALib;
 namespace {
 
 using CPhysicianArrayHolder = CRecordArrayHolder<_S_PHYSICIAN_INFO, FreePhysicianInfo>;
-
-// The row's text: the satellite's printf-style pattern filled with the
-// names in the order last name, first name, title.
-std::string PhysicianRowText(const std::string& pattern, const std::string& last, const std::string& first,
-                             const std::string& title)
-{
-    // FORMATTER-PENDING: replaced by the checked formatter once it is on main.
-    std::string out;
-    const std::string* args[] = {&last, &first, &title};
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next < 3) {
-            out += *args[next++];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -80,10 +61,11 @@ bool CPhysicianListBoxGrid::AddPhysician(const _S_PHYSICIAN_INFO& record, std::u
     LockUpdate(true);
     bool added = false;
     try {
-        const std::string text = PhysicianRowText(
+        // The satellite's printf-style pattern, filled in the order last name, first name, title.
+        const std::string text = CPrintfFormat::Format(
             patient_dialogs::ResourceString(m_pAppContext->hResources, formatStringId),
-            platform::com::BstrToUtf8(record.pszLastName), platform::com::BstrToUtf8(record.pszFirstName),
-            platform::com::BstrToUtf8(record.pszTitle));
+            {platform::com::BstrToUtf8(record.pszLastName), platform::com::BstrToUtf8(record.pszFirstName),
+             platform::com::BstrToUtf8(record.pszTitle)});
         AddRow(text, record.orvyPhysicianID);
         added = true;
     } catch (const std::exception&) {

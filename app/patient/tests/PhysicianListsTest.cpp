@@ -397,6 +397,35 @@ TEST_F(PhysicianLists, TheGridPaintsTitlesRowsAndTheSelection)
     });
 }
 
+// A row is the satellite's printf-style pattern filled with last name,
+// first name and title; a conversion the row has no text for stays as written.
+TEST_F(PhysicianLists, RowTextsFillTheSatellitesPattern)
+{
+    auto rows = platform::locale::SatelliteBundle::Load(PHYSICIAN_ROWS_BUNDLE);
+    ASSERT_NE(rows, nullptr);
+    context.hResources = rows.get();
+    const struct {
+        std::uint32_t pattern;
+        const char* row; // its cells, "|" between them
+    } cases[] = {{1, "Smith, Ann|Dr."}, {2, "Smith Ann Dr. %s"}, {3, "%d: Ann"}, {4, "100% Smith"}, {5, "Smith"}};
+    platform::com::Bstr title("Dr."), first("Ann"), last("Smith");
+    VELORVIADATALib::_S_PHYSICIAN_INFO record{};
+    record.orvyPhysicianID = 9;
+    record.pszTitle = title.Get();
+    record.pszFirstName = first.Get();
+    record.pszLastName = last.Get();
+    for (const auto& c : cases) {
+        QWidget parent;
+        CPhysicianListBoxGrid grid(&context);
+        grid.Initialize(1644, &parent, CPhysicianListBoxGrid::IDS_PHYSICIAN_COLUMNS, 0, 0);
+        ASSERT_TRUE(grid.AddPhysician(record, c.pattern));
+        EXPECT_EQ(Rows(grid).front(), std::string(c.row) + (std::string(c.row).find('|') == std::string::npos ? "|" : ""))
+            << c.pattern;
+        EXPECT_EQ(grid.GetRowData(1), 9u);
+        grid.setParent(nullptr);
+    }
+}
+
 // ---- the physician picker
 
 class PhysicianPicker : public PhysicianLists {
