@@ -18,14 +18,20 @@ void CReportOnScreen::GetLegendElements(_S_LEGEND_OBJECT** elements, std::int16_
     if (count) *count = 0;
 }
 
-void CReportOnScreen::GetLegendPages(tagCAUUID* pages)
+namespace {
+
+void NoPages(tagCAUUID* pages)
 {
     if (!pages) return;
     pages->cElems = 0;
     pages->pElems = nullptr;
 }
 
-void CReportOnScreen::GetSettingsPages(tagCAUUID* pages) { GetLegendPages(pages); }
+} // namespace
+
+void CReportOnScreen::GetLegendPages(tagCAUUID* pages) { NoPages(pages); }
+
+void CReportOnScreen::GetSettingsPages(tagCAUUID* pages) { NoPages(pages); }
 
 void CReportOnScreen::LayoutReport(const CSize&) {}
 

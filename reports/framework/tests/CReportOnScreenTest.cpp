@@ -84,4 +84,25 @@ TEST(CReportOnScreen, KeepsTheWindowsAndPaletteItIsGivenAndCopiesThem)
     EXPECT_EQ(report.GetScreenWnd(), 21u);
 }
 
+// A report with a legend page of its own and no settings pages.
+class LegendOnlyReport : public CReportOnScreen {
+public:
+    GUID page{};
+    void GetLegendPages(tagCAUUID* pages) override
+    {
+        pages->cElems = 1;
+        pages->pElems = &page;
+    }
+};
+
+TEST(CReportOnScreen, SettingsPagesStayNoneWhenAReportAddsLegendPages)
+{
+    LegendOnlyReport report;
+    GUID guid{};
+    tagCAUUID pages{3, &guid};
+    report.GetSettingsPages(&pages);
+    EXPECT_EQ(pages.cElems, 0u);
+    EXPECT_EQ(pages.pElems, nullptr);
+}
+
 } // namespace
