@@ -6,8 +6,8 @@
 #   menu-file.png     the File popup (separators, the widest label whole)
 #   menu-reports.png  the Reports popup with its Standard Reports submenu open
 #                     (submenu arrows, labels with their dots)
-#   message.png       the message Tools > Physician List shows (text on the
-#                     dialog's own background)
+#   physicians.png    the physician list Tools > Physician List opens (its
+#                     labels and buttons whole)
 #   about.png         the About box
 # and ends the program. Fails when a window it waits for does not come.
 # Arguments: the source folder, the build folder, the output folder.
@@ -84,9 +84,9 @@ shot menu-file
 keys "$frame" Escape Escape alt+r s
 shot menu-reports
 keys "$frame" Escape Escape Escape alt+t h
-message=$(window '^Not Available$') || fail "no message for the physician list"
-shot message
-keys "$message" space
+physicians=$(window '^Physician List$') || fail "no physician list"
+shot physicians
+keys "$physicians" Escape
 keys "$frame" alt+h a
 about=$(window '^About Glimra Beacon$') || fail "no About box"
 shot about
