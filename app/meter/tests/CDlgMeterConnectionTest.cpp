@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QImage>
 #include <QTimer>
 
 #include <chrono>
@@ -206,6 +207,55 @@ TEST_F(Connection, CancelWithAWorkerQuestionOpenDoesNotHang)
     EXPECT_EQ(RunConnection(operation), kNotDone);
     EXPECT_EQ(commands, std::vector<bool>{false});
     EXPECT_EQ(SignOffs(), 1);
+}
+
+// A status line painted with `text` as the dialog paints its own: the same control, size and background.
+QImage PaintedStatus(CDlgAppBase& like, const std::string& text, QSize size)
+{
+    CDlgAppBase reference(like.GetAppContext(), CDlgMeterConnection::IDD, nullptr);
+    platform::ui::ControlSite* label =
+        meter_dialogs::Label(reference, CDlgMeterConnection::IDC_STATUS, text, size);
+    label->setFixedSize(size);
+    reference.resize(size + QSize(40, 40));
+    reference.show();
+    const QImage image = label->grab().toImage();
+    reference.hide();
+    return image;
+}
+
+TEST_F(Connection, TheStatusLineAndTheAnimationShowWhatIsGoingOn)
+{
+    platform::com::Bstr kitchen("Kitchen");
+    ASSERT_EQ(Meters()->RemoveMeterByName(kitchen.Get()), S_OK);
+    ASSERT_EQ(env.patient->Save(), S_OK);
+    QImage identifying, working, frameBefore, frameAfter;
+    answers->On(1007, [&](QDialog& add) {
+        identifying = meter_dialogs::Find(*dialog, CDlgMeterConnection::IDC_STATUS)->grab().toImage();
+        meter_dialogs_testing::TypeName(add, "Kitchen");
+        meter_dialogs_testing::Click(add, 1167);
+    });
+    TestOperation operation(&context);
+    operation.doOperation = [](IConnection*, std::int32_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return S_OK;
+    };
+    operation.onConnected = [&](CMeterConnection* connection, IUnknown*) {
+        QWidget* animation = dialog->findChild<QWidget*>(QString::number(CDlgMeterConnection::IDC_ANIMATION));
+        QTimer::singleShot(100, dialog.get(), [&, animation] {
+            working = meter_dialogs::Find(*dialog, CDlgMeterConnection::IDC_STATUS)->grab().toImage();
+            frameBefore = animation->grab().toImage();
+        });
+        QTimer::singleShot(400, dialog.get(), [&, animation] { frameAfter = animation->grab().toImage(); });
+        return connection->RunOperation(&operation, 1);
+    };
+    EXPECT_EQ(RunConnection(operation), kDone);
+    ASSERT_FALSE(identifying.isNull());
+    ASSERT_FALSE(working.isNull());
+    EXPECT_EQ(identifying, PaintedStatus(*dialog, "Connecting to the meter...", identifying.size()));
+    EXPECT_EQ(working, PaintedStatus(*dialog, "Communicating with the meter...", working.size()));
+    EXPECT_NE(identifying, working);
+    ASSERT_FALSE(frameBefore.isNull());
+    EXPECT_NE(frameBefore, frameAfter); // the clip plays while the step runs
 }
 
 TEST_F(Connection, AConnectionDestroyedIdleSignsTheMeterOff)
