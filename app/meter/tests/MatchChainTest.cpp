@@ -14,7 +14,7 @@ namespace meter_testing {
 namespace {
 
 using namespace VELMETERLib;
-constexpr std::uint32_t kTargetsDialog = 1010, kEventsDialog = 1011, kInsulinsDialog = 1009;
+constexpr std::uint32_t kTargetsDialog = 1010, kEventsDialog = 1011, kInsulinsDialog = 1009, kAddMeterDialog = 1007;
 constexpr std::uint32_t kInsulinMismatch = 0x4F2F0047;
 
 class MatchChain : public MeterOperationFixture {
@@ -257,6 +257,38 @@ TEST_F(MatchChain, AStoreThatFailsInAStepEndsTheConnectionWithItsCode)
     EXPECT_EQ(Run(), kError);
     EXPECT_TRUE(FAILED(result));
     EXPECT_NE(result, E_FAIL);
+}
+
+} // namespace
+} // namespace meter_testing
+
+namespace meter_testing {
+namespace {
+
+// The patient's targets sent to a simulated Ravel reach it as its own texts.
+TEST_F(MeterOperationFixture, TargetsSentToTheRavelArriveAsItsTexts)
+{
+    // A Ravel that keeps a hypo threshold beside its targets.
+    velmeter::testsupport::MeterProfile ravel = velmeter::testsupport::kRavel;
+    ravel.setup["6"] = "50";
+    env.Simulate(ravel, velmeter::testsupport::kRavelDriver, 1);
+    platform::com::ComPtr<VELMETAPATIENTLib::IPersonalGoals> goals;
+    ASSERT_EQ(env.patient.As(goals), S_OK);
+    VELMETAPATIENTLib::_S_TARGET_INFO target{VELORVIADATALib::PARAM_BG, 180, 70, 60};
+    ASSERT_EQ(goals->PutTarget(&target), S_OK);
+    ASSERT_EQ(env.patient->Save(), S_OK);
+    answers->On(kAddMeterDialog, [](QDialog& add) {
+        meter_dialogs_testing::TypeName(add, "Ravel");
+        meter_dialogs_testing::Click(add, 1167);
+    });
+    answers->On(kTargetsDialog, ModalAnswers::EndWith(4));
+    // Whatever else the Ravel holds differently stays as it is.
+    for (std::uint32_t other : {kInsulinsDialog, kEventsDialog}) answers->On(other, ModalAnswers::EndWith(3));
+    TestOperation operation(&context);
+    EXPECT_EQ(RunConnection(operation), kDone);
+    EXPECT_EQ(env.meter->setup("5"), "180");
+    EXPECT_EQ(env.meter->setup("4"), "70");
+    EXPECT_EQ(env.meter->setup("6"), "60");
 }
 
 } // namespace
