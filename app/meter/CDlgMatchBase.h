@@ -31,21 +31,24 @@ public:
     int DoModal();
     // Closing the window is Cancel.
     void reject() override;
+    // Every ending passes OnEnding first.
+    void done(int code) override;
 
 protected:
     // Makes the two sides' controls; a COM error it raises cancels the dialog.
     virtual void Fill() = 0;
     // A text cell on `side` in `row`.
     platform::ui::ControlSite* Cell(int side, int row, int id, const std::string& text);
+    // A text cell not placed yet.
+    platform::ui::ControlSite* MakeCell(int id, const std::string& text);
     // Any widget on `side` in `row`.
     void Place(int side, int row, QWidget* widget);
-    // Called before the dialog ends by one of its buttons.
+    // Called before the dialog ends, however it ends.
     virtual void OnEnding() {}
     platform::ui::ControlSite* ButtonSite(int id) const { return meter_dialogs::Find(*this, id); }
 
 private:
     bool OnInitDialog();
-    void End(int code);
 
     ButtonIds buttons_;
     QGridLayout* grid_ = nullptr;

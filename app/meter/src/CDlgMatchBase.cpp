@@ -44,7 +44,7 @@ bool CDlgMatchBase::OnInitDialog()
                                         {buttons_.cancel, platform::ui::IDCANCEL}};
     for (const auto& [id, code] : ends) {
         if (!id) continue;
-        platform::ui::ControlSite* button = meter_dialogs::Button(*this, id, [this, code = code] { End(code); });
+        platform::ui::ControlSite* button = meter_dialogs::Button(*this, id, [this, code = code] { done(code); });
         if (!button) return false;
         row->addWidget(button);
     }
@@ -60,18 +60,24 @@ bool CDlgMatchBase::OnInitDialog()
 
 platform::ui::ControlSite* CDlgMatchBase::Cell(int side, int row, int id, const std::string& text)
 {
+    platform::ui::ControlSite* cell = MakeCell(id, text);
+    Place(side, row, cell);
+    return cell;
+}
+
+platform::ui::ControlSite* CDlgMatchBase::MakeCell(int id, const std::string& text)
+{
     platform::ui::ControlSite* cell = meter_dialogs::Label(*this, id, text, QSize(120, 20));
     if (!cell) platform::com::ThrowComError(E_FAIL, "a cell of a settings match dialog could not be made");
-    Place(side, row, cell);
     return cell;
 }
 
 void CDlgMatchBase::Place(int side, int row, QWidget* widget) { grid_->addWidget(widget, row, side); }
 
-void CDlgMatchBase::End(int code)
+void CDlgMatchBase::done(int code)
 {
     OnEnding();
-    done(code);
+    CDlgAppBase::done(code);
 }
 
 void CDlgMatchBase::reject() { done(platform::ui::IDCANCEL); }

@@ -2,11 +2,10 @@
 
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelUtilities/COrvMessageText.h"
+#include "VelUtilities/CPrintfFormat.h"
 #include "VelUtilities/ILocale.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
-
-#include "app/meter/TargetText.h"
 
 using namespace VELORVIADATALib;
 using platform::com::CheckHr;
@@ -47,7 +46,7 @@ void CDlgMatchBgTargets::Fill()
         platform::com::Bstr number;
         CheckHr(presentation->GetMeasDisplayText(PARAM_BG, value, 1, MTRANGE_IN_RANGE, number.GetAddress()),
                 "GetMeasDisplayText");
-        return FormatTargetText(pattern, number.ToUtf8());
+        return CPrintfFormat::Format(pattern, {number.ToUtf8()});
     };
     const int meterIds[3] = {IDC_METER_HIGH, IDC_METER_LOW, IDC_METER_HYPO};
     const int patientIds[3] = {IDC_PATIENT_HIGH, IDC_PATIENT_LOW, IDC_PATIENT_HYPO};

@@ -6,8 +6,16 @@
 #include "ScriptedMeter.h"
 
 #include "app/meter/CDlgMatchBgTargets.h"
+#include "app/meter/CDlgMatchDateTime.h"
+#include "app/meter/CDlgMatchTimeBlocks.h"
 #include "app/meter/CDlgMatchEvents.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/VirtualTimerClock.h"
+
+#include <map>
 #include "platform/ui/MessageBox.h"
 
 namespace meter_testing {
@@ -289,6 +297,197 @@ TEST_F(MeterOperationFixture, TargetsSentToTheRavelArriveAsItsTexts)
     EXPECT_EQ(env.meter->setup("5"), "180");
     EXPECT_EQ(env.meter->setup("4"), "70");
     EXPECT_EQ(env.meter->setup("6"), "60");
+}
+
+} // namespace
+} // namespace meter_testing
+
+namespace meter_testing {
+namespace {
+
+using velmeter::testsupport::MeterTestEnvironment;
+
+DATE Clock(int hour, int minute, int second = 0) { return platform::sys::MakeDate(1899, 12, 30, hour, minute, second); }
+
+// The patient's default blocks: 05:30, 08:00, 11:00, 12:30, 17:00, 18:30, 21:30, 00:00.
+std::vector<VELMETERLib::_S_TIME_BLOCK> DefaultBlocks()
+{
+    const int starts[8][2] = {{5, 30}, {8, 0}, {11, 0}, {12, 30}, {17, 0}, {18, 30}, {21, 30}, {0, 0}};
+    std::vector<VELMETERLib::_S_TIME_BLOCK> blocks;
+    for (int id = 1; id <= 8; ++id)
+        blocks.push_back({VELMETERLib::_E_TIME_BLOCK(id), Clock(starts[id - 1][0], starts[id - 1][1])});
+    return blocks;
+}
+
+class MatchSettings : public MatchChain {
+protected:
+    // Every table but `except`, row by row, as the database holds it.
+    std::string TablesBut(const std::string& except)
+    {
+        auto database = platform::db::Connection::create();
+        database->open(env.Database().DatabasePath());
+        std::string all;
+        auto rows = [&](const std::string& sql, auto&& each) {
+            auto set = platform::db::Recordset::create();
+            set->open(sql, database, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                      platform::db::CommandType::Text);
+            for (; !set->eof(); set->moveNext()) each(*set);
+        };
+        std::vector<std::string> tables;
+        rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY name",
+             [&](platform::db::Recordset& set) { tables.push_back(set.value(0).toText()); });
+        for (const std::string& table : tables) {
+            if (table == except) continue;
+            rows("SELECT * FROM \"" + table + "\" ORDER BY rowid", [&](platform::db::Recordset& set) {
+                all += table;
+                for (int i = 0; i < set.fieldCount(); ++i) all += "|" + set.value(i).toText();
+                all += "\n";
+            });
+        }
+        return all;
+    }
+    std::vector<DATE> StoredStarts()
+    {
+        platform::com::ComPtr<VELMETAPATIENTLib::ITimeBlocks> blocks;
+        EXPECT_EQ(env.patient.As(blocks), S_OK);
+        VELMETAPATIENTLib::_S_TIME_BLOCK* records = nullptr;
+        std::int16_t count = 0;
+        EXPECT_EQ(blocks->GetTimeBlocks(&records, &count), S_OK);
+        std::vector<DATE> starts;
+        for (int i = 0; i < count; ++i) starts.push_back(records[i].dtStartTime);
+        CoTaskMemFree(records);
+        return starts;
+    }
+};
+
+TEST_F(MatchSettings, TimeBlocks)
+{
+    struct Case {
+        const char* name;
+        int block;        // the meter's block that differs (0: none)
+        DATE start;       // its start there
+        int answer;       // 0: no dialog expected
+        bool patientKeeps; // the patient's blocks stay as they are
+        bool sent;         // the patient's blocks were written to the meter
+    };
+    const Case cases[] = {
+        {"the same", 0, 0, 0, true, false},
+        {"a meter without blocks", -1, 0, 0, true, false},
+        {"seconds apart", 2, Clock(8, 0, 40), 0, true, false},
+        {"a minute apart, sent", 2, Clock(8, 1), 4, true, true},
+        {"a minute apart, kept", 2, Clock(8, 1), 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.timeBlocksResult = S_OK;
+        meter.timeBlocks = DefaultBlocks();
+        if (c.block > 0) meter.timeBlocks[std::size_t(c.block - 1)].dtStartTime = c.start;
+        if (c.block < 0) meter.timeBlocks.clear();
+        meter.writes.clear();
+        const std::vector<DATE> before = StoredStarts();
+        const std::string others = TablesBut("TIME_BLOCKS");
+        if (c.answer) answers->On(1008, ModalAnswers::EndWith(c.answer));
+        EXPECT_EQ(Run(), kDone);
+        EXPECT_EQ(answers->Waiting(), 0u);
+        std::vector<DATE> expected = before;
+        if (!c.patientKeeps) expected[std::size_t(c.block - 1)] = c.start;
+        EXPECT_EQ(StoredStarts(), expected);
+        EXPECT_EQ(TablesBut("TIME_BLOCKS"), others); // nothing else changed
+        ASSERT_EQ(Writes().size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(Writes()[0].rfind("PutTimeBlocks 1@", 0), 0u);
+        }
+        // Put the patient's blocks back for the next case.
+        if (!c.patientKeeps) {
+            platform::com::ComPtr<VELMETAPATIENTLib::ITimeBlocks> blocks;
+            ASSERT_EQ(env.patient.As(blocks), S_OK);
+            std::vector<VELMETAPATIENTLib::_S_TIME_BLOCK> records;
+            for (std::size_t i = 0; i < before.size(); ++i)
+                records.push_back({VELMETAPATIENTLib::_E_TIME_BLOCK(i + 1), before[i]});
+            ASSERT_EQ(blocks->PutTimeBlocks(records.data(), std::int16_t(records.size())), S_OK);
+            ASSERT_EQ(env.patient->Save(), S_OK);
+        }
+    }
+}
+
+TEST_F(MatchSettings, TheTimeBlockCellsShowBothSidesAndNothingForABlockOneSideLacks)
+{
+    meter.timeBlocksResult = S_OK;
+    meter.timeBlocks = {{VELMETERLib::_E_TIME_BLOCK(1), Clock(6, 0)}, {VELMETERLib::_E_TIME_BLOCK(2), Clock(9, 0)}};
+    std::map<int, std::string> cells;
+    answers->On(1008, [&](QDialog& d) {
+        for (const auto& block : CDlgMatchTimeBlocks::kCells)
+            for (int id : block) cells[id] = meter_dialogs_testing::Caption(d, id);
+        d.done(platform::ui::IDCANCEL);
+    });
+    EXPECT_EQ(Run(), kNotDone);
+    EXPECT_EQ(cells[1223], "6:00 AM"); // meter block 1
+    EXPECT_EQ(cells[1221], "8:59 AM");
+    EXPECT_EQ(cells[1229], "9:00 AM"); // meter block 2 ends before block 1 starts again
+    EXPECT_EQ(cells[1227], "5:59 AM");
+    EXPECT_EQ(cells[1232], "");        // block 3 only the patient has
+    EXPECT_EQ(cells[1230], "");
+    EXPECT_EQ(cells[1256], "11:00 AM");
+    EXPECT_EQ(cells[1254], "12:29 PM");
+    EXPECT_EQ(cells[1247], "12:00 AM"); // patient block 8 starts at midnight
+    EXPECT_EQ(cells[1245], "5:29 AM");
+}
+
+TEST_F(MatchSettings, TheMeterClock)
+{
+    const DATE now = platform::sys::Now();
+    struct Case {
+        const char* name;
+        double offSeconds;
+        int answer; // 0: no dialog
+        bool set;
+    };
+    const Case cases[] = {
+        {"600 s off passes", 600, 0, false},
+        {"600 s ahead passes", -600, 0, false},
+        {"601 s off asks, set", 601, 3, true},
+        {"601 s off asks, Cancel passes", 601, platform::ui::IDCANCEL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.dateTimeResult = S_OK;
+        meter.dateTime = now - c.offSeconds / 86400.0;
+        meter.writes.clear();
+        if (c.answer) answers->On(1012, ModalAnswers::EndWith(c.answer));
+        EXPECT_EQ(Run(), kDone);
+        EXPECT_EQ(answers->Waiting(), 0u);
+        EXPECT_EQ(Writes(), c.set ? std::vector<std::string>{"PutDateTime " + Number(now)} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(MatchSettings, TheClockDialogShowsTheMeterTimeOrItsAbsenceAndTheComputerTimeMoving)
+{
+    auto timers = std::make_shared<platform::ui::VirtualTimerClock>();
+    platform::ui::ScopedTimerClock useTimers(timers);
+    struct Case {
+        DATE meterTime;
+        std::string shown;
+    };
+    const Case cases[] = {{platform::sys::MakeDate(2024, 1, 31, 8, 30, 0), "1/31/2024 8:30:00 AM"},
+                          {0, "No valid time"}};
+    for (const Case& c : cases) {
+        std::string meterShown, before, after;
+        answers->On(1012, [&](QDialog& d) {
+            meterShown = meter_dialogs_testing::Caption(d, CDlgMatchDateTime::IDC_METER_TIME);
+            before = meter_dialogs_testing::Caption(d, CDlgMatchDateTime::IDC_COMPUTER_TIME);
+            platform::sys::ScopedClock later(platform::sys::MakeDate(2026, 12, 14, 9, 30, 1));
+            timers->Advance(1000);
+            after = meter_dialogs_testing::Caption(d, CDlgMatchDateTime::IDC_COMPUTER_TIME);
+            d.done(platform::ui::IDCANCEL);
+        });
+        CDlgMatchDateTime shown(&context, nullptr);
+        shown.SetMeterTime(COleDateTime(c.meterTime));
+        EXPECT_EQ(shown.DoModal(), platform::ui::IDCANCEL);
+        EXPECT_EQ(meterShown, c.shown);
+        EXPECT_EQ(before, "12/14/2026 9:30:00 AM");
+        EXPECT_EQ(after, "12/14/2026 9:30:01 AM");
+        EXPECT_EQ(timers->Pending(), 0u); // the refresh stopped with the dialog
+    }
 }
 
 } // namespace

@@ -77,10 +77,14 @@ protected:
         context.hResources = resources.get();
     }
 
-    // The Solenne simulator behind `port`, pseudo-terminals behind `present`.
+    // The Solenne simulator behind `port`, pseudo-terminals behind `present`;
+    // its clock shows the test's fixed time, so the clock matches.
     void Solenne(int port = 1, const std::set<int>& present = {})
     {
-        env.Simulate(velmeter::testsupport::kSolenne, velmeter::testsupport::kSolenneDriver, port, present);
+        velmeter::testsupport::MeterProfile solenne = velmeter::testsupport::kSolenne;
+        solenne.setup["1"] = "261214";
+        solenne.setup["2"] = "093000";
+        env.Simulate(solenne, velmeter::testsupport::kSolenneDriver, port, present);
     }
     // The simulated Solenne's identity, as the meter object reads it.
     static constexpr const char* kSolenneModel = "1100";
