@@ -209,28 +209,16 @@ TEST_F(Connection, CancelWithAWorkerQuestionOpenDoesNotHang)
     EXPECT_EQ(SignOffs(), 1);
 }
 
-// A status line painted with `text` as the dialog paints its own: the same control, size and background.
-QImage PaintedStatus(CDlgAppBase& like, const std::string& text, QSize size)
-{
-    CDlgAppBase reference(like.GetAppContext(), CDlgMeterConnection::IDD, nullptr);
-    platform::ui::ControlSite* label =
-        meter_dialogs::Label(reference, CDlgMeterConnection::IDC_STATUS, text, size);
-    label->setFixedSize(size);
-    reference.resize(size + QSize(40, 40));
-    reference.show();
-    const QImage image = label->grab().toImage();
-    reference.hide();
-    return image;
-}
-
 TEST_F(Connection, TheStatusLineAndTheAnimationShowWhatIsGoingOn)
 {
     platform::com::Bstr kitchen("Kitchen");
     ASSERT_EQ(Meters()->RemoveMeterByName(kitchen.Get()), S_OK);
     ASSERT_EQ(env.patient->Save(), S_OK);
-    QImage identifying, working, frameBefore, frameAfter;
+    QImage identifying, working, frameBefore, frameAfter, identifyingPainted, workingPainted;
     answers->On(1007, [&](QDialog& add) {
-        identifying = meter_dialogs::Find(*dialog, CDlgMeterConnection::IDC_STATUS)->grab().toImage();
+        identifying = meter_dialogs_testing::Grab(*dialog, CDlgMeterConnection::IDC_STATUS);
+        identifyingPainted =
+            meter_dialogs_testing::PaintedLabel(*dialog, CDlgMeterConnection::IDC_STATUS, "Connecting to the meter...");
         meter_dialogs_testing::TypeName(add, "Kitchen");
         meter_dialogs_testing::Click(add, 1167);
     });
@@ -242,7 +230,9 @@ TEST_F(Connection, TheStatusLineAndTheAnimationShowWhatIsGoingOn)
     operation.onConnected = [&](CMeterConnection* connection, IUnknown*) {
         QWidget* animation = dialog->findChild<QWidget*>(QString::number(CDlgMeterConnection::IDC_ANIMATION));
         QTimer::singleShot(100, dialog.get(), [&, animation] {
-            working = meter_dialogs::Find(*dialog, CDlgMeterConnection::IDC_STATUS)->grab().toImage();
+            working = meter_dialogs_testing::Grab(*dialog, CDlgMeterConnection::IDC_STATUS);
+            workingPainted = meter_dialogs_testing::PaintedLabel(*dialog, CDlgMeterConnection::IDC_STATUS,
+                                                                 "Communicating with the meter...");
             frameBefore = animation->grab().toImage();
         });
         QTimer::singleShot(400, dialog.get(), [&, animation] { frameAfter = animation->grab().toImage(); });
@@ -251,8 +241,8 @@ TEST_F(Connection, TheStatusLineAndTheAnimationShowWhatIsGoingOn)
     EXPECT_EQ(RunConnection(operation), kDone);
     ASSERT_FALSE(identifying.isNull());
     ASSERT_FALSE(working.isNull());
-    EXPECT_EQ(identifying, PaintedStatus(*dialog, "Connecting to the meter...", identifying.size()));
-    EXPECT_EQ(working, PaintedStatus(*dialog, "Communicating with the meter...", working.size()));
+    EXPECT_EQ(identifying, identifyingPainted);
+    EXPECT_EQ(working, workingPainted);
     EXPECT_NE(identifying, working);
     ASSERT_FALSE(frameBefore.isNull());
     EXPECT_NE(frameBefore, frameAfter); // the clip plays while the step runs

@@ -138,7 +138,7 @@ TEST_F(MatchChain, Targets)
     }
 }
 
-TEST_F(MatchChain, TheKeepMeterButtonNeedsConsistentMeterTargets)
+TEST_F(MatchChain, TheTargetsDialogPaintsSixValuesWithTheirUnitAndGreysKeepMeterForInconsistentOnes)
 {
     struct Case {
         double hypo, low, high;
@@ -146,19 +146,33 @@ TEST_F(MatchChain, TheKeepMeterButtonNeedsConsistentMeterTargets)
     };
     const Case cases[] = {{60, 70, 180, true}, {70, 70, 180, false}, {60, 180, 180, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hypo) + "/" + std::to_string(c.low) + "/" + std::to_string(c.high));
+        SCOPED_TRACE(Number(c.hypo) + "/" + Number(c.low) + "/" + Number(c.high));
         CDlgMatchBgTargets shown(&context, nullptr);
-        shown.SetValues(c.high, c.low, c.hypo, 180, 70, 60);
+        shown.SetValues(c.high, c.low, c.hypo, 179.5, 70.2, 60);
         bool enabled = !c.enabled;
-        std::string meterHigh, unitShown;
         answers->On(kTargetsDialog, [&](QDialog& d) {
+            using meter_dialogs_testing::Grab;
+            using meter_dialogs_testing::PaintedButton;
+            using meter_dialogs_testing::PaintedLabel;
             enabled = meter_dialogs::IsEnabled(meter_dialogs_testing::Site(d, CDlgMatchBgTargets::IDC_KEEP_METER));
-            meterHigh = meter_dialogs_testing::Caption(d, CDlgMatchBgTargets::IDC_METER_HIGH);
+            const std::pair<int, std::string> cells[] = {
+                {CDlgMatchBgTargets::IDC_METER_HIGH, Number(c.high) + " mg/dL"},
+                {CDlgMatchBgTargets::IDC_METER_LOW, Number(c.low) + " mg/dL"},
+                {CDlgMatchBgTargets::IDC_METER_HYPO, Number(c.hypo) + " mg/dL"},
+                {CDlgMatchBgTargets::IDC_PATIENT_HIGH, "180 mg/dL"}, // shown as the display rounds it
+                {CDlgMatchBgTargets::IDC_PATIENT_LOW, "70 mg/dL"},
+                {CDlgMatchBgTargets::IDC_PATIENT_HYPO, "60 mg/dL"}};
+            for (const auto& [id, text] : cells) {
+                EXPECT_EQ(meter_dialogs_testing::Caption(d, id), text) << id;
+                EXPECT_EQ(Grab(d, id), PaintedLabel(d, id, text)) << id;
+            }
+            const int keep = CDlgMatchBgTargets::IDC_KEEP_METER;
+            EXPECT_EQ(Grab(d, keep), PaintedButton(d, keep, c.enabled));
+            EXPECT_NE(Grab(d, keep), PaintedButton(d, keep, !c.enabled));
             d.reject();
         });
         EXPECT_EQ(shown.DoModal(), platform::ui::IDCANCEL);
         EXPECT_EQ(enabled, c.enabled);
-        EXPECT_EQ(meterHigh, "180 mg/dL");
     }
 }
 
@@ -417,7 +431,11 @@ TEST_F(MatchSettings, TheTimeBlockCellsShowBothSidesAndNothingForABlockOneSideLa
     std::map<int, std::string> cells;
     answers->On(1008, [&](QDialog& d) {
         for (const auto& block : CDlgMatchTimeBlocks::kCells)
-            for (int id : block) cells[id] = meter_dialogs_testing::Caption(d, id);
+            for (int id : block) {
+                cells[id] = meter_dialogs_testing::Caption(d, id);
+                EXPECT_EQ(meter_dialogs_testing::Grab(d, id), meter_dialogs_testing::PaintedLabel(d, id, cells[id]))
+                    << id;
+            }
         d.done(platform::ui::IDCANCEL);
     });
     EXPECT_EQ(Run(), kNotDone);
@@ -478,6 +496,9 @@ TEST_F(MatchSettings, TheClockDialogShowsTheMeterTimeOrItsAbsenceAndTheComputerT
             platform::sys::ScopedClock later(platform::sys::MakeDate(2026, 12, 14, 9, 30, 1));
             timers->Advance(1000);
             after = meter_dialogs_testing::Caption(d, CDlgMatchDateTime::IDC_COMPUTER_TIME);
+            EXPECT_EQ(meter_dialogs_testing::Grab(d, CDlgMatchDateTime::IDC_COMPUTER_TIME),
+                      meter_dialogs_testing::PaintedLabel(d, CDlgMatchDateTime::IDC_COMPUTER_TIME,
+                                                          "12/14/2026 9:30:01 AM"));
             d.done(platform::ui::IDCANCEL);
         });
         CDlgMatchDateTime shown(&context, nullptr);
