@@ -230,6 +230,33 @@ TEST_F(MatchChain, APatientWithoutInsulinSeesNoDialogButTheStatusIsWritten)
     EXPECT_EQ(answers->RunIds(), std::vector<std::uint32_t>{CDlgMeterConnection::IDD});
 }
 
+TEST_F(MatchChain, InsulinTypesKeptFromTheMeterKeepThePatientsOwnAbbreviations)
+{
+    PatientInsulins(true, {1, 2});
+    meter.insulinResult = S_OK;
+    meter.insulinStatus = 1;
+    meter.insulinTypes = {VELMETERLib::_E_INSULIN(1), VELMETERLib::_E_INSULIN(3)};
+    answers->On(kInsulinsDialog, ModalAnswers::EndWith(3));
+    EXPECT_EQ(Run(), kDone);
+    EXPECT_TRUE(Writes().empty());
+    platform::com::ComPtr<VELMETAPATIENTLib::IPatientInsulins> insulins;
+    ASSERT_EQ(env.patient.As(insulins), S_OK);
+    CRecordArrayHolder<VELMETAPATIENTLib::_S_PATIENT_INSULIN, FreePatientInsulin> records;
+    std::int32_t uses = 0;
+    ASSERT_EQ(insulins->GetInsulinsInfo(&uses, records.Receive(), records.ReceiveCount()), S_OK);
+    std::vector<std::string> stored;
+    for (const auto& record : records)
+        stored.push_back(std::to_string(record.nInsNumber) + ":" + std::to_string(record.eInsulin) + ":" +
+                         platform::com::BstrToUtf8(record.pszInsAbbr));
+    // Insulin 1 stays the patient's own "I1"; insulin 2 takes the system's abbreviation.
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0], "1:1:I1");
+    EXPECT_EQ(stored[1].rfind("2:3:", 0), 0u);
+    EXPECT_NE(stored[1], "2:3:I2");
+    EXPECT_EQ(stored[2].rfind("3:0:", 0), 0u);
+    EXPECT_EQ(uses, 1);
+}
+
 TEST_F(MatchChain, RefusedInsulinTypesAreAskedAboutOnTheGuiThreadForTheWorker)
 {
     struct Case {
