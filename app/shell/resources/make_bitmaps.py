@@ -106,7 +106,42 @@ def sheet_back_picture():
     return png(width, height, pixel)
 
 
+# The meter connection's animation (clip 299): a reading travels from the
+# meter on the left to the computer on the right, one frame per position.
+CLIP_ID = 299
+CLIP_FRAMES = 8
+
+
+def clip_frame(index):
+    width, height = 160, 40
+    dot = 24 + index * (width - 56) // (CLIP_FRAMES - 1)
+
+    def pixel(x, y):
+        if 4 <= x < 20 and 8 <= y < 32:  # the meter
+            return (0x37, 0x47, 0x4F)
+        if width - 28 <= x < width - 4 and 6 <= y < 26:  # the screen
+            return (0x15, 0x65, 0xC0)
+        if width - 20 <= x < width - 12 and 26 <= y < 32:  # its stand
+            return (0x37, 0x47, 0x4F)
+        if y == 20 and 20 <= x < width - 28:  # the cable
+            return (0x90, 0xA4, 0xAE)
+        if (x - dot) ** 2 + (y - 20) ** 2 <= 16:  # the reading on its way
+            return (0xC6, 0x28, 0x28)
+        return (0xFF, 0xFF, 0xFF)
+    return png(width, height, pixel)
+
+
+def write_clip():
+    for lang in LANGUAGES:
+        folder = os.path.join(HERE, lang, "clips", str(CLIP_ID))
+        os.makedirs(folder, exist_ok=True)
+        for index in range(CLIP_FRAMES):
+            with open(os.path.join(folder, f"{index}.png"), "wb") as f:
+                f.write(clip_frame(index))
+
+
 def main():
+    write_clip()
     pictures = {SPLASH_ID: splash_picture(), SHEET_BACK_ID: sheet_back_picture()}
     for colour, kind, entries in SCREENS:
         for ident, size in entries:
