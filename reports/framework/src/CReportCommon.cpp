@@ -11,15 +11,15 @@
 #include <system_error>
 
 using namespace VELORVIADATALib;
+using platform::com::Bstr;
+using platform::com::CheckHr;
+using platform::com::ComPtr;
+using platform::com::ThrowComError;
 using VELMETAPATIENTLib::_S_PATIENT_INSULIN;
 using VELMETAPATIENTLib::_S_REPORT_DATA;
 using VELMETAPATIENTLib::_S_TARGET_INFO;
 using VELMETAPATIENTLib::_S_TIME_BLOCK;
 using VELMETAPATIENTLib::_S_WORKDAYS;
-using platform::com::Bstr;
-using platform::com::CheckHr;
-using platform::com::ComPtr;
-using platform::com::ThrowComError;
 using VelReport::Require;
 
 namespace {
@@ -195,8 +195,8 @@ void CReportCommon::GetReportData(_E_DATE_RANGE range, DATE* start, DATE* end, _
     ReadInDisplayUnits(&VELMETAPATIENTLib::IReportData::GetReportData, true, range, start, end, records, count);
 }
 
-void CReportCommon::ReadInDisplayUnits(ReportRead read, bool carbohydrates, _E_DATE_RANGE range, DATE* start,
-                                       DATE* end, _S_REPORT_DATA** records, std::int32_t* count)
+void CReportCommon::ReadInDisplayUnits(ReportRead read, bool carbohydrates, _E_DATE_RANGE range, DATE* start, DATE* end,
+                                       _S_REPORT_DATA** records, std::int32_t* count)
 {
     const auto reportData = Require<VELMETAPATIENTLib::IReportData>(patient_);
     CheckHr((reportData.Get()->*read)(range, start, end, records, count));
@@ -254,8 +254,8 @@ ComPtr<IFontDisp> CReportCommon::GetStatsFont()
     char face[128] = {};
     COrvScheme::GetFontInf(charSet, points, face, sizeof face, COrvScheme::FNT_STATISTICS);
     const Bstr name(CutToCharacters(face, 30));
-    const FONTDESC description{sizeof(FONTDESC), name.Get(), CY{std::llround(points * 10000)}, FW_NORMAL,
-                               charSet, FALSE, FALSE, FALSE};
+    const FONTDESC description{
+        sizeof(FONTDESC), name.Get(), CY{std::llround(points * 10000)}, FW_NORMAL, charSet, FALSE, FALSE, FALSE};
     ComPtr<IFontDisp> font;
     CheckHr(OleCreateFontIndirect(&description, IFontDisp::Iid, font.ReleaseAndGetVoidAddress()));
     return font;
@@ -279,7 +279,7 @@ int CReportCommon::GetDaysInRangeEx(_E_DATE_RANGE range, DATE start, DATE end, c
     for (DATE day = start; day < end; day += 1.0) {
         SYSTEMTIME time{};
         if (!VariantTimeToSystemTime(day, &time)) break; // beyond the dates the calendar knows
-        const int weekday = time.wDayOfWeek % 7;        // 0 Sunday .. 6 Saturday
+        const int weekday = time.wDayOfWeek % 7;         // 0 Sunday .. 6 Saturday
         ++perWeekday[weekday];
         ++steps;
         if (isWorkday[weekday])

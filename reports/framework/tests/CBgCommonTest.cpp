@@ -75,8 +75,8 @@ TEST(DisplayUnits, MissingTextIsAOneByteEmptyString)
     CCarbCommon carb;
     bg.Initialize();
     carb.Initialize();
-    for (const TaskMemText& text : {bg.GetBgAxisTitle(), bg.GetBgAxisUnitsOfMeasure(),
-                                    bg.GetNumberAsDisplayText(1, 0), carb.GetCarbName(), carb.GetCarbUnitAbbr()}) {
+    for (const TaskMemText& text : {bg.GetBgAxisTitle(), bg.GetBgAxisUnitsOfMeasure(), bg.GetNumberAsDisplayText(1, 0),
+                                    carb.GetCarbName(), carb.GetCarbUnitAbbr()}) {
         ASSERT_NE(text.get(), nullptr);
         EXPECT_EQ(text.get()[0], '\0');
     }

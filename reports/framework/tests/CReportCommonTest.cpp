@@ -174,8 +174,10 @@ struct InsulinCase {
 void PrintTo(const InsulinCase& c, std::ostream* os) { *os << c.name; }
 
 const InsulinCase c_insulinCases[] = {
-    {"LaterOfTwoPatientEntries", {{INSULIN_NPH, "N-1"}, {INSULIN_REGULAR, "R-1"}, {INSULIN_NPH, "N-2"}},
-     INSULIN_NPH, "N-2"},
+    {"LaterOfTwoPatientEntries",
+     {{INSULIN_NPH, "N-1"}, {INSULIN_REGULAR, "R-1"}, {INSULIN_NPH, "N-2"}},
+     INSULIN_NPH,
+     "N-2"},
     {"EmptyEntryOverridesNothing", {{INSULIN_NPH, "N-1"}, {INSULIN_NPH, ""}}, INSULIN_NPH, "N-1"},
     {"SystemWhenThePatientHasNone", {{INSULIN_NPH, ""}}, INSULIN_NPH, "N"},
     {"SystemForAnotherInsulin", {{INSULIN_NPH, "N-1"}}, INSULIN_REGULAR, "R"},
@@ -199,7 +201,7 @@ struct FailureCase {
     const char* name;
     const char* failing; // stand-in method made to fail
     HRESULT code;
-    bool delivered;      // the store had delivered the array
+    bool delivered; // the store had delivered the array
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -319,7 +321,10 @@ TEST(CReportCommonObjects, InitializeFailuresLeaveNoObject)
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"creation", [] { Settings().create = static_cast<HRESULT>(0x80040154); }},
         {"no ILocale", [] { Settings().withoutLocale = true; }},
-        {"SetLocale", [] { Settings().failing = {{"SetLocale", E_INVALIDARG}}; }},
+        {"SetLocale",
+         [] {
+             Settings().failing = {{"SetLocale", E_INVALIDARG}};
+         }},
     };
     const HRESULT expected[] = {static_cast<HRESULT>(0x80040154), E_POINTER, E_INVALIDARG};
     for (int i = 0; i < 3; ++i) {
@@ -384,8 +389,8 @@ const DaysCase c_daysCases[] = {
     {"TwoWeekdaysGiveTheBase",
      static_cast<_E_DATE_RANGE>(DATERANGE_RANGE | DATERANGE_MONDAY | DATERANGE_TUESDAY | DATERANGE_WORKDAYS),
      MakeDate(2026, 3, 2), MakeDate(2026, 3, 16), 15, 10},
-    {"Past24HoursMasked", static_cast<_E_DATE_RANGE>(DATERANGE_PAST_24_HR | DATERANGE_SUNDAY),
-     MakeDate(2026, 3, 1), MakeDate(2026, 3, 2), 2, 1},
+    {"Past24HoursMasked", static_cast<_E_DATE_RANGE>(DATERANGE_PAST_24_HR | DATERANGE_SUNDAY), MakeDate(2026, 3, 1),
+     MakeDate(2026, 3, 2), 2, 1},
     {"EmptyRange", DATERANGE_RANGE, MakeDate(2026, 3, 2), MakeDate(2026, 3, 2), 1, 0},
 };
 

@@ -27,16 +27,16 @@ namespace mp = VELMETAPATIENTLib;
 struct StoreSettings {
     _E_UNIT_OF_MEAS bgDisplay = UNIT_MGDL;
     _E_UNIT_OF_MEAS carbDisplay = UNIT_CARB_GRAM;
-    int bgDecimals = 1;             // of the CSV display text in mmol/L
-    HRESULT create = S_OK;          // of creating an object
-    bool withoutLocale = false;     // objects lacking ILocale
+    int bgDecimals = 1;                     // of the CSV display text in mmol/L
+    HRESULT create = S_OK;                  // of creating an object
+    bool withoutLocale = false;             // objects lacking ILocale
     std::map<std::string, HRESULT> failing; // method name -> result
-    std::map<_E_UNIT_OF_MEAS, std::string> abbreviations{{UNIT_MGDL, "mg/dL"}, {UNIT_MMOL, "mmol/L"},
-                                                         {UNIT_CARB_GRAM, "g"}, {UNIT_CARB_BE, "BE"}};
+    std::map<_E_UNIT_OF_MEAS, std::string> abbreviations{
+        {UNIT_MGDL, "mg/dL"}, {UNIT_MMOL, "mmol/L"}, {UNIT_CARB_GRAM, "g"}, {UNIT_CARB_BE, "BE"}};
     std::map<_E_UNIT_OF_MEAS, std::string> names{{UNIT_CARB_GRAM, "Grams"}, {UNIT_CARB_BE, "Bread Units"}};
-    bool nullTexts = false;         // text calls succeed without a text
+    bool nullTexts = false; // text calls succeed without a text
     std::map<_E_INSULIN, std::string> systemAbbreviations{{INSULIN_NPH, "N"}, {INSULIN_REGULAR, "R"}};
-    int csvCalls = 0;               // display texts asked for
+    int csvCalls = 0; // display texts asked for
 
     HRESULT Result(const std::string& method) const
     {
@@ -68,11 +68,6 @@ inline HRESULT Text(const std::string& text, BSTR* out)
     *out = Settings().nullTexts ? nullptr : platform::com::AllocBstr(text);
     return S_OK;
 }
-
-#define REPORTTEST_UNUSED(...) \
-    {                          \
-        return E_NOTIMPL;      \
-    }
 
 class LocaleRecorder : public ILocale {
 public:
@@ -121,26 +116,28 @@ public:
         if (FAILED(Settings().Result("GetUnitAbbr"))) return Settings().Result("GetUnitAbbr");
         return Text(Settings().abbreviations[unit], abbr);
     }
-    HRESULT GetAllCarbsInfo(_S_CARB_INFO**, std::int16_t*) override REPORTTEST_UNUSED()
-    HRESULT GetCarbInfo(_S_CARB_INFO*) override REPORTTEST_UNUSED()
-    HRESULT AddCustomCarb(_S_CARB_INFO*) override REPORTTEST_UNUSED()
-    HRESULT UpdateCustomCarb(_S_CARB_INFO*) override REPORTTEST_UNUSED()
-    HRESULT DeleteCustomCarb(_E_UNIT_OF_MEAS) override REPORTTEST_UNUSED()
-    HRESULT ValidateCustomCarb(_S_CARB_INFO*, _S_CUSTOM_CARB_VALIDATION*) override REPORTTEST_UNUSED()
-    HRESULT GetCarbValidationCriteria(_S_CARB_INFO_CRITERIA*) override REPORTTEST_UNUSED()
+    HRESULT GetAllCarbsInfo(_S_CARB_INFO**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetCarbInfo(_S_CARB_INFO*) override { return E_NOTIMPL; }
+    HRESULT AddCustomCarb(_S_CARB_INFO*) override { return E_NOTIMPL; }
+    HRESULT UpdateCustomCarb(_S_CARB_INFO*) override { return E_NOTIMPL; }
+    HRESULT DeleteCustomCarb(_E_UNIT_OF_MEAS) override { return E_NOTIMPL; }
+    HRESULT ValidateCustomCarb(_S_CARB_INFO*, _S_CUSTOM_CARB_VALIDATION*) override { return E_NOTIMPL; }
+    HRESULT GetCarbValidationCriteria(_S_CARB_INFO_CRITERIA*) override { return E_NOTIMPL; }
     HRESULT GetDisplayUnit(_E_MEAS_PARAM p, _E_UNIT_OF_MEAS* unit) override
     {
         *unit = p == PARAM_BG ? Settings().bgDisplay : Settings().carbDisplay;
         return Settings().Result("GetDisplayUnit");
     }
-    HRESULT GetDisplayUnits(_S_MEAS_CATEGORY_UNIT*, std::int16_t) override REPORTTEST_UNUSED()
-    HRESULT PutDisplayUnits(_S_MEAS_CATEGORY_UNIT*, std::int16_t) override REPORTTEST_UNUSED()
-    HRESULT ValidateDisplayUnits(_S_MEAS_CATEGORY_UNIT*, _S_MEAS_CATEGORY_UNIT_VALIDATION*,
-                                 std::int16_t) override REPORTTEST_UNUSED()
-    HRESULT GetMeasUnitValidationCriteria(_S_MEAS_CATEGORY_UNIT_CRITERIA*) override REPORTTEST_UNUSED()
+    HRESULT GetDisplayUnits(_S_MEAS_CATEGORY_UNIT*, std::int16_t) override { return E_NOTIMPL; }
+    HRESULT PutDisplayUnits(_S_MEAS_CATEGORY_UNIT*, std::int16_t) override { return E_NOTIMPL; }
+    HRESULT ValidateDisplayUnits(_S_MEAS_CATEGORY_UNIT*, _S_MEAS_CATEGORY_UNIT_VALIDATION*, std::int16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetMeasUnitValidationCriteria(_S_MEAS_CATEGORY_UNIT_CRITERIA*) override { return E_NOTIMPL; }
 
     // IUnitConv
-    HRESULT Convert(_E_MEAS_PARAM, _E_UNIT_OF_MEAS, double, _E_UNIT_OF_MEAS, double*) override REPORTTEST_UNUSED()
+    HRESULT Convert(_E_MEAS_PARAM, _E_UNIT_OF_MEAS, double, _E_UNIT_OF_MEAS, double*) override { return E_NOTIMPL; }
     HRESULT FromStandard(_E_MEAS_PARAM p, double value, _E_UNIT_OF_MEAS to, double* out) override
     {
         const double factor = to == UNIT_MMOL ? 18.0 : to == UNIT_CARB_BE ? 12.0 : 1.0;
@@ -148,7 +145,7 @@ public:
         (void)p;
         return Settings().Result("FromStandard");
     }
-    HRESULT ToStandard(_E_MEAS_PARAM, _E_UNIT_OF_MEAS, double, double*) override REPORTTEST_UNUSED()
+    HRESULT ToStandard(_E_MEAS_PARAM, _E_UNIT_OF_MEAS, double, double*) override { return E_NOTIMPL; }
 
     // IPresentation
     HRESULT GetMeasDisplayParameters(_E_MEAS_PARAM p, _S_MEAS_DISPLAY_PARAM* out) override
@@ -159,7 +156,9 @@ public:
         return Settings().Result("GetMeasDisplayParameters");
     }
     HRESULT GetMeasDisplayText(_E_MEAS_PARAM, double, std::int32_t, _E_METER_RANGE, BSTR*) override
-        REPORTTEST_UNUSED()
+    {
+        return E_NOTIMPL;
+    }
     // Whole mg/dL, mmol/L with bgDecimals decimals; standard values first
     // converted to the display unit.
     HRESULT GetCSVMeasDisplayText(_E_MEAS_PARAM p, double value, std::int32_t isStandard, _E_METER_RANGE,
@@ -173,21 +172,20 @@ public:
         const auto end = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, decimals).ptr;
         return Text(std::string(number, end), text);
     }
-    HRESULT GetItemDisplayParameters(_S_ITEM_DISPLAY_PARAM*) override REPORTTEST_UNUSED()
-    HRESULT GetItemDisplayText(_E_DISPLAY_ITEM, double, BSTR*) override REPORTTEST_UNUSED()
-    HRESULT GetCSVItemDisplayText(_E_DISPLAY_ITEM, double, BSTR*) override REPORTTEST_UNUSED()
+    HRESULT GetItemDisplayParameters(_S_ITEM_DISPLAY_PARAM*) override { return E_NOTIMPL; }
+    HRESULT GetItemDisplayText(_E_DISPLAY_ITEM, double, BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetCSVItemDisplayText(_E_DISPLAY_ITEM, double, BSTR*) override { return E_NOTIMPL; }
     HRESULT GetNumberAsDisplayText(double value, std::int16_t precision, BSTR* text) override
     {
         if (FAILED(Settings().Result("GetNumberAsDisplayText"))) return Settings().Result("GetNumberAsDisplayText");
         char number[64];
-        const auto end =
-            std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, precision).ptr;
+        const auto end = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, precision).ptr;
         return Text(std::string(number, end), text);
     }
-    HRESULT GetValueFromText(BSTR, double*) override REPORTTEST_UNUSED()
+    HRESULT GetValueFromText(BSTR, double*) override { return E_NOTIMPL; }
 
     // IMeasCategories
-    HRESULT GetAllMeasCategories(_S_MEAS_CATEGORY**, std::int16_t*) override REPORTTEST_UNUSED()
+    HRESULT GetAllMeasCategories(_S_MEAS_CATEGORY**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetMeasName(_E_MEAS_PARAM p, BSTR* name) override
     {
         if (FAILED(Settings().Result("GetMeasName"))) return Settings().Result("GetMeasName");
@@ -203,7 +201,7 @@ public:
         return platform::com::InterfaceMapOf<FakeSystemData, ILocale, IInsulins>();
     }
 
-    HRESULT GetAllInsulins(_S_INSULIN**, std::int16_t*) override REPORTTEST_UNUSED()
+    HRESULT GetAllInsulins(_S_INSULIN**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetInsulinName(_E_INSULIN insulin, BSTR* name, BSTR* abbreviation) override
     {
         if (FAILED(Settings().Result("GetInsulinName"))) return Settings().Result("GetInsulinName");
@@ -211,9 +209,9 @@ public:
         *abbreviation = platform::com::AllocBstr(Settings().systemAbbreviations[insulin]);
         return S_OK;
     }
-    HRESULT GetTesseraMeterSpecificInsulins(_S_INSULIN**, std::int16_t*) override REPORTTEST_UNUSED()
-    HRESULT IsTesseraSupportedInsulin(_E_INSULIN) override REPORTTEST_UNUSED()
-    HRESULT ConvertOldInsulin(_E_INSULIN*) override REPORTTEST_UNUSED()
+    HRESULT GetTesseraMeterSpecificInsulins(_S_INSULIN**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT IsTesseraSupportedInsulin(_E_INSULIN) override { return E_NOTIMPL; }
+    HRESULT ConvertOldInsulin(_E_INSULIN*) override { return E_NOTIMPL; }
 };
 
 class FakeMeasurementWithoutLocale : public FakeMeasurement {
@@ -290,9 +288,9 @@ public:
     std::vector<std::pair<_E_INSULIN, std::string>> insulins;
     std::vector<mp::_S_TIME_BLOCK> blocks;
     mp::_S_WORKDAYS workdays{0, 1, 1, 1, 1, 1, 0};
-    std::vector<std::string> calls;           // the patient calls, in order
-    std::vector<std::int32_t> rangesAsked;    // the range each array call was given
-    void* lastArray = nullptr;                // the array handed out last
+    std::vector<std::string> calls;        // the patient calls, in order
+    std::vector<std::int32_t> rangesAsked; // the range each array call was given
+    void* lastArray = nullptr;             // the array handed out last
 
     // IReportData
     HRESULT GetLogbookData(_E_DATE_RANGE range, DATE* start, DATE* end, mp::_S_REPORT_DATA** out,
@@ -306,7 +304,7 @@ public:
         return Deliver("GetReportData", range, start, end, out, count);
     }
     // IPersonalGoals
-    HRESULT GetAllTargets(mp::_S_TARGET_INFO**, std::int16_t*) override REPORTTEST_UNUSED()
+    HRESULT GetAllTargets(mp::_S_TARGET_INFO**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetTarget(mp::_S_TARGET_INFO* info) override
     {
         calls.push_back("GetTarget");
@@ -314,11 +312,13 @@ public:
         *info = target;
         return S_OK;
     }
-    HRESULT PutTarget(mp::_S_TARGET_INFO*) override REPORTTEST_UNUSED()
-    HRESULT PutTargets(mp::_S_TARGET_INFO*, std::int16_t) override REPORTTEST_UNUSED()
+    HRESULT PutTarget(mp::_S_TARGET_INFO*) override { return E_NOTIMPL; }
+    HRESULT PutTargets(mp::_S_TARGET_INFO*, std::int16_t) override { return E_NOTIMPL; }
     HRESULT ValidateTargets(mp::_S_TARGET_INFO*, mp::_S_TARGET_INFO_VALIDATION*, std::int16_t) override
-        REPORTTEST_UNUSED()
-    HRESULT GetValidationCriteria(_E_MEAS_PARAM, mp::_S_TARGET_INFO_CRITERIA*) override REPORTTEST_UNUSED()
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetValidationCriteria(_E_MEAS_PARAM, mp::_S_TARGET_INFO_CRITERIA*) override { return E_NOTIMPL; }
     // IPatientInsulins
     HRESULT GetInsulinsInfo(std::int32_t* uses, mp::_S_PATIENT_INSULIN** out, std::int16_t* count) override
     {
@@ -332,13 +332,17 @@ public:
                          platform::com::AllocBstr(insulins[i].second)};
         return S_OK;
     }
-    HRESULT PutInsulinsInfo(std::int32_t, mp::_S_PATIENT_INSULIN*, std::int16_t) override REPORTTEST_UNUSED()
+    HRESULT PutInsulinsInfo(std::int32_t, mp::_S_PATIENT_INSULIN*, std::int16_t) override { return E_NOTIMPL; }
     HRESULT ValidateInsulinsInfo(mp::_S_PATIENT_INSULIN*, mp::_S_PATIENT_INSULIN_VALIDATION*, std::int16_t) override
-        REPORTTEST_UNUSED()
-    HRESULT ValidateInsulinsUIInfo(mp::_S_PATIENT_INSULIN*, mp::_S_PATIENT_INSULIN_VALIDATION*,
-                                   std::int16_t) override REPORTTEST_UNUSED()
-    HRESULT GetValidationCriteria(mp::_S_PATIENT_INSULIN_CRITERIA*) override REPORTTEST_UNUSED()
-    HRESULT ValidateTesseraMeterInsulins() override REPORTTEST_UNUSED()
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ValidateInsulinsUIInfo(mp::_S_PATIENT_INSULIN*, mp::_S_PATIENT_INSULIN_VALIDATION*, std::int16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetValidationCriteria(mp::_S_PATIENT_INSULIN_CRITERIA*) override { return E_NOTIMPL; }
+    HRESULT ValidateTesseraMeterInsulins() override { return E_NOTIMPL; }
     // ITimeBlocks
     HRESULT GetTimeBlocks(mp::_S_TIME_BLOCK** out, std::int16_t* count) override
     {
@@ -349,10 +353,12 @@ public:
         std::copy(blocks.begin(), blocks.end(), *out);
         return S_OK;
     }
-    HRESULT PutTimeBlocks(mp::_S_TIME_BLOCK*, std::int16_t) override REPORTTEST_UNUSED()
+    HRESULT PutTimeBlocks(mp::_S_TIME_BLOCK*, std::int16_t) override { return E_NOTIMPL; }
     HRESULT ValidateTimeBlocks(mp::_S_TIME_BLOCK*, mp::_S_TIME_BLOCK_VALIDATION*, std::int16_t) override
-        REPORTTEST_UNUSED()
-    HRESULT GetValidationCriteria(mp::_S_TIME_BLOCK_CRITERIA*) override REPORTTEST_UNUSED()
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetValidationCriteria(mp::_S_TIME_BLOCK_CRITERIA*) override { return E_NOTIMPL; }
     // IWorkdays
     HRESULT GetWorkdays(mp::_S_WORKDAYS* out) override
     {
@@ -361,7 +367,7 @@ public:
         *out = workdays;
         return S_OK;
     }
-    HRESULT PutWorkdays(mp::_S_WORKDAYS*) override REPORTTEST_UNUSED()
+    HRESULT PutWorkdays(mp::_S_WORKDAYS*) override { return E_NOTIMPL; }
 
 private:
     HRESULT Deliver(const char* method, _E_DATE_RANGE range, DATE*, DATE*, mp::_S_REPORT_DATA** out,

@@ -79,7 +79,8 @@ TEST_P(VelReportPatterns, PrintfPatternsTakeEveryArgument)
 {
     for (const PrintfCase& c : PrintfCases()) {
         const std::string result = CPrintfFormat::Format(Text(c.id), c.args);
-        for (const std::string& part : c.shown) EXPECT_NE(result.find(part), std::string::npos) << c.id << ": " << result;
+        for (const std::string& part : c.shown)
+            EXPECT_NE(result.find(part), std::string::npos) << c.id << ": " << result;
         EXPECT_EQ(result.find("%s"), std::string::npos) << c.id << ": " << result;
     }
 }

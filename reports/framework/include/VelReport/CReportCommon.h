@@ -84,8 +84,7 @@ protected:
 
 private:
     using ReportRead = HRESULT (VELMETAPATIENTLib::IReportData::*)(VELORVIADATALib::_E_DATE_RANGE, DATE*, DATE*,
-                                                                   VELMETAPATIENTLib::_S_REPORT_DATA**,
-                                                                   std::int32_t*);
+                                                                   VELMETAPATIENTLib::_S_REPORT_DATA**, std::int32_t*);
     void ReadInDisplayUnits(ReportRead read, bool carbohydrates, VELORVIADATALib::_E_DATE_RANGE range, DATE* start,
                             DATE* end, VELMETAPATIENTLib::_S_REPORT_DATA** records, std::int32_t* count);
     void ToDisplayUnits(VELMETAPATIENTLib::_S_REPORT_DATA* records, std::int32_t count, bool carbohydrates);
