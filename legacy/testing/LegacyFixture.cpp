@@ -29,6 +29,8 @@ public:
     {
         LegacyFixture::CreateTable(folder, table);
         if (sqlite3_open((fs::path(folder) / (table + ".DB")).c_str(), &db_) != SQLITE_OK) Throw();
+        // A test fixture needs no protection against power loss.
+        Exec("PRAGMA synchronous = OFF");
         Exec("BEGIN");
         table_ = table;
     }

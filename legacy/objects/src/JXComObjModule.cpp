@@ -1,0 +1,20 @@
+// The JXComObj server library: its classes, the four entry points and the
+// registration of its type library.
+#include "ComLorantDB.h"
+#include "Patient.h"
+#include "User.h"
+#include "VelUtilities/Registration.h"
+#include "platform/com/ClassFactory.h"
+
+namespace {
+
+const platform::com::ClassEntry c_classes[] = {
+    platform::com::ClassEntryOf<JXComObj::CComLorantDB>(),
+    platform::com::ClassEntryOf<JXComObj::CPatient>(),
+    platform::com::ClassEntryOf<JXComObj::CUser>(),
+};
+
+} // namespace
+
+// The type library's keys come from registrar script 1.
+BEACON_SERVER_ENTRY_POINTS_WITH_TYPE_LIBRARY(c_classes, 1)

@@ -1,0 +1,348 @@
+#include "Patient.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "LegacySettings.h"
+#include "LegacyValues.h"
+#include "VelUtilities/Registration.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComModule.h"
+#include "platform/registry/RegKey.h"
+
+namespace JXComObj {
+
+namespace {
+
+// The data objects a patient aggregates: the interface asked for and the class that implements it.
+struct Child {
+    const IID* iid;
+    const CLSID* clsid;
+};
+const Child kChildren[] = {
+    {&ILogbook::Iid, &CLSID_Logbook},       {&IEducation::Iid, &CLSID_Education}, {&IMedica::Iid, &CLSID_Medica},
+    {&IQol::Iid, &CLSID_Qol},               {&IComplic::Iid, &CLSID_Complic},     {&IMeasure::Iid, &CLSID_Measure},
+    {&ITherapy::Iid, &CLSID_Therapy},       {&ITherapyPlan::Iid, &CLSID_TherapyPlan},
+    {&IBasalRate::Iid, &CLSID_BasalRate},   {&INote::Iid, &CLSID_Note},
+};
+
+// A limit of the settings key (mg/dL): the string value as a decimal
+// number, `fallback` when it is missing or no number.
+float Limit(const char* name, float fallback)
+{
+    std::string text;
+    if (platform::registry::RegGetString(HKEY_LOCAL_MACHINE, kLegacySettingsKey, name, text) != ERROR_SUCCESS)
+        return fallback;
+    text = text.substr(0, 9); // the value was read into ten bytes
+    float value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end != text.data() ? value : fallback;
+}
+
+} // namespace
+
+HRESULT CPatient::UpdateRegistry(bool registering)
+{
+    return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 102, registering);
+}
+
+void CPatient::FinalRelease()
+{
+    UnlockIt();
+    for (auto& child : m_pChildren) child = nullptr;
+}
+
+HRESULT CPatient::QueryInterfaceFallback(REFIID iid, void** object)
+{
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    for (std::size_t i = 0; i < std::size(kChildren); ++i) {
+        if (*kChildren[i].iid != iid) continue;
+        if (!m_pChildren[i]) {
+            // Created as a part of this object; a class not installed answers no interface.
+            platform::com::ComPtr<IUnknown> inner;
+            if (FAILED(CoCreateInstance(*kChildren[i].clsid, static_cast<IPatient*>(this), CLSCTX_INPROC_SERVER,
+                                        IID_IUnknown, inner.ReleaseAndGetVoidAddress())))
+                return E_NOINTERFACE;
+            m_pChildren[i] = inner;
+        }
+        return m_pChildren[i]->QueryInterface(iid, object);
+    }
+    return E_NOINTERFACE;
+}
+
+HRESULT CPatient::Pending(const char* operation)
+{
+    LogDiagnostic(std::string("Patient: ") + operation + " is not available in this version.");
+    return S_FALSE;
+}
+
+void CPatient::DefaultFirstRecord()
+{
+    m_Data1 = tagPATIENTDATA1{};
+    m_Data1.m_lID = -1;
+    m_Data1.m_lGPID = m_Data1.m_lHPID = -1;
+    m_Data1.m_sSinceYear = m_Data1.m_sFirstInsulin = m_Data1.m_sDietSinceYear = m_Data1.m_sOralSinceYear = -1;
+    m_Data1.m_fHypo = Limit("TRHypo", 50);
+    m_Data1.m_fLow = Limit("TRLow", 80);
+    m_Data1.m_fHigh = Limit("TRHigh", 180);
+}
+
+HRESULT CPatient::GetID(LONG* plID)
+{
+    if (plID) *plID = m_Data1.m_lID;
+    return S_OK;
+}
+
+HRESULT CPatient::SetID(LONG lID, IComLorantDB* pIComLorantDB)
+{
+    m_Data1.m_lID = lID;
+    m_pGateway = pIComLorantDB;
+    return S_OK;
+}
+
+HRESULT CPatient::GetPatientData1(tagPATIENTDATA1** pPatientData1)
+{
+    if (!(m_wFlags & PATDATA1)) {
+        if (m_pGateway) m_pGateway->GetPatientData1(m_Data1.m_lID, &m_Data1, m_nBGUnit);
+        m_wFlags |= PATDATA1;
+    }
+    if (pPatientData1) *pPatientData1 = &m_Data1;
+    return S_OK;
+}
+
+template <class Record>
+Record* CPatient::Detail(std::unique_ptr<Record>& record, USHORT flag, HRESULT (IComLorantDB::*read)(LONG, Record*))
+{
+    if (!record) {
+        record = std::make_unique<Record>();
+        if constexpr (std::is_same_v<Record, tagPATIENTDATA3>) {
+            record->m_lDID1 = record->m_lDID2 = record->m_lDID3 = -1;
+        } else if constexpr (std::is_same_v<Record, tagPATIENTDATA5>) {
+            record->m_sMealFlag = 1;
+        } else if constexpr (std::is_same_v<Record, tagPATIENTDATA6>) {
+            for (float* f : {&record->m_fWeight, &record->m_fHeight, &record->m_fHbA1, &record->m_fHbA1c,
+                             &record->m_fCholesterol, &record->m_fHDL, &record->m_fLDL, &record->m_fTriglyceride,
+                             &record->m_fBPDiastolic, &record->m_fBPSystolic, &record->m_fBG1, &record->m_fCreatinin,
+                             &record->m_fMicroAlbuminurie})
+                *f = -1.0f;
+            for (std::int16_t* s : {&record->m_sHeavyHypoQuad, &record->m_sSomeAid, &record->m_sUnconsciousness,
+                                    &record->m_sFreqSMWeek, &record->m_sBodyExamination, &record->m_sFreqSMBG,
+                                    &record->m_sNotAtSchoolDays, &record->m_sHospitalDays})
+                *s = -1;
+        }
+        const bool read_ok = m_pGateway && (m_pGateway.Get()->*read)(m_Data1.m_lID, record.get()) == S_OK;
+        if constexpr (std::is_same_v<Record, tagPATIENTDATA5>) {
+            // No windows of its own: the template the settings choose.
+            if (!read_ok && m_pGateway) {
+                DWORD kind = 0;
+                platform::registry::RegGetDword(HKEY_LOCAL_MACHINE, kLegacySettingsKey, "KindMealclass", kind);
+                m_pGateway->GetPatientData5(kind != 0 ? 0 : -2, record.get());
+            }
+        }
+        m_wFlags |= flag;
+    }
+    return record.get();
+}
+
+HRESULT CPatient::GetPatientData2(tagPATIENTDATA2** p)
+{
+    tagPATIENTDATA2* r = Detail(m_pData2, PATDATA2, &IComLorantDB::GetPatientData2);
+    if (p) *p = r;
+    return S_OK;
+}
+
+HRESULT CPatient::GetPatientData3(tagPATIENTDATA3** p)
+{
+    tagPATIENTDATA3* r = Detail(m_pData3, PATDATA3, &IComLorantDB::GetPatientData3);
+    if (p) *p = r;
+    return S_OK;
+}
+
+HRESULT CPatient::GetPatientData4(tagPATIENTDATA4** p)
+{
+    tagPATIENTDATA4* r = Detail(m_pData4, PATDATA4, &IComLorantDB::GetPatientData4);
+    if (p) *p = r;
+    return S_OK;
+}
+
+HRESULT CPatient::GetPatientData5(tagPATIENTDATA5** p)
+{
+    tagPATIENTDATA5* r = Detail(m_pData5, PATDATA5, &IComLorantDB::GetPatientData5);
+    if (p) *p = r;
+    return S_OK;
+}
+
+HRESULT CPatient::GetPatientData6(tagPATIENTDATA6** p)
+{
+    tagPATIENTDATA6* r = Detail(m_pData6, PATDATA6, &IComLorantDB::GetPatientData6);
+    if (p) *p = r;
+    return S_OK;
+}
+
+HRESULT CPatient::GetFlags(USHORT* pwFlags)
+{
+    if (pwFlags) *pwFlags = m_wFlags;
+    return S_OK;
+}
+
+HRESULT CPatient::Reset(ULONG dwFlags)
+{
+    if (dwFlags == 0) dwFlags = 0xFFFFFFFFu;
+    if (dwFlags & 1) {
+        m_pData2.reset();
+        m_pData3.reset();
+        m_pData4.reset();
+        m_pData5.reset();
+        m_pData6.reset();
+        DefaultFirstRecord();
+        m_wFlags = 0;
+        m_nBGUnit = 0;
+    }
+    if (dwFlags & 2) m_pMealInfo.reset();
+    if (dwFlags & 4) m_Visits.clear();
+    if (dwFlags > 7) {
+        m_pGPUser = nullptr;
+        m_pHPUser = nullptr;
+        UnlockIt();
+        m_pGateway = nullptr;
+        for (auto& child : m_pChildren) child = nullptr;
+        m_bInsulinCodesValid = false;
+    }
+    return S_OK;
+}
+
+HRESULT CPatient::Copy(IPatient* pIPatient)
+{
+    if (!pIPatient) return S_OK;
+    m_pData2.reset();
+    m_pData3.reset();
+    m_pData4.reset();
+    m_pData5.reset();
+    m_pData6.reset();
+    USHORT flags = 0;
+    pIPatient->GetFlags(&flags);
+    tagPATIENTDATA1* first = nullptr;
+    pIPatient->GetPatientData1(&first);
+    if (first) m_Data1 = *first;
+    auto take = [&](auto& mine, USHORT flag, auto get) {
+        using Record = typename std::remove_reference_t<decltype(mine)>::element_type;
+        if (!(flags & flag)) return;
+        Record* theirs = nullptr;
+        (pIPatient->*get)(&theirs);
+        if (!theirs) return;
+        mine = std::make_unique<Record>(*theirs);
+        m_wFlags |= flag;
+    };
+    take(m_pData2, PATDATA2, &IPatient::GetPatientData2);
+    take(m_pData3, PATDATA3, &IPatient::GetPatientData3);
+    take(m_pData4, PATDATA4, &IPatient::GetPatientData4);
+    take(m_pData5, PATDATA5, &IPatient::GetPatientData5);
+    take(m_pData6, PATDATA6, &IPatient::GetPatientData6);
+    return S_OK;
+}
+
+HRESULT CPatient::GetMealClass(tagMEALINFO** pMealinfo, INT sMT, char* szTime)
+{
+    if (!m_pMealInfo) m_pMealInfo = std::make_unique<tagMEALINFO>();
+    tagMEALINFO& info = *m_pMealInfo;
+    info.m_bPostBreakfast = info.m_bPostDinner = info.m_bPostLunch = info.m_bPreBreakfast = info.m_bPreDinner =
+        info.m_bPreLunch = info.m_bLate = info.m_bNight = 0;
+    tagPATIENTDATA5* windows = nullptr;
+    GetPatientData5(&windows);
+    const std::string time = szTime ? szTime : "";
+    const bool meals = windows->m_sMealFlag != 0;
+    struct Window {
+        const char* from;
+        const char* to;
+        bool applies;
+        bool acrossMidnight;
+        std::int32_t* flag;
+    };
+    const Window order[] = {
+        {windows->m_szBBFrom, windows->m_szBBTo, sMT == 1 || meals, true, &info.m_bPreBreakfast},
+        {windows->m_szABFrom, windows->m_szABTo, sMT == 2 || meals, false, &info.m_bPostBreakfast},
+        {windows->m_szBLFrom, windows->m_szBLTo, sMT == 1 || meals, false, &info.m_bPreLunch},
+        {windows->m_szALFrom, windows->m_szALTo, sMT == 2 || meals, false, &info.m_bPostLunch},
+        {windows->m_szBDFrom, windows->m_szBDTo, sMT == 1 || meals, false, &info.m_bPreDinner},
+        {windows->m_szADFrom, windows->m_szADTo, sMT == 2 || meals, false, &info.m_bPostDinner},
+        {windows->m_szSleepFrom, windows->m_szSleepTo, sMT == 0 || meals, true, &info.m_bLate},
+        {windows->m_szNightFrom, windows->m_szNightTo, sMT == 0 || meals, true, &info.m_bNight},
+    };
+    for (const Window& w : order) {
+        if (!w.applies) continue;
+        const std::string from = w.from, to = w.to;
+        const bool inside = w.acrossMidnight && to < from ? (time >= from || time <= to) : (time >= from && time <= to);
+        if (inside) {
+            *w.flag = 1;
+            break;
+        }
+    }
+    if (pMealinfo) *pMealinfo = m_pMealInfo.get();
+    return S_OK;
+}
+
+HRESULT CPatient::OperatorUser(LONG id, platform::com::ComPtr<IUser>& user, IUser** pIUser)
+{
+    if (!user) {
+        platform::com::ComPtr<IUser> created;
+        if (FAILED(created.CreateInstance(CLSID_User))) return S_FALSE;
+        created->SetID(id, m_pGateway.Get());
+        user = created;
+    }
+    if (pIUser) *pIUser = user.Get(); // the object's own: no reference for the caller
+    return S_OK;
+}
+
+HRESULT CPatient::GetGPUser(IUser** pIUser) { return OperatorUser(m_Data1.m_lGPID, m_pGPUser, pIUser); }
+
+HRESULT CPatient::GetHPUser(IUser** pIUser) { return OperatorUser(m_Data1.m_lHPID, m_pHPUser, pIUser); }
+
+HRESULT CPatient::LockIt(LONG lUserID, SHORT sLockNo)
+{
+    auto lock = std::make_unique<tagLOCKINFO>();
+    lock->m_lPatientID = m_Data1.m_lID;
+    lock->m_lUserID = lUserID;
+    lock->m_sLockNo = sLockNo;
+    if (!m_pGateway || m_pGateway->LockPatient(lock.get()) != S_OK) return S_FALSE;
+    m_pLock = std::move(lock);
+    return S_OK;
+}
+
+HRESULT CPatient::UnlockIt()
+{
+    if (m_pLock) {
+        if (m_pGateway) m_pGateway->UnlockPatient(m_pLock.get());
+        m_pLock.reset();
+    }
+    return S_OK;
+}
+
+HRESULT CPatient::SetBGUnit(LONG nBGUnit)
+{
+    m_nBGUnit = nBGUnit;
+    return S_OK;
+}
+
+HRESULT CPatient::GetLogbook(ILogbook**, char*, char*, LONG, LONG) { return Pending("GetLogbook"); }
+HRESULT CPatient::GetVisits(tagVISIT**, SHORT*) { return Pending("GetVisits"); }
+HRESULT CPatient::AddVisit(tagVISIT**, LONG) { return Pending("AddVisit"); }
+HRESULT CPatient::RemoveVisit(tagVISIT**) { return Pending("RemoveVisit"); }
+HRESULT CPatient::SetBMM(LONG) { return Pending("SetBMM"); }
+
+HRESULT CPatient::GetBMM(LONG* bBMM)
+{
+    if (bBMM) *bBMM = m_bMarked ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CPatient::GetInsulinCodes(ISelection*, LONG** szInsArr)
+{
+    if (szInsArr) *szInsArr = m_lInsulinCodes.data();
+    return Pending("GetInsulinCodes");
+}
+
+HRESULT CPatient::StoreVisits(IPatient*, ProgressSink*, INT*, INT*) { return Pending("StoreVisits"); }
+
+} // namespace JXComObj
