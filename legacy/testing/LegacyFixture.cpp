@@ -101,6 +101,7 @@ void LegacyFixture::CreateTable(const std::string& folder, const std::string& ta
     sqlite3* db = nullptr;
     const std::string file = (fs::path(folder) / (std::string(schema->name) + ".DB")).string();
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("fixture: cannot open " + file);
+    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     const int rc = sqlite3_exec(db, schema->script, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     if (rc != SQLITE_OK) throw std::runtime_error("fixture: schema of " + table + " failed");

@@ -16,7 +16,7 @@ struct FixtureDescription {
     std::uint32_t seed = 1;
     long databaseId = 7;
     int patients = 3;
-    int logbookRowsPerPatient = 20; // up to 100,000
+    int logbookRowsPerPatient = 30; // hourly from 1999-01-01; up to 100,000
     std::int64_t security = 0;      // NextID of series "Se"
 };
 
