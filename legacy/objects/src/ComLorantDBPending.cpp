@@ -5,11 +5,6 @@
 
 namespace JXComObj {
 
-HRESULT CComLorantDB::CreateCoding(ICoding** pICoding)
-{
-    return NotYetAvailable("CreateCoding");
-}
-
 HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* szDateTo, LONG bInsertAtBegin, LONG lFlags)
 {
     return NotYetAvailable("GetLogbook");
@@ -23,31 +18,6 @@ HRESULT CComLorantDB::InsertLogbook(ILogbook* pILogbook, ProgressSink* progress,
 HRESULT CComLorantDB::InsertLogbookEntry(tagLOGBOOKENTRYX** pEntry, INT lFlags)
 {
     return NotYetAvailable("InsertLogbookEntry");
-}
-
-HRESULT CComLorantDB::InsertCodingEntry(tagCODINGENTRY** ppCodingEntry)
-{
-    return NotYetAvailable("InsertCodingEntry");
-}
-
-HRESULT CComLorantDB::StoreCodingEntry(tagCODINGENTRY** ppCodingEntry)
-{
-    return NotYetAvailable("StoreCodingEntry");
-}
-
-HRESULT CComLorantDB::CreateUnits(IUnits** pIUnits)
-{
-    return NotYetAvailable("CreateUnits");
-}
-
-HRESULT CComLorantDB::InsertUnit(tagUNITRANGEENTRY** pUnit)
-{
-    return NotYetAvailable("InsertUnit");
-}
-
-HRESULT CComLorantDB::StoreUnit(tagUNITRANGEENTRY** pUnit)
-{
-    return NotYetAvailable("StoreUnit");
 }
 
 HRESULT CComLorantDB::GetVisits(LONG lID, tagVISIT** pVisitList, SHORT* psVisitCount)
@@ -78,16 +48,6 @@ HRESULT CComLorantDB::InsertMeasure(IMeasure* pIMeasure, ProgressSink* progress,
 HRESULT CComLorantDB::InsertMeasureEntry(tagMEASENTRY** pEntry)
 {
     return NotYetAvailable("InsertMeasureEntry");
-}
-
-HRESULT CComLorantDB::GetRecall(SHORT sType, tagRECALLENTRY* pEntries, INT* pnCount)
-{
-    return NotYetAvailable("GetRecall");
-}
-
-HRESULT CComLorantDB::PutRecall(SHORT sType, tagRECALLENTRY* pEntries, INT nCount)
-{
-    return NotYetAvailable("PutRecall");
 }
 
 HRESULT CComLorantDB::DeleteMeasEntry(LONG lPatID, ULONG dwMID, char* szDate, char* szTime)

@@ -1,7 +1,9 @@
 // The JXComObj server library: its classes, the four entry points and the
 // registration of its type library.
+#include "Coding.h"
 #include "ComLorantDB.h"
 #include "Patient.h"
+#include "Units.h"
 #include "User.h"
 #include "VelUtilities/Registration.h"
 #include "platform/com/ClassFactory.h"
@@ -12,6 +14,8 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CComLorantDB>(),
     platform::com::ClassEntryOf<JXComObj::CPatient>(),
     platform::com::ClassEntryOf<JXComObj::CUser>(),
+    platform::com::ClassEntryOf<JXComObj::CCoding>(),
+    platform::com::ClassEntryOf<JXComObj::CUnits>(),
 };
 
 } // namespace

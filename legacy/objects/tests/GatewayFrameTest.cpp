@@ -32,6 +32,8 @@ TEST_F(GatewayFrameTest, ClassesAndTypeLibraryAreRegistered)
         {"ComLorantDB", CLSID_ComLorantDB, "LorantPro.ComLorantDB", IComLorantDB::Iid},
         {"Patient", CLSID_Patient, "LorantPro.Patient", IPatient::Iid},
         {"User", CLSID_User, "LorantPro.User", IUser::Iid},
+        {"Coding", CLSID_Coding, "LorantPro.Coding", ICoding::Iid},
+        {"Units", CLSID_Units, "LorantPro.Units", IUnits::Iid},
     };
     for (const auto& c : classes) {
         beacon::testing::ExpectRegisteredClass(c.name, c.clsid, c.progId, LIBID_JXCOMOBJLib, ServerPath());

@@ -5,6 +5,7 @@
 // gateway hands out belong to the caller (task allocator); records a data
 // object hands out belong to the object. Blood-glucose values are stored in
 // mg/dL; 1 mmol/L is 18.02 mg/dL.
+#include "JXComObj/CodingRecords.h"
 #include "JXComObj/PatientRecords.h"
 #include "platform/com/Unknown.h"
 
@@ -49,9 +50,6 @@ enum UserData : std::uint16_t { UDATA1 = 1, UDATA2 = 2 };
 
 // Records of the coding, logbook, measurement, note and per-patient history
 // tables; each is defined with the object that keeps it.
-struct tagCODINGENTRY;
-struct tagUNITRANGEENTRY;
-struct tagRECALLENTRY;
 struct tagLOGBOOKENTRYX;
 struct tagMEASENTRY;
 struct tagNOTE;
@@ -83,20 +81,10 @@ struct ILogbook : IUnknown {
 protected:
     ~ILogbook() = default;
 };
-struct ICoding : IUnknown {
-    BEACON_INTERFACE_ID("{339ABD59-3096-59C9-81F8-0ED1935BF45D}")
-protected:
-    ~ICoding() = default;
-};
 struct ISelection : IUnknown {
     BEACON_INTERFACE_ID("{CFF81F80-0893-5174-B0B4-7FBDFE2CB406}")
 protected:
     ~ISelection() = default;
-};
-struct IUnits : IUnknown {
-    BEACON_INTERFACE_ID("{13A117CF-73D7-5943-8C5F-1377523B3CAA}")
-protected:
-    ~IUnits() = default;
 };
 struct IMeasure : IUnknown {
     BEACON_INTERFACE_ID("{870E5B31-953F-5513-BB0F-73535E532892}")
@@ -155,6 +143,37 @@ protected:
 };
 
 struct IComLorantDB;
+
+// The code tree in memory, in tree order: every entry after its parent,
+// siblings by position, an entry's descendants before its next sibling.
+// Lists point into the tree and stay valid until it changes.
+struct ICoding : IUnknown {
+    BEACON_INTERFACE_ID("{339ABD59-3096-59C9-81F8-0ED1935BF45D}")
+    virtual HRESULT Add(tagCODINGENTRY* pEntries, INT nCount) = 0;
+    virtual HRESULT GetCodingList(ULONG Group, LONG bAll, tagCODINGENTRY*** pCodingList, INT* pnCount) = 0;
+    virtual HRESULT UpdateCodingList(ULONG Group, INT nOldCount, tagCODINGENTRY** pEntries, INT nNewCount) = 0;
+    virtual HRESULT GetCodingEntry(ULONG dwCID, tagCODINGENTRY** pCodingEntry) = 0;
+    virtual HRESULT GetCodingID(char* szText, ULONG* dwCID) = 0;
+    virtual HRESULT GetCodingListVisible(ULONG Group, LONG bAll, tagCODINGENTRY*** pCodingList, INT* pnCount) = 0;
+    virtual HRESULT InsertCodingEntry(tagCODINGENTRY* pEntry) = 0;
+
+protected:
+    ~ICoding() = default;
+};
+
+// The unit definitions of the measurement kinds (this library's own IUnits).
+struct IUnits : IUnknown {
+    BEACON_INTERFACE_ID("{13A117CF-73D7-5943-8C5F-1377523B3CAA}")
+    virtual HRESULT SetComDB(IComLorantDB* pIComLorantDB) = 0;
+    virtual HRESULT Add(tagUNITRANGEENTRY* pEntries, INT nCount) = 0;
+    virtual HRESULT GetUnit(tagUNITRANGEENTRY** pUnit, ULONG dwMID) = 0;
+    virtual HRESULT InsertUnit(tagUNITRANGEENTRY** pUnit) = 0;
+    virtual HRESULT StoreUnit(tagUNITRANGEENTRY** pUnit) = 0;
+    virtual HRESULT Reload(IUnits** pIUnits) = 0;
+
+protected:
+    ~IUnits() = default;
+};
 
 // One operator of the older program, its records loaded on first request.
 struct IUser : IUnknown {
