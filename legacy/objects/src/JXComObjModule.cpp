@@ -3,6 +3,7 @@
 #include "Coding.h"
 #include "ComLorantDB.h"
 #include "Patient.h"
+#include "Selection.h"
 #include "Units.h"
 #include "User.h"
 #include "VelUtilities/Registration.h"
@@ -16,6 +17,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CUser>(),
     platform::com::ClassEntryOf<JXComObj::CCoding>(),
     platform::com::ClassEntryOf<JXComObj::CUnits>(),
+    platform::com::ClassEntryOf<JXComObj::CSelection>(),
 };
 
 } // namespace

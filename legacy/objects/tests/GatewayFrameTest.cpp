@@ -34,10 +34,11 @@ TEST_F(GatewayFrameTest, ClassesAndTypeLibraryAreRegistered)
         {"User", CLSID_User, "LorantPro.User", IUser::Iid},
         {"Coding", CLSID_Coding, "LorantPro.Coding", ICoding::Iid},
         {"Units", CLSID_Units, "LorantPro.Units", IUnits::Iid},
+        {"Selection", CLSID_Selection, "LorantPro.Selection", ISelection::Iid},
     };
     for (const auto& c : classes) {
         beacon::testing::ExpectRegisteredClass(c.name, c.clsid, c.progId, LIBID_JXCOMOBJLib, ServerPath());
-        beacon::testing::ExpectInterfaceMap(c.clsid, {c.iid}, {ISelection::Iid});
+        beacon::testing::ExpectInterfaceMap(c.clsid, {c.iid}, {IReport::Iid});
     }
     beacon::testing::ExpectTypeLibraryKeys(LIBID_JXCOMOBJLib, "JXComObj 1.0 Type Library", ServerPath());
 }

@@ -41,7 +41,7 @@ protected:
 TEST_F(PatientTablesTest, LimitsConvertToMmolAndBack)
 {
     tagPATIENTDATA1 data{};
-    ASSERT_EQ(gateway->GetPatientData1(1, &data, mgdl), S_OK);
+    ASSERT_EQ(gateway->GetPatientData1(1, &data, 0), S_OK);
     EXPECT_FLOAT_EQ(data.m_fLow, 90.1f);
     ASSERT_EQ(gateway->GetPatientData1(1, &data, mmol), S_OK);
     EXPECT_NEAR(data.m_fLow, 5.0f, 1e-5);

@@ -6,7 +6,9 @@
 // object hands out belong to the object. Blood-glucose values are stored in
 // mg/dL; 1 mmol/L is 18.02 mg/dL.
 #include "JXComObj/CodingRecords.h"
+#include "JXComObj/LogbookRecords.h"
 #include "JXComObj/PatientRecords.h"
+#include "JXComObj/SelectionRecords.h"
 #include "platform/com/Unknown.h"
 
 namespace JXCOMOBJLib {
@@ -32,8 +34,9 @@ inline constexpr CLSID CLSID_Qol = platform::com::MakeGuid("{2FA12E34-10B9-11D2-
 inline constexpr CLSID CLSID_ReportObject = platform::com::MakeGuid("{2CFC695A-1181-11D2-82BF-00C04FC8C0E6}");
 inline constexpr CLSID CLSID_Report = platform::com::MakeGuid("{2CFC695D-1181-11D2-82BF-00C04FC8C0E6}");
 
-// Conversion flag of the patient readers and writers: limits in mmol/L.
-enum BGUnit : std::int32_t { mgdl = 0, mmol = 1 };
+// Unit options: glucose in mmol/L; carbohydrates in one of four exchange
+// units instead of grams.
+enum ConversionFlags : std::int32_t { mmol = 1, BE = 2, CE = 4, BW = 8, CA = 16 };
 
 // Which records a patient object holds.
 enum PatientData : std::uint16_t {
@@ -50,7 +53,6 @@ enum UserData : std::uint16_t { UDATA1 = 1, UDATA2 = 2 };
 
 // Records of the coding, logbook, measurement, note and per-patient history
 // tables; each is defined with the object that keeps it.
-struct tagLOGBOOKENTRYX;
 struct tagMEASENTRY;
 struct tagNOTE;
 struct tagCOMPLIC;
@@ -80,11 +82,6 @@ struct ILogbook : IUnknown {
     BEACON_INTERFACE_ID("{E16CDDB7-C214-51A3-B801-0455D160922A}")
 protected:
     ~ILogbook() = default;
-};
-struct ISelection : IUnknown {
-    BEACON_INTERFACE_ID("{CFF81F80-0893-5174-B0B4-7FBDFE2CB406}")
-protected:
-    ~ISelection() = default;
 };
 struct IMeasure : IUnknown {
     BEACON_INTERFACE_ID("{870E5B31-953F-5513-BB0F-73535E532892}")
@@ -143,6 +140,7 @@ protected:
 };
 
 struct IComLorantDB;
+struct ISelection;
 
 // The code tree in memory, in tree order: every entry after its parent,
 // siblings by position, an entry's descendants before its next sibling.
@@ -221,6 +219,52 @@ struct IPatient : IUnknown {
 
 protected:
     ~IPatient() = default;
+};
+
+// Which logbook entries a report or list takes: up to ten criteria, their
+// units, a remembered state, and selection files.
+struct ISelection : IUnknown {
+    BEACON_INTERFACE_ID("{CFF81F80-0893-5174-B0B4-7FBDFE2CB406}")
+    virtual HRESULT GetMealInfo(tagMEALINFO** pMealinfo) = 0;
+    virtual HRESULT SetMealInfo(tagMEALINFO** pMealinfo) = 0;
+    virtual HRESULT GetDateInfo(tagDATEINFO** pDateinfo) = 0;
+    virtual HRESULT SetDateInfo(tagDATEINFO** pDateinfo) = 0;
+    virtual HRESULT GetEventInfo(tagEVENTINFO** pEventinfo) = 0;
+    virtual HRESULT SetEventInfo(tagEVENTINFO** pEventinfo) = 0;
+    virtual HRESULT SetFoodInfo(tagFOODINFO** pFoodinfo) = 0;
+    virtual HRESULT GetFoodInfo(tagFOODINFO** pFoodinfo) = 0;
+    virtual HRESULT SetGlucoseInfo(tagGLUCOSEINFO** pGlucoseinfo) = 0;
+    virtual HRESULT GetGlucoseInfo(tagGLUCOSEINFO** pGlucoseinfo) = 0;
+    virtual HRESULT SetHypoInfo(tagHYPOINFO** pHypoinfo) = 0;
+    virtual HRESULT GetHypoInfo(tagHYPOINFO** pHypoinfo) = 0;
+    virtual HRESULT SetInsulinInfo(tagINSULININFO** pInsulininfo) = 0;
+    virtual HRESULT GetInsulinInfo(tagINSULININFO** pInsulininfo) = 0;
+    virtual HRESULT SetSportInfo(tagSPORTINFO** pSportinfo) = 0;
+    virtual HRESULT GetSportInfo(tagSPORTINFO** pSportinfo) = 0;
+    virtual HRESULT SetTimeInfo(tagTIMEINFO** pTimeinfo) = 0;
+    virtual HRESULT GetTimeInfo(tagTIMEINFO** pTimeinfo) = 0;
+    virtual HRESULT SetWeekdayInfo(tagWEEKDAYINFO** pWeekdayinfo) = 0;
+    virtual HRESULT GetWeekdayInfo(tagWEEKDAYINFO** pWeekdayinfo) = 0;
+    // A new code entry in list slot `index` (sport kinds 0-48, events 0-98);
+    // past the list's room S_FALSE and nothing changes.
+    virtual HRESULT GetSportInfoNewKind(tagSPORTINFO** pSportinfo, SHORT index) = 0;
+    virtual HRESULT GetEventInfoNewEvent(tagEVENTINFO** pEventinfo, SHORT index) = 0;
+    virtual HRESULT Set(LONG bSet) = 0;
+    virtual HRESULT IsSet() = 0;
+    virtual HRESULT IsStandard(tagLOGBOOKENTRYX* pLogEntry) = 0;
+    virtual HRESULT SaveState() = 0;
+    virtual HRESULT RestoreState() = 0;
+    virtual HRESULT Copy(ISelection* pISelection) = 0;
+    virtual HRESULT GetInfoFlags(USHORT* pwInfoFlags) = 0;
+    virtual HRESULT MatchCriteria(tagLOGBOOKENTRYX* pLogEntry, float fHypo, IPatient* pIPatient) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT CheckDefault() = 0;
+    virtual HRESULT SaveSelection(char* pwcsName) = 0;
+    virtual HRESULT LoadSelection(char* pwcsName) = 0;
+    virtual HRESULT SetOptions(ULONG dwFlags) = 0;
+
+protected:
+    ~ISelection() = default;
 };
 
 // The database gateway: one object per open legacy database.
