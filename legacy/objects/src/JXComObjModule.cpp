@@ -3,6 +3,8 @@
 #include "Coding.h"
 #include "ComLorantDB.h"
 #include "Patient.h"
+#include "Report.h"
+#include "ReportObject.h"
 #include "Selection.h"
 #include "Units.h"
 #include "User.h"
@@ -18,6 +20,8 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CCoding>(),
     platform::com::ClassEntryOf<JXComObj::CUnits>(),
     platform::com::ClassEntryOf<JXComObj::CSelection>(),
+    platform::com::ClassEntryOf<JXComObj::CReportObject>(),
+    platform::com::ClassEntryOf<JXComObj::CReport>(),
 };
 
 } // namespace

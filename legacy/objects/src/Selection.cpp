@@ -465,10 +465,23 @@ HRESULT CSelection::SaveSelection(char* pwcsName)
     if (!pwcsName || std::strlen(pwcsName) > kMostFileNameChars) return S_FALSE;
     platform::storage::CompoundFileWriter file;
     if (FAILED(file.Create(VelKjfFormat::AnsiToUtf8(pwcsName)))) return S_FALSE;
+    WriteStreams(file.Root(), false);
+    return SUCCEEDED(file.Close()) ? S_OK : S_FALSE;
+}
+
+void CSelection::WriteStreams(platform::storage::StorageWriter& storage, bool all)
+{
+    if (all) {
+        tagEVENTINFO* ev = nullptr;
+        tagSPORTINFO* sport = nullptr;
+        GetEventInfo(&ev);
+        GetSportInfo(&sport);
+        MakeAllFixed();
+    }
     auto stream = [&](const char* name, const Bytes& head, tagCODINGENTRY** list) {
         platform::storage::StreamWriter out;
-        if (FAILED(file.Root().CreateStream(name, out))) {
-            LogDiagnostic(std::string("SaveSelection: stream ") + name + " could not be made.");
+        if (FAILED(storage.CreateStream(name, out))) {
+            LogDiagnostic(std::string("Selection: stream ") + name + " could not be made.");
             return;
         }
         if (!head.empty()) out.Write(head.data(), head.size());
@@ -488,7 +501,26 @@ HRESULT CSelection::SaveSelection(char* pwcsName)
     if (m_Food.held) stream("FOODINFO", ToBytes(*m_Food.held), nullptr);
     if (m_Date.held) stream("DATEINFO", ToBytes(*m_Date.held), nullptr);
     if (m_Meal.held) stream("MEALINFO", ToBytes(*m_Meal.held), nullptr);
-    return SUCCEEDED(file.Close()) ? S_OK : S_FALSE;
+}
+
+void CSelection::MakeAllFixed()
+{
+    tagWEEKDAYINFO* weekday = nullptr;
+    GetWeekdayInfo(&weekday);
+    tagTIMEINFO* time = nullptr;
+    GetTimeInfo(&time);
+    tagINSULININFO* insulin = nullptr;
+    GetInsulinInfo(&insulin);
+    tagHYPOINFO* hypo = nullptr;
+    GetHypoInfo(&hypo);
+    tagGLUCOSEINFO* glucose = nullptr;
+    GetGlucoseInfo(&glucose);
+    tagFOODINFO* food = nullptr;
+    GetFoodInfo(&food);
+    tagDATEINFO* date = nullptr;
+    GetDateInfo(&date);
+    tagMEALINFO* meal = nullptr;
+    GetMealInfo(&meal);
 }
 
 HRESULT CSelection::LoadSelection(char* pwcsName)
@@ -496,12 +528,17 @@ HRESULT CSelection::LoadSelection(char* pwcsName)
     if (!pwcsName || std::strlen(pwcsName) > kMostFileNameChars) return S_FALSE;
     platform::storage::CompoundFileReader file;
     if (FAILED(file.Open(VelKjfFormat::AnsiToUtf8(pwcsName), platform::storage::Sharing::Exclusive))) return S_FALSE;
+    return ReadStreams(file.Root());
+}
+
+HRESULT CSelection::ReadStreams(const platform::storage::StorageReader& storage)
+{
     Reset();
     HRESULT result = S_OK;
     // The fixed part of a criterion's stream over its defaults; the stream
     // stays open for the list that may follow.
     auto fixed = [&](const char* name, std::size_t size, auto& record, platform::storage::StreamReader& in) {
-        if (FAILED(file.Root().OpenStream(name, in))) return false;
+        if (FAILED(storage.OpenStream(name, in))) return false;
         Bytes bytes(size);
         platform::storage::EntryRead outcome{};
         if (size > 0 && SUCCEEDED(in.ReadEntry(bytes.data(), size, outcome)) &&
@@ -519,7 +556,7 @@ HRESULT CSelection::LoadSelection(char* pwcsName)
             tagCODINGENTRY* slot = addAt(index);
             if (!slot) {
                 // More entries than the list holds: the list keeps what fits.
-                LogDiagnostic(std::string("LoadSelection: the list of ") + pwcsName + " is longer than allowed.");
+                LogDiagnostic("Selection: a code list in the file is longer than its room.");
                 result = S_FALSE;
                 return;
             }
@@ -529,40 +566,25 @@ HRESULT CSelection::LoadSelection(char* pwcsName)
     platform::storage::StreamReader in;
     tagEVENTINFO* events = nullptr;
     GetEventInfo(&events);
-    if (SUCCEEDED(file.Root().OpenStream("EVENTINFO", in)))
+    if (SUCCEEDED(storage.OpenStream("EVENTINFO", in)))
         entries(in, [&](SHORT i) {
             return GetEventInfoNewEvent(&events, i) == S_OK ? m_Events.slots[static_cast<std::size_t>(i)] : nullptr;
         });
-    tagWEEKDAYINFO* weekday = nullptr;
-    GetWeekdayInfo(&weekday);
-    fixed("WEEKDAYINFO", kWeekdayInfoSize, *weekday, in);
-    tagTIMEINFO* time = nullptr;
-    GetTimeInfo(&time);
-    fixed("TIMEINFO", kTimeInfoSize, *time, in);
-    tagINSULININFO* insulin = nullptr;
-    GetInsulinInfo(&insulin);
-    fixed("INSULININFO", kInsulinInfoSize, *insulin, in);
-    tagHYPOINFO* hypo = nullptr;
-    GetHypoInfo(&hypo);
-    fixed("HYPOINFO", kHypoInfoSize, *hypo, in);
-    tagGLUCOSEINFO* glucose = nullptr;
-    GetGlucoseInfo(&glucose);
-    fixed("GLUCOSEINFO", kGlucoseInfoSize, *glucose, in);
+    MakeAllFixed();
+    fixed("WEEKDAYINFO", kWeekdayInfoSize, *m_Weekday.held, in);
+    fixed("TIMEINFO", kTimeInfoSize, *m_Time.held, in);
+    fixed("INSULININFO", kInsulinInfoSize, *m_Insulin.held, in);
+    fixed("HYPOINFO", kHypoInfoSize, *m_Hypo.held, in);
+    fixed("GLUCOSEINFO", kGlucoseInfoSize, *m_Glucose.held, in);
     tagSPORTINFO* sport = nullptr;
     GetSportInfo(&sport);
     if (fixed("SPORTINFO", kSportInfoSize, *sport, in))
         entries(in, [&](SHORT i) {
             return GetSportInfoNewKind(&sport, i) == S_OK ? m_Sports.slots[static_cast<std::size_t>(i)] : nullptr;
         });
-    tagFOODINFO* food = nullptr;
-    GetFoodInfo(&food);
-    fixed("FOODINFO", kFoodInfoSize, *food, in);
-    tagDATEINFO* date = nullptr;
-    GetDateInfo(&date);
-    fixed("DATEINFO", kDateInfoSize, *date, in);
-    tagMEALINFO* meal = nullptr;
-    GetMealInfo(&meal);
-    fixed("MEALINFO", kMealInfoSize, *meal, in);
+    fixed("FOODINFO", kFoodInfoSize, *m_Food.held, in);
+    fixed("DATEINFO", kDateInfoSize, *m_Date.held, in);
+    fixed("MEALINFO", kMealInfoSize, *m_Meal.held, in);
     return result;
 }
 

@@ -11,6 +11,8 @@
 #include "JXComObj/JXComObj.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
+#include "platform/storage/StorageReader.h"
+#include "platform/storage/StorageWriter.h"
 
 namespace JXComObj {
 
@@ -81,6 +83,13 @@ public:
     HRESULT LoadSelection(char* pwcsName) override;
     HRESULT SetOptions(ULONG dwFlags) override;
 
+    // The criteria streams into or out of a storage (a selection file's
+    // root or a report object's storage). Writing with `all` creates every
+    // missing criterion first. Reading starts from defaults; S_FALSE when a
+    // list was longer than its room.
+    void WriteStreams(platform::storage::StorageWriter& storage, bool all);
+    HRESULT ReadStreams(const platform::storage::StorageReader& storage);
+
 private:
     // The ten criteria, each with its saved copy.
     template <class T>
@@ -98,6 +107,8 @@ private:
     static void CopyList(CodeList<N>& list, tagCODINGENTRY** from);
     template <class F>
     void ForEachCriterion(F&& f);
+    // Creates every criterion without a list that is missing, with its defaults.
+    void MakeAllFixed();
 
     bool MatchesGlucose(const tagLOGBOOKENTRYX& e) const;
     bool MatchesFood(const tagLOGBOOKENTRYX& e) const;

@@ -128,16 +128,6 @@ struct IQol : IUnknown {
 protected:
     ~IQol() = default;
 };
-struct IReportObject : IUnknown {
-    BEACON_INTERFACE_ID("{7FD82889-DF33-5A0B-8981-B65E599DA6E6}")
-protected:
-    ~IReportObject() = default;
-};
-struct IReport : IUnknown {
-    BEACON_INTERFACE_ID("{233C32A9-ED47-5416-940C-D16A1C269CA6}")
-protected:
-    ~IReport() = default;
-};
 
 struct IComLorantDB;
 struct ISelection;
@@ -265,6 +255,69 @@ struct ISelection : IUnknown {
 
 protected:
     ~ISelection() = default;
+};
+
+// Option bits of the analysis kinds.
+enum AnalyseInfos : std::uint32_t {
+    OptionBG = 1, OptionSD = 2, OptionMBG = 4, OptionI1 = 8, OptionI2 = 16, OptionI3 = 32, OptionBE = 64,
+    OptionConnect = 128, OptionStatistic = 256, OptionAlign = 512, OptionGrid = 1024, OptionNotes = 2048,
+    OptionEvents = 4096, OptionSports = 8192, OptionCSII = 16384, OptionI_BE = 32768, Option12_24 = 65536,
+    OptionBMM = 131072, OptionSelectEvents = 262144, Option1 = 524288, Option2 = 1048576, Option3 = 2097152,
+    Option4 = 4194304, Option5 = 8388608, Option6 = 16777216,
+};
+// Classes of report objects.
+enum RepObjClasses : std::int32_t { RepObjAnalyse = 1, RepObjAddIn = 2, RepObjDokument = 4 };
+
+struct IReport;
+
+// One entry of a report: an analysis, a document or an add-in graphic with
+// its options, its selection and up to 100 codes.
+struct IReportObject : IUnknown {
+    BEACON_INTERFACE_ID("{7FD82889-DF33-5A0B-8981-B65E599DA6E6}")
+    virtual HRESULT GetSelection(ISelection** pISelection) = 0;
+    virtual HRESULT SetID(INT nId) = 0;
+    virtual HRESULT GetID(INT* nId) = 0;
+    virtual HRESULT GetOptions(ULONG* nOptions) = 0;
+    virtual HRESULT SetOptions(ULONG nOptions) = 0;
+    virtual HRESULT GetCLSID(GUID* strCLSID) = 0;
+    virtual HRESULT SetCLSID(GUID strCLSID) = 0;
+    virtual HRESULT GetCIDList(ULONG*** pCIDList) = 0;
+    // Slots 0-99; another slot: S_FALSE and nothing changes.
+    virtual HRESULT SetCID(INT nIndex, ULONG dwCID) = 0;
+    virtual HRESULT ResetCIDList(ULONG*** pCIDList) = 0;
+    virtual HRESULT SetReport(IReport* pIReport) = 0;
+
+protected:
+    ~IReportObject() = default;
+};
+
+// A report of the older program: an ordered list of up to 254 report
+// objects, the fixed analysis and document kinds and the add-ins installed.
+struct IReport : IUnknown {
+    BEACON_INTERFACE_ID("{233C32A9-ED47-5416-940C-D16A1C269CA6}")
+    virtual HRESULT GetNewReportObject(IReportObject** pIReportObject, INT* nIndex) = 0;
+    virtual HRESULT LoadReport(char* pwcsName) = 0;
+    virtual HRESULT SaveReport(char* pwcsName) = 0;
+    virtual HRESULT GetAt(INT nIndex, IReportObject** pIReportObject) = 0;
+    virtual HRESULT DeleteAt(INT nIndex) = 0;
+    virtual HRESULT ChangePosition(INT nIndex1, INT nIndex2) = 0;
+    virtual HRESULT GetCount(INT* nCount) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT GetClass(INT nId, INT* nClass) = 0;
+    virtual HRESULT GetOptionType(INT nType, ULONG* nOptionType) = 0;
+    virtual HRESULT GetAnalysisObjects(LONG*** pTable) = 0;
+    virtual HRESULT GetDokumentObjects(LONG*** pTable) = 0;
+    virtual HRESULT GetNumberAnalysis(INT* nCount) = 0;
+    virtual HRESULT GetNumberDokuments(INT* nCount) = 0;
+    virtual HRESULT GetAddinObjects(GUID*** pTable) = 0;
+    virtual HRESULT GetNumberAddins(INT* nCount) = 0;
+    // The text stays valid in the report until its next call.
+    virtual HRESULT GetAddinName(GUID strObject, char** szName) = 0;
+    virtual HRESULT SetGraphicsPerPage(INT nGraphicsPerPage) = 0;
+    virtual HRESULT GetGraphicsPerPage(INT* npGraphicsPerPage) = 0;
+
+protected:
+    ~IReport() = default;
 };
 
 // The database gateway: one object per open legacy database.
