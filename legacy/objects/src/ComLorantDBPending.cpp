@@ -5,21 +5,6 @@
 
 namespace JXComObj {
 
-HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* szDateTo, LONG bInsertAtBegin, LONG lFlags)
-{
-    return NotYetAvailable("GetLogbook");
-}
-
-HRESULT CComLorantDB::InsertLogbook(ILogbook* pILogbook, ProgressSink* progress, LONG* plNoSaves)
-{
-    return NotYetAvailable("InsertLogbook");
-}
-
-HRESULT CComLorantDB::InsertLogbookEntry(tagLOGBOOKENTRYX** pEntry, INT lFlags)
-{
-    return NotYetAvailable("InsertLogbookEntry");
-}
-
 HRESULT CComLorantDB::GetVisits(LONG lID, tagVISIT** pVisitList, SHORT* psVisitCount)
 {
     return NotYetAvailable("GetVisits");
@@ -103,16 +88,6 @@ HRESULT CComLorantDB::InsertComplicDataEntry(LONG lEID, tagCOMPLICDATA* pData)
 HRESULT CComLorantDB::StoreComplicEntry(tagCOMPLIC* pEntry)
 {
     return NotYetAvailable("StoreComplicEntry");
-}
-
-HRESULT CComLorantDB::DeleteLogbookEntry(tagLOGBOOKENTRYX* pEntry)
-{
-    return NotYetAvailable("DeleteLogbookEntry");
-}
-
-HRESULT CComLorantDB::StoreLogbookEntry(tagLOGBOOKENTRYX* pEntry, char* szOldDate, char* szOldTime, INT lFlags)
-{
-    return NotYetAvailable("StoreLogbookEntry");
 }
 
 HRESULT CComLorantDB::StoreMeasEntry(tagMEASENTRY* pEntry, char* szOldDate, char* szOldTime, ULONG dwOldMID)
@@ -250,13 +225,4 @@ HRESULT CComLorantDB::DeleteTherapyPlanEntry(tagTHERAPYPLANENTRY* pEntry)
     return NotYetAvailable("DeleteTherapyPlanEntry");
 }
 
-HRESULT CComLorantDB::SetLogbookEntrySecondsToNull(LONG lID, char* szDate, char* szTime)
-{
-    return NotYetAvailable("SetLogbookEntrySecondsToNull");
-}
-
-HRESULT CComLorantDB::ExecuteEx(void* pParam, ULONG dwFlags)
-{
-    return NotYetAvailable("ExecuteEx");
-}
 } // namespace JXComObj

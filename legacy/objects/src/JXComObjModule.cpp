@@ -2,6 +2,7 @@
 // registration of its type library.
 #include "Coding.h"
 #include "ComLorantDB.h"
+#include "Logbook.h"
 #include "Patient.h"
 #include "Report.h"
 #include "ReportObject.h"
@@ -22,6 +23,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CSelection>(),
     platform::com::ClassEntryOf<JXComObj::CReportObject>(),
     platform::com::ClassEntryOf<JXComObj::CReport>(),
+    platform::com::ClassEntryOf<JXComObj::CLogbook>(),
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CDateTimeValue.h"
 #include "LegacySettings.h"
 #include "LegacyValues.h"
 #include "VelUtilities/Registration.h"
@@ -99,6 +100,12 @@ HRESULT CPatient::SetID(LONG lID, IComLorantDB* pIComLorantDB)
 {
     m_Data1.m_lID = lID;
     m_pGateway = pIComLorantDB;
+    // The parts that exist follow the patient.
+    if (m_pChildren[0]) {
+        platform::com::ComPtr<ILogbook> logbook;
+        if (SUCCEEDED(m_pChildren[0]->QueryInterface(ILogbook::Iid, logbook.ReleaseAndGetVoidAddress())))
+            logbook->SetID(lID, pIComLorantDB);
+    }
     return S_OK;
 }
 
@@ -325,7 +332,50 @@ HRESULT CPatient::SetBGUnit(LONG nBGUnit)
     return S_OK;
 }
 
-HRESULT CPatient::GetLogbook(ILogbook**, char*, char*, LONG, LONG) { return Pending("GetLogbook"); }
+HRESULT CPatient::GetLogbook(ILogbook** pILogbook, char* szDateFrom, char* szDateTo, LONG bExisting, LONG lFlags)
+{
+    if (!pILogbook) return S_FALSE;
+    *pILogbook = nullptr;
+    const bool created = !m_pChildren[0];
+    platform::com::ComPtr<ILogbook> logbook;
+    if (FAILED(QueryInterface(ILogbook::Iid, logbook.ReleaseAndGetVoidAddress())) || !m_pGateway) return S_FALSE;
+    if (created) {
+        logbook->SetID(m_Data1.m_lID, m_pGateway.Get());
+        m_pGateway->GetLogbook(logbook.Get(), szDateFrom, szDateTo, 0, lFlags);
+    }
+    if (!bExisting) {
+        if (!szDateFrom && !szDateTo) {
+            logbook->RemoveAll();
+            m_pGateway->GetLogbook(logbook.Get(), nullptr, nullptr, 0, lFlags);
+        } else if (szDateFrom && szDateTo) {
+            char start[9] = "", end[9] = "";
+            logbook->GetLogDateRange(start, end);
+            const std::string from = szDateFrom, to = szDateTo;
+            if (!*start) {
+                m_pGateway->GetLogbook(logbook.Get(), szDateFrom, szDateTo, 0, lFlags);
+            } else {
+                // Only the days missing before and after the window are read.
+                if (from < start) {
+                    CDateTimeValue before(start);
+                    before.Parse();
+                    before.SubtractDays(1);
+                    std::string last = before.Text();
+                    m_pGateway->GetLogbook(logbook.Get(), szDateFrom, last.data(), 1, lFlags);
+                }
+                if (to > end) {
+                    CDateTimeValue after(end);
+                    after.Parse();
+                    after.AddDays(1);
+                    std::string firstDay = after.Text();
+                    m_pGateway->GetLogbook(logbook.Get(), firstDay.data(), szDateTo, 0, lFlags);
+                }
+            }
+        }
+    }
+    m_bInsulinCodesValid = false;
+    *pILogbook = logbook.Detach();
+    return S_OK;
+}
 HRESULT CPatient::GetVisits(tagVISIT**, SHORT*) { return Pending("GetVisits"); }
 HRESULT CPatient::AddVisit(tagVISIT**, LONG) { return Pending("AddVisit"); }
 HRESULT CPatient::RemoveVisit(tagVISIT**) { return Pending("RemoveVisit"); }

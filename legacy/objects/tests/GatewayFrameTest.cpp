@@ -35,6 +35,7 @@ TEST_F(GatewayFrameTest, ClassesAndTypeLibraryAreRegistered)
         {"Coding", CLSID_Coding, "LorantPro.Coding", ICoding::Iid},
         {"Units", CLSID_Units, "LorantPro.Units", IUnits::Iid},
         {"Selection", CLSID_Selection, "LorantPro.Selection", ISelection::Iid},
+        {"Logbook", CLSID_Logbook, "LorantPro.Logbook", ILogbook::Iid},
     };
     for (const auto& c : classes) {
         beacon::testing::ExpectRegisteredClass(c.name, c.clsid, c.progId, LIBID_JXCOMOBJLib, ServerPath());

@@ -171,11 +171,28 @@ TEST_F(PatientObjectTest, OperatorsAreUserObjectsOfThePatient)
 TEST_F(PatientObjectTest, DataObjectsNotInstalledAnswerNoInterface)
 {
     auto patient = Patient(1);
-    for (const IID& iid : {ILogbook::Iid, IMeasure::Iid, INote::Iid, IComplic::Iid, IBasalRate::Iid}) {
+    for (const IID& iid : {IMeasure::Iid, INote::Iid, IComplic::Iid, IBasalRate::Iid}) {
         void* part = reinterpret_cast<void*>(1);
         EXPECT_EQ(patient->QueryInterface(iid, &part), E_NOINTERFACE);
         EXPECT_EQ(part, nullptr);
     }
+}
+
+TEST_F(PatientObjectTest, TheLogbookIsAPartOfThePatient)
+{
+    auto patient = Patient(1);
+    ComPtr<ILogbook> logbook;
+    ASSERT_EQ(patient->QueryInterface(ILogbook::Iid, logbook.ReleaseAndGetVoidAddress()), S_OK);
+    ComPtr<IPatient> back;
+    ASSERT_EQ(logbook->QueryInterface(IPatient::Iid, back.ReleaseAndGetVoidAddress()), S_OK);
+    EXPECT_EQ(back.Get(), patient.Get());
+    ComPtr<ILogbook> same;
+    ASSERT_EQ(patient->QueryInterface(ILogbook::Iid, same.ReleaseAndGetVoidAddress()), S_OK);
+    EXPECT_EQ(same.Get(), logbook.Get());
+    patient->SetID(2, gateway.Get());
+    LONG id = 0;
+    logbook->GetID(&id);
+    EXPECT_EQ(id, 2);
 }
 
 } // namespace

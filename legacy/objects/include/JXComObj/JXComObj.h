@@ -78,11 +78,6 @@ protected:
 
 // The data objects' interfaces; their operations are declared with the
 // objects that implement them.
-struct ILogbook : IUnknown {
-    BEACON_INTERFACE_ID("{E16CDDB7-C214-51A3-B801-0455D160922A}")
-protected:
-    ~ILogbook() = default;
-};
 struct IMeasure : IUnknown {
     BEACON_INTERFACE_ID("{870E5B31-953F-5513-BB0F-73535E532892}")
 protected:
@@ -131,6 +126,8 @@ protected:
 
 struct IComLorantDB;
 struct ISelection;
+struct IPatient;
+struct ILogbook;
 
 // The code tree in memory, in tree order: every entry after its parent,
 // siblings by position, an entry's descendants before its next sibling.
@@ -255,6 +252,51 @@ struct ISelection : IUnknown {
 
 protected:
     ~ISelection() = default;
+};
+
+// One patient's logbook entries in memory, sorted by date and time, for a
+// window of dates it widens on demand, with a selection view and statistics.
+struct ILogbook : IUnknown {
+    BEACON_INTERFACE_ID("{E16CDDB7-C214-51A3-B801-0455D160922A}")
+    virtual HRESULT Add(tagLOGBOOKENTRYX* pEntries, INT nCount) = 0;
+    virtual HRESULT SetID(LONG lID, IComLorantDB* pIComLorantDB) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT GetCount(INT* pnLog, LONG* plPatient) = 0;
+    virtual HRESULT SetPatDateRange(char* szFrom, char* szTo) = 0;
+    virtual HRESULT GetPatDateRange(char* szFrom, char* szTo) = 0;
+    virtual HRESULT SetLogDateRange(char* szFrom, char* szTo) = 0;
+    virtual HRESULT GetLogDateRange(char* szFrom, char* szTo) = 0;
+    virtual HRESULT SetCountPat(LONG lCountPat) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagLOGBOOKENTRYX** pEntry) = 0;
+    virtual HRESULT GetStatisticEntryAt(INT nIndex, tagDAYSTATISTICENTRYX** pEntry) = 0;
+    virtual HRESULT GetStatisticEntryCount(INT* plCount) = 0;
+    virtual HRESULT Store(IPatient* pIOldPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetFirstMatch(INT* nInd, char* szDate) = 0;
+    virtual HRESULT GetLastMatch(INT* nInd, char* szDate) = 0;
+    virtual HRESULT InsertArray(ILogbook* pILogbook) = 0;
+    virtual HRESULT InsertEntry(tagLOGBOOKENTRYX* pEntry, LONG bToDB) = 0;
+    virtual HRESULT InsertEntriesAt(tagLOGBOOKENTRYX* pEntries, INT nStartIndex, INT nCount) = 0;
+    virtual HRESULT GetLogStatistic(tagLOGSTATISTIC** pLogStatistic) = 0;
+    virtual HRESULT UseSelection(ISelection* pISelection, IPatient* pIPatient) = 0;
+    virtual HRESULT DeleteLogbookEntry(LONG lIndex, LONG bDeleteSelected) = 0;
+    virtual HRESULT TryInsertEntry(tagLOGBOOKENTRYX* pNewEntry, INT lFlags, LONG* bInserted, INT* nChecked) = 0;
+    virtual HRESULT StoreEntry(tagLOGBOOKENTRYX* pNewEntry, tagLOGBOOKENTRYX* pOldEntry, INT nFlags, LONG* bInserted,
+                               INT* nChecked) = 0;
+    virtual HRESULT GetI_BE(tagLOGBOOKENTRYX* pLogbookInfo, INT nKindInsulin, double* fI_BE) = 0;
+    virtual HRESULT Init(LONG lID, IComLorantDB* pIComLorantDB, char* szDateFrom, char* szDateTo, LONG bExisting,
+                         LONG lFlags) = 0;
+    virtual HRESULT SetQuotientI_BE(LONG bI_BE) = 0;
+    virtual HRESULT RemoveAll() = 0;
+    virtual HRESULT GetHypos(INT* pnHypos, float fHypo) = 0;
+    virtual HRESULT GetPreviousIfNotSelected(INT nIndex, tagLOGBOOKENTRYX** pEntry) = 0;
+    virtual HRESULT GetNextIfNotSelected(INT nIndex, tagLOGBOOKENTRYX** pEntry) = 0;
+    virtual HRESULT HandleEvents(IPatient* pIPatient, ProgressSink* progress, INT* pnDupls) = 0;
+    virtual HRESULT StoreEvents(LONG bUpdate) = 0;
+    virtual HRESULT GetAtUnselected(INT nIndex, tagLOGBOOKENTRYX** pEntry) = 0;
+    virtual HRESULT GetCountEx(INT* pnLogCount, INT* pnPatCount, ULONG dwFlags) = 0;
+
+protected:
+    ~ILogbook() = default;
 };
 
 // Option bits of the analysis kinds.

@@ -23,4 +23,26 @@ struct tagLOGBOOKENTRYX {
     std::int32_t m_lFlags;
 };
 
+// The statistics of one day of a logbook.
+struct tagDAYSTATISTICENTRYX {
+    char m_szDate[9];
+    char m_szTime[7]; // always "120000"
+    float m_fSD;
+    float m_fMBG;
+    float m_fBE;
+    float m_fInsulin[3];
+    double m_fI_BE;
+};
+
+// The statistics of a whole logbook (or its selected entries); m_fBG counts
+// the entries with a blood glucose above zero.
+struct tagLOGSTATISTIC {
+    float m_fSD;
+    float m_fMBG;
+    float m_fBG;
+    float m_fBE;
+    float m_fInsulin[3];
+    double m_fI_BE;
+};
+
 } // namespace JXCOMOBJLib
