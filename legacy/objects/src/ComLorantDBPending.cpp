@@ -5,21 +5,6 @@
 
 namespace JXComObj {
 
-HRESULT CComLorantDB::GetVisits(LONG lID, tagVISIT** pVisitList, SHORT* psVisitCount)
-{
-    return NotYetAvailable("GetVisits");
-}
-
-HRESULT CComLorantDB::DeleteVisit(char* szDate, LONG lID)
-{
-    return NotYetAvailable("DeleteVisit");
-}
-
-HRESULT CComLorantDB::InsertVisit(tagVISIT** Visit, LONG lID)
-{
-    return NotYetAvailable("InsertVisit");
-}
-
 HRESULT CComLorantDB::GetMeasure(IMeasure* pIMeasure, char* szDateFrom, char* szDateTo, LONG bInsertAtBegin)
 {
     return NotYetAvailable("GetMeasure");

@@ -376,10 +376,99 @@ HRESULT CPatient::GetLogbook(ILogbook** pILogbook, char* szDateFrom, char* szDat
     *pILogbook = logbook.Detach();
     return S_OK;
 }
-HRESULT CPatient::GetVisits(tagVISIT**, SHORT*) { return Pending("GetVisits"); }
-HRESULT CPatient::AddVisit(tagVISIT**, LONG) { return Pending("AddVisit"); }
-HRESULT CPatient::RemoveVisit(tagVISIT**) { return Pending("RemoveVisit"); }
-HRESULT CPatient::SetBMM(LONG) { return Pending("SetBMM"); }
+HRESULT CPatient::GetVisits(tagVISIT** pVisitList, SHORT* psVisitCount)
+{
+    if (m_Visits.empty()) {
+        tagVISIT* list = nullptr;
+        SHORT count = 0;
+        if (!m_pGateway || m_pGateway->GetVisits(m_Data1.m_lID, &list, &count) != S_OK) return S_FALSE;
+        m_Visits.assign(list, list + count);
+        CoTaskMemFree(list);
+    }
+    if (pVisitList) *pVisitList = m_Visits.empty() ? nullptr : m_Visits.data();
+    if (psVisitCount) *psVisitCount = static_cast<SHORT>(m_Visits.size());
+    return S_OK;
+}
+
+HRESULT CPatient::AddVisit(tagVISIT** Visit, LONG bToDB)
+{
+    if (!Visit || !*Visit) return S_FALSE;
+    if (bToDB && (!m_pGateway || m_pGateway->InsertVisit(Visit, m_Data1.m_lID) != S_OK)) return S_FALSE;
+    auto at = m_Visits.begin();
+    while (at != m_Visits.end() && std::strcmp(at->m_szDate, (*Visit)->m_szDate) < 0) ++at;
+    m_Visits.insert(at, **Visit);
+    return S_OK;
+}
+
+HRESULT CPatient::RemoveVisit(tagVISIT** Visit)
+{
+    if (!Visit || !*Visit || !m_pGateway) return S_FALSE;
+    if (m_pGateway->DeleteVisit((*Visit)->m_szDate, m_Data1.m_lID) != S_OK) return S_FALSE;
+    for (auto it = m_Visits.begin(); it != m_Visits.end(); ++it)
+        if (std::strcmp(it->m_szDate, (*Visit)->m_szDate) == 0) {
+            m_Visits.erase(it);
+            break;
+        }
+    return S_OK;
+}
+
+HRESULT CPatient::SetBMM(LONG bSet)
+{
+    ILogbook* raw = nullptr;
+    platform::com::ComPtr<ILogbook> logbook;
+    if (SUCCEEDED(QueryInterface(ILogbook::Iid, reinterpret_cast<void**>(&raw)))) logbook.Attach(raw);
+    INT n = 0;
+    if (logbook) logbook->GetCountEx(&n, nullptr, 2);
+    if (n == 0) {
+        m_bMarked = bSet != 0;
+        return S_OK;
+    }
+    constexpr std::int32_t kMarked = 0x10000;
+    if (!bSet) {
+        if (m_bMarked)
+            for (INT i = 0; i < n; ++i) {
+                tagLOGBOOKENTRYX* e = nullptr;
+                logbook->GetAtUnselected(i, &e);
+                if (e->m_lFlags & kMarked) {
+                    e->m_sMT = 0;
+                    e->m_lFlags &= ~kMarked;
+                }
+            }
+        m_bMarked = false;
+        return S_OK;
+    }
+    m_bMarked = true;
+    std::string previous = "AbCdEfGh"; // equals no date
+    bool breakfast = false, lunch = false, dinner = false;
+    for (INT i = 0; i < n; ++i) {
+        tagLOGBOOKENTRYX* e = nullptr;
+        logbook->GetAtUnselected(i, &e);
+        tagMEALINFO* meal = nullptr;
+        GetMealClass(&meal, 1, e->m_szTime);
+        e->m_lFlags &= ~kMarked;
+        if (previous != e->m_szDate) {
+            breakfast = lunch = dinner = true; // a new day: look for all three meals
+            previous = e->m_szDate;
+        }
+        // The first reading in a meal's window before the meal, once a day.
+        auto take = [&]() {
+            if (e->m_sMT == 0 && e->m_fBG != 0) {
+                e->m_sMT = 1;
+                e->m_lFlags |= kMarked;
+                return true;
+            }
+            return e->m_sMT == 1;
+        };
+        if (breakfast && meal->m_bPreBreakfast) {
+            if (take()) breakfast = false;
+        } else if (lunch && meal->m_bPreLunch) {
+            if (take()) breakfast = lunch = false;
+        } else if (dinner && meal->m_bPreDinner) {
+            if (take()) breakfast = lunch = dinner = false;
+        }
+    }
+    return S_OK;
+}
 
 HRESULT CPatient::GetBMM(LONG* bBMM)
 {
@@ -393,6 +482,23 @@ HRESULT CPatient::GetInsulinCodes(ISelection*, LONG** szInsArr)
     return Pending("GetInsulinCodes");
 }
 
-HRESULT CPatient::StoreVisits(IPatient*, ProgressSink*, INT*, INT*) { return Pending("StoreVisits"); }
+HRESULT CPatient::StoreVisits(IPatient* pIPat, ProgressSink*, INT* pnDupls, INT* pnNoSaves)
+{
+    if (m_Visits.empty() || !m_pGateway) return S_OK;
+    tagVISIT* theirs = nullptr;
+    SHORT theirCount = 0;
+    if (pIPat) pIPat->GetVisits(&theirs, &theirCount);
+    for (tagVISIT& visit : m_Visits) {
+        bool duplicate = false;
+        for (SHORT i = 0; i < theirCount; ++i)
+            if (std::strcmp(theirs[i].m_szDate, visit.m_szDate) == 0) {
+                duplicate = true;
+                if (pnDupls) ++*pnDupls;
+            }
+        tagVISIT* p = &visit;
+        if (!duplicate && m_pGateway->InsertVisit(&p, m_Data1.m_lID) != S_OK && pnNoSaves) ++*pnNoSaves;
+    }
+    return S_OK;
+}
 
 } // namespace JXComObj
