@@ -12,8 +12,10 @@ namespace platform::legacydb {
 class Answer {
 public:
     Answer(std::vector<std::string> columns, std::vector<Row> rows);
+    // The rows as one run of fields, row after row (`columns.size()` fields each).
+    Answer(std::vector<std::string> columns, std::vector<FieldValue> cells);
 
-    std::size_t RecordCount() const { return rows_.size(); }
+    std::size_t RecordCount() const { return count_; }
     const std::vector<std::string>& Columns() const { return columns_; }
     void Rewind() { position_ = 0; }
 
@@ -24,8 +26,11 @@ public:
     int NextRow(Row& row);
 
 private:
+    void CopyRow(std::size_t index, Row& row) const;
+
     std::vector<std::string> columns_;
-    std::vector<Row> rows_;
+    std::vector<FieldValue> cells_; // one allocation for the whole answer
+    std::size_t count_ = 0;
     std::size_t position_ = 0;
 };
 
