@@ -25,26 +25,6 @@ HRESULT CComLorantDB::DeleteMeasEntry(LONG lPatID, ULONG dwMID, char* szDate, ch
     return NotYetAvailable("DeleteMeasEntry");
 }
 
-HRESULT CComLorantDB::GetNoteList(LONG lID, INote* pINote)
-{
-    return NotYetAvailable("GetNoteList");
-}
-
-HRESULT CComLorantDB::InsertNoteEntry(tagNOTE* pNote)
-{
-    return NotYetAvailable("InsertNoteEntry");
-}
-
-HRESULT CComLorantDB::DeleteNoteEntry(tagNOTE* pNote)
-{
-    return NotYetAvailable("DeleteNoteEntry");
-}
-
-HRESULT CComLorantDB::StoreNoteEntry(tagNOTE* pNote)
-{
-    return NotYetAvailable("StoreNoteEntry");
-}
-
 HRESULT CComLorantDB::GetComplic(IComplic* pIComplic, char* szDateFrom, char* szDateTo)
 {
     return NotYetAvailable("GetComplic");

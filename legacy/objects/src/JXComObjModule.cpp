@@ -3,6 +3,7 @@
 #include "Coding.h"
 #include "ComLorantDB.h"
 #include "Logbook.h"
+#include "Note.h"
 #include "Patient.h"
 #include "Report.h"
 #include "ReportObject.h"
@@ -24,6 +25,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CReportObject>(),
     platform::com::ClassEntryOf<JXComObj::CReport>(),
     platform::com::ClassEntryOf<JXComObj::CLogbook>(),
+    platform::com::ClassEntryOf<JXComObj::CNote>(),
 };
 
 } // namespace

@@ -54,7 +54,6 @@ enum UserData : std::uint16_t { UDATA1 = 1, UDATA2 = 2 };
 // Records of the coding, logbook, measurement, note and per-patient history
 // tables; each is defined with the object that keeps it.
 struct tagMEASENTRY;
-struct tagNOTE;
 struct tagCOMPLIC;
 struct tagCOMPLICDATA;
 struct tagMEDICATN;
@@ -82,11 +81,6 @@ struct IMeasure : IUnknown {
     BEACON_INTERFACE_ID("{870E5B31-953F-5513-BB0F-73535E532892}")
 protected:
     ~IMeasure() = default;
-};
-struct INote : IUnknown {
-    BEACON_INTERFACE_ID("{109D1978-E217-51A8-BE46-9D4467B394D9}")
-protected:
-    ~INote() = default;
 };
 struct IComplic : IUnknown {
     BEACON_INTERFACE_ID("{F838CEAB-9888-5472-8C06-EBFF34665FAF}")
@@ -128,6 +122,7 @@ struct IComLorantDB;
 struct ISelection;
 struct IPatient;
 struct ILogbook;
+struct INote;
 
 // The code tree in memory, in tree order: every entry after its parent,
 // siblings by position, an entry's descendants before its next sibling.
@@ -297,6 +292,28 @@ struct ILogbook : IUnknown {
 
 protected:
     ~ILogbook() = default;
+};
+
+// One patient's notes with a date and time selection view.
+struct INote : IUnknown {
+    BEACON_INTERFACE_ID("{109D1978-E217-51A8-BE46-9D4467B394D9}")
+    virtual HRESULT UseSelection(ISelection* pISelection) = 0;
+    // A negative index -i addresses note i of the whole list.
+    virtual HRESULT GetAt(INT nIndex, tagNOTE** pNote) = 0;
+    virtual HRESULT GetCount(INT* pnCount, INT* plPatient) = 0;
+    virtual HRESULT SetID(LONG lID, IComLorantDB* pIComLorantDB) = 0;
+    virtual HRESULT Add(tagNOTE* pEntries, INT nCount) = 0;
+    virtual HRESULT InsertEntry(INT* nIndex, tagNOTE* pNote, LONG bToDB) = 0;
+    virtual HRESULT DeleteEntry(INT nIndex, tagNOTE* pNote) = 0;
+    virtual HRESULT StoreEntry(INT nIndex, tagNOTE* pNote) = 0;
+    virtual HRESULT GetNoteIndex(INT* nIndex, tagNOTE* pEntry) = 0;
+    virtual HRESULT Init(LONG lID, IComLorantDB* pIComLorantDB) = 0;
+    virtual HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+
+protected:
+    ~INote() = default;
 };
 
 // Option bits of the analysis kinds.

@@ -23,6 +23,14 @@ struct tagLOGBOOKENTRYX {
     std::int32_t m_lFlags;
 };
 
+// A free-text note of a patient (table NOTE), identified by date and time.
+struct tagNOTE {
+    std::int32_t m_lID;
+    char m_szDate[9];
+    char m_szTime[7];
+    char m_szText[256];
+};
+
 // The statistics of one day of a logbook.
 struct tagDAYSTATISTICENTRYX {
     char m_szDate[9];
