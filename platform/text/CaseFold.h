@@ -7,6 +7,7 @@
 //
 // Texts that are not valid UTF-8 sort after every valid text and among
 // themselves by their bytes.
+#include <string>
 #include <string_view>
 
 namespace platform::text {
@@ -19,5 +20,10 @@ enum FoldFlags : unsigned {
 // Negative, zero or positive; with no flags the texts compare by code point.
 int CompareFolded(std::string_view a, std::string_view b, unsigned flags = FoldCase);
 inline bool EqualFolded(std::string_view a, std::string_view b) { return CompareFolded(a, b) == 0; }
+
+// The text folded as `flags` say, as UTF-8 ("Müller" -> "müller"), for
+// comparing texts or their beginnings; text that is not valid UTF-8 comes
+// back unchanged.
+std::string FoldedText(std::string_view text, unsigned flags = FoldCase);
 
 } // namespace platform::text

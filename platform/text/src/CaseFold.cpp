@@ -79,4 +79,23 @@ int CompareFolded(std::string_view a, std::string_view b, unsigned flags)
     return (r > 0) - (r < 0);
 }
 
+std::string FoldedText(std::string_view text, unsigned flags)
+{
+    if (detail::IsAscii(text)) {
+        std::string out(text);
+        for (char& c : out) c = AsciiFolded(c, flags);
+        return out;
+    }
+    if (!detail::IsValidUtf8(text)) return std::string(text);
+    const std::u16string folded = detail::Folded(text, flags);
+    std::string out(folded.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, folded.data(),
+                static_cast<int32_t>(folded.size()), &status);
+    if (U_FAILURE(status)) detail::IcuFailed(u_errorName(status));
+    out.resize(static_cast<size_t>(length));
+    return out;
+}
+
 } // namespace platform::text

@@ -55,3 +55,19 @@ TEST(CaseFold, InvalidUtf8ComparesByBytesAfterValidText)
 
 } // namespace
 } // namespace platform::text
+
+namespace platform::text {
+namespace {
+
+TEST(CaseFold, FoldedTextAgreesWithTheComparison)
+{
+    const char* const texts[] = {"Müller", "MÜLLER", "STRASSE", "straße", "ΣΊΣΥΦΟΣ", "ABC", "Ab%_c"};
+    for (const char* a : texts)
+        for (const char* b : texts)
+            EXPECT_EQ(FoldedText(a) == FoldedText(b), EqualFolded(a, b)) << a << " vs " << b;
+    EXPECT_EQ(FoldedText("Ab%_c"), "ab%_c");
+    EXPECT_EQ(FoldedText("Schl\xDCssel"), "Schl\xDCssel"); // not UTF-8: unchanged
+}
+
+} // namespace
+} // namespace platform::text

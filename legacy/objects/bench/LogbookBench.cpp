@@ -1,0 +1,110 @@
+// Reading and writing whole logbooks through the gateway, on a generated
+// database in a temporary installation. Rows per second are reported.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "JXComObj/JXComObj.h"
+#include "legacy/testing/LegacyFixture.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComPtr.h"
+#include "platform/sys/Library.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+
+namespace {
+
+using namespace JXCOMOBJLib;
+using platform::com::ComPtr;
+
+// An installation with the server registered and a database whose patient 1
+// has `rows` logbook rows.
+struct Installation {
+    explicit Installation(int rows)
+    {
+        if (server.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/JXComObj.so") != ERROR_SUCCESS) return;
+        auto registerServer = server.Function<DllRegisterServerFn>("DllRegisterServer");
+        if (!registerServer || registerServer() != S_OK) return;
+        legacy::testing::FixtureDescription description;
+        description.patients = 1;
+        description.logbookRowsPerPatient = rows;
+        legacy::testing::LegacyFixture::Write(dir.File("data"), description);
+        legacy::testing::LegacyFixture::WriteSettings(dir.File("data"));
+        if (FAILED(gateway.CreateInstance("LorantPro.ComLorantDB"))) return;
+        gateway->SetDBID(description.databaseId);
+        ready = gateway->Init() == S_OK;
+    }
+    beacon::testing::TempRegistry registry;
+    beacon::testing::TempDir dir;
+    beacon::testing::ScopedEnv temp{"TMPDIR", dir.Path().c_str()};
+    platform::sys::Library server;
+    ComPtr<IComLorantDB> gateway;
+    bool ready = false;
+};
+
+void BM_GetLogbook(benchmark::State& state)
+{
+    const auto rows = static_cast<int>(state.range(0));
+    Installation installation(rows);
+    if (!installation.ready) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    for (auto _ : state) {
+        ComPtr<ILogbook> logbook;
+        logbook.CreateInstance("LorantPro.Logbook");
+        logbook->SetID(1, installation.gateway.Get());
+        if (installation.gateway->GetLogbook(logbook.Get(), nullptr, nullptr, 0, 0) != S_OK)
+            state.SkipWithError("read failed");
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GetLogbook)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_InsertLogbook(benchmark::State& state)
+{
+    const auto rows = static_cast<int>(state.range(0));
+    Installation installation(0);
+    if (!installation.ready) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    ComPtr<ILogbook> logbook;
+    logbook.CreateInstance("LorantPro.Logbook");
+    std::vector<tagLOGBOOKENTRYX> entries(static_cast<std::size_t>(rows));
+    int patient = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++patient; // every round writes rows of a patient of its own
+        logbook->RemoveAll();
+        for (int i = 0; i < rows; ++i) {
+            tagLOGBOOKENTRYX& e = entries[static_cast<std::size_t>(i)];
+            e = tagLOGBOOKENTRYX{};
+            e.m_lID = patient;
+            char date[16], time[16];
+            std::snprintf(date, sizeof date, "%04d%02d%02d", 1900 + i / 8064, 1 + (i / 672) % 12, 1 + (i / 24) % 28);
+            std::snprintf(time, sizeof time, "%02d0000", i % 24);
+            std::memcpy(e.m_szDate, date, sizeof e.m_szDate);
+            std::memcpy(e.m_szTime, time, sizeof e.m_szTime);
+            e.m_fBG = 120;
+        }
+        logbook->Add(entries.data(), rows);
+        state.ResumeTiming();
+        LONG noSaves = -1;
+        if (installation.gateway->InsertLogbook(logbook.Get(), nullptr, &noSaves) != S_OK || noSaves != 0)
+            state.SkipWithError("write failed");
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InsertLogbook)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,83 @@
+#include "LegacyValues.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "CDateTimeValue.h"
+#include "VelKjfFormat/AnsiText.h"
+#include "common/errorlog/ErrorLog.h"
+
+namespace JXComObj {
+
+namespace {
+
+// The digits of `value` when it has the form of `pattern` (9 a digit).
+std::string DigitsOf(const FieldValue& value, std::string_view pattern)
+{
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text || text->size() < pattern.size()) return "";
+    std::string digits;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = (*text)[i];
+        if (pattern[i] == '9') {
+            if (c < '0' || c > '9') return "";
+            digits += c;
+        } else if (c != pattern[i]) {
+            return "";
+        }
+    }
+    return digits;
+}
+
+} // namespace
+
+bool DateValue(const char* text, FieldValue& value)
+{
+    if (!text || !*text) {
+        value = std::monostate{};
+        return true;
+    }
+    CDateTimeValue date(text);
+    if (!date.Parse() || !(date.Kind() & CDateTimeValue::Date)) return false;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.Year(), date.Month(), date.Day());
+    value = std::string(buffer);
+    return true;
+}
+
+bool TimeValue(const char* text, FieldValue& value)
+{
+    if (!text || !*text) {
+        value = std::monostate{};
+        return true;
+    }
+    CDateTimeValue time(text);
+    if (!time.Parse() || !(time.Kind() & CDateTimeValue::Time)) return false;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.Hour(), time.Minute(), time.Second());
+    value = std::string(buffer);
+    return true;
+}
+
+std::string EngineDateToText(const FieldValue& value) { return DigitsOf(value, "9999-99-99"); }
+
+std::string EngineTimeToText(const FieldValue& value) { return DigitsOf(value, "99:99:99"); }
+
+std::string TableText(const char* recordText)
+{
+    return recordText ? VelKjfFormat::AnsiToUtf8(recordText) : std::string();
+}
+
+void PutRecordText(char* field, std::size_t size, std::string_view tableText, const char* column)
+{
+    if (size == 0) return;
+    const std::string ansi = VelKjfFormat::Utf8ToAnsi(tableText, size - 1);
+    std::memcpy(field, ansi.data(), ansi.size());
+    field[ansi.size()] = '\0';
+    if (ansi.size() == size - 1 && VelKjfFormat::Utf8ToAnsi(tableText, size).size() > ansi.size())
+        LogDiagnostic(std::string("Text of column ") + column + " cut to " + std::to_string(size - 1) + " characters.");
+}
+
+void LogDiagnostic(const std::string& text) { WriteErrorLog("JXComObj", text.c_str()); }
+
+} // namespace JXComObj

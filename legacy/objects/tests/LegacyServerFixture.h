@@ -1,0 +1,130 @@
+#pragma once
+// A test's own installation of the legacy object model: a temporary registry
+// with the JXComObj server registered in it, a data folder written by the
+// fixture generator with the settings pointing at it, and a gateway created
+// by ProgID and opened on database 7. Messages for the user are recorded.
+// Tables are read back with SQLite's own API.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "JXComObj/JXComObj.h"
+#include "legacy/testing/LegacyFixture.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComPtr.h"
+#include "platform/registry/RegKey.h"
+#include "platform/sys/Library.h"
+#include "platform/sys/UserMessage.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+
+namespace legacy::testing {
+
+class LegacyServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(server.Load(ServerPath()), ERROR_SUCCESS) << server.ErrorText();
+        auto registerServer = server.Function<DllRegisterServerFn>("DllRegisterServer");
+        ASSERT_NE(registerServer, nullptr);
+        ASSERT_EQ(registerServer(), S_OK);
+        WriteData();
+        LegacyFixture::WriteSettings(DataFolder());
+        if (openGateway) {
+            ASSERT_EQ(OpenGateway(gateway), S_OK);
+        }
+    }
+
+    virtual void WriteData() { patients = LegacyFixture::Write(DataFolder(), description); }
+
+    static std::string ServerPath() { return std::string(std::getenv("BEACON_BIN_DIR")) + "/JXComObj.so"; }
+    std::string DataFolder() const { return dir.File("data"); }
+    std::string TableFile(const std::string& table, bool shared = false) const
+    {
+        return DataFolder() + "/" + (shared ? "" : LegacyFixture::DatabaseFolder(description.databaseId) + "/") +
+               table + ".DB";
+    }
+
+    // A gateway created by ProgID, set to the fixture's database and opened.
+    HRESULT OpenGateway(platform::com::ComPtr<JXCOMOBJLib::IComLorantDB>& db)
+    {
+        if (FAILED(db.CreateInstance("LorantPro.ComLorantDB"))) return E_FAIL;
+        db->SetDBID(description.databaseId);
+        return db->Init();
+    }
+
+    // Removes a value of the older program's settings key.
+    static void DeleteSetting(const char* name)
+    {
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kLegacySettingsKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        key.DeleteValue(name);
+    }
+
+    template <class I>
+    platform::com::ComPtr<I> Create(const char* progId)
+    {
+        platform::com::ComPtr<I> object;
+        EXPECT_EQ(object.CreateInstance(progId), S_OK) << progId;
+        return object;
+    }
+
+    // Rows of a query on one table file, each field as text ("NULL" for blank).
+    static std::vector<std::vector<std::string>> Rows(const std::string& file, const std::string& sql)
+    {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << file;
+            sqlite3_close(db);
+            return rows;
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+        } else {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                rows.emplace_back();
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    rows.back().push_back(text ? text : "NULL");
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
+    static std::string Value(const std::string& file, const std::string& sql)
+    {
+        auto rows = Rows(file, sql);
+        return rows.empty() || rows[0].empty() ? "<no row>" : rows[0][0];
+    }
+    static void Exec(const std::string& file, const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    beacon::testing::TempRegistry registry;
+    beacon::testing::TempDir dir;
+    // Private folders the gateway makes land in the test's own folder.
+    beacon::testing::ScopedEnv temp{"TMPDIR", dir.Path().c_str()};
+    std::vector<std::string> messages;
+    platform::sys::ScopedUserMessageHandler recorder{[this](const std::string& text) { messages.push_back(text); }};
+    platform::sys::Library server;
+    FixtureDescription description;
+    std::vector<FixturePatient> patients;
+    bool openGateway = true;
+    platform::com::ComPtr<JXCOMOBJLib::IComLorantDB> gateway;
+};
+
+} // namespace legacy::testing

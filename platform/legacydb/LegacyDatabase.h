@@ -1,0 +1,100 @@
+#pragma once
+// The older program's table database, kept in SQLite: each table X of a data
+// folder is a file X.DB holding one SQLite table of the same name, with the
+// columns in the order the older program defined. Tables shared by every
+// database lie in the data folder, the others in its database folders
+// (DB000007). Names as statements write them ("DB000007\LOGBOOK",
+// "'MEALCLAS'", "Logbook") resolve without regard to case; opening never
+// creates a file.
+//
+// Statements are written in SQLite's dialect with every value bound; the
+// places of tables are written {0}, {1}, ... and filled from the table names
+// passed along. Dates are "YYYY-MM-DD" texts, times "HH:MM:SS", blank is NULL,
+// texts UTF-8. Every connection has the collation UNICODE_NOCASE and the
+// function FOLD(text) (Unicode case folding) for comparisons without regard
+// to case. Results are the engine codes of EngineCodes.h.
+//
+// One object serves one thread; other processes may use the same tables at
+// the same time (writers wait for each other).
+#include "platform/legacydb/Answer.h"
+#include "platform/legacydb/FieldValue.h"
+#include "platform/legacydb/LiveAnswer.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::legacydb {
+
+class LegacyDatabase {
+public:
+    // Opens the database whose shared tables lie in `dataFolder`:
+    // kErrUnknownDatabase when that folder does not exist.
+    static int Open(const std::string& dataFolder, std::unique_ptr<LegacyDatabase>& database);
+    ~LegacyDatabase();
+    LegacyDatabase(const LegacyDatabase&) = delete;
+    LegacyDatabase& operator=(const LegacyDatabase&) = delete;
+
+    const std::string& DataFolder() const { return dataFolder_; }
+    // The folder for the engine's private files; kErrDirectoryBusy when it
+    // is not a folder this process can write to.
+    int SetPrivateDirectory(const std::string& folder);
+    const std::string& PrivateDirectory() const { return privateFolder_; }
+
+    // The file of a table as a statement names it; kErrNoSuchTable when missing.
+    int ResolveTable(std::string_view name, std::string& path) const;
+
+    // Runs a statement without answer; `changed` (when given) receives the
+    // number of rows it changed.
+    int Execute(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
+                long long* changed = nullptr);
+    // Runs a query and holds its whole answer.
+    int Query(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
+              std::unique_ptr<Answer>& answer);
+    // Selects `columns` of the rows of `table` matching `condition` (SQL,
+    // empty for every row) for changing them (LiveAnswer).
+    int OpenLive(const std::string& table, const std::vector<std::string>& columns, std::string_view condition,
+                 const Row& parameters, std::unique_ptr<LiveAnswer>& answer);
+    // Inserts rows of `columns` into `table`: a row that would repeat a key
+    // of the table is left out, the others are written; `written` counts
+    // those written. Other failures end the block (rows before stay).
+    int InsertBlock(const std::string& table, const std::vector<std::string>& columns, const std::vector<Row>& rows,
+                    std::size_t& written);
+
+    // Transactions, nested as savepoints. The outermost one must name every
+    // table its statements use, since tables join only between transactions.
+    int BeginTransaction(const std::vector<std::string>& tables);
+    int Commit();
+    int Rollback();
+    bool InTransaction() const { return depth_ > 0; }
+
+    // The details of the last failure ("" after success).
+    const std::string& LastMessage() const { return message_; }
+
+private:
+    friend class LiveAnswer;
+    LegacyDatabase(std::string dataFolder, sqlite3* handle);
+
+    int Attach(const std::string& table, std::string& qualified);
+    int Prepare(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
+                sqlite3_stmt*& statement);
+    int Fail(int code, std::string message);
+    int FailSqlite(int rc);
+    int Run(const std::string& sql);
+
+    std::string dataFolder_;
+    std::string privateFolder_;
+    sqlite3* handle_;
+    std::map<std::string, std::string> attached_; // file path -> schema alias
+    int nextAlias_ = 0;
+    int depth_ = 0;
+    std::string message_;
+};
+
+} // namespace platform::legacydb
