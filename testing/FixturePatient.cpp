@@ -149,8 +149,10 @@ FixturePatient::FixturePatient(Diary diary)
     Require(patient_->OpenNew(), "opening a new patient");
     StoreProfile();
     Require(patient_->Save(), "saving the profile");
-    StoreDiary(diary);
-    Require(patient_->Save(), "saving the diary");
+    if (diary != Diary::None) {
+        StoreDiary(diary);
+        Require(patient_->Save(), "saving the diary");
+    }
     _S_PATIENT_INFO info{};
     Require(As<IPatient>(patient_.Get(), "IPatient")->GetPatientInfo(&info), "reading the patient back");
     patientId_ = info.orvyPatientID;

@@ -41,7 +41,8 @@ const std::vector<FixtureReading>& FixtureWeek();
 
 class FixturePatient {
 public:
-    enum class Diary { Year, Long };
+    // The diary made: none (the profile only), a year, or 30,000 readings.
+    enum class Diary { None, Year, Long };
     static constexpr double kFirstDay = 45292.0; // Monday 1 January 2024
     static constexpr int kYearDays = 365;
     static constexpr int kLongReadings = 30000;
