@@ -48,20 +48,6 @@ constexpr int kButtonWidthDlu = 40;
 constexpr int kButtonHeightDlu = 34;
 constexpr int kButtonStepDlu = 42;
 
-template <class F>
-HRESULT Guarded(F body)
-{
-    try {
-        return body();
-    } catch (const com::ComError& e) {
-        return e.Code();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED; // no exception crosses an interface
-    }
-}
-
 HRESULT NoPages(tagCAUUID* pages)
 {
     if (!pages) return E_POINTER;
@@ -228,42 +214,6 @@ HRESULT CReportScreen::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
     if (iid == IOrvReportEvents::Iid) return com::FindConnectionPointIn({&reportEvents_}, iid, point);
     return COleControl::FindConnectionPoint(iid, point);
-}
-
-HRESULT CReportScreen::put_Name(BSTR name)
-{
-    return Guarded([&] {
-        SetName(com::BstrToUtf8(name));
-        return S_OK;
-    });
-}
-
-HRESULT CReportScreen::put_MetaPatient(IUnknown* patient)
-{
-    return Guarded([&] {
-        SetMetaPatient(com::ComPtr<IUnknown>(patient));
-        return S_OK;
-    });
-}
-
-HRESULT CReportScreen::get_Title(BSTR* title)
-{
-    if (!title) return E_POINTER;
-    *title = nullptr;
-    return Guarded([&] {
-        *title = com::AllocBstr(GetTitle());
-        return *title ? S_OK : E_OUTOFMEMORY;
-    });
-}
-
-HRESULT CReportScreen::get_TitleAdornments(BSTR* adornments)
-{
-    if (!adornments) return E_POINTER;
-    *adornments = nullptr;
-    return Guarded([&] {
-        *adornments = com::AllocBstr(GetTitleAdornments());
-        return *adornments ? S_OK : E_OUTOFMEMORY;
-    });
 }
 
 HRESULT CReportScreen::CommandEnabled(_E_REPORT_COMMAND, std::int32_t* enabled)

@@ -7,6 +7,7 @@
 // taken from the container and handed to every button. The derived screen
 // says what its buttons do and runs the dialog initialisation in its order.
 #include "reports/common/COrvCompositeControl.h"
+#include "reports/common/COrvReportImpl.h"
 
 #include "VelGridReports/VelGridReports.h"
 #include "VelUtilities/COrvUIHelper.h"
@@ -20,7 +21,7 @@
 #include <vector>
 
 class CReportScreen : public COrvCompositeControl,
-                      public VELGRIDREPORTSLib::IOrvReport,
+                      public COrvReportImpl<CReportScreen>,
                       public VELGRIDREPORTSLib::IOrvReportOnScreen,
                       public ILocale {
 public:
@@ -61,31 +62,11 @@ public:
     // The background picture; null until the dialog initialisation loaded it.
     const QImage& Background() const { return background_; }
 
-    // IDispatch, for both of its bases.
-    HRESULT GetTypeInfoCount(UINT* count) override { return COleControl::GetTypeInfoCount(count); }
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override
-    {
-        return COleControl::GetTypeInfo(index, locale, info);
-    }
-    HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override
-    {
-        return COleControl::GetIDsOfNames(iid, names, count, locale, ids);
-    }
-    HRESULT Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
-                   EXCEPINFO* exception, UINT* argError) override
-    {
-        return COleControl::Invoke(id, iid, locale, flags, params, result, exception, argError);
-    }
-
     // IConnectionPointContainer: the control's own points and IOrvReportEvents.
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
 
-    // IOrvReport over the typed members of the derived screen.
-    HRESULT put_Name(BSTR name) override;
-    HRESULT put_MetaPatient(IUnknown* patient) override;
-    HRESULT get_Title(BSTR* title) override;
-    HRESULT get_TitleAdornments(BSTR* adornments) override;
+    // IOrvReport (COrvReportImpl) over the typed members of the derived screen.
     virtual std::string GetName() const = 0;
     virtual void SetName(std::string name) = 0;
     virtual platform::com::ComPtr<IUnknown> GetMetaPatient() const = 0;
