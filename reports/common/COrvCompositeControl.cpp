@@ -3,6 +3,7 @@
 #include "reports/common/COrvControlModuleExt.h"
 
 #include "VelUtilities/GenErrors.h"
+#include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
 #include "platform/com/DispatchBinding.h"
 #include "platform/ui/AmbientSource.h"
@@ -85,8 +86,9 @@ void COrvCompositeControl::OnCreate()
     SetBackgroundFromAmbient(); // without one the dialog keeps no background of its own
     try {
         OnInitDialog();
-    } catch (const com::ComError&) {
+    } catch (const com::ComError& error) {
         // The dialog initialisation stops there; the window stays.
+        LogError(error.Code(), (std::string("_com_error in dialog initialisation: ") + error.what()).c_str(), nullptr);
     }
 }
 

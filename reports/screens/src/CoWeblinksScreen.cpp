@@ -27,11 +27,17 @@ HRESULT CoWeblinksScreen::UpdateRegistry(bool registering)
 
 CoWeblinksScreen::CoWeblinksScreen() : CReportScreen(kLayout) {}
 
+std::string CoWeblinksScreen::GetName() const
+{
+    const char* name = model_.GetName();
+    return name ? name : "";
+}
+
 void CoWeblinksScreen::InitializeModel(bool localeOnly)
 {
     VelReport::SetLocale(Module().GetLocale()); // the report library and VelUtilities follow the module
-    name_ = ModuleString(kWeblinksNameString);
-    (void)localeOnly; // the screen reads no patient data: the name is the whole model
+    model_.PutName(ModuleString(kWeblinksNameString).c_str());
+    if (!localeOnly) model_.Initialize();
 }
 
 void CoWeblinksScreen::OnInitDialog()

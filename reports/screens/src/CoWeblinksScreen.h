@@ -6,6 +6,7 @@
 // with a host is opened; anything else, or a browser that cannot be
 // started, gives the web-link warning and runs nothing; a key or value that
 // cannot be read gives the registry error and is tried again next time.
+#include "reports/screens/src/CReportCommonWeblinks.h"
 #include "reports/screens/src/CReportScreen.h"
 
 #include "VelOtherReports/VelOtherReports.h"
@@ -20,13 +21,13 @@ public:
 
     CoWeblinksScreen();
 
-    std::string GetName() const override { return name_; }
-    void SetName(std::string name) override { name_ = std::move(name); }
-    platform::com::ComPtr<IUnknown> GetMetaPatient() const override { return patient_; }
-    void SetMetaPatient(platform::com::ComPtr<IUnknown> patient) override { patient_ = std::move(patient); }
-    // The report's name (string 102 in the module's language).
-    std::string GetTitle() const override { return name_; }
-    std::string GetTitleAdornments() const override { return {}; }
+    std::string GetName() const override;
+    void SetName(std::string name) override { model_.PutName(name.c_str()); }
+    platform::com::ComPtr<IUnknown> GetMetaPatient() const override { return model_.GetMetaPatient(); }
+    void SetMetaPatient(platform::com::ComPtr<IUnknown> patient) override { model_.PutMetaPatient(std::move(patient)); }
+    // The report's name (string 102 in the module's language unless put since).
+    std::string GetTitle() const override { return model_.GetTitle().value_or(std::string()); }
+    std::string GetTitleAdornments() const override { return model_.GetTitleAdornments(); }
 
     // Opens link `n` (1 or 2) as a click on its button does.
     void OpenLink(int n);
@@ -41,7 +42,6 @@ private:
     // rest of the model too.
     void InitializeModel(bool localeOnly);
 
-    std::string name_;
-    platform::com::ComPtr<IUnknown> patient_;
+    CReportCommonWeblinks model_;
     std::array<std::string, 2> links_; // empty until read
 };

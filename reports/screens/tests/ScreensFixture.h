@@ -1,9 +1,12 @@
 #pragma once
-// The report screens hosted as the report view hosts them: the control
-// library and the screens module registered into a registry of the test's
-// own, each screen created by class identifier in a site of an offscreen
-// container that answers the locale, the palette and the back colour.
+// The report screens hosted as the report view hosts them: a database
+// installation of the test's own with its broker open (the web-links model
+// creates system-data objects), the control library, the system store and
+// the screens module registered, each screen created by class identifier in
+// a site of an offscreen container that answers the locale, the palette and
+// the back colour.
 #include "VelGridReports/VelGridReports.h"
+#include "VelOrviaData/VelOrviaData.h"
 #include "VelOtherReports/VelOtherReports.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
@@ -11,7 +14,7 @@
 #include "platform/sys/Library.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlSite.h"
-#include "testing/TempRegistry.h"
+#include "testing/TempBeaconDatabase.h"
 #include "testing/WidgetApplication.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +71,10 @@ protected:
 
     void SetUp() override
     {
-        for (const char* module : {"PelControls.so", "VelOtherReports.so"}) {
+        const DWORD key = database.OpenBroker();
+        ASSERT_NE(key, 0u);
+        // The control library, the system store the web-links model creates, and the screens.
+        for (const char* module : {"PelControls.so", "VelOrviaData.so", "VelOtherReports.so"}) {
             platform::sys::Library& library = Module(module);
             if (!library.IsLoaded()) {
                 ASSERT_EQ(library.Load(BinDir() + "/" + module), 0u) << library.ErrorText();
@@ -77,6 +83,9 @@ protected:
             ASSERT_NE(registerServer, nullptr);
             ASSERT_EQ(registerServer(), S_OK) << module;
         }
+        // The system store started on the test's database, as the program starts it.
+        ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
+        ASSERT_EQ(systemData->Initialize(key), S_OK);
         container.ambients[platform::ui::DISPID_AMBIENT_LOCALEID] = platform::com::Variant(LONG(1033));
         container.ambients[platform::ui::DISPID_AMBIENT_PALETTE] = platform::com::Variant(kPalette);
         container.ambients[platform::ui::DISPID_AMBIENT_BACKCOLOR] = platform::com::Variant(kBackColour);
@@ -121,7 +130,8 @@ protected:
         return itf;
     }
 
-    beacon::testing::TempRegistry registry;
+    beacon::testing::TempBeaconDatabase database; // with the test's own registry
+    platform::com::ComPtr<VELORVIADATALib::IOrvDataInit> systemData;
     Container container;
 
 private:
