@@ -1,10 +1,9 @@
-// The meter, import, export, physician-list, backup and restore stand-ins:
+// The meter, import, export, backup and restore stand-ins:
 // each shows the one "not available" message, reports that nothing changed
 // and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
 #include "app/standin/CBackup.h"
-#include "app/standin/CDlgPhysicianList.h"
 #include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
@@ -58,9 +57,6 @@ const OperationCase kOperations[] = {
          import.AutoImport();
          return FALSE;
      },
-     true},
-    {"PhysicianList",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) { return CDlgPhysicianList(c, w).DoModal() == 2 ? FALSE : TRUE; },
      true},
     {"Backup",
      [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {

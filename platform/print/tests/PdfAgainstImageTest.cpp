@@ -126,6 +126,11 @@ TEST_F(PdfAgainstImage, BothTargetsPutEveryEdgeAndTextInTheSamePlace)
     EXPECT_NEAR(rendered.width(), painted.width(), 1);
     EXPECT_NEAR(rendered.height(), painted.height(), 1);
 
+    // Both hold the page: the filled rectangle's middle and the ellipse's are black.
+    for (const QPoint p : {QPoint(850, 825), QPoint(1800, 1050)}) {
+        EXPECT_TRUE(Dark(painted.pixel(p))) << p.x() << "," << p.y();
+        EXPECT_TRUE(Dark(rendered.pixel(p))) << p.x() << "," << p.y();
+    }
     // Shapes: the upper part of the page, framed by one pixel so neighbours exist.
     const QRect shapes(1, 1, std::min(rendered.width(), painted.width()) - 2, 1800);
     const std::vector<QPoint> notInImage = Unmatched(rendered, painted, shapes);

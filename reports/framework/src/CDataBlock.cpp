@@ -28,16 +28,26 @@ void CDataBlock::ProcessData(double width)
         blocks_.emplace_back();
         factors.push_back(CalcNormalizeFactor(width, i));
     }
+    // Blocks first, so each block is sized once before its points are copied in.
     const _S_REPORT_DATA* records = Records();
+    std::vector<int> blockOf(static_cast<std::size_t>(RecordCount()), -1);
+    std::vector<std::size_t> sizes(static_cast<std::size_t>(count), 0);
     for (std::int32_t r = 0; r < RecordCount(); ++r) {
-        const _S_REPORT_DATA& record = records[r];
-        if (!AcceptPoint(record)) continue;
-        const int b = BlockIndex(record);
+        if (!AcceptPoint(records[r])) continue;
+        const int b = BlockIndex(records[r]);
         if (b < 0 || b >= count) continue; // no kind maps a record outside its blocks
-        S_BLOCK_DATA_POINT point{COleDateTime(record.dtDateTime), record.eMealTag, Normalize(factors[b], b, record),
-                                 record.dValue, record.eMeterRange, record.dCarb, {}};
+        blockOf[r] = b;
+        ++sizes[b];
+    }
+    for (int b = 0; b < count; ++b) blocks_[b].reserve(sizes[b]);
+    for (std::int32_t r = 0; r < RecordCount(); ++r) {
+        const int b = blockOf[r];
+        if (b < 0) continue;
+        const _S_REPORT_DATA& record = records[r];
+        S_BLOCK_DATA_POINT& point = blocks_[b].emplace_back();
+        point = S_BLOCK_DATA_POINT{COleDateTime(record.dtDateTime), record.eMealTag, Normalize(factors[b], b, record),
+                                   record.dValue, record.eMeterRange, record.dCarb, {}};
         std::copy(std::begin(record.insDoses), std::end(record.insDoses), point.insulinDoses);
-        blocks_[b].push_back(point);
     }
 }
 
@@ -89,6 +99,6 @@ bool CDataBlock::PassesHypoTest(E_HYPO_MODIFIERS modifier, double hypoLimit, dou
 
 int CDataBlock::MinuteOfDay(const _S_REPORT_DATA& record)
 {
-    const COleDateTime time(record.dtDateTime);
-    return time.IsValid() ? time.GetHour() * 60 + time.GetMinute() : 0;
+    SYSTEMTIME time{};
+    return COleDateTime(record.dtDateTime).GetAsSystemTime(time) ? time.wHour * 60 + time.wMinute : 0;
 }

@@ -1,8 +1,8 @@
 #include "VelReport/CDlgCommonDateRangeGroup.h"
 
 #include "DateRangeNames.h"
-#include "SystemDataObject.h"
 #include "VelOrviaData/VelOrviaData.h"
+#include "VelReport/ReportObjects.h"
 #include "VelReport/VelReport.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
@@ -24,7 +24,7 @@ bool CDlgCommonDateRangeGroup::OnInitDialog()
     try {
         clockRules_.Reset();
         platform::com::ComPtr<IDateTimeRange> clockRules;
-        CheckHr(VelReport::CreateSystemDataObject().As(clockRules), "the system-data object has no date ranges");
+        CheckHr(VelReport::CreateLocalisedObject(CLSID_CoOrviaData).As(clockRules), "the system-data object has no date ranges");
         clockRules_ = clockRules;
     } catch (const platform::com::ComError&) {
         return false;

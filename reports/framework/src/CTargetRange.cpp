@@ -1,5 +1,6 @@
 #include "VelReport/CTargetRange.h"
 
+#include "PieLabel.h"
 #include "VelReport/VelReport.h"
 #include "VelUtilities/CEnumText.h"
 
@@ -11,4 +12,9 @@ std::string CTargetRange::Name(E_TARGET_RANGE range)
 {
     constexpr int kMaxChars = 1023; // read into 1024 characters
     return IsValid(range) ? CutToChars(VelReport::LoadString(c_targetRangeResources[range]), kMaxChars) : std::string();
+}
+
+std::string CTargetRange::TargetRangePieLabel(E_TARGET_RANGE range, int count, int total)
+{
+    return VelReport::PieLabel(Name(range), count, total);
 }

@@ -1,5 +1,6 @@
 #include "VelReport/CTimeBlocks.h"
 
+#include "PieLabel.h"
 #include "VelUtilities/CStrTimeBlock.h"
 
 using namespace VELORVIADATALib;
@@ -51,4 +52,14 @@ std::string CTimeBlocks::NameBeforeAndAfter(_E_BEFOREANDAFTER group)
     char buffer[kTextSize];
     CStrBeforeAfter::GetBeforeAfterName(group, buffer, kTextSize);
     return buffer;
+}
+
+std::string CTimeBlocks::TimeBlockPieLabel(_E_TIME_BLOCK block, int count, int total)
+{
+    return VelReport::PieLabel(Name(block), count, total);
+}
+
+std::string CTimeBlocks::BeforeAfterPieLabel(_E_BEFOREANDAFTER group, int count, int total)
+{
+    return VelReport::PieLabel(NameBeforeAndAfter(group), count, total);
 }

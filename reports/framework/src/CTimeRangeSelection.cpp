@@ -1,9 +1,9 @@
 #include "VelReport/CTimeRangeSelection.h"
 
 #include "DateRangeNames.h"
-#include "SystemDataObject.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelReport/ExReport.h"
+#include "VelReport/ReportObjects.h"
 #include "VelReport/VelReport.h"
 #include "platform/com/Activation.h"
 #include "platform/sys/COleDateTime.h"
@@ -44,7 +44,7 @@ void CTimeRangeSelection::Initialize()
 {
     start_ = end_ = platform::sys::Now();
     systemData_.Reset();
-    systemData_ = VelReport::CreateSystemDataObject();
+    systemData_ = VelReport::CreateLocalisedObject(CLSID_CoOrviaData);
     PutDateRange(DATERANGE_PAST_14_DAYS, 0, 0);
 }
 

@@ -19,4 +19,7 @@ public:
     static bool IsValid(E_TARGET_RANGE range);
     // The class's name; empty for a value that is not a class.
     static std::string Name(E_TARGET_RANGE range);
+    // The pie-slice label of the class for `count` of `total` readings (see
+    // CTimeBlocks::TimeBlockPieLabel).
+    static std::string TargetRangePieLabel(E_TARGET_RANGE range, int count, int total);
 };

@@ -28,4 +28,10 @@ public:
     static std::string Name(VELORVIADATALib::_E_TIME_BLOCK block);
     static std::string LabelName(VELORVIADATALib::_E_TIME_BLOCK block);
     static std::string NameBeforeAndAfter(_E_BEFOREANDAFTER group);
+
+    // Pie-slice labels for `count` of `total` readings: the name, the share in
+    // percent (with the user's decimal separator) and the count; empty for a
+    // count of 0 or less.
+    static std::string TimeBlockPieLabel(VELORVIADATALib::_E_TIME_BLOCK block, int count, int total);
+    static std::string BeforeAfterPieLabel(_E_BEFOREANDAFTER group, int count, int total);
 };
