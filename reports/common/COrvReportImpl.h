@@ -10,6 +10,7 @@
 #include "VelGridReports/VelGridReports.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/com/DispatchTable.h"
 #include "platform/ui/COleControl.h"
 
 #include <new>
@@ -56,6 +57,21 @@ public:
 
 protected:
     ~COrvReportImpl() = default;
+
+    // The dispatch table of the report members, by their dispatch ids.
+    static const platform::com::DispatchTable& ReportDispatchTable(const char* source)
+    {
+        using T = Derived;
+        using namespace VELGRIDREPORTSLib;
+        static const platform::com::DispatchTable table =
+            platform::com::DispatchTableBuilder<T>(source)
+                .Property(OrvReportDisp::MetaPatient, "MetaPatient", &T::GetMetaPatient, &T::SetMetaPatient)
+                .Property(OrvReportDisp::Name, "Name", &T::GetName, &T::SetName)
+                .ReadOnly(OrvReportDisp::Title, "Title", &T::GetTitle)
+                .ReadOnly(OrvReportDisp::TitleAdornments, "TitleAdornments", &T::GetTitleAdornments)
+                .Build();
+        return table;
+    }
 
     // Runs `body` and answers its result, or the code of what it threw.
     template <class F>

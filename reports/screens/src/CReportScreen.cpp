@@ -256,15 +256,4 @@ HRESULT CReportScreen::SetLocale(std::uint32_t locale)
     });
 }
 
-const com::DispatchTable& CReportScreen::DispatchMap() const
-{
-    using T = CReportScreen;
-    static const com::DispatchTable table =
-        com::DispatchTableBuilder<T>("VelOtherReports")
-            .Property(OrvReportDisp::MetaPatient, "MetaPatient", &T::GetMetaPatient, &T::SetMetaPatient)
-            .Property(OrvReportDisp::Name, "Name", &T::GetName, &T::SetName)
-            .ReadOnly(OrvReportDisp::Title, "Title", &T::GetTitle)
-            .ReadOnly(OrvReportDisp::TitleAdornments, "TitleAdornments", &T::GetTitleAdornments)
-            .Build();
-    return table;
-}
+const com::DispatchTable& CReportScreen::DispatchMap() const { return ReportDispatchTable("VelOtherReports"); }

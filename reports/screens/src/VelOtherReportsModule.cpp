@@ -3,6 +3,8 @@
 #include "reports/screens/src/CoWeblinksScreen.h"
 #include "reports/screens/src/CoWelcomeScreen.h"
 #include "reports/screens/src/ScreenResources.h"
+#include "reports/screens/src/printed/CoMeterSetupReport.h"
+#include "reports/screens/src/printed/CoPatientProfileReport.h"
 
 #include "VelUtilities/Registration.h"
 #include "platform/com/ClassFactory.h"
@@ -13,6 +15,8 @@ namespace {
 const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<CoWelcomeScreen>(),
     platform::com::ClassEntryOf<CoWeblinksScreen>(),
+    platform::com::ClassEntryOf<CoPatientProfileReport>(),
+    platform::com::ClassEntryOf<CoMeterSetupReport>(),
 };
 
 } // namespace

@@ -21,6 +21,8 @@ struct ClassCase {
 const ClassCase kClasses[] = {
     {"CoWelcomeScreen", VELOTHERREPORTSLib::CLSID_CoWelcomeScreen, "102"},
     {"CoWeblinksScreen", VELOTHERREPORTSLib::CLSID_CoWeblinksScreen, "105"},
+    {"CoPatientProfileReport", VELOTHERREPORTSLib::CLSID_CoPatientProfileReport, "127"},
+    {"CoMeterSetupReport", VELOTHERREPORTSLib::CLSID_CoMeterSetupReport, "127"},
 };
 
 class Registration : public ScreensFixture {};
@@ -82,6 +84,13 @@ TEST_F(Registration, TheScreenTablesClassTextsCreateTheScreens)
         EXPECT_TRUE(As<VELGRIDREPORTSLib::IOrvReportOnScreen>(site)) << text;
         EXPECT_TRUE(As<ILocale>(site)) << text;
         EXPECT_FALSE(As<VELGRIDREPORTSLib::IOrvReportPrinted>(site)) << text;
+    }
+    for (const char* text : {"{B2D88861-7A8D-11d4-A207-00E0291C5B71}", "{B2D88860-7A8D-11d4-A207-00E0291C5B71}"}) {
+        platform::ui::ControlSite& site = Host(text);
+        EXPECT_NE(site.ControlWidget(), nullptr) << text;
+        EXPECT_TRUE(As<VELGRIDREPORTSLib::IOrvReportPrinted>(site)) << text;
+        EXPECT_TRUE(As<VELOTHERREPORTSLib::IPatientOverride>(site)) << text;
+        EXPECT_FALSE(As<VELGRIDREPORTSLib::IOrvReportOnScreen>(site)) << text;
     }
 }
 
