@@ -149,4 +149,63 @@ TEST_F(PrintedBlocks, BlocksFollowEachOtherASixteenthApartAndIndented)
     profile.EndPrinting(&dc, &info);
 }
 
+// A block of a fixed height.
+class FixedBlock : public CBlock {
+public:
+    FixedBlock(CReportPrinted* report, int height) : CBlock(report), height_(height) {}
+    int Draw(gdi::CDC*, platform::print::CPrintInfo*, const gdi::CRect& rect) override { return rect.top + height_; }
+    int Height(gdi::CDC*) override { return height_; }
+
+private:
+    int height_;
+};
+
+// A block list of fixed heights, which also shows its body.
+class FixedList : public CRptPrintedBlockList {
+public:
+    std::vector<int> heights;
+    void CreatePrintedReport() override
+    {
+        CReportPrinted::CreatePrintedReport();
+        for (int h : heights) AddBlock(std::make_unique<FixedBlock>(this, h));
+    }
+    gdi::CRect Body() const { return m_bodyRect; }
+};
+
+TEST_F(PrintedBlocks, ABlockThatFitsStaysOneUnitMoreStartsTheNextPageWhole)
+{
+    CReportCommonBlockList model(103);
+    FixedList list;
+    Begin(list, model); // no blocks: the body's size
+    const gdi::CRect body = list.Body();
+    list.EndPrinting(&dc, &info);
+    const int gap = CConversions(&dc).Log16thY();
+    const int room = body.bottom - body.top;
+    ASSERT_GT(room, 1000); // most of an A4 page at 600 dpi
+    const struct {
+        const char* what;
+        std::vector<int> heights;
+        std::vector<int> pages;
+    } cases[] = {
+        {"one block as high as the body", {room}, {1}},
+        {"one block a unit higher starts page 2 unsplit", {room + 1}, {2}},
+        {"two blocks that fill the body exactly", {100, room - 100 - gap}, {1, 1}},
+        {"the second a unit higher moves, the next follows it", {100, room - 99 - gap, 10}, {1, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        list.heights = c.heights;
+        int go = 1;
+        list.PreparePrinting(&go, &info);
+        list.BeginPrinting(&dc, &info);
+        std::vector<int> pages;
+        for (const auto& entry : list.Entries()) {
+            pages.push_back(entry.page);
+            EXPECT_EQ(entry.rectangle.Height(), c.heights[pages.size() - 1]) << c.what;
+        }
+        EXPECT_EQ(pages, c.pages) << c.what;
+        EXPECT_EQ(list.GetPageCount(), c.pages.back()) << c.what;
+        list.EndPrinting(&dc, &info);
+    }
+}
+
 } // namespace
