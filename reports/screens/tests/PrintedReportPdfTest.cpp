@@ -4,6 +4,7 @@
 // and the meters of the fixture patient.
 #include "VelGridReports/VelGridReports.h"
 #include "VelOtherReports/VelOtherReports.h"
+#include "reports/screens/tests/ReportPrintView.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/print/CPrintInfo.h"
@@ -27,38 +28,6 @@ namespace com = platform::com;
 
 namespace {
 
-// A view that prints the report control it is given, as the report views do.
-class ReportView : public platform::ui::CView, public platform::ui::AmbientSource {
-public:
-    com::ComPtr<IOrvReportPrinted> report;
-    bool AmbientProperty(DISPID id, VARIANT* value) override
-    {
-        if (id != platform::ui::DISPID_AMBIENT_LOCALEID) return false;
-        static_cast<com::Variant&>(*value) = com::Variant(LONG(1033));
-        return true;
-    }
-
-protected:
-    void OnDraw(platform::gdi::CDC*) override {}
-    bool OnPreparePrinting(platform::print::CPrintInfo* info) override
-    {
-        std::int32_t go = 1;
-        return SUCCEEDED(report->PreparePrinting(&go, reinterpret_cast<std::intptr_t>(info))) && go;
-    }
-    void OnBeginPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
-    {
-        com::CheckHr(report->BeginPrinting(reinterpret_cast<std::intptr_t>(dc), reinterpret_cast<std::intptr_t>(info)));
-    }
-    void OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
-    {
-        com::CheckHr(report->Print(reinterpret_cast<std::intptr_t>(dc), reinterpret_cast<std::intptr_t>(info)));
-    }
-    void OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
-    {
-        com::CheckHr(report->EndPrinting(reinterpret_cast<std::intptr_t>(dc), reinterpret_cast<std::intptr_t>(info)));
-    }
-};
-
 std::string TextOf(const std::string& pdf)
 {
     std::string text;
@@ -78,7 +47,7 @@ TEST(PrintedReportPdf, TheProfilePrintsTheOverridingRecordThePhysiciansAndTheMet
     ASSERT_EQ(module.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/VelOtherReports.so"), 0u);
     ASSERT_EQ(module.Function<DllRegisterServerFn>("DllRegisterServer")(), S_OK);
 
-    ReportView view;
+    ReportPrintView view;
     view.resize(400, 300);
     auto* site = new platform::ui::ControlSite(&view);
     ASSERT_EQ(site->Create(VELOTHERREPORTSLib::CLSID_CoPatientProfileReport), S_OK);
