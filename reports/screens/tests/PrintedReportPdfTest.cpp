@@ -76,7 +76,7 @@ TEST(PrintedReportPdf, TheProfilePrintsTheOverridingRecordThePhysiciansAndTheMet
 
     const std::string text = TextOf(pdf);
     if (std::getenv("SHOW_PDF_TEXT")) std::fputs(text.c_str(), stderr);
-    for (const char* expected : {"Patient Profile - Glimra Beacon", "7 Quarry Lane", "Bradford, BD1 1AA", "Helen",
+    for (const char* expected : {"Patient Profile - Glimra Beacon", "Ann Unsaved", "7 Quarry Lane", "Bradford, BD1 1AA", "Helen",
                                  "Marsh", "Omar Reed", "Kitchen meter", "Travel meter", "Workdays: Monday"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("12 Harbour Road"), std::string::npos); // the stored address is not printed
