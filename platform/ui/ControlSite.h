@@ -13,10 +13,12 @@
 #include "platform/com/ControlInterfaces.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/EventSinkMap.h"
+#include "platform/com/Variant.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <string_view>
 
 namespace platform::ui {
@@ -58,8 +60,16 @@ public:
     // reference count. Null brings back the site's own answers.
     void SetOleControlSite(IOleControlSite* implementation) { oleControlSite_ = implementation; }
 
-    // What the site answers for ambient `id`: the nearest AmbientSource's
-    // answer, else the site's defaults; false when neither knows it.
+    // A value of this site's own for ambient `id` (the fore and back colours
+    // and the font a container gives one hosted control): it answers before
+    // any ancestor, and the control hears of the change at once.
+    void SetSiteAmbient(DISPID id, const com::Variant& value);
+    // Drops the site's own value; the ancestors answer again.
+    void ClearSiteAmbient(DISPID id);
+
+    // What the site answers for ambient `id`: its own value, else the nearest
+    // AmbientSource's answer, else the site's defaults; false when none
+    // knows it.
     bool Ambient(DISPID id, VARIANT* value) const;
 
 protected:
@@ -81,6 +91,7 @@ private:
     IID eventsIid_{};
     std::function<void(bool)> focusHook_;
     IOleControlSite* oleControlSite_ = nullptr;
+    std::map<DISPID, com::Variant> siteAmbients_;
 };
 
 } // namespace platform::ui

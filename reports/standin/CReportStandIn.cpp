@@ -13,9 +13,6 @@
 #include "platform/print/CPrintInfo.h"
 #include "platform/ui/AmbientSource.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace VELGRIDREPORTSLib;
@@ -108,12 +105,6 @@ const CStandInTexts& CReportStandIn::Texts() const
 }
 
 std::string CReportStandIn::GetTitle() const { return Texts().String(screen_.nameId); }
-
-void CReportStandIn::RaiseUserCommand(_E_USER_COMMAND command)
-{
-    // A snapshot: a sink may unadvise while it is called.
-    for (const com::ComPtr<IOrvReportEvents>& sink : reportEvents_.Sinks<IOrvReportEvents>()) sink->UserCommand(command);
-}
 
 HRESULT CReportStandIn::EnumConnectionPoints(IEnumConnectionPoints** points)
 {
@@ -278,26 +269,4 @@ void CReportStandIn::OnDraw(gdi::CDC& dc, const gdi::CRect& bounds, const gdi::C
 void CReportStandIn::OnCreate()
 {
     Texts(); // no window without the texts
-    if (screen_.welcome) MakeButtons();
-}
-
-void CReportStandIn::MakeButtons()
-{
-    QWidget* window = Widget();
-    auto* column = new QVBoxLayout(window);
-    column->addStretch(3); // the text is centred; the buttons sit below it
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (_E_USER_COMMAND command : {UC_DOWNLOAD_METER_DATA, UC_DIARY_DATA, UC_STANDARD_REPORTS}) {
-        auto* button =
-            new QPushButton(QString::fromStdString(Texts().String(kStandInFirstButtonText + command)), window);
-        button->setObjectName(QString::number(command));
-        // Enter presses the focused button, as it does in the dialogs.
-        button->setAutoDefault(true);
-        QObject::connect(button, &QPushButton::clicked, window, [this, command] { RaiseUserCommand(command); });
-        row->addWidget(button);
-    }
-    row->addStretch();
-    column->addLayout(row);
-    column->addStretch(2);
 }

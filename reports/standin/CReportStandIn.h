@@ -5,8 +5,7 @@
 // contract with nothing to report: its title is the screen's name, it shows
 // and prints one page saying the report is not built yet, supports no
 // command besides help (its screen's topic), has no legend or settings
-// pages. As the welcome screen it also carries three buttons that raise the
-// user commands 0, 1 and 2 through its IOrvReportEvents connection point.
+// pages. Its IOrvReportEvents connection point takes sinks but raises nothing.
 #include "reports/standin/StandInScreens.h"
 
 #include "VelGridReports/VelGridReports.h"
@@ -50,9 +49,6 @@ public:
     // module's texts cannot be loaded.
     std::string GetTitle() const;
     std::string GetTitleAdornments() const { return {}; }
-
-    // Raises UserCommand(command) on every advised IOrvReportEvents sink.
-    void RaiseUserCommand(VELGRIDREPORTSLib::_E_USER_COMMAND command);
 
     // IDispatch, for both of its bases: the members of the table below.
     HRESULT GetTypeInfoCount(UINT* count) override { return COleControl::GetTypeInfoCount(count); }
@@ -112,8 +108,7 @@ public:
 protected:
     void OnDraw(platform::gdi::CDC& dc, const platform::gdi::CRect& bounds,
                 const platform::gdi::CRect& invalid) override;
-    // Loads the texts in the container's language and, on the welcome
-    // screen, makes the buttons.
+    // Loads the texts in the container's language.
     void OnCreate() override;
 
 private:
@@ -122,7 +117,6 @@ private:
     // The module's texts, loaded in the container's language (US English
     // when it does not say) on first use; throws ComError when they cannot be.
     const CStandInTexts& Texts() const;
-    void MakeButtons();
 
     const StandInScreen& screen_;
     platform::com::ConnectionPoint reportEvents_;

@@ -10,27 +10,21 @@
 
 // String ids of the module's texts (resources/<LLL>/strings.txt).
 inline constexpr std::uint32_t kStandInNotBuiltText = 2000;
-inline constexpr std::uint32_t kStandInFirstButtonText = 2001; // then one per user command
 
 struct StandInScreen {
     GUID clsid;
     std::uint32_t nameId; // string of the screen's name, the report's title
-    bool welcome;         // the welcome screen carries the start buttons
     std::uint32_t helpContext; // the screen's topic in the program's help file; 0: none (print only)
 };
 
 inline constexpr StandInScreen kStandInScreens[] = {
-    {"{64E09EA2-1AAC-11D4-A1D6-00E0291C5B71}"_guid, 1000, true, 136072},
-    {"{406D74A4-1F5D-11D4-A1DA-00E0291C5B71}"_guid, 1002, false, 137072},
-    {"{255643E6-623C-11D4-A1FA-00E0291C5B71}"_guid, 1001, false, 136073},
-    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}"_guid, 1004, false, 138086},
-    {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}"_guid, 1003, false, 137073},
-    {"{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}"_guid, 1005, false, 138087},
-    {"{C9324629-43BD-11D4-82B5-0000C0445AE9}"_guid, 1006, false, 138089},
-    {"{C9324622-43BD-11D4-82B5-0000C0445AE9}"_guid, 1007, false, 138084},
-    {"{C932462B-43BD-11D4-82B5-0000C0445AE9}"_guid, 1008, false, 138088},
-    {"{74870802-4625-11D4-82B7-0000C0445AE9}"_guid, 1009, false, 138085},
-    {"{79E44340-7DA7-11d4-9C32-00105AC9707C}"_guid, 1010, false, 0},
-    {"{B2D88861-7A8D-11d4-A207-00E0291C5B71}"_guid, 1011, false, 0},
-    {"{B2D88860-7A8D-11d4-A207-00E0291C5B71}"_guid, 1012, false, 0},
+    {"{406D74A4-1F5D-11D4-A1DA-00E0291C5B71}"_guid, 1002, 137072},
+    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}"_guid, 1004, 138086},
+    {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}"_guid, 1003, 137073},
+    {"{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}"_guid, 1005, 138087},
+    {"{C9324629-43BD-11D4-82B5-0000C0445AE9}"_guid, 1006, 138089},
+    {"{C9324622-43BD-11D4-82B5-0000C0445AE9}"_guid, 1007, 138084},
+    {"{C932462B-43BD-11D4-82B5-0000C0445AE9}"_guid, 1008, 138088},
+    {"{74870802-4625-11D4-82B7-0000C0445AE9}"_guid, 1009, 138085},
+    {"{79E44340-7DA7-11d4-9C32-00105AC9707C}"_guid, 1010, 0},
 };

@@ -1,6 +1,8 @@
 // Writes the machine settings a fresh installation needs, keeping every value
 // that is already there, and creates the keys the program reads its automatic
-// import and meter preparation settings from (empty until the user sets them).
+// import and meter preparation settings from (empty until the user sets them)
+// and the two web links of the web-links screen, whose addresses ("URL") stay
+// empty until the user or a distributor sets them.
 #include "InstallStep.h"
 
 #include "platform/registry/RegKey.h"
@@ -33,6 +35,8 @@ bool WriteDefaults(InstallContext& context)
         {"TargetDir", "PATH", false, 0, context.root},
         {"Database", "Path", false, 0, context.DataDir() + "/" + kDatabaseFile},
         {"Database", "Lock", false, 0, context.DataDir() + "/" + kLockFile},
+        {"WebLinks\\1", "URL", false, 0, {}},
+        {"WebLinks\\2", "URL", false, 0, {}},
     };
     bool ok = true;
     for (const char* subKey : {"AutoImport", "PrepareMeter"}) {

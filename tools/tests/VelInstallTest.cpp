@@ -67,18 +67,29 @@ TEST_F(VelInstallTest, RegistersServersAndWritesDefaults)
     EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\Database", "Lock", text), ERROR_SUCCESS);
     EXPECT_EQ(text, root.File("Data/Beacon.lock"));
     EXPECT_TRUE(platform::sys::DirectoryExists(root.File("Data")));
+    for (const char* link : {"\\WebLinks\\1", "\\WebLinks\\2"}) {
+        text = "x";
+        EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + link, "URL", text), ERROR_SUCCESS) << link;
+        EXPECT_EQ(text, "") << link; // no address until one is set
+    }
 }
 
 TEST_F(VelInstallTest, InstallingAgainKeepsSettingsAndChangesNothing)
 {
     ASSERT_EQ(Install(), 0);
     ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, kApp + "\\Language", "Locale", 1031), ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kApp + "\\WebLinks\\2", "URL",
+                                               "https://www.example.com/"),
+              ERROR_SUCCESS);
     std::string before = beacon::testing::ReadFile(registry.MachineHive());
     ASSERT_EQ(Install(), 0);
     EXPECT_EQ(beacon::testing::ReadFile(registry.MachineHive()), before);
     DWORD locale = 0;
     EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, kApp + "\\Language", "Locale", locale), ERROR_SUCCESS);
     EXPECT_EQ(locale, 1031u);
+    std::string link;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\WebLinks\\2", "URL", link), ERROR_SUCCESS);
+    EXPECT_EQ(link, "https://www.example.com/");
 }
 
 TEST_F(VelInstallTest, ListsTheMeterDriversInBinKeepingValuesSetBefore)

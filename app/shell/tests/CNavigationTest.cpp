@@ -12,7 +12,9 @@
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/patient/ExImport.h"
 #include "app/standin/CDlgPatientList.h"
+#include "VelUtilities/COrvScheme.h"
 #include "platform/com/ComError.h"
+#include "platform/locale/SatelliteBundle.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/registry/RegKey.h"
 #include "platform/grid/tests/GridClicks.h"
@@ -217,16 +219,10 @@ TEST_F(Navigation, TheWelcomeScreensUserCommandsShowTheirScreens)
 {
     StoredPatientId("Solo");
     ASSERT_TRUE(navigation->Startup(0));
-    const auto click = [&](const char* command) {
-        auto* button = frame->GetActiveView()->findChild<QPushButton*>(QString::fromLatin1(command));
-        ASSERT_NE(button, nullptr) << command;
-        button->click();
-        QApplication::processEvents();
-    };
-    click("2"); // the standard reports: the logbook at once
+    ClickWelcomeButton(frame->GetActiveView(), 2); // the standard reports: the logbook at once
     EXPECT_EQ(ActiveScreen(), ID_SCREEN_LOGBOOK);
     navigation->DisplayScreen(ID_SCREEN_WELCOME);
-    click("1"); // the diary, through the main window's command queue
+    ClickWelcomeButton(frame->GetActiveView(), 1); // the diary, through the main window's command queue
     EXPECT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
     // The stand-in reports offer no settings or legend pages.
     platform::ui::CCmdUI settings(ID_TOGGLE_SETTINGS_BAR), legend(ID_TOGGLE_LEGEND_BAR);
@@ -234,6 +230,27 @@ TEST_F(Navigation, TheWelcomeScreensUserCommandsShowTheirScreens)
     platform::ui::UpdateCommand(*frame, legend);
     EXPECT_EQ(settings.Enabled(), false);
     EXPECT_EQ(legend.Enabled(), false);
+}
+
+TEST_F(Navigation, TheWelcomeScreenShowsItsColourAndItsPictureAtTheLowerLeft)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->show();
+    QApplication::processEvents();
+    auto* site = frame->GetActiveView()->findChild<platform::ui::ControlSite*>();
+    ASSERT_NE(site, nullptr);
+    ASSERT_NE(site->ControlWidget(), nullptr);
+    const QImage shot = site->ControlWidget()->grab().toImage();
+    ASSERT_GT(shot.height(), 200);
+    const COLORREF colour = COrvScheme::GetPalRGBColor(COrvScheme::CLR_DLG_GRID_LINES);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 3, 2), QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    const auto satellite = platform::locale::SatelliteBundle::Load(BinDir() + "/VelOtherReportsENU.rcc");
+    ASSERT_TRUE(satellite);
+    const QImage picture(QString::fromStdString(satellite->ResourcePath("bitmaps/213.png")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(shot.pixelColor(0, shot.height() - 1), picture.pixelColor(0, picture.height() - 1));
+    EXPECT_EQ(shot.pixelColor(40, shot.height() - picture.height() + 150), picture.pixelColor(40, 150));
 }
 
 TEST_F(Navigation, GivesItsScreensByGroupAndForgetsThemOnShutdown)

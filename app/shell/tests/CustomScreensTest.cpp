@@ -287,18 +287,15 @@ TEST_F(CustomScreens, TheWelcomeScreensUserCommandsOpenTheirShortcutBarGroup)
 {
     Start();
     const struct {
-        const char* button; // the user command
+        int command;
         int group;
-    } cases[] = {{"0", 0}, {"1", 0}, {"2", 1}};
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}};
     for (const auto& c : cases) {
         navigation->DisplayScreen(ID_SCREEN_WELCOME);
         Open(3);
-        auto* button = frame->GetActiveView()->findChild<QPushButton*>(QString::fromLatin1(c.button));
-        ASSERT_NE(button, nullptr) << c.button;
-        if (*c.button == '0') answers->Push(ModalAnswers::EndWith(IDCANCEL)); // the download
-        button->click();
-        QApplication::processEvents();
-        EXPECT_EQ(frame->GetShortcutBar()->GetShortcutBar()->GetActiveIndex(), c.group) << c.button;
+        if (c.command == 0) answers->Push(ModalAnswers::EndWith(IDCANCEL)); // the download
+        ClickWelcomeButton(frame->GetActiveView(), c.command);
+        EXPECT_EQ(frame->GetShortcutBar()->GetShortcutBar()->GetActiveIndex(), c.group) << c.command;
     }
     EXPECT_EQ(answers->Unanswered(), 0u);
 }

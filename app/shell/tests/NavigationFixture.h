@@ -13,6 +13,7 @@
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlSite.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -50,6 +52,17 @@ protected:
 
 inline QPushButton* Button(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
 
+// Clicks the welcome screen's button for user command `command` (its
+// buttons 205, 206 and 207 ask for commands 0, 1 and 2) in `view`.
+inline void ClickWelcomeButton(QWidget* view, int command)
+{
+    auto* button = view->findChild<platform::ui::ControlSite*>(QString::number(205 + command));
+    ASSERT_NE(button, nullptr) << command;
+    ASSERT_NE(button->ControlWidget(), nullptr) << command;
+    QTest::mouseClick(button->ControlWidget(), Qt::LeftButton, {}, {10, 10});
+    QApplication::processEvents();
+}
+
 class Navigation : public standin_testing::StandInFixture {
 protected:
     void SetUp() override
@@ -60,10 +73,13 @@ protected:
         RegisterSystemStore();
         ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
         ASSERT_EQ(systemData->Initialize(key), S_OK);
-        ASSERT_EQ(reports.Load(BinDir() + "/VelReportStandIn.so"), ERROR_SUCCESS) << reports.ErrorText();
-        auto registerReports = reports.Function<DllRegisterServerFn>("DllRegisterServer");
-        ASSERT_NE(registerReports, nullptr);
-        ASSERT_EQ(registerReports(), S_OK);
+        // The report screens and the stand-ins of the reports not built yet.
+        for (auto [library, file] : {std::pair{&screens, "/VelOtherReports.so"}, {&reports, "/VelReportStandIn.so"}}) {
+            ASSERT_EQ(library->Load(BinDir() + file), ERROR_SUCCESS) << library->ErrorText();
+            auto registerReports = library->Function<DllRegisterServerFn>("DllRegisterServer");
+            ASSERT_NE(registerReports, nullptr);
+            ASSERT_EQ(registerReports(), S_OK) << file;
+        }
         context.registry.Initialize();
         platform::gdi::DeviceCaps screen;
         screen.horzRes = 1024;
@@ -125,6 +141,7 @@ protected:
     }
 
     platform::com::ComPtr<VELORVIADATALib::IOrvDataInit> systemData;
+    platform::sys::Library screens;
     platform::sys::Library reports;
     platform::ui::CWinApp app;
     std::unique_ptr<CFrameOrvia> frame;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/patient/bench/PatientInstallation.h"
+#include "testing/PatientInstallation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "data/patient/bench/PatientInstallation.h"
+#include "testing/PatientInstallation.h"
 
 namespace {
 

@@ -214,8 +214,23 @@ void ControlSite::NotifyAmbientChange(QWidget* root, DISPID id)
         if (auto* site = dynamic_cast<ControlSite*>(child)) site->AmbientPropertyChanged(id);
 }
 
+void ControlSite::SetSiteAmbient(DISPID id, const com::Variant& value)
+{
+    siteAmbients_[id] = value;
+    AmbientPropertyChanged(id);
+}
+
+void ControlSite::ClearSiteAmbient(DISPID id)
+{
+    if (siteAmbients_.erase(id)) AmbientPropertyChanged(id);
+}
+
 bool ControlSite::Ambient(DISPID id, VARIANT* value) const
 {
+    if (auto own = siteAmbients_.find(id); own != siteAmbients_.end()) {
+        static_cast<com::Variant&>(*value) = own->second;
+        return true;
+    }
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* source = dynamic_cast<AmbientSource*>(w)) {
             if (source->AmbientProperty(id, value)) return true;

@@ -129,6 +129,25 @@ TEST_F(ControlSiteTest, AmbientsComeFromTheNearestSourceElseTheDefaults)
     EXPECT_EQ(control->ambientChanges, std::vector<DISPID>{DISPID_AMBIENT_PALETTE});
 }
 
+TEST_F(ControlSiteTest, TheSitesOwnAmbientsAnswerFirstAndTellTheControl)
+{
+    host.ambients[DISPID_AMBIENT_BACKCOLOR] = com::Variant(LONG(0x0000FF));
+    site->SetSiteAmbient(DISPID_AMBIENT_BACKCOLOR, com::Variant(LONG(0x00FF00)));
+    site->SetSiteAmbient(DISPID_AMBIENT_FORECOLOR, com::Variant(LONG(0x112233)));
+    EXPECT_EQ(control->ambientChanges, (std::vector<DISPID>{DISPID_AMBIENT_BACKCOLOR, DISPID_AMBIENT_FORECOLOR}));
+    com::Variant value;
+    ASSERT_TRUE(control->GetAmbientProperty(DISPID_AMBIENT_BACKCOLOR, value));
+    EXPECT_EQ(value.lVal, 0x00FF00);
+    ASSERT_TRUE(control->GetAmbientProperty(DISPID_AMBIENT_FORECOLOR, value)); // the host does not know it
+    EXPECT_EQ(value.lVal, 0x112233);
+
+    site->ClearSiteAmbient(DISPID_AMBIENT_BACKCOLOR);
+    ASSERT_TRUE(control->GetAmbientProperty(DISPID_AMBIENT_BACKCOLOR, value));
+    EXPECT_EQ(value.lVal, 0x0000FF);
+    site->ClearSiteAmbient(DISPID_AMBIENT_FONT); // never set: the control hears nothing
+    EXPECT_EQ(control->ambientChanges.back(), DISPID_AMBIENT_BACKCOLOR);
+}
+
 TEST_F(ControlSiteTest, PropertyNoticesReachTheHostWithTheControlId)
 {
     site->Driver().Put("BackColor", com::Variant(LONG(0x123456)));

@@ -11,7 +11,7 @@ using standin_testing::ReportStandInFixture;
 namespace {
 
 constexpr const char* kHypo = "{74870802-4625-11D4-82B7-0000C0445AE9}";
-constexpr const char* kMeterSetup = "{B2D88860-7A8D-11d4-A207-00E0291C5B71}";
+constexpr const char* kBlankLogbook = "{79E44340-7DA7-11d4-9C32-00105AC9707C}";
 
 // Hosts in a container of its own locale.
 class ReportStandInLocale : public ReportStandInFixture {
@@ -43,7 +43,7 @@ TEST_F(ReportStandInLocale, TheFirstContainersLanguageServesEveryLaterControl)
 {
     Container british(2057), american(1033);
     EXPECT_EQ(Title(HostIn(british, kHypo)), "Low Readings");
-    EXPECT_EQ(Title(HostIn(british, kMeterSetup)), "Meter Set-up");
+    EXPECT_EQ(Title(HostIn(british, kBlankLogbook)), "Blank Logbook");
     EXPECT_EQ(Title(HostIn(american, kHypo)), "Low Readings");
 }
 
@@ -51,7 +51,7 @@ TEST_F(ReportStandInLocale, SetLocaleChoosesTheLanguageOnlyWhileNoneIsLoaded)
 {
     // Created without a container, as the program's other objects are.
     platform::com::ComPtr<ILocale> locale;
-    ASSERT_EQ(locale.CreateInstance(*platform::com::ParseGuid(kMeterSetup)), S_OK);
+    ASSERT_EQ(locale.CreateInstance(*platform::com::ParseGuid(kHypo)), S_OK);
     // British is chosen now, or was by the case before.
     EXPECT_EQ(locale->SetLocale(2057), S_OK);
     EXPECT_EQ(locale->SetLocale(1033), S_OK);
@@ -59,6 +59,6 @@ TEST_F(ReportStandInLocale, SetLocaleChoosesTheLanguageOnlyWhileNoneIsLoaded)
     ASSERT_EQ(locale.As(report), S_OK);
     BSTR title = nullptr;
     ASSERT_EQ(report->get_Title(&title), S_OK);
-    EXPECT_EQ(platform::com::BstrToUtf8(title), "Meter Set-up");
+    EXPECT_EQ(platform::com::BstrToUtf8(title), "Low Readings");
     SysFreeString(title);
 }

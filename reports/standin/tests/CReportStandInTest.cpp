@@ -10,8 +10,6 @@
 #include "platform/registry/RegKey.h"
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTest>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,36 +24,20 @@ namespace {
 struct ScreenCase {
     const char* clsid; // as the screen tables store it
     const char* title;
-    bool welcome;
 };
 
 const ScreenCase kScreens[] = {
-    {"{64E09EA2-1AAC-11D4-A1D6-00E0291C5B71}", "Welcome", true},
-    {"{406D74A4-1F5D-11D4-A1DA-00E0291C5B71}", "Diary", false},
-    {"{255643E6-623C-11D4-A1FA-00E0291C5B71}", "Web Links", false},
-    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}", "One-Page Summary", false},
-    {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}", "Logbook", false},
-    {"{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}", "Trend", false},
-    {"{C9324629-43BD-11D4-82B5-0000C0445AE9}", "Average Day", false},
-    {"{C9324622-43BD-11D4-82B5-0000C0445AE9}", "Average Week", false},
-    {"{C932462B-43BD-11D4-82B5-0000C0445AE9}", "Target Range", false},
-    {"{74870802-4625-11D4-82B7-0000C0445AE9}", "Low Measurements", false},
-    {"{79E44340-7DA7-11d4-9C32-00105AC9707C}", "Blank Logbook", false},
-    {"{B2D88861-7A8D-11d4-A207-00E0291C5B71}", "Patient Profile", false},
-    {"{B2D88860-7A8D-11d4-A207-00E0291C5B71}", "Meter Setup", false},
+    {"{406D74A4-1F5D-11D4-A1DA-00E0291C5B71}", "Diary"},
+    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}", "One-Page Summary"},
+    {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}", "Logbook"},
+    {"{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}", "Trend"},
+    {"{C9324629-43BD-11D4-82B5-0000C0445AE9}", "Average Day"},
+    {"{C9324622-43BD-11D4-82B5-0000C0445AE9}", "Average Week"},
+    {"{C932462B-43BD-11D4-82B5-0000C0445AE9}", "Target Range"},
+    {"{74870802-4625-11D4-82B7-0000C0445AE9}", "Low Measurements"},
+    {"{79E44340-7DA7-11d4-9C32-00105AC9707C}", "Blank Logbook"},
 };
-constexpr const char* kWelcome = "{64E09EA2-1AAC-11D4-A1D6-00E0291C5B71}";
 constexpr const char* kLogbook = "{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}";
-
-QList<QPushButton*> Buttons(const platform::ui::ControlSite& site)
-{
-    return site.ControlWidget() ? site.ControlWidget()->findChildren<QPushButton*>() : QList<QPushButton*>();
-}
-
-QPushButton* Button(const platform::ui::ControlSite& site, int command)
-{
-    return site.ControlWidget() ? site.ControlWidget()->findChild<QPushButton*>(QString::number(command)) : nullptr;
-}
 
 } // namespace
 
@@ -72,7 +54,6 @@ TEST_F(ReportStandInFixture, EveryScreenIsServedUnderItsClassIdentifierWithItsNa
         EXPECT_TRUE(As<VELOTHERREPORTSLib::IPatientOverride>(site));
         EXPECT_TRUE(As<ILocale>(site));
         EXPECT_FALSE(As<IOrvReportSettings>(site)); // nothing to keep as stored settings
-        EXPECT_EQ(Buttons(site).size(), c.welcome ? 3 : 0);
 
         BSTR adornments = platform::com::AllocBstr("x");
         EXPECT_EQ(As<IOrvReport>(site)->get_TitleAdornments(&adornments), S_OK);
@@ -147,7 +128,7 @@ TEST_F(ReportStandInFixture, NoCommandIsSupportedEnabledOrCarriedOutButHelp)
 
 TEST_F(ReportStandInFixture, ThereAreNoLegendOrSettingsPagesAndNoLegend)
 {
-    platform::ui::ControlSite& site = Host(kWelcome);
+    platform::ui::ControlSite& site = Host(kLogbook);
     ComPtr<IOrvReportOnScreen> screen = As<IOrvReportOnScreen>(site);
     ASSERT_TRUE(screen);
     using Pages = HRESULT (IOrvReportOnScreen::*)(tagCAUUID*);
@@ -163,59 +144,6 @@ TEST_F(ReportStandInFixture, ThereAreNoLegendOrSettingsPagesAndNoLegend)
     EXPECT_EQ(screen->GetLegendElements(&elements, &count), S_OK);
     EXPECT_EQ(elements, nullptr);
     EXPECT_EQ(count, 0);
-}
-
-// A new sink advised to the site's control for the user commands it raises.
-static void AdviseCommands(const platform::ui::ControlSite& site, ComPtr<platform::com::ComObject<CommandSink>>& sink,
-                           DWORD& cookie)
-{
-    ASSERT_EQ(platform::com::ComObject<CommandSink>::Create(sink.ReleaseAndGetAddressOf()), S_OK);
-    ASSERT_EQ(platform::com::AdviseSink(site.Control(), static_cast<IOrvReportEvents*>(sink.Get()),
-                                        IOrvReportEvents::Iid, &cookie),
-              S_OK);
-}
-
-TEST_F(ReportStandInFixture, WelcomeButtonsRaiseTheirUserCommandsUntilUnadvised)
-{
-    platform::ui::ControlSite& site = Host(kWelcome);
-    ComPtr<platform::com::ComObject<CommandSink>> sink;
-    DWORD cookie = 0;
-    ASSERT_NO_FATAL_FAILURE(AdviseCommands(site, sink, cookie));
-
-    for (int command : {UC_DOWNLOAD_METER_DATA, UC_DIARY_DATA, UC_STANDARD_REPORTS}) {
-        QPushButton* button = Button(site, command);
-        ASSERT_NE(button, nullptr) << command;
-        EXPECT_FALSE(button->text().isEmpty()) << command;
-        button->click();
-    }
-    EXPECT_EQ(sink->commands, (std::vector<int>{0, 1, 2}));
-
-    ASSERT_EQ(platform::com::UnadviseSink(site.Control(), IOrvReportEvents::Iid, cookie), S_OK);
-    Button(site, UC_DIARY_DATA)->click();
-    EXPECT_EQ(sink->commands, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(platform::com::UnadviseSink(site.Control(), IOrvReportEvents::Iid, cookie), CONNECT_E_NOCONNECTION);
-}
-
-// Enter on a focused button presses it, as in the dialogs.
-TEST_F(ReportStandInFixture, EnterPressesTheFocusedWelcomeButton)
-{
-    platform::ui::ControlSite& site = Host(kWelcome);
-    ComPtr<platform::com::ComObject<CommandSink>> sink;
-    DWORD cookie = 0;
-    ASSERT_NO_FATAL_FAILURE(AdviseCommands(site, sink, cookie));
-    QWidget* window = site.window();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    for (int command : {UC_STANDARD_REPORTS, UC_DOWNLOAD_METER_DATA}) {
-        QPushButton* button = Button(site, command);
-        ASSERT_NE(button, nullptr) << command;
-        button->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), button);
-        QTest::keyClick(button, command == UC_STANDARD_REPORTS ? Qt::Key_Return : Qt::Key_Enter);
-    }
-    EXPECT_EQ(sink->commands, (std::vector<int>{2, 0}));
-    EXPECT_EQ(platform::com::UnadviseSink(site.Control(), IOrvReportEvents::Iid, cookie), S_OK);
 }
 
 TEST_F(ReportStandInFixture, TheReportEventsPointIsFoundAndListedBesideTheControlsOwn)
@@ -245,7 +173,7 @@ TEST_F(ReportStandInFixture, TheReportEventsPointIsFoundAndListedBesideTheContro
 
 TEST_F(ReportStandInFixture, APatientOverrideIsAcceptedAndANullOneRefused)
 {
-    platform::ui::ControlSite& site = Host("{B2D88861-7A8D-11d4-A207-00E0291C5B71}");
+    platform::ui::ControlSite& site = Host("{79E44340-7DA7-11d4-9C32-00105AC9707C}"); // the blank logbook
     auto override_ = As<VELOTHERREPORTSLib::IPatientOverride>(site);
     ASSERT_TRUE(override_);
     VELOTHERREPORTSLib::_S_PATIENT_INFO info{};
