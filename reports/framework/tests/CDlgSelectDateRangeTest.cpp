@@ -35,6 +35,7 @@ TEST_F(SelectDateRange, OkRefusesInvalidDatesAndAnEndBeforeTheStart)
     };
     for (const OkCase& c : cases) {
         SCOPED_TRACE(c.name);
+        platform::ui::ScopedModalAnswers answers; // this case's runs only
         CDlgSelectDateRange dialog(&parent);
         dialog.SetDateRange(MakeDate(2026, 1, 1, 9, 30, 0), MakeDate(2026, 1, 2, 18, 0, 0));
         bool stayedOpen = false;
@@ -48,7 +49,6 @@ TEST_F(SelectDateRange, OkRefusesInvalidDatesAndAnEndBeforeTheStart)
             focused = select.focusWidget(); // the window's focus, whether or not it is active
             if (stayedOpen) select.OnClickCancel();
         });
-        std::vector<QString> messageTitles;
         if (c.message) answers->Push(platform::ui::ModalAnswers::EndWith(3));
         const int answer = dialog.DoModal();
         EXPECT_EQ(answers->Waiting(), 0u);
@@ -63,10 +63,10 @@ TEST_F(SelectDateRange, OkRefusesInvalidDatesAndAnEndBeforeTheStart)
         }
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(answer, platform::ui::IDCANCEL);
-        const std::vector<QString>& titles = answers->Titles();
-        ASSERT_GE(titles.size(), 2u);
-        EXPECT_EQ(titles[titles.size() - 1],
-                  c.message == CDlgSelectDateRange::MSG_DATE_INVALID ? QString("Date") : QString("Date Range"));
+        const std::vector<std::uint32_t> ids = answers->RunIds();
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_EQ(ids[0], static_cast<std::uint32_t>(CDlgSelectDateRange::IDD));
+        EXPECT_EQ(ids[1], c.message);
         if (c.focus) {
             QWidget* edit = c.focus == CDlgSelectDateRange::IDC_START_DATE ? dialog.StartEdit() : dialog.EndEdit();
             EXPECT_TRUE(focused && (focused == edit || edit->isAncestorOf(focused)))
@@ -101,6 +101,7 @@ TEST_F(SelectDateRange, ShowsTheDatesItWasGivenAndCancelKeepsThem)
     EXPECT_EQ(gotStart, start);
     EXPECT_EQ(gotEnd, end);
     EXPECT_EQ(answers->Titles().front(), QString("Select Date Range"));
+    EXPECT_EQ(answers->RunIds().front(), static_cast<std::uint32_t>(CDlgSelectDateRange::IDD));
 }
 
 } // namespace
