@@ -9,6 +9,7 @@
 #include "app/patient/CPatientSetupButtonsRight.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Variant.h"
+#include "testing/DatabaseSnapshot.h"
 
 #include <QTest>
 
@@ -89,7 +90,7 @@ TEST_F(PatientEditor, AStoredPatientGetsTheSheetTitledWithItsName)
 // A new patient gets the wizard; Cancel stores no patient, Finish fills the object.
 TEST_F(PatientEditor, ANewPatientGetsTheWizard)
 {
-    const std::string before = TableRows("PATIENT");
+    const std::string before = beacon_testing::DatabaseSnapshot(Database());
     for (bool finish : {false, true}) {
         auto patient = NewPatient<IMetaPatient>();
         ASSERT_EQ(patient->OpenNew(), S_OK);
@@ -102,7 +103,7 @@ TEST_F(PatientEditor, ANewPatientGetsTheWizard)
         });
         EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), FALSE), finish ? TRUE : FALSE);
         EXPECT_EQ(title.toStdString(), "New Patient - General");
-        EXPECT_EQ(TableRows("PATIENT"), before); // the editor saves nothing itself
+        EXPECT_EQ(beacon_testing::DatabaseSnapshot(Database()), before); // the editor saves nothing itself
         platform::com::ComPtr<IPatient> personal;
         ASSERT_EQ(patient.As(personal), S_OK);
         CPatientInfoHolder record;
