@@ -6,8 +6,8 @@
 #   menu-file.png     the File popup (separators, the widest label whole)
 #   menu-reports.png  the Reports popup with its Standard Reports submenu open
 #                     (submenu arrows, labels with their dots)
-#   physicians.png    the physician list Tools > Physician List opens (its
-#                     labels and buttons whole)
+#   physician-list.png  the physician list Tools > Physician List shows
+#                     (column titles, buttons greyed while it is empty)
 #   about.png         the About box
 # and ends the program. Fails when a window it waits for does not come.
 # Arguments: the source folder, the build folder, the output folder.
@@ -73,8 +73,10 @@ options=$(window '^System Options$') || fail "no system options"
 keys "$options" space
 list=$(window '^Patient List$') || fail "no patient list after the system options"
 keys "$list" Tab space
-patient=$(window '^Patient$') || fail "no patient dialog after New"
-keys "$patient" D o e Tab J a n e Tab Tab Tab Tab space
+patient=$(window '^New Patient - ') || fail "no new-patient wizard after New"
+# From the patient ID: first name, last name, then back off the page's first
+# field onto the wizard's buttons (Help, Cancel, Finish) and Finish.
+keys "$patient" Tab J a n e Tab Tab D o e shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
 sleep 1
 keys "$list" Tab space # Open, with the new patient selected
 frame=$(window 'Doe.*Glimra Beacon|Glimra Beacon.*Doe') || fail "no main frame with the patient open"
@@ -85,8 +87,8 @@ keys "$frame" Escape Escape alt+r s
 shot menu-reports
 keys "$frame" Escape Escape Escape alt+t h
 physicians=$(window '^Physician List$') || fail "no physician list"
-shot physicians
-keys "$physicians" Escape
+shot physician-list
+keys "$physicians" Tab Tab space # from the list past Add (Edit and Delete are off) to Close
 keys "$frame" alt+h a
 about=$(window '^About Glimra Beacon$') || fail "no About box"
 shot about

@@ -87,6 +87,10 @@ CDlgPatientGenProp::CDlgPatientGenProp(S_APP_CONTEXT* context, IUnknown* patient
     m_pPatient = Query<IPatient>(patient);
     m_pPatientPhysicians = Query<IPatientPhysicians>(patient);
     m_pPhysicians = Query<VELORVIADATALib::IPhysicians>(systemData);
+    // The caption names the page on its tab and in the wizard's title.
+    const auto texts = patient_dialogs::DialogTexts(context->hResources, IDD);
+    if (const auto caption = texts.find(IDD); caption != texts.end())
+        setWindowTitle(QString::fromStdString(caption->second));
 }
 
 CDlgPatientGenProp::~CDlgPatientGenProp() = default;

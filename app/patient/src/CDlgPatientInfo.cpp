@@ -34,6 +34,7 @@ bool CDlgPatientInfo::OnInitDialog()
     setWindowTitle(QString::fromStdString(patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_TITLE_PREFIX) +
                                           m_caption));
     FitToSmallScreen(this);
+    FocusActivePage(true);
     return true;
 }
 

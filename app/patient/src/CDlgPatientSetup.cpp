@@ -28,6 +28,7 @@ bool CDlgPatientSetup::OnInitDialog()
     ShowPage(GetActiveIndex());
     m_pRight->EnableButton(R::IDC_BACK, GetActiveIndex() > 0);
     m_pLeft->EnableButton(L::IDC_PRINT, false);
+    FocusActivePage(true);
     return true;
 }
 

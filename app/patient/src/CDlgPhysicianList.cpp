@@ -50,6 +50,7 @@ bool CDlgPhysicianList::OnInitDialog()
     if (!m_pGrid && !BuildLayout()) return false;
     setWindowTitle(QString::fromStdString(DialogText(IDD)));
     FillList(0, kInitContext);
+    m_pGrid->setFocus(); // the list first, then its buttons
     return true;
 }
 

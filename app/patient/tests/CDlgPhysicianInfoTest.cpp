@@ -169,6 +169,14 @@ TEST_P(PhysicianRecordOk, AcceptsOrTellsWhyNot)
         EXPECT_EQ(shown[i].help, c.told[i].help);
     }
     EXPECT_EQ(Catalogue(), before); // the dialog stores nothing itself
+    // The runs as recorded: the record dialog, then the message with its id and inserts.
+    ASSERT_EQ(answers->Runs().size(), 1 + c.told.size());
+    EXPECT_EQ(answers->Runs()[0].id, std::uint32_t(D::IDD));
+    if (!c.told.empty()) {
+        const auto& message = answers->Runs()[1];
+        EXPECT_EQ(message.id, c.told[0].title == "Physician" ? D::MSG_PHYSICIAN_DATA_REJECTED : D::MSG_FIELD_REQUIRED);
+        EXPECT_EQ(message.inserts.empty(), c.told[0].title == "Physician");
+    }
     if (c.told.empty()) {
         EXPECT_EQ(result, 1);
         EXPECT_EQ(record->orvyPhysicianID, 42u);

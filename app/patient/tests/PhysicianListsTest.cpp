@@ -9,6 +9,7 @@
 #include "app/patient/CPhysicianListBoxGrid.h"
 #include "app/shell/bars/MenuResource.h"
 #include "app/shell/tests/SchemeRgb.h"
+#include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvScheme.h"
 #include "platform/com/Variant.h"
 #include "platform/gdi/CDC.h"
@@ -243,6 +244,8 @@ TEST_P(PhysicianListDelete, DeletesOnlyOnYes)
             });
         });
     EXPECT_EQ(answers->Titles().at(1), "Delete Physician");
+    EXPECT_EQ(answers->Runs().at(1).id, L::MSG_CONFIRM_DELETE_PHYSICIAN);
+    EXPECT_EQ(answers->Runs().at(1).type, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP);
     EXPECT_TRUE(helpOffered);
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(selected, c.selected);
@@ -419,7 +422,8 @@ TEST_F(PhysicianLists, RowTextsFillTheSatellitesPattern)
         CPhysicianListBoxGrid grid(&context);
         grid.Initialize(1644, &parent, CPhysicianListBoxGrid::IDS_PHYSICIAN_COLUMNS, 0, 0);
         ASSERT_TRUE(grid.AddPhysician(record, c.pattern));
-        EXPECT_EQ(Rows(grid).front(), std::string(c.row) + (std::string(c.row).find('|') == std::string::npos ? "|" : ""))
+        EXPECT_EQ(Rows(grid).front(),
+                  std::string(c.row) + (std::string(c.row).find('|') == std::string::npos ? "|" : ""))
             << c.pattern;
         EXPECT_EQ(grid.GetRowData(1), 9u);
         grid.setParent(nullptr);

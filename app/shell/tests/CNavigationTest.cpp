@@ -3,6 +3,7 @@
 // stored), the patient list, screens and their views, the print-only reports
 // to PDF, every navigation command from menu 128, and closing the frame.
 #include "NavigationFixture.h"
+#include "app/patient/tests/WizardAnswers.h"
 
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/frame/CFrameOrvia.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -48,11 +48,7 @@ using namespace navigation_testing;
 ModalAnswers::Answer NewNiaNewmanAndOpen(ModalAnswers& answers)
 {
     return [&answers](QDialog& list) {
-        answers.Push([](QDialog& editor) {
-            editor.findChild<QLineEdit*>(QString::number(kFirstName))->setText(QStringLiteral("Nia"));
-            editor.findChild<QLineEdit*>(QString::number(kLastName))->setText(QStringLiteral("Newman"));
-            editor.findChild<QPushButton*>(QString::number(IDOK))->click();
-        });
+        answers.Push(patient_testing::EnterNewPatient("Nia", "Newman"));
         Button(list, CDlgPatientList::IDC_ADD)->click();
         Button(list, CDlgPatientList::IDC_OPEN)->click();
     };

@@ -30,7 +30,6 @@ namespace navigation_testing {
 
 using platform::ui::ModalAnswers;
 constexpr int IDOK = 1, IDCANCEL = 2, kNo = 5, kYes = 4;
-constexpr int kFirstName = 1479, kLastName = 1481;
 
 // Counts the requests to end the event loop.
 class QuitWatch : public QObject {

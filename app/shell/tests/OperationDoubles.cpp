@@ -1,12 +1,12 @@
 #include "OperationDoubles.h"
 
+#include "app/patient/CPatientInfoEditor.h"
 #include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
-#include "app/standin/CPatientInfoEditor.h"
 
 namespace doc_testing {
 
@@ -60,8 +60,7 @@ std::uint32_t CImport::GetLastImportedPatient() const { return 0; }
 void CImport::CheckAutoImportDirectory() {}
 
 CPatientInfoEditor::CPatientInfoEditor(S_APP_CONTEXT* context) : m_pAppContext(context) {}
-BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* /*systemData*/, BOOL editFlag,
-                              const std::string& /*caption*/)
+BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* /*systemData*/, BOOL editFlag)
 {
     return Operations().Run(editFlag ? "EditExisting" : "Edit", patient);
 }

@@ -7,13 +7,13 @@
 #include "app/patient/ExImport.h"
 #include "app/shell/views/CommandGuard.h"
 #include "app/shell/views/RecordHolder.h"
+#include "app/patient/CPatientInfoEditor.h"
 #include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
-#include "app/standin/CPatientInfoEditor.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
@@ -172,7 +172,7 @@ BOOL CDocPatient::NewDocument()
         m_pAppContext->ApplyLocale(ComPtr<ILocale>(systemData).Detach());
         CreateMetaPatient();
         CheckHr(m_pMetaPatient->OpenNew(), "the new patient could not be opened");
-        if (CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), FALSE, "")) {
+        if (CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), FALSE)) {
             UpdateAllViews(nullptr, FALSE);
             // The saved patient is the open one from now on.
             m_orvyPatientID = SavedPatientId();
@@ -191,7 +191,7 @@ BOOL CDocPatient::EditDocument()
         ComPtr<ILocale> systemData;
         CheckHr(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), "the system data could not be made");
         m_pAppContext->ApplyLocale(ComPtr<ILocale>(systemData).Detach());
-        if (!CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), TRUE, "")) return FALSE;
+        if (!CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), TRUE)) return FALSE;
         UpdateAllViews(nullptr, FALSE);
         SetTitle("");
         SetModifiedFlag(false);

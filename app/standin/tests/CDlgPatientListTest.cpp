@@ -2,6 +2,7 @@
 // order, Open, New and Cancel with and without an open patient, the selected
 // patient, and a store that cannot be read.
 #include "StandInFixture.h"
+#include "app/patient/tests/WizardAnswers.h"
 
 #include "app/standin/CDlgPatientList.h"
 #include "app/shell/views/CDocPatient.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,7 +37,6 @@ namespace {
 constexpr int IDOK = 1, IDCANCEL = 2;
 constexpr int kOpen = 3, kEnd = 4;
 // The patient editor's fields.
-constexpr int kFirstName = 1479, kLastName = 1481, kDateOfBirth = 1483;
 
 class NoDrawView : public platform::ui::CView {
 public:
@@ -161,17 +160,11 @@ TEST_P(PatientListResult, EndsWithTheChoiceAndItsPatient)
                 platform::grid::grid_testing::ClickCell(*Grid(dialog), 3, 1, Qt::LeftButton, {}, true);
                 break;
             case Step::NewAccepted:
-                answers->Push([](QDialog& editor) {
-                    editor.findChild<QLineEdit*>(QString::number(kFirstName))->setText(QStringLiteral("Bo"));
-                    editor.findChild<QLineEdit*>(QString::number(kLastName))->setText(QStringLiteral("Baker"));
-                    editor.findChild<QLineEdit*>(QString::number(kDateOfBirth))->setText(QStringLiteral("1985-06-07"));
-                    editor.findChild<QPushButton*>(QString::number(IDOK))->click();
-                });
+                answers->Push(patient_testing::EnterNewPatient("Bo", "Baker", MakeDate(1985, 6, 7)));
                 Button(dialog, CDlgPatientList::IDC_ADD)->click();
                 break;
             case Step::NewCancelled:
-                answers->Push(
-                    [](QDialog& editor) { editor.findChild<QPushButton*>(QString::number(IDCANCEL))->click(); });
+                answers->Push(patient_testing::EnterNewPatient("", "", 0, false));
                 Button(dialog, CDlgPatientList::IDC_ADD)->click();
                 break;
             case Step::Open: Button(dialog, CDlgPatientList::IDC_OPEN)->click(); break;
@@ -269,7 +262,7 @@ TEST_F(PatientList, EnterPressesTheFocusedButton)
         QTest::keyClick(button, Qt::Key_Return);
     };
     answers->Push([&](QDialog& dialog) {
-        answers->Push([](QDialog& editor) { editor.findChild<QPushButton*>(QString::number(IDCANCEL))->click(); });
+        answers->Push(patient_testing::EnterNewPatient("", "", 0, false));
         enter(dialog, CDlgPatientList::IDC_ADD);
         enter(dialog, CDlgPatientList::IDC_OPEN);
     });
@@ -287,11 +280,7 @@ TEST_F(PatientList, NewStoresOnePatient)
 {
     Store("Ann", "", "Adams", MakeDate(1970, 1, 2));
     answers->Push([&](QDialog& dialog) {
-        answers->Push([](QDialog& editor) {
-            editor.findChild<QLineEdit*>(QString::number(kFirstName))->setText(QStringLiteral("Bo"));
-            editor.findChild<QLineEdit*>(QString::number(kLastName))->setText(QStringLiteral("Baker"));
-            editor.findChild<QPushButton*>(QString::number(IDOK))->click();
-        });
+        answers->Push(patient_testing::EnterNewPatient("Bo", "Baker"));
         Button(dialog, CDlgPatientList::IDC_ADD)->click();
         Button(dialog, CDlgPatientList::IDC_CANCEL)->click();
     });

@@ -9,6 +9,7 @@
 #include "app/shell/frame/AppContext.h"
 #include "VelUtilities/Locale.h"
 #include "platform/ui/ModalAnswers.h"
+#include "testing/DatabaseSnapshot.h"
 #include "testing/WidgetApplication.h"
 
 #include <gtest/gtest.h>
@@ -40,28 +41,7 @@ protected:
 
     // Every row of every table of the database, compared before and after an
     // operation that must store nothing.
-    std::string Stored()
-    {
-        std::string all;
-        auto each = [this](const std::string& sql, auto&& row) {
-            auto set = platform::db::Recordset::create();
-            set->open(sql, Database(), platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
-                      platform::db::CommandType::Text);
-            for (; !set->eof(); set->moveNext()) row(*set);
-        };
-        std::vector<std::string> tables;
-        each("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
-             [&](platform::db::Recordset& set) { tables.push_back(set.value(0).toText()); });
-        for (const std::string& table : tables) {
-            // Table names such as "Group" are keywords: always quoted.
-            each("SELECT * FROM \"" + table + "\" ORDER BY rowid", [&](platform::db::Recordset& set) {
-                all += table;
-                for (int i = 0; i < set.fieldCount(); ++i) all += "|" + set.value(i).toText();
-                all += "\n";
-            });
-        }
-        return all;
-    }
+    std::string Stored() { return beacon_testing::DatabaseSnapshot(Database()); }
 
     std::unique_ptr<platform::locale::SatelliteBundle> resources;
     S_APP_CONTEXT context;

@@ -1,0 +1,58 @@
+#include "app/patient/CPatientInfoEditor.h"
+
+#include "app/patient/CDlgPatientGenProp.h"
+#include "app/patient/CDlgPatientInfo.h"
+#include "app/patient/CDlgPatientSetup.h"
+#include "app/patient/src/DialogControls.h"
+#include "app/shell/views/RecordHolder.h"
+#include "VelUtilities/COrvMessageText.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ComError.h"
+#include "platform/ui/MessageBox.h"
+
+#include <memory>
+
+using namespace VELMETAPATIENTLib;
+
+CPatientInfoEditor::CPatientInfoEditor(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+
+std::string CPatientInfoEditor::Caption(const _S_PATIENT_INFO& record) const
+{
+    using platform::com::BstrToUtf8;
+    const std::string initial = BstrToUtf8(record.pszMiddleInitial);
+    const std::vector<std::string> inserts =
+        initial.empty()
+            ? std::vector<std::string>{BstrToUtf8(record.pszFirstName), BstrToUtf8(record.pszLastName)}
+            : std::vector<std::string>{BstrToUtf8(record.pszFirstName), initial, BstrToUtf8(record.pszLastName)};
+    const std::string pattern =
+        patient_dialogs::ResourceString(m_pAppContext->hResources, initial.empty() ? IDS_NAME : IDS_NAME_WITH_INITIAL);
+    return COrvMessageText::ExpandInserts(pattern, inserts);
+}
+
+BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL existingPatient)
+{
+    if (!patient) platform::com::ThrowComError(E_POINTER);
+    // The frame takes the pages as its children once they are added.
+    auto general = std::make_unique<CDlgPatientGenProp>(m_pAppContext, patient, systemData);
+    bool confirmed = false;
+    bool failed = false;
+    if (existingPatient) {
+        platform::com::ComPtr<IPatient> personal;
+        CheckResult(patient->QueryInterface(IPatient::Iid, personal.ReleaseAndGetVoidAddress()));
+        CPatientInfoHolder record;
+        CheckResult(personal->GetPatientInfo(&record.Get()));
+        CDlgPatientInfo sheet(m_pAppContext, Caption(record.Get()), nullptr);
+        sheet.SetGeneralPage(general.get());
+        sheet.AddPage(general.release());
+        confirmed = sheet.DoModal() == platform::ui::IDOK;
+        failed = sheet.ApplyFailed();
+        if (failed) CheckResult(patient->Open(record->orvyPatientID)); // back to what is stored
+    } else {
+        CDlgPatientSetup wizard(m_pAppContext, "", nullptr);
+        wizard.SetGeneralPage(general.get());
+        wizard.AddPage(general.release());
+        confirmed = wizard.DoModal() == platform::ui::IDOK;
+        failed = wizard.ApplyFailed();
+    }
+    return confirmed && !failed ? TRUE : FALSE;
+}
