@@ -21,6 +21,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CommandMessages.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WindowHandles.h"
 
 #include <QApplication>
@@ -42,13 +43,7 @@ constexpr std::uint32_t kErrorContinueHelp = kErrorContinue | CDlgOrvMessage::DL
 constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
 
 // The wait cursor from a dialog's end to the end of the scope, on every path.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = platform::ui::CWaitCursor;
 } // namespace
 
 CNavigation::CNavigation(S_APP_CONTEXT* context) : m_pAppContext(context) { MapHandlers(); }

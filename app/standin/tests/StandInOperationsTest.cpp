@@ -1,11 +1,10 @@
-// The meter, import, export, physician-list, backup and restore stand-ins:
+// The meter, import, physician-list, backup and restore stand-ins:
 // each shows the one "not available" message, reports that nothing changed
 // and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
 #include "app/standin/CBackup.h"
 #include "app/standin/CDlgPhysicianList.h"
-#include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
@@ -39,12 +38,6 @@ const OperationCase kOperations[] = {
     {"SetUp", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterSetup(c).SetUp(p); }, false},
     {"AddMeter", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterAddMeter(c).AddMeter(p); }, false},
     {"Clear", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterClear(c).Clear(p); }, false},
-    {"Export",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CExport(c, nullptr, w).Export();
-         return FALSE;
-     },
-     true},
     {"Import",
      [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
          CImport(c, nullptr, w).Import();
