@@ -3,6 +3,7 @@
 // classes of a component category, keeps the system configuration (the
 // remembered folders) and builds the file dialogs' filter text with the
 // exchange-file filter preselected.
+#include "app/patient/ApplyAppLocale.h"
 #include "app/shell/frame/AppContext.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelOrviaData/VelOrviaData.h"
@@ -69,7 +70,6 @@ protected:
 
     // The text as UTF-8, freed.
     static std::string Take(BSTR text);
-    void ApplyLocaleTo(IUnknown* object) const;
 
     S_APP_CONTEXT* m_pAppContext;
     CDocPatient* m_pDocument;
@@ -87,10 +87,8 @@ void CImportExport::CompileModules(REFCATID category, std::map<std::string, Modu
     FindModules(category, classes);
     for (const CLSID& classId : classes) {
         Module<Filter> module;
-        CheckHr(module.filter.CreateInstance(classId), "a filter module could not be made");
-        CheckHr(OleRun(module.filter.Get()), "a filter module could not be run");
+        module.filter = CreateWithAppLocale<Filter>(m_pAppContext, classId);
         module.classId = classId;
-        ApplyLocaleTo(module.filter.Get());
         BSTR extension = nullptr;
         CheckHr(extensionOf(module.filter.Get(), &extension), "a filter module has no file extension");
         const std::string key = QString::fromStdString(Take(extension)).toLower().toStdString();

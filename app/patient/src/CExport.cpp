@@ -5,6 +5,7 @@
 #include "app/patient/DoFileDialogModal.h"
 #include "app/patient/ExExport.h"
 #include "app/patient/ImxProgramErrors.h"
+#include "app/patient/RepaintBeforeWork.h"
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelUtilities/CDlgOrvMessage.h"
@@ -13,8 +14,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -72,8 +71,7 @@ void CExport::Export()
         VELORVIADATALib::_E_DATE_RANGE range = VELORVIADATALib::DATERANGE_ALL;
         DATE start = 0, end = 0;
         if (!SelectExportFile(module, path, range, start, end)) return;
-        if (m_pMainWindow) m_pMainWindow->repaint();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 0);
+        RepaintBeforeWork(m_pMainWindow);
         platform::ui::CWaitCursor wait;
         if (!m_pDocument) platform::com::ThrowComError(E_POINTER, "no patient document");
         m_pDocument->Export(module.Get(), path, range, start, end);

@@ -1,5 +1,7 @@
 #include "app/patient/CImportExport.h"
 
+#include "app/patient/ApplyAppLocale.h"
+
 #include "platform/com/Activation.h"
 #include "platform/com/Guid.h"
 
@@ -13,29 +15,11 @@ const std::string& CoKJFFileIdText()
 }
 
 CImportExport::CImportExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
-    : m_pAppContext(context), m_pDocument(document), m_pMainWindow(mainWindow)
-{
-    ComPtr<IUnknown> systemData;
-    CheckHr(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), "the system data could not be made");
-    CheckHr(OleRun(systemData.Get()), "the system data could not be run");
-    CheckHr(systemData.As(m_pSysConfig), "the system data has no ISysConfig");
-    ApplyLocaleTo(systemData.Get());
-}
+    : m_pAppContext(context), m_pDocument(document), m_pMainWindow(mainWindow),
+      m_pSysConfig(CreateWithAppLocale<VELORVIADATALib::ISysConfig>(context, VELORVIADATALib::CLSID_CoOrviaData))
+{}
 
 CImportExport::~CImportExport() = default;
-
-void CImportExport::ApplyLocaleTo(IUnknown* object) const
-{
-    ILocale* locale = nullptr;
-    const HRESULT hr = object->QueryInterface(ILocale::Iid, reinterpret_cast<void**>(&locale));
-    if (hr == E_NOINTERFACE) return;
-    CheckHr(hr, "ILocale could not be asked for");
-    if (!m_pAppContext) {
-        locale->Release();
-        platform::com::ThrowComError(E_POINTER, "no application context");
-    }
-    m_pAppContext->ApplyLocale(locale); // releases it
-}
 
 void CImportExport::FindModules(REFCATID category, std::vector<CLSID>& classes) const
 {

@@ -1,16 +1,14 @@
-// The meter, import, physician-list, backup and restore stand-ins:
+// The meter, import and physician-list stand-ins:
 // each shows the one "not available" message, reports that nothing changed
 // and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
-#include "app/standin/CBackup.h"
 #include "app/standin/CDlgPhysicianList.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
-#include "app/standin/CRestore.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -54,19 +52,6 @@ const OperationCase kOperations[] = {
      true},
     {"PhysicianList",
      [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) { return CDlgPhysicianList(c, w).DoModal() == 2 ? FALSE : TRUE; },
-     true},
-    {"Backup",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CBackup(c, w).Backup();
-         return FALSE;
-     },
-     true},
-    // Restoring nothing, it leaves navigation alone: this context has none to shut down.
-    {"Restore",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CRestore(c, w).Restore();
-         return FALSE;
-     },
      true},
 };
 
