@@ -19,8 +19,9 @@ void require(bool ok, const std::string& what)
 }
 } // namespace
 
-TempBeaconDatabase::TempBeaconDatabase()
+TempBeaconDatabase::TempBeaconDatabase(bool ownRegistry)
 {
+    if (ownRegistry) registry_.emplace();
     std::filesystem::create_directories(dir_.File("Bin"));
     std::filesystem::create_directories(dir_.File("Data"));
     databasePath_ = dir_.File("Data/Beacon.db");

@@ -3,6 +3,7 @@
 // Bin/ (where the error log goes) and Data/ holding a fresh database and lock
 // file, the registry values that name them, and the access broker
 // (VelDBAccess from the build) registered, ready to be opened.
+#include <optional>
 #include <string>
 
 #include "VelDBAccess/VelDBAccess.h"
@@ -14,7 +15,9 @@ namespace beacon::testing {
 
 class TempBeaconDatabase {
 public:
-    TempBeaconDatabase(); // throws std::runtime_error when the set-up fails
+    // Makes a registry of its own unless `ownRegistry` is false (the caller's
+    // registry is used). Throws std::runtime_error when the set-up fails.
+    explicit TempBeaconDatabase(bool ownRegistry = true);
     ~TempBeaconDatabase();
 
     const std::string& Root() const { return dir_.Path(); }
@@ -32,7 +35,7 @@ public:
     VELDBACCESSLib::IAccess* Broker() const { return access_.Get(); }
 
 private:
-    TempRegistry registry_;
+    std::optional<TempRegistry> registry_;
     TempDir dir_;
     std::string databasePath_, lockPath_;
     platform::sys::Library library_;

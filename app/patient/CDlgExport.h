@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class CDlgCommonDateRangeGroup;
 class QPushButton;
 
 class CDlgExport : public CDlgFileSaveAs {
@@ -17,13 +20,18 @@ public:
     static constexpr unsigned IDC_HELP_BUTTON = 1000;
     static constexpr unsigned IDC_RANGE_LABEL = 1450;
     static constexpr unsigned IDC_RANGE_GROUP = 1451; // where the date-range group goes
+    // The id the date-range group's notifications carry.
+    static constexpr unsigned IDC_DATE_RANGE_GROUP = 1;
 
     CDlgExport(S_APP_CONTEXT* context, QWidget* parent, const QString& defaultExt, const QString& fileName,
                const QString& filter, DWORD flags);
     ~CDlgExport() override;
 
-    // The range chosen and its first and last day.
+    // The range chosen and its first and last day: all data, the past 30
+    // days or a chosen range; all data until the user chooses.
     void GetDateRange(VELORVIADATALib::_E_DATE_RANGE& range, DATE& start, DATE& end) const;
+    // The date-range group in the extra panel; null before the dialog runs.
+    CDlgCommonDateRangeGroup* DateRangeGroup() const { return m_group.get(); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -32,13 +40,11 @@ protected:
 
 private:
     QString DialogText(unsigned controlId) const;
-    void BuildExtraPanel();
+    // The range label, the group's place and Help; false when the group
+    // cannot be made.
+    bool BuildExtraPanel();
 
-    bool panelBuilt_ = false;
     QWidget* m_rangePlace = nullptr;
     QPushButton* m_helpButton = nullptr;
-    // The preset range: all data, with the past 30 days' dates.
-    VELORVIADATALib::_E_DATE_RANGE m_range = VELORVIADATALib::DATERANGE_ALL;
-    DATE m_start = 0;
-    DATE m_end = 0;
+    std::unique_ptr<CDlgCommonDateRangeGroup> m_group;
 };

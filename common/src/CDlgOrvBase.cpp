@@ -2,6 +2,7 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/ui/DialogKeys.h"
+#include "platform/ui/DialogTags.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@ CDlgOrvBase::CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, 
     // An application filter sees a key before the focused control does, as
     // the rules need; each dialog acts only on keys bound inside itself.
     qApp->installEventFilter(this);
+    platform::ui::TagTemplate(*this, templateId);
 }
 
 CDlgOrvBase::~CDlgOrvBase() { qApp->removeEventFilter(this); }

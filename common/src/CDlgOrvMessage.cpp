@@ -5,9 +5,11 @@
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/Locale.h"
 
+#include "platform/ui/DialogTags.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QThread>
 #include <QtGlobal>
 
 #include <exception>
@@ -20,7 +22,8 @@ int CDlgOrvMessage::DoModal(std::uint32_t messageId, std::uint32_t type, const s
     m_type = type;
     if (m_title.empty()) GetDialogText(messageId, m_title, m_text, inserts);
     int result = kNotCreated;
-    if (!platform::ui::RunOnGuiThread([&] { result = Run(); }))
+    Qt::HANDLE asking = QThread::currentThreadId();
+    if (!platform::ui::RunOnGuiThread([&] { result = Run(inserts, asking); }))
         qWarning("CDlgOrvMessage: message 0x%08X not shown: no GUI thread took it", unsigned(messageId));
     return result;
 }
@@ -31,7 +34,7 @@ void CDlgOrvMessage::GetDialogText(std::uint32_t messageId, std::string& title, 
     COrvMessageText::GetDialogText(VelUtilities::GetErrorModule(), messageId, inserts, title, text);
 }
 
-int CDlgOrvMessage::Run() const
+int CDlgOrvMessage::Run(const std::vector<std::string>& inserts, void* askingThread) const
 {
     // Runs inside the event loop on a worker's behalf, so nothing may leave it.
     try {
@@ -41,6 +44,7 @@ int CDlgOrvMessage::Run() const
                      unsigned(m_messageId));
             return kNotCreated;
         }
+        platform::ui::TagMessage(window, m_messageId, m_type, inserts, askingThread);
         return platform::ui::RunModal(window);
     } catch (const std::exception& e) {
         qWarning("CDlgOrvMessage: message 0x%08X not shown: %s", unsigned(m_messageId), e.what());

@@ -264,13 +264,15 @@ TEST_F(MessageDialog, TheTextAndTheIconSitOnTheDialogsOwnBackground)
 TEST_F(MessageDialog, AWorkerThreadsCallRunsOnTheGuiThreadAndGetsTheButtonPressed)
 {
     QThread* answeredOn = nullptr;
-    answers->Push([&](QDialog& dialog) {
+    answers->On(kRequiredField, [&](QDialog& dialog) {
         answeredOn = QThread::currentThread();
         Click(dialog, kNo);
     });
     std::atomic<bool> done{false};
     int result = 0;
+    Qt::HANDLE workerId = nullptr;
     std::thread worker([&] {
+        workerId = QThread::currentThreadId();
         result = CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_YES | Dlg::DLG_NO, {"x"});
         done = true;
     });
@@ -278,6 +280,14 @@ TEST_F(MessageDialog, AWorkerThreadsCallRunsOnTheGuiThreadAndGetsTheButtonPresse
     worker.join();
     EXPECT_EQ(result, 5);
     EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+    // The run is recorded with the message, its inserts and the worker that asked.
+    ASSERT_EQ(answers->Runs().size(), 1u);
+    const auto& run = answers->Runs()[0];
+    EXPECT_EQ(run.id, kRequiredField);
+    EXPECT_EQ(run.type, std::uint32_t(Dlg::DLG_YES | Dlg::DLG_NO));
+    EXPECT_EQ(run.inserts, std::vector<std::string>{"x"});
+    EXPECT_EQ(run.thread, workerId);
+    EXPECT_NE(run.thread, QThread::currentThreadId());
 }
 
 TEST(MessageDialogWithoutControls, DoModalAnswersMinusOneAndShowsNothing)

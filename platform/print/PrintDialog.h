@@ -10,7 +10,8 @@ class CPrintInfo;
 
 // Shows the dialog for the job; true when the user chose to print. The
 // chosen printer is the job's; a chosen page range sets PD_PAGENUMS with
-// its first and last page, printing all pages clears it.
+// its first and last page, printing all pages clears it. A job drawn for the
+// preview window shows no dialog: true, all pages.
 bool DoPreparePrinting(CPrintInfo* info, QWidget* parent = nullptr);
 
 } // namespace platform::print

@@ -8,7 +8,10 @@
 //      prepares the context (OnPrepareDC) and prints the page (OnPrint);
 //   4. the view ends (OnEndPrinting) and the printer is closed.
 // A view stops the job by clearing the continue flag (or by throwing); the
-// cycle then ends the job and reports it stopped. A document whose last page
+// cycle then ends the job, aborts it on its target and reports it stopped.
+// A job that stopped, failed or printed nothing leaves no output: no new PDF
+// file (an old one stays as it was), no page images. For the preview window
+// steps 2 to 4 run again on each refresh, with the job's m_bPreview set. A document whose last page
 // is still unknown prints one page unless the view keeps the flag set in
 // OnPrepareDC. UI thread only.
 #include "platform/com/HResult.h"

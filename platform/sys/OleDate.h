@@ -34,4 +34,9 @@ DATE MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int se
 bool DateToSystemTime(DATE date, SYSTEMTIME& time);
 SYSTEMTIME SystemTimeFromTm(const std::tm& tm);
 
+// Gregorian calendar rules, for any year.
+bool IsLeapYear(int year);
+// Days of `month` (1..12) in `year`; 0 for a month outside 1..12.
+int DaysInMonth(int year, int month);
+
 } // namespace platform::sys

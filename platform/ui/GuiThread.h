@@ -18,4 +18,9 @@ bool IsGuiThread();
 // throw: on a worker's behalf it runs inside the event loop.
 bool RunOnGuiThread(const std::function<void()>& call);
 
+// True on the GUI thread while a call a worker handed over runs there (also
+// in event loops nested inside it): that worker is blocked until it returns,
+// so code in that loop must not wait for the worker to finish. GUI thread only.
+bool IsRunningHandedCall();
+
 } // namespace platform::ui

@@ -9,6 +9,7 @@
 
 #include "app/shell/frame/AppContext.h"
 #include "app/shell/views/CDocPatient.h"
+#include "VelReport/VelReport.h"
 #include "VelUtilities/Locale.h"
 #include "platform/ui/ModalAnswers.h"
 #include "testing/FileDialogAnswers.h"
@@ -31,7 +32,8 @@ protected:
     {
         ExchangeFixture::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(VelUtilities::SetLocale(1033));
+        // The report library's texts (the date-range group), then VelUtilities'.
+        ASSERT_NE(VelReport::SetLocale(1033), 0);
         context.lcid = 1033;
         context.hErrorModule = VelUtilities::GetErrorModule();
         resources = shell_testing::LoadVelBeaconBundle("ENU");

@@ -3,14 +3,21 @@
 // failures the user is told of, and the name offered first.
 #include "ExportFixture.h"
 
+#include "app/patient/CDlgExport.h"
 #include "app/patient/CExport.h"
+#include "VelReport/CDlgCommonDateRangeGroup.h"
 #include "app/patient/DefaultExportFileName.h"
 #include "app/patient/ExExport.h"
 #include "app/patient/ImxProgramErrors.h"
 #include "platform/com/ComError.h"
+#include "platform/help/HelpRecorder.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/sys/Clock.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -35,7 +42,12 @@ using Part = platform::ui::CFileDialog::Part;
 namespace {
 
 constexpr int kContinue = 3, kYes = 4, kNo = 5;
-const QString kDialog = QStringLiteral("Export Patient Data");
+// The dialogs the command runs, by template or message id, with their types.
+constexpr std::pair<std::uint32_t, std::uint32_t> kDialog{1002, 0};
+constexpr std::pair<std::uint32_t, std::uint32_t> kOverwrite{0x4F2F000D, 0x3};
+constexpr std::pair<std::uint32_t, std::uint32_t> kNothingToExport{0x4F2F001A, 0x10014};
+constexpr std::pair<std::uint32_t, std::uint32_t> kExportFailed{0x4F2F0037, 0x20004};
+constexpr std::pair<std::uint32_t, std::uint32_t> kWriteFailed{0x4F2F003B, 0x20004};
 
 // A document whose exports run in a child process that cannot write files
 // past `limitBytes`, as on a full disk.
@@ -125,13 +137,17 @@ std::string GoldenPath(const std::string& name)
 struct RangeCase {
     const char* name;
     VELMETAPATIENTLib::_E_DATE_RANGE range;
+    DATE start, end; // the chosen range's days; 0 for the others
     const char* golden;
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 const RangeCase kRanges[] = {
-    {"AllData", VELORVIADATALib::DATERANGE_ALL, "export-all.csv"},
+    {"AllData", VELORVIADATALib::DATERANGE_ALL, 0, 0, "export-all.csv"},
+    {"PastThirtyDays", VELORVIADATALib::DATERANGE_PAST_30_DAYS, 0, 0, "export-past-30-days.csv"},
+    {"ChosenRange", VELORVIADATALib::DATERANGE_RANGE, MakeDate(2026, 1, 8), MakeDate(2026, 1, 20),
+     "export-chosen-range.csv"},
 };
 
 class ExportRange : public ExportCommand, public ::testing::WithParamInterface<RangeCase> {
@@ -164,8 +180,19 @@ TEST_P(ExportRange, FilesHoldThePatientOfTheRange)
     auto* noting = new NotingDocument(&context);
     document.reset(noting);
     Open(id);
-    ChooseInDialog("");
-    answers->Push([this](QDialog& dialog) { beacon_testing::ChooseFile("", QOut(), 1)(dialog); });
+    // The range is chosen in the dialog's group, then the file: the exchange
+    // file first, the comma-separated file next.
+    for (int filter : {2, 1}) {
+        answers->Push([this, &c, filter](QDialog& dialog) {
+            CDlgCommonDateRangeGroup* group = dynamic_cast<CDlgExport&>(dialog).DateRangeGroup();
+            ASSERT_NE(group, nullptr);
+            if (c.range == VELORVIADATALib::DATERANGE_RANGE)
+                group->PutDates(c.range, c.start, c.end);
+            else
+                group->SelectDateRange(c.range);
+            beacon_testing::ChooseFile("", QOut(), filter)(dialog);
+        });
+    }
     EXPECT_EQ(Run(), std::nullopt);
     EXPECT_EQ(Run(), std::nullopt);
     EXPECT_EQ(answers->Unanswered(), 0u);
@@ -174,7 +201,7 @@ TEST_P(ExportRange, FilesHoldThePatientOfTheRange)
     EXPECT_EQ(StoredExportFolder(), Out());
 
     // The filter got the range and the dates the store gives for it.
-    DATE start = 0, end = 0;
+    DATE start = c.start, end = c.end;
     const auto expected = Readings(id, c.range, start, end);
     ASSERT_EQ(calls.size(), 2u);
     for (const auto& call : calls) {
@@ -215,6 +242,56 @@ TEST_P(ExportRange, FilesHoldThePatientOfTheRange)
 INSTANTIATE_TEST_SUITE_P(Cases, ExportRange, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The export dialog: its caption and panel texts from template 1002, the
+// panel below the fields with nothing cut, the date-range group in its
+// place, and Help opening its topic.
+TEST_F(ExportCommand, TheExportDialogShowsItsPanelWholeAndOpensItsHelp)
+{
+    // The British texts are longer: nothing may be cut there either.
+    const std::pair<const char*, const char*> languages[] = {
+        {"ENU", "Export the data of this date range:"},
+        {"ENG", "Export the data recorded within this range of dates:"}};
+    for (const auto& [language, rangeLabel] : languages) {
+        SCOPED_TRACE(language);
+        const auto bundle = shell_testing::LoadVelBeaconBundle(language);
+        ASSERT_NE(bundle, nullptr);
+        context.hResources = bundle.get();
+        platform::help::HelpRecorder help;
+        CDlgExport dialog(&context, nullptr, "kjf", "ASmith", "Exchange file (*.kjf)|*.kjf||",
+                          platform::ui::OFN_HIDEREADONLY);
+        dialog.SetInitialFolder(QOut());
+        answers->Push([&, rangeLabel = rangeLabel](QDialog&) {
+            EXPECT_EQ(dialog.windowTitle(), "Export Patient Data");
+            auto* label = dialog.findChild<QLabel*>("1450");
+            auto* helpButton = dialog.findChild<QPushButton*>("1000");
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(helpButton, nullptr);
+            EXPECT_EQ(label->text(), rangeLabel);
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_GE(helpButton->width(), helpButton->fontMetrics().horizontalAdvance("Help"));
+            EXPECT_TRUE(label->isVisible());
+            const QWidget* types = dialog.PartWidget(Part::TypeList);
+            EXPECT_GE(label->mapTo(&dialog, QPoint(0, 0)).y(), types->mapTo(&dialog, QPoint(0, types->height())).y());
+            // The group sits in its place with the preset: all data.
+            CDlgCommonDateRangeGroup* group = dialog.DateRangeGroup();
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->parentWidget(), dialog.findChild<QWidget*>("1451"));
+            EXPECT_TRUE(group->isVisible());
+            EXPECT_EQ(group->GetDateRange(), VELORVIADATALib::DATERANGE_ALL);
+            // What the dialog paints there is the group.
+            const QImage whole = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect area(group->mapTo(&dialog, QPoint(0, 0)), group->size());
+            EXPECT_EQ(whole.copy(area), group->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            helpButton->click();
+            beacon_testing::CancelFile()(dialog);
+        });
+        EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+        ASSERT_EQ(help.Calls().size(), 1u);
+        EXPECT_EQ(help.Calls().front().context, 0x203EAu);
+    }
+    context.hResources = resources.get();
+}
+
 // Failures and refusals of one export, each told to the user as the table says.
 struct FailureCase {
     const char* name;
@@ -225,7 +302,7 @@ struct FailureCase {
     bool fullDisk;            // the export runs where files cannot grow
     std::vector<int> replies; // to the messages, in order
     bool offeredAgain;        // the dialog shows again (and is cancelled)
-    std::vector<QString> titles;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs; // dialogs run: id and message type
     std::optional<HRESULT> thrown;
     std::vector<const char*> logged; // texts of the error log, in order
 };
@@ -241,7 +318,7 @@ const FailureCase kFailures[] = {
      false,
      {kNo},
      true,
-     {kDialog, "Export", kDialog},
+     {kDialog, kOverwrite, kDialog},
      std::nullopt,
      {}},
     {"AnEmptyRangeIsRefusedAndTheFolderKept",
@@ -252,7 +329,7 @@ const FailureCase kFailures[] = {
      false,
      {kContinue},
      true,
-     {kDialog, "Export", kDialog},
+     {kDialog, kNothingToExport, kDialog},
      std::nullopt,
      {}},
     {"AnUnknownExtensionHasNoModule",
@@ -263,7 +340,7 @@ const FailureCase kFailures[] = {
      false,
      {kContinue},
      false,
-     {kDialog, "Export"},
+     {kDialog, kExportFailed},
      E_IMX_NO_EXPORT_MODULE,
      {"ExExport in CExport::SelectExportFile", "ExExport in CDocPatient::OnExportPatientData"}},
     {"AFolderAsTargetIsDenied",
@@ -274,7 +351,7 @@ const FailureCase kFailures[] = {
      false,
      {kYes, kContinue},
      false,
-     {kDialog, "Export", "Write Error"},
+     {kDialog, kOverwrite, kWriteFailed},
      VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED,
      {"_com_error in CDocPatient::Export", "ExExport in CDocPatient::OnExportPatientData"}},
     {"AFullDiskLeavesTheEarlierFile",
@@ -285,7 +362,7 @@ const FailureCase kFailures[] = {
      true,
      {kYes, kContinue},
      false,
-     {kDialog, "Export", "Export"},
+     {kDialog, kOverwrite, kExportFailed},
      VELIMPORTEXPORTLib::E_IMX_WRITE,
      {"_com_error in CDocPatient::Export", "Error writing to Export file.  Check for disk full."}},
 };
@@ -324,7 +401,9 @@ TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAlone)
     else
         EXPECT_EQ(thrown, c.thrown);
 
-    EXPECT_EQ(answers->Titles(), c.titles);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    for (const auto& run : answers->Runs()) runs.emplace_back(run.id, run.type);
+    EXPECT_EQ(runs, c.runs);
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_EQ(answers->Waiting(), 0u);
     if (c.offeredAgain) {

@@ -3,12 +3,10 @@
 // run once more after a refused name, and the export dialog's panel.
 #include "app/shell/tests/VelBeaconBundle.h"
 
-#include "app/patient/CDlgExport.h"
 #include "app/patient/CDlgFileOpen.h"
 #include "app/patient/CDlgFileSaveAs.h"
 #include "app/patient/DoFileDialogModal.h"
 #include "app/shell/frame/AppContext.h"
-#include "platform/help/HelpRecorder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalAnswers.h"
 #include "testing/FileDialogAnswers.h"
@@ -193,30 +191,6 @@ TEST_F(ProgramFileDialogs, ARefusedNameRunsOnceMoreEmpty)
         EXPECT_EQ(dialog.GetPathName(), reply == IDOK ? Folder() + "/Chosen.csv" : QString());
     }
     EXPECT_EQ(answers->Titles().size(), 2u); // one showing per dialog
-}
-
-// The export dialog: its caption and panel texts from template 1002, the
-// panel below the fields with nothing cut, and Help opening its topic.
-TEST_F(ProgramFileDialogs, TheExportDialogShowsItsPanelWholeAndOpensItsHelp)
-{
-    platform::help::HelpRecorder help;
-    CDlgExport dialog(&context, nullptr, "kjf", "ASmith", kFilter, platform::ui::OFN_HIDEREADONLY);
-    WhileShown(dialog, [&] {
-        EXPECT_EQ(dialog.windowTitle(), "Export Patient Data");
-        auto* label = dialog.findChild<QLabel*>("1450");
-        auto* helpButton = dialog.findChild<QPushButton*>("1000");
-        ASSERT_NE(label, nullptr);
-        ASSERT_NE(helpButton, nullptr);
-        EXPECT_EQ(label->text(), "Export the data of this date range:");
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
-        EXPECT_TRUE(label->isVisible());
-        EXPECT_NE(dialog.findChild<QWidget*>("1451"), nullptr);
-        const QWidget* types = dialog.PartWidget(Part::TypeList);
-        EXPECT_GE(label->mapTo(&dialog, QPoint(0, 0)).y(), types->mapTo(&dialog, QPoint(0, types->height())).y());
-        helpButton->click();
-    });
-    ASSERT_EQ(help.Calls().size(), 1u);
-    EXPECT_EQ(help.Calls().front().context, 0x203EAu);
 }
 
 } // namespace

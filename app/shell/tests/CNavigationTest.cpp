@@ -316,6 +316,9 @@ TEST_F(Navigation, EveryNavigationCommandOfTheMenuReachesItsHandler)
         answers->Push(ModalAnswers::EndWith(IDCANCEL));
         item->trigger();
         EXPECT_EQ(answers->Titles().size(), before + 1) << id;
+        if (id == ID_PHYSICIAN_LIST) {
+            EXPECT_EQ(answers->Titles().back(), QStringLiteral("Physician List"));
+        }
     }
     for (UINT id = ID_SCREEN_WELCOME; id <= ID_SCREEN_HYPO_MEASUREMENTS; ++id) {
         QAction* item = MenuItem(id);

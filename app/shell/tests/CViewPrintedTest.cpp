@@ -45,6 +45,7 @@ struct PrintFailure {
     const char* failing;
     const char* calls;
     Strings log;
+    bool written; // the job printed: the control failed only after its last page
 };
 
 void PrintTo(const PrintFailure& c, std::ostream* os) { *os << c.name; }
@@ -61,25 +62,25 @@ TEST_P(ReportViewPrintFailures, AreLoggedAndStopThePrinting)
     view->RunCommand(ID_PRINT_REPORT);
     EXPECT_EQ(CallLog(), c.calls);
     EXPECT_EQ(LogContexts(), c.log);
-    // A job that stopped before a page was printed leaves no file.
-    EXPECT_EQ(QFile::exists(QString::fromStdString(pdf)), std::string(c.calls).find("|Print|") != std::string::npos);
+    // A job that stopped leaves no file, even when pages were printed before the failure.
+    EXPECT_EQ(QFile::exists(QString::fromStdString(pdf)), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReportViewPrintFailures,
     ::testing::Values(
         PrintFailure{"Prepare", "PreparePrinting", "PreparePrinting continue=1 template=1538",
-                     {"_com_error in CViewPrinted::OnPreparePrinting"}},
+                     {"_com_error in CViewPrinted::OnPreparePrinting"}, false},
         PrintFailure{"Begin", "BeginPrinting", "PreparePrinting continue=1 template=1538|BeginPrinting|EndPrinting",
-                     {"_com_error in CViewPrinted::OnBeginPrinting"}},
+                     {"_com_error in CViewPrinted::OnBeginPrinting"}, false},
         PrintFailure{"PrepareDC", "PrepareDC",
                      "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|EndPrinting",
-                     {"_com_error in CViewPrinted::OnPrepareDC"}},
+                     {"_com_error in CViewPrinted::OnPrepareDC"}, false},
         PrintFailure{"Print", "Print", "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|Print|EndPrinting",
-                     {"_com_error in CViewPrinted::OnPrint"}},
+                     {"_com_error in CViewPrinted::OnPrint"}, false},
         PrintFailure{"End", "EndPrinting",
                      "PreparePrinting continue=1 template=1538|BeginPrinting|PrepareDC|Print|PrepareDC|EndPrinting",
-                     {"_com_error in CViewPrinted::OnEndPrinting"}}),
+                     {"_com_error in CViewPrinted::OnEndPrinting"}, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ReportViewPrinting, AControlThatSaysNotToContinuePrintsNothing)

@@ -59,7 +59,7 @@ struct PrintOnlyCase {
     Kind kind;
     const char* failAt;
     const char* steps;
-    bool printed; // a page reached the file
+    bool printed; // the job printed, so its file was written (a failing end comes after it)
 };
 
 void PrintTo(const PrintOnlyCase& c, std::ostream* os) { *os << c.name; }
@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintOnlyCase{"WindowBeginFails", Kind::Window, "begin", "prepare 1538|begin|end", false},
                       PrintOnlyCase{"WindowDcFails", Kind::Window, "dc1", "prepare 1538|begin|dc1|end", false},
                       PrintOnlyCase{"WindowPrintFails", Kind::Window, "print1", "prepare 1538|begin|dc1|print1|end",
-                                    true},
+                                    false},
                       PrintOnlyCase{"SheetBeginFails", Kind::Sheet, "begin", "prepare 1538|begin|end", false},
-                      PrintOnlyCase{"SheetPrintFails", Kind::Sheet, "print1", "prepare 1538|begin|print1|end", true},
+                      PrintOnlyCase{"SheetPrintFails", Kind::Sheet, "print1", "prepare 1538|begin|print1|end", false},
                       PrintOnlyCase{"SheetEndFails", Kind::Sheet, "end", "prepare 1538|begin|print1|end", true}),
     [](const auto& info) { return info.param.name; });
 

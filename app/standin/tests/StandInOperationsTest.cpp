@@ -1,9 +1,8 @@
-// The meter, import and physician-list stand-ins:
+// The meter and import stand-ins:
 // each shows the one "not available" message, reports that nothing changed
 // and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
-#include "app/standin/CDlgPhysicianList.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
@@ -49,9 +48,6 @@ const OperationCase kOperations[] = {
          import.AutoImport();
          return FALSE;
      },
-     true},
-    {"PhysicianList",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) { return CDlgPhysicianList(c, w).DoModal() == 2 ? FALSE : TRUE; },
      true},
 };
 

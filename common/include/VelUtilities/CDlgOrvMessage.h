@@ -55,8 +55,9 @@ protected:
     std::string m_text;
 
 private:
-    // Makes the window and runs it; GUI thread only.
-    int Run() const;
+    // Makes the window, tags it with the message, its inserts and the thread
+    // that asked (platform/ui/DialogTags.h) and runs it; GUI thread only.
+    int Run(const std::vector<std::string>& inserts, void* askingThread) const;
 
     QWidget* parent_;
 };

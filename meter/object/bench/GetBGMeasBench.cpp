@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "MeterInstall.h"
-#include "MeterTestEnvironment.h"
+#include "testing/MeterInstall.h"
+#include "testing/MeterTestEnvironment.h"
 #include "VelCom32/VelCom32.h"
 #include "VelMeter/VelMeter.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"

@@ -223,7 +223,7 @@ TEST_F(CoMeterEndToEndTest, SolenneHasNoKetonesNorPumpData)
 
 TEST_F(CoMeterEndToEndTest, RavelCannotBeClearedWhichIsNoFailure)
 {
-    Simulate(kRavel, {"VelRVL32.so", "Glimra Ravel"}, 1, {});
+    Simulate(kRavel, kRavelDriver, 1, {});
     if (HostLacks([](VELCOM32Lib::ICom32* host) {
             std::int32_t result = 1;
             return host->ResetMtr(RI_MEMORY, &result);
@@ -238,7 +238,7 @@ TEST_F(CoMeterEndToEndTest, RavelCannotBeClearedWhichIsNoFailure)
 
 TEST_F(CoMeterEndToEndTest, RavelKetonesAndHbA1c)
 {
-    Simulate(kRavel, {"VelRVL32.so", "Glimra Ravel"}, 1, {});
+    Simulate(kRavel, kRavelDriver, 1, {});
     if (HostLacks([](VELCOM32Lib::ICom32* host) {
             std::int16_t count = 0;
             std::int32_t result = 1;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "MeterInstall.h"
-#include "MeterTestEnvironment.h"
+#include "testing/MeterInstall.h"
+#include "testing/MeterTestEnvironment.h"
 #include "VelCom32/VelCom32.h"
 #include "VelMeter/VelMeter.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
@@ -23,19 +23,7 @@
 namespace velmeter::testsupport {
 
 using namespace VELMETERLib;
-using beacon::framedtext::sim::FramedMeterSimulator;
-using beacon::framedtext::sim::MeterProfile;
 using platform::com::ComPtr;
-
-inline const MeterProfile kSolenne = {
-    {{"1", "SW2.01"}, {"2", "HW1"}, {"3", "AB1234567890"}, {"4", "540"}, {"5", "42"}, {"6", "500"}, {"7", "X7"}},
-    {{"1", "240131"}, {"2", "083000"}, {"3", "mg/dL"}},
-    {'C', 'S', 'R', '`', 'a', 0x0C}};
-
-inline const MeterProfile kRavel = {
-    {{"1", "R1.0"}, {"3", "SN42"}, {"4", "2200"}, {"5", "30"}, {"6", "1000"}, {"7", "R7"}},
-    {{"1", "240131"}, {"2", "083000"}, {"3", "mmol/L"}, {"4", "70"}, {"5", "180"}},
-    {'C', 'S', '`', 'a', 0x0C, 'Z'}};
 
 // Readings newest first, one a day at noon in June 2024.
 inline std::vector<std::string> Readings(int n)
@@ -54,14 +42,11 @@ protected:
     // The Solenne simulator behind `port`, the other ports as `present` says.
     void Solenne(int port, const std::set<int>& present = {})
     {
-        Simulate(kSolenne, {"VelSLN32.so", "Glimra Solenne"}, port, present);
+        Simulate(kSolenne, kSolenneDriver, port, present);
     }
     void Simulate(const MeterProfile& profile, const InstalledDriver& driver, int port, const std::set<int>& present)
     {
-        env.Ports(present);
-        meter = std::make_unique<FramedMeterSimulator>(profile);
-        beacon::testing::pointComAt(port, meter->devicePath(), false);
-        install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{driver});
+        env.Simulate(profile, driver, port, present);
     }
     void Fake(const std::string& script)
     {
@@ -99,8 +84,8 @@ protected:
     }
 
     MeterTestEnvironment env;
-    std::unique_ptr<FramedMeterSimulator> meter;
-    std::unique_ptr<MeterInstall> install;
+    std::unique_ptr<FramedMeterSimulator>& meter = env.meter;
+    std::unique_ptr<MeterInstall>& install = env.install;
 };
 
 } // namespace velmeter::testsupport

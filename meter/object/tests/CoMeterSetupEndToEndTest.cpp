@@ -95,7 +95,7 @@ TEST_F(CoMeterSetupEndToEndTest, SolenneClockIsSetWholeOrNotAtAll)
 
 TEST_F(CoMeterSetupEndToEndTest, RavelTargetsInsulinAndLanguage)
 {
-    Simulate(kRavelSetup, {"VelRVL32.so", "Glimra Ravel"}, 1, {});
+    Simulate(kRavelSetup, kRavelDriver, 1, {});
     ComPtr<IConnection> object = Create();
     Connect(object, 1);
     ComPtr<ISetup> setup = object.As<ISetup>();

@@ -5,7 +5,7 @@
 
 #include "CoMeter.h"
 #include "MeterState.h"
-#include "MeterTestEnvironment.h"
+#include "testing/MeterTestEnvironment.h"
 #include "SharedHost.h"
 #include "StubCom32.h"
 #include "platform/com/ComPtr.h"

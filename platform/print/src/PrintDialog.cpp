@@ -13,6 +13,11 @@ namespace platform::print {
 bool DoPreparePrinting(CPrintInfo* info, QWidget* parent)
 {
     if (!info) return false;
+    // The preview draws every page on the job's printer; there is nothing to ask.
+    if (info->m_bPreview) {
+        info->m_pd.Flags &= ~PD_PAGENUMS;
+        return true;
+    }
     QPrinter& printer = info->Printer();
     QPrintDialog dialog(&printer, parent);
     const bool offerRange = !(info->m_pd.Flags & PD_NOPAGENUMS);

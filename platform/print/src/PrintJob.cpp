@@ -1,12 +1,14 @@
 #include "platform/print/PrintJob.h"
 
+#include "ImageSurface.h"
+#include "PrinterSurface.h"
 #include "platform/com/ComError.h"
 #include "platform/gdi/CDC.h"
 #include "platform/print/CPrintInfo.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/ModalRunner.h"
 
-#include <QFile>
-#include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -16,35 +18,17 @@
 namespace platform::print {
 namespace {
 
-// The printer's capabilities as its device context reports them.
-gdi::DeviceCaps PrinterCaps(QPrinter& printer)
-{
-    gdi::DeviceCaps caps;
-    caps.technology = gdi::DT_RASPRINTER;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    caps.horzRes = page.width();
-    caps.vertRes = page.height();
-    caps.logPixelsX = printer.logicalDpiX();
-    caps.logPixelsY = printer.logicalDpiY();
-    caps.bitsPixel = 24;
-    caps.horzSizeMm = printer.widthMM();
-    caps.vertSizeMm = printer.heightMM();
-    caps.physicalWidth = paper.width();
-    caps.physicalHeight = paper.height();
-    caps.physicalOffsetX = page.left() - paper.left();
-    caps.physicalOffsetY = page.top() - paper.top();
-    return caps;
-}
-
-// One run of the cycle; the first failure is the one reported.
+// One job: the view prepares once, then each run of the cycle paints all
+// pages on a surface (once for a printer or images, once per refresh of the
+// preview). The first failure of a run is the one reported.
 class Job {
 public:
-    Job(ui::CView& view, CPrintInfo& info) : view_(view), info_(info), printer_(info.Printer()) {}
+    Job(ui::CView& view, CPrintInfo& info) : view_(view), info_(info) {}
 
     PrintResult Run()
     {
         info_.m_bContinuePrinting = true;
+        info_.m_bPreview = info_.Target() == PrintTarget::Preview;
         bool prepared = false;
         if (!Step("preparing to print", [&] { prepared = view_.OnPreparePrinting(&info_); })) return result_;
         if (!prepared) return {PrintOutcome::Cancelled, S_OK, 0, "printing was cancelled"};
@@ -52,21 +36,50 @@ public:
             return {PrintOutcome::Failed, E_INVALIDARG, 0,
                     "the page range " + std::to_string(info_.GetFromPage()) + " to " +
                         std::to_string(info_.GetToPage()) + " holds no page"};
-        QPainter painter;
-        if (!painter.begin(&printer_)) {
-            const QString file = printer_.outputFileName();
-            return {PrintOutcome::Failed, E_FAIL, 0,
-                    "the printer could not be opened" + (file.isEmpty() ? std::string() : " for " + file.toStdString())};
+        switch (info_.Target()) {
+        case PrintTarget::Images: {
+            detail::ImageSurface images(info_);
+            return Cycle(images);
         }
+        case PrintTarget::Preview: return Preview();
+        case PrintTarget::Printer: break;
+        }
+        detail::PrinterSurface printer(info_.Printer(), detail::PrinterSurface::Use::Output);
+        return Cycle(printer);
+    }
+
+private:
+    // The preview window asks for all pages on each refresh; the job's
+    // outcome is that of the last refresh.
+    PrintResult Preview()
+    {
+        PrintResult last{PrintOutcome::NothingToPrint, S_OK, 0, "the preview showed no page"};
+        QPrintPreviewDialog dialog(&info_.Printer(), info_.PreviewParent() ? info_.PreviewParent() : &view_);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* printer) {
+            info_.m_bContinuePrinting = true;
+            detail::PrinterSurface surface(*printer, detail::PrinterSurface::Use::Preview);
+            last = Cycle(surface);
+        });
+        ui::RunModal(dialog);
+        return last;
+    }
+
+    // Begin, the pages, end; a run that did not print every page is thrown away.
+    PrintResult Cycle(detail::PageSurface& surface)
+    {
+        result_ = {};
+        stopped_ = false;
+        std::string why;
+        if (!surface.Open(why)) return {PrintOutcome::Failed, E_FAIL, 0, why};
         gdi::CDC dc;
-        dc.CreateForPainter(painter, PrinterCaps(printer_));
+        surface.MakeDC(dc, info_.InjectedDeviceCaps().value_or(surface.Caps()));
         info_.m_rectDraw = gdi::RECT{0, 0, dc.GetDeviceCaps(gdi::HORZRES), dc.GetDeviceCaps(gdi::VERTRES)};
 
         if (Step("beginning to print", [&] { view_.OnBeginPrinting(&dc, &info_); })) {
             if (!info_.m_bContinuePrinting)
                 Stop(E_ABORT, "the view stopped printing as it began");
             else
-                PrintPages(dc);
+                PrintPages(dc, surface);
         }
         const bool continuing = info_.m_bContinuePrinting;
         if (Step("ending printing", [&] { view_.OnEndPrinting(&dc, &info_); }) && continuing &&
@@ -74,21 +87,16 @@ public:
             Stop(E_ABORT, "the view stopped printing as it ended");
         dc.DeleteDC();
 
-        if (result_.pagesPrinted == 0) printer_.abort();
-        const bool finished = painter.end();
-        if (result_.pagesPrinted == 0) {
-            // Nothing went to paper: no empty file is left behind.
-            if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
-                QFile::remove(printer_.outputFileName());
+        if (stopped_ || result_.pagesPrinted == 0) {
+            surface.Abort();
             if (!stopped_) return {PrintOutcome::NothingToPrint, S_OK, 0, "there is no page to print"};
-        } else if (!finished && !stopped_) {
-            Fail(E_FAIL, "the printer could not finish the job");
+        } else if (!surface.Finish(why)) {
+            Fail(E_FAIL, why);
         }
         return result_;
     }
 
-private:
-    void PrintPages(gdi::CDC& dc)
+    void PrintPages(gdi::CDC& dc, detail::PageSurface& surface)
     {
         const bool range = info_.PrintRange();
         const UINT first = range ? info_.GetFromPage() : info_.GetMinPage();
@@ -103,7 +111,7 @@ private:
                 if (expected) Stop(E_ABORT, "the view stopped printing before page " + std::to_string(page));
                 return;
             }
-            if (page > first && !printer_.newPage()) {
+            if (page > first && !surface.NewPage()) {
                 Fail(E_FAIL, "the printer refused page " + std::to_string(page));
                 return;
             }
@@ -144,7 +152,6 @@ private:
 
     ui::CView& view_;
     CPrintInfo& info_;
-    QPrinter& printer_;
     PrintResult result_;
     bool stopped_ = false;
 };

@@ -7,13 +7,19 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/ModalAnswers.h"
 
+#include "testing/PdfReader.h"
 #include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <regex>
 #include <string>
@@ -45,6 +51,11 @@ public:
     Log log;
     bool dcWasPrinting = false;
     int dpi = 0;
+    bool sawPreview = false;
+    int offsetX = -1;
+    int paperWidth = 0;
+    int paperHeight = 0;
+    int horzRes = 0;
 
     bool OnPreparePrinting(CPrintInfo* info) override
     {
@@ -58,6 +69,11 @@ public:
         log.push_back("begin");
         dcWasPrinting = dc->IsPrinting();
         dpi = dc->GetDeviceCaps(platform::gdi::LOGPIXELSX);
+        sawPreview = info->m_bPreview;
+        offsetX = dc->GetDeviceCaps(platform::gdi::PHYSICALOFFSETX);
+        paperWidth = dc->GetDeviceCaps(platform::gdi::PHYSICALWIDTH);
+        paperHeight = dc->GetDeviceCaps(platform::gdi::PHYSICALHEIGHT);
+        horzRes = dc->GetDeviceCaps(platform::gdi::HORZRES);
         info->SetMaxPage(pages);
         Fails(Step::Begin, info);
     }
@@ -71,6 +87,7 @@ public:
     {
         log.push_back("print" + std::to_string(info->m_nCurPage));
         if (info->m_nCurPage == failOnPage) Fails(Step::Print, info);
+        page_ = static_cast<int>(info->m_nCurPage);
         CView::OnPrint(dc, info);
     }
     void OnEndPrinting(CDC*, CPrintInfo* info) override
@@ -78,9 +95,17 @@ public:
         log.push_back("end");
         Fails(Step::End, info);
     }
-    void OnDraw(CDC* dc) override { dc->TextOut(100, 100, "page"); }
+    // A black bar as many tens of units long as the page's number tells the pages apart.
+    void OnDraw(CDC* dc) override
+    {
+        dc->TextOut(100, 100, "page");
+        const platform::gdi::RECT bar{0, 0, 10 * page_, 10};
+        dc->FillRect(bar, static_cast<platform::gdi::HBRUSH>(platform::gdi::GetStockObject(platform::gdi::BLACK_BRUSH)));
+    }
 
 private:
+    int page_ = 0;
+
     bool Fails(Step step, CPrintInfo* info)
     {
         if (failAt != step) return false;
@@ -165,20 +190,36 @@ struct FailureCase {
 
 class Failures : public Printing, public ::testing::WithParamInterface<FailureCase> {};
 
+// The files of the test's folder: nothing written beside the target may stay.
+QStringList FilesIn(const std::string& dir)
+{
+    return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::Hidden);
+}
+
 TEST_P(Failures, AFailingStepStopsTheJobAndIsReported)
 {
     const FailureCase& c = GetParam();
-    view.failAt = c.step;
-    view.how = c.how;
-    view.failOnPage = c.page;
-    const PrintResult result = RunPrintJob(view, info);
-    EXPECT_EQ(result.outcome, PrintOutcome::Stopped) << c.what;
-    EXPECT_EQ(result.hr, c.hr) << c.what;
-    EXPECT_FALSE(result.message.empty()) << c.what;
-    EXPECT_EQ(result.pagesPrinted, c.printed) << c.what;
-    EXPECT_EQ(view.log, c.log) << c.what;
-    EXPECT_EQ(PdfPages(pdf), c.printed) << c.what;
-    EXPECT_EQ(Written(), c.printed > 0) << c.what;
+    for (const bool oldFile : {false, true}) {
+        SCOPED_TRACE(oldFile ? "over an old file" : "no file before");
+        const std::string old = "%PDF-1.4 an older report";
+        if (oldFile) dir.WriteFile("report.pdf", old);
+        view.log.clear();
+        view.failAt = c.step;
+        view.how = c.how;
+        view.failOnPage = c.page;
+        const PrintResult result = RunPrintJob(view, info);
+        EXPECT_EQ(result.outcome, PrintOutcome::Stopped) << c.what;
+        EXPECT_EQ(result.hr, c.hr) << c.what;
+        EXPECT_FALSE(result.message.empty()) << c.what;
+        EXPECT_EQ(result.pagesPrinted, c.printed) << c.what;
+        EXPECT_EQ(view.log, c.log) << c.what;
+        if (oldFile) {
+            EXPECT_EQ(beacon::testing::ReadFile(pdf), old) << c.what << ": the old file stays byte for byte";
+        } else {
+            EXPECT_FALSE(Written()) << c.what << ": a stopped job leaves no file";
+        }
+        EXPECT_EQ(FilesIn(dir.Path()), oldFile ? QStringList{"report.pdf"} : QStringList{}) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,6 +256,24 @@ TEST_F(Printing, ZeroPagesPrintNothingAndLeaveNoFile)
     EXPECT_EQ(result.pagesPrinted, 0);
     EXPECT_EQ(view.log, (Log{"prepare", "begin", "end"}));
     EXPECT_FALSE(Written());
+}
+
+TEST_F(Printing, ZeroPagesLeaveAnOldFileAsItWas)
+{
+    dir.WriteFile("report.pdf", "an older report");
+    view.pages = 0;
+    EXPECT_EQ(RunPrintJob(view, info).outcome, PrintOutcome::NothingToPrint);
+    EXPECT_EQ(beacon::testing::ReadFile(pdf), "an older report");
+    EXPECT_EQ(FilesIn(dir.Path()), QStringList{"report.pdf"});
+}
+
+TEST_F(Printing, APrintedJobReplacesAnOldFile)
+{
+    dir.WriteFile("report.pdf", "an older report");
+    ASSERT_EQ(RunPrintJob(view, info).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_EQ(FilesIn(dir.Path()), QStringList{"report.pdf"});
+    EXPECT_EQ(info.Printer().outputFileName().toStdString(), pdf) << "the job still names its target";
 }
 
 TEST_F(Printing, ARangeFromAfterToIsRefusedBeforeAnythingIsPrinted)
@@ -309,5 +368,170 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DialogCase{"all pages", 0, true, 0, 0, 3},
                       DialogCase{"pages 2 to 3", 0, true, 2, 3, 2},
                       DialogCase{"no page numbers: range hidden", PD_NOPAGENUMS | PD_ENABLEPRINTTEMPLATE, false, 2, 2, 3}));
+
+// The same cycle on each target: a PDF file (over an old one), page images
+// and the preview window.
+enum class Target { Pdf, Images, Preview };
+
+struct TargetCase {
+    const char* what;
+    Step failAt;
+    How how;
+    UINT page;
+    PrintOutcome outcome;
+    HRESULT hr;
+    Log log;
+};
+
+constexpr int kImageWidth = 850;
+constexpr int kImageHeight = 1100;
+const std::string kOldPdf = "%PDF-1.4 the report printed yesterday";
+
+class TargetCycles : public Printing, public ::testing::WithParamInterface<std::tuple<Target, TargetCase>> {
+protected:
+    // Runs the job on the target; for the preview, the pages the window shows.
+    PrintResult Run(Target target)
+    {
+        switch (target) {
+        case Target::Pdf: dir.WriteFile("report.pdf", kOldPdf); break;
+        case Target::Images: info.PrintToImages(kImageWidth, kImageHeight, 100); break;
+        case Target::Preview: info.PrintToPreview(); break;
+        }
+        ScopedModalAnswers answers;
+        if (target == Target::Preview)
+            answers->Push([this](QDialog& dialog) {
+                if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) previewPages = preview->pageCount();
+                dialog.reject();
+            });
+        const PrintResult result = RunPrintJob(view, info);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+        return result;
+    }
+    std::optional<int> previewPages;
+};
+
+std::string TargetCaseName(const ::testing::TestParamInfo<std::tuple<Target, TargetCase>>& info)
+{
+    static const char* const kTargets[] = {"pdf", "images", "preview"};
+    return std::string(kTargets[static_cast<int>(std::get<0>(info.param))]) + "_" +
+           beacon::testing::TestNameFrom(std::get<1>(info.param).what);
+}
+
+TEST_P(TargetCycles, EachTargetRunsTheCycleAndKeepsOnlyWhatPrinted)
+{
+    const auto& [target, c] = GetParam();
+    view.failAt = c.failAt;
+    view.how = c.how;
+    view.failOnPage = c.page;
+    const PrintResult result = Run(target);
+    EXPECT_EQ(result.outcome, c.outcome) << c.what << ": " << result.message;
+    EXPECT_EQ(result.hr, c.hr) << c.what;
+    EXPECT_EQ(view.log, c.log) << c.what;
+    const bool printed = c.outcome == PrintOutcome::Printed;
+    switch (target) {
+    case Target::Pdf:
+        if (printed) {
+            EXPECT_EQ(PdfPages(pdf), 3) << c.what;
+        } else {
+            EXPECT_EQ(beacon::testing::ReadFile(pdf), kOldPdf) << c.what << ": the old file stays byte for byte";
+        }
+        EXPECT_EQ(FilesIn(dir.Path()), QStringList{"report.pdf"}) << c.what;
+        break;
+    case Target::Images:
+        ASSERT_EQ(info.Images().size(), printed ? 3u : 0u) << c.what;
+        for (std::size_t i = 0; i < info.Images().size(); ++i) {
+            const QImage& page = info.Images()[i];
+            EXPECT_EQ(page.size(), QSize(kImageWidth, kImageHeight)) << c.what;
+            const int barEnd = 10 * static_cast<int>(i + 1);
+            EXPECT_EQ(page.pixel(barEnd - 1, 5), qRgb(0, 0, 0)) << "page " << i + 1 << " carries its own bar";
+            EXPECT_EQ(page.pixel(barEnd, 5), qRgb(255, 255, 255)) << "page " << i + 1 << " carries its own bar";
+        }
+        break;
+    case Target::Preview:
+        EXPECT_TRUE(view.log.size() < 2 || view.sawPreview) << c.what << ": the view knows it draws a preview";
+        if (printed) {
+            EXPECT_EQ(previewPages, 3) << c.what;
+        }
+        EXPECT_FALSE(Written()) << c.what << ": a preview writes no file";
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetCycles,
+    ::testing::Combine(
+        ::testing::Values(Target::Pdf, Target::Images, Target::Preview),
+        ::testing::Values(
+            TargetCase{"three pages", Step::None, How::Throw, 1, PrintOutcome::Printed, S_OK,
+                       {"prepare", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}},
+            TargetCase{"cancelled", Step::Prepare, How::ClearContinue, 1, PrintOutcome::Cancelled, S_OK, {"prepare"}},
+            TargetCase{"begin fails", Step::Begin, How::Throw, 1, PrintOutcome::Stopped, E_OUTOFMEMORY,
+                       {"prepare", "begin", "end"}},
+            TargetCase{"page 2 preparation fails", Step::PrepareDC, How::Throw, 2, PrintOutcome::Stopped, E_OUTOFMEMORY,
+                       {"prepare", "begin", "dc1", "print1", "dc2", "end"}},
+            TargetCase{"page 3 printing stops", Step::Print, How::ClearContinue, 3, PrintOutcome::Stopped, E_ABORT,
+                       {"prepare", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}})),
+    TargetCaseName);
+
+TEST_F(Printing, EachRefreshOfThePreviewRunsThePagesAgain)
+{
+    info.PrintToPreview();
+    ScopedModalAnswers answers;
+    Log firstShow;
+    answers->Push([&](QDialog& dialog) {
+        firstShow = view.log;
+        dialog.findChild<QPrintPreviewWidget*>()->updatePreview();
+        dialog.reject();
+    });
+    const PrintResult result = RunPrintJob(view, info);
+    EXPECT_EQ(result.outcome, PrintOutcome::Printed) << result.message;
+    const Log cycle{"begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"};
+    Log once{"prepare"};
+    once.insert(once.end(), cycle.begin(), cycle.end());
+    Log twice = once;
+    twice.insert(twice.end(), cycle.begin(), cycle.end());
+    EXPECT_EQ(firstShow, once);
+    EXPECT_EQ(view.log, twice);
+    EXPECT_TRUE(view.sawPreview);
+}
+
+TEST_F(Printing, APdfPageHasNoBorderAndTheChosenResolution)
+{
+    info.PrintToPdf(pdf.c_str(), 600);
+    info.Printer().setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_EQ(RunPrintJob(view, info).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(view.dpi, 600);
+    EXPECT_EQ(view.offsetX, 0);
+    // The paper as the file holds it (whole points: A4 is 595 x 842), in device units.
+    const beacon::testing::PdfPageSize paper = beacon::testing::PdfFirstPageSize(pdf);
+    EXPECT_NEAR(view.paperWidth, paper.width * 600 / 72, 1.0);
+    EXPECT_NEAR(view.paperHeight, paper.height * 600 / 72, 1.0);
+    EXPECT_NEAR(paper.width, 210 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(paper.height, 297 / 25.4 * 72, 1.0);
+    EXPECT_EQ(view.horzRes, view.paperWidth) << "the whole paper is printable";
+}
+
+TEST_F(Printing, InjectedCapabilitiesReachTheViewsDeviceContext)
+{
+    platform::gdi::DeviceCaps printer;
+    printer.technology = platform::gdi::DT_RASPRINTER;
+    printer.logPixelsX = printer.logPixelsY = 600;
+    printer.physicalWidth = 5100;
+    printer.physicalHeight = 6600;
+    printer.horzRes = 4800;
+    printer.vertRes = 6400;
+    printer.physicalOffsetX = printer.physicalOffsetY = 100;
+    for (const Target target : {Target::Pdf, Target::Images}) {
+        if (target == Target::Images) info.PrintToImages(kImageWidth, kImageHeight, 100);
+        info.SetDeviceCaps(printer);
+        PrintingView fresh;
+        ASSERT_EQ(RunPrintJob(fresh, info).outcome, PrintOutcome::Printed);
+        EXPECT_EQ(fresh.offsetX, 100);
+        EXPECT_EQ(fresh.dpi, 600);
+        EXPECT_EQ(fresh.paperWidth, 5100);
+        EXPECT_EQ(info.m_rectDraw.right, 4800);
+        EXPECT_EQ(info.m_rectDraw.bottom, 6400);
+    }
+}
 
 } // namespace

@@ -29,14 +29,6 @@ void CivilFromDays(long oleDays, int& y, unsigned& m, unsigned& d)
     y = static_cast<int>(static_cast<long>(yoe) + era * 400) + (m <= 2);
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned DaysInMonth(int y, unsigned m)
-{
-    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
-
 constexpr double kMinDate = -657434.0;        // 0100-01-01
 constexpr double kMaxDate = 2958465.99999999; // 9999-12-31 23:59:59
 
@@ -45,7 +37,7 @@ constexpr double kMaxDate = 2958465.99999999; // 9999-12-31 23:59:59
 BOOL SystemTimeToVariantTime(const SYSTEMTIME* t, DATE* date)
 {
     if (!t || !date || t->wYear < 100 || t->wYear > 9999 || t->wMonth < 1 || t->wMonth > 12 || t->wDay < 1 ||
-        t->wDay > DaysInMonth(t->wYear, t->wMonth) || t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59)
+        t->wDay > platform::sys::DaysInMonth(t->wYear, t->wMonth) || t->wHour > 23 || t->wMinute > 59 || t->wSecond > 59)
         return FALSE;
     long days = DaysFromEpoch(t->wYear, t->wMonth, t->wDay);
     double fraction = (t->wHour * 3600.0 + t->wMinute * 60.0 + t->wSecond) / 86400.0;
@@ -91,6 +83,15 @@ DATE MakeDate(int year, int month, int day, int hour, int minute, int second)
         static_cast<WORD>(minute), static_cast<WORD>(second), 0};
     DATE date = 0.0;
     return SystemTimeToVariantTime(&t, &date) ? date : 0.0;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
 bool DateToSystemTime(DATE date, SYSTEMTIME& time) { return VariantTimeToSystemTime(date, &time) != FALSE; }

@@ -8,6 +8,9 @@ namespace {
 
 QApplication* WidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
+// Handed calls running on the GUI thread, nested ones counted each.
+int handedCallsRunning = 0;
+
 } // namespace
 
 bool IsGuiThread()
@@ -30,11 +33,15 @@ bool RunOnGuiThread(const std::function<void()>& call)
     const bool handed = QMetaObject::invokeMethod(
         app,
         [&] {
+            ++handedCallsRunning;
             call();
+            --handedCallsRunning;
             ran = true;
         },
         Qt::BlockingQueuedConnection);
     return handed && ran;
 }
+
+bool IsRunningHandedCall() { return handedCallsRunning > 0; }
 
 } // namespace platform::ui

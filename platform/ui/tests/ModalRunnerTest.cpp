@@ -1,3 +1,4 @@
+#include "platform/ui/DialogTags.h"
 #include "platform/ui/ModalAnswers.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/MessageBox.h"
@@ -98,6 +99,32 @@ TEST_F(Modal, DialogsEndWithTheirOwnCodes)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(RunModal(dialog), 4);
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+TEST_F(Modal, AnswersForAnIdGoFirstAndEveryRunIsRecordedAsTagged)
+{
+    ScopedModalAnswers answers;
+    QDialog added, question, plain;
+    TagTemplate(added, 1007);
+    TagMessage(question, 0x4F2F0042, 0x13, {"Ann", "Archer"}, reinterpret_cast<Qt::HANDLE>(0x1234));
+    answers->Push(ModalAnswers::EndWith(7));          // the queue serves the untagged dialog
+    answers->On(1007, ModalAnswers::EndWith(1));
+    answers->On(0x4F2F0042, ModalAnswers::EndWith(4));
+    EXPECT_EQ(RunModal(question), 4);
+    EXPECT_EQ(RunModal(added), 1);
+    EXPECT_EQ(RunModal(plain), 7);
+    EXPECT_EQ(RunModal(added), 0); // no answer left for it: rejected and counted
+    EXPECT_EQ(answers->Unanswered(), 1u);
+    EXPECT_EQ(answers->Waiting(), 0u);
+
+    ASSERT_EQ(answers->Runs().size(), 4u);
+    EXPECT_EQ(answers->RunIds(), (std::vector<std::uint32_t>{0x4F2F0042, 1007, 0, 1007}));
+    const ModalAnswers::Record& asked = answers->Runs()[0];
+    EXPECT_EQ(asked.type, 0x13u);
+    EXPECT_EQ(asked.inserts, (std::vector<std::string>{"Ann", "Archer"}));
+    EXPECT_EQ(asked.thread, reinterpret_cast<Qt::HANDLE>(0x1234));
+    EXPECT_EQ(answers->Runs()[1].thread, QThread::currentThreadId()); // untagged: the thread that ran it
+    EXPECT_TRUE(answers->Runs()[1].inserts.empty());
 }
 
 TEST_F(Modal, TheRunnerComesBackAfterTheScope)

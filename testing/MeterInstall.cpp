@@ -1,4 +1,4 @@
-#include "MeterInstall.h"
+#include "testing/MeterInstall.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,18 @@
+#pragma once
+// A property sheet shown as a wizard: no tab strip, the pages moved 7
+// pixels right and 18 down into the room it left, and the sheet just tall
+// enough for its button panels below the pages, which sit in the bottom
+// corners. Which page is shown is the derived wizard's business (Back and
+// Next). UI thread only.
+#include "app/shell/sheets/COrvPropertySheetBase.h"
+
+class COrvWizardSetup : public COrvPropertySheetBase {
+public:
+    static constexpr int kShiftRight = 7;
+    static constexpr int kShiftDown = 18;
+
+    COrvWizardSetup(const QString& caption, platform::gdi::HPALETTE palette, unsigned long locale, QWidget* parent,
+                    int firstPage);
+
+    bool OnInitDialog() override;
+};

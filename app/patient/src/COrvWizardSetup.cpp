@@ -1,0 +1,28 @@
+#include "app/patient/COrvWizardSetup.h"
+
+#include <QTabBar>
+
+COrvWizardSetup::COrvWizardSetup(const QString& caption, platform::gdi::HPALETTE palette, unsigned long locale,
+                                 QWidget* parent, int firstPage)
+    : COrvPropertySheetBase(caption, palette, locale, parent, firstPage)
+{}
+
+bool COrvWizardSetup::OnInitDialog()
+{
+    if (!COrvPropertySheetBase::OnInitDialog()) return false;
+    QTabBar* tabs = Frame().GetTabControl();
+    tabs->hide();
+    const QPoint shift(kShiftRight, kShiftDown);
+    tabs->move(tabs->pos() + shift);
+    for (int i = 0; i < GetPageCount(); ++i) GetPage(i)->move(GetPage(i)->pos() + shift);
+    resize(width() + kShiftRight, height() + kShiftDown);
+    // The pages' bottom, then room for the panels.
+    int pagesBottom = tabs->geometry().bottom();
+    for (int i = 0; i < GetPageCount(); ++i) pagesBottom = std::max(pagesBottom, GetPage(i)->geometry().bottom());
+    const int panelHeight = GetLeftPanel() ? GetLeftPanel()->height() : 0;
+    resize(width(), pagesBottom + 1 + panelHeight + 2 * kShiftRight);
+    HideStandardButtons();
+    PlaceLeftButtons();
+    PlaceRightButtons();
+    return true;
+}

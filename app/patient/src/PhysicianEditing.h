@@ -1,0 +1,21 @@
+#pragma once
+// Adding and editing a physician the way the physician list and the picker
+// both do: the record dialog over the list, then the catalogue stores what
+// the user entered. UI thread only.
+#include "app/shell/frame/AppContext.h"
+#include "VelOrviaData/VelOrviaData.h"
+
+#include <cstdint>
+
+class QWidget;
+
+namespace patient_dialogs {
+
+// Asks for a new physician and stores it; its new id, or 0 when the user
+// cancelled. A failing store call raises a COM error.
+std::uint32_t AddPhysician(S_APP_CONTEXT* context, QWidget* parent, VELORVIADATALib::IPhysicians* catalogue);
+// Shows the stored physician `id` for editing and stores the changes; false
+// when the user cancelled. A failing store call raises a COM error.
+bool EditPhysician(S_APP_CONTEXT* context, QWidget* parent, VELORVIADATALib::IPhysicians* catalogue, std::uint32_t id);
+
+} // namespace patient_dialogs

@@ -1,0 +1,135 @@
+// The patient information sheet with recording pages: what OK validates and
+// applies, what Cancel and a failing page leave, what Print refuses, and
+// its title and panels.
+#include "PhysicianFixture.h"
+#include "RecordingPage.h"
+
+#include "app/patient/CDlgPatientInfo.h"
+#include "app/patient/CPatientInfoButtonsLeft.h"
+#include "app/patient/CPatientInfoButtonsRight.h"
+#include "platform/ui/Notifications.h"
+
+#include <QTest>
+
+namespace {
+
+using platform::ui::ControlSite;
+using R = CPatientInfoButtonsRight;
+using patient_testing::RecordingPage;
+
+ControlSite* Site(const QWidget& dialog, int id) { return dialog.findChild<ControlSite*>(QString::number(id)); }
+
+void Click(const QWidget& dialog, int id)
+{
+    QTest::mouseClick(Site(dialog, id)->ControlWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+struct OkCase {
+    const char* name;
+    std::vector<int> validations; // of the three pages
+    bool failApply;               // the second page's store call fails
+    std::vector<int> shown;       // pages made active before OK, in order
+    int press;                    // OK or Cancel
+    std::vector<std::string> log;
+    int result;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
+
+class PatientSheet : public patient_testing::PhysicianFixture, public ::testing::WithParamInterface<OkCase> {};
+
+TEST_P(PatientSheet, OkValidatesTheShownPagesBeforeApplyingThem)
+{
+    const OkCase& c = GetParam();
+    std::vector<std::string> log;
+    answers->Push([&](QDialog& shown) {
+        auto& sheet = static_cast<CDlgPatientInfo&>(shown);
+        for (int index : c.shown) sheet.SetActivePage(index);
+        log.clear(); // what tab changes validated is the tab strip's business
+        Click(*sheet.GetRightPanel(), c.press);
+        if (sheet.isVisible()) Click(*sheet.GetRightPanel(), R::IDC_CANCEL);
+    });
+    std::vector<std::string> messages;
+    answers->Push([&](QDialog& box) {
+        messages.push_back(box.windowTitle().toStdString());
+        box.reject();
+    });
+    CDlgPatientInfo sheet(&context, "Ann Smith", nullptr);
+    sheet.AddPage(new RecordingPage(1036, log, c.validations[0]));
+    sheet.AddPage(new RecordingPage(1039, log, c.validations[1], c.failApply));
+    sheet.AddPage(new RecordingPage(1040, log, c.validations[2]));
+    EXPECT_EQ(sheet.DoModal(), c.result);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(sheet.ApplyFailed(), c.failApply);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatientSheet,
+    ::testing::Values(
+        OkCase{"OnlyTheFirstShown", {0, 0, 0}, false, {}, R::IDC_OK, {"validate 1036", "apply 1036"}, 1, {}},
+        OkCase{"TwoShownAppliedInPageOrder",
+               {0, 0, 0},
+               false,
+               {2},
+               R::IDC_OK,
+               {"validate 1040", "validate 1036", "apply 1036", "apply 1040"},
+               1,
+               {}},
+        OkCase{"InvalidActivePage", {0, 0, -1}, false, {2}, R::IDC_OK, {"validate 1040", "error 1040"}, 2, {}},
+        OkCase{"InvalidPageLeftBehind",
+               {-1, 0, 0},
+               false,
+               {2},
+               R::IDC_OK,
+               {"validate 1040", "validate 1036", "error 1036"},
+               2,
+               {}},
+        OkCase{"FailingApply",
+               {0, 0, 0},
+               true,
+               {1},
+               R::IDC_OK,
+               {"validate 1039", "validate 1036", "apply 1036", "apply 1039"},
+               2,
+               {"Unexpected Error"}},
+        OkCase{"Cancel", {0, 0, 0}, false, {1, 2}, R::IDC_CANCEL, {}, 2, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using PatientSheetLook = patient_testing::PhysicianFixture;
+
+TEST_F(PatientSheetLook, TitleNamesThePatientAndThePanelsSitInTheBottomCorners)
+{
+    std::vector<std::string> log;
+    CDlgPatientInfo sheet(&context, "Ann Smith", nullptr);
+    sheet.AddPage(new RecordingPage(1036, log));
+    ASSERT_TRUE(sheet.OnInitDialog());
+    EXPECT_EQ(sheet.windowTitle(), "Patient Information - Ann Smith");
+    const QRect left = sheet.GetLeftPanel()->geometry();
+    const QRect right = sheet.GetRightPanel()->geometry();
+    EXPECT_LT(left.right(), right.left());
+    EXPECT_GT(left.top(), sheet.height() / 2);
+    EXPECT_EQ(left.bottom(), right.bottom());
+    EXPECT_LE(left.left(), 12);
+    EXPECT_GE(right.right(), sheet.width() - 12);
+    for (int id : {R::IDC_OK, R::IDC_CANCEL, R::IDC_HELP}) EXPECT_NE(Site(*sheet.GetRightPanel(), id), nullptr);
+    EXPECT_NE(Site(*sheet.GetLeftPanel(), CPatientInfoButtonsLeft::IDC_PRINT), nullptr);
+}
+
+// Print with values the active page refuses prints nothing.
+TEST_F(PatientSheetLook, PrintOnAnInvalidPagePrintsNothing)
+{
+    std::vector<std::string> log;
+    CDlgPatientInfo sheet(&context, "Ann Smith", nullptr);
+    sheet.AddPage(new RecordingPage(1036, log, -1));
+    ASSERT_TRUE(sheet.OnInitDialog());
+    sheet.show();
+    Click(*sheet.GetLeftPanel(), CPatientInfoButtonsLeft::IDC_PRINT);
+    EXPECT_EQ(log, (std::vector<std::string>{"validate 1036", "error 1036"}));
+    EXPECT_TRUE(answers->Titles().empty()); // no print dialog
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// A patient page for the sheet and wizard tests: it validates as told,
+// records every call the frame makes on it and can fail its store call.
+#include "app/shell/sheets/COrvPropertyPage.h"
+#include "platform/com/ComError.h"
+
+#include <string>
+#include <vector>
+
+namespace patient_testing {
+
+class RecordingPage : public COrvPropertyPage {
+public:
+    RecordingPage(int id, std::vector<std::string>& log, int validation = 0, bool failApply = false)
+        : COrvPropertyPage(unsigned(id), nullptr, 1033), id_(std::to_string(id)), log_(log), validation_(validation),
+          failApply_(failApply)
+    {
+        setWindowTitle(QString::fromStdString("Page " + id_));
+        resize(300, 200);
+    }
+    void ApplyToPatient() override
+    {
+        log_.push_back("apply " + id_);
+        if (failApply_) throw platform::com::ComError(E_FAIL);
+    }
+    int ValidatePage() override
+    {
+        log_.push_back("validate " + id_);
+        return validation_;
+    }
+    void ShowValidationError() override { log_.push_back("error " + id_); }
+    int GetHelpId() override { return std::stoi(id_); }
+
+private:
+    std::string id_;
+    std::vector<std::string>& log_;
+    int validation_;
+    bool failApply_;
+};
+
+} // namespace patient_testing

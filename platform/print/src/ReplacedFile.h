@@ -1,0 +1,38 @@
+#pragma once
+// A file written beside its target and put in the target's place only when
+// complete: until Commit the target (new or old) is untouched, and an
+// uncommitted file is removed when this object goes.
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QTemporaryFile;
+
+namespace platform::print::detail {
+
+class ReplacedFile {
+public:
+    explicit ReplacedFile(QString target);
+    ~ReplacedFile();
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+    // Reserves the file beside the target; false when the target is a
+    // folder or its folder cannot take a new file.
+    bool Open();
+    // Where to write until Commit.
+    QString WritePath() const;
+    const QString& Target() const { return target_; }
+    // Puts the written file in the target's place (replacing an old file in
+    // one step); false with the reason when that fails.
+    bool Commit(std::string& why);
+    // Removes what was written; the target stays as it was.
+    void Discard();
+
+private:
+    QString target_;
+    std::unique_ptr<QTemporaryFile> beside_;
+};
+
+} // namespace platform::print::detail

@@ -1,0 +1,28 @@
+#include "VelReport/CData.h"
+
+#include <numeric>
+
+CData::~CData() = default;
+
+std::int32_t CData::Initialize(S_RAW_DATA* data)
+{
+    records_ = data ? data->records : nullptr;
+    count_ = data ? data->count : 0;
+    return count_;
+}
+
+double CData::CalcAverage(const std::multiset<double>& values)
+{
+    if (values.empty()) return 0.0;
+    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+double CData::CalcMin(const std::multiset<double>& values) { return values.empty() ? 0.0 : *values.begin(); }
+
+double CData::CalcMax(const std::multiset<double>& values) { return values.empty() ? 0.0 : *values.rbegin(); }
+
+void CData::CalcRange(const std::multiset<double>& values, double& min, double& max)
+{
+    min = CalcMin(values);
+    max = CalcMax(values);
+}

@@ -1,0 +1,3 @@
+#include "VelReport/ExReport.h"
+
+ExReport::~ExReport() = default;
