@@ -5,6 +5,7 @@
 
 #include "app/patient/CBackup.h"
 #include "app/patient/CBackupRestore.h"
+#include "app/patient/CRestore.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace export_testing;
 using ImportExport::testing::FileBytes;
@@ -80,6 +82,34 @@ TEST_F(BackupCommand, AnExistingBackupIsReplacedOnlyAfterTheQuestion)
     EXPECT_EQ(StoredBackupFolder(), before);
     EXPECT_EQ(answers->Runs().size(), 2u); // the dialog and the platform's question
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// No to the confirmation shows the dialog again; Cancel there ends the
+// command with the database as it was.
+TEST_F(BackupCommand, RestoreAsksFirstAndCancelTouchesNothing)
+{
+    ASSERT_NE(StoredPatientId("Smith"), 0u);
+    std::ofstream(OutFile("Beacon.bak")) << "not a database";
+    const std::string before = TableRows("DIARY_DATA") + TableRows("PATIENT");
+    QString offered;
+    answers->Push([&](QDialog& dialog) {
+        auto& files = dynamic_cast<platform::ui::CFileDialog&>(dialog);
+        offered = qobject_cast<QLineEdit*>(files.PartWidget(Part::NameField))->text();
+        beacon_testing::ChooseFile({}, QOut())(dialog);
+    });
+    answers->Push(platform::ui::ModalAnswers::EndWith(5)); // No
+    answers->Push(beacon_testing::CancelFile());
+
+    CRestore(&context, nullptr).Restore();
+
+    EXPECT_EQ(offered, "Beacon.bak");
+    std::vector<std::uint32_t> ids;
+    for (const auto& run : answers->Runs()) ids.push_back(run.id);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 0x4F2F000E, 0}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), before);
+    EXPECT_EQ(FileBytes(OutFile("Beacon.bak")), "not a database");
+    EXPECT_EQ(ErrorLog(), "");
 }
 
 struct NameCase {
