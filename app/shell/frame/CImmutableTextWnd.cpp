@@ -1,5 +1,6 @@
 #include "app/shell/frame/CImmutableTextWnd.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QPainter>
 
@@ -27,4 +28,21 @@ void CImmutableTextWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+}
+
+void CImmutableTextWnd::SubclassButton(QAbstractButton* button)
+{
+    if (button_) button_->removeEventFilter(this);
+    button_ = button;
+    if (!button) return;
+    button->setText(text_);
+    button->installEventFilter(this);
+}
+
+bool CImmutableTextWnd::eventFilter(QObject* watched, QEvent* e)
+{
+    // A rename schedules a repaint; every event of the button, the paint
+    // first of all, finds the text put back.
+    if (watched == button_ && button_->text() != text_) button_->setText(text_);
+    return QWidget::eventFilter(watched, e);
 }

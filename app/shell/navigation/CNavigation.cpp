@@ -1,5 +1,7 @@
 #include "app/shell/navigation/CNavigation.h"
 
+#include "app/patient/CBackup.h"
+#include "app/patient/CRestore.h"
 #include "app/patient/ExImport.h"
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/frame/CFrameOrvia.h"
@@ -7,11 +9,9 @@
 #include "app/shell/views/CViewOnScreen.h"
 #include "app/shell/views/RecordHolder.h"
 #include "app/patient/CDlgPhysicianList.h"
-#include "app/standin/CBackup.h"
 #include "app/standin/CDlgPatientList.h"
 #include "app/standin/CDlgSystemOptions.h"
 #include "app/standin/CImport.h"
-#include "app/standin/CRestore.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
@@ -21,6 +21,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CommandMessages.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WindowHandles.h"
 
 #include <QApplication>
@@ -42,13 +43,7 @@ constexpr std::uint32_t kErrorContinueHelp = kErrorContinue | CDlgOrvMessage::DL
 constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
 
 // The wait cursor from a dialog's end to the end of the scope, on every path.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = platform::ui::CWaitCursor;
 } // namespace
 
 CNavigation::CNavigation(S_APP_CONTEXT* context) : m_pAppContext(context) { MapHandlers(); }

@@ -1,7 +1,7 @@
 #include "OperationDoubles.h"
 
+#include "app/patient/CExport.h"
 #include "app/patient/CPatientInfoEditor.h"
-#include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
@@ -43,16 +43,20 @@ BOOL CMeterAddMeter::AddMeter(IMetaPatient* patient) { return Operations().Run("
 CMeterClear::CMeterClear(S_APP_CONTEXT* context) : m_pAppContext(context) {}
 BOOL CMeterClear::Clear(IMetaPatient* patient) { return Operations().Run("Clear", patient); }
 
-CExport::CExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
+// The export's base is left without its system data object: the double exports nothing.
+CImportExport::CImportExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
     : m_pAppContext(context), m_pDocument(document), m_pMainWindow(mainWindow)
-{
-}
+{}
+CImportExport::~CImportExport() = default;
+CExport::CExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
+    : CImportExport(context, document, mainWindow)
+{}
+CExport::~CExport() = default;
 void CExport::Export() { Operations().Run("Export", nullptr); }
 
 CImport::CImport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
     : m_pAppContext(context), m_pDocument(document), m_pMainWindow(mainWindow)
-{
-}
+{}
 void CImport::Import() { Operations().Run("Import", nullptr); }
 void CImport::SetSilent(BOOL silent) { m_bSilent = silent; }
 void CImport::AutoImport() { Operations().Run(m_bSilent ? "AutoImportSilent" : "AutoImport", nullptr); }

@@ -1,16 +1,13 @@
-// The meter, import, export, backup and restore stand-ins:
+// The meter and import stand-ins:
 // each shows the one "not available" message, reports that nothing changed
 // and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
-#include "app/standin/CBackup.h"
-#include "app/standin/CExport.h"
 #include "app/standin/CImport.h"
 #include "app/standin/CMeterAddMeter.h"
 #include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
-#include "app/standin/CRestore.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -38,12 +35,6 @@ const OperationCase kOperations[] = {
     {"SetUp", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterSetup(c).SetUp(p); }, false},
     {"AddMeter", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterAddMeter(c).AddMeter(p); }, false},
     {"Clear", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterClear(c).Clear(p); }, false},
-    {"Export",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CExport(c, nullptr, w).Export();
-         return FALSE;
-     },
-     true},
     {"Import",
      [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
          CImport(c, nullptr, w).Import();
@@ -55,19 +46,6 @@ const OperationCase kOperations[] = {
          CImport import(c, nullptr, w);
          import.SetSilent(FALSE);
          import.AutoImport();
-         return FALSE;
-     },
-     true},
-    {"Backup",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CBackup(c, w).Backup();
-         return FALSE;
-     },
-     true},
-    // Restoring nothing, it leaves navigation alone: this context has none to shut down.
-    {"Restore",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CRestore(c, w).Restore();
          return FALSE;
      },
      true},

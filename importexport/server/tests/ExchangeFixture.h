@@ -100,6 +100,34 @@ protected:
         return exporter->Export(file.Get(), range, 0.0, 0.0, patient.Get());
     }
 
+    // The exchange-file filter with `path` open.
+    ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport> Opened(const std::string& path)
+    {
+        auto importer = Filter<VELIMPORTEXPORTLib::IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+        Bstr name(path);
+        EXPECT_EQ(importer->Open(name.Get()), S_OK);
+        return importer;
+    }
+
+    // Imports patient 1 of `path` into a new patient the way the program
+    // does (store it, merge the staged readings, store again); its id.
+    std::uint32_t ImportIntoNewPatient(const std::string& path)
+    {
+        auto created = NewPatient<IMetaPatient>();
+        EXPECT_EQ(created->OpenNew(), S_OK);
+        ComPtr<IImportData> staging;
+        EXPECT_EQ(created.As(staging), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(created.As(unknown), S_OK);
+        EXPECT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
+        EXPECT_EQ(created->Save(), S_OK);
+        EXPECT_EQ(staging->MergeImportedData(MERGE_UNKNOWN), S_OK);
+        EXPECT_EQ(created->Save(), S_OK);
+        ComPtr<IPatient> personal;
+        EXPECT_EQ(created.As(personal), S_OK);
+        return Info(personal.Get()).orvyPatientID;
+    }
+
     // Adds readings to a stored patient and saves it.
     void AddReadings(std::uint32_t id, const std::vector<_S_DIARY_DATA>& diary,
                      const std::vector<_S_PARAM_DATA>& params = {})
@@ -184,10 +212,10 @@ protected:
         ComPtr<IPatientInsulins> insulins;
         EXPECT_EQ(patient.As(insulins), S_OK);
         Bstr r("R"), n("N"), u("U3");
-        _S_PATIENT_INSULIN slots[3] = {{1, VELORVIADATALib::INSULIN_REGULAR, r.Get()},
-                                       {2, VELORVIADATALib::INSULIN_NPH, n.Get()},
-                                       {3, VELORVIADATALib::INSULIN_UNK_THREE, u.Get()}};
-        EXPECT_EQ(insulins->PutInsulinsInfo(1, slots, 3), S_OK);
+        _S_PATIENT_INSULIN insulinSlots[3] = {{1, VELORVIADATALib::INSULIN_REGULAR, r.Get()},
+                                              {2, VELORVIADATALib::INSULIN_NPH, n.Get()},
+                                              {3, VELORVIADATALib::INSULIN_UNK_THREE, u.Get()}};
+        EXPECT_EQ(insulins->PutInsulinsInfo(1, insulinSlots, 3), S_OK);
         ComPtr<IRegimen> regimen;
         EXPECT_EQ(patient.As(regimen), S_OK);
         _S_REGIMEN plan[8]{};

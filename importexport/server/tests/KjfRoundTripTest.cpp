@@ -21,25 +21,6 @@ namespace {
 
 class KjfRoundTripTest : public ExchangeFixture {
 protected:
-    // Imports patient 1 of `path` into a new patient the way the program
-    // does (store it, merge the staged readings, store again); its id.
-    std::uint32_t ImportIntoNewPatient(const std::string& path)
-    {
-        auto created = NewPatient<IMetaPatient>();
-        EXPECT_EQ(created->OpenNew(), S_OK);
-        ComPtr<IImportData> staging;
-        EXPECT_EQ(created.As(staging), S_OK);
-        ComPtr<IUnknown> unknown;
-        EXPECT_EQ(created.As(unknown), S_OK);
-        EXPECT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
-        EXPECT_EQ(created->Save(), S_OK);
-        EXPECT_EQ(staging->MergeImportedData(MERGE_UNKNOWN), S_OK);
-        EXPECT_EQ(created->Save(), S_OK);
-        ComPtr<IPatient> personal;
-        EXPECT_EQ(created.As(personal), S_OK);
-        return Info(personal.Get()).orvyPatientID;
-    }
-
     // The stored readings of a patient, oldest first.
     std::vector<_S_DIARY_DATA> StoredReadings(std::uint32_t id)
     {
@@ -51,14 +32,6 @@ protected:
         std::vector<_S_DIARY_DATA> out(diary, diary + (diary ? count : 0));
         CoTaskMemFree(diary);
         return out;
-    }
-
-    ComPtr<IOrvSnapImport> Opened(const std::string& path)
-    {
-        auto importer = Filter<IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
-        Bstr name(path);
-        EXPECT_EQ(importer->Open(name.Get()), S_OK);
-        return importer;
     }
 
     // Everything of the profile the exchange file carries, as one text.

@@ -1,0 +1,31 @@
+#pragma once
+// What backup and restore share: the database file's own name, and the file
+// name and filter text of their dialogs, which offer only files with that
+// name and the backup extension.
+#include "platform/com/HResult.h"
+
+#include <cstdint>
+#include <string>
+
+class CBackupRestore {
+public:
+    // The database file's name from the machine key of the database, value
+    // "Path": the part after the last "/", cut before its last
+    // dot (empty without a dot). E_ODT_RECORD_NOT_FOUND, with `name` empty,
+    // when the key or value is missing.
+    static HRESULT GetDatabaseName(std::string& name);
+
+    // name.extension, and "description (name.extension)|name.extension|"; the
+    // name is empty when the database's cannot be read.
+    static void FileNameAndFilter(const std::string& extension, const std::string& description, std::string& fileName,
+                                  std::string& filter);
+
+    // The message for a failed copy: MSG_BACKUP_RESTORE_FILE_ERROR for a full
+    // disk, MSG_WRITE_FAILED for a denied access, else `otherwise`.
+    static std::uint32_t FailureMessage(HRESULT code, std::uint32_t otherwise);
+};
+
+inline constexpr std::uint32_t MSG_BACKUP_RESTORE_FILE_ERROR = 0x4F2F0036;
+inline constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
+inline constexpr std::uint32_t MSG_RESTORE_FAILED = 0x4F2F003A;
+inline constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;

@@ -1,0 +1,42 @@
+#include "app/patient/CBackupRestore.h"
+
+#include "VelOrviaData/VelOrviaDataTypes.h"
+#include "platform/registry/RegKey.h"
+
+namespace {
+
+constexpr char kDatabaseKey[] = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database";
+constexpr std::size_t kMaxPathBytes = 512;
+
+} // namespace
+
+HRESULT CBackupRestore::GetDatabaseName(std::string& name)
+{
+    name.clear();
+    platform::registry::RegKey key;
+    std::string path;
+    if (key.Open(HKEY_LOCAL_MACHINE, kDatabaseKey, KEY_READ) != ERROR_SUCCESS ||
+        key.QueryString("Path", path) != ERROR_SUCCESS)
+        return VELORVIADATALib::E_ODT_RECORD_NOT_FOUND;
+    if (path.size() > kMaxPathBytes) path.resize(kMaxPathBytes);
+    const std::string file = path.substr(path.rfind('/') + 1); // npos + 1 == 0: the whole path
+    const std::string::size_type dot = file.rfind('.');
+    name = dot == std::string::npos ? std::string() : file.substr(0, dot);
+    return S_OK;
+}
+
+void CBackupRestore::FileNameAndFilter(const std::string& extension, const std::string& description,
+                                       std::string& fileName, std::string& filter)
+{
+    std::string name;
+    GetDatabaseName(name); // empty on failure
+    fileName = name + "." + extension;
+    filter = description + " (" + fileName + ")|" + fileName + "|";
+}
+
+std::uint32_t CBackupRestore::FailureMessage(HRESULT code, std::uint32_t otherwise)
+{
+    if (code == VELORVIADATALib::E_ODT_DISK_FULL) return MSG_BACKUP_RESTORE_FILE_ERROR;
+    if (code == VELORVIADATALib::E_ODT_ACCESS_DENIED) return MSG_WRITE_FAILED;
+    return otherwise;
+}

@@ -1,0 +1,185 @@
+#include "app/patient/CExport.h"
+
+#include "app/patient/CDlgExport.h"
+#include "app/patient/DefaultExportFileName.h"
+#include "app/patient/DoFileDialogModal.h"
+#include "app/patient/ExExport.h"
+#include "app/patient/ImxProgramErrors.h"
+#include "app/patient/RepaintBeforeWork.h"
+#include "app/shell/views/CDocPatient.h"
+#include "app/shell/views/RecordHolder.h"
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/Guid.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QWidget>
+
+#include <sys/stat.h>
+
+using namespace VELMETAPATIENTLib;
+using platform::com::Bstr;
+using platform::com::CheckHr;
+using platform::com::ComError;
+using platform::com::ComPtr;
+using VELIMPORTEXPORTLib::IOrvSnapExport;
+
+namespace {
+
+constexpr std::uint32_t MSG_CONFIRM_OVERWRITE_EXPORT_FILE = 0x4F2F000D;
+constexpr std::uint32_t MSG_NOTHING_TO_EXPORT = 0x4F2F001A;
+constexpr std::uint32_t MSG_EXPORT_FAILED = 0x4F2F0037;
+constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
+// Yes, No.
+constexpr std::uint32_t kYesNo = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO;
+// Warning, Continue, Help.
+constexpr std::uint32_t kWarningContinueHelp =
+    CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_HELP;
+// Error, Continue.
+constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_ICON_ERROR | CDlgOrvMessage::DLG_CONTINUE;
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+CExport::CExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
+    : CImportExport(context, document, mainWindow)
+{}
+
+CExport::~CExport() = default;
+
+void CExport::Log(HRESULT code, const char* context) const
+{
+    LogError(code, context, m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+}
+
+void CExport::Export()
+{
+    try {
+        CompileExporters();
+        if (m_exporters.empty()) {
+            WriteErrorLog("Export Error", "No export modules");
+            return;
+        }
+        ComPtr<IOrvSnapExport> module;
+        std::string path;
+        VELORVIADATALib::_E_DATE_RANGE range = VELORVIADATALib::DATERANGE_ALL;
+        DATE start = 0, end = 0;
+        if (!SelectExportFile(module, path, range, start, end)) return;
+        RepaintBeforeWork(m_pMainWindow);
+        platform::ui::CWaitCursor wait;
+        if (!m_pDocument) platform::com::ThrowComError(E_POINTER, "no patient document");
+        m_pDocument->Export(module.Get(), path, range, start, end);
+    } catch (const ComError& error) {
+        Fail(error.Code());
+    } catch (const ExExport& error) {
+        Fail(error.GetCode());
+    }
+}
+
+void CExport::Fail(HRESULT code) const
+{
+    // The storage layer may tell a full disk in its own words.
+    if (code == VELIMPORTEXPORTLib::E_IMX_WRITE || code == STG_E_MEDIUMFULL)
+        Log(code, "Error writing to Export file.  Check for disk full.");
+    else
+        Log(code, "ExExport in CDocPatient::OnExportPatientData");
+    CDlgOrvMessage(m_pMainWindow)
+        .DoModal(code == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED : MSG_EXPORT_FAILED,
+                 kErrorContinue);
+    throw ExExport(code);
+}
+
+void CExport::CompileExporters()
+{
+    try {
+        CompileModules(VELIMPORTEXPORTLib::CATID_DataExport, m_exporters, [](IOrvSnapExport* filter, BSTR* extension) {
+            return filter->GetExportFilterFileExt(extension);
+        });
+    } catch (const ComError& error) {
+        throw ExExport(error.Code());
+    }
+}
+
+std::string CExport::GetDefaultFileName() const
+{
+    if (!m_pDocument) platform::com::ThrowComError(E_POINTER, "no patient document");
+    ComPtr<IPatient> personal;
+    CheckHr(m_pDocument->GetMetaPatient().As(personal), "the open patient has no IPatient");
+    CPatientInfoHolder info;
+    CheckHr(personal->GetPatientInfo(&info.Get()), "GetPatientInfo failed");
+    return DefaultExportFileName(platform::com::BstrToUtf8(info->pszFirstName),
+                                 platform::com::BstrToUtf8(info->pszLastName));
+}
+
+std::int32_t CExport::CountDiaryRecords(VELORVIADATALib::_E_DATE_RANGE range, DATE& start, DATE& end) const
+{
+    if (!m_pDocument) platform::com::ThrowComError(E_POINTER, "no patient document");
+    ComPtr<IPatient> personal;
+    CheckHr(m_pDocument->GetMetaPatient().As(personal), "the open patient has no IPatient");
+    ComPtr<IExportData> exportData;
+    CheckHr(personal.As(exportData), "the open patient has no IExportData");
+    _S_DIARY_DATA* records = nullptr;
+    std::int32_t count = 0;
+    const HRESULT hr = exportData->GetExportDiaryData(range, &start, &end, &records, &count);
+    CoTaskMemFree(records);
+    CheckHr(hr, "GetExportDiaryData failed");
+    return count;
+}
+
+bool CExport::SelectExportFile(ComPtr<IOrvSnapExport>& module, std::string& path, VELORVIADATALib::_E_DATE_RANGE& range,
+                               DATE& start, DATE& end)
+{
+    try {
+        FilterMap filters;
+        for (const auto& [extension, exporter] : m_exporters) {
+            BSTR description = nullptr;
+            CheckHr(exporter.filter->GetExportFilterDescr(&description), "GetExportFilterDescr failed");
+            filters[extension] = {Take(description), platform::com::GuidToString(exporter.classId)};
+        }
+        std::string filter;
+        const int preselected = BuildFileFilter(filters, filter);
+        std::string fileName = GetDefaultFileName();
+        std::string key;
+        for (std::int32_t count = 0; count == 0;) {
+            CDlgExport dialog(m_pAppContext, m_pMainWindow, QStringLiteral("kjf"), QString::fromStdString(fileName),
+                              QString::fromStdString(filter), platform::ui::OFN_HIDEREADONLY);
+            dialog.SetFilterIndex(preselected);
+            BSTR folder = nullptr;
+            CheckHr(m_pSysConfig->GetExportDirectory(&folder), "GetExportDirectory failed");
+            dialog.SetInitialFolder(QString::fromStdString(Take(folder)));
+            if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
+
+            path = dialog.GetPathName().toStdString();
+            if (FileExists(path) &&
+                CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_OVERWRITE_EXPORT_FILE, kYesNo) == CDlgOrvMessage::kNo)
+                path.clear();
+            if (path.empty()) continue;
+
+            dialog.GetDateRange(range, start, end);
+            count = CountDiaryRecords(range, start, end);
+            if (count == 0) CDlgOrvMessage(m_pMainWindow).DoModal(MSG_NOTHING_TO_EXPORT, kWarningContinueHelp);
+            const std::string::size_type slash = path.rfind('/');
+            const std::string exportFolder = slash == 0 ? "/" : path.substr(0, slash);
+            CheckHr(m_pSysConfig->PutExportDirectory(Bstr(exportFolder).Get()), "PutExportDirectory failed");
+            const QString title = dialog.GetFileName();
+            fileName = title.left(title.indexOf(QLatin1Char('.'))).toStdString();
+            key = dialog.GetFileExt().toLower().toStdString();
+        }
+        const auto chosen = m_exporters.find(key);
+        if (chosen == m_exporters.end()) throw ExExport(E_IMX_NO_EXPORT_MODULE);
+        module = chosen->second.filter;
+        return true;
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CExport::SelectExportFile");
+        throw ExExport(error.Code());
+    } catch (const ExExport& error) {
+        Log(error.GetCode(), "ExExport in CExport::SelectExportFile");
+        throw;
+    }
+}

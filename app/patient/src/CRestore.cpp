@@ -1,0 +1,102 @@
+#include "app/patient/CRestore.h"
+
+#include "app/patient/ApplyAppLocale.h"
+#include "app/patient/CBackupRestore.h"
+#include "app/patient/CDlgRestore.h"
+#include "app/patient/DoFileDialogModal.h"
+#include "app/patient/RepaintBeforeWork.h"
+#include "app/shell/navigation/CNavigation.h"
+#include "app/shell/navigation/ExNavigation.h"
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/Bstr.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+
+using platform::com::Bstr;
+using platform::com::CheckHr;
+using platform::com::ComError;
+
+namespace {
+
+constexpr std::uint32_t MSG_CONFIRM_RESTORE = 0x4F2F000E;
+// Yes, No.
+constexpr std::uint32_t kYesNo = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO;
+// Error, Continue.
+constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_ICON_ERROR | CDlgOrvMessage::DLG_CONTINUE;
+
+} // namespace
+
+CRestore::CRestore(S_APP_CONTEXT* context, QWidget* mainWindow)
+    : m_pAppContext(context), m_pMainWindow(mainWindow),
+      m_pRestore(CreateWithAppLocale<VELORVIADATALib::IRestore>(context, VELORVIADATALib::CLSID_CoBackupRestore))
+{}
+
+CRestore::~CRestore() = default;
+
+bool CRestore::SelectRestoreFile(std::string& path)
+{
+    try {
+        for (;;) {
+            Bstr extension, description;
+            CheckHr(m_pRestore->GetRestoreFilterFileInfo(extension.GetAddress(), description.GetAddress()),
+                    "GetRestoreFilterFileInfo failed");
+            const std::string ext = extension.ToUtf8(), descr = description.ToUtf8();
+            std::string fileName, filter;
+            CBackupRestore::FileNameAndFilter(ext, descr, fileName, filter);
+            CDlgRestore dialog(m_pAppContext, m_pMainWindow, QString::fromStdString(ext),
+                               QString::fromStdString(fileName), QString::fromStdString(filter),
+                               platform::ui::OFN_HIDEREADONLY | platform::ui::OFN_OVERWRITEPROMPT);
+            auto config =
+                CreateWithAppLocale<VELORVIADATALib::ISysConfig>(m_pAppContext, VELORVIADATALib::CLSID_CoOrviaData);
+            Bstr folder;
+            CheckHr(config->GetBackupDirectory(folder.GetAddress()), "GetBackupDirectory failed");
+            dialog.SetInitialFolder(QString::fromStdString(folder.ToUtf8()));
+            if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
+            if (CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_RESTORE, kYesNo) == CDlgOrvMessage::kYes) {
+                path = dialog.GetPathName().toStdString();
+                return true;
+            }
+        }
+    } catch (const ComError& error) {
+        // Nothing is touched yet: told and logged, the database stays.
+        LogError(error.Code(), "_com_error in CRestore::SelectRestoreFile",
+                 m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+        CDlgOrvMessage(m_pMainWindow).DoModal(MSG_RESTORE_FAILED, kErrorContinue);
+        return false;
+    }
+}
+
+void CRestore::RestartNavigation()
+{
+    CNavigation* navigation = m_pAppContext ? m_pAppContext->pNavigation : nullptr;
+    if (!navigation) throw ExNavigation(E_POINTER);
+    navigation->Shutdown();
+    navigation->Startup(0);
+}
+
+void CRestore::Restore()
+{
+    std::string path;
+    if (!SelectRestoreFile(path)) return;
+    RepaintBeforeWork(m_pMainWindow);
+    platform::ui::CWaitCursor wait;
+    HRESULT failure = S_OK;
+    try {
+        CNavigation* navigation = m_pAppContext ? m_pAppContext->pNavigation : nullptr;
+        if (!navigation) throw ExNavigation(E_POINTER);
+        navigation->Shutdown();
+        CheckHr(m_pRestore->RestoreDatabase(Bstr(path).Get()), "RestoreDatabase failed");
+        navigation->Startup(0);
+        return;
+    } catch (const ComError& error) {
+        failure = error.Code();
+    } catch (const ExNavigation& error) {
+        failure = error.GetCode();
+    }
+    CDlgOrvMessage(m_pMainWindow).DoModal(CBackupRestore::FailureMessage(failure, MSG_RESTORE_FAILED), kErrorContinue);
+    // The store has put the previous database back already; this opens it
+    // should that have failed. A failure here goes on to navigation.
+    CheckHr(m_pRestore->RevertDatabase(), "RevertDatabase failed");
+    RestartNavigation();
+}
