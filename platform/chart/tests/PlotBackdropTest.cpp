@@ -4,10 +4,9 @@
 // outside the plot.
 #include "platform/chart/ChartError.h"
 #include "platform/chart/PlotBackdrop.h"
+#include "platform/chart/tests/ChartPage.h"
 
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 #include <limits>
 #include <set>
@@ -24,58 +23,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 
-// A chart of 0 to 8 by 0 to 600 whose plot takes the image less a margin.
-struct Page {
-    explicit Page(int dpi)
-        : dpi(dpi),
-          image(ScaleScreenPixels(200, dpi), ScaleScreenPixels(150, dpi), QImage::Format_RGB32),
-          plot(ScaleScreenPixels(20, dpi), ScaleScreenPixels(10, dpi), ScaleScreenPixels(190, dpi),
-               ScaleScreenPixels(130, dpi))
-    {
-        image.fill(Qt::cyan);
-        platform::gdi::DeviceCaps caps;
-        caps.horzRes = image.width();
-        caps.vertRes = image.height();
-        caps.logPixelsX = caps.logPixelsY = dpi;
-        dc.CreateForImage(image, caps);
-        x.SetMax(8.0);
-        x.SetStep(1.0);
-        y.SetMax(600.0);
-        y.SetStep(50.0);
-    }
-    ChartScale Scale() const { return ChartScale(plot, x, y); }
-    void Paint(const std::vector<Stripe>& stripes, const std::vector<ConstantLine>& lines)
-    {
-        PaintPlotBackdrop(dc, Scale(), x, y, stripes, lines);
-    }
-    COLORREF At(int px, int py) const
-    {
-        const QRgb c = image.pixel(px, py);
-        return RGB(qRed(c), qGreen(c), qBlue(c));
-    }
-    std::set<int> RowsOf(COLORREF color, int column) const
-    {
-        std::set<int> rows;
-        for (int py = 0; py < image.height(); ++py)
-            if (At(column, py) == color) rows.insert(py);
-        return rows;
-    }
-    std::set<int> ColumnsOf(COLORREF color, int row) const
-    {
-        std::set<int> columns;
-        for (int px = 0; px < image.width(); ++px)
-            if (At(px, row) == color) columns.insert(px);
-        return columns;
-    }
-
-    int dpi;
-    QImage image;
-    CRect plot;
-    platform::gdi::CDC dc;
-    ChartAxis x{AxisIndex::X};
-    ChartAxis y{AxisIndex::Y};
-};
-
 // The rows (or columns) a line of `width` device pixels covers around `centre`.
 bool CoversAround(const std::set<int>& covered, int centre, int width)
 {
@@ -87,8 +34,8 @@ class Backdrop : public testing::TestWithParam<int> {};
 
 TEST_P(Backdrop, ConstantLinesLandOnTheirValuesPixels)
 {
-    Page page(GetParam());
-    page.Paint({}, {{AxisIndex::Y, 180.0, 1, false, kRed}, {AxisIndex::X, 3.0, 2, false, kGreen}});
+    ChartPage page(GetParam());
+    PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {}, {{AxisIndex::Y, 180.0, 1, false, kRed}, {AxisIndex::X, 3.0, 2, false, kGreen}});
     const ChartScale scale = page.Scale();
     const int row = scale.YToPixel(180.0);
     const int column = scale.XToPixel(3.0);
@@ -101,8 +48,8 @@ TEST_P(Backdrop, ConstantLinesLandOnTheirValuesPixels)
 
 TEST_P(Backdrop, StripeFillsBetweenItsValuesPixels)
 {
-    Page page(GetParam());
-    page.Paint({{AxisIndex::Y, 70.0, 180.0, kGreen}}, {});
+    ChartPage page(GetParam());
+    PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {{AxisIndex::Y, 70.0, 180.0, kGreen}}, {});
     const ChartScale scale = page.Scale();
     const std::set<int> rows = page.RowsOf(kGreen, scale.XToPixel(5.5));
     ASSERT_FALSE(rows.empty());
@@ -113,12 +60,12 @@ TEST_P(Backdrop, StripeFillsBetweenItsValuesPixels)
 
 TEST_P(Backdrop, GridLinesStandOnTheTicksOnlyWhenAsked)
 {
-    Page page(GetParam());
-    page.Paint({}, {});
+    ChartPage page(GetParam());
+    PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {}, {});
     EXPECT_TRUE(page.ColumnsOf(kGrey, page.Scale().YToPixel(300.0)).empty());
 
     page.y.SetGrid(true);
-    page.Paint({}, {});
+    PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {}, {});
     const ChartScale scale = page.Scale();
     const std::set<int> rows = page.RowsOf(kGrey, scale.XToPixel(5.5));
     for (const double tick : {100.0, 300.0, 550.0}) EXPECT_TRUE(rows.contains(scale.YToPixel(tick))) << tick;
@@ -127,8 +74,8 @@ TEST_P(Backdrop, GridLinesStandOnTheTicksOnlyWhenAsked)
 
 TEST_P(Backdrop, DottedLineLeavesGaps)
 {
-    Page page(GetParam());
-    page.Paint({}, {{AxisIndex::Y, 300.0, 1, true, kRed}});
+    ChartPage page(GetParam());
+    PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {}, {{AxisIndex::Y, 300.0, 1, true, kRed}});
     const int row = page.Scale().YToPixel(300.0);
     const std::set<int> red = page.ColumnsOf(kRed, row);
     EXPECT_FALSE(red.empty());
@@ -137,8 +84,8 @@ TEST_P(Backdrop, DottedLineLeavesGaps)
 
 TEST_P(Backdrop, AxisLinesRunAlongTheLeftAndBottomEdges)
 {
-    Page page(GetParam());
-    page.Paint({}, {});
+    ChartPage page(GetParam());
+    PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {}, {});
     EXPECT_EQ(page.At(page.plot.left, page.plot.CenterPoint().y), kBlack);
     EXPECT_EQ(page.At(page.plot.CenterPoint().x, page.plot.bottom - 1), kBlack);
     EXPECT_EQ(page.At(page.plot.CenterPoint().x, page.plot.CenterPoint().y), kWhite);
@@ -146,13 +93,13 @@ TEST_P(Backdrop, AxisLinesRunAlongTheLeftAndBottomEdges)
 
 TEST_P(Backdrop, DegenerateAxesPaintOnlyInsideThePlot)
 {
-    Page page(GetParam());
+    ChartPage page(GetParam());
     page.x.SetMax(0.0);
     page.x.SetStep(-1.0);
     page.y.SetMin(std::numeric_limits<double>::quiet_NaN());
     page.y.SetGrid(true);
     page.x.SetGrid(true);
-    page.Paint({{AxisIndex::X, 0.25, 0.5, kGreen}}, {{AxisIndex::Y, 1e9, 1, false, kRed}});
+    PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {{AxisIndex::X, 0.25, 0.5, kGreen}}, {{AxisIndex::Y, 1e9, 1, false, kRed}});
     for (int py = 0; py < page.image.height(); ++py) {
         for (int px = 0; px < page.image.width(); ++px) {
             if (!page.plot.PtInRect({px, py})) {
@@ -165,8 +112,8 @@ TEST_P(Backdrop, DegenerateAxesPaintOnlyInsideThePlot)
 
 TEST_P(Backdrop, LineAtNoNumberThrowsAndKeepsWhatWasPainted)
 {
-    Page page(GetParam());
-    EXPECT_THROW(page.Paint({{AxisIndex::Y, 70.0, 180.0, kGreen}},
+    ChartPage page(GetParam());
+    EXPECT_THROW(PaintPlotBackdrop(page.dc, page.Scale(), page.x, page.y, {{AxisIndex::Y, 70.0, 180.0, kGreen}},
                             {{AxisIndex::Y, std::numeric_limits<double>::quiet_NaN(), 1, false, kRed}}),
                  ChartError);
     EXPECT_EQ(page.At(page.Scale().XToPixel(4.0), page.Scale().YToPixel(100.0)), kGreen);
