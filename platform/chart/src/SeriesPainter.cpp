@@ -1,6 +1,7 @@
 #include "platform/chart/SeriesPainter.h"
 
 #include "platform/chart/ChartError.h"
+#include "platform/chart/SeriesGeometry.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiObjects.h"
 
@@ -13,11 +14,6 @@ using platform::gdi::CDC;
 using platform::gdi::CRect;
 
 namespace {
-
-double XOf(const SeriesData& data, int series, int point)
-{
-    return data.XValue(series, point).value_or(static_cast<double>(point));
-}
 
 void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
                 int dpi)
@@ -36,7 +32,7 @@ void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int se
             flush();
             continue;
         }
-        run.push_back(scale.ValueToPixel(XOf(data, series, p), *y));
+        run.push_back(scale.ValueToPixel(PointX(data, series, p), *y));
     }
     flush();
     dc.SelectObject(old);
@@ -57,31 +53,15 @@ void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi
 void PaintMarkers(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
                   int dpi)
 {
-    const int half = ScaleScreenPixels(std::max(style.markerSize, 1), dpi);
-    for (int p = 0; p < data.PointCount(); ++p) {
-        const std::optional<double> y = data.Value(series, p);
-        if (!y) continue;
-        const POINT c = scale.ValueToPixel(XOf(data, series, p), *y);
-        FillWithBorder(dc, CRect(c.x - half, c.y - half, c.x + half + 1, c.y + half + 1), style, dpi);
-    }
+    for (int p = 0; p < data.PointCount(); ++p)
+        if (const auto box = MarkerBox(scale, data, series, p, style, dpi)) FillWithBorder(dc, *box, style, dpi);
 }
 
 void PaintBars(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
                double barStep, int dpi)
 {
-    for (int p = 0; p < data.PointCount(); ++p) {
-        const std::optional<double> y = data.Value(series, p);
-        if (!y) continue;
-        const double x = XOf(data, series, p);
-        const double end = p + 1 < data.PointCount() ? XOf(data, series, p + 1) : x + barStep;
-        const double width = end - x;
-        const int left = scale.XToPixel(x + 0.2 * width);
-        const int right = scale.XToPixel(x + 0.8 * width);
-        const int top = scale.YToPixel(*y);
-        const int bottom = scale.YToPixel(data.InitialValue(series, p).value_or(0.0));
-        CRect box(std::min(left, right), std::min(top, bottom), std::max(left, right) + 1, std::max(top, bottom) + 1);
-        FillWithBorder(dc, box, style, dpi);
-    }
+    for (int p = 0; p < data.PointCount(); ++p)
+        if (const auto box = BarBox(scale, data, series, p, barStep)) FillWithBorder(dc, *box, style, dpi);
 }
 
 } // namespace
@@ -99,7 +79,7 @@ void PaintSeries(CDC& dc, const ChartScale& scale, const SeriesData& data, int s
     case Gallery::Bars: PaintBars(dc, scale, data, series, style, barStep, dpi); break;
     case Gallery::Markers: break;
     }
-    if (style.marker != MarkerShape::None && style.gallery != Gallery::Bars)
+    if (DrawsMarkers(style))
         PaintMarkers(dc, scale, data, series, style, dpi);
     dc.RestoreDC(saved);
 }
