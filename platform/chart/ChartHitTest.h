@@ -24,4 +24,8 @@ inline constexpr int kHitChartArea = 7;
 ChartHit HitTest(POINT where, const ChartScale& scale, const SeriesData& data, const std::vector<SeriesStyle>& styles,
                  double barStep, int dpi, const RECT& xLabelBand);
 
+// For a pie painted into `area`: code 4 with the series and the slice's point
+// inside the disc on a slice, else 0.
+ChartHit HitTestPie(POINT where, const RECT& area, const SeriesData& data, int series);
+
 } // namespace platform::chart

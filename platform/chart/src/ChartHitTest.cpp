@@ -1,6 +1,10 @@
 #include "platform/chart/ChartHitTest.h"
 
+#include "platform/chart/PieGeometry.h"
 #include "platform/chart/SeriesGeometry.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace platform::chart {
 
@@ -20,6 +24,21 @@ ChartHit HitTest(POINT where, const ChartScale& scale, const SeriesData& data, c
         }
     }
     if (scale.Plot().PtInRect(where) || platform::gdi::CRect(xLabelBand).PtInRect(where)) return {kHitChartArea};
+    return {};
+}
+
+ChartHit HitTestPie(POINT where, const RECT& area, const SeriesData& data, int series)
+{
+    const platform::gdi::CRect disc = PieDisc(area);
+    const double radius = disc.Width() / 2.0;
+    const double dx = where.x + 0.5 - (disc.left + radius);
+    const double dy = where.y + 0.5 - (disc.top + radius);
+    if (radius <= 0.0 || dx * dx + dy * dy > radius * radius) return {};
+    // Clockwise from 12 o'clock, in whole turns.
+    double turns = std::atan2(dx, -dy) / (2.0 * std::numbers::pi);
+    if (turns < 0.0) turns += 1.0;
+    for (const PieSlice& slice : PieSlices(data, series))
+        if (turns >= slice.startTurns && turns < slice.endTurns) return {kHitPoint, series, slice.point};
     return {};
 }
 

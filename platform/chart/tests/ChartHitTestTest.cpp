@@ -88,3 +88,41 @@ INSTANTIATE_TEST_SUITE_P(Chart, ChartHits, testing::ValuesIn(kHitCases),
                          [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+struct PieHitCase {
+    const char* name;
+    int px;
+    int py;
+    ChartHit expected;
+};
+
+// Values 0, 3, 1 in a 100-pixel disc centred at (50, 50): point 1 takes the
+// first three quarters clockwise from 12 o'clock, point 2 the last.
+const PieHitCase kPieHitCases[] = {
+    {"RightOfCentre", 80, 50, {kHitPoint, 0, 1}},
+    {"BelowCentre", 50, 80, {kHitPoint, 0, 1}},
+    {"UpperLeft", 30, 30, {kHitPoint, 0, 2}},
+    {"OutsideTheDisc", 3, 3, {}},
+    {"OutsideTheArea", 120, 50, {}},
+};
+
+class PieHits : public testing::TestWithParam<PieHitCase> {};
+
+TEST_P(PieHits, NameTheSliceUnderThePoint)
+{
+    SeriesData data;
+    data.OpenData(DataKind::Values, 1, 3);
+    data.SetValue(0, 0, 0.0);
+    data.SetValue(0, 1, 3.0);
+    data.SetValue(0, 2, 1.0);
+    data.CloseData(DataKind::Values);
+    const PieHitCase& c = GetParam();
+    EXPECT_EQ(HitTestPie({c.px, c.py}, CRect(0, 0, 100, 100), data, 0), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, PieHits, testing::ValuesIn(kPieHitCases),
+                         [](const testing::TestParamInfo<PieHitCase>& info) { return info.param.name; });
+
+} // namespace
