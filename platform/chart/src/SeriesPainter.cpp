@@ -1,0 +1,87 @@
+#include "platform/chart/SeriesPainter.h"
+
+#include "platform/chart/ChartError.h"
+#include "platform/chart/SeriesGeometry.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/GdiObjects.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::chart {
+
+using platform::gdi::CDC;
+using platform::gdi::CRect;
+
+namespace {
+
+void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
+                int dpi)
+{
+    platform::gdi::CPen pen(platform::gdi::PS_SOLID, std::max(ScaleScreenPixels(style.lineWidth, dpi), 1),
+                            style.color);
+    const auto old = dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
+    std::vector<POINT> run;
+    const auto flush = [&] {
+        if (run.size() >= 2) dc.Polyline(run.data(), static_cast<int>(run.size()));
+        run.clear();
+    };
+    for (int p = 0; p < data.PointCount(); ++p) {
+        const std::optional<double> y = data.Value(series, p);
+        if (!y) {
+            flush();
+            continue;
+        }
+        run.push_back(scale.ValueToPixel(PointX(data, series, p), *y));
+    }
+    flush();
+    dc.SelectObject(old);
+}
+
+void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi)
+{
+    dc.FillSolidRect(box, style.color);
+    if (!style.border) return;
+    const int width = std::max(ScaleScreenPixels(1, dpi), 1);
+    const COLORREF c = style.borderColor;
+    dc.FillSolidRect(CRect(box.left, box.top, box.right, box.top + width), c);
+    dc.FillSolidRect(CRect(box.left, box.bottom - width, box.right, box.bottom), c);
+    dc.FillSolidRect(CRect(box.left, box.top, box.left + width, box.bottom), c);
+    dc.FillSolidRect(CRect(box.right - width, box.top, box.right, box.bottom), c);
+}
+
+void PaintMarkers(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
+                  int dpi)
+{
+    for (int p = 0; p < data.PointCount(); ++p)
+        if (const auto box = MarkerBox(scale, data, series, p, style, dpi)) FillWithBorder(dc, *box, style, dpi);
+}
+
+void PaintBars(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
+               double barStep, int dpi)
+{
+    for (int p = 0; p < data.PointCount(); ++p)
+        if (const auto box = BarBox(scale, data, series, p, barStep)) FillWithBorder(dc, *box, style, dpi);
+}
+
+} // namespace
+
+void PaintSeries(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
+                 double barStep)
+{
+    if (series < 0 || series >= data.SeriesCount())
+        throw ChartError("no chart series " + std::to_string(series) + " to paint");
+    const int dpi = dc.GetDeviceCaps(platform::gdi::LOGPIXELSX);
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(scale.Plot());
+    switch (style.gallery) {
+    case Gallery::Lines: PaintLines(dc, scale, data, series, style, dpi); break;
+    case Gallery::Bars: PaintBars(dc, scale, data, series, style, barStep, dpi); break;
+    case Gallery::Markers: break;
+    }
+    if (DrawsMarkers(style))
+        PaintMarkers(dc, scale, data, series, style, dpi);
+    dc.RestoreDC(saved);
+}
+
+} // namespace platform::chart
