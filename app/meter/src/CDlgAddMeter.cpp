@@ -1,15 +1,13 @@
 #include "app/meter/CDlgAddMeter.h"
 
 #include "app/meter/DialogControls.h"
+#include "app/meter/MeterNameEdit.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "VelUtilities/CDlgOrvValidate.h"
-#include "VelUtilities/COrvEditMask.h"
-#include "VelUtilities/PelControls.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
-#include "platform/com/Variant.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -20,10 +18,8 @@
 
 namespace {
 
-constexpr std::uint32_t MSG_FIELD_REQUIRED = 0x4F2F001F;
 constexpr std::uint32_t MSG_METER_NAME_INVALID = 0x4F2F0021;
 constexpr HRESULT E_NO_SUCH_METER = MakeHResult(0xCFCF0002u); // the patient has no meter of that name
-constexpr int kNameLength = 40;
 
 } // namespace
 
@@ -44,10 +40,8 @@ bool CDlgAddMeter::OnInitDialog()
     using namespace meter_dialogs;
     if (!Find(*this, IDC_OK)) {
         setWindowTitle(QString::fromStdString(DialogText(IDD)));
-        auto* name = Host(*this, IDC_NAME, PelControlsLib::CLSID_PelMEdit, QSize(240, 22));
+        auto* name = HostMeterNameEdit(*this, IDC_NAME, QSize(240, 22));
         if (!name) return false;
-        name->Driver().Put(PelControlsLib::PelMEditDisp::EditMask,
-                           platform::com::Variant(COrvEditMask::CreateEditMask(kNameLength, COrvEditMask::CHARSET_X)));
         m_list = new CListBoxGrid(this);
         m_list->setObjectName(QString::number(IDC_METERS));
         m_list->setMinimumSize(240, 80);
@@ -83,12 +77,7 @@ void CDlgAddMeter::OnOK()
 {
     platform::ui::ControlSite* edit = meter_dialogs::Find(*this, IDC_NAME);
     const std::string text = meter_dialogs::Text(edit);
-    if (text.find_first_not_of(' ') == std::string::npos) {
-        CDlgOrvValidate(this).DoModal(MSG_FIELD_REQUIRED, false,
-                                      {meter_dialogs::ProgramString(m_pAppContext, IDS_METER_NAME)});
-        if (edit) edit->setFocus();
-        return;
-    }
+    if (meter_dialogs::RefuseBlankMeterName(*this, edit, text)) return;
     // A name the patient's store does not know is free; a name it knows, or
     // a store that cannot tell, is refused.
     platform::com::ComPtr<VELMETAPATIENTLib::IPatientMeters> meters;
