@@ -34,6 +34,7 @@ constexpr DISPID kButtonPicture = PelControlsLib::PelPushDisp::Picture;
 constexpr DISPID kButtonMouseOverPicture = PelControlsLib::PelPushDisp::MouseOverPicture;
 constexpr DISPID kButtonTransparentColor = PelControlsLib::PelPushDisp::TransparentColor;
 constexpr DISPID kButtonShowMouseOverPicture = PelControlsLib::PelPushDisp::ShowMouseOverPicture;
+constexpr DISPID kButtonCaption = PelControlsLib::PelStockDisp::Caption;
 constexpr COrvScheme::E_COLOR kButtonKeyColour = static_cast<COrvScheme::E_COLOR>(52);
 constexpr COrvScheme::E_COLOR kScreenColour = static_cast<COrvScheme::E_COLOR>(1);
 
@@ -133,6 +134,8 @@ void CReportScreen::SetUpButtons()
                        com::Variant(static_cast<IUnknown*>(LoadPicture(button.mouseOverPicture).Get())));
         buttons[i].Put(kButtonTransparentColor, com::Variant(static_cast<LONG>(COrvScheme::GetPalRGBColor(kButtonKeyColour))));
         buttons[i].Put(kButtonShowMouseOverPicture, com::Variant(true));
+        // Picture alone: a new push button shows its site's name (the control id) until told otherwise.
+        buttons[i].Put(kButtonCaption, com::Variant(""));
     }
     // The template read again for its width: each button keeps its distance to the right edge.
     const auto found = CDialogTemplate::Find(Module().GetResourceInstance(), GetDialogId());

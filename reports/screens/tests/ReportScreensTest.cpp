@@ -138,6 +138,21 @@ TEST_F(ReportScreens, WideningMovesEveryButtonAlongItsTopStays)
     }
 }
 
+// The buttons are pictures alone: a push button made without a caption takes
+// its site's name (the control id) as its text, which must not show.
+TEST_F(ReportScreens, ThePictureButtonsCarryNoText)
+{
+    for (const ScreenCase& c : kScreens) {
+        SCOPED_TRACE(c.name);
+        ui::ControlSite& site = Host(c.clsid);
+        for (int id : c.buttons) {
+            const com::Variant caption = Button(site, id)->Driver().Get(PelControlsLib::PelStockDisp::Caption);
+            ASSERT_EQ(caption.vt, VT_BSTR) << id;
+            EXPECT_EQ(com::BstrView(caption.bstrVal).size(), 0u) << id;
+        }
+    }
+}
+
 TEST_F(ReportScreens, APaletteChangeReachesEveryButton)
 {
     for (const ScreenCase& c : kScreens) {
