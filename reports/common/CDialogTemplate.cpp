@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include "platform/locale/DialogTable.h"
 
 namespace gdi = platform::gdi;
 
@@ -38,10 +39,7 @@ int MulDiv(int value, int numerator, int denominator)
 
 std::optional<CDialogTemplate> CDialogTemplate::Find(const platform::locale::SatelliteBundle* bundle, unsigned id)
 {
-    if (!bundle) return std::nullopt;
-    const auto source = bundle->ReadFile("dialogs/" + std::to_string(id) + ".txt");
-    if (!source) return std::nullopt;
-    auto table = platform::locale::ParseResourceTable(*source);
+    auto table = platform::locale::ReadDialogTable(bundle, id);
     if (!table) return std::nullopt;
 
     CDialogTemplate found;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include "platform/locale/DialogTable.h"
 
 namespace {
 
@@ -36,10 +37,8 @@ CDlgExport::~CDlgExport() = default;
 
 QString CDlgExport::DialogText(unsigned controlId) const
 {
-    if (!m_pAppContext || !m_pAppContext->hResources) return {};
-    const auto source = m_pAppContext->hResources->ReadFile("dialogs/" + std::to_string(IDD) + ".txt");
-    if (!source) return {};
-    const auto table = platform::locale::ParseResourceTable(*source);
+    if (!m_pAppContext) return {};
+    const auto table = platform::locale::ReadDialogTable(m_pAppContext->hResources, IDD);
     if (!table) return {};
     const auto it = table->find(controlId);
     return it == table->end() ? QString() : QString::fromStdString(it->second);

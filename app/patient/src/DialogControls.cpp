@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidget>
+#include "platform/locale/DialogTable.h"
 
 using platform::com::Variant;
 using platform::ui::ControlSite;
@@ -102,9 +103,7 @@ void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, int ta
 
 std::map<std::uint32_t, std::string> DialogTexts(const platform::locale::SatelliteBundle* bundle, unsigned templateId)
 {
-    const auto source = bundle ? bundle->ReadFile("dialogs/" + std::to_string(templateId) + ".txt") : std::nullopt;
-    if (!source) return {};
-    return platform::locale::ParseResourceTable(*source).value_or(std::map<std::uint32_t, std::string>{});
+    return platform::locale::ReadDialogTable(bundle, templateId).value_or(std::map<std::uint32_t, std::string>{});
 }
 
 std::string ResourceString(const platform::locale::SatelliteBundle* bundle, std::uint32_t id)

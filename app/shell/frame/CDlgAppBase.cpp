@@ -1,6 +1,7 @@
 #include "app/shell/frame/CDlgAppBase.h"
 
 #include "platform/com/ComError.h"
+#include "platform/locale/DialogTable.h"
 
 namespace {
 
@@ -23,13 +24,8 @@ CDlgAppBase::CDlgAppBase(S_APP_CONTEXT* context, unsigned templateId, QWidget* p
 std::string CDlgAppBase::DialogText(unsigned controlId) const
 {
     if (!texts_) {
-        texts_.emplace();
-        if (const platform::locale::SatelliteBundle* bundle = m_pAppContext->hResources) {
-            const auto source = bundle->ReadFile("dialogs/" + std::to_string(GetTemplateId()) + ".txt");
-            if (source) {
-                if (auto table = platform::locale::ParseResourceTable(*source)) texts_ = std::move(*table);
-            }
-        }
+        texts_ = platform::locale::ReadDialogTable(m_pAppContext->hResources, GetTemplateId())
+                     .value_or(std::map<std::uint32_t, std::string>{});
     }
     const auto it = texts_->find(controlId);
     return it == texts_->end() ? std::string() : it->second;

@@ -1,15 +1,13 @@
 #include "ReportDialogTexts.h"
 
 #include "VelReport/VelReport.h"
+#include "platform/locale/DialogTable.h"
 
 namespace VelReport {
 
 ReportDialogTexts::ReportDialogTexts(unsigned templateId)
 {
-    const platform::locale::SatelliteBundle* bundle = GetResourceModule();
-    if (!bundle) return;
-    if (auto source = bundle->ReadFile("dialogs/" + std::to_string(templateId) + ".txt"))
-        if (auto table = platform::locale::ParseResourceTable(*source)) texts_ = std::move(*table);
+    if (auto table = platform::locale::ReadDialogTable(GetResourceModule(), templateId)) texts_ = std::move(*table);
 }
 
 std::string ReportDialogTexts::Text(unsigned controlId) const
