@@ -258,6 +258,35 @@ TEST_F(LogbookWritesTest, DeletingSecondZeroMovesTheNextEntryOfTheMinuteUp)
     EXPECT_EQ(TableRows(), (std::vector<std::string>{"1999-05-01 08:00:00 150.0 0"}));
 }
 
+TEST_F(LogbookWritesTest, DeletingWhileASelectionIsActive)
+{
+    Stored("('1999-05-01', '08:00:00', 100, 0), ('1999-05-01', '09:00:00', 300, 0), ('1999-05-01', '09:00:01', 110, 0)");
+    auto logbook = Loaded();
+    auto selection = Create<ISelection>("LorantPro.Selection");
+    tagGLUCOSEINFO* glucose = nullptr;
+    selection->GetGlucoseInfo(&glucose);
+    glucose->m_fGlucoseFrom = 50;
+    glucose->m_fGlucoseTo = 200;
+    auto patient = Patient();
+    ASSERT_EQ(logbook->UseSelection(selection.Get(), patient.Get()), S_OK);
+    ASSERT_EQ(Times(logbook.Get()), (std::vector<std::string>{"080000", "090001"}));
+
+    // From the view: the row goes, the entry leaves the view only; the next
+    // selected entry belongs to another minute and keeps its second.
+    ASSERT_EQ(logbook->DeleteLogbookEntry(0, TRUE), S_OK);
+    EXPECT_EQ(TableRows(), (std::vector<std::string>{"1999-05-01 09:00:00 300.0 0", "1999-05-01 09:00:01 110.0 0"}));
+    EXPECT_EQ(Times(logbook.Get()), (std::vector<std::string>{"090001"}));
+    INT whole = 0;
+    logbook->GetCountEx(&whole, nullptr, 2);
+    EXPECT_EQ(whole, 3);
+
+    // From the whole list: the selected entry of the minute moves to second 00 and stays selected.
+    ASSERT_EQ(logbook->DeleteLogbookEntry(1, FALSE), S_OK);
+    EXPECT_EQ(TableRows(), (std::vector<std::string>{"1999-05-01 09:00:00 110.0 0"}));
+    EXPECT_EQ(Times(logbook.Get()), (std::vector<std::string>{"090000"}));
+    EXPECT_EQ(logbook->DeleteLogbookEntry(5, TRUE), S_FALSE);
+}
+
 TEST_F(LogbookWritesTest, ExtraDataOfAStoredReadingUpdatesItsRow)
 {
     Stored("('1999-05-01', '08:00:00', 120, 0), ('1999-05-01', '09:00:00', 130, 0)");
