@@ -60,11 +60,12 @@ public:
     void SetMarkerShape(int series, MarkerShape shape);
     void SetMarkerSize(int series, int screenPixels);
     void SetLineWidth(int series, int screenPixels);
-    void SetSeriesBorder(int series, bool on);
     void SetBorderColor(int series, COLORREF color);
     // A pie slice's colour, inside a colour block counted in points.
     void SetPointColor(int point, COLORREF color);
-    // Any time: the series' own gallery.
+    // Any time: whether the series' markers, bars or slices have a border,
+    // and the series' own gallery.
+    void SetSeriesBorder(int series, bool on);
     void SetSeriesGallery(int series, Gallery gallery);
     // The style the series paints with (its own gallery, else the chart's).
     SeriesStyle StyleOf(int series) const;

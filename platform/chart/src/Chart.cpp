@@ -216,7 +216,7 @@ void Chart::SetLineWidth(int series, int screenPixels)
 void Chart::SetSeriesBorder(int series, bool on)
 {
     Call();
-    CheckAttributeIndex(series, "series border");
+    if (series < 0 || series >= SeriesData::kMaxSeries) throw ChartError("no chart series " + std::to_string(series));
     StyleSlot(series).border = on;
 }
 
