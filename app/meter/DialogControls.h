@@ -33,6 +33,10 @@ platform::ui::ControlSite* Button(CDlgAppBase& dialog, int id, std::function<voi
 // A text control (PelText) showing `text`, on the dialog's background.
 platform::ui::ControlSite* Label(CDlgAppBase& dialog, int id, const std::string& text, QSize size);
 
+// The main frame of the context, the parent of the operations' first
+// dialogs; null without one.
+QWidget* MainFrame(const S_APP_CONTEXT* context);
+
 // String `id` of the program's satellite, at most 100 characters; empty when missing.
 std::string ProgramString(const S_APP_CONTEXT* context, std::uint32_t id);
 

@@ -1,5 +1,6 @@
 #include "app/meter/DialogControls.h"
 
+#include "app/shell/frame/CFrameOrvia.h"
 #include "app/shell/frame/COrvOccManager.h"
 #include "VelUtilities/PelControls.h"
 #include "common/errorlog/ErrorLog.h"
@@ -90,6 +91,11 @@ ControlSite* Label(CDlgAppBase& dialog, int id, const std::string& text, QSize s
     label->Driver().Put(Stock::BackColor, platform::com::Variant(LONG(dialog.GetBackColor())));
     SetCaption(label, text);
     return label;
+}
+
+QWidget* MainFrame(const S_APP_CONTEXT* context)
+{
+    return context && context->pMainFrame ? static_cast<QWidget*>(context->pMainFrame) : nullptr;
 }
 
 std::string ProgramString(const S_APP_CONTEXT* context, std::uint32_t id)

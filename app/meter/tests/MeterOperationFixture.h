@@ -105,10 +105,11 @@ protected:
         ASSERT_EQ(env.patient->Save(), S_OK);
     }
     // The patient's meters as "name|model|serial", in the store's order.
-    std::vector<std::string> StoredMeters()
+    std::vector<std::string> StoredMeters() { return MeterRows(Meters()); }
+    static std::vector<std::string> MeterRows(VELMETAPATIENTLib::IPatientMeters* meters)
     {
         CRecordArrayHolder<VELMETAPATIENTLib::_S_METER_INFO, ClearMeterInfo> assigned;
-        EXPECT_EQ(Meters()->GetAssignedMeters(assigned.Receive(), assigned.ReceiveCount()), S_OK);
+        EXPECT_EQ(meters->GetAssignedMeters(assigned.Receive(), assigned.ReceiveCount()), S_OK);
         std::vector<std::string> rows;
         for (const auto& meter : assigned)
             rows.push_back(platform::com::BstrToUtf8(meter.pszMeterName) + "|" +
@@ -141,6 +142,18 @@ protected:
 
 private:
     platform::com::ComPtr<VELMETAPATIENTLib::IPatientMeters> meters_;
+};
+
+// The same with the program's registry object initialised on the test's
+// registry, for operations that keep settings there.
+class MeterOperationWithRegistry : public MeterOperationFixture {
+protected:
+    void SetUp() override
+    {
+        MeterOperationFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_THROW(context.registry.Initialize());
+    }
 };
 
 } // namespace meter_testing

@@ -24,6 +24,7 @@ using VELMETERLib::S_MTR_NOT_SUPPORTED;
 // What the scripted meter holds; shared between the test and the object.
 struct MeterScript {
     std::string model = "FAKE", serial = "F0001";
+    HRESULT identResult = S_OK; // what reading the identity answers
     HRESULT timeBlocksResult = S_MTR_NOT_SUPPORTED;
     std::vector<VELMETERLib::_S_TIME_BLOCK> timeBlocks;
     HRESULT insulinResult = S_MTR_NOT_SUPPORTED;
@@ -107,7 +108,7 @@ public:
         script->Note();
         *model = platform::com::Bstr(script->model).Detach();
         *serial = platform::com::Bstr(script->serial).Detach();
-        return S_OK;
+        return script->identResult;
     }
 
     HRESULT GetBasalProfiles(VELMETERLib::_S_BASAL_PROFILE**, std::int16_t*) override { return E_NOTIMPL; }

@@ -30,6 +30,7 @@ const char* const COrvRegistry::s_names[REG_NAME_COUNT] = {
 namespace {
 constexpr const char* kInitialize = "ExRegistry in COrvRegistry::Initialize";
 constexpr const char* kOpenSubKey = "ExRegistry in COrvRegistry::OpenSubKey";
+constexpr const char* kCreateSubKey = "ExRegistry in COrvRegistry::CreateSubKey";
 constexpr const char* kQueryValue = "ExRegistry in COrvRegistry::QueryValue";
 constexpr const char* kSetValue = "ExRegistry in COrvRegistry::SetValue";
 constexpr const char* kEnumKeyValues = "ExRegistry in COrvRegistry::EnumKeyValues";
@@ -72,12 +73,50 @@ void COrvRegistry::Initialize()
 
 HKEY COrvRegistry::GetKey(int index) const { return index == 0 || index == 1 ? keys_[index] : nullptr; }
 
+LONG COrvRegistry::Open(HKEY parent, const char* name, bool read, HKEY& key)
+{
+    key = nullptr;
+    const LONG err = RegOpenKeyEx(parent, name, 0, read ? KEY_READ : KEY_WRITE, &key);
+    if (err != ERROR_SUCCESS) key = nullptr;
+    return err;
+}
+
+void COrvRegistry::FailOpen(const char* name) const
+{
+    WriteErrorLog("E_GEN_KEY_FAILED_OPEN", name);
+    Rethrow(ExRegistry(E_GEN_KEY_FAILED_OPEN), kOpenSubKey);
+}
+
 HKEY COrvRegistry::OpenSubKey(HKEY parent, const char* name, bool read)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(parent, name, 0, read ? KEY_READ : KEY_WRITE, &key) != ERROR_SUCCESS) {
-        WriteErrorLog("E_GEN_KEY_FAILED_OPEN", name);
-        Rethrow(ExRegistry(E_GEN_KEY_FAILED_OPEN), kOpenSubKey);
+    if (Open(parent, name, read, key) != ERROR_SUCCESS) FailOpen(name);
+    return key;
+}
+
+HKEY COrvRegistry::OpenSubKeyIfPresent(HKEY parent, const char* name, bool read)
+{
+    HKEY key = nullptr;
+    const LONG err = Open(parent, name, read, key);
+    if (err == ERROR_FILE_NOT_FOUND) return nullptr;
+    if (err != ERROR_SUCCESS) FailOpen(name);
+    return key;
+}
+
+HKEY COrvRegistry::CreateSubKey(HKEY parent, const char* name)
+{
+    // A handle's rights bind only that handle: the parent is opened again
+    // for writing, and the subkey made below that.
+    HKEY writable = nullptr;
+    HKEY key = nullptr;
+    LONG err = RegOpenKeyEx(parent, nullptr, 0, KEY_WRITE, &writable);
+    if (err == ERROR_SUCCESS) {
+        err = RegCreateKeyEx(writable, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
+        RegCloseKey(writable);
+    }
+    if (err != ERROR_SUCCESS) {
+        WriteErrorLog("E_GEN_KEY_FAILED_CREATE", name);
+        Rethrow(ExRegistry(E_GEN_KEY_FAILED_CREATE), kCreateSubKey);
     }
     return key;
 }

@@ -66,6 +66,14 @@ public:
     // Opens `name` below `parent` for reading (read true) or writing; the
     // caller closes it. 0xCF1F0005 when it cannot be opened.
     HKEY OpenSubKey(HKEY parent, const char* name, bool read);
+    // As OpenSubKey, but a key that does not exist is no failure: null, and
+    // nothing is logged. Any other failure as OpenSubKey.
+    HKEY OpenSubKeyIfPresent(HKEY parent, const char* name, bool read);
+    // Creates `name` below `parent` (or opens it when it exists) for writing,
+    // whatever rights `parent` was opened with: the machine key is held for
+    // reading only, yet some of its subkeys are the program's to make. The
+    // caller closes it. 0xCF1F0004 when it cannot be created.
+    HKEY CreateSubKey(HKEY parent, const char* name);
     // TRUE when read (up to 4 bytes of any type, zero-extended); FALSE when the
     // value does not exist, `value` unchanged; 0xCF1F0007 otherwise.
     BOOL QueryValue(HKEY key, const char* name, DWORD& value);
@@ -83,6 +91,10 @@ public:
 private:
     // Logs `error` with the operation's context and raises it again.
     [[noreturn]] void Rethrow(const ExRegistry& error, const char* context) const;
+    // Opens `name` below `parent`; the registry's result.
+    static LONG Open(HKEY parent, const char* name, bool read, HKEY& key);
+    // Logs a subkey that cannot be opened and raises 0xCF1F0005.
+    [[noreturn]] void FailOpen(const char* name) const;
 
     S_APP_CONTEXT* context_;
     HKEY keys_[2] = {nullptr, nullptr};

@@ -29,6 +29,21 @@ SCREENS = [
     # meter download (shortcut bar and My Shortcuts)
     ((0x37, 0x47, 0x4F), "meter", [(318, 32), (359, 32)]),
 ]
+# The meter preparation dialog's pictures, 120 pixels square: each kind of
+# meter with what links it to the computer (id, colour of the meter, kind).
+PREPARE_SIZE = 120
+PREPARE = [
+    (367, (0x00, 0x83, 0x8F), "meter_infrared"),  # Brisa or Lumo
+    (368, (0x37, 0x47, 0x4F), "infrared_adapter"),
+    (369, (0x00, 0x60, 0x64), "meter_cable"),  # Brisa Plus
+    (370, (0x28, 0x35, 0x93), "meter_cable"),  # Meridel
+    (371, (0x28, 0x35, 0x93), "meter_infrared"),  # Meridel for the Tellin key
+    (376, (0x37, 0x47, 0x4F), "infrared_key"),
+    (372, (0x2E, 0x7D, 0x32), "meter_cable"),  # Solenne
+    (373, (0xEF, 0x6C, 0x00), "meter_cable"),  # Ravel
+    (374, (0x6A, 0x1B, 0x9A), "meter_cable"),  # Tessera
+    (375, (0x8D, 0x3B, 0x2B), "meter_cable"),  # Halvex
+]
 SPLASH_ID = 266
 SPLASH_SIZE = (400, 240)
 SHEET_BACK_ID = 254
@@ -79,6 +94,58 @@ def screen_picture(colour, kind, size):
         if x == 0 or y == 0 or x == size - 1 or y == size - 1:
             return colour
         return colour if glyph(kind, u, v) else light
+    return png(size, size, pixel)
+
+
+def prepare_picture(colour, kind):
+    """A meter (or an adapter) in `colour` on white, with its link drawn in grey."""
+    size = PREPARE_SIZE
+    grey, red, screen, white = (0x78, 0x90, 0x9C), (0xD3, 0x2F, 0x2F), (0xC5, 0xE1, 0xA5), (0xFF, 0xFF, 0xFF)
+
+    def meter(u, v):
+        if 0.26 < u < 0.49 and 0.22 < v < 0.42:
+            return screen
+        if any((u - c) ** 2 + (v - 0.55) ** 2 < 0.0025 for c in (0.31, 0.44)):
+            return white
+        if 0.2 < u < 0.55 and 0.15 < v < 0.8:
+            return colour
+        return None
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / size, (y + 0.5) / size
+        if kind == "meter_cable":
+            found = meter(u, v)
+            if found:
+                return found
+            cable = (abs(u - 0.375) < 0.015 and 0.8 <= v < 0.9) or (abs(v - 0.9) < 0.015 and 0.36 < u < 0.82) or \
+                    (abs(u - 0.81) < 0.015 and 0.75 < v < 0.9)
+            if cable or (0.7 < u < 0.92 and 0.55 < v < 0.76 and abs(u - 0.81) < 0.11 - (v - 0.55) * 0.15):
+                return grey
+        elif kind == "meter_infrared":
+            if 0.3 < u < 0.45 and 0.1 < v <= 0.15:
+                return red
+            found = meter(u, v)
+            if found:
+                return found
+            if any(abs(((u - 0.55) ** 2 + (v - 0.12) ** 2) ** 0.5 - r) < 0.012 for r in (0.1, 0.17, 0.24)) and u > 0.58:
+                return red
+        elif kind == "infrared_adapter":
+            if 0.7 < u < 0.8 and 0.42 < v < 0.58:
+                return red
+            if 0.15 < u < 0.8 and 0.35 < v < 0.65 and (v - 0.35) > (0.15 - u) * 0.5:
+                return colour
+            if 0.05 < u <= 0.15 and 0.4 < v < 0.6:
+                return grey
+        elif kind == "infrared_key":
+            if 0.42 < u < 0.58 and 0.22 < v < 0.28:
+                return red
+            if 0.35 < u < 0.65 and 0.28 <= v < 0.7:
+                return colour
+            if 0.4 < u < 0.6 and 0.7 <= v < 0.85:
+                return grey
+        else:
+            raise ValueError(kind)
+        return white
     return png(size, size, pixel)
 
 
@@ -163,6 +230,8 @@ def write_clip():
 def main():
     write_clip()
     pictures = {SPLASH_ID: splash_picture(), SHEET_BACK_ID: sheet_back_picture(), STATUS_ID: status_picture()}
+    for ident, colour, kind in PREPARE:
+        pictures[ident] = prepare_picture(colour, kind)
     for colour, kind, entries in SCREENS:
         for ident, size in entries:
             pictures[ident] = screen_picture(colour, kind, size)

@@ -3,6 +3,7 @@
 #include "app/shell/registry/CRegistryKeyGuard.h"
 #include "app/shell/tests/ShellFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -154,6 +155,55 @@ TEST_F(COrvRegistryTest, SubKeysOpenForReadingOrWritingAndAMissingOneIsLoggedTwi
               E_GEN_KEY_FAILED_OPEN);
     EXPECT_EQ(Log(), Line("E_GEN_KEY_FAILED_OPEN", "Versions") +
                          Line("0xcf1f0005", kNoOpenText + " [ExRegistry in COrvRegistry::OpenSubKey]"));
+}
+
+// A subkey that may be missing is no failure; the program makes its own
+// subkeys under the machine key although it holds that key for reading only.
+TEST_F(COrvRegistryTest, AMissingSubKeyIsNoFailureAndOneIsMadeBelowTheReadOnlyMachineKey)
+{
+    HKEY machine = context.registry.GetKey(0);
+    EXPECT_EQ(context.registry.OpenSubKeyIfPresent(machine, "PrepareMeter", true), nullptr);
+    EXPECT_EQ(context.registry.OpenSubKeyIfPresent(machine, "PrepareMeter", false), nullptr);
+    {
+        CRegistryKeyGuard made(context.registry.CreateSubKey(machine, "PrepareMeter"));
+        ASSERT_NE(made.Get(), nullptr);
+        context.registry.SetValue(made, "LastPMSelection", std::string("4"));
+    }
+    {
+        // Made again: the key there is opened, its value kept.
+        CRegistryKeyGuard again(context.registry.CreateSubKey(machine, "prepareMETER"));
+        ASSERT_NE(again.Get(), nullptr);
+        CRegistryKeyGuard present(context.registry.OpenSubKeyIfPresent(machine, "PrepareMeter", true));
+        ASSERT_NE(present.Get(), nullptr);
+        std::string text;
+        EXPECT_TRUE(context.registry.QueryValue(present, "LastPMSelection", text));
+        EXPECT_EQ(text, "4");
+    }
+    std::string stored;
+    EXPECT_EQ(platform::registry::RegGetString(HKEY_LOCAL_MACHINE, kAppKey + "\\PrepareMeter", "LastPMSelection", stored),
+              ERROR_SUCCESS);
+    EXPECT_EQ(stored, "4");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(COrvRegistryTest, ASubKeyThatCannotBeOpenedOrMadeIsLoggedTwice)
+{
+    // No handle at all: the key cannot be opened.
+    EXPECT_EQ(Raised([&] { context.registry.OpenSubKeyIfPresent(nullptr, "PrepareMeter", true); }),
+              E_GEN_KEY_FAILED_OPEN);
+    // A machine hive no writer can lock: it reads, but nothing is made in it.
+    const std::string before = beacon::testing::ReadFile(registry.MachineHive());
+    const std::string lock = registry.MachineHive() + ".lock";
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock);
+    EXPECT_EQ(Raised([&] { context.registry.CreateSubKey(context.registry.GetKey(0), "PrepareMeter"); }),
+              E_GEN_KEY_FAILED_CREATE);
+    std::filesystem::remove(lock);
+    EXPECT_EQ(beacon::testing::ReadFile(registry.MachineHive()), before);
+    EXPECT_EQ(Log(), Line("E_GEN_KEY_FAILED_OPEN", "PrepareMeter") +
+                         Line("0xcf1f0005", kNoOpenText + " [ExRegistry in COrvRegistry::OpenSubKey]") +
+                         Line("E_GEN_KEY_FAILED_CREATE", "PrepareMeter") +
+                         Line("0xcf1f0004", kNoCreateText + " [ExRegistry in COrvRegistry::CreateSubKey]"));
 }
 
 TEST_F(COrvRegistryTest, ValueNamesComeInEnumerationOrder)

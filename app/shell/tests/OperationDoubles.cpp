@@ -1,10 +1,10 @@
 #include "OperationDoubles.h"
 
+#include "app/meter/CMeterAddMeter.h"
+#include "app/meter/CMeterClear.h"
 #include "app/patient/CExport.h"
 #include "app/patient/CPatientInfoEditor.h"
 #include "app/standin/CImport.h"
-#include "app/standin/CMeterAddMeter.h"
-#include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 
@@ -37,11 +37,17 @@ BOOL CMeterDownload::Download(IMetaPatient* patient) { return Operations().Run("
 CMeterSetup::CMeterSetup(S_APP_CONTEXT* context) : m_pAppContext(context) {}
 BOOL CMeterSetup::SetUp(IMetaPatient* patient) { return Operations().Run("SetUp", patient); }
 
-CMeterAddMeter::CMeterAddMeter(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+// The meter operations' base does nothing here: the doubles never connect.
+bool CMeterOperation::OnConnected(CMeterConnection*, IUnknown*) { return true; }
+HRESULT CMeterOperation::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return S_OK; }
+
+CMeterAddMeter::CMeterAddMeter(S_APP_CONTEXT* context) : CMeterOperation(context) {}
 BOOL CMeterAddMeter::AddMeter(IMetaPatient* patient) { return Operations().Run("AddMeter", patient); }
 
-CMeterClear::CMeterClear(S_APP_CONTEXT* context) : m_pAppContext(context) {}
+CMeterClear::CMeterClear(S_APP_CONTEXT* context) : CMeterOperation(context) {}
 BOOL CMeterClear::Clear(IMetaPatient* patient) { return Operations().Run("Clear", patient); }
+bool CMeterClear::OnConnected(CMeterConnection*, IUnknown*) { return false; }
+HRESULT CMeterClear::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return E_NOTIMPL; }
 
 // The export's base is left without its system data object: the double exports nothing.
 CImportExport::CImportExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)

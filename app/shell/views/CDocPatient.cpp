@@ -1,5 +1,7 @@
 #include "app/shell/views/CDocPatient.h"
 
+#include "app/meter/CMeterAddMeter.h"
+#include "app/meter/CMeterClear.h"
 #include "app/meter/ExClearMeter.h"
 #include "app/meter/ExDownload.h"
 #include "app/meter/ExSetup.h"
@@ -10,8 +12,6 @@
 #include "app/shell/views/RecordHolder.h"
 #include "app/patient/CPatientInfoEditor.h"
 #include "app/standin/CImport.h"
-#include "app/standin/CMeterAddMeter.h"
-#include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 #include "VelOrviaData/VelOrviaData.h"

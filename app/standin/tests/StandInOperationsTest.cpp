@@ -4,8 +4,6 @@
 #include "StandInFixture.h"
 
 #include "app/standin/CImport.h"
-#include "app/standin/CMeterAddMeter.h"
-#include "app/standin/CMeterClear.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 
@@ -33,8 +31,6 @@ void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 const OperationCase kOperations[] = {
     {"Download", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterDownload(c).Download(p); }, false},
     {"SetUp", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterSetup(c).SetUp(p); }, false},
-    {"AddMeter", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterAddMeter(c).AddMeter(p); }, false},
-    {"Clear", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterClear(c).Clear(p); }, false},
     {"Import",
      [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
          CImport(c, nullptr, w).Import();
@@ -103,10 +99,10 @@ TEST_F(StandInImport, AMessageThatCannotBeShownIsLogged)
     ASSERT_NE(unregisterControls, nullptr);
     ASSERT_EQ(unregisterControls(), S_OK);
 
-    EXPECT_EQ(CMeterClear(&context).Clear(nullptr), FALSE);
+    EXPECT_EQ(CMeterDownload(&context).Download(nullptr), FALSE);
 
     EXPECT_TRUE(answers->Titles().empty());
-    EXPECT_NE(ErrorLog().find("MSG_FUNCTION_NOT_AVAILABLE\tThe message could not be shown in CMeterClear::Clear"),
+    EXPECT_NE(ErrorLog().find("MSG_FUNCTION_NOT_AVAILABLE\tThe message could not be shown in CMeterDownload::Download"),
               std::string::npos)
         << ErrorLog();
 }
