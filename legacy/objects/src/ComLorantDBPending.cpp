@@ -40,29 +40,9 @@ HRESULT CComLorantDB::GetBasalRate(IBasalRate* pIBasalRate)
     return NotYetAvailable("GetBasalRate");
 }
 
-HRESULT CComLorantDB::GetTherapy(ITherapy* pITherapy)
-{
-    return NotYetAvailable("GetTherapy");
-}
-
 HRESULT CComLorantDB::GetTherapyPlan(ITherapyPlan* pITherapyPlan)
 {
     return NotYetAvailable("GetTherapyPlan");
-}
-
-HRESULT CComLorantDB::DeleteTherapyEntry(LONG lID, char* szDate)
-{
-    return NotYetAvailable("DeleteTherapyEntry");
-}
-
-HRESULT CComLorantDB::InsertTherapyEntry(tagTHERAPYENTRY* pEntry)
-{
-    return NotYetAvailable("InsertTherapyEntry");
-}
-
-HRESULT CComLorantDB::StoreTherapyEntry(tagTHERAPYENTRY* pEntry, char* szOldDate)
-{
-    return NotYetAvailable("StoreTherapyEntry");
 }
 
 HRESULT CComLorantDB::GetMedication(IMedica* pIMedica, char* szDateFrom, char* szDateTo)

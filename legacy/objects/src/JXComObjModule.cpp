@@ -9,6 +9,7 @@
 #include "Report.h"
 #include "ReportObject.h"
 #include "Selection.h"
+#include "Therapy.h"
 #include "Units.h"
 #include "User.h"
 #include "VelUtilities/Registration.h"
@@ -28,6 +29,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CLogbook>(),
     platform::com::ClassEntryOf<JXComObj::CNote>(),
     platform::com::ClassEntryOf<JXComObj::CMeasure>(),
+    platform::com::ClassEntryOf<JXComObj::CTherapy>(),
 };
 
 } // namespace
