@@ -35,16 +35,6 @@ HRESULT CComLorantDB::StoreComplicEntry(tagCOMPLIC* pEntry)
     return NotYetAvailable("StoreComplicEntry");
 }
 
-HRESULT CComLorantDB::GetBasalRate(IBasalRate* pIBasalRate)
-{
-    return NotYetAvailable("GetBasalRate");
-}
-
-HRESULT CComLorantDB::GetTherapyPlan(ITherapyPlan* pITherapyPlan)
-{
-    return NotYetAvailable("GetTherapyPlan");
-}
-
 HRESULT CComLorantDB::GetMedication(IMedica* pIMedica, char* szDateFrom, char* szDateTo)
 {
     return NotYetAvailable("GetMedication");
@@ -113,36 +103,6 @@ HRESULT CComLorantDB::StoreQolEntry(tagQOL* pEntry)
 HRESULT CComLorantDB::DeleteQolEntry(tagQOL* pEntry)
 {
     return NotYetAvailable("DeleteQolEntry");
-}
-
-HRESULT CComLorantDB::InsertBasalRateEntry(tagBASALRATEENTRY* pEntry)
-{
-    return NotYetAvailable("InsertBasalRateEntry");
-}
-
-HRESULT CComLorantDB::DeleteBasalRateEntry(tagBASALRATEENTRY* pEntry)
-{
-    return NotYetAvailable("DeleteBasalRateEntry");
-}
-
-HRESULT CComLorantDB::StoreBasalRateEntry(tagBASALRATEENTRY* pEntry)
-{
-    return NotYetAvailable("StoreBasalRateEntry");
-}
-
-HRESULT CComLorantDB::StoreTherapyPlanEntry(tagTHERAPYPLANENTRY* pEntry)
-{
-    return NotYetAvailable("StoreTherapyPlanEntry");
-}
-
-HRESULT CComLorantDB::InsertTherapyPlanEntry(tagTHERAPYPLANENTRY* pEntry)
-{
-    return NotYetAvailable("InsertTherapyPlanEntry");
-}
-
-HRESULT CComLorantDB::DeleteTherapyPlanEntry(tagTHERAPYPLANENTRY* pEntry)
-{
-    return NotYetAvailable("DeleteTherapyPlanEntry");
 }
 
 } // namespace JXComObj

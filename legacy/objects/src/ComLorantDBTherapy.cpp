@@ -4,6 +4,7 @@
 #include "ComLorantDB.h"
 #include "HistoryTables.h"
 #include "Therapy.h"
+#include "TherapyPlan.h"
 
 namespace JXComObj {
 
@@ -51,6 +52,42 @@ HRESULT CComLorantDB::StoreTherapyEntry(tagTHERAPYENTRY* pEntry, char* szOldDate
     if (!pEntry || !HistoryDate("StoreTherapyEntry", szOldDate, oldDate)) return S_FALSE;
     return UpdateHistoryRow(*this, "StoreTherapyEntry", FolderTable("THERAPY"), TherapyMap(), pEntry,
                             AllButId(TherapyMap()), "ID = ? AND Dat IS ?", {std::int64_t{pEntry->m_lID}, oldDate});
+}
+
+HRESULT CComLorantDB::GetTherapyPlan(ITherapyPlan* pITherapyPlan)
+{
+    if (!pITherapyPlan) return S_FALSE;
+    LONG id = 0;
+    pITherapyPlan->GetID(&id);
+    return ReadHistoryRows<tagTHERAPYPLANENTRY>(
+        *this, "SELECT " + SelectList(TherapyPlanMap()) + " FROM {0} WHERE ID = ? ORDER BY Dat", FolderTable("THERPLAN"),
+        {std::int64_t{id}}, TherapyPlanMap(), kHistoryBlock, tagTHERAPYPLANENTRY{},
+        [pITherapyPlan](tagTHERAPYPLANENTRY* records, INT n) { pITherapyPlan->Add(records, n); });
+}
+
+HRESULT CComLorantDB::DeleteTherapyPlanEntry(tagTHERAPYPLANENTRY* pEntry)
+{
+    FieldValue date;
+    if (pEntry && HistoryDate("DeleteTherapyPlanEntry", pEntry->m_szDate, date))
+        ExecuteSql("DELETE FROM {0} WHERE ID = ? AND Dat IS ?", {FolderTable("THERPLAN")},
+                   {std::int64_t{pEntry->m_lID}, date});
+    return S_OK;
+}
+
+HRESULT CComLorantDB::InsertTherapyPlanEntry(tagTHERAPYPLANENTRY* pEntry)
+{
+    if (!pEntry) return S_FALSE;
+    return InsertHistoryRow(*this, "InsertTherapyPlanEntry", FolderTable("THERPLAN"), TherapyPlanMap(), pEntry);
+}
+
+HRESULT CComLorantDB::StoreTherapyPlanEntry(tagTHERAPYPLANENTRY* pEntry)
+{
+    FieldValue date;
+    if (!pEntry || !HistoryDate("StoreTherapyPlanEntry", pEntry->m_szDate, date)) return S_FALSE;
+    std::vector<std::size_t> set = AllButId(TherapyPlanMap());
+    set.erase(set.begin()); // the date names the row
+    return UpdateHistoryRow(*this, "StoreTherapyPlanEntry", FolderTable("THERPLAN"), TherapyPlanMap(), pEntry, set,
+                            "ID = ? AND Dat IS ?", {std::int64_t{pEntry->m_lID}, date});
 }
 
 } // namespace JXComObj

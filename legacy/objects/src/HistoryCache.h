@@ -110,6 +110,24 @@ public:
         }
         return found;
     }
+    bool HasDate(const char* date) const
+    {
+        return std::any_of(entries.begin(), entries.end(),
+                           [date](const Record& r) { return std::strcmp(r.m_szDate, date) == 0; });
+    }
+    // The entry valid at a date for a caller's look-up: null and -1 when
+    // none (or when the patient's visits cannot be had: S_FALSE).
+    template <class Out>
+    HRESULT EntryByDate(const char* date, Out** entry, INT* index)
+    {
+        if (entry) *entry = nullptr;
+        if (index) *index = -1;
+        if (!VisitsReachable()) return S_FALSE;
+        const INT found = ValidAt(date);
+        if (entry) *entry = At(found);
+        if (index) *index = found;
+        return S_OK;
+    }
     // Position after the last entry dated on or before `date`.
     std::size_t AfterDate(const char* date) const
     {

@@ -10,6 +10,8 @@
 #include "ReportObject.h"
 #include "Selection.h"
 #include "Therapy.h"
+#include "TherapyPlan.h"
+#include "BasalRate.h"
 #include "Units.h"
 #include "User.h"
 #include "VelUtilities/Registration.h"
@@ -30,6 +32,8 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CNote>(),
     platform::com::ClassEntryOf<JXComObj::CMeasure>(),
     platform::com::ClassEntryOf<JXComObj::CTherapy>(),
+    platform::com::ClassEntryOf<JXComObj::CTherapyPlan>(),
+    platform::com::ClassEntryOf<JXComObj::CBasalRate>(),
 };
 
 } // namespace

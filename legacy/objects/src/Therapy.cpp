@@ -125,13 +125,7 @@ HRESULT CTherapy::Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, 
 
 HRESULT CTherapy::GetEntryByDate(char* szDate, tagTHERAPYENTRY** pEntry, INT* pnIndex)
 {
-    if (pEntry) *pEntry = nullptr;
-    if (pnIndex) *pnIndex = -1;
-    if (!m_Cache.VisitsReachable()) return S_FALSE;
-    const INT index = m_Cache.ValidAt(szDate);
-    if (pEntry) *pEntry = m_Cache.At(index);
-    if (pnIndex) *pnIndex = index;
-    return S_OK;
+    return m_Cache.EntryByDate(szDate, pEntry, pnIndex);
 }
 
 HRESULT CTherapy::GetLastEntry(INT* nIndex)
@@ -142,11 +136,7 @@ HRESULT CTherapy::GetLastEntry(INT* nIndex)
 
 HRESULT CTherapy::CheckForDuplicate(tagTHERAPYENTRY* pEntry, LONG* pbExists)
 {
-    if (!pbExists) return S_OK;
-    *pbExists = 0;
-    if (!pEntry) return S_OK;
-    for (const tagTHERAPYENTRY& e : m_Cache.entries)
-        if (std::strcmp(e.m_szDate, pEntry->m_szDate) == 0) *pbExists = 1;
+    if (pbExists) *pbExists = pEntry && m_Cache.HasDate(pEntry->m_szDate) ? 1 : 0;
     return S_OK;
 }
 

@@ -99,6 +99,13 @@ protected:
         sqlite3_close(db);
         return rows;
     }
+    // The first field of each row.
+    static std::vector<std::string> FirstColumn(const std::string& file, const std::string& sql)
+    {
+        std::vector<std::string> result;
+        for (const auto& row : Rows(file, sql)) result.push_back(row.empty() ? "" : row[0]);
+        return result;
+    }
     static std::string Value(const std::string& file, const std::string& sql)
     {
         auto rows = Rows(file, sql);

@@ -171,7 +171,7 @@ TEST_F(PatientObjectTest, OperatorsAreUserObjectsOfThePatient)
 TEST_F(PatientObjectTest, DataObjectsNotInstalledAnswerNoInterface)
 {
     auto patient = Patient(1);
-    for (const IID& iid : {IComplic::Iid, IBasalRate::Iid}) {
+    for (const IID& iid : {IComplic::Iid, IMedica::Iid}) {
         void* part = reinterpret_cast<void*>(1);
         EXPECT_EQ(patient->QueryInterface(iid, &part), E_NOINTERFACE);
         EXPECT_EQ(part, nullptr);

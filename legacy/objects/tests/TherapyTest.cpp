@@ -41,12 +41,9 @@ protected:
     }
     std::vector<std::string> TableRows()
     {
-        std::vector<std::string> result;
-        for (const auto& row : Rows(TableFile("THERAPY"), "SELECT Dat || ' ' || IFNULL(InsType1, 0) || ' ' || "
+        return FirstColumn(TableFile("THERAPY"), "SELECT Dat || ' ' || IFNULL(InsType1, 0) || ' ' || "
                                                           "IFNULL(InsDesc1, 'NULL') || ' ' || IFNULL(Comment, 'NULL') "
-                                                          "FROM THERAPY WHERE ID = 5 ORDER BY Dat"))
-            result.push_back(row[0]);
-        return result;
+                                                          "FROM THERAPY WHERE ID = 5 ORDER BY Dat");
     }
     ComPtr<IPatient> Patient()
     {
