@@ -47,25 +47,6 @@ HRESULT CBasalRate::UpdateRegistry(bool registering)
     return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 114, registering);
 }
 
-HRESULT CBasalRate::Add(tagBASALRATEENTRY* pEntries, INT nCount)
-{
-    m_Cache.Add(pEntries, nCount > 0 ? static_cast<std::size_t>(nCount) : 0);
-    return S_OK;
-}
-
-HRESULT CBasalRate::GetID(LONG* plID) { return m_Cache.GetID(plID); }
-
-HRESULT CBasalRate::SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient)
-{
-    return m_Cache.SetID(pIComLorantDB, pIPatient);
-}
-
-HRESULT CBasalRate::GetAt(INT nIndex, tagBASALRATEENTRY** pEntry)
-{
-    if (pEntry) *pEntry = m_Cache.At(nIndex);
-    return S_OK;
-}
-
 HRESULT CBasalRate::InsertEntry(tagBASALRATEENTRY* pEntry, INT* nPos, LONG bToDB)
 {
     if (!pEntry) return S_FALSE;
@@ -87,12 +68,6 @@ HRESULT CBasalRate::DeleteEntry(tagBASALRATEENTRY* pEntry, INT nIndex)
     if (!pEntry || nIndex < 0 || nIndex >= m_Cache.Count()) return S_FALSE;
     if (!m_Cache.gateway || m_Cache.gateway->DeleteBasalRateEntry(pEntry) != S_OK) return S_FALSE;
     m_Cache.RemoveAt(static_cast<std::size_t>(nIndex));
-    return S_OK;
-}
-
-HRESULT CBasalRate::GetLastEntry(INT* nIndex)
-{
-    if (nIndex) *nIndex = m_Cache.Count() - 1;
     return S_OK;
 }
 
@@ -118,12 +93,6 @@ HRESULT CBasalRate::Store(IPatient* pIOldPat, ProgressSink* progress, LONG* plDu
             return valid != nullptr;
         },
         [this](tagBASALRATEENTRY& e) { return m_Cache.gateway->InsertBasalRateEntry(&e); });
-}
-
-HRESULT CBasalRate::GetCount(INT* pnCount)
-{
-    if (pnCount) *pnCount = m_Cache.Count();
-    return S_OK;
 }
 
 HRESULT CBasalRate::GetBasalRateList(tagBASALRATEENTRY*** pBasalRateList, INT* pnCount)

@@ -65,44 +65,4 @@ HRESULT CComLorantDB::StoreMedicatnEntry(tagMEDICATN* pEntry)
     return NotYetAvailable("StoreMedicatnEntry");
 }
 
-HRESULT CComLorantDB::GetEducation(IEducation* pIEducation, char* szDateFrom, char* szDateTo)
-{
-    return NotYetAvailable("GetEducation");
-}
-
-HRESULT CComLorantDB::InsertEducatnEntry(tagEDUCATN* pEntry)
-{
-    return NotYetAvailable("InsertEducatnEntry");
-}
-
-HRESULT CComLorantDB::StoreEducatnEntry(tagEDUCATN* pEntry)
-{
-    return NotYetAvailable("StoreEducatnEntry");
-}
-
-HRESULT CComLorantDB::DeleteEducatnEntry(tagEDUCATN* pEntry)
-{
-    return NotYetAvailable("DeleteEducatnEntry");
-}
-
-HRESULT CComLorantDB::GetQol(IQol* pIQol, char* szDateFrom, char* szDateTo)
-{
-    return NotYetAvailable("GetQol");
-}
-
-HRESULT CComLorantDB::InsertQolEntry(tagQOL* pEntry)
-{
-    return NotYetAvailable("InsertQolEntry");
-}
-
-HRESULT CComLorantDB::StoreQolEntry(tagQOL* pEntry)
-{
-    return NotYetAvailable("StoreQolEntry");
-}
-
-HRESULT CComLorantDB::DeleteQolEntry(tagQOL* pEntry)
-{
-    return NotYetAvailable("DeleteQolEntry");
-}
-
 } // namespace JXComObj

@@ -97,6 +97,27 @@ public:
         SHORT count = 0;
         return patient->GetVisits(&visits, &count) == S_OK;
     }
+    // The visit period from `date` (empty: everything): the entries dated
+    // from it up to before the first visit after it (none: open-ended).
+    HRESULT PeriodList(const char* date, std::vector<Record*>& list)
+    {
+        list.clear();
+        tagVISIT* visits = nullptr;
+        SHORT count = 0;
+        if (patient && patient->GetVisits(&visits, &count) != S_OK) return S_FALSE;
+        const std::string from = date ? date : "";
+        std::string end;
+        for (SHORT v = 0; !from.empty() && v < count; ++v)
+            if (std::strcmp(visits[v].m_szDate, from.c_str()) > 0) {
+                end = visits[v].m_szDate;
+                break;
+            }
+        for (Record& r : entries)
+            if (from.empty() || (std::strcmp(r.m_szDate, from.c_str()) >= 0 &&
+                                 (end.empty() || std::strcmp(r.m_szDate, end.c_str()) < 0)))
+                list.push_back(&r);
+        return S_OK;
+    }
     // The latest entry dated on or before `date` (the first of several on
     // that date), or -1.
     INT ValidAt(const char* date) const

@@ -12,6 +12,8 @@
 #include "Therapy.h"
 #include "TherapyPlan.h"
 #include "BasalRate.h"
+#include "Education.h"
+#include "Qol.h"
 #include "Units.h"
 #include "User.h"
 #include "VelUtilities/Registration.h"
@@ -34,6 +36,8 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CTherapy>(),
     platform::com::ClassEntryOf<JXComObj::CTherapyPlan>(),
     platform::com::ClassEntryOf<JXComObj::CBasalRate>(),
+    platform::com::ClassEntryOf<JXComObj::CQol>(),
+    platform::com::ClassEntryOf<JXComObj::CEducation>(),
 };
 
 } // namespace

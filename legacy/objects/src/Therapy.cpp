@@ -42,31 +42,6 @@ HRESULT CTherapy::UpdateRegistry(bool registering)
     return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 112, registering);
 }
 
-HRESULT CTherapy::GetID(LONG* plID) { return m_Cache.GetID(plID); }
-
-HRESULT CTherapy::SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient)
-{
-    return m_Cache.SetID(pIComLorantDB, pIPatient);
-}
-
-HRESULT CTherapy::Add(tagTHERAPYENTRY* pEntries, LONG lCount)
-{
-    m_Cache.Add(pEntries, lCount > 0 ? static_cast<std::size_t>(lCount) : 0);
-    return S_OK;
-}
-
-HRESULT CTherapy::GetAt(INT nIndex, tagTHERAPYENTRY** pEntry)
-{
-    if (pEntry) *pEntry = m_Cache.At(nIndex);
-    return S_OK;
-}
-
-HRESULT CTherapy::GetCount(INT* pnAll)
-{
-    if (pnAll) *pnAll = m_Cache.Count();
-    return S_OK;
-}
-
 HRESULT CTherapy::InsertEntry(tagTHERAPYENTRY* pEntry, INT* nPos, LONG bToDB)
 {
     if (!pEntry) return S_FALSE;
@@ -126,12 +101,6 @@ HRESULT CTherapy::Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, 
 HRESULT CTherapy::GetEntryByDate(char* szDate, tagTHERAPYENTRY** pEntry, INT* pnIndex)
 {
     return m_Cache.EntryByDate(szDate, pEntry, pnIndex);
-}
-
-HRESULT CTherapy::GetLastEntry(INT* nIndex)
-{
-    if (nIndex) *nIndex = m_Cache.Count() - 1;
-    return S_OK;
 }
 
 HRESULT CTherapy::CheckForDuplicate(tagTHERAPYENTRY* pEntry, LONG* pbExists)

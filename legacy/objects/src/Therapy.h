@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "FieldMap.h"
-#include "HistoryCache.h"
+#include "HistoryObject.h"
 
 namespace JXComObj {
 
 const std::vector<FieldMap>& TherapyMap(); // the columns of THERAPY in order
 void FreeTherapy(tagTHERAPYENTRY& entry);
 
-class CTherapy : public platform::com::ComObjectRoot, public ITherapy {
+class CTherapy : public HistoryObject<ITherapy, tagTHERAPYENTRY, FreeTherapy, LONG> {
 public:
     static constexpr CLSID Clsid = CLSID_Therapy;
     static HRESULT UpdateRegistry(bool registering);
@@ -21,11 +21,6 @@ public:
         return platform::com::InterfaceMapOf<CTherapy, ITherapy>();
     }
 
-    HRESULT GetID(LONG* plID) override;
-    HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) override;
-    HRESULT Add(tagTHERAPYENTRY* pEntries, LONG lCount) override;
-    HRESULT GetAt(INT nIndex, tagTHERAPYENTRY** pEntry) override;
-    HRESULT GetCount(INT* pnAll) override;
     HRESULT InsertEntry(tagTHERAPYENTRY* pEntry, INT* nPos, LONG bToDB) override;
     HRESULT DeleteEntry(char* szDate) override;
     HRESULT StoreEntry(tagTHERAPYENTRY* pEntry, char* szOldDate) override;
@@ -33,11 +28,9 @@ public:
     HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) override;
     HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) override;
     HRESULT GetEntryByDate(char* szDate, tagTHERAPYENTRY** pEntry, INT* pnIndex) override;
-    HRESULT GetLastEntry(INT* nIndex) override;
     HRESULT CheckForDuplicate(tagTHERAPYENTRY* pEntry, LONG* pbExists) override;
 
 private:
-    HistoryCache<tagTHERAPYENTRY, FreeTherapy> m_Cache;
     std::vector<tagTHERAPYENTRY*> m_List;
 };
 

@@ -63,11 +63,6 @@ HRESULT CTherapyPlan::UpdateRegistry(bool registering)
     return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 113, registering);
 }
 
-HRESULT CTherapyPlan::SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient)
-{
-    return m_Cache.SetID(pIComLorantDB, pIPatient);
-}
-
 HRESULT CTherapyPlan::Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient)
 {
     return m_Cache.Init(pIComLorantDB, pIPatient, [this] { return m_Cache.gateway->GetTherapyPlan(this); });
@@ -84,20 +79,6 @@ HRESULT CTherapyPlan::Store(IPatient* pIPat, ProgressSink* progress, LONG* plDup
             return valid != nullptr;
         },
         [this](tagTHERAPYPLANENTRY& e) { return m_Cache.gateway->InsertTherapyPlanEntry(&e); });
-}
-
-HRESULT CTherapyPlan::GetID(LONG* plID) { return m_Cache.GetID(plID); }
-
-HRESULT CTherapyPlan::Add(tagTHERAPYPLANENTRY* pEntries, LONG lCount)
-{
-    m_Cache.Add(pEntries, lCount > 0 ? static_cast<std::size_t>(lCount) : 0);
-    return S_OK;
-}
-
-HRESULT CTherapyPlan::GetAt(INT nIndex, tagTHERAPYPLANENTRY** pEntry)
-{
-    if (pEntry) *pEntry = m_Cache.At(nIndex);
-    return S_OK;
 }
 
 HRESULT CTherapyPlan::InsertEntry(tagTHERAPYPLANENTRY* pEntry, INT* nPos, LONG bToDB)
@@ -133,18 +114,6 @@ HRESULT CTherapyPlan::StoreEntry(tagTHERAPYPLANENTRY* pEntry)
 HRESULT CTherapyPlan::GetEntryByDate(char* szDate, tagTHERAPYPLANENTRY** pEntry, INT* pnIndex)
 {
     return m_Cache.EntryByDate(szDate, pEntry, pnIndex);
-}
-
-HRESULT CTherapyPlan::GetCount(INT* pnCount)
-{
-    if (pnCount) *pnCount = m_Cache.Count();
-    return S_OK;
-}
-
-HRESULT CTherapyPlan::GetLastEntry(INT* nIndex)
-{
-    if (nIndex) *nIndex = m_Cache.Count() - 1;
-    return S_OK;
 }
 
 HRESULT CTherapyPlan::CheckForDuplicate(tagTHERAPYPLANENTRY* pEntry, LONG* pbExists)

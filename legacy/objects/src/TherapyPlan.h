@@ -3,14 +3,14 @@
 // its date on, in date order; the plan valid at a date; a store that leaves
 // out the plans the target patient covers already.
 #include "FieldMap.h"
-#include "HistoryCache.h"
+#include "HistoryObject.h"
 
 namespace JXComObj {
 
 const std::vector<FieldMap>& TherapyPlanMap(); // the columns of THERPLAN in order
 void FreeTherapyPlan(tagTHERAPYPLANENTRY& entry);
 
-class CTherapyPlan : public platform::com::ComObjectRoot, public ITherapyPlan {
+class CTherapyPlan : public HistoryObject<ITherapyPlan, tagTHERAPYPLANENTRY, FreeTherapyPlan, LONG> {
 public:
     static constexpr CLSID Clsid = CLSID_TherapyPlan;
     static HRESULT UpdateRegistry(bool registering);
@@ -19,22 +19,14 @@ public:
         return platform::com::InterfaceMapOf<CTherapyPlan, ITherapyPlan>();
     }
 
-    HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) override;
     HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) override;
     HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) override;
-    HRESULT GetID(LONG* plID) override;
-    HRESULT Add(tagTHERAPYPLANENTRY* pEntries, LONG lCount) override;
-    HRESULT GetAt(INT nIndex, tagTHERAPYPLANENTRY** pEntry) override;
     HRESULT InsertEntry(tagTHERAPYPLANENTRY* pEntry, INT* nPos, LONG bToDB) override;
     HRESULT DeleteEntry(tagTHERAPYPLANENTRY* pEntry) override;
     HRESULT StoreEntry(tagTHERAPYPLANENTRY* pEntry) override;
     HRESULT GetEntryByDate(char* szDate, tagTHERAPYPLANENTRY** pEntry, INT* pnIndex) override;
-    HRESULT GetCount(INT* pnCount) override;
-    HRESULT GetLastEntry(INT* nIndex) override;
     HRESULT CheckForDuplicate(tagTHERAPYPLANENTRY* pEntry, LONG* pbExists) override;
 
-private:
-    HistoryCache<tagTHERAPYPLANENTRY, FreeTherapyPlan> m_Cache;
 };
 
 } // namespace JXComObj

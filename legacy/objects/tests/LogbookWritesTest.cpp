@@ -39,12 +39,7 @@ protected:
                                     "SELECT Dat || ' ' || Tim || ' ' || BG || ' ' || IFNULL(E1, 0) FROM LOGBOOK WHERE ID = 5 "
                                     "ORDER BY Dat, Tim");
     }
-    ComPtr<IPatient> Patient()
-    {
-        auto patient = Create<IPatient>("LorantPro.Patient");
-        patient->SetID(kPatient, gateway.Get());
-        return patient;
-    }
+    ComPtr<IPatient> Patient() { return PatientObject(kPatient); }
     // A logbook holding patient 5's stored entries of May 1999.
     ComPtr<ILogbook> Loaded()
     {

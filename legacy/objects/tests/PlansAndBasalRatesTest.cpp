@@ -53,12 +53,7 @@ tagBASALRATEENTRY Profile(const char* date, const char* time, std::int32_t soll,
 
 class PlansAndBasalRatesTest : public LegacyServerFixture {
 protected:
-    ComPtr<IPatient> Patient()
-    {
-        auto patient = Create<IPatient>("LorantPro.Patient");
-        patient->SetID(kPatient, gateway.Get());
-        return patient;
-    }
+    ComPtr<IPatient> Patient() { return PatientObject(kPatient); }
     template <class I>
     ComPtr<I> Loaded(const char* progId, IPatient* patient)
     {

@@ -45,12 +45,7 @@ protected:
                                                           "IFNULL(InsDesc1, 'NULL') || ' ' || IFNULL(Comment, 'NULL') "
                                                           "FROM THERAPY WHERE ID = 5 ORDER BY Dat");
     }
-    ComPtr<IPatient> Patient()
-    {
-        auto patient = Create<IPatient>("LorantPro.Patient");
-        patient->SetID(kPatient, gateway.Get());
-        return patient;
-    }
+    ComPtr<IPatient> Patient() { return PatientObject(kPatient); }
     ComPtr<ITherapy> Loaded(IPatient* patient)
     {
         auto therapy = Create<ITherapy>("LorantPro.Therapy");
