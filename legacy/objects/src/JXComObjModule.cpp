@@ -12,7 +12,9 @@
 #include "Therapy.h"
 #include "TherapyPlan.h"
 #include "BasalRate.h"
+#include "Complic.h"
 #include "Education.h"
+#include "Medica.h"
 #include "Qol.h"
 #include "Units.h"
 #include "User.h"
@@ -38,6 +40,8 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CBasalRate>(),
     platform::com::ClassEntryOf<JXComObj::CQol>(),
     platform::com::ClassEntryOf<JXComObj::CEducation>(),
+    platform::com::ClassEntryOf<JXComObj::CComplic>(),
+    platform::com::ClassEntryOf<JXComObj::CMedica>(),
 };
 
 } // namespace

@@ -74,12 +74,6 @@ HRESULT CPatient::QueryInterfaceFallback(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-HRESULT CPatient::Pending(const char* operation)
-{
-    LogDiagnostic(std::string("Patient: ") + operation + " is not available in this version.");
-    return S_FALSE;
-}
-
 void CPatient::DefaultFirstRecord()
 {
     m_Data1 = tagPATIENTDATA1{};

@@ -60,7 +60,6 @@ private:
     HRESULT OperatorUser(LONG id, platform::com::ComPtr<IUser>& user, IUser** pIUser);
     template <class Record>
     Record* Detail(std::unique_ptr<Record>& record, USHORT flag, HRESULT (IComLorantDB::*read)(LONG, Record*));
-    HRESULT Pending(const char* operation);
     // Hands id and gateway to the part in slot `child` when it exists.
     template <class Part>
     void PassID(std::size_t child, LONG lID, IComLorantDB* pIComLorantDB);
