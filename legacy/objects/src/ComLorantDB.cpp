@@ -152,12 +152,6 @@ HRESULT CComLorantDB::RefuseValue(const char* operation, const std::string& what
     return S_FALSE;
 }
 
-HRESULT CComLorantDB::NotYetAvailable(const char* operation)
-{
-    LogDiagnostic(std::string(operation) + " is not available in this version of the legacy database gateway.");
-    return S_FALSE;
-}
-
 bool CComLorantDB::ExecuteSql(const std::string& sql, const std::vector<std::string>& tables, const Row& values,
                               long long* changed)
 {

@@ -137,6 +137,8 @@ public:
     HRESULT GetPatientIDForPID(char* szPID, LONG* plID) override;
     HRESULT ExecuteEx(void* pParam, ULONG dwFlags) override;
     HRESULT UserExists(LONG lUID, LONG* pbExists) override;
+    HRESULT BeginWrite(char* szTables) override;
+    HRESULT EndWrite(LONG bCommit) override;
     // Shared with the data objects of this module.
     bool IsOpen() const { return m_bOpen && m_pDatabase; }
     const std::string& DatabaseFolder() const { return m_szDBDir; }
@@ -169,7 +171,6 @@ public:
 
 private:
     bool OpenDatabase();
-    HRESULT NotYetAvailable(const char* operation);
     HRESULT SecurityFailure(const char* text, LONG* pbSecurity);
     // Whole-patient writes of InsertPatient and StorePatient.
     bool BeginPatientWrite(IPatient** pIPatient, LONG lFlags, const char* operation, IPatient*& patient, LONG& id,

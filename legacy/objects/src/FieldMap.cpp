@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LegacyValues.h"
+#include "platform/com/Activation.h"
 #include "platform/legacydb/Answer.h"
 
 namespace JXComObj {
@@ -14,6 +15,19 @@ using platform::legacydb::AsNumber;
 using platform::legacydb::FieldOf;
 using platform::legacydb::IsBlank;
 using platform::legacydb::Row;
+
+void FreeOwnedTexts(const std::vector<FieldMap>& map, void* record)
+{
+    auto* base = static_cast<char*>(record);
+    for (const FieldMap& f : map) {
+        if (f.kind != FieldKind::OwnedText) continue;
+        char* text = nullptr;
+        std::memcpy(&text, base + f.offset, sizeof text);
+        ::CoTaskMemFree(text);
+        text = nullptr;
+        std::memcpy(base + f.offset, &text, sizeof text);
+    }
+}
 
 std::vector<std::string> ColumnsOf(const std::vector<FieldMap>& map)
 {
@@ -53,6 +67,15 @@ void ReadRecord(const Row& row, const std::vector<FieldMap>& map, void* record, 
         case FieldKind::ShortAlways: {
             const auto v = static_cast<std::int16_t>(AsInteger(value));
             std::memcpy(field, &v, sizeof v);
+            break;
+        }
+        case FieldKind::OwnedText: {
+            char* block = nullptr;
+            if (!blank) {
+                block = static_cast<char*>(::CoTaskMemAlloc(f.size));
+                if (block) PutRecordText(block, f.size, platform::legacydb::AsText(value), f.column);
+            }
+            std::memcpy(field, &block, sizeof block);
             break;
         }
         case FieldKind::Float:
@@ -97,6 +120,16 @@ bool RecordValues(const void* record, const std::vector<FieldMap>& map, Row& val
             std::int16_t v;
             std::memcpy(&v, field, sizeof v);
             value = static_cast<std::int64_t>(v);
+            break;
+        }
+        case FieldKind::OwnedText: {
+            const char* text = nullptr;
+            std::memcpy(&text, field, sizeof text);
+            if (text && std::strlen(text) > f.size - 1) {
+                bad = f.column;
+                return false;
+            }
+            if (text && *text) value = TableText(text);
             break;
         }
         case FieldKind::Float: {

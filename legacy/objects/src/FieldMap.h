@@ -20,6 +20,8 @@ enum class FieldKind {
     ShortAlways,   // 16-bit; blank reads as 0
     LongAsShort,   // 32-bit field in a 16-bit column; blank keeps
     Float,         // 32-bit float in a floating column; blank keeps
+    OwnedText,     // char* task-allocator block of `size` bytes; blank reads as null,
+                   // null or empty writes blank, longer than size - 1 is refused
 };
 
 struct FieldMap {
@@ -32,13 +34,21 @@ struct FieldMap {
 #define JX_FIELD(Record, member, column, kind) \
     ::JXComObj::FieldMap { column, ::JXComObj::FieldKind::kind, offsetof(Record, member), sizeof(Record::member) }
 
+// A text pointer field whose text holds at most `limit` characters.
+#define JX_OWNED_TEXT(Record, member, column, limit) \
+    ::JXComObj::FieldMap { column, ::JXComObj::FieldKind::OwnedText, offsetof(Record, member), (limit) + 1 }
+
+// Frees the task-allocator texts a map's OwnedText fields point to and nulls them.
+void FreeOwnedTexts(const std::vector<FieldMap>& map, void* record);
+
 // The column names of a map, in order.
 std::vector<std::string> ColumnsOf(const std::vector<FieldMap>& map);
 // Fills the record from a row whose fields are the map's columns in order,
 // starting at field `first`.
 void ReadRecord(const platform::legacydb::Row& row, const std::vector<FieldMap>& map, void* record, int first = 1);
 // The record's values in the map's order; false (naming the column in
-// `bad`) when a date or time field holds no valid value.
+// `bad`) when a date or time field holds no valid value or a text is
+// longer than its column.
 bool RecordValues(const void* record, const std::vector<FieldMap>& map, platform::legacydb::Row& values,
                   std::string& bad);
 // Statement pieces of a map's columns: the quoted list ("A", "B"), one

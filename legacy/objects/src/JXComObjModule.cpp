@@ -9,6 +9,13 @@
 #include "Report.h"
 #include "ReportObject.h"
 #include "Selection.h"
+#include "Therapy.h"
+#include "TherapyPlan.h"
+#include "BasalRate.h"
+#include "Complic.h"
+#include "Education.h"
+#include "Medica.h"
+#include "Qol.h"
 #include "Units.h"
 #include "User.h"
 #include "VelUtilities/Registration.h"
@@ -28,6 +35,13 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CLogbook>(),
     platform::com::ClassEntryOf<JXComObj::CNote>(),
     platform::com::ClassEntryOf<JXComObj::CMeasure>(),
+    platform::com::ClassEntryOf<JXComObj::CTherapy>(),
+    platform::com::ClassEntryOf<JXComObj::CTherapyPlan>(),
+    platform::com::ClassEntryOf<JXComObj::CBasalRate>(),
+    platform::com::ClassEntryOf<JXComObj::CQol>(),
+    platform::com::ClassEntryOf<JXComObj::CEducation>(),
+    platform::com::ClassEntryOf<JXComObj::CComplic>(),
+    platform::com::ClassEntryOf<JXComObj::CMedica>(),
 };
 
 } // namespace

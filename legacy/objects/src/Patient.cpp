@@ -1,5 +1,6 @@
 #include "Patient.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -73,12 +74,6 @@ HRESULT CPatient::QueryInterfaceFallback(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-HRESULT CPatient::Pending(const char* operation)
-{
-    LogDiagnostic(std::string("Patient: ") + operation + " is not available in this version.");
-    return S_FALSE;
-}
-
 void CPatient::DefaultFirstRecord()
 {
     m_Data1 = tagPATIENTDATA1{};
@@ -100,9 +95,16 @@ HRESULT CPatient::SetID(LONG lID, IComLorantDB* pIComLorantDB)
 {
     m_Data1.m_lID = lID;
     m_pGateway = pIComLorantDB;
-    // The parts that exist follow the patient.
+    // The parts that exist follow the patient, in this order.
+    PassPatient<IComplic>(4);
+    PassPatient<IMedica>(2);
+    PassPatient<IEducation>(1);
     PassID<ILogbook>(0, lID, pIComLorantDB);
     PassID<IMeasure>(5, lID, pIComLorantDB);
+    PassPatient<ITherapy>(6);
+    PassPatient<ITherapyPlan>(7);
+    PassPatient<IBasalRate>(8);
+    PassPatient<IQol>(3);
     PassID<INote>(9, lID, pIComLorantDB);
     return S_OK;
 }
@@ -113,6 +115,14 @@ void CPatient::PassID(std::size_t child, LONG lID, IComLorantDB* pIComLorantDB)
     platform::com::ComPtr<Part> part;
     if (m_pChildren[child] && SUCCEEDED(m_pChildren[child]->QueryInterface(Part::Iid, part.ReleaseAndGetVoidAddress())))
         part->SetID(lID, pIComLorantDB);
+}
+
+template <class Part>
+void CPatient::PassPatient(std::size_t child)
+{
+    platform::com::ComPtr<Part> part;
+    if (m_pChildren[child] && SUCCEEDED(m_pChildren[child]->QueryInterface(Part::Iid, part.ReleaseAndGetVoidAddress())))
+        part->SetID(m_pGateway.Get(), this);
 }
 
 HRESULT CPatient::GetPatientData1(tagPATIENTDATA1** pPatientData1)
@@ -482,10 +492,43 @@ HRESULT CPatient::GetBMM(LONG* bBMM)
     return S_OK;
 }
 
-HRESULT CPatient::GetInsulinCodes(ISelection*, LONG** szInsArr)
+HRESULT CPatient::GetInsulinCodes(ISelection* pISelection, LONG** szInsArr)
 {
+    if (!m_bInsulinCodesValid) {
+        // The insulin types of the therapy in force at the range start;
+        // zeros without one or when the therapy changes them in the range.
+        m_lInsulinCodes = {0, 0, 0};
+        std::string from, to;
+        if (pISelection) {
+            tagDATEINFO* range = nullptr;
+            pISelection->GetDateInfo(&range);
+            if (range) {
+                from = range->m_szDateFrom;
+                to = range->m_szDateTo;
+            }
+        }
+        platform::com::ComPtr<ITherapy> therapy;
+        if (SUCCEEDED(QueryInterface(ITherapy::Iid, therapy.ReleaseAndGetVoidAddress()))) {
+            therapy->Init(m_pGateway.Get(), this);
+            tagTHERAPYENTRY** list = nullptr;
+            INT count = 0;
+            therapy->GetTherapyList(&list, &count);
+            INT next = 0;
+            while (next < count && std::strcmp(list[next]->m_szDate, from.c_str()) <= 0) ++next;
+            if (next > 0) {
+                const tagTHERAPYENTRY* inForce = list[next - 1];
+                for (int k = 0; k < 3; ++k) m_lInsulinCodes[static_cast<std::size_t>(k)] = inForce->m_lInsType[k];
+                for (INT i = next; i < count && std::strcmp(list[i]->m_szDate, to.c_str()) <= 0; ++i)
+                    if (!std::equal(m_lInsulinCodes.begin(), m_lInsulinCodes.end(), list[i]->m_lInsType)) {
+                        m_lInsulinCodes = {0, 0, 0};
+                        break;
+                    }
+            }
+        }
+        m_bInsulinCodesValid = true;
+    }
     if (szInsArr) *szInsArr = m_lInsulinCodes.data();
-    return Pending("GetInsulinCodes");
+    return S_OK;
 }
 
 HRESULT CPatient::StoreVisits(IPatient* pIPat, ProgressSink*, INT* pnDupls, INT* pnNoSaves)

@@ -60,10 +60,12 @@ private:
     HRESULT OperatorUser(LONG id, platform::com::ComPtr<IUser>& user, IUser** pIUser);
     template <class Record>
     Record* Detail(std::unique_ptr<Record>& record, USHORT flag, HRESULT (IComLorantDB::*read)(LONG, Record*));
-    HRESULT Pending(const char* operation);
     // Hands id and gateway to the part in slot `child` when it exists.
     template <class Part>
     void PassID(std::size_t child, LONG lID, IComLorantDB* pIComLorantDB);
+    // Binds the history part in slot `child` to this patient and its gateway.
+    template <class Part>
+    void PassPatient(std::size_t child);
 
     // The ten data objects' inner unknowns, in the order of kChildren.
     std::array<platform::com::ComPtr<IUnknown>, 10> m_pChildren;

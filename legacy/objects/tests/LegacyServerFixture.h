@@ -73,6 +73,14 @@ protected:
         return object;
     }
 
+    // A patient object of the older program for patient `id`, bound to the gateway.
+    platform::com::ComPtr<JXCOMOBJLib::IPatient> PatientObject(LONG id)
+    {
+        auto patient = Create<JXCOMOBJLib::IPatient>("LorantPro.Patient");
+        patient->SetID(id, gateway.Get());
+        return patient;
+    }
+
     // Rows of a query on one table file, each field as text ("NULL" for blank).
     static std::vector<std::vector<std::string>> Rows(const std::string& file, const std::string& sql)
     {
@@ -98,6 +106,13 @@ protected:
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return rows;
+    }
+    // The first field of each row.
+    static std::vector<std::string> FirstColumn(const std::string& file, const std::string& sql)
+    {
+        std::vector<std::string> result;
+        for (const auto& row : Rows(file, sql)) result.push_back(row.empty() ? "" : row[0]);
+        return result;
     }
     static std::string Value(const std::string& file, const std::string& sql)
     {

@@ -35,19 +35,11 @@ protected:
     // Patient 5's logbook as the table holds it: "date time BG E1" per row.
     std::vector<std::string> TableRows()
     {
-        std::vector<std::string> result;
-        for (const auto& row : Rows(TableFile("LOGBOOK"),
+        return FirstColumn(TableFile("LOGBOOK"),
                                     "SELECT Dat || ' ' || Tim || ' ' || BG || ' ' || IFNULL(E1, 0) FROM LOGBOOK WHERE ID = 5 "
-                                    "ORDER BY Dat, Tim"))
-            result.push_back(row[0]);
-        return result;
+                                    "ORDER BY Dat, Tim");
     }
-    ComPtr<IPatient> Patient()
-    {
-        auto patient = Create<IPatient>("LorantPro.Patient");
-        patient->SetID(kPatient, gateway.Get());
-        return patient;
-    }
+    ComPtr<IPatient> Patient() { return PatientObject(kPatient); }
     // A logbook holding patient 5's stored entries of May 1999.
     ComPtr<ILogbook> Loaded()
     {

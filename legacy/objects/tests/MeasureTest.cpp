@@ -36,11 +36,8 @@ protected:
     }
     std::vector<std::string> TableRows()
     {
-        std::vector<std::string> result;
-        for (const auto& row : Rows(TableFile("MEASURE"), "SELECT MID || ' ' || Dat || ' ' || Tim || ' ' || Val || ' ' || "
-                                                          "IFNULL(Comment, '-') FROM MEASURE WHERE ID = 5 ORDER BY MID, Dat, Tim"))
-            result.push_back(row[0]);
-        return result;
+        return FirstColumn(TableFile("MEASURE"), "SELECT MID || ' ' || Dat || ' ' || Tim || ' ' || Val || ' ' || "
+                                                          "IFNULL(Comment, '-') FROM MEASURE WHERE ID = 5 ORDER BY MID, Dat, Tim");
     }
     ComPtr<IMeasure> List()
     {

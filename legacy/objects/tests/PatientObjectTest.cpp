@@ -170,6 +170,10 @@ TEST_F(PatientObjectTest, OperatorsAreUserObjectsOfThePatient)
 
 TEST_F(PatientObjectTest, DataObjectsNotInstalledAnswerNoInterface)
 {
+    platform::registry::RegKey classes;
+    ASSERT_EQ(classes.Open(HKEY_CLASSES_ROOT, "CLSID", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    for (const char* clsid : {"{494AEA12-D4FE-11D1-9411-0000C07AC9DC}", "{3342B037-E966-11D1-942E-0000C07AC9DC}"})
+        ASSERT_EQ(classes.DeleteTree(clsid), ERROR_SUCCESS) << clsid;
     auto patient = Patient(1);
     for (const IID& iid : {IComplic::Iid, IBasalRate::Iid}) {
         void* part = reinterpret_cast<void*>(1);
@@ -198,12 +202,38 @@ void ExpectPartOfThePatient(IPatient* patient, IComLorantDB* gateway)
     patient->SetID(1, gateway);
 }
 
-TEST_F(PatientObjectTest, TheLogbookMeasurementsAndNotesArePartsOfThePatient)
+// After Reset above 7 the part is made anew: unbound.
+template <class Part>
+void ExpectPartMadeAnew(IPatient* patient)
+{
+    ComPtr<Part> part;
+    ASSERT_EQ(patient->QueryInterface(Part::Iid, part.ReleaseAndGetVoidAddress()), S_OK);
+    LONG id = 0;
+    part->GetID(&id);
+    EXPECT_EQ(id, -1);
+}
+
+TEST_F(PatientObjectTest, TheTenDataObjectsArePartsOfThePatient)
 {
     auto patient = Patient(1);
     ExpectPartOfThePatient<ILogbook>(patient.Get(), gateway.Get());
     ExpectPartOfThePatient<IMeasure>(patient.Get(), gateway.Get());
     ExpectPartOfThePatient<INote>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<IComplic>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<IMedica>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<IEducation>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<IQol>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<ITherapy>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<ITherapyPlan>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<IBasalRate>(patient.Get(), gateway.Get());
+
+    ASSERT_EQ(patient->LockIt(1, 1), S_OK);
+    ASSERT_EQ(patient->Reset(8), S_OK);
+    EXPECT_EQ(Value(TableFile("LOCKS", true), "SELECT COUNT(*) FROM LOCKS WHERE ID = 1"), "0");
+    patient->SetID(1, gateway.Get());
+    ExpectPartMadeAnew<ILogbook>(patient.Get());
+    ExpectPartMadeAnew<ITherapy>(patient.Get());
+    ExpectPartMadeAnew<IBasalRate>(patient.Get());
 }
 
 } // namespace

@@ -634,6 +634,11 @@ struct IComLorantDB : IUnknown {
     virtual HRESULT ExecuteEx(void* pParam, ULONG dwFlags) = 0;
     // Not in the type library: whether operator lUID has a row.
     virtual HRESULT UserExists(LONG lUID, LONG* pbExists) = 0;
+    // Not in the type library: the writes up to EndWrite go to the tables of
+    // the database folder named in szTables (comma-separated) and stand or
+    // fall together; EndWrite(FALSE) leaves the tables as they were.
+    virtual HRESULT BeginWrite(char* szTables) = 0;
+    virtual HRESULT EndWrite(LONG bCommit) = 0;
 
 protected:
     ~IComLorantDB() = default;
