@@ -106,8 +106,10 @@ void CRptOSDiaryData::UpdateCommandStates()
 {
     std::vector<long> selected;
     if (parts_.grid) parts_.grid->GetSelectedRecords(selected);
-    canAdd_ = model_ != nullptr;
-    canEdit_ = model_ && selected.size() == 1;
+    // Adding and editing open the record dialog, which this build does not
+    // have yet: they stay disabled rather than offer a command that does nothing.
+    canAdd_ = false;
+    canEdit_ = false;
     canDelete_ = model_ && !selected.empty();
     SetButtonEnabled(kAdd, canAdd_);
     SetButtonEnabled(kEdit, canEdit_);

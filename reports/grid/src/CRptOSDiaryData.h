@@ -48,8 +48,8 @@ public:
     void Update(const VELGRIDREPORTSLib::_S_REPORT_HINT* hint) override;
     void SetPalette(HPALETTE palette) override;
 
-    // Add is always possible, edit with exactly one selected record, delete
-    // with one or more; buttons (window and Enabled) follow.
+    // Delete with one or more selected records; add and edit wait for the
+    // record dialog. Buttons (window and Enabled) follow.
     virtual void UpdateCommandStates();
     virtual void RefreshDateRangeGroup();
     virtual void OnDateRangeChanged();

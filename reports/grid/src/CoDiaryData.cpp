@@ -273,6 +273,7 @@ void CoDiaryData::OnInitDialog()
         delete group;
         throw com::ComError(E_FAIL, "the date-range group could not be made");
     }
+    group->setObjectName(QString::number(kRangeGroupId));
     group_ = group;
     parts.grid = grid_;
     parts.group = group_;

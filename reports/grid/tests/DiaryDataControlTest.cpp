@@ -10,6 +10,7 @@
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Notifications.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Library.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlHost.h"
@@ -21,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdlib>
 #include <map>
@@ -226,7 +231,7 @@ TEST_F(DiaryDataControl, SettingsOfferAllAndARangeAndTakeAStandInsZerosAsAll)
     EXPECT_EQ(settings->put_Compare(CT_EVENING_V_NIGHT), E_NOTIMPL);
 }
 
-TEST_F(DiaryDataControl, DeleteFollowsTheSelectionAndEditWantsExactlyOneRow)
+TEST_F(DiaryDataControl, DeleteFollowsTheSelection)
 {
     Host();
     CDailyDiaryMeasGridWnd* grid = Grid();
@@ -236,9 +241,10 @@ TEST_F(DiaryDataControl, DeleteFollowsTheSelectionAndEditWantsExactlyOneRow)
         std::vector<long> rows;
         std::vector<int> enabled; // add, edit, delete
     } cases[] = {
-        {{}, {1, 0, 0}},
-        {{3}, {1, 1, 1}},
-        {{3, 5}, {1, 0, 1}},
+        // Adding and editing wait for the record dialog.
+        {{}, {0, 0, 0}},
+        {{3}, {0, 0, 1}},
+        {{3, 5}, {0, 0, 1}},
     };
     for (const auto& c : cases) {
         grid->ClearSelection(true);
@@ -298,6 +304,91 @@ TEST_F(DiaryDataControl, AFailedDeleteIsShownAndReportsNoChange)
     ASSERT_EQ(answers->RunIds(), (std::vector<std::uint32_t>{kConfirmDelete, 0x4F2F0034}));
     EXPECT_EQ(answers->Runs()[1].type, 0x20004u);
     EXPECT_TRUE(view.changed.empty());
+}
+
+TEST_F(DiaryDataControl, ButtonsKeepToTheBottomRightAndTheGridFillsTheRest)
+{
+    Host();
+    CDailyDiaryMeasGridWnd* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    QWidget* screen = site->ControlWidget();
+    auto button = [&](const char* id) { return screen->findChild<ui::ControlSite*>(id)->geometry(); };
+    for (QSize size : {QSize(600, 400), QSize(900, 600)}) {
+        site->resize(size);
+        QApplication::processEvents();
+        const int margin = grid->x();
+        const QRect add = button("1117"), edit = button("1118"), del = button("1119");
+        EXPECT_EQ(del.right() + 1 + margin, size.width()) << size.width();
+        EXPECT_EQ(edit.right() + 1 + margin, del.left()) << size.width();
+        EXPECT_EQ(add.right() + 1 + margin, edit.left()) << size.width();
+        EXPECT_EQ(add.top(), del.top());
+        EXPECT_EQ(edit.top(), del.top());
+        EXPECT_EQ(grid->geometry().right() + 1 + margin, size.width()) << size.width();
+        EXPECT_LT(grid->geometry().bottom(), del.top());
+        EXPECT_GT(grid->height(), size.height() / 2);
+    }
+}
+
+TEST_F(DiaryDataControl, AUnitChangeKeepsTheSelectedRows)
+{
+    Host();
+    CDailyDiaryMeasGridWnd* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    const struct {
+        std::vector<long> records;
+    } cases[] = {{{6}}, {{2, 3, 4}}};
+    for (const auto& c : cases) {
+        grid->ClearSelection(true);
+        for (long record : c.records) grid->platform::grid::GridWnd::SelectRow(record + 1, true);
+        _S_REPORT_HINT hint{1, 0};
+        ASSERT_EQ(As<IOrvReportOnScreen>()->Update(&hint), S_OK);
+        std::vector<long> selected;
+        grid->GetSelectedRecords(selected);
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, c.records);
+    }
+}
+
+// A patient with no diary records.
+class EmptyDiaryControl : public DiaryDataControl {
+protected:
+    static void SetUpTestSuite()
+    {
+        empty = new beacon::testing::FixturePatient(beacon::testing::FixturePatient::Diary::None);
+    }
+    static void TearDownTestSuite()
+    {
+        delete empty;
+        empty = nullptr;
+    }
+    void TearDown() override {} // nothing is changed in the empty patient
+    static beacon::testing::FixturePatient* empty;
+};
+
+beacon::testing::FixturePatient* EmptyDiaryControl::empty = nullptr;
+
+TEST_F(EmptyDiaryControl, ARangeInsteadOfAllWithNoRecordsIsTodayToToday)
+{
+    site = new ui::ControlSite(&view, kReportControlId);
+    site->setGeometry(0, 0, 900, 600);
+    site->show();
+    ASSERT_EQ(site->Create(kDiaryData), S_OK);
+    ASSERT_EQ(As<IOrvReport>()->put_MetaPatient(empty->Patient()), S_OK);
+    auto settings = As<IOrvReportSettings>();
+    _E_DATE_RANGE range{};
+    DATE start = 0, end = 0;
+    ASSERT_EQ(settings->GetDateRange(&range, &start, &end), S_OK);
+    EXPECT_EQ(range, DATERANGE_ALL);
+    QWidget* group = site->ControlWidget()->findChild<QWidget*>("213");
+    ASSERT_NE(group, nullptr);
+    // The group tells its control that the range changed to a custom one.
+    ASSERT_EQ(settings->PutDateRange(DATERANGE_RANGE, 45000, 45001), S_OK);
+    ui::NotifyParent(group, 213, 4);
+    ASSERT_EQ(settings->GetDateRange(&range, &start, &end), S_OK);
+    EXPECT_EQ(range, DATERANGE_RANGE);
+    const DATE today = std::floor(platform::sys::Now());
+    EXPECT_EQ(std::floor(start), today);
+    EXPECT_EQ(std::floor(end), today);
 }
 
 } // namespace
