@@ -53,6 +53,24 @@ void UpdateAndPaintFirstPage(benchmark::State& state)
 }
 BENCHMARK(UpdateAndPaintFirstPage)->Unit(benchmark::kMillisecond);
 
+// The part of the update that is the model's two queries.
+void ModelQueriesAlone(benchmark::State& state)
+{
+    Diary& diary = TheDiary();
+    for (auto _ : state) benchmark::DoNotOptimize(diary.model.GetRecordset());
+}
+BENCHMARK(ModelQueriesAlone)->Unit(benchmark::kMillisecond);
+
+// The part of the update that is painting the first page's cells.
+void PaintTheFirstPageAlone(benchmark::State& state)
+{
+    Diary& diary = TheDiary();
+    const platform::com::ComPtr<IUnknown> records = diary.model.GetRecordset();
+    diary.grid.SetRecordset(records.Get(), 0, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(diary.grid.grab());
+}
+BENCHMARK(PaintTheFirstPageAlone)->Unit(benchmark::kMillisecond);
+
 void JumpToTheLastPage(benchmark::State& state)
 {
     Diary& diary = TheDiary();
