@@ -354,3 +354,5 @@ void CoDiaryData::OnDraw(gdi::CDC& dc, const gdi::CRect& bounds, const gdi::CRec
     // Palette-relative colours draw as plain RGB: no palette needs selecting.
     dc.FillSolidRect(bounds, COrvScheme::GetPalRGBColor(COrvScheme::CLR_DIALOG_BACK));
 }
+
+bool CoDiaryData::ClaimsKey(int key) const { return key == Qt::Key_Return || key == Qt::Key_Enter; }

@@ -98,6 +98,9 @@ protected:
     void OnDestroy() override;
     void OnAmbientChanged(DISPID id) override;
     void OnDraw(platform::gdi::CDC& dc, const platform::gdi::CRect& bounds, const platform::gdi::CRect& invalid) override;
+    // Enter stays with the window that has the focus: it never presses a
+    // default button of the dialog around the screen.
+    bool ClaimsKey(int key) const override;
 
 private:
     // Runs a command that may change the patient's data: a change notifies

@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -347,6 +350,31 @@ TEST_F(DiaryDataControl, AUnitChangeKeepsTheSelectedRows)
         std::sort(selected.begin(), selected.end());
         EXPECT_EQ(selected, c.records);
     }
+}
+
+TEST_F(DiaryDataControl, EnterPressesNoDefaultButtonAroundTheScreen)
+{
+    // The screen inside a dialog whose default button counts its presses.
+    QDialog dialog(&view);
+    dialog.resize(900, 640);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    ok->setGeometry(800, 610, 80, 24);
+    int presses = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++presses; });
+    site = new ui::ControlSite(&dialog, kReportControlId);
+    site->setGeometry(0, 0, 900, 600);
+    ASSERT_EQ(site->Create(kDiaryData), S_OK);
+    ASSERT_EQ(As<IOrvReport>()->put_MetaPatient(fixture->Patient()), S_OK);
+    dialog.show();
+    CDailyDiaryMeasGridWnd* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    grid->View().setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 // A patient with no diary records.
