@@ -377,6 +377,28 @@ TEST_F(DiaryDataControl, EnterPressesNoDefaultButtonAroundTheScreen)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+TEST_F(DiaryDataControl, AScreenWhoseSetUpFailedRunsNoCommandOnPartsItLacks)
+{
+    // Without the system data store the model cannot start: the screen's
+    // window exists, but its grid and group were never made.
+    platform::sys::Library systemStore;
+    ASSERT_EQ(systemStore.Load(ModulePath("VelOrviaData.so")), 0u);
+    ASSERT_EQ(systemStore.Function<DllRegisterServerFn>("DllUnregisterServer")(), S_OK);
+    site = new ui::ControlSite(&view, kReportControlId);
+    site->setGeometry(0, 0, 900, 600);
+    site->show();
+    EXPECT_EQ(site->Create(kDiaryData), S_OK);
+    ASSERT_EQ(systemStore.Function<DllRegisterServerFn>("DllRegisterServer")(), S_OK);
+    EXPECT_EQ(As<IOrvReport>()->put_MetaPatient(fixture->Patient()), S_OK);
+    ASSERT_NE(site->ControlWidget(), nullptr);
+    EXPECT_EQ(Grid(), nullptr);
+    auto screen = As<IOrvReportOnScreen>();
+    EXPECT_EQ(Enabled(), (std::vector<int>{0, 0, 0}));
+    for (_E_REPORT_COMMAND c : {RC_DELETE, RC_ADD, RC_EDIT}) EXPECT_NE(screen->SendCommand(c), S_OK) << c;
+    EXPECT_EQ(screen->SendCommand(RC_DELETE), E_FAIL);
+    EXPECT_EQ(screen->Update(nullptr), E_FAIL);
+}
+
 // A patient with no diary records.
 class EmptyDiaryControl : public DiaryDataControl {
 protected:
