@@ -13,7 +13,7 @@
 // bound row on every paint, by the dialog's formatter. A cell whose text
 // fails paints empty; the first such failure of a load is logged. UI thread only.
 #include "app/shell/frame/AppContext.h"
-#include "app/shell/grids/CDailyDiaryMeasGridWnd.h"
+#include "common/grids/CDailyDiaryMeasGridWnd.h"
 
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "data/patient/parameters/CParameterDataRs.h"

@@ -13,6 +13,7 @@
 // scrolling). The selection is whole rows, kept in the order they were
 // selected. All rows share one height. UI thread only.
 #include "platform/grid/CellStyle.h"
+#include "platform/grid/CoveredCells.h"
 
 #include "platform/gdi/GdiObjects.h"
 
@@ -218,6 +219,24 @@ public:
 
 private:
     std::vector<std::shared_ptr<CellPainter>> painters_; // [col]
+
+public:
+    // ---- covered cells: columns first..last of a row shown as one cell
+    // with the first cell's style and text
+    void CoverCells(long row, int firstCol, int lastCol);
+    void ClearCoveredCells();
+    // ---- whole-column alignment of the rows from 1 (the header row keeps its own)
+    void SetColAlignment(int col, CellAlign align);
+    CellAlign GetColAlignment(int col) const;
+
+private:
+    // Paints the part of a covering that lies in the cell at `rect`; false
+    // when the cell lies in no covering.
+    bool PaintCoveredPart(QPainter& painter, const QRect& rect, long row, int col);
+
+    CoveredCells covered_;
+    std::vector<CellAlign> colAlign_; // [col]; missing: left
+    bool inCovering_ = false;
 };
 
 } // namespace platform::grid

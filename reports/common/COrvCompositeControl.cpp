@@ -122,3 +122,15 @@ void COrvCompositeControl::OnDraw(gdi::CDC& dc, const gdi::CRect& bounds, const 
 {
     if (brush_) dc.FillSolidRect(bounds, *brush_);
 }
+
+HRESULT COrvCompositeControl::EnumConnectionPointsWith(REFIID events, platform::com::ConnectionPoint& extra,
+                                                       IEnumConnectionPoints** points)
+{
+    namespace com = platform::com;
+    com::ComPtr<IConnectionPoint> own, notify;
+    HRESULT hr = COleControl::FindConnectionPoint(events, own.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr)) hr = COleControl::FindConnectionPoint(IPropertyNotifySink::Iid, notify.ReleaseAndGetAddressOf());
+    if (FAILED(hr)) return hr;
+    return com::EnumConnectionPointsOf(
+        {static_cast<com::ConnectionPoint*>(own.Get()), static_cast<com::ConnectionPoint*>(notify.Get()), &extra}, points);
+}

@@ -10,6 +10,7 @@
 // (ConnectSink); they are cut when the window goes.
 #include "reports/common/COrvDialogImpl.h"
 
+#include "platform/com/ConnectionPoints.h"
 #include "platform/com/Variant.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/COleControl.h"
@@ -52,6 +53,10 @@ protected:
     // Connects `handler` to event `dispid` of hosted control `id`; it stays
     // connected until the window goes (DisconnectSinks).
     void ConnectSink(std::uint32_t id, DISPID dispid, std::function<void()> handler);
+    // The control's own connection points (its stock events `events` and
+    // the property notices) followed by `extra`, as one enumeration.
+    HRESULT EnumConnectionPointsWith(REFIID events, platform::com::ConnectionPoint& extra,
+                                     IEnumConnectionPoints** points);
     void DisconnectSinks();
 
     // The dialog's background when it has one; else nothing is drawn.

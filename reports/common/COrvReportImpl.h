@@ -73,6 +73,14 @@ protected:
         return table;
     }
 
+    // No property pages: a null array and a count of 0.
+    static HRESULT NoPages(VELGRIDREPORTSLib::tagCAUUID* pages)
+    {
+        if (!pages) return E_POINTER;
+        pages->cElems = 0;
+        pages->pElems = nullptr;
+        return S_OK;
+    }
     // Runs `body` and answers its result, or the code of what it threw.
     template <class F>
     static HRESULT Guarded(F body)

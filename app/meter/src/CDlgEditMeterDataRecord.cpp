@@ -1,7 +1,7 @@
 #include "app/meter/CDlgEditMeterDataRecord.h"
 
 #include "app/meter/DialogControls.h"
-#include "app/shell/grids/CGridWnd.h"
+#include "common/grids/CGridWnd.h"
 #include "VelUtilities/CDlgOrvValidate.h"
 #include "VelUtilities/CFormatOrvData.h"
 #include "VelUtilities/COrvMessageText.h"

@@ -5,7 +5,7 @@
 // sorted. The rows live in the row store; the grid shows them read-only
 // (grid row n is store row n - 1, row 0 the column headers). Operations on
 // a row outside the store raise std::out_of_range and change nothing.
-#include "app/shell/grids/CGridWnd.h"
+#include "common/grids/CGridWnd.h"
 #include "app/shell/grids/CListBoxRowStore.h"
 
 #include <cstdint>

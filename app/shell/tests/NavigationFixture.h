@@ -73,7 +73,8 @@ protected:
         ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
         ASSERT_EQ(systemData->Initialize(key), S_OK);
         // The report screens and the stand-ins of the reports not built yet.
-        for (auto [library, file] : {std::pair{&screens, "/VelOtherReports.so"}, {&reports, "/VelReportStandIn.so"}}) {
+        for (auto [library, file] : {std::pair{&screens, "/VelOtherReports.so"}, {&gridReports, "/VelGridReports.so"},
+                                     {&reports, "/VelReportStandIn.so"}}) {
             ASSERT_EQ(library->Load(BinDir() + file), ERROR_SUCCESS) << library->ErrorText();
             auto registerReports = library->Function<DllRegisterServerFn>("DllRegisterServer");
             ASSERT_NE(registerReports, nullptr);
@@ -141,6 +142,7 @@ protected:
 
     platform::com::ComPtr<VELORVIADATALib::IOrvDataInit> systemData;
     platform::sys::Library screens;
+    platform::sys::Library gridReports;
     platform::sys::Library reports;
     platform::ui::CWinApp app;
     std::unique_ptr<CFrameOrvia> frame;

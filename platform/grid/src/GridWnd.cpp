@@ -352,6 +352,7 @@ void GridWnd::GetStyleRowCol(long row, int col, CellStyle& style)
         return;
     }
     if (cellText_) style.value = cellText_(row, col);
+    style.align = GetColAlignment(col);
     if (IsRowSelected(row)) {
         style.interior = gdi::GetSysColor(gdi::COLOR_HIGHLIGHT);
         style.textColor = gdi::GetSysColor(gdi::COLOR_HIGHLIGHTTEXT);
@@ -360,6 +361,7 @@ void GridWnd::GetStyleRowCol(long row, int col, CellStyle& style)
 
 void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
 {
+    if (PaintCoveredPart(painter, rect, row, col)) return;
     painter.save();
     painter.translate(rect.topLeft());
     {

@@ -49,14 +49,6 @@ constexpr int kButtonWidthDlu = 40;
 constexpr int kButtonHeightDlu = 34;
 constexpr int kButtonStepDlu = 42;
 
-HRESULT NoPages(tagCAUUID* pages)
-{
-    if (!pages) return E_POINTER;
-    pages->cElems = 0;
-    pages->pElems = nullptr;
-    return S_OK;
-}
-
 } // namespace
 
 CReportScreen::CReportScreen(Layout layout)
@@ -204,13 +196,7 @@ void CReportScreen::OnDestroy()
 
 HRESULT CReportScreen::EnumConnectionPoints(IEnumConnectionPoints** points)
 {
-    com::ComPtr<IConnectionPoint> events, notify;
-    HRESULT hr = COleControl::FindConnectionPoint(DIID_ReportScreenEvents, events.ReleaseAndGetAddressOf());
-    if (SUCCEEDED(hr)) hr = COleControl::FindConnectionPoint(IPropertyNotifySink::Iid, notify.ReleaseAndGetAddressOf());
-    if (FAILED(hr)) return hr;
-    return com::EnumConnectionPointsOf({static_cast<com::ConnectionPoint*>(events.Get()),
-                                        static_cast<com::ConnectionPoint*>(notify.Get()), &reportEvents_},
-                                       points);
+    return EnumConnectionPointsWith(DIID_ReportScreenEvents, reportEvents_, points);
 }
 
 HRESULT CReportScreen::FindConnectionPoint(REFIID iid, IConnectionPoint** point)

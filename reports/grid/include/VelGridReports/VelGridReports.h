@@ -177,4 +177,7 @@ protected:
     ~IOrvReportEvents() = default;
 };
 
+// The module's report controls.
+inline constexpr CLSID CLSID_DiaryData = "{406D74A4-1F5D-11D4-A1DA-00E0291C5B71}"_guid;
+
 } // namespace VELGRIDREPORTSLib

@@ -1,7 +1,7 @@
 // The diary grid over 30,000 diary rows: binding the set and painting the
 // first page, then jumping to the last record and painting that page, beside
 // a plain walk of the same set through the same binding.
-#include "app/shell/grids/CDailyDiaryMeasGridWnd.h"
+#include "common/grids/CDailyDiaryMeasGridWnd.h"
 
 #include "data/common/DatabaseSchema.h"
 #include "platform/com/ComPtr.h"

@@ -1,6 +1,6 @@
 // The program's grid base offscreen: selection colours on grabbed images,
 // notifications to the parent, the context menu, the scroll host and keys.
-#include "app/shell/grids/CGridWnd.h"
+#include "common/grids/CGridWnd.h"
 
 #include "app/shell/tests/SchemeRgb.h"
 #include "VelUtilities/COrvScheme.h"

@@ -1,4 +1,4 @@
-#include "app/shell/grids/CGridWnd.h"
+#include "common/grids/CGridWnd.h"
 
 #include "VelUtilities/COrvMenuPlugIn.h"
 #include "VelUtilities/COrvScheme.h"

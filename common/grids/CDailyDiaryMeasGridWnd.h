@@ -5,7 +5,7 @@
 // buffer; even rows are shaded (palette colour 43) under the selection
 // colours. Several rows may be selected; the last column takes the rest of
 // the width. UI thread only.
-#include "app/shell/grids/CGridWnd.h"
+#include "common/grids/CGridWnd.h"
 
 #include "data/patient/diary/CDiaryDataRs.h"
 #include "platform/com/Unknown.h"

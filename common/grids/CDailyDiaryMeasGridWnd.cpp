@@ -1,4 +1,4 @@
-#include "app/shell/grids/CDailyDiaryMeasGridWnd.h"
+#include "common/grids/CDailyDiaryMeasGridWnd.h"
 
 #include "VelUtilities/COrvScheme.h"
 #include "platform/com/ComError.h"

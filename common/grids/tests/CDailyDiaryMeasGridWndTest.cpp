@@ -1,7 +1,7 @@
 // The diary measurement grid over a diary record set of a real database:
 // where SetRecordset puts the selection and the top row, shading and cell
 // texts from the bound record, and the refusals.
-#include "app/shell/grids/CDailyDiaryMeasGridWnd.h"
+#include "common/grids/CDailyDiaryMeasGridWnd.h"
 
 #include "app/shell/tests/SchemeRgb.h"
 #include "VelUtilities/COrvScheme.h"

@@ -1,0 +1,126 @@
+#include "reports/grid/src/CDailyDiaryGridWnd.h"
+
+#include "reports/common/COrvControlModuleExt.h"
+#include "reports/grid/src/CRptCmnDiaryData.h"
+
+#include "VelUtilities/COrvMessageText.h"
+#include "platform/com/ComError.h"
+
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+
+using namespace VELMETAPATIENTLib;
+
+namespace {
+
+// Module string `id` cut to `characters`; empty without one.
+std::string ModuleString(std::uint32_t id, int characters)
+{
+    const platform::locale::SatelliteBundle* satellite = ThisControlModule().GetResourceInstance();
+    const std::string text = satellite ? satellite->FindString(id).value_or(std::string()) : std::string();
+    return QString::fromStdString(text).left(characters).toStdString();
+}
+
+constexpr std::uint32_t kDateFormat = 103;
+constexpr std::uint32_t kFirstWidth = 147;
+
+} // namespace
+
+void CDailyDiaryGridWnd::SetupGrid()
+{
+    CDailyDiaryMeasGridWnd::SetupGrid();
+    LockUpdate(true);
+    SetColCount(kColumns);
+    for (int col = 1; col <= kColumns; ++col) SetColWidth(col, GetColumnWidth(col));
+    using platform::grid::CellAlign;
+    SetColAlignment(2, CellAlign::Right);
+    SetColAlignment(3, CellAlign::Center);
+    SetColAlignment(4, CellAlign::Right);
+    SetColAlignment(6, CellAlign::Right);
+    UpdateHeaders(false);
+    LockUpdate(false);
+    StretchLastColumn();
+    Redraw();
+}
+
+void CDailyDiaryGridWnd::UpdateHeaders(bool redraw)
+{
+    if (redraw) LockUpdate(true);
+    const auto labels = model_ ? model_->GetUnitLabels() : std::pair<std::string, std::string>("???", "???");
+    CoverCells(0, 1, 2);
+    SetHeaderText(1, ModuleString(132, 99));
+    SetHeaderText(3, ModuleString(117, 99));
+    SetHeaderText(4, COrvMessageText::ExpandInserts(ModuleString(124, 99), {ModuleString(118, 99), labels.first}));
+    SetHeaderText(5, ModuleString(119, 99));
+    SetHeaderText(6, COrvMessageText::ExpandInserts(ModuleString(123, 99), {ModuleString(120, 99), labels.second}));
+    SetHeaderText(7, ModuleString(121, 99));
+    SetHeaderText(8, ModuleString(122, 99));
+    if (!redraw) return;
+    LockUpdate(false);
+    Redraw();
+}
+
+int CDailyDiaryGridWnd::GetColumnWidth(int col) const
+{
+    if (col < 1 || col > kColumns) return 0;
+    const std::string text = ModuleString(kFirstWidth + static_cast<std::uint32_t>(col - 1), 64);
+    int width = 0;
+    std::from_chars(text.data(), text.data() + text.size(), width);
+    return width;
+}
+
+std::string CDailyDiaryGridWnd::GetDateText(long row)
+{
+    CFormatOrvData& format = model_->Formatter();
+    const double day = std::floor(Record().DateTime);
+    const _E_DAY_OF_WEEK weekday = static_cast<_E_DAY_OF_WEEK>(Record().DayOfWeek);
+    if (row > 1) {
+        MoveToRow(row - 1);
+        const std::string before = format.FormatDate(std::floor(Record().DateTime));
+        MoveToRow(row);
+        if (before == format.FormatDate(day)) return {};
+    }
+    return COrvMessageText::ExpandInserts(ModuleString(kDateFormat, 32),
+                                          {model_->GetDayAbbrev(weekday), format.FormatDate(Record().DateTime)});
+}
+
+std::string CDailyDiaryGridWnd::GetCellText(long row, int col)
+{
+    if (!model_) return {};
+    CFormatOrvData& format = model_->Formatter();
+    const MetaPatient::CDiaryDataRs& r = Record();
+    switch (col) {
+    case 1: return GetDateText(row);
+    case 2: return format.FormatTime(r.DateTime);
+    case 3: return format.FormatTimeBlock(r.MealTag);
+    case 4: return format.FormatBG(r.BgValue, static_cast<VELORVIADATALib::_E_METER_RANGE>(r.MeterRange));
+    case 5: {
+        CFormatOrvData::S_DD_INSULIN_INFO insulin{};
+        for (int i = 0; i < 3; ++i) {
+            insulin.dDose[i] = r.Dose[i];
+            insulin.eInsulin[i] = static_cast<VELORVIADATALib::_E_INSULIN>(r.Insulin[i]);
+        }
+        return format.FormatInsulin(insulin);
+    }
+    case 6:
+        try {
+            return format.FormatCarbohydrates(r.CarbValue, true);
+        } catch (const platform::com::ComError&) {
+            return {};
+        }
+    case 7: return format.FormatExercise(r.Exercise, r.ExerMinutes);
+    case 8:
+        try {
+            CFormatOrvData::S_DD_EVENTS_AND_MISC events{};
+            for (int i = 0; i < 4; ++i) events.eEvent[i] = static_cast<VELORVIADATALib::_E_EVENT>(r.Event[i]);
+            events.nMeterFlags = static_cast<std::int32_t>(r.MeterFlags);
+            events.eControl = r.Control;
+            return format.FormatEvents(events);
+        } catch (const platform::com::ComError&) {
+            return {};
+        }
+    default: return {};
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The diary grid: one diary record per row in eight columns (date, time,
+// time block, blood glucose, insulin, carbohydrates, exercise, events), its
+// texts formatted by the diary report's model. The date shows only on the
+// first row of each day; the header spans the date and time columns and
+// names the current display units. On screen and in print.
+#include "common/grids/CDailyDiaryMeasGridWnd.h"
+
+#include <string>
+
+class CRptCmnDiaryData;
+
+class CDailyDiaryGridWnd : public CDailyDiaryMeasGridWnd {
+public:
+    using CDailyDiaryMeasGridWnd::CDailyDiaryMeasGridWnd;
+
+    static constexpr int kColumns = 8;
+
+    // The model whose formatter and strings the cells use (not owned).
+    void SetFormatter(CRptCmnDiaryData* model) { model_ = model; }
+    // The base's look, eight columns of the satellite's widths, columns 2,
+    // 4 and 6 right-aligned and 3 centred, and the header row.
+    void SetupGrid() override;
+    // Writes the header row again with the current unit labels; with
+    // `redraw`, locked meanwhile and redrawn after.
+    void UpdateHeaders(bool redraw);
+    // Column 1..8's width from the satellite (strings 147..154, decimal
+    // pixels); 0 for a missing string or any other column.
+    int GetColumnWidth(int col) const;
+
+protected:
+    std::string GetCellText(long row, int col) override;
+
+private:
+    // The date cell: empty when the record before is of the same day.
+    std::string GetDateText(long row);
+
+    CRptCmnDiaryData* model_ = nullptr;
+};

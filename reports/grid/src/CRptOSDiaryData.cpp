@@ -1,0 +1,217 @@
+#include "reports/grid/src/CRptOSDiaryData.h"
+
+#include "reports/grid/src/CDailyDiaryGridWnd.h"
+#include "reports/grid/src/CRptCmnDiaryData.h"
+#include "reports/grid/src/GridResources.h"
+
+#include "PelControls/PelControlsIds.h"
+#include "VelReport/CDlgReportDateRangeGroup.h"
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "platform/com/ComError.h"
+#include "platform/com/Variant.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/ControlSite.h"
+#include "platform/ui/GdiHandleNumbers.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace VELGRIDREPORTSLib;
+namespace com = platform::com;
+
+namespace {
+
+constexpr DISPID kButtonPalette = PelControlsLib::PelPushDisp::Palette;
+constexpr DISPID kButtonEnabled = PelControlsLib::PelStockDisp::Enabled;
+enum { kAdd = 0, kEdit = 1, kDelete = 2 };
+
+} // namespace
+
+void CRptOSDiaryData::Initialize(const Parts& parts, CRptCmnDiaryData* model, std::int32_t paletteNumber)
+{
+    CReportOnScreen::Initialize(0, model);
+    model_ = model;
+    parts_ = parts;
+    paletteNumber_ = paletteNumber;
+    buttons_.clear();
+    for (platform::ui::ControlSite* site : parts_.buttons) {
+        if (!site || !site->Control()) throw com::ComError(E_POINTER, "a diary button is missing");
+        buttons_.emplace_back(site->Control());
+        buttons_.back().Put(kButtonPalette, com::Variant(static_cast<LONG>(paletteNumber_)));
+    }
+    if (!parts_.group) throw com::ComError(E_POINTER, "the date-range group is missing");
+    parts_.group->PutNoRecords(true);
+    RefreshDateRangeGroup();
+    if (!parts_.grid) throw com::ComError(E_POINTER, "the diary grid is missing");
+    parts_.grid->SetFormatter(model_);
+    parts_.grid->SetupGrid();
+    parts_.grid->SetPalette(GetPalette());
+    parts_.grid->Redraw();
+    parts_.group->move(parts_.placeholder.topLeft());
+    parts_.group->show();
+    Update(nullptr);
+}
+
+void CRptOSDiaryData::Uninitialize()
+{
+    buttons_.clear();
+    parts_ = Parts();
+    model_ = nullptr;
+    canAdd_ = canEdit_ = canDelete_ = false;
+    CReportOnScreen::Uninitialize();
+}
+
+bool CRptOSDiaryData::CommandEnabled(_E_REPORT_COMMAND command)
+{
+    switch (command) {
+    case RC_ADD: return canAdd_;
+    case RC_EDIT: return canEdit_;
+    case RC_DELETE: return canDelete_;
+    default: return false;
+    }
+}
+
+bool CRptOSDiaryData::CommandSupported(_E_REPORT_COMMAND command)
+{
+    return command == RC_ADD || command == RC_EDIT || command == RC_DELETE;
+}
+
+void CRptOSDiaryData::GetSettingsPages(tagCAUUID* pages)
+{
+    pages->cElems = 0;
+    pages->pElems = nullptr;
+}
+
+void CRptOSDiaryData::LayoutReport(const platform::gdi::CSize& size)
+{
+    const int width = size.cx, height = size.cy;
+    if (width <= 0 || height <= 0 || !model_) return;
+    const int left = parts_.placeholder.left(), top = parts_.placeholder.top();
+    const int bottom = parts_.placeholder.bottom() + 1;
+    int x = width, y = height;
+    for (int i = kDelete; i >= kAdd; --i) {
+        platform::ui::ControlSite* button = parts_.buttons[i];
+        const QSize extent = button->size();
+        x = i == kDelete ? width - (left + extent.width()) : x - (extent.width() + left);
+        y = height - (top + extent.height());
+        button->move(x, y);
+    }
+    parts_.grid->setGeometry(left, top + bottom, width - 2 * left, std::max(0, y - top - (top + bottom)));
+    parts_.grid->Redraw();
+}
+
+void CRptOSDiaryData::UpdateCommandStates()
+{
+    std::vector<long> selected;
+    if (parts_.grid) parts_.grid->GetSelectedRecords(selected);
+    // Adding and editing open the record dialog, which this build does not
+    // have yet: they stay disabled rather than offer a command that does nothing.
+    canAdd_ = false;
+    canEdit_ = false;
+    canDelete_ = model_ && !selected.empty();
+    SetButtonEnabled(kAdd, canAdd_);
+    SetButtonEnabled(kEdit, canEdit_);
+    SetButtonEnabled(kDelete, canDelete_);
+}
+
+void CRptOSDiaryData::SetButtonEnabled(int index, bool enabled)
+{
+    if (static_cast<std::size_t>(index) >= buttons_.size()) return;
+    parts_.buttons[index]->setEnabled(enabled);
+    buttons_[static_cast<std::size_t>(index)].Put(kButtonEnabled, com::Variant(enabled));
+}
+
+void CRptOSDiaryData::RefreshDateRangeGroup()
+{
+    _E_DATE_RANGE* list = nullptr;
+    short count = 0;
+    model_->GetDateRangeList(&list, &count);
+    struct Free {
+        _E_DATE_RANGE* list;
+        ~Free() { CoTaskMemFree(list); }
+    } free{list};
+    parts_.group->PutDateRangeList(list, count);
+    _E_DATE_RANGE range{};
+    DATE start = 0, end = 0;
+    model_->GetDateRange(range, start, end);
+    parts_.group->PutDates(range, start, end);
+}
+
+void CRptOSDiaryData::OnDateRangeChanged()
+{
+    const _E_DATE_RANGE range = parts_.group->GetDateRange();
+    model_->PutDateRange(range, parts_.group->GetStartDate(), parts_.group->GetEndDate());
+    if (range == DATERANGE_RANGE && lastRange_ == DATERANGE_ALL && model_->GetRecordCount() == 0) {
+        // Nothing to show either way: today to today, without reloading.
+        const DATE today = std::floor(platform::sys::Now());
+        model_->PutDateRange(DATERANGE_RANGE, today, today);
+        _E_DATE_RANGE kept{};
+        DATE start = 0, end = 0;
+        model_->GetDateRange(kept, start, end);
+        parts_.group->PutDates(kept, start, end);
+    } else {
+        Update(nullptr);
+    }
+    lastRange_ = range;
+}
+
+bool CRptOSDiaryData::DeleteRecords()
+{
+    bool changed = false;
+    if (CDlgOrvMessage(parts_.dialog).DoModal(MSG_CONFIRM_DELETE_DIARY_RECORDS,
+                                              CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO) == CDlgOrvMessage::kYes) {
+        std::vector<long> selected;
+        parts_.grid->GetSelectedRecords(selected);
+        if (!selected.empty()) {
+            std::vector<std::uint32_t> indexes(selected.begin(), selected.end());
+            selectRecord_ = selected.front();
+            topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
+            parts_.grid->ClearSelection(true);
+            model_->DeleteRecords(indexes);
+            changed = true;
+        }
+    }
+    parts_.grid->View().setFocus();
+    return changed;
+}
+
+void CRptOSDiaryData::Update(const _S_REPORT_HINT* hint)
+{
+    if (!model_) return;
+    const bool unitsChanged = hint && hint->displayUnitsChanged;
+    std::vector<long> selection;
+    if (unitsChanged) {
+        parts_.grid->GetSelectedRecords(selection);
+        parts_.grid->UpdateHeaders(true);
+    }
+    if (!model_->GetMetaPatient()) return;
+    model_->PutDateRange(parts_.group->GetDateRange(), parts_.group->GetStartDate(), parts_.group->GetEndDate());
+    const com::ComPtr<IUnknown> records = model_->GetRecordset();
+    const bool none = !records || model_->GetRecordCount() == 0;
+    parts_.group->PutNoRecords(none);
+    _E_DATE_RANGE range{};
+    DATE start = 0, end = 0;
+    model_->GetDateRange(range, start, end);
+    parts_.group->PutDates(range, start, end);
+    long select = selectRecord_, top = topRecord_;
+    if (unitsChanged && !selection.empty()) select = *std::min_element(selection.begin(), selection.end());
+    if (records) com::CheckHr(parts_.grid->SetRecordset(records.Get(), select, top), "the diary records");
+    selectRecord_ = topRecord_ = 0;
+    if (unitsChanged && selection.size() > 1) {
+        for (long record : selection) parts_.grid->GridWnd::SelectRow(record + 1, true);
+        parts_.grid->View().setFocus();
+    }
+    parts_.grid->Redraw();
+    UpdateCommandStates();
+}
+
+void CRptOSDiaryData::SetPalette(HPALETTE palette)
+{
+    CReportOnScreen::SetPalette(palette);
+    if (parts_.grid) parts_.grid->SetPalette(palette);
+    paletteNumber_ = static_cast<std::int32_t>(platform::ui::HandleNumber(palette));
+    for (const com::DispatchDriver& button : buttons_)
+        button.Put(kButtonPalette, com::Variant(static_cast<LONG>(paletteNumber_)));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The diary-data report on screen: the grid of the records, the date-range
+// group at its placeholder and the add, edit and delete buttons below the
+// grid, with the command states they share with the grid's menu. Runs the
+// delete command, reloads on updates and keeps the selection over a unit
+// change. The widgets belong to the control's dialog; this part only uses
+// them. User-interface thread only.
+#include "VelReport/CReportOnScreen.h"
+
+#include "platform/com/DispatchDriver.h"
+
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+class CDailyDiaryGridWnd;
+class CDlgReportDateRangeGroup;
+class CRptCmnDiaryData;
+class QWidget;
+namespace platform::ui {
+class ControlSite;
+}
+
+class CRptOSDiaryData : public CReportOnScreen {
+public:
+    // The parts of the dialog the report works with.
+    struct Parts {
+        QWidget* dialog = nullptr;
+        CDailyDiaryGridWnd* grid = nullptr;
+        CDlgReportDateRangeGroup* group = nullptr;
+        platform::ui::ControlSite* buttons[3] = {}; // add, edit, delete
+        QRect placeholder;                         // the group's place and the margins
+    };
+
+    // Keeps the model and the dialog's parts, sets the buttons' palette,
+    // fills the group and the grid and loads the records. A failed step
+    // throws platform::com::ComError; what was set up stays.
+    void Initialize(const Parts& parts, CRptCmnDiaryData* model, std::int32_t paletteNumber);
+    void Uninitialize() override;
+    bool IsInitialized() const { return model_ != nullptr; }
+
+    bool CommandEnabled(VELGRIDREPORTSLib::_E_REPORT_COMMAND command) override;
+    bool CommandSupported(VELGRIDREPORTSLib::_E_REPORT_COMMAND command) override;
+    void GetSettingsPages(VELGRIDREPORTSLib::tagCAUUID* pages) override;
+    // Buttons at the bottom right, the grid between the group and them.
+    void LayoutReport(const platform::gdi::CSize& size) override;
+    void Update(const VELGRIDREPORTSLib::_S_REPORT_HINT* hint) override;
+    void SetPalette(HPALETTE palette) override;
+
+    // Delete with one or more selected records; add and edit wait for the
+    // record dialog. Buttons (window and Enabled) follow.
+    virtual void UpdateCommandStates();
+    virtual void RefreshDateRangeGroup();
+    virtual void OnDateRangeChanged();
+    // Asks, then deletes the selected records; whether the patient's data changed.
+    virtual bool DeleteRecords();
+
+private:
+    void SetButtonEnabled(int index, bool enabled);
+
+    CRptCmnDiaryData* model_ = nullptr;
+    Parts parts_;
+    std::vector<platform::com::DispatchDriver> buttons_;
+    std::int32_t paletteNumber_ = 0;
+    bool canAdd_ = false, canEdit_ = false, canDelete_ = false;
+    VELORVIADATALib::_E_DATE_RANGE lastRange_ = VELORVIADATALib::DATERANGE_ALL;
+    long selectRecord_ = 0; // the 0-based record to select at the next reload
+    long topRecord_ = 0;
+};

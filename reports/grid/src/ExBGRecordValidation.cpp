@@ -1,0 +1,3 @@
+#include "reports/grid/src/ExBGRecordValidation.h"
+
+ExBGRecordValidation::~ExBGRecordValidation() = default;

@@ -1,0 +1,31 @@
+#pragma once
+// The resource numbers of the grid reports module: registrar scripts, the
+// satellite's templates and texts, the diary screen's control ids, and the
+// messages of VelUtilities' table it shows.
+#include <cstdint>
+
+inline constexpr unsigned kTypeLibraryScript = 1;
+inline constexpr unsigned kDiaryDataScript = 103;
+
+inline constexpr unsigned kDiaryDataTemplate = 6000;
+inline constexpr unsigned kDiaryRecordTemplate = 6002;
+// Help topics: 0x20000 plus the template.
+inline constexpr std::uint32_t kDiaryDataHelpContext = 0x20000 + kDiaryDataTemplate;
+inline constexpr std::uint32_t kDiaryRecordHelpContext = 0x20000 + kDiaryRecordTemplate;
+
+// Controls of the diary screen.
+inline constexpr unsigned kDiaryGridId = 105;
+inline constexpr unsigned kRangePlaceholderId = 212;
+inline constexpr unsigned kRangeGroupId = 213;
+inline constexpr std::uint32_t kAddButtonId = 1117;
+inline constexpr std::uint32_t kEditButtonId = 1118;
+inline constexpr std::uint32_t kDeleteButtonId = 1119;
+// The grid's context menu commands.
+inline constexpr unsigned kMenuAdd = 0x8000;
+inline constexpr unsigned kMenuEdit = 0x8001;
+inline constexpr unsigned kMenuDelete = 0x8002;
+
+// Messages of VelUtilities' table.
+inline constexpr std::uint32_t MSG_DATA_OVERLAP = 0x4F2F0002;
+inline constexpr std::uint32_t MSG_CONFIRM_DELETE_DIARY_RECORDS = 0x4F2F0005;
+inline constexpr std::uint32_t MSG_SETUP_UNEXPECTED_ERROR = 0x4F2F0034;

@@ -1,0 +1,160 @@
+// The diary grid on the fixture patient's records, offscreen: cell texts of
+// the first days, the headers after a unit change, column widths, and the
+// grid as drawn.
+#include "reports/grid/src/CDailyDiaryGridWnd.h"
+#include "reports/grid/tests/DiaryFixture.h"
+
+#include "app/shell/tests/PelControlsRegistration.h"
+#include "app/shell/tests/SchemeRgb.h"
+#include "VelUtilities/COrvScheme.h"
+#include "testing/ImageInk.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace VELORVIADATALib;
+using diary_testing::DiaryFixture;
+namespace com = platform::com;
+
+namespace {
+
+// The grid with its style query open to the test.
+class ProbedGrid : public CDailyDiaryGridWnd {
+public:
+    using CDailyDiaryGridWnd::CDailyDiaryGridWnd;
+    void Style(long row, int col, platform::grid::CellStyle& style) { GetStyleRowCol(row, col, style); }
+};
+
+class DiaryGrid : public DiaryFixture {
+protected:
+    void SetUp() override
+    {
+        DiaryFixture::SetUp();
+        shell_testing::RegisterControls();
+        host = std::make_unique<QWidget>();
+        host->resize(900, 400);
+        grid = new ProbedGrid(host.get());
+        grid->SetFormatter(model.get());
+        grid->SetupGrid();
+        grid->setGeometry(0, 0, 900, 400);
+        const com::ComPtr<IUnknown> records = model->GetRecordset();
+        ASSERT_TRUE(records);
+        ASSERT_EQ(grid->SetRecordset(records.Get(), 0, 0), S_OK);
+        host->show();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        DiaryFixture::TearDown();
+    }
+    std::vector<std::string> Row(long row)
+    {
+        std::vector<std::string> texts;
+        for (int col = 1; col <= CDailyDiaryGridWnd::kColumns; ++col) texts.push_back(Cell(row, col));
+        return texts;
+    }
+    std::string Cell(long row, int col)
+    {
+        platform::grid::CellStyle style;
+        grid->Style(row, col, style);
+        return style.value;
+    }
+
+    std::unique_ptr<QWidget> host;
+    ProbedGrid* grid = nullptr;
+};
+
+TEST_F(DiaryGrid, TheFirstDaysAsCellTexts)
+{
+    if (std::getenv("SHOW_GRID"))
+        for (long row = 1; row <= 12; ++row) {
+            std::string line;
+            for (const std::string& text : Row(row)) line += text + " | ";
+            std::fprintf(stderr, "%ld: %s\n", row, line.c_str());
+        }
+    // Newest first: the year's last day, Monday 30 December 2024, is the
+    // fixture week's Monday read from night back to before breakfast; the
+    // Sunday before starts with its own date.
+    const std::vector<std::vector<std::string>> expected = {
+        {"Mon 12/30/2024", "11:00 PM", "Ngt", "110", "", "", "", ""},
+        {"", "9:30 PM", "Eve", "120", "12 N", "", "", ""},
+        {"", "8:00 PM", "AD", "49", "", "", "", ""},
+        {"", "6:00 PM", "BD", "50", "8 R", "75", "", ""},
+        {"", "2:00 PM", "AL", "181", "", "", "", ""},
+        {"", "12:00 PM", "BL", "180", "6 R", "60", "", ""},
+        {"", "8:30 AM", "AB", "70", "", "", "", ""},
+        {"", "6:30 AM", "BB", "69", "4 R\n10 N", "45", "", ""},
+        {"Sun 12/29/2024", "11:00 PM", "Ngt", "75", "", "", "", ""},
+        {"", "9:30 PM", "Eve", "80", "12 N", "", "", ""},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Row(static_cast<long>(i + 1)), expected[i]) << i + 1;
+}
+
+// Sets the blood-glucose display unit through a measurement object.
+void PutBgDisplayUnit(IUnknown* measurement, _E_UNIT_OF_MEAS unit)
+{
+    com::ComPtr<IUnits> units;
+    ASSERT_EQ(measurement->QueryInterface(IUnits::Iid, units.ReleaseAndGetVoidAddress()), S_OK);
+    _S_MEAS_CATEGORY_UNIT chosen{PARAM_BG, unit};
+    ASSERT_EQ(units->PutDisplayUnits(&chosen, 1), S_OK);
+}
+
+TEST_F(DiaryGrid, AUnitChangeRewritesTheBloodGlucoseHeaderOnly)
+{
+    EXPECT_EQ(Cell(0, 1), "Date / Time");
+    EXPECT_EQ(Cell(0, 4), "Blood Glucose (mg/dL)");
+    EXPECT_EQ(Cell(0, 6), "Carbohydrates (g)");
+    grid->SelectRecord(4);
+    const long rows = grid->GetRowCount();
+    PutBgDisplayUnit(model->GetMeasInterface().Get(), UNIT_MMOL);
+    grid->UpdateHeaders(true);
+    PutBgDisplayUnit(model->GetMeasInterface().Get(), UNIT_MGDL);
+    EXPECT_EQ(Cell(0, 4), "Blood Glucose (mmol/L)");
+    EXPECT_EQ(Cell(0, 6), "Carbohydrates (g)");
+    // The rows stay as they were: same count, same selection.
+    EXPECT_EQ(grid->GetRowCount(), rows);
+    std::vector<long> selected;
+    grid->GetSelectedRecords(selected);
+    EXPECT_EQ(selected, std::vector<long>{4});
+}
+
+TEST_F(DiaryGrid, ColumnWidthsComeFromTheSatellite)
+{
+    const int widths[] = {0, 110, 60, 60, 90, 110, 80, 110, 200, 0};
+    for (int col = 0; col <= 9; ++col) EXPECT_EQ(grid->GetColumnWidth(col), widths[col]) << col;
+    for (int col = 1; col <= 7; ++col) EXPECT_EQ(grid->GetColWidth(col), widths[col]) << col;
+}
+
+TEST_F(DiaryGrid, DrawnWithOneDateHeaderRightAlignedNumbersAndBandedRows)
+{
+    grid->ClearSelection(true);
+    const QImage image = grid->grab().toImage();
+    const QRgb header = SchemeRgb(COrvScheme::CLR_GRID_COLUMN_HEADER);
+    // One header cell over the date and time columns: no line between them.
+    const QRect date = grid->CellRect(0, 1), time = grid->CellRect(0, 2);
+    EXPECT_EQ(image.pixel(date.right(), date.top() + 2), header);
+    EXPECT_NE(image.pixel(time.right(), time.top() + 2), header);
+    // Columns 2, 4 and 6 right-aligned, the date left-aligned.
+    const QRgb white = image.pixel(grid->CellRect(1, 7).center());
+    const struct {
+        long row;
+        int col;
+        bool right;
+    } cells[] = {{1, 1, false}, {4, 2, true}, {4, 4, true}, {4, 6, true}, {4, 5, false}};
+    for (const auto& c : cells) {
+        const QRect cell = grid->CellRect(c.row, c.col);
+        const QRect ink = beacon_testing::InkBox(image, cell.adjusted(0, 0, -2, -2), c.row % 2 ? white : SchemeRgb(COrvScheme::CLR_GRID_CELL_BACK));
+        ASSERT_FALSE(ink.isEmpty()) << c.col;
+        EXPECT_EQ(ink.left() - cell.left() > cell.right() - ink.right(), c.right) << c.col;
+    }
+    // Even rows in the grid cell colour, odd rows white.
+    EXPECT_EQ(image.pixel(grid->CellRect(2, 7).center()), SchemeRgb(COrvScheme::CLR_GRID_CELL_BACK));
+    EXPECT_EQ(image.pixel(grid->CellRect(3, 7).center()), white);
+    EXPECT_NE(white, SchemeRgb(COrvScheme::CLR_GRID_CELL_BACK));
+}
+
+} // namespace
