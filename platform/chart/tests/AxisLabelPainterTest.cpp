@@ -97,9 +97,12 @@ TEST(AxisTickText, TickValuesUseTheAxisDecimals)
     struct Case {
         double value;
         int decimals;
+        const char* separator;
         const char* text;
-    } const cases[] = {{300.0, 0, "300"}, {7.5, 1, "7.5"}, {35.0, 1, "35.0"}, {-0.01, 1, "0.0"}, {2.25, 0, "2"}};
-    for (const Case& c : cases) EXPECT_EQ(FormatTickValue(c.value, c.decimals), c.text) << c.value;
+    } const cases[] = {{300.0, 0, ".", "300"},  {7.5, 1, ".", "7.5"}, {35.0, 1, ".", "35.0"},
+                       {-0.01, 1, ".", "0.0"},  {2.25, 0, ".", "2"},  {7.5, 1, ",", "7,5"},
+                       {-12.25, 2, ",", "-12,25"}, {300.0, 0, ",", "300"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatTickValue(c.value, c.decimals, c.separator), c.text) << c.value;
 }
 
 } // namespace

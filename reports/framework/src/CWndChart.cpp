@@ -128,6 +128,9 @@ void CWndChart::InitControl()
     chart.SetTitle(std::string());
     chart.SetBorder(border_);
     chart.SetTextFont(ChartTextFont());
+    // Axis numbers are shown with the user's decimal separator.
+    chart.SetDecimalSeparator(platform::locale::GetLocaleInfo(platform::locale::UserDefaultLocale(),
+                                                             platform::locale::LocaleItem::DecimalSeparator));
 }
 
 long CWndChart::Render(long* legendFlags)

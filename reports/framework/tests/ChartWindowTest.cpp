@@ -292,6 +292,21 @@ TEST_F(ChartWindow, TimesFollowTheLocalesClock)
     }
 }
 
+TEST_F(ChartWindow, AxisNumbersTakeTheUsersDecimalSeparator)
+{
+    struct {
+        const char* locale;
+        const char* separator;
+    } const cases[] = {{"en_US.UTF-8", "."}, {"de_DE.UTF-8", ","}};
+    for (const auto& c : cases) {
+        beacon::testing::ScopedEnv user("LC_ALL", c.locale);
+        Make();
+        long flags = 0;
+        ASSERT_EQ(chart->Render(&flags), 0);
+        EXPECT_EQ(chart->GetIChart()->DecimalSeparator(), c.separator) << c.locale;
+    }
+}
+
 TEST_F(ChartWindow, NoDataLabelStandsAtTheAxesMiddle)
 {
     Make();
