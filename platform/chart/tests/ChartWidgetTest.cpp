@@ -71,6 +71,18 @@ TEST_F(ChartWidgetTest, GrabShowsWhatPaintPutsIntoAnImage)
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(ChartWidgetTest, GeometryAnswersForTheNextPaintBeforeIt)
+{
+    Chart& chart = widget().GetChart();
+    widget().LayOut();
+    const POINT laidOut = chart.ValueToPixel(3.5, 340.0);
+    const platform::gdi::CRect plot = chart.PlotRect();
+    EXPECT_FALSE(plot.IsRectEmpty());
+    widget().grab();
+    EXPECT_EQ(chart.ValueToPixel(3.5, 340.0), laidOut);
+    EXPECT_EQ(chart.PlotRect(), plot);
+}
+
 TEST_F(ChartWidgetTest, TipRequestGetsTheHitOfItsPoint)
 {
     widget().grab(); // lays the chart out

@@ -159,7 +159,10 @@ long CWndChart::Render(long* legendFlags)
     } catch (const ExSeries&) {
         return E_FAIL;
     }
-    if (control_) control_->update();
+    if (control_) {
+        control_->LayOut();
+        control_->update();
+    }
     return 0;
 }
 
@@ -261,7 +264,7 @@ void CWndChart::UpdateAnnotations()
     platform::chart::Annotation& label = chart.AnnotationAt(0);
     label.size = noDataSize_;
     label.topLeft = platform::gdi::POINT{width() / 2 - noDataSize_.cx / 2, height() / 2 - noDataSize_.cy / 2};
-    if (control_) control_->update();
+    control_->update();
 }
 
 void CWndChart::OnMouseMovingChart(short x, short y, short* handled)

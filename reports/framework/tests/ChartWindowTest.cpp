@@ -211,8 +211,7 @@ protected:
         ChartWindow::SetUp();
         Make();
         long flags = 0;
-        ASSERT_EQ(chart->Render(&flags), 0);
-        chart->grab(); // lays the chart out
+        ASSERT_EQ(chart->Render(&flags), 0); // lays the chart out
     }
     std::string TipFor(const std::function<void(Point&)>& setUp, _E_LEGEND_OBJECT kind = LO_BG_MEAS_PLOT_NO_LINE)
     {
