@@ -3,7 +3,8 @@
 // transparent back: the X axis' label slots below the plot (each line of a
 // label centred on its slot, one under another), and the Y axis' tick values
 // with its number of decimals right-aligned left of the plot, centred on
-// their ticks. Slots that fall outside the X range are not drawn; an X axis
+// their ticks. Slots that fall outside the X range are not drawn, nor is a
+// label that would run into the one drawn before it; an X axis
 // without labels writes its tick values. Texts stand clear of tick marks
 // that reach out of the plot.
 #include "platform/chart/ChartAxis.h"

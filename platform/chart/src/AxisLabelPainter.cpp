@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace platform::chart {
 
@@ -39,12 +40,20 @@ void PaintXLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap,
     }
     const AxisRange range = x.DrawnRange();
     const double tolerance = (range.max - range.min) * 1e-9;
+    // A label that would run into the one drawn before it is left out, so a
+    // crowded axis shows every other (or every n-th) label legibly.
+    int lastRight = std::numeric_limits<int>::min();
     for (int slot = 0; slot < x.LabelSlots(); ++slot) {
         const std::optional<double> value = x.SlotValue(slot);
         if (!value || *value < range.min - tolerance || *value > range.max + tolerance) continue;
         const int centre = scale.XToPixel(*value);
+        const std::vector<std::string> lines = x.LabelLines(slot);
+        int halfWidth = 0;
+        for (const std::string& line : lines) halfWidth = std::max(halfWidth, (dc.GetTextExtent(line).cx + 1) / 2);
+        if (lines.empty() || centre - halfWidth < lastRight + gap) continue;
+        lastRight = centre + halfWidth;
         int top = scale.Plot().bottom + gap;
-        for (const std::string& line : x.LabelLines(slot)) {
+        for (const std::string& line : lines) {
             CRect box(centre - kHalfLabelRoom, top, centre + kHalfLabelRoom, top + lineHeight);
             dc.DrawText(line, box, kLineFormat | platform::gdi::DT_CENTER | platform::gdi::DT_TOP);
             top += lineHeight;

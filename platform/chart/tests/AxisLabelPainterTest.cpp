@@ -52,6 +52,27 @@ protected:
     ChartPage page{96};
 };
 
+// On a crowded axis a label that would run into the one before it is left
+// out; the next one with room is drawn.
+TEST_F(AxisTextPainting, CrowdedLabelsLeaveOutThoseThatWouldOverlap)
+{
+    page.y.SetStep(0.0);
+    page.x.SetLabel(1, "WWWWW"); // wider than one step: slot 2 has no room
+    page.x.SetLabel(2, "MMMMM");
+    page.x.SetLabel(5, "WWWWW");
+    PaintAxisLabels(page.dc, page.Scale(), page.x, page.y);
+
+    // The same axis without the crowded label paints the same pixels.
+    ChartPage without(96);
+    without.dc.SelectObject(static_cast<platform::gdi::HFONT>(font));
+    without.y.SetStep(0.0);
+    without.x.SetLabel(1, "WWWWW");
+    without.x.SetLabel(5, "WWWWW");
+    PaintAxisLabels(without.dc, without.Scale(), without.x, without.y);
+    EXPECT_TRUE(page.image == without.image);
+    EXPECT_FALSE(InkIn(page, CRect(0, page.plot.bottom, page.image.width(), page.image.height())).IsRectEmpty());
+}
+
 TEST_F(AxisTextPainting, CentredBlockLabelsStandUnderTheirBlocksLineUnderLine)
 {
     page.x.SetCenteredLabels(true);
