@@ -274,6 +274,16 @@ TEST_P(PaintedChart, AnnotationAtValuesIsCentredOnThem)
     EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, centre.y, slack);
 }
 
+TEST_P(PaintedChart, ARectangleTooSmallForAPlotPaintsWithoutFault)
+{
+    for (const CRect rect : {CRect(0, 0, 0, 0), CRect(10, 10, 14, 13), CRect(5, 5, 30, 20)}) {
+        EXPECT_NO_THROW(chart.Paint(page.dc, rect)) << rect.Width() << "x" << rect.Height();
+        EXPECT_EQ(chart.HitTest({rect.left + 1, rect.top + 1}).point, -1);
+    }
+    // Outside the rectangle nothing changed.
+    EXPECT_EQ(page.At(page.image.width() - 1, page.image.height() - 1), page.At(0, 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Chart, PaintedChart, testing::Values(96, 600),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
 

@@ -4,6 +4,7 @@
 #include "platform/chart/ChartWidget.h"
 #include "testing/WidgetApplication.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,20 @@ TEST_F(ChartWidgetTest, TipRequestGetsTheHitOfItsPoint)
     EXPECT_EQ(asked, (ChartHit{kHitPoint, 0, 1}));
     EXPECT_EQ(widget().TipAt(QPoint(2, 2)), "");
     EXPECT_EQ(asked, ChartHit{});
+}
+
+TEST_F(ChartWidgetTest, ATooltipEventAsksForTheTipOfItsPoint)
+{
+    widget().LayOut();
+    std::optional<ChartHit> asked;
+    widget().SetTipRequest([&](const ChartHit& hit) {
+        asked = hit;
+        return std::string("tip");
+    });
+    const POINT third = widget().GetChart().ValueToPixel(5.5, 250.0);
+    QHelpEvent help(QEvent::ToolTip, QPoint(third.x, third.y), QPoint(third.x, third.y));
+    QCoreApplication::sendEvent(&widget(), &help);
+    EXPECT_EQ(asked, (ChartHit{kHitPoint, 0, 2}));
 }
 
 TEST_F(ChartWidgetTest, MouseMovesAreReportedInWidgetPixels)
