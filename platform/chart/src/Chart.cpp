@@ -450,6 +450,9 @@ void Chart::PaintAnnotations(CDC& dc, const CRect& area)
         if (note.atValues && !m_layout.pie) {
             const POINT centre = m_layout.scale.ValueToPixel(note.x, note.y);
             corner = platform::gdi::CPoint(centre.x - size.cx / 2, centre.y - size.cy / 2);
+        } else if (note.centred) {
+            const platform::gdi::CPoint centre = area.CenterPoint();
+            corner = platform::gdi::CPoint(centre.x - size.cx / 2, centre.y - size.cy / 2);
         } else {
             corner = platform::gdi::CPoint(area.left + ScaleScreenPixels(note.topLeft.x, dpi),
                                            area.top + ScaleScreenPixels(note.topLeft.y, dpi));

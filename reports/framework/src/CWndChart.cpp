@@ -251,6 +251,8 @@ void CWndChart::CreateNoDataLabel()
         nonMarkerAnnotations_ = false;
     } else {
         nonMarkerAnnotations_ = true;
+        // Centred wherever the chart is painted: in this window or on a page.
+        label.centred = true;
         label.topLeft = platform::gdi::POINT{width() / 2 - noDataSize_.cx / 2, height() / 2 - noDataSize_.cy / 2};
     }
     chart.AddAnnotation(label);

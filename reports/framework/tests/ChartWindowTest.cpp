@@ -326,6 +326,7 @@ TEST_F(ChartWindow, APiesNoDataLabelStaysCentredAfterAResize)
     Make(false, false);
     chart->CreateNoDataLabel();
     EXPECT_TRUE(chart->GetNonMarkerAnnotations());
+    EXPECT_TRUE(chart->GetIChart()->AnnotationAt(0).centred);
     for (const QSize size : {QSize(400, 300), QSize(250, 500)}) {
         chart->resize(size);
         chart->UpdateAnnotations();
