@@ -16,6 +16,7 @@ struct CellStyle {
     CellAlign align = CellAlign::Left;
     bool readOnly = true;
     std::string value; // the text shown
+    bool multiLine = false; // line breaks in the value start new lines, from the cell's top
 };
 
 // Rows a user may select: none, one, or several whole rows.
