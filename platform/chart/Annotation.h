@@ -1,8 +1,8 @@
 #pragma once
-// A text a chart shows over its plot (the no-data label): centred either on a
-// point of chart values or in a box placed in pixels from the chart's
-// top-left corner. Pixel sizes are screen pixels and grow with the device's
-// resolution.
+// A text a chart shows over its plot (the no-data label): centred on a point
+// of chart values, centred in the rectangle the chart is painted into, or in
+// a box placed in pixels from the chart's top-left corner. Pixel sizes are
+// screen pixels and grow with the device's resolution.
 #include "platform/chart/ChartFont.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -17,6 +17,7 @@ struct Annotation {
     bool atValues = false;
     double x = 0.0; // with atValues: the box's centre in axis values
     double y = 0.0;
+    bool centred = false; // else: centred in the painted rectangle, on screen and paper alike
     platform::gdi::POINT topLeft; // otherwise: the box's corner in pixels
 };
 

@@ -39,6 +39,9 @@ public:
     bool Border() const { return m_border; }
     void SetTextFont(ChartFont font);
     const ChartFont& TextFont() const { return m_font; }
+    // The separator of the numbers the axes write; "." unless set.
+    void SetDecimalSeparator(std::string separator);
+    const std::string& DecimalSeparator() const { return m_decimalSeparator; }
     // The gallery of every series that was given none of its own.
     void SetGallery(Gallery gallery);
     Gallery GetGallery() const { return m_gallery; }
@@ -125,6 +128,7 @@ private:
     std::string m_title;
     bool m_border = false;
     ChartFont m_font;
+    std::string m_decimalSeparator = ".";
     Gallery m_gallery = Gallery::Lines;
     ChartAxis m_x{AxisIndex::X};
     ChartAxis m_y{AxisIndex::Y};

@@ -5,6 +5,8 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/gdi/CDC.h"
 
+#include <string_view>
+
 namespace platform::chart {
 
 struct PlotLayout {
@@ -12,8 +14,9 @@ struct PlotLayout {
     platform::gdi::CRect xLabelBand; // under the plot, down to the area's bottom
 };
 
-// Measures with the font selected into `dc`. The plot is empty when the area
-// leaves no room for it.
-PlotLayout LayOutPlot(platform::gdi::CDC& dc, const platform::gdi::RECT& area, const ChartAxis& x, const ChartAxis& y);
+// Measures with the font selected into `dc` and numbers written with
+// `decimalSeparator`. The plot is empty when the area leaves no room for it.
+PlotLayout LayOutPlot(platform::gdi::CDC& dc, const platform::gdi::RECT& area, const ChartAxis& x, const ChartAxis& y,
+                      std::string_view decimalSeparator = ".");
 
 } // namespace platform::chart

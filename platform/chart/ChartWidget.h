@@ -27,10 +27,15 @@ public:
 
     // The tip text for a point of the widget, as a tooltip there would show it.
     std::string TipAt(QPoint where);
+    // Lays the chart out for the widget's size without painting, so that its
+    // geometry calls answer for what the next paint will show. Done on every
+    // resize; owners call it after changing the chart.
+    void LayOut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

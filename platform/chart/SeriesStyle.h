@@ -9,7 +9,7 @@ namespace platform::chart {
 enum class Gallery { Lines = 1, Bars = 2, Markers = 4, Pie = 5 };
 
 // Plain is a filled square; the HI and LO symbols of readings beyond a
-// meter's range are still to come and draw as plain until then.
+// meter's range are triangles pointing up and down.
 enum class MarkerShape { None = 0, Plain = 1, Hi = -217, Lo = -218 };
 
 struct SeriesStyle {

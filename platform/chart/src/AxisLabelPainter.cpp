@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace platform::chart {
 
@@ -19,30 +20,40 @@ constexpr int kHalfLabelRoom = 2000;
 constexpr unsigned kLineFormat = platform::gdi::DT_SINGLELINE | platform::gdi::DT_NOPREFIX;
 
 // An X axis without labels writes its tick values, as a Y axis does.
-void PaintXValues(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap, int lineHeight)
+void PaintXValues(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap, int lineHeight,
+                  std::string_view separator)
 {
     for (const double tick : x.TickValues()) {
         const int centre = scale.XToPixel(tick);
         const int top = scale.Plot().bottom + gap;
         CRect box(centre - kHalfLabelRoom, top, centre + kHalfLabelRoom, top + lineHeight);
-        dc.DrawText(FormatTickValue(tick, x.Decimals()), box, kLineFormat | platform::gdi::DT_CENTER | platform::gdi::DT_TOP);
+        dc.DrawText(FormatTickValue(tick, x.Decimals(), separator), box, kLineFormat | platform::gdi::DT_CENTER | platform::gdi::DT_TOP);
     }
 }
 
-void PaintXLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap, int lineHeight)
+void PaintXLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap, int lineHeight,
+                  std::string_view separator)
 {
     if (x.LabelSlots() == 0) {
-        PaintXValues(dc, scale, x, gap, lineHeight);
+        PaintXValues(dc, scale, x, gap, lineHeight, separator);
         return;
     }
     const AxisRange range = x.DrawnRange();
     const double tolerance = (range.max - range.min) * 1e-9;
+    // A label that would run into the one drawn before it is left out, so a
+    // crowded axis shows every other (or every n-th) label legibly.
+    int lastRight = std::numeric_limits<int>::min();
     for (int slot = 0; slot < x.LabelSlots(); ++slot) {
         const std::optional<double> value = x.SlotValue(slot);
         if (!value || *value < range.min - tolerance || *value > range.max + tolerance) continue;
         const int centre = scale.XToPixel(*value);
+        const std::vector<std::string> lines = x.LabelLines(slot);
+        int halfWidth = 0;
+        for (const std::string& line : lines) halfWidth = std::max(halfWidth, (dc.GetTextExtent(line).cx + 1) / 2);
+        if (lines.empty() || centre - halfWidth < lastRight + gap) continue;
+        lastRight = centre + halfWidth;
         int top = scale.Plot().bottom + gap;
-        for (const std::string& line : x.LabelLines(slot)) {
+        for (const std::string& line : lines) {
             CRect box(centre - kHalfLabelRoom, top, centre + kHalfLabelRoom, top + lineHeight);
             dc.DrawText(line, box, kLineFormat | platform::gdi::DT_CENTER | platform::gdi::DT_TOP);
             top += lineHeight;
@@ -50,26 +61,31 @@ void PaintXLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap,
     }
 }
 
-void PaintYValues(CDC& dc, const ChartScale& scale, const ChartAxis& y, int gap, int lineHeight)
+void PaintYValues(CDC& dc, const ChartScale& scale, const ChartAxis& y, int gap, int lineHeight,
+                  std::string_view separator)
 {
     for (const double tick : y.TickValues()) {
         const int middle = scale.YToPixel(tick);
         const int top = middle - lineHeight / 2;
         CRect box(scale.Plot().left - gap - 2 * kHalfLabelRoom, top, scale.Plot().left - gap, top + lineHeight);
-        dc.DrawText(FormatTickValue(tick, y.Decimals()), box, kLineFormat | platform::gdi::DT_RIGHT | platform::gdi::DT_TOP);
+        dc.DrawText(FormatTickValue(tick, y.Decimals(), separator), box, kLineFormat | platform::gdi::DT_RIGHT | platform::gdi::DT_TOP);
     }
 }
 } // namespace
 
-std::string FormatTickValue(double value, int decimals)
+std::string FormatTickValue(double value, int decimals, std::string_view decimalSeparator)
 {
     if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0.0; // no "-0"
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
+    std::string out(text, result.ptr);
+    if (const std::size_t point = out.find('.'); point != std::string::npos)
+        out.replace(point, 1, decimalSeparator);
+    return out;
 }
 
-void PaintAxisLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, const ChartAxis& y)
+void PaintAxisLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, const ChartAxis& y,
+                     std::string_view decimalSeparator)
 {
     const int dpi = dc.GetDeviceCaps(platform::gdi::LOGPIXELSX);
     const int gap = ScaleScreenPixels(kLabelGap, dpi);
@@ -77,8 +93,8 @@ void PaintAxisLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, const
     const int saved = dc.SaveDC();
     dc.SetBkMode(platform::gdi::TRANSPARENT);
     dc.SetTextColor(platform::gdi::RGB(0, 0, 0));
-    PaintXLabels(dc, scale, x, gap + TicksOutside(x, dpi), lineHeight);
-    PaintYValues(dc, scale, y, gap + TicksOutside(y, dpi), lineHeight);
+    PaintXLabels(dc, scale, x, gap + TicksOutside(x, dpi), lineHeight, decimalSeparator);
+    PaintYValues(dc, scale, y, gap + TicksOutside(y, dpi), lineHeight, decimalSeparator);
     dc.RestoreDC(saved);
 }
 

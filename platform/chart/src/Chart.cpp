@@ -82,6 +82,12 @@ void Chart::SetTextFont(ChartFont font)
     m_font = std::move(font);
 }
 
+void Chart::SetDecimalSeparator(std::string separator)
+{
+    Call();
+    m_decimalSeparator = std::move(separator);
+}
+
 void Chart::SetGallery(Gallery gallery)
 {
     Call();
@@ -396,7 +402,7 @@ void Chart::PaintPlot(CDC& dc, const CRect& area)
 {
     const ChartAxis x = FittedAxis(m_x);
     const ChartAxis y = FittedAxis(m_y);
-    const PlotLayout layout = LayOutPlot(dc, area, x, y);
+    const PlotLayout layout = LayOutPlot(dc, area, x, y, m_decimalSeparator);
     m_layout.scale = ChartScale(layout.plot, x, y);
     m_layout.xLabelBand = layout.xLabelBand;
     m_layout.barStep = x.Step() > 0.0 && std::isfinite(x.Step()) ? x.Step() : 1.0;
@@ -407,7 +413,7 @@ void Chart::PaintPlot(CDC& dc, const CRect& area)
     for (int s = 0; s < m_data.SeriesCount(); ++s)
         PaintSeries(dc, m_layout.scale, m_data, s, m_layout.styles[static_cast<std::size_t>(s)], m_layout.barStep);
     PaintAxisTicks(dc, m_layout.scale, x, y);
-    PaintAxisLabels(dc, m_layout.scale, x, y);
+    PaintAxisLabels(dc, m_layout.scale, x, y, m_decimalSeparator);
     PaintAxisTitles(dc, m_layout.scale, x, y, area);
 }
 
@@ -443,6 +449,9 @@ void Chart::PaintAnnotations(CDC& dc, const CRect& area)
         platform::gdi::CPoint corner;
         if (note.atValues && !m_layout.pie) {
             const POINT centre = m_layout.scale.ValueToPixel(note.x, note.y);
+            corner = platform::gdi::CPoint(centre.x - size.cx / 2, centre.y - size.cy / 2);
+        } else if (note.centred) {
+            const platform::gdi::CPoint centre = area.CenterPoint();
             corner = platform::gdi::CPoint(centre.x - size.cx / 2, centre.y - size.cy / 2);
         } else {
             corner = platform::gdi::CPoint(area.left + ScaleScreenPixels(note.topLeft.x, dpi),

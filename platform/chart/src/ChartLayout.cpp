@@ -11,16 +11,17 @@ namespace platform::chart {
 using platform::gdi::CRect;
 
 namespace {
-int WidestYValue(platform::gdi::CDC& dc, const ChartAxis& y)
+int WidestYValue(platform::gdi::CDC& dc, const ChartAxis& y, std::string_view separator)
 {
     int widest = 0;
     for (const double tick : y.TickValues())
-        widest = std::max(widest, dc.GetTextExtent(FormatTickValue(tick, y.Decimals())).cx);
+        widest = std::max(widest, dc.GetTextExtent(FormatTickValue(tick, y.Decimals(), separator)).cx);
     return widest;
 }
 } // namespace
 
-PlotLayout LayOutPlot(platform::gdi::CDC& dc, const platform::gdi::RECT& area, const ChartAxis& x, const ChartAxis& y)
+PlotLayout LayOutPlot(platform::gdi::CDC& dc, const platform::gdi::RECT& area, const ChartAxis& x, const ChartAxis& y,
+                      std::string_view decimalSeparator)
 {
     const int dpi = dc.GetDeviceCaps(platform::gdi::LOGPIXELSX);
     const int gap = LabelGap(dpi);
@@ -30,7 +31,7 @@ PlotLayout LayOutPlot(platform::gdi::CDC& dc, const platform::gdi::RECT& area, c
     CRect plot = outer;
     // Half a line above the plot for the top value's text, a line for the Y title.
     plot.top += gap + lineHeight / 2 + (y.Title().empty() ? 0 : lineHeight + gap);
-    plot.left += gap + WidestYValue(dc, y) + gap + TicksOutside(y, dpi);
+    plot.left += gap + WidestYValue(dc, y, decimalSeparator) + gap + TicksOutside(y, dpi);
     plot.bottom -= gap + TicksOutside(x, dpi) + XLabelLines(x) * lineHeight + gap +
                    (x.Title().empty() ? 0 : lineHeight + gap);
     // Half an X value's text may stand right of the last tick.

@@ -35,6 +35,23 @@ void ChartWidget::paintEvent(QPaintEvent*)
     }
 }
 
+void ChartWidget::LayOut()
+{
+    platform::gdi::CDC measuring;
+    measuring.CreateIC(platform::gdi::ScreenDeviceCaps());
+    try {
+        m_chart.Paint(measuring, RECT{0, 0, width(), height()});
+    } catch (const ChartError& error) {
+        qWarning("chart layout failed: %s", error.what());
+    }
+}
+
+void ChartWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
 void ChartWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_mouseMove) m_mouseMove(event->position().toPoint().x(), event->position().toPoint().y());

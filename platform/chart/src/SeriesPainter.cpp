@@ -50,11 +50,38 @@ void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi
     dc.FillSolidRect(CRect(box.right - width, box.top, box.right, box.bottom), c);
 }
 
+// The symbols of readings beyond the meter's range: a triangle pointing up
+// (HI) or down (LO) filling the marker's box, outlined in the border colour
+// when the series has a border.
+void PaintTriangle(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi)
+{
+    const int mid = (box.left + box.right - 1) / 2;
+    const bool up = style.marker == MarkerShape::Hi;
+    const int apex = up ? box.top : box.bottom - 1;
+    const int base = up ? box.bottom - 1 : box.top;
+    const POINT corners[] = {{mid, apex}, {box.right - 1, base}, {box.left, base}};
+    platform::gdi::CBrush brush(style.color);
+    platform::gdi::CPen pen(platform::gdi::PS_SOLID, std::max(ScaleScreenPixels(1, dpi), 1),
+                            style.border ? style.borderColor : style.color);
+    const auto oldBrush = dc.SelectObject(static_cast<platform::gdi::HBRUSH>(brush));
+    const auto oldPen = dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
+    dc.Polygon(corners, 3);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
 void PaintMarkers(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
                   int dpi)
 {
-    for (int p = 0; p < data.PointCount(); ++p)
-        if (const auto box = MarkerBox(scale, data, series, p, style, dpi)) FillWithBorder(dc, *box, style, dpi);
+    const bool triangle = style.marker == MarkerShape::Hi || style.marker == MarkerShape::Lo;
+    for (int p = 0; p < data.PointCount(); ++p) {
+        const auto box = MarkerBox(scale, data, series, p, style, dpi);
+        if (!box) continue;
+        if (triangle)
+            PaintTriangle(dc, *box, style, dpi);
+        else
+            FillWithBorder(dc, *box, style, dpi);
+    }
 }
 
 void PaintBars(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,

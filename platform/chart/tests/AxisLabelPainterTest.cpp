@@ -52,6 +52,27 @@ protected:
     ChartPage page{96};
 };
 
+// On a crowded axis a label that would run into the one before it is left
+// out; the next one with room is drawn.
+TEST_F(AxisTextPainting, CrowdedLabelsLeaveOutThoseThatWouldOverlap)
+{
+    page.y.SetStep(0.0);
+    page.x.SetLabel(1, "WWWWW"); // wider than one step: slot 2 has no room
+    page.x.SetLabel(2, "MMMMM");
+    page.x.SetLabel(5, "WWWWW");
+    PaintAxisLabels(page.dc, page.Scale(), page.x, page.y);
+
+    // The same axis without the crowded label paints the same pixels.
+    ChartPage without(96);
+    without.dc.SelectObject(static_cast<platform::gdi::HFONT>(font));
+    without.y.SetStep(0.0);
+    without.x.SetLabel(1, "WWWWW");
+    without.x.SetLabel(5, "WWWWW");
+    PaintAxisLabels(without.dc, without.Scale(), without.x, without.y);
+    EXPECT_TRUE(page.image == without.image);
+    EXPECT_FALSE(InkIn(page, CRect(0, page.plot.bottom, page.image.width(), page.image.height())).IsRectEmpty());
+}
+
 TEST_F(AxisTextPainting, CentredBlockLabelsStandUnderTheirBlocksLineUnderLine)
 {
     page.x.SetCenteredLabels(true);
@@ -97,9 +118,12 @@ TEST(AxisTickText, TickValuesUseTheAxisDecimals)
     struct Case {
         double value;
         int decimals;
+        const char* separator;
         const char* text;
-    } const cases[] = {{300.0, 0, "300"}, {7.5, 1, "7.5"}, {35.0, 1, "35.0"}, {-0.01, 1, "0.0"}, {2.25, 0, "2"}};
-    for (const Case& c : cases) EXPECT_EQ(FormatTickValue(c.value, c.decimals), c.text) << c.value;
+    } const cases[] = {{300.0, 0, ".", "300"},  {7.5, 1, ".", "7.5"}, {35.0, 1, ".", "35.0"},
+                       {-0.01, 1, ".", "0.0"},  {2.25, 0, ".", "2"},  {7.5, 1, ",", "7,5"},
+                       {-12.25, 2, ",", "-12,25"}, {300.0, 0, ",", "300"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatTickValue(c.value, c.decimals, c.separator), c.text) << c.value;
 }
 
 } // namespace

@@ -274,6 +274,44 @@ TEST_P(PaintedChart, AnnotationAtValuesIsCentredOnThem)
     EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, centre.y, slack);
 }
 
+TEST_P(PaintedChart, CentredAnnotationStandsInTheMiddleOfAnyRectangle)
+{
+    chart.SetGallery(Gallery::Pie); // a pie's no-data label
+    Annotation note;
+    note.text = "No Data";
+    note.font.points = 10.0;
+    note.centred = true;
+    note.topLeft = {0, 0}; // the window's placement, not the page's
+    chart.AddAnnotation(note);
+    const int inset = ScaleScreenPixels(30, GetParam());
+    const CRect rect(inset, inset / 2, page.image.width() - inset / 3, page.image.height() - inset);
+    chart.Paint(page.dc, rect);
+    // The pie's slices are away from the text: look for black only.
+    CRect ink(rect.right, rect.bottom, rect.left, rect.top);
+    for (int py = rect.top + 2; py < rect.bottom - 2; ++py)
+        for (int px = rect.left + 2; px < rect.right - 2; ++px)
+            if (page.At(px, py) == RGB(0, 0, 0)) {
+                ink.left = std::min(ink.left, px);
+                ink.right = std::max(ink.right, px + 1);
+                ink.top = std::min(ink.top, py);
+                ink.bottom = std::max(ink.bottom, py + 1);
+            }
+    ASSERT_FALSE(ink.IsRectEmpty());
+    const int slack = ScaleScreenPixels(3, GetParam());
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, rect.CenterPoint().x, slack);
+    EXPECT_NEAR((ink.top + ink.bottom) / 2.0, rect.CenterPoint().y, slack);
+}
+
+TEST_P(PaintedChart, ARectangleTooSmallForAPlotPaintsWithoutFault)
+{
+    for (const CRect rect : {CRect(0, 0, 0, 0), CRect(10, 10, 14, 13), CRect(5, 5, 30, 20)}) {
+        EXPECT_NO_THROW(chart.Paint(page.dc, rect)) << rect.Width() << "x" << rect.Height();
+        EXPECT_EQ(chart.HitTest({rect.left + 1, rect.top + 1}).point, -1);
+    }
+    // Outside the rectangle nothing changed.
+    EXPECT_EQ(page.At(page.image.width() - 1, page.image.height() - 1), page.At(0, 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Chart, PaintedChart, testing::Values(96, 600),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
 

@@ -4,6 +4,7 @@
 #include "platform/chart/ChartWidget.h"
 #include "testing/WidgetApplication.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,18 @@ TEST_F(ChartWidgetTest, GrabShowsWhatPaintPutsIntoAnImage)
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(ChartWidgetTest, GeometryAnswersForTheNextPaintBeforeIt)
+{
+    Chart& chart = widget().GetChart();
+    widget().LayOut();
+    const POINT laidOut = chart.ValueToPixel(3.5, 340.0);
+    const platform::gdi::CRect plot = chart.PlotRect();
+    EXPECT_FALSE(plot.IsRectEmpty());
+    widget().grab();
+    EXPECT_EQ(chart.ValueToPixel(3.5, 340.0), laidOut);
+    EXPECT_EQ(chart.PlotRect(), plot);
+}
+
 TEST_F(ChartWidgetTest, TipRequestGetsTheHitOfItsPoint)
 {
     widget().grab(); // lays the chart out
@@ -85,6 +98,20 @@ TEST_F(ChartWidgetTest, TipRequestGetsTheHitOfItsPoint)
     EXPECT_EQ(asked, (ChartHit{kHitPoint, 0, 1}));
     EXPECT_EQ(widget().TipAt(QPoint(2, 2)), "");
     EXPECT_EQ(asked, ChartHit{});
+}
+
+TEST_F(ChartWidgetTest, ATooltipEventAsksForTheTipOfItsPoint)
+{
+    widget().LayOut();
+    std::optional<ChartHit> asked;
+    widget().SetTipRequest([&](const ChartHit& hit) {
+        asked = hit;
+        return std::string("tip");
+    });
+    const POINT third = widget().GetChart().ValueToPixel(5.5, 250.0);
+    QHelpEvent help(QEvent::ToolTip, QPoint(third.x, third.y), QPoint(third.x, third.y));
+    QCoreApplication::sendEvent(&widget(), &help);
+    EXPECT_EQ(asked, (ChartHit{kHitPoint, 0, 2}));
 }
 
 TEST_F(ChartWidgetTest, MouseMovesAreReportedInWidgetPixels)

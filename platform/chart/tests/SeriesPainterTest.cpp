@@ -104,6 +104,36 @@ TEST_P(Series, HiddenPointBreaksTheLine)
     for (const double gap : {1.7, 2.5, 3.3}) EXPECT_FALSE(ink.contains(scale.XToPixel(gap))) << gap;
 }
 
+TEST_P(Series, HiAndLoSymbolsPointUpAndDown)
+{
+    struct {
+        MarkerShape shape;
+        bool apexAtTop;
+    } const cases[] = {{MarkerShape::Hi, true}, {MarkerShape::Lo, false}};
+    for (const auto& c : cases) {
+        ChartPage page(GetParam());
+        const SeriesData data = OneSeries({kHiddenValue, 300.0});
+        SeriesStyle style;
+        style.gallery = Gallery::Markers;
+        style.color = kBlue;
+        style.marker = c.shape;
+        style.markerSize = 5;
+        PaintSeries(page.dc, page.Scale(), data, 0, style, 1.0);
+        const POINT centre = page.Scale().ValueToPixel(1.5, 300.0);
+        const int half = ScaleScreenPixels(5, GetParam());
+        const int top = centre.y - half;
+        const int bottom = centre.y + half;
+        const int wideRow = c.apexAtTop ? bottom : top;
+        const int narrowRow = c.apexAtTop ? top : bottom;
+        // The base spans the box; at the apex only the middle is painted.
+        EXPECT_EQ(page.At(centre.x - half + 1, wideRow), kBlue);
+        EXPECT_EQ(page.At(centre.x + half - 1, wideRow), kBlue);
+        EXPECT_EQ(page.At(centre.x, narrowRow), kBlue);
+        EXPECT_NE(page.At(centre.x - half + 1, narrowRow), kBlue);
+        EXPECT_NE(page.At(centre.x + half - 1, narrowRow), kBlue);
+    }
+}
+
 TEST_P(Series, BarBeforeAnEmptyBlockStaysOneStepWide)
 {
     ChartPage page(GetParam());

@@ -128,6 +128,9 @@ void CWndChart::InitControl()
     chart.SetTitle(std::string());
     chart.SetBorder(border_);
     chart.SetTextFont(ChartTextFont());
+    // Axis numbers are shown with the user's decimal separator.
+    chart.SetDecimalSeparator(platform::locale::GetLocaleInfo(platform::locale::UserDefaultLocale(),
+                                                             platform::locale::LocaleItem::DecimalSeparator));
 }
 
 long CWndChart::Render(long* legendFlags)
@@ -156,7 +159,10 @@ long CWndChart::Render(long* legendFlags)
     } catch (const ExSeries&) {
         return E_FAIL;
     }
-    if (control_) control_->update();
+    if (control_) {
+        control_->LayOut();
+        control_->update();
+    }
     return 0;
 }
 
@@ -245,6 +251,8 @@ void CWndChart::CreateNoDataLabel()
         nonMarkerAnnotations_ = false;
     } else {
         nonMarkerAnnotations_ = true;
+        // Centred wherever the chart is painted: in this window or on a page.
+        label.centred = true;
         label.topLeft = platform::gdi::POINT{width() / 2 - noDataSize_.cx / 2, height() / 2 - noDataSize_.cy / 2};
     }
     chart.AddAnnotation(label);
@@ -258,7 +266,7 @@ void CWndChart::UpdateAnnotations()
     platform::chart::Annotation& label = chart.AnnotationAt(0);
     label.size = noDataSize_;
     label.topLeft = platform::gdi::POINT{width() / 2 - noDataSize_.cx / 2, height() / 2 - noDataSize_.cy / 2};
-    if (control_) control_->update();
+    control_->update();
 }
 
 void CWndChart::OnMouseMovingChart(short x, short y, short* handled)

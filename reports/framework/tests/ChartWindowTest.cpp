@@ -211,8 +211,7 @@ protected:
         ChartWindow::SetUp();
         Make();
         long flags = 0;
-        ASSERT_EQ(chart->Render(&flags), 0);
-        chart->grab(); // lays the chart out
+        ASSERT_EQ(chart->Render(&flags), 0); // lays the chart out
     }
     std::string TipFor(const std::function<void(Point&)>& setUp, _E_LEGEND_OBJECT kind = LO_BG_MEAS_PLOT_NO_LINE)
     {
@@ -292,6 +291,21 @@ TEST_F(ChartWindow, TimesFollowTheLocalesClock)
     }
 }
 
+TEST_F(ChartWindow, AxisNumbersTakeTheUsersDecimalSeparator)
+{
+    struct {
+        const char* locale;
+        const char* separator;
+    } const cases[] = {{"en_US.UTF-8", "."}, {"de_DE.UTF-8", ","}};
+    for (const auto& c : cases) {
+        beacon::testing::ScopedEnv user("LC_ALL", c.locale);
+        Make();
+        long flags = 0;
+        ASSERT_EQ(chart->Render(&flags), 0);
+        EXPECT_EQ(chart->GetIChart()->DecimalSeparator(), c.separator) << c.locale;
+    }
+}
+
 TEST_F(ChartWindow, NoDataLabelStandsAtTheAxesMiddle)
 {
     Make();
@@ -312,6 +326,7 @@ TEST_F(ChartWindow, APiesNoDataLabelStaysCentredAfterAResize)
     Make(false, false);
     chart->CreateNoDataLabel();
     EXPECT_TRUE(chart->GetNonMarkerAnnotations());
+    EXPECT_TRUE(chart->GetIChart()->AnnotationAt(0).centred);
     for (const QSize size : {QSize(400, 300), QSize(250, 500)}) {
         chart->resize(size);
         chart->UpdateAnnotations();
