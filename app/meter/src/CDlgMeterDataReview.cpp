@@ -275,13 +275,19 @@ void CDlgMeterDataReview::OnDeleteRecords()
     FocusGrid();
 }
 
-void CDlgMeterDataReview::OnPrint()
+void CDlgMeterDataReview::PreparePrintSource()
 {
-    auto view = std::make_unique<CViewPrintOnly>(m_pAppContext);
-    view->SetPrintSource(this);
     model_.PutMetaPatient(platform::com::ComPtr<IUnknown>(meterData_.Get()));
     printed_.InitPrinting(&model_, this, meterData_.Get());
-    view->Print();
+}
+
+void CDlgMeterDataReview::OnPrint()
+{
+    CViewPrintOnly view(m_pAppContext);
+    view.SetPrintSource(this);
+    PreparePrintSource();
+    view.Print();
+    FocusGrid();
 }
 
 void CDlgMeterDataReview::OnPrepareDC(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)
