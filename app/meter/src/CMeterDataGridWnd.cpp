@@ -329,6 +329,7 @@ void CMeterDataGridWnd::GetStyleRowCol(long row, int col, CellStyle& style)
     CGridWnd::GetStyleRowCol(row, col, style);
     if (col == 1 && row == 0) style.align = CellAlign::Center;
     if (row < 1 || col < 1) return;
+    if (col == 1) style.font = GetStandardFont(); // the printed "X" in the grid's font
     if (col == 3) style.align = CellAlign::Center;
     if (col == 4 || col == 6) style.align = CellAlign::Right;
     if (col == 5 || col == 8) style.multiLine = true;

@@ -69,6 +69,11 @@ TEST_F(CMeterDataGridWndTest, RowsFollowTheKindsWithTheirTexts)
         EXPECT_EQ(grid->CellStyleAt(r.row, 4).value, r.bg);
         EXPECT_EQ(grid->CellStyleAt(r.row, 8).value, r.events);
     }
+    // The BG record's other values; the store placed 8:15 in the after-breakfast block.
+    const std::vector<std::string> middle = {grid->GetCellText(1, 3), grid->GetCellText(1, 5), grid->GetCellText(1, 6),
+                                             grid->GetCellText(1, 7)};
+    EXPECT_EQ(middle, (std::vector<std::string>{"AB", "4 10/90", "30", "Light 0:45"}));
+    for (int col = 3; col <= 7; ++col) EXPECT_EQ(grid->GetCellText(5, col), "") << "pump row, column " << col;
     EXPECT_EQ(grid->GetInvalidRows(), (std::vector<long>{2, 3, 7}));
     EXPECT_EQ(grid->GetRecordType(9), CMeterDataGridWnd::RST_NONE);
     EXPECT_EQ(grid->RowToRecordPosition(9), -1);
