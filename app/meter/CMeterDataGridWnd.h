@@ -67,6 +67,10 @@ public:
     // the first invalid row when nothing is selected; -1 without invalid rows.
     long GetNextInvalidRow() const;
 
+    // Selects the row alone (its first cell current) and scrolls until it is
+    // wholly in view, its fitted height and those of the rows above it counted.
+    void SelectAndShowRow(long row);
+
     // The row's record as the store's record layout; ComError(E_INVALIDARG)
     // for a row of another type.
     void ReadBGRecord(long row, VELMETAPATIENTLib::_S_DIARY_DATA* record);

@@ -173,9 +173,7 @@ void CDlgMeterDataReview::OnNextInvalid()
         grid_->ClearSelection(true);
         return;
     }
-    const long row = grid_->GetNextInvalidRow();
-    grid_->CGridWnd::SelectRow(row);
-    grid_->SetCurrentCell(row, 1);
+    grid_->SelectAndShowRow(grid_->GetNextInvalidRow());
     UpdateButtons();
 }
 

@@ -146,12 +146,36 @@ HRESULT CMeterDataGridWnd::LoadRecordsets(IUnknown* bg, IUnknown* pump, IUnknown
     if (rows > 0) {
         long row = selectRow;
         if (row == 0) row = invalidRows_.empty() ? 1 : invalidRows_.front();
-        CGridWnd::SelectRow(std::clamp(row, 1L, rows));
+        row = std::clamp(row, 1L, rows);
+        CGridWnd::SelectRow(row);
+        LockUpdate(false);
+        SelectAndShowRow(row);
+    } else {
+        LockUpdate(false);
     }
-    LockUpdate(false);
     FitVisibleRows();
     Redraw();
     return S_OK;
+}
+
+void CMeterDataGridWnd::SelectAndShowRow(long row)
+{
+    if (row < 1 || row > GetRowCount()) return;
+    CGridWnd::SelectRow(row);
+    SetCurrentCell(row, 1);
+    FitVisibleRows();
+    // The shared scrolling counts every row at the shared height; rows fitted
+    // to several lines can leave the row below the page, so the top moves on
+    // until the rows from it to this one fit.
+    for (long top = GetTopRow(); top < row;) {
+        int used = 0;
+        for (long r = top; r <= row; ++r) used += GetRowHeightAt(r);
+        if (used <= RowAreaHeight()) break;
+        SetTopRow(top + 1);
+        FitVisibleRows();
+        if (GetTopRow() <= top) break; // the view scrolls no further
+        top = GetTopRow();
+    }
 }
 
 void CMeterDataGridWnd::FitVisibleRows()

@@ -132,6 +132,25 @@ TEST_F(CMeterDataGridWndTest, ALoadSelectsTheChosenRowOrTheFirstInvalid)
     EXPECT_EQ(Selected(), std::vector<long>{1}); // nothing invalid: the first row
 }
 
+TEST_F(CMeterDataGridWndTest, ASelectedRowBelowRowsOfSeveralLinesIsShownWhole)
+{
+    // Thirty readings with three insulin doses each (three lines a row); the 25th has no time.
+    std::vector<_S_DIARY_DATA> bg;
+    for (int i = 0; i < 30; ++i) {
+        bg.push_back(BgRecord(i == 24 ? 0 : kDay + i * 60 * kMinute, 100 + i, i == 24 ? 0x40 : 0));
+        for (int d = 0; d < 3; ++d) bg.back().insDoses[d] = {static_cast<VELORVIADATALib::_E_INSULIN>(d + 1), 2.0 + d};
+    }
+    Stage(bg, {}, {});
+    ASSERT_EQ(Load(0), S_OK);
+    ASSERT_EQ(Selected(), std::vector<long>{25});
+    EXPECT_GT(grid->GetRowHeightAt(25), grid->GetRowHeight());
+    const QRect cell = grid->CellRect(25, 1);
+    const QRect area = grid->GetGridArea();
+    ASSERT_FALSE(cell.isEmpty());
+    EXPECT_LE(cell.bottom(), area.bottom());
+    EXPECT_GE(cell.top(), area.top());
+}
+
 TEST_F(CMeterDataGridWndTest, EmptySetsShowNoRows)
 {
     ASSERT_EQ(Load(0), S_OK);
