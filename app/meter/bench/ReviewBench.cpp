@@ -90,10 +90,12 @@ struct Review {
     platform::com::ComPtr<IMeterData> meterData;
 };
 
+// Made once and never torn down: its patient objects live in libraries and
+// an application object that the end of the program takes down in its own order.
 Review& TheReview()
 {
-    static Review review;
-    return review;
+    static Review* review = new Review;
+    return *review;
 }
 
 void BM_OpenUntilTheFirstPageIsPainted(benchmark::State& state)
