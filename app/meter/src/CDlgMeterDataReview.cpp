@@ -65,7 +65,7 @@ bool CDlgMeterDataReview::OnInitDialog()
         if (!meter_dialogs::Find(*this, IDC_ACCEPT) && !BuildLayout()) return false;
         grid_->SetMeterData(meterData_.Get());
         grid_->SetPalette(m_pAppContext->hPalette);
-        grid_->SetColor(CGridWnd::GRID_LINES, COrvScheme::GetPalRGBColor(COrvScheme::CLR_DIALOG_BACK));
+        grid_->SetColor(CGridWnd::GRID_LINES, COrvScheme::GetPalRGBColor(COrvScheme::CLR_SHEET_BACK));
         std::unique_ptr<platform::ui::OwnerDrawMenu> menu = LoadPopupMenus(m_pAppContext->hResources, IDR_CONTEXT_MENU);
         if (menu)
             if (platform::ui::OwnerDrawMenu* popup = FirstPopup(menu.get()))
