@@ -6,6 +6,8 @@
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/COrvScheme.h"
 #include "common/errorlog/ErrorLog.h"
+#include "VelUtilities/ILocale.h"
+#include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbInterfaces.h"
@@ -83,6 +85,20 @@ CFormatOrvData& CMeterDataGridWnd::Formatter() const
 void CMeterDataGridWnd::SetupGrid()
 {
     CDailyDiaryMeasGridWnd::SetupGrid();
+    platform::com::ComPtr<IUnknown> measurement;
+    platform::com::CheckHr(measurement.CreateInstance(VELORVIADATALib::CLSID_CoMeasurement, nullptr,
+                                                      CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER));
+    platform::com::CheckHr(OleRun(measurement.Get()));
+    if (context_) {
+        platform::com::ComPtr<ILocale> locale;
+        platform::com::CheckHr(measurement.As(locale));
+        context_->ApplyLocale(locale.Detach());
+    }
+    units_.Reset();
+    unitConv_.Reset();
+    // A measurement object without the unit interfaces leaves conversions to fail later.
+    for (HRESULT hr : {measurement.As(units_), measurement.As(unitConv_)})
+        if (FAILED(hr) && hr != E_NOINTERFACE) platform::com::ThrowComError(hr, "the measurement object failed");
     CFormatOrvData::S_DD_UNIT_LABELS units;
     if (formatter_) formatter_->GetUnitLabels(units);
     LockUpdate(true);
@@ -102,6 +118,16 @@ void CMeterDataGridWnd::SetupGrid()
     LockUpdate(false);
     StretchLastColumn();
     Redraw();
+}
+
+double CMeterDataGridWnd::ConvertFromStandard(VELORVIADATALib::_E_MEAS_PARAM param, double value)
+{
+    if (!units_ || !unitConv_) platform::com::ThrowComError(E_POINTER, "the grid has no measurement object");
+    VELORVIADATALib::_E_UNIT_OF_MEAS unit{};
+    platform::com::CheckHr(units_->GetDisplayUnit(param, &unit));
+    double converted = 0;
+    platform::com::CheckHr(unitConv_->FromStandard(param, value, unit, &converted));
+    return converted;
 }
 
 void CMeterDataGridWnd::Unload()

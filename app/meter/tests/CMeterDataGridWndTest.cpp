@@ -151,6 +151,18 @@ TEST_F(CMeterDataGridWndTest, ASelectedRowBelowRowsOfSeveralLinesIsShownWhole)
     EXPECT_GE(cell.top(), area.top());
 }
 
+TEST_F(CMeterDataGridWndTest, ValuesConvertFromTheStandardUnitIntoTheDisplayUnit)
+{
+    // The system's display units: mg/dL (the standard unit) and grams.
+    struct Case {
+        VELORVIADATALib::_E_MEAS_PARAM param;
+        double standard, shown;
+    } cases[] = {{VELORVIADATALib::PARAM_BG, 180, 180}, {VELORVIADATALib::PARAM_CARBOHYDRATE, 30, 30}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(grid->ConvertFromStandard(c.param, c.standard), c.shown) << c.param;
+    CMeterDataGridWnd unset(&context);
+    EXPECT_THROW(unset.ConvertFromStandard(VELORVIADATALib::PARAM_BG, 180), platform::com::ComError);
+}
+
 TEST_F(CMeterDataGridWndTest, EmptySetsShowNoRows)
 {
     ASSERT_EQ(Load(0), S_OK);
