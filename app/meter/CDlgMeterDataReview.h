@@ -54,6 +54,9 @@ public:
     void OnEditRecord();
     void OnDeleteRecords();
     void OnPrint();
+    // Hands the patient to the report model and the staging to the printed
+    // review: what a print needs before its cycle starts.
+    void PreparePrintSource();
 
     CMeterDataGridWnd* Grid() const { return grid_; }
     CRptPrintedMeterDataReview& PrintedReview() { return printed_; }

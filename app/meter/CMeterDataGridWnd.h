@@ -40,9 +40,10 @@ public:
     explicit CMeterDataGridWnd(S_APP_CONTEXT* context, QWidget* parent = nullptr);
     ~CMeterDataGridWnd() override;
 
-    // The diary look, then 8 columns with the widths and headers of the
-    // program's strings, the status column's painter, grid lines in scheme
-    // colour 1, several-row selection.
+    // The diary look, then the measurement object for unit conversions (a
+    // failure to make it is raised as ComError), 8 columns with the widths
+    // and headers of the program's strings, the status column's painter,
+    // grid lines in scheme colour 1, several-row selection.
     void SetupGrid() override;
     // Binds the three sets (each a record-set object) and shows their
     // records, selecting `selectRow` (0: the first invalid row, else row 1;
@@ -55,6 +56,10 @@ public:
     IUnknown* GetMeterData() const { return meterData_.Get(); }
     // Not owned; must outlive the grid's painting.
     void SetFormatter(CFormatOrvData* formatter) { formatter_ = formatter; }
+    // A value of the parameter in the standard unit, in the parameter's
+    // display unit (through the measurement object SetupGrid made); the
+    // store's failure is raised as ComError.
+    double ConvertFromStandard(VELORVIADATALib::_E_MEAS_PARAM param, double value);
 
     E_RECORD_TYPE GetRecordType(long row) const;
     // The row's 1-based place in its set; -1 beyond the last row.
@@ -66,6 +71,10 @@ public:
     // The invalid row after the first selected row (wrapping to the first);
     // the first invalid row when nothing is selected; -1 without invalid rows.
     long GetNextInvalidRow() const;
+
+    // Selects the row alone (its first cell current) and scrolls until it is
+    // wholly in view, its fitted height and those of the rows above it counted.
+    void SelectAndShowRow(long row);
 
     // The row's record as the store's record layout; ComError(E_INVALIDARG)
     // for a row of another type.
@@ -103,6 +112,8 @@ private:
     S_APP_CONTEXT* context_;
     CFormatOrvData* formatter_ = nullptr;
     platform::com::ComPtr<IUnknown> meterData_;
+    platform::com::ComPtr<VELORVIADATALib::IUnitConv> unitConv_;
+    platform::com::ComPtr<VELORVIADATALib::IUnits> units_;
     std::uint32_t nParam_ = 0, nPump_ = 0, nBG_ = 0;
     std::vector<long> invalidRows_; // ascending, no duplicates
     MetaPatient::CPumpDataRs pumpRecord_;

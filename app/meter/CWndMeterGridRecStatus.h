@@ -2,7 +2,8 @@
 // The record-status cell of the meter data grid: a cell whose value is not
 // empty shows the status picture (bitmap 321 of the program's satellite,
 // drawn transparently where it holds scheme colour 52) centred in the cell on
-// a raster display, and a black "X" on any other device (the printer).
+// a raster display, and a black "X" in the cell's font on any other device
+// (the printer).
 #include "platform/grid/CellPainter.h"
 
 #include <QImage>

@@ -65,7 +65,7 @@ bool CDlgMeterDataReview::OnInitDialog()
         if (!meter_dialogs::Find(*this, IDC_ACCEPT) && !BuildLayout()) return false;
         grid_->SetMeterData(meterData_.Get());
         grid_->SetPalette(m_pAppContext->hPalette);
-        grid_->SetColor(CGridWnd::GRID_LINES, COrvScheme::GetPalRGBColor(COrvScheme::CLR_DIALOG_BACK));
+        grid_->SetColor(CGridWnd::GRID_LINES, COrvScheme::GetPalRGBColor(COrvScheme::CLR_SHEET_BACK));
         std::unique_ptr<platform::ui::OwnerDrawMenu> menu = LoadPopupMenus(m_pAppContext->hResources, IDR_CONTEXT_MENU);
         if (menu)
             if (platform::ui::OwnerDrawMenu* popup = FirstPopup(menu.get()))
@@ -173,9 +173,7 @@ void CDlgMeterDataReview::OnNextInvalid()
         grid_->ClearSelection(true);
         return;
     }
-    const long row = grid_->GetNextInvalidRow();
-    grid_->CGridWnd::SelectRow(row);
-    grid_->SetCurrentCell(row, 1);
+    grid_->SelectAndShowRow(grid_->GetNextInvalidRow());
     UpdateButtons();
 }
 
@@ -275,13 +273,19 @@ void CDlgMeterDataReview::OnDeleteRecords()
     FocusGrid();
 }
 
-void CDlgMeterDataReview::OnPrint()
+void CDlgMeterDataReview::PreparePrintSource()
 {
-    auto view = std::make_unique<CViewPrintOnly>(m_pAppContext);
-    view->SetPrintSource(this);
     model_.PutMetaPatient(platform::com::ComPtr<IUnknown>(meterData_.Get()));
     printed_.InitPrinting(&model_, this, meterData_.Get());
-    view->Print();
+}
+
+void CDlgMeterDataReview::OnPrint()
+{
+    CViewPrintOnly view(m_pAppContext);
+    view.SetPrintSource(this);
+    PreparePrintSource();
+    view.Print();
+    FocusGrid();
 }
 
 void CDlgMeterDataReview::OnPrepareDC(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)

@@ -6,6 +6,8 @@
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/COrvScheme.h"
 #include "common/errorlog/ErrorLog.h"
+#include "VelUtilities/ILocale.h"
+#include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbInterfaces.h"
@@ -83,6 +85,20 @@ CFormatOrvData& CMeterDataGridWnd::Formatter() const
 void CMeterDataGridWnd::SetupGrid()
 {
     CDailyDiaryMeasGridWnd::SetupGrid();
+    platform::com::ComPtr<IUnknown> measurement;
+    platform::com::CheckHr(measurement.CreateInstance(VELORVIADATALib::CLSID_CoMeasurement, nullptr,
+                                                      CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER));
+    platform::com::CheckHr(OleRun(measurement.Get()));
+    if (context_) {
+        platform::com::ComPtr<ILocale> locale;
+        platform::com::CheckHr(measurement.As(locale));
+        context_->ApplyLocale(locale.Detach());
+    }
+    units_.Reset();
+    unitConv_.Reset();
+    // A measurement object without the unit interfaces leaves conversions to fail later.
+    for (HRESULT hr : {measurement.As(units_), measurement.As(unitConv_)})
+        if (FAILED(hr) && hr != E_NOINTERFACE) platform::com::ThrowComError(hr, "the measurement object failed");
     CFormatOrvData::S_DD_UNIT_LABELS units;
     if (formatter_) formatter_->GetUnitLabels(units);
     LockUpdate(true);
@@ -102,6 +118,16 @@ void CMeterDataGridWnd::SetupGrid()
     LockUpdate(false);
     StretchLastColumn();
     Redraw();
+}
+
+double CMeterDataGridWnd::ConvertFromStandard(VELORVIADATALib::_E_MEAS_PARAM param, double value)
+{
+    if (!units_ || !unitConv_) platform::com::ThrowComError(E_POINTER, "the grid has no measurement object");
+    VELORVIADATALib::_E_UNIT_OF_MEAS unit{};
+    platform::com::CheckHr(units_->GetDisplayUnit(param, &unit));
+    double converted = 0;
+    platform::com::CheckHr(unitConv_->FromStandard(param, value, unit, &converted));
+    return converted;
 }
 
 void CMeterDataGridWnd::Unload()
@@ -146,12 +172,36 @@ HRESULT CMeterDataGridWnd::LoadRecordsets(IUnknown* bg, IUnknown* pump, IUnknown
     if (rows > 0) {
         long row = selectRow;
         if (row == 0) row = invalidRows_.empty() ? 1 : invalidRows_.front();
-        CGridWnd::SelectRow(std::clamp(row, 1L, rows));
+        row = std::clamp(row, 1L, rows);
+        CGridWnd::SelectRow(row);
+        LockUpdate(false);
+        SelectAndShowRow(row);
+    } else {
+        LockUpdate(false);
     }
-    LockUpdate(false);
     FitVisibleRows();
     Redraw();
     return S_OK;
+}
+
+void CMeterDataGridWnd::SelectAndShowRow(long row)
+{
+    if (row < 1 || row > GetRowCount()) return;
+    CGridWnd::SelectRow(row);
+    SetCurrentCell(row, 1);
+    FitVisibleRows();
+    // The shared scrolling counts every row at the shared height; rows fitted
+    // to several lines can leave the row below the page, so the top moves on
+    // until the rows from it to this one fit.
+    for (long top = GetTopRow(); top < row;) {
+        int used = 0;
+        for (long r = top; r <= row; ++r) used += GetRowHeightAt(r);
+        if (used <= RowAreaHeight()) break;
+        SetTopRow(top + 1);
+        FitVisibleRows();
+        if (GetTopRow() <= top) break; // the view scrolls no further
+        top = GetTopRow();
+    }
 }
 
 void CMeterDataGridWnd::FitVisibleRows()
@@ -329,6 +379,7 @@ void CMeterDataGridWnd::GetStyleRowCol(long row, int col, CellStyle& style)
     CGridWnd::GetStyleRowCol(row, col, style);
     if (col == 1 && row == 0) style.align = CellAlign::Center;
     if (row < 1 || col < 1) return;
+    if (col == 1) style.font = GetStandardFont(); // the printed "X" in the grid's font
     if (col == 3) style.align = CellAlign::Center;
     if (col == 4 || col == 6) style.align = CellAlign::Right;
     if (col == 5 || col == 8) style.multiLine = true;

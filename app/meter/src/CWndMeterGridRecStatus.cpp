@@ -27,9 +27,11 @@ void CWndMeterGridRecStatus::Draw(platform::gdi::CDC& dc, const platform::gdi::R
     if (style.value.empty()) return;
     if (dc.GetDeviceCaps(TECHNOLOGY) != DT_RASDISPLAY) {
         RECT text{cell.left, cell.top, cell.right - 1, cell.bottom - 1};
+        const HFONT old = style.font ? dc.SelectObject(style.font) : nullptr;
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(0, 0, 0) | 0x02000000u);
         dc.DrawText("X", text, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        if (old) dc.SelectObject(old);
         return;
     }
     if (picture_.isNull()) return;

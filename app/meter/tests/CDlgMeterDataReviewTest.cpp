@@ -13,6 +13,7 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/PelControls.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
 
 #include <QApplication>
@@ -261,6 +262,26 @@ TEST_F(ReviewDialogTest, AFailingEditIsLoggedWithTheRecordAndTheDialogStays)
         << lines[0];
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->Grid()->GetSelectedRows(), std::vector<long>{6});
+}
+
+TEST_F(ReviewDialogTest, AReloadThatCannotBindRaisesItsCodeAndShowsNoRows)
+{
+    StageFixture();
+    Open();
+    Recording().pumpSetIsNoSet = true;
+    try {
+        dialog->Reload(0);
+        ADD_FAILURE() << "no error raised";
+    } catch (const platform::com::ComError& error) {
+        EXPECT_EQ(error.Code(), E_NOINTERFACE);
+    }
+    EXPECT_EQ(dialog->Grid()->GetRowCount(), 0);
+    EXPECT_EQ(dialog->Grid()->GetInvalidCount(), 0);
+    // A review that cannot load ends as cancelled, with the reason in the log.
+    CDlgMeterDataReview failing(&context, staging.Get(), nullptr);
+    EXPECT_EQ(failing.DoModal(), platform::ui::IDCANCEL);
+    EXPECT_TRUE(answers->Runs().empty());
+    EXPECT_EQ(LogLines("_com_error in CDlgMeterDataReview::OnInitDialog").size(), 1u);
 }
 
 TEST_F(ReviewDialogTest, AcceptingWithInvalidRecordsAsksAndCancelStays)

@@ -69,6 +69,11 @@ TEST_F(CMeterDataGridWndTest, RowsFollowTheKindsWithTheirTexts)
         EXPECT_EQ(grid->CellStyleAt(r.row, 4).value, r.bg);
         EXPECT_EQ(grid->CellStyleAt(r.row, 8).value, r.events);
     }
+    // The BG record's other values; the store placed 8:15 in the after-breakfast block.
+    const std::vector<std::string> middle = {grid->GetCellText(1, 3), grid->GetCellText(1, 5), grid->GetCellText(1, 6),
+                                             grid->GetCellText(1, 7)};
+    EXPECT_EQ(middle, (std::vector<std::string>{"AB", "4 10/90", "30", "Light 0:45"}));
+    for (int col = 3; col <= 7; ++col) EXPECT_EQ(grid->GetCellText(5, col), "") << "pump row, column " << col;
     EXPECT_EQ(grid->GetInvalidRows(), (std::vector<long>{2, 3, 7}));
     EXPECT_EQ(grid->GetRecordType(9), CMeterDataGridWnd::RST_NONE);
     EXPECT_EQ(grid->RowToRecordPosition(9), -1);
@@ -125,6 +130,37 @@ TEST_F(CMeterDataGridWndTest, ALoadSelectsTheChosenRowOrTheFirstInvalid)
     Stage({BgRecord(kDay, 100, 0), BgRecord(kDay + kMinute, 101, 0)}, {}, {});
     ASSERT_EQ(Load(0), S_OK);
     EXPECT_EQ(Selected(), std::vector<long>{1}); // nothing invalid: the first row
+}
+
+TEST_F(CMeterDataGridWndTest, ASelectedRowBelowRowsOfSeveralLinesIsShownWhole)
+{
+    // Thirty readings with three insulin doses each (three lines a row); the 25th has no time.
+    std::vector<_S_DIARY_DATA> bg;
+    for (int i = 0; i < 30; ++i) {
+        bg.push_back(BgRecord(i == 24 ? 0 : kDay + i * 60 * kMinute, 100 + i, i == 24 ? 0x40 : 0));
+        for (int d = 0; d < 3; ++d) bg.back().insDoses[d] = {static_cast<VELORVIADATALib::_E_INSULIN>(d + 1), 2.0 + d};
+    }
+    Stage(bg, {}, {});
+    ASSERT_EQ(Load(0), S_OK);
+    ASSERT_EQ(Selected(), std::vector<long>{25});
+    EXPECT_GT(grid->GetRowHeightAt(25), grid->GetRowHeight());
+    const QRect cell = grid->CellRect(25, 1);
+    const QRect area = grid->GetGridArea();
+    ASSERT_FALSE(cell.isEmpty());
+    EXPECT_LE(cell.bottom(), area.bottom());
+    EXPECT_GE(cell.top(), area.top());
+}
+
+TEST_F(CMeterDataGridWndTest, ValuesConvertFromTheStandardUnitIntoTheDisplayUnit)
+{
+    // The system's display units: mg/dL (the standard unit) and grams.
+    struct Case {
+        VELORVIADATALib::_E_MEAS_PARAM param;
+        double standard, shown;
+    } cases[] = {{VELORVIADATALib::PARAM_BG, 180, 180}, {VELORVIADATALib::PARAM_CARBOHYDRATE, 30, 30}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(grid->ConvertFromStandard(c.param, c.standard), c.shown) << c.param;
+    CMeterDataGridWnd unset(&context);
+    EXPECT_THROW(unset.ConvertFromStandard(VELORVIADATALib::PARAM_BG, 180), platform::com::ComError);
 }
 
 TEST_F(CMeterDataGridWndTest, EmptySetsShowNoRows)

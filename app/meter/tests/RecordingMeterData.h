@@ -24,6 +24,7 @@ public:
     std::vector<std::string> calls;
     std::string failing; // the call that fails ("delete pump", "update pump", ...)
     HRESULT failure = E_FAIL;
+    bool pumpSetIsNoSet = false;
     platform::com::ComPtr<VELMETAPATIENTLib::IMeterData> real;
 
     HRESULT AnyInvalidRecords(std::int32_t* p) override { return real->AnyInvalidRecords(p); }
@@ -47,7 +48,14 @@ public:
         return real->GetDownloadStats(a, b, c, d, e, f);
     }
     HRESULT GetParamRecordset(IUnknown** rs) override { return real->GetParamRecordset(rs); }
-    HRESULT GetPumpRecordset(IUnknown** rs) override { return real->GetPumpRecordset(rs); }
+    // With `pumpSetIsNoSet`, the pump set handed out is an object that is no record set.
+    HRESULT GetPumpRecordset(IUnknown** rs) override
+    {
+        if (!pumpSetIsNoSet) return real->GetPumpRecordset(rs);
+        *rs = real.Get();
+        real->AddRef();
+        return S_OK;
+    }
     HRESULT InitMeterDownload() override { return real->InitMeterDownload(); }
     HRESULT MergeMeterData(VELMETAPATIENTLib::_E_MERGE e, std::int32_t* p) override
     {
