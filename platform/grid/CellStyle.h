@@ -16,6 +16,8 @@ struct CellStyle {
     CellAlign align = CellAlign::Left;
     bool readOnly = true;
     std::string value; // the text shown
+    bool checkBox = false; // a check box before the text (CellKinds)
+    bool checked = false;  // the check box's state
 };
 
 // Rows a user may select: none, one, or several whole rows.

@@ -7,6 +7,7 @@
 #include "platform/gdi/SystemMetrics.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -378,7 +379,8 @@ void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
         dc.FillSolidRect(gdi::RECT{cell.right - 1, 0, cell.right, cell.bottom}, gridLines_);
         dc.FillSolidRect(gdi::RECT{0, cell.bottom - 1, cell.right, cell.bottom}, gridLines_);
         if (!style.value.empty()) {
-            gdi::RECT text{kTextInset, 0, cell.right - 1 - kTextInset, cell.bottom - 1};
+            gdi::RECT text{kTextInset + (style.checkBox ? CellKinds::kBoxWidth : 0), 0, cell.right - 1 - kTextInset,
+                           cell.bottom - 1};
             unsigned format = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX;
             if (style.align == CellAlign::Center) format |= gdi::DT_CENTER;
             if (style.align == CellAlign::Right) format |= gdi::DT_RIGHT;
@@ -391,6 +393,7 @@ void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
         }
         if (palette_) dc.SelectPalette(previous, false);
     }
+    if (style.checkBox) kinds_.PaintBox(painter, QRect(0, 0, rect.width() - 1, rect.height() - 1), style.checked);
     painter.restore();
     --drawing_;
 }
@@ -420,7 +423,11 @@ void GridWnd::CellPressed(long row, int col, Qt::MouseButton button, Qt::Keyboar
     OnSelectionChanged();
 }
 
-void GridWnd::CellDoubleClicked(long row, int col) { OnLButtonDblClkRowCol(row, col); }
+void GridWnd::CellDoubleClicked(long row, int col)
+{
+    ToggleCheckBox(row, col);
+    OnLButtonDblClkRowCol(row, col);
+}
 
 void GridWnd::FocusChanged(bool gained) { OnGridFocus(gained); }
 
@@ -450,6 +457,25 @@ bool GridWnd::MoveKey(int key)
         OnSelectionChanged();
     }
     return true;
+}
+
+bool GridWnd::ToggleCheckBox(long row, int col)
+{
+    if (!kinds_.Toggle(row, col)) return false;
+    InvalidateRows(row, row);
+    return true;
+}
+
+void GridWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    bool toggled = false;
+    for (long row : selected_)
+        for (int col = 1; col <= colCount_; ++col) toggled = ToggleCheckBox(row, col) || toggled;
+    if (!toggled) QWidget::keyPressEvent(event);
 }
 
 } // namespace platform::grid
