@@ -4,6 +4,7 @@
 // records what the page validates and stores.
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Activation.h"
+#include "NewComObject.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "data/common/MptErrors.h"
@@ -96,13 +97,6 @@ public:
     HRESULT GetValidationCriteria(_S_EVENT_CRITERIA*) override { return E_NOTIMPL; }
 };
 
-inline platform::com::ComPtr<platform::com::ComObject<FakeMeterSetupPatient>> NewFakeMeterSetupPatient()
-{
-    platform::com::ComObject<FakeMeterSetupPatient>* raw = nullptr;
-    platform::com::ComObject<FakeMeterSetupPatient>::Create(&raw);
-    platform::com::ComPtr<platform::com::ComObject<FakeMeterSetupPatient>> fake;
-    fake.Attach(raw);
-    return fake;
-}
+inline auto NewFakeMeterSetupPatient() { return NewComObject<FakeMeterSetupPatient>(); }
 
 } // namespace meter_testing
