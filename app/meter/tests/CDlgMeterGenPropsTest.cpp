@@ -2,6 +2,7 @@
 // gets, what each radio stands for, what passes through unchanged, the
 // validation report, and what a store into another patient object carries.
 #include "FakeMeterSetupPatient.h"
+#include "RecordingSetup.h"
 #include "SetupPageFixture.h"
 
 #include "app/meter/CDlgMeterGenProps.h"
@@ -186,6 +187,54 @@ TEST_F(GeneralPage, GrabShowsTheLoadedRadiosChecked)
         const QImage checked = Site(page, radio)->grab().toImage();
         Site(page, radio)->Driver().Put(PelControlsLib::PelRadioDisp::Checked, platform::com::Variant(false));
         EXPECT_NE(Site(page, radio)->grab().toImage(), checked);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GeneralPage, SendWritesLanguagesAndOptionsAndTheEventsOnlyWhenTheTextLanguagesChanged)
+{
+    platform::com::ComPtr<IPatientEvents> events;
+    ASSERT_EQ(env.patient.As(events), S_OK);
+    _E_EVENT* ids = nullptr;
+    std::int16_t count = 0;
+    ASSERT_EQ(events->GetEvents(&ids, &count), S_OK);
+    std::vector<std::pair<VELMETERLib::_E_EVENT, bool>> expected;
+    for (std::int16_t i = 0; i < count; ++i) expected.emplace_back(VELMETERLib::_E_EVENT(ids[i]), true);
+    CoTaskMemFree(ids);
+    ASSERT_FALSE(expected.empty());
+    G& page = Show(std::make_unique<G>(&context));
+    Click(page, G::IDC_SPANISH);
+    ASSERT_EQ(page.Validate(), S_OK);
+    page.PrepareSend();
+    struct Case {
+        std::int32_t changed;
+        HRESULT textLanguages; // what the meter answers them
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {1, S_OK, {"PutTextLanguages", "PutLanguage", "PutMeterOptions", "PutEvents"}},
+        {0, S_OK, {"PutTextLanguages", "PutLanguage", "PutMeterOptions"}},
+        // A meter without the item goes on with the others.
+        {0, VELMETERLib::S_MTR_NOT_SUPPORTED, {"PutTextLanguages", "PutLanguage", "PutMeterOptions"}},
+    };
+    for (const Case& c : cases) {
+        auto meter = NewRecordingSetup();
+        meter->languagesChanged = c.changed;
+        meter->results["PutTextLanguages"] = c.textLanguages;
+        const std::size_t logged = env.Log().size();
+        EXPECT_EQ(page.SendToMeter(meter.Get()), MTRLANG_SPANISH);
+        EXPECT_EQ(meter->calls, c.calls);
+        EXPECT_EQ(meter->language, VELMETERLib::_E_METER_LANGUAGE(MTRLANG_SPANISH));
+        EXPECT_EQ(std::memcmp(&meter->options, &page.GetOptions(), sizeof meter->options), 0);
+        EXPECT_FALSE(meter->textLanguages.empty());
+        // Each of the patient's events, all four texts null.
+        if (c.changed) {
+            EXPECT_EQ(meter->events, expected);
+        }
+        EXPECT_EQ(env.Log().size(), logged);
     }
 }
 

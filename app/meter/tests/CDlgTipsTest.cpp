@@ -1,6 +1,7 @@
 // The meter set-up's tips page on the patient and system stores: the ten
 // tips rule, what toggles a tip, the custom-tip commands and their dialog,
 // the catalogue changing at once, and what a store carries.
+#include "RecordingSetup.h"
 #include "SetupPageFixture.h"
 
 #include "app/meter/CDlgAddEditTip.h"
@@ -315,6 +316,40 @@ TEST_F(TipsPage, GrabShowsBoldHeadingsAndEachBoxAsItsValue)
     grid.Kinds().SetBoldRow(1, false);
     grid.Redraw();
     EXPECT_GT(ink(bold), ink(grid.grab(grid.CellRect(1, 1)).toImage()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TipsPage, SendWritesTheStatusAndTheChosenTipsInTheMetersFirstFourTextLanguages)
+{
+    platform::com::ComPtr<VELMETAPATIENTLib::IMeterSetup> setup;
+    ASSERT_EQ(env.patient.As(setup), S_OK);
+    // German, English, Italian, French: the first four of five.
+    VELMETAPATIENTLib::_E_METER_LANGUAGE languages[] = {
+        VELMETAPATIENTLib::MTRLANG_GERMAN, VELMETAPATIENTLib::MTRLANG_ENGLISH, VELMETAPATIENTLib::MTRLANG_ITALIAN,
+        VELMETAPATIENTLib::MTRLANG_FRENCH};
+    ASSERT_EQ(setup->PutMeterTextLanguages(languages, 4), S_OK);
+    T& page = Show(std::make_unique<T>(&context));
+    Click(page, T::IDC_ENABLED);
+    ASSERT_EQ(page.Validate(), S_OK);
+    page.PrepareSend();
+    auto meter = NewRecordingSetup();
+    page.SendToMeter(meter.Get(), 4);
+    EXPECT_EQ(meter->calls, (std::vector<std::string>{"PutMessagesStatus", "PutTextMessages"}));
+    EXPECT_EQ(meter->messagesStatus, 0);
+    ASSERT_EQ(meter->messages.size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(std::uint32_t(meter->messages[i].first), page.ChosenIds()[i]);
+    // Standard tip 1 ("Check your feet daily") is among a new patient's.
+    const auto first = std::find_if(meter->messages.begin(), meter->messages.end(),
+                                    [](const auto& message) { return message.first == 1; });
+    ASSERT_NE(first, meter->messages.end());
+    EXPECT_EQ(first->second[0], "Kontrollieren Sie täglich Ihre Füße");
+    EXPECT_EQ(first->second[1], "Check your feet daily");
+    for (const std::string& text : first->second) EXPECT_FALSE(text.empty());
+    EXPECT_NE(first->second[2], first->second[1]);
+    EXPECT_NE(first->second[3], first->second[1]);
 }
 
 } // namespace

@@ -15,13 +15,11 @@
 
 namespace meter_testing {
 
-using namespace VELMETERLib;
-
-class RecordingSetup : public platform::com::ComObjectRoot, public ISetup {
+class RecordingSetup : public platform::com::ComObjectRoot, public VELMETERLib::ISetup {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
-        return platform::com::InterfaceMapOf<RecordingSetup, ISetup>();
+        return platform::com::InterfaceMapOf<RecordingSetup, VELMETERLib::ISetup>();
     }
 
     // What the test sets.
@@ -30,28 +28,28 @@ public:
 
     // What the page sent.
     std::vector<std::string> calls;
-    std::vector<_E_METER_LANGUAGE> textLanguages;
-    _E_METER_LANGUAGE language = _E_METER_LANGUAGE(0);
-    _S_METER_OPTIONS options{};
-    std::vector<std::pair<_E_EVENT, bool>> events; // event, all texts null
-    std::vector<_S_REGIMEN> regimen;
-    std::vector<_S_TIME_BLOCK> timeBlocks;
+    std::vector<VELMETERLib::_E_METER_LANGUAGE> textLanguages;
+    VELMETERLib::_E_METER_LANGUAGE language = VELMETERLib::_E_METER_LANGUAGE(0);
+    VELMETERLib::_S_METER_OPTIONS options{};
+    std::vector<std::pair<VELMETERLib::_E_EVENT, bool>> events; // event, all texts null
+    std::vector<VELMETERLib::_S_REGIMEN> regimen;
+    std::vector<VELMETERLib::_S_TIME_BLOCK> timeBlocks;
     std::int32_t messagesStatus = -1;
     std::vector<std::pair<std::int32_t, std::vector<std::string>>> messages; // id, four texts
 
-    HRESULT GetBasalProfiles(_S_BASAL_PROFILE**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetBasalProfiles(VELMETERLib::_S_BASAL_PROFILE**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetBGTargets(double*, double*, double*) override { return E_NOTIMPL; }
     HRESULT GetDateTime(DATE*) override { return E_NOTIMPL; }
-    HRESULT GetEvents(_E_EVENT**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetEvents(VELMETERLib::_E_EVENT**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetInsulinStatus(std::int32_t*) override { return E_NOTIMPL; }
-    HRESULT GetInsulinTypes(_E_INSULIN**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetTextLanguages(_E_METER_LANGUAGE**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetInsulinTypes(VELMETERLib::_E_INSULIN**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetTextLanguages(VELMETERLib::_E_METER_LANGUAGE**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetTextMessages(std::uint32_t**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetTimeBlocks(_S_TIME_BLOCK**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT PutBasalProfiles(_S_BASAL_PROFILE*, std::int16_t, std::int16_t) override { return Call("PutBasalProfiles"); }
+    HRESULT GetTimeBlocks(VELMETERLib::_S_TIME_BLOCK**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT PutBasalProfiles(VELMETERLib::_S_BASAL_PROFILE*, std::int16_t, std::int16_t) override { return Call("PutBasalProfiles"); }
     HRESULT PutBGTargets(double, double, double) override { return Call("PutBGTargets"); }
     HRESULT PutDateTime(DATE) override { return Call("PutDateTime"); }
-    HRESULT PutEvents(_S_EVENT_TEXTS* texts, std::int16_t n) override
+    HRESULT PutEvents(VELMETERLib::_S_EVENT_TEXTS* texts, std::int16_t n) override
     {
         for (std::int16_t i = 0; i < n; ++i)
             events.emplace_back(texts[i].eEvent,
@@ -59,8 +57,8 @@ public:
         return Call("PutEvents");
     }
     HRESULT PutInsulinStatus(std::int32_t) override { return Call("PutInsulinStatus"); }
-    HRESULT PutInsulinTypes(_E_INSULIN*, std::int16_t) override { return Call("PutInsulinTypes"); }
-    HRESULT PutLanguage(_E_METER_LANGUAGE value) override
+    HRESULT PutInsulinTypes(VELMETERLib::_E_INSULIN*, std::int16_t) override { return Call("PutInsulinTypes"); }
+    HRESULT PutLanguage(VELMETERLib::_E_METER_LANGUAGE value) override
     {
         language = value;
         return Call("PutLanguage");
@@ -70,25 +68,25 @@ public:
         messagesStatus = enabled;
         return Call("PutMessagesStatus");
     }
-    HRESULT PutMeterOptions(_S_METER_OPTIONS* value) override
+    HRESULT PutMeterOptions(VELMETERLib::_S_METER_OPTIONS* value) override
     {
         options = *value;
         return Call("PutMeterOptions");
     }
     HRESULT PutPumpStatus(std::int32_t) override { return Call("PutPumpStatus"); }
-    HRESULT PutRegimen(_S_REGIMEN* entries, _S_TIME_BLOCK* blocks, std::int16_t n) override
+    HRESULT PutRegimen(VELMETERLib::_S_REGIMEN* entries, VELMETERLib::_S_TIME_BLOCK* blocks, std::int16_t n) override
     {
         regimen.assign(entries, entries + n);
         timeBlocks.assign(blocks, blocks + n);
         return Call("PutRegimen");
     }
-    HRESULT PutTextLanguages(_E_METER_LANGUAGE* languages, std::int16_t n, std::int32_t* changed) override
+    HRESULT PutTextLanguages(VELMETERLib::_E_METER_LANGUAGE* languages, std::int16_t n, std::int32_t* changed) override
     {
         textLanguages.assign(languages, languages + n);
         *changed = languagesChanged;
         return Call("PutTextLanguages");
     }
-    HRESULT PutTextMessages(_S_TIP_MSG_TRANSLATIONS* texts, std::int16_t n) override
+    HRESULT PutTextMessages(VELMETERLib::_S_TIP_MSG_TRANSLATIONS* texts, std::int16_t n) override
     {
         for (std::int16_t i = 0; i < n; ++i)
             messages.emplace_back(texts[i].nTipMsgID,
@@ -98,7 +96,7 @@ public:
                                                            platform::com::BstrToUtf8(texts[i].pszLang4Text)});
         return Call("PutTextMessages");
     }
-    HRESULT PutTimeBlocks(_S_TIME_BLOCK*, std::int16_t) override { return Call("PutTimeBlocks"); }
+    HRESULT PutTimeBlocks(VELMETERLib::_S_TIME_BLOCK*, std::int16_t) override { return Call("PutTimeBlocks"); }
 
 private:
     HRESULT Call(const char* name)
