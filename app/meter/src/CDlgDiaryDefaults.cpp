@@ -1,13 +1,13 @@
 #include "app/meter/CDlgDiaryDefaults.h"
 
 #include "app/meter/DiaryDefaultSteps.h"
+#include "app/meter/LocalisedObject.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CDlgOrvValidate.h"
 #include "VelUtilities/COrvEditMask.h"
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/CStrTimeBlock.h"
-#include "VelUtilities/ILocale.h"
 #include "VelUtilities/PelControls.h"
 #include "common/errorlog/ErrorLog.h"
 #include "data/common/MptErrors.h"
@@ -67,12 +67,8 @@ std::vector<T> TakeArray(T* items, std::int16_t count)
 
 CDlgDiaryDefaults::CDlgDiaryDefaults(S_APP_CONTEXT* context) : CMeterSetupPage(context, IDD)
 {
-    platform::com::ComPtr<IUnknown> measurement, system;
-    CheckHr(measurement.CreateInstance(VELORVIADATALib::CLSID_CoMeasurement), "CoMeasurement");
-    CheckHr(OleRun(measurement.Get()));
-    ILocale* locale = nullptr;
-    CheckHr(measurement->QueryInterface(ILocale::Iid, reinterpret_cast<void**>(&locale)), "CoMeasurement ILocale");
-    context->ApplyLocale(locale);
+    const platform::com::ComPtr<IUnknown> measurement =
+        meter_dialogs::OpenLocalised(context, VELORVIADATALib::CLSID_CoMeasurement, "CoMeasurement");
     CheckHr(measurement.As(m_pPresentation), "CoMeasurement IPresentation");
     CheckHr(measurement.As(m_pUnitConv), "CoMeasurement IUnitConv");
     CheckHr(m_pPresentation->GetMeasDisplayParameters(VELORVIADATALib::PARAM_CARBOHYDRATE, &m_carbParam));
@@ -81,11 +77,8 @@ CDlgDiaryDefaults::CDlgDiaryDefaults(S_APP_CONTEXT* context) : CMeterSetupPage(c
     m_durationParam.eItem = VELORVIADATALib::ITEM_EXER_DURATION;
     CheckHr(m_pPresentation->GetItemDisplayParameters(&m_durationParam));
 
-    CheckHr(system.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), "CoOrviaData");
-    CheckHr(OleRun(system.Get()));
-    locale = nullptr;
-    CheckHr(system->QueryInterface(ILocale::Iid, reinterpret_cast<void**>(&locale)), "CoOrviaData ILocale");
-    context->ApplyLocale(locale);
+    const platform::com::ComPtr<IUnknown> system =
+        meter_dialogs::OpenLocalised(context, VELORVIADATALib::CLSID_CoOrviaData, "CoOrviaData");
     CheckHr(system.As(m_pInsulins), "CoOrviaData IInsulins");
     platform::com::ComPtr<VELORVIADATALib::IUnits> units;
     platform::com::ComPtr<VELORVIADATALib::IEvents> events;

@@ -1,6 +1,7 @@
 #include "app/meter/CDlgTips.h"
 
 #include "app/meter/CDlgAddEditTip.h"
+#include "app/meter/LocalisedObject.h"
 #include "app/shell/bars/MenuResource.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvMessageText.h"
@@ -8,7 +9,6 @@
 #include "VelUtilities/CPelCheck.h"
 #include "VelUtilities/CPelPush.h"
 #include "VelUtilities/CPelText.h"
-#include "VelUtilities/ILocale.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
@@ -46,14 +46,9 @@ VELORVIADATALib::_E_LOCALE LocaleOfMeterLanguage(std::int32_t language)
 // A system data object in the program's language, for its tip catalogue.
 platform::com::ComPtr<VELORVIADATALib::ITips> OpenCatalogue(const S_APP_CONTEXT* context)
 {
-    platform::com::ComPtr<IUnknown> data;
-    CheckHr(data.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), "CoOrviaData");
-    CheckHr(OleRun(data.Get()));
-    ILocale* locale = nullptr;
-    CheckHr(data->QueryInterface(ILocale::Iid, reinterpret_cast<void**>(&locale)), "CoOrviaData ILocale");
-    context->ApplyLocale(locale);
     platform::com::ComPtr<VELORVIADATALib::ITips> tips;
-    CheckHr(data.As(tips), "CoOrviaData ITips");
+    CheckHr(meter_dialogs::OpenLocalised(context, VELORVIADATALib::CLSID_CoOrviaData, "CoOrviaData").As(tips),
+            "CoOrviaData ITips");
     return tips;
 }
 

@@ -35,6 +35,9 @@ public:
     std::vector<VELMETERLib::_S_REGIMEN> regimen;
     std::vector<VELMETERLib::_S_TIME_BLOCK> timeBlocks;
     std::int32_t messagesStatus = -1;
+    std::int32_t pumpStatus = -1;
+    std::vector<VELMETERLib::_S_BASAL_PROFILE> profiles;
+    std::int16_t activeProfile = 0;
     std::vector<std::pair<std::int32_t, std::vector<std::string>>> messages; // id, four texts
 
     HRESULT GetBasalProfiles(VELMETERLib::_S_BASAL_PROFILE**, std::int16_t*) override { return E_NOTIMPL; }
@@ -46,7 +49,12 @@ public:
     HRESULT GetTextLanguages(VELMETERLib::_E_METER_LANGUAGE**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetTextMessages(std::uint32_t**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT GetTimeBlocks(VELMETERLib::_S_TIME_BLOCK**, std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT PutBasalProfiles(VELMETERLib::_S_BASAL_PROFILE*, std::int16_t, std::int16_t) override { return Call("PutBasalProfiles"); }
+    HRESULT PutBasalProfiles(VELMETERLib::_S_BASAL_PROFILE* given, std::int16_t n, std::int16_t active) override
+    {
+        profiles.assign(given, given + n);
+        activeProfile = active;
+        return Call("PutBasalProfiles");
+    }
     HRESULT PutBGTargets(double, double, double) override { return Call("PutBGTargets"); }
     HRESULT PutDateTime(DATE) override { return Call("PutDateTime"); }
     HRESULT PutEvents(VELMETERLib::_S_EVENT_TEXTS* texts, std::int16_t n) override
@@ -73,7 +81,11 @@ public:
         options = *value;
         return Call("PutMeterOptions");
     }
-    HRESULT PutPumpStatus(std::int32_t) override { return Call("PutPumpStatus"); }
+    HRESULT PutPumpStatus(std::int32_t enabled) override
+    {
+        pumpStatus = enabled;
+        return Call("PutPumpStatus");
+    }
     HRESULT PutRegimen(VELMETERLib::_S_REGIMEN* entries, VELMETERLib::_S_TIME_BLOCK* blocks, std::int16_t n) override
     {
         regimen.assign(entries, entries + n);
