@@ -1,6 +1,7 @@
 // The meter set-up's pump profile page on the patient and system stores:
 // its controls' states, the segment grid and dialog (with the segment each
 // row keeps), validation, and what it saves, stores and sends.
+#include "NewComObject.h"
 #include "RecordingSetup.h"
 #include "SetupPageFixture.h"
 
@@ -9,6 +10,8 @@
 #include "app/meter/CPumpPropsGridWnd.h"
 #include "app/shell/bars/MenuResource.h"
 #include "VelUtilities/CLocaleDateTime.h"
+#include "data/common/MptErrors.h"
+#include "platform/com/ComObject.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageBox.h"
 
@@ -393,6 +396,195 @@ TEST_F(PumpPage, SaveStoreAndSendCarryStatusActiveNumberAndProfiles)
     page.SendToMeter(off.Get());
     EXPECT_EQ(off->calls, (std::vector<std::string>{"PutPumpStatus"}));
     EXPECT_EQ(off->pumpStatus, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A patient whose pump check answers what the test chose; its profiles are
+// four with an insulin and one segment each.
+class ChosenPump : public platform::com::ComObjectRoot,
+                   public VELMETAPATIENTLib::IPump,
+                   public VELMETAPATIENTLib::IPatientInsulins {
+public:
+    static const platform::com::InterfaceEntry* InterfaceMap()
+    {
+        return platform::com::InterfaceMapOf<ChosenPump, VELMETAPATIENTLib::IPump, VELMETAPATIENTLib::IPatientInsulins>();
+    }
+    std::vector<VELMETAPATIENTLib::_S_BASAL_PROFILE_VALIDATION> answer =
+        std::vector<VELMETAPATIENTLib::_S_BASAL_PROFILE_VALIDATION>(4);
+    HRESULT result = E_MPT_INVALID_DATA;
+    std::int32_t status = 1;
+    int validations = 0;
+
+    HRESULT GetActiveProfileNumber(std::int16_t* active) override
+    {
+        *active = 1;
+        return S_OK;
+    }
+    HRESULT GetAllBasalProfiles(_S_BASAL_PROFILE** out, std::int16_t* n) override
+    {
+        *out = static_cast<_S_BASAL_PROFILE*>(CoTaskMemAlloc(4 * sizeof(_S_BASAL_PROFILE)));
+        for (int i = 0; i < 4; ++i) {
+            (*out)[i] = _S_BASAL_PROFILE{};
+            (*out)[i].nProfileNumber = std::int16_t(i + 1);
+            (*out)[i].dtDateTime = At(8, 0);
+            (*out)[i].eInsulin = VELORVIADATALib::INSULIN_REGULAR;
+            (*out)[i].basalSegments[0] = {At(0, 0), 1.0};
+        }
+        *n = 4;
+        return S_OK;
+    }
+    HRESULT GetPumpStatus(std::int32_t* enabled) override
+    {
+        *enabled = status;
+        return S_OK;
+    }
+    HRESULT PutActiveProfileNumber(std::int16_t) override { return S_OK; }
+    HRESULT PutBasalProfiles(_S_BASAL_PROFILE*, std::int16_t) override { return S_OK; }
+    HRESULT PutPumpStatus(std::int32_t) override { return S_OK; }
+    HRESULT ValidateBasalProfiles(_S_BASAL_PROFILE*, VELMETAPATIENTLib::_S_BASAL_PROFILE_VALIDATION* valid,
+                                  std::int16_t n) override
+    {
+        ++validations;
+        std::copy(answer.begin(), answer.begin() + n, valid);
+        return result;
+    }
+    HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_BASAL_PROFILE_CRITERIA*) override { return E_NOTIMPL; }
+    HRESULT GetInsulinsInfo(std::int32_t*, VELMETAPATIENTLib::_S_PATIENT_INSULIN**, std::int16_t*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT PutInsulinsInfo(std::int32_t, VELMETAPATIENTLib::_S_PATIENT_INSULIN*, std::int16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ValidateInsulinsInfo(VELMETAPATIENTLib::_S_PATIENT_INSULIN*,
+                                 VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*, std::int16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ValidateInsulinsUIInfo(VELMETAPATIENTLib::_S_PATIENT_INSULIN*,
+                                   VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*, std::int16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_PATIENT_INSULIN_CRITERIA*) override { return E_NOTIMPL; }
+    HRESULT ValidateTesseraMeterInsulins() override { return S_OK; }
+};
+
+TEST_F(PumpPage, TheReportShowsTheFirstRefusedProfileOnItsTab)
+{
+    using V = VELMETAPATIENTLib::_S_BASAL_PROFILE_VALIDATION;
+    const auto Odd = VELORVIADATALib::_E_VALIDATION(7);
+    const std::string profileText = "An unexpected error occurred with one of the Basal profiles.  Please make sure all "
+                                    "data is correctly specified.";
+    const std::string dateText = "An unexpected error occurred with the start date/time on one of the Basal profiles.  "
+                                 "Please make sure all data is correctly specified.";
+    const std::string insulinText = "An unexpected error occurred with the Insulin Type on one of the Basal profiles.  "
+                                    "Please make sure all data is correctly specified.";
+    const std::string rateText = "An unexpected error occurred with the Flow Rate on one of the Basal Segments.  Please "
+                                 "make sure all data is correctly specified.";
+    const std::string startText = "An unexpected error occurred with the Start Time on one of the Basal Segments.  "
+                                  "Please make sure all data is correctly specified.";
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<V>&)> answer;
+        std::uint32_t message;
+        int tab;
+        int focus; // 0: none asked
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"number", [&](auto& v) { v[2].nProfileNumber = Odd; }, P::MSG_SETUP_UNEXPECTED_ERROR, 2, 0, {profileText}},
+        {"invalid date", [](auto& v) { v[1].dtDateTime = VELORVIADATALib::DATA_INVALID_DATE; }, P::MSG_DATE_INVALID, 1,
+         P::IDC_START_DATE, {}},
+        {"invalid time", [](auto& v) { v[3].dtDateTime = VELORVIADATALib::DATA_INVALID_TIME; }, P::MSG_TIME_INVALID, 3,
+         P::IDC_START_TIME, {}},
+        {"date above", [](auto& v) { v[1].dtDateTime = VELORVIADATALib::DATA_ABOVE_LIMIT; }, P::MSG_DATE_OUT_OF_RANGE,
+         1, P::IDC_START_DATE, {}},
+        {"odd date", [&](auto& v) { v[1].dtDateTime = Odd; }, P::MSG_SETUP_UNEXPECTED_ERROR, 1, 0, {dateText}},
+        {"segments", [&](auto& v) { v[2].nNumSegments = Odd; }, P::MSG_SETUP_UNEXPECTED_ERROR, 2, 0, {insulinText}},
+        {"rate", [&](auto& v) { v[3].basalSegments[4].dFlowRate = Odd; }, P::MSG_SETUP_UNEXPECTED_ERROR, 3, 0, {rateText}},
+        {"start, before a later rate", [&](auto& v) {
+             v[1].basalSegments[2].dtStartTime = Odd;
+             v[1].basalSegments[5].dFlowRate = Odd;
+         },
+         P::MSG_SETUP_UNEXPECTED_ERROR, 1, 0, {startText}},
+        {"nothing shown", [](auto&) {}, P::MSG_SETUP_UNEXPECTED_ERROR, 0, 0,
+         {"An unexpected error was reported, but no error was uncovered."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto patient = NewComObject<ChosenPump>();
+        c.answer(patient->answer);
+        P& page = Show(std::make_unique<P>(&context), static_cast<VELMETAPATIENTLib::IPump*>(patient.Get()));
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+        const std::size_t runs = answers->Runs().size();
+        const std::size_t logged = env.Log().size();
+        answers->Push(ModalAnswers::EndWith(kContinue));
+        EXPECT_EQ(page.Validate(), E_FAIL);
+        ASSERT_EQ(answers->Runs().size(), runs + 1);
+        EXPECT_EQ(answers->Runs().back().id, c.message);
+        EXPECT_EQ(page.CurrentProfile(), c.tab);
+        EXPECT_EQ(Site(page, P::IDC_TABS)->Driver().Get(PelControlsLib::PelTabsDisp::SelectedTab).iVal, c.tab);
+        if (c.focus) {
+            const QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && (focus == Site(page, c.focus) || Site(page, c.focus)->isAncestorOf(focus)));
+        }
+        std::vector<std::string> log = env.Log();
+        log.erase(log.begin(), log.begin() + std::ptrdiff_t(logged));
+        std::vector<std::string> expected;
+        for (const std::string& line : c.log) expected.push_back(std::string(P::kLogTitle) + "\t" + line);
+        EXPECT_EQ(log, expected);
+    }
+}
+
+TEST_F(PumpPage, APumpNotUsedStillAsksTheStore)
+{
+    auto patient = NewComObject<ChosenPump>();
+    patient->status = 0;
+    patient->result = S_OK;
+    P& page = Show(std::make_unique<P>(&context), static_cast<VELMETAPATIENTLib::IPump*>(patient.Get()));
+    // Neither the missing insulin nor the far date is looked at.
+    Site(page, P::IDC_INSULIN)->Driver().Call(PelControlsLib::PelComboDisp::SelectItem, {platform::com::Variant(LONG(-1))});
+    EXPECT_EQ(page.Validate(), S_OK);
+    EXPECT_EQ(patient->validations, 1);
+    EXPECT_TRUE(answers->Runs().empty());
+}
+
+TEST_F(PumpPage, ATabChangeIsRefusedWhileTheProfileLeftIsNotAcceptable)
+{
+    auto patient = NewComObject<ChosenPump>();
+    patient->result = S_OK;
+    P& page = Show(std::make_unique<P>(&context), static_cast<VELMETAPATIENTLib::IPump*>(patient.Get()));
+    auto tabs = Site(page, P::IDC_TABS)->Driver();
+    // The user moves to the next tab with the arrow key.
+    auto nextTab = [&page] { QTest::keyClick(Site(page, P::IDC_TABS)->ControlWidget(), Qt::Key_Right); };
+    VARIANT far{};
+    far.vt = VT_DATE;
+    far.date = 58441; // 2060-01-01
+    Site(page, P::IDC_START_DATE)->Driver().Put(PelControlsLib::PelDEditDisp::Value, far);
+    answers->Push(ModalAnswers::EndWith(kContinue));
+    nextTab();
+    ASSERT_EQ(answers->Runs().size(), 1u);
+    EXPECT_EQ(answers->Runs()[0].id, P::MSG_DATE_OUT_OF_RANGE);
+    EXPECT_EQ(page.CurrentProfile(), 0);
+    EXPECT_EQ(tabs.Get(PelControlsLib::PelTabsDisp::SelectedTab).iVal, 0);
+
+    VARIANT fine{};
+    fine.vt = VT_DATE;
+    fine.date = 46000;
+    Site(page, P::IDC_START_DATE)->Driver().Put(PelControlsLib::PelDEditDisp::Value, fine);
+    nextTab();
+    EXPECT_EQ(page.CurrentProfile(), 1);
+    EXPECT_EQ(answers->Runs().size(), 1u);
+    page.OnIdle();
+    EXPECT_EQ(meter_dialogs::Caption(Site(page, P::IDC_CAPTION)), "Basal profile 2");
+    // The profile left kept the date it was left with.
+    EXPECT_DOUBLE_EQ(std::floor(page.Profiles()[0].dtDateTime), 46000);
 }
 
 } // namespace
