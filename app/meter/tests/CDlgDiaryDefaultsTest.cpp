@@ -3,6 +3,7 @@
 // refused values, the patient's insulins, carbohydrates in another unit,
 // the validation report over chosen store answers, the send and the store
 // into another patient object.
+#include "PatientInsulinsStub.h"
 #include "RecordingSetup.h"
 #include "SetupPageFixture.h"
 
@@ -315,7 +316,7 @@ TEST_F(DiaryPage, StoreIntoAnotherPatientCarriesThePagesValuesOnly)
 class ChosenRegimen : public platform::com::ComObjectRoot,
                       public VELMETAPATIENTLib::IRegimen,
                       public VELMETAPATIENTLib::IPatientEvents,
-                      public VELMETAPATIENTLib::IPatientInsulins,
+                      public PatientInsulinsStub,
                       public VELMETAPATIENTLib::ITimeBlocks {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()
@@ -326,6 +327,10 @@ public:
     }
     std::vector<_S_REGIMEN_VALIDATION> answer = std::vector<_S_REGIMEN_VALIDATION>(8);
     HRESULT result = E_MPT_INVALID_DATA;
+    ChosenRegimen()
+    {
+        insulins.assign(3, VELORVIADATALib::INSULIN_REGULAR);
+    }
 
     HRESULT GetAllRegimenDefaults(_S_REGIMEN** out, std::int16_t* n) override
     {
@@ -353,28 +358,6 @@ public:
     HRESULT PutEvents(VELORVIADATALib::_E_EVENT*, std::int16_t) override { return E_NOTIMPL; }
     HRESULT ValidateEvents(VELORVIADATALib::_E_EVENT*, _E_VALIDATION*, std::int16_t) override { return E_NOTIMPL; }
     HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_EVENT_CRITERIA*) override { return E_NOTIMPL; }
-    HRESULT GetInsulinsInfo(std::int32_t* uses, VELMETAPATIENTLib::_S_PATIENT_INSULIN** out, std::int16_t* n) override
-    {
-        *uses = 1;
-        *out = static_cast<VELMETAPATIENTLib::_S_PATIENT_INSULIN*>(
-            CoTaskMemAlloc(3 * sizeof(VELMETAPATIENTLib::_S_PATIENT_INSULIN)));
-        for (std::int16_t i = 0; i < 3; ++i) (*out)[i] = {std::int16_t(i + 1), VELORVIADATALib::INSULIN_REGULAR, nullptr};
-        *n = 3;
-        return S_OK;
-    }
-    HRESULT PutInsulinsInfo(std::int32_t, VELMETAPATIENTLib::_S_PATIENT_INSULIN*, std::int16_t) override { return E_NOTIMPL; }
-    HRESULT ValidateInsulinsInfo(VELMETAPATIENTLib::_S_PATIENT_INSULIN*, VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*,
-                                 std::int16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT ValidateInsulinsUIInfo(VELMETAPATIENTLib::_S_PATIENT_INSULIN*,
-                                   VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*, std::int16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_PATIENT_INSULIN_CRITERIA*) override { return E_NOTIMPL; }
-    HRESULT ValidateTesseraMeterInsulins() override { return E_NOTIMPL; }
     HRESULT GetTimeBlocks(VELMETAPATIENTLib::_S_TIME_BLOCK**, std::int16_t*) override { return E_NOTIMPL; }
     HRESULT PutTimeBlocks(VELMETAPATIENTLib::_S_TIME_BLOCK*, std::int16_t) override { return E_NOTIMPL; }
     HRESULT ValidateTimeBlocks(VELMETAPATIENTLib::_S_TIME_BLOCK*, VELMETAPATIENTLib::_S_TIME_BLOCK_VALIDATION*,

@@ -2,6 +2,7 @@
 // its controls' states, the segment grid and dialog (with the segment each
 // row keeps), validation, and what it saves, stores and sends.
 #include "NewComObject.h"
+#include "PatientInsulinsStub.h"
 #include "RecordingSetup.h"
 #include "SetupPageFixture.h"
 
@@ -406,7 +407,7 @@ namespace {
 // four with an insulin and one segment each.
 class ChosenPump : public platform::com::ComObjectRoot,
                    public VELMETAPATIENTLib::IPump,
-                   public VELMETAPATIENTLib::IPatientInsulins {
+                   public PatientInsulinsStub {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
@@ -452,26 +453,6 @@ public:
         return result;
     }
     HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_BASAL_PROFILE_CRITERIA*) override { return E_NOTIMPL; }
-    HRESULT GetInsulinsInfo(std::int32_t*, VELMETAPATIENTLib::_S_PATIENT_INSULIN**, std::int16_t*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT PutInsulinsInfo(std::int32_t, VELMETAPATIENTLib::_S_PATIENT_INSULIN*, std::int16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT ValidateInsulinsInfo(VELMETAPATIENTLib::_S_PATIENT_INSULIN*,
-                                 VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*, std::int16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT ValidateInsulinsUIInfo(VELMETAPATIENTLib::_S_PATIENT_INSULIN*,
-                                   VELMETAPATIENTLib::_S_PATIENT_INSULIN_VALIDATION*, std::int16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT GetValidationCriteria(VELMETAPATIENTLib::_S_PATIENT_INSULIN_CRITERIA*) override { return E_NOTIMPL; }
-    HRESULT ValidateTesseraMeterInsulins() override { return S_OK; }
 };
 
 TEST_F(PumpPage, TheReportShowsTheFirstRefusedProfileOnItsTab)
