@@ -28,6 +28,8 @@ public:
         IDC_EDIT = 1008,
         IDC_DELETE = 1009,
     };
+    // The check boxes' pictures (bitmap 350).
+    enum { IDB_CHECK_BOXES = 350 };
     enum { IDR_CONTEXT_MENU = 351, ID_ADD_TIP = 32837, ID_EDIT_TIP = 32838, ID_DELETE_TIP = 32839 };
     enum : std::uint32_t {
         IDS_COUNT = 61344,

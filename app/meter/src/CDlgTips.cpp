@@ -16,6 +16,8 @@
 #include "platform/ui/Notifications.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QImage>
+
 #include <algorithm>
 
 using namespace VELMETAPATIENTLib;
@@ -108,6 +110,13 @@ bool CDlgTips::BuildControls()
     grid->SetContextMenu(LoadPopupMenus(m_pAppContext->hResources, IDR_CONTEXT_MENU), m_pAppContext->hResources);
     grid->SetStretchLastColumn(true);
     grid->SetColWidth(0, 0);
+    // The boxes' pictures: unchecked, then checked, side by side.
+    if (const auto bytes = m_pAppContext->hResources ? m_pAppContext->hResources->ReadFile("bitmaps/" + std::to_string(IDB_CHECK_BOXES) + ".png")
+                                                      : std::nullopt) {
+        const QImage boxes = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()), "PNG");
+        const int side = boxes.width() / 2;
+        if (side > 0) grid->Kinds().SetBoxImages(boxes.copy(0, 0, side, boxes.height()), boxes.copy(side, 0, side, boxes.height()));
+    }
     grid->SetLists(&m_standard, &m_custom, ProgramString(IDS_STANDARD_HEADING), ProgramString(IDS_CUSTOM_HEADING));
     m_pGrid = grid.release(); // the page owns it now
 
