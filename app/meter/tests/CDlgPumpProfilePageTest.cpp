@@ -11,6 +11,7 @@
 #include "app/meter/CPumpPropsGridWnd.h"
 #include "app/shell/bars/MenuResource.h"
 #include "VelUtilities/CLocaleDateTime.h"
+#include "VelUtilities/COrvScheme.h"
 #include "data/common/MptErrors.h"
 #include "platform/com/ComObject.h"
 #include "platform/sys/Clock.h"
@@ -566,6 +567,60 @@ TEST_F(PumpPage, ATabChangeIsRefusedWhileTheProfileLeftIsNotAcceptable)
     EXPECT_EQ(meter_dialogs::Caption(Site(page, P::IDC_CAPTION)), "Basal profile 2");
     // The profile left kept the date it was left with.
     EXPECT_DOUBLE_EQ(std::floor(page.Profiles()[0].dtDateTime), 46000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PumpPage, GrabsShowTheColumnsTheGreyedGridTheCaptionAndTheShownTab)
+{
+    StorePump(true, VELORVIADATALib::INSULIN_REGULAR, {{At(0, 0), 1.0}, {At(6, 0), 2.0}});
+    P& page = ShowPage();
+    CPumpPropsGridWnd& grid = *page.Grid();
+    // The three columns carry ink, the headers included.
+    for (int col = 1; col <= 3; ++col) {
+        const QImage cell = grid.grab(grid.CellRect(2, col)).toImage();
+        bool ink = false;
+        for (int y = 0; y < cell.height() && !ink; ++y)
+            for (int x = 0; x < cell.width() && !ink; ++x) ink = qGray(cell.pixel(x, y)) < 100;
+        EXPECT_TRUE(ink) << col;
+    }
+    // With the pump off the grid's lines and headers take the greyed colour.
+    const QImage enabled = grid.grab().toImage();
+    Click(page, P::IDC_PUMP_USED);
+    page.OnIdle();
+    EXPECT_FALSE(grid.isEnabled());
+    EXPECT_EQ(grid.GetColor(CGridWnd::GRID_LINES), COrvScheme::GetPalRGBColor(COrvScheme::CLR_BUTTON_FACE));
+    EXPECT_NE(grid.grab().toImage(), enabled);
+    EXPECT_TRUE(grid.GetSelectedRows().empty());
+    Click(page, P::IDC_PUMP_USED);
+    page.OnIdle();
+    EXPECT_EQ(grid.GetColor(CGridWnd::GRID_LINES), COrvScheme::GetPalRGBColor(COrvScheme::CLR_GRID_LINES_LIGHT));
+    EXPECT_EQ(grid.SelectedSegment(), 0);
+    // The caption names the shown profile, and so does its tab.
+    EXPECT_EQ(meter_dialogs::Caption(Site(page, P::IDC_CAPTION)), "Basal profile 1");
+    const QImage first = Site(page, P::IDC_TABS)->grab().toImage();
+    QTest::keyClick(Site(page, P::IDC_TABS)->ControlWidget(), Qt::Key_Right);
+    page.OnIdle();
+    EXPECT_EQ(meter_dialogs::Caption(Site(page, P::IDC_CAPTION)), "Basal profile 2");
+    EXPECT_NE(Site(page, P::IDC_TABS)->grab().toImage(), first);
+}
+
+TEST_F(PumpPage, LeavingTheFlowRateWritesItAsADose)
+{
+    S dialog(&context, nullptr);
+    answers->On(S::IDD, [](QDialog& shown) {
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        Site(shown, S::IDC_FLOW_RATE)->ControlWidget()->setFocus();
+        meter_dialogs::SetText(Site(shown, S::IDC_FLOW_RATE), "4");
+        Site(shown, S::IDC_START_TIME)->ControlWidget()->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(meter_dialogs::Text(Site(shown, S::IDC_FLOW_RATE)), "4.0");
+        Click(shown, S::IDC_CANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
 }
 
 } // namespace
