@@ -46,8 +46,13 @@ public:
     // control cannot be made (the failure is in the error log).
     bool OnInitDialog() override;
     bool IsBuilt() const { return built_; }
-    // The idle pass: the controls' enabled states and texts follow the values.
+    // The controls' enabled states and texts follow the values; run by the
+    // idle pass the sheet passes to its active page, and by the page's own commands.
     virtual void OnIdle() {}
+    void OnIdlePass() override
+    {
+        if (built_) OnIdle();
+    }
 
     S_APP_CONTEXT* GetAppContext() const { return m_pAppContext; }
 

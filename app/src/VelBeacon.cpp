@@ -3,19 +3,18 @@
 #include "app/CAppOrvia.h"
 
 #include "platform/sys/Library.h"
-
-#include <QApplication>
+#include "platform/ui/Application.h"
 
 #include <clocale>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    platform::ui::Application application(argc, argv);
     // Stored and exchanged numbers never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     CAppOrvia app(platform::sys::ModuleFileName(nullptr));
     int result = 0;
-    if (app.InitInstance()) result = QApplication::exec();
+    if (app.InitInstance()) result = platform::ui::Application::exec();
     app.ExitInstance();
     return result;
 }

@@ -81,6 +81,9 @@ public:
     // The major tick values inside the drawn range; none when the step is not
     // positive or would give more than kMaxTicks ticks.
     std::vector<double> TickValues() const;
+    // The minor tick values inside the drawn range that are not major ticks,
+    // counted from the slot origin; none when either step draws no ticks.
+    std::vector<double> MinorTickValues() const;
     // The whole step at or within a tenth of a step below the minimum; label
     // slots count from here. Empty when the step draws no ticks.
     std::optional<double> SlotOrigin() const;

@@ -1,6 +1,7 @@
 #pragma once
 // Paints what lies behind a chart's series, clipped to the plot rectangle and
-// in this order: white back, stripes, grid lines at the major ticks, constant
+// in this order: white back, stripes, grid lines (dotted at the minor ticks,
+// solid at the major ones), constant
 // lines, then the black X and Y axis lines along the bottom and left edges.
 // Widths given in screen pixels grow with the device's resolution.
 #include "platform/chart/ChartAxis.h"

@@ -2,8 +2,8 @@
 // Paints one series of a chart's values into the plot: lines join visible
 // points in order and break at a hidden one; markers sit centred on their
 // points; a bar spans its initial value (or 0) to its value on the middle 60%
-// of the interval from its X to the next point's X (or X plus `barStep` for
-// the last point), so a block's bar stands under the block's middle.
+// of the interval from its X to X plus `barStep`, so a block's bar stands
+// under the block's middle. Pie series are painted by PaintPie instead.
 // A point without an X value stands at its index.
 #include "platform/chart/ChartScale.h"
 #include "platform/chart/SeriesData.h"

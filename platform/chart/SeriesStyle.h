@@ -5,7 +5,8 @@
 
 namespace platform::chart {
 
-enum class Gallery { Lines, Bars, Markers };
+// The numbers are those the chart's callers pass.
+enum class Gallery { Lines = 1, Bars = 2, Markers = 4, Pie = 5 };
 
 // Plain is a filled square; the HI and LO symbols of readings beyond a
 // meter's range are still to come and draw as plain until then.

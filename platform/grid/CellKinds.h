@@ -4,7 +4,8 @@
 // click and by Space on a selected row), static text rows (text no input
 // changes) and bold rows (their cells in the standard font at weight 700).
 // The grid window owns one; a derived grid fills it and asks it for each
-// cell's style. UI thread only.
+// cell's style; the check-box column draws through CheckBoxPainter. UI
+// thread only.
 #include "platform/grid/CellStyle.h"
 
 #include "platform/gdi/GdiObjects.h"
@@ -16,7 +17,10 @@
 #include <string>
 #include <utility>
 
-class QPainter;
+
+namespace platform::gdi {
+class CDC;
+}
 
 namespace platform::grid {
 
@@ -50,8 +54,8 @@ public:
     // Fills the style of a cell of these kinds (its text, check state and
     // font; `standardFont` gives the bold variant); false for other cells.
     bool ApplyStyle(long row, int col, CellStyle& style, gdi::HFONT standardFont);
-    // Paints a check box at the left of `cell` (painter coordinates).
-    void PaintBox(QPainter& painter, const QRect& cell, bool checked) const;
+    // Draws a check box at the left of `cell`, on the screen or on paper.
+    void DrawBox(gdi::CDC& dc, const gdi::RECT& cell, bool checked) const;
 
 private:
     struct Box {
@@ -62,6 +66,7 @@ private:
     std::map<long, std::string> static_;
     std::set<long> bold_;
     QImage unchecked_, checked_;
+    gdi::CBitmap uncheckedBitmap_, checkedBitmap_;
     gdi::CFont boldFont_;
     gdi::HFONT boldOf_ = nullptr; // the standard font the bold one was made from
 };

@@ -35,6 +35,7 @@ class Recordset;
 namespace platform::grid {
 
 class GridView;
+class CellPainter;
 
 class GridWnd : public QWidget {
 public:
@@ -194,6 +195,30 @@ private:
     gdi::CFont standardFont_;
     COLORREF gridLines_ = gdi::RGB(192, 192, 192);
     gdi::HPALETTE palette_ = nullptr;
+
+    // ---- row heights fitted to the texts, column painters, drawing on any context
+public:
+    // The height row `row` needs for its texts (at least the shared row
+    // height): the tallest cell text of the row in its style's font, line
+    // breaks of multi-line cells counted.
+    int FittedRowHeight(long row);
+    // Gives each scrolling row of first..last its fitted height; the header
+    // and frozen rows keep the shared height. A new row count or set forgets them.
+    void FitRowHeights(long first, long last);
+    // The height row `row` is shown with.
+    int GetRowHeightAt(long row) const;
+    // The cells of column `col` (1..n) are drawn by `painter` instead of as
+    // text (null: as text again); header cells stay text.
+    void SetColumnPainter(int col, std::shared_ptr<CellPainter> painter);
+    CellPainter* GetColumnPainter(int col) const;
+    // Draws cell (row, col) into `cell` of any device context (a view's or a
+    // printer's): interior, grid lines on the right and bottom edge, then the
+    // text or the column's painter. `blackWhite` draws white interiors with
+    // black text and lines.
+    void DrawCell(gdi::CDC& dc, const gdi::RECT& cell, long row, int col, bool blackWhite = false);
+
+private:
+    std::vector<std::shared_ptr<CellPainter>> painters_; // [col]
 
 public:
     // ---- check-box cells, static text rows and bold rows (CellKinds.h);

@@ -1,6 +1,11 @@
 #include "app/meter/CTipsGridWnd.h"
 
-CTipsGridWnd::CTipsGridWnd(QWidget* parent) : CGridWnd(parent) {}
+#include "platform/grid/CheckBoxPainter.h"
+
+CTipsGridWnd::CTipsGridWnd(QWidget* parent) : CGridWnd(parent)
+{
+    SetColumnPainter(1, std::make_shared<platform::grid::CheckBoxPainter>(Kinds()));
+}
 
 void CTipsGridWnd::SetLists(std::vector<TipEntry>* standard, std::vector<TipEntry>* custom,
                             std::string standardHeading, std::string customHeading)

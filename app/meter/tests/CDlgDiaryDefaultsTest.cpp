@@ -444,3 +444,29 @@ TEST_F(DiaryPage, TheReportTellsTheFirstRefusedFieldAndLogsTheUnexpected)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DiaryPage, TheIdlePassAfterAClickBringsTheDurationAndTitleUpToDate)
+{
+    ChangeStored(1, [](_S_REGIMEN& e) {
+        e.eExerciseType = VELMETAPATIENTLib::_E_EXERCISE(1);
+        e.nExerciseDuration = 30;
+    });
+    D& page = Show(std::make_unique<D>(&context));
+    // No call of the page's own: the sheet passes the pass to it after each input.
+    Click(page, D::kBlockRadios[0]);
+    QApplication::processEvents();
+    EXPECT_EQ(page.CurrentTimeBlock(), 1);
+    EXPECT_EQ(meter_dialogs::Caption(Site(page, D::IDC_TITLE)), "Diary Defaults for Before Breakfast");
+    Click(page, D::IDC_EXERCISE_NONE);
+    QApplication::processEvents();
+    EXPECT_EQ(Text(page, D::IDC_HOURS), "");
+    EXPECT_FALSE(Enabled(page, D::IDC_MINUTES));
+    Click(page, D::IDC_EXERCISE_EASY);
+    QApplication::processEvents();
+    EXPECT_EQ(Text(page, D::IDC_MINUTES), "30");
+    EXPECT_TRUE(Enabled(page, D::IDC_HOURS));
+}
+
+} // namespace

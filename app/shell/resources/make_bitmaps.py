@@ -106,6 +106,26 @@ def sheet_back_picture():
     return png(width, height, pixel)
 
 
+# The record-status mark of the meter data grid (bitmap 321): a red
+# triangle with a white bar on the transparent key colour (scheme colour 52).
+STATUS_ID = 321
+STATUS_SIZE = (12, 12)
+TRANSPARENT_KEY = (0xFF, 0x00, 0xFF)
+
+
+def status_picture():
+    width, height = STATUS_SIZE
+
+    def pixel(x, y):
+        half = (y + 1) * width / (2 * height)
+        if abs(x + 0.5 - width / 2) > half or y < 1:
+            return TRANSPARENT_KEY
+        if abs(x + 0.5 - width / 2) < 1 and (3 <= y <= 7 or y == 9):
+            return (0xFF, 0xFF, 0xFF)
+        return (0xC6, 0x28, 0x28)
+    return png(width, height, pixel)
+
+
 # The meter connection's animation (clip 299): a reading travels from the
 # meter on the left to the computer on the right, one frame per position.
 CLIP_ID = 299
@@ -142,7 +162,7 @@ def write_clip():
 
 def main():
     write_clip()
-    pictures = {SPLASH_ID: splash_picture(), SHEET_BACK_ID: sheet_back_picture()}
+    pictures = {SPLASH_ID: splash_picture(), SHEET_BACK_ID: sheet_back_picture(), STATUS_ID: status_picture()}
     for colour, kind, entries in SCREENS:
         for ident, size in entries:
             pictures[ident] = screen_picture(colour, kind, size)

@@ -4,12 +4,14 @@
 // and Shift+Tab on its first notify the sheet (control id 9999, codes 2 and
 // 1) instead of wrapping, F1 notifies it (code 3) so that the sheet opens the
 // page's help, Ctrl+Tab does nothing, Enter reaches the focused control and
-// Escape is kept from the sheet. UI thread only.
+// Escape is kept from the sheet. The sheet passes its idle passes on to its
+// active page. UI thread only.
 #include "VelUtilities/CDlgOrvContained.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/ui/IdlePass.h"
 
-class COrvPropertyPage : public CDlgOrvContained {
+class COrvPropertyPage : public CDlgOrvContained, public platform::ui::IdleHandler {
 public:
     // The control id of the notifications a page sends its sheet.
     static constexpr unsigned kNotifyId = 9999;
@@ -35,6 +37,8 @@ public:
     virtual void FocusPrevious();
 
     virtual bool OnInitDialog() { return true; }
+    // Brings the page's controls up to date; nothing in the base.
+    void OnIdlePass() override {}
 
     void ProcessTab() override { FocusNext(); }
     void ProcessShiftTab() override { FocusPrevious(); }

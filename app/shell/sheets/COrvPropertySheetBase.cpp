@@ -67,6 +67,11 @@ COrvPropertyPage* COrvPropertySheetBase::GetActivePage() const
     return static_cast<COrvPropertyPage*>(frame_.GetActivePage());
 }
 
+void COrvPropertySheetBase::OnIdlePass()
+{
+    if (COrvPropertyPage* page = GetActivePage()) page->OnIdlePass();
+}
+
 void COrvPropertySheetBase::HideStandardButtons()
 {
     for (int id : {1, 2, platform::ui::PropertySheetFrame::kApplyId, platform::ui::PropertySheetFrame::kHelpId})

@@ -7,7 +7,8 @@
 // or last (code 2) tab stop or that F1 was pressed (code 3). Keys on the
 // sheet's own controls follow the same rules through FocusForward and
 // FocusBackward. Escape never closes the sheet; Enter reaches the focused
-// control. UI thread only.
+// control. The sheet passes its idle passes on to the active page. UI thread
+// only.
 #include "app/shell/sheets/COrvPropertyPage.h"
 #include "app/shell/views/IPatientInfoPrintSource.h"
 #include "VelGridReports/VelGridReports.h"
@@ -15,6 +16,7 @@
 #include "platform/com/ComPtr.h"
 #include "VelUtilities/CDlgOrvBase.h"
 
+#include "platform/ui/IdlePass.h"
 #include "platform/ui/Notifications.h"
 #include "platform/ui/PropertySheetFrame.h"
 
@@ -26,7 +28,7 @@ namespace platform::locale {
 class SatelliteBundle;
 }
 
-class COrvPropertySheetBase : public CDlgOrvBase, public IPatientInfoPrintSource {
+class COrvPropertySheetBase : public CDlgOrvBase, public IPatientInfoPrintSource, public platform::ui::IdleHandler {
 public:
     // The help context of a page is its help id plus this.
     static constexpr std::uint32_t kHelpOffset = 0x20000;
@@ -91,6 +93,9 @@ public:
     void OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override;
     void OnPreparePrinting(platform::print::CPrintInfo* info) override;
     void OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override;
+
+    // Passes the pass on to the active page.
+    void OnIdlePass() override;
 
     // Tab off the page's last stop.
     virtual void FocusAfterPage() { FocusPanel(true, true); }

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,11 +53,14 @@ public:
     int ValidatePage() override { return validation; }
     void ShowValidationError() override { ++errorsShown; }
     int GetHelpId() override { return int(GetTemplateId()); }
+    // What the page's first edit held at each idle pass.
+    void OnIdlePass() override { idleTexts.push_back(first->text()); }
 
     QLineEdit* first;
     QLineEdit* last;
     int validation = 0;
     int errorsShown = 0;
+    QStringList idleTexts;
 };
 
 // A button panel with two buttons, or none.
@@ -282,6 +286,36 @@ TEST_F(SheetTest, APageThatFailsValidationKeepsItsTabAndShowsItsError)
         EXPECT_EQ(page0->isVisible(), c.selected == 0) << c.validation;
         EXPECT_EQ(page0->errorsShown, c.errorsShown) << c.validation;
         EXPECT_EQ(sheet->ValidatePages(), c.validation >= 0);
+    }
+}
+
+TEST_F(SheetTest, IdlePassesReachTheActivePageOnly)
+{
+    for (const bool tabbed : {true, false}) {
+        std::unique_ptr<COrvPropertySheetBase> sheet;
+        if (tabbed) {
+            sheet = Make<TabbedSheet>();
+            Open(*sheet, false);
+        } else {
+            sheet = Make<PlainSheet>();
+            Open(*sheet);
+        }
+        page0->idleTexts.clear();
+        page1->first->setText("second");
+        Key(page0->first, Qt::Key_Z);
+        EXPECT_EQ(page0->idleTexts, (QStringList{"z", "z"})) << tabbed;
+        EXPECT_TRUE(page1->idleTexts.empty()) << tabbed;
+
+        if (tabbed) {
+            Key(TabWidget(static_cast<COrvPropertySheet&>(*sheet)), Qt::Key_Right);
+        } else {
+            sheet->SetActivePage(1);
+            Key(right->first, Qt::Key_Shift);
+        }
+        ASSERT_EQ(sheet->GetActiveIndex(), 1) << tabbed;
+        EXPECT_EQ(page0->idleTexts, (QStringList{"z", "z"})) << tabbed;
+        ASSERT_FALSE(page1->idleTexts.empty()) << tabbed;
+        EXPECT_EQ(page1->idleTexts.back(), "second") << tabbed;
     }
 }
 

@@ -1,6 +1,7 @@
 // Reading and writing whole logbooks through the gateway, on a generated
 // database in a temporary installation. Rows per second are reported.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,54 @@ void BM_InsertLogbook(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InsertLogbook)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Merging `rows` new entries (half past each stored hour) into patient 1's
+// `rows` stored ones and writing them: the stored logbook is read for the
+// window, both lists are walked in step, and the new rows are inserted.
+void BM_StoreLogbook(benchmark::State& state)
+{
+    const auto rows = static_cast<int>(state.range(0));
+    Installation installation(rows);
+    if (!installation.ready) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    const std::string table = installation.dir.File("data") + "/DB000007/LOGBOOK.DB";
+    std::vector<tagLOGBOOKENTRYX> entries(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        tagLOGBOOKENTRYX& e = entries[static_cast<std::size_t>(i)];
+        const int day = i / 24;
+        char date[16], time[16];
+        std::snprintf(date, sizeof date, "%04d%02d%02d", 1999 + day / 336, 1 + (day / 28) % 12, 1 + day % 28);
+        std::snprintf(time, sizeof time, "%02d3000", i % 24);
+        e.m_lID = 1;
+        std::memcpy(e.m_szDate, date, sizeof e.m_szDate);
+        std::memcpy(e.m_szTime, time, sizeof e.m_szTime);
+        e.m_fBG = 120;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The previous round's new rows go again.
+        sqlite3* db = nullptr;
+        sqlite3_open(table.c_str(), &db);
+        sqlite3_exec(db, "DELETE FROM LOGBOOK WHERE Tim LIKE '%:30:00'", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ComPtr<IPatient> patient;
+        patient.CreateInstance("LorantPro.Patient");
+        patient->SetID(1, installation.gateway.Get());
+        ComPtr<ILogbook> fresh;
+        fresh.CreateInstance("LorantPro.Logbook");
+        fresh->SetID(1, installation.gateway.Get());
+        fresh->Add(entries.data(), rows);
+        state.ResumeTiming();
+        LONG dupls = -1, noSaves = -1;
+        if (fresh->Store(patient.Get(), nullptr, &dupls, &noSaves) != S_OK || dupls != 0 || noSaves != 0)
+            state.SkipWithError("store failed");
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StoreLogbook)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // with every value bound; texts turn between the records' Windows-1252 and
 // the tables' UTF-8; engine failures go to the error log as diagnostics and
 // come back to callers as S_FALSE.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,13 @@ public:
     void ReportEngineError();
     // Refuses an operation whose date or time argument is not one.
     HRESULT RefuseValue(const char* operation, const std::string& what);
+
+    // Writes n rows (rowAt fills row i; false: not written) in blocks of 100
+    // inside one transaction whose commit follows the last block; plNoSaves
+    // receives the number not written (a row whose key exists is left out).
+    HRESULT InsertInBlocks(const char* operation, const std::string& table, const std::vector<std::string>& columns,
+                           INT n, const std::function<bool(INT, platform::legacydb::Row&)>& rowAt,
+                           ProgressSink* progress, LONG* plNoSaves);
 
 private:
     bool OpenDatabase();

@@ -120,20 +120,18 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
     return S_OK;
 }
 
-HRESULT CComLorantDB::InsertLogbook(ILogbook* pILogbook, ProgressSink* progress, LONG* plNoSaves)
+HRESULT CComLorantDB::InsertInBlocks(const char* operation, const std::string& table,
+                                     const std::vector<std::string>& columns, INT n,
+                                     const std::function<bool(INT, Row&)>& rowAt, ProgressSink* progress,
+                                     LONG* plNoSaves)
 {
-    if (!pILogbook || !IsOpen()) return S_FALSE;
-    INT n = 0;
-    pILogbook->GetCount(&n, nullptr);
     if (plNoSaves) *plNoSaves = n;
     if (progress) {
         progress->SetRange(0, n > 0 ? n : 1);
         progress->SetPosition(0);
     }
-    const std::string table = FolderTable("LOGBOOK");
     // One transaction; its commit follows the last block.
     if (!Record(m_pDatabase->BeginTransaction({table}))) return S_FALSE;
-    const std::vector<std::string> columns = ColumnsOf(LogbookMap());
     std::vector<Row> rows;
     auto write = [&] {
         std::size_t written = 0;
@@ -144,12 +142,10 @@ HRESULT CComLorantDB::InsertLogbook(ILogbook* pILogbook, ProgressSink* progress,
     };
     bool ok = true;
     for (INT i = 0; ok && i < n; ++i) {
-        tagLOGBOOKENTRYX* e = nullptr;
-        pILogbook->GetAt(i, &e);
         if (progress && (i + 1) % 10 == 0) progress->Step();
         Row values;
-        if (!e || !EntryValues(*e, values)) {
-            LogDiagnostic("InsertLogbook: an entry without a valid date or time is not written.");
+        if (!rowAt(i, values)) {
+            LogDiagnostic(std::string(operation) + ": an entry without a valid date or time is not written.");
             continue;
         }
         rows.push_back(std::move(values));
@@ -162,6 +158,20 @@ HRESULT CComLorantDB::InsertLogbook(ILogbook* pILogbook, ProgressSink* progress,
         return S_FALSE;
     }
     return Record(m_pDatabase->Commit()) ? S_OK : S_FALSE;
+}
+
+HRESULT CComLorantDB::InsertLogbook(ILogbook* pILogbook, ProgressSink* progress, LONG* plNoSaves)
+{
+    if (!pILogbook || !IsOpen()) return S_FALSE;
+    INT n = 0;
+    pILogbook->GetCount(&n, nullptr);
+    return InsertInBlocks("InsertLogbook", FolderTable("LOGBOOK"), ColumnsOf(LogbookMap()), n,
+                          [&](INT i, Row& values) {
+                              tagLOGBOOKENTRYX* e = nullptr;
+                              pILogbook->GetAt(i, &e);
+                              return e && EntryValues(*e, values);
+                          },
+                          progress, plNoSaves);
 }
 
 HRESULT CComLorantDB::InsertLogbookEntry(tagLOGBOOKENTRYX** pEntry, INT lFlags)

@@ -1,29 +1,9 @@
-// Gateway operations of the tables that later versions of this module reach
-// (coding, logbook, measurements, notes, visits and the patient histories):
-// refused until their objects exist.
+// Gateway operations of the patient history tables that later versions of
+// this module reach (complications, medication, education, quality of life,
+// therapy, therapy plans and basal rates): refused until their objects exist.
 #include "ComLorantDB.h"
 
 namespace JXComObj {
-
-HRESULT CComLorantDB::GetMeasure(IMeasure* pIMeasure, char* szDateFrom, char* szDateTo, LONG bInsertAtBegin)
-{
-    return NotYetAvailable("GetMeasure");
-}
-
-HRESULT CComLorantDB::InsertMeasure(IMeasure* pIMeasure, ProgressSink* progress, LONG* plNoSaves)
-{
-    return NotYetAvailable("InsertMeasure");
-}
-
-HRESULT CComLorantDB::InsertMeasureEntry(tagMEASENTRY** pEntry)
-{
-    return NotYetAvailable("InsertMeasureEntry");
-}
-
-HRESULT CComLorantDB::DeleteMeasEntry(LONG lPatID, ULONG dwMID, char* szDate, char* szTime)
-{
-    return NotYetAvailable("DeleteMeasEntry");
-}
 
 HRESULT CComLorantDB::GetComplic(IComplic* pIComplic, char* szDateFrom, char* szDateTo)
 {
@@ -53,11 +33,6 @@ HRESULT CComLorantDB::InsertComplicDataEntry(LONG lEID, tagCOMPLICDATA* pData)
 HRESULT CComLorantDB::StoreComplicEntry(tagCOMPLIC* pEntry)
 {
     return NotYetAvailable("StoreComplicEntry");
-}
-
-HRESULT CComLorantDB::StoreMeasEntry(tagMEASENTRY* pEntry, char* szOldDate, char* szOldTime, ULONG dwOldMID)
-{
-    return NotYetAvailable("StoreMeasEntry");
 }
 
 HRESULT CComLorantDB::GetBasalRate(IBasalRate* pIBasalRate)

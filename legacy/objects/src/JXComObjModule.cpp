@@ -3,6 +3,7 @@
 #include "Coding.h"
 #include "ComLorantDB.h"
 #include "Logbook.h"
+#include "Measure.h"
 #include "Note.h"
 #include "Patient.h"
 #include "Report.h"
@@ -26,6 +27,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<JXComObj::CReport>(),
     platform::com::ClassEntryOf<JXComObj::CLogbook>(),
     platform::com::ClassEntryOf<JXComObj::CNote>(),
+    platform::com::ClassEntryOf<JXComObj::CMeasure>(),
 };
 
 } // namespace

@@ -44,12 +44,6 @@ HRESULT CLogbook::UpdateRegistry(bool registering)
     return CRegistration::UpdateRegistry(platform::com::ThisComModule(), 109, registering);
 }
 
-HRESULT CLogbook::Pending(const char* operation)
-{
-    LogDiagnostic(std::string("Logbook: ") + operation + " is not available in this version.");
-    return S_FALSE;
-}
-
 const std::vector<std::size_t>& CLogbook::Selected()
 {
     if (!m_bSelectedValid) {
@@ -383,21 +377,27 @@ HRESULT CLogbook::Init(LONG lID, IComLorantDB* pIComLorantDB, char* szDateFrom, 
         if (!m_pGateway) return S_FALSE;
         result = m_pGateway->GetLogbook(this, szDateFrom, szDateTo, 0, lFlags);
     }
-    if (!bExisting && szDateFrom && szDateTo && *szDateFrom && *szDateTo && m_pGateway) {
-        const std::string from = DateOf(szDateFrom), to = DateOf(szDateTo);
-        if (m_LogFrom.empty()) {
-            // An empty window loads exactly the range asked for.
-            result = m_pGateway->GetLogbook(this, szDateFrom, szDateTo, 0, lFlags);
-        } else {
-            if (from < m_LogFrom) {
-                std::string before = ShiftedDay(m_LogFrom, -1);
-                result = m_pGateway->GetLogbook(this, const_cast<char*>(from.c_str()), before.data(), 1, lFlags);
-            }
-            if (to > m_LogTo) {
-                std::string after = ShiftedDay(m_LogTo, 1);
-                result = m_pGateway->GetLogbook(this, after.data(), const_cast<char*>(to.c_str()), 0, lFlags);
-            }
-        }
+    if (!bExisting && szDateFrom && szDateTo && *szDateFrom && *szDateTo)
+        if (const HRESULT extended = ExtendWindow(DateOf(szDateFrom), DateOf(szDateTo), lFlags); extended != S_OK)
+            result = extended;
+    return result;
+}
+
+HRESULT CLogbook::ExtendWindow(const std::string& from, const std::string& to, LONG lFlags)
+{
+    if (!m_pGateway || from.empty() || to.empty()) return S_OK;
+    HRESULT result = S_OK;
+    if (m_LogFrom.empty()) {
+        // An empty window loads exactly the range asked for.
+        return m_pGateway->GetLogbook(this, const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str()), 0, lFlags);
+    }
+    if (from < m_LogFrom) {
+        std::string before = ShiftedDay(m_LogFrom, -1);
+        result = m_pGateway->GetLogbook(this, const_cast<char*>(from.c_str()), before.data(), 1, lFlags);
+    }
+    if (to > m_LogTo) {
+        std::string after = ShiftedDay(m_LogTo, 1);
+        result = m_pGateway->GetLogbook(this, after.data(), const_cast<char*>(to.c_str()), 0, lFlags);
     }
     return result;
 }
@@ -491,12 +491,5 @@ HRESULT CLogbook::GetCountEx(INT* pnLogCount, INT* pnPatCount, ULONG dwFlags)
     }
     return S_OK;
 }
-
-HRESULT CLogbook::Store(IPatient*, ProgressSink*, LONG*, LONG*) { return Pending("Store"); }
-HRESULT CLogbook::DeleteLogbookEntry(LONG, LONG) { return Pending("DeleteLogbookEntry"); }
-HRESULT CLogbook::TryInsertEntry(tagLOGBOOKENTRYX*, INT, LONG*, INT*) { return Pending("TryInsertEntry"); }
-HRESULT CLogbook::StoreEntry(tagLOGBOOKENTRYX*, tagLOGBOOKENTRYX*, INT, LONG*, INT*) { return Pending("StoreEntry"); }
-HRESULT CLogbook::HandleEvents(IPatient*, ProgressSink*, INT*) { return Pending("HandleEvents"); }
-HRESULT CLogbook::StoreEvents(LONG) { return Pending("StoreEvents"); }
 
 } // namespace JXComObj

@@ -66,7 +66,28 @@ private:
     // Positions of the selected entries in the whole list, in order.
     const std::vector<std::size_t>& Selected();
     void Inserted(std::size_t at, std::size_t count);
-    HRESULT Pending(const char* operation);
+    void RemoveAt(std::size_t index);
+    // Loads what the window lacks of from..to through the gateway.
+    HRESULT ExtendWindow(const std::string& from, const std::string& to, LONG lFlags);
+    // The whole-list position of the entry with exactly that date and time, or -1.
+    long FindHeld(const char* date, const char* time) const;
+    struct CheckResult {
+        INT cls;
+        bool noFreeSecond; // the minute has no second left for the entry
+    };
+    // Classifies e against the held entries of its minute (old: the entry
+    // being changed, or null) and gives e the minute's next free second.
+    CheckResult CheckEntry(tagLOGBOOKENTRYX& e, const tagLOGBOOKENTRYX* old) const;
+    // After the entry at whole-list position x left the table: the next
+    // entry of its minute moves to second 00, in the table and here.
+    void PromoteSeconds(std::size_t x);
+    // The logbook of pIOldPat (initialised for the window) or a new empty one.
+    HRESULT StoredLogbook(IPatient* pIOldPat, platform::com::ComPtr<ILogbook>& stored);
+    // The check of an entry for a new date and time: false when it is not
+    // written (refused: what the caller answers); nChecked gets the class.
+    bool MayTakePlace(tagLOGBOOKENTRYX& e, INT* nChecked, HRESULT& refused) const;
+    // Inserts a checked entry into the table and then the list.
+    HRESULT WriteChecked(tagLOGBOOKENTRYX* entry, INT lFlags);
 
     std::vector<tagLOGBOOKENTRYX> m_Entries;
     std::vector<char> m_Marked; // per entry: in the selection view

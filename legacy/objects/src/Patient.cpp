@@ -101,12 +101,18 @@ HRESULT CPatient::SetID(LONG lID, IComLorantDB* pIComLorantDB)
     m_Data1.m_lID = lID;
     m_pGateway = pIComLorantDB;
     // The parts that exist follow the patient.
-    if (m_pChildren[0]) {
-        platform::com::ComPtr<ILogbook> logbook;
-        if (SUCCEEDED(m_pChildren[0]->QueryInterface(ILogbook::Iid, logbook.ReleaseAndGetVoidAddress())))
-            logbook->SetID(lID, pIComLorantDB);
-    }
+    PassID<ILogbook>(0, lID, pIComLorantDB);
+    PassID<IMeasure>(5, lID, pIComLorantDB);
+    PassID<INote>(9, lID, pIComLorantDB);
     return S_OK;
+}
+
+template <class Part>
+void CPatient::PassID(std::size_t child, LONG lID, IComLorantDB* pIComLorantDB)
+{
+    platform::com::ComPtr<Part> part;
+    if (m_pChildren[child] && SUCCEEDED(m_pChildren[child]->QueryInterface(Part::Iid, part.ReleaseAndGetVoidAddress())))
+        part->SetID(lID, pIComLorantDB);
 }
 
 HRESULT CPatient::GetPatientData1(tagPATIENTDATA1** pPatientData1)

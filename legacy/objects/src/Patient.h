@@ -61,6 +61,9 @@ private:
     template <class Record>
     Record* Detail(std::unique_ptr<Record>& record, USHORT flag, HRESULT (IComLorantDB::*read)(LONG, Record*));
     HRESULT Pending(const char* operation);
+    // Hands id and gateway to the part in slot `child` when it exists.
+    template <class Part>
+    void PassID(std::size_t child, LONG lID, IComLorantDB* pIComLorantDB);
 
     // The ten data objects' inner unknowns, in the order of kChildren.
     std::array<platform::com::ComPtr<IUnknown>, 10> m_pChildren;

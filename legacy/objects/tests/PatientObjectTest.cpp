@@ -171,28 +171,39 @@ TEST_F(PatientObjectTest, OperatorsAreUserObjectsOfThePatient)
 TEST_F(PatientObjectTest, DataObjectsNotInstalledAnswerNoInterface)
 {
     auto patient = Patient(1);
-    for (const IID& iid : {IMeasure::Iid, IComplic::Iid, IBasalRate::Iid}) {
+    for (const IID& iid : {IComplic::Iid, IBasalRate::Iid}) {
         void* part = reinterpret_cast<void*>(1);
         EXPECT_EQ(patient->QueryInterface(iid, &part), E_NOINTERFACE);
         EXPECT_EQ(part, nullptr);
     }
 }
 
-TEST_F(PatientObjectTest, TheLogbookIsAPartOfThePatient)
+// A part answers for the patient, is the same object on the next request,
+// and follows the patient's identifier.
+template <class Part>
+void ExpectPartOfThePatient(IPatient* patient, IComLorantDB* gateway)
+{
+    ComPtr<Part> part;
+    ASSERT_EQ(patient->QueryInterface(Part::Iid, part.ReleaseAndGetVoidAddress()), S_OK);
+    ComPtr<IPatient> back;
+    ASSERT_EQ(part->QueryInterface(IPatient::Iid, back.ReleaseAndGetVoidAddress()), S_OK);
+    EXPECT_EQ(back.Get(), patient);
+    ComPtr<Part> same;
+    ASSERT_EQ(patient->QueryInterface(Part::Iid, same.ReleaseAndGetVoidAddress()), S_OK);
+    EXPECT_EQ(same.Get(), part.Get());
+    patient->SetID(2, gateway);
+    LONG id = 0;
+    part->GetID(&id);
+    EXPECT_EQ(id, 2);
+    patient->SetID(1, gateway);
+}
+
+TEST_F(PatientObjectTest, TheLogbookMeasurementsAndNotesArePartsOfThePatient)
 {
     auto patient = Patient(1);
-    ComPtr<ILogbook> logbook;
-    ASSERT_EQ(patient->QueryInterface(ILogbook::Iid, logbook.ReleaseAndGetVoidAddress()), S_OK);
-    ComPtr<IPatient> back;
-    ASSERT_EQ(logbook->QueryInterface(IPatient::Iid, back.ReleaseAndGetVoidAddress()), S_OK);
-    EXPECT_EQ(back.Get(), patient.Get());
-    ComPtr<ILogbook> same;
-    ASSERT_EQ(patient->QueryInterface(ILogbook::Iid, same.ReleaseAndGetVoidAddress()), S_OK);
-    EXPECT_EQ(same.Get(), logbook.Get());
-    patient->SetID(2, gateway.Get());
-    LONG id = 0;
-    logbook->GetID(&id);
-    EXPECT_EQ(id, 2);
+    ExpectPartOfThePatient<ILogbook>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<IMeasure>(patient.Get(), gateway.Get());
+    ExpectPartOfThePatient<INote>(patient.Get(), gateway.Get());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/chart/AxisLabelPainter.h"
 
+#include "platform/chart/AxisTickPainter.h"
 #include "platform/gdi/GdiConstants.h"
 
 #include <charconv>
@@ -17,8 +18,23 @@ constexpr int kLabelGap = 3;
 constexpr int kHalfLabelRoom = 2000;
 constexpr unsigned kLineFormat = platform::gdi::DT_SINGLELINE | platform::gdi::DT_NOPREFIX;
 
+// An X axis without labels writes its tick values, as a Y axis does.
+void PaintXValues(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap, int lineHeight)
+{
+    for (const double tick : x.TickValues()) {
+        const int centre = scale.XToPixel(tick);
+        const int top = scale.Plot().bottom + gap;
+        CRect box(centre - kHalfLabelRoom, top, centre + kHalfLabelRoom, top + lineHeight);
+        dc.DrawText(FormatTickValue(tick, x.Decimals()), box, kLineFormat | platform::gdi::DT_CENTER | platform::gdi::DT_TOP);
+    }
+}
+
 void PaintXLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, int gap, int lineHeight)
 {
+    if (x.LabelSlots() == 0) {
+        PaintXValues(dc, scale, x, gap, lineHeight);
+        return;
+    }
     const AxisRange range = x.DrawnRange();
     const double tolerance = (range.max - range.min) * 1e-9;
     for (int slot = 0; slot < x.LabelSlots(); ++slot) {
@@ -55,13 +71,45 @@ std::string FormatTickValue(double value, int decimals)
 
 void PaintAxisLabels(CDC& dc, const ChartScale& scale, const ChartAxis& x, const ChartAxis& y)
 {
-    const int gap = ScaleScreenPixels(kLabelGap, dc.GetDeviceCaps(platform::gdi::LOGPIXELSX));
+    const int dpi = dc.GetDeviceCaps(platform::gdi::LOGPIXELSX);
+    const int gap = ScaleScreenPixels(kLabelGap, dpi);
     const int lineHeight = dc.GetTextExtent("Ag").cy;
     const int saved = dc.SaveDC();
     dc.SetBkMode(platform::gdi::TRANSPARENT);
     dc.SetTextColor(platform::gdi::RGB(0, 0, 0));
-    PaintXLabels(dc, scale, x, gap, lineHeight);
-    PaintYValues(dc, scale, y, gap, lineHeight);
+    PaintXLabels(dc, scale, x, gap + TicksOutside(x, dpi), lineHeight);
+    PaintYValues(dc, scale, y, gap + TicksOutside(y, dpi), lineHeight);
+    dc.RestoreDC(saved);
+}
+
+int LabelGap(int dpi) { return ScaleScreenPixels(kLabelGap, dpi); }
+
+int XLabelLines(const ChartAxis& x)
+{
+    if (x.LabelSlots() == 0) return x.TickValues().empty() ? 0 : 1;
+    std::size_t lines = 0;
+    for (int slot = 0; slot < x.LabelSlots(); ++slot) lines = std::max(lines, x.LabelLines(slot).size());
+    return static_cast<int>(lines);
+}
+
+void PaintAxisTitles(CDC& dc, const ChartScale& scale, const ChartAxis& x, const ChartAxis& y, const platform::gdi::RECT& area)
+{
+    const int gap = LabelGap(dc.GetDeviceCaps(platform::gdi::LOGPIXELSX));
+    const int lineHeight = dc.GetTextExtent("Ag").cy;
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(platform::gdi::TRANSPARENT);
+    dc.SetTextColor(platform::gdi::RGB(0, 0, 0));
+    const CRect& plot = scale.Plot();
+    if (!x.Title().empty()) {
+        CRect box(plot.left, area.bottom - gap - lineHeight, plot.right, area.bottom - gap);
+        dc.DrawText(x.Title(), box, kLineFormat | platform::gdi::DT_CENTER | platform::gdi::DT_TOP);
+    }
+    if (!y.Title().empty()) {
+        // Above the plot's top value, from the chart's left edge.
+        const int top = plot.top - lineHeight / 2 - gap - lineHeight;
+        CRect box(area.left + gap, top, area.right - gap, top + lineHeight);
+        dc.DrawText(y.Title(), box, kLineFormat | platform::gdi::DT_LEFT | platform::gdi::DT_TOP);
+    }
     dc.RestoreDC(saved);
 }
 

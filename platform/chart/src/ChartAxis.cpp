@@ -95,6 +95,26 @@ std::vector<double> ChartAxis::TickValues() const
     return ticks;
 }
 
+std::vector<double> ChartAxis::MinorTickValues() const
+{
+    std::vector<double> ticks;
+    const std::optional<double> origin = SlotOrigin();
+    const AxisRange range = DrawnRange();
+    if (!origin || !std::isfinite(m_minorStep) || m_minorStep <= 0.0 ||
+        (range.max - range.min) / m_minorStep + 1.0 > kMaxTicks)
+        return ticks;
+    const double tolerance = m_minorStep * kStepTolerance;
+    const double first = *origin - std::floor((*origin - range.min) / m_minorStep + kStepTolerance) * m_minorStep;
+    for (int k = 0; k <= kMaxTicks + 1; ++k) {
+        const double value = first + k * m_minorStep;
+        if (value > range.max + tolerance) break;
+        const double steps = (value - *origin) / m_step;
+        if (std::abs(steps - std::round(steps)) * m_step <= tolerance) continue; // a major tick
+        if (value >= range.min - tolerance) ticks.push_back(value);
+    }
+    return ticks;
+}
+
 std::optional<double> ChartAxis::SlotValue(int slot) const
 {
     const std::optional<double> origin = SlotOrigin();

@@ -24,7 +24,7 @@ POINT OnRay(POINT centre, int reach, double turns)
 } // namespace
 
 void PaintPie(platform::gdi::CDC& dc, const platform::gdi::RECT& area, const SeriesData& data, int series,
-              const std::vector<COLORREF>& colors)
+              const std::vector<COLORREF>& colors, std::optional<COLORREF> border)
 {
     if (series < 0 || series >= data.SeriesCount())
         throw ChartError("no chart series " + std::to_string(series) + " to paint as a pie");
@@ -36,7 +36,7 @@ void PaintPie(platform::gdi::CDC& dc, const platform::gdi::RECT& area, const Ser
     for (const PieSlice& slice : PieSlices(data, series)) {
         const COLORREF color = colors[static_cast<std::size_t>(slice.point) % colors.size()];
         platform::gdi::CBrush brush(color);
-        platform::gdi::CPen pen(platform::gdi::PS_SOLID, 1, color);
+        platform::gdi::CPen pen(platform::gdi::PS_SOLID, 1, border.value_or(color));
         const auto oldBrush = dc.SelectObject(static_cast<platform::gdi::HBRUSH>(brush));
         const auto oldPen = dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
         // The device turns counter-clockwise from its start ray to its end ray.

@@ -50,8 +50,12 @@ void PaintStripe(CDC& dc, const ChartScale& scale, const Stripe& stripe)
     dc.FillSolidRect(band, stripe.color);
 }
 
+// Major grid lines solid, minor ones dotted, both in the axis' grid colour.
 void PaintGrid(CDC& dc, const ChartScale& scale, const ChartAxis& axis, int width)
 {
+    if (axis.MinorGrid())
+        for (const double tick : axis.MinorTickValues())
+            LineAcross(dc, scale, axis.Index(), tick, platform::gdi::PS_DOT, width, axis.GridColor());
     if (!axis.Grid()) return;
     for (const double tick : axis.TickValues())
         LineAcross(dc, scale, axis.Index(), tick, platform::gdi::PS_SOLID, width, axis.GridColor());

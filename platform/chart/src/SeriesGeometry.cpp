@@ -26,8 +26,9 @@ std::optional<CRect> BarBox(const ChartScale& scale, const SeriesData& data, int
     const std::optional<double> y = data.Value(series, point);
     if (!y) return std::nullopt;
     const double x = PointX(data, series, point);
-    const double end = point + 1 < data.PointCount() ? PointX(data, series, point + 1) : x + barStep;
-    const double width = end - x;
+    // Each bar owns one step from its X, wherever the next point stands: a
+    // block without readings between two bars leaves its gap empty.
+    const double width = barStep;
     const int left = scale.XToPixel(x + 0.2 * width);
     const int right = scale.XToPixel(x + 0.8 * width);
     const int top = scale.YToPixel(*y);

@@ -77,7 +77,8 @@ void PaintSeries(CDC& dc, const ChartScale& scale, const SeriesData& data, int s
     switch (style.gallery) {
     case Gallery::Lines: PaintLines(dc, scale, data, series, style, dpi); break;
     case Gallery::Bars: PaintBars(dc, scale, data, series, style, barStep, dpi); break;
-    case Gallery::Markers: break;
+    case Gallery::Markers:
+    case Gallery::Pie: break;
     }
     if (DrawsMarkers(style))
         PaintMarkers(dc, scale, data, series, style, dpi);

@@ -104,6 +104,31 @@ TEST_P(Series, HiddenPointBreaksTheLine)
     for (const double gap : {1.7, 2.5, 3.3}) EXPECT_FALSE(ink.contains(scale.XToPixel(gap))) << gap;
 }
 
+TEST_P(Series, BarBeforeAnEmptyBlockStaysOneStepWide)
+{
+    ChartPage page(GetParam());
+    // Blocks 1 and 2 hold no readings: the bars stand at X 0.5 and 3.5.
+    SeriesData data;
+    data.OpenData(DataKind::Values, 1, 2);
+    data.OpenData(DataKind::XValues, 1, 2);
+    data.SetValue(0, 0, 300.0);
+    data.SetXValue(0, 0, 0.0);
+    data.SetValue(0, 1, 300.0);
+    data.SetXValue(0, 1, 3.0);
+    data.CloseData(DataKind::XValues);
+    data.CloseData(DataKind::Values);
+    SeriesStyle style;
+    style.gallery = Gallery::Bars;
+    style.color = kBlue;
+    PaintSeries(page.dc, page.Scale(), data, 0, style, 1.0);
+    const ChartScale scale = page.Scale();
+    std::set<int> columns = page.ColumnsOf(kBlue, scale.YToPixel(150.0));
+    std::erase_if(columns, [&](int px) { return px >= scale.XToPixel(2.0); });
+    ASSERT_FALSE(columns.empty());
+    EXPECT_EQ(*columns.begin(), scale.XToPixel(0.2));
+    EXPECT_EQ(*columns.rbegin(), scale.XToPixel(0.8));
+}
+
 INSTANTIATE_TEST_SUITE_P(Chart, Series, testing::Values(96, 600),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
 

@@ -1,6 +1,6 @@
 #include "platform/grid/CellKinds.h"
 
-#include <QPainter>
+#include "platform/gdi/CDC.h"
 
 namespace platform::grid {
 
@@ -53,6 +53,10 @@ void CellKinds::SetBoxImages(QImage unchecked, QImage checked)
 {
     unchecked_ = std::move(unchecked);
     checked_ = std::move(checked);
+    uncheckedBitmap_.DeleteObject();
+    checkedBitmap_.DeleteObject();
+    if (!unchecked_.isNull()) uncheckedBitmap_.Attach(gdi::CreateBitmapFromImage(unchecked_));
+    if (!checked_.isNull()) checkedBitmap_.Attach(gdi::CreateBitmapFromImage(checked_));
 }
 
 bool CellKinds::ApplyStyle(long row, int col, CellStyle& style, gdi::HFONT standardFont)
@@ -80,29 +84,35 @@ bool CellKinds::ApplyStyle(long row, int col, CellStyle& style, gdi::HFONT stand
         style.font = static_cast<gdi::HFONT>(boldFont_.GetSafeHandle());
         known = true;
     }
+    // A column painter draws these cells: it gets the font to draw with.
+    if (known && !style.font) style.font = standardFont;
     return known;
 }
 
-void CellKinds::PaintBox(QPainter& painter, const QRect& cell, bool checked) const
+void CellKinds::DrawBox(gdi::CDC& dc, const gdi::RECT& cell, bool checked) const
 {
     const QImage& image = checked ? checked_ : unchecked_;
-    if (!image.isNull()) {
-        painter.drawImage(QPoint(cell.left() + 2, cell.top() + (cell.height() - image.height()) / 2), image);
+    const gdi::CBitmap& bitmap = checked ? checkedBitmap_ : uncheckedBitmap_;
+    const int left = cell.left + 2;
+    if (!image.isNull() && bitmap.GetSafeHandle()) {
+        const int top = cell.top + (cell.bottom - cell.top - 1 - image.height()) / 2;
+        gdi::CDC memory;
+        memory.CreateCompatibleDC(&dc);
+        const gdi::HBITMAP old = memory.SelectObject(static_cast<gdi::HBITMAP>(bitmap.GetSafeHandle()));
+        dc.BitBlt(left, top, image.width(), image.height(), &memory, 0, 0, gdi::SRCCOPY);
+        memory.SelectObject(old);
         return;
     }
+    // A framed white square, with a tick when checked.
     const int side = 12;
-    const QRect box(cell.left() + 2, cell.top() + (cell.height() - side) / 2, side, side);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::white);
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    if (checked) {
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawLine(box.left() + 3, box.top() + 6, box.left() + 5, box.top() + 8);
-        painter.drawLine(box.left() + 5, box.top() + 8, box.left() + 9, box.top() + 3);
-    }
-    painter.restore();
+    const int top = cell.top + (cell.bottom - cell.top - 1 - side) / 2;
+    const COLORREF frame = gdi::RGB(64, 64, 64), tick = gdi::RGB(0, 0, 0);
+    dc.FillSolidRect(gdi::RECT{left, top, left + side, top + side}, frame);
+    dc.FillSolidRect(gdi::RECT{left + 1, top + 1, left + side - 1, top + side - 1}, gdi::RGB(255, 255, 255));
+    if (!checked) return;
+    const int points[][2] = {{3, 6}, {4, 7}, {5, 8}, {6, 7}, {7, 6}, {8, 5}, {9, 4}};
+    for (const auto& p : points)
+        dc.FillSolidRect(gdi::RECT{left + p[0], top + p[1], left + p[0] + 1, top + p[1] + 2}, tick);
 }
 
 } // namespace platform::grid

@@ -26,8 +26,6 @@ gdi::LOGFONT DefaultFont()
     return font;
 }
 
-constexpr int kTextInset = 2; // pixels between a cell's edge and its text
-
 } // namespace
 
 GridWnd::GridWnd(QWidget* parent)
@@ -363,39 +361,14 @@ void GridWnd::GetStyleRowCol(long row, int col, CellStyle& style)
 
 void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
 {
-    ++drawing_;
-    CellStyle style;
-    GetStyleRowCol(row, col, style);
     painter.save();
     painter.translate(rect.topLeft());
     {
         gdi::CDC dc;
         dc.CreateForPainter(painter, gdi::ScreenDeviceCaps());
-        const gdi::HPALETTE previous = palette_ ? dc.SelectPalette(palette_, false) : nullptr;
-        if (palette_) dc.RealizePalette();
-        const gdi::RECT cell{0, 0, rect.width(), rect.height()};
-        dc.FillSolidRect(cell, style.interior);
-        // Grid lines on the right and bottom edge of every cell.
-        dc.FillSolidRect(gdi::RECT{cell.right - 1, 0, cell.right, cell.bottom}, gridLines_);
-        dc.FillSolidRect(gdi::RECT{0, cell.bottom - 1, cell.right, cell.bottom}, gridLines_);
-        if (!style.value.empty()) {
-            gdi::RECT text{kTextInset + (style.checkBox ? CellKinds::kBoxWidth : 0), 0, cell.right - 1 - kTextInset,
-                           cell.bottom - 1};
-            unsigned format = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX;
-            if (style.align == CellAlign::Center) format |= gdi::DT_CENTER;
-            if (style.align == CellAlign::Right) format |= gdi::DT_RIGHT;
-            if (style.ellipsis) format |= gdi::DT_END_ELLIPSIS;
-            const gdi::HFONT old = dc.SelectObject(style.font ? style.font : GetStandardFont());
-            dc.SetBkMode(gdi::TRANSPARENT);
-            dc.SetTextColor(style.textColor);
-            dc.DrawText(style.value, text, format);
-            dc.SelectObject(old);
-        }
-        if (palette_) dc.SelectPalette(previous, false);
+        DrawCell(dc, gdi::RECT{0, 0, rect.width(), rect.height()}, row, col);
     }
-    if (style.checkBox) kinds_.PaintBox(painter, QRect(0, 0, rect.width() - 1, rect.height() - 1), style.checked);
     painter.restore();
-    --drawing_;
 }
 
 void GridWnd::PaintFixedRows(QPainter& painter, const QRect& rect, int col)

@@ -2,6 +2,8 @@
 // toggles them and what is painted.
 #include "platform/grid/GridWnd.h"
 
+#include "platform/grid/CheckBoxPainter.h"
+
 #include "platform/grid/tests/GridClicks.h"
 #include "testing/WidgetApplication.h"
 
@@ -27,6 +29,7 @@ public:
         Kinds().SetCheckBox(2, 1, "First", true);
         Kinds().SetCheckBox(3, 1, "Second", false);
         Kinds().SetStaticRow(4, "");
+        SetColumnPainter(1, std::make_shared<CheckBoxPainter>(Kinds()));
     }
 
 protected:

@@ -22,11 +22,11 @@ World& TheWorld()
     return world;
 }
 
-class CoFakeSystemData : public platform::com::ComObjectRoot, public ILocale, public IDateTimeRange {
+class CoFakeSystemData : public platform::com::ComObjectRoot, public ILocale, public IDateTimeRange, public IInsulins {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
-        return platform::com::InterfaceMapOf<CoFakeSystemData, ILocale, IDateTimeRange>();
+        return platform::com::InterfaceMapOf<CoFakeSystemData, ILocale, IDateTimeRange, IInsulins>();
     }
 
     HRESULT SetLocale(std::uint32_t locale) override
@@ -44,6 +44,17 @@ public:
                                                      now.wHour, now.wMinute, now.wSecond};
         return OrviaData::CDateRange::GetDateTimeForRange(range, local, *start, *end);
     }
+
+    // Only the conversion of old insulins: the first unknown insulin became Humalog.
+    HRESULT ConvertOldInsulin(_E_INSULIN* insulin) override
+    {
+        if (*insulin == INSULIN_UNK_ONE) *insulin = INSULIN_HUMALOG;
+        return S_OK;
+    }
+    HRESULT GetAllInsulins(_S_INSULIN**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT GetInsulinName(_E_INSULIN, BSTR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetTesseraMeterSpecificInsulins(_S_INSULIN**, std::int16_t*) override { return E_NOTIMPL; }
+    HRESULT IsTesseraSupportedInsulin(_E_INSULIN) override { return E_NOTIMPL; }
 };
 
 HRESULT Create(IUnknown* outer, REFIID iid, void** object)

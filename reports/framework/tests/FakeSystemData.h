@@ -2,7 +2,8 @@
 // A system-data object served from the test process in place of the store's
 // server while a FakeSystemData lives: it records the locales it is given and
 // computes the relative date ranges with the store's own rules from the
-// platform clock, or fails with the code a test sets.
+// platform clock, or fails with the code a test sets. It converts the first
+// unknown insulin to Humalog, as an old insulin conversion would.
 #include "VelOrviaData/VelOrviaData.h"
 
 #include <vector>

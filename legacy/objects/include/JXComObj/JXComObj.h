@@ -6,6 +6,7 @@
 // object hands out belong to the object. Blood-glucose values are stored in
 // mg/dL; 1 mmol/L is 18.02 mg/dL.
 #include "JXComObj/CodingRecords.h"
+#include "JXComObj/HistoryRecords.h"
 #include "JXComObj/LogbookRecords.h"
 #include "JXComObj/PatientRecords.h"
 #include "JXComObj/SelectionRecords.h"
@@ -51,19 +52,6 @@ enum PatientData : std::uint16_t {
 // Which records a user object holds.
 enum UserData : std::uint16_t { UDATA1 = 1, UDATA2 = 2 };
 
-// Records of the coding, logbook, measurement, note and per-patient history
-// tables; each is defined with the object that keeps it.
-struct tagMEASENTRY;
-struct tagCOMPLIC;
-struct tagCOMPLICDATA;
-struct tagMEDICATN;
-struct tagMEDIDATA;
-struct tagEDUCATN;
-struct tagQOL;
-struct tagTHERAPYENTRY;
-struct tagTHERAPYPLANENTRY;
-struct tagBASALRATEENTRY;
-
 // Where long writes report their progress (range, position, steps), in
 // place of a progress bar window; null reports nothing.
 struct ProgressSink {
@@ -73,49 +61,6 @@ struct ProgressSink {
 
 protected:
     ~ProgressSink() = default;
-};
-
-// The data objects' interfaces; their operations are declared with the
-// objects that implement them.
-struct IMeasure : IUnknown {
-    BEACON_INTERFACE_ID("{870E5B31-953F-5513-BB0F-73535E532892}")
-protected:
-    ~IMeasure() = default;
-};
-struct IComplic : IUnknown {
-    BEACON_INTERFACE_ID("{F838CEAB-9888-5472-8C06-EBFF34665FAF}")
-protected:
-    ~IComplic() = default;
-};
-struct ITherapy : IUnknown {
-    BEACON_INTERFACE_ID("{C2F049EA-EB22-56F8-AE85-E5E60BE42E17}")
-protected:
-    ~ITherapy() = default;
-};
-struct ITherapyPlan : IUnknown {
-    BEACON_INTERFACE_ID("{40DA9CEC-4C68-5A90-AE75-56FA53DC0A44}")
-protected:
-    ~ITherapyPlan() = default;
-};
-struct IBasalRate : IUnknown {
-    BEACON_INTERFACE_ID("{FA8771EA-965D-5929-BF1D-9475A126DD0B}")
-protected:
-    ~IBasalRate() = default;
-};
-struct IMedica : IUnknown {
-    BEACON_INTERFACE_ID("{836225D0-2C8C-56EB-AC93-38A146DD8265}")
-protected:
-    ~IMedica() = default;
-};
-struct IEducation : IUnknown {
-    BEACON_INTERFACE_ID("{4E7F23CF-09E5-5A84-93DA-2E2322C77047}")
-protected:
-    ~IEducation() = default;
-};
-struct IQol : IUnknown {
-    BEACON_INTERFACE_ID("{BBF783EE-10AC-5150-BF73-9D66C761C164}")
-protected:
-    ~IQol() = default;
 };
 
 struct IComLorantDB;
@@ -314,6 +259,199 @@ struct INote : IUnknown {
 
 protected:
     ~INote() = default;
+};
+
+// One patient's measurements in memory, ascending by kind, date and time,
+// with unit conversion and display through the units object. Comments belong
+// to the list: Add, InsertEntriesAt and InsertEntry take them over.
+struct IMeasure : IUnknown {
+    BEACON_INTERFACE_ID("{870E5B31-953F-5513-BB0F-73535E532892}")
+    virtual HRESULT Add(tagMEASENTRY* pEntries, INT nCount) = 0;
+    virtual HRESULT SetID(LONG lID, IComLorantDB* pIComLorantDB) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT GetCount(INT* pnAll, INT* pnMeas, ULONG dwMID) = 0;
+    virtual HRESULT SetCountPat(LONG lCountPat) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagMEASENTRY** pEntry) = 0;
+    virtual HRESULT Store(IPatient* pIOldPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT InsertArray(IMeasure* pIMeasure) = 0;
+    virtual HRESULT InsertEntry(tagMEASENTRY* pEntry, LONG bToDB) = 0;
+    virtual HRESULT InsertEntriesAt(tagMEASENTRY* pEntries, INT nStartIndex, INT nCount) = 0;
+    virtual HRESULT GetLastMeas(INT nBefore, tagMEASENTRY** pEntry, ULONG dwMID) = 0;
+    virtual HRESULT SetUnits(IUnits* pIUnits) = 0;
+    virtual HRESULT ConvertMeas(float fIn, float* fOut, LONG bFromStandard, ULONG dwMID) = 0;
+    virtual HRESULT FormatMeas(float fIn, char* szOut, ULONG dwMID) = 0;
+    // The array belongs to the list and stays valid until the next call.
+    virtual HRESULT GetMeasList(ULONG dwMID, char* szDate, char* szPrevDate, tagMEASENTRY*** pMeasList,
+                                INT* pnCount) = 0;
+    virtual HRESULT DeleteEntry(ULONG dwMID, char* szDate, char* szTime) = 0;
+    virtual HRESULT GetFirstMatch(INT* nInd, char* szDate, ULONG dwMID) = 0;
+    virtual HRESULT GetLastMatch(INT* nInd, char* szDate, ULONG dwMID) = 0;
+    virtual HRESULT Clear() = 0;
+    virtual HRESULT FindIndex(INT* pnIndex, char* szDate, char* szTime, ULONG dwMID, LONG bExact) = 0;
+    virtual HRESULT CheckForDuplicate(tagMEASENTRY* pEntry, LONG* pbDupl) = 0;
+    virtual HRESULT Init(LONG lID, IComLorantDB* pIComLorantDB) = 0;
+
+protected:
+    ~IMeasure() = default;
+};
+
+// One patient's complication entries, by date and region code, with their
+// details; lists by visit period or by region point into the object.
+struct IComplic : IUnknown {
+    BEACON_INTERFACE_ID("{F838CEAB-9888-5472-8C06-EBFF34665FAF}")
+    virtual HRESULT Add(tagCOMPLIC* pEntries, INT nCount) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagCOMPLIC** pEntry) = 0;
+    virtual HRESULT InsertEntry(tagCOMPLIC* pComplicEntry, tagCOMPLICDATA* pCompDataEntries, INT nCount, INT* nPos,
+                                LONG bToDB) = 0;
+    virtual HRESULT GetListByDate(char* szDate, tagCOMPLIC*** pComplicList, INT* pnCount) = 0;
+    virtual HRESULT GetListByRegion(ULONG dwRCID, tagCOMPLIC*** pComplicList, INT* pnCount) = 0;
+    virtual HRESULT DeleteAt(INT nIndex) = 0;
+    virtual HRESULT GetLastEntry(INT* nIndex) = 0;
+    virtual HRESULT UpdateComplicList(tagCOMPLIC*** pComplicList, INT* pnCount) = 0;
+    virtual HRESULT UpdateEntry(INT nIndex, tagCOMPLICDATA* pCompDataEntries, INT nCount) = 0;
+    virtual HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetCount(INT* pnCount) = 0;
+    virtual HRESULT GetLastComplic(tagCOMPLIC** pEntry, ULONG dwCID) = 0;
+    virtual HRESULT CheckForDuplicate(tagCOMPLIC* pComplic, LONG* pbExists) = 0;
+
+protected:
+    ~IComplic() = default;
+};
+
+// One patient's medication entries, by date and control code, with their medications.
+struct IMedica : IUnknown {
+    BEACON_INTERFACE_ID("{836225D0-2C8C-56EB-AC93-38A146DD8265}")
+    virtual HRESULT Add(tagMEDICATN* pEntries, INT nCount) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagMEDICATN** pEntry) = 0;
+    virtual HRESULT InsertEntry(tagMEDICATN* pMedicatnEntry, tagMEDIDATA* pMediDataEntries, INT nCount, INT* nPos,
+                                LONG bToDB) = 0;
+    virtual HRESULT GetListByDate(char* szDate, tagMEDICATN*** pMedicatnList, INT* pnCount) = 0;
+    virtual HRESULT GetListByControl(ULONG dwTCID, tagMEDICATN*** pMedicatnList, INT* pnCount) = 0;
+    virtual HRESULT DeleteAt(INT nIndex) = 0;
+    virtual HRESULT GetLastEntry(INT* nIndex) = 0;
+    virtual HRESULT UpdateMedicatnList(tagMEDICATN*** pMedicatnList, INT* pnCount) = 0;
+    virtual HRESULT UpdateEntry(INT nIndex, tagMEDIDATA* pMediDataEntries, INT nCount) = 0;
+    virtual HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetCount(INT* pnCount) = 0;
+    virtual HRESULT CheckForDuplicate(tagMEDICATN* pMedicatn, LONG* pbExists) = 0;
+
+protected:
+    ~IMedica() = default;
+};
+
+// One patient's education sessions, by date.
+struct IEducation : IUnknown {
+    BEACON_INTERFACE_ID("{4E7F23CF-09E5-5A84-93DA-2E2322C77047}")
+    virtual HRESULT Add(tagEDUCATN* pEntries, INT nCount) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagEDUCATN** pEntry) = 0;
+    virtual HRESULT InsertEntry(tagEDUCATN* pEducatnEntry, INT* nPos, LONG bToDB) = 0;
+    virtual HRESULT GetListByDate(char* szDate, tagEDUCATN*** pEducatnList, INT* pnCount) = 0;
+    virtual HRESULT DeleteAt(INT nIndex) = 0;
+    virtual HRESULT GetLastEntry(INT* nIndex) = 0;
+    virtual HRESULT UpdateEducatnList(tagEDUCATN*** pEducatnList, INT* pnCount) = 0;
+    virtual HRESULT UpdateEntry(INT nIndex) = 0;
+    virtual HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetCount(INT* pnCount) = 0;
+    virtual HRESULT CheckForDuplicate(tagEDUCATN* pEducatn, LONG* pbExists) = 0;
+
+protected:
+    ~IEducation() = default;
+};
+
+// One patient's quality-of-life questionnaires, by date, with a current one.
+struct IQol : IUnknown {
+    BEACON_INTERFACE_ID("{BBF783EE-10AC-5150-BF73-9D66C761C164}")
+    virtual HRESULT Add(tagQOL* pEntries, INT nCount) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagQOL** pEntry) = 0;
+    virtual HRESULT InsertEntry(tagQOL* pQolEntry, INT* nPos, LONG bToDB) = 0;
+    virtual HRESULT GetEntryByDate(char* szDate, tagQOL** pQolEntry, INT* pnIndex) = 0;
+    virtual HRESULT DeleteEntry() = 0;
+    virtual HRESULT GetLastEntry(INT* nIndex) = 0;
+    virtual HRESULT UpdateEntry() = 0;
+    virtual HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetCount(INT* pnCount) = 0;
+    virtual HRESULT CheckForDuplicate(tagQOL* pQol, LONG* pbExists) = 0;
+
+protected:
+    ~IQol() = default;
+};
+
+// One patient's therapies, each in force from its date on.
+struct ITherapy : IUnknown {
+    BEACON_INTERFACE_ID("{C2F049EA-EB22-56F8-AE85-E5E60BE42E17}")
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Add(tagTHERAPYENTRY* pEntries, LONG lCount) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagTHERAPYENTRY** pEntry) = 0;
+    virtual HRESULT GetCount(INT* pnAll) = 0;
+    virtual HRESULT InsertEntry(tagTHERAPYENTRY* pEntry, INT* nPos, LONG bToDB) = 0;
+    virtual HRESULT DeleteEntry(char* szDate) = 0;
+    virtual HRESULT StoreEntry(tagTHERAPYENTRY* pEntry, char* szOldDate) = 0;
+    virtual HRESULT GetTherapyList(tagTHERAPYENTRY*** pTherapyList, INT* pnCount) = 0;
+    virtual HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetEntryByDate(char* szDate, tagTHERAPYENTRY** pEntry, INT* pnIndex) = 0;
+    virtual HRESULT GetLastEntry(INT* nIndex) = 0;
+    virtual HRESULT CheckForDuplicate(tagTHERAPYENTRY* pEntry, LONG* pbExists) = 0;
+
+protected:
+    ~ITherapy() = default;
+};
+
+// One patient's therapy plans, each in force from its date on.
+struct ITherapyPlan : IUnknown {
+    BEACON_INTERFACE_ID("{40DA9CEC-4C68-5A90-AE75-56FA53DC0A44}")
+    virtual HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Store(IPatient* pIPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT Add(tagTHERAPYPLANENTRY* pEntries, LONG lCount) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagTHERAPYPLANENTRY** pEntry) = 0;
+    virtual HRESULT InsertEntry(tagTHERAPYPLANENTRY* pEntry, INT* nPos, LONG bToDB) = 0;
+    virtual HRESULT DeleteEntry(tagTHERAPYPLANENTRY* pEntry) = 0;
+    virtual HRESULT StoreEntry(tagTHERAPYPLANENTRY* pEntry) = 0;
+    virtual HRESULT GetEntryByDate(char* szDate, tagTHERAPYPLANENTRY** pEntry, INT* pnIndex) = 0;
+    virtual HRESULT GetCount(INT* pnCount) = 0;
+    virtual HRESULT GetLastEntry(INT* nIndex) = 0;
+    virtual HRESULT CheckForDuplicate(tagTHERAPYPLANENTRY* pEntry, LONG* pbExists) = 0;
+
+protected:
+    ~ITherapyPlan() = default;
+};
+
+// One patient's pump basal-rate profiles, by date (then as read or inserted).
+struct IBasalRate : IUnknown {
+    BEACON_INTERFACE_ID("{FA8771EA-965D-5929-BF1D-9475A126DD0B}")
+    virtual HRESULT Add(tagBASALRATEENTRY* pEntries, INT nCount) = 0;
+    virtual HRESULT GetID(LONG* plID) = 0;
+    virtual HRESULT SetID(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT GetAt(INT nIndex, tagBASALRATEENTRY** pEntry) = 0;
+    virtual HRESULT InsertEntry(tagBASALRATEENTRY* pEntry, INT* nPos, LONG bToDB) = 0;
+    virtual HRESULT GetEntryByDate(char* szDate, tagBASALRATEENTRY** pEntry, INT* pnIndex) = 0;
+    virtual HRESULT DeleteEntry(tagBASALRATEENTRY* pEntry, INT nIndex) = 0;
+    virtual HRESULT GetLastEntry(INT* nIndex) = 0;
+    virtual HRESULT UpdateEntry(tagBASALRATEENTRY* pEntry) = 0;
+    virtual HRESULT Init(IComLorantDB* pIComLorantDB, IPatient* pIPatient) = 0;
+    virtual HRESULT Store(IPatient* pIOldPat, ProgressSink* progress, LONG* plDupls, LONG* plNoSaves) = 0;
+    virtual HRESULT GetCount(INT* pnCount) = 0;
+    virtual HRESULT GetBasalRateList(tagBASALRATEENTRY*** pBasalRateList, INT* pnCount) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT CheckForDuplicate(tagBASALRATEENTRY* pEntry, LONG* pbExists) = 0;
+
+protected:
+    ~IBasalRate() = default;
 };
 
 // Option bits of the analysis kinds.

@@ -23,6 +23,20 @@ struct tagLOGBOOKENTRYX {
     std::int32_t m_lFlags;
 };
 
+// Classes of the entry check against the held entries of the same minute.
+enum DuplicateClasses : std::int32_t {
+    Chk_Duplicate = 100,       // an equal entry exists
+    Chk_Collision = 101,       // both have a blood glucose and they differ
+    Chk_Similar = 102,         // one of the two has no blood glucose
+    Chk_No = 103,              // no conflict
+    Chk_NoBG = 104,
+    Chk_NoBGNoDuplicate = 105, // taken like Chk_No
+};
+
+// m_lFlags value marking an entry that only brings new extra data for a
+// stored reading (HandleEvents sets it, StoreEvents clears it).
+inline constexpr std::int32_t kEventUpdateFlag = 0x100;
+
 // A free-text note of a patient (table NOTE), identified by date and time.
 struct tagNOTE {
     std::int32_t m_lID;

@@ -1,0 +1,101 @@
+#include "platform/grid/GridPrinter.h"
+
+#include "platform/grid/GridWnd.h"
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/print/CPrintInfo.h"
+
+#include <algorithm>
+
+namespace platform::grid {
+
+namespace {
+
+constexpr int kPointsPerInch = 72;
+
+int PointsToPixels(int points, int dpi) { return points * dpi / kPointsPerInch; }
+
+} // namespace
+
+GridPrinter::GridPrinter(GridWnd& grid) : grid_(grid) {}
+
+GridPrinter::~GridPrinter() = default;
+
+int GridPrinter::RowHeight(long row) const
+{
+    if (row >= 0 && static_cast<std::size_t>(row) < heights_.size()) return heights_[static_cast<std::size_t>(row)];
+    return row == 0 ? grid_.GetRowHeight() : grid_.GetRowHeightAt(row);
+}
+
+void GridPrinter::BeginPrinting(gdi::CDC& dc, print::CPrintInfo& info)
+{
+    using namespace gdi;
+    printerDpiX_ = std::max(1, dc.GetDeviceCaps(LOGPIXELSX));
+    printerDpiY_ = std::max(1, dc.GetDeviceCaps(LOGPIXELSY));
+    const DeviceCaps screen = ScreenDeviceCaps();
+    screenDpiX_ = std::max(1, screen.logPixelsX);
+    screenDpiY_ = std::max(1, screen.logPixelsY);
+    area_ = RECT{PointsToPixels(margins_.left, printerDpiX_), PointsToPixels(margins_.top, printerDpiY_),
+                 dc.GetDeviceCaps(HORZRES) - PointsToPixels(margins_.right, printerDpiX_),
+                 dc.GetDeviceCaps(VERTRES) - PointsToPixels(margins_.bottom, printerDpiY_)};
+
+    // The page's height in the grid's screen pixels, the header row taken off.
+    const double scale = static_cast<double>(screenDpiY_) / printerDpiY_;
+    const long available = static_cast<long>((area_.bottom - area_.top) * scale) - RowHeight(0);
+    pages_.clear();
+    const long rows = grid_.GetRowCount();
+    long first = 1;
+    while (first <= rows) {
+        long last = first;
+        long used = RowHeight(first);
+        // Every page takes at least one row, so a row taller than the page still prints.
+        while (last < rows && used + RowHeight(last + 1) <= available) used += RowHeight(++last);
+        pages_.emplace_back(first, last);
+        first = last + 1;
+    }
+    if (pages_.empty()) pages_.emplace_back(1, 0);
+    info.SetMaxPage(static_cast<UINT>(pages_.size()));
+}
+
+void GridPrinter::PrepareDC(gdi::CDC&, print::CPrintInfo& info)
+{
+    if (info.m_nCurPage > static_cast<UINT>(pages_.size())) info.m_bContinuePrinting = false;
+}
+
+std::pair<long, long> GridPrinter::GetPageRows(int page) const
+{
+    if (page < 1 || page > GetPageCount()) return {1, 0};
+    return pages_[static_cast<std::size_t>(page - 1)];
+}
+
+void GridPrinter::PrintPage(gdi::CDC& dc, print::CPrintInfo& info)
+{
+    using namespace gdi;
+    const auto [first, last] = GetPageRows(static_cast<int>(info.m_nCurPage));
+    const int saved = dc.SaveDC();
+    // Screen pixels of the grid onto the printer's pixels, from the area's corner.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(screenDpiX_, screenDpiY_);
+    dc.SetViewportExt(printerDpiX_, printerDpiY_);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(area_.left, area_.top);
+    auto drawRow = [&](long row, int top) {
+        int left = 0;
+        for (int col = 0; col <= grid_.GetColCount(); ++col) {
+            const int width = grid_.GetColWidth(col);
+            if (width <= 0) continue;
+            grid_.DrawCell(dc, RECT{left, top, left + width, top + RowHeight(row)}, row, col, blackWhite_);
+            left += width;
+        }
+        return top + RowHeight(row);
+    };
+    int top = drawRow(0, 0);
+    for (long row = first; row <= last; ++row) top = drawRow(row, top);
+    dc.RestoreDC(saved);
+    OnPrintHeaderFooter(dc, info);
+}
+
+void GridPrinter::EndPrinting() { pages_.clear(); }
+
+} // namespace platform::grid

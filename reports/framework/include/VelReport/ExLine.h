@@ -1,0 +1,4 @@
+#pragma once
+// Thrown to the chart window when a chart call fails while a constant line renders
+// itself; it carries nothing, and what was written before stays in the chart.
+class ExLine {};
