@@ -17,6 +17,8 @@ struct CellStyle {
     bool readOnly = true;
     std::string value; // the text shown
     bool multiLine = false; // line breaks in the value start new lines, from the cell's top
+    bool checkBox = false; // a check box before the text (CellKinds)
+    bool checked = false;  // the check box's state
 };
 
 // Rows a user may select: none, one, or several whole rows.

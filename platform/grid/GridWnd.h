@@ -12,6 +12,7 @@
 // hooks below (style query, "may a selection start here", clicks, focus,
 // scrolling). The selection is whole rows, kept in the order they were
 // selected. All rows share one height. UI thread only.
+#include "platform/grid/CellKinds.h"
 #include "platform/grid/CellStyle.h"
 #include "platform/grid/CoveredCells.h"
 
@@ -237,6 +238,21 @@ private:
     CoveredCells covered_;
     std::vector<CellAlign> colAlign_; // [col]; missing: left
     bool inCovering_ = false;
+
+public:
+    // ---- check-box cells, static text rows and bold rows (CellKinds.h);
+    // the derived grid's style query applies them (CellKinds::ApplyStyle)
+    CellKinds& Kinds() { return kinds_; }
+    const CellKinds& Kinds() const { return kinds_; }
+    // Toggles the check-box cell and redraws its row; false for another cell.
+    bool ToggleCheckBox(long row, int col);
+
+protected:
+    // Space toggles the check-box cells of the selected rows.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CellKinds kinds_;
 };
 
 } // namespace platform::grid

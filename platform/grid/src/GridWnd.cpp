@@ -7,6 +7,7 @@
 #include "platform/gdi/SystemMetrics.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -397,7 +398,11 @@ void GridWnd::CellPressed(long row, int col, Qt::MouseButton button, Qt::Keyboar
     OnSelectionChanged();
 }
 
-void GridWnd::CellDoubleClicked(long row, int col) { OnLButtonDblClkRowCol(row, col); }
+void GridWnd::CellDoubleClicked(long row, int col)
+{
+    ToggleCheckBox(row, col);
+    OnLButtonDblClkRowCol(row, col);
+}
 
 void GridWnd::FocusChanged(bool gained) { OnGridFocus(gained); }
 
@@ -427,6 +432,25 @@ bool GridWnd::MoveKey(int key)
         OnSelectionChanged();
     }
     return true;
+}
+
+bool GridWnd::ToggleCheckBox(long row, int col)
+{
+    if (!kinds_.Toggle(row, col)) return false;
+    InvalidateRows(row, row);
+    return true;
+}
+
+void GridWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    bool toggled = false;
+    for (long row : selected_)
+        for (int col = 1; col <= colCount_; ++col) toggled = ToggleCheckBox(row, col) || toggled;
+    if (!toggled) QWidget::keyPressEvent(event);
 }
 
 } // namespace platform::grid

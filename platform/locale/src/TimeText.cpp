@@ -1,0 +1,116 @@
+#include "platform/locale/TimeText.h"
+
+#include "platform/locale/Locale.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace platform::locale {
+
+namespace {
+
+std::string Trim(std::string_view text)
+{
+    std::size_t first = 0, last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+    return std::string(text.substr(first, last - first));
+}
+
+bool EndsWithNoCase(const std::string& text, std::string_view tail)
+{
+    return !tail.empty() && text.size() >= tail.size() &&
+           EqualNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
+}
+
+// Splits "h<sep>m[<sep>s]" into its numbers; nothing for other text.
+std::optional<std::vector<int>> Numbers(const std::string& text, const std::string& separator)
+{
+    std::vector<int> numbers;
+    std::size_t at = 0;
+    while (true) {
+        std::size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == at || end - at > 2) return std::nullopt;
+        numbers.push_back(std::stoi(text.substr(at, end - at)));
+        if (end == text.size()) break;
+        if (text.compare(end, separator.size(), separator) != 0) return std::nullopt;
+        at = end + separator.size();
+    }
+    if (numbers.size() < 2 || numbers.size() > 3) return std::nullopt;
+    return numbers;
+}
+
+std::optional<double> Parse(std::string_view input, LCID lcid, std::string separator);
+
+} // namespace
+
+std::optional<double> ParseTimeOfDay(std::string_view text, LCID lcid)
+{
+    return Parse(text, lcid, GetLocaleInfo(lcid, LocaleItem::TimeSeparator));
+}
+
+namespace {
+
+std::optional<double> Parse(std::string_view input, LCID lcid, std::string separator)
+{
+    std::string text = Trim(input);
+    const std::string am = GetLocaleInfo(lcid, LocaleItem::AMDesignator);
+    const std::string pm = GetLocaleInfo(lcid, LocaleItem::PMDesignator);
+    int designator = 0; // 1 AM, 2 PM
+    if (EndsWithNoCase(text, am)) {
+        designator = 1;
+        text = Trim(text.substr(0, text.size() - am.size()));
+    } else if (EndsWithNoCase(text, pm)) {
+        designator = 2;
+        text = Trim(text.substr(0, text.size() - pm.size()));
+    }
+    if (separator.empty()) separator = ":";
+    const auto numbers = Numbers(text, separator);
+    if (!numbers) return std::nullopt;
+    int hours = (*numbers)[0];
+    const int minutes = (*numbers)[1];
+    const int seconds = numbers->size() == 3 ? (*numbers)[2] : 0;
+    if (minutes > 59 || seconds > 59) return std::nullopt;
+    if (designator != 0) {
+        if (hours < 1 || hours > 12) return std::nullopt;
+        hours %= 12;
+        if (designator == 2) hours += 12;
+    } else if (hours > 23) {
+        return std::nullopt;
+    }
+    return (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+}
+
+} // namespace
+
+std::optional<double> ReadTypedTime(std::string_view input, LCID appLocale)
+{
+    const LCID user = UserDefaultLocale();
+    std::string text(input);
+    std::string separator = GetLocaleInfo(appLocale, LocaleItem::TimeSeparator);
+    if (separator.empty()) separator = ":";
+    const std::string picture = GetLocaleInfo(user, LocaleItem::TimeFormat);
+    const std::size_t minute = picture.find('m');
+    const std::size_t hour = picture.find_first_of("hH");
+    const std::size_t at = text.find(separator);
+    if (minute != std::string::npos && hour != std::string::npos && minute < hour && at != std::string::npos) {
+        // The two numbers round the first separator change places.
+        std::size_t before = at;
+        while (before > 0 && std::isdigit(static_cast<unsigned char>(text[before - 1]))) --before;
+        std::size_t after = at + separator.size();
+        while (after < text.size() && std::isdigit(static_cast<unsigned char>(text[after]))) ++after;
+        const std::string left = text.substr(before, at - before);
+        const std::string right = text.substr(at + separator.size(), after - at - separator.size());
+        text = text.substr(0, before) + right + separator + left + text.substr(after);
+    }
+    if (auto time = ParseTimeOfDay(text, user)) return time;
+    if (const std::size_t first = text.find(separator); first != std::string::npos) {
+        text.replace(first, separator.size(), ":");
+        return Parse(text, user, ":");
+    }
+    return std::nullopt;
+}
+
+} // namespace platform::locale

@@ -1,0 +1,41 @@
+// Times of day as users type them, in the locales' own conventions.
+#include "platform/locale/TimeText.h"
+
+#include "testing/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace platform::locale;
+
+// Minutes since midnight, or -1 for no time.
+int Minutes(std::optional<double> time) { return time ? int(std::lround(*time * 1440)) : -1; }
+
+TEST(TimeText, ReadsHoursMinutesSecondsAndDesignators)
+{
+    struct Case {
+        const char* text;
+        LCID lcid;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"0:00", 1033, 0},       {"13:30", 1031, 810},     {"1:30 PM", 1033, 810},  {"12:00 AM", 1033, 0},
+        {"12:15 pm", 1033, 735}, {" 7:05 ", 2057, 425},    {"23:59:00", 1031, 1439},
+        {"24:00", 1031, -1},     {"13:00 PM", 1033, -1},   {"9:60", 1033, -1},      {"9", 1033, -1},
+        {"9:5x", 1033, -1},      {"", 1033, -1},           {"123:00", 1033, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Minutes(ParseTimeOfDay(c.text, c.lcid)), c.minutes) << c.text;
+}
+
+TEST(TimeText, TypedTimesRetryWithAColon)
+{
+    beacon::testing::ScopedEnv user("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(Minutes(ReadTypedTime("6:30 PM", 1033)), 1110);
+    EXPECT_EQ(Minutes(ReadTypedTime("18:30", 1033)), 1110);
+    EXPECT_EQ(Minutes(ReadTypedTime("half past six", 1033)), -1);
+}
+
+} // namespace
