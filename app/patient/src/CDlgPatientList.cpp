@@ -131,17 +131,18 @@ bool CDlgPatientList::BuildLayout()
 {
     using namespace patient_dialogs;
     const platform::locale::MessageTable* log = m_pAppContext->hErrorModule;
-    auto grid = std::make_unique<CAppListBoxGrid>(m_pAppContext);
-    grid->Initialize(IDC_GRID, this, IDS_PATIENT_COLUMNS, IDR_CONTEXT_MENU, 0);
-    // The list is kept in its order here; the grid appends.
-    grid->SetListStyle(CListBoxRowStore::Append, COrvScheme::CLR_DLG_GRID_HEADER);
-    grid->setMinimumSize(420, 240);
-
+    // Made in Tab order: the search edit, the list, then the buttons.
     ControlSite* search = HostTextEdit(this, IDC_SEARCH, kSearchLength, kInitContext, log);
     if (!search) return false;
     search->Driver().Put(PelControlsLib::PelMEditDisp::UseMaskChars, platform::com::Variant(true));
     search->Events().On(PelControlsLib::PelMEditDisp::Change, [this] { OnChangedLastName(); });
     search->setFixedSize(300, 22);
+
+    auto grid = std::make_unique<CAppListBoxGrid>(m_pAppContext);
+    grid->Initialize(IDC_GRID, this, IDS_PATIENT_COLUMNS, IDR_CONTEXT_MENU, 0);
+    // The list is kept in its order here; the grid appends.
+    grid->SetListStyle(CListBoxRowStore::Append, COrvScheme::CLR_DLG_GRID_HEADER);
+    grid->setMinimumSize(420, 240);
 
     // New comes first, so that Tab from the list reaches it, then Open.
     const std::vector<PushButton> buttons = {
@@ -201,14 +202,6 @@ bool CDlgPatientList::BuildLayout()
     layout->addLayout(list);
     layout->addSpacing(12);
     layout->addLayout(column);
-    // Tab goes from the search edit to the list, then down the buttons.
-    setTabOrder(search, grid.get());
-    QWidget* previous = grid.get();
-    for (const PushButton& button : buttons) {
-        QWidget* next = Site(this, button.id);
-        setTabOrder(previous, next);
-        previous = next;
-    }
     m_pGrid = grid.release(); // the dialog owns it now
     return true;
 }

@@ -14,9 +14,11 @@
 #include "platform/com/Variant.h"
 #include "platform/ui/Notifications.h"
 #include "testing/DatabaseSnapshot.h"
+#include "testing/ImageInk.h"
 #include "testing/TempDir.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -195,6 +197,42 @@ TEST_F(PatientSheetLook, PrintHandsTheProfileControlTheUnsavedValues)
     EXPECT_EQ(beacon_testing::DatabaseSnapshot(Database()), before);
     EXPECT_EQ(ErrorLog(), "");
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// What the sheet paints: the background bitmap at its top left, the pages'
+// titles on the tabs, and the panels' buttons in the bottom corners.
+TEST_F(PatientSheetLook, TheSheetPaintsItsBackgroundTabTextsAndPanels)
+{
+    auto grab = [this](const char* first, const char* second) {
+        std::vector<std::string> log;
+        auto sheet = std::make_unique<CDlgPatientInfo>(&context, "Ann Smith", nullptr);
+        for (auto [id, title] : {std::pair(1036, first), std::pair(1039, second)}) {
+            auto* page = new RecordingPage(id, log);
+            page->setWindowTitle(title);
+            sheet->AddPage(page);
+        }
+        EXPECT_TRUE(sheet->OnInitDialog());
+        sheet->show();
+        return sheet;
+    };
+    auto sheet = grab("General", "Targets");
+    const QImage shot = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage back = sheet->GetBackground().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(back.isNull());
+    int differing = 0; // the bitmap is drawn one pixel to the left
+    for (int x = 0; x + 1 < std::min(back.width(), shot.width()); ++x) differing += shot.pixel(x, 0) != back.pixel(x + 1, 0);
+    EXPECT_EQ(differing, 0);
+
+    QWidget* tabs = sheet->GetTabs()->ControlWidget();
+    auto untitled = grab("", "");
+    EXPECT_NE(tabs->grab().toImage(), untitled->GetTabs()->ControlWidget()->grab().toImage());
+
+    for (QWidget* panel : {static_cast<QWidget*>(sheet->GetLeftPanel()), static_cast<QWidget*>(sheet->GetRightPanel())}) {
+        const QRect place = panel->geometry();
+        const QRect ink = beacon_testing::InkBox(shot, place, shot.pixel(place.topLeft()));
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_GT(ink.top(), shot.height() / 2);
+    }
 }
 
 } // namespace

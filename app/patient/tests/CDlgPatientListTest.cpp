@@ -339,6 +339,35 @@ TEST_F(PatientList, EachRunTakesTheOpenPatientAnew)
     EXPECT_EQ(LastNames(*Grid(list)), std::vector<std::string>{"Adams"});
 }
 
+// The keyboard starts on the list; Tab goes on to New, then Open.
+TEST_F(PatientList, TabFromTheListReachesNewThenOpen)
+{
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty);
+        if (!empty) StorePatient("Ann", "Adams", MakeDate(1970, 1, 1));
+        std::vector<std::string> stops;
+        answers->Push([&](QDialog& dialog) {
+            Activate(dialog);
+            auto where = [&dialog] {
+                if (HasFocusIn(Grid(dialog))) return std::string("list");
+                for (int id : {L::IDC_SEARCH, L::IDC_ADD, L::IDC_OPEN, L::IDC_EDIT, L::IDC_CANCEL})
+                    if (HasFocusIn(Control(dialog, id))) return std::to_string(id);
+                return std::string("elsewhere");
+            };
+            stops.push_back(where());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops.push_back(where());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops.push_back(where());
+            Click(dialog, L::IDC_CANCEL);
+        });
+        CDlgPatientList list(&context, nullptr);
+        list.DoModal();
+        // Open is off without patients: Tab passes it by.
+        EXPECT_EQ(stops, (std::vector<std::string>{"list", "1148", empty ? "1449" : "1448"}));
+    }
+}
+
 // ---- order -------------------------------------------------------------------
 
 // Names compare in the application locale without regard to case or
