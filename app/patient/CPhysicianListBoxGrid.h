@@ -4,16 +4,14 @@
 // row format of the program's satellite (string 61361, printf-style, filled
 // with last name, first name and title) and its data word the physician's
 // id. The application context gives the satellite and the palette. UI thread only.
-#include "app/shell/frame/AppContext.h"
-#include "app/shell/grids/CListBoxGrid.h"
-#include "VelUtilities/COrvScheme.h"
+#include "app/patient/CAppListBoxGrid.h"
 #include "VelOrviaData/VelOrviaData.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CPhysicianListBoxGrid : public CListBoxGrid {
+class CPhysicianListBoxGrid : public CAppListBoxGrid {
 public:
     // Strings of the program's satellite every physician list uses.
     static constexpr std::uint32_t IDS_PHYSICIAN_COLUMNS = 61360; // title TAB width, pair after pair
@@ -21,16 +19,6 @@ public:
 
     explicit CPhysicianListBoxGrid(S_APP_CONTEXT* context);
 
-    // Makes the grid control `controlId` of `parent`, set up with the
-    // context's palette; loads context menu `contextMenuId` of the satellite
-    // when not 0, its item `defaultMenuItem` the default when not 0; adds the
-    // columns of string `columnStringId`.
-    void Initialize(unsigned controlId, QWidget* parent, std::uint32_t columnStringId, unsigned contextMenuId,
-                    unsigned defaultMenuItem);
-    // Rows kept in `insertMode` (CListBoxRowStore's modes) by the
-    // application locale's comparison; the row header and the scroll bar in
-    // scheme palette colour `headerColour`.
-    void SetListStyle(int insertMode, COrvScheme::E_COLOR headerColour);
     // Adds the physician's row: the format string `formatStringId` filled
     // with last name, first name and title; its data the physician's id.
     // False when the row could not be made (nothing is added then).
@@ -46,7 +34,4 @@ public:
     // have been added.
     void Fill(VELORVIADATALib::IPhysicians* catalogue, std::uint32_t selectId,
               const std::vector<std::uint32_t>& excluded = {});
-
-private:
-    S_APP_CONTEXT* m_pAppContext;
 };

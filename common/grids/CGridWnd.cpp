@@ -5,6 +5,7 @@
 #include "VelUtilities/CWndPelScrollHost.h"
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/ui/GdiHandleNumbers.h"
+#include "platform/ui/IdlePass.h"
 #include "platform/ui/Notifications.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
@@ -208,6 +209,8 @@ void CGridWnd::OnRButtonClickedRowCol(long row, int col, const QPoint& globalPos
         GridWnd::SelectRow(row);
         OnSelectionChanged();
     }
+    // The window's items follow the new selection before the menu shows them.
+    platform::ui::RunIdlePass(this);
     if (const unsigned command = TrackContextMenu(*menu, globalPos); command != 0 && parentWidget())
         platform::ui::PostMessage(platform::ui::WindowHandle(parentWidget()), kCommandMessage, command, 0);
 }

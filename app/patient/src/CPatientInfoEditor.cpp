@@ -3,10 +3,8 @@
 #include "app/patient/CDlgPatientGenProp.h"
 #include "app/patient/CDlgPatientInfo.h"
 #include "app/patient/CDlgPatientSetup.h"
-#include "app/patient/src/DialogControls.h"
+#include "app/patient/src/PatientNameText.h"
 #include "app/shell/views/RecordHolder.h"
-#include "VelUtilities/COrvMessageText.h"
-#include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/MessageBox.h"
 
@@ -18,15 +16,7 @@ CPatientInfoEditor::CPatientInfoEditor(S_APP_CONTEXT* context) : m_pAppContext(c
 
 std::string CPatientInfoEditor::Caption(const _S_PATIENT_INFO& record) const
 {
-    using platform::com::BstrToUtf8;
-    const std::string initial = BstrToUtf8(record.pszMiddleInitial);
-    const std::vector<std::string> inserts =
-        initial.empty()
-            ? std::vector<std::string>{BstrToUtf8(record.pszFirstName), BstrToUtf8(record.pszLastName)}
-            : std::vector<std::string>{BstrToUtf8(record.pszFirstName), initial, BstrToUtf8(record.pszLastName)};
-    const std::string pattern =
-        patient_dialogs::ResourceString(m_pAppContext->hResources, initial.empty() ? IDS_NAME : IDS_NAME_WITH_INITIAL);
-    return COrvMessageText::ExpandInserts(pattern, inserts);
+    return patient_dialogs::PatientNameText(m_pAppContext->hResources, record);
 }
 
 BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL existingPatient)

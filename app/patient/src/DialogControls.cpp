@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <memory>
 #include "platform/locale/DialogTable.h"
 
 using platform::com::Variant;
@@ -52,23 +54,29 @@ ControlSite* HostTextEdit(QWidget* dialog, int controlId, int length, const char
     return edit;
 }
 
+QVBoxLayout* ButtonColumn(QWidget* dialog, const std::vector<PushButton>& buttons, int gapAfter, int buttonWidth,
+                          const std::function<std::string(int)>& caption, const char* context,
+                          const platform::locale::MessageTable* errorModule)
+{
+    constexpr int kButtonHeight = 26;
+    auto column = std::make_unique<QVBoxLayout>();
+    for (const PushButton& button : buttons) {
+        ControlSite* push = HostPush(dialog, button.id, caption(button.id), button.click, context, errorModule);
+        if (!push) return nullptr;
+        push->setFixedSize(buttonWidth, kButtonHeight);
+        column->addWidget(push);
+        if (button.id == gapAfter) column->addStretch();
+    }
+    return column.release();
+}
+
 bool LayOutListAndButtons(QWidget* dialog, QWidget* list, const std::vector<PushButton>& buttons, int gapAfter,
                           int buttonWidth, const std::function<std::string(int)>& caption, const char* context,
                           const platform::locale::MessageTable* errorModule)
 {
     constexpr int kMargin = 12;
-    constexpr int kButtonHeight = 26;
-    auto* column = new QVBoxLayout;
-    for (const PushButton& button : buttons) {
-        ControlSite* push = HostPush(dialog, button.id, caption(button.id), button.click, context, errorModule);
-        if (!push) {
-            delete column;
-            return false;
-        }
-        push->setFixedSize(buttonWidth, kButtonHeight);
-        column->addWidget(push);
-        if (button.id == gapAfter) column->addStretch();
-    }
+    QVBoxLayout* column = ButtonColumn(dialog, buttons, gapAfter, buttonWidth, caption, context, errorModule);
+    if (!column) return false;
     auto* layout = new QHBoxLayout(dialog);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->addWidget(list);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace platform::ui {
@@ -38,6 +39,12 @@ struct PushButton {
     int id;
     std::function<void()> click;
 };
+// A column of push buttons of `dialog`, `buttonWidth` wide, captioned by
+// `caption(id)`, a stretch after button `gapAfter`, for the caller to lay
+// out. Null when a button cannot be made (as HostControl).
+QVBoxLayout* ButtonColumn(QWidget* dialog, const std::vector<PushButton>& buttons, int gapAfter, int buttonWidth,
+                          const std::function<std::string(int)>& caption, const char* context,
+                          const platform::locale::MessageTable* errorModule);
 // Lays `dialog` out as a list with a column of push buttons beside it,
 // `buttonWidth` wide, captioned by `caption(id)`, a gap after button
 // `gapAfter`. False when a button cannot be made (as HostControl).

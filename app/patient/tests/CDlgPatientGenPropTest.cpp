@@ -1,6 +1,7 @@
 // The patient record's general page on the real patient and system stores:
 // what it shows, what it stores, what it refuses and how it tells so, and
 // how it keeps the patient's physicians.
+#include "GridCellInk.h"
 #include "PhysicianFixture.h"
 
 #include "app/patient/CDlgPatientGenProp.h"
@@ -118,6 +119,11 @@ protected:
     std::uint32_t ApplyAndSave(G& page, IMetaPatient* patient)
     {
         page.ApplyToPatient();
+        return Save(patient);
+    }
+    // Saves the patient object; the id it was stored under.
+    std::uint32_t Save(IMetaPatient* patient)
+    {
         EXPECT_EQ(patient->Save(), S_OK);
         platform::com::ComPtr<IPatient> personal;
         EXPECT_EQ(platform::com::ComPtr<IMetaPatient>(patient).As(personal), S_OK);
@@ -347,6 +353,43 @@ TEST_F(GeneralPage, PhysicianChangesWaitForApply)
     }
     EXPECT_EQ(StoredPhysicians(id), std::vector<std::uint32_t>{bell});
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// What the page paints for a stored patient: its fields as loaded (a field
+// with text shows ink, an empty one none) and its physicians' rows.
+TEST_F(GeneralPage, ThePagePaintsItsFieldsAsLoadedAndThePhysicianRows)
+{
+    const std::uint32_t baker = Store({"Dr.", "Tom", "Baker"});
+    auto stored = Patient();
+    {
+        platform::com::ComPtr<IPatient> personal;
+        ASSERT_EQ(stored.As(personal), S_OK);
+        platform::com::Bstr first("Ann"), last("Lee"), city("Springfield");
+        _S_PATIENT_INFO info{};
+        info.pszFirstName = first.Get();
+        info.pszLastName = last.Get();
+        info.pszCity = city.Get();
+        info.dtDateOfBirth = Date(1970, 1, 2);
+        ASSERT_EQ(personal->PutPatientInfo(&info), S_OK);
+        platform::com::ComPtr<IPatientPhysicians> physicians;
+        ASSERT_EQ(stored.As(physicians), S_OK);
+        ASSERT_EQ(physicians->AssignPhysician(baker), S_OK);
+    }
+    const std::uint32_t id = Save(stored.Get());
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    page->resize(800, 500);
+    auto ink = [&page](int id) {
+        QWidget* field = Site(*page, id);
+        const QImage shot = field->grab().toImage();
+        return beacon_testing::InkBox(shot, shot.rect().adjusted(3, 3, -4, -4), shot.pixel(3, 3)).width();
+    };
+    for (int field : {G::IDC_FIRST_NAME, G::IDC_LAST_NAME, G::IDC_CITY, G::IDC_DATE_OF_BIRTH})
+        EXPECT_GT(ink(field), 0) << field;
+    for (int field : {G::IDC_PATIENT_ID, G::IDC_ADDR_LINE1, G::IDC_PHONE}) EXPECT_EQ(ink(field), 0) << field;
+    const QImage shot = page->Grid()->grab().toImage();
+    patient_testing::ExpectCellText(shot, *page->Grid(), 1, 1, "Baker, Tom");
+    patient_testing::ExpectCellText(shot, *page->Grid(), 1, 2, "Dr.");
 }
 
 } // namespace

@@ -1,14 +1,24 @@
 // The patient information sheet with recording pages: what OK validates and
 // applies, what Cancel and a failing page leave, what Print refuses, and
 // its title and panels.
+#include "PdfPrintAnswer.h"
 #include "PhysicianFixture.h"
 #include "RecordingPage.h"
+#include "TestReportControl.h"
 
 #include "app/patient/CDlgPatientInfo.h"
 #include "app/patient/CPatientInfoButtonsLeft.h"
+#include "app/patient/CDlgPatientGenProp.h"
 #include "app/patient/CPatientInfoButtonsRight.h"
+#include "VelMetaPatient/VelMetaPatient.h"
+#include "platform/com/Variant.h"
 #include "platform/ui/Notifications.h"
+#include "testing/DatabaseSnapshot.h"
+#include "testing/ImageInk.h"
+#include "testing/TempDir.h"
 
+#include <QFile>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -130,6 +140,99 @@ TEST_F(PatientSheetLook, PrintOnAnInvalidPagePrintsNothing)
     EXPECT_EQ(log, (std::vector<std::string>{"validate 1036", "error 1036"}));
     EXPECT_TRUE(answers->Titles().empty()); // no print dialog
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// Print to PDF: every page copies its current values into a scratch patient
+// and the profile control gets the general page's record as typed, not as
+// stored; nothing is stored.
+TEST_F(PatientSheetLook, PrintHandsTheProfileControlTheUnsavedValues)
+{
+    shell_testing::ScopedReportScript script(VELOTHERREPORTSLib::CLSID_CoPatientProfileReport);
+    script->patientOverride = true;
+    auto stored = NewPatient<VELMETAPATIENTLib::IMetaPatient>();
+    platform::com::ComPtr<VELMETAPATIENTLib::IPatient> personal;
+    ASSERT_EQ(stored->OpenNew(), S_OK);
+    ASSERT_EQ(stored.As(personal), S_OK);
+    platform::com::Bstr first("Ann"), last("Lee");
+    VELMETAPATIENTLib::_S_PATIENT_INFO info{};
+    info.pszFirstName = first.Get();
+    info.pszLastName = last.Get();
+    info.dtDateOfBirth = 25000;
+    ASSERT_EQ(personal->PutPatientInfo(&info), S_OK);
+    ASSERT_EQ(stored->Save(), S_OK);
+    CPatientInfoHolder record;
+    ASSERT_EQ(personal->GetPatientInfo(&record.Get()), S_OK);
+    const std::uint32_t id = record->orvyPatientID;
+    auto patient = NewPatient<VELMETAPATIENTLib::IMetaPatient>();
+    ASSERT_EQ(patient->Open(id), S_OK);
+    platform::com::ComPtr<IUnknown> systemData;
+    ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
+    const std::string before = beacon_testing::DatabaseSnapshot(Database());
+    beacon::testing::TempDir files;
+    const std::string pdf = files.File("profile.pdf");
+
+    std::vector<std::string> log;
+    answers->Push([&](QDialog& shown) {
+        auto& sheet = static_cast<CDlgPatientInfo&>(shown);
+        Site(sheet, CDlgPatientGenProp::IDC_FIRST_NAME)
+            ->Driver()
+            .Put(PelControlsLib::PelMEditDisp::_Text, platform::com::Variant(std::string("Zoe")));
+        answers->Push(shell_testing::PrintToPdf(pdf));
+        Click(*sheet.GetLeftPanel(), CPatientInfoButtonsLeft::IDC_PRINT);
+        Click(*sheet.GetRightPanel(), R::IDC_CANCEL);
+    });
+    CDlgPatientInfo sheet(&context, "Ann Lee", nullptr);
+    auto* general = new CDlgPatientGenProp(&context, patient.Get(), systemData.Get());
+    sheet.SetGeneralPage(general);
+    sheet.AddPage(general);
+    sheet.AddPage(new RecordingPage(1039, log));
+    sheet.AddPage(new RecordingPage(1040, log));
+    EXPECT_EQ(sheet.DoModal(), 2);
+
+    // The pages never shown copy too, in page order.
+    EXPECT_EQ(log, (std::vector<std::string>{"copy 1039", "copy 1040"}));
+    EXPECT_EQ(shell_testing::CallLog(), "MetaPatient patient|OverridePatientInfo Zoe Lee #" + std::to_string(id) +
+                                            "|PreparePrinting continue=1 template=1538|BeginPrinting|Print|EndPrinting");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+    EXPECT_EQ(beacon_testing::DatabaseSnapshot(Database()), before);
+    EXPECT_EQ(ErrorLog(), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// What the sheet paints: the background bitmap at its top left, the pages'
+// titles on the tabs, and the panels' buttons in the bottom corners.
+TEST_F(PatientSheetLook, TheSheetPaintsItsBackgroundTabTextsAndPanels)
+{
+    auto grab = [this](const char* first, const char* second) {
+        std::vector<std::string> log;
+        auto sheet = std::make_unique<CDlgPatientInfo>(&context, "Ann Smith", nullptr);
+        for (auto [id, title] : {std::pair(1036, first), std::pair(1039, second)}) {
+            auto* page = new RecordingPage(id, log);
+            page->setWindowTitle(title);
+            sheet->AddPage(page);
+        }
+        EXPECT_TRUE(sheet->OnInitDialog());
+        sheet->show();
+        return sheet;
+    };
+    auto sheet = grab("General", "Targets");
+    const QImage shot = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage back = sheet->GetBackground().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(back.isNull());
+    int differing = 0; // the bitmap is drawn one pixel to the left
+    for (int x = 0; x + 1 < std::min(back.width(), shot.width()); ++x) differing += shot.pixel(x, 0) != back.pixel(x + 1, 0);
+    EXPECT_EQ(differing, 0);
+
+    QWidget* tabs = sheet->GetTabs()->ControlWidget();
+    auto untitled = grab("", "");
+    EXPECT_NE(tabs->grab().toImage(), untitled->GetTabs()->ControlWidget()->grab().toImage());
+
+    for (QWidget* panel : {static_cast<QWidget*>(sheet->GetLeftPanel()), static_cast<QWidget*>(sheet->GetRightPanel())}) {
+        const QRect place = panel->geometry();
+        const QRect ink = beacon_testing::InkBox(shot, place, shot.pixel(place.topLeft()));
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_GT(ink.top(), shot.height() / 2);
+    }
 }
 
 } // namespace

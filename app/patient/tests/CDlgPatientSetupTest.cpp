@@ -106,4 +106,26 @@ TEST_F(PatientWizard, AnInvalidPageBlocksNextBackAndPrintAndCancelStoresNothing)
     EXPECT_FALSE(wizard->ApplyFailed());
 }
 
+// What the wizard paints: Back and Print greyed while they are off, plain
+// once they are on.
+TEST_F(PatientWizard, BackAndPrintAreGreyedWhileOff)
+{
+    std::vector<std::vector<QImage>> looks; // Back, Print on the first and the last page
+    answers->Push([&](QDialog& shown) {
+        auto& wizard = static_cast<CDlgPatientSetup&>(shown);
+        auto look = [&wizard] {
+            return std::vector<QImage>{Site(*wizard.RightPanel(), R::IDC_BACK)->grab().toImage(),
+                                       Site(*wizard.LeftPanel(), L::IDC_PRINT)->grab().toImage()};
+        };
+        looks.push_back(look());
+        for (int i = 0; i < 4; ++i) Click(*wizard.RightPanel(), R::IDC_NEXT);
+        looks.push_back(look());
+        Click(*wizard.RightPanel(), R::IDC_CANCEL);
+    });
+    auto wizard = Make();
+    EXPECT_EQ(wizard->DoModal(), 2);
+    ASSERT_EQ(looks.size(), 2u);
+    for (std::size_t button = 0; button < 2; ++button) EXPECT_NE(looks[0][button], looks[1][button]) << button;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The physician list and the physician picker on the real catalogue: what
 // they list and select, what adding, editing and deleting store, what the
 // picker sends its parent, how store failures end, and what is painted.
+#include "GridCellInk.h"
 #include "PhysicianFixture.h"
 
 #include "app/patient/CDlgPhysicianInfo.h"
@@ -382,17 +383,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](L& l) { Click(l, L::IDC_DELETE); }, true, "[_com_error in CDlgPhysicianList::OnClickDelete]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The width the grid's standard font gives the text.
-int TextWidth(const CPhysicianListBoxGrid& grid, const std::string& text)
-{
-    QImage scratch(4, 4, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    platform::gdi::CDC dc;
-    if (!dc.CreateForPainter(painter, platform::gdi::ScreenDeviceCaps())) return -1;
-    dc.SelectObject(grid.GetStandardFont());
-    return dc.GetTextExtent(text).cx;
-}
-
 // What the list paints: the column titles of the satellite, each row's
 // texts, the selected row in the selection colours.
 TEST_F(PhysicianLists, TheGridPaintsTitlesRowsAndTheSelection)
@@ -410,16 +400,7 @@ TEST_F(PhysicianLists, TheGridPaintsTitlesRowsAndTheSelection)
             std::string text;
         } cells[] = {{0, 1, "Physician"}, {0, 2, "Title"},      {1, 1, "Ärger, Eva"},
                      {1, 2, "Prof."},     {2, 1, "Baker, Tom"}, {2, 2, "Dr."}};
-        for (const Cell& cell : cells) {
-            SCOPED_TRACE(cell.text);
-            const QRect place = grid.CellRect(cell.row, cell.col).adjusted(1, 1, -1, -1);
-            const QRgb back = shot.pixel(place.topLeft());
-            const QRect ink = beacon_testing::InkBox(shot, place, back);
-            const int width = TextWidth(grid, cell.text);
-            EXPECT_LT(ink.left() - place.left(), 8);
-            EXPECT_GE(ink.width(), width * 8 / 10);
-            EXPECT_LE(ink.width(), width + 2);
-        }
+        for (const Cell& cell : cells) patient_testing::ExpectCellText(shot, grid, cell.row, cell.col, cell.text);
         const QRgb selected = shot.pixel(grid.CellRect(2, 1).topLeft() + QPoint(2, 2));
         const QRgb unselected = shot.pixel(grid.CellRect(1, 1).topLeft() + QPoint(2, 2));
         EXPECT_EQ(selected, SchemeRgb(grid.HasGridFocus() ? COrvScheme::CLR_GRID_SELECT_ACTIVE

@@ -1,8 +1,11 @@
 #pragma once
-// A patient page for the sheet and wizard tests: it validates as told,
-// records every call the frame makes on it and can fail its store call.
+// A patient page for the sheet and wizard tests: two edits (the first and
+// last tab stop); it validates as told, records every call the frame makes
+// on it and can fail its store call.
 #include "app/shell/sheets/COrvPropertyPage.h"
 #include "platform/com/ComError.h"
+
+#include <QLineEdit>
 
 #include <string>
 #include <vector>
@@ -16,7 +19,15 @@ public:
           failApply_(failApply)
     {
         setWindowTitle(QString::fromStdString("Page " + id_));
+        first = new QLineEdit(this);
+        first->setGeometry(10, 10, 120, 22);
+        last = new QLineEdit(this);
+        last->setGeometry(10, 40, 120, 22);
         resize(300, 200);
+    }
+    void CopyToPatient(platform::com::ComPtr<IUnknown> patient) override
+    {
+        log_.push_back("copy " + id_ + (patient ? "" : " none"));
     }
     void ApplyToPatient() override
     {
@@ -30,6 +41,9 @@ public:
     }
     void ShowValidationError() override { log_.push_back("error " + id_); }
     int GetHelpId() override { return std::stoi(id_); }
+
+    QLineEdit* first;
+    QLineEdit* last;
 
 private:
     std::string id_;

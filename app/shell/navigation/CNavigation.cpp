@@ -9,7 +9,7 @@
 #include "app/shell/views/CViewOnScreen.h"
 #include "app/shell/views/RecordHolder.h"
 #include "app/patient/CDlgPhysicianList.h"
-#include "app/standin/CDlgPatientList.h"
+#include "app/patient/CDlgPatientList.h"
 #include "app/standin/CDlgSystemOptions.h"
 #include "app/standin/CImport.h"
 #include "VelUtilities/CDlgOrvMessage.h"

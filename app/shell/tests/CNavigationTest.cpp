@@ -12,7 +12,7 @@
 #include "app/shell/views/CViewOnScreen.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/patient/ExImport.h"
-#include "app/standin/CDlgPatientList.h"
+#include "app/patient/CDlgPatientList.h"
 #include "VelUtilities/COrvScheme.h"
 #include "platform/com/ComError.h"
 #include "platform/locale/SatelliteBundle.h"
@@ -49,8 +49,8 @@ ModalAnswers::Answer NewNiaNewmanAndOpen(ModalAnswers& answers)
 {
     return [&answers](QDialog& list) {
         answers.Push(patient_testing::EnterNewPatient("Nia", "Newman"));
-        Button(list, CDlgPatientList::IDC_ADD)->click();
-        Button(list, CDlgPatientList::IDC_OPEN)->click();
+        ClickPush(list, CDlgPatientList::IDC_ADD);
+        ClickPush(list, CDlgPatientList::IDC_OPEN);
     };
 }
 
@@ -83,7 +83,7 @@ TEST_F(Navigation, ClosingThePatientListAtStartEndsTheProgram)
 {
     StoredPatientId("Able");
     StoredPatientId("Baker");
-    answers->Push([](QDialog& list) { Button(list, CDlgPatientList::IDC_CANCEL)->click(); });
+    answers->Push([](QDialog& list) { ClickPush(list, CDlgPatientList::IDC_CANCEL); });
     answers->Push(ModalAnswers::EndWith(kNo)); // back up before closing?
     EXPECT_FALSE(navigation->Startup(0));
     QApplication::processEvents();

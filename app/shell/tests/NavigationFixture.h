@@ -9,7 +9,7 @@
 #include "app/shell/views/CViewOnScreen.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/shell/bars/CommandBarResources.h"
-#include "app/standin/CDlgPatientList.h"
+#include "app/patient/CDlgPatientList.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/CWinApp.h"
@@ -49,7 +49,14 @@ protected:
     }
 };
 
-inline QPushButton* Button(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
+// Clicks the dialog's push button `id` (a control of the control library) as the mouse would.
+inline void ClickPush(QDialog& dialog, int id)
+{
+    auto* button = dialog.findChild<platform::ui::ControlSite*>(QString::number(id));
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_NE(button->ControlWidget(), nullptr) << id;
+    QTest::mouseClick(button->ControlWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+}
 
 // Clicks the welcome screen's button for user command `command` (its
 // buttons 205, 206 and 207 ask for commands 0, 1 and 2) in `view`.
@@ -127,7 +134,7 @@ protected:
             auto* grid = dialog.findChild<CListBoxGrid*>(QStringLiteral("1433"));
             ASSERT_NE(grid, nullptr);
             platform::grid::grid_testing::ClickCell(*grid, row, 1);
-            Button(dialog, CDlgPatientList::IDC_OPEN)->click();
+            ClickPush(dialog, CDlgPatientList::IDC_OPEN);
         };
     }
     static ModalAnswers::Answer PrintTo(const std::string& pdf)

@@ -1,14 +1,10 @@
-// Every language bundle of the main program holds the stand-in dialogs'
-// texts, and the patient list's columns come as title and width pairs.
+// Every language bundle of the main program holds the stand-in dialogs' texts.
 #include "app/shell/tests/VelBeaconBundle.h"
 
-#include "app/shell/grids/CListBoxRowStore.h"
-#include "app/standin/CDlgPatientList.h"
 #include "app/standin/CDlgSystemOptions.h"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +19,6 @@ struct DialogTexts {
 const DialogTexts kDialogs[] = {
     {CDlgSystemOptions::IDD,
      {CDlgSystemOptions::IDD, CDlgSystemOptions::IDC_NOTE, CDlgSystemOptions::IDC_OK, CDlgSystemOptions::IDC_CANCEL}},
-    {CDlgPatientList::IDD, {CDlgPatientList::IDD, CDlgPatientList::IDC_ADD, CDlgPatientList::IDC_OPEN}},
 };
 
 class StandInTexts : public ::testing::TestWithParam<const char*> {};
@@ -42,19 +37,6 @@ TEST_P(StandInTexts, TheBundleHoldsEveryText)
             ASSERT_TRUE(table->count(id)) << dialog.templateId << " " << id;
             EXPECT_FALSE(table->at(id).empty()) << dialog.templateId << " " << id;
         }
-    }
-    for (std::uint32_t id : {CDlgPatientList::IDS_EXIT, CDlgPatientList::IDS_CANCEL})
-        EXPECT_FALSE(bundle->FindString(id).value_or("").empty()) << id;
-
-    const std::vector<std::string> columns =
-        CListBoxRowStore::SplitRow(bundle->FindString(CDlgPatientList::IDS_PATIENT_COLUMNS).value_or(""));
-    ASSERT_EQ(columns.size(), 8u); // last name, first name, middle initial, date of birth
-    for (std::size_t i = 0; i < columns.size(); i += 2) {
-        EXPECT_FALSE(columns[i].empty()) << i;
-        int width = 0;
-        const std::string& text = columns[i + 1];
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-        EXPECT_TRUE(error == std::errc() && end == text.data() + text.size() && width > 0) << text;
     }
 }
 
