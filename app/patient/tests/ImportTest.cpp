@@ -14,6 +14,8 @@
 #include "platform/com/Variant.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/ControlSite.h"
+#include "VelKjfFile/KjfFileReader.h"
+#include "VelKjfFile/KjfFileWriter.h"
 
 #include <QDialog>
 #include <QImage>
@@ -42,6 +44,7 @@ constexpr std::uint32_t MSG_DATA_OVERLAP = 0x4F2F0002;
 constexpr std::uint32_t MSG_IMPORT_FORMAT_ERROR = 0x4F2F0012;
 constexpr std::uint32_t MSG_PATIENT_EXISTS = 0x4F2F002B;
 constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
+constexpr std::uint32_t MSG_IMPORT_RECORDS_NOT_STORED = 0x4F2F0065;
 constexpr int kYes = 4, kNo = 5, kContinue = 3;
 
 // A patient's identity: first name, last name, middle initial, birth date.
@@ -527,6 +530,101 @@ TEST_F(ImportCommand, ARefusedMergeLeavesThePatientAsItWas)
     EXPECT_EQ(summary.status, "The import was not completed.");
     EXPECT_EQ(summary.imported, "0");
     EXPECT_NE(ErrorLog().find("ExImport in CImport::ImportPatient"), std::string::npos) << ErrorLog();
+}
+
+// The file as the reader sees it.
+VelKjfFile::KjfFile ReadKjf(const std::string& path)
+{
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(path);
+    VelKjfFile::KjfFile file;
+    file.coding = reader.ReadCoding();
+    file.units = reader.ReadUnits();
+    for (int n = 1; n <= reader.PatientCount(); ++n) file.patients.push_back(reader.ReadPatient(n));
+    reader.Close();
+    return file;
+}
+
+// A file of two patients: Cancel at the first stops the file, so the second
+// is not imported and the summary counts both as not imported.
+TEST_F(ImportCommand, CancelLeavesTheRestOfTheFile)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 2));
+    VelKjfFile::KjfFile both = ReadKjf(FilePath());
+    WriteFile({"Dan", "Dunn", "", k1970}, Readings(5, 2));
+    both.patients.push_back(ReadKjf(FilePath()).patients.at(0));
+    VelKjfFile::WriteKjfFile(FilePath(), both);
+    ASSERT_NE(StorePatient(kAnn), 0u);
+    const std::string rows = TableRows("PATIENT") + TableRows("DIARY_DATA");
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::Cancel, seen)}, summary);
+    EXPECT_EQ(TableRows("PATIENT") + TableRows("DIARY_DATA"), rows);
+    EXPECT_EQ(summary.status, "The import was not completed.");
+    EXPECT_EQ(summary.inFile, "2");
+    EXPECT_EQ(summary.imported, "0");
+    EXPECT_EQ(summary.notImported, "2");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A file with its root streams and no patient: no dialog but the summary,
+// complete with nothing in it.
+TEST_F(ImportCommand, AFileWithoutPatientsIsSummarisedEmpty)
+{
+    WriteFile(kAnn, Readings(3, 1));
+    VelKjfFile::KjfFile empty = ReadKjf(FilePath());
+    empty.patients.clear();
+    VelKjfFile::WriteKjfFile(FilePath(), empty);
+    Summary summary;
+    RunImport({}, summary);
+    EXPECT_EQ(answers->RunIds(), (std::vector<std::uint32_t>{0, CDlgImportSummary::IDD}));
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.inFile + summary.imported + summary.notImported, "000");
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// Without any import module the command only writes the error log.
+TEST_F(ImportCommand, NoModuleLogsOnlyAndShowsNothing)
+{
+    auto unregisterFilters = filterServer.Function<DllUnregisterServerFn>("DllUnregisterServer");
+    ASSERT_NE(unregisterFilters, nullptr);
+    ASSERT_EQ(unregisterFilters(), S_OK);
+    CImport(&context, document.get(), nullptr).Import();
+    EXPECT_TRUE(answers->Titles().empty());
+    EXPECT_NE(ErrorLog().find("\tImport Error\tNo import modules\n"), std::string::npos) << ErrorLog();
+}
+
+// 61 readings in one minute: the store keeps what it can, the patient is
+// made and counted as imported, and the user is told.
+TEST_F(ImportCommand, ReadingsTheStoreCannotKeepAreTold)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 1));
+    VelKjfFile::KjfFile file = ReadKjf(FilePath());
+    auto& logbook = *file.patients.at(0).logbook;
+    ASSERT_EQ(logbook.size(), 1u);
+    const VelKjfFormat::tagLOGBOOKENTRYX one = logbook.front();
+    ASSERT_EQ(one.m_szTime.size(), 6u) << one.m_szTime; // HHMMSS
+    logbook.clear();
+    for (int i = 0; i < 61; ++i) {
+        VelKjfFormat::tagLOGBOOKENTRYX entry = one;
+        const int second = std::min(i, 59);
+        entry.m_szTime = one.m_szTime.substr(0, 4) + (second < 10 ? "0" : "") + std::to_string(second);
+        entry.m_fBG = 100.0F + static_cast<float>(i);
+        entry.m_lID = i + 1;
+        logbook.push_back(entry);
+    }
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    answers->On(MSG_IMPORT_RECORDS_NOT_STORED, ModalAnswers::EndWith(kContinue));
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::New, seen)}, summary);
+    const std::vector<std::uint32_t> runs = answers->RunIds();
+    EXPECT_NE(std::find(runs.begin(), runs.end(), MSG_IMPORT_RECORDS_NOT_STORED), runs.end());
+    ASSERT_EQ(PatientIds().size(), 1u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(PatientIds()[0])),
+              "60");
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.imported, "1");
 }
 
 } // namespace
