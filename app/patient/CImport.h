@@ -8,14 +8,18 @@
 // target is confirmed; a silent automatic import merges on its own only
 // into the one patient equal in first and last name, birth date and middle
 // initial. Failures are logged, told and thrown on as ExImport.
+#include "app/patient/AutoImportTime.h"
 #include "app/patient/CImportExport.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelMetaPatient/PatientInfo.h"
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CImport : public CImportExport {
 public:
@@ -30,15 +34,43 @@ public:
     // The manual import of a file the user picks, ending with the summary.
     // With no import module the error log gets a line and nothing is shown.
     void Import();
-    // Silent (the start): an automatic import shows nothing it need not,
-    // and remembers the patient imported last.
+    // A watched file: its full path and last-write time.
+    struct autoImportFileInfo {
+        std::string path;
+        auto_import_time::Stamp time = auto_import_time::kEarliest;
+    };
+    static constexpr std::uint32_t IDS_LOOKING = 61394;
+    static constexpr std::uint32_t IDS_IMPORTING = 61395;
+    static constexpr std::uint32_t IDS_DONE = 61396;
+    static constexpr std::uint32_t IDS_EXTENSION = 61397;
+
+    // Silent (the start): a missing folder is not told, the status window
+    // shows only when there are files, and the patient last imported is
+    // remembered.
     void SetSilent(BOOL silent);
-    // The automatic import of the watched folder; it imports nothing yet.
+    // The automatic import: every file of the watched folder and its
+    // subfolders written after the file imported last, oldest first, each
+    // patient matched as by hand. The time of each imported patient's file is
+    // kept in the registry. Failures as ExImport.
     void AutoImport();
     // The patient a silent automatic import imported last; 0 when none.
     std::uint32_t GetLastImportedPatient() const { return m_lastImported; }
-    // Checks the watched folder; it checks nothing yet.
+    // Checks the watched folder, so that a missing one turns the frame's
+    // Auto Import command off.
     void CheckAutoImportDirectory();
+    // Reads the settings, checks the folder and lists its new files.
+    void CreateImportFileList(int& count);
+    // The watched folder (one trailing "/" dropped) and the time text of the
+    // file imported last; a missing AutoImport key reads as no folder.
+    void ReadAutoImportSettings(std::string& folder, std::string& lastTime);
+    // True when the folder is a folder. Otherwise, unless silent, the user is
+    // told, and the frame's Auto Import command goes off.
+    bool FindAutoImportDirectory(const std::string& folder);
+    // Adds the folder's files (and its subfolders') with the extension,
+    // written after `lastTime`, to the list in time order.
+    void BuildFileList(const std::string& folder, const std::string& extension, const std::string& lastTime,
+                       int& count);
+    const std::list<autoImportFileInfo>& FileList() const { return m_fileList; }
 
     // Fills the module map from the import category; failures as ExImport.
     void CompileImporters();
@@ -63,6 +95,8 @@ protected:
     void SetAutomatic(bool automatic) { m_automatic = automatic; }
     // Imports every patient of the open file; false when one stopped it.
     bool ImportPatients(VELIMPORTEXPORTLib::IOrvSnapImport* module, const std::string& path);
+    // The automatic choice of file: the first listed, taken off the list.
+    bool SelectListedFile(platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport>& module, std::string& path);
 
 private:
     // The target dialog's result and chosen patient for one file patient.
@@ -70,6 +104,12 @@ private:
                      const CRecordArrayHolder<VELMETAPATIENTLib::_S_PATIENT_INFO, FreePatientInfo>& matches,
                      std::uint32_t& target);
     void Log(HRESULT code, const char* context) const;
+    // The registry's time of the file imported last, written as it is.
+    void WriteLastImportTime(const std::string& text);
+    // String `id` of the program's satellite.
+    std::string String(std::uint32_t id) const;
+    void ListFolder(const std::string& folder, const std::string& extension, auto_import_time::Stamp after,
+                    int& count, std::vector<std::pair<unsigned long, unsigned long>>& visited);
 
     std::map<std::string, Module<VELIMPORTEXPORTLib::IOrvSnapImport>> m_importers;
     std::int16_t m_patientsInFile = 0;
@@ -78,4 +118,9 @@ private:
     BOOL m_silent = TRUE;
     std::uint32_t m_lastImported = 0;
     std::string m_importFolder;
+    std::string m_importDirectoryText; // the folder value as read
+    std::string m_fileTimeText;        // the time of the file being imported
+    std::string m_lastTimeText;        // the registry's time of the file imported last
+    std::list<autoImportFileInfo> m_fileList;
+    bool m_patientFailed = false; // a patient's import failed (not cancelled)
 };

@@ -4,6 +4,8 @@
 // confirmation and the summary answered through the modal seam.
 #include "ExportFixture.h"
 
+#include "app/patient/AutoImportTime.h"
+#include "app/patient/CDlgAutoImportStatus.h"
 #include "app/patient/CDlgImportSummary.h"
 #include "app/patient/CDlgPatientMismatch.h"
 #include "app/patient/CDlgSelectPatient.h"
@@ -13,10 +15,14 @@
 #include "PelControls/PelControlsIds.h"
 #include "platform/com/Variant.h"
 #include "platform/grid/tests/GridClicks.h"
+#include "platform/registry/RegKey.h"
+#include "platform/sys/Threads.h"
 #include "platform/ui/ControlSite.h"
+#include "testing/ScopedEnv.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QTest>
@@ -26,6 +32,11 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -105,8 +116,19 @@ struct Summary {
     bool painted = false;
 };
 
+const std::string kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
+
 class ImportCommand : public ExportFixture {
 protected:
+    // The machine's AutoImport key, which the automatic import keeps its
+    // time in, with the program's registry opened on it.
+    void MakeAutoImportKey()
+    {
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "LastAutoImportDate", ""),
+                  ERROR_SUCCESS);
+        context.registry.Initialize();
+    }
+
     std::string FilePath() const { return OutFile("import.kjf"); }
 
     std::uint32_t StorePatient(const Ident& who)
@@ -455,6 +477,7 @@ TEST_P(SilentImport, MergesOnlyACheckedMatch)
     ASSERT_NE(id, 0u);
     Seen seen;
     if (c.asks) answers->Push(Target(Act::Skip, seen));
+    MakeAutoImportKey();
     AutomaticImport import(&context, document.get(), nullptr);
     import.SetAutomatic(true);
     import.SetSilent(TRUE);
@@ -480,6 +503,7 @@ TEST_F(ImportCommand, ANewPatientIsReportedByItsOwnId)
     ASSERT_NE(other, 0u);
     Seen seen;
     answers->Push(Target(Act::New, seen));
+    MakeAutoImportKey();
     AutomaticImport import(&context, document.get(), nullptr);
     import.SetAutomatic(true);
     auto filter = Filter<VELIMPORTEXPORTLib::IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
@@ -625,6 +649,276 @@ TEST_F(ImportCommand, ReadingsTheStoreCannotKeepAreTold)
               "60");
     EXPECT_EQ(summary.status, "The import is complete.");
     EXPECT_EQ(summary.imported, "1");
+}
+
+// ---- the automatic import ---------------------------------------------------
+
+constexpr std::uint32_t MSG_AUTO_IMPORT_DIR_MISSING = 0x4F2F0044;
+
+// Today at `hour` o'clock, local time.
+std::time_t Today(int hour)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+void SetFileTime(const std::string& path, std::time_t when)
+{
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The status window's text, "" when none is shown.
+std::string StatusText()
+{
+    for (QWidget* top : QApplication::allWidgets())
+        if (auto* status = dynamic_cast<CDlgAutoImportStatus*>(top))
+            if (status->isVisible()) return Caption(*status, CDlgAutoImportStatus::IDC_STATUS);
+    return {};
+}
+
+class AutoImportRun : public ImportCommand {
+protected:
+    void SetUp() override
+    {
+        ImportCommand::SetUp();
+        if (HasFatalFailure()) return;
+        watched = dir.File("watched");
+        std::filesystem::create_directories(watched + "/sub");
+        MakeAutoImportKey();
+        SetFolder(watched);
+    }
+
+    void SetFolder(const std::string& folder)
+    {
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "AutoImportDirectory", folder),
+                  ERROR_SUCCESS);
+    }
+    void SetLastTime(const std::string& text)
+    {
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "LastAutoImportDate", text),
+                  ERROR_SUCCESS);
+    }
+    std::string LastTime()
+    {
+        std::string text;
+        platform::registry::RegGetString(HKEY_LOCAL_MACHINE, kAutoImportKey, "LastAutoImportDate", text);
+        return text;
+    }
+
+    // A file of the patient at `path`, written at `when`.
+    void Place(const Ident& who, const std::string& path, std::time_t when)
+    {
+        WriteFile(who, Readings(3, 2));
+        std::filesystem::rename(FilePath(), path);
+        SetFileTime(path, when);
+    }
+
+    // Runs the automatic import; the status texts seen at each pause go to
+    // `pauses`. False when it ended with ExImport.
+    bool Run(bool silent, std::vector<std::string>* pauses = nullptr)
+    {
+        platform::sys::ScopedSleeper sleeper([pauses](DWORD) {
+            if (pauses) pauses->push_back(StatusText());
+        });
+        CImport import(&context, document.get(), nullptr);
+        import.SetSilent(silent ? TRUE : FALSE);
+        try {
+            import.AutoImport();
+        } catch (const ExImport&) {
+            return false;
+        }
+        lastImported = import.GetLastImportedPatient();
+        return true;
+    }
+
+    std::string watched;
+    std::uint32_t lastImported = 0;
+};
+
+// Two files, the later in the folder, the earlier (in capitals) in a
+// subfolder: the earlier first, each patient made new after the user's
+// choice, and the time of the later kept in the one text form, also under a
+// German user locale.
+TEST_F(AutoImportRun, ImportsNewFilesOldestFirst)
+{
+    beacon::testing::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+    Place({"Cal", "Cole", "", k1980}, watched + "/a.kjf", Today(10));
+    Place({"Dan", "Dunn", "", k1970}, watched + "/sub/X.KJF", Today(9));
+    std::vector<std::string> names, during;
+    for (int i = 0; i < 2; ++i)
+        answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+            during.push_back(StatusText());
+            names.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+            Click(dialog, CDlgPatientMismatch::IDC_NEW);
+        });
+    std::vector<std::string> pauses;
+    ASSERT_TRUE(Run(false, &pauses));
+
+    EXPECT_EQ(names, (std::vector<std::string>{"Dan Dunn", "Cal Cole"}));
+    EXPECT_EQ(during, (std::vector<std::string>{"Importing patient data...", "Importing patient data..."}));
+    EXPECT_EQ(pauses, (std::vector<std::string>{"Looking for files to import...", "The automatic import is done."}));
+    EXPECT_EQ(PatientIds().size(), 2u);
+    EXPECT_EQ(LastTime(), auto_import_time::Format(auto_import_time::FromFileTime({Today(10), 0})));
+    EXPECT_EQ(LastTime().substr(10), " 10:00:00.000");
+
+    // A second run finds nothing new and makes no module.
+    pauses.clear();
+    ASSERT_TRUE(Run(false, &pauses));
+    EXPECT_EQ(pauses, (std::vector<std::string>{"Looking for files to import...", "The automatic import is done."}));
+    pauses.clear();
+    ASSERT_TRUE(Run(true, &pauses));
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(PatientIds().size(), 2u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+struct ListCase {
+    const char* name;
+    std::vector<const char*> files; // below the watched folder
+    const char* folderValue;        // "" the watched folder, "/" it with a trailing slash
+    const char* lastTime;
+    std::vector<const char*> listed;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+const ListCase kLists[] = {
+    {"OnlyTheExtensionCounts", {"a.kjfx", "akjf", "b.KjF", "c.kjf"}, "", "", {"b.KjF", "c.kjf"}},
+    {"ATrailingSlashIsDropped", {"a.kjf"}, "/", "", {"a.kjf"}},
+    {"ADamagedTimeReadsAsTheEarliest", {"a.kjf"}, "", "yesterday", {"a.kjf"}},
+    {"OlderFilesAreLeft", {"a.kjf"}, "", "2999-01-01 00:00:00.000", {}},
+};
+
+class FileList : public AutoImportRun, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(FileList, TakesTheNewFilesWithTheExtension)
+{
+    const ListCase& c = GetParam();
+    for (const char* file : c.files) std::ofstream(watched + "/sub/" + file) << "x";
+    SetFolder(watched + (std::string(c.folderValue) == "/" ? "/" : ""));
+    SetLastTime(c.lastTime);
+    CImport import(&context, document.get(), nullptr);
+    int count = 0;
+    import.CreateImportFileList(count);
+    std::vector<std::string> listed;
+    for (const auto& file : import.FileList()) listed.push_back(std::filesystem::path(file.path).filename());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, std::vector<std::string>(c.listed.begin(), c.listed.end()));
+    EXPECT_EQ(count, static_cast<int>(c.listed.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileList, ::testing::ValuesIn(kLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link back up the tree is followed once: the listing ends.
+TEST_F(AutoImportRun, ALinkLoopEnds)
+{
+    std::ofstream(watched + "/sub/a.kjf") << "x";
+    std::filesystem::create_directory_symlink(watched, watched + "/sub/up");
+    CImport import(&context, document.get(), nullptr);
+    int count = 0;
+    import.CreateImportFileList(count);
+    EXPECT_EQ(count, 1);
+}
+
+struct FolderCase {
+    const char* name;
+    bool makeFolder; // else a file of that name
+    bool silent;
+    bool found;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+const FolderCase kFolders[] = {
+    {"AFolderNamedStarIsItself", true, false, true},
+    {"AFileIsNoFolder", false, false, false},
+    {"AFileIsNoFolderSilently", false, true, false},
+};
+
+class WatchedFolder : public AutoImportRun, public ::testing::WithParamInterface<FolderCase> {};
+
+// The folder is tested as itself, never as a pattern; a missing one is told
+// only when not silent.
+TEST_P(WatchedFolder, IsCheckedAsItself)
+{
+    const FolderCase& c = GetParam();
+    const std::string star = dir.File("*");
+    if (c.makeFolder)
+        std::filesystem::create_directory(star);
+    else
+        std::ofstream(star) << "x";
+    SetFolder(star);
+    answers->On(MSG_AUTO_IMPORT_DIR_MISSING, ModalAnswers::EndWith(kContinue));
+    CImport import(&context, document.get(), nullptr);
+    import.SetSilent(c.silent ? TRUE : FALSE);
+    EXPECT_EQ(import.FindAutoImportDirectory(star), c.found);
+    const bool told = !answers->RunIds().empty() && answers->RunIds().back() == MSG_AUTO_IMPORT_DIR_MISSING;
+    EXPECT_EQ(told, !c.found && !c.silent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchedFolder, ::testing::ValuesIn(kFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cancelled patient skips the rest of its file; the next file comes in.
+TEST_F(AutoImportRun, ACancelledPatientSkipsOnlyItsFile)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 2));
+    VelKjfFile::KjfFile both = ReadKjf(FilePath());
+    WriteFile({"Dan", "Dunn", "", k1970}, Readings(5, 2));
+    both.patients.push_back(ReadKjf(FilePath()).patients.at(0));
+    VelKjfFile::WriteKjfFile(watched + "/first.kjf", both);
+    SetFileTime(watched + "/first.kjf", Today(8));
+    Place({"Eve", "Earl", "", k1980}, watched + "/second.kjf", Today(9));
+    std::vector<std::string> names;
+    answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+        names.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+        Click(dialog, CDlgPatientMismatch::IDC_CANCEL);
+    });
+    answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+        names.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+        Click(dialog, CDlgPatientMismatch::IDC_NEW);
+    });
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(names, (std::vector<std::string>{"Cal Cole", "Eve Earl"}));
+    ASSERT_EQ(PatientIds().size(), 1u);
+    EXPECT_EQ(PatientRow(PatientIds()[0]).substr(0, 8), "Eve|Earl");
+    EXPECT_EQ(lastImported, PatientIds()[0]);
+}
+
+// A checked match is merged at start-up without a question and reported.
+TEST_F(AutoImportRun, ASilentRunMergesACheckedMatch)
+{
+    Place({"Ann", "Able", "", k1970}, watched + "/a.kjf", Today(9));
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    ASSERT_NE(StorePatient({"Bob", "Baker", "", 0}), 0u);
+    ASSERT_TRUE(Run(true));
+    EXPECT_TRUE(answers->RunIds().empty());
+    EXPECT_FALSE(Readings(ann).empty());
+    EXPECT_EQ(lastImported, ann);
+}
+
+// A patient whose import fails ends the run and leaves the time before its
+// file, so that the next run offers the file again.
+TEST_F(AutoImportRun, AFailingPatientLeavesTheTimeBeforeItsFile)
+{
+    SetLastTime("2000-01-01 00:00:00.000");
+    Place({"Ann", "Able", "", k1970}, watched + "/a.kjf", Today(9));
+    Place({"Cal", "Cole", "", k1980}, watched + "/b.kjf", Today(10));
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    RefuseInsertsInto("DIARY_DATA");
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    Run(true);
+    AllowInserts();
+    EXPECT_EQ(LastTime(), "2000-01-01 00:00:00.000");
+    EXPECT_TRUE(Readings(ann).empty());
+    EXPECT_EQ(PatientIds().size(), 1u); // the second file was not taken
 }
 
 } // namespace
