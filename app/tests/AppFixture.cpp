@@ -139,7 +139,7 @@ std::uint32_t AppFixture::StorePatient(const char* firstName, const char* lastNa
     return id;
 }
 
-std::uint32_t AppFixture::SavePatient(const char* firstName, const char* lastName)
+std::uint32_t AppFixture::SavePatient(const char* firstName, const char* lastName, DATE born)
 {
     using platform::com::ComPtr;
     ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
@@ -148,6 +148,7 @@ std::uint32_t AppFixture::SavePatient(const char* firstName, const char* lastNam
     VELMETAPATIENTLib::_S_PATIENT_INFO info{};
     info.pszFirstName = first.Get();
     info.pszLastName = last.Get();
+    info.dtDateOfBirth = born;
     VELMETAPATIENTLib::_S_PATIENT_INFO stored{};
     std::uint32_t id = 0;
     if (patient.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && patient->OpenNew() == S_OK &&
