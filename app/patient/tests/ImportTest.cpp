@@ -673,12 +673,16 @@ void SetFileTime(const std::string& path, std::time_t when)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-// The status window's text, "" when none is shown.
+// The status window's text, "" when none is shown; "(blank)" when its text
+// control paints nothing.
 std::string StatusText()
 {
     for (QWidget* top : QApplication::allWidgets())
         if (auto* status = dynamic_cast<CDlgAutoImportStatus*>(top))
-            if (status->isVisible()) return Caption(*status, CDlgAutoImportStatus::IDC_STATUS);
+            if (status->isVisible()) {
+                const std::string text = Caption(*status, CDlgAutoImportStatus::IDC_STATUS);
+                return PaintsInk(Site(*status, CDlgAutoImportStatus::IDC_STATUS)) ? text : "(blank)";
+            }
     return {};
 }
 
