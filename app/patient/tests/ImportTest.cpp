@@ -16,6 +16,8 @@
 #include "platform/com/Variant.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/registry/RegKey.h"
+#include "platform/storage/CompoundFileWriter.h"
+#include "platform/storage/StorageWriter.h"
 #include "platform/sys/Threads.h"
 #include "platform/ui/ControlSite.h"
 #include "testing/ScopedEnv.h"
@@ -589,6 +591,26 @@ TEST_F(ImportCommand, CancelLeavesTheRestOfTheFile)
     EXPECT_EQ(summary.imported, "0");
     EXPECT_EQ(summary.notImported, "2");
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A patient whose identity cannot be read (its storage holds no records)
+// is logged and skipped, and counted as not imported.
+TEST_F(ImportCommand, AnUnreadableIdentityIsSkippedAndCounted)
+{
+    platform::storage::CompoundFileWriter file;
+    ASSERT_EQ(file.Create(FilePath()), S_OK);
+    platform::storage::StorageWriter patient;
+    ASSERT_EQ(file.Root().CreateStorage("1", patient), S_OK);
+    ASSERT_EQ(patient.Close(), S_OK);
+    ASSERT_EQ(file.Close(), S_OK);
+    const std::string rows = TableRows("PATIENT");
+    Summary summary;
+    RunImport({}, summary);
+    EXPECT_EQ(answers->RunIds(), (std::vector<std::uint32_t>{0, CDlgImportSummary::IDD}));
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.inFile + summary.imported + summary.notImported, "101");
+    EXPECT_EQ(TableRows("PATIENT"), rows);
+    EXPECT_NE(ErrorLog().find("_com_error in CImport::ImportPatient"), std::string::npos) << ErrorLog();
 }
 
 // A file with its root streams and no patient: no dialog but the summary,
