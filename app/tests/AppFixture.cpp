@@ -132,22 +132,31 @@ std::uint32_t AppFixture::StorePatient(const char* firstName, const char* lastNa
     std::uint32_t id = 0;
     {
         ComPtr<VELMETAPATIENTLib::IMetaPatientInit> init;
-        ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
-        ComPtr<VELMETAPATIENTLib::IPatient> personal;
-        platform::com::Bstr first(firstName), last(lastName);
-        VELMETAPATIENTLib::_S_PATIENT_INFO info{};
-        info.pszFirstName = first.Get();
-        info.pszLastName = last.Get();
-        VELMETAPATIENTLib::_S_PATIENT_INFO stored{};
-        if (init.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && init->Initialize(key) == S_OK &&
-            patient.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && patient->OpenNew() == S_OK &&
-            patient.As(personal) == S_OK && personal->PutPatientInfo(&info) == S_OK && patient->Save() == S_OK &&
-            personal->GetPatientInfo(&stored) == S_OK) {
-            id = stored.orvyPatientID;
-            FreePatientInfo(stored);
-        }
+        if (init.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && init->Initialize(key) == S_OK)
+            id = SavePatient(firstName, lastName);
     }
     access->Close(key);
+    return id;
+}
+
+std::uint32_t AppFixture::SavePatient(const char* firstName, const char* lastName, DATE born)
+{
+    using platform::com::ComPtr;
+    ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
+    ComPtr<VELMETAPATIENTLib::IPatient> personal;
+    platform::com::Bstr first(firstName), last(lastName);
+    VELMETAPATIENTLib::_S_PATIENT_INFO info{};
+    info.pszFirstName = first.Get();
+    info.pszLastName = last.Get();
+    info.dtDateOfBirth = born;
+    VELMETAPATIENTLib::_S_PATIENT_INFO stored{};
+    std::uint32_t id = 0;
+    if (patient.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && patient->OpenNew() == S_OK &&
+        patient.As(personal) == S_OK && personal->PutPatientInfo(&info) == S_OK && patient->Save() == S_OK &&
+        personal->GetPatientInfo(&stored) == S_OK) {
+        id = stored.orvyPatientID;
+        FreePatientInfo(stored);
+    }
     return id;
 }
 

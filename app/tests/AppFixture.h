@@ -69,6 +69,9 @@ protected:
     // the program does, with the database closed again afterwards; its id, 0
     // when that failed.
     std::uint32_t StorePatient(const char* firstName, const char* lastName);
+    // Stores a patient through the stores as they are initialised (the
+    // running program's, while it runs); its id, 0 when that failed.
+    std::uint32_t SavePatient(const char* firstName, const char* lastName, DATE born = 0);
 
     std::string root;
     beacon::testing::TempRegistry registry;

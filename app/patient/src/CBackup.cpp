@@ -4,6 +4,7 @@
 #include "app/patient/CBackupRestore.h"
 #include "app/patient/CDlgBackup.h"
 #include "app/patient/DoFileDialogModal.h"
+#include "app/patient/FolderOfPath.h"
 #include "app/patient/RepaintBeforeWork.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
@@ -47,9 +48,7 @@ bool CBackup::SelectBackupFile(std::string& path)
         dialog.SetInitialFolder(QString::fromStdString(folder.ToUtf8()));
         if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
         path = dialog.GetPathName().toStdString();
-        const std::string::size_type slash = path.rfind('/');
-        const std::string backupFolder = slash == 0 ? "/" : path.substr(0, slash);
-        CheckHr(m_pSysConfig->PutBackupDirectory(Bstr(backupFolder).Get()), "PutBackupDirectory failed");
+        CheckHr(m_pSysConfig->PutBackupDirectory(Bstr(FolderOfPath(path)).Get()), "PutBackupDirectory failed");
         return true;
     } catch (const ComError& error) {
         // Told, not only logged: the user asked for a backup and gets none.

@@ -4,6 +4,7 @@
 #include "app/patient/DefaultExportFileName.h"
 #include "app/patient/DoFileDialogModal.h"
 #include "app/patient/ExExport.h"
+#include "app/patient/FolderOfPath.h"
 #include "app/patient/ImxProgramErrors.h"
 #include "app/patient/RepaintBeforeWork.h"
 #include "app/shell/views/CDocPatient.h"
@@ -164,9 +165,7 @@ bool CExport::SelectExportFile(ComPtr<IOrvSnapExport>& module, std::string& path
             dialog.GetDateRange(range, start, end);
             count = CountDiaryRecords(range, start, end);
             if (count == 0) CDlgOrvMessage(m_pMainWindow).DoModal(MSG_NOTHING_TO_EXPORT, kWarningContinueHelp);
-            const std::string::size_type slash = path.rfind('/');
-            const std::string exportFolder = slash == 0 ? "/" : path.substr(0, slash);
-            CheckHr(m_pSysConfig->PutExportDirectory(Bstr(exportFolder).Get()), "PutExportDirectory failed");
+            CheckHr(m_pSysConfig->PutExportDirectory(Bstr(FolderOfPath(path)).Get()), "PutExportDirectory failed");
             const QString title = dialog.GetFileName();
             fileName = title.left(title.indexOf(QLatin1Char('.'))).toStdString();
             key = dialog.GetFileExt().toLower().toStdString();

@@ -11,7 +11,7 @@
 #include "app/patient/CDlgPhysicianList.h"
 #include "app/patient/CDlgPatientList.h"
 #include "app/standin/CDlgSystemOptions.h"
-#include "app/standin/CImport.h"
+#include "app/patient/CImport.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"

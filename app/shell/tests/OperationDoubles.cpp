@@ -4,7 +4,7 @@
 #include "app/meter/CMeterClear.h"
 #include "app/patient/CExport.h"
 #include "app/patient/CPatientInfoEditor.h"
-#include "app/standin/CImport.h"
+#include "app/patient/CImport.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 
@@ -61,12 +61,12 @@ CExport::~CExport() = default;
 void CExport::Export() { Operations().Run("Export", nullptr); }
 
 CImport::CImport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
-    : m_pAppContext(context), m_pDocument(document), m_pMainWindow(mainWindow)
+    : CImportExport(context, document, mainWindow)
 {}
+CImport::~CImport() = default;
 void CImport::Import() { Operations().Run("Import", nullptr); }
-void CImport::SetSilent(BOOL silent) { m_bSilent = silent; }
-void CImport::AutoImport() { Operations().Run(m_bSilent ? "AutoImportSilent" : "AutoImport", nullptr); }
-std::uint32_t CImport::GetLastImportedPatient() const { return 0; }
+void CImport::SetSilent(BOOL silent) { m_silent = silent; }
+void CImport::AutoImport() { Operations().Run(m_silent ? "AutoImportSilent" : "AutoImport", nullptr); }
 void CImport::CheckAutoImportDirectory() {}
 
 CPatientInfoEditor::CPatientInfoEditor(S_APP_CONTEXT* context) : m_pAppContext(context) {}

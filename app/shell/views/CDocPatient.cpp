@@ -11,7 +11,7 @@
 #include "app/shell/views/CommandGuard.h"
 #include "app/shell/views/RecordHolder.h"
 #include "app/patient/CPatientInfoEditor.h"
-#include "app/standin/CImport.h"
+#include "app/patient/CImport.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 #include "VelOrviaData/VelOrviaData.h"

@@ -1,9 +1,8 @@
-// The meter and import stand-ins:
+// The meter stand-ins:
 // each shows the one "not available" message, reports that nothing changed
 // and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
-#include "app/standin/CImport.h"
 #include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 
@@ -31,20 +30,6 @@ void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 const OperationCase kOperations[] = {
     {"Download", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterDownload(c).Download(p); }, false},
     {"SetUp", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterSetup(c).SetUp(p); }, false},
-    {"Import",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CImport(c, nullptr, w).Import();
-         return FALSE;
-     },
-     true},
-    {"AutoImportAskedFor",
-     [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
-         CImport import(c, nullptr, w);
-         import.SetSilent(FALSE);
-         import.AutoImport();
-         return FALSE;
-     },
-     true},
 };
 
 class StandInOperation : public standin_testing::StandInFixture, public ::testing::WithParamInterface<OperationCase> {};
@@ -77,19 +62,6 @@ INSTANTIATE_TEST_SUITE_P(Each, StandInOperation, ::testing::ValuesIn(kOperations
                          [](const auto& info) { return std::string(info.param.name); });
 
 using StandInImport = standin_testing::StandInFixture;
-
-// The navigation's start-up imports silently: nothing is shown, nothing imported.
-TEST_F(StandInImport, SilentAutomaticImportShowsNothingAndImportsNoPatient)
-{
-    const std::string before = Stored();
-    CImport import(&context, nullptr, nullptr);
-    import.SetSilent(TRUE);
-    import.AutoImport();
-    import.CheckAutoImportDirectory();
-    EXPECT_EQ(import.GetLastImportedPatient(), 0u);
-    EXPECT_TRUE(answers->Titles().empty());
-    EXPECT_EQ(Stored(), before);
-}
 
 // Without the message dialog's controls the message cannot be shown: the
 // operation still reports nothing changed, and the log says what was not shown.

@@ -1,11 +1,54 @@
 #include "platform/sys/Threads.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform::sys {
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+namespace {
+
+std::mutex& SleeperLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Sleeper& CurrentSleeper()
+{
+    static Sleeper sleeper;
+    return sleeper;
+}
+
+} // namespace
+
+void Sleep(DWORD milliseconds)
+{
+    Sleeper sleeper;
+    {
+        std::lock_guard<std::mutex> hold(SleeperLock());
+        sleeper = CurrentSleeper();
+    }
+    if (sleeper)
+        sleeper(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SetSleeper(Sleeper sleeper)
+{
+    std::lock_guard<std::mutex> hold(SleeperLock());
+    CurrentSleeper() = std::move(sleeper);
+}
+
+ScopedSleeper::ScopedSleeper(Sleeper sleeper)
+{
+    std::lock_guard<std::mutex> hold(SleeperLock());
+    previous_ = std::exchange(CurrentSleeper(), std::move(sleeper));
+}
+
+ScopedSleeper::~ScopedSleeper() { SetSleeper(std::move(previous_)); }
 
 ULONGLONG GetTickCount64()
 {

@@ -1,0 +1,126 @@
+#pragma once
+// The import command: reads the patients of a file written by an export
+// filter, one after the other. Each file patient is matched against the
+// stored patients by identity; the user confirms or chooses the target (a
+// stored patient, a new one, skip, stop), and the patient's data are merged
+// into it through the patient document. A summary ends a manual import.
+// Nothing merges into a stored patient unchecked: by hand every stored
+// target is confirmed; a silent automatic import merges on its own only
+// into the one patient equal in first and last name, birth date and middle
+// initial. Failures are logged, told and thrown on as ExImport.
+#include "app/patient/AutoImportTime.h"
+#include "app/patient/CImportExport.h"
+#include "app/shell/views/RecordHolder.h"
+#include "VelImportExport/VelImportExport.h"
+#include "VelMetaPatient/PatientInfo.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CImport : public CImportExport {
+public:
+    // Results of the target dialogs besides Cancel (2).
+    static constexpr int kIntoChosen = 3;
+    static constexpr int kIntoNew = 4;
+    static constexpr int kSkip = 5;
+
+    CImport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow);
+    ~CImport() override;
+
+    // The manual import of a file the user picks, ending with the summary.
+    // With no import module the error log gets a line and nothing is shown.
+    void Import();
+    // A watched file: its full path and last-write time.
+    struct autoImportFileInfo {
+        std::string path;
+        auto_import_time::Stamp time = auto_import_time::kEarliest;
+    };
+    static constexpr std::uint32_t IDS_LOOKING = 61394;
+    static constexpr std::uint32_t IDS_IMPORTING = 61395;
+    static constexpr std::uint32_t IDS_DONE = 61396;
+    static constexpr std::uint32_t IDS_EXTENSION = 61397;
+
+    // Silent (the start): a missing folder is not told, the status window
+    // shows only when there are files, and the patient last imported is
+    // remembered.
+    void SetSilent(BOOL silent);
+    // The automatic import: every file of the watched folder and its
+    // subfolders written after the file imported last, oldest first, each
+    // patient matched as by hand. The time of each imported patient's file is
+    // kept in the registry. Failures as ExImport.
+    void AutoImport();
+    // The patient a silent automatic import imported last; 0 when none.
+    std::uint32_t GetLastImportedPatient() const { return m_lastImported; }
+    // Checks the watched folder, so that a missing one turns the frame's
+    // Auto Import command off.
+    void CheckAutoImportDirectory();
+    // Reads the settings, checks the folder and lists its new files.
+    void CreateImportFileList(int& count);
+    // The watched folder (one trailing "/" dropped) and the time text of the
+    // file imported last; a missing AutoImport key reads as no folder.
+    void ReadAutoImportSettings(std::string& folder, std::string& lastTime);
+    // True when the folder is a folder. Otherwise, unless silent, the user is
+    // told, and the frame's Auto Import command goes off.
+    bool FindAutoImportDirectory(const std::string& folder);
+    // Adds the folder's files (and its subfolders') with the extension,
+    // written after `lastTime`, to the list in time order.
+    void BuildFileList(const std::string& folder, const std::string& extension, const std::string& lastTime,
+                       int& count);
+    const std::list<autoImportFileInfo>& FileList() const { return m_fileList; }
+
+    // Fills the module map from the import category; failures as ExImport.
+    void CompileImporters();
+    // Lets the user choose the file; false when cancelled. The folder is
+    // remembered; a file without a module is ExImport E_IMX_NO_IMPORT_MODULE.
+    bool SelectImportFile(platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport>& module, std::string& path);
+    // Matches file patient `number`, lets the user choose and imports it;
+    // false when the rest of the file is not to be imported.
+    bool ImportPatient(VELIMPORTEXPORTLib::IOrvSnapImport* module, std::int16_t number);
+    // The stored patients equal to the identity in each of its non-empty
+    // fields; their number.
+    std::int16_t FindMatchingPatients(VELMETAPATIENTLib::_S_PATIENT_IDENT& ident,
+                                      CRecordArrayHolder<VELMETAPATIENTLib::_S_PATIENT_INFO, FreePatientInfo>& matches);
+    // Imports file patient `number` into stored patient `target`, or into a
+    // new one when `target` is 0; the patient it went into.
+    std::uint32_t DoImport(std::uint32_t target, VELIMPORTEXPORTLib::IOrvSnapImport* module, std::int16_t number);
+
+    std::size_t ModuleCount() const { return m_importers.size(); }
+
+protected:
+    // Set by the automatic import.
+    void SetAutomatic(bool automatic) { m_automatic = automatic; }
+    // Imports every patient of the open file; false when one stopped it.
+    bool ImportPatients(VELIMPORTEXPORTLib::IOrvSnapImport* module, const std::string& path);
+    // The automatic choice of file: the first listed, taken off the list.
+    bool SelectListedFile(platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport>& module, std::string& path);
+
+private:
+    // The target dialog's result and chosen patient for one file patient.
+    int ChooseTarget(const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident,
+                     const CRecordArrayHolder<VELMETAPATIENTLib::_S_PATIENT_INFO, FreePatientInfo>& matches,
+                     std::uint32_t& target);
+    void Log(HRESULT code, const char* context) const;
+    // The registry's time of the file imported last, written as it is.
+    void WriteLastImportTime(const std::string& text);
+    // String `id` of the program's satellite.
+    std::string String(std::uint32_t id) const;
+    void ListFolder(const std::string& folder, const std::string& extension, auto_import_time::Stamp after,
+                    int& count, std::vector<std::pair<unsigned long, unsigned long>>& visited);
+
+    std::map<std::string, Module<VELIMPORTEXPORTLib::IOrvSnapImport>> m_importers;
+    std::int16_t m_patientsInFile = 0;
+    std::int16_t m_imported = 0;
+    bool m_automatic = false;
+    BOOL m_silent = TRUE;
+    std::uint32_t m_lastImported = 0;
+    std::string m_importFolder;
+    std::string m_importDirectoryText; // the folder value as read
+    std::string m_fileTimeText;        // the time of the file being imported
+    std::string m_lastTimeText;        // the registry's time of the file imported last
+    std::list<autoImportFileInfo> m_fileList;
+    bool m_patientFailed = false; // a patient's import failed (not cancelled)
+};

@@ -1,0 +1,88 @@
+#include "app/patient/CDlgImportSummary.h"
+
+#include "app/patient/src/DialogControls.h"
+#include "VelUtilities/PelControls.h"
+#include "platform/com/Variant.h"
+#include "platform/ui/ControlSite.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* kInitContext = "_com_error in CDlgImportSummary::OnInitDialog";
+// The labels of the file name and the three numbers.
+constexpr int IDC_FILE_LABEL = 1352, IDC_IN_FILE_LABEL = 1353, IDC_IMPORTED_LABEL = 1354,
+              IDC_NOT_IMPORTED_LABEL = 1358;
+
+} // namespace
+
+CDlgImportSummary::CDlgImportSummary(S_APP_CONTEXT* context, QWidget* parent) : CDlgAppBase(context, IDD, parent) {}
+
+void CDlgImportSummary::SetSummary(const std::string& fileName, bool incomplete, int inFile, int imported,
+                                   int notImported)
+{
+    m_fileName = fileName;
+    m_incomplete = incomplete;
+    m_inFile = inFile;
+    m_imported = imported;
+    m_notImported = notImported;
+}
+
+int CDlgImportSummary::DoModal()
+{
+    OnInitDialog();
+    return platform::ui::RunModal(*this);
+}
+
+void CDlgImportSummary::OnInitDialog()
+{
+    if (m_built) return;
+    m_built = true;
+    setWindowTitle(QString::fromStdString(DialogText(IDD)));
+    const platform::locale::MessageTable* errors = m_pAppContext->hErrorModule;
+    auto text = [&](int id, const std::string& caption) -> QWidget* {
+        platform::ui::ControlSite* site =
+            patient_dialogs::HostControl(this, id, PelControlsLib::CLSID_PelText, kInitContext, errors);
+        if (!site) return nullptr;
+        site->Driver().Put(PelControlsLib::PelStockDisp::Caption, platform::com::Variant(caption));
+        site->setMinimumSize(80, 20);
+        return site;
+    };
+    const std::string status =
+        patient_dialogs::ResourceString(m_pAppContext->hResources, m_incomplete ? IDS_INCOMPLETE : IDS_COMPLETE);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    if (QWidget* w = text(IDC_STATUS, status)) layout->addWidget(w);
+    auto* grid = new QGridLayout;
+    const struct {
+        int label, value;
+        std::string text;
+    } rows[] = {
+        {IDC_FILE_LABEL, IDC_FILE_NAME, m_fileName},
+        {IDC_IN_FILE_LABEL, IDC_IN_FILE, std::to_string(m_inFile)},
+        {IDC_IMPORTED_LABEL, IDC_IMPORTED, std::to_string(m_imported)},
+        {IDC_NOT_IMPORTED_LABEL, IDC_NOT_IMPORTED, std::to_string(m_notImported)},
+    };
+    int line = 0;
+    for (const auto& row : rows) {
+        if (QWidget* w = text(row.label, DialogText(static_cast<unsigned>(row.label)))) grid->addWidget(w, line, 0);
+        if (QWidget* w = text(row.value, row.text)) grid->addWidget(w, line, 1);
+        ++line;
+    }
+    layout->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (const auto& [id, click] : {std::pair<int, std::function<void()>>{IDC_OK, [this] { done(1); }},
+                                    std::pair<int, std::function<void()>>{IDC_HELP, [this] { DisplayHelp(0); }}}) {
+        if (platform::ui::ControlSite* push = patient_dialogs::HostPush(
+                this, id, DialogText(static_cast<unsigned>(id)), click, kInitContext, errors)) {
+            push->setFixedSize(90, 26);
+            buttons->addWidget(push);
+        }
+    }
+    layout->addLayout(buttons);
+}

@@ -1,0 +1,212 @@
+#include "app/patient/CDlgImportTarget.h"
+
+#include "app/patient/ImportIdentity.h"
+#include "app/patient/src/DialogControls.h"
+#include "app/shell/grids/CListBoxGrid.h"
+#include "VelMetaPatient/VelMetaPatient.h"
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/PelControls.h"
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ComError.h"
+#include "platform/com/Variant.h"
+#include "platform/ui/ControlSite.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Notifications.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+using namespace VELMETAPATIENTLib;
+using platform::com::BstrToUtf8;
+
+namespace {
+
+BSTR CopyText(BSTR text) { return platform::com::AllocBstr(BstrToUtf8(text)); }
+
+} // namespace
+
+CDlgImportTarget::CDlgImportTarget(S_APP_CONTEXT* context, unsigned templateId, QWidget* parent, int gridId,
+                                   int confirmId)
+    : CDlgAppBase(context, templateId, parent), m_gridId(gridId), m_confirmId(confirmId)
+{}
+
+CDlgImportTarget::~CDlgImportTarget() = default;
+
+void CDlgImportTarget::SetImportIdent(const _S_PATIENT_IDENT& ident)
+{
+    FreePatientIdent(m_ident.Get());
+    m_ident->pszFirstName = CopyText(ident.pszFirstName);
+    m_ident->pszLastName = CopyText(ident.pszLastName);
+    m_ident->pszMiddleInitial = CopyText(ident.pszMiddleInitial);
+    m_ident->dtDateOfBirth = ident.dtDateOfBirth;
+}
+
+void CDlgImportTarget::SetCandidates(const _S_PATIENT_INFO* candidates, std::int16_t count)
+{
+    m_candidates.clear();
+    for (std::int16_t i = 0; candidates && i < count; ++i) {
+        auto copy = std::make_unique<CPatientInfoHolder>();
+        CopyPatientInfo(copy->Get(), candidates[i]);
+        m_candidates.push_back(std::move(copy));
+    }
+}
+
+int CDlgImportTarget::DoModal()
+{
+    OnInitDialog();
+    return platform::ui::RunModal(*this);
+}
+
+void CDlgImportTarget::OnInitDialog()
+{
+    if (!m_grid) {
+        setWindowTitle(QString::fromStdString(DialogText(GetTemplateId())));
+        auto* grid = new CListBoxGrid(this);
+        grid->SetDlgCtrlID(static_cast<unsigned>(m_gridId));
+        grid->setObjectName(QString::number(m_gridId));
+        grid->SetupGrid();
+        grid->SetPalette(m_pAppContext->hPalette);
+        grid->SetColor(CGridWnd::ROW_HEADER, COrvScheme::GetPalRGBColor(COrvScheme::CLR_DLG_GRID_HEADER));
+        grid->SetColor(CGridWnd::SCROLL_BAR_BACK, COrvScheme::GetPalRGBColor(COrvScheme::CLR_DLG_GRID_HEADER));
+        grid->SetLocale(m_pAppContext->lcid);
+        grid->SetInsertMode(CListBoxRowStore::Ascending);
+        const std::vector<std::string> pairs = CListBoxRowStore::SplitRow(
+            patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_PATIENT_COLUMNS));
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            int width = 0;
+            std::from_chars(pairs[i + 1].data(), pairs[i + 1].data() + pairs[i + 1].size(), width);
+            grid->AddColumn(pairs[i], width, 0);
+        }
+        grid->setMinimumSize(440, 200);
+        m_grid = grid;
+        BuildLayout(grid);
+    }
+    try {
+        ReadPatients();
+    } catch (const platform::com::ComError& error) {
+        // The list stays empty; the other buttons still work.
+        LogError(error.Code(), InitContext(), m_pAppContext->hErrorModule);
+        m_listed.clear();
+    }
+    FillGrid();
+}
+
+void CDlgImportTarget::ReadPatients()
+{
+    m_listed.clear();
+    if (!m_candidates.empty()) {
+        for (const auto& candidate : m_candidates) {
+            auto copy = std::make_unique<CPatientInfoHolder>();
+            CopyPatientInfo(copy->Get(), candidate->Get());
+            m_listed.push_back(std::move(copy));
+        }
+        return;
+    }
+    platform::com::ComPtr<IAllPatients> all;
+    CheckResult(all.CreateInstance(CLSID_CoAllPatients));
+    CheckResult(OleRun(all.Get()));
+    CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo> records;
+    CheckResult(all->GetAllPatientsInfo(records.Receive(), records.ReceiveCount()));
+    for (const _S_PATIENT_INFO& record : records) {
+        auto copy = std::make_unique<CPatientInfoHolder>();
+        CopyPatientInfo(copy->Get(), record);
+        m_listed.push_back(std::move(copy));
+    }
+}
+
+std::string CDlgImportTarget::RowText(const _S_PATIENT_INFO& record) const
+{
+    return BstrToUtf8(record.pszLastName) + "\t" + BstrToUtf8(record.pszFirstName) + "\t" +
+           BstrToUtf8(record.pszMiddleInitial) + "\t" +
+           import_identity::BirthDateText(record.dtDateOfBirth, m_pAppContext->lcid);
+}
+
+void CDlgImportTarget::FillGrid()
+{
+    m_grid->DeleteAllRows();
+    for (std::size_t i = 0; i < m_listed.size(); ++i)
+        m_grid->AddRow(RowText(m_listed[i]->Get()), static_cast<std::uint32_t>(i));
+    if (m_grid->GetRowCount() > 0) m_grid->SelectRow(1);
+    OnSelectionChanged();
+}
+
+void CDlgImportTarget::OnSelectionChanged()
+{
+    std::vector<unsigned> rows;
+    m_grid->GetSelectedRows(rows);
+    m_selected = kNone;
+    if (!rows.empty()) {
+        const std::uint32_t index = m_grid->GetRowData(static_cast<long>(rows.front()));
+        if (index < m_listed.size()) m_selected = m_listed[index]->Get().orvyPatientID;
+    }
+    if (platform::ui::ControlSite* confirm = patient_dialogs::Site(this, m_confirmId))
+        patient_dialogs::EnableControl(*confirm, m_selected != kNone);
+}
+
+QWidget* CDlgImportTarget::Text(int id, const std::string& text)
+{
+    platform::ui::ControlSite* site = patient_dialogs::HostControl(this, id, PelControlsLib::CLSID_PelText,
+                                                                   InitContext(), m_pAppContext->hErrorModule);
+    if (site) site->Driver().Put(PelControlsLib::PelStockDisp::Caption, platform::com::Variant(text));
+    return site;
+}
+
+QWidget* CDlgImportTarget::Push(int id, std::function<void()> click)
+{
+    return patient_dialogs::HostPush(this, id, DialogText(static_cast<unsigned>(id)), std::move(click),
+                                     InitContext(), m_pAppContext->hErrorModule);
+}
+
+void CDlgImportTarget::OnClickImportInto()
+{
+    if (m_selected == kNone) return;
+    const _S_PATIENT_INFO* chosen = nullptr;
+    for (const auto& patient : m_listed)
+        if (patient->Get().orvyPatientID == m_selected) chosen = &patient->Get();
+    if (!chosen) return;
+    const int answer = CDlgOrvMessage(this).DoModal(
+        MSG_CONFIRM_IMPORT_INTO_PATIENT, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO,
+        {BstrToUtf8(Ident().pszFirstName), BstrToUtf8(Ident().pszLastName), BstrToUtf8(chosen->pszFirstName),
+         BstrToUtf8(chosen->pszLastName)});
+    if (answer == CDlgOrvMessage::kYes) done(3);
+}
+
+bool CDlgImportTarget::event(QEvent* event)
+{
+    if (event->type() == platform::ui::NotifyEvent::EventType()) {
+        const auto& header = static_cast<platform::ui::NotifyEvent*>(event)->Header();
+        if (header.idFrom == static_cast<unsigned>(m_gridId) && header.code == CGridWnd::kNotifySelChanged)
+            OnSelectionChanged();
+        return true;
+    }
+    return CDlgAppBase::event(event);
+}
+
+void CDlgImportTarget::LayOut(const std::vector<QWidget*>& texts, CListBoxGrid* grid,
+                              const std::vector<QWidget*>& buttons)
+{
+    constexpr int kMargin = 12, kButtonWidth = 110, kButtonHeight = 26, kTextHeight = 20;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    for (QWidget* text : texts)
+        if (text) {
+            text->setFixedHeight(kTextHeight);
+            layout->addWidget(text);
+        }
+    auto* column = new QVBoxLayout;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i]) continue;
+        if (i + 1 == buttons.size()) column->addStretch();
+        buttons[i]->setFixedSize(kButtonWidth, kButtonHeight);
+        column->addWidget(buttons[i]);
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(grid);
+    row->addSpacing(kMargin);
+    row->addLayout(column);
+    layout->addLayout(row);
+}

@@ -1,0 +1,483 @@
+#include "app/patient/CImport.h"
+
+#include "app/patient/CDlgAutoImportStatus.h"
+#include "app/patient/CDlgFileOpen.h"
+#include "app/patient/CDlgImportSummary.h"
+#include "app/patient/CDlgPatientMismatch.h"
+#include "app/patient/CDlgSelectPatient.h"
+#include "app/patient/DoFileDialogModal.h"
+#include "app/patient/ExImport.h"
+#include "app/patient/FolderOfPath.h"
+#include "app/patient/ImportIdentity.h"
+#include "app/patient/ImxProgramErrors.h"
+#include "app/patient/RepaintBeforeWork.h"
+#include "app/patient/src/DialogControls.h"
+#include "app/shell/frame/CFrameOrvia.h"
+#include "app/shell/registry/CRegistryKeyGuard.h"
+#include "app/shell/views/CDocPatient.h"
+#include "VelImportExport/ImxErrors.h"
+#include "VelMetaPatient/VelMetaPatient.h"
+#include "VelOrviaData/VelOrviaDataTypes.h"
+#include "VelUtilities/CDlgOrvMessage.h"
+#include "common/errorlog/ErrorLog.h"
+#include "platform/com/Guid.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/sys/Threads.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace VELMETAPATIENTLib;
+using platform::com::Bstr;
+using platform::com::CheckHr;
+using platform::com::ComError;
+using platform::com::ComPtr;
+using VELIMPORTEXPORTLib::IOrvSnapImport;
+
+namespace {
+
+constexpr std::uint32_t MSG_IMPORT_FORMAT_ERROR = 0x4F2F0012;
+constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
+constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
+constexpr std::uint32_t MSG_AUTO_IMPORT_DIR_MISSING = 0x4F2F0044;
+// Warning, Continue.
+constexpr std::uint32_t kWarningContinue = CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE;
+// The status window stays this long before and after a run the user asked for.
+constexpr DWORD kStatusPauseMs = 1000;
+// Error, Continue; with Help.
+constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_ICON_ERROR | CDlgOrvMessage::DLG_CONTINUE;
+constexpr std::uint32_t kErrorContinueHelp = kErrorContinue | CDlgOrvMessage::DLG_HELP;
+constexpr int kCancel = 2;
+
+using Matches = CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo>;
+
+// The identifier the store gave the document's patient.
+std::uint32_t PatientIdOf(CDocPatient& document)
+{
+    ComPtr<IPatient> personal;
+    CheckHr(document.GetMetaPatient().As(personal), "the imported patient has no IPatient");
+    CPatientInfoHolder info;
+    CheckHr(personal->GetPatientInfo(&info.Get()), "GetPatientInfo failed");
+    return info->orvyPatientID;
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+} // namespace
+
+CImport::CImport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)
+    : CImportExport(context, document, mainWindow)
+{}
+
+CImport::~CImport() = default;
+
+void CImport::Log(HRESULT code, const char* context) const
+{
+    LogError(code, context, m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+}
+
+void CImport::SetSilent(BOOL silent) { m_silent = silent; }
+
+std::string CImport::String(std::uint32_t id) const
+{
+    return patient_dialogs::ResourceString(m_pAppContext ? m_pAppContext->hResources : nullptr, id);
+}
+
+void CImport::AutoImport()
+{
+    CDlgAutoImportStatus status(m_pAppContext, m_pMainWindow);
+    ComPtr<IOrvSnapImport> module;
+    try {
+        if (!m_silent) {
+            status.Show();
+            status.SetStatusText(String(IDS_LOOKING));
+            platform::sys::Sleep(kStatusPauseMs);
+        }
+        int count = 0;
+        CreateImportFileList(count);
+        if (count > 0) {
+            m_automatic = true;
+            m_fileTimeText.clear();
+            if (!status.IsShown()) status.Show();
+            status.SetStatusText(String(IDS_IMPORTING));
+            CompileImporters();
+            if (m_importers.empty()) {
+                WriteErrorLog("Import Error", "No import modules");
+            } else {
+                std::string timeBeforeFile = m_lastTimeText;
+                for (int round = 0; round < count; ++round) {
+                    std::string path;
+                    if (!SelectListedFile(module, path)) break;
+                    ImportPatients(module.Get(), path); // a stop ends this file only
+                    module->Close();
+                    module.Reset();
+                    if (m_patientFailed) {
+                        // The file comes again next time; what it stored is merged away then.
+                        WriteLastImportTime(timeBeforeFile);
+                        break;
+                    }
+                    timeBeforeFile = m_lastTimeText;
+                }
+            }
+        }
+        if (status.IsShown()) {
+            status.SetStatusText(String(IDS_DONE));
+            platform::sys::Sleep(kStatusPauseMs);
+        }
+    } catch (const ComError& error) {
+        if (module) module->Close();
+        Log(error.Code(), "_com_error in CImport::AutoImport");
+        CDlgOrvMessage(m_pMainWindow)
+            .DoModal(error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT ? MSG_IMPORT_FORMAT_ERROR : MSG_IMPORT_FAILED,
+                     error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT ? kErrorContinueHelp : kErrorContinue);
+        throw ExImport(error.Code());
+    } catch (const ExImport& error) {
+        if (module) module->Close();
+        Log(error.GetCode(), "ExImport in CImport::AutoImport");
+        CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
+        throw;
+    }
+}
+
+void CImport::CheckAutoImportDirectory()
+{
+    std::string folder, lastTime;
+    ReadAutoImportSettings(folder, lastTime);
+    FindAutoImportDirectory(folder);
+}
+
+void CImport::CreateImportFileList(int& count)
+{
+    count = 0;
+    m_fileList.clear();
+    try {
+        std::string folder;
+        ReadAutoImportSettings(folder, m_lastTimeText);
+        if (!FindAutoImportDirectory(folder)) return;
+        BuildFileList(folder, String(IDS_EXTENSION), m_lastTimeText, count);
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CImport::CreateImportFileList");
+        throw ExImport(error.Code());
+    } catch (const ExImport& error) {
+        Log(error.GetCode(), "ExImport in CImport::CreateImportFileList");
+        throw;
+    }
+}
+
+void CImport::ReadAutoImportSettings(std::string& folder, std::string& lastTime)
+{
+    folder.clear();
+    lastTime.clear();
+    m_importDirectoryText.clear();
+    if (!m_pAppContext) return;
+    COrvRegistry& registry = m_pAppContext->registry;
+    HKEY machine = registry.GetKey(0);
+    if (!machine) return;
+    try {
+        CRegistryKeyGuard key(registry.OpenSubKey(machine, COrvRegistry::s_names[REG_AUTO_IMPORT], true));
+        registry.QueryValue(key, COrvRegistry::s_names[REG_AUTO_IMPORT_DIRECTORY], m_importDirectoryText);
+        registry.QueryValue(key, COrvRegistry::s_names[REG_LAST_AUTO_IMPORT_DATE], lastTime);
+    } catch (const ExRegistry& error) {
+        // No AutoImport key: no folder is watched.
+        if (error.GetCode() == E_GEN_KEY_FAILED_OPEN) return;
+        throw ExImport(error.GetCode());
+    }
+    folder = m_importDirectoryText;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+}
+
+bool CImport::FindAutoImportDirectory(const std::string& folder)
+{
+    struct stat info {};
+    // A test of the folder itself: "*" and "?" in its name are plain characters.
+    if (!folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+    if (!m_silent) CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_DIR_MISSING, kWarningContinue);
+    if (m_pAppContext && m_pAppContext->pMainFrame) m_pAppContext->pMainFrame->EnableAutoImport(false);
+    return false;
+}
+
+void CImport::BuildFileList(const std::string& folder, const std::string& extension, const std::string& lastTime,
+                            int& count)
+{
+    std::string lower = extension;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::vector<std::pair<unsigned long, unsigned long>> visited;
+    ListFolder(folder, lower, auto_import_time::Parse(lastTime), count, visited);
+}
+
+void CImport::ListFolder(const std::string& folder, const std::string& extension, auto_import_time::Stamp after,
+                         int& count, std::vector<std::pair<unsigned long, unsigned long>>& visited)
+{
+    struct stat self {};
+    if (::stat(folder.c_str(), &self) != 0) return;
+    // Each folder once, however links lead back to it.
+    const std::pair<unsigned long, unsigned long> id{static_cast<unsigned long>(self.st_dev),
+                                                     static_cast<unsigned long>(self.st_ino)};
+    if (std::find(visited.begin(), visited.end(), id) != visited.end()) return;
+    visited.push_back(id);
+
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+    const std::string ending = "." + extension;
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            ListFolder(path, extension, after, count, visited);
+            continue;
+        }
+        if (!S_ISREG(info.st_mode) || name.size() < ending.size()) continue;
+        std::string tail = name.substr(name.size() - ending.size());
+        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (tail != ending) continue;
+        const auto_import_time::Stamp time = auto_import_time::FromFileTime(info.st_mtim);
+        if (time <= after) continue;
+        // Before the first later file: files of one time keep the order found.
+        const auto later = std::find_if(m_fileList.begin(), m_fileList.end(),
+                                        [time](const autoImportFileInfo& listed) { return listed.time > time; });
+        m_fileList.insert(later, {path, time});
+        ++count;
+    }
+}
+
+bool CImport::SelectListedFile(ComPtr<IOrvSnapImport>& module, std::string& path)
+{
+    try {
+        if (m_fileList.empty()) return false;
+        const autoImportFileInfo file = m_fileList.front();
+        m_fileList.pop_front();
+        path = file.path;
+        m_fileTimeText = auto_import_time::Format(file.time);
+        // The watched extension as the satellite gives it.
+        const auto chosen = m_importers.find(String(IDS_EXTENSION));
+        if (chosen == m_importers.end()) throw ExImport(E_IMX_NO_IMPORT_MODULE);
+        module = chosen->second.filter;
+        return true;
+    } catch (const ExImport& error) {
+        Log(error.GetCode(), "ExImport in CImport::SelectImportFile");
+        throw;
+    }
+}
+
+void CImport::WriteLastImportTime(const std::string& text)
+{
+    if (!m_pAppContext) return;
+    COrvRegistry& registry = m_pAppContext->registry;
+    try {
+        CRegistryKeyGuard key(registry.OpenSubKey(registry.GetKey(0), COrvRegistry::s_names[REG_AUTO_IMPORT], false));
+        registry.SetValue(key, COrvRegistry::s_names[REG_LAST_AUTO_IMPORT_DATE], text);
+        m_lastTimeText = text;
+    } catch (const ExRegistry& error) {
+        throw ExImport(error.GetCode());
+    }
+}
+
+void CImport::Import()
+{
+    ComPtr<IOrvSnapImport> module;
+    std::string path;
+    try {
+        CompileImporters();
+        if (m_importers.empty()) {
+            WriteErrorLog("Import Error", "No import modules");
+            return;
+        }
+        if (!SelectImportFile(module, path)) return;
+        const bool complete = ImportPatients(module.Get(), path);
+        module->Close();
+        CDlgImportSummary summary(m_pAppContext, m_pMainWindow);
+        summary.SetSummary(FileNameOf(path), !complete, m_patientsInFile, m_imported, m_patientsInFile - m_imported);
+        summary.DoModal();
+    } catch (const ComError& error) {
+        if (module) module->Close();
+        Log(error.Code(), "_com_error in CImport::Import");
+        if (error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT) {
+            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FORMAT_ERROR, kErrorContinueHelp);
+            CDlgImportSummary summary(m_pAppContext, m_pMainWindow);
+            summary.SetSummary(FileNameOf(path), true, m_patientsInFile, m_imported, m_patientsInFile - m_imported);
+            summary.DoModal();
+        } else {
+            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
+        }
+        throw ExImport(error.Code());
+    } catch (const ExImport& error) {
+        if (module) module->Close();
+        Log(error.GetCode(), "ExImport in CImport::Import");
+        CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
+        throw;
+    }
+}
+
+bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path)
+{
+    m_importFolder = FolderOfPath(path);
+    m_patientsInFile = 0;
+    CheckHr(module->Open(Bstr(path).Get()), "the file could not be opened");
+    CheckHr(module->GetNumPatients(&m_patientsInFile), "the file's patients could not be counted");
+    for (std::int16_t number = 1; number <= m_patientsInFile; ++number)
+        if (!ImportPatient(module, number)) return false;
+    return true;
+}
+
+void CImport::CompileImporters()
+{
+    try {
+        CompileModules(VELIMPORTEXPORTLib::CATID_DataImport, m_importers, [](IOrvSnapImport* filter, BSTR* extension) {
+            return filter->GetImportFilterFileExt(extension);
+        });
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CImport::CompileImporters");
+        throw ExImport(error.Code());
+    }
+}
+
+bool CImport::SelectImportFile(ComPtr<IOrvSnapImport>& module, std::string& path)
+{
+    try {
+        FilterMap filters;
+        for (const auto& [extension, importer] : m_importers) {
+            BSTR description = nullptr;
+            CheckHr(importer.filter->GetImportFilterDescr(&description), "GetImportFilterDescr failed");
+            filters[extension] = {Take(description), platform::com::GuidToString(importer.classId)};
+        }
+        std::string filter;
+        BuildFileFilter(filters, filter); // the dialog shows the first filter
+        CDlgFileOpen dialog(m_pAppContext, m_pMainWindow, QStringLiteral("kjf"), QString(),
+                            QString::fromStdString(filter),
+                            platform::ui::OFN_HIDEREADONLY | platform::ui::OFN_OVERWRITEPROMPT);
+        BSTR folder = nullptr;
+        CheckHr(m_pSysConfig->GetImportDirectory(&folder), "GetImportDirectory failed");
+        dialog.SetInitialFolder(QString::fromStdString(Take(folder)));
+        if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
+
+        path = dialog.GetPathName().toStdString();
+        CheckHr(m_pSysConfig->PutImportDirectory(Bstr(FolderOfPath(path)).Get()), "PutImportDirectory failed");
+        const auto chosen = m_importers.find(dialog.GetFileExt().toLower().toStdString());
+        if (chosen == m_importers.end()) throw ExImport(E_IMX_NO_IMPORT_MODULE);
+        module = chosen->second.filter;
+        return true;
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CImport::SelectImportFile");
+        throw ExImport(error.Code());
+    } catch (const ExImport& error) {
+        Log(error.GetCode(), "ExImport in CImport::SelectImportFile");
+        throw;
+    }
+}
+
+std::int16_t CImport::FindMatchingPatients(_S_PATIENT_IDENT& ident, Matches& matches)
+{
+    try {
+        ComPtr<IAllPatients> all;
+        CheckHr(all.CreateInstance(CLSID_CoAllPatients), "the patient list could not be made");
+        CheckHr(OleRun(all.Get()), "the patient list could not be run");
+        const HRESULT hr = all->FindPatientMatch(&ident, matches.Receive(), matches.ReceiveCount());
+        if (hr == VELORVIADATALib::E_ODT_RECORD_NOT_FOUND) {
+            matches.Reset();
+            return 0;
+        }
+        CheckHr(hr, "FindPatientMatch failed");
+        return matches.Count();
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CImport::FindMatchingPatients");
+        throw ExImport(error.Code());
+    }
+}
+
+int CImport::ChooseTarget(const _S_PATIENT_IDENT& ident, const Matches& matches, std::uint32_t& target)
+{
+    const std::int16_t count = matches.Count();
+    // Only a silent automatic import merges unasked, and only when sure.
+    if (m_automatic && m_silent && count == 1 && import_identity::IsCheckedMatch(ident, matches[0])) {
+        target = matches[0].orvyPatientID;
+        return kIntoChosen;
+    }
+    if (count >= 1 || import_identity::IsComplete(ident)) {
+        CDlgPatientMismatch dialog(m_pAppContext, m_pMainWindow);
+        dialog.SetImportIdent(ident);
+        dialog.SetCandidates(count >= 1 ? matches.begin() : nullptr, count);
+        const int result = dialog.DoModal();
+        target = dialog.GetSelectedPatient();
+        return result;
+    }
+    CDlgSelectPatient dialog(m_pAppContext, m_pMainWindow);
+    dialog.SetImportIdent(ident);
+    dialog.SetImportFolder(m_importFolder);
+    const int result = dialog.DoModal();
+    target = dialog.GetSelectedPatient();
+    return result;
+}
+
+bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
+{
+    CPatientIdentHolder ident;
+    if (const HRESULT hr = module->GetPatientIdent(number, &ident.Get()); FAILED(hr)) {
+        // That patient is skipped; the others are imported.
+        Log(hr, "_com_error in CImport::ImportPatient");
+        return true;
+    }
+    try {
+        std::uint32_t target = CDlgImportTarget::kNone;
+        int result = kCancel;
+        {
+            Matches matches;
+            FindMatchingPatients(ident.Get(), matches);
+            result = ChooseTarget(ident.Get(), matches, target);
+        }
+        std::uint32_t into = 0;
+        if (result == kIntoChosen && target != CDlgImportTarget::kNone)
+            into = DoImport(target, module, number);
+        else if (result == kIntoNew && import_identity::IsComplete(ident.Get()))
+            into = DoImport(0, module, number);
+        else if (result == kIntoNew || result == kSkip)
+            return true; // no patient is made for an identity without a full name
+        else
+            return false; // Cancel: the rest of the file is not imported
+        ++m_imported;
+        if (m_automatic) WriteLastImportTime(m_fileTimeText);
+        if (m_automatic && m_silent) m_lastImported = into;
+        return true;
+    } catch (const ExImport& error) {
+        m_patientFailed = true;
+        Log(error.GetCode(), "ExImport in CImport::ImportPatient");
+        CDlgOrvMessage(m_pMainWindow)
+            .DoModal(error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED : MSG_IMPORT_FAILED,
+                     kErrorContinue);
+        return false;
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CImport::ImportPatient");
+        throw ExImport(error.Code());
+    }
+}
+
+std::uint32_t CImport::DoImport(std::uint32_t target, IOrvSnapImport* module, std::int16_t number)
+{
+    RepaintBeforeWork(m_pMainWindow);
+    platform::ui::CWaitCursor wait;
+    try {
+        if (target != 0 && m_pDocument && m_pDocument->IsOpenPatient(target)) {
+            // The open document imports, and its views follow.
+            m_pDocument->Import(module, number);
+            return target;
+        }
+        CDocPatient document(m_pAppContext);
+        document.SetAutoDelete(false);
+        if (target != 0) document.OpenDocument(target);
+        document.Import(module, number);
+        // A new patient is known by the id its document saved it under.
+        const std::uint32_t into = target != 0 ? target : PatientIdOf(document);
+        document.CloseDocument();
+        return into;
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CImport::DoImport");
+        throw ExImport(error.Code());
+    } catch (const ExImport& error) {
+        Log(error.GetCode(), "ExImport in CImport::DoImport");
+        throw;
+    }
+}

@@ -1,0 +1,950 @@
+// The import command on the real stores and the exchange-file filter: files
+// written by the export filter from patients then removed again, stored
+// patients set up per case, the file dialog, the choice of patient, the
+// confirmation and the summary answered through the modal seam.
+#include "ExportFixture.h"
+
+#include "app/patient/AutoImportTime.h"
+#include "app/patient/CDlgAutoImportStatus.h"
+#include "app/patient/CDlgImportSummary.h"
+#include "app/patient/CDlgPatientMismatch.h"
+#include "app/patient/CDlgSelectPatient.h"
+#include "app/patient/CImport.h"
+#include "app/patient/ExImport.h"
+#include "app/shell/grids/CListBoxGrid.h"
+#include "PelControls/PelControlsIds.h"
+#include "platform/com/Variant.h"
+#include "platform/grid/tests/GridClicks.h"
+#include "platform/registry/RegKey.h"
+#include "platform/storage/CompoundFileWriter.h"
+#include "platform/storage/StorageWriter.h"
+#include "platform/sys/Threads.h"
+#include "platform/ui/ControlSite.h"
+#include "testing/ScopedEnv.h"
+#include "VelKjfFile/KjfFileReader.h"
+#include "VelKjfFile/KjfFileWriter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+using namespace export_testing;
+using namespace VELMETAPATIENTLib;
+using platform::com::Bstr;
+using platform::com::ComPtr;
+using platform::sys::MakeDate;
+using platform::ui::ControlSite;
+using platform::ui::ModalAnswers;
+
+namespace {
+
+constexpr std::uint32_t MSG_CONFIRM_IMPORT = 0x4F2F0001;
+constexpr std::uint32_t MSG_DATA_OVERLAP = 0x4F2F0002;
+constexpr std::uint32_t MSG_IMPORT_FORMAT_ERROR = 0x4F2F0012;
+constexpr std::uint32_t MSG_PATIENT_EXISTS = 0x4F2F002B;
+constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
+constexpr std::uint32_t MSG_IMPORT_RECORDS_NOT_STORED = 0x4F2F0065;
+constexpr int kYes = 4, kNo = 5, kContinue = 3;
+
+// A patient's identity: first name, last name, middle initial, birth date.
+struct Ident {
+    const char* first;
+    const char* last;
+    const char* middle;
+    DATE born;
+};
+
+const DATE k1970 = MakeDate(1970, 5, 17);
+const DATE k1980 = MakeDate(1980, 2, 3);
+
+ControlSite* Site(const QWidget& dialog, int id) { return dialog.findChild<ControlSite*>(QString::number(id)); }
+
+void Click(const QWidget& dialog, int id)
+{
+    ControlSite* site = Site(dialog, id);
+    ASSERT_NE(site, nullptr) << id;
+    QTest::mouseClick(site->ControlWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+std::string Caption(const QWidget& dialog, int id)
+{
+    ControlSite* site = Site(dialog, id);
+    if (!site) return "(none)";
+    const platform::com::Variant caption = site->Driver().Get(PelControlsLib::PelStockDisp::Caption);
+    return caption.vt == VT_BSTR ? platform::com::BstrToUtf8(caption.bstrVal) : std::string();
+}
+
+// Whether the control painted something other than its background colour.
+bool PaintsInk(QWidget* widget)
+{
+    if (!widget) return false;
+    const QImage image = widget->grab().toImage();
+    if (image.isNull()) return false;
+    const QRgb back = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != back) return true;
+    return false;
+}
+
+// What a target dialog showed and what the user did in it.
+enum class Act { ImportFirst, ImportSecond, ImportNoThenSkip, New, NewRefusedThenSkip, Skip, Cancel };
+
+struct Seen {
+    std::uint32_t dialog = 0;
+    std::vector<std::string> rows; // "last first middle" per row, as shown
+    std::map<int, std::string> texts;
+    bool textsPainted = false;
+};
+
+// What the summary showed.
+struct Summary {
+    bool shown = false;
+    std::string status, file, inFile, imported, notImported;
+    bool painted = false;
+};
+
+const std::string kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
+
+class ImportCommand : public ExportFixture {
+protected:
+    // The machine's AutoImport key, which the automatic import keeps its
+    // time in, with the program's registry opened on it.
+    void MakeAutoImportKey()
+    {
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "LastAutoImportDate", ""),
+                  ERROR_SUCCESS);
+        context.registry.Initialize();
+    }
+
+    std::string FilePath() const { return OutFile("import.kjf"); }
+
+    std::uint32_t StorePatient(const Ident& who)
+    {
+        auto patient = NewPatient<IMetaPatient>();
+        ComPtr<IPatient> personal;
+        if (patient->OpenNew() != S_OK || patient.As(personal) != S_OK) return 0;
+        Bstr first(who.first), last(who.last), middle(who.middle);
+        _S_PATIENT_INFO info{};
+        info.pszFirstName = first.Get();
+        info.pszLastName = last.Get();
+        info.pszMiddleInitial = middle.Get();
+        info.dtDateOfBirth = who.born;
+        if (personal->PutPatientInfo(&info) != S_OK || patient->Save() != S_OK) return 0;
+        return Info(personal.Get()).orvyPatientID;
+    }
+
+    // `count` readings a day apart from `firstDay` of January 2024, at 08:00.
+    static std::vector<_S_DIARY_DATA> Readings(int firstDay, int count)
+    {
+        std::vector<_S_DIARY_DATA> readings;
+        for (int i = 0; i < count; ++i)
+            readings.push_back(Reading(MakeDate(2024, 1, firstDay + i) + 8.0 / 24.0, 100.0 + i));
+        return readings;
+    }
+
+    // Writes a file with one patient of that identity and its readings
+    // through the export filter; the patient is removed again.
+    // The store keeps no patient without first or last name: such a name is
+    // emptied in the database before the export.
+    void WriteFile(const Ident& who, const std::vector<_S_DIARY_DATA>& readings)
+    {
+        const std::string first = who.first, last = who.last;
+        const std::uint32_t id = StorePatient({first.empty() ? "x" : who.first, last.empty() ? "x" : who.last,
+                                               who.middle, who.born});
+        ASSERT_NE(id, 0u) << who.first << " " << who.last;
+        AddReadings(id, readings);
+        for (const auto& [column, empty] : {std::pair{"FirstName", first.empty()}, std::pair{"LastName", last.empty()}})
+            if (empty)
+                Execute(std::string("UPDATE PATIENT SET ") + column +
+                        " = '' WHERE InternalPatientID = " + std::to_string(id));
+        ASSERT_EQ(ExportKjf(id, FilePath()), S_OK);
+        auto all = Create<IAllPatients>(CLSID_CoAllPatients);
+        ASSERT_EQ(all->DeletePatient(id), S_OK);
+    }
+
+    std::string Readings(std::uint32_t id)
+    {
+        return Scalar("SELECT group_concat(DateTime || '=' || BGValue, ',') FROM (SELECT * FROM DIARY_DATA WHERE "
+                      "InternalPatientID = " +
+                      std::to_string(id) + " ORDER BY DateTime)");
+    }
+    std::string PatientRow(std::uint32_t id)
+    {
+        return Scalar("SELECT FirstName || '|' || LastName || '|' || ifnull(MiddleInitial, '') || '|' || "
+                      "DateOfBirth FROM PATIENT WHERE InternalPatientID = " +
+                      std::to_string(id));
+    }
+    std::vector<std::uint32_t> PatientIds()
+    {
+        std::vector<std::uint32_t> ids;
+        const std::string all = Scalar("SELECT group_concat(InternalPatientID) FROM PATIENT");
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t comma = all.find(',', at);
+            ids.push_back(static_cast<std::uint32_t>(std::stoul(all.substr(at, comma - at))));
+            at = comma == std::string::npos ? all.size() : comma + 1;
+        }
+        return ids;
+    }
+
+    // The answer for a target dialog: records what it shows, then acts.
+    ModalAnswers::Answer Target(Act act, Seen& seen)
+    {
+        return [this, act, &seen](QDialog& dialog) {
+            seen.dialog = dialog.property("templateId").isValid() ? dialog.property("templateId").toUInt() : 0;
+            if (dynamic_cast<CDlgPatientMismatch*>(&dialog)) seen.dialog = CDlgPatientMismatch::IDD;
+            if (dynamic_cast<CDlgSelectPatient*>(&dialog)) seen.dialog = CDlgSelectPatient::IDD;
+            const bool mismatch = seen.dialog == CDlgPatientMismatch::IDD;
+            const int gridId = mismatch ? int(CDlgPatientMismatch::IDC_GRID) : int(CDlgSelectPatient::IDC_GRID);
+            auto* grid = dialog.findChild<CListBoxGrid*>(QString::number(gridId));
+            ASSERT_NE(grid, nullptr);
+            for (std::size_t i = 0; i < grid->Store().size(); ++i)
+                seen.rows.push_back(grid->Store().Cell(i, 0) + " " + grid->Store().Cell(i, 1) + " " +
+                                    grid->Store().Cell(i, 2));
+            const std::vector<int> textIds =
+                mismatch ? std::vector<int>{CDlgPatientMismatch::IDC_NAME, CDlgPatientMismatch::IDC_BIRTH_DATE}
+                         : std::vector<int>{CDlgSelectPatient::IDC_FIRST_NAME, CDlgSelectPatient::IDC_LAST_NAME,
+                                            CDlgSelectPatient::IDC_FOLDER};
+            seen.textsPainted = true;
+            for (int id : textIds) {
+                seen.texts[id] = Caption(dialog, id);
+                if (!seen.texts[id].empty()) seen.textsPainted = seen.textsPainted && PaintsInk(Site(dialog, id));
+            }
+            const int importInto =
+                mismatch ? int(CDlgPatientMismatch::IDC_IMPORT_INTO) : int(CDlgSelectPatient::IDC_IMPORT_INTO);
+            const int newPatient = mismatch ? int(CDlgPatientMismatch::IDC_NEW) : int(CDlgSelectPatient::IDC_NEW);
+            switch (act) {
+            case Act::ImportFirst:
+                answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+                Click(dialog, importInto);
+                break;
+            case Act::ImportSecond:
+                platform::grid::grid_testing::ClickCell(*grid, 2, 1);
+                answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+                Click(dialog, importInto);
+                break;
+            case Act::ImportNoThenSkip:
+                answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kNo));
+                Click(dialog, importInto);
+                if (dialog.isVisible()) Click(dialog, CDlgPatientMismatch::IDC_SKIP);
+                break;
+            case Act::New: Click(dialog, newPatient); break;
+            case Act::NewRefusedThenSkip:
+                answers->On(MSG_PATIENT_EXISTS, ModalAnswers::EndWith(kContinue));
+                Click(dialog, newPatient);
+                if (dialog.isVisible()) Click(dialog, CDlgPatientMismatch::IDC_SKIP);
+                break;
+            case Act::Skip: Click(dialog, CDlgPatientMismatch::IDC_SKIP); break;
+            case Act::Cancel:
+                if (mismatch)
+                    Click(dialog, CDlgPatientMismatch::IDC_CANCEL);
+                else
+                    dialog.reject();
+                break;
+            }
+        };
+    }
+
+    static ModalAnswers::Answer ReadSummary(Summary& summary)
+    {
+        return [&summary](QDialog& dialog) {
+            summary.shown = true;
+            summary.status = Caption(dialog, CDlgImportSummary::IDC_STATUS);
+            summary.file = Caption(dialog, CDlgImportSummary::IDC_FILE_NAME);
+            summary.inFile = Caption(dialog, CDlgImportSummary::IDC_IN_FILE);
+            summary.imported = Caption(dialog, CDlgImportSummary::IDC_IMPORTED);
+            summary.notImported = Caption(dialog, CDlgImportSummary::IDC_NOT_IMPORTED);
+            summary.painted = PaintsInk(Site(dialog, CDlgImportSummary::IDC_STATUS)) &&
+                              PaintsInk(Site(dialog, CDlgImportSummary::IDC_IMPORTED));
+            Click(dialog, CDlgImportSummary::IDC_OK);
+        };
+    }
+
+    // Runs the import of the file by hand.
+    void RunImport(const std::vector<ModalAnswers::Answer>& targets, Summary& summary)
+    {
+        answers->Push(beacon_testing::ChooseFile(QStringLiteral("import.kjf"), QOut()));
+        for (const auto& target : targets) answers->Push(target);
+        answers->On(CDlgImportSummary::IDD, ReadSummary(summary));
+        try {
+            CImport(&context, document.get(), nullptr).Import();
+        } catch (const ExImport&) {
+            // Told and logged; the tests check what was shown.
+        }
+    }
+};
+
+struct ManualCase {
+    const char* name;
+    Ident file;
+    std::vector<Ident> stored;
+    Act act;
+    std::uint32_t dialog;
+    std::vector<std::string> listed;
+    int into;        // index of the stored patient that gains the readings; -1 none
+    bool newPatient; // a patient equal to the file's is made
+    bool complete;
+    int imported;
+    std::vector<std::uint32_t> messages; // shown besides the dialogs
+};
+
+void PrintTo(const ManualCase& c, std::ostream* os) { *os << c.name; }
+
+const Ident kAnn{"Ann", "Able", "B", k1970};
+
+const ManualCase kManual[] = {
+    {"OneMatchIsConfirmedFirst", kAnn, {kAnn, {"Bob", "Baker", "", 0}}, Act::ImportFirst, CDlgPatientMismatch::IDD,
+     {"Able Ann B"}, 0, false, true, 1, {MSG_CONFIRM_IMPORT}},
+    {"NoToTheConfirmationKeepsTheDialog", kAnn, {kAnn}, Act::ImportNoThenSkip, CDlgPatientMismatch::IDD,
+     {"Able Ann B"}, -1, false, true, 0, {MSG_CONFIRM_IMPORT}},
+    {"OneMatchOfAnIncompleteIdentity", {"", "Able", "", 0}, {kAnn, {"Bob", "Baker", "", 0}}, Act::ImportFirst,
+     CDlgPatientMismatch::IDD, {"Able Ann B"}, 0, false, true, 1, {MSG_CONFIRM_IMPORT}},
+    {"TwoMatchesListJustThose", {"Ann", "Able", "", 0}, {kAnn, {"Ann", "Able", "C", k1980}, {"Bob", "Baker", "", 0}},
+     Act::ImportSecond, CDlgPatientMismatch::IDD, {"Able Ann B", "Able Ann C"}, 1, false, true, 1,
+     {MSG_CONFIRM_IMPORT}},
+    {"TwoMatchesSkipped", {"Ann", "Able", "", 0}, {kAnn, {"Ann", "Able", "C", k1980}}, Act::Skip,
+     CDlgPatientMismatch::IDD, {"Able Ann B", "Able Ann C"}, -1, false, true, 0, {}},
+    {"NoMatchListsEveryPatientAndMakesANewOne", {"Cal", "Cole", "D", k1980}, {kAnn, {"Bob", "Baker", "", 0}},
+     Act::New, CDlgPatientMismatch::IDD, {"Able Ann B", "Baker Bob "}, -1, true, true, 1, {}},
+    {"NoMatchWithoutFirstNameMakesNoPatient", {"", "Cole", "", 0}, {kAnn}, Act::New, CDlgSelectPatient::IDD,
+     {"Able Ann B"}, -1, false, true, 0, {}},
+    {"NoMatchWithoutFirstNameIntoTheChosen", {"", "Cole", "", 0}, {kAnn}, Act::ImportFirst, CDlgSelectPatient::IDD,
+     {"Able Ann B"}, 0, false, true, 1, {MSG_CONFIRM_IMPORT}},
+    {"CancelStopsTheFile", kAnn, {kAnn}, Act::Cancel, CDlgPatientMismatch::IDD, {"Able Ann B"}, -1, false, false, 0,
+     {}},
+    {"CancelInTheSelectDialog", {"", "Cole", "", 0}, {kAnn}, Act::Cancel, CDlgSelectPatient::IDD, {"Able Ann B"}, -1,
+     false, false, 0, {}},
+    {"ANewDuplicateOfAListedPatientIsRefused", kAnn, {kAnn}, Act::NewRefusedThenSkip, CDlgPatientMismatch::IDD,
+     {"Able Ann B"}, -1, false, true, 0, {MSG_PATIENT_EXISTS}},
+    {"APercentSignMatchesOnlyItself", {"Ann", "Sm%", "", 0}, {{"Ann", "Smith", "", 0}, {"Bob", "Baker", "", 0}},
+     Act::Skip, CDlgPatientMismatch::IDD, {"Baker Bob ", "Smith Ann "}, -1, false, true, 0, {}},
+    {"AQuoteInTheName", {"Se\u00e1n", "O'Brien", "", 0}, {{"Se\u00e1n", "O'Brien", "", 0}, {"Bob", "Baker", "", 0}},
+     Act::ImportFirst, CDlgPatientMismatch::IDD, {"O'Brien Se\u00e1n "}, 0, false, true, 1, {MSG_CONFIRM_IMPORT}},
+};
+
+class ManualImport : public ImportCommand, public ::testing::WithParamInterface<ManualCase> {};
+
+// Which dialog asks, which patients it lists, and what each answer leaves
+// in the database: readings only where the user confirmed, a new patient
+// equal to the file's, nothing for skip and cancel; the summary's counts.
+TEST_P(ManualImport, ChoosesTheTargetWithTheUser)
+{
+    const ManualCase& c = GetParam();
+    const auto readings = Readings(3, 5);
+    WriteFile(c.file, readings);
+    if (HasFatalFailure()) return;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::string> before;
+    for (const Ident& who : c.stored) {
+        ids.push_back(StorePatient(who));
+        ASSERT_NE(ids.back(), 0u);
+        before.push_back(PatientRow(ids.back()));
+    }
+    const std::vector<std::uint32_t> idsBefore = PatientIds();
+
+    Seen seen;
+    Summary summary;
+    RunImport({Target(c.act, seen)}, summary);
+
+    EXPECT_EQ(seen.dialog, c.dialog);
+    EXPECT_EQ(seen.rows, c.listed);
+    std::vector<std::uint32_t> messages;
+    for (std::uint32_t id : answers->RunIds())
+        if (id >= 0x4F2F0000u) messages.push_back(id);
+    EXPECT_EQ(messages, c.messages);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(PatientRow(ids[i]), before[i]) << "demographics stay, patient " << i;
+        EXPECT_EQ(Readings(ids[i]).empty(), static_cast<int>(i) != c.into) << "readings of patient " << i;
+    }
+    std::vector<std::uint32_t> idsAfter = PatientIds();
+    if (c.newPatient) {
+        ASSERT_EQ(idsAfter.size(), idsBefore.size() + 1);
+        const std::uint32_t made = idsAfter.back();
+        // The file holds no middle initial.
+        EXPECT_EQ(PatientRow(made), std::string(c.file.first) + "|" + c.file.last + "||" +
+                                        Scalar("SELECT " + std::to_string(c.file.born)));
+        EXPECT_FALSE(Readings(made).empty());
+    } else {
+        EXPECT_EQ(idsAfter, idsBefore);
+    }
+    ASSERT_TRUE(summary.shown);
+    EXPECT_EQ(summary.status, c.complete ? "The import is complete." : "The import was not completed.");
+    EXPECT_EQ(summary.file, "import.kjf");
+    EXPECT_EQ(summary.inFile, "1");
+    EXPECT_EQ(summary.imported, std::to_string(c.imported));
+    EXPECT_EQ(summary.notImported, std::to_string(1 - c.imported));
+    EXPECT_TRUE(summary.painted);
+    EXPECT_TRUE(seen.textsPainted);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Identities, ManualImport, ::testing::ValuesIn(kManual),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The mismatch dialog shows the file patient's name and birth date; the
+// select dialog its first and last name and the file's folder.
+TEST_F(ImportCommand, TheDialogsShowTheFilePatient)
+{
+    WriteFile(kAnn, Readings(3, 2));
+    ASSERT_NE(StorePatient({"Bob", "Baker", "", 0}), 0u);
+    Seen mismatch;
+    Summary summary;
+    RunImport({Target(Act::Skip, mismatch)}, summary);
+    EXPECT_EQ(mismatch.texts[CDlgPatientMismatch::IDC_NAME], "Ann Able");
+    EXPECT_FALSE(mismatch.texts[CDlgPatientMismatch::IDC_BIRTH_DATE].empty());
+    EXPECT_NE(mismatch.texts[CDlgPatientMismatch::IDC_BIRTH_DATE].find("1970"), std::string::npos);
+
+    WriteFile({"", "Cole", "", 0}, Readings(3, 2));
+    Seen select;
+    Summary again;
+    RunImport({Target(Act::New, select)}, again);
+    EXPECT_EQ(select.texts[CDlgSelectPatient::IDC_FIRST_NAME], "");
+    EXPECT_EQ(select.texts[CDlgSelectPatient::IDC_LAST_NAME], "Cole");
+    EXPECT_EQ(select.texts[CDlgSelectPatient::IDC_FOLDER], Out());
+}
+
+// A stored patient keeps every demographic and gains only the readings it
+// lacks; the same file a second time adds nothing.
+TEST_F(ImportCommand, AStoredPatientGainsOnlyNewReadings)
+{
+    WriteFile(kAnn, Readings(3, 5));
+    const std::uint32_t ann = StorePatient(kAnn);
+    ASSERT_NE(ann, 0u);
+    AddReadings(ann, Readings(20, 2));
+    const std::string demographics = PatientRow(ann);
+    Seen first, second;
+    Summary once, twice;
+    RunImport({Target(Act::ImportFirst, first)}, once);
+    const std::string afterOnce = Readings(ann);
+    answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+    RunImport({Target(Act::ImportFirst, second)}, twice);
+
+    EXPECT_EQ(PatientRow(ann), demographics);
+    // Its own two and the file's five.
+    EXPECT_EQ(std::count(afterOnce.begin(), afterOnce.end(), '='), 7);
+    EXPECT_EQ(Readings(ann), afterOnce);
+    EXPECT_EQ(once.imported, "1");
+    EXPECT_EQ(twice.imported, "1");
+}
+
+// A test's view of the import's per-file steps, as the automatic import
+// runs them.
+class AutomaticImport : public CImport {
+public:
+    using CImport::CImport;
+    using CImport::ImportPatients;
+    using CImport::SetAutomatic;
+};
+
+struct SilentCase {
+    const char* name;
+    Ident file;
+    Ident stored;
+    bool asks; // the mismatch dialog is shown (answered Skip)
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+const SilentCase kSilent[] = {
+    {"ACheckedMatchIsMergedUnasked", {"Ann", "Able", "", k1970}, {"Ann", "Able", "", k1970}, false},
+    {"NoBirthDateAsks", {"Ann", "Able", "", 0}, {"Ann", "Able", "", k1970}, true},
+    // The file holds no middle initial: a stored one makes the match unsure.
+    {"AStoredMiddleInitialAsks", {"Ann", "Able", "", k1970}, kAnn, true},
+    {"NamesInOtherCaseAreChecked", {"ANN", "able", "", k1970}, {"Ann", "Able", "", k1970}, false},
+};
+
+class SilentImport : public ImportCommand, public ::testing::WithParamInterface<SilentCase> {};
+
+// A silent automatic import merges into a single match only when first and
+// last name, birth date and middle initial all agree; else it asks.
+TEST_P(SilentImport, MergesOnlyACheckedMatch)
+{
+    const SilentCase& c = GetParam();
+    WriteFile(c.file, Readings(3, 3));
+    const std::uint32_t id = StorePatient(c.stored);
+    ASSERT_NE(id, 0u);
+    Seen seen;
+    if (c.asks) answers->Push(Target(Act::Skip, seen));
+    MakeAutoImportKey();
+    AutomaticImport import(&context, document.get(), nullptr);
+    import.SetAutomatic(true);
+    import.SetSilent(TRUE);
+    auto filter = Filter<VELIMPORTEXPORTLib::IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+    EXPECT_TRUE(import.ImportPatients(filter.Get(), FilePath()));
+    filter->Close();
+
+    EXPECT_EQ(seen.dialog, c.asks ? static_cast<std::uint32_t>(CDlgPatientMismatch::IDD) : 0u);
+    EXPECT_EQ(Readings(id).empty(), c.asks);
+    EXPECT_EQ(import.GetLastImportedPatient(), c.asks ? 0u : id);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Identities, SilentImport, ::testing::ValuesIn(kSilent),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new patient made by a silent automatic import is the one reported,
+// even when another stored patient has the same name.
+TEST_F(ImportCommand, ANewPatientIsReportedByItsOwnId)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 2));
+    const std::uint32_t other = StorePatient({"Cal", "Cole", "", k1970});
+    ASSERT_NE(other, 0u);
+    Seen seen;
+    answers->Push(Target(Act::New, seen));
+    MakeAutoImportKey();
+    AutomaticImport import(&context, document.get(), nullptr);
+    import.SetAutomatic(true);
+    auto filter = Filter<VELIMPORTEXPORTLib::IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+    EXPECT_TRUE(import.ImportPatients(filter.Get(), FilePath()));
+    filter->Close();
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(import.GetLastImportedPatient(), ids.back());
+    EXPECT_NE(import.GetLastImportedPatient(), other);
+}
+
+// A damaged file is told, then the summary marks the import incomplete; a
+// merge the database refuses is told and leaves the patient as it was.
+TEST_F(ImportCommand, ADamagedFileIsToldThenSummarised)
+{
+    WriteFile(kAnn, Readings(3, 2));
+    std::string bytes = ImportExport::testing::FileBytes(FilePath());
+    ASSERT_GT(bytes.size(), 1024u);
+    for (std::size_t i = 512; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
+    std::ofstream(FilePath(), std::ios::binary | std::ios::trunc) << bytes;
+    answers->On(MSG_IMPORT_FORMAT_ERROR, ModalAnswers::EndWith(kContinue));
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    Summary summary;
+    RunImport({}, summary);
+    const std::vector<std::uint32_t> runs = answers->RunIds();
+    EXPECT_NE(std::find(runs.begin(), runs.end(), MSG_IMPORT_FORMAT_ERROR), runs.end());
+    ASSERT_TRUE(summary.shown);
+    EXPECT_EQ(summary.status, "The import was not completed.");
+    EXPECT_NE(ErrorLog().find("_com_error in CImport::Import"), std::string::npos) << ErrorLog();
+}
+
+TEST_F(ImportCommand, ARefusedMergeLeavesThePatientAsItWas)
+{
+    WriteFile(kAnn, Readings(3, 4));
+    const std::uint32_t ann = StorePatient(kAnn);
+    ASSERT_NE(ann, 0u);
+    const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
+    RefuseInsertsInto("DIARY_DATA");
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::ImportFirst, seen)}, summary);
+    AllowInserts();
+    const std::vector<std::uint32_t> runs = answers->RunIds();
+    EXPECT_NE(std::find(runs.begin(), runs.end(), MSG_IMPORT_FAILED), runs.end());
+    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
+    ASSERT_TRUE(summary.shown);
+    EXPECT_EQ(summary.status, "The import was not completed.");
+    EXPECT_EQ(summary.imported, "0");
+    EXPECT_NE(ErrorLog().find("ExImport in CImport::ImportPatient"), std::string::npos) << ErrorLog();
+}
+
+// The file as the reader sees it.
+VelKjfFile::KjfFile ReadKjf(const std::string& path)
+{
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(path);
+    VelKjfFile::KjfFile file;
+    file.coding = reader.ReadCoding();
+    file.units = reader.ReadUnits();
+    for (int n = 1; n <= reader.PatientCount(); ++n) file.patients.push_back(reader.ReadPatient(n));
+    reader.Close();
+    return file;
+}
+
+// A file of two patients: Cancel at the first stops the file, so the second
+// is not imported and the summary counts both as not imported.
+TEST_F(ImportCommand, CancelLeavesTheRestOfTheFile)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 2));
+    VelKjfFile::KjfFile both = ReadKjf(FilePath());
+    WriteFile({"Dan", "Dunn", "", k1970}, Readings(5, 2));
+    both.patients.push_back(ReadKjf(FilePath()).patients.at(0));
+    VelKjfFile::WriteKjfFile(FilePath(), both);
+    ASSERT_NE(StorePatient(kAnn), 0u);
+    const std::string rows = TableRows("PATIENT") + TableRows("DIARY_DATA");
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::Cancel, seen)}, summary);
+    EXPECT_EQ(TableRows("PATIENT") + TableRows("DIARY_DATA"), rows);
+    EXPECT_EQ(summary.status, "The import was not completed.");
+    EXPECT_EQ(summary.inFile, "2");
+    EXPECT_EQ(summary.imported, "0");
+    EXPECT_EQ(summary.notImported, "2");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A patient whose identity cannot be read (its storage holds no records)
+// is logged and skipped, and counted as not imported.
+TEST_F(ImportCommand, AnUnreadableIdentityIsSkippedAndCounted)
+{
+    platform::storage::CompoundFileWriter file;
+    ASSERT_EQ(file.Create(FilePath()), S_OK);
+    platform::storage::StorageWriter patient;
+    ASSERT_EQ(file.Root().CreateStorage("1", patient), S_OK);
+    ASSERT_EQ(patient.Close(), S_OK);
+    ASSERT_EQ(file.Close(), S_OK);
+    const std::string rows = TableRows("PATIENT");
+    Summary summary;
+    RunImport({}, summary);
+    EXPECT_EQ(answers->RunIds(), (std::vector<std::uint32_t>{0, CDlgImportSummary::IDD}));
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.inFile + summary.imported + summary.notImported, "101");
+    EXPECT_EQ(TableRows("PATIENT"), rows);
+    EXPECT_NE(ErrorLog().find("_com_error in CImport::ImportPatient"), std::string::npos) << ErrorLog();
+}
+
+// A file with its root streams and no patient: no dialog but the summary,
+// complete with nothing in it.
+TEST_F(ImportCommand, AFileWithoutPatientsIsSummarisedEmpty)
+{
+    WriteFile(kAnn, Readings(3, 1));
+    VelKjfFile::KjfFile empty = ReadKjf(FilePath());
+    empty.patients.clear();
+    VelKjfFile::WriteKjfFile(FilePath(), empty);
+    Summary summary;
+    RunImport({}, summary);
+    EXPECT_EQ(answers->RunIds(), (std::vector<std::uint32_t>{0, CDlgImportSummary::IDD}));
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.inFile + summary.imported + summary.notImported, "000");
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// Without any import module the command only writes the error log.
+TEST_F(ImportCommand, NoModuleLogsOnlyAndShowsNothing)
+{
+    auto unregisterFilters = filterServer.Function<DllUnregisterServerFn>("DllUnregisterServer");
+    ASSERT_NE(unregisterFilters, nullptr);
+    ASSERT_EQ(unregisterFilters(), S_OK);
+    CImport(&context, document.get(), nullptr).Import();
+    EXPECT_TRUE(answers->Titles().empty());
+    EXPECT_NE(ErrorLog().find("\tImport Error\tNo import modules\n"), std::string::npos) << ErrorLog();
+}
+
+// 61 readings in one minute: the store keeps what it can, the patient is
+// made and counted as imported, and the user is told.
+TEST_F(ImportCommand, ReadingsTheStoreCannotKeepAreTold)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 1));
+    VelKjfFile::KjfFile file = ReadKjf(FilePath());
+    auto& logbook = *file.patients.at(0).logbook;
+    ASSERT_EQ(logbook.size(), 1u);
+    const VelKjfFormat::tagLOGBOOKENTRYX one = logbook.front();
+    ASSERT_EQ(one.m_szTime.size(), 6u) << one.m_szTime; // HHMMSS
+    logbook.clear();
+    for (int i = 0; i < 61; ++i) {
+        VelKjfFormat::tagLOGBOOKENTRYX entry = one;
+        const int second = std::min(i, 59);
+        entry.m_szTime = one.m_szTime.substr(0, 4) + (second < 10 ? "0" : "") + std::to_string(second);
+        entry.m_fBG = 100.0F + static_cast<float>(i);
+        entry.m_lID = i + 1;
+        logbook.push_back(entry);
+    }
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    answers->On(MSG_IMPORT_RECORDS_NOT_STORED, ModalAnswers::EndWith(kContinue));
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::New, seen)}, summary);
+    const std::vector<std::uint32_t> runs = answers->RunIds();
+    EXPECT_NE(std::find(runs.begin(), runs.end(), MSG_IMPORT_RECORDS_NOT_STORED), runs.end());
+    ASSERT_EQ(PatientIds().size(), 1u);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(PatientIds()[0])),
+              "60");
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.imported, "1");
+}
+
+// ---- the automatic import ---------------------------------------------------
+
+constexpr std::uint32_t MSG_AUTO_IMPORT_DIR_MISSING = 0x4F2F0044;
+
+// Today at `hour` o'clock, local time.
+std::time_t Today(int hour)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hour;
+    local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+void SetFileTime(const std::string& path, std::time_t when)
+{
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The status window's text, "" when none is shown; "(blank)" when its text
+// control paints nothing.
+std::string StatusText()
+{
+    for (QWidget* top : QApplication::allWidgets())
+        if (auto* status = dynamic_cast<CDlgAutoImportStatus*>(top))
+            if (status->isVisible()) {
+                const std::string text = Caption(*status, CDlgAutoImportStatus::IDC_STATUS);
+                return PaintsInk(Site(*status, CDlgAutoImportStatus::IDC_STATUS)) ? text : "(blank)";
+            }
+    return {};
+}
+
+class AutoImportRun : public ImportCommand {
+protected:
+    void SetUp() override
+    {
+        ImportCommand::SetUp();
+        if (HasFatalFailure()) return;
+        watched = dir.File("watched");
+        std::filesystem::create_directories(watched + "/sub");
+        MakeAutoImportKey();
+        SetFolder(watched);
+    }
+
+    void SetFolder(const std::string& folder)
+    {
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "AutoImportDirectory", folder),
+                  ERROR_SUCCESS);
+    }
+    void SetLastTime(const std::string& text)
+    {
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "LastAutoImportDate", text),
+                  ERROR_SUCCESS);
+    }
+    std::string LastTime()
+    {
+        std::string text;
+        platform::registry::RegGetString(HKEY_LOCAL_MACHINE, kAutoImportKey, "LastAutoImportDate", text);
+        return text;
+    }
+
+    // A file of the patient at `path`, written at `when`.
+    void Place(const Ident& who, const std::string& path, std::time_t when)
+    {
+        WriteFile(who, Readings(3, 2));
+        std::filesystem::rename(FilePath(), path);
+        SetFileTime(path, when);
+    }
+
+    // Runs the automatic import; the status texts seen at each pause go to
+    // `pauses`. False when it ended with ExImport.
+    bool Run(bool silent, std::vector<std::string>* pauses = nullptr)
+    {
+        platform::sys::ScopedSleeper sleeper([pauses](DWORD) {
+            if (pauses) pauses->push_back(StatusText());
+        });
+        CImport import(&context, document.get(), nullptr);
+        import.SetSilent(silent ? TRUE : FALSE);
+        try {
+            import.AutoImport();
+        } catch (const ExImport&) {
+            return false;
+        }
+        lastImported = import.GetLastImportedPatient();
+        return true;
+    }
+
+    std::string watched;
+    std::uint32_t lastImported = 0;
+};
+
+// Two files, the later in the folder, the earlier (in capitals) in a
+// subfolder: the earlier first, each patient made new after the user's
+// choice, and the time of the later kept in the one text form, also under a
+// German user locale.
+TEST_F(AutoImportRun, ImportsNewFilesOldestFirst)
+{
+    beacon::testing::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+    Place({"Cal", "Cole", "", k1980}, watched + "/a.kjf", Today(10));
+    Place({"Dan", "Dunn", "", k1970}, watched + "/sub/X.KJF", Today(9));
+    std::vector<std::string> names, during;
+    for (int i = 0; i < 2; ++i)
+        answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+            during.push_back(StatusText());
+            names.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+            Click(dialog, CDlgPatientMismatch::IDC_NEW);
+        });
+    std::vector<std::string> pauses;
+    ASSERT_TRUE(Run(false, &pauses));
+
+    EXPECT_EQ(names, (std::vector<std::string>{"Dan Dunn", "Cal Cole"}));
+    EXPECT_EQ(during, (std::vector<std::string>{"Importing patient data...", "Importing patient data..."}));
+    EXPECT_EQ(pauses, (std::vector<std::string>{"Looking for files to import...", "The automatic import is done."}));
+    EXPECT_EQ(PatientIds().size(), 2u);
+    EXPECT_EQ(LastTime(), auto_import_time::Format(auto_import_time::FromFileTime({Today(10), 0})));
+    EXPECT_EQ(LastTime().substr(10), " 10:00:00.000");
+
+    // A second run finds nothing new and makes no module.
+    pauses.clear();
+    ASSERT_TRUE(Run(false, &pauses));
+    EXPECT_EQ(pauses, (std::vector<std::string>{"Looking for files to import...", "The automatic import is done."}));
+    pauses.clear();
+    ASSERT_TRUE(Run(true, &pauses));
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(PatientIds().size(), 2u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+struct ListCase {
+    const char* name;
+    std::vector<const char*> files; // below the watched folder
+    const char* folderValue;        // "" the watched folder, "/" it with a trailing slash
+    const char* lastTime;
+    std::vector<const char*> listed;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+const ListCase kLists[] = {
+    {"OnlyTheExtensionCounts", {"a.kjfx", "akjf", "b.KjF", "c.kjf"}, "", "", {"b.KjF", "c.kjf"}},
+    {"ATrailingSlashIsDropped", {"a.kjf"}, "/", "", {"a.kjf"}},
+    {"ADamagedTimeReadsAsTheEarliest", {"a.kjf"}, "", "yesterday", {"a.kjf"}},
+    {"OlderFilesAreLeft", {"a.kjf"}, "", "2999-01-01 00:00:00.000", {}},
+};
+
+class FileList : public AutoImportRun, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(FileList, TakesTheNewFilesWithTheExtension)
+{
+    const ListCase& c = GetParam();
+    for (const char* file : c.files) std::ofstream(watched + "/sub/" + file) << "x";
+    SetFolder(watched + (std::string(c.folderValue) == "/" ? "/" : ""));
+    SetLastTime(c.lastTime);
+    CImport import(&context, document.get(), nullptr);
+    int count = 0;
+    import.CreateImportFileList(count);
+    std::vector<std::string> listed;
+    for (const auto& file : import.FileList()) listed.push_back(std::filesystem::path(file.path).filename());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, std::vector<std::string>(c.listed.begin(), c.listed.end()));
+    EXPECT_EQ(count, static_cast<int>(c.listed.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileList, ::testing::ValuesIn(kLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link back up the tree is followed once: the listing ends.
+TEST_F(AutoImportRun, ALinkLoopEnds)
+{
+    std::ofstream(watched + "/sub/a.kjf") << "x";
+    std::filesystem::create_directory_symlink(watched, watched + "/sub/up");
+    CImport import(&context, document.get(), nullptr);
+    int count = 0;
+    import.CreateImportFileList(count);
+    EXPECT_EQ(count, 1);
+}
+
+struct FolderCase {
+    const char* name;
+    bool makeFolder; // else a file of that name
+    bool silent;
+    bool found;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+const FolderCase kFolders[] = {
+    {"AFolderNamedStarIsItself", true, false, true},
+    {"AFileIsNoFolder", false, false, false},
+    {"AFileIsNoFolderSilently", false, true, false},
+};
+
+class WatchedFolder : public AutoImportRun, public ::testing::WithParamInterface<FolderCase> {};
+
+// The folder is tested as itself, never as a pattern; a missing one is told
+// only when not silent.
+TEST_P(WatchedFolder, IsCheckedAsItself)
+{
+    const FolderCase& c = GetParam();
+    const std::string star = dir.File("*");
+    if (c.makeFolder)
+        std::filesystem::create_directory(star);
+    else
+        std::ofstream(star) << "x";
+    SetFolder(star);
+    answers->On(MSG_AUTO_IMPORT_DIR_MISSING, ModalAnswers::EndWith(kContinue));
+    CImport import(&context, document.get(), nullptr);
+    import.SetSilent(c.silent ? TRUE : FALSE);
+    EXPECT_EQ(import.FindAutoImportDirectory(star), c.found);
+    const bool told = !answers->RunIds().empty() && answers->RunIds().back() == MSG_AUTO_IMPORT_DIR_MISSING;
+    EXPECT_EQ(told, !c.found && !c.silent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchedFolder, ::testing::ValuesIn(kFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cancelled patient skips the rest of its file; the next file comes in.
+TEST_F(AutoImportRun, ACancelledPatientSkipsOnlyItsFile)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 2));
+    VelKjfFile::KjfFile both = ReadKjf(FilePath());
+    WriteFile({"Dan", "Dunn", "", k1970}, Readings(5, 2));
+    both.patients.push_back(ReadKjf(FilePath()).patients.at(0));
+    VelKjfFile::WriteKjfFile(watched + "/first.kjf", both);
+    SetFileTime(watched + "/first.kjf", Today(8));
+    Place({"Eve", "Earl", "", k1980}, watched + "/second.kjf", Today(9));
+    std::vector<std::string> names;
+    answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+        names.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+        Click(dialog, CDlgPatientMismatch::IDC_CANCEL);
+    });
+    answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+        names.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+        Click(dialog, CDlgPatientMismatch::IDC_NEW);
+    });
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(names, (std::vector<std::string>{"Cal Cole", "Eve Earl"}));
+    ASSERT_EQ(PatientIds().size(), 1u);
+    EXPECT_EQ(PatientRow(PatientIds()[0]).substr(0, 8), "Eve|Earl");
+    EXPECT_EQ(lastImported, PatientIds()[0]);
+}
+
+// A checked match is merged at start-up without a question and reported.
+TEST_F(AutoImportRun, ASilentRunMergesACheckedMatch)
+{
+    Place({"Ann", "Able", "", k1970}, watched + "/a.kjf", Today(9));
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    ASSERT_NE(StorePatient({"Bob", "Baker", "", 0}), 0u);
+    ASSERT_TRUE(Run(true));
+    EXPECT_TRUE(answers->RunIds().empty());
+    EXPECT_FALSE(Readings(ann).empty());
+    EXPECT_EQ(lastImported, ann);
+}
+
+// A patient whose import fails ends the run and leaves the time before its
+// file, so that the next run offers the file again.
+TEST_F(AutoImportRun, AFailingPatientLeavesTheTimeBeforeItsFile)
+{
+    SetLastTime("2000-01-01 00:00:00.000");
+    Place({"Ann", "Able", "", k1970}, watched + "/a.kjf", Today(9));
+    Place({"Cal", "Cole", "", k1980}, watched + "/b.kjf", Today(10));
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    RefuseInsertsInto("DIARY_DATA");
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    Run(true);
+    AllowInserts();
+    EXPECT_EQ(LastTime(), "2000-01-01 00:00:00.000");
+    EXPECT_TRUE(Readings(ann).empty());
+    EXPECT_EQ(PatientIds().size(), 1u); // the second file was not taken
+}
+
+} // namespace
