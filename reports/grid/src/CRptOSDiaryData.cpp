@@ -2,7 +2,9 @@
 
 #include "reports/grid/src/CDailyDiaryGridWnd.h"
 #include "reports/grid/src/CRptCmnDiaryData.h"
+#include "reports/grid/src/DiaryRecordEditor.h"
 #include "reports/grid/src/GridResources.h"
+#include "reports/grid/src/StoreNewDiaryRecord.h"
 
 #include "PelControls/PelControlsIds.h"
 #include "VelReport/CDlgReportDateRangeGroup.h"
@@ -106,10 +108,10 @@ void CRptOSDiaryData::UpdateCommandStates()
 {
     std::vector<long> selected;
     if (parts_.grid) parts_.grid->GetSelectedRecords(selected);
-    // Adding and editing open the record dialog, which this build does not
-    // have yet: they stay disabled rather than offer a command that does nothing.
-    canAdd_ = false;
-    canEdit_ = false;
+    // Adding and editing open the record dialog: without one they stay
+    // disabled rather than offer a command that does nothing.
+    canAdd_ = model_ && editor_;
+    canEdit_ = model_ && editor_ && selected.size() == 1;
     canDelete_ = model_ && !selected.empty();
     SetButtonEnabled(kAdd, canAdd_);
     SetButtonEnabled(kEdit, canEdit_);
@@ -177,6 +179,47 @@ bool CRptOSDiaryData::DeleteRecords()
     return changed;
 }
 
+bool CRptOSDiaryData::AddRecord()
+{
+    VELMETAPATIENTLib::_S_DIARY_DATA record{};
+    bool changed = false;
+    if (editor_ && editor_->Add(*model_, parts_.dialog, record)) {
+        justAdded_ = true;
+        selectRecord_ = 0;
+        topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
+        topTime_ = topRecord_ < model_->GetRecordCount() ? model_->ReadRecord(topRecord_).dtDateTime : 0;
+        try {
+            changed = StoreNewDiaryRecord(*model_, record, parts_.dialog);
+        } catch (...) {
+            justAdded_ = false;
+            throw;
+        }
+        justAdded_ = changed;
+        if (changed) {
+            addedTime_ = record.dtDateTime;
+            RefreshDateRangeGroup(); // adding may have widened the range
+        }
+    }
+    parts_.grid->View().setFocus();
+    return changed;
+}
+
+bool CRptOSDiaryData::EditRecord()
+{
+    std::vector<long> selected;
+    parts_.grid->GetSelectedRecords(selected);
+    bool changed = false;
+    VELMETAPATIENTLib::_S_DIARY_DATA record{};
+    if (editor_ && !selected.empty() && editor_->Edit(*model_, selected.front(), parts_.dialog, record)) {
+        selectRecord_ = selected.front();
+        topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
+        model_->UpdateRecord(selected.front(), record);
+        changed = true;
+    }
+    parts_.grid->View().setFocus();
+    return changed;
+}
+
 void CRptOSDiaryData::Update(const _S_REPORT_HINT* hint)
 {
     if (!model_) return;
@@ -196,6 +239,12 @@ void CRptOSDiaryData::Update(const _S_REPORT_HINT* hint)
     model_->GetDateRange(range, start, end);
     parts_.group->PutDates(range, start, end);
     long select = selectRecord_, top = topRecord_;
+    if (justAdded_ && records) {
+        select = model_->GetRecordIndex(addedTime_);
+        // The top row stays only while it still shows the same record.
+        if (top >= model_->GetRecordCount() || model_->ReadRecord(top).dtDateTime != topTime_) top = 0;
+    }
+    justAdded_ = false;
     if (unitsChanged && !selection.empty()) select = *std::min_element(selection.begin(), selection.end());
     if (records) com::CheckHr(parts_.grid->SetRecordset(records.Get(), select, top), "the diary records");
     selectRecord_ = topRecord_ = 0;

@@ -16,6 +16,7 @@
 
 class CDailyDiaryGridWnd;
 class CDlgReportDateRangeGroup;
+class DiaryRecordEditor;
 class CRptCmnDiaryData;
 class QWidget;
 namespace platform::ui {
@@ -48,13 +49,23 @@ public:
     void Update(const VELGRIDREPORTSLib::_S_REPORT_HINT* hint) override;
     void SetPalette(HPALETTE palette) override;
 
-    // Delete with one or more selected records; add and edit wait for the
-    // record dialog. Buttons (window and Enabled) follow.
+    // The record dialog adding and editing run; without one both stay disabled.
+    void SetRecordEditor(DiaryRecordEditor* editor) { editor_ = editor; }
+    bool HasRecordEditor() const { return editor_ != nullptr; }
+
+    // Add with a record dialog, edit with it and exactly one selected
+    // record, delete with one or more. Buttons (window and Enabled) follow.
     virtual void UpdateCommandStates();
     virtual void RefreshDateRangeGroup();
     virtual void OnDateRangeChanged();
     // Asks, then deletes the selected records; whether the patient's data changed.
     virtual bool DeleteRecords();
+    // Runs the record dialog and stores its record, asking when the time is
+    // taken; whether the patient's data changed.
+    virtual bool AddRecord();
+    // Runs the record dialog on the first selected record and stores the
+    // change; whether the patient's data changed.
+    virtual bool EditRecord();
 
 private:
     void SetButtonEnabled(int index, bool enabled);
@@ -67,4 +78,8 @@ private:
     VELORVIADATALib::_E_DATE_RANGE lastRange_ = VELORVIADATALib::DATERANGE_ALL;
     long selectRecord_ = 0; // the 0-based record to select at the next reload
     long topRecord_ = 0;
+    DiaryRecordEditor* editor_ = nullptr;
+    bool justAdded_ = false; // the next reload selects the added record
+    DATE addedTime_ = 0;
+    DATE topTime_ = 0; // the date/time of the record in the top row before the add
 };

@@ -165,7 +165,17 @@ HRESULT CoDiaryData::SendCommand(_E_REPORT_COMMAND command)
             if (!HasParts()) return E_FAIL;
             RunChange("CoDiaryData::SendCommand(RC_DELETE)", [this] { return onScreen_.DeleteRecords(); });
             return S_OK;
-        default: return E_NOTIMPL; // adding and editing need the record dialog, which this build lacks
+        case RC_ADD:
+        case RC_EDIT:
+            if (!HasParts()) return E_FAIL;
+            // Adding and editing need the record dialog; without one they are not offered.
+            if (!onScreen_.HasRecordEditor()) return E_NOTIMPL;
+            if (command == RC_ADD)
+                RunChange("CoDiaryData::SendCommand(RC_ADD)", [this] { return onScreen_.AddRecord(); });
+            else
+                RunChange("CoDiaryData::SendCommand(RC_EDIT)", [this] { return onScreen_.EditRecord(); });
+            return S_OK;
+        default: return E_NOTIMPL;
         }
     });
 }
@@ -287,6 +297,14 @@ void CoDiaryData::OnInitDialog()
         if (initialized_ && HasParts())
             RunChange("CoDiaryData delete button", [this] { return onScreen_.DeleteRecords(); });
     });
+    ConnectSink(kAddButtonId, ui::DISPID_CLICK, [this] {
+        if (initialized_ && HasParts() && onScreen_.HasRecordEditor())
+            RunChange("CoDiaryData add button", [this] { return onScreen_.AddRecord(); });
+    });
+    ConnectSink(kEditButtonId, ui::DISPID_CLICK, [this] {
+        if (initialized_ && HasParts() && onScreen_.HasRecordEditor())
+            RunChange("CoDiaryData edit button", [this] { return onScreen_.EditRecord(); });
+    });
     onScreen_.LayoutReport(gdi::CSize(Widget()->width(), Widget()->height()));
 }
 
@@ -296,6 +314,11 @@ bool CoDiaryData::OnNotify(unsigned id, unsigned code)
     try {
         if (id == kDiaryGridId && code == CGridWnd::kNotifySelChanged) {
             onScreen_.UpdateCommandStates();
+            return true;
+        }
+        if (id == kDiaryGridId && code == CGridWnd::kNotifyDblClick) {
+            if (onScreen_.HasRecordEditor())
+                RunChange("CoDiaryData grid double click", [this] { return onScreen_.EditRecord(); });
             return true;
         }
         if (id == kRangeGroupId && code == CDlgDateRangeGroup::NOTIFY_DATE_RANGE_CHANGED) {
