@@ -1,7 +1,7 @@
 // The patient record's events page on the real patient and system stores:
 // what a stored patient shows, how the two lists move events, the buttons'
 // states and the focus after each move, and what the page stores.
-#include "PhysicianFixture.h"
+#include "PatientPageFixture.h"
 
 #include "app/patient/CDlgPatientEvents.h"
 #include "app/patient/CPatientInfoButtonsRight.h"
@@ -81,7 +81,7 @@ void DoubleClickRow(CListBoxGrid& list, long row)
     QApplication::processEvents();
 }
 
-class EventsPage : public patient_testing::PhysicianFixture {
+class EventsPage : public patient_testing::PatientPageFixture {
 protected:
     struct Event {
         _E_EVENT id;
@@ -90,9 +90,8 @@ protected:
 
     void SetUp() override
     {
-        PhysicianFixture::SetUp();
+        PatientPageFixture::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
         platform::com::ComPtr<VELORVIADATALib::IEvents> events;
         ASSERT_EQ(systemData.As(events), S_OK);
         VELORVIADATALib::_S_EVENT* records = nullptr;
@@ -109,30 +108,12 @@ protected:
     // A stored patient recording the events; its id.
     std::uint32_t StoredPatient(std::vector<_E_EVENT> events)
     {
-        auto patient = NewPatient<IMetaPatient>();
-        EXPECT_EQ(patient->OpenNew(), S_OK);
-        platform::com::ComPtr<IPatient> personal;
-        EXPECT_EQ(patient.As(personal), S_OK);
-        platform::com::Bstr first("Eva"), last("Event" + std::to_string(++patients)); // names differ: no duplicate
-        VELMETAPATIENTLib::_S_PATIENT_INFO info{};
-        info.pszFirstName = first.Get();
-        info.pszLastName = last.Get();
-        info.dtDateOfBirth = 25000;
-        EXPECT_EQ(personal->PutPatientInfo(&info), S_OK);
-        platform::com::ComPtr<IPatientEvents> own;
-        EXPECT_EQ(patient.As(own), S_OK);
-        _E_EVENT none = VELORVIADATALib::EVNT_NONE;
-        EXPECT_EQ(own->PutEvents(events.empty() ? &none : events.data(), std::int16_t(events.size())), S_OK);
-        EXPECT_EQ(patient->Save(), S_OK);
-        CPatientInfoHolder stored;
-        EXPECT_EQ(personal->GetPatientInfo(&stored.Get()), S_OK);
-        return stored->orvyPatientID;
-    }
-    platform::com::ComPtr<IMetaPatient> Patient(std::uint32_t id)
-    {
-        auto patient = NewPatient<IMetaPatient>();
-        EXPECT_EQ(patient->Open(id), S_OK);
-        return patient;
+        return PatientPageFixture::StoredPatient([&events](IMetaPatient& patient) {
+            platform::com::ComPtr<IPatientEvents> own;
+            EXPECT_EQ(patient.QueryInterface(IPatientEvents::Iid, own.ReleaseAndGetVoidAddress()), S_OK);
+            _E_EVENT none = VELORVIADATALib::EVNT_NONE;
+            EXPECT_EQ(own->PutEvents(events.empty() ? &none : events.data(), std::int16_t(events.size())), S_OK);
+        });
     }
     std::unique_ptr<E> Page(IMetaPatient* patient)
     {
@@ -145,8 +126,7 @@ protected:
     // The events stored for patient `id`, read through a fresh patient object.
     std::vector<_E_EVENT> StoredEvents(std::uint32_t id)
     {
-        platform::com::ComPtr<IPatientEvents> events;
-        EXPECT_EQ(Patient(id).As(events), S_OK);
+        auto events = StoredPart<IPatientEvents>(id);
         _E_EVENT* ids = nullptr;
         std::int16_t count = 0;
         EXPECT_EQ(events->GetEvents(&ids, &count), S_OK);
@@ -185,8 +165,6 @@ protected:
         return ids;
     }
 
-    platform::com::ComPtr<IUnknown> systemData;
-    int patients = 0;
     std::vector<Event> catalogue; // without the empty event
 };
 

@@ -1,7 +1,7 @@
 // The patient record's insulins page on the real patient and system stores:
 // what a stored patient shows, the abbreviation a chosen insulin brings, the
 // controls the check box turns off, what the page stores and what it refuses.
-#include "PhysicianFixture.h"
+#include "PatientPageFixture.h"
 
 #include "app/patient/CDlgPatientInsulins.h"
 #include "VelMetaPatient/VelMetaPatient.h"
@@ -68,7 +68,7 @@ struct Place {
 
 void PrintTo(const Place& p, std::ostream* os) { *os << "{" << int(p.id) << ", \"" << p.abbreviation << "\"}"; }
 
-class InsulinsPage : public patient_testing::PhysicianFixture {
+class InsulinsPage : public patient_testing::PatientPageFixture {
 protected:
     struct Entry {
         _E_INSULIN id;
@@ -77,9 +77,8 @@ protected:
 
     void SetUp() override
     {
-        PhysicianFixture::SetUp();
+        PatientPageFixture::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
         platform::com::ComPtr<VELORVIADATALib::IInsulins> insulins;
         ASSERT_EQ(systemData.As(insulins), S_OK);
         VELORVIADATALib::_S_INSULIN* records = nullptr;
@@ -98,38 +97,17 @@ protected:
     // A stored patient with the flag and the records; its id.
     std::uint32_t StoredPatient(bool uses, const std::vector<Place>& places)
     {
-        auto patient = NewPatient<IMetaPatient>();
-        EXPECT_EQ(patient->OpenNew(), S_OK);
-        platform::com::ComPtr<IPatient> personal;
-        EXPECT_EQ(patient.As(personal), S_OK);
-        platform::com::Bstr first("Ina"), last("Insulin" + std::to_string(++patients)); // names differ: no duplicate
-        VELMETAPATIENTLib::_S_PATIENT_INFO info{};
-        info.pszFirstName = first.Get();
-        info.pszLastName = last.Get();
-        info.dtDateOfBirth = 25000;
-        EXPECT_EQ(personal->PutPatientInfo(&info), S_OK);
-        std::vector<platform::com::Bstr> texts;
-        std::vector<VELMETAPATIENTLib::_S_PATIENT_INSULIN> records;
-        for (std::size_t i = 0; i < places.size(); ++i) {
-            texts.emplace_back(places[i].abbreviation);
-            records.push_back({std::int16_t(i + 1), places[i].id, texts.back().Get()});
-        }
-        platform::com::ComPtr<IPatientInsulins> own;
-        EXPECT_EQ(patient.As(own), S_OK);
-        VELMETAPATIENTLib::_S_PATIENT_INSULIN none{};
-        EXPECT_EQ(own->PutInsulinsInfo(uses ? 1 : 0, records.empty() ? &none : records.data(),
-                                       std::int16_t(records.size())),
-                  S_OK);
-        EXPECT_EQ(patient->Save(), S_OK);
-        CPatientInfoHolder stored;
-        EXPECT_EQ(personal->GetPatientInfo(&stored.Get()), S_OK);
-        return stored->orvyPatientID;
-    }
-    platform::com::ComPtr<IMetaPatient> Patient(std::uint32_t id)
-    {
-        auto patient = NewPatient<IMetaPatient>();
-        EXPECT_EQ(patient->Open(id), S_OK);
-        return patient;
+        return PatientPageFixture::StoredPatient([&](IMetaPatient& patient) {
+            std::vector<platform::com::Bstr> texts;
+            std::vector<VELMETAPATIENTLib::_S_PATIENT_INSULIN> records;
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                texts.emplace_back(places[i].abbreviation);
+                records.push_back({std::int16_t(i + 1), places[i].id, texts.back().Get()});
+            }
+            platform::com::ComPtr<IPatientInsulins> own;
+            EXPECT_EQ(patient.QueryInterface(IPatientInsulins::Iid, own.ReleaseAndGetVoidAddress()), S_OK);
+            EXPECT_EQ(own->PutInsulinsInfo(uses ? 1 : 0, records.data(), std::int16_t(records.size())), S_OK);
+        });
     }
     std::unique_ptr<I> Page(IMetaPatient* patient)
     {
@@ -141,8 +119,7 @@ protected:
     // The flag and places stored for patient `id`, read through a fresh object.
     std::pair<bool, std::vector<Place>> Stored(std::uint32_t id)
     {
-        platform::com::ComPtr<IPatientInsulins> insulins;
-        EXPECT_EQ(Patient(id).As(insulins), S_OK);
+        auto insulins = StoredPart<IPatientInsulins>(id);
         std::int32_t uses = 0;
         VELMETAPATIENTLib::_S_PATIENT_INSULIN* records = nullptr;
         std::int16_t count = 0;
@@ -170,8 +147,6 @@ protected:
     }
     const std::string& DefaultAbbreviation(_E_INSULIN id) const { return catalogue.at(std::size_t(IndexOf(id))).abbreviation; }
 
-    platform::com::ComPtr<IUnknown> systemData;
-    int patients = 0;
     std::vector<Entry> catalogue;    // in catalogue order
     std::vector<_E_INSULIN> insulin; // the catalogue's insulins, none left out
 };
