@@ -1,6 +1,8 @@
 #include "app/patient/CPatientInfoEditor.h"
 
+#include "app/patient/CDlgPatientEvents.h"
 #include "app/patient/CDlgPatientGenProp.h"
+#include "app/patient/CDlgPatientInsulins.h"
 #include "app/patient/CDlgPatientInfo.h"
 #include "app/patient/CDlgPatientSetup.h"
 #include "app/patient/src/PatientNameText.h"
@@ -24,6 +26,8 @@ BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL 
     if (!patient) platform::com::ThrowComError(E_POINTER);
     // The frame takes the pages as its children once they are added.
     auto general = std::make_unique<CDlgPatientGenProp>(m_pAppContext, patient, systemData);
+    auto insulins = std::make_unique<CDlgPatientInsulins>(m_pAppContext, patient, systemData);
+    auto events = std::make_unique<CDlgPatientEvents>(m_pAppContext, patient, systemData);
     bool confirmed = false;
     bool failed = false;
     if (existingPatient) {
@@ -34,6 +38,8 @@ BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL 
         CDlgPatientInfo sheet(m_pAppContext, Caption(record.Get()), nullptr);
         sheet.SetGeneralPage(general.get());
         sheet.AddPage(general.release());
+        sheet.AddPage(insulins.release());
+        sheet.AddPage(events.release());
         confirmed = sheet.DoModal() == platform::ui::IDOK;
         failed = sheet.ApplyFailed();
         if (failed) CheckResult(patient->Open(record->orvyPatientID)); // back to what is stored
@@ -41,6 +47,8 @@ BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL 
         CDlgPatientSetup wizard(m_pAppContext, "", nullptr);
         wizard.SetGeneralPage(general.get());
         wizard.AddPage(general.release());
+        wizard.AddPage(insulins.release());
+        wizard.AddPage(events.release());
         confirmed = wizard.DoModal() == platform::ui::IDOK;
         failed = wizard.ApplyFailed();
     }

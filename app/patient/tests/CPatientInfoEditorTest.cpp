@@ -7,6 +7,7 @@
 #include "app/patient/CPatientInfoButtonsRight.h"
 #include "app/patient/CPatientInfoEditor.h"
 #include "app/patient/CPatientSetupButtonsRight.h"
+#include "app/shell/sheets/COrvPropertySheetBase.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Variant.h"
 #include "testing/DatabaseSnapshot.h"
@@ -100,6 +101,9 @@ TEST_F(PatientEditor, ANewPatientGetsTheWizard)
             SetText(wizard, CDlgPatientGenProp::IDC_FIRST_NAME, "Nia");
             SetText(wizard, CDlgPatientGenProp::IDC_LAST_NAME, "Newman");
             Click(wizard, finish ? CPatientSetupButtonsRight::IDC_NEXT : CPatientSetupButtonsRight::IDC_CANCEL);
+            // On to the last page, where Next is Finish.
+            const int pages = dynamic_cast<COrvPropertySheetBase&>(wizard).GetPageCount();
+            for (int page = 1; finish && page < pages; ++page) Click(wizard, CPatientSetupButtonsRight::IDC_NEXT);
         });
         EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), FALSE), finish ? TRUE : FALSE);
         EXPECT_EQ(title.toStdString(), "New Patient - General");

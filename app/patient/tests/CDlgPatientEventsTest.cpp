@@ -1,0 +1,372 @@
+// The patient record's events page on the real patient and system stores:
+// what a stored patient shows, how the two lists move events, the buttons'
+// states and the focus after each move, and what the page stores.
+#include "PatientPageFixture.h"
+
+#include "app/patient/CDlgPatientEvents.h"
+#include "app/patient/CPatientInfoButtonsRight.h"
+#include "app/patient/CPatientInfoEditor.h"
+#include "app/patient/CPatientSetupButtonsRight.h"
+#include "app/shell/sheets/COrvPropertySheetBase.h"
+#include "app/shell/grids/CListBoxGrid.h"
+#include "VelMetaPatient/VelMetaPatient.h"
+#include "platform/com/Variant.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using platform::ui::ControlSite;
+using E = CDlgPatientEvents;
+using VELMETAPATIENTLib::IMetaPatient;
+using VELMETAPATIENTLib::IPatient;
+using VELMETAPATIENTLib::IPatientEvents;
+using VELORVIADATALib::_E_EVENT;
+
+ControlSite* Site(const QWidget& dialog, int id) { return dialog.findChild<ControlSite*>(QString::number(id)); }
+
+void Click(const QWidget& dialog, int id)
+{
+    QTest::mouseClick(Site(dialog, id)->ControlWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+bool Enabled(const QWidget& dialog, int id)
+{
+    const platform::com::Variant on = Site(dialog, id)->Driver().Get(PelControlsLib::PelStockDisp::Enabled);
+    return Site(dialog, id)->isEnabled() && on.boolVal != VARIANT_FALSE;
+}
+
+bool HasFocus(const QWidget& page, int id)
+{
+    return page.focusWidget() && Site(page, id)->isAncestorOf(page.focusWidget());
+}
+
+// The rows of a list as the names they show.
+std::vector<std::string> Rows(const CListBoxGrid& list)
+{
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < list.Store().size(); ++i) rows.push_back(list.Store().Cell(i, 0));
+    return rows;
+}
+
+long Selected(const CListBoxGrid& list)
+{
+    std::vector<unsigned> rows;
+    list.GetSelectedRows(rows);
+    return rows.empty() ? 0 : long(rows.front());
+}
+
+// The widget of a list that takes the mouse.
+QWidget* Viewport(CListBoxGrid& list)
+{
+    QWidget* viewport = list.View().findChild<QWidget*>("qt_scrollarea_viewport");
+    EXPECT_NE(viewport, nullptr);
+    return viewport;
+}
+
+// Clicks a row as the user does: the list takes the focus and the row.
+void ClickRow(CListBoxGrid& list, long row)
+{
+    QWidget* viewport = Viewport(list);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(&list, list.CellRect(row, 1).center()));
+    QApplication::processEvents();
+}
+
+void DoubleClickRow(CListBoxGrid& list, long row)
+{
+    QWidget* viewport = Viewport(list);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(&list, list.CellRect(row, 1).center()));
+    QApplication::processEvents();
+}
+
+class EventsPage : public patient_testing::PatientPageFixture {
+protected:
+    struct Event {
+        _E_EVENT id;
+        std::string name;
+    };
+
+    void SetUp() override
+    {
+        PatientPageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        platform::com::ComPtr<VELORVIADATALib::IEvents> events;
+        ASSERT_EQ(systemData.As(events), S_OK);
+        VELORVIADATALib::_S_EVENT* records = nullptr;
+        std::int16_t count = 0;
+        ASSERT_EQ(events->GetAllEvents(&records, &count), S_OK);
+        for (std::int16_t i = 0; i < count; ++i) {
+            if (records[i].eEvent != VELORVIADATALib::EVNT_NONE)
+                catalogue.push_back({records[i].eEvent, platform::com::BstrToUtf8(records[i].pszEventName)});
+            SysFreeString(records[i].pszEventName);
+        }
+        CoTaskMemFree(records);
+        ASSERT_GT(catalogue.size(), E::kMaxEvents + 1);
+    }
+    // A stored patient recording the events; its id.
+    std::uint32_t StoredPatient(std::vector<_E_EVENT> events)
+    {
+        return PatientPageFixture::StoredPatient([&events](IMetaPatient& patient) {
+            platform::com::ComPtr<IPatientEvents> own;
+            EXPECT_EQ(patient.QueryInterface(IPatientEvents::Iid, own.ReleaseAndGetVoidAddress()), S_OK);
+            _E_EVENT none = VELORVIADATALib::EVNT_NONE;
+            EXPECT_EQ(own->PutEvents(events.empty() ? &none : events.data(), std::int16_t(events.size())), S_OK);
+        });
+    }
+    std::unique_ptr<E> Page(IMetaPatient* patient)
+    {
+        auto page = std::make_unique<E>(&context, patient, systemData.Get());
+        EXPECT_TRUE(page->OnInitDialog());
+        page->show();
+        page->activateWindow();
+        return page;
+    }
+    // The events stored for patient `id`, read through a fresh patient object.
+    std::vector<_E_EVENT> StoredEvents(std::uint32_t id)
+    {
+        auto events = StoredPart<IPatientEvents>(id);
+        _E_EVENT* ids = nullptr;
+        std::int16_t count = 0;
+        EXPECT_EQ(events->GetEvents(&ids, &count), S_OK);
+        std::vector<_E_EVENT> list(ids, ids + count);
+        CoTaskMemFree(ids);
+        return list;
+    }
+    // The catalogue's events at the positions, in the order given.
+    std::vector<_E_EVENT> Ids(std::initializer_list<std::size_t> positions) const
+    {
+        std::vector<_E_EVENT> ids;
+        for (std::size_t p : positions) ids.push_back(catalogue.at(p).id);
+        return ids;
+    }
+    std::vector<std::string> Names(const std::vector<_E_EVENT>& ids) const
+    {
+        std::vector<std::string> names;
+        for (_E_EVENT id : ids)
+            names.push_back(std::find_if(catalogue.begin(), catalogue.end(), [id](const Event& e) {
+                                return e.id == id;
+                            })->name);
+        return names;
+    }
+    // The catalogue's names without the events given, in catalogue order.
+    std::vector<std::string> AvailableWithout(const std::vector<_E_EVENT>& taken) const
+    {
+        std::vector<std::string> names;
+        for (const Event& e : catalogue)
+            if (std::find(taken.begin(), taken.end(), e.id) == taken.end()) names.push_back(e.name);
+        return names;
+    }
+    std::vector<_E_EVENT> FirstEvents(std::size_t n) const
+    {
+        std::vector<_E_EVENT> ids;
+        for (std::size_t i = 0; i < n; ++i) ids.push_back(catalogue.at(i).id);
+        return ids;
+    }
+
+    std::vector<Event> catalogue; // without the empty event
+};
+
+// A stored patient's events on the right in the patient's order, the rest of
+// the catalogue on the left in catalogue order; the empty event never shows.
+TEST_F(EventsPage, AStoredPatientShowsItsEventsAndTheRestOfTheCatalogue)
+{
+    const struct {
+        const char* name;
+        std::vector<std::size_t> positions;
+    } cases[] = {{"none", {}}, {"one", {0}}, {"out of catalogue order", {5, 1, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<_E_EVENT> ids;
+        for (std::size_t p : c.positions) ids.push_back(catalogue.at(p).id);
+        const std::uint32_t id = StoredPatient(ids);
+        auto patient = Patient(id);
+        auto page = Page(patient.Get());
+        EXPECT_EQ(Rows(*page->PatientList()), Names(ids));
+        EXPECT_EQ(Rows(*page->AvailableList()), AvailableWithout(ids));
+        EXPECT_EQ(Selected(*page->AvailableList()), 1);
+        EXPECT_EQ(Selected(*page->PatientList()), ids.empty() ? 0 : 1);
+        EXPECT_EQ(Enabled(*page, E::IDC_REMOVE_ALL), !ids.empty());
+        EXPECT_EQ(page->GetHelpId(), 1042);
+    }
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// A patient with fifteen events can add none, whichever list holds the
+// selection and however the user asks.
+TEST_F(EventsPage, AFullPatientCanAddNothing)
+{
+    const std::vector<_E_EVENT> full = FirstEvents(E::kMaxEvents);
+    const std::uint32_t id = StoredPatient(full);
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    EXPECT_FALSE(Enabled(*page, E::IDC_ADD)) << "at start";
+    ClickRow(*page->PatientList(), 2);
+    EXPECT_EQ(Selected(*page->PatientList()), 2);
+    EXPECT_EQ(Selected(*page->AvailableList()), 0);
+    EXPECT_FALSE(Enabled(*page, E::IDC_ADD)) << "right list";
+    EXPECT_TRUE(Enabled(*page, E::IDC_REMOVE));
+    ClickRow(*page->AvailableList(), 1);
+    EXPECT_FALSE(Enabled(*page, E::IDC_ADD)) << "left list";
+    EXPECT_FALSE(Enabled(*page, E::IDC_REMOVE));
+    DoubleClickRow(*page->AvailableList(), 1);
+    EXPECT_EQ(page->PatientEvents(), full);
+    page->OnClickAdd();
+    EXPECT_EQ(page->PatientEvents(), full);
+}
+
+// Each Add appends the selected event on the right and selects it; the
+// fifteenth leaves the focus on Remove all.
+TEST_F(EventsPage, AddingMovesTheSelectedEventAndTheFifteenthFocusesRemoveAll)
+{
+    const std::vector<_E_EVENT> fourteen = FirstEvents(E::kMaxEvents - 1);
+    const std::uint32_t id = StoredPatient(fourteen);
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    ClickRow(*page->AvailableList(), 2);
+    const _E_EVENT chosen = _E_EVENT(page->AvailableList()->GetRowData(2));
+    Click(*page, E::IDC_ADD);
+    std::vector<_E_EVENT> expected = fourteen;
+    expected.push_back(chosen);
+    EXPECT_EQ(page->PatientEvents(), expected);
+    EXPECT_EQ(Rows(*page->PatientList()), Names(expected));
+    EXPECT_EQ(Selected(*page->PatientList()), long(E::kMaxEvents));
+    EXPECT_EQ(Rows(*page->AvailableList()), AvailableWithout(expected));
+    EXPECT_EQ(Selected(*page->AvailableList()), 2); // the row that was selected
+    EXPECT_FALSE(Enabled(*page, E::IDC_ADD));
+    EXPECT_TRUE(HasFocus(*page, E::IDC_REMOVE_ALL));
+}
+
+// Removing: the event returns to its catalogue place, selected; the right
+// list keeps a selection; the last one leaves row 1 on the left and the
+// focus on Add.
+TEST_F(EventsPage, RemovingReturnsTheEventToItsCataloguePlace)
+{
+    const std::vector<_E_EVENT> stored = Ids({6, 2, 9});
+    const std::uint32_t id = StoredPatient(stored);
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    const struct {
+        long row;                       // right list row removed
+        std::vector<std::size_t> left;  // catalogue positions still with the patient
+        long rightSelected;
+        int focus;
+    } steps[] = {{3, {6, 2}, 2, E::IDC_REMOVE}, {1, {2}, 1, E::IDC_REMOVE}, {1, {}, 0, E::IDC_ADD}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.row);
+        ClickRow(*page->PatientList(), s.row);
+        const auto leaving = _E_EVENT(page->PatientList()->GetRowData(s.row));
+        Click(*page, E::IDC_REMOVE);
+        std::vector<_E_EVENT> left;
+        for (std::size_t p : s.left) left.push_back(catalogue.at(p).id);
+        EXPECT_EQ(page->PatientEvents(), left);
+        EXPECT_EQ(Rows(*page->AvailableList()), AvailableWithout(left));
+        EXPECT_EQ(Selected(*page->PatientList()), s.rightSelected);
+        if (left.empty()) {
+            EXPECT_EQ(Selected(*page->AvailableList()), 1);
+            EXPECT_TRUE(page->PatientList()->isEnabled());
+        } else {
+            EXPECT_EQ(_E_EVENT(page->AvailableList()->GetRowData(Selected(*page->AvailableList()))), leaving);
+        }
+        EXPECT_TRUE(HasFocus(*page, s.focus));
+    }
+    EXPECT_FALSE(Enabled(*page, E::IDC_REMOVE_ALL));
+}
+
+// Remove all restores the whole catalogue in its order, whatever order the
+// events were added in; the page then stores no events.
+TEST_F(EventsPage, RemoveAllRestoresTheCatalogueOrder)
+{
+    const std::uint32_t id = StoredPatient(Ids({8, 0, 4}));
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    ClickRow(*page->AvailableList(), 3);
+    Click(*page, E::IDC_ADD);
+    Click(*page, E::IDC_REMOVE_ALL);
+    EXPECT_EQ(Rows(*page->AvailableList()), AvailableWithout({}));
+    EXPECT_EQ(Selected(*page->AvailableList()), 1);
+    EXPECT_TRUE(Rows(*page->PatientList()).empty());
+    EXPECT_FALSE(page->PatientList()->isEnabled());
+    EXPECT_FALSE(Enabled(*page, E::IDC_REMOVE_ALL));
+    EXPECT_TRUE(Enabled(*page, E::IDC_ADD));
+    page->ApplyToPatient();
+    ASSERT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(StoredEvents(id), std::vector<_E_EVENT>{});
+}
+
+// What OK stores is the right list's order, read back through a fresh
+// patient object; double clicks move events like the buttons.
+TEST_F(EventsPage, TheStoredOrderIsTheRightListsOrder)
+{
+    const std::uint32_t id = StoredPatient(Ids({3, 1}));
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    DoubleClickRow(*page->PatientList(), 1); // removes catalogue event 3
+    ClickRow(*page->AvailableList(), 1);     // catalogue event 0
+    Click(*page, E::IDC_ADD);
+    const _E_EVENT third = _E_EVENT(page->AvailableList()->GetRowData(3));
+    DoubleClickRow(*page->AvailableList(), 3);
+    const std::vector<_E_EVENT> expected{catalogue[1].id, catalogue[0].id, third};
+    EXPECT_EQ(page->PatientEvents(), expected);
+    EXPECT_EQ(StoredEvents(id), Ids({3, 1})); // nothing before the page is applied
+    page->ApplyToPatient();
+    ASSERT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(StoredEvents(id), expected);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// In the real sheet: the events page comes last so far, and OK
+// stores its events in the patient object.
+TEST_F(EventsPage, TheSheetStoresTheEventsPage)
+{
+    const std::uint32_t id = StoredPatient(Ids({2}));
+    auto patient = Patient(id);
+    answers->Push([&](QDialog& sheet) {
+        auto* frame = dynamic_cast<COrvPropertySheetBase*>(&sheet);
+        ASSERT_NE(frame, nullptr);
+        const int last = frame->GetPageCount() - 1; // events is the last page the sheet has so far
+        ASSERT_TRUE(frame->SetActivePage(last));
+        auto* page = dynamic_cast<E*>(frame->GetPage(last));
+        ASSERT_NE(page, nullptr);
+        ClickRow(*page->AvailableList(), 1);
+        Click(*page, E::IDC_ADD);
+        Click(sheet, CPatientInfoButtonsRight::IDC_OK);
+    });
+    EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);
+    ASSERT_EQ(patient->Save(), S_OK);
+    EXPECT_EQ(StoredEvents(id), Ids({2, 0}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// In the new-patient wizard the events page is the last, and
+// Finish stores its events in the new patient object.
+TEST_F(EventsPage, TheWizardStoresTheEventsPage)
+{
+    auto patient = NewPatient<IMetaPatient>();
+    ASSERT_EQ(patient->OpenNew(), S_OK);
+    answers->Push([&](QDialog& wizard) {
+        Site(wizard, 1479)->Driver().Put(PelControlsLib::PelMEditDisp::_Text, platform::com::Variant("Wil"));
+        Site(wizard, 1481)->Driver().Put(PelControlsLib::PelMEditDisp::_Text, platform::com::Variant("Ward"));
+        auto* frame = dynamic_cast<COrvPropertySheetBase*>(&wizard);
+        ASSERT_NE(frame, nullptr);
+        for (int page = 1; page < frame->GetPageCount(); ++page) Click(wizard, CPatientSetupButtonsRight::IDC_NEXT);
+        auto* page = dynamic_cast<E*>(frame->GetActivePage());
+        ASSERT_NE(page, nullptr);
+        Click(*page, E::IDC_REMOVE_ALL); // a new patient starts with the default events
+        ClickRow(*page->AvailableList(), 2);
+        Click(*page, E::IDC_ADD);
+        Click(wizard, CPatientSetupButtonsRight::IDC_NEXT); // Finish
+    });
+    EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), FALSE), TRUE);
+    platform::com::ComPtr<IPatientEvents> events;
+    ASSERT_EQ(patient.As(events), S_OK);
+    _E_EVENT* ids = nullptr;
+    std::int16_t count = 0;
+    ASSERT_EQ(events->GetEvents(&ids, &count), S_OK);
+    EXPECT_EQ(std::vector<_E_EVENT>(ids, ids + count), Ids({1}));
+    CoTaskMemFree(ids);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+} // namespace
