@@ -46,4 +46,19 @@ VelKjfFormat::PatientRecords ConverterPatientHeader() {
     return records;
 }
 
+VelKjfFile::KjfPatient ConverterPatient(bool withMeasurements) {
+    VelKjfFile::KjfPatient patient;
+    patient.patient = ConverterPatientHeader();
+    if (!withMeasurements) patient.measurements.reset();
+    patient.therapies.reset();
+    patient.therapyPlans.reset();
+    patient.notes.reset();
+    patient.basalRates.reset();
+    patient.educations.reset();
+    patient.medications.reset();
+    patient.complications.reset();
+    patient.qualityOfLife.reset();
+    return patient;
+}
+
 } // namespace VelKjfConv

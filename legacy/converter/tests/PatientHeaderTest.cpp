@@ -36,5 +36,17 @@ TEST(PatientHeaderTest, FixedBlocksEndAMinuteBeforeTheNextAndNumbersAreUnknown) 
     EXPECT_EQ(header.data3.m_lDID3, -1);
 }
 
+TEST(PatientHeaderTest, OnlyTheStreamsTheOlderProgramHadArePresent) {
+    for (bool withMeasurements : {false, true}) {
+        VelKjfFile::KjfPatient patient = ConverterPatient(withMeasurements);
+        EXPECT_EQ(patient.patient, ConverterPatientHeader());
+        EXPECT_TRUE(patient.logbook && patient.logbook->empty());
+        EXPECT_TRUE(patient.visits && patient.visits->empty());
+        EXPECT_EQ(patient.measurements.has_value(), withMeasurements);
+        EXPECT_FALSE(patient.therapies || patient.therapyPlans || patient.notes || patient.basalRates ||
+                     patient.educations || patient.medications || patient.complications || patient.qualityOfLife);
+    }
+}
+
 } // namespace
 } // namespace VelKjfConv
