@@ -40,6 +40,15 @@ const Entries& RequiredStream(const std::optional<Entries>& stream, const char* 
     return *stream;
 }
 
+// Streams a writer may leave out: the older program's data converter writes
+// no "Measurement", "Therapy" or "Therapyplan" for its database layouts. An
+// absent one has nothing to import; a damaged one still fails when read.
+template <class Entries>
+Entries StreamOrEmpty(const std::optional<Entries>& stream)
+{
+    return stream ? *stream : Entries{};
+}
+
 } // namespace
 
 HRESULT CoKJFFile::UpdateRegistry(bool registering)
@@ -118,13 +127,13 @@ HRESULT CoKJFFile::Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient
         const VelKjfFile::KjfPatient content = file_.ReadPatient(nPatientIndex);
         const auto records = CKjfPatientSection::Read(content.patient);
         const auto readings = CKjfLogbookSection::Read(RequiredStream(content.logbook, "Logbook"));
-        const auto measurements = CKjfMeasurementSection::Read(RequiredStream(content.measurements, "Measurement"));
+        const auto measurements = CKjfMeasurementSection::Read(StreamOrEmpty(content.measurements));
 
         std::int32_t isNew = 0;
         CheckStore(patient->IsNewPatient(&isNew), "IsNewPatient");
         if (isNew) {
-            const auto therapy = CKjfTherapySection::Latest(RequiredStream(content.therapies, "Therapy"));
-            const auto plan = CKjfTherapySection::Latest(RequiredStream(content.therapyPlans, "Therapyplan"));
+            const auto therapy = CKjfTherapySection::Latest(StreamOrEmpty(content.therapies));
+            const auto plan = CKjfTherapySection::Latest(StreamOrEmpty(content.therapyPlans));
             CKjfPatientSection::Store(records, pIUnkMetaPatient);
             if (therapy) {
                 auto names = CreateSystemObject<VELORVIADATALib::IInsulins>(VELORVIADATALib::CLSID_CoOrviaData,

@@ -300,6 +300,21 @@ const EdgeCase c_edges[] = {
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
     {"NoLogbookStream", [](KjfPatient& p) { p.logbook.reset(); }, E_IMX_FORMAT,
      [](const FakePatient& f) { EXPECT_TRUE(f.Stores().empty()); }},
+    // The legacy converter's files hold neither measurements nor therapy:
+    // the patient and its readings are imported all the same.
+    {"NoMeasurementTherapyOrPlanStreams",
+     [](KjfPatient& p) {
+         p.measurements.reset();
+         p.therapies.reset();
+         p.therapyPlans.reset();
+     },
+     S_OK,
+     [](const FakePatient& f) {
+         EXPECT_EQ(f.readings.size(), 1u);
+         EXPECT_TRUE(f.parameters.empty());
+         ASSERT_FALSE(f.Stores().empty());
+         EXPECT_EQ(f.Stores().front(), "PutPatientInfo");
+     }},
 };
 
 class KjfImportEdgeTest : public KjfImportTest, public ::testing::WithParamInterface<EdgeCase> {};

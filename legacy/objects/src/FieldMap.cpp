@@ -96,7 +96,16 @@ bool RecordValues(const void* record, const std::vector<FieldMap>& map, Row& val
         const char* field = base + f.offset;
         FieldValue value;
         switch (f.kind) {
-        case FieldKind::Text: value = TableText(std::string(field, strnlen(field, f.size)).c_str()); break;
+        case FieldKind::Text: {
+            // A field filled to its last byte has no terminator: longer than its column.
+            const std::size_t length = strnlen(field, f.size);
+            if (length == f.size) {
+                bad = f.column;
+                return false;
+            }
+            value = TableText(std::string(field, length).c_str());
+            break;
+        }
         case FieldKind::Date:
         case FieldKind::Time: {
             const std::string text(field, strnlen(field, f.size));

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "CDateTimeValue.h"
 #include "LegacySettings.h"
 #include "LegacyValues.h"
 #include "VelUtilities/Registration.h"
@@ -364,28 +363,8 @@ HRESULT CPatient::GetLogbook(ILogbook** pILogbook, char* szDateFrom, char* szDat
             logbook->RemoveAll();
             m_pGateway->GetLogbook(logbook.Get(), nullptr, nullptr, 0, lFlags);
         } else if (szDateFrom && szDateTo) {
-            char start[9] = "", end[9] = "";
-            logbook->GetLogDateRange(start, end);
-            const std::string from = szDateFrom, to = szDateTo;
-            if (!*start) {
-                m_pGateway->GetLogbook(logbook.Get(), szDateFrom, szDateTo, 0, lFlags);
-            } else {
-                // Only the days missing before and after the window are read.
-                if (from < start) {
-                    CDateTimeValue before(start);
-                    before.Parse();
-                    before.SubtractDays(1);
-                    std::string last = before.Text();
-                    m_pGateway->GetLogbook(logbook.Get(), szDateFrom, last.data(), 1, lFlags);
-                }
-                if (to > end) {
-                    CDateTimeValue after(end);
-                    after.Parse();
-                    after.AddDays(1);
-                    std::string firstDay = after.Text();
-                    m_pGateway->GetLogbook(logbook.Get(), firstDay.data(), szDateTo, 0, lFlags);
-                }
-            }
+            // Only the days missing before and after the window are read.
+            logbook->Init(m_Data1.m_lID, m_pGateway.Get(), szDateFrom, szDateTo, 0, lFlags);
         }
     }
     m_bInsulinCodesValid = false;

@@ -92,11 +92,15 @@ TEST_F(ComplicAndMedicaTest, EntriesAreReadWithTheirDetails)
     EXPECT_STREQ(first->m_pszComment, "O'Brien");
     EXPECT_EQ(second->m_nDataCount, 0);
     EXPECT_EQ(second->m_pComplicData, nullptr);
-    // Loaded once.
+    // Init loads once; reading again through the gateway appends again.
     ASSERT_EQ(complic->Init(gateway.Get(), patient.Get()), S_OK);
     INT count = 0;
     complic->GetCount(&count);
     EXPECT_EQ(count, 3);
+    auto twice = Loaded(patient.Get());
+    ASSERT_EQ(gateway->GetComplic(twice.Get(), nullptr, nullptr), S_OK);
+    twice->GetCount(&count);
+    EXPECT_EQ(count, 6);
 
     const struct {
         bool byRegion;

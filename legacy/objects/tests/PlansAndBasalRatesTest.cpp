@@ -103,6 +103,17 @@ TEST_F(PlansAndBasalRatesTest, AFullLengthPlanIsStoredAndReadBackWhole)
     EXPECT_EQ(index, -1);
 }
 
+TEST_F(PlansAndBasalRatesTest, AnUnterminatedRuleTextIsRefused)
+{
+    auto patient = Patient();
+    auto plans = Loaded<ITherapyPlan>("LorantPro.TherapyPlan", patient.Get());
+    auto plan = FullPlan("19990101");
+    std::memset(plan.m_szCorrectionIns[5], 'z', sizeof plan.m_szCorrectionIns[5]); // 21 characters, no end
+    INT position = -1;
+    EXPECT_EQ(plans->InsertEntry(&plan, &position, TRUE), S_FALSE);
+    EXPECT_EQ(Value(TableFile("THERPLAN"), "SELECT COUNT(*) FROM THERPLAN WHERE ID = 5"), "0");
+}
+
 TEST_F(PlansAndBasalRatesTest, ProfilesOfOneDateAndTimeDifferInSoll)
 {
     Exec(TableFile("PUMP", true), "INSERT INTO PUMP (ID, Dat, Tim, Soll, h1) VALUES (5, '1999-01-01', '08:00:00', 1, 1.5),"

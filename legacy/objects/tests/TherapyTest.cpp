@@ -31,6 +31,43 @@ tagTHERAPYENTRY Therapy(const char* date, std::int32_t type1, std::int32_t type2
     return e;
 }
 
+// A therapy list that records the blocks the gateway hands it.
+struct RecordingTherapy : ITherapy {
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetID(LONG* plID) override
+    {
+        *plID = kPatient;
+        return S_OK;
+    }
+    HRESULT SetID(IComLorantDB*, IPatient*) override { return S_OK; }
+    HRESULT Add(tagTHERAPYENTRY* pEntries, LONG lCount) override
+    {
+        blocks.push_back(lCount);
+        for (LONG i = 0; i < lCount; ++i) dates.emplace_back(pEntries[i].m_szDate);
+        return S_OK;
+    }
+    HRESULT GetAt(INT, tagTHERAPYENTRY**) override { return S_OK; }
+    HRESULT GetCount(INT*) override { return S_OK; }
+    HRESULT InsertEntry(tagTHERAPYENTRY*, INT*, LONG) override { return S_OK; }
+    HRESULT DeleteEntry(char*) override { return S_OK; }
+    HRESULT StoreEntry(tagTHERAPYENTRY*, char*) override { return S_OK; }
+    HRESULT GetTherapyList(tagTHERAPYENTRY***, INT*) override { return S_OK; }
+    HRESULT Init(IComLorantDB*, IPatient*) override { return S_OK; }
+    HRESULT Store(IPatient*, ProgressSink*, LONG*, LONG*) override { return S_OK; }
+    HRESULT GetEntryByDate(char*, tagTHERAPYENTRY**, INT*) override { return S_OK; }
+    HRESULT GetLastEntry(INT*) override { return S_OK; }
+    HRESULT CheckForDuplicate(tagTHERAPYENTRY*, LONG*) override { return S_OK; }
+
+    std::vector<LONG> blocks;
+    std::vector<std::string> dates;
+};
+
 class TherapyTest : public LegacyServerFixture {
 protected:
     // Stored therapies of patient 5: "(date, InsType1, InsType2)" tuples.
@@ -72,12 +109,14 @@ TEST_F(TherapyTest, ManyRowsArriveInDateOrderAndLoadOnce)
     for (int i = 249; i >= 0; --i)
         tuples += std::string(i == 249 ? "" : ", ") + "(date('1990-01-01', '+" + std::to_string(i) + " days'), 1, 2)";
     Stored(tuples);
+    RecordingTherapy recorder;
+    ASSERT_EQ(gateway->GetTherapy(&recorder), S_OK);
+    EXPECT_EQ(recorder.blocks, (std::vector<LONG>{100, 100, 50}));
+    EXPECT_EQ(recorder.dates.front(), "19900101");
+    EXPECT_TRUE(std::is_sorted(recorder.dates.begin(), recorder.dates.end()));
     auto patient = Patient();
     auto therapy = Loaded(patient.Get());
-    const auto dates = Dates(therapy.Get());
-    ASSERT_EQ(dates.size(), 250u);
-    EXPECT_EQ(dates.front(), "19900101");
-    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+    EXPECT_EQ(Dates(therapy.Get()).size(), 250u);
     ASSERT_EQ(therapy->Init(gateway.Get(), patient.Get()), S_OK);
     EXPECT_EQ(Dates(therapy.Get()).size(), 250u);
 

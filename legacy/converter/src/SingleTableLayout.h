@@ -1,0 +1,35 @@
+#pragma once
+// Patients of the older program's single-table database (PATIENT.DB with 30
+// fields, LOGBOOK.DB with 8), read by field position and turned into
+// exchange-file patients: header, logbook and visits.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "VelKjfFile/KjfPatient.h"
+#include "platform/legacydb/LegacyDatabase.h"
+
+namespace VelKjfConv {
+
+// A source row the run passes over, and why (for the run's log).
+struct PassedOver {
+    std::string where; // "LOGBOOK.DB patient 12 row 3", "PATIENT.DB patient 12 visit field 27"
+    std::string why;
+};
+
+struct LayoutPatient {
+    VelKjfFile::KjfPatient patient;
+    std::vector<PassedOver> passedOver;
+};
+
+// Field counts of the two tables; kOk or the engine's code with `message`.
+int SingleTableFieldCounts(platform::legacydb::LegacyDatabase& database, int& patientFields, int& logbookFields,
+                           std::string& message);
+
+// Reads every row of PATIENT.DB in table order and hands each patient to
+// `sink` (false from the sink ends the pass: cancel or a failed write).
+// Answers kOk, or the engine's code of a failed read with `message`.
+int ReadSingleTablePatients(platform::legacydb::LegacyDatabase& database, int gramsPerUnit,
+                            const std::function<bool(LayoutPatient&)>& sink, std::string& message);
+
+} // namespace VelKjfConv

@@ -1,0 +1,29 @@
+#pragma once
+// Text helpers of the converter: inserts placed into message texts and the
+// tokenizer of the text-file reader.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace VelKjfConv {
+
+// The text without leading and trailing blanks.
+std::string_view TrimBlanks(std::string_view text);
+
+// Replaces, for each insert in order, the first "%s", "%3d", "%ld" or "%d"
+// still in the text (whichever stands first) by the insert; widths are not
+// applied. Inserts beyond the placeholders are dropped.
+std::string FormatText(std::string_view text, const std::vector<std::string>& inserts);
+
+// A cursor over one line. The line's end character is '\n'.
+struct TokenCursor {
+    std::string_view rest;
+};
+
+// The token from the cursor to the next separator, trimmed of blanks; the
+// cursor moves past the separator, except for the separator 'X' after a
+// non-empty token (it stops on it). Without the separator the token runs to
+// the line's end character; false when that is missing too.
+bool NextToken(TokenCursor& cursor, char separator, std::string& token);
+
+} // namespace VelKjfConv

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ConversionRun.h"
+#include "VelKjfFile/KjfFileReader.h"
+#include "legacy/testing/ConverterInputFixture.h"
+#include "platform/sys/Clock.h"
+#include "testing/TempDir.h"
+
+namespace VelKjfConv {
+namespace {
+
+using beacon::testing::TempDir;
+
+constexpr platform::locale::LCID kEnglishUs = 0x0409;
+
+SYSTEMTIME Day(int year, int month, int day) {
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(year);
+    t.wMonth = static_cast<WORD>(month);
+    t.wDay = static_cast<WORD>(day);
+    t.wHour = 10;
+    return t;
+}
+
+// What the window would have seen.
+struct Seen {
+    std::vector<std::string> messages; // "text 12" or the plain text
+    std::vector<int> states;
+    std::vector<std::string> shown; // "name|count"
+    std::vector<std::int64_t> moves;
+    std::int64_t maximum = -1, step = -1;
+    std::vector<std::string> log;
+    bool overwrite = false;
+    int cancelAtPatient = 0; // 1: cancel before the first patient
+    int patientsAsked = 0;
+
+    RunSinks Sinks() {
+        return {[this](int n, const std::vector<std::string>& inserts) {
+                    std::string m = "text " + std::to_string(n);
+                    for (const std::string& i : inserts) m += "|" + i;
+                    messages.push_back(m);
+                },
+                [this](const std::string& text) { messages.push_back(text); },
+                [this] { return overwrite; },
+                [this](int n) { states.push_back(n); },
+                [this](std::int64_t max, std::int64_t s) { maximum = max, step = s; },
+                [this](std::int64_t position) { moves.push_back(position); },
+                [this](const std::string& name, int count) { shown.push_back(name + "|" + std::to_string(count)); },
+                [this] { return ++patientsAsked == cancelAtPatient; },
+                [this](const std::string& line) { log.push_back(line); }};
+    }
+};
+
+struct Folders {
+    TempDir dir;
+    std::string input = dir.File("in");
+    std::string output = dir.File("out");
+    Folders() {
+        legacy::testing::WriteSingleTableLayout(
+            input, {{1, "Jane Doe", 55, 80, 180, {}}, {2, "Cher", 60, 90, 200, {"2025-01-01", {}, {}, {}}}},
+            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}, {2, "2025-02-30", 720, 101, 1.0, 1.0, 0}});
+        std::filesystem::create_directories(output);
+    }
+    std::string Target() const { return output + "/Dec_12.KJF"; }
+};
+
+TEST(ConversionRunTest, FileNameFromTheLocalesShortMonthAndTwoDigitDay) {
+    EXPECT_EQ(ConversionRun::ExchangeFileName(Day(2026, 12, 12), kEnglishUs), "Dec_12.KJF");
+    EXPECT_EQ(ConversionRun::ExchangeFileName(Day(2026, 3, 5), kEnglishUs), "Mar_05.KJF");
+}
+
+TEST(ConversionRunTest, WritesEveryPatientShowsProgressAndLogs) {
+    Folders f;
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    Seen seen;
+    ConversionRun run(seen.Sinks());
+    EXPECT_EQ(run.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Written);
+    EXPECT_EQ(run.FilePath(), (std::filesystem::path(f.output) / "Dec_12.KJF").string());
+    EXPECT_TRUE(seen.messages.empty());
+    EXPECT_EQ(seen.states, (std::vector<int>{17, 10}));
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{"|0", "Jane Doe|1", "- Cher|2"}));
+    // Two patients and two logbook rows: step 1, the bar ends at its maximum.
+    EXPECT_EQ(seen.maximum, 4);
+    EXPECT_EQ(seen.step, 1);
+    ASSERT_FALSE(seen.moves.empty());
+    EXPECT_EQ(seen.moves.back(), 4);
+
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(f.Target());
+    ASSERT_EQ(reader.PatientCount(), 2);
+    EXPECT_EQ(reader.ReadPatient(2).patient.data1.m_szLastName, "Cher");
+
+    std::vector<std::string> expectedLog = {
+        "run: start, input " + f.input + ", output " + f.output + ", factor 12",
+        "patient: storage 1, ID 1, 1 logbook entries, 0 visits",
+        "passed over: LOGBOOK.DB patient 2 row 1: no valid date",
+        "patient: storage 2, ID 2, 0 logbook entries, 1 visits",
+        "run: end, 2 patients written to " + run.FilePath()};
+    EXPECT_EQ(seen.log, expectedLog);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(Folders&)> prepare;
+    bool overwrite;
+    int cancelAtPatient;
+    RunOutcome outcome;
+    std::vector<std::string> messages;
+    const char* lastLogLine; // start of the log's last line
+};
+
+class ConversionRunRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ConversionRunRefusalTest, LeavesNoNewFileAndAnOldOneAsItWas) {
+    const RefusalCase& c = GetParam();
+    Folders f;
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    c.prepare(f);
+    std::string before = beacon::testing::ReadFile(f.Target());
+    bool existed = std::filesystem::exists(f.Target());
+    Seen seen;
+    seen.overwrite = c.overwrite;
+    seen.cancelAtPatient = c.cancelAtPatient;
+    ConversionRun run(seen.Sinks());
+    EXPECT_EQ(run.Run(f.input, f.output, 12, kEnglishUs), c.outcome);
+    EXPECT_EQ(seen.messages, c.messages);
+    EXPECT_EQ(std::filesystem::exists(f.Target()), existed);
+    EXPECT_EQ(beacon::testing::ReadFile(f.Target()), before);
+    ASSERT_FALSE(seen.log.empty());
+    EXPECT_EQ(seen.log.back().rfind(c.lastLogLine, 0), 0U) << seen.log.back();
+    if (c.outcome == RunOutcome::Cancelled) {
+        EXPECT_EQ(seen.shown.back(), "|0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunRefusalTest, ::testing::Values(
+    RefusalCase{"input_missing", [](Folders& f) { f.input = f.dir.File("none"); }, false, 0, RunOutcome::Refused,
+                {"text 11"}, "run: refused, input folder"},
+    RefusalCase{"input_empty", [](Folders& f) { f.input.clear(); }, false, 0, RunOutcome::Refused, {"text 11"},
+                "run: refused, input folder"},
+    RefusalCase{"output_missing", [](Folders& f) { f.output = f.dir.File("none"); }, false, 0, RunOutcome::Refused,
+                {"text 12"}, "run: refused, output folder"},
+    RefusalCase{"existing_file_answered_no", [](Folders& f) { f.dir.WriteFile("out/Dec_12.KJF", "old"); }, false, 0,
+                RunOutcome::Refused, {}, "run: refused, "},
+    RefusalCase{"cancel_before_the_first_patient", [](Folders&) {}, false, 1, RunOutcome::Cancelled, {},
+                "run: cancelled, no file"},
+    RefusalCase{"cancel_keeps_an_old_file", [](Folders& f) { f.dir.WriteFile("out/Dec_12.KJF", "old"); }, true, 2,
+                RunOutcome::Cancelled, {}, "run: cancelled, no file"},
+    RefusalCase{"damaged_logbook_table",
+                [](Folders& f) { f.dir.WriteFile("in/LOGBOOK.DB", std::string(4096, 'x')); }, false, 0,
+                RunOutcome::Failed, {"text 21|file is not a database"}, "run: ended, table check failed"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace VelKjfConv
