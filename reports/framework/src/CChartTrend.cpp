@@ -1,12 +1,12 @@
 #include "VelReport/CChartTrend.h"
 
+#include "ChartUnits.h"
+
 #include "VelReport/CSeriesAvg.h"
 #include "VelReport/CSeriesBar.h"
 #include "VelReport/CSeriesHI.h"
 #include "VelReport/CSeriesLO.h"
 #include "VelReport/CSeriesTrend.h"
-#include "VelReport/VelReport.h"
-#include "VelUtilities/CPrintfFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,16 +40,7 @@ CChartTrend::~CChartTrend()
 
 void CChartTrend::InitializeUnitParams(std::string* insulinAbbrevs)
 {
-    CBgCommon::Initialize();
-    CCarbCommon::Initialize();
-    if (insulinAbbrevs) std::copy_n(insulinAbbrevs, INSULIN_TOTAL_INS, units_.strInsulinAbbrev);
-    units_.strCarbUnits = GetCarbUnitAbbr().get();
-    units_.strBgUnits = GetBgAxisUnitsOfMeasure().get();
-    units_.strBgAxisTitle = GetBgAxisTitle().get();
-    const _S_MEAS_DISPLAY_PARAM bg = GetBgDisplayParameters();
-    units_.eUnit = bg.eUnit;
-    units_.nBgPrecision = bg.nPrecision;
-    units_.nCarbPrecision = GetCarbDisplayParameters().nPrecision;
+    units_ = VelReport::ReadChartUnits(*this, *this, insulinAbbrevs);
 }
 
 void CChartTrend::Initialize(S_RAW_DATA* raw, std::string* insulinAbbrevs, const CChartTimeRange& range,
@@ -59,9 +50,9 @@ void CChartTrend::Initialize(S_RAW_DATA* raw, std::string* insulinAbbrevs, const
     bgAxis_.Initialize(units_);
     dateAxis_.Initialize(range);
 
-    const bool mmol = units_.eUnit == UNIT_MMOL;
-    const double bottom = mmol ? MMOL_BG_MIN : MG_BG_MIN;
-    const double top = mmol ? MMOL_BG_MAX : MG_BG_MAX;
+    const VelReport::BgScale scale = VelReport::BgScaleOf(units_);
+    const double bottom = scale.bottom;
+    const double top = scale.top;
     readings_.Initialize(bottom, top, raw);
 
     targetBand_.Initialize(targetLow, targetHigh);
@@ -107,9 +98,7 @@ void CChartTrend::InitMidnightLines()
 
 std::string CChartTrend::CreateBgTooltip(double* value, short extraDecimals)
 {
-    const std::string number =
-        GetNumberAsDisplayText(*value, static_cast<std::int16_t>(units_.nBgPrecision + extraDecimals)).get();
-    return CPrintfFormat::Format(VelReport::LoadString(161), {number, units_.strBgUnits});
+    return VelReport::BgTooltip(*this, units_, *value, extraDecimals);
 }
 
 bool CChartTrend::InitTrendSeries()

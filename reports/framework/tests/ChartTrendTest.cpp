@@ -3,6 +3,7 @@
 // where HI, LO, averages and range bars stand, the blank series with the
 // no-data label, and midnight lines that stay one set however often the chart
 // is rendered.
+#include "ChartSeriesChecks.h"
 #include "FakeReportStores.h"
 #include "ReportLocaleEnvironment.h"
 
@@ -137,17 +138,12 @@ TEST_P(Trend, BuildsItsSeriesFromTheReadings)
 {
     const TrendCase& c = GetParam();
     ASSERT_EQ(chart->Render(nullptr), 0);
-    const std::vector<CSeries*>& series = chart->GetSeries();
-    ASSERT_EQ(series.size(), c.series.size());
-    for (std::size_t s = 0; s < series.size(); ++s) {
-        SCOPED_TRACE(s);
-        const SeriesShape& want = c.series[s];
-        EXPECT_EQ(series[s]->GetSeriesType(), want.legend);
-        EXPECT_EQ(series[s]->GetPointCount(), want.pointCount);
-        EXPECT_EQ(series[s]->GetMarkerShape() != platform::chart::MarkerShape::None, want.markers);
+    ExpectSeriesShapes(chart->GetSeries(), c.series, [](const CSeries& series, const SeriesShape& want) {
+        EXPECT_EQ(series.GetPointCount(), want.pointCount);
+        EXPECT_EQ(series.GetMarkerShape() != platform::chart::MarkerShape::None, want.markers);
         std::vector<double> ys;
         std::vector<double> lows;
-        for (const CSeries::S_SERIES_DATA_POINT& p : series[s]->GetPoints()) {
+        for (const CSeries::S_SERIES_DATA_POINT& p : series.GetPoints()) {
             ys.push_back(p.y);
             lows.push_back(p.low);
         }
@@ -155,7 +151,7 @@ TEST_P(Trend, BuildsItsSeriesFromTheReadings)
         if (!want.lows.empty()) {
             EXPECT_EQ(lows, want.lows);
         }
-    }
+    });
     EXPECT_EQ(chart->GetIChart()->AnnotationCount() == 1, c.noDataLabel);
 }
 
