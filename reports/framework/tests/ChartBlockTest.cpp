@@ -118,6 +118,11 @@ protected:
         ASSERT_TRUE(chart->Create(&parent));
         chart->resize(parent.size());
     }
+    // The application comes before any widget member.
+    const bool appReady_ = [] {
+        beacon_testing::EnsureWidgetApplication();
+        return true;
+    }();
     QWidget parent; // outlives the chart, its child
     std::vector<_S_REPORT_DATA> readings;
     S_RAW_DATA raw{};

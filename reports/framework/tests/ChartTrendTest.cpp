@@ -127,6 +127,11 @@ protected:
         return found;
     }
 
+    // The application comes before any widget member.
+    const bool appReady_ = [] {
+        beacon_testing::EnsureWidgetApplication();
+        return true;
+    }();
     std::vector<_S_REPORT_DATA> readings;
     S_RAW_DATA raw;
     std::unique_ptr<CChartTimeRange> range;
