@@ -7,6 +7,7 @@
 #include "VelReport/CSeriesHI.h"
 #include "VelReport/CSeriesLO.h"
 #include "platform/chart/ChartError.h"
+#include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 
 #include <algorithm>
@@ -175,4 +176,16 @@ void CChartBlockXY::CreateBlankSeries()
 std::string CChartBlockXY::CreateBgTooltip(double* value, short extraDecimals)
 {
     return VelReport::BgTooltip(*this, units_, *value, extraDecimals);
+}
+
+void CChartBlockXY::GetStatisticsData(S_COLUMN_STATS* stats) const
+{
+    const int blocks = blockData_ ? blockData_->NumBlocks() : 0;
+    auto* entries = static_cast<_S_COLUMN_STATS_DATA*>(
+        CoTaskMemAlloc(sizeof(_S_COLUMN_STATS_DATA) * static_cast<std::size_t>(std::max(blocks, 1))));
+    if (!entries) platform::com::ThrowComError(E_OUTOFMEMORY, "no memory for the column statistics");
+    for (int i = 0; i < blocks; ++i)
+        entries[i] = {blockData_->BlockAverage(i), static_cast<unsigned int>(blockData_->BlockCountInRange(i))};
+    stats->data = entries;
+    stats->count = static_cast<std::int16_t>(blocks);
 }

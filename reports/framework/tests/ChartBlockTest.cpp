@@ -9,6 +9,7 @@
 
 #include "VelReport/CChartBlockDaysOfWeek.h"
 #include "VelReport/CChartBlockTimeBlocks.h"
+#include "platform/com/Activation.h"
 #include "platform/sys/OleDate.h"
 #include "testing/ScopedEnv.h"
 #include "testing/WidgetApplication.h"
@@ -185,6 +186,29 @@ TEST_F(BlockChartTest, APatientWithoutTimeBlocksRendersAndShowsNoSpans)
     EXPECT_EQ(chart->CreateTimeBlockTooltip(2), "09:00 - 05:59");
     EXPECT_EQ(chart->CreateTimeBlockTooltip(3), "");
     EXPECT_EQ(chart->CreateTimeBlockTooltip(0), "");
+}
+
+TEST_F(BlockChartTest, StatisticsGiveEachBlocksInRangeAverageAndCount)
+{
+    std::vector<_S_TIME_BLOCK> blocks = PatientBlocks();
+    S_TIME_BLOCK_DATA given{blocks.data(), 8};
+    Make({Tagged(12, TMBLK_BEFORE_LUNCH, 100), Tagged(13, TMBLK_BEFORE_LUNCH, 140),
+          Tagged(14, TMBLK_BEFORE_LUNCH, 700, MTRANGE_HIGH_RANGE), Tagged(23, TMBLK_NIGHT, 90)},
+         SDT_INDIVIDUAL, &given);
+    ASSERT_EQ(chart->Render(nullptr), 0);
+    S_COLUMN_STATS stats;
+    chart->GetStatisticsData(&stats);
+    ASSERT_EQ(stats.count, 8);
+    const struct {
+        int block;
+        double average;
+        unsigned int tests;
+    } cases[] = {{0, 90, 1}, {1, 0, 0}, {3, 120, 2}, {7, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(stats.data[c.block].dAvgBg, c.average) << c.block;
+        EXPECT_EQ(stats.data[c.block].uiNumTests, c.tests) << c.block;
+    }
+    CoTaskMemFree(stats.data);
 }
 
 TEST_F(BlockChartTest, WeekdayReadingsStandInTheirDaysColumn)

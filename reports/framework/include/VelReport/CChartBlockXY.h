@@ -13,6 +13,7 @@
 #include "VelReport/CLineHypoLevel.h"
 #include "VelReport/CStripeTargetRange.h"
 #include "VelReport/CWndChart.h"
+#include "VelReport/S_COLUMN_STATS.h"
 
 #include <memory>
 #include <string>
@@ -42,6 +43,11 @@ public:
     // when none added a point.
     void InitSeries() override;
     std::string CreateBgTooltip(double* value, short extraDecimals) override;
+
+    // One entry per block: the average and count of its in-range readings,
+    // in task memory the caller frees. Read after a render. Without memory
+    // it throws ComError E_OUTOFMEMORY and leaves `stats` as it was.
+    void GetStatisticsData(S_COLUMN_STATS* stats) const;
 
     bool IsRangeMode() const { return rangeMode_ != 0; }
 
