@@ -5,6 +5,7 @@
 // span in a column's tooltip.
 #include "ChartSeriesChecks.h"
 #include "FakeReportStores.h"
+#include "PatientTimeBlocks.h"
 #include "ReportLocaleEnvironment.h"
 
 #include "VelReport/CChartBlockDaysOfWeek.h"
@@ -92,15 +93,6 @@ const BlockCase kCases[] = {
     {"NoReadings", SDT_INDIVIDUAL, UNIT_MGDL, {}, {{LO_NONE, {0}, {0}}}, true},
     {"RangeWithoutReadings", SDT_RANGE, UNIT_MGDL, {}, {{LO_NONE, {0}, {0}}}, true},
 };
-
-// The patient's blocks in the store's order, night last.
-std::vector<_S_TIME_BLOCK> PatientBlocks()
-{
-    const double hour = 1.0 / 24;
-    return {{TMBLK_BEFORE_BFAST, 6 * hour},  {TMBLK_AFTER_BFAST, 9 * hour},  {TMBLK_BEFORE_LUNCH, 11.5 * hour},
-            {TMBLK_AFTER_LUNCH, 13 * hour},  {TMBLK_BEFORE_DINNER, 17 * hour}, {TMBLK_AFTER_DINNER, 19 * hour},
-            {TMBLK_EVENING, 21 * hour},      {TMBLK_NIGHT, 22 * hour}};
-}
 
 class BlockChartTest : public testing::Test {
 protected:

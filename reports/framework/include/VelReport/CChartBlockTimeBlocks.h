@@ -6,6 +6,7 @@
 #include "VelReport/CChartBlockXY.h"
 #include "VelReport/CDataBlockTimeBlocks.h"
 #include "VelReport/S_TIME_BLOCK_DATA.h"
+#include "VelReport/TimeBlockSpans.h"
 
 class CChartBlockTimeBlocks : public CChartBlockXY {
 public:
@@ -26,9 +27,7 @@ public:
     std::string CreateTimeBlockTooltip(short column) override;
 
 private:
-    double startTimes_[NUM_BLOCKS] = {};
-    VELORVIADATALib::_E_TIME_BLOCK blockIds_[NUM_BLOCKS] = {};
-    int copied_ = 0;
+    TimeBlockSpans spans_;
     CAxisTimeBlocks timeAxis_;
     CDataBlockTimeBlocks blocks_;
 };
