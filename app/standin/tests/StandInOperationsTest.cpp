@@ -4,7 +4,6 @@
 #include "StandInFixture.h"
 
 #include "app/standin/CImport.h"
-#include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 
 #include <QDialog>
@@ -29,7 +28,6 @@ struct OperationCase {
 void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 const OperationCase kOperations[] = {
-    {"Download", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterDownload(c).Download(p); }, false},
     {"SetUp", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterSetup(c).SetUp(p); }, false},
     {"Import",
      [](S_APP_CONTEXT* c, IMetaPatient*, QWidget* w) {
@@ -99,10 +97,10 @@ TEST_F(StandInImport, AMessageThatCannotBeShownIsLogged)
     ASSERT_NE(unregisterControls, nullptr);
     ASSERT_EQ(unregisterControls(), S_OK);
 
-    EXPECT_EQ(CMeterDownload(&context).Download(nullptr), FALSE);
+    EXPECT_EQ(CMeterSetup(&context).SetUp(nullptr), FALSE);
 
     EXPECT_TRUE(answers->Titles().empty());
-    EXPECT_NE(ErrorLog().find("MSG_FUNCTION_NOT_AVAILABLE\tThe message could not be shown in CMeterDownload::Download"),
+    EXPECT_NE(ErrorLog().find("MSG_FUNCTION_NOT_AVAILABLE\tThe message could not be shown in CMeterSetup::SetUp"),
               std::string::npos)
         << ErrorLog();
 }
