@@ -7,8 +7,15 @@
 
 class CDlgDownloadSummary : public CDlgAppBase {
 public:
-    enum { IDD = 1018, IDC_VALID = 1135, IDC_INVALID = 1134, IDC_STORE = 1147, IDC_REVIEW = 1146,
-           IDC_CANCEL = 1370, IDC_HELP = 1371 };
+    enum {
+        IDD = 1018,
+        IDC_VALID = 1135,
+        IDC_INVALID = 1134,
+        IDC_STORE = 1147,
+        IDC_REVIEW = 1146,
+        IDC_CANCEL = 1370,
+        IDC_HELP = 1371
+    };
     enum { IDC_VALID_CAPTION = 1133, IDC_INVALID_CAPTION = 1132 };
     static constexpr int kReview = 3;
 

@@ -18,9 +18,7 @@ constexpr int kNotCreated = -1;
 
 } // namespace
 
-CDlgDownloadSummary::CDlgDownloadSummary(S_APP_CONTEXT* context, QWidget* parent) : CDlgAppBase(context, IDD, parent)
-{
-}
+CDlgDownloadSummary::CDlgDownloadSummary(S_APP_CONTEXT* context, QWidget* parent) : CDlgAppBase(context, IDD, parent) {}
 
 void CDlgDownloadSummary::SetCounts(int valid, int invalid)
 {

@@ -16,7 +16,6 @@
 #include "platform/com/ComPtr.h"
 #include "platform/ui/MessageBox.h"
 
-
 using platform::com::CheckHr;
 using platform::com::ComError;
 using platform::com::ComPtr;
@@ -123,8 +122,7 @@ HRESULT CMeterDownload::DoOperation(VELMETERLib::IConnection* meter, std::int32_
         case kTempBasal:
         case kSquareWave:
             FreePump();
-            return download->GetPumpMeas(static_cast<VELMETERLib::_E_PUMP_DATA>(step - kBolus + 1), &m_pPump,
-                                         &m_nPump);
+            return download->GetPumpMeas(static_cast<VELMETERLib::_E_PUMP_DATA>(step - kBolus + 1), &m_pPump, &m_nPump);
         default: return E_FAIL;
         }
     } catch (const ComError& error) {
@@ -160,8 +158,7 @@ bool CMeterDownload::StoreDownload(IMeterData* meterData)
         }
         QWidget* mainFrame = meter_dialogs::MainFrame(m_pAppContext);
         for (;;) {
-            std::int32_t validBg = 0, invalidBg = 0, validParam = 0, invalidParam = 0, validPump = 0,
-                         invalidPump = 0;
+            std::int32_t validBg = 0, invalidBg = 0, validParam = 0, invalidParam = 0, validPump = 0, invalidPump = 0;
             CheckHr(meterData->GetDownloadStats(&validBg, &invalidBg, &validParam, &invalidParam, &validPump,
                                                 &invalidPump));
             const int valid = validBg + validParam + validPump;
@@ -200,9 +197,9 @@ void CMeterDownload::Merge(IMeterData* meterData)
     std::int32_t perMinuteExceeded = 0;
     const HRESULT hr = meterData->MergeMeterData(MERGE_UNKNOWN, &perMinuteExceeded);
     if (hr == E_MERGE_RECORD_EXISTS || hr == E_MERGE_RECORDS_PER_MINUTE) {
-        const int answer = CDlgOrvMessage(meter_dialogs::MainFrame(m_pAppContext))
-                               .DoModal(MSG_DATA_OVERLAP, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO |
-                                                              CDlgOrvMessage::DLG_HELP);
+        const int answer =
+            CDlgOrvMessage(meter_dialogs::MainFrame(m_pAppContext))
+                .DoModal(MSG_DATA_OVERLAP, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP);
         CheckHr(meterData->MergeMeterData(answer == CDlgOrvMessage::kYes ? MERGE_USE_NEW_DATA : MERGE_USE_ORVIA_DATA,
                                           &perMinuteExceeded));
     } else {

@@ -1,6 +1,8 @@
 // The meter download against the simulated Solenne, which is the patient's
 // own meter: the dialogs in order as the user answers them, what the
-// download returns, and the patient's diary rows in the database afterwards.
+// download returns, the counts each summary shows, and the patient's diary
+// rows in the database once the open patient is saved (the merge changes the
+// open patient; saving writes it).
 #include "DialogDriving.h"
 #include "MeterOperationFixture.h"
 
@@ -8,8 +10,10 @@
 #include "app/meter/CDlgMeterDataReview.h"
 #include "app/meter/CDlgPrepareMeter.h"
 #include "app/meter/CMeterDownload.h"
+#include "app/meter/DialogControls.h"
 #include "app/meter/ExDownload.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
+#include "VelReport/VelReport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
@@ -21,7 +25,7 @@ namespace {
 
 using beacon::framedtext::sim::resultLine;
 
-constexpr std::uint32_t kPrepare = 1004, kConnection = 1005, kSummary = 1018;
+constexpr std::uint32_t kPrepare = 1004, kConnection = 1005, kReview = 1013, kSummary = 1018;
 constexpr std::uint32_t kNoData = 0x4F2F0018;
 
 // The meter's readings: value at 09:00 and 10:00 on 1 and 2 December 2026.
@@ -34,7 +38,8 @@ struct Case {
     std::vector<std::pair<std::uint32_t, int>> answers; // dialog and the code it ends with, in order
     std::vector<std::uint32_t> shown;
     BOOL result;
-    std::vector<std::string> stored; // "BG value" per diary row, in time order
+    std::vector<std::string> stored; // the BG value of each diary row, in time order, once the patient is saved
+    std::vector<std::string> counts; // "valid/invalid" as each summary showed them
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -45,6 +50,8 @@ protected:
     {
         MeterOperationWithRegistry::SetUp();
         if (HasFatalFailure()) return;
+        // The report library speaks the program's language, as the program sets it at start-up.
+        ASSERT_NE(VelReport::SetLocale(1033), 0);
         // The patient speaks the program's language, as the document sets it when it opens one.
         platform::com::ComPtr<ILocale> locale;
         ASSERT_EQ(env.patient.As(locale), S_OK);
@@ -61,6 +68,13 @@ protected:
                     meter_dialogs_testing::Click(dialog, 209);
                     meter_dialogs_testing::Click(dialog, code == platform::ui::IDOK ? CDlgPrepareMeter::IDC_OK
                                                                                     : CDlgPrepareMeter::IDC_CANCEL);
+                });
+            else if (id == kSummary)
+                answers->On(id, [code, this](QDialog& dialog) {
+                    counts.push_back(
+                        meter_dialogs::Caption(meter_dialogs::Find(dialog, CDlgDownloadSummary::IDC_VALID)) + "/" +
+                        meter_dialogs::Caption(meter_dialogs::Find(dialog, CDlgDownloadSummary::IDC_INVALID)));
+                    dialog.done(code);
                 });
             else
                 answers->On(id, ModalAnswers::EndWith(code));
@@ -102,6 +116,7 @@ protected:
     }
 
     HRESULT raised = S_OK;
+    std::vector<std::string> counts; // "valid/invalid" as each summary showed them
 };
 
 class Downloads : public MeterDownload, public ::testing::WithParamInterface<Case> {};
@@ -115,8 +130,10 @@ TEST_P(Downloads, ShowTheirDialogsAndStoreWhatTheUserChose)
     EXPECT_EQ(Download(), std::optional<BOOL>(c.result)) << std::hex << raised;
 
     EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(env.patient->Save(), S_OK);
     EXPECT_EQ(StoredDiary(), c.stored);
     EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(counts, c.counts);
 }
 
 constexpr int kOk = platform::ui::IDOK, kCancelled = platform::ui::IDCANCEL;
@@ -124,8 +141,47 @@ constexpr int kOk = platform::ui::IDOK, kCancelled = platform::ui::IDCANCEL;
 INSTANTIATE_TEST_SUITE_P(
     AnsweredAs, Downloads,
     ::testing::Values(
-        Case{"PreparationCancelled", kTwoReadings, {{kPrepare, kCancelled}}, {kPrepare}, FALSE, {}},
-        Case{"NoDataOnlySaysSo", {}, {{kPrepare, kOk}, {kNoData, kContinue}}, {kPrepare, kConnection, kNoData}, FALSE,
+        // The 09:00 reading is one the store holds invalid: the review opens first, and Accept
+        // leaves it out of the diary.
+        Case{"SummaryOkStoresTheValidRecords",
+             kTwoReadings,
+             {{kPrepare, kOk}, {kReview, kOk}, {kSummary, kOk}},
+             {kPrepare, kConnection, kReview, kSummary},
+             TRUE,
+             {"95"},
+             {"1/1"}},
+        Case{"SummaryCancelStoresNothing",
+             kTwoReadings,
+             {{kPrepare, kOk}, {kReview, kOk}, {kSummary, kCancelled}},
+             {kPrepare, kConnection, kReview, kSummary},
+             FALSE,
+             {},
+             {"1/1"}},
+        Case{"ReviewCancelledStoresNothing",
+             kTwoReadings,
+             {{kPrepare, kOk}, {kReview, kCancelled}},
+             {kPrepare, kConnection, kReview},
+             FALSE,
+             {},
+             {}},
+        Case{"ReviewFromTheSummaryAndBack",
+             kTwoReadings,
+             {{kPrepare, kOk},
+              {kReview, kOk},
+              {kSummary, CDlgDownloadSummary::kReview},
+              {kReview, kOk},
+              {kSummary, kOk}},
+             {kPrepare, kConnection, kReview, kSummary, kReview, kSummary},
+             TRUE,
+             {"95"},
+             {"1/1", "1/1"}},
+        Case{"PreparationCancelled", kTwoReadings, {{kPrepare, kCancelled}}, {kPrepare}, FALSE, {}, {}},
+        Case{"NoDataOnlySaysSo",
+             {},
+             {{kPrepare, kOk}, {kNoData, kContinue}},
+             {kPrepare, kConnection, kNoData},
+             FALSE,
+             {},
              {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
