@@ -7,7 +7,7 @@
 // start, the last row's a minute before the first row's start. Disabled, it
 // forgets the selection (and gets it back when enabled) and greys its lines
 // and headers. UI thread only.
-#include "app/shell/grids/CGridWnd.h"
+#include "common/grids/CGridWnd.h"
 #include "VelMetaPatient/ProfileRecords.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // says whether the patient chose it. Headings and the empty row are static
 // and never toggle. The grid shows the page's two tip lists, which it does
 // not own. UI thread only.
-#include "app/shell/grids/CGridWnd.h"
+#include "common/grids/CGridWnd.h"
 
 #include <cstdint>
 #include <string>

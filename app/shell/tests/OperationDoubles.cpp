@@ -2,10 +2,10 @@
 
 #include "app/meter/CMeterAddMeter.h"
 #include "app/meter/CMeterClear.h"
+#include "app/meter/CMeterDownload.h"
 #include "app/patient/CExport.h"
 #include "app/patient/CPatientInfoEditor.h"
 #include "app/patient/CImport.h"
-#include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 
 namespace doc_testing {
@@ -31,9 +31,6 @@ BOOL OperationScript::Run(const std::string& run, VELMETAPATIENTLib::IMetaPatien
 using doc_testing::Operations;
 using VELMETAPATIENTLib::IMetaPatient;
 
-CMeterDownload::CMeterDownload(S_APP_CONTEXT* context) : m_pAppContext(context) {}
-BOOL CMeterDownload::Download(IMetaPatient* patient) { return Operations().Run("Download", patient); }
-
 CMeterSetup::CMeterSetup(S_APP_CONTEXT* context) : m_pAppContext(context) {}
 BOOL CMeterSetup::SetUp(IMetaPatient* patient) { return Operations().Run("SetUp", patient); }
 
@@ -48,6 +45,12 @@ CMeterClear::CMeterClear(S_APP_CONTEXT* context) : CMeterOperation(context) {}
 BOOL CMeterClear::Clear(IMetaPatient* patient) { return Operations().Run("Clear", patient); }
 bool CMeterClear::OnConnected(CMeterConnection*, IUnknown*) { return false; }
 HRESULT CMeterClear::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return E_NOTIMPL; }
+
+CMeterDownload::CMeterDownload(S_APP_CONTEXT* context) : CMeterOperation(context) {}
+CMeterDownload::~CMeterDownload() = default;
+BOOL CMeterDownload::Download(IMetaPatient* patient) { return Operations().Run("Download", patient); }
+bool CMeterDownload::OnConnected(CMeterConnection*, IUnknown*) { return false; }
+HRESULT CMeterDownload::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return E_NOTIMPL; }
 
 // The export's base is left without its system data object: the double exports nothing.
 CImportExport::CImportExport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWindow)

@@ -3,7 +3,6 @@
 // and leaves the patient and the database as they were.
 #include "StandInFixture.h"
 
-#include "app/standin/CMeterDownload.h"
 #include "app/standin/CMeterSetup.h"
 
 #include <QDialog>
@@ -28,7 +27,6 @@ struct OperationCase {
 void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 const OperationCase kOperations[] = {
-    {"Download", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterDownload(c).Download(p); }, false},
     {"SetUp", [](S_APP_CONTEXT* c, IMetaPatient* p, QWidget*) { return CMeterSetup(c).SetUp(p); }, false},
 };
 
@@ -71,10 +69,10 @@ TEST_F(StandInImport, AMessageThatCannotBeShownIsLogged)
     ASSERT_NE(unregisterControls, nullptr);
     ASSERT_EQ(unregisterControls(), S_OK);
 
-    EXPECT_EQ(CMeterDownload(&context).Download(nullptr), FALSE);
+    EXPECT_EQ(CMeterSetup(&context).SetUp(nullptr), FALSE);
 
     EXPECT_TRUE(answers->Titles().empty());
-    EXPECT_NE(ErrorLog().find("MSG_FUNCTION_NOT_AVAILABLE\tThe message could not be shown in CMeterDownload::Download"),
+    EXPECT_NE(ErrorLog().find("MSG_FUNCTION_NOT_AVAILABLE\tThe message could not be shown in CMeterSetup::SetUp"),
               std::string::npos)
         << ErrorLog();
 }
