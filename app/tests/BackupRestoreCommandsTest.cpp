@@ -11,6 +11,7 @@
 #include "platform/com/ComError.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/sys/FileFaults.h"
+#include "platform/ui/ControlSite.h"
 #include "testing/DatabaseSnapshot.h"
 #include "testing/FileDialogAnswers.h"
 #include "testing/TempDir.h"
@@ -22,7 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 #include <optional>
@@ -142,7 +143,10 @@ protected:
             if (listed)
                 for (std::size_t i = 0; i < grid->Store().size(); ++i) listed->push_back(grid->Store().Cell(i, 0));
             platform::grid::grid_testing::ClickCell(*grid, row, 1);
-            dialog.findChild<QPushButton*>(QString::number(kOpenButton))->click();
+            auto* open = dialog.findChild<platform::ui::ControlSite*>(QString::number(kOpenButton));
+            ASSERT_NE(open, nullptr);
+            ASSERT_NE(open->ControlWidget(), nullptr);
+            QTest::mouseClick(open->ControlWidget(), Qt::LeftButton, {}, QPoint(5, 5));
         };
     }
 

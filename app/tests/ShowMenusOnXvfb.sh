@@ -77,6 +77,12 @@ patient=$(window '^New Patient - ') || fail "no new-patient wizard after New"
 # From the patient ID: first name, last name, then back off the page's first
 # field onto the wizard's buttons (Help, Cancel, Finish) and Finish.
 keys "$patient" Tab J a n e Tab Tab D o e shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+# Space again while the wizard is open: Next through its later pages, then Finish.
+for _ in 1 2 3 4 5; do
+  sleep 1
+  xdotool search --onlyvisible --name '^New Patient - ' >/dev/null 2>&1 || break
+  keys "$(xdotool search --onlyvisible --name '^New Patient - ' | tail -n 1)" space
+done
 sleep 1
 keys "$list" Tab space # Open, with the new patient selected
 frame=$(window 'Doe.*Glimra Beacon|Glimra Beacon.*Doe') || fail "no main frame with the patient open"

@@ -1,6 +1,7 @@
 #pragma once
 // Answers the new-patient wizard as a user would: the names (and the birth
-// date, when one is given) on its general page, then Finish, or Cancel. For
+// date, when one is given) on its general page, then Next to the last page
+// and Finish, or Cancel. For
 // the tests of what starts the wizard.
 #include "app/patient/CDlgPatientGenProp.h"
 #include "app/patient/CPatientSetupButtonsRight.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/ModalAnswers.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 
 #include <string>
@@ -30,8 +32,17 @@ inline platform::ui::ModalAnswers::Answer EnterNewPatient(std::string first, std
             date.date = born;
             site(G::IDC_DATE_OF_BIRTH)->Driver().Put(PelControlsLib::PelDEditDisp::Value, date);
         }
-        const int button = finish ? CPatientSetupButtonsRight::IDC_NEXT : CPatientSetupButtonsRight::IDC_CANCEL;
-        QTest::mouseClick(site(button)->ControlWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        if (!finish) {
+            QTest::mouseClick(site(CPatientSetupButtonsRight::IDC_CANCEL)->ControlWidget(), Qt::LeftButton, {},
+                              QPoint(5, 5));
+            return;
+        }
+        // Next through the later pages as they stand; on the last page Next is
+        // Finish, which closes the wizard.
+        const QPointer<QDialog> open(&wizard);
+        for (int page = 0; page < 16 && open && open->isVisible(); ++page)
+            QTest::mouseClick(site(CPatientSetupButtonsRight::IDC_NEXT)->ControlWidget(), Qt::LeftButton, {},
+                              QPoint(5, 5));
     };
 }
 
