@@ -10,15 +10,18 @@
 #include "app/meter/CDlgMatchEvents.h"
 #include "app/meter/CDlgMatchInsulinTypes.h"
 #include "app/meter/CDlgMeterGenProps.h"
+#include "app/meter/CDlgPumpProfilePage.h"
 #include "app/meter/CDlgTips.h"
 #include "drivers/serial/VelTSR32/tests/TsrLanguageFileBuilder.h"
 #include "platform/com/ComError.h"
+#include "platform/sys/Clock.h"
 
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -29,6 +32,18 @@ std::string Joined(const std::vector<std::string>& parts)
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : "\t") + part;
     return text;
+}
+
+// The fields of `text` between `separator`s.
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(separator, at);
+        fields.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) return fields;
+        at = end + 1;
+    }
 }
 
 // A clock time as the meter keeps it: HHMMSS.
@@ -210,13 +225,7 @@ TEST_F(TesseraSetupSend, DiaryDefaultsSendEightEntriesWithThePatientsBlockStartT
         ASSERT_NE(start, recorded->timeBlocks.end());
         ASSERT_NE(entry, recorded->regimen.end());
         const std::string held = env.tessera->setup("E," + std::to_string(block));
-        std::vector<std::string> fields;
-        for (std::size_t at = 0;;) {
-            const std::size_t tab = held.find('\t', at);
-            fields.push_back(held.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-            if (tab == std::string::npos) break;
-            at = tab + 1;
-        }
+        const std::vector<std::string> fields = Split(held, '\t');
         ASSERT_EQ(fields.size(), 11u) << held;
         // The fourth dose has no place in the meter's entry.
         const std::vector<std::string> expected = {ClockDigits(start->dtStartTime),
@@ -231,6 +240,105 @@ TEST_F(TesseraSetupSend, DiaryDefaultsSendEightEntriesWithThePatientsBlockStartT
                                                    std::to_string(int(entry->eEventC)),
                                                    std::to_string(int(entry->eEventD))};
         EXPECT_EQ(fields, expected);
+    }
+}
+
+TEST_F(TesseraSetupSend, PumpSendsItsStatusAndEachProfileWithItsSegmentsTheActiveOneLast)
+{
+    using VELMETAPATIENTLib::_S_BASAL_PROFILE;
+    const DATE today = std::floor(platform::sys::Now());
+    auto at = [today](int hour, int minute) { return today + (hour * 60 + minute) / 1440.0; };
+    using Segments = std::vector<std::pair<DATE, double>>;
+    struct Case {
+        const char* name;
+        bool used;
+        std::vector<Segments> profiles; // profiles 1 to 4: start and rate of each segment
+    };
+    Segments twelve;
+    for (int i = 0; i < 12; ++i) twelve.emplace_back(at(i * 2, 0), 0.5 + i / 10.0);
+    const Case cases[] = {
+        {"pump on",
+         true,
+         {{{at(0, 0), 1.2}, {at(6, 30), 0.8}, {at(18, 0), 1.5}},
+          {{at(1, 0), 2.0}, {at(12, 0), 2.5}},
+          {{at(0, 0), 0.3}, {at(4, 0), 0.6}, {at(8, 0), 0.9}, {at(22, 30), 1.1}},
+          {{at(3, 15), 4.4}}}},
+        {"pump off", false, {{{at(0, 0), 1.0}}, {{at(2, 0), 2.0}}, {{at(4, 0), 3.0}}, {{at(6, 0), 4.0}}}},
+        {"twelve segments", true, {twelve, {{at(0, 0), 1.0}}, {{at(5, 0), 1.7}}, {{at(9, 30), 0.2}, {at(21, 0), 3.3}}}},
+    };
+    const std::string write(1, '\x0C');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::com::ComPtr<VELMETAPATIENTLib::IPump> pump;
+        ASSERT_EQ(env.patient.As(pump), S_OK);
+        _S_BASAL_PROFILE* stored = nullptr;
+        std::int16_t n = 0;
+        ASSERT_EQ(pump->GetAllBasalProfiles(&stored, &n), S_OK);
+        std::vector<_S_BASAL_PROFILE> profiles(stored, stored + n);
+        CoTaskMemFree(stored);
+        ASSERT_EQ(profiles.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            _S_BASAL_PROFILE& profile = profiles[k];
+            profile.eInsulin = VELORVIADATALib::INSULIN_REGULAR;
+            profile.dtDateTime = at(7, int(k) * 5);
+            profile.nNumSegments = 12;
+            for (auto& segment : profile.basalSegments) segment = {0, 0};
+            for (std::size_t i = 0; i < c.profiles[k].size(); ++i)
+                profile.basalSegments[i] = {c.profiles[k][i].first, c.profiles[k][i].second};
+        }
+        ASSERT_EQ(pump->PutBasalProfiles(profiles.data(), 4), S_OK);
+        ASSERT_EQ(pump->PutActiveProfileNumber(2), S_OK);
+        ASSERT_EQ(pump->PutPumpStatus(c.used ? 1 : 0), S_OK);
+        ASSERT_EQ(env.patient->Save(), S_OK);
+
+        FreshTessera("1\t2\t3\t7");
+        env.tessera->setSetup("I", c.used ? "0" : "1");
+        env.tessera->setSetup("J", "");
+        auto& page = Show(std::make_unique<CDlgPumpProfilePage>(&context));
+        page.OnIdle();
+        ASSERT_EQ(page.Validate(), S_OK);
+        ASSERT_EQ(page.ActiveProfile(), 2);
+        RunSend([&page](VELMETERLib::ISetup* setup) { page.SendToMeter(setup); });
+        EXPECT_EQ(env.tessera->setup("I"), c.used ? "1" : "0");
+
+        // Each profile as the meter takes it: insulin, then twelve places of
+        // start (HHMMSS) and rate, the unused ones ending the day at no rate.
+        auto expected = [&](std::size_t k) {
+            Segments segments = c.profiles[k];
+            std::sort(segments.begin(), segments.end());
+            std::vector<std::string> fields = {std::to_string(int(VELORVIADATALib::INSULIN_REGULAR))};
+            for (const auto& [start, rate] : segments) {
+                fields.push_back(ClockDigits(start));
+                fields.push_back(OneDecimal(rate));
+            }
+            while (fields.size() < 25) {
+                fields.push_back("240000");
+                fields.push_back("0.0");
+            }
+            return fields;
+        };
+        // The held text without its date and time, which lead it.
+        auto tail = [](const std::string& text) {
+            std::vector<std::string> fields = Split(text, ',');
+            EXPECT_GE(fields.size(), 2u) << text;
+            if (fields.size() < 2) return fields;
+            EXPECT_FALSE(fields[0].empty()) << text;
+            EXPECT_FALSE(fields[1].empty()) << text;
+            return std::vector<std::string>(fields.begin() + 2, fields.end());
+        };
+        std::vector<std::vector<std::string>> written;
+        const std::vector<std::string> commands = env.tessera->commands();
+        for (std::size_t i = sentFrom; i < commands.size(); ++i)
+            if (commands[i].rfind(write + "J,", 0) == 0) written.push_back(tail(commands[i].substr(3)));
+        if (!c.used) {
+            EXPECT_TRUE(written.empty());
+            EXPECT_EQ(env.tessera->setup("J"), "");
+            continue;
+        }
+        // The others by start date, the active profile (2) last: the meter keeps it.
+        const std::vector<std::vector<std::string>> order = {expected(0), expected(2), expected(3), expected(1)};
+        EXPECT_EQ(written, order);
+        EXPECT_EQ(tail(env.tessera->setup("J")), expected(1));
     }
 }
 
