@@ -39,7 +39,7 @@ MeterInstall::MeterInstall(const std::vector<InstalledDriver>& drivers, bool reg
     int sortOrder = 1;
     for (const InstalledDriver& driver : drivers) {
         const fs::path from = driver.file.rfind("VelFAKE", 0) == 0 ? fs::path(VELMETER_FAKEDRIVER_DIR) : built;
-        fs::copy_file(from / driver.file, bin / driver.file);
+        fs::copy_file(from / (driver.source.empty() ? driver.file : driver.source), bin / driver.file);
         const std::string key = "SOFTWARE\\Corvane\\VELCOM32\\" + driver.meter;
         platform::registry::RegPutString(HKEY_LOCAL_MACHINE, key, "Driver", driver.file);
         platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, key, "SortOrder", static_cast<DWORD>(sortOrder++));
@@ -51,6 +51,8 @@ MeterInstall::MeterInstall(const std::vector<InstalledDriver>& drivers, bool reg
 }
 
 MeterInstall::~MeterInstall() { ::unsetenv("BEACON_FAKEDRIVER_SCRIPT"); }
+
+std::string MeterInstall::Bin() const { return root_.File("Bin"); }
 
 void MeterInstall::FakeScript(const std::string& text) const
 {

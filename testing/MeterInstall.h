@@ -15,6 +15,9 @@ namespace velmeter::testsupport {
 struct InstalledDriver {
     std::string file;  // "VelSLN32.so", or the fake driver "VelFAKE32.so"
     std::string meter; // the meter name it is listed under
+    // The built library copied in as `file`, relative to the build's Bin/
+    // (empty: `file` itself); a test build of a driver stays outside Bin/.
+    std::string source = {};
 };
 
 class MeterInstall {
@@ -24,6 +27,9 @@ public:
     ~MeterInstall();
     MeterInstall(const MeterInstall&) = delete;
     MeterInstall& operator=(const MeterInstall&) = delete;
+
+    // The installation's Bin/, where the drivers lie.
+    std::string Bin() const;
 
     // Replaces the fake driver's script (BEACON_FAKEDRIVER_SCRIPT).
     void FakeScript(const std::string& text) const;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelOrviaData/VelOrviaData.h"
@@ -53,6 +54,7 @@ MeterTestEnvironment::~MeterTestEnvironment()
     systemData_ = nullptr;
     database_.reset();
     meter.reset();
+    tessera.reset();
     install.reset();
     for (int port = 1; port <= 4; ++port) ::unsetenv(ComVariable(port).c_str());
 }
@@ -108,6 +110,19 @@ void MeterTestEnvironment::Simulate(const MeterProfile& profile, const Installed
     meter = std::make_unique<FramedMeterSimulator>(profile);
     beacon::testing::pointComAt(port, meter->devicePath(), false);
     install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{driver});
+}
+
+void MeterTestEnvironment::SimulateTessera(int port, const std::string& languageFile, const std::set<int>& present)
+{
+    Ports(present);
+    tessera = std::make_unique<beacon::tessera::sim::TesseraMeterSimulator>(beacon::tessera::sim::Line::PseudoTerminal);
+    beacon::testing::pointComAt(port, tessera->devicePath(), false);
+    install = std::make_unique<MeterInstall>(std::vector<InstalledDriver>{kTesseraDriver});
+    // The driver finds its language file beside the path it is listed under.
+    const std::string driver = install->Bin() + "/" + kTesseraDriver.file;
+    platform::registry::RegPutString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\VELCOM32\\" + kTesseraDriver.meter,
+                                     "Driver", driver);
+    std::ofstream(install->Bin() + "/VelTSRLG.dat", std::ios::binary) << languageFile;
 }
 
 void MeterTestEnvironment::OpenPatient(const char* first, const char* middle, const char* last)

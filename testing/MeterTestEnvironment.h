@@ -15,6 +15,7 @@
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
+#include "drivers/serial/VelTSR32/tests/sim/TesseraMeterSimulator.h"
 #include "platform/com/ComPtr.h"
 #include "platform/serial/PseudoTerminal.h"
 #include "platform/sys/Clock.h"
@@ -42,6 +43,8 @@ inline const MeterProfile kRavel = {
 
 inline const InstalledDriver kSolenneDriver = {"VelSLN32.so", "Glimra Solenne"};
 inline const InstalledDriver kRavelDriver = {"VelRVL32.so", "Glimra Ravel"};
+// The Tessera driver built with the simulator's unlock, installed as the driver.
+inline const InstalledDriver kTesseraDriver = {"VelTSR32.so", "Glimra Tessera", "../TestBin/VelTSR32_simunlock.so"};
 
 class MeterTestEnvironment {
 public:
@@ -66,6 +69,11 @@ public:
     // `install`, which replace earlier ones).
     void Simulate(const MeterProfile& profile, const InstalledDriver& driver, int port,
                   const std::set<int>& present = {});
+    // The simulated Tessera on a pseudo-terminal behind `port` (in `tessera`,
+    // replacing an earlier one), the other ports as `present` says, an
+    // installation listing the Tessera driver, and `languageFile` as the
+    // language file beside it.
+    void SimulateTessera(int port, const std::string& languageFile, const std::set<int>& present = {});
 
     // A fresh database in this registry with the patient and system data
     // stores and the control library registered, and a new patient of these
@@ -76,6 +84,7 @@ public:
 
     beacon::testing::TempRegistry registry;
     std::unique_ptr<FramedMeterSimulator> meter;
+    std::unique_ptr<beacon::tessera::sim::TesseraMeterSimulator> tessera;
     std::unique_ptr<MeterInstall> install;
     platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
 

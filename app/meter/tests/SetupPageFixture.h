@@ -8,14 +8,34 @@
 #include "app/shell/sheets/COrvPropertySheet.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelUtilities/CPelRadio.h"
+#include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/ControlSite.h"
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace meter_testing {
+
+// An operation step handing the meter's set-up interface to `send`; a COM
+// error it throws is the step's result.
+inline std::function<HRESULT(VELMETERLib::IConnection*, std::int32_t)>
+SetupStep(std::function<void(VELMETERLib::ISetup*)> send)
+{
+    return [send = std::move(send)](VELMETERLib::IConnection* meter, std::int32_t) -> HRESULT {
+        platform::com::ComPtr<VELMETERLib::ISetup> setup;
+        const HRESULT hr = meter->QueryInterface(VELMETERLib::ISetup::Iid, setup.ReleaseAndGetVoidAddress());
+        if (FAILED(hr)) return hr;
+        try {
+            send(setup.Get());
+        } catch (const platform::com::ComError& error) {
+            return error.Code();
+        }
+        return S_OK;
+    };
+}
 
 class SetupPageFixture : public MeterOperationFixture {
 protected:

@@ -29,17 +29,7 @@ protected:
     void RunSend(const std::function<void(VELMETERLib::ISetup*)>& send)
     {
         TestOperation operation(&context);
-        operation.doOperation = [&send](VELMETERLib::IConnection* meter, std::int32_t) -> HRESULT {
-            platform::com::ComPtr<VELMETERLib::ISetup> setup;
-            const HRESULT hr = meter->QueryInterface(VELMETERLib::ISetup::Iid, setup.ReleaseAndGetVoidAddress());
-            if (FAILED(hr)) return hr;
-            try {
-                send(setup.Get());
-            } catch (const platform::com::ComError& error) {
-                return error.Code();
-            }
-            return S_OK;
-        };
+        operation.doOperation = SetupStep(send);
         const std::size_t logged = env.Log().size();
         EXPECT_EQ(RunConnection(operation), kDone);
         EXPECT_EQ(result, S_OK);
