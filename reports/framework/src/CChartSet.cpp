@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 CChartSet::CChartSet()
 {
     QPalette white = palette();
@@ -59,11 +61,33 @@ platform::gdi::CPoint CChartSet::ValueToPixel(const platform::chart::ValuePoint&
 
 bool CChartSet::PlaceChart(int n, int cx, int cy)
 {
+    const platform::gdi::CRect place = CalcPosition(platform::gdi::CRect(0, 0, cx, cy), n);
+    return MoveChart(n, place.left, place.top, place.Width(), place.Height());
+}
+
+bool CChartSet::MoveChart(int n, int left, int top, int width, int height)
+{
     CWndChart* chart = GetChart(n);
     if (!chart->GetIChart()) return false;
-    const platform::gdi::CRect place = CalcPosition(platform::gdi::CRect(0, 0, cx, cy), n);
-    chart->setGeometry(place.left, place.top, place.Width(), place.Height());
+    chart->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
     return true;
+}
+
+void CChartSet::LayOutOverRow(int cx, int cy, int rowTop)
+{
+    for (int n = 1; n < GetNumCharts(); ++n) {
+        const CQRect<double>& place = GetChartPos(n);
+        const int left = static_cast<int>(cx * place.left);
+        if (MoveChart(n, left, rowTop, static_cast<int>(cx * place.right) - left,
+                      static_cast<int>(cy * place.bottom) - rowTop))
+            GetChart(n)->UpdateAnnotations();
+    }
+    if (GetNumCharts() == 0) return;
+    const CQRect<double>& place = GetChartPos(0);
+    const int left = static_cast<int>(cx * place.left);
+    const int top = static_cast<int>(cy * place.top);
+    if (MoveChart(0, left, top, static_cast<int>(cx * place.right) - left, rowTop - top))
+        GetChart(0)->UpdateAnnotations();
 }
 
 void CChartSet::resizeEvent(QResizeEvent* event)

@@ -45,6 +45,13 @@ protected:
     // Moves chart n to its place in a cx by cy client area when its window
     // exists; true when it was moved.
     bool PlaceChart(int n, int cx, int cy);
+    // Moves chart n to (left, top) with the given size when its window
+    // exists (a negative size becomes 0); true when it was moved.
+    bool MoveChart(int n, int left, int top, int width, int height);
+    // The target-range pies: charts 1 on from `rowTop` down to their own
+    // bottom, chart 0 from its own top down to `rowTop`, each across its
+    // share of cx; every moved chart updates its annotations.
+    void LayOutOverRow(int cx, int cy, int rowTop);
     void resizeEvent(QResizeEvent* event) override;
 
 private:
