@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace platform::chart {
 
@@ -24,6 +26,21 @@ namespace {
 
 constexpr COLORREF kBlack = platform::gdi::RGB(0, 0, 0);
 constexpr COLORREF kWhite = platform::gdi::RGB(255, 255, 255);
+
+// The lines of a title, split at each "\n" with a "\r" before it dropped.
+std::vector<std::string> TitleLines(const std::string& title)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = title.find('\n', start);
+        std::string line = title.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
 
 // Restores a device context however the painting ends.
 struct SavedDC {
@@ -387,9 +404,14 @@ void Chart::Paint(CDC& dc, const platform::gdi::RECT& rect)
     const int lineHeight = dc.GetTextExtent("Ag").cy;
     const int gap = LabelGap(m_layout.dpi);
     if (!m_title.empty()) {
-        CRect box(area.left, area.top + gap, area.right, area.top + gap + lineHeight);
-        dc.DrawText(m_title, box, platform::gdi::DT_SINGLELINE | platform::gdi::DT_NOPREFIX | platform::gdi::DT_CENTER);
-        area.top = box.bottom;
+        // A title may hold line breaks ("\r\n" or "\n"): one centred line each.
+        int top = area.top + gap;
+        for (const std::string& line : TitleLines(m_title)) {
+            CRect box(area.left, top, area.right, top + lineHeight);
+            dc.DrawText(line, box, platform::gdi::DT_SINGLELINE | platform::gdi::DT_NOPREFIX | platform::gdi::DT_CENTER);
+            top = box.bottom;
+        }
+        area.top = top;
     }
     if (const int pie = PieSeries(); pie >= 0)
         PaintPieChart(dc, area, pie);

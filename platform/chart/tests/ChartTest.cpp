@@ -209,6 +209,25 @@ TEST_P(PaintedChart, ElementsLandWhereValueToPixelSays)
     EXPECT_EQ(*rows.rbegin(), marker.y + half);
 }
 
+TEST_P(PaintedChart, ATitleTakesOneLineOverThePlotForEachOfItsLines)
+{
+    Paint();
+    const int bare = chart.PlotRect().top;
+    int tops[3] = {};
+    const char* titles[3] = {"Range", "Range\r\nAll Readings", "A\nB\r\nC"};
+    for (int i = 0; i < 3; ++i) {
+        chart.SetTitle(titles[i]);
+        Paint();
+        tops[i] = chart.PlotRect().top;
+    }
+    EXPECT_GT(tops[0], bare);
+    // Each further line pushes the plot down by the same line height, less
+    // than the first line with its gap took.
+    EXPECT_GT(tops[1] - tops[0], 0);
+    EXPECT_LT(tops[1] - tops[0], tops[0] - bare);
+    EXPECT_EQ(tops[2] - tops[1], tops[1] - tops[0]);
+}
+
 TEST_P(PaintedChart, ValueToPixelAndPixelToValueInvertEachOther)
 {
     Paint();
