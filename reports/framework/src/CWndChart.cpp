@@ -269,6 +269,14 @@ void CWndChart::UpdateAnnotations()
     control_->update();
 }
 
+void CWndChart::SetControlTitle(std::string title)
+{
+    if (!control_) return;
+    Chart().SetTitle(std::move(title));
+    control_->LayOut();
+    control_->update();
+}
+
 void CWndChart::OnMouseMovingChart(short x, short y, short* handled)
 {
     mouseX_ = x;

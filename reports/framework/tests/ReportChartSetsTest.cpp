@@ -1,8 +1,8 @@
 // The five report chart sets: which charts each builds from the report's
 // settings and where they go, the compared groups of the target-range set,
 // their layouts on sizing, and the column statistics of the block sets.
+#include "ChartSetReportData.h"
 #include "FakeReportStores.h"
-#include "PatientTimeBlocks.h"
 #include "ReportLocaleEnvironment.h"
 
 #include "VelReport/CChartSetAverageDay.h"
@@ -37,29 +37,6 @@ namespace {
 constexpr _S_TARGET_INFO kTarget{PARAM_BG, 180, 70, 60};
 constexpr _S_WORKDAYS kMondayToFriday{0, 1, 1, 1, 1, 1, 0};
 constexpr auto kOtherType = static_cast<_E_SETTINGS_DATA_TYPE>(2);
-
-// 2026-05-04 is a Monday.
-_S_REPORT_DATA Reading(int day, int hour, double value, _E_TIME_BLOCK tag = TMBLK_BEFORE_LUNCH)
-{
-    _S_REPORT_DATA r{};
-    r.dtDateTime = MakeDate(2026, 5, day, hour, 0, 0);
-    r.dValue = value;
-    r.eMealTag = tag;
-    r.eMeterRange = MTRANGE_IN_RANGE;
-    return r;
-}
-
-// The report's data as a set receives it; the records stay while the set
-// lives.
-struct ReportData {
-    std::vector<_S_REPORT_DATA> readings{Reading(4, 8, 120, TMBLK_BEFORE_BFAST), Reading(4, 12, 250),
-                                         Reading(5, 19, 55, TMBLK_AFTER_DINNER), Reading(9, 23, 90, TMBLK_NIGHT)};
-    S_RAW_DATA raw{readings.data(), static_cast<std::int32_t>(readings.size())};
-    std::vector<_S_TIME_BLOCK> blocks = PatientBlocks();
-    S_TIME_BLOCK_DATA timeBlocks{blocks.data(), static_cast<std::int16_t>(blocks.size())};
-    CChartTimeRange range{c_libraryLocale, DATERANGE_RANGE, MakeDate(2026, 5, 4, 0, 0, 0),
-                          MakeDate(2026, 5, 10, 23, 59, 59)};
-};
 
 using SetMaker = std::function<std::unique_ptr<CChartSet>(ReportData&)>;
 
@@ -263,8 +240,7 @@ TEST_F(ReportChartSets, TargetRangeGroupPiesCountTheirGroupsReadings)
 
 TEST_F(ReportChartSets, HypoSetWithoutHypoReadingsShowsNoDataInBothPies)
 {
-    data.readings = {Reading(4, 8, 120, TMBLK_BEFORE_BFAST), Reading(4, 12, 250)};
-    data.raw = {data.readings.data(), 2};
+    data.Use({Reading(4, 8, 120, TMBLK_BEFORE_BFAST), Reading(4, 12, 250)});
     std::unique_ptr<CChartSet> set = Hypo(data);
     Show(*set, 300, 400);
     for (int n = 0; n < 2; ++n) EXPECT_TRUE(dynamic_cast<CChartBlockPie&>(*set->GetChart(n)).ShowsNoData()) << n;

@@ -61,6 +61,8 @@ public:
     void SetPalette(const char* name) { palette_ = name ? name : ""; }
     void CreateNoDataLabel();
     void UpdateAnnotations();
+    // Shows `title` over the chart and repaints it; nothing before Create.
+    void SetControlTitle(std::string title);
     platform::gdi::CSize& GetNoDataSize() { return noDataSize_; }
     bool GetNonMarkerAnnotations() const { return nonMarkerAnnotations_; }
 
