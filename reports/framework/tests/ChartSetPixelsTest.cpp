@@ -3,13 +3,11 @@
 // where ValueToPixel puts them: a reading's marker, a range bar's ends, the
 // hypo line and the target band of a trend set, and each pie of a
 // target-range set inside its own rectangle.
-#include "ChartSetReportData.h"
-#include "FakeReportStores.h"
+#include "ChartSetFixture.h"
 
 #include "VelReport/CChartSetTargetRange.h"
 #include "VelReport/CChartSetTrend.h"
 #include "platform/gdi/CDC.h"
-#include "testing/WidgetApplication.h"
 
 #include <QImage>
 
@@ -53,15 +51,8 @@ QImage PaintedCharts(CChartSet& set)
 
 QImage Grabbed(CChartSet& set) { return set.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-class ChartSetPixels : public testing::Test {
+class ChartSetPixels : public ChartSetFixture {
 protected:
-    void SetUp() override { UseFakeStores(); }
-    void Show(CChartSet& set, int cx, int cy)
-    {
-        ASSERT_EQ(set.Create(nullptr), 1);
-        ASSERT_EQ(set.Render(), 0);
-        set.resize(cx, cy);
-    }
     // The grab and the painted image agree pixel for pixel.
     void ExpectGrabEqualsPaint(CChartSet& set)
     {
@@ -91,11 +82,6 @@ protected:
         ADD_FAILURE() << "no series of legend " << legend;
         return 0;
     }
-    const bool appReady_ = [] {
-        beacon_testing::EnsureWidgetApplication();
-        return true;
-    }();
-    ReportData data;
 };
 
 TEST_F(ChartSetPixels, TrendSetShowsItsMarkerHypoLineAndBandWhereValueToPixelPutsThem)

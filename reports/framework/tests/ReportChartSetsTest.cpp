@@ -1,8 +1,7 @@
 // The five report chart sets: which charts each builds from the report's
 // settings and where they go, the compared groups of the target-range set,
 // their layouts on sizing, and the column statistics of the block sets.
-#include "ChartSetReportData.h"
-#include "FakeReportStores.h"
+#include "ChartSetFixture.h"
 #include "ReportLocaleEnvironment.h"
 
 #include "VelReport/CChartSetAverageDay.h"
@@ -15,7 +14,6 @@
 #include "VelReport/VelReport.h"
 #include "platform/com/Activation.h"
 #include "platform/sys/OleDate.h"
-#include "testing/WidgetApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -61,22 +59,7 @@ std::unique_ptr<CChartSet> TargetRange(ReportData& d, _E_COMPARE_TYPE compare = 
     return std::make_unique<CChartSetTargetRange>(&d.raw, compare, kMondayToFriday, kTarget);
 }
 
-class ReportChartSets : public testing::Test {
-protected:
-    void SetUp() override { UseFakeStores(); }
-    // Creates, renders and sizes the set as a graph report does.
-    void Show(CChartSet& set, int cx, int cy)
-    {
-        ASSERT_EQ(set.Create(nullptr), 1);
-        ASSERT_EQ(set.Render(), 0);
-        set.resize(cx, cy);
-    }
-    const bool appReady_ = [] {
-        beacon_testing::EnsureWidgetApplication();
-        return true;
-    }();
-    ReportData data;
-};
+class ReportChartSets : public ChartSetFixture {};
 
 struct ChartShape {
     const std::type_info* kind;
