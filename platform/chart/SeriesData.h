@@ -20,7 +20,9 @@ bool IsHiddenValue(double value);
 class SeriesData {
 public:
     // Larger tables are taken as a caller's mistake rather than allocated.
-    static constexpr int kMaxSeries = 1000;
+    // A block chart of ten years' readings holds one series per eight of
+    // them (about 3,750); series are numbered in 16 bits by the report charts.
+    static constexpr int kMaxSeries = 32767;
     static constexpr int kMaxPoints = 1'000'000;
 
     // Opens the values of `kind` (Values, XValues or InitialValues) for

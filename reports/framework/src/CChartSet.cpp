@@ -36,6 +36,10 @@ platform::gdi::CRect CChartSet::CalcPosition(const platform::gdi::CRect& area, i
 int CChartSet::Create(QWidget* parent)
 {
     if (parent) setParent(parent);
+    // The window starts with an empty rectangle, so that the first move to
+    // any real size lays the charts out (a widget shown at its default size
+    // would get no resize event for a move to that same size).
+    setGeometry(0, 0, 0, 0);
     show();
     int result = 1;
     for (Entry& entry : charts_) {

@@ -1,5 +1,6 @@
 #include "VelReport/CData.h"
 
+#include <cmath>
 #include <numeric>
 
 CData::~CData() = default;
@@ -9,6 +10,11 @@ std::int32_t CData::Initialize(S_RAW_DATA* data)
     records_ = data ? data->records : nullptr;
     count_ = data ? data->count : 0;
     return count_;
+}
+
+bool CData::IsReading(const VELMETAPATIENTLib::_S_REPORT_DATA& record)
+{
+    return std::isfinite(record.dValue) && std::isfinite(record.dtDateTime);
 }
 
 double CData::CalcAverage(const std::multiset<double>& values)

@@ -33,7 +33,7 @@ void CDataBlock::ProcessData(double width)
     std::vector<int> blockOf(static_cast<std::size_t>(RecordCount()), -1);
     std::vector<std::size_t> sizes(static_cast<std::size_t>(count), 0);
     for (std::int32_t r = 0; r < RecordCount(); ++r) {
-        if (!AcceptPoint(records[r])) continue;
+        if (!IsReading(records[r]) || !AcceptPoint(records[r])) continue;
         const int b = BlockIndex(records[r]);
         if (b < 0 || b >= count) continue; // no kind maps a record outside its blocks
         blockOf[r] = b;

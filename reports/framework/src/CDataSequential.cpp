@@ -32,6 +32,7 @@ void CDataSequential::ProcessData(const CChartTimeRange& range)
     points_.reserve(static_cast<std::size_t>(RecordCount()));
     for (std::int32_t r = 0; r < RecordCount(); ++r) {
         const _S_REPORT_DATA& record = records[r];
+        if (!IsReading(record)) continue;
         const COleDateTime time(record.dtDateTime);
         // A reading outside the range has no place on the axis.
         if (!range.InRange(time)) continue;

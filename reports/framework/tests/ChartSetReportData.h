@@ -15,16 +15,23 @@
 
 namespace reporttest {
 
-// A reading in range on day `day` of May 2026 (the 4th is a Monday).
-inline VELMETAPATIENTLib::_S_REPORT_DATA Reading(int day, int hour, double value,
-                                                 VELORVIADATALib::_E_TIME_BLOCK tag = VELORVIADATALib::TMBLK_BEFORE_LUNCH)
+// A reading in range at `when`.
+inline VELMETAPATIENTLib::_S_REPORT_DATA ReadingAt(DATE when, double value,
+                                                   VELORVIADATALib::_E_TIME_BLOCK tag = VELORVIADATALib::TMBLK_BEFORE_LUNCH)
 {
     VELMETAPATIENTLib::_S_REPORT_DATA r{};
-    r.dtDateTime = platform::sys::MakeDate(2026, 5, day, hour, 0, 0);
+    r.dtDateTime = when;
     r.dValue = value;
     r.eMealTag = tag;
     r.eMeterRange = VELORVIADATALib::MTRANGE_IN_RANGE;
     return r;
+}
+
+// A reading in range on day `day` of May 2026 (the 4th is a Monday).
+inline VELMETAPATIENTLib::_S_REPORT_DATA Reading(int day, int hour, double value,
+                                                 VELORVIADATALib::_E_TIME_BLOCK tag = VELORVIADATALib::TMBLK_BEFORE_LUNCH)
+{
+    return ReadingAt(platform::sys::MakeDate(2026, 5, day, hour, 0, 0), value, tag);
 }
 
 struct ReportData {

@@ -140,6 +140,9 @@ TEST_F(ReportChartSets, LayOutTheirChartsOnSizing)
         // The last pie takes what the first left.
         {"hypo", [](ReportData& d) { return Hypo(d); }, 300, 401, {{0, 0, 300, 200}, {0, 200, 300, 201}}},
         {"trend", [](ReportData& d) { return Trend(d, SDT_RANGE); }, 500, 300, {{0, 0, 500, 300}}},
+        // The size a top-level window would be shown at: still laid out.
+        {"trend at a window's first size", [](ReportData& d) { return Trend(d, SDT_INDIVIDUAL); }, 640, 480,
+         {{0, 0, 640, 480}}},
         {"average day", [](ReportData& d) { return AverageDay(d, SDT_INDIVIDUAL); }, 500, 300, {{0, 0, 500, 300}}},
         {"average week", [](ReportData& d) { return AverageWeek(d, SDT_RANGE); }, 500, 300, {{0, 0, 500, 300}}},
         {"trend without a chart", [](ReportData& d) { return Trend(d, kOtherType); }, 500, 300, {}},

@@ -26,6 +26,11 @@ public:
     // Takes the records (none for a null pointer); returns their count.
     std::int32_t Initialize(S_RAW_DATA* data);
 
+    // A record whose value or time is not a finite number is no reading:
+    // the charts pass it over (a NaN would also break the ordered value
+    // sets the averages and ranges are taken from).
+    static bool IsReading(const VELMETAPATIENTLib::_S_REPORT_DATA& record);
+
     // Sum over number; 0 for no values.
     static double CalcAverage(const std::multiset<double>& values);
     // Smallest and largest value; 0 for no values.
