@@ -54,7 +54,8 @@ inline bool MergeAndSave(IMetaPatient* patient, std::vector<_S_DIARY_DATA> recor
 }
 
 // The fixture patient's installation (its profile, no diary of its own)
-// with the benchmarks' long diary of `storedRows` readings, eight a day,
+// with the benchmarks' long diary of `storedRows` readings, eight a day
+// (patient readings, none a control test, so reports show them all),
 // written straight into the database and, with `firstDownload`, the first
 // download's half merged through the patient object.
 class Installation {
@@ -67,8 +68,9 @@ public:
         database_->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                            std::to_string(storedRows) +
                            ") INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, MealTag, "
-                           "MeterRange) SELECT " + std::to_string(fixture_.PatientId()) +
-                           ", 40000.0 + i / 8.0, i % 7 + 1, 80 + i % 150, i % 4 + 1, 1 FROM n");
+                           "EventA, EventB, EventC, EventD, Control, MeterRange, MeterFlags) SELECT " +
+                           std::to_string(fixture_.PatientId()) +
+                           ", 40000.0 + i / 8.0, i % 7 + 1, 80 + i % 150, i % 4 + 1, 0, 0, 0, 0, 0, 1, 0 FROM n");
         if (firstDownload && !MergeAndSave(Patient(), Download(false))) {
             std::fprintf(stderr, "the first download was not merged\n");
             std::abort();
