@@ -1,5 +1,6 @@
 #include "SingleTableLayout.h"
 
+#include "LayoutQueries.h"
 #include "LogbookCode.h"
 #include "PatientHeader.h"
 #include "PatientName.h"
@@ -19,19 +20,6 @@ using platform::legacydb::IsBlank;
 using platform::legacydb::LegacyDatabase;
 using platform::legacydb::Row;
 
-// Field `index` counted from 0, blank past the row's end.
-const FieldValue& Field(const Row& row, std::size_t index) {
-    static const FieldValue kBlank;
-    return index < row.size() ? row[index] : kBlank;
-}
-
-int ReadAll(LegacyDatabase& database, const std::string& sql, const std::string& table, const Row& parameters,
-            std::unique_ptr<Answer>& answer, std::string& message) {
-    int rc = database.Query(sql, {table}, parameters, answer);
-    if (rc != platform::legacydb::kOk) message = database.LastMessage() + " [" + table + ".DB]";
-    return rc;
-}
-
 VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
                                             const std::string& time) {
     VelKjfFormat::tagLOGBOOKENTRYX entry;
@@ -49,20 +37,14 @@ VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, co
 } // namespace
 
 int SingleTableFieldCounts(LegacyDatabase& database, int& patientFields, int& logbookFields, std::string& message) {
-    std::unique_ptr<Answer> answer;
-    int rc = ReadAll(database, "SELECT * FROM {0} LIMIT 0", "PATIENT", {}, answer, message);
-    if (rc != platform::legacydb::kOk) return rc;
-    patientFields = static_cast<int>(answer->Columns().size());
-    rc = ReadAll(database, "SELECT * FROM {0} LIMIT 0", "LOGBOOK", {}, answer, message);
-    if (rc != platform::legacydb::kOk) return rc;
-    logbookFields = static_cast<int>(answer->Columns().size());
-    return platform::legacydb::kOk;
+    int rc = FieldCount(database, "PATIENT", patientFields, message);
+    return rc == platform::legacydb::kOk ? FieldCount(database, "LOGBOOK", logbookFields, message) : rc;
 }
 
 int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
                             const std::function<bool(LayoutPatient&)>& sink, std::string& message) {
     std::unique_ptr<Answer> patients;
-    int rc = ReadAll(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
+    int rc = QueryTable(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
     if (rc != platform::legacydb::kOk) return rc;
     Row row;
     while (patients->NextRow(row) == platform::legacydb::kOk) {
@@ -78,22 +60,20 @@ int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
         std::string patientWhere = "patient " + std::to_string(records.data1.m_lID);
         VelKjfFile::KjfPatient& patient = out.patient;
 
-        std::unique_ptr<Answer> logbook;
-        rc = ReadAll(database, "SELECT * FROM {0} WHERE ID = ? ORDER BY \"DATE\", \"TIME\" ASC", "LOGBOOK",
-                     {FieldValue{std::int64_t{records.data1.m_lID}}}, logbook, message);
+        rc = ReadLogbook(
+            database, patientWhere, out,
+            [&](const Row& line, std::string& why) -> std::optional<VelKjfFormat::tagLOGBOOKENTRYX> {
+                std::optional<std::string> date = DateFromColumn(AsText(Field(line, 1)));
+                std::optional<std::string> time =
+                    IsBlank(Field(line, 2)) ? std::nullopt : TimeFromMinutes(AsInteger(Field(line, 2)));
+                if (!date || !time) {
+                    why = !date ? "no valid date" : "no valid time";
+                    return std::nullopt;
+                }
+                return LogbookEntry(line, gramsPerUnit, *date, *time);
+            },
+            message);
         if (rc != platform::legacydb::kOk) return rc;
-        Row line;
-        for (std::size_t index = 1; logbook->NextRow(line) == platform::legacydb::kOk; ++index) {
-            std::optional<std::string> date = DateFromColumn(AsText(Field(line, 1)));
-            std::optional<std::string> time =
-                IsBlank(Field(line, 2)) ? std::nullopt : TimeFromMinutes(AsInteger(Field(line, 2)));
-            if (!date || !time) {
-                out.passedOver.push_back({"LOGBOOK.DB " + patientWhere + " row " + std::to_string(index),
-                                          !date ? "no valid date" : "no valid time"});
-                continue;
-            }
-            patient.logbook->push_back(LogbookEntry(line, gramsPerUnit, *date, *time));
-        }
         for (std::size_t field = 26; field <= 29; ++field) {
             const FieldValue& value = Field(row, field);
             if (IsBlank(value)) continue;

@@ -5,6 +5,7 @@
 #include "ConversionRun.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "legacy/testing/ConverterInputFixture.h"
+#include "platform/storage/WriteFaults.h"
 #include "platform/sys/Clock.h"
 #include "testing/TempDir.h"
 
@@ -94,6 +95,7 @@ TEST(ConversionRunTest, WritesEveryPatientShowsProgressAndLogs) {
 
     std::vector<std::string> expectedLog = {
         "run: start, input " + f.input + ", output " + f.output + ", factor 12",
+        "run: single-table layout",
         "patient: storage 1, ID 1, 1 logbook entries, 0 visits",
         "passed over: LOGBOOK.DB patient 2 row 1: no valid date",
         "patient: storage 2, ID 2, 0 logbook entries, 1 visits",
@@ -152,6 +154,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunRefusalTest, ::testing::Values(
                 [](Folders& f) { f.dir.WriteFile("in/LOGBOOK.DB", std::string(4096, 'x')); }, false, 0,
                 RunOutcome::Failed, {"text 21|file is not a database"}, "run: ended, table check failed"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A failing write of the exchange file: the step and element the seam
+// fails, what the window shows, and whether the old file stays or the new
+// one keeps what was written before the failure.
+struct WriteFaultCase {
+    const char* name;
+    platform::storage::WriteStep step;
+    const char* element; // ignored for the file's own steps
+    HRESULT fault;
+    std::vector<std::string> messages;
+    int patientsKept; // -1: the old file stays as it was
+    const char* lastLogLine;
+};
+
+class ConversionRunWriteFaultTest : public ::testing::TestWithParam<WriteFaultCase> {};
+
+TEST_P(ConversionRunWriteFaultTest, ShowsTheTextForTheStepAndKeepsOrDropsTheFile) {
+    const WriteFaultCase& c = GetParam();
+    using platform::storage::WriteStep;
+    Folders f;
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    f.dir.WriteFile("out/Dec_12.KJF", "old");
+    Seen seen;
+    seen.overwrite = true;
+    ConversionRun run(seen.Sinks());
+    {
+        platform::storage::ScopedWriteFault fault([&](WriteStep step, const std::string& element) {
+            const bool fileStep = step == WriteStep::CreateFile || step == WriteStep::CloseFile;
+            return step == c.step && (fileStep || element == c.element) ? c.fault : S_OK;
+        });
+        EXPECT_EQ(run.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Failed);
+    }
+    // The file's folder differs from run to run.
+    for (std::string& message : seen.messages) {
+        if (std::size_t at = message.find(f.output); at != std::string::npos) message.erase(at, f.output.size());
+    }
+    EXPECT_EQ(seen.messages, c.messages);
+    if (c.patientsKept < 0) {
+        EXPECT_EQ(beacon::testing::ReadFile(f.Target()), "old");
+    } else {
+        VelKjfFile::KjfFileReader reader;
+        reader.Open(f.Target());
+        EXPECT_EQ(reader.PatientCount(), c.patientsKept);
+    }
+    ASSERT_FALSE(seen.log.empty());
+    EXPECT_EQ(seen.log.back().rfind(c.lastLogLine, 0), 0U) << seen.log.back();
+}
+
+using platform::storage::WriteStep;
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunWriteFaultTest, ::testing::Values(
+    WriteFaultCase{"patient_record_on_a_full_disk", WriteStep::Write, "2/Patient", STG_E_MEDIUMFULL,
+                   {"The write operation was not completed because there is no space left on the storage device."},
+                   -1, "run: ended, patient storage 2 (ID 2) cannot be written"},
+    WriteFaultCase{"patient_record_refused_otherwise", WriteStep::Write, "1/Patient", STG_E_INSUFFICIENTMEMORY,
+                   {"Data cannot be written for reasons other than no access or space."}, -1,
+                   "run: ended, patient storage 1 (ID 1) cannot be written"},
+    WriteFaultCase{"patient_storage_not_created", WriteStep::CreateStorage, "2", STG_E_INSUFFICIENTMEMORY,
+                   {"text 50|Patient: CreateStorage |2"}, 1, "run: end, 1 patients written"},
+    WriteFaultCase{"logbook_stream_not_created", WriteStep::CreateStream, "1/Logbook", STG_E_MEDIUMFULL,
+                   {"text 50|Logbook: |1"}, 1, "run: end, 0 patients written"},
+    WriteFaultCase{"visits_stream_not_created", WriteStep::CreateStream, "2/Visits", STG_E_MEDIUMFULL,
+                   {"text 50|Visits: |2"}, 2, "run: end, 1 patients written"},
+    WriteFaultCase{"logbook_entry_not_written", WriteStep::Write, "1/Logbook", STG_E_WRITEFAULT,
+                   {"text 51|Logbook: |1"}, 1, "run: end, 0 patients written"},
+    WriteFaultCase{"logbook_not_released", WriteStep::Release, "1/Logbook", STG_E_WRITEFAULT,
+                   {"text 51|Logbook: |1"}, 1, "run: end, 0 patients written"},
+    WriteFaultCase{"patient_storage_not_released", WriteStep::Release, "2", STG_E_WRITEFAULT,
+                   {"text 51|Patient: |2"}, 2, "run: end, 1 patients written"},
+    WriteFaultCase{"file_not_created", WriteStep::CreateFile, "", STG_E_ACCESSDENIED,
+                   {"text 46|(Check target directory.)"}, -1, "run: ended, the file cannot be created"},
+    WriteFaultCase{"file_not_closed", WriteStep::CloseFile, "", STG_E_MEDIUMFULL,
+                   {"text 47|" + std::string("/Dec_12.KJF")}, -1, "run: the file cannot be closed"}),
+    [](const ::testing::TestParamInfo<WriteFaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace VelKjfConv

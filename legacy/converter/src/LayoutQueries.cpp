@@ -1,0 +1,56 @@
+#include "LayoutQueries.h"
+
+#include <filesystem>
+
+#include "platform/legacydb/EngineCodes.h"
+
+namespace VelKjfConv {
+
+using platform::legacydb::Answer;
+using platform::legacydb::FieldValue;
+using platform::legacydb::LegacyDatabase;
+using platform::legacydb::Row;
+
+const FieldValue& Field(const Row& row, std::size_t index) {
+    static const FieldValue kBlank;
+    return index < row.size() ? row[index] : kBlank;
+}
+
+int QueryTable(LegacyDatabase& database, const std::string& sql, const std::string& table, const Row& parameters,
+               std::unique_ptr<Answer>& answer, std::string& message) {
+    int rc = database.Query(sql, {table}, parameters, answer);
+    if (rc != platform::legacydb::kOk) message = database.LastMessage() + " [" + table + ".DB]";
+    return rc;
+}
+
+int FieldCount(LegacyDatabase& database, const std::string& table, int& fields, std::string& message) {
+    std::unique_ptr<Answer> answer;
+    int rc = QueryTable(database, "SELECT * FROM {0} LIMIT 0", table, {}, answer, message);
+    if (rc == platform::legacydb::kOk) fields = static_cast<int>(answer->Columns().size());
+    return rc;
+}
+
+int ReadLogbook(LegacyDatabase& database, const std::string& where, LayoutPatient& out,
+                const LogbookRowReader& entryOf, std::string& message) {
+    std::unique_ptr<Answer> logbook;
+    int rc = QueryTable(database, "SELECT * FROM {0} WHERE ID = ? ORDER BY \"DATE\", \"TIME\" ASC", "LOGBOOK",
+                        {FieldValue{std::int64_t{out.patient.patient.data1.m_lID}}}, logbook, message);
+    if (rc != platform::legacydb::kOk) return rc;
+    Row line;
+    for (std::size_t index = 1; logbook->NextRow(line) == platform::legacydb::kOk; ++index) {
+        std::string why;
+        if (std::optional<VelKjfFormat::tagLOGBOOKENTRYX> entry = entryOf(line, why)) {
+            out.patient.logbook->push_back(std::move(*entry));
+        } else {
+            out.passedOver.push_back({"LOGBOOK.DB " + where + " row " + std::to_string(index), why});
+        }
+    }
+    return platform::legacydb::kOk;
+}
+
+bool HasTableFile(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(folder) / name, ec);
+}
+
+} // namespace VelKjfConv
