@@ -260,7 +260,8 @@ RunOutcome ConversionRun::Finish(bool complete) {
         Show(47, {path_}, std::string("run: the file cannot be closed: ") + error.what());
         return RunOutcome::Failed;
     }
-    Log("run: end, " + std::to_string(written_) + " patients written to " + path_);
+    Log(failed_ ? "run: end after the failure, " + std::to_string(written_) + " patients kept in " + path_
+                : "run: end, " + std::to_string(written_) + " patients written to " + path_);
     return complete && !failed_ ? RunOutcome::Written : RunOutcome::Failed;
 }
 

@@ -1,7 +1,9 @@
 #include "LayoutQueries.h"
 
+#include <charconv>
 #include <filesystem>
 
+#include "TextHelpers.h"
 #include "platform/legacydb/EngineCodes.h"
 
 namespace VelKjfConv {
@@ -14,6 +16,25 @@ using platform::legacydb::Row;
 const FieldValue& Field(const Row& row, std::size_t index) {
     static const FieldValue kBlank;
     return index < row.size() ? row[index] : kBlank;
+}
+
+double NumberOf(const FieldValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        std::string_view trimmed = TrimBlanks(*text);
+        double number = 0;
+        auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+        return ec == std::errc() && end == trimmed.data() + trimmed.size() ? number : 0.0;
+    }
+    return platform::legacydb::AsNumber(value);
+}
+
+std::int64_t WholeNumberOf(const FieldValue& value) {
+    if (std::holds_alternative<std::string>(value)) {
+        double number = NumberOf(value);
+        // A text beyond the range of whole numbers counts as no number.
+        return number > -9.0e18 && number < 9.0e18 ? static_cast<std::int64_t>(number) : 0;
+    }
+    return platform::legacydb::AsInteger(value);
 }
 
 int QueryTable(LegacyDatabase& database, const std::string& sql, const std::string& table, const Row& parameters,

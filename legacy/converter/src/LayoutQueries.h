@@ -15,6 +15,11 @@ namespace VelKjfConv {
 // Field `index` counted from 0, blank past the row's end.
 const platform::legacydb::FieldValue& Field(const platform::legacydb::Row& row, std::size_t index);
 
+// A number field as a number, also when the table keeps it as text ("120.5");
+// 0 for a blank field or a text that is no number.
+double NumberOf(const platform::legacydb::FieldValue& value);
+std::int64_t WholeNumberOf(const platform::legacydb::FieldValue& value);
+
 // Runs `sql` over `table` ("LOGBOOK"); a failure sets `message` to the
 // engine's message followed by "[TABLE.DB]".
 int QueryTable(platform::legacydb::LegacyDatabase& database, const std::string& sql, const std::string& table,

@@ -12,8 +12,6 @@ namespace VelKjfConv {
 namespace {
 
 using platform::legacydb::Answer;
-using platform::legacydb::AsInteger;
-using platform::legacydb::AsNumber;
 using platform::legacydb::AsText;
 using platform::legacydb::FieldValue;
 using platform::legacydb::IsBlank;
@@ -23,14 +21,14 @@ using platform::legacydb::Row;
 VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
                                             const std::string& time) {
     VelKjfFormat::tagLOGBOOKENTRYX entry;
-    entry.m_lID = static_cast<std::int32_t>(AsInteger(Field(row, 0)));
+    entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
     entry.m_szDate = date;
     entry.m_szTime = time;
-    entry.m_fBG = static_cast<float>(AsInteger(Field(row, 3)));
-    entry.m_fInsulin[0] = static_cast<float>(AsNumber(Field(row, 5)));
-    entry.m_fInsulin[1] = static_cast<float>(AsNumber(Field(row, 6)));
+    entry.m_fBG = static_cast<float>(WholeNumberOf(Field(row, 3)));
+    entry.m_fInsulin[0] = static_cast<float>(NumberOf(Field(row, 5)));
+    entry.m_fInsulin[1] = static_cast<float>(NumberOf(Field(row, 6)));
     entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
-    DecodeLogbookCode(CodeFromNumber(AsInteger(Field(row, 7))), gramsPerUnit, entry);
+    DecodeLogbookCode(CodeFromNumber(WholeNumberOf(Field(row, 7))), gramsPerUnit, entry);
     return entry;
 }
 
@@ -50,13 +48,13 @@ int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
     while (patients->NextRow(row) == platform::legacydb::kOk) {
         LayoutPatient out{ConverterPatient(false), {}};
         auto& records = out.patient.patient;
-        records.data1.m_lID = static_cast<std::int32_t>(AsInteger(Field(row, 0)));
+        records.data1.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
         SplitName name = SplitPatientName(AsText(Field(row, 1)));
         records.data1.m_szLastName = name.lastName;
         records.data1.m_szFirstName = name.firstName;
-        records.data1.m_fHypo = static_cast<float>(AsNumber(Field(row, 2)));
-        records.data1.m_fLow = static_cast<float>(AsNumber(Field(row, 3)));
-        records.data1.m_fHigh = static_cast<float>(AsNumber(Field(row, 4)));
+        records.data1.m_fHypo = static_cast<float>(NumberOf(Field(row, 2)));
+        records.data1.m_fLow = static_cast<float>(NumberOf(Field(row, 3)));
+        records.data1.m_fHigh = static_cast<float>(NumberOf(Field(row, 4)));
         std::string patientWhere = "patient " + std::to_string(records.data1.m_lID);
         VelKjfFile::KjfPatient& patient = out.patient;
 
@@ -65,7 +63,7 @@ int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
             [&](const Row& line, std::string& why) -> std::optional<VelKjfFormat::tagLOGBOOKENTRYX> {
                 std::optional<std::string> date = DateFromColumn(AsText(Field(line, 1)));
                 std::optional<std::string> time =
-                    IsBlank(Field(line, 2)) ? std::nullopt : TimeFromMinutes(AsInteger(Field(line, 2)));
+                    IsBlank(Field(line, 2)) ? std::nullopt : TimeFromMinutes(WholeNumberOf(Field(line, 2)));
                 if (!date || !time) {
                     why = !date ? "no valid date" : "no valid time";
                     return std::nullopt;

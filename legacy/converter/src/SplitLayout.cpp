@@ -4,6 +4,7 @@
 #include "LogbookCode.h"
 #include "PatientHeader.h"
 #include "SourceDates.h"
+#include "TextHelpers.h"
 #include "platform/legacydb/EngineCodes.h"
 
 namespace VelKjfConv {
@@ -11,8 +12,6 @@ namespace VelKjfConv {
 namespace {
 
 using platform::legacydb::Answer;
-using platform::legacydb::AsInteger;
-using platform::legacydb::AsNumber;
 using platform::legacydb::AsText;
 using platform::legacydb::FieldValue;
 using platform::legacydb::IsBlank;
@@ -22,11 +21,16 @@ using platform::legacydb::Row;
 constexpr const char* kTargets = "PAT_CA";
 constexpr const char* kDetails = "PAT_DC";
 
+// A field the older program left empty: blank, or a text of blanks only.
+bool IsEmpty(const FieldValue& value) {
+    return IsBlank(value) || (std::holds_alternative<std::string>(value) && TrimBlanks(AsText(value)).empty());
+}
+
 // A code of the older program's list turned into this system's code; 0 for
 // a blank field or a value the list does not hold.
 std::int32_t MapCode(const FieldValue& value, std::initializer_list<std::int32_t> codes) {
-    if (IsBlank(value)) return 0;
-    std::int64_t index = AsInteger(value);
+    if (IsEmpty(value)) return 0;
+    std::int64_t index = WholeNumberOf(value);
     if (index < 0 || index >= static_cast<std::int64_t>(codes.size())) return 0;
     return *(codes.begin() + index);
 }
@@ -43,13 +47,13 @@ int ReadOne(LegacyDatabase& database, const std::string& table, std::int32_t id,
 
 void TakeTargets(const Row& row, LayoutPatient& out, const std::string& where) {
     auto& records = out.patient.patient;
-    records.data1.m_fHypo = static_cast<float>(AsNumber(Field(row, 1)));
-    records.data1.m_fLow = static_cast<float>(AsNumber(Field(row, 2)));
-    records.data1.m_fHigh = static_cast<float>(AsNumber(Field(row, 3)));
-    if (!IsBlank(Field(row, 29))) records.data3.m_lDID1 = static_cast<std::int32_t>(AsInteger(Field(row, 29)));
+    records.data1.m_fHypo = static_cast<float>(NumberOf(Field(row, 1)));
+    records.data1.m_fLow = static_cast<float>(NumberOf(Field(row, 2)));
+    records.data1.m_fHigh = static_cast<float>(NumberOf(Field(row, 3)));
+    if (!IsEmpty(Field(row, 29))) records.data3.m_lDID1 = static_cast<std::int32_t>(WholeNumberOf(Field(row, 29)));
     for (std::size_t field = 25; field <= 28; ++field) {
         const FieldValue& value = Field(row, field);
-        if (IsBlank(value)) continue;
+        if (IsEmpty(value)) continue;
         std::string date = AsText(value);
         if (!IsDateText(date)) {
             out.passedOver.push_back({"PAT_CA.DB " + where + " visit field " + std::to_string(field), "no valid date"});
@@ -69,18 +73,18 @@ void TakeDetails(const Row& row, VelKjfFormat::PatientRecords& records) {
     records.data2.m_szCity = AsText(Field(row, 7));
     records.data2.m_szTelephone = AsText(Field(row, 8));
     records.data1.m_lDiabType = MapCode(Field(row, 9), {251, 252, 253, 254});
-    if (!IsBlank(Field(row, 10))) records.data1.m_sSinceYear = static_cast<std::int16_t>(AsInteger(Field(row, 10)));
-    if (!IsBlank(Field(row, 11))) records.data1.m_sFirstInsulin = static_cast<std::int16_t>(AsInteger(Field(row, 11)));
+    if (!IsEmpty(Field(row, 10))) records.data1.m_sSinceYear = static_cast<std::int16_t>(WholeNumberOf(Field(row, 10)));
+    if (!IsEmpty(Field(row, 11))) records.data1.m_sFirstInsulin = static_cast<std::int16_t>(WholeNumberOf(Field(row, 11)));
 }
 
 VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
                                             const std::string& time) {
     VelKjfFormat::tagLOGBOOKENTRYX entry;
-    entry.m_lID = static_cast<std::int32_t>(AsInteger(Field(row, 0)));
+    entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
     entry.m_szDate = date;
     entry.m_szTime = time;
-    entry.m_fBG = static_cast<float>(AsNumber(Field(row, 3)));
-    for (std::size_t i = 0; i < 3; ++i) entry.m_fInsulin[i] = static_cast<float>(AsNumber(Field(row, 4 + i)));
+    entry.m_fBG = static_cast<float>(NumberOf(Field(row, 3)));
+    for (std::size_t i = 0; i < 3; ++i) entry.m_fInsulin[i] = static_cast<float>(NumberOf(Field(row, 4 + i)));
     entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
     DecodeLogbookCode(AsText(Field(row, 7)), gramsPerUnit, entry);
     return entry;
@@ -115,13 +119,13 @@ int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int g
     while (patients->NextRow(row) == platform::legacydb::kOk) {
         LayoutPatient out{ConverterPatient(false), {}};
         auto& records = out.patient.patient;
-        records.data1.m_lID = static_cast<std::int32_t>(AsInteger(Field(row, 0)));
+        records.data1.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
         records.data1.m_szPID = AsText(Field(row, 1));
         records.data1.m_szLastName = AsText(Field(row, 2));
         records.data1.m_szFirstName = AsText(Field(row, 3));
         records.data2.m_szTitle = AsText(Field(row, 4));
         const std::string where = "patient " + std::to_string(records.data1.m_lID);
-        if (!IsBlank(Field(row, 5))) {
+        if (!IsEmpty(Field(row, 5))) {
             std::string birth = AsText(Field(row, 5));
             if (IsDateText(birth)) records.data1.m_szDOB = birth;
             else out.passedOver.push_back({"PATIENT.DB " + where + " birth date", "no valid date, 19000101 written"});

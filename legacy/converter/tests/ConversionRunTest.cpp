@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ConversionRun.h"
@@ -204,6 +205,65 @@ TEST_P(ConversionRunWriteFaultTest, ShowsTheTextForTheStepAndKeepsOrDropsTheFile
 
 using platform::storage::WriteStep;
 
+// The text-file layout: patname.dat and Data/<folder>/*.pat, without a database.
+struct TextFilesCase {
+    const char* name;
+    int announced;
+    std::vector<legacy::testing::PatnameFixtureEntry> entries;
+    RunOutcome outcome;
+    std::vector<std::string> messages;
+    std::vector<std::string> lastNames; // of the patients in the file
+    const char* logLine; // the start of a line the log holds
+};
+
+class ConversionRunTextFilesTest : public ::testing::TestWithParam<TextFilesCase> {};
+
+TEST_P(ConversionRunTextFilesTest, WritesTheListedPatientsAndStopsAtABadEntry) {
+    const TextFilesCase& c = GetParam();
+    TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    std::filesystem::create_directories(output);
+    legacy::testing::WritePatname(input, c.announced, c.entries);
+    legacy::testing::PatFileHeader header;
+    const std::string reading = "1\t03/15/2025\t8:05\t0\t\t123";
+    legacy::testing::WritePatFile(input + "/Data/SMITH/B.pat", header, {reading});
+    legacy::testing::WritePatFile(input + "/Data/SMITH/A.pat", header, {"1\t03/16/2025\t8:05\t0\t\t140"});
+    legacy::testing::WritePatFile(input + "/Data/M\u00fcLLER/X.PAT", header, {reading});
+    // What a folder name must never reach: a folder beside the input folder.
+    legacy::testing::WritePatFile(dir.File("escape/E.pat"), header, {reading});
+    std::filesystem::create_directories(input + "/Data/EMPTY");
+
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    Seen seen;
+    ConversionRun run(seen.Sinks());
+    EXPECT_EQ(run.Run(input, output, 12, kEnglishUs), c.outcome);
+    EXPECT_EQ(seen.messages, c.messages);
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(output + "/Dec_12.KJF");
+    std::vector<std::string> lastNames;
+    for (int n = 1; n <= reader.PatientCount(); ++n) lastNames.push_back(reader.ReadPatient(n).patient.data1.m_szLastName);
+    EXPECT_EQ(lastNames, c.lastNames);
+    EXPECT_TRUE(std::any_of(seen.log.begin(), seen.log.end(),
+                            [&](const std::string& line) { return line.rfind(c.logLine, 0) == 0; }))
+        << c.logLine;
+    if (c.outcome == RunOutcome::Failed) {
+        EXPECT_EQ(seen.log.back().rfind("run: end after the failure", 0), 0U) << seen.log.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunTextFilesTest, ::testing::Values(
+    TextFilesCase{"every_listed_patient", 3, {{"SMITH", "Smith, John"}, {"EMPTY", "Nobody"}, {"M\xfcLLER", "J\xfcrgen M\xfcller"}},
+                  RunOutcome::Written, {}, {"Smith", "Müller"}, "run: end, 2 patients written"},
+    TextFilesCase{"fewer_entries_than_announced", 3, {{"SMITH", "Smith, John"}}, RunOutcome::Failed, {"text 20"},
+                  {"Smith"}, "run: ended, patname.dat announces 3 patients and holds 1"},
+    TextFilesCase{"folder_name_leaving_data", 2, {{"SMITH", "Smith, John"}, {"../../escape", "Eve"}}, RunOutcome::Failed,
+                  {"text 20"}, {"Smith"}, "run: ended, patname.dat entry 2 names the folder"},
+    TextFilesCase{"folder_name_with_a_backslash", 1, {{"..\\..\\escape", "Eve"}}, RunOutcome::Failed, {"text 20"}, {},
+                  "run: ended, patname.dat entry 1 names the folder"},
+    TextFilesCase{"absolute_folder_name", 1, {{"/tmp", "Eve"}}, RunOutcome::Failed, {"text 20"}, {},
+                  "run: ended, patname.dat entry 1 names the folder"}),
+    [](const ::testing::TestParamInfo<TextFilesCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunWriteFaultTest, ::testing::Values(
     WriteFaultCase{"patient_record_on_a_full_disk", WriteStep::Write, "2/Patient", STG_E_MEDIUMFULL,
                    {"The write operation was not completed because there is no space left on the storage device."},
@@ -212,17 +272,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunWriteFaultTest, ::testing::Values(
                    {"Data cannot be written for reasons other than no access or space."}, -1,
                    "run: ended, patient storage 1 (ID 1) cannot be written"},
     WriteFaultCase{"patient_storage_not_created", WriteStep::CreateStorage, "2", STG_E_INSUFFICIENTMEMORY,
-                   {"text 50|Patient: CreateStorage |2"}, 1, "run: end, 1 patients written"},
+                   {"text 50|Patient: CreateStorage |2"}, 1, "run: end after the failure, 1 patients kept"},
     WriteFaultCase{"logbook_stream_not_created", WriteStep::CreateStream, "1/Logbook", STG_E_MEDIUMFULL,
-                   {"text 50|Logbook: |1"}, 1, "run: end, 0 patients written"},
+                   {"text 50|Logbook: |1"}, 1, "run: end after the failure, 0 patients kept"},
     WriteFaultCase{"visits_stream_not_created", WriteStep::CreateStream, "2/Visits", STG_E_MEDIUMFULL,
-                   {"text 50|Visits: |2"}, 2, "run: end, 1 patients written"},
+                   {"text 50|Visits: |2"}, 2, "run: end after the failure, 1 patients kept"},
     WriteFaultCase{"logbook_entry_not_written", WriteStep::Write, "1/Logbook", STG_E_WRITEFAULT,
-                   {"text 51|Logbook: |1"}, 1, "run: end, 0 patients written"},
+                   {"text 51|Logbook: |1"}, 1, "run: end after the failure, 0 patients kept"},
     WriteFaultCase{"logbook_not_released", WriteStep::Release, "1/Logbook", STG_E_WRITEFAULT,
-                   {"text 51|Logbook: |1"}, 1, "run: end, 0 patients written"},
+                   {"text 51|Logbook: |1"}, 1, "run: end after the failure, 0 patients kept"},
     WriteFaultCase{"patient_storage_not_released", WriteStep::Release, "2", STG_E_WRITEFAULT,
-                   {"text 51|Patient: |2"}, 2, "run: end, 1 patients written"},
+                   {"text 51|Patient: |2"}, 2, "run: end after the failure, 1 patients kept"},
     WriteFaultCase{"file_not_created", WriteStep::CreateFile, "", STG_E_ACCESSDENIED,
                    {"text 46|(Check target directory.)"}, -1, "run: ended, the file cannot be created"},
     WriteFaultCase{"file_not_closed", WriteStep::CloseFile, "", STG_E_MEDIUMFULL,
