@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ConversionRun.h"
+#include "QuietSinks.h"
 #include "legacy/testing/ConverterInputFixture.h"
 #include "testing/TempDir.h"
 
@@ -25,17 +26,8 @@ void BM_ConversionRun(benchmark::State& state) {
     legacy::testing::WriteSingleTableLayout(input, {{1, "Müller, Jürgen", 50, 70, 160, {}}}, logbook);
     std::filesystem::create_directories(output);
 
-    VelKjfConv::RunSinks sinks{[&](int n, const std::vector<std::string>&) {
-                                   state.SkipWithError(("text " + std::to_string(n)).c_str());
-                               },
-                               [&](const std::string& text) { state.SkipWithError(text.c_str()); },
-                               [] { return true; },
-                               [](int) {},
-                               [](std::int64_t, std::int64_t) {},
-                               [](std::int64_t) {},
-                               [](const std::string&, int) {},
-                               [] { return false; },
-                               [](const std::string&) {}};
+    const VelKjfConv::RunSinks sinks =
+        VelKjfConv::testing::QuietSinks([&](const std::string& message) { state.SkipWithError(message.c_str()); });
     for (auto _ : state) {
         VelKjfConv::ConversionRun run(sinks);
         if (run.Run(input, output, 12, 0x0409) != VelKjfConv::RunOutcome::Written) state.SkipWithError("run failed");

@@ -12,6 +12,7 @@
 #include "ConversionRun.h"
 #include "KjfDump.h"
 #include "LayoutFolders.h"
+#include "QuietSinks.h"
 #include "platform/sys/Clock.h"
 #include "testing/TempDir.h"
 
@@ -36,15 +37,10 @@ TEST_P(GoldenFileTest, TheConvertedFileHoldsTheGoldenRecords) {
     platform::sys::ScopedClock clock(day);
     std::int64_t maximum = -1, last = -1;
     std::vector<std::string> messages, log;
-    RunSinks sinks{[&](int n, const std::vector<std::string>&) { messages.push_back(std::to_string(n)); },
-                   [&](const std::string& text) { messages.push_back(text); },
-                   [] { return true; },
-                   [](int) {},
-                   [&](std::int64_t max, std::int64_t) { maximum = max; },
-                   [&](std::int64_t position) { last = position; },
-                   [](const std::string&, int) {},
-                   [] { return false; },
-                   [&](const std::string& line) { log.push_back(line); }};
+    RunSinks sinks = QuietSinks([&](const std::string& message) { messages.push_back(message); },
+                                [&](const std::string& line) { log.push_back(line); });
+    sinks.progressStart = [&](std::int64_t max, std::int64_t) { maximum = max; };
+    sinks.progressMove = [&](std::int64_t position) { last = position; };
     ConversionRun run(sinks);
     ASSERT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Written);
     EXPECT_TRUE(messages.empty());

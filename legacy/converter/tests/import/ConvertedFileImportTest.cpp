@@ -9,6 +9,7 @@
 
 #include "ConversionRun.h"
 #include "LayoutFolders.h"
+#include "QuietSinks.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFormat/CodeTables.h"
 #include "importexport/server/tests/ExchangeFixture.h"
@@ -43,15 +44,7 @@ protected:
         SYSTEMTIME day{};
         day.wYear = 2026, day.wMonth = 12, day.wDay = 12, day.wHour = 10;
         platform::sys::ScopedClock clock(day);
-        RunSinks sinks{[](int n, const std::vector<std::string>&) { ADD_FAILURE() << "text " << n; },
-                       [](const std::string& text) { ADD_FAILURE() << text; },
-                       [] { return true; },
-                       [](int) {},
-                       [](std::int64_t, std::int64_t) {},
-                       [](std::int64_t) {},
-                       [](const std::string&, int) {},
-                       [] { return false; },
-                       [](const std::string&) {}};
+        const RunSinks sinks = QuietSinks([](const std::string& message) { ADD_FAILURE() << message; });
         ConversionRun run(sinks);
         EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Written);
         return run.FilePath();
