@@ -33,6 +33,16 @@ std::int64_t RowCount(platform::legacydb::LegacyDatabase& database, const char* 
     return answer->NextRow(row) == platform::legacydb::kOk ? platform::legacydb::AsInteger(row.at(0)) : 0;
 }
 
+// The tables and field counts of a database that is neither layout.
+std::string FieldCountText(bool singleTable, int patientFields, int logbookFields, const SplitFieldCounts& split) {
+    auto table = [](const char* name, int fields) { return std::string(name) + " " + std::to_string(fields) + " fields"; };
+    if (singleTable) return table("PATIENT.DB", patientFields) + ", " + table("LOGBOOK.DB", logbookFields);
+    std::string text = table("PATIENT.DB", split.patient) + ", " + table("LOGBOOK.DB", split.logbook);
+    if (split.targets >= 0) text += ", " + table("PAT_CA.DB", split.targets);
+    if (split.details >= 0) text += ", " + table("PAT_DC.DB", split.details);
+    return text;
+}
+
 std::string Joined(const std::vector<std::string>& inserts) {
     std::string text;
     for (const std::string& insert : inserts) text += insert;
@@ -151,6 +161,7 @@ bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUn
     const bool layoutOk = singleTable ? logbookFields == 8 : IsSplitLayout(split);
     if (rc != platform::legacydb::kOk || !layoutOk) {
         if (rc != platform::legacydb::kOk) ShowPlain(message, "run: a table cannot be opened");
+        else Show(53, {FieldCountText(singleTable, patientFields, logbookFields, split)}, "run: unexpected field counts");
         // Nothing was written: no empty file replaces an earlier one.
         dropFile_ = true;
         Log("run: ended, the tables are neither the single-table nor the split layout, nothing written");
@@ -219,6 +230,11 @@ bool ConversionRun::WritePatient(LayoutPatient& source, bool textFileLayout) {
     }
     const auto& p1 = source.patient.patient.data1;
     for (const PassedOver& skip : source.passedOver) Log("passed over: " + skip.where + ": " + skip.why);
+    if (source.refused) {
+        Log("passed over: " + source.refused->where + ": " + source.refused->why);
+        Count(1);
+        return true;
+    }
     try {
         written_ = writer_.WritePatient(source.patient);
     } catch (const VelKjfFile::KjfWriteFailure& failure) {

@@ -1,6 +1,7 @@
 #pragma once
 // A patient as a source layout hands it to the run: the exchange-file
 // patient and the source rows or lines passed over on the way.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct PassedOver {
 struct LayoutPatient {
     VelKjfFile::KjfPatient patient;
     std::vector<PassedOver> passedOver;
+    // Set when the whole patient cannot be written (the run logs it and goes on).
+    std::optional<PassedOver> refused;
 };
 
 } // namespace VelKjfConv

@@ -1,6 +1,8 @@
 #include "LayoutQueries.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 
 #include "TextHelpers.h"
@@ -23,7 +25,8 @@ double NumberOf(const FieldValue& value) {
         std::string_view trimmed = TrimBlanks(*text);
         double number = 0;
         auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
-        return ec == std::errc() && end == trimmed.data() + trimmed.size() ? number : 0.0;
+        // "nan" and "inf" are no numbers of the older program.
+        return ec == std::errc() && end == trimmed.data() + trimmed.size() && std::isfinite(number) ? number : 0.0;
     }
     return platform::legacydb::AsNumber(value);
 }
@@ -35,6 +38,17 @@ std::int64_t WholeNumberOf(const FieldValue& value) {
         return number > -9.0e18 && number < 9.0e18 ? static_cast<std::int64_t>(number) : 0;
     }
     return platform::legacydb::AsInteger(value);
+}
+
+bool PatientIdOf(const Row& row, std::size_t rowNumber, LayoutPatient& out) {
+    const std::int64_t id = WholeNumberOf(Field(row, 0));
+    if (id < INT32_MIN || id > INT32_MAX) {
+        out.refused = PassedOver{"PATIENT.DB row " + std::to_string(rowNumber),
+                                 "the patient ID " + std::to_string(id) + " does not fit the exchange file"};
+        return false;
+    }
+    out.patient.patient.data1.m_lID = static_cast<std::int32_t>(id);
+    return true;
 }
 
 int QueryTable(LegacyDatabase& database, const std::string& sql, const std::string& table, const Row& parameters,

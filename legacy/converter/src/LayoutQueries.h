@@ -20,6 +20,11 @@ const platform::legacydb::FieldValue& Field(const platform::legacydb::Row& row, 
 double NumberOf(const platform::legacydb::FieldValue& value);
 std::int64_t WholeNumberOf(const platform::legacydb::FieldValue& value);
 
+// The patient ID of field 0 of a PATIENT.DB row; false when it does not fit
+// the exchange file's 32 bits (a patient the run cannot write, whose logbook
+// must never be looked up under a cut ID).
+bool PatientIdOf(const platform::legacydb::Row& row, std::size_t rowNumber, LayoutPatient& out);
+
 // Runs `sql` over `table` ("LOGBOOK"); a failure sets `message` to the
 // engine's message followed by "[TABLE.DB]".
 int QueryTable(platform::legacydb::LegacyDatabase& database, const std::string& sql, const std::string& table,

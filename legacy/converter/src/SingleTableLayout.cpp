@@ -45,10 +45,13 @@ int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
     int rc = QueryTable(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
     if (rc != platform::legacydb::kOk) return rc;
     Row row;
-    while (patients->NextRow(row) == platform::legacydb::kOk) {
-        LayoutPatient out{ConverterPatient(false), {}};
+    for (std::size_t rowNumber = 1; patients->NextRow(row) == platform::legacydb::kOk; ++rowNumber) {
+        LayoutPatient out{ConverterPatient(false), {}, {}};
         auto& records = out.patient.patient;
-        records.data1.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
+        if (!PatientIdOf(row, rowNumber, out)) {
+            if (!sink(out)) break;
+            continue;
+        }
         SplitName name = SplitPatientName(AsText(Field(row, 1)));
         records.data1.m_szLastName = name.lastName;
         records.data1.m_szFirstName = name.firstName;
@@ -64,8 +67,9 @@ int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
                 std::optional<std::string> date = DateFromColumn(AsText(Field(line, 1)));
                 std::optional<std::string> time =
                     IsBlank(Field(line, 2)) ? std::nullopt : TimeFromMinutes(WholeNumberOf(Field(line, 2)));
-                if (!date || !time) {
-                    why = !date ? "no valid date" : "no valid time";
+                const std::int64_t code = WholeNumberOf(Field(line, 7));
+                if (!date || !time || code < 0 || code > 99999) {
+                    why = !date ? "no valid date" : !time ? "no valid time" : "no valid code";
                     return std::nullopt;
                 }
                 return LogbookEntry(line, gramsPerUnit, *date, *time);

@@ -1,5 +1,7 @@
 #include "SplitLayout.h"
 
+#include <climits>
+
 #include "LayoutQueries.h"
 #include "LogbookCode.h"
 #include "PatientHeader.h"
@@ -63,7 +65,20 @@ void TakeTargets(const Row& row, LayoutPatient& out, const std::string& where) {
     }
 }
 
-void TakeDetails(const Row& row, VelKjfFormat::PatientRecords& records) {
+// A year of PAT_DC.DB; a value beyond the file's 16 bits stays unknown (-1).
+void TakeYear(const Row& row, std::size_t field, std::int16_t& year, LayoutPatient& out, const std::string& where) {
+    if (IsEmpty(Field(row, field))) return;
+    const std::int64_t value = WholeNumberOf(Field(row, field));
+    if (value < INT16_MIN || value > INT16_MAX) {
+        out.passedOver.push_back({"PAT_DC.DB " + where + " field " + std::to_string(field),
+                                  "the year " + std::to_string(value) + " does not fit the exchange file"});
+        return;
+    }
+    year = static_cast<std::int16_t>(value);
+}
+
+void TakeDetails(const Row& row, LayoutPatient& out, const std::string& where) {
+    VelKjfFormat::PatientRecords& records = out.patient.patient;
     records.data1.m_lGender = MapCode(Field(row, 1), {248, 249, 250});
     records.data1.m_lEthnic = MapCode(Field(row, 2), {210, 211, 212, 214, 213});
     records.data2.m_szStreet1 = AsText(Field(row, 3));
@@ -73,8 +88,8 @@ void TakeDetails(const Row& row, VelKjfFormat::PatientRecords& records) {
     records.data2.m_szCity = AsText(Field(row, 7));
     records.data2.m_szTelephone = AsText(Field(row, 8));
     records.data1.m_lDiabType = MapCode(Field(row, 9), {251, 252, 253, 254});
-    if (!IsEmpty(Field(row, 10))) records.data1.m_sSinceYear = static_cast<std::int16_t>(WholeNumberOf(Field(row, 10)));
-    if (!IsEmpty(Field(row, 11))) records.data1.m_sFirstInsulin = static_cast<std::int16_t>(WholeNumberOf(Field(row, 11)));
+    TakeYear(row, 10, records.data1.m_sSinceYear, out, where);
+    TakeYear(row, 11, records.data1.m_sFirstInsulin, out, where);
 }
 
 VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
@@ -116,10 +131,13 @@ int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int g
     int rc = QueryTable(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
     if (rc != platform::legacydb::kOk) return rc;
     Row row;
-    while (patients->NextRow(row) == platform::legacydb::kOk) {
-        LayoutPatient out{ConverterPatient(false), {}};
+    for (std::size_t rowNumber = 1; patients->NextRow(row) == platform::legacydb::kOk; ++rowNumber) {
+        LayoutPatient out{ConverterPatient(false), {}, {}};
         auto& records = out.patient.patient;
-        records.data1.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
+        if (!PatientIdOf(row, rowNumber, out)) {
+            if (!sink(out)) break;
+            continue;
+        }
         records.data1.m_szPID = AsText(Field(row, 1));
         records.data1.m_szLastName = AsText(Field(row, 2));
         records.data1.m_szFirstName = AsText(Field(row, 3));
@@ -141,7 +159,7 @@ int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int g
         if (hasDetails) {
             if ((rc = ReadOne(database, kDetails, records.data1.m_lID, found, extra, message)) != platform::legacydb::kOk)
                 return rc;
-            if (found) TakeDetails(extra, records);
+            if (found) TakeDetails(extra, out, where);
         }
 
         rc = ReadLogbook(

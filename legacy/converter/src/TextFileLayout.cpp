@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,7 +43,7 @@ std::optional<long> WholeNumber(std::string_view text) {
 std::optional<double> Decimal(std::string_view text) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -203,9 +204,14 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
     case 5: {
         const std::size_t first = *kind == 4 ? 0 : 2;
         for (std::size_t i = 0; i < 2; ++i) {
-            // An empty token is no event.
-            std::optional<long> code = LeadingNumber(tokenAt(25 + first + i));
-            if (!code) continue;
+            // An empty token or 0 is no event; events are 3001 to 3999.
+            const std::string& token = tokenAt(25 + first + i);
+            std::optional<long> code = LeadingNumber(token);
+            if (!code || *code == 0) continue;
+            if (*code < 0 || *code > 999) {
+                pass("no valid event");
+                continue;
+            }
             entry.m_lEvent[first + i] = static_cast<std::int32_t>(*code + 3000);
             if (entry.m_lEvent[first + i] >= 3041 && entry.m_lEvent[first + i] <= 3043) entry.m_sControl = 1;
             SettleEvent(entry, first + i);
@@ -229,7 +235,7 @@ bool ReadTextFilePatient(const std::string& inputFolder, const PatnameEntry& ent
     std::sort(files.begin(), files.end());
     if (files.empty()) return false;
 
-    out = {ConverterPatient(true), {}};
+    out = {ConverterPatient(true), {}, {}};
     auto& records = out.patient.patient;
     SplitName name = SplitPatientName(entry.name);
     records.data1.m_szLastName = name.lastName;

@@ -98,7 +98,7 @@ class PatLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PatLineTest, ReadsTheLineIntoTheCollections) {
     const LineCase& c = GetParam();
-    LayoutPatient out{ConverterPatient(true), {}};
+    LayoutPatient out{ConverterPatient(true), {}, {}};
     PatLineReader reader(out);
     for (const std::string& line : c.lines) reader.Line(line, "x");
     reader.EndOfFile();
