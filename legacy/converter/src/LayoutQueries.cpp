@@ -84,6 +84,8 @@ int ReadLogbook(LegacyDatabase& database, const std::string& where, LayoutPatien
 }
 
 bool HasTableFile(const std::string& folder, const std::string& name) {
+    // An empty folder is no folder, never the current one.
+    if (folder.empty()) return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::path(folder) / name, ec);
 }

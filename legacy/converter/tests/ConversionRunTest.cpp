@@ -104,6 +104,35 @@ TEST(ConversionRunTest, WritesEveryPatientShowsProgressAndLogs) {
     EXPECT_EQ(seen.log, expectedLog);
 }
 
+TEST(ConversionRunTest, TextFilePatientsFollowTheDatabasesAndCancelStopsThemToo) {
+    Folders f;
+    legacy::testing::WritePatname(f.input, 1, {{"SMITH", "Smith, John"}});
+    legacy::testing::WritePatFile(f.input + "/Data/SMITH/A.pat", {}, {"1\t03/15/2025\t8:05\t0\t\t123"});
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    Seen seen;
+    ConversionRun run(seen.Sinks());
+    ASSERT_EQ(run.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Written);
+    // Two patients and two logbook rows of the database, one text-file patient.
+    EXPECT_EQ(seen.maximum, 5);
+    EXPECT_EQ(seen.moves.back(), 5);
+    EXPECT_EQ(seen.shown.back(), "John Smith|3");
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(f.Target());
+    ASSERT_EQ(reader.PatientCount(), 3);
+    EXPECT_EQ(reader.ReadPatient(3).patient.data1.m_szLastName, "Smith");
+    reader = VelKjfFile::KjfFileReader();
+
+    // Cancelled before the text-file patient: no new file, the old one stays.
+    Seen cancelling;
+    cancelling.overwrite = true;
+    cancelling.cancelAtPatient = 3;
+    const std::string before = beacon::testing::ReadFile(f.Target());
+    ConversionRun again(cancelling.Sinks());
+    EXPECT_EQ(again.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Cancelled);
+    EXPECT_EQ(beacon::testing::ReadFile(f.Target()), before);
+    EXPECT_EQ(cancelling.shown.back(), "|0");
+}
+
 struct RefusalCase {
     const char* name;
     std::function<void(Folders&)> prepare;
