@@ -5,6 +5,8 @@
 
 #include "LocaliseForm.h"
 #include "MessageBoxLocal.h"
+#include "StartFolders.h"
+#include "platform/registry/RegKey.h"
 #include "WindowFixture.h"
 
 namespace VelKjfConv::testing {
@@ -52,6 +54,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageBoxLocalTest, ::testing::Values(
             {"OK", "Cancel"}, 3270, 1},
     BoxCase{"plain_ok", "E", MessageKind::Plain, MessageButtons::Ok, QMessageBox::Ok, {"Aceptar"}, -1, 1}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TheMessageLanguageIsTheOlderProgramsUserSetting) {
+    EXPECT_EQ(ReadLanguageText(), "USA");
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_CURRENT_USER, "SOFTWARE\\Corvane\\Lorant Pro\\Settings",
+                                               "Language", "D"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(ReadLanguageText(), "D");
+    EXPECT_EQ(ButtonText(LanguageFromText(ReadLanguageText()), MessageButton::Yes), "&Ja");
+}
 
 TEST_F(WindowTest, LocaliseFormPutsTheTextOfEachTagAndLeavesTheRest) {
     QWidget form;

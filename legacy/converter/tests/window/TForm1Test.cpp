@@ -124,9 +124,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartCheckTest, ::testing::Values(
 
 TEST_F(MainWindowTest, ConvertsWithTheFactorAndShowsTheCounters) {
     SingleTable(input_);
+    platform::registry::RegPutString(HKEY_CURRENT_USER,
+                                     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                     "Personal", output_);
     window_.FillFolders();
     EXPECT_EQ(window_.InputFolder()->text().toStdString(), input_);
-    window_.OutputFolder()->setText(QString::fromStdString(output_));
+    EXPECT_EQ(window_.OutputFolder()->text().toStdString(), output_);
     AnswerFactor("12");
     window_.StartButton()->click();
     EXPECT_EQ(ExchangeFiles(output_).size(), 1u);
