@@ -7,6 +7,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ConversionRun.h"
 #include "LocaliseForm.h"
 #include "MessageBoxLocal.h"
@@ -154,10 +157,24 @@ void TForm1::Convert(int gramsPerUnit) {
     running_ = true;
     btnStart_->setText(Text(43));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::size_t firstLine = log_.size();
     ConversionRun run(std::move(sinks));
     run.Run(txtInputFolder_->text().toStdString(), txtOutputFolder_->text().toStdString(), gramsPerUnit);
     QApplication::restoreOverrideCursor();
     running_ = false;
+    KeepLog(firstLine);
+}
+
+void TForm1::KeepLog(std::size_t firstLine) {
+    // The run's lines go to the log beside the exchange files, run after run.
+    const std::string output = txtOutputFolder_->text().toStdString();
+    std::error_code ec;
+    if (output.empty() || !std::filesystem::is_directory(output, ec)) return;
+    const std::string path = (std::filesystem::path(output) / kLogFileName).string();
+    std::ofstream log(path, std::ios::app | std::ios::binary);
+    for (std::size_t i = firstLine; log && i < log_.size(); ++i) log << log_[i] << "\n";
+    log.close();
+    if (!log) Show(QString::fromStdString("The conversion log cannot be written: " + path), 1, 4);
 }
 
 } // namespace VelKjfConv

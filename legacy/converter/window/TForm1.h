@@ -40,14 +40,17 @@ public:
     QLineEdit* CurrentPatient() const { return txtCurrentPatient_; }
     QLineEdit* PatientCount() const { return txtNumPatients_; }
     bool Running() const { return running_; }
-    // The run's log lines, for the window's owner to keep.
+    // The log lines of the window's runs; each run's lines are also appended
+    // to kLogFileName in the output folder.
     const std::vector<std::string>& LogLines() const { return log_; }
+    static constexpr const char* kLogFileName = "VelKjfConv.log";
 
 private:
     QString Text(int number, const std::vector<std::string>& inserts = {}) const;
     int Show(const QString& text, int kind, int buttons);
     void Browse(QLineEdit* edit, const QString& title);
     void Convert(int gramsPerUnit);
+    void KeepLog(std::size_t firstLine);
 
     const TextLibrary& texts_;
     MessageLanguage language_;

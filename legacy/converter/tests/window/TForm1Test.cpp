@@ -140,6 +140,10 @@ TEST_F(MainWindowTest, ConvertsWithTheFactorAndShowsTheCounters) {
     EXPECT_EQ(window_.windowTitle().toStdString(), Text(1));
     EXPECT_EQ(window_.Progress()->value(), window_.Progress()->maximum());
     EXPECT_TRUE(messages_.empty());
+    std::ifstream log(output_ + "/" + TForm1::kLogFileName);
+    const std::string text{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_EQ(text.rfind("run: start", 0), 0u) << text;
+    EXPECT_NE(text.find("\nrun: end, 2 patients written"), std::string::npos) << text;
 }
 
 TEST_F(MainWindowTest, AnExistingFileAnsweredNoIsKept) {
