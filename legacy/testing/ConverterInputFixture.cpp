@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <type_traits>
@@ -98,6 +99,73 @@ void WriteSingleTableLayout(const std::string& folder, const std::vector<SingleT
                    sqlite3_bind_int64(s, 7, r.code);
                },
                logbook.size());
+}
+
+namespace {
+
+void WriteSplitTable(const std::string& path, const std::string& table, std::size_t fields,
+                     const std::vector<SplitRow>& rows) {
+    Connection db(path);
+    std::string columns = "ID INTEGER";
+    std::string places = "?";
+    for (std::size_t field = 1; field < fields; ++field) {
+        columns += field == 1 && table == "LOGBOOK" ? ", \"DATE\" TEXT"
+                 : field == 2 && table == "LOGBOOK" ? ", \"TIME\" TEXT"
+                                                    : ", F" + std::to_string(field) + " TEXT";
+        places += ", ?";
+    }
+    db.Exec("CREATE TABLE " + table + " (" + columns + ")");
+    InsertRows(db, "INSERT INTO " + table + " VALUES (" + places + ")",
+               [&](sqlite3_stmt* s, std::size_t i) {
+                   for (std::size_t field = 0; field < fields; ++field) {
+                       const std::optional<std::string> blank;
+                       BindOptional(s, static_cast<int>(field + 1), field < rows[i].size() ? rows[i][field] : blank);
+                   }
+               },
+               rows.size());
+}
+
+} // namespace
+
+void WriteSplitLayout(const std::string& folder, const std::vector<SplitRow>& patients,
+                      const std::vector<SplitRow>& logbook, const std::optional<std::vector<SplitRow>>& targets,
+                      const std::optional<std::vector<SplitRow>>& details) {
+    std::filesystem::create_directories(folder);
+    WriteSplitTable(folder + "/PATIENT.DB", "PATIENT", 6, patients);
+    WriteSplitTable(folder + "/LOGBOOK.DB", "LOGBOOK", 8, logbook);
+    if (targets) WriteSplitTable(folder + "/PAT_CA.DB", "PAT_CA", 30, *targets);
+    if (details) WriteSplitTable(folder + "/PAT_DC.DB", "PAT_DC", 13, *details);
+}
+
+void WritePatname(const std::string& folder, int announced, const std::vector<PatnameFixtureEntry>& entries,
+                  std::optional<std::size_t> cutAt) {
+    std::filesystem::create_directories(folder);
+    std::string bytes(6, '\0');
+    bytes[4] = static_cast<char>(announced % 16);
+    bytes[5] = static_cast<char>(announced / 16);
+    for (const PatnameFixtureEntry& entry : entries) {
+        // The folder block counts its length byte and two bytes before the name.
+        bytes += static_cast<char>(entry.folder.size() + 3);
+        bytes += "\x01\x02";
+        bytes += entry.folder;
+        bytes += static_cast<char>(entry.name.size());
+        bytes += entry.name;
+    }
+    if (cutAt) bytes.resize(*cutAt);
+    std::ofstream(folder + "/patname.dat", std::ios::binary) << bytes;
+}
+
+void WritePatFile(const std::string& path, const PatFileHeader& header, const std::vector<std::string>& lines) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << "Lorant\tData\r\n"
+        << "Device\t" << header.device << "\r\n"
+        << "Patient\t" << header.pid << "\r\n"
+        << "High\t" << header.high << "\r\n"
+        << "Low\t" << header.low << "\r\n"
+        << "Hypo\t" << header.hypo << "\r\n"
+        << "Columns\t-\r\n";
+    for (const std::string& line : lines) out << line << "\r\n";
 }
 
 } // namespace legacy::testing

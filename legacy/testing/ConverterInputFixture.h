@@ -30,4 +30,33 @@ struct SingleTableLogbookRow {
 void WriteSingleTableLayout(const std::string& folder, const std::vector<SingleTablePatient>& patients,
                             const std::vector<SingleTableLogbookRow>& logbook);
 
+// The split layout: every field a text ("YYYYMMDD", "HHMMSS", the code of
+// five characters) or blank (nullopt), by position.
+using SplitRow = std::vector<std::optional<std::string>>;
+
+// PATIENT.DB (rows of 6 fields), LOGBOOK.DB (8), and PAT_CA.DB (30) and
+// PAT_DC.DB (13) when given; a row shorter than its table is blank at the end.
+void WriteSplitLayout(const std::string& folder, const std::vector<SplitRow>& patients,
+                      const std::vector<SplitRow>& logbook, const std::optional<std::vector<SplitRow>>& targets,
+                      const std::optional<std::vector<SplitRow>>& details);
+
+// "patname.dat" with `announced` patients (byte 5 x 16 + byte 4) and the
+// entries (folder and name as Windows-1252 bytes); `cutAt` cuts the file to
+// that many bytes.
+struct PatnameFixtureEntry {
+    std::string folder;
+    std::string name;
+};
+void WritePatname(const std::string& folder, int announced, const std::vector<PatnameFixtureEntry>& entries,
+                  std::optional<std::size_t> cutAt = std::nullopt);
+
+// A ".pat" file: the seven header lines (device, PID, high, low, hypo) and
+// the data lines as given, each ended by CR LF.
+struct PatFileHeader {
+    std::string device = "D-00012345";
+    std::string pid = "PID-0000000000000001";
+    std::string high = "180", low = "70", hypo = "50";
+};
+void WritePatFile(const std::string& path, const PatFileHeader& header, const std::vector<std::string>& lines);
+
 } // namespace legacy::testing

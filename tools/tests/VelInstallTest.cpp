@@ -74,6 +74,19 @@ TEST_F(VelInstallTest, RegistersServersAndWritesDefaults)
     }
 }
 
+TEST_F(VelInstallTest, TheConverterKeyNamesBinAndAValueSetBeforeStays)
+{
+    ASSERT_EQ(Install(), 0);
+    std::string text;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\VelKjfConv", "BinPath", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, root.File("Bin"));
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\VelKjfConv", "BinPath", "/data/lorant"),
+              ERROR_SUCCESS);
+    ASSERT_EQ(Install(), 0);
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\VelKjfConv", "BinPath", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "/data/lorant");
+}
+
 TEST_F(VelInstallTest, InstallingAgainKeepsSettingsAndChangesNothing)
 {
     ASSERT_EQ(Install(), 0);

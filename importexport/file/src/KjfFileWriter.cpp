@@ -2,6 +2,7 @@
 
 #include "AccessDenied.h"
 #include "VelKjfFile/FileErrors.h"
+#include "VelKjfFile/KjfWriteFailure.h"
 #include "VelKjfFile/StreamByteSink.h"
 #include "VelKjfFormat/StreamNames.h"
 #include "platform/storage/StorageErrors.h"
@@ -16,23 +17,28 @@ using platform::storage::StreamWriter;
 
 // Storages and the file itself: denial and sharing conflicts have their own
 // code, other failures keep the structured-storage code.
-[[noreturn]] void ThrowCreateFailure(HRESULT hr, const std::string& what)
+[[noreturn]] void ThrowCreateFailure(HRESULT hr, const std::string& what, KjfWriteStep step,
+                                    const std::string& storage = {})
 {
-    throw FormatError(IsAccessDenied(hr) ? E_IMX_ACCESS_DENIED : hr, what + ": " + StgErrorText(hr));
+    throw KjfWriteFailure(IsAccessDenied(hr) ? E_IMX_ACCESS_DENIED : hr, what + ": " + StgErrorText(hr), step,
+                          storage, {}, hr);
 }
 
-[[noreturn]] void ThrowWriteFailure(HRESULT hr, std::string_view name)
+[[noreturn]] void ThrowWriteFailure(HRESULT hr, const std::string& storage, std::string_view name, KjfWriteStep step)
 {
-    throw FormatError(E_IMX_WRITE, "exchange file stream \"" + std::string(name) + "\" could not be written: " +
-                                       StgErrorText(hr));
+    throw KjfWriteFailure(E_IMX_WRITE,
+                          "exchange file stream \"" + std::string(name) + "\" could not be written: " + StgErrorText(hr),
+                          step, storage, std::string(name), hr);
 }
 
+// `storageName` is the patient storage's name, empty for the root.
 template <class Entry>
-void WriteStream(StorageWriter& storage, std::string_view name, const std::vector<Entry>& entries)
+void WriteStream(StorageWriter& storage, const std::string& storageName, std::string_view name,
+                 const std::vector<Entry>& entries)
 {
     StreamWriter stream;
     if (HRESULT hr = storage.CreateStream(name, stream); FAILED(hr))
-        ThrowWriteFailure(hr, name);
+        ThrowWriteFailure(hr, storageName, name, KjfWriteStep::CreateStream);
     StreamByteSink sink(stream, std::string(name));
     try {
         for (const auto& entry : entries)
@@ -40,18 +46,19 @@ void WriteStream(StorageWriter& storage, std::string_view name, const std::vecto
     } catch (const FormatError&) {
         // The codec knows only that the sink refused; the stream knows why.
         if (FAILED(sink.LastResult()))
-            ThrowWriteFailure(sink.LastResult(), name);
+            ThrowWriteFailure(sink.LastResult(), storageName, name, KjfWriteStep::WriteEntry);
         throw;
     }
     if (HRESULT hr = stream.Close(); FAILED(hr))
-        ThrowWriteFailure(hr, name);
+        ThrowWriteFailure(hr, storageName, name, KjfWriteStep::ReleaseStream);
 }
 
 template <class Entry>
-void WriteStream(StorageWriter& storage, std::string_view name, const KjfStream<Entry>& entries)
+void WriteStream(StorageWriter& storage, const std::string& storageName, std::string_view name,
+                 const KjfStream<Entry>& entries)
 {
     if (entries)
-        WriteStream(storage, name, *entries);
+        WriteStream(storage, storageName, name, *entries);
 }
 
 } // namespace
@@ -59,7 +66,7 @@ void WriteStream(StorageWriter& storage, std::string_view name, const KjfStream<
 void KjfFileWriter::Create(const std::string& path)
 {
     if (HRESULT hr = file_.Create(path); FAILED(hr))
-        ThrowCreateFailure(hr, "exchange file \"" + path + "\" could not be created");
+        ThrowCreateFailure(hr, "exchange file \"" + path + "\" could not be created", KjfWriteStep::CreateFile);
     patientCount_ = 0;
 }
 
@@ -68,41 +75,44 @@ int KjfFileWriter::WritePatient(const KjfPatient& patient)
     const std::string name = std::to_string(patientCount_ + 1);
     StorageWriter storage;
     if (HRESULT hr = file_.Root().CreateStorage(name, storage); FAILED(hr))
-        ThrowCreateFailure(hr, "patient storage \"" + name + "\" could not be created");
+        ThrowCreateFailure(hr, "patient storage \"" + name + "\" could not be created", KjfWriteStep::CreateStorage,
+                           name);
     ++patientCount_;
     // The streams without data of this system first, then the patient's own
     // data, in the order the filter's export writes them.
-    WriteStream(storage, kStreamNote, patient.notes);
-    WriteStream(storage, kStreamVisits, patient.visits);
-    WriteStream(storage, kStreamBasalRate, patient.basalRates);
-    WriteStream(storage, kStreamEducation, patient.educations);
-    WriteStream(storage, kStreamMedication, patient.medications);
-    WriteStream(storage, kStreamComplication, patient.complications);
-    WriteStream(storage, kStreamQualityOfLife, patient.qualityOfLife);
-    WriteStream(storage, kStreamPatient, std::vector{patient.patient});
-    WriteStream(storage, kStreamLogbook, patient.logbook);
-    WriteStream(storage, kStreamMeasurement, patient.measurements);
-    WriteStream(storage, kStreamTherapy, patient.therapies);
-    WriteStream(storage, kStreamTherapyPlan, patient.therapyPlans);
+    WriteStream(storage, name, kStreamNote, patient.notes);
+    WriteStream(storage, name, kStreamVisits, patient.visits);
+    WriteStream(storage, name, kStreamBasalRate, patient.basalRates);
+    WriteStream(storage, name, kStreamEducation, patient.educations);
+    WriteStream(storage, name, kStreamMedication, patient.medications);
+    WriteStream(storage, name, kStreamComplication, patient.complications);
+    WriteStream(storage, name, kStreamQualityOfLife, patient.qualityOfLife);
+    WriteStream(storage, name, kStreamPatient, std::vector{patient.patient});
+    WriteStream(storage, name, kStreamLogbook, patient.logbook);
+    WriteStream(storage, name, kStreamMeasurement, patient.measurements);
+    WriteStream(storage, name, kStreamTherapy, patient.therapies);
+    WriteStream(storage, name, kStreamTherapyPlan, patient.therapyPlans);
     if (HRESULT hr = storage.Close(); FAILED(hr))
-        ThrowCreateFailure(hr, "patient storage \"" + name + "\" could not be completed");
+        ThrowCreateFailure(hr, "patient storage \"" + name + "\" could not be completed", KjfWriteStep::ReleaseStorage,
+                           name);
     return patientCount_;
 }
 
 void KjfFileWriter::WriteCoding(const std::vector<tagCODINGENTRY>& entries)
 {
-    WriteStream(file_.Root(), kStreamCoding, entries);
+    WriteStream(file_.Root(), {}, kStreamCoding, entries);
 }
 
 void KjfFileWriter::WriteUnits(const std::vector<tagUNITRANGEENTRY>& entries)
 {
-    WriteStream(file_.Root(), kStreamUnits, entries);
+    WriteStream(file_.Root(), {}, kStreamUnits, entries);
 }
 
 void KjfFileWriter::Close()
 {
     if (HRESULT hr = file_.Close(); FAILED(hr))
-        throw FormatError(hr, "exchange file could not be completed: " + StgErrorText(hr));
+        throw KjfWriteFailure(hr, "exchange file could not be completed: " + StgErrorText(hr), KjfWriteStep::CloseFile,
+                              {}, {}, hr);
 }
 
 void KjfFileWriter::Abandon()

@@ -109,9 +109,9 @@ protected:
         return importer;
     }
 
-    // Imports patient 1 of `path` into a new patient the way the program
-    // does (store it, merge the staged readings, store again); its id.
-    std::uint32_t ImportIntoNewPatient(const std::string& path)
+    // Imports patient `number` of `path` into a new patient the way the
+    // program does (store it, merge the staged readings, store again); its id.
+    std::uint32_t ImportIntoNewPatient(const std::string& path, std::int32_t number = 1)
     {
         auto created = NewPatient<IMetaPatient>();
         EXPECT_EQ(created->OpenNew(), S_OK);
@@ -119,13 +119,26 @@ protected:
         EXPECT_EQ(created.As(staging), S_OK);
         ComPtr<IUnknown> unknown;
         EXPECT_EQ(created.As(unknown), S_OK);
-        EXPECT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
+        EXPECT_EQ(Opened(path)->Import(number, unknown.Get()), S_OK) << "patient " << number;
         EXPECT_EQ(created->Save(), S_OK);
         EXPECT_EQ(staging->MergeImportedData(MERGE_UNKNOWN), S_OK);
         EXPECT_EQ(created->Save(), S_OK);
         ComPtr<IPatient> personal;
         EXPECT_EQ(created.As(personal), S_OK);
         return Info(personal.Get()).orvyPatientID;
+    }
+
+    // The stored readings of a patient, oldest first.
+    std::vector<_S_DIARY_DATA> StoredReadings(std::uint32_t id)
+    {
+        auto exportData = OpenPatient<IExportData>(id);
+        DATE start = 0, end = 0;
+        _S_DIARY_DATA* diary = nullptr;
+        std::int32_t count = 0;
+        EXPECT_EQ(exportData->GetExportDiaryData(VELORVIADATALib::DATERANGE_ALL, &start, &end, &diary, &count), S_OK);
+        std::vector<_S_DIARY_DATA> out(diary, diary + (diary ? count : 0));
+        CoTaskMemFree(diary);
+        return out;
     }
 
     // Adds readings to a stored patient and saves it.

@@ -21,19 +21,6 @@ namespace {
 
 class KjfRoundTripTest : public ExchangeFixture {
 protected:
-    // The stored readings of a patient, oldest first.
-    std::vector<_S_DIARY_DATA> StoredReadings(std::uint32_t id)
-    {
-        auto exportData = OpenPatient<IExportData>(id);
-        DATE start = 0, end = 0;
-        _S_DIARY_DATA* diary = nullptr;
-        std::int32_t count = 0;
-        EXPECT_EQ(exportData->GetExportDiaryData(VELORVIADATALib::DATERANGE_ALL, &start, &end, &diary, &count), S_OK);
-        std::vector<_S_DIARY_DATA> out(diary, diary + (diary ? count : 0));
-        CoTaskMemFree(diary);
-        return out;
-    }
-
     // Everything of the profile the exchange file carries, as one text.
     std::string Profile(IUnknown* patient)
     {

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "LayoutQueries.h"
 #include "NumberHelpers.h"
 #include "SingleTableLayout.h"
+#include "SplitLayout.h"
 #include "TableCheck.h"
-#include "VelKjfFile/KjfFileWriter.h"
+#include "TextFileLayout.h"
 #include "VelKjfFormat/FormatError.h"
+#include "WriteFailureMessage.h"
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/locale/Locale.h"
@@ -30,12 +33,38 @@ std::int64_t RowCount(platform::legacydb::LegacyDatabase& database, const char* 
     return answer->NextRow(row) == platform::legacydb::kOk ? platform::legacydb::AsInteger(row.at(0)) : 0;
 }
 
+// The tables and field counts of a database that is neither layout.
+std::string FieldCountText(bool singleTable, int patientFields, int logbookFields, const SplitFieldCounts& split) {
+    auto table = [](const char* name, int fields) { return std::string(name) + " " + std::to_string(fields) + " fields"; };
+    if (singleTable) return table("PATIENT.DB", patientFields) + ", " + table("LOGBOOK.DB", logbookFields);
+    std::string text = table("PATIENT.DB", split.patient) + ", " + table("LOGBOOK.DB", split.logbook);
+    if (split.targets >= 0) text += ", " + table("PAT_CA.DB", split.targets);
+    if (split.details >= 0) text += ", " + table("PAT_DC.DB", split.details);
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& inserts) {
+    std::string text;
+    for (const std::string& insert : inserts) text += insert;
+    return text;
+}
+
 } // namespace
 
 ConversionRun::ConversionRun(RunSinks sinks) : sinks_(std::move(sinks)) {}
 
 void ConversionRun::Log(const std::string& line) const {
     if (sinks_.log) sinks_.log(line);
+}
+
+void ConversionRun::Show(int text, const std::vector<std::string>& inserts, const std::string& why) {
+    sinks_.message(text, inserts);
+    Log(why + " (text " + std::to_string(text) + (inserts.empty() ? "" : ": " + Joined(inserts)) + ")");
+}
+
+void ConversionRun::ShowPlain(const std::string& text, const std::string& why) {
+    sinks_.plainMessage(text);
+    Log(why + ": " + text);
 }
 
 std::string ConversionRun::ExchangeFileName(const SYSTEMTIME& day, platform::locale::LCID locale) {
@@ -45,17 +74,25 @@ std::string ConversionRun::ExchangeFileName(const SYSTEMTIME& day, platform::loc
     return month + "_" + dayText + ".KJF";
 }
 
+void ConversionRun::Count(std::int64_t processed) {
+    for (std::int64_t i = 0; i < processed; ++i) {
+        if (++counter_ % step_ == 0) sinks_.progressMove(counter_);
+    }
+}
+
 RunOutcome ConversionRun::Run(const std::string& inputFolder, const std::string& outputFolder, int gramsPerUnit,
                               platform::locale::LCID locale) {
+    items_ = counter_ = 0;
+    step_ = 1;
+    written_ = 0;
+    cancelled_ = dropFile_ = failed_ = false;
     Log("run: start, input " + inputFolder + ", output " + outputFolder + ", factor " + std::to_string(gramsPerUnit));
     if (!IsFolder(inputFolder)) {
-        sinks_.message(11, {});
-        Log("run: refused, input folder empty or missing (text 11)");
+        Show(11, {}, "run: refused, input folder empty or missing");
         return RunOutcome::Refused;
     }
     if (!IsFolder(outputFolder)) {
-        sinks_.message(12, {});
-        Log("run: refused, output folder empty or missing (text 12)");
+        Show(12, {}, "run: refused, output folder empty or missing");
         return RunOutcome::Refused;
     }
     path_ = (std::filesystem::path(outputFolder) / ExchangeFileName(platform::sys::GetLocalTime(), locale)).string();
@@ -67,108 +104,181 @@ RunOutcome ConversionRun::Run(const std::string& inputFolder, const std::string&
     sinks_.state(17);
     sinks_.patientShown("", 0);
 
-    VelKjfFile::KjfFileWriter writer;
+    const bool textFiles = HasTableFile(inputFolder, "patname.dat");
+    std::int64_t textPatients = 0;
+    if (textFiles) {
+        PatnameList list;
+        if (ReadPatnameList((std::filesystem::path(inputFolder) / "patname.dat").string(), list))
+            textPatients = static_cast<std::int64_t>(list.entries.size());
+    }
+
     try {
-        writer.Create(path_);
+        writer_.Create(path_);
     } catch (const VelKjfFormat::FormatError& error) {
-        sinks_.message(46, {"(Check target directory.)"});
-        Log(std::string("run: ended, the file cannot be created (text 46): ") + error.what());
+        Show(46, {"(Check target directory.)"}, std::string("run: ended, the file cannot be created: ") + error.what());
         return RunOutcome::Failed;
     }
 
-    // A failed table check, cancel and a failed write of a patient leave any
-    // earlier file of this name as it was: the writer replaces the target
-    // only when it is closed.
+    // A failed table check, cancel and a failed write of a patient record
+    // leave any earlier file of this name as it was: the writer replaces the
+    // target only when it is closed.
+    if (HasTableFile(inputFolder, "PATIENT.DB") && HasTableFile(inputFolder, "LOGBOOK.DB")) {
+        if (!WriteDatabase(inputFolder, gramsPerUnit, textPatients)) return Finish(false);
+    } else {
+        items_ = textPatients;
+        step_ = ProgressStep(items_);
+        sinks_.progressStart(items_, step_);
+    }
+    if (textFiles && !WriteTextFiles(inputFolder)) return Finish(false);
+    return Finish(true);
+}
+
+bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUnit, std::int64_t textPatients) {
     TableCheckResult check = CheckTables(inputFolder);
     for (const std::string& table : check.repaired) Log("table check: indexes of " + table + " rebuilt");
     if (!check.Passed()) {
-        for (const TableProblem& problem : check.problems) {
-            sinks_.message(problem.text, {problem.message});
-            Log("table check: " + problem.table + " failed (text " + std::to_string(problem.text) + ") " +
-                problem.message);
-        }
-        writer.Abandon();
+        for (const TableProblem& problem : check.problems)
+            Show(problem.text, {problem.message}, "table check: " + problem.table + " failed");
         sinks_.state(10);
         Log("run: ended, table check failed, nothing written");
-        return RunOutcome::Failed;
+        dropFile_ = true;
+        return false;
     }
     sinks_.state(10);
 
     std::unique_ptr<platform::legacydb::LegacyDatabase> database;
     std::string message;
-    int patientFields = 0, logbookFields = 0;
+    int patientFields = 0;
     int rc = platform::legacydb::LegacyDatabase::Open(inputFolder, database);
-    if (rc == platform::legacydb::kOk) rc = SingleTableFieldCounts(*database, patientFields, logbookFields, message);
-    if (rc != platform::legacydb::kOk || patientFields != 30 || logbookFields != 8) {
-        if (rc != platform::legacydb::kOk) sinks_.plainMessage(message);
-        writer.Abandon();
-        Log("run: ended, the tables are not the single-table layout " + message);
-        return RunOutcome::Failed;
+    if (rc == platform::legacydb::kOk) rc = FieldCount(*database, "PATIENT", patientFields, message);
+    const bool singleTable = rc == platform::legacydb::kOk && patientFields == 30;
+    SplitFieldCounts split;
+    int logbookFields = 0;
+    if (rc == platform::legacydb::kOk) {
+        rc = singleTable ? SingleTableFieldCounts(*database, patientFields, logbookFields, message)
+                         : ReadSplitFieldCounts(*database, inputFolder, split, message);
     }
-    std::int64_t items = RowCount(*database, "PATIENT") + RowCount(*database, "LOGBOOK");
-    std::int64_t step = ProgressStep(items);
-    sinks_.progressStart(items, step);
-    std::int64_t counter = 0;
-    auto count = [&](std::int64_t processed) {
-        for (std::int64_t i = 0; i < processed; ++i) {
-            if (++counter % step == 0) sinks_.progressMove(counter);
+    const bool layoutOk = singleTable ? logbookFields == 8 : IsSplitLayout(split);
+    if (rc != platform::legacydb::kOk || !layoutOk) {
+        if (rc != platform::legacydb::kOk) ShowPlain(message, "run: a table cannot be opened");
+        else Show(53, {FieldCountText(singleTable, patientFields, logbookFields, split)}, "run: unexpected field counts");
+        // Nothing was written: no empty file replaces an earlier one.
+        dropFile_ = true;
+        Log("run: ended, the tables are neither the single-table nor the split layout, nothing written");
+        return false;
+    }
+    Log(singleTable ? "run: single-table layout" : "run: split layout");
+    items_ = RowCount(*database, "PATIENT") + RowCount(*database, "LOGBOOK") + textPatients;
+    step_ = ProgressStep(items_);
+    sinks_.progressStart(items_, step_);
+
+    auto sink = [&](LayoutPatient& source) { return WritePatient(source, false); };
+    rc = singleTable ? ReadSingleTablePatients(*database, gramsPerUnit, sink, message)
+                     : ReadSplitPatients(*database, inputFolder, gramsPerUnit, sink, message);
+    if (cancelled_ || failed_) return false;
+    if (rc != platform::legacydb::kOk) {
+        ShowPlain(message, "run: ended, a table cannot be read");
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool ConversionRun::WriteTextFiles(const std::string& inputFolder) {
+    PatnameList list;
+    const std::string patname = (std::filesystem::path(inputFolder) / "patname.dat").string();
+    if (!ReadPatnameList(patname, list)) {
+        Show(20, {}, "run: ended, patname.dat cannot be read");
+        failed_ = true;
+        return false;
+    }
+    for (std::size_t index = 0; index < list.entries.size(); ++index) {
+        const PatnameEntry& entry = list.entries[index];
+        if (!IsOneFolderComponent(entry.folder)) {
+            Show(20, {}, "run: ended, patname.dat entry " + std::to_string(index + 1) + " names the folder \"" +
+                             entry.folder + "\", which is not one folder of Data");
+            failed_ = true;
+            return false;
         }
-    };
+        if (sinks_.cancelled()) {
+            cancelled_ = true;
+            return false;
+        }
+        LayoutPatient source;
+        if (!ReadTextFilePatient(inputFolder, entry, source)) {
+            Log("passed over: patname.dat entry " + std::to_string(index + 1) + ": no .pat file in Data/" +
+                entry.folder);
+            Count(1);
+            continue;
+        }
+        if (!WritePatient(source, true)) return false;
+    }
+    if (!list.complete) {
+        Show(20, {}, "run: ended, patname.dat announces " + std::to_string(list.announced) + " patients and holds " +
+                         std::to_string(list.entries.size()));
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
 
-    int written = 0;
-    bool cancelled = false;
-    bool writeFailed = false;
-    rc = ReadSingleTablePatients(
-        *database, gramsPerUnit,
-        [&](LayoutPatient& source) {
-            if (sinks_.cancelled()) {
-                cancelled = true;
-                return false;
-            }
-            const auto& p1 = source.patient.patient.data1;
-            for (const PassedOver& skip : source.passedOver) Log("passed over: " + skip.where + ": " + skip.why);
-            try {
-                int number = writer.WritePatient(source.patient);
-                written = number;
-                Log("patient: storage " + std::to_string(number) + ", ID " + std::to_string(p1.m_lID) + ", " +
-                    std::to_string(source.patient.logbook->size()) + " logbook entries, " +
-                    std::to_string(source.patient.visits->size()) + " visits");
-            } catch (const VelKjfFormat::FormatError& error) {
-                sinks_.message(50, {"Patient: ", std::to_string(written + 1)});
-                Log("run: ended, patient storage " + std::to_string(written + 1) + " cannot be written (text 50): " +
-                    error.what());
-                writeFailed = true;
-                return false;
-            }
-            count(1 + static_cast<std::int64_t>(source.patient.logbook->size()));
-            sinks_.patientShown(p1.m_szFirstName + " " + p1.m_szLastName, written);
-            return true;
-        },
-        message);
+bool ConversionRun::WritePatient(LayoutPatient& source, bool textFileLayout) {
+    // The database layouts ask before each patient; the text-file pass asks itself.
+    if (!textFileLayout && sinks_.cancelled()) {
+        cancelled_ = true;
+        return false;
+    }
+    const auto& p1 = source.patient.patient.data1;
+    for (const PassedOver& skip : source.passedOver) Log("passed over: " + skip.where + ": " + skip.why);
+    if (source.refused) {
+        Log("passed over: " + source.refused->where + ": " + source.refused->why);
+        Count(1);
+        return true;
+    }
+    try {
+        written_ = writer_.WritePatient(source.patient);
+    } catch (const VelKjfFile::KjfWriteFailure& failure) {
+        FailureMessage shown = MessageForWriteFailure(failure, p1.m_lID, textFileLayout);
+        const std::string why = "run: ended, patient storage " + std::to_string(written_ + 1) + " (ID " +
+                                std::to_string(p1.m_lID) + ") cannot be written: " + failure.what();
+        if (shown.text == 0) ShowPlain(shown.plain, why);
+        else Show(shown.text, shown.inserts, why);
+        dropFile_ = shown.dropFile;
+        failed_ = true;
+        return false;
+    }
+    const std::size_t logbook = source.patient.logbook ? source.patient.logbook->size() : 0;
+    const std::size_t measurements = source.patient.measurements ? source.patient.measurements->size() : 0;
+    const std::size_t visits = source.patient.visits ? source.patient.visits->size() : 0;
+    Log("patient: storage " + std::to_string(written_) + ", ID " + std::to_string(p1.m_lID) + ", " +
+        std::to_string(logbook) + " logbook entries, " +
+        (textFileLayout ? std::to_string(measurements) + " measurements, " : std::string()) + std::to_string(visits) +
+        " visits");
+    Count(textFileLayout ? 1 : 1 + static_cast<std::int64_t>(logbook));
+    sinks_.patientShown(p1.m_szFirstName + " " + p1.m_szLastName, written_);
+    return true;
+}
 
-    if (cancelled || writeFailed) {
-        writer.Abandon();
-        if (cancelled) {
+RunOutcome ConversionRun::Finish(bool complete) {
+    if (cancelled_ || dropFile_) {
+        writer_.Abandon();
+        if (cancelled_) {
             sinks_.patientShown("", 0);
             Log("run: cancelled, no file");
             return RunOutcome::Cancelled;
         }
         return RunOutcome::Failed;
     }
-    if (rc != platform::legacydb::kOk) {
-        sinks_.plainMessage(message);
-        Log("run: ended, " + message);
-    }
-    sinks_.progressMove(items);
+    sinks_.progressMove(items_);
     try {
-        writer.Close();
+        writer_.Close();
     } catch (const VelKjfFormat::FormatError& error) {
-        sinks_.message(47, {path_});
-        Log(std::string("run: the file cannot be closed (text 47): ") + error.what());
+        Show(47, {path_}, std::string("run: the file cannot be closed: ") + error.what());
         return RunOutcome::Failed;
     }
-    Log("run: end, " + std::to_string(written) + " patients written to " + path_);
-    return rc == platform::legacydb::kOk ? RunOutcome::Written : RunOutcome::Failed;
+    Log(failed_ ? "run: end after the failure, " + std::to_string(written_) + " patients kept in " + path_
+                : "run: end, " + std::to_string(written_) + " patients written to " + path_);
+    return complete && !failed_ ? RunOutcome::Written : RunOutcome::Failed;
 }
 
 } // namespace VelKjfConv

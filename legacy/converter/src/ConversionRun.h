@@ -1,12 +1,16 @@
 #pragma once
 // One conversion of an input folder into one exchange file, without widgets:
 // the window passes sinks for its messages, progress bar, counters and
-// cancel button, and the run calls them as it goes.
+// cancel button, and the run calls them as it goes. The input is the
+// single-table or split database (PATIENT.DB with LOGBOOK.DB) and the text
+// files that "patname.dat" lists, written after the database's patients.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "LayoutPatient.h"
+#include "VelKjfFile/KjfFileWriter.h"
 #include "platform/locale/LocaleData.h"
 #include "platform/sys/OleDate.h"
 
@@ -49,8 +53,9 @@ public:
     // the two-digit day and ".KJF" ("Dec_12.KJF").
     static std::string ExchangeFileName(const SYSTEMTIME& day, platform::locale::LCID locale);
 
-    // Converts the single-table database of `inputFolder` into today's file
-    // in `outputFolder` (today from the platform clock).
+    // Converts `inputFolder` into today's file in `outputFolder` (today from
+    // the platform clock). `gramsPerUnit` multiplies the carbohydrate units
+    // of the database layouts.
     RunOutcome Run(const std::string& inputFolder, const std::string& outputFolder, int gramsPerUnit,
                    platform::locale::LCID locale = platform::locale::LOCALE_USER_DEFAULT);
 
@@ -58,10 +63,27 @@ public:
     const std::string& FilePath() const { return path_; }
 
 private:
+    enum class Pass { Go, Stop };
     void Log(const std::string& line) const;
+    void Show(int text, const std::vector<std::string>& inserts, const std::string& why);
+    void ShowPlain(const std::string& text, const std::string& why);
+    // Writes the database layout; false when the run ended (outcome_ set).
+    bool WriteDatabase(const std::string& inputFolder, int gramsPerUnit, std::int64_t textPatients);
+    // Writes the patients "patname.dat" lists; false when the run ended.
+    bool WriteTextFiles(const std::string& inputFolder);
+    // Writes one patient; false ends the pass (cancel or a failed write).
+    bool WritePatient(LayoutPatient& source, bool textFileLayout);
+    void Count(std::int64_t processed);
+    RunOutcome Finish(bool complete);
 
     RunSinks sinks_;
     std::string path_;
+    VelKjfFile::KjfFileWriter writer_;
+    std::int64_t items_ = 0, step_ = 1, counter_ = 0;
+    int written_ = 0;
+    bool cancelled_ = false;
+    bool dropFile_ = false; // a failure that leaves no file
+    bool failed_ = false;
 };
 
 } // namespace VelKjfConv

@@ -1,5 +1,6 @@
 #include "SingleTableLayout.h"
 
+#include "LayoutQueries.h"
 #include "LogbookCode.h"
 #include "PatientHeader.h"
 #include "PatientName.h"
@@ -11,89 +12,70 @@ namespace VelKjfConv {
 namespace {
 
 using platform::legacydb::Answer;
-using platform::legacydb::AsInteger;
-using platform::legacydb::AsNumber;
 using platform::legacydb::AsText;
 using platform::legacydb::FieldValue;
 using platform::legacydb::IsBlank;
 using platform::legacydb::LegacyDatabase;
 using platform::legacydb::Row;
 
-// Field `index` counted from 0, blank past the row's end.
-const FieldValue& Field(const Row& row, std::size_t index) {
-    static const FieldValue kBlank;
-    return index < row.size() ? row[index] : kBlank;
-}
-
-int ReadAll(LegacyDatabase& database, const std::string& sql, const std::string& table, const Row& parameters,
-            std::unique_ptr<Answer>& answer, std::string& message) {
-    int rc = database.Query(sql, {table}, parameters, answer);
-    if (rc != platform::legacydb::kOk) message = database.LastMessage() + " [" + table + ".DB]";
-    return rc;
-}
-
 VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
                                             const std::string& time) {
     VelKjfFormat::tagLOGBOOKENTRYX entry;
-    entry.m_lID = static_cast<std::int32_t>(AsInteger(Field(row, 0)));
+    entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
     entry.m_szDate = date;
     entry.m_szTime = time;
-    entry.m_fBG = static_cast<float>(AsInteger(Field(row, 3)));
-    entry.m_fInsulin[0] = static_cast<float>(AsNumber(Field(row, 5)));
-    entry.m_fInsulin[1] = static_cast<float>(AsNumber(Field(row, 6)));
+    entry.m_fBG = static_cast<float>(WholeNumberOf(Field(row, 3)));
+    entry.m_fInsulin[0] = static_cast<float>(NumberOf(Field(row, 5)));
+    entry.m_fInsulin[1] = static_cast<float>(NumberOf(Field(row, 6)));
     entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
-    DecodeLogbookCode(CodeFromNumber(AsInteger(Field(row, 7))), gramsPerUnit, entry);
+    DecodeLogbookCode(CodeFromNumber(WholeNumberOf(Field(row, 7))), gramsPerUnit, entry);
     return entry;
 }
 
 } // namespace
 
 int SingleTableFieldCounts(LegacyDatabase& database, int& patientFields, int& logbookFields, std::string& message) {
-    std::unique_ptr<Answer> answer;
-    int rc = ReadAll(database, "SELECT * FROM {0} LIMIT 0", "PATIENT", {}, answer, message);
-    if (rc != platform::legacydb::kOk) return rc;
-    patientFields = static_cast<int>(answer->Columns().size());
-    rc = ReadAll(database, "SELECT * FROM {0} LIMIT 0", "LOGBOOK", {}, answer, message);
-    if (rc != platform::legacydb::kOk) return rc;
-    logbookFields = static_cast<int>(answer->Columns().size());
-    return platform::legacydb::kOk;
+    int rc = FieldCount(database, "PATIENT", patientFields, message);
+    return rc == platform::legacydb::kOk ? FieldCount(database, "LOGBOOK", logbookFields, message) : rc;
 }
 
 int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
                             const std::function<bool(LayoutPatient&)>& sink, std::string& message) {
     std::unique_ptr<Answer> patients;
-    int rc = ReadAll(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
+    int rc = QueryTable(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
     if (rc != platform::legacydb::kOk) return rc;
     Row row;
-    while (patients->NextRow(row) == platform::legacydb::kOk) {
-        LayoutPatient out{ConverterPatient(false), {}};
+    for (std::size_t rowNumber = 1; patients->NextRow(row) == platform::legacydb::kOk; ++rowNumber) {
+        LayoutPatient out{ConverterPatient(false), {}, {}};
         auto& records = out.patient.patient;
-        records.data1.m_lID = static_cast<std::int32_t>(AsInteger(Field(row, 0)));
+        if (!PatientIdOf(row, rowNumber, out)) {
+            if (!sink(out)) break;
+            continue;
+        }
         SplitName name = SplitPatientName(AsText(Field(row, 1)));
         records.data1.m_szLastName = name.lastName;
         records.data1.m_szFirstName = name.firstName;
-        records.data1.m_fHypo = static_cast<float>(AsNumber(Field(row, 2)));
-        records.data1.m_fLow = static_cast<float>(AsNumber(Field(row, 3)));
-        records.data1.m_fHigh = static_cast<float>(AsNumber(Field(row, 4)));
+        records.data1.m_fHypo = static_cast<float>(NumberOf(Field(row, 2)));
+        records.data1.m_fLow = static_cast<float>(NumberOf(Field(row, 3)));
+        records.data1.m_fHigh = static_cast<float>(NumberOf(Field(row, 4)));
         std::string patientWhere = "patient " + std::to_string(records.data1.m_lID);
         VelKjfFile::KjfPatient& patient = out.patient;
 
-        std::unique_ptr<Answer> logbook;
-        rc = ReadAll(database, "SELECT * FROM {0} WHERE ID = ? ORDER BY \"DATE\", \"TIME\" ASC", "LOGBOOK",
-                     {FieldValue{std::int64_t{records.data1.m_lID}}}, logbook, message);
+        rc = ReadLogbook(
+            database, patientWhere, out,
+            [&](const Row& line, std::string& why) -> std::optional<VelKjfFormat::tagLOGBOOKENTRYX> {
+                std::optional<std::string> date = DateFromColumn(AsText(Field(line, 1)));
+                std::optional<std::string> time =
+                    IsBlank(Field(line, 2)) ? std::nullopt : TimeFromMinutes(WholeNumberOf(Field(line, 2)));
+                const std::int64_t code = WholeNumberOf(Field(line, 7));
+                if (!date || !time || code < 0 || code > 99999) {
+                    why = !date ? "no valid date" : !time ? "no valid time" : "no valid code";
+                    return std::nullopt;
+                }
+                return LogbookEntry(line, gramsPerUnit, *date, *time);
+            },
+            message);
         if (rc != platform::legacydb::kOk) return rc;
-        Row line;
-        for (std::size_t index = 1; logbook->NextRow(line) == platform::legacydb::kOk; ++index) {
-            std::optional<std::string> date = DateFromColumn(AsText(Field(line, 1)));
-            std::optional<std::string> time =
-                IsBlank(Field(line, 2)) ? std::nullopt : TimeFromMinutes(AsInteger(Field(line, 2)));
-            if (!date || !time) {
-                out.passedOver.push_back({"LOGBOOK.DB " + patientWhere + " row " + std::to_string(index),
-                                          !date ? "no valid date" : "no valid time"});
-                continue;
-            }
-            patient.logbook->push_back(LogbookEntry(line, gramsPerUnit, *date, *time));
-        }
         for (std::size_t field = 26; field <= 29; ++field) {
             const FieldValue& value = Field(row, field);
             if (IsBlank(value)) continue;

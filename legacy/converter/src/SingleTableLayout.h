@@ -6,21 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "VelKjfFile/KjfPatient.h"
+#include "LayoutPatient.h"
 #include "platform/legacydb/LegacyDatabase.h"
 
 namespace VelKjfConv {
-
-// A source row the run passes over, and why (for the run's log).
-struct PassedOver {
-    std::string where; // "LOGBOOK.DB patient 12 row 3", "PATIENT.DB patient 12 visit field 27"
-    std::string why;
-};
-
-struct LayoutPatient {
-    VelKjfFile::KjfPatient patient;
-    std::vector<PassedOver> passedOver;
-};
 
 // Field counts of the two tables; kOk or the engine's code with `message`.
 int SingleTableFieldCounts(platform::legacydb::LegacyDatabase& database, int& patientFields, int& logbookFields,

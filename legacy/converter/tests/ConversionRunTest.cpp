@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ConversionRun.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "legacy/testing/ConverterInputFixture.h"
+#include "platform/storage/WriteFaults.h"
 #include "platform/sys/Clock.h"
 #include "testing/TempDir.h"
 
@@ -94,11 +96,41 @@ TEST(ConversionRunTest, WritesEveryPatientShowsProgressAndLogs) {
 
     std::vector<std::string> expectedLog = {
         "run: start, input " + f.input + ", output " + f.output + ", factor 12",
+        "run: single-table layout",
         "patient: storage 1, ID 1, 1 logbook entries, 0 visits",
         "passed over: LOGBOOK.DB patient 2 row 1: no valid date",
         "patient: storage 2, ID 2, 0 logbook entries, 1 visits",
         "run: end, 2 patients written to " + run.FilePath()};
     EXPECT_EQ(seen.log, expectedLog);
+}
+
+TEST(ConversionRunTest, TextFilePatientsFollowTheDatabasesAndCancelStopsThemToo) {
+    Folders f;
+    legacy::testing::WritePatname(f.input, 1, {{"SMITH", "Smith, John"}});
+    legacy::testing::WritePatFile(f.input + "/Data/SMITH/A.pat", {}, {"1\t03/15/2025\t8:05\t0\t\t123"});
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    Seen seen;
+    ConversionRun run(seen.Sinks());
+    ASSERT_EQ(run.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Written);
+    // Two patients and two logbook rows of the database, one text-file patient.
+    EXPECT_EQ(seen.maximum, 5);
+    EXPECT_EQ(seen.moves.back(), 5);
+    EXPECT_EQ(seen.shown.back(), "John Smith|3");
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(f.Target());
+    ASSERT_EQ(reader.PatientCount(), 3);
+    EXPECT_EQ(reader.ReadPatient(3).patient.data1.m_szLastName, "Smith");
+    reader = VelKjfFile::KjfFileReader();
+
+    // Cancelled before the text-file patient: no new file, the old one stays.
+    Seen cancelling;
+    cancelling.overwrite = true;
+    cancelling.cancelAtPatient = 3;
+    const std::string before = beacon::testing::ReadFile(f.Target());
+    ConversionRun again(cancelling.Sinks());
+    EXPECT_EQ(again.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Cancelled);
+    EXPECT_EQ(beacon::testing::ReadFile(f.Target()), before);
+    EXPECT_EQ(cancelling.shown.back(), "|0");
 }
 
 struct RefusalCase {
@@ -152,6 +184,139 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunRefusalTest, ::testing::Values(
                 [](Folders& f) { f.dir.WriteFile("in/LOGBOOK.DB", std::string(4096, 'x')); }, false, 0,
                 RunOutcome::Failed, {"text 21|file is not a database"}, "run: ended, table check failed"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A failing write of the exchange file: the step and element the seam
+// fails, what the window shows, and whether the old file stays or the new
+// one keeps what was written before the failure.
+struct WriteFaultCase {
+    const char* name;
+    platform::storage::WriteStep step;
+    const char* element; // ignored for the file's own steps
+    HRESULT fault;
+    std::vector<std::string> messages;
+    int patientsKept; // -1: the old file stays as it was
+    const char* lastLogLine;
+};
+
+class ConversionRunWriteFaultTest : public ::testing::TestWithParam<WriteFaultCase> {};
+
+TEST_P(ConversionRunWriteFaultTest, ShowsTheTextForTheStepAndKeepsOrDropsTheFile) {
+    const WriteFaultCase& c = GetParam();
+    using platform::storage::WriteStep;
+    Folders f;
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    f.dir.WriteFile("out/Dec_12.KJF", "old");
+    Seen seen;
+    seen.overwrite = true;
+    ConversionRun run(seen.Sinks());
+    {
+        platform::storage::ScopedWriteFault fault([&](WriteStep step, const std::string& element) {
+            const bool fileStep = step == WriteStep::CreateFile || step == WriteStep::CloseFile;
+            return step == c.step && (fileStep || element == c.element) ? c.fault : S_OK;
+        });
+        EXPECT_EQ(run.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Failed);
+    }
+    // The file's folder differs from run to run.
+    for (std::string& message : seen.messages) {
+        if (std::size_t at = message.find(f.output); at != std::string::npos) message.erase(at, f.output.size());
+    }
+    EXPECT_EQ(seen.messages, c.messages);
+    if (c.patientsKept < 0) {
+        EXPECT_EQ(beacon::testing::ReadFile(f.Target()), "old");
+    } else {
+        VelKjfFile::KjfFileReader reader;
+        reader.Open(f.Target());
+        EXPECT_EQ(reader.PatientCount(), c.patientsKept);
+    }
+    ASSERT_FALSE(seen.log.empty());
+    EXPECT_EQ(seen.log.back().rfind(c.lastLogLine, 0), 0U) << seen.log.back();
+}
+
+using platform::storage::WriteStep;
+
+// The text-file layout: patname.dat and Data/<folder>/*.pat, without a database.
+struct TextFilesCase {
+    const char* name;
+    int announced;
+    std::vector<legacy::testing::PatnameFixtureEntry> entries;
+    RunOutcome outcome;
+    std::vector<std::string> messages;
+    std::vector<std::string> lastNames; // of the patients in the file
+    const char* logLine; // the start of a line the log holds
+};
+
+class ConversionRunTextFilesTest : public ::testing::TestWithParam<TextFilesCase> {};
+
+TEST_P(ConversionRunTextFilesTest, WritesTheListedPatientsAndStopsAtABadEntry) {
+    const TextFilesCase& c = GetParam();
+    TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    std::filesystem::create_directories(output);
+    legacy::testing::WritePatname(input, c.announced, c.entries);
+    legacy::testing::PatFileHeader header;
+    const std::string reading = "1\t03/15/2025\t8:05\t0\t\t123";
+    legacy::testing::WritePatFile(input + "/Data/SMITH/B.pat", header, {reading});
+    legacy::testing::WritePatFile(input + "/Data/SMITH/A.pat", header, {"1\t03/16/2025\t8:05\t0\t\t140"});
+    legacy::testing::WritePatFile(input + "/Data/M\u00fcLLER/X.PAT", header, {reading});
+    // What a folder name must never reach: a folder beside the input folder.
+    legacy::testing::WritePatFile(dir.File("escape/E.pat"), header, {reading});
+    std::filesystem::create_directories(input + "/Data/EMPTY");
+
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    Seen seen;
+    ConversionRun run(seen.Sinks());
+    EXPECT_EQ(run.Run(input, output, 12, kEnglishUs), c.outcome);
+    EXPECT_EQ(seen.messages, c.messages);
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(output + "/Dec_12.KJF");
+    std::vector<std::string> lastNames;
+    for (int n = 1; n <= reader.PatientCount(); ++n) lastNames.push_back(reader.ReadPatient(n).patient.data1.m_szLastName);
+    EXPECT_EQ(lastNames, c.lastNames);
+    EXPECT_TRUE(std::any_of(seen.log.begin(), seen.log.end(),
+                            [&](const std::string& line) { return line.rfind(c.logLine, 0) == 0; }))
+        << c.logLine;
+    if (c.outcome == RunOutcome::Failed) {
+        EXPECT_EQ(seen.log.back().rfind("run: end after the failure", 0), 0U) << seen.log.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunTextFilesTest, ::testing::Values(
+    TextFilesCase{"every_listed_patient", 3, {{"SMITH", "Smith, John"}, {"EMPTY", "Nobody"}, {"M\xfcLLER", "J\xfcrgen M\xfcller"}},
+                  RunOutcome::Written, {}, {"Smith", "Müller"}, "run: end, 2 patients written"},
+    TextFilesCase{"fewer_entries_than_announced", 3, {{"SMITH", "Smith, John"}}, RunOutcome::Failed, {"text 20"},
+                  {"Smith"}, "run: ended, patname.dat announces 3 patients and holds 1"},
+    TextFilesCase{"folder_name_leaving_data", 2, {{"SMITH", "Smith, John"}, {"../../escape", "Eve"}}, RunOutcome::Failed,
+                  {"text 20"}, {"Smith"}, "run: ended, patname.dat entry 2 names the folder"},
+    TextFilesCase{"folder_name_with_a_backslash", 1, {{"..\\..\\escape", "Eve"}}, RunOutcome::Failed, {"text 20"}, {},
+                  "run: ended, patname.dat entry 1 names the folder"},
+    TextFilesCase{"absolute_folder_name", 1, {{"/tmp", "Eve"}}, RunOutcome::Failed, {"text 20"}, {},
+                  "run: ended, patname.dat entry 1 names the folder"}),
+    [](const ::testing::TestParamInfo<TextFilesCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunWriteFaultTest, ::testing::Values(
+    WriteFaultCase{"patient_record_on_a_full_disk", WriteStep::Write, "2/Patient", STG_E_MEDIUMFULL,
+                   {"The write operation was not completed because there is no space left on the storage device."},
+                   -1, "run: ended, patient storage 2 (ID 2) cannot be written"},
+    WriteFaultCase{"patient_record_refused_otherwise", WriteStep::Write, "1/Patient", STG_E_INSUFFICIENTMEMORY,
+                   {"Data cannot be written for reasons other than no access or space."}, -1,
+                   "run: ended, patient storage 1 (ID 1) cannot be written"},
+    WriteFaultCase{"patient_storage_not_created", WriteStep::CreateStorage, "2", STG_E_INSUFFICIENTMEMORY,
+                   {"text 50|Patient: CreateStorage |2"}, 1, "run: end after the failure, 1 patients kept"},
+    WriteFaultCase{"logbook_stream_not_created", WriteStep::CreateStream, "1/Logbook", STG_E_MEDIUMFULL,
+                   {"text 50|Logbook: |1"}, 1, "run: end after the failure, 0 patients kept"},
+    WriteFaultCase{"visits_stream_not_created", WriteStep::CreateStream, "2/Visits", STG_E_MEDIUMFULL,
+                   {"text 50|Visits: |2"}, 2, "run: end after the failure, 1 patients kept"},
+    WriteFaultCase{"logbook_entry_not_written", WriteStep::Write, "1/Logbook", STG_E_WRITEFAULT,
+                   {"text 51|Logbook: |1"}, 1, "run: end after the failure, 0 patients kept"},
+    WriteFaultCase{"logbook_not_released", WriteStep::Release, "1/Logbook", STG_E_WRITEFAULT,
+                   {"text 51|Logbook: |1"}, 1, "run: end after the failure, 0 patients kept"},
+    WriteFaultCase{"patient_storage_not_released", WriteStep::Release, "2", STG_E_WRITEFAULT,
+                   {"text 51|Patient: |2"}, 2, "run: end after the failure, 1 patients kept"},
+    WriteFaultCase{"file_not_created", WriteStep::CreateFile, "", STG_E_ACCESSDENIED,
+                   {"text 46|(Check target directory.)"}, -1, "run: ended, the file cannot be created"},
+    WriteFaultCase{"file_not_closed", WriteStep::CloseFile, "", STG_E_MEDIUMFULL,
+                   {"text 47|" + std::string("/Dec_12.KJF")}, -1, "run: the file cannot be closed"}),
+    [](const ::testing::TestParamInfo<WriteFaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace VelKjfConv

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "LogbookEntryBuilder.h"
 #include "PatientHeader.h"
 #include "SingleTableLayout.h"
 #include "VelKjfFile/KjfFileReader.h"
@@ -15,25 +16,7 @@ namespace {
 
 using legacy::testing::SingleTableLogbookRow;
 using legacy::testing::SingleTablePatient;
-using VelKjfFormat::tagLOGBOOKENTRYX;
-
-tagLOGBOOKENTRYX Entry(std::int32_t id, const char* date, const char* time, float bg, std::int16_t range,
-                       std::array<float, 3> insulin, std::int16_t control, std::int16_t meal, std::int16_t grams,
-                       std::array<std::int32_t, 4> events, std::int16_t hypo) {
-    tagLOGBOOKENTRYX e;
-    e.m_lID = id;
-    e.m_szDate = date;
-    e.m_szTime = time;
-    e.m_fBG = bg;
-    e.m_sRange = range;
-    e.m_fInsulin = insulin;
-    e.m_sControl = control;
-    e.m_sMT = meal;
-    e.m_sBE = grams;
-    e.m_lEvent = events;
-    e.m_sHypo = hypo;
-    return e;
-}
+using testing::Entry;
 
 VelKjfFile::KjfPatient Expected(std::int32_t id, const char* last, const char* first, float hypo, float low, float high) {
     VelKjfFile::KjfPatient p = ConverterPatient(false);

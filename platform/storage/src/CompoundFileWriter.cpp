@@ -1,6 +1,7 @@
 #include "platform/storage/CompoundFileWriter.h"
 
 #include "WriterFile.h"
+#include "platform/storage/WriteFaults.h"
 
 namespace platform::storage {
 
@@ -16,6 +17,7 @@ HRESULT CompoundFileWriter::Create(const std::string& path)
     if (file_) file_->Finish(true);
     file_.reset();
     root_ = StorageWriter();
+    if (const HRESULT injected = InjectedWriteFault(WriteStep::CreateFile, path); FAILED(injected)) return injected;
     auto file = std::make_shared<detail::WriterFile>();
     const HRESULT hr = file->Start(path);
     if (FAILED(hr)) return hr;

@@ -4,6 +4,7 @@
 
 #include "ElementNames.h"
 #include "WriterFile.h"
+#include "platform/storage/WriteFaults.h"
 
 namespace platform::storage {
 
@@ -14,6 +15,9 @@ HRESULT StorageWriter::CreateChild(std::string_view name, bool isStorage, detail
     if (file_->Finished() || node_->closed) return STG_E_REVERTED;
     if (const HRESULT hr = detail::CheckElementName(name); FAILED(hr)) return hr;
     if (detail::FindElementName(node_->childNames, name) >= 0) return STG_E_FILEALREADYEXISTS;
+    const std::string path = node_->path.empty() ? std::string(name) : node_->path + "/" + std::string(name);
+    const HRESULT injected = InjectedWriteFault(isStorage ? WriteStep::CreateStorage : WriteStep::CreateStream, path);
+    if (FAILED(injected)) return injected;
     return file_->AddChild(node_, std::string(name), isStorage, child);
 }
 
@@ -44,7 +48,8 @@ HRESULT StorageWriter::Close()
     if (!node_) return E_HANDLE;
     // Releasing the root completes the file, as in direct mode.
     if (node_ == file_->Root()) return file_->Finish(true);
-    if (file_->Finished()) return S_OK;
+    if (file_->Finished() || node_->closed) return S_OK;
+    if (const HRESULT injected = InjectedWriteFault(WriteStep::Release, node_->path); FAILED(injected)) return injected;
     return file_->CloseNode(node_);
 }
 

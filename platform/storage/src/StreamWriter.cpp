@@ -1,6 +1,7 @@
 #include "platform/storage/StreamWriter.h"
 
 #include "WriterFile.h"
+#include "platform/storage/WriteFaults.h"
 
 namespace platform::storage {
 
@@ -10,6 +11,7 @@ HRESULT StreamWriter::Write(const void* data, std::size_t sizeBytes)
     if (file_->Finished() || node_->closed) return STG_E_REVERTED;
     if (FAILED(file_->MediumError())) return file_->MediumError();
     if (sizeBytes == 0) return S_OK;
+    if (const HRESULT injected = InjectedWriteFault(WriteStep::Write, node_->path); FAILED(injected)) return injected;
     if (!data) return STG_E_INVALIDPOINTER;
     if (!gsf_output_write(node_->output.get(), sizeBytes, static_cast<const guint8*>(data))) {
         return FAILED(file_->MediumError()) ? file_->MediumError() : STG_E_WRITEFAULT;
@@ -20,7 +22,8 @@ HRESULT StreamWriter::Write(const void* data, std::size_t sizeBytes)
 HRESULT StreamWriter::Close()
 {
     if (!node_) return E_HANDLE;
-    if (file_->Finished()) return S_OK;
+    if (file_->Finished() || node_->closed) return S_OK;
+    if (const HRESULT injected = InjectedWriteFault(WriteStep::Release, node_->path); FAILED(injected)) return injected;
     return file_->CloseNode(node_);
 }
 

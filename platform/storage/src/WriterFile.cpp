@@ -10,6 +10,7 @@
 #include <gsf/gsf-outfile-msole.h>
 
 #include "platform/storage/StorageErrors.h"
+#include "platform/storage/WriteFaults.h"
 #include "platform/sys/Files.h"
 
 namespace platform::storage::detail {
@@ -97,6 +98,7 @@ HRESULT WriterFile::AddChild(WriterNode* parent, const std::string& name, bool i
     if (!output) return FAILED(MediumError()) ? MediumError() : STG_E_CANTSAVE;
     auto node = std::make_unique<WriterNode>();
     node->parent = parent;
+    node->path = parent->path.empty() ? name : parent->path + "/" + name;
     node->output = GsfRef<GsfOutput>(output);
     node->isStorage = isStorage;
     child = node.get();
@@ -140,6 +142,9 @@ HRESULT WriterFile::Finish(bool keep)
     finished_ = true;
     HRESULT hr = CloseOutputs();
     if (keep) {
+        // An injected failure of the medium at the end drops the new file,
+        // as a real one does.
+        if (const HRESULT injected = InjectedWriteFault(WriteStep::CloseFile, target_); FAILED(injected)) hr = injected;
         if (SUCCEEDED(hr) && ::fsync(tempFd_) != 0) hr = WriteError(errno);
         if (SUCCEEDED(hr) && ::rename(temp_.c_str(), target_.c_str()) != 0) hr = WriteError(errno);
         if (SUCCEEDED(hr)) {

@@ -16,6 +16,7 @@ namespace platform::storage::detail {
 
 struct WriterNode {
     WriterNode* parent = nullptr;
+    std::string path; // below the root, "1/Logbook"; empty for the root
     GsfRef<GsfOutput> output;
     bool isStorage = false;
     bool closed = false;

@@ -7,16 +7,19 @@
 // write Close still completes the container with what was written before
 // it; Abandon drops everything instead.
 //
-// Failures throw VelKjfFormat::FormatError with the area's code:
+// Failures throw KjfWriteFailure (a VelKjfFormat::FormatError) naming the
+// patient storage, the stream and the step, with the area's code:
 //  - Create, or creating a patient storage: a denied or read-only target or a
 //    target in use gives E_IMX_ACCESS_DENIED, any other failure its STG_E code;
-//  - creating a stream or writing an entry: E_IMX_WRITE;
+//  - creating, writing or completing a stream: E_IMX_WRITE;
+//  - completing a patient storage: as creating it;
 //  - Close: the STG_E code of the medium's failure.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "VelKjfFile/KjfPatient.h"
+#include "VelKjfFile/KjfWriteFailure.h"
 #include "platform/storage/CompoundFileWriter.h"
 
 namespace VelKjfFile {

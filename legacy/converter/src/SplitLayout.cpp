@@ -1,0 +1,183 @@
+#include "SplitLayout.h"
+
+#include <climits>
+
+#include "LayoutQueries.h"
+#include "LogbookCode.h"
+#include "PatientHeader.h"
+#include "SourceDates.h"
+#include "TextHelpers.h"
+#include "platform/legacydb/EngineCodes.h"
+
+namespace VelKjfConv {
+
+namespace {
+
+using platform::legacydb::Answer;
+using platform::legacydb::AsText;
+using platform::legacydb::FieldValue;
+using platform::legacydb::IsBlank;
+using platform::legacydb::LegacyDatabase;
+using platform::legacydb::Row;
+
+constexpr const char* kTargets = "PAT_CA";
+constexpr const char* kDetails = "PAT_DC";
+
+// A field the older program left empty: blank, or a text of blanks only.
+bool IsEmpty(const FieldValue& value) {
+    return IsBlank(value) || (std::holds_alternative<std::string>(value) && TrimBlanks(AsText(value)).empty());
+}
+
+// A code of the older program's list turned into this system's code; 0 for
+// a blank field or a value the list does not hold.
+std::int32_t MapCode(const FieldValue& value, std::initializer_list<std::int32_t> codes) {
+    if (IsEmpty(value)) return 0;
+    std::int64_t index = WholeNumberOf(value);
+    if (index < 0 || index >= static_cast<std::int64_t>(codes.size())) return 0;
+    return *(codes.begin() + index);
+}
+
+// The one row of `table` for the patient, or false when there is none.
+int ReadOne(LegacyDatabase& database, const std::string& table, std::int32_t id, bool& found, Row& row,
+            std::string& message) {
+    std::unique_ptr<Answer> answer;
+    int rc = QueryTable(database, "SELECT * FROM {0} WHERE ID = ?", table, {FieldValue{std::int64_t{id}}}, answer,
+                        message);
+    found = rc == platform::legacydb::kOk && answer->NextRow(row) == platform::legacydb::kOk;
+    return rc;
+}
+
+void TakeTargets(const Row& row, LayoutPatient& out, const std::string& where) {
+    auto& records = out.patient.patient;
+    records.data1.m_fHypo = static_cast<float>(NumberOf(Field(row, 1)));
+    records.data1.m_fLow = static_cast<float>(NumberOf(Field(row, 2)));
+    records.data1.m_fHigh = static_cast<float>(NumberOf(Field(row, 3)));
+    if (!IsEmpty(Field(row, 29))) records.data3.m_lDID1 = static_cast<std::int32_t>(WholeNumberOf(Field(row, 29)));
+    for (std::size_t field = 25; field <= 28; ++field) {
+        const FieldValue& value = Field(row, field);
+        if (IsEmpty(value)) continue;
+        std::string date = AsText(value);
+        if (!IsDateText(date)) {
+            out.passedOver.push_back({"PAT_CA.DB " + where + " visit field " + std::to_string(field), "no valid date"});
+            continue;
+        }
+        out.patient.visits->push_back({date, 0});
+    }
+}
+
+// A year of PAT_DC.DB; a value beyond the file's 16 bits stays unknown (-1).
+void TakeYear(const Row& row, std::size_t field, std::int16_t& year, LayoutPatient& out, const std::string& where) {
+    if (IsEmpty(Field(row, field))) return;
+    const std::int64_t value = WholeNumberOf(Field(row, field));
+    if (value < INT16_MIN || value > INT16_MAX) {
+        out.passedOver.push_back({"PAT_DC.DB " + where + " field " + std::to_string(field),
+                                  "the year " + std::to_string(value) + " does not fit the exchange file"});
+        return;
+    }
+    year = static_cast<std::int16_t>(value);
+}
+
+void TakeDetails(const Row& row, LayoutPatient& out, const std::string& where) {
+    VelKjfFormat::PatientRecords& records = out.patient.patient;
+    records.data1.m_lGender = MapCode(Field(row, 1), {248, 249, 250});
+    records.data1.m_lEthnic = MapCode(Field(row, 2), {210, 211, 212, 214, 213});
+    records.data2.m_szStreet1 = AsText(Field(row, 3));
+    records.data2.m_szStreet2 = AsText(Field(row, 4));
+    records.data2.m_szCountry = AsText(Field(row, 5));
+    records.data2.m_szPostal = AsText(Field(row, 6));
+    records.data2.m_szCity = AsText(Field(row, 7));
+    records.data2.m_szTelephone = AsText(Field(row, 8));
+    records.data1.m_lDiabType = MapCode(Field(row, 9), {251, 252, 253, 254});
+    TakeYear(row, 10, records.data1.m_sSinceYear, out, where);
+    TakeYear(row, 11, records.data1.m_sFirstInsulin, out, where);
+}
+
+VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
+                                            const std::string& time) {
+    VelKjfFormat::tagLOGBOOKENTRYX entry;
+    entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
+    entry.m_szDate = date;
+    entry.m_szTime = time;
+    entry.m_fBG = static_cast<float>(NumberOf(Field(row, 3)));
+    for (std::size_t i = 0; i < 3; ++i) entry.m_fInsulin[i] = static_cast<float>(NumberOf(Field(row, 4 + i)));
+    entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
+    DecodeLogbookCode(AsText(Field(row, 7)), gramsPerUnit, entry);
+    return entry;
+}
+
+} // namespace
+
+int ReadSplitFieldCounts(LegacyDatabase& database, const std::string& folder, SplitFieldCounts& counts,
+                         std::string& message) {
+    int rc = FieldCount(database, "PATIENT", counts.patient, message);
+    if (rc == platform::legacydb::kOk) rc = FieldCount(database, "LOGBOOK", counts.logbook, message);
+    if (rc == platform::legacydb::kOk && HasTableFile(folder, "PAT_CA.DB"))
+        rc = FieldCount(database, kTargets, counts.targets, message);
+    if (rc == platform::legacydb::kOk && HasTableFile(folder, "PAT_DC.DB"))
+        rc = FieldCount(database, kDetails, counts.details, message);
+    return rc;
+}
+
+bool IsSplitLayout(const SplitFieldCounts& counts) {
+    return counts.patient == 6 && counts.logbook == 8 && (counts.targets == -1 || counts.targets == 30) &&
+           (counts.details == -1 || counts.details == 13);
+}
+
+int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int gramsPerUnit,
+                      const std::function<bool(LayoutPatient&)>& sink, std::string& message) {
+    const bool hasTargets = HasTableFile(folder, "PAT_CA.DB");
+    const bool hasDetails = HasTableFile(folder, "PAT_DC.DB");
+    std::unique_ptr<Answer> patients;
+    int rc = QueryTable(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
+    if (rc != platform::legacydb::kOk) return rc;
+    Row row;
+    for (std::size_t rowNumber = 1; patients->NextRow(row) == platform::legacydb::kOk; ++rowNumber) {
+        LayoutPatient out{ConverterPatient(false), {}, {}};
+        auto& records = out.patient.patient;
+        if (!PatientIdOf(row, rowNumber, out)) {
+            if (!sink(out)) break;
+            continue;
+        }
+        records.data1.m_szPID = AsText(Field(row, 1));
+        records.data1.m_szLastName = AsText(Field(row, 2));
+        records.data1.m_szFirstName = AsText(Field(row, 3));
+        records.data2.m_szTitle = AsText(Field(row, 4));
+        const std::string where = "patient " + std::to_string(records.data1.m_lID);
+        if (!IsEmpty(Field(row, 5))) {
+            std::string birth = AsText(Field(row, 5));
+            if (IsDateText(birth)) records.data1.m_szDOB = birth;
+            else out.passedOver.push_back({"PATIENT.DB " + where + " birth date", "no valid date, 19000101 written"});
+        }
+
+        Row extra;
+        bool found = false;
+        if (hasTargets) {
+            if ((rc = ReadOne(database, kTargets, records.data1.m_lID, found, extra, message)) != platform::legacydb::kOk)
+                return rc;
+            if (found) TakeTargets(extra, out, where);
+        }
+        if (hasDetails) {
+            if ((rc = ReadOne(database, kDetails, records.data1.m_lID, found, extra, message)) != platform::legacydb::kOk)
+                return rc;
+            if (found) TakeDetails(extra, out, where);
+        }
+
+        rc = ReadLogbook(
+            database, where, out,
+            [&](const Row& line, std::string& why) -> std::optional<VelKjfFormat::tagLOGBOOKENTRYX> {
+                std::string date = AsText(Field(line, 1));
+                std::string time = AsText(Field(line, 2));
+                if (!IsDateText(date) || !IsTimeText(time)) {
+                    why = !IsDateText(date) ? "no valid date" : "no valid time";
+                    return std::nullopt;
+                }
+                return LogbookEntry(line, gramsPerUnit, date, time);
+            },
+            message);
+        if (rc != platform::legacydb::kOk) return rc;
+        if (!sink(out)) break;
+    }
+    return platform::legacydb::kOk;
+}
+
+} // namespace VelKjfConv

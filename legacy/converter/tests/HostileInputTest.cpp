@@ -1,0 +1,200 @@
+// Input folders as a damaged or hostile older installation could leave them:
+// each run must refuse or pass over what it cannot take, say so, and never
+// write one patient's data under another or a value it could not read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sqlite3.h>
+
+#include "ConversionRun.h"
+#include "KjfDump.h"
+#include "QuietSinks.h"
+#include "VelKjfFile/KjfFileReader.h"
+#include "legacy/testing/ConverterInputFixture.h"
+#include "platform/storage/WriteFaults.h"
+#include "platform/sys/Clock.h"
+#include "testing/TempDir.h"
+
+namespace VelKjfConv::testing {
+namespace {
+
+using beacon::testing::TempDir;
+using legacy::testing::SplitRow;
+
+void Sql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string PatLine(std::map<int, std::string> tokens) {
+    std::string line;
+    for (int n = 1; n <= tokens.rbegin()->first; ++n) line += (n > 1 ? "\t" : "") + (tokens.count(n) ? tokens[n] : "");
+    return line;
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<void(const std::string& input)> make;
+    RunOutcome outcome;
+    std::vector<std::string> messages; // starts of the messages shown
+    std::vector<std::string> inLog;    // starts of lines the log must hold
+    std::vector<std::string> inFile;   // parts of the file's dump
+    std::vector<std::string> notInFile;
+};
+
+class HostileInputTest : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInputTest, RefusesOrPassesOverAndSaysSo) {
+    const HostileCase& c = GetParam();
+    TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    std::filesystem::create_directories(input);
+    std::filesystem::create_directories(output);
+    c.make(input);
+    SYSTEMTIME day{};
+    day.wYear = 2026, day.wMonth = 12, day.wDay = 12, day.wHour = 10;
+    platform::sys::ScopedClock clock(day);
+    std::vector<std::string> messages, log;
+    ConversionRun run(QuietSinks([&](const std::string& m) { messages.push_back(m); },
+                                 [&](const std::string& line) { log.push_back(line); }));
+    EXPECT_EQ(run.Run(input, output, 12, 0x0409), c.outcome);
+    ASSERT_EQ(messages.size(), c.messages.size()) << (messages.empty() ? "" : messages[0]);
+    for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(messages[i].rfind(c.messages[i], 0), 0u) << messages[i];
+    for (const std::string& wanted : c.inLog) {
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(wanted, 0) == 0; }))
+            << "no log line " << wanted;
+    }
+    const std::string file = output + "/Dec_12.KJF";
+    if (c.inFile.empty() && c.notInFile.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(file));
+        return;
+    }
+    const std::string dump = DumpExchangeFile(file);
+    for (const std::string& part : c.inFile) EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
+    for (const std::string& part : c.notInFile) EXPECT_EQ(dump.find(part), std::string::npos) << part << "\n" << dump;
+}
+
+void TwoPatients(const std::string& input, long long secondId) {
+    legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}, {1, "Eve Hostile", 1, 2, 3, {}}},
+                                            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
+    Sql(input + "/PATIENT.DB", "UPDATE PATIENT SET ID = " + std::to_string(secondId) + " WHERE NAME = 'Eve Hostile'");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
+    // An ID beyond 32 bits must not take patient 1's logbook as its own.
+    HostileCase{"patient_id_beyond_32_bits", [](const std::string& in) { TwoPatients(in, 4294967297LL); },
+                RunOutcome::Written, {}, {"passed over: PATIENT.DB row 2: the patient ID 4294967297"},
+                {"patients 1\n", "last \"Doe\""}, {"Hostile"}},
+    HostileCase{"negative_patient_id_is_a_patient_of_its_own", [](const std::string& in) { TwoPatients(in, -5); },
+                RunOutcome::Written, {}, {}, {"patients 2\n", "id -5 pid"}, {}},
+    HostileCase{"logbook_with_seven_fields",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}}, {});
+                    Sql(in + "/LOGBOOK.DB", "ALTER TABLE LOGBOOK DROP COLUMN CODE");
+                },
+                RunOutcome::Failed, {"text 53"}, {"run: ended, the tables are neither"}, {}, {}},
+    HostileCase{"targets_table_with_too_few_fields",
+                [](const std::string& in) {
+                    legacy::testing::WriteSplitLayout(in, {SplitRow{"1", "P", "Doe", "Jane", {}, {}}}, {},
+                                                      std::vector<SplitRow>{}, std::nullopt);
+                    Sql(in + "/PAT_CA.DB", "ALTER TABLE PAT_CA DROP COLUMN F29");
+                },
+                RunOutcome::Failed, {"text 53"}, {}, {}, {}},
+    HostileCase{"empty_patient_file",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(in, {}, {});
+                    std::filesystem::resize_file(in + "/PATIENT.DB", 0);
+                },
+                RunOutcome::Failed, {"text 53"}, {}, {}, {}},
+    HostileCase{"garbage_patient_file",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(in, {}, {});
+                    std::filesystem::resize_file(in + "/PATIENT.DB", 0);
+                    std::ofstream(in + "/PATIENT.DB", std::ios::binary) << std::string(5000, '\x7f');
+                },
+                RunOutcome::Failed, {"text 21"}, {"run: ended, table check failed"}, {}, {}},
+    HostileCase{"stale_index_is_rebuilt_and_converted",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                                            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
+                    const std::string file = in + "/LOGBOOK.DB";
+                    Sql(file, "CREATE INDEX LOGBOOK_ID ON LOGBOOK (ID)");
+                    // The index loses sight of rows added behind its back.
+                    Sql(file, "CREATE TABLE KEEP AS SELECT rootpage FROM sqlite_master WHERE type = 'index'");
+                    Sql(file, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = 'index'");
+                    Sql(file, "INSERT INTO LOGBOOK VALUES (1, '2025-05-06', 60, 102, NULL, 1.0, 1.0, 0)");
+                    Sql(file, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master SELECT 'index', 'LOGBOOK_ID', "
+                              "'LOGBOOK', rootpage, 'CREATE INDEX LOGBOOK_ID ON LOGBOOK (ID)' FROM KEEP");
+                    Sql(file, "DROP TABLE KEEP");
+                },
+                RunOutcome::Written, {}, {"table check: indexes of LOGBOOK.DB rebuilt"},
+                {"patients 1\n", "bg 101", "bg 102"}, {}},
+    HostileCase{"code_and_years_out_of_range",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(
+                        in, {{1, "Jane Doe", 55, 80, 180, {}}},
+                        {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 123456},
+                         {1, "2025-05-06", 720, 102, std::nullopt, 6.0, -1},
+                         {1, "2025-05-07", 720, 103, std::nullopt, 6.0, 1120}});
+                },
+                RunOutcome::Written, {},
+                {"passed over: LOGBOOK.DB patient 1 row 1: no valid code", "passed over: LOGBOOK.DB patient 1 row 2"},
+                {"bg 103"}, {"bg 101", "bg 102"}},
+    HostileCase{"split_years_beyond_16_bits",
+                [](const std::string& in) {
+                    legacy::testing::WriteSplitLayout(
+                        in, {SplitRow{"1", "P", "Doe", "Jane", {}, "19700101"}}, {}, std::nullopt,
+                        std::vector<SplitRow>{SplitRow{"1", "1", "1", {}, {}, {}, {}, {}, {}, "1", "99999", "70000"}});
+                },
+                RunOutcome::Written, {}, {"passed over: PAT_DC.DB patient 1 field 10"},
+                {"since -1 insulin since -1"}, {"since -31"}},
+    HostileCase{"text_file_values_that_are_no_numbers",
+                [](const std::string& in) {
+                    legacy::testing::WritePatname(in, 1, {{"A", "Eve"}});
+                    legacy::testing::WritePatFile(
+                        in + "/Data/A/A.pat", {},
+                        {PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:05"}, {4, "0"}, {6, "nan"}}),
+                         PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:06"}, {4, "6"}, {20, "inf"}}),
+                         PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:07"}, {4, "4"}, {25, "2147483647"}, {26, "-4000"}}),
+                         PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:08"}, {4, "0"}, {6, "97"}})});
+                },
+                RunOutcome::Written, {},
+                {"passed over: Data/A/A.pat line 8: no valid blood glucose",
+                 "passed over: Data/A/A.pat line 9: no valid value",
+                 "passed over: Data/A/A.pat line 10: no valid event"},
+                {"bg 97", "measurements 0"}, {"nan", "inf", "events 21"}}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// A disk that fills up at the logbook and stays full: the logbook's text,
+// then the file cannot be closed, and an earlier file of the name stays.
+TEST(HostileInputTest, AFullDiskKeepsTheEarlierFile) {
+    TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
+    std::filesystem::create_directories(output);
+    { std::ofstream(output + "/Dec_12.KJF") << "old"; }
+    SYSTEMTIME day{};
+    day.wYear = 2026, day.wMonth = 12, day.wDay = 12;
+    platform::sys::ScopedClock clock(day);
+    bool full = false;
+    platform::storage::ScopedWriteFault fault([&](platform::storage::WriteStep step, const std::string& element) {
+        if (step == platform::storage::WriteStep::Write && element == "1/Logbook") full = true;
+        return full ? STG_E_MEDIUMFULL : S_OK;
+    });
+    std::vector<std::string> messages;
+    ConversionRun run(QuietSinks([&](const std::string& m) { messages.push_back(m); }));
+    EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Failed);
+    EXPECT_EQ(messages, (std::vector<std::string>{"text 51", "text 47"}));
+    EXPECT_EQ(beacon::testing::ReadFile(output + "/Dec_12.KJF"), "old");
+}
+
+} // namespace
+} // namespace VelKjfConv::testing

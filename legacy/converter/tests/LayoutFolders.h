@@ -1,0 +1,13 @@
+#pragma once
+// One input folder per layout with what a conversion must carry over:
+// non-ASCII, comma, blank and one-word names, control readings, every code
+// digit, LO and HI, every item kind of the text files, a 30 February, visits.
+#include <string>
+
+namespace VelKjfConv::testing {
+
+void WriteSingleTableFolder(const std::string& folder);
+void WriteSplitFolder(const std::string& folder);
+void WriteTextFilesFolder(const std::string& folder);
+
+} // namespace VelKjfConv::testing
