@@ -25,10 +25,15 @@ public:
         if (event->type() != QEvent::ToolTip || watched != parent()) return false;
         auto* help = static_cast<QHelpEvent*>(event);
         const std::optional<std::string> tip = control_.TipAt(help->pos().x(), help->pos().y());
-        if (tip)
-            QToolTip::showText(help->globalPos(), QString::fromStdString(*tip), static_cast<QWidget*>(parent()));
-        else
+        const S_STATS_CELL* cell = control_.StandardTable().CellAt(help->pos().x(), help->pos().y());
+        if (tip && cell) {
+            // The tip goes as soon as the pointer leaves the cell.
+            const QRect area(cell->rect.left, cell->rect.top, cell->rect.right - cell->rect.left,
+                             cell->rect.bottom - cell->rect.top);
+            QToolTip::showText(help->globalPos(), QString::fromStdString(*tip), static_cast<QWidget*>(parent()), area);
+        } else {
             QToolTip::hideText();
+        }
         return true;
     }
 
