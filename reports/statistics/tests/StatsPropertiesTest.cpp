@@ -67,6 +67,14 @@ TEST(StatsProperties, TheContainersColoursAndFontAreFollowedAsTheyChange)
     host.site->SetSiteAmbient(ui::DISPID_AMBIENT_FORECOLOR, com::Variant(LONG(0x00654321)));
     EXPECT_EQ(stock.Get(VELSTATISTICSLib::StkPropDisp::ForeColor).lVal, 0x00654321);
 
+    // A new container font replaces the control's.
+    com::ComPtr<IFontDisp> bold = model.GetStatsFont();
+    com::ComPtr<IFont> boldFont;
+    ASSERT_EQ(bold->QueryInterface(IFont::Iid, boldFont.ReleaseAndGetVoidAddress()), S_OK);
+    boldFont->put_Weight(700);
+    host.site->SetSiteAmbient(ui::DISPID_AMBIENT_FONT, com::Variant(static_cast<IDispatch*>(bold.Get())));
+    EXPECT_EQ(FactsOf(stock.Get(VELSTATISTICSLib::StkPropDisp::Font)).weight, 700);
+
     // A font put through the property is copied: a later change of the
     // caller's font leaves the control's alone.
     com::ComPtr<IFontDisp> mine = model.GetStatsFont();
