@@ -75,6 +75,41 @@ inline void ExpectTypeLibraryKeys(const GUID& libid, const std::string& descript
     EXPECT_EQ(std::filesystem::canonical(value), std::filesystem::canonical(serverPath));
 }
 
+// The keys that make class `clsid` (ProgID "<progId>.1") an insertable
+// control: Programmable, Control, Insertable, MiscStatus "0" with "1" =
+// "131473", the toolbox picture `toolboxBitmap` of `serverPath`, version 1.0.
+inline void ExpectControlKeys(REFCLSID clsid, const std::string& progId, const std::string& serverPath,
+                              const std::string& toolboxBitmap)
+{
+    namespace registry = platform::registry;
+    const std::string key = "CLSID\\" + platform::com::GuidToString(clsid);
+    std::string value;
+    EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\MiscStatus", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "0");
+    EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\MiscStatus\\1", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "131473");
+    EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\ToolboxBitmap32", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, serverPath + ", " + toolboxBitmap);
+    EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\Version", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "1.0");
+    EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\ProgID", "", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, progId + ".1");
+    for (const char* empty : {"Programmable", "Control", "Insertable"})
+        EXPECT_TRUE(registry::RegKeyExists(HKEY_CLASSES_ROOT, key + "\\" + empty)) << empty;
+}
+
+// After unregistering a module: no ProgID starting with `prefix` (the
+// module's name and a point) and no key of its type library `libid` is left.
+inline void ExpectNoKeysOfModule(const std::string& prefix, const GUID& libid)
+{
+    platform::registry::RegKey root;
+    ASSERT_EQ(root.Open(HKEY_CLASSES_ROOT, ""), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    ASSERT_EQ(root.SubKeyNames(names), ERROR_SUCCESS);
+    for (const std::string& name : names) EXPECT_FALSE(name.starts_with(prefix)) << name;
+    EXPECT_FALSE(platform::registry::RegKeyExists(HKEY_CLASSES_ROOT, "TypeLib\\" + platform::com::GuidToString(libid)));
+}
+
 // After unregistering: the class is gone (ProgID, CLSID key, creation).
 inline void ExpectUnregisteredClass(REFCLSID clsid, const std::string& progId)
 {

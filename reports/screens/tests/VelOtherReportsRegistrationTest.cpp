@@ -34,20 +34,8 @@ TEST_F(Registration, EachClassIsRegisteredAsAControlOfTheTypeLibrary)
         SCOPED_TRACE(c.name);
         beacon::testing::ExpectRegisteredClass(c.name, c.clsid, std::string("VelOtherReports.") + c.name,
                                                VELOTHERREPORTSLib::LIBID_VelOtherReportsLib, server);
-        const std::string key = "CLSID\\" + platform::com::GuidToString(c.clsid);
+        beacon::testing::ExpectControlKeys(c.clsid, std::string("VelOtherReports.") + c.name, server, c.toolboxBitmap);
         std::string value;
-        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\MiscStatus", "", value), ERROR_SUCCESS);
-        EXPECT_EQ(value, "0");
-        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\MiscStatus\\1", "", value), ERROR_SUCCESS);
-        EXPECT_EQ(value, "131473");
-        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\ToolboxBitmap32", "", value), ERROR_SUCCESS);
-        EXPECT_EQ(value, server + ", " + c.toolboxBitmap);
-        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\Version", "", value), ERROR_SUCCESS);
-        EXPECT_EQ(value, "1.0");
-        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\ProgID", "", value), ERROR_SUCCESS);
-        EXPECT_EQ(value, std::string("VelOtherReports.") + c.name + ".1");
-        for (const char* empty : {"Programmable", "Control", "Insertable"})
-            EXPECT_TRUE(registry::RegKeyExists(HKEY_CLASSES_ROOT, key + "\\" + empty)) << empty;
         // The versioned ProgID names the class in the registry's form, one pair of braces.
         EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, std::string("VelOtherReports.") + c.name + ".1\\CLSID", "",
                                          value),
@@ -65,13 +53,7 @@ TEST_F(Registration, UnregisteringLeavesNoKeyOfTheModule)
     ASSERT_EQ(unregisterServer(), S_OK);
     for (const ClassCase& c : kClasses)
         beacon::testing::ExpectUnregisteredClass(c.clsid, std::string("VelOtherReports.") + c.name);
-    registry::RegKey root;
-    ASSERT_EQ(root.Open(HKEY_CLASSES_ROOT, ""), ERROR_SUCCESS);
-    std::vector<std::string> names;
-    ASSERT_EQ(root.SubKeyNames(names), ERROR_SUCCESS);
-    for (const std::string& name : names) EXPECT_FALSE(name.starts_with("VelOtherReports.")) << name;
-    EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT,
-                                        "TypeLib\\" + platform::com::GuidToString(VELOTHERREPORTSLib::LIBID_VelOtherReportsLib)));
+    beacon::testing::ExpectNoKeysOfModule("VelOtherReports.", VELOTHERREPORTSLib::LIBID_VelOtherReportsLib);
 }
 
 TEST_F(Registration, TheScreenTablesClassTextsCreateTheScreens)
