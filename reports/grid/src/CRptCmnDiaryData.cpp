@@ -178,10 +178,15 @@ com::ComPtr<IUnknown> CRptCmnDiaryData::GetRecordset()
         if (recordset_) recordset_->unbind();
         recordset_ = set;
         recordset_->bind(binding_);
-        GetDateRange(range, start, end);
-        com::ComPtr<IUnknown> forGrid;
-        com::CheckHr(diary_->GetRecordset(range, &start, &end, forGrid.ReleaseAndGetAddressOf()), "the diary records");
-        return forGrid;
+        // The grid's set is a second cursor over the rows just read: the
+        // range it would ask for selects the same rows, and reading them
+        // again doubled the cost of every update.
+        std::shared_ptr<platform::db::Recordset> forGrid = set->clone(platform::db::LockType::ReadOnly);
+        if (!set->sort().empty()) forGrid->setSort(set->sort());
+        com::ComPtr<platform::db::IDbRecordset> object;
+        com::CheckHr(platform::db::createRecordsetObject(std::move(forGrid), object.ReleaseAndGetAddressOf()),
+                     "the grid's diary records");
+        return com::ComPtr<IUnknown>(object.Get());
     } catch (const ExReport&) {
         return {};
     }
