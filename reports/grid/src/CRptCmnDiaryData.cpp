@@ -26,14 +26,6 @@ namespace {
 // The user's default locale, as the report's pictures and names use it.
 constexpr unsigned long kUserDefaultLocale = 1024;
 
-// Module string `id` cut to `characters`.
-std::string ModuleString(std::uint32_t id, int characters)
-{
-    const platform::locale::SatelliteBundle* satellite = ThisControlModule().GetResourceInstance();
-    const std::string text = satellite ? satellite->FindString(id).value_or(std::string()) : std::string();
-    return QString::fromStdString(text).left(characters).toStdString();
-}
-
 std::string Take(BSTR text) { return com::Bstr::Attach(text).ToUtf8(); }
 
 template <class I>
@@ -329,6 +321,13 @@ double CRptCmnDiaryData::ParseNumber(const std::string& text)
     com::Bstr bstr(text);
     com::CheckHr(Measurement(presentation_)->GetValueFromText(bstr.Get(), &value), "a number");
     return value;
+}
+
+std::string CRptCmnDiaryData::ModuleString(std::uint32_t id, int characters)
+{
+    const platform::locale::SatelliteBundle* satellite = ThisControlModule().GetResourceInstance();
+    const std::string text = satellite ? satellite->FindString(id).value_or(std::string()) : std::string();
+    return QString::fromStdString(text).left(characters).toStdString();
 }
 
 std::string CRptCmnDiaryData::FormatTwoDigits(std::int16_t n)
