@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -408,6 +409,36 @@ TEST_F(RecordDialog, AnInvalidDateOrTimeIsNamedAndKeepsTheDialogOpen)
         if (c.focus == 0) {
             EXPECT_EQ(record.dtDateTime, platform::sys::MakeDate(c.year, c.month, c.day, c.hour, c.minute, 0)) << c.name;
         }
+    }
+}
+
+// A record the store moved to a later second of its minute (a second
+// reading in the same minute) is edited at its own date and time.
+TEST_F(RecordDialog, EditingARecordOnALaterSecondKeepsItsTime)
+{
+    _S_DIARY_DATA first = model->GetDefaultRecord();
+    first.dtDateTime = platform::sys::MakeDate(2024, 12, 31, 5, 7, 0);
+    first.bGValue = 100;
+    _S_DIARY_DATA second = first;
+    second.bGValue = 250;
+    model->AddRecord(first, MERGE_UNKNOWN);
+    model->AddRecord(second, MERGE_UNKNOWN);
+    ASSERT_TRUE(model->GetRecordset());
+    const long index = Find([](const _S_DIARY_DATA& r) { return r.bGValue == 250; });
+    const _S_DIARY_DATA stored = model->ReadRecord(index);
+    ASSERT_NE(stored.dtDateTime, first.dtDateTime); // a later second
+    for (int pass = 0; pass < 2; ++pass) {
+        const char* carbs = pass == 0 ? "12" : "34";
+        ASSERT_EQ(Run(model->GetRecordIndex(stored.dtDateTime),
+                      [&](D& d) {
+                          Type(d, D::IDC_CARBS, carbs);
+                          d.OnStore();
+                      }),
+                  ui::IDOK);
+        EXPECT_EQ(record.dtDateTime, stored.dtDateTime);
+        ASSERT_NO_THROW(model->UpdateRecord(model->GetRecordIndex(stored.dtDateTime), record));
+        ASSERT_TRUE(model->GetRecordset());
+        EXPECT_EQ(model->ReadRecord(model->GetRecordIndex(stored.dtDateTime)).dCarbValue, std::atof(carbs));
     }
 }
 
