@@ -1,5 +1,5 @@
 // The diary report over the ten-year fixture patient (30,000 records, all
-// days): the report's update (the model's two record-set queries, binding
+// days): the report's update (the model's record-set query, binding
 // the grid and painting its first page), then a jump to the last page and
 // its painting. The goal for each is 150 ms.
 #include "reports/common/COrvControlModuleExt.h"
@@ -53,7 +53,7 @@ void UpdateAndPaintFirstPage(benchmark::State& state)
 }
 BENCHMARK(UpdateAndPaintFirstPage)->Unit(benchmark::kMillisecond);
 
-// The part of the update that is the model's two queries.
+// The part of the update that is the model's query.
 void ModelQueriesAlone(benchmark::State& state)
 {
     Diary& diary = TheDiary();

@@ -26,14 +26,6 @@ namespace {
 // The user's default locale, as the report's pictures and names use it.
 constexpr unsigned long kUserDefaultLocale = 1024;
 
-// Module string `id` cut to `characters`.
-std::string ModuleString(std::uint32_t id, int characters)
-{
-    const platform::locale::SatelliteBundle* satellite = ThisControlModule().GetResourceInstance();
-    const std::string text = satellite ? satellite->FindString(id).value_or(std::string()) : std::string();
-    return QString::fromStdString(text).left(characters).toStdString();
-}
-
 std::string Take(BSTR text) { return com::Bstr::Attach(text).ToUtf8(); }
 
 template <class I>
@@ -178,10 +170,15 @@ com::ComPtr<IUnknown> CRptCmnDiaryData::GetRecordset()
         if (recordset_) recordset_->unbind();
         recordset_ = set;
         recordset_->bind(binding_);
-        GetDateRange(range, start, end);
-        com::ComPtr<IUnknown> forGrid;
-        com::CheckHr(diary_->GetRecordset(range, &start, &end, forGrid.ReleaseAndGetAddressOf()), "the diary records");
-        return forGrid;
+        // The grid's set is a second cursor over the rows just read: the
+        // range it would ask for selects the same rows, and reading them
+        // again doubled the cost of every update.
+        std::shared_ptr<platform::db::Recordset> forGrid = set->clone(platform::db::LockType::ReadOnly);
+        if (!set->sort().empty()) forGrid->setSort(set->sort());
+        com::ComPtr<platform::db::IDbRecordset> object;
+        com::CheckHr(platform::db::createRecordsetObject(std::move(forGrid), object.ReleaseAndGetAddressOf()),
+                     "the grid's diary records");
+        return com::ComPtr<IUnknown>(object.Get());
     } catch (const ExReport&) {
         return {};
     }
@@ -324,6 +321,13 @@ double CRptCmnDiaryData::ParseNumber(const std::string& text)
     com::Bstr bstr(text);
     com::CheckHr(Measurement(presentation_)->GetValueFromText(bstr.Get(), &value), "a number");
     return value;
+}
+
+std::string CRptCmnDiaryData::ModuleString(std::uint32_t id, int characters)
+{
+    const platform::locale::SatelliteBundle* satellite = ThisControlModule().GetResourceInstance();
+    const std::string text = satellite ? satellite->FindString(id).value_or(std::string()) : std::string();
+    return QString::fromStdString(text).left(characters).toStdString();
 }
 
 std::string CRptCmnDiaryData::FormatTwoDigits(std::int16_t n)

@@ -88,6 +88,8 @@ public:
     std::string FormatNumber(double value, std::int16_t precision);
     double ParseNumber(const std::string& text);
     static std::string FormatTwoDigits(std::int16_t n);
+    // String `id` of the module's satellite cut to `characters`; empty when missing.
+    static std::string ModuleString(std::uint32_t id, int characters);
     // Sunday (1) to Saturday (7); empty for anything else.
     std::string GetDayAbbrev(int day);
     static std::string GetTimeBlockName(std::int32_t block);

@@ -9,12 +9,16 @@
 #include "PelControls/PelControlsIds.h"
 #include "VelReport/CDlgReportDateRangeGroup.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/MenuResource.h"
+#include "reports/common/COrvControlModuleExt.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/GdiHandleNumbers.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +32,21 @@ namespace {
 constexpr DISPID kButtonPalette = PelControlsLib::PelPushDisp::Palette;
 constexpr DISPID kButtonEnabled = PelControlsLib::PelStockDisp::Enabled;
 enum { kAdd = 0, kEdit = 1, kDelete = 2 };
+
+// Whether `part` (a hosted control's site or a window) holds the keyboard focus.
+bool HoldsFocus(const QWidget* part)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return part && focus && (part == focus || part->isAncestorOf(focus));
+}
+
+void Focus(QWidget* part)
+{
+    if (auto* site = dynamic_cast<platform::ui::ControlSite*>(part); site && site->ControlWidget())
+        site->ControlWidget()->setFocus(Qt::TabFocusReason);
+    else if (part)
+        part->setFocus(Qt::TabFocusReason);
+}
 
 } // namespace
 
@@ -50,6 +69,8 @@ void CRptOSDiaryData::Initialize(const Parts& parts, CRptCmnDiaryData* model, st
     parts_.grid->SetFormatter(model_);
     parts_.grid->SetupGrid();
     parts_.grid->SetPalette(GetPalette());
+    const platform::locale::SatelliteBundle* satellite = ThisControlModule().GetResourceInstance();
+    parts_.grid->SetContextMenu(LoadPopupMenus(satellite, kDiaryMenu), satellite);
     parts_.grid->Redraw();
     parts_.group->move(parts_.placeholder.topLeft());
     parts_.group->show();
@@ -116,6 +137,13 @@ void CRptOSDiaryData::UpdateCommandStates()
     SetButtonEnabled(kAdd, canAdd_);
     SetButtonEnabled(kEdit, canEdit_);
     SetButtonEnabled(kDelete, canDelete_);
+    if (QMenu* menu = parts_.grid ? parts_.grid->GetContextSubMenu() : nullptr) {
+        EnableCommand(*menu, kMenuAdd, canAdd_);
+        EnableCommand(*menu, kMenuDelete, canDelete_);
+        EnableCommand(*menu, kMenuEdit, canEdit_);
+        // Editing, when possible, is what a double click would do.
+        menu->setDefaultAction(canEdit_ ? FindMenuCommand(*menu, kMenuEdit) : nullptr);
+    }
 }
 
 void CRptOSDiaryData::SetButtonEnabled(int index, bool enabled)
@@ -218,6 +246,46 @@ bool CRptOSDiaryData::EditRecord()
     }
     parts_.grid->View().setFocus();
     return changed;
+}
+
+bool CRptOSDiaryData::HasSelection() const
+{
+    std::vector<long> selected;
+    if (parts_.grid) parts_.grid->GetSelectedRecords(selected);
+    return !selected.empty();
+}
+
+void CRptOSDiaryData::FocusDateRangeGroup()
+{
+    if (parts_.group) parts_.group->SetFocusToTab(true);
+}
+
+void CRptOSDiaryData::FocusFromDateRangeGroup(bool forward)
+{
+    if (!model_) return;
+    if (forward)
+        Focus(HasSelection() ? static_cast<QWidget*>(&parts_.grid->View()) : parts_.buttons[kAdd]);
+    else
+        Focus(parts_.buttons[canDelete_ ? kDelete : canEdit_ ? kEdit : kAdd]);
+}
+
+bool CRptOSDiaryData::ProcessTab() { return false; }
+
+bool CRptOSDiaryData::ProcessShiftTab()
+{
+    if (!model_) return false;
+    if (HoldsFocus(parts_.grid)) {
+        parts_.group->SetFocusToTab(false);
+        return true;
+    }
+    if (HoldsFocus(parts_.buttons[kAdd])) {
+        if (HasSelection())
+            Focus(&parts_.grid->View());
+        else
+            parts_.group->SetFocusToTab(false);
+        return true;
+    }
+    return false;
 }
 
 void CRptOSDiaryData::Update(const _S_REPORT_HINT* hint)

@@ -66,9 +66,22 @@ public:
     // Runs the record dialog on the first selected record and stores the
     // change; whether the patient's data changed.
     virtual bool EditRecord();
+    // The screen took the focus: the group's first control has it.
+    virtual void FocusDateRangeGroup();
+    // The focus leaves the group: forward (Tab) to the grid when rows are
+    // selected, else the add button; backward (Shift+Tab) to the delete
+    // button, else the edit button when they are enabled, else the add button.
+    virtual void FocusFromDateRangeGroup(bool forward);
+    // Tab: the dialog's own order moves on (always false).
+    virtual bool ProcessTab();
+    // Shift+Tab from the grid goes to the group's last control; from the add
+    // button to the grid when rows are selected, else to the group. Whether
+    // the key was taken.
+    virtual bool ProcessShiftTab();
 
 private:
     void SetButtonEnabled(int index, bool enabled);
+    bool HasSelection() const;
 
     CRptCmnDiaryData* model_ = nullptr;
     Parts parts_;

@@ -13,11 +13,15 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/AmbientSource.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/GdiHandleNumbers.h"
 #include "platform/ui/Notifications.h"
+#include "platform/ui/WindowMessages.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <new>
@@ -43,7 +47,11 @@ constexpr std::uint32_t kButtons[] = {kAddButtonId, kEditButtonId, kDeleteButton
 // The message of a failed change: Continue with the error icon.
 constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_ICON_ERROR;
 
-// Hands the dialog's notifications to the control.
+// Hands the dialog's notifications to the control, the window's gaining the
+// focus as notification id kFocusIn and a command of the grid's menu as id
+// kMenuCommand with the command as its code.
+constexpr unsigned kFocusIn = 0xFFFFFFFFu;
+constexpr unsigned kMenuCommand = 0xFFFFFFFEu;
 class NotifyFilter : public QObject {
 public:
     NotifyFilter(QObject* parent, std::function<bool(unsigned, unsigned)> handler)
@@ -52,6 +60,12 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == parent() && event->type() == QEvent::FocusIn) return handler_(kFocusIn, 0);
+        if (watched == parent() && event->type() == ui::WindowMessageEvent::EventType()) {
+            auto* message = static_cast<ui::WindowMessageEvent*>(event);
+            if (message->Message() == CGridWnd::kCommandMessage)
+                return handler_(kMenuCommand, static_cast<unsigned>(message->WParam()));
+        }
         if (watched != parent() || event->type() != ui::NotifyEvent::EventType()) return false;
         const ui::NotifyHeader& header = static_cast<ui::NotifyEvent*>(event)->Header();
         return handler_(header.idFrom, header.code);
@@ -59,6 +73,33 @@ public:
 
 private:
     std::function<bool(unsigned, unsigned)> handler_;
+};
+
+// The screen's keyboard rules before a control inside it sees a key: Tab and
+// Shift+Tab (not with Ctrl) go to `handler`, which answers whether it took
+// the key; the date-range group keeps its own order. Lives as a child of the
+// screen's window, so it goes with it.
+class TabFilter : public QObject {
+public:
+    TabFilter(QWidget* screen, QWidget* group, std::function<bool(bool)> handler)
+        : QObject(screen), screen_(screen), group_(group), handler_(std::move(handler))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* receiver = qobject_cast<QWidget*>(watched);
+        if (!receiver || receiver != QApplication::focusWidget() || !screen_->isAncestorOf(receiver)) return false;
+        if (group_ && (group_ == receiver || group_->isAncestorOf(receiver))) return false;
+        const platform::ui::TabStep step = platform::ui::TabKeyStep(static_cast<QKeyEvent*>(event));
+        return step != platform::ui::TabStep::None && handler_(step == platform::ui::TabStep::Next);
+    }
+
+private:
+    QWidget* screen_;
+    QWidget* group_;
+    std::function<bool(bool)> handler_;
 };
 
 } // namespace
@@ -292,6 +333,11 @@ void CoDiaryData::OnInitDialog()
     parts.placeholder = QRect(QPoint(place.left, place.top), QPoint(place.right - 1, place.bottom - 1));
     notifyFilter_ = new NotifyFilter(Widget(), [this](unsigned id, unsigned code) { return OnNotify(id, code); });
     Widget()->installEventFilter(notifyFilter_);
+    new TabFilter(Widget(), group_, [this](bool forward) {
+        if (!initialized_ || !HasParts()) return false;
+        return forward ? onScreen_.ProcessTab() : onScreen_.ProcessShiftTab();
+    });
+    onScreen_.SetRecordEditor(&recordDialog_);
     onScreen_.Initialize(parts, &model_, paletteNumber_);
     ConnectSink(kDeleteButtonId, ui::DISPID_CLICK, [this] {
         if (initialized_ && HasParts())
@@ -311,6 +357,16 @@ void CoDiaryData::OnInitDialog()
 bool CoDiaryData::OnNotify(unsigned id, unsigned code)
 {
     if (!initialized_ || !HasParts()) return false;
+    if (id == kFocusIn) {
+        onScreen_.FocusDateRangeGroup();
+        return false;
+    }
+    if (id == kMenuCommand) {
+        if (code == kMenuAdd) RunChange("CoDiaryData menu add", [this] { return onScreen_.AddRecord(); });
+        if (code == kMenuEdit) RunChange("CoDiaryData menu edit", [this] { return onScreen_.EditRecord(); });
+        if (code == kMenuDelete) RunChange("CoDiaryData menu delete", [this] { return onScreen_.DeleteRecords(); });
+        return true;
+    }
     try {
         if (id == kDiaryGridId && code == CGridWnd::kNotifySelChanged) {
             onScreen_.UpdateCommandStates();
@@ -323,6 +379,11 @@ bool CoDiaryData::OnNotify(unsigned id, unsigned code)
         }
         if (id == kRangeGroupId && code == CDlgDateRangeGroup::NOTIFY_DATE_RANGE_CHANGED) {
             onScreen_.OnDateRangeChanged();
+            return true;
+        }
+        if (id == kRangeGroupId &&
+            (code == CDlgOrvContained::NOTIFY_TAB || code == CDlgOrvContained::NOTIFY_SHIFT_TAB)) {
+            onScreen_.FocusFromDateRangeGroup(code == CDlgOrvContained::NOTIFY_TAB);
             return true;
         }
         if (id == kRangeGroupId && code == 3) {

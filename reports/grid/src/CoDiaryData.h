@@ -13,6 +13,7 @@
 #include "reports/common/COrvReportImpl.h"
 #include "reports/grid/src/CRptCmnDiaryData.h"
 #include "reports/grid/src/CRptOSDiaryData.h"
+#include "reports/grid/src/RecordDialogEditor.h"
 
 #include "VelGridReports/VelGridReports.h"
 #include "VelUtilities/COrvUIHelper.h"
@@ -115,6 +116,7 @@ private:
     CRptCmnDiaryData model_;
     CRptOSDiaryData onScreen_;
     COrvUIHelper ui_;
+    RecordDialogEditor recordDialog_{[this] { return ui_.GetPalette(); }};
     std::int32_t paletteNumber_ = 0;
     bool initialized_ = false;
     CDailyDiaryGridWnd* grid_ = nullptr;       // owned by the dialog widget

@@ -20,7 +20,8 @@ inline constexpr unsigned kRangeGroupId = 213;
 inline constexpr std::uint32_t kAddButtonId = 1117;
 inline constexpr std::uint32_t kEditButtonId = 1118;
 inline constexpr std::uint32_t kDeleteButtonId = 1119;
-// The grid's context menu commands.
+// The grid's context menu and its commands.
+inline constexpr unsigned kDiaryMenu = 207;
 inline constexpr unsigned kMenuAdd = 0x8000;
 inline constexpr unsigned kMenuEdit = 0x8001;
 inline constexpr unsigned kMenuDelete = 0x8002;

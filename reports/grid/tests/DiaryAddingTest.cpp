@@ -6,8 +6,7 @@
 
 #include "reports/grid/src/StoreNewDiaryRecord.h"
 
-#include "platform/com/Activation.h"
-#include "platform/sys/Library.h"
+#include "app/shell/tests/PelControlsRegistration.h"
 #include "platform/ui/ModalAnswers.h"
 
 #include <cmath>
@@ -45,12 +44,7 @@ class DiaryAdding : public DiaryFixture, public ::testing::WithParamInterface<Ad
 protected:
     void SetUp() override
     {
-        static platform::sys::Library buttons;
-        if (!buttons.IsLoaded()) {
-            ASSERT_EQ(buttons.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/PelControls.so"), 0u)
-                << buttons.ErrorText();
-        }
-        ASSERT_EQ(buttons.Function<DllRegisterServerFn>("DllRegisterServer")(), S_OK);
+        shell_testing::RegisterControls();
         DiaryFixture::SetUp();
     }
 };

@@ -4,18 +4,25 @@
 // question, and the settings the view stores.
 #include "VelGridReports/VelGridReports.h"
 #include "common/grids/CDailyDiaryMeasGridWnd.h"
+#include "data/patient/diary/CDiaryDataRs.h"
 
 #include "platform/com/Activation.h"
 #include "platform/com/ConnectionPoints.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Notifications.h"
+#include "platform/sys/COleDateTime.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/OleDate.h"
+#include "PelControls/PelControlsIds.h"
 #include "platform/sys/Library.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/ModalAnswers.h"
+#include "platform/ui/OwnerDrawMenu.h"
+#include "platform/ui/WindowHandles.h"
+#include "platform/ui/WindowMessages.h"
 #include "testing/FixturePatient.h"
 #include "testing/ServerRegistrationChecks.h"
 #include "testing/WidgetApplication.h"
@@ -24,6 +31,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -137,6 +145,29 @@ protected:
         }
         return states;
     }
+    com::ComPtr<IDiaryData> Diary()
+    {
+        com::ComPtr<IDiaryData> diary;
+        EXPECT_EQ(fixture->Patient()->QueryInterface(IDiaryData::Iid, diary.ReleaseAndGetVoidAddress()), S_OK);
+        return diary;
+    }
+    // The stored record `index` of all records (newest first), as the store reads it.
+    bool ReadStored(long index, _S_DIARY_DATA& record)
+    {
+        DATE start = 0, end = 0;
+        com::ComPtr<IUnknown> set;
+        if (Diary()->GetRecordset(DATERANGE_ALL, &start, &end, set.ReleaseAndGetAddressOf()) != S_OK) return false;
+        MetaPatient::CDiaryDataRs row;
+        platform::db::RecordBinding binding = row.Binding();
+        std::shared_ptr<platform::db::Recordset> rows = platform::db::recordsetOf(set.Get());
+        rows->bind(binding);
+        rows->moveFirst();
+        rows->move(index);
+        if (rows->eof()) return false;
+        record = row.Record();
+        rows->unbind();
+        return true;
+    }
     long StoredRecords()
     {
         com::ComPtr<IDiaryData> diary;
@@ -234,7 +265,7 @@ TEST_F(DiaryDataControl, SettingsOfferAllAndARangeAndTakeAStandInsZerosAsAll)
     EXPECT_EQ(settings->put_Compare(CT_EVENING_V_NIGHT), E_NOTIMPL);
 }
 
-TEST_F(DiaryDataControl, DeleteFollowsTheSelection)
+TEST_F(DiaryDataControl, CommandsFollowTheSelection)
 {
     Host();
     CDailyDiaryMeasGridWnd* grid = Grid();
@@ -244,20 +275,183 @@ TEST_F(DiaryDataControl, DeleteFollowsTheSelection)
         std::vector<long> rows;
         std::vector<int> enabled; // add, edit, delete
     } cases[] = {
-        // Adding and editing wait for the record dialog.
-        {{}, {0, 0, 0}},
-        {{3}, {0, 0, 1}},
-        {{3, 5}, {0, 0, 1}},
+        {{}, {1, 0, 0}},
+        {{3}, {1, 1, 1}},
+        {{3, 5}, {1, 0, 1}},
     };
     for (const auto& c : cases) {
         grid->ClearSelection(true);
         for (long row : c.rows) grid->platform::grid::GridWnd::SelectRow(row, true);
         ui::NotifyParent(grid, 105, 0); // the grid's notice of a changed selection
         EXPECT_EQ(Enabled(), c.enabled) << c.rows.size();
-        ui::ControlSite* deleteButton = site->ControlWidget()->findChild<ui::ControlSite*>("1119");
-        ASSERT_NE(deleteButton, nullptr);
-        EXPECT_EQ(deleteButton->isEnabled(), c.enabled[2] == 1);
+        for (int i = 0; i < 3; ++i) {
+            ui::ControlSite* button = site->ControlWidget()->findChild<ui::ControlSite*>(QString::number(1117 + i));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->isEnabled(), c.enabled[i] == 1) << 1117 + i << " with " << c.rows.size();
+            const com::Variant enabled = button->Driver().Get(PelControlsLib::PelStockDisp::Enabled);
+            EXPECT_EQ(enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE, c.enabled[i] == 1) << 1117 + i;
+        }
+        // The grid's menu: the same states; editing, when possible, is its default.
+        QMenu* menu = grid->GetContextSubMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QAction* item = menu->actions()[i];
+            EXPECT_EQ(ui::CommandId(item), 0x8000u + i);
+            EXPECT_EQ(item->isEnabled(), c.enabled[i] == 1) << i << " with " << c.rows.size();
+        }
+        EXPECT_EQ(menu->defaultAction(), c.enabled[1] ? menu->actions()[1] : nullptr) << c.rows.size();
     }
+}
+
+// A command chosen in the grid's menu reaches the screen as the grid's
+// WM_COMMAND and runs as the button would.
+TEST_F(DiaryDataControl, TheGridsMenuRunsTheCommands)
+{
+    Host();
+    CDailyDiaryMeasGridWnd* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    grid->ClearSelection(true);
+    grid->platform::grid::GridWnd::SelectRow(2, true);
+    ui::NotifyParent(grid, 105, 0);
+    const long before = StoredRecords();
+    const struct {
+        unsigned command;
+        std::vector<std::uint32_t> dialogs;
+    } cases[] = {{0x8000, {6002}}, {0x8001, {6002}}, {0x8002, {kConfirmDelete}}};
+    for (const auto& c : cases) {
+        ui::ScopedModalAnswers answers;
+        answers->Push(ui::ModalAnswers::EndWith(c.command == 0x8002 ? 5 : 2)); // No, Cancel
+        ui::PostMessage(ui::WindowHandle(site->ControlWidget()), CGridWnd::kCommandMessage, c.command, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(answers->RunIds(), c.dialogs) << c.command;
+    }
+    EXPECT_EQ(StoredRecords(), before);
+    EXPECT_TRUE(view.changed.empty());
+}
+
+// The record dialog as the user fills it in: the fields by control id.
+ui::ControlSite* Field(QDialog& dialog, int id) { return dialog.findChild<ui::ControlSite*>(QString::number(id)); }
+
+// Fills the record dialog's date and time, reading and carbohydrates (what
+// is given) and presses Store, or Cancel.
+ui::ModalAnswers::Answer FillRecord(DATE when, const char* bg, const char* carbs, bool store = true)
+{
+    return [=](QDialog& dialog) {
+        if (when != 0) {
+            const COleDateTime at(when);
+            const com::DispatchDriver date = Field(dialog, 1071)->Driver();
+            date.Put(PelControlsLib::PelDEditDisp::Year, com::Variant(LONG(at.GetYear())));
+            date.Put(PelControlsLib::PelDEditDisp::Month, com::Variant(LONG(at.GetMonth())));
+            date.Put(PelControlsLib::PelDEditDisp::Day, com::Variant(LONG(at.GetDay())));
+            const com::DispatchDriver time = Field(dialog, 1055)->Driver();
+            time.Put(PelControlsLib::PelDEditDisp::Hour, com::Variant(LONG(at.GetHour())));
+            time.Put(PelControlsLib::PelDEditDisp::Minute, com::Variant(LONG(at.GetMinute())));
+        }
+        if (bg) Field(dialog, 1057)->Driver().Put(PelControlsLib::PelMEditDisp::_Text, com::Variant(std::string(bg)));
+        if (carbs)
+            Field(dialog, 1078)->Driver().Put(PelControlsLib::PelMEditDisp::_Text, com::Variant(std::string(carbs)));
+        QTest::mouseClick(Field(dialog, store ? 1007 : 1005)->ControlWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+}
+
+// Adding through the record dialog, as the add command runs it: what the
+// store holds after it, whether the view heard of a change, and the added
+// record selected.
+TEST_F(DiaryDataControl, AddingStoresTheDialogsRecordAndSelectsIt)
+{
+    // The newest fixture reading: 30 December 2024, 23:00, 110 mg/dL.
+    const DATE newest = platform::sys::MakeDate(2024, 12, 30, 23, 0, 0);
+    const DATE free = platform::sys::MakeDate(2024, 12, 30, 3, 17, 0);
+    struct Case {
+        const char* name;
+        DATE when;
+        const char* bg;
+        bool store;
+        std::vector<int> answers; // to the questions after the dialog
+        long added;
+        std::vector<DISPID> notified;
+    };
+    const Case cases[] = {
+        {"AtAFreeTime", free, "123", true, {}, 1, {1}},
+        {"Cancelled", free, "123", false, {}, 0, {}},
+        {"TheSameReadingAtItsTimeReplacedOnYes", newest, "110", true, {4}, 0, {1}},
+        {"TheSameReadingAtItsTimeKeptOnNo", newest, "110", true, {5}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Host();
+        const long before = StoredRecords();
+        view.changed.clear();
+        {
+            ui::ScopedModalAnswers answers;
+            answers->Push(FillRecord(c.when, c.bg, "17", c.store));
+            for (int answer : c.answers) answers->Push(ui::ModalAnswers::EndWith(answer));
+            EXPECT_EQ(As<IOrvReportOnScreen>()->SendCommand(RC_ADD), S_OK) << c.name;
+            std::vector<std::uint32_t> expected{6002};
+            if (!c.answers.empty()) expected.push_back(0x4F2F0002);
+            EXPECT_EQ(answers->RunIds(), expected) << c.name;
+            EXPECT_EQ(answers->Unanswered(), 0u) << c.name;
+        }
+        EXPECT_EQ(StoredRecords(), before + c.added) << c.name;
+        EXPECT_EQ(view.changed, c.notified) << c.name;
+        if (c.name == std::string("AtAFreeTime")) {
+            // The view answers the notice with an update, as the program's views do.
+            ASSERT_EQ(As<IOrvReportOnScreen>()->Update(nullptr), S_OK);
+            std::vector<long> selected;
+            Grid()->GetSelectedRecords(selected);
+            ASSERT_EQ(selected.size(), 1u);
+            std::int32_t index = -1;
+            ASSERT_EQ(Diary()->GetRecordIndex(free, &index), S_OK);
+            EXPECT_EQ(selected[0], index);
+        }
+        delete site;
+        site = nullptr;
+        ASSERT_EQ(fixture->Patient()->Open(fixture->PatientId()), S_OK);
+    }
+}
+
+// Editing the one selected record, from the command and from a double click.
+TEST_F(DiaryDataControl, EditingChangesTheSelectedRecordOnly)
+{
+    Host();
+    CDailyDiaryMeasGridWnd* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    const long before = StoredRecords();
+    for (bool doubleClick : {false, true}) {
+        view.changed.clear();
+        grid->ClearSelection(true);
+        grid->platform::grid::GridWnd::SelectRow(4, true);
+        ui::NotifyParent(grid, 105, 0);
+        const char* carbs = doubleClick ? "44" : "33";
+        {
+            ui::ScopedModalAnswers answers;
+            answers->Push(FillRecord(0, nullptr, carbs));
+            if (doubleClick)
+                ui::NotifyParent(grid, 105, 1);
+            else
+                EXPECT_EQ(As<IOrvReportOnScreen>()->SendCommand(RC_EDIT), S_OK);
+            EXPECT_EQ(answers->RunIds(), std::vector<std::uint32_t>{6002});
+        }
+        EXPECT_EQ(view.changed, std::vector<DISPID>{1}) << doubleClick;
+        EXPECT_EQ(StoredRecords(), before);
+        _S_DIARY_DATA stored{};
+        ASSERT_TRUE(ReadStored(3, stored));
+        EXPECT_EQ(stored.dCarbValue, std::atof(carbs)) << doubleClick;
+        std::vector<long> selected;
+        grid->GetSelectedRecords(selected);
+        EXPECT_EQ(selected, std::vector<long>{3});
+    }
+    // Cancelling changes nothing and tells nothing.
+    view.changed.clear();
+    {
+        ui::ScopedModalAnswers answers;
+        answers->Push(FillRecord(0, nullptr, "55", false));
+        EXPECT_EQ(As<IOrvReportOnScreen>()->SendCommand(RC_EDIT), S_OK);
+    }
+    EXPECT_TRUE(view.changed.empty());
+    _S_DIARY_DATA stored{};
+    ASSERT_TRUE(ReadStored(3, stored));
+    EXPECT_EQ(stored.dCarbValue, 44);
 }
 
 TEST_F(DiaryDataControl, DeletingAsksFirstAndChangesOnlyWhatWasSelected)
@@ -375,6 +569,62 @@ TEST_F(DiaryDataControl, EnterPressesNoDefaultButtonAroundTheScreen)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     EXPECT_EQ(presses, 0);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// Where Tab and Shift+Tab take the focus between the grid, the date-range
+// group (with all records chosen its only stop is the range list) and the
+// buttons, with and without selected rows; and the screen's own focus.
+TEST_F(DiaryDataControl, TabAndShiftTabMoveBetweenGridGroupAndButtons)
+{
+    Host();
+    CDailyDiaryMeasGridWnd* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    QWidget* screen = site->ControlWidget();
+    QWidget* group = screen->findChild<QWidget*>("213");
+    ASSERT_NE(group, nullptr);
+    ui::ControlSite* rangeList = nullptr;
+    for (ui::ControlSite* control : group->findChildren<ui::ControlSite*>())
+        if (control->ControlId() == 202) rangeList = control;
+    ASSERT_NE(rangeList, nullptr);
+    auto button = [&](int id) { return screen->findChild<ui::ControlSite*>(QString::number(id)); };
+    enum Part { kGrid, kRangeList, kAdd, kEdit, kDelete };
+    const std::map<Part, QWidget*> parts = {{kGrid, &grid->View()}, {kRangeList, rangeList->ControlWidget()},
+                                            {kAdd, button(1117)->ControlWidget()},
+                                            {kEdit, button(1118)->ControlWidget()},
+                                            {kDelete, button(1119)->ControlWidget()}};
+    const struct {
+        const char* name;
+        bool selected; // one row
+        Part from;
+        bool back;
+        Part to;
+    } cases[] = {
+        {"BackFromTheGrid", true, kGrid, true, kRangeList},
+        {"BackFromAddToTheSelection", true, kAdd, true, kGrid},
+        {"BackFromAddWithoutSelection", false, kAdd, true, kRangeList},
+        {"OnFromTheGroupToTheSelection", true, kRangeList, false, kGrid},
+        {"OnFromTheGroupWithoutSelection", false, kRangeList, false, kAdd},
+        {"BackFromTheGroupToDelete", true, kRangeList, true, kDelete},
+        {"BackFromTheGroupWithoutSelection", false, kRangeList, true, kAdd},
+    };
+    view.activateWindow();
+    for (const auto& c : cases) {
+        grid->ClearSelection(true);
+        if (c.selected) grid->platform::grid::GridWnd::SelectRow(3, true);
+        ui::NotifyParent(grid, 105, 0);
+        parts.at(c.from)->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), parts.at(c.from)) << c.name;
+        QTest::keyClick(QApplication::focusWidget(), c.back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        c.back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), parts.at(c.to)) << c.name;
+    }
+    // The screen taking the focus hands it to the group.
+    parts.at(kGrid)->setFocus();
+    screen->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), parts.at(kRangeList));
 }
 
 TEST_F(DiaryDataControl, AScreenWhoseSetUpFailedRunsNoCommandOnPartsItLacks)

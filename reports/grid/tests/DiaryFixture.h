@@ -11,9 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace diary_testing {
+
+// Sets the blood-glucose display unit through a measurement object.
+inline void PutBgDisplayUnit(IUnknown* measurement, VELORVIADATALib::_E_UNIT_OF_MEAS unit)
+{
+    platform::com::ComPtr<VELORVIADATALib::IUnits> units;
+    ASSERT_EQ(measurement->QueryInterface(VELORVIADATALib::IUnits::Iid, units.ReleaseAndGetVoidAddress()), S_OK);
+    VELORVIADATALib::_S_MEAS_CATEGORY_UNIT chosen{VELORVIADATALib::PARAM_BG, unit};
+    ASSERT_EQ(units->PutDisplayUnits(&chosen, 1), S_OK);
+}
+
+// A number as the duration fields show it ("04").
+inline std::string TwoDigits(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2i", value);
+    return text;
+}
 
 struct WidgetApplicationFirst {
     WidgetApplicationFirst() { beacon_testing::EnsureWidgetApplication(); }

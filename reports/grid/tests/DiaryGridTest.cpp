@@ -18,6 +18,7 @@
 
 using namespace VELORVIADATALib;
 using diary_testing::DiaryFixture;
+using diary_testing::PutBgDisplayUnit;
 namespace com = platform::com;
 
 namespace {
@@ -92,15 +93,6 @@ TEST_F(DiaryGrid, TheFirstDaysAsCellTexts)
         {"", "9:30 PM", "Eve", "80", "12 N", "", "", ""},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Row(static_cast<long>(i + 1)), expected[i]) << i + 1;
-}
-
-// Sets the blood-glucose display unit through a measurement object.
-void PutBgDisplayUnit(IUnknown* measurement, _E_UNIT_OF_MEAS unit)
-{
-    com::ComPtr<IUnits> units;
-    ASSERT_EQ(measurement->QueryInterface(IUnits::Iid, units.ReleaseAndGetVoidAddress()), S_OK);
-    _S_MEAS_CATEGORY_UNIT chosen{PARAM_BG, unit};
-    ASSERT_EQ(units->PutDisplayUnits(&chosen, 1), S_OK);
 }
 
 TEST_F(DiaryGrid, AUnitChangeRewritesTheBloodGlucoseHeaderOnly)

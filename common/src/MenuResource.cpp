@@ -1,4 +1,4 @@
-#include "app/shell/bars/MenuResource.h"
+#include "VelUtilities/MenuResource.h"
 
 #include <charconv>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "app/meter/DiaryDefaultSteps.h"
+#include "VelUtilities/DiaryEntrySteps.h"
 
 #include <algorithm>
 #include <cstdio>
