@@ -44,10 +44,11 @@ constexpr std::int32_t _S_WORKDAYS::*kDayFields[CDlgPatientTimeBlocks::kDays] = 
     &_S_WORKDAYS::bMonday, &_S_WORKDAYS::bTuesday,  &_S_WORKDAYS::bWednesday, &_S_WORKDAYS::bThursday,
     &_S_WORKDAYS::bFriday, &_S_WORKDAYS::bSaturday, &_S_WORKDAYS::bSunday};
 
-// A time of day as whole minutes after midnight, within the day.
+// A time of day as the whole minutes after midnight it shows, within the
+// day: seconds are dropped as the time texts drop them.
 int MinuteOfDay(double time)
 {
-    const long minutes = std::lround(time * kMinutesPerDay);
+    const long minutes = long(std::floor(time * kMinutesPerDay + 1e-6));
     return int(((minutes % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay);
 }
 

@@ -185,6 +185,7 @@ TEST_F(TimeBlocksPage, TheEndBeforeAStartFollowsItAsTyped)
         {"en_US.UTF-8", "9:15 AM", "9:14 AM"},
         {"en_US.UTF-8", "0:00", "11:59 PM"},
         {"en_US.UTF-8", "21:05", "9:04 PM"},
+        {"en_US.UTF-8", "9:15:50 AM", "9:14 AM"},
         {"it_IT.UTF-8", "9:15", "9.14"},
         {"it_IT.UTF-8", "9.15", "9.14"},
         {"en_US.UTF-8", "9:75", ""},
@@ -235,7 +236,7 @@ TEST_F(TimeBlocksPage, TheShownStartsAreStored)
     auto patient = Patient(id);
     auto page = Page(patient.Get());
     SetEditText(*page, B::kStartIds[0], "6:05 AM");
-    SetEditText(*page, B::kStartIds[6], "23:10");
+    SetEditText(*page, B::kStartIds[6], "23:10:59"); // seconds are not shown, nor stored
     SetEditText(*page, B::kStartIds[7], "12:00 AM");
     QWidget* edit = Site(*page, B::kStartIds[3])->ControlWidget();
     edit->setFocus();
