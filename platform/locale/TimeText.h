@@ -5,6 +5,7 @@
 #include "platform/locale/LocaleData.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::locale {
@@ -14,10 +15,23 @@ namespace platform::locale {
 // reading, past 12 with a designator, minutes or seconds past 59, other text).
 std::optional<double> ParseTimeOfDay(std::string_view text, LCID lcid);
 
-// A time typed in a program field: read in the user's default language;
-// when the user's time picture has the minutes before the hours, the numbers
-// on either side of the first time separator of `appLocale` are swapped
-// first; when that fails, once more with that separator replaced by ":".
+// What reading a typed time depends on: the user's language and time
+// picture, and the program's time separator.
+struct TypedTimeConventions {
+    LCID userLocale;
+    std::string userTimePicture; // the user's time picture ("HH:mm:ss")
+    std::string appSeparator;    // the program language's time separator
+};
+
+// A time typed in a program field: read in the user's language. When the
+// user's time picture has the minutes before the hours, the text is first
+// put hours first: the field from its first digit up to the first program
+// separator and the (at most two) digits after it change places; a text
+// without a digit before that separator, or without it, stays as it is.
+// When that reading fails, every program separator is replaced by ":" and
+// the text read once more. Nothing when neither reading gives a time.
+std::optional<double> ReadTypedTime(std::string_view text, const TypedTimeConventions& conventions);
+// The same with the user's default language and `appLocale`'s separator.
 std::optional<double> ReadTypedTime(std::string_view text, LCID appLocale);
 
 } // namespace platform::locale

@@ -53,9 +53,7 @@ CDlgPatientEvents::CDlgPatientEvents(S_APP_CONTEXT* context, IUnknown* patient, 
     m_pPatientEvents = patient_dialogs::QueryIfAny<IPatientEvents>(patient);
     m_pEvents = patient_dialogs::QueryIfAny<IEvents>(systemData);
     // The caption names the page on its tab and in the wizard's title.
-    const auto texts = patient_dialogs::DialogTexts(context->hResources, IDD);
-    if (const auto caption = texts.find(IDD); caption != texts.end())
-        setWindowTitle(QString::fromStdString(caption->second));
+    patient_dialogs::SetPageCaption(this, context->hResources, IDD);
 }
 
 CDlgPatientEvents::~CDlgPatientEvents() = default;

@@ -73,9 +73,7 @@ CDlgPatientInsulins::CDlgPatientInsulins(S_APP_CONTEXT* context, IUnknown* patie
     if (!context) platform::com::ThrowComError(E_POINTER);
     m_pPatientInsulins = patient_dialogs::QueryIfAny<IPatientInsulins>(patient);
     m_pInsulins = patient_dialogs::QueryIfAny<IInsulins>(systemData);
-    const auto texts = patient_dialogs::DialogTexts(context->hResources, IDD);
-    if (const auto caption = texts.find(IDD); caption != texts.end())
-        setWindowTitle(QString::fromStdString(caption->second));
+    patient_dialogs::SetPageCaption(this, context->hResources, IDD);
 }
 
 CDlgPatientInsulins::~CDlgPatientInsulins() = default;

@@ -114,6 +114,13 @@ std::map<std::uint32_t, std::string> DialogTexts(const platform::locale::Satelli
     return platform::locale::ReadDialogTable(bundle, templateId).value_or(std::map<std::uint32_t, std::string>{});
 }
 
+void SetPageCaption(QWidget* page, const platform::locale::SatelliteBundle* bundle, unsigned templateId)
+{
+    const auto texts = DialogTexts(bundle, templateId);
+    if (const auto caption = texts.find(templateId); caption != texts.end())
+        page->setWindowTitle(QString::fromStdString(caption->second));
+}
+
 std::string ResourceString(const platform::locale::SatelliteBundle* bundle, std::uint32_t id)
 {
     return bundle ? bundle->FindString(id).value_or(std::string()) : std::string();

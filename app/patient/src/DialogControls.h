@@ -63,6 +63,9 @@ void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, int ta
 // The texts of dialog `templateId` by control id ("dialogs/<template>.txt"
 // of the satellite); empty when the satellite or the table is missing.
 std::map<std::uint32_t, std::string> DialogTexts(const platform::locale::SatelliteBundle* bundle, unsigned templateId);
+// Titles a page with its template's caption ("dialogs/<template>.txt", the
+// template's own id), which names it on its tab and in the wizard's title.
+void SetPageCaption(QWidget* page, const platform::locale::SatelliteBundle* bundle, unsigned templateId);
 // String `id` of the satellite; empty when there is none or it lacks the string.
 std::string ResourceString(const platform::locale::SatelliteBundle* bundle, std::uint32_t id);
 

@@ -316,8 +316,8 @@ TEST_F(EventsPage, TheStoredOrderIsTheRightListsOrder)
     EXPECT_EQ(ErrorLog(), "");
 }
 
-// In the real sheet: the events page comes last so far, and OK
-// stores its events in the patient object.
+// In the real sheet: the events page is the fifth, and OK stores its
+// events in the patient object.
 TEST_F(EventsPage, TheSheetStoresTheEventsPage)
 {
     const std::uint32_t id = StoredPatient(Ids({2}));
@@ -325,13 +325,13 @@ TEST_F(EventsPage, TheSheetStoresTheEventsPage)
     answers->Push([&](QDialog& sheet) {
         auto* frame = dynamic_cast<COrvPropertySheetBase*>(&sheet);
         ASSERT_NE(frame, nullptr);
-        const int last = frame->GetPageCount() - 1; // events is the last page the sheet has so far
-        ASSERT_TRUE(frame->SetActivePage(last));
-        auto* page = dynamic_cast<E*>(frame->GetPage(last));
+        constexpr int kEventsPage = 4; // general, targets, insulins, time blocks, events, meters
+        ASSERT_TRUE(frame->SetActivePage(kEventsPage));
+        auto* page = dynamic_cast<E*>(frame->GetPage(kEventsPage));
         ASSERT_NE(page, nullptr);
         ClickRow(*page->AvailableList(), 1);
         Click(*page, E::IDC_ADD);
-        Click(sheet, CPatientInfoButtonsRight::IDC_OK);
+        Click(*frame->GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
     });
     EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);
     ASSERT_EQ(patient->Save(), S_OK);

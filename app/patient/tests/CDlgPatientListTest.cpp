@@ -14,6 +14,7 @@
 #include "app/shell/frame/CFrameOrvia.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/shell/grids/CListBoxRowStore.h"
+#include "app/shell/sheets/COrvPropertySheetBase.h"
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelMetaPatient/VelMetaPatient.h"
@@ -611,9 +612,9 @@ TEST_F(PatientList, EditReSortsTheEditedPatient)
                 sheetTitle = sheet.windowTitle().toStdString();
                 if (c.newLast) {
                     patient_dialogs::SetEditText(*Control(sheet, CDlgPatientGenProp::IDC_LAST_NAME), c.newLast);
-                    Click(sheet, CPatientInfoButtonsRight::IDC_OK);
+                    Click(*dynamic_cast<COrvPropertySheetBase&>(sheet).GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
                 } else {
-                    Click(sheet, CPatientInfoButtonsRight::IDC_CANCEL);
+                    Click(*dynamic_cast<COrvPropertySheetBase&>(sheet).GetRightPanel(), CPatientInfoButtonsRight::IDC_CANCEL);
                 }
             });
             if (c.byMenu)

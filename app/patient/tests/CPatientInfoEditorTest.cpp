@@ -76,7 +76,7 @@ TEST_F(PatientEditor, AStoredPatientGetsTheSheetTitledWithItsName)
         answers->Push([&](QDialog& sheet) {
             title = sheet.windowTitle();
             SetText(sheet, CDlgPatientGenProp::IDC_LAST_NAME, "Leigh");
-            Click(sheet, CPatientInfoButtonsRight::IDC_OK);
+            Click(*dynamic_cast<COrvPropertySheetBase&>(sheet).GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
         });
         EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);
         EXPECT_EQ(title.toStdString(), c.title);
@@ -91,6 +91,7 @@ TEST_F(PatientEditor, AStoredPatientGetsTheSheetTitledWithItsName)
 // A new patient gets the wizard; Cancel stores no patient, Finish fills the object.
 TEST_F(PatientEditor, ANewPatientGetsTheWizard)
 {
+    Measurement(); // the display units, as the program holds them by now
     const std::string before = beacon_testing::DatabaseSnapshot(Database());
     for (bool finish : {false, true}) {
         auto patient = NewPatient<IMetaPatient>();

@@ -6,7 +6,10 @@
 
 #include "VelMetaPatient/VelMetaPatient.h"
 
+#include <QTest>
+
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace patient_testing {
@@ -52,6 +55,20 @@ protected:
         platform::com::ComPtr<I> part;
         EXPECT_EQ(Patient(id).As(part), S_OK);
         return part;
+    }
+
+    // Page `P` made on `patient` (and, for the pages that read catalogues,
+    // the system data), initialised and shown in an active window, so that
+    // focus moves as the user makes it.
+    template <class P, class... Catalogue>
+    std::unique_ptr<P> ShownPage(VELMETAPATIENTLib::IMetaPatient* patient, Catalogue... catalogue)
+    {
+        auto page = std::make_unique<P>(&context, patient, catalogue...);
+        EXPECT_TRUE(page->OnInitDialog());
+        page->show();
+        page->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        return page;
     }
 
     platform::com::ComPtr<IUnknown> systemData;

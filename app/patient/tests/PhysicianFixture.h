@@ -85,6 +85,19 @@ protected:
         return names;
     }
 
+    // The measurement object in the tests' language. Its first use writes the
+    // display units' defaults, as the program's start-up has done before any
+    // patient is opened: a test comparing the database takes them first.
+    platform::com::ComPtr<VELORVIADATALib::IUnits> Measurement()
+    {
+        platform::com::ComPtr<VELORVIADATALib::IUnits> units;
+        EXPECT_EQ(units.CreateInstance(VELORVIADATALib::CLSID_CoMeasurement), S_OK);
+        EXPECT_EQ(units.As<ILocale>()->SetLocale(1033), S_OK);
+        VELORVIADATALib::_E_UNIT_OF_MEAS unit{};
+        EXPECT_EQ(units->GetDisplayUnit(VELORVIADATALib::PARAM_BG, &unit), S_OK);
+        return units;
+    }
+
     // Types the text into the control as the keyboard would, character by character.
     static void Type(platform::ui::ControlSite* site, const std::string& utf8)
     {

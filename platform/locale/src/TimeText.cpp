@@ -85,32 +85,54 @@ std::optional<double> Parse(std::string_view input, LCID lcid, std::string separ
 
 } // namespace
 
+namespace {
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The first 'm' of the picture stands before its first 'h', in either case.
+bool MinutesFirst(std::string picture)
+{
+    for (char& c : picture) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t minute = picture.find('m');
+    const std::size_t hour = picture.find('h');
+    return minute != std::string::npos && hour != std::string::npos && minute < hour;
+}
+
+// "mm<sep>h" as "h<sep>mm": the field from the first digit up to the first
+// separator and the digits among the two characters after it change places.
+std::string HoursFirst(const std::string& text, const std::string& separator)
+{
+    const std::size_t at = text.find(separator);
+    if (at == std::string::npos) return text;
+    std::size_t first = 0;
+    while (first < at && !IsDigit(text[first])) ++first;
+    if (first == at) return text; // no digit before the separator
+    const std::size_t after = at + separator.size();
+    std::size_t length = 0;
+    for (std::size_t i = after; i < after + 2 && i < text.size(); ++i)
+        if (IsDigit(text[i])) ++length;
+    return text.substr(0, first) + text.substr(after, length) + separator + text.substr(first, at - first) +
+           text.substr(after + length);
+}
+
+} // namespace
+
+std::optional<double> ReadTypedTime(std::string_view input, const TypedTimeConventions& conventions)
+{
+    const std::string separator = conventions.appSeparator.empty() ? std::string(":") : conventions.appSeparator;
+    std::string text(input);
+    if (MinutesFirst(conventions.userTimePicture)) text = HoursFirst(text, separator);
+    if (auto time = ParseTimeOfDay(text, conventions.userLocale)) return time;
+    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, at + 1))
+        text.replace(at, separator.size(), ":");
+    return Parse(text, conventions.userLocale, ":");
+}
+
 std::optional<double> ReadTypedTime(std::string_view input, LCID appLocale)
 {
     const LCID user = UserDefaultLocale();
-    std::string text(input);
-    std::string separator = GetLocaleInfo(appLocale, LocaleItem::TimeSeparator);
-    if (separator.empty()) separator = ":";
-    const std::string picture = GetLocaleInfo(user, LocaleItem::TimeFormat);
-    const std::size_t minute = picture.find('m');
-    const std::size_t hour = picture.find_first_of("hH");
-    const std::size_t at = text.find(separator);
-    if (minute != std::string::npos && hour != std::string::npos && minute < hour && at != std::string::npos) {
-        // The two numbers round the first separator change places.
-        std::size_t before = at;
-        while (before > 0 && std::isdigit(static_cast<unsigned char>(text[before - 1]))) --before;
-        std::size_t after = at + separator.size();
-        while (after < text.size() && std::isdigit(static_cast<unsigned char>(text[after]))) ++after;
-        const std::string left = text.substr(before, at - before);
-        const std::string right = text.substr(at + separator.size(), after - at - separator.size());
-        text = text.substr(0, before) + right + separator + left + text.substr(after);
-    }
-    if (auto time = ParseTimeOfDay(text, user)) return time;
-    if (const std::size_t first = text.find(separator); first != std::string::npos) {
-        text.replace(first, separator.size(), ":");
-        return Parse(text, user, ":");
-    }
-    return std::nullopt;
+    return ReadTypedTime(input, {user, GetLocaleInfo(user, LocaleItem::TimeFormat),
+                                 GetLocaleInfo(appLocale, LocaleItem::TimeSeparator)});
 }
 
 } // namespace platform::locale

@@ -38,4 +38,38 @@ TEST(TimeText, TypedTimesRetryWithAColon)
     EXPECT_EQ(Minutes(ReadTypedTime("half past six", 1033)), -1);
 }
 
+// Typed times under handed conventions: a minutes-first picture puts the
+// text hours first, and the program's separator is read where the user's
+// language has another.
+TEST(TimeText, TypedTimesFollowTheUsersPictureAndTheProgramsSeparator)
+{
+    struct Case {
+        const char* text;
+        TypedTimeConventions conventions;
+        int minutes;
+    };
+    const TypedTimeConventions minutesFirst{1033, "mm:HH:ss", ":"};
+    const TypedTimeConventions minutesFirstDotted{1031, "mm.HH.ss", "."};
+    const TypedTimeConventions hoursFirst{1033, "h:mm:ss tt", ":"};
+    const Case cases[] = {
+        {"30:18", minutesFirst, 1110},
+        {" 30:18 ", minutesFirst, 1110},
+        {"5:7", minutesFirst, 425},
+        {"30:6 PM", {1033, "mm:hh tt", ":"}, 1110},
+        {"05:07:00", minutesFirst, 425},
+        {"30.18", minutesFirstDotted, 1110},
+        {":30", minutesFirst, -1},           // no digit before the separator: read as typed
+        {"1830", minutesFirst, -1},          // no separator: read as typed
+        {"18:30", hoursFirst, 1110},
+        {"6:30 PM", hoursFirst, 1110},
+        {"18:30", {1040, "H.mm.ss", "."}, 1110}, // a colon is read in any language
+        {"18-30", {1040, "H.mm.ss", "."}, -1},
+        {"18.30", {1033, "h:mm:ss tt", "."}, 1110},
+        {"18.30.15", {1033, "h:mm:ss tt", "."}, 1110},
+        {"18:30", {1040, "H.mm.ss", ":"}, 1110},
+        {"", hoursFirst, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Minutes(ReadTypedTime(c.text, c.conventions)), c.minutes) << c.text;
+}
+
 } // namespace
