@@ -100,7 +100,10 @@ bool CDlgSystemOptions::BuildLayout()
     const platform::locale::MessageTable* log = m_pAppContext->hErrorModule;
     auto place = [this, log](int id, const CLSID& clsid, const QRect& rect) {
         ControlSite* site = HostControl(this, id, clsid, kInitContext, log);
-        if (site) site->setGeometry(rect);
+        if (!site) return site;
+        site->setGeometry(rect);
+        // Radios and texts stand on the dialog's own background.
+        site->Driver().Put(Stock::BackColor, Variant(LONG(GetBackColor())));
         return site;
     };
     auto label = [this](int id, const QRect& rect) {
@@ -133,9 +136,10 @@ bool CDlgSystemOptions::BuildLayout()
     }
     // Below the last radio until a row above is free for them.
     const int otherLeft = kCarbLeft + kRadioIndent + kOtherIndent;
-    if (!place(IDC_OTHER_UNIT, PelControlsLib::CLSID_PelText,
-               QRect(otherLeft, CarbRadioTop(7), kCarbWidth - kOtherIndent, kRowHeight)))
-        return false;
+    ControlSite* otherText = place(IDC_OTHER_UNIT, PelControlsLib::CLSID_PelText,
+                                   QRect(otherLeft, CarbRadioTop(7), kCarbWidth - kOtherIndent, kRowHeight));
+    if (!otherText) return false;
+    otherText->Driver().Put(PelControlsLib::PelTextDisp::TextPosition, Variant(SHORT(PelControlsLib::posMiddleLeft)));
     ControlSite* other = HostPush(this, IDC_OTHER_CONVERSIONS, DialogText(IDC_OTHER_CONVERSIONS),
                                   [this] { OnOtherConversions(); }, kInitContext, log);
     if (!other) return false;

@@ -13,13 +13,18 @@
 #include "platform/locale/DialogTable.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "platform/grid/tests/GridClicks.h"
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
 #include "testing/FileDialogAnswers.h"
+#include "testing/ImageInk.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -127,12 +132,13 @@ protected:
         for (const char* when : {"INSERT", "UPDATE"})
             Execute(std::string("DROP TRIGGER refuse_") + when + "_" + std::to_string(param));
     }
-    std::string Hive() const
+    // The machine hive's file as it stands.
+    static std::string Hive()
     {
-        std::ifstream in(std::string(std::getenv("BEACON_REGISTRY_DIR") ? std::getenv("BEACON_REGISTRY_DIR") : "") +
-                         "/machine.reg");
+        std::ifstream in(platform::registry::HiveFilePath(platform::registry::Hive::Machine));
         std::ostringstream all;
         all << in.rdbuf();
+        EXPECT_FALSE(all.str().empty());
         return all.str();
     }
 
@@ -498,6 +504,42 @@ TEST_F(SystemOptions, ARefusedWriteKeepsTheDialogOpenAndTheNextOkGoesOn)
     EXPECT_TRUE(changed);
 }
 
+// The machine hive cannot be written when OK stores a new folder (every
+// name its replacement could be written under is taken): the registry error
+// is told, the focus goes to the folder, the dialog stays, and the folder
+// stays as stored.
+TEST_F(SystemOptions, AHiveThatCannotBeWrittenKeepsTheDialogOpen)
+{
+    Begin();
+    SetStoredFolder(watched);
+    const std::string hivePath = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+    const std::string hive = Hive();
+    std::filesystem::create_directories(watched + "/new");
+    bool focused = false;
+    EXPECT_EQ(Run([&](QDialog& d) {
+                  SetEditText(d, S::IDC_FOLDER, watched + "/new");
+                  std::vector<std::string> taken;
+                  for (int n = 1; n <= 5000; ++n) {
+                      const std::string name = hivePath + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n);
+                      if (std::filesystem::exists(name)) continue;
+                      std::ofstream(name) << "taken";
+                      taken.push_back(name);
+                  }
+                  answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+                  Click(d, S::IDC_OK);
+                  focused = HasFocus(d, S::IDC_FOLDER);
+                  for (const std::string& name : taken) std::filesystem::remove(name);
+                  Click(d, S::IDC_CANCEL);
+              }),
+              IDCANCEL);
+    ASSERT_EQ(answers->Runs().size(), 2u);
+    EXPECT_EQ(answers->Runs()[1].id, S::MSG_REGISTRY_ERROR);
+    EXPECT_EQ(answers->Runs()[1].type, 0x20004u);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(StoredFolder(), watched);
+    EXPECT_EQ(Hive(), hive);
+}
+
 // Cancel stores nothing of what was changed in the dialog.
 TEST_F(SystemOptions, CancelLeavesEverythingAsStored)
 {
@@ -556,5 +598,42 @@ TEST_P(SystemOptionsTexts, TheBundleHoldsEveryText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SystemOptionsTexts, ::testing::Values("ENU", "ENG"));
+
+} // namespace
+
+namespace {
+
+// What the dialog paints under US English: the shown radios' captions at
+// their places, the other unit's text on the row after the other radio and
+// its button below it, nothing where the unused radios are; the button
+// greyed while a standard unit is checked.
+TEST_F(SystemOptions, PaintsTheRadiosAndTheMovedTextAndButton)
+{
+    Begin();
+    QImage shot, greyed, plain;
+    std::map<int, QRect> places;
+    Run([&](QDialog& d) {
+        for (int id : S::kCarbRadios) places[id] = Control(d, id)->geometry();
+        places[S::IDC_OTHER_UNIT] = Control(d, S::IDC_OTHER_UNIT)->geometry();
+        places[S::IDC_OTHER_CONVERSIONS] = Control(d, S::IDC_OTHER_CONVERSIONS)->geometry();
+        shot = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        greyed = Control(d, S::IDC_OTHER_CONVERSIONS)->grab().toImage();
+        Click(d, S::kCarbRadios[2]);
+        QApplication::processEvents();
+        plain = Control(d, S::IDC_OTHER_CONVERSIONS)->grab().toImage();
+        Click(d, S::IDC_CANCEL);
+    });
+    ASSERT_FALSE(shot.isNull());
+    const QRgb back = shot.pixel(2, shot.height() - 2);
+    for (int id : {S::kCarbRadios[0], S::kCarbRadios[1], S::kCarbRadios[2], int(S::IDC_OTHER_UNIT),
+                   int(S::IDC_OTHER_CONVERSIONS)})
+        EXPECT_FALSE(beacon_testing::InkBox(shot, places[id], back).isEmpty()) << id;
+    for (int id : {S::kCarbRadios[5], S::kCarbRadios[6]})
+        EXPECT_TRUE(beacon_testing::InkBox(shot, places[id], back).isEmpty()) << id;
+    // The text took the fourth radio's row, the button the rows below.
+    EXPECT_EQ(places[S::IDC_OTHER_UNIT].top(), places[S::kCarbRadios[3]].top());
+    EXPECT_EQ(places[S::IDC_OTHER_CONVERSIONS].top(), places[S::kCarbRadios[3]].top() + 28);
+    EXPECT_NE(greyed, plain);
+}
 
 } // namespace

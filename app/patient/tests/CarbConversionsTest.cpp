@@ -4,6 +4,7 @@
 // unit leaves on, the factor's steps and limits, the checks of OK, and what
 // OK and Cancel hand back.
 #include "CarbUnitsFixture.h"
+#include "GridCellInk.h"
 
 #include "app/patient/CDlgCarbConversion.h"
 #include "app/patient/CDlgOtherCarboConversions.h"
@@ -208,6 +209,15 @@ const ChangeCase kChanges[] = {
      },
      {"Apple|AP|15", "Zucchini|ZU|3", "Ölbrot|ÖB|40"},
      "Ölbrot"},
+    {"AddTheLongestNonAsciiUnit",
+     [](QDialog& dialog, ModalAnswers& answers) {
+         std::string name;
+         for (int i = 0; i < 20; ++i) name += "苹";
+         answers.Push(EnterUnit(name, "苹果苹果", "99"));
+         Click(dialog, O::IDC_ADD);
+     },
+     {"Apple|AP|15", "Zucchini|ZU|3", "苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹|苹果苹果|99"},
+     "苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹苹"},
     {"CancelledAddStoresNothing",
      [](QDialog& dialog, ModalAnswers& answers) {
          answers.Push([](QDialog& add) {
@@ -327,6 +337,31 @@ TEST_F(CarbConversions, CancelWithAnEmptyGridChoosesTheListsFirstUnit)
     EXPECT_EQ(chosen, UNIT_CARB_GRAM);
 }
 
+// A change the store refuses is logged and told; the list and the grid stay
+// as they were.
+TEST_F(CarbConversions, ARefusedChangeIsToldAndChangesNothing)
+{
+    Execute("CREATE TRIGGER refuse_add BEFORE INSERT ON CUSTOM_UNIT BEGIN SELECT RAISE(ABORT, 'database or disk is "
+            "full'); END");
+    const std::string before = Snapshot();
+    std::vector<std::string> rowsBefore, rowsAfter;
+    Run(UNIT_CARB_BE, [&](QDialog& dialog) {
+        rowsBefore = Rows(*Grid(dialog));
+        answers->Push(EnterUnit("Banana", "BAN", "25"));
+        answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+        Click(dialog, O::IDC_ADD);
+        rowsAfter = Rows(*Grid(dialog));
+        Click(dialog, O::IDC_CANCEL);
+    });
+    ASSERT_EQ(answers->Runs().size(), 3u);
+    EXPECT_EQ(answers->Runs()[2].id, O::MSG_UNEXPECTED_ERROR);
+    EXPECT_EQ(answers->Runs()[2].type, 0x20004u);
+    EXPECT_NE(ErrorLog().find("_com_error in CDlgOtherCarboConversions::OnAdd"), std::string::npos) << ErrorLog();
+    EXPECT_EQ(rowsAfter, rowsBefore);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(list.size(), Stored().size());
+}
+
 // ---- the unit dialog -------------------------------------------------------------
 
 class CarbUnitDialog : public CarbConversions {
@@ -407,6 +442,8 @@ TEST_F(CarbUnitDialog, OkChecksEachFieldInTurn)
         {"NoAbbreviation", "Apple", "", "15", C::MSG_FIELD_REQUIRED, {"Abbreviation"}, C::IDC_ABBREVIATION, "Apple"},
         {"FactorZero", "Apple", "AP", "0", C::MSG_VALUE_OUT_OF_RANGE, {"1", "99", "for grams per unit"}, C::IDC_FACTOR,
          "Apple"},
+        {"FactorEmpty", "Apple", "AP", "", C::MSG_VALUE_OUT_OF_RANGE, {"1", "99", "for grams per unit"}, C::IDC_FACTOR,
+         "Apple"},
         {"Accepted", "Äpfel 苹果", "ÄP", "99", 0, {}, 0, "Äpfel 苹果"},
     };
     for (const Case& c : cases) {
@@ -444,6 +481,28 @@ TEST_F(CarbUnitDialog, OkChecksEachFieldInTurn)
         EXPECT_EQ(entered.name, c.taken);
     }
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The grid paints its rows' names, abbreviations and conversions.
+TEST_F(CarbConversions, TheGridPaintsItsRows)
+{
+    QImage shot;
+    Run(UNIT_CARB_BE, [&](QDialog& dialog) {
+        QApplication::processEvents();
+        shot = Grid(dialog)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        const CListBoxGrid& grid = *Grid(dialog);
+        patient_testing::ExpectCellText(shot, grid, 2, 1, "Bread Unit (BW)");
+        patient_testing::ExpectCellText(shot, grid, 2, 2, "BW");
+        patient_testing::ExpectCellText(shot, grid, 2, 3, "1 BW = 10 g");
+        patient_testing::ExpectCellText(shot, grid, 8, 1, "Apple");
+        patient_testing::ExpectCellText(shot, grid, 9, 3, "1 ZU = 3 g");
+        Click(dialog, O::IDC_CANCEL);
+    });
 }
 
 } // namespace
