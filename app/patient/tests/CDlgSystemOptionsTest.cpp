@@ -252,6 +252,53 @@ TEST_F(SystemOptions, APortOutsideOneToFourChecksTheFirstAndOnlyAChosenPortIsSto
     }
 }
 
+// A stored blood-glucose unit that is neither mg/dL nor mmol/L shows mg/dL,
+// which OK stores as a change.
+TEST_F(SystemOptions, AnUnknownBloodGlucoseUnitShowsAndStoresMgdl)
+{
+    Begin();
+    PutDisplayUnit(PARAM_BG, UNIT_PCT);
+    std::vector<bool> checked;
+    bool changed = false;
+    EXPECT_EQ(Run(
+                  [&](QDialog& d) {
+                      checked = {Checked(d, S::IDC_MGDL), Checked(d, S::IDC_MMOL)};
+                      Click(d, S::IDC_OK);
+                  },
+                  &changed),
+              IDOK);
+    EXPECT_EQ(checked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(DisplayUnit(PARAM_BG), UNIT_MGDL);
+    EXPECT_TRUE(changed);
+}
+
+// The units cannot be read: no carbohydrate radio, no other unit, Other
+// Conversions off, and neither OK nor Cancel stores a carbohydrate unit.
+TEST_F(SystemOptions, WithoutUnitsNoCarbohydrateUnitIsOfferedOrStored)
+{
+    Begin();
+    const _E_UNIT_OF_MEAS stored = DisplayUnit(PARAM_CARBOHYDRATE);
+    Execute("ALTER TABLE CUSTOM_UNIT RENAME TO CUSTOM_UNIT_GONE");
+    for (int button : {int(S::IDC_OK), int(S::IDC_CANCEL)}) {
+        SCOPED_TRACE(button);
+        std::vector<std::string> radios;
+        std::string text;
+        bool otherOn = true;
+        EXPECT_EQ(Run([&](QDialog& d) {
+                      radios = CarbRadios(d);
+                      text = Caption(d, S::IDC_OTHER_UNIT);
+                      otherOn = Enabled(d, S::IDC_OTHER_CONVERSIONS);
+                      Click(d, button);
+                  }),
+                  button == S::IDC_OK ? IDOK : IDCANCEL);
+        EXPECT_TRUE(radios.empty());
+        EXPECT_EQ(text, "");
+        EXPECT_FALSE(otherOn);
+        EXPECT_EQ(DisplayUnit(PARAM_CARBOHYDRATE), stored);
+    }
+    Execute("ALTER TABLE CUSTOM_UNIT_GONE RENAME TO CUSTOM_UNIT");
+}
+
 // ---- carbohydrate units through the other conversions -----------------------------------
 
 struct CarbCase {
