@@ -124,6 +124,27 @@ TEST_F(CarbConversions, TheGridListsTheOtherUnitsThenTheCustomOnesWithTheChosenS
     EXPECT_EQ(title, "Other Carbohydrate Conversions");
 }
 
+// Under German the standard units are others: the grid lists the three
+// remaining exchanges, then the custom units.
+TEST_F(CarbConversions, UnderGermanTheGridListsTheRemainingUnits)
+{
+    units = nullptr;
+    presentation = nullptr;
+    context.lcid = 1031;
+    OpenUnits();
+    list = Stored();
+    std::vector<std::string> rows;
+    Run(UNIT_CARB_CE_20, [&](QDialog& dialog) {
+        rows = Rows(*Grid(dialog));
+        EXPECT_EQ(SelectedName(*Grid(dialog)), "Carbohydrate Exchange (20 g)");
+        Click(dialog, O::IDC_CANCEL);
+    });
+    EXPECT_EQ(rows, (std::vector<std::string>{"Carbohydrate Exchange (10 g)|CE10|1 CE10 = 10 g",
+                                              "Carbohydrate Exchange (12 g)|CE12|1 CE12 = 12 g",
+                                              "Carbohydrate Exchange (20 g)|CE20|1 CE20 = 20 g", "Apple|AP|1 AP = 15 g",
+                                              "Zucchini|ZU|1 ZU = 3 g"}));
+}
+
 // Edit and Delete, as buttons and menu items, only for a custom unit.
 TEST_F(CarbConversions, OnlyACustomUnitCanBeEditedOrDeleted)
 {
@@ -189,6 +210,11 @@ TEST_P(CarbChanges, AreStoredAtOnceAndChooseTheirRow)
     const CarbUnit* unit = FindCarbUnit(list, chosen);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->name, c.selected);
+    // Custom units have ids of their own, from 100 on.
+    for (const CarbUnit& each : list)
+        if (each.kind == CARB_CUSTOM) {
+            EXPECT_GE(int(each.unit), 100) << each.name;
+        }
     // Custom rows after the predefined ones, in the store's order.
     ASSERT_GE(rows.size(), kOtherRows.size());
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + long(kOtherRows.size())), kOtherRows);
