@@ -1,5 +1,6 @@
 #include "app/patient/CImport.h"
 
+#include "app/patient/AutoImportFolder.h"
 #include "app/patient/CDlgAutoImportStatus.h"
 #include "app/patient/CDlgFileOpen.h"
 #include "app/patient/CDlgImportSummary.h"
@@ -185,15 +186,12 @@ void CImport::ReadAutoImportSettings(std::string& folder, std::string& lastTime)
         if (error.GetCode() == E_GEN_KEY_FAILED_OPEN) return;
         throw ExImport(error.GetCode());
     }
-    folder = m_importDirectoryText;
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    folder = AutoImportFolderOf(m_importDirectoryText);
 }
 
 bool CImport::FindAutoImportDirectory(const std::string& folder)
 {
-    struct stat info {};
-    // A test of the folder itself: "*" and "?" in its name are plain characters.
-    if (!folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+    if (IsAutoImportFolder(folder)) return true;
     if (!m_silent) CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_DIR_MISSING, kWarningContinue);
     if (m_pAppContext && m_pAppContext->pMainFrame) m_pAppContext->pMainFrame->EnableAutoImport(false);
     return false;

@@ -10,7 +10,7 @@
 #include "app/shell/views/RecordHolder.h"
 #include "app/patient/CDlgPhysicianList.h"
 #include "app/patient/CDlgPatientList.h"
-#include "app/standin/CDlgSystemOptions.h"
+#include "app/patient/CDlgSystemOptions.h"
 #include "app/patient/CImport.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"

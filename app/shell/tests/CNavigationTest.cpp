@@ -13,6 +13,8 @@
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/patient/ExImport.h"
 #include "app/patient/CDlgPatientList.h"
+#include "app/patient/CDlgPatientMismatch.h"
+#include "app/patient/CDlgSystemOptions.h"
 #include "VelUtilities/COrvScheme.h"
 #include "platform/com/ComError.h"
 #include "platform/locale/SatelliteBundle.h"
@@ -56,11 +58,12 @@ ModalAnswers::Answer NewNiaNewmanAndOpen(ModalAnswers& answers)
 
 TEST_F(Navigation, AnEmptyDatabaseShowsTheSystemOptionsWhoseCancelClosesAndQuits)
 {
-    answers->Push(ModalAnswers::EndWith(IDCANCEL)); // system options
-    answers->Push(ModalAnswers::EndWith(kNo));      // back up before closing?
+    answers->Push([](QDialog& options) { ClickPush(options, CDlgSystemOptions::IDC_CANCEL); });
+    answers->Push(ModalAnswers::EndWith(kNo)); // back up before closing?
     EXPECT_FALSE(navigation->Startup(0));
     QApplication::processEvents();
-    EXPECT_EQ(answers->Titles().size(), 2u);
+    ASSERT_EQ(answers->Titles().size(), 2u);
+    EXPECT_EQ(answers->Titles()[0], QStringLiteral("System Options"));
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(quit->count, 1);
@@ -69,10 +72,12 @@ TEST_F(Navigation, AnEmptyDatabaseShowsTheSystemOptionsWhoseCancelClosesAndQuits
 
 TEST_F(Navigation, AnEmptyDatabaseThenGoesToThePatientListWhereANewPatientOpens)
 {
-    answers->Push(ModalAnswers::EndWith(IDOK)); // system options
+    answers->Push([](QDialog& options) { ClickPush(options, CDlgSystemOptions::IDC_OK); });
     answers->Push(NewNiaNewmanAndOpen(*answers));
     EXPECT_TRUE(navigation->Startup(0));
-    EXPECT_EQ(answers->Titles().size(), 3u);
+    ASSERT_EQ(answers->Titles().size(), 3u);
+    EXPECT_EQ(answers->Titles()[0], QStringLiteral("System Options"));
+    EXPECT_EQ(answers->Titles()[1], QStringLiteral("Patient List"));
     EXPECT_EQ(answers->Unanswered(), 0u);
     ASSERT_NE(navigation->GetDocument(), nullptr);
     EXPECT_EQ(ActiveScreen(), ID_SCREEN_WELCOME);

@@ -12,6 +12,7 @@
 #include "app/patient/CDlgPatientList.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/grid/tests/GridClicks.h"
+#include "platform/registry/RegKey.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlSite.h"
 
@@ -87,6 +88,11 @@ protected:
             ASSERT_NE(registerReports, nullptr);
             ASSERT_EQ(registerReports(), S_OK) << file;
         }
+        // The machine's AutoImport key, which the installation makes and the system options read.
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE,
+                                                   "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport",
+                                                   "AutoImportDirectory", ""),
+                  ERROR_SUCCESS);
         context.registry.Initialize();
         platform::gdi::DeviceCaps screen;
         screen.horzRes = 1024;
