@@ -18,6 +18,9 @@
 #include "app/meter/CDlgTips.h"
 #include "app/meter/CMeterSetupButtonsLeft.h"
 #include "app/meter/CMeterSetupButtonsRight.h"
+#include "app/meter/CMeterSetup.h"
+#include "app/shell/frame/CFrameOrvia.h"
+#include "platform/locale/DialogTable.h"
 #include "app/shell/views/RecordHolder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/help/HelpRecorder.h"
@@ -26,6 +29,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+
+#include <map>
 
 namespace meter_testing {
 namespace {
@@ -355,6 +360,69 @@ TEST_F(SheetPrint, APageCheckThatRaisesEndsTheSheetWithItsCode)
         EXPECT_EQ(answers->Unanswered(), 0u);
     }
 }
+
+// On a desktop of at most 800 by 600 the sheet, which has no parent, moves
+// up to the program's main frame; on a larger one it stays where it is.
+TEST_F(SheetPrint, OnASmallDesktopTheSheetMovesUpToTheMainFrame)
+{
+    class SmallDesktopSheet : public CDlgTesseraMeterSetup {
+    public:
+        SmallDesktopSheet(S_APP_CONTEXT* context, QSize desktop)
+            : CDlgTesseraMeterSetup(context, "Meter Set-up", nullptr, 0), desktop_(desktop)
+        {}
+
+    protected:
+        QSize DesktopSize() const override { return desktop_; }
+
+    private:
+        QSize desktop_;
+    };
+    struct Case {
+        QSize desktop;
+        bool moved;
+    };
+    for (const Case& c : {Case{{800, 600}, true}, Case{{801, 600}, false}}) {
+        SCOPED_TRACE(c.desktop.width());
+        CFrameOrvia mainFrame(&context);
+        mainFrame.move(0, 37);
+        context.pMainFrame = &mainFrame;
+        SmallDesktopSheet sheet(&context, c.desktop);
+        std::vector<std::string> log;
+        sheet.AddPage(new RecordingPage(1029, log));
+        sheet.move(0, 300);
+        ASSERT_TRUE(sheet.OnInitDialog());
+        EXPECT_EQ(sheet.y(), c.moved ? mainFrame.y() : 300);
+        context.pMainFrame = nullptr;
+    }
+}
+
+// ---- the texts ----
+
+class SetupTexts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SetupTexts, EveryLanguageHoldsTheCaptionAndTheDialogsTexts)
+{
+    beacon_testing::EnsureWidgetApplication();
+    const auto bundle = shell_testing::LoadVelBeaconBundle(GetParam());
+    ASSERT_NE(bundle, nullptr);
+    const auto caption = bundle->FindString(CMeterSetup::IDS_SETUP_CAPTION);
+    ASSERT_TRUE(caption.has_value());
+    EXPECT_FALSE(caption->empty());
+    const std::map<unsigned, std::vector<std::uint32_t>> dialogs = {
+        {CDlgSelectMeterSetup::IDD, {1027, 1460, 1469, 1470, 1471, 1474, 1456, 1457, 1458}},
+        {R::IDD, {R::IDC_SAVE, R::IDC_CANCEL, R::IDC_HELP}},
+        {L::IDD, {L::IDC_SEND, L::IDC_PRINT}}};
+    for (const auto& [templateId, ids] : dialogs) {
+        const auto table = platform::locale::ReadDialogTable(bundle.get(), templateId);
+        ASSERT_TRUE(table.has_value()) << templateId;
+        for (std::uint32_t id : ids) {
+            ASSERT_TRUE(table->count(id)) << templateId << " " << id;
+            EXPECT_FALSE(table->at(id).empty()) << templateId << " " << id;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SetupTexts, ::testing::Values("ENU", "ENG"));
 
 // ---- the look ----
 
