@@ -14,6 +14,8 @@
 #include "VelUtilities/Locale.h"
 #include "platform/com/Bstr.h"
 #include "platform/ui/ModalAnswers.h"
+#include "platform/db/Connection.h"
+#include "testing/DatabaseSnapshot.h"
 #include "testing/MeterTestEnvironment.h"
 #include "testing/WidgetApplication.h"
 
@@ -25,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,29 @@ protected:
                            platform::com::BstrToUtf8(meter.pszSerialNo));
         return rows;
     }
+    // The open patient's identifier.
+    std::uint32_t PatientId()
+    {
+        platform::com::ComPtr<VELMETAPATIENTLib::IPatient> personal;
+        EXPECT_EQ(env.patient.As(personal), S_OK);
+        CPatientInfoHolder info;
+        EXPECT_EQ(personal->GetPatientInfo(&info.Get()), S_OK);
+        return info->orvyPatientID;
+    }
+    // Every row of the database, but the system's display units, which the
+    // first reader of them fills in and which belong to no patient.
+    std::string StoredRows() const
+    {
+        auto database = platform::db::Connection::create();
+        database->open(env.Database().DatabasePath());
+        std::istringstream all(beacon_testing::DatabaseSnapshot(database));
+        std::string rows, line;
+        while (std::getline(all, line))
+            if (line.rfind("DISPLAY_UNIT|", 0) != 0 && line.rfind("sqlite_sequence|DISPLAY_UNIT|", 0) != 0)
+                rows += line + "\n";
+        return rows;
+    }
+
     // Runs a connection dialog for the operation with the identity flags;
     // `whileRunning` (if any) is called once the dialog is shown.
     int RunConnection(CMeterOperation& operation, bool offerUnassigned = false, bool refuseOwnMeter = false,

@@ -4,6 +4,7 @@
 // the texts of its languages come from that file.
 #include "RecordingSetup.h"
 #include "SetupPageFixture.h"
+#include "TesseraFixture.h"
 
 #include "app/meter/CDlgDiaryDefaults.h"
 #include "app/meter/CDlgMatchBgTargets.h"
@@ -62,78 +63,7 @@ std::string OneDecimal(double value)
     return text;
 }
 
-class TesseraSetupSend : public SetupPageFixture {
-protected:
-    void SetUp() override
-    {
-        SetupPageFixture::SetUp();
-        if (HasFatalFailure()) return;
-        for (std::size_t k = 0; k < 7; ++k) {
-            auto& section = file.sections[k];
-            section.before = "Texts of language " + std::to_string(k + 1);
-            section.rows = {beacon::tessera::testing::Row(std::uint8_t(k + 1), 'a'),
-                            beacon::tessera::testing::Row(1, 'b')};
-            section.after = "end";
-        }
-        FreshTessera("1\t2\t3\t7");
-        // Where the meter's events, insulins or targets differ from the
-        // patient's, the connection keeps the meter's: the send alone writes.
-        for (const int matchDialog : {int(CDlgMatchEvents::IDD), int(CDlgMatchInsulinTypes::IDD), int(CDlgMatchBgTargets::IDD)})
-            answers->On(matchDialog, [](QDialog& shown) { shown.done(kContinue); });
-        AddMeter("Kitchen", kTesseraModel, kTesseraSerial);
-    }
-    // A Tessera behind COM1 holding `textLanguages`, its clock and block
-    // start times those of the test and the patient (so the connection asks
-    // nothing), its diary defaults other than the patient's.
-    void FreshTessera(const std::string& textLanguages)
-    {
-        env.SimulateTessera(1, file.build());
-        auto& meter = *env.tessera;
-        meter.setSetup("1", "261214");
-        meter.setSetup("2", "093000");
-        for (int slot = 1; slot <= 16; ++slot) meter.setSetup("D," + std::to_string(slot), "0\tNone");
-        meter.setSetup("D,1", "1\tBefore Meal");
-        meter.setSetup("D,2", "4\tBedtime");
-        for (int slot = 1; slot <= 10; ++slot) meter.setSetup("M," + std::to_string(slot), "");
-        const char* const starts[] = {"053000", "080000", "110000", "123000", "170000", "183000", "213000", "000000"};
-        for (int block = 1; block <= 8; ++block)
-            meter.setSetup("E," + std::to_string(block),
-                           std::string(starts[block - 1]) + "\t1.0\t2.0\t0.5\t30\t1\t000030\t22\t5\t7\t9");
-        meter.setSetup("Q", textLanguages);
-        for (const auto& [code, value] : std::map<std::string, std::string>{
-                 {"3", "mg/dL"}, {"4", "70"}, {"5", "180"}, {"6", "60"}, {"F", "0"}, {"G", "1\t2\t3"}})
-            meter.setSetup(code, value);
-    }
-    // The simulated Tessera's identity, as the meter object reads it.
-    static constexpr const char* kTesseraModel = "210";
-    static constexpr const char* kTesseraSerial = "TS0012345";
-
-    // Runs `send` as the operation's step with the meter's set-up interface.
-    void RunSend(const std::function<void(VELMETERLib::ISetup*)>& send)
-    {
-        TestOperation operation(&context);
-        operation.doOperation = [step = SetupStep(send), this](VELMETERLib::IConnection* meter,
-                                                               std::int32_t number) -> HRESULT {
-            sentFrom = env.tessera->commands().size();
-            return step(meter, number);
-        };
-        const std::vector<std::string> logged = env.Log();
-        EXPECT_EQ(RunConnection(operation), kDone);
-        EXPECT_EQ(result, S_OK);
-        EXPECT_EQ(env.Log(), logged);
-    }
-    // Whether the meter saw a command starting with `prefix` during the send.
-    bool Saw(const std::string& prefix) const
-    {
-        const std::vector<std::string> commands = env.tessera->commands();
-        for (std::size_t i = sentFrom; i < commands.size(); ++i)
-            if (commands[i].rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-    std::size_t sentFrom = 0; // the meter's commands before the send
-
-    beacon::tessera::testing::LanguageFileBuilder file;
-};
+using TesseraSetupSend = TesseraFixture;
 
 TEST_F(TesseraSetupSend, GeneralSendsLanguagesOptionsAndTheEventsOnlyWhenTheLanguagesChanged)
 {
@@ -245,7 +175,6 @@ TEST_F(TesseraSetupSend, DiaryDefaultsSendEightEntriesWithThePatientsBlockStartT
 
 TEST_F(TesseraSetupSend, PumpSendsItsStatusAndEachProfileWithItsSegmentsTheActiveOneLast)
 {
-    using VELMETAPATIENTLib::_S_BASAL_PROFILE;
     const DATE today = std::floor(platform::sys::Now());
     auto at = [today](int hour, int minute) { return today + (hour * 60 + minute) / 1440.0; };
     using Segments = std::vector<std::pair<DATE, double>>;
@@ -269,27 +198,8 @@ TEST_F(TesseraSetupSend, PumpSendsItsStatusAndEachProfileWithItsSegmentsTheActiv
     const std::string write(1, '\x0C');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::com::ComPtr<VELMETAPATIENTLib::IPump> pump;
-        ASSERT_EQ(env.patient.As(pump), S_OK);
-        _S_BASAL_PROFILE* stored = nullptr;
-        std::int16_t n = 0;
-        ASSERT_EQ(pump->GetAllBasalProfiles(&stored, &n), S_OK);
-        std::vector<_S_BASAL_PROFILE> profiles(stored, stored + n);
-        CoTaskMemFree(stored);
-        ASSERT_EQ(profiles.size(), 4u);
-        for (std::size_t k = 0; k < 4; ++k) {
-            _S_BASAL_PROFILE& profile = profiles[k];
-            profile.eInsulin = VELORVIADATALib::INSULIN_REGULAR;
-            profile.dtDateTime = at(7, int(k) * 5);
-            profile.nNumSegments = 12;
-            for (auto& segment : profile.basalSegments) segment = {0, 0};
-            for (std::size_t i = 0; i < c.profiles[k].size(); ++i)
-                profile.basalSegments[i] = {c.profiles[k][i].first, c.profiles[k][i].second};
-        }
-        ASSERT_EQ(pump->PutBasalProfiles(profiles.data(), 4), S_OK);
-        ASSERT_EQ(pump->PutActiveProfileNumber(2), S_OK);
-        ASSERT_EQ(pump->PutPumpStatus(c.used ? 1 : 0), S_OK);
-        ASSERT_EQ(env.patient->Save(), S_OK);
+        StorePumpProfiles(c.profiles, c.used);
+        if (HasFatalFailure()) return;
 
         FreshTessera("1\t2\t3\t7");
         env.tessera->setSetup("I", c.used ? "0" : "1");

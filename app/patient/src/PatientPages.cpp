@@ -53,13 +53,9 @@ void PrintPages(COrvPropertySheetBase& sheet, S_APP_CONTEXT* context, CDlgPatien
         active->ShowValidationError();
         return;
     }
-    platform::com::ComPtr<IMetaPatient> scratch;
-    CheckResult(scratch.CreateInstance(CLSID_CoMetaPatient));
-    CheckResult(OleRun(scratch.Get()));
-    platform::com::ComPtr<ILocale> locale;
-    CheckResult(scratch.As(locale));
-    CheckResult(locale->SetLocale(context->lcid));
-    if (SUCCEEDED(scratch->OpenNew()))
+    HRESULT opened = S_OK;
+    platform::com::ComPtr<IMetaPatient> scratch = COrvPropertySheetBase::NewPrintPatient(context->lcid, &opened);
+    if (SUCCEEDED(opened))
         for (int i = 0; i < sheet.GetPageCount(); ++i)
             sheet.GetPage(i)->CopyToPatient(platform::com::ComPtr<IUnknown>(scratch.Get()));
     CPatientInfoHolder record;

@@ -3,6 +3,7 @@
 #include "app/shell/frame/COrvOccManager.h"
 #include "app/shell/views/CViewPrintPatientInfo.h"
 #include "VelOtherReports/VelOtherReports.h"
+#include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/locale/SatelliteBundle.h"
 #include "platform/ui/ControlSite.h"
@@ -198,6 +199,26 @@ std::intptr_t Address(const void* object) { return reinterpret_cast<std::intptr_
 
 void COrvPropertySheetBase::PrintPatientProfile(IUnknown* patient, VELMETAPATIENTLib::_S_PATIENT_INFO* record)
 {
+    PrintReport(VELOTHERREPORTSLib::CLSID_CoPatientProfileReport, patient, record);
+}
+
+platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatient> COrvPropertySheetBase::NewPrintPatient(unsigned long lcid,
+                                                                                              HRESULT* opened)
+{
+    using platform::com::CheckHr;
+    platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatient> patient;
+    CheckHr(patient.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient), "the patient object could not be made");
+    CheckHr(OleRun(patient.Get()), "the patient object could not run");
+    platform::com::ComPtr<ILocale> locale;
+    CheckHr(patient.As(locale), "the patient object has no locale");
+    CheckHr(locale->SetLocale(std::uint32_t(lcid)), "the patient object did not take the locale");
+    *opened = patient->OpenNew();
+    return patient;
+}
+
+void COrvPropertySheetBase::PrintReport(const CLSID& reportClass, IUnknown* patient,
+                                        VELMETAPATIENTLib::_S_PATIENT_INFO* record)
+{
     using platform::com::CheckHr;
     using platform::com::ComPtr;
     // The control and its interfaces go when printing ends or fails.
@@ -209,17 +230,16 @@ void COrvPropertySheetBase::PrintPatientProfile(IUnknown* patient, VELMETAPATIEN
     } release{*this};
     site->hide();
     site->setGeometry(0, 0, 0, 0);
-    CheckHr(site->Create(VELOTHERREPORTSLib::CLSID_CoPatientProfileReport),
-            "the patient profile report could not be created");
+    CheckHr(site->Create(reportClass), "the report could not be created");
     ComPtr<VELGRIDREPORTSLib::IOrvReport> report;
     CheckHr(site->Control()->QueryInterface(VELGRIDREPORTSLib::IOrvReport::Iid, report.ReleaseAndGetVoidAddress()),
-            "the patient profile has no report interface");
+            "the report has no report interface");
     const HRESULT printed = report.As(reportPrinted_);
-    if (FAILED(printed) && printed != E_NOINTERFACE) CheckHr(printed, "the patient profile's printing failed");
-    CheckHr(report->put_MetaPatient(patient), "the patient profile did not take the patient");
+    if (FAILED(printed) && printed != E_NOINTERFACE) CheckHr(printed, "the report's printing failed");
+    CheckHr(report->put_MetaPatient(patient), "the report did not take the patient");
     ComPtr<VELOTHERREPORTSLib::IPatientOverride> patientOverride;
-    CheckHr(report.As(patientOverride), "the patient profile takes no patient record");
-    CheckHr(patientOverride->OverridePatientInfo(record), "the patient profile did not take the patient record");
+    CheckHr(report.As(patientOverride), "the report takes no patient record");
+    CheckHr(patientOverride->OverridePatientInfo(record), "the report did not take the patient record");
 
     CViewPrintPatientInfo view(resources_);
     view.setParent(this);
@@ -234,26 +254,26 @@ void COrvPropertySheetBase::OnPreparePrinting(platform::print::CPrintInfo* info)
     if (!reportPrinted_) return;
     std::int32_t continuePrinting = 1;
     platform::com::CheckHr(reportPrinted_->PreparePrinting(&continuePrinting, Address(info)),
-                           "the patient profile could not prepare printing");
+                           "the report could not prepare printing");
 }
 
 void COrvPropertySheetBase::OnBeginPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)
 {
     if (reportPrinted_)
         platform::com::CheckHr(reportPrinted_->BeginPrinting(Address(dc), Address(info)),
-                               "the patient profile could not begin printing");
+                               "the report could not begin printing");
 }
 
 void COrvPropertySheetBase::OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)
 {
     if (reportPrinted_)
         platform::com::CheckHr(reportPrinted_->Print(Address(dc), Address(info)),
-                               "the patient profile could not print a page");
+                               "the report could not print a page");
 }
 
 void COrvPropertySheetBase::OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info)
 {
     if (reportPrinted_)
         platform::com::CheckHr(reportPrinted_->EndPrinting(Address(dc), Address(info)),
-                               "the patient profile could not end printing");
+                               "the report could not end printing");
 }

@@ -13,6 +13,7 @@
 #include "app/shell/views/IPatientInfoPrintSource.h"
 #include "VelGridReports/VelGridReports.h"
 #include "VelMetaPatient/PatientInfo.h"
+#include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/ComPtr.h"
 #include "VelUtilities/CDlgOrvBase.h"
 
@@ -86,6 +87,15 @@ public:
     // dialog uses the sheet's satellite. Failures before printing raise a
     // COM error (ComError); the control is let go in every case.
     void PrintPatientProfile(IUnknown* patient, VELMETAPATIENTLib::_S_PATIENT_INFO* record);
+    // The same print path for any printed report control of class `report`
+    // that takes a patient record in place of the stored one (the meter
+    // set-up report, the patient profile).
+    void PrintReport(const CLSID& report, IUnknown* patient, VELMETAPATIENTLib::_S_PATIENT_INFO* record);
+    // A new, empty patient object in the locale `lcid` into which the pages
+    // copy their current values for printing; `opened` receives OpenNew's
+    // result. A patient object that cannot be made raises its COM error.
+    static platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatient> NewPrintPatient(unsigned long lcid,
+                                                                                  HRESULT* opened);
 
     // The print steps, passed to the report control being printed; nothing
     // while none is. A failing step raises a COM error, which stops the job.

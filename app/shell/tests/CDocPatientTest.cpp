@@ -3,7 +3,7 @@
 // identity, export and import (with the overlap question), and the commands'
 // retries, parents and error log.
 #include "OperationDoubles.h"
-#include "StandInFixture.h"
+#include "ProgramContextFixture.h"
 #include "VelBeaconBundle.h"
 
 #include "app/meter/ExClearMeter.h"
@@ -97,11 +97,11 @@ public:
     }
 };
 
-class DocPatient : public standin_testing::StandInFixture {
+class DocPatient : public shell_testing::ProgramContextFixture {
 protected:
     void SetUp() override
     {
-        StandInFixture::SetUp();
+        ProgramContextFixture::SetUp();
         if (HasFatalFailure()) return;
         RegisterSystemStore();
         bundle = shell_testing::LoadVelBeaconBundle();

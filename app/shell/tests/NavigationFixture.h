@@ -2,7 +2,7 @@
 // The main frame and the navigation offscreen on a registry and database of
 // the test's own, with the report stand-ins registered and dialogs answered
 // through the modal seam; the frame is loaded, navigation not started.
-#include "StandInFixture.h"
+#include "ProgramContextFixture.h"
 
 #include "app/shell/frame/CFrameOrvia.h"
 #include "app/shell/navigation/CNavigation.h"
@@ -70,11 +70,11 @@ inline void ClickWelcomeButton(QWidget* view, int command)
     QApplication::processEvents();
 }
 
-class Navigation : public standin_testing::StandInFixture {
+class Navigation : public shell_testing::ProgramContextFixture {
 protected:
     void SetUp() override
     {
-        StandInFixture::SetUp();
+        ProgramContextFixture::SetUp();
         if (HasFatalFailure()) return;
         quit = std::make_unique<QuitWatch>();
         RegisterSystemStore();

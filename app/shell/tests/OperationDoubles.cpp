@@ -3,10 +3,10 @@
 #include "app/meter/CMeterAddMeter.h"
 #include "app/meter/CMeterClear.h"
 #include "app/meter/CMeterDownload.h"
+#include "app/meter/CMeterSetup.h"
 #include "app/patient/CExport.h"
 #include "app/patient/CPatientInfoEditor.h"
 #include "app/patient/CImport.h"
-#include "app/standin/CMeterSetup.h"
 
 namespace doc_testing {
 
@@ -31,9 +31,6 @@ BOOL OperationScript::Run(const std::string& run, VELMETAPATIENTLib::IMetaPatien
 using doc_testing::Operations;
 using VELMETAPATIENTLib::IMetaPatient;
 
-CMeterSetup::CMeterSetup(S_APP_CONTEXT* context) : m_pAppContext(context) {}
-BOOL CMeterSetup::SetUp(IMetaPatient* patient) { return Operations().Run("SetUp", patient); }
-
 // The meter operations' base does nothing here: the doubles never connect.
 bool CMeterOperation::OnConnected(CMeterConnection*, IUnknown*) { return true; }
 HRESULT CMeterOperation::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return S_OK; }
@@ -45,6 +42,12 @@ CMeterClear::CMeterClear(S_APP_CONTEXT* context) : CMeterOperation(context) {}
 BOOL CMeterClear::Clear(IMetaPatient* patient) { return Operations().Run("Clear", patient); }
 bool CMeterClear::OnConnected(CMeterConnection*, IUnknown*) { return false; }
 HRESULT CMeterClear::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return E_NOTIMPL; }
+
+CMeterSetup::CMeterSetup(S_APP_CONTEXT* context) : CMeterOperation(context) {}
+CMeterSetup::~CMeterSetup() = default;
+BOOL CMeterSetup::SetUp(IMetaPatient* patient) { return Operations().Run("SetUp", patient); }
+bool CMeterSetup::OnConnected(CMeterConnection*, IUnknown*) { return false; }
+HRESULT CMeterSetup::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return E_NOTIMPL; }
 
 CMeterDownload::CMeterDownload(S_APP_CONTEXT* context) : CMeterOperation(context) {}
 CMeterDownload::~CMeterDownload() = default;

@@ -46,6 +46,8 @@ struct ReportCalls {
     ReportScript script;
     std::vector<std::string> log;
     int live = 0; // controls not yet destroyed
+    // The patient object the last control was given (MetaPatient).
+    platform::com::ComPtr<IUnknown> patient;
     class TestReport* last = nullptr;
 };
 
@@ -140,6 +142,7 @@ public:
     HRESULT put_Name(BSTR name) override { return Logged("Name " + platform::com::BstrToUtf8(name)); }
     HRESULT put_MetaPatient(IUnknown* patient) override
     {
+        Calls().patient = platform::com::ComPtr<IUnknown>(patient);
         return Logged(std::string("MetaPatient ") + (patient ? "patient" : "none"));
     }
     HRESULT get_Title(BSTR* title) override
@@ -257,8 +260,13 @@ public:
         platform::com::RegisterBuiltinClass(clsid, CreateTestReport);
         Calls().script = ReportScript{};
         Calls().log.clear();
+        Calls().patient = nullptr;
     }
-    ~ScopedReportScript() { Calls().log.clear(); }
+    ~ScopedReportScript()
+    {
+        Calls().log.clear();
+        Calls().patient = nullptr;
+    }
     ReportScript* operator->() const { return &Calls().script; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/meter/CMeterAddMeter.h"
 #include "app/meter/CMeterClear.h"
+#include "app/meter/CMeterSetup.h"
 #include "app/meter/CMeterDownload.h"
 #include "app/meter/ExClearMeter.h"
 #include "app/meter/ExDownload.h"
@@ -13,7 +14,6 @@
 #include "app/shell/views/RecordHolder.h"
 #include "app/patient/CPatientInfoEditor.h"
 #include "app/patient/CImport.h"
-#include "app/standin/CMeterSetup.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"

@@ -5,7 +5,7 @@
 // the meter operations, import and export).
 //
 // The operations it starts (meter, import, export, patient editor) are
-// declared in app/meter/, app/standin/ and app/patient/ and linked in by the program; tests link scripted
+// declared in app/meter/ and app/patient/ and linked in by the program; tests link scripted
 // doubles of the same classes in their place. UI thread only.
 #include "app/shell/frame/AppContext.h"
 #include "VelGridReports/VelGridReports.h"

@@ -216,6 +216,9 @@ void TesseraMeterSimulator::onByte(uint8_t byte, int64_t atMs)
     const char c = static_cast<char>(byte);
     if (pending_.empty() && c == kFf && faults_.silentAfterWrites >= 0 && writes_ >= faults_.silentAfterWrites)
         faults_.silent = true;
+    if (pending_.empty() && c == kFf && faults_.silentAfterItemWrites >= 0 &&
+        itemWrites_ >= faults_.silentAfterItemWrites)
+        faults_.silent = true;
     if (faults_.silent)
         return;
     if (uploading_ && receiveLanguageByte(c, atMs))
@@ -260,6 +263,8 @@ void TesseraMeterSimulator::execute(int64_t atMs)
     }
     if (!cmd.empty() && cmd[0] == kFf)
         ++writes_;
+    if (cmd.size() > 1 && cmd[0] == kFf && cmd[1] == faults_.silentItem)
+        ++itemWrites_;
     if (cmd == std::string(1, kVt)) {
         const std::string status{static_cast<char>(status_ >> 8), static_cast<char>(status_ & 0xFF)};
         reply(Acked(frame(status, true), true), atMs);

@@ -37,6 +37,8 @@ struct Faults {
     bool ignoresCount = false;    // a download sends every record held, whatever count was asked
     int silentAfterWrites = -1;   // falls silent at the write command after this many
     bool ignoresSpeedSwitch = false; // acknowledges "B5" and stays at 9600 baud
+    char silentItem = 0;          // with silentAfterItemWrites: the set-up item counted
+    int silentAfterItemWrites = -1; // falls silent at the write command after this many writes of silentItem
 };
 
 class TesseraMeterSimulator {
@@ -98,6 +100,7 @@ private:
     bool keysLocked_ = false;
     int32_t speed_ = 9600;
     int writes_ = 0;
+    int itemWrites_ = 0; // writes of faults_.silentItem
     std::vector<int64_t> arrivals_;
     size_t bytesOnLine_ = 0;
     bool uploading_ = false; // after "@" n: frames, not commands

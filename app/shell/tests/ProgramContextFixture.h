@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace standin_testing {
+namespace shell_testing {
 
-class StandInFixture : public MetaPatient::testing::PatientServerFixture {
+class ProgramContextFixture : public MetaPatient::testing::PatientServerFixture {
 protected:
     void SetUp() override
     {
@@ -49,4 +49,4 @@ protected:
     platform::ui::ScopedModalAnswers answers;
 };
 
-} // namespace standin_testing
+} // namespace shell_testing
