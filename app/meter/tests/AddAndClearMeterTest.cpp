@@ -127,15 +127,6 @@ protected:
         return ids;
     }
 
-    // The open patient's identifier.
-    std::uint32_t PatientId()
-    {
-        platform::com::ComPtr<VELMETAPATIENTLib::IPatient> personal;
-        EXPECT_EQ(env.patient.As(personal), S_OK);
-        CPatientInfoHolder info;
-        EXPECT_EQ(personal->GetPatientInfo(&info.Get()), S_OK);
-        return info->orvyPatientID;
-    }
     // The patient's meters as a new patient object reads them from the database.
     std::vector<std::string> ReadBack()
     {
