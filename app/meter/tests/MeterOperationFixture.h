@@ -93,6 +93,15 @@ protected:
     static constexpr const char* kSolenneModel = "1100";
     static constexpr const char* kSolenneSerial = "1234567890";
 
+    // The open patient's identifier.
+    std::uint32_t PatientId()
+    {
+        platform::com::ComPtr<VELMETAPATIENTLib::IPatient> personal;
+        EXPECT_EQ(env.patient.As(personal), S_OK);
+        CPatientInfoHolder info;
+        EXPECT_EQ(personal->GetPatientInfo(&info.Get()), S_OK);
+        return info->orvyPatientID;
+    }
     VELMETAPATIENTLib::IPatientMeters* Meters()
     {
         meters_ = nullptr;

@@ -75,7 +75,9 @@ std::vector<std::string> FramedMeterSimulator::lines() const
 void FramedMeterSimulator::setFaults(const Faults& faults)
 {
     std::lock_guard lock(mutex_);
-    faults_ = faults;
+    // Faults armed by a command wait for it; the meter behaves until then.
+    armed_ = faults;
+    faults_ = faults.armedBy ? Faults{} : faults;
     framesSent_ = 0;
 }
 
@@ -186,6 +188,11 @@ void FramedMeterSimulator::endCommandLine()
     {
         std::lock_guard lock(mutex_);
         commands_.push_back(commandLine_);
+        if (armed_.armedBy != 0 && static_cast<uint8_t>(armed_.armedBy) == first) {
+            faults_ = armed_;
+            armed_.armedBy = 0;
+            framesSent_ = 0;
+        }
         f = faults_;
         served = first == 0x0B || profile_.commands.count(static_cast<char>(first)) > 0;
     }

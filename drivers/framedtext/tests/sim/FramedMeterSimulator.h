@@ -38,6 +38,7 @@ struct Faults {
     long reportedCount = -1;         // the stored count it reports (-1: the number of lines)
     bool blocksWithoutLines = false; // answers a block request with a bare ACK
     bool stopInsideFrame = false;    // goes silent after the first half of an answer frame
+    char armedBy = 0;                // the faults start with the first command line of this byte (0: at once)
 };
 
 using Line = beacon::testing::SimulatedLine::Kind;
@@ -86,6 +87,7 @@ private:
     mutable std::mutex mutex_;
     MeterProfile profile_;
     Faults faults_;
+    Faults armed_; // faults waiting for their command (armedBy not 0)
     std::vector<std::string> lines_;
     std::vector<std::string> commands_;
     std::string status_ = "0000";

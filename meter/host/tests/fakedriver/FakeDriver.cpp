@@ -11,6 +11,7 @@
 //   count.negative 1        the reads with a count answer -1
 //   crash FUNCTION          that export ends the process with a segmentation fault
 //   fail FUNCTION           that export answers 1
+//   fail.parameter N        JX_GetMeasData answers 1 for parameter N only
 //   error CLASS NUMBER SYSTEMERROR TEXT   the last error after a failed call
 //   config.N TEXT           JX_GetMtrConfig's text for item N (item 6 defaults to
 //                           "1680"; an item without a line answers 1)
@@ -23,7 +24,8 @@
 //                           (JX_GetMtrOnline: the port and the meter it was named)
 //   progress N              the calls with a progress window send the range,
 //                           position 0 and N steps to it
-// Set-up items put are kept in the store as "MtrSetup<item>".
+// Set-up items put are kept in the store as "MtrSetup<item>"; the meal factor
+// of the last JX_GetMeasData as "MealFactor<parameter>" (decimal text).
 // Built in variants that lack JX_GetKey (FAKE_NO_GETKEY), JX_GetMtrOnline
 // (FAKE_NO_ONLINE) or the time-block, basal, diary and pump exports
 // (FAKE_NO_LISTS).
@@ -193,8 +195,10 @@ JX_EXPORT int32_t JX_GetMeasData(int16_t parameterId, int16_t* count, int16_t* d
     CrashIfScripted("JX_GetMeasData");
     Note("JX_GetMeasData", *count, hwndProgress);
     SendProgress(hwndProgress);
-    (void)parameterId, (void)days, (void)mealFactor, (void)flags;
-    if (Failing("JX_GetMeasData")) {
+    (void)days, (void)flags;
+    const std::string factor = std::to_string(mealFactor);
+    Keep("MealFactor" + std::to_string(parameterId), factor.data(), factor.size());
+    if (Failing("JX_GetMeasData") || Answer("fail.parameter", "") == std::to_string(parameterId)) {
         return 1;
     }
     if (Answer("count.over", "0") == "1" || Answer("count.negative", "0") == "1") {

@@ -1,0 +1,238 @@
+// The download command when the meter, its driver or the user break off:
+// the simulated Solenne going slow or silent in the middle of the download,
+// the fake driver failing or crashing after the readings were staged, and the
+// carbohydrate factor the driver is given. Nothing is ever half stored; the
+// document logs the failure, offers the download again, and the next one
+// stores the meter's readings whole.
+#include "DownloadCommandFixture.h"
+#include "MeterWithoutSettings.h"
+
+#include "drivers/api/JxDriverApi.h"
+#include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
+#include "testing/TempDir.h"
+
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+namespace meter_testing {
+namespace {
+
+using beacon::framedtext::sim::Faults;
+using beacon::framedtext::sim::resultLine;
+
+// Newest first, as the meter lists them.
+const std::vector<std::string> kThreeReadings = {resultLine(150, "1200", "261203", 0),
+                                                 resultLine(95, "1000", "261202", 0),
+                                                 resultLine(80, "0800", "261201", 0)};
+const std::vector<std::string> kThreeStored = {"2026-12-01 08:00:00|80|0|0|0|0|0|0|0",
+                                               "2026-12-02 10:00:00|95|0|0|0|0|0|0|0",
+                                               "2026-12-03 12:00:00|150|0|0|0|0|0|0|0"};
+
+// The error log's lines that name the download command's failure.
+std::vector<std::string> CommandFailures(const std::vector<std::string>& log)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : log)
+        if (line.find("ExDownload in CDocPatient::OnDownloadMeterData") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+// Many readings, newest first, one a minute: a download that takes a while.
+std::vector<std::string> ManyReadings()
+{
+    std::vector<std::string> lines;
+    for (int minute = 599; minute >= 0; --minute) {
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d%02d", minute / 60, minute % 60);
+        lines.push_back(resultLine(100 + minute % 50, time, "261202", 0));
+    }
+    return lines;
+}
+
+struct Interruption {
+    const char* name;
+    std::vector<std::string> lines;
+    Faults faults;
+    bool cancel; // the user cancels the connection as soon as it lets them
+    std::vector<std::uint32_t> shown;
+    std::vector<std::string> stored;
+    std::size_t logLines; // the error log's lines: the meter object's first, then the command's
+};
+
+void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
+
+class Interrupted : public DownloadCommand, public ::testing::WithParamInterface<Interruption> {};
+
+TEST_P(Interrupted, StoresNothingHalfAndTheNextDownloadIsWhole)
+{
+    const Interruption& c = GetParam();
+    env.meter->setLines(c.lines);
+    env.meter->setFaults(c.faults);
+    if (c.cancel) {
+        Answer({{kPrepare, kOk}});
+        answers->On(kConnection, [](QDialog& connection) {
+            // Cancel is refused while the meter is identified; it is pressed until it takes.
+            QTimer presses;
+            QObject::connect(&presses, &QTimer::timeout, &connection, [&connection] { connection.reject(); });
+            presses.start(50);
+            ModalAnswers::RunEvents()(connection);
+        });
+    } else {
+        Answer({{kPrepare, kOk}, {kConnection, 0}});
+        answers->On(kRetry, [this](QDialog& question) {
+            env.meter->setFaults({});
+            question.done(kYes);
+        });
+        AnswerRun({{kPrepare, kOk}, {kSummary, kOk}});
+    }
+
+    EXPECT_TRUE(document->RunCommand(ID_DOWNLOAD_METER));
+
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(StoredDiary(), c.stored);
+    const std::vector<std::string> log = env.Log();
+    EXPECT_EQ(log.size(), c.logLines) << ::testing::PrintToString(log);
+    if (c.logLines > 0) {
+        ASSERT_EQ(CommandFailures(log).size(), 1u) << ::testing::PrintToString(log);
+        EXPECT_EQ(CommandFailures(log)[0], log.back());
+        EXPECT_NE(log.back().find("0xcfca0002"), std::string::npos) << log.back();
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+Faults Armed(char command, Faults faults)
+{
+    faults.armedBy = command;
+    return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meter, Interrupted,
+    ::testing::Values(
+        // Cancel while the readings come: the step ends, the connection ends with 2, nothing is logged.
+        Interruption{"CancelDuringASlowStep", ManyReadings(), {}, true, {kPrepare, kConnection}, {}, 0},
+        Interruption{"SilentInsideAFrame", kThreeReadings, Armed('a', Faults{.stopInsideFrame = true}), false,
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
+        Interruption{"SilentBetweenFrames", kThreeReadings, Armed('a', Faults{.stopAfterFrames = 1}), false,
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A summary that cannot be shown (-1) is not asked for again and again: the
+// staging is emptied and the download fails with E_FAIL, offered again.
+TEST_F(DownloadCommand, ASummaryThatCannotBeShownEmptiesTheStagingAndFails)
+{
+    env.meter->setLines(kThreeReadings);
+    AnswerRun({{kPrepare, kOk}, {kSummary, -1}, {kRetry, kNo}});
+
+    EXPECT_TRUE(document->RunCommand(ID_DOWNLOAD_METER));
+
+    EXPECT_EQ(Shown(), (std::vector<std::uint32_t>{kPrepare, kConnection, kSummary, kRetry}));
+    EXPECT_EQ(StoredDiary(), std::vector<std::string>{});
+    const std::vector<std::string> failures = CommandFailures(env.Log());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("80004005"), std::string::npos) << failures[0];
+    platform::com::ComPtr<VELMETAPATIENTLib::IMeterData> staging;
+    ASSERT_EQ(document->GetMetaPatient().As(staging), S_OK);
+    std::int32_t counts[6] = {1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(staging->GetDownloadStats(&counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5]), S_OK);
+    EXPECT_EQ(std::vector<std::int32_t>(std::begin(counts), std::end(counts)), std::vector<std::int32_t>(6, 0));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// The fake driver as the patient's meter "Fake" (its settings left out of
+// the connection): its script and its store.
+class FakeDriverDownload : public DownloadCommand {
+protected:
+    void SetUp() override
+    {
+        DownloadCommand::SetUp();
+        if (HasFatalFailure()) return;
+        MeterWithoutSettings::Install();
+        env.Ports({1});
+        env.install = std::make_unique<velmeter::testsupport::MeterInstall>(
+            std::vector<velmeter::testsupport::InstalledDriver>{{"VelFAKE32.so", "Fake Meter"}});
+        AddMeter("Fake", "FAKE", "F0001");
+        // The document's patient knows the meter as the store now holds it.
+        ASSERT_NO_THROW(document->OpenDocument(PatientId()));
+        // Blood glucose and ketones.
+        const PARAMETERINFO parameters[] = {{10, MP_BG, 1000, 0, 15}, {10, MP_KETONES, 50, 0, 0}};
+        std::ofstream(store.Path() + "/ParameterConfig", std::ios::binary)
+            .write(reinterpret_cast<const char*>(parameters), sizeof parameters);
+    }
+    // The script: identity, two readings and two ketone results, the store, and `extra`.
+    void Script(const std::string& extra)
+    {
+        env.install->FakeScript("config.3 F0001\nconfig.4 FAKE\nconfig.9 2\nrecords 2\nstore " + store.Path() +
+                                "\n" + extra);
+    }
+    std::string Kept(const std::string& name) const
+    {
+        std::ifstream in(store.Path() + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void SetCarbUnit(VELORVIADATALib::_E_UNIT_OF_MEAS unit)
+    {
+        platform::com::ComPtr<VELORVIADATALib::IUnits> units;
+        ASSERT_EQ(units.CreateInstance(VELORVIADATALib::CLSID_CoMeasurement), S_OK);
+        VELORVIADATALib::_S_MEAS_CATEGORY_UNIT carb{VELORVIADATALib::PARAM_CARBOHYDRATE, unit};
+        ASSERT_EQ(units->PutDisplayUnits(&carb, 1), S_OK);
+    }
+
+    void TearDown() override { SetMeterFactory(nullptr); }
+
+    beacon::testing::TempDir store;
+};
+
+// The fake's readings 1 and 2 at 1 January 2026 12:00 are both below the
+// meter's range: the merge compares their ranges only and keeps the first.
+const std::vector<std::string> kFakeStored = {"2026-01-01 12:00:00|1|0|0|0|0|0|0|0"};
+// Its ketone results 1 and 2 of the same minute take successive seconds.
+const std::vector<std::string> kFakeKetones = {"2026-01-01 12:00:00|2|1", "2026-01-01 12:00:01|2|2"};
+
+TEST_F(FakeDriverDownload, TheCarbohydrateFactorFollowsTheDisplayUnitAtTheTimeOfTheDownload)
+{
+    const struct {
+        VELORVIADATALib::_E_UNIT_OF_MEAS unit;
+        const char* factor;
+    } cases[] = {{VELORVIADATALib::UNIT_CARB_CE_12, "12"},
+                 {VELORVIADATALib::UNIT_CARB_CE_15, "15"},
+                 {VELORVIADATALib::UNIT_CARB_GRAM, "1"}};
+    Script("");
+    for (const auto& c : cases) {
+        SetCarbUnit(c.unit);
+        RunCommand({{kPrepare, kOk}, {kSummary, kOk}});
+        EXPECT_EQ(Kept("MealFactor1"), c.factor) << c.unit;
+    }
+    EXPECT_EQ(StoredDiary(), kFakeStored);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// The driver fails the ketones after the readings were staged, or crashes in
+// the readings: nothing is stored; the download offered again stores all.
+TEST_F(FakeDriverDownload, ADriverFailingAfterTheReadingsStoresNothingAndTheNextDownloadWorks)
+{
+    for (const char* fault : {"fail.parameter 2\n", "crash JX_GetMeasData\n"}) {
+        SCOPED_TRACE(fault);
+        const std::vector<std::string> diary = StoredDiary(), parameters = StoredParameters();
+        const std::size_t failures = CommandFailures(env.Log()).size();
+        Script(fault);
+        Answer({{kPrepare, kOk}, {kConnection, 0}});
+        answers->On(kRetry, [&](QDialog& question) {
+            EXPECT_EQ(StoredDiary(), diary);
+            EXPECT_EQ(StoredParameters(), parameters);
+            Script("");
+            question.done(kYes);
+        });
+        AnswerRun({{kPrepare, kOk}, {kSummary, kOk}});
+        EXPECT_TRUE(document->RunCommand(ID_DOWNLOAD_METER));
+        EXPECT_EQ(StoredDiary(), kFakeStored);
+        EXPECT_EQ(StoredParameters(), kFakeKetones);
+        EXPECT_EQ(CommandFailures(env.Log()).size(), failures + 1);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+}
+
+} // namespace
+} // namespace meter_testing
