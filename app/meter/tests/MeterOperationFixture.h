@@ -129,15 +129,6 @@ protected:
                            platform::com::BstrToUtf8(meter.pszSerialNo));
         return rows;
     }
-    // The open patient's identifier.
-    std::uint32_t PatientId()
-    {
-        platform::com::ComPtr<VELMETAPATIENTLib::IPatient> personal;
-        EXPECT_EQ(env.patient.As(personal), S_OK);
-        CPatientInfoHolder info;
-        EXPECT_EQ(personal->GetPatientInfo(&info.Get()), S_OK);
-        return info->orvyPatientID;
-    }
     // Every row of the database, but the system's display units, which the
     // first reader of them fills in and which belong to no patient.
     std::string StoredRows() const
