@@ -17,13 +17,19 @@
 
 namespace diary_testing {
 
-// Sets the blood-glucose display unit through a measurement object.
-inline void PutBgDisplayUnit(IUnknown* measurement, VELORVIADATALib::_E_UNIT_OF_MEAS unit)
+// Sets the display unit of `parameter` through a measurement object.
+inline void PutDisplayUnit(IUnknown* measurement, VELORVIADATALib::_E_MEAS_PARAM parameter,
+                           VELORVIADATALib::_E_UNIT_OF_MEAS unit)
 {
     platform::com::ComPtr<VELORVIADATALib::IUnits> units;
     ASSERT_EQ(measurement->QueryInterface(VELORVIADATALib::IUnits::Iid, units.ReleaseAndGetVoidAddress()), S_OK);
-    VELORVIADATALib::_S_MEAS_CATEGORY_UNIT chosen{VELORVIADATALib::PARAM_BG, unit};
+    VELORVIADATALib::_S_MEAS_CATEGORY_UNIT chosen{parameter, unit};
     ASSERT_EQ(units->PutDisplayUnits(&chosen, 1), S_OK);
+}
+
+inline void PutBgDisplayUnit(IUnknown* measurement, VELORVIADATALib::_E_UNIT_OF_MEAS unit)
+{
+    PutDisplayUnit(measurement, VELORVIADATALib::PARAM_BG, unit);
 }
 
 // A number as the duration fields show it ("04").

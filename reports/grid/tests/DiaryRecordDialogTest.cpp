@@ -191,22 +191,25 @@ TEST_F(RecordDialog, AMeterHighOrLowReadingShowsItsTextUnmasked)
         [&](D& d) { EXPECT_NE(Edit(d, D::IDC_BG).GetEditMask(), ""); });
 }
 
-// Shown in mmol/L, the stored mg/dL reading and (unless the user changed
-// them) the carbohydrates come back exactly as stored.
+// Shown in mmol/L and in carbohydrate units of 20 g, the stored mg/dL
+// reading and (unless the user changed them) the carbohydrates come back
+// exactly as stored, not as the rounded display values.
 TEST_F(RecordDialog, EditingInAnotherUnitKeepsWhatTheUserDidNotChange)
 {
     struct Case {
         const char* carbs; // typed into the carbohydrates, or null
         double expectedCarbs;
     };
-    const Case cases[] = {{nullptr, 75}, {"80", 80}};
+    const Case cases[] = {{nullptr, 75}, {"4", 80}};
     diary_testing::PutBgDisplayUnit(model->GetMeasInterface().Get(), UNIT_MMOL);
+    diary_testing::PutDisplayUnit(model->GetMeasInterface().Get(), PARAM_CARBOHYDRATE, UNIT_CARB_CE_20);
     const long index = Find([](const _S_DIARY_DATA& r) { return r.dCarbValue == 75 && r.bGValue == 50; });
     const _S_DIARY_DATA stored = model->ReadRecord(index);
     for (const Case& c : cases) {
         EXPECT_EQ(Run(index,
                       [&](D& d) {
                           EXPECT_EQ(Text(d, D::IDC_BG), "2.8");
+                          EXPECT_NE(Text(d, D::IDC_CARBS), "75");
                           // Passing through the carbohydrates is no change.
                           Type(d, D::IDC_DOSE1, Text(d, D::IDC_DOSE1));
                           d.Control(D::IDC_CARBS)->ControlWidget()->setFocus();
@@ -221,6 +224,7 @@ TEST_F(RecordDialog, EditingInAnotherUnitKeepsWhatTheUserDidNotChange)
         EXPECT_EQ(record.dCarbValue, c.expectedCarbs);
     }
     diary_testing::PutBgDisplayUnit(model->GetMeasInterface().Get(), UNIT_MGDL);
+    diary_testing::PutDisplayUnit(model->GetMeasInterface().Get(), PARAM_CARBOHYDRATE, UNIT_CARB_GRAM);
 }
 
 TEST_F(RecordDialog, ADoseWithoutInsulinIsLockedAndStoredAsZero)
