@@ -587,6 +587,31 @@ TEST_F(SystemOptions, AHiveThatCannotBeWrittenKeepsTheDialogOpen)
     EXPECT_EQ(Hive(), hive);
 }
 
+// The displayed unit was deleted in the other conversions and the store
+// refuses the replacement Cancel stores: logged and told, then the dialog closes.
+TEST_F(SystemOptions, ARefusedStoreDuringCancelIsToldAndTheDialogCloses)
+{
+    Begin();
+    const _E_UNIT_OF_MEAS custom = AddCustom("Apple", "AP", 15);
+    PutDisplayUnit(PARAM_CARBOHYDRATE, custom);
+    EXPECT_EQ(Run([&](QDialog& d) {
+                  answers->Push([](QDialog& other) {
+                      Click(other, O::IDC_DELETE);
+                      Click(other, O::IDC_CANCEL);
+                  });
+                  Click(d, S::IDC_OTHER_CONVERSIONS);
+                  RefuseDisplayUnit(PARAM_CARBOHYDRATE);
+                  answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+                  Click(d, S::IDC_CANCEL);
+              }),
+              IDCANCEL);
+    ASSERT_EQ(answers->Runs().size(), 3u);
+    EXPECT_EQ(answers->Runs()[2].id, S::MSG_UNEXPECTED_ERROR);
+    EXPECT_EQ(answers->Runs()[2].type, 0x20004u);
+    EXPECT_NE(ErrorLog().find("_com_error in CDlgSystemOptions::OnCancel"), std::string::npos) << ErrorLog();
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
 // Cancel stores nothing of what was changed in the dialog.
 TEST_F(SystemOptions, CancelLeavesEverythingAsStored)
 {
