@@ -133,11 +133,7 @@ TEST_F(DownloadCommand, ASummaryThatCannotBeShownEmptiesTheStagingAndFails)
     const std::vector<std::string> failures = CommandFailures(env.Log());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("80004005"), std::string::npos) << failures[0];
-    platform::com::ComPtr<VELMETAPATIENTLib::IMeterData> staging;
-    ASSERT_EQ(document->GetMetaPatient().As(staging), S_OK);
-    std::int32_t counts[6] = {1, 1, 1, 1, 1, 1};
-    ASSERT_EQ(staging->GetDownloadStats(&counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5]), S_OK);
-    EXPECT_EQ(std::vector<std::int32_t>(std::begin(counts), std::end(counts)), std::vector<std::int32_t>(6, 0));
+    EXPECT_EQ(StagedCounts(), std::vector<std::int32_t>(6, 0));
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
