@@ -119,6 +119,41 @@ INSTANTIATE_TEST_SUITE_P(
                      {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A line whose number cannot be stored (a dose that is no number, an endless
+// one, carbohydrates beyond what the record holds) is a line the meter
+// garbled: the download fails as the meter's, not as the patient database's,
+// nothing is stored, and the meter's readings without it download whole.
+TEST_F(DownloadCommand, ALineWithANumberThatCannotBeStoredFailsAsTheMetersAndStoresNothing)
+{
+    for (const std::vector<std::string>& extras : std::vector<std::vector<std::string>>{
+             {"34", "1", "2", "nan"}, {"34", "1", "2", "inf"}, {"12", "70000"}}) {
+        SCOPED_TRACE(extras.back());
+        const std::size_t logged = env.Log().size();
+        const std::size_t shown = Shown().size();
+        const std::vector<std::string> before = StoredDiary();
+        env.meter->setLines({kThreeReadings[0], resultLine(97, "1100", "261202", 0, extras), kThreeReadings[1],
+                             kThreeReadings[2]});
+        Answer({{kPrepare, kOk}, {kConnection, 0}});
+        answers->On(kRetry, [&](QDialog& question) {
+            EXPECT_EQ(StoredDiary(), before);
+            env.meter->setLines(kThreeReadings);
+            question.done(kYes);
+        });
+        AnswerRun({{kPrepare, kOk}, {kSummary, kOk}});
+
+        EXPECT_TRUE(document->RunCommand(ID_DOWNLOAD_METER));
+
+        EXPECT_EQ(ShownFrom(shown),
+                  (std::vector<std::uint32_t>{kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}));
+        EXPECT_EQ(StoredDiary(), kThreeStored);
+        const std::vector<std::string> log = env.Log();
+        ASSERT_EQ(log.size(), logged + 2) << ::testing::PrintToString(log);
+        EXPECT_EQ(CommandFailures({log.back()}).size(), 1u) << log.back();
+        EXPECT_EQ(log.back().rfind("0xcfca", 0), 0u) << log.back();
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+}
+
 // A summary that cannot be shown (-1) is not asked for again and again: the
 // staging is emptied and the download fails with E_FAIL, offered again.
 TEST_F(DownloadCommand, ASummaryThatCannotBeShownEmptiesTheStagingAndFails)
