@@ -116,7 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"SilentInsideAFrame", kThreeReadings, Armed('a', Faults{.stopInsideFrame = true}), false,
                      {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
         Interruption{"SilentBetweenFrames", kThreeReadings, Armed('a', Faults{.stopAfterFrames = 1}), false,
-                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2}),
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
+        Interruption{"EveryFrameCorrupted", kThreeReadings, Armed('a', Faults{.badChecksumFrames = -1}), false,
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
+        Interruption{"MoreLinesThanAsked", kThreeReadings, Armed('a', Faults{.extraFramesPerBlock = 1}), false,
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
+        // A meter that counts more readings than it holds answers the rest with its last one
+        // again: the repeats are the same reading and are stored once.
+        Interruption{"MoreReadingsCountedThanHeld", kThreeReadings, Armed('`', Faults{.reportedCount = 40}), false,
+                     {kPrepare, kConnection, kSummary}, kThreeStored, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A line whose number cannot be stored (a dose that is no number, an endless
@@ -240,11 +248,13 @@ TEST_F(FakeDriverDownload, TheCarbohydrateFactorFollowsTheDisplayUnitAtTheTimeOf
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
-// The driver fails the ketones after the readings were staged, or crashes in
-// the readings: nothing is stored; the download offered again stores all.
+// The driver fails the ketones after the readings were staged, crashes in
+// the readings, or answers more readings than it had room for or fewer than
+// none: nothing is stored; the download offered again stores all.
 TEST_F(FakeDriverDownload, ADriverFailingAfterTheReadingsStoresNothingAndTheNextDownloadWorks)
 {
-    for (const char* fault : {"fail.parameter 2\n", "crash JX_GetMeasData\n"}) {
+    for (const char* fault :
+         {"fail.parameter 2\n", "crash JX_GetMeasData\n", "count.over 1\n", "count.negative 1\n"}) {
         SCOPED_TRACE(fault);
         const std::vector<std::string> diary = StoredDiary(), parameters = StoredParameters();
         const std::size_t failures = CommandFailures(env.Log()).size();
