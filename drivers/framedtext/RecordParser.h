@@ -24,7 +24,8 @@ struct ParseResult {
 };
 
 // Parses line (without its CR) into out[0] and, for a blood-pressure pair,
-// out[1]. A line whose insulin index lies outside 1 to 4 is not valid.
+// out[1]. A line whose insulin index lies outside 1 to 4, or with a value
+// that is no finite number or a number its 16-bit field cannot hold, is not valid.
 ParseResult parseResultLine(std::string_view line, const drivers::ReferenceDate& reference, ParserKind kind,
                             MEASUREMENTREC out[2]);
 

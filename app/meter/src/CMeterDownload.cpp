@@ -205,6 +205,9 @@ void CMeterDownload::Merge(IMeterData* meterData)
     } else {
         CheckHr(hr);
     }
+    // The merged records are the patient's now (pending until the patient is
+    // saved): the download's staging closes, as a cancelled one does.
+    CheckHr(meterData->CancelDownload());
     if (perMinuteExceeded)
         CDlgOrvValidate(meter_dialogs::MainFrame(m_pAppContext)).DoModal(MSG_RECORDS_NOT_MERGED, false);
 }

@@ -81,6 +81,20 @@ protected:
         edit.OnOK();
     }
 
+    // The six counts of the open patient's download staging (valid and
+    // invalid readings, parameter and pump records).
+    std::vector<std::int32_t> StagedCounts()
+    {
+        platform::com::ComPtr<VELMETAPATIENTLib::IMeterData> staging;
+        EXPECT_EQ(document->GetMetaPatient().As(staging), S_OK);
+        std::vector<std::int32_t> counts(6, -1);
+        if (staging) {
+            EXPECT_EQ(staging->GetDownloadStats(&counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5]),
+                      S_OK);
+        }
+        return counts;
+    }
+
     std::unique_ptr<CDocPatient> document;
 };
 

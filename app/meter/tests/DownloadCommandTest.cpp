@@ -72,6 +72,7 @@ TEST_P(Downloaded, StoresWhatTheUserChoseAtOnce)
     EXPECT_EQ(ShownFrom(first), c.shown);
     EXPECT_EQ(StoredDiary(), c.diary) << "before: " << ::testing::PrintToString(before);
     EXPECT_EQ(env.Log(), std::vector<std::string>{});
+    EXPECT_EQ(StagedCounts(), std::vector<std::int32_t>(6, 0));
     EXPECT_EQ(answers->Unanswered(), 0u);
     // Whatever the open patient still holds unsaved is gone when it is closed.
     document->CloseDocument();
@@ -144,6 +145,70 @@ INSTANTIATE_TEST_SUITE_P(
              SixtyStored()},
         Case{"NoData", {}, {}, {{kPrepare, kOk}, {kNoData, kContinue}}, {kPrepare, kConnection, kNoData}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace meter_testing
+
+namespace meter_testing {
+namespace {
+
+// The Ravel, the patient's "Kitchen", keeps ketone and HbA1c results beside
+// its readings: they become the patient's parameter rows, as the store
+// rounds them (ketones to whole numbers, HbA1c to one decimal).
+TEST_F(DownloadCommand, RavelKetonesAndHbA1cBecomeParameterRows)
+{
+    velmeter::testsupport::MeterProfile ravel = velmeter::testsupport::kRavel;
+    ravel.setup["1"] = "261214";
+    ravel.setup["2"] = "093000";
+    env.Simulate(ravel, velmeter::testsupport::kRavelDriver, 1);
+    AddMeter("Kitchen", "2200", "SN42");
+    ASSERT_NO_THROW(document->OpenDocument(PatientId()));
+    // Whatever the Ravel holds differently from the patient stays as it is.
+    for (std::uint32_t match : {1008u, 1009u, 1010u, 1011u, 1012u}) answers->On(match, ModalAnswers::EndWith(3));
+    env.meter->setLines({resultLine(0, "1100", "261203", 0, {"3", "6.54"}),
+                         resultLine(0, "0930", "261202", 0, {"2", "14.6"}), resultLine(104, "0800", "261202", 0)});
+
+    RunCommand({{kPrepare, kOk}, {kSummary, kOk}});
+
+    EXPECT_EQ(Shown(), (std::vector<std::uint32_t>{kPrepare, kConnection, kSummary}));
+    EXPECT_EQ(counts, std::vector<std::string>{"3/0"});
+    EXPECT_EQ(StoredDiary(), std::vector<std::string>{"2026-12-02 08:00:00|104|0|0|0|0|0|0|0"});
+    EXPECT_EQ(StoredParameters(),
+              (std::vector<std::string>{"2026-12-02 09:30:00|2|15", "2026-12-03 11:00:00|3|6.5"}));
+    EXPECT_EQ(env.Log(), std::vector<std::string>{});
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+
+// Under a display unit of 12 grams the review shows the carbohydrates
+// converted (36 g as 3), and the diary row keeps the grams the meter sent;
+// the staging is empty once the download is stored.
+TEST_F(DownloadCommand, UnderATwelveGramUnitCarbohydratesAreShownConvertedAndStoredInGrams)
+{
+    platform::com::ComPtr<VELORVIADATALib::IUnits> units;
+    ASSERT_EQ(units.CreateInstance(VELORVIADATALib::CLSID_CoMeasurement), S_OK);
+    VELORVIADATALib::_S_MEAS_CATEGORY_UNIT carb{VELORVIADATALib::PARAM_CARBOHYDRATE, VELORVIADATALib::UNIT_CARB_CE_12};
+    ASSERT_EQ(units->PutDisplayUnits(&carb, 1), S_OK);
+    env.meter->setLines({WithCarbsAndInsulin(95, "1000", "261202", 36, 4.5), resultLine(111, "0700", "260230", 0)});
+    std::string shown; // the valid row as the review shows it: time, meal, reading, insulin, carbohydrates
+    answers->On(kReview, [&](QDialog& dialog) {
+        auto& review = dynamic_cast<CDlgMeterDataReview&>(dialog);
+        for (int column = 2; column < CMeterDataGridWnd::kColumns; ++column)
+            shown += review.Grid()->GetCellText(1, column) + "|";
+        answers->On(CDlgMeterDataReview::MSG_DELETE_RECORDS, ModalAnswers::EndWith(CDlgOrvMessage::kYes));
+        review.Grid()->ClearSelection(true);
+        review.Grid()->GridWnd::SelectRow(review.Grid()->GetInvalidRows().at(0), true);
+        review.OnDeleteRecords();
+        review.OnAccept();
+    });
+
+    RunCommand({{kPrepare, kOk}, {kSummary, kOk}});
+
+    EXPECT_EQ(shown, "12/2/2026 10:00 AM|AB|95|4.5 20/80|3||");
+    EXPECT_EQ(StoredDiary(), std::vector<std::string>{"2026-12-02 10:00:00|95|36|2|4.5|0|0|0|0"});
+    EXPECT_EQ(StagedCounts(), std::vector<std::int32_t>(6, 0));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
 
 } // namespace
 } // namespace meter_testing

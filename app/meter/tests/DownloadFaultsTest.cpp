@@ -116,8 +116,51 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"SilentInsideAFrame", kThreeReadings, Armed('a', Faults{.stopInsideFrame = true}), false,
                      {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
         Interruption{"SilentBetweenFrames", kThreeReadings, Armed('a', Faults{.stopAfterFrames = 1}), false,
-                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2}),
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
+        Interruption{"EveryFrameCorrupted", kThreeReadings, Armed('a', Faults{.badChecksumFrames = -1}), false,
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
+        Interruption{"MoreLinesThanAsked", kThreeReadings, Armed('a', Faults{.extraFramesPerBlock = 1}), false,
+                     {kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}, kThreeStored, 2},
+        // A meter that counts more readings than it holds answers the rest with its last one
+        // again: the repeats are the same reading and are stored once.
+        Interruption{"MoreReadingsCountedThanHeld", kThreeReadings, Armed('`', Faults{.reportedCount = 40}), false,
+                     {kPrepare, kConnection, kSummary}, kThreeStored, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A line whose number cannot be stored (a dose that is no number, an endless
+// one, carbohydrates beyond what the record holds) is a line the meter
+// garbled: the download fails as the meter's, not as the patient database's,
+// nothing is stored, and the meter's readings without it download whole.
+TEST_F(DownloadCommand, ALineWithANumberThatCannotBeStoredFailsAsTheMetersAndStoresNothing)
+{
+    for (const std::vector<std::string>& extras : std::vector<std::vector<std::string>>{
+             {"34", "1", "2", "nan"}, {"34", "1", "2", "inf"}, {"12", "70000"}}) {
+        SCOPED_TRACE(extras.back());
+        const std::size_t logged = env.Log().size();
+        const std::size_t shown = Shown().size();
+        const std::vector<std::string> before = StoredDiary();
+        env.meter->setLines({kThreeReadings[0], resultLine(97, "1100", "261202", 0, extras), kThreeReadings[1],
+                             kThreeReadings[2]});
+        Answer({{kPrepare, kOk}, {kConnection, 0}});
+        answers->On(kRetry, [&](QDialog& question) {
+            EXPECT_EQ(StoredDiary(), before);
+            env.meter->setLines(kThreeReadings);
+            question.done(kYes);
+        });
+        AnswerRun({{kPrepare, kOk}, {kSummary, kOk}});
+
+        EXPECT_TRUE(document->RunCommand(ID_DOWNLOAD_METER));
+
+        EXPECT_EQ(ShownFrom(shown),
+                  (std::vector<std::uint32_t>{kPrepare, kConnection, kRetry, kPrepare, kConnection, kSummary}));
+        EXPECT_EQ(StoredDiary(), kThreeStored);
+        const std::vector<std::string> log = env.Log();
+        ASSERT_EQ(log.size(), logged + 2) << ::testing::PrintToString(log);
+        EXPECT_EQ(CommandFailures({log.back()}).size(), 1u) << log.back();
+        EXPECT_EQ(log.back().rfind("0xcfca", 0), 0u) << log.back();
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+}
 
 // A summary that cannot be shown (-1) is not asked for again and again: the
 // staging is emptied and the download fails with E_FAIL, offered again.
@@ -133,11 +176,7 @@ TEST_F(DownloadCommand, ASummaryThatCannotBeShownEmptiesTheStagingAndFails)
     const std::vector<std::string> failures = CommandFailures(env.Log());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("80004005"), std::string::npos) << failures[0];
-    platform::com::ComPtr<VELMETAPATIENTLib::IMeterData> staging;
-    ASSERT_EQ(document->GetMetaPatient().As(staging), S_OK);
-    std::int32_t counts[6] = {1, 1, 1, 1, 1, 1};
-    ASSERT_EQ(staging->GetDownloadStats(&counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5]), S_OK);
-    EXPECT_EQ(std::vector<std::int32_t>(std::begin(counts), std::end(counts)), std::vector<std::int32_t>(6, 0));
+    EXPECT_EQ(StagedCounts(), std::vector<std::int32_t>(6, 0));
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
@@ -209,11 +248,13 @@ TEST_F(FakeDriverDownload, TheCarbohydrateFactorFollowsTheDisplayUnitAtTheTimeOf
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
-// The driver fails the ketones after the readings were staged, or crashes in
-// the readings: nothing is stored; the download offered again stores all.
+// The driver fails the ketones after the readings were staged, crashes in
+// the readings, or answers more readings than it had room for or fewer than
+// none: nothing is stored; the download offered again stores all.
 TEST_F(FakeDriverDownload, ADriverFailingAfterTheReadingsStoresNothingAndTheNextDownloadWorks)
 {
-    for (const char* fault : {"fail.parameter 2\n", "crash JX_GetMeasData\n"}) {
+    for (const char* fault :
+         {"fail.parameter 2\n", "crash JX_GetMeasData\n", "count.over 1\n", "count.negative 1\n"}) {
         SCOPED_TRACE(fault);
         const std::vector<std::string> diary = StoredDiary(), parameters = StoredParameters();
         const std::size_t failures = CommandFailures(env.Log()).size();

@@ -1,8 +1,11 @@
 #include "drivers/framedtext/RecordParser.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace beacon::framedtext {
 namespace {
@@ -48,6 +51,12 @@ private:
     std::string_view line_;
     size_t pos_ = 0;
 };
+
+// A number a record's 16-bit field can hold.
+bool fitsShort(long value)
+{
+    return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max();
+}
 
 bool allDigits(std::string_view t)
 {
@@ -176,16 +185,19 @@ ParseResult parseResultLine(std::string_view line, const drivers::ReferenceDate&
         case 3:
         case 6:
             if (!tokens.nextFloat(decimal)) return result;
+            if (!std::isfinite(decimal)) return ParseResult{result.count, false};
             r->value = decimal;
             setParameter(*r, static_cast<int>(id));
             break;
         case 12:
             if (!tokens.nextInt(number)) return result;
+            if (!fitsShort(number)) return ParseResult{result.count, false};
             r->carbohydrates = static_cast<int16_t>(number);
             break;
         case 14:
         case 15: {
             if (!tokens.nextFloat(decimal)) return result;
+            if (!std::isfinite(decimal)) return ParseResult{result.count, false};
             const int other = id == 14 ? MP_BP_DIAS : MP_BP_SYST;
             if (parameterOf(*r) == other) {
                 // The pair splits into two records with the same date and time.
@@ -208,6 +220,8 @@ ParseResult parseResultLine(std::string_view line, const drivers::ReferenceDate&
             if (!tokens.nextInt(index) || !tokens.nextInt(type) || !tokens.nextFloat(decimal)) return result;
             // The record has four insulin slots; any other index names none of them.
             if (index < 1 || index > 4) return ParseResult{result.count, false};
+            // A dose that is no number, or a type the record cannot hold, is no dose.
+            if (!std::isfinite(decimal) || !fitsShort(type)) return ParseResult{result.count, false};
             r->insulinType[index - 1] = static_cast<int16_t>(type);
             r->insulin[index - 1] = decimal;
             break;
@@ -216,6 +230,7 @@ ParseResult parseResultLine(std::string_view line, const drivers::ReferenceDate&
             long events[4] = {};
             for (long& e : events) {
                 if (!tokens.nextInt(e)) return result;
+                if (!fitsShort(e)) return ParseResult{result.count, false};
             }
             applyEvents(events, *r);
             break;

@@ -119,12 +119,19 @@ TEST(RecordParserExtrasTest, BloodPressurePairGivesTwoRecordsWithOneDateAndTime)
     EXPECT_EQ(std::memcmp(r[0].date, r[1].date, 14), 0);
 }
 
-TEST(RecordParserExtrasTest, LinesThatNameNoSlotAreRefused)
+TEST(RecordParserExtrasTest, LinesThatNameNoSlotOrHoldNoUsableNumberAreRefused)
 {
     const char* lines[] = {
         "110\t1200\t240131\t0\t1\t34\t0\t14\t4.5",         // insulin index below 1
         "110\t1200\t240131\t0\t1\t34\t5\t14\t4.5",         // insulin index above 4
         "0\t0730\t240131\t0\t3\t14\t128\t15\t84\t14\t130", // a third pressure value
+        "110\t1200\t240131\t0\t1\t34\t1\t14\tnan",          // a dose that is no number
+        "110\t1200\t240131\t0\t1\t34\t1\t14\tinf",          // an endless dose
+        "110\t1200\t240131\t0\t1\t34\t1\t70000\t4.5",       // an insulin type beyond 16 bits
+        "110\t1200\t240131\t0\t1\t12\t70000",                // carbohydrates beyond 16 bits
+        "110\t1200\t240131\t0\t1\t37\t1\t40000\t0\t0",      // an event code beyond 16 bits
+        "0\t1200\t240131\t0\t1\t2\tnan",                     // a ketone value that is no number
+        "0\t0730\t240131\t0\t1\t14\tinf",                    // an endless pressure
     };
     for (const char* line : lines) {
         MEASUREMENTREC r[2];
