@@ -283,3 +283,37 @@ TEST_F(InsulinsPage, TheShownPlacesAreStored)
 }
 
 } // namespace
+
+namespace {
+
+// Places stored under the catalogue's old ids -1 to -4 show, and are stored,
+// under their new ids 16 to 19.
+TEST_F(InsulinsPage, OldCatalogueIdsAreShownAndStoredAsTheNewOnes)
+{
+    const std::vector<Place> stored{{insulin[0], "Ab"}, {insulin[1], "Cd"}, {insulin[2], "Ef"}};
+    const struct {
+        int old[I::kPlaces];
+        int shown[I::kPlaces];
+    } cases[] = {{{-1, -2, -3}, {16, 17, 18}}, {{-4, -1, 0}, {19, 16, 0}}};
+    for (const auto& c : cases) {
+        const std::uint32_t id = StoredPatient(true, stored);
+        Execute("UPDATE PATIENT_INSULINS SET InsulinType1 = " + std::to_string(c.old[0]) +
+                ", InsulinType2 = " + std::to_string(c.old[1]) + ", InsulinType3 = " + std::to_string(c.old[2]) +
+                " WHERE InternalPatientID = " + std::to_string(id));
+        auto patient = Patient(id);
+        auto page = Page(patient.Get());
+        std::vector<Place> expected;
+        for (int place = 0; place < I::kPlaces; ++place) {
+            const auto shown = _E_INSULIN(c.shown[place]);
+            EXPECT_EQ(Shown(*page, place), shown) << place;
+            expected.push_back({shown, shown == INSULIN_NONE ? "" : stored[std::size_t(place)].abbreviation});
+        }
+        ASSERT_EQ(page->ValidatePage(), 0);
+        page->ApplyToPatient();
+        ASSERT_EQ(patient->Save(), S_OK);
+        EXPECT_EQ(Stored(id), std::make_pair(true, expected));
+    }
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+} // namespace

@@ -94,6 +94,8 @@ TEST_F(TargetsPage, TheStoredLevelsAreShownInTheDisplayUnitAndKeptByAnUnchangedO
         {kMgdl, {180.4, 70.6, 49.5}, {"180", "71", "50"}, "mg/dL"},
         {kMmol, {180, 70, 50}, {"10.0", "3.9", "2.8"}, "mmol/L"},
         {kMmolComma, {180, 70, 50}, {"10,0", "3,9", "2,8"}, "mmol/L"},
+        // Low and hypo show alike; read back they would be equal, which the store refuses.
+        {kMmol, {180, 70, 69.6}, {"10.0", "3.9", "3.9"}, "mmol/L"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.convention.name);
