@@ -2,9 +2,9 @@
 // The meter set-up sheet's bottom-right panel (template and id 1050): Save
 // (1463, code 4), Cancel (1464, code 5; Escape inside the panel too) and
 // Help (1465, code 8).
-#include "app/meter/CMeterSetupButtons.h"
+#include "app/shell/sheets/CSheetButtonPanel.h"
 
-class CMeterSetupButtonsRight : public CMeterSetupButtons {
+class CMeterSetupButtonsRight : public CSheetButtonPanel {
 public:
     enum { IDD = 1050, IDC_SAVE = 1463, IDC_CANCEL = 1464, IDC_HELP = 1465 };
     enum : unsigned { NOTIFY_SAVE = 4, NOTIFY_CANCEL = 5, NOTIFY_HELP_BUTTON = 8 };

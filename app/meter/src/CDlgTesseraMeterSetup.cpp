@@ -30,7 +30,8 @@ bool CDlgTesseraMeterSetup::OnInitDialog()
     if (!m_pLeft) {
         auto left = std::make_unique<CMeterSetupButtonsLeft>(m_pAppContext);
         auto right = std::make_unique<CMeterSetupButtonsRight>(m_pAppContext);
-        if (!left->Create(this) || !right->Create(this)) {
+        constexpr const char* kContext = "_com_error in CDlgTesseraMeterSetup::OnInitDialog";
+        if (!left->Create(this, kContext) || !right->Create(this, kContext)) {
             done(platform::ui::IDCANCEL);
             return false;
         }

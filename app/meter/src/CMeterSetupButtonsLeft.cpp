@@ -1,5 +1,5 @@
 #include "app/meter/CMeterSetupButtonsLeft.h"
 
 CMeterSetupButtonsLeft::CMeterSetupButtonsLeft(S_APP_CONTEXT* context)
-    : CMeterSetupButtons(context, IDD, {{IDC_SEND, NOTIFY_SEND}, {IDC_PRINT, NOTIFY_PRINT}})
+    : CSheetButtonPanel(context, IDD, {{IDC_SEND, NOTIFY_SEND}, {IDC_PRINT, NOTIFY_PRINT}})
 {}
