@@ -4,55 +4,15 @@
 // database object with its patient list, and a progress procedure that
 // records every step as "code" (or "code:P" when it carries a patient).
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CallerDatabase.h"
 #include "VelKjfConv/LorantEntryPoints.h"
 #include "legacy/objects/tests/LegacyServerFixture.h"
 
 namespace VelKjfConv::testing {
-
-// The older program's database object: the gateway, and the list of
-// patients chosen for an export with their states.
-class CallerDatabase : public ILorantPatientList {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == ILorantPatientList::Iid || iid == IUnknown::Iid) {
-            *object = static_cast<ILorantPatientList*>(this);
-            return S_OK;
-        }
-        if (iid == JXCOMOBJLib::IComLorantDB::Iid && gateway)
-            return gateway->QueryInterface(iid, object);
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-
-    HRESULT GetPatientCount(LONG* plCount) override
-    {
-        *plCount = static_cast<LONG>(patients.size());
-        return S_OK;
-    }
-    HRESULT GetPatientAt(LONG lIndex, JXCOMOBJLib::IPatient** ppPatient, LONG* plState) override
-    {
-        if (failAt == lIndex)
-            throw std::runtime_error("the list broke");
-        const auto& [patient, state] = patients.at(static_cast<std::size_t>(lIndex));
-        *ppPatient = patient.Get();
-        if (*ppPatient != nullptr)
-            (*ppPatient)->AddRef();
-        *plState = state;
-        return S_OK;
-    }
-
-    platform::com::ComPtr<JXCOMOBJLib::IComLorantDB> gateway;
-    std::vector<std::pair<platform::com::ComPtr<JXCOMOBJLib::IPatient>, LONG>> patients;
-    LONG failAt = -1;
-};
 
 class EntryPointFixture : public legacy::testing::LegacyServerFixture {
 protected:
