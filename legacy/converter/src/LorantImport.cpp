@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "EntryBlocks.h"
 #include "LegacyCodecRecords.h"
 #include "PatientPart.h"
 #include "StorageErrorText.h"
@@ -264,8 +265,7 @@ private:
         }
         using Record = std::decay_t<std::invoke_result_t<Make, const Entry&>>;
         std::vector<Record> block;
-        for (std::size_t first = 0; first < entries.size(); first += section.perAdd) {
-            const std::size_t n = std::min(section.perAdd, entries.size() - first);
+        ForEachBlock(entries.size(), section.perAdd, [&](std::size_t first, std::size_t n) {
             block.clear();
             for (std::size_t i = first; i < first + n; ++i)
                 block.push_back(make(entries[i]));
@@ -276,7 +276,7 @@ private:
                     FreeCopies(r);
                 Refuse(section, static_cast<std::int64_t>(n));
             }
-        }
+        });
         if (progress_[section.takenValue] > 0)
             progress_.Send(section.code);
     }

@@ -12,6 +12,7 @@
 #include "VelKjfFormat/StreamEntries.h"
 #include "VelKjfFormat/StreamNames.h"
 #include "platform/storage/CompoundFileWriter.h"
+#include "platform/storage/ReadFaults.h"
 
 namespace VelKjfConv::testing {
 namespace {
@@ -268,6 +269,26 @@ TEST_F(LorantImportTest, StoragesAfterAGapAreNotCounted)
     EXPECT_NE(in.At(1), nullptr);
 }
 
+TEST_F(LorantImportTest, ALongLogbookReachesTheCollectionWhole)
+{
+    Bytes readings;
+    for (int i = 0; i < 250; ++i) {
+        KF::tagLOGBOOKENTRYX reading = Reading(i % 24);
+        reading.m_szDate = "2024" + std::string(i / 24 < 9 ? "010" : "01") + std::to_string(i / 24 + 1);
+        const Bytes bytes = EntryBytes(reading);
+        readings.insert(readings.end(), bytes.begin(), bytes.end());
+    }
+    const std::string file = dir.File("long.kjf");
+    WriteRaw(file, {{"1", {{KF::kStreamPatient, EntryBytes(Records("L"))}, {KF::kStreamLogbook, readings}}}});
+    Imported in;
+    Import(file, in);
+    ASSERT_NE(in.At(0), nullptr);
+    const auto entries = Entries<JX::ILogbook, JX::tagLOGBOOKENTRYX>(in.At(0));
+    ASSERT_EQ(entries.size(), 250U);
+    EXPECT_STREQ(entries.back().m_szDate, "20240111");
+    EXPECT_EQ(lastBlock[kLogbookDone], 250);
+}
+
 TEST_F(LorantImportTest, AFileThatCannotBeOpenedGives10)
 {
     Imported in;
@@ -286,6 +307,7 @@ struct HostileCase {
     int complicationsTaken;
     int refusedTotal;
     std::vector<std::string> messages;
+    HRESULT reopenFailure = S_OK; // answered when storage "1" is opened again after the count
 };
 
 class HostileFileTest : public LorantImportTest, public ::testing::WithParamInterface<HostileCase> {};
@@ -299,6 +321,11 @@ TEST_P(HostileFileTest, IsRefusedAndTheRestImported)
     WriteRaw(file, {{"1", c.firstStorage()}, {"2", second}});
     const std::string rowsBefore = LogbookRows();
 
+    int opens = 0;
+    platform::storage::ScopedOpenFault fault([&](platform::storage::ElementKind kind, const std::string& name) {
+        const bool again = kind == platform::storage::ElementKind::Storage && name == "1" && ++opens > 1;
+        return again ? c.reopenFailure : S_OK;
+    });
     Imported in;
     Import(file, in);
     ASSERT_EQ(in.result, 0);
@@ -371,6 +398,9 @@ const HostileCase kHostileCases[] = {
     {"ShortPatientStream",
      [] { return WithNote({{KF::kStreamPatient, Cut(EntryBytes(Records("P1")), 100)}}); },
      1, 0, 0, 0, 0, {"DocFile corrupt"}},
+    {"UnopenableStorage", [] { return WithNote({}); }, 1, 0, 0, 0, 0,
+     {"staMesgInsufficient permissions to create storage object."}, STG_E_ACCESSDENIED},
+    {"UnopenableStorageOtherError", [] { return WithNote({}); }, 1, 0, 0, 0, 0, {""}, E_FAIL},
     {"GoodFile", [] { return WithNote({{KF::kStreamComplication, EntryBytes(Complication())}}); }, 2, 0, 0, 1, 0,
      {}},
 };
