@@ -6,10 +6,10 @@
 
 #include "LegacyCodecRecords.h"
 #include "PatientPart.h"
+#include "TellUser.h"
 #include "VelKjfFile/KjfFileWriter.h"
 #include "WriteFailureMessage.h"
 #include "platform/com/ComPtr.h"
-#include "platform/sys/UserMessage.h"
 
 namespace VelKjfConv {
 namespace {
@@ -388,7 +388,7 @@ std::int32_t RunLorantExport(ProgressBlock& progress, IUnknown* database, const 
                 writer.WritePatient(content);
             } catch (const VelKjfFile::KjfWriteFailure& failure) {
                 // Nothing more goes into a file that lost a patient.
-                platform::sys::ShowUserMessage(PatientRecordWriteText(failure.Result()));
+                TellUser(PatientRecordWriteText(failure.Result()));
                 writer.Abandon();
                 return kExportFailed;
             }

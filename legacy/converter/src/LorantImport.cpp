@@ -11,12 +11,12 @@
 #include "LegacyCodecRecords.h"
 #include "PatientPart.h"
 #include "StorageErrorText.h"
+#include "TellUser.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFormat/FormatError.h"
 #include "VelKjfFormat/StreamNames.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
-#include "platform/sys/UserMessage.h"
 
 namespace VelKjfConv {
 namespace {
@@ -297,7 +297,7 @@ void ReadRootStreams(KjfFileReader& reader, const ImportOutputs& out, ProgressBl
         codes = reader.ReadCoding();
         units = reader.ReadUnits();
     } catch (const VelKjfFormat::FormatError& error) {
-        platform::sys::ShowUserMessage(error.what());
+        TellUser(error.what());
         return;
     }
     if (!codes || !units)
@@ -339,14 +339,14 @@ bool ReadPatient(KjfFileReader& reader, int number, JX::IComLorantDB* db, JX::IP
 {
     const HRESULT opened = reader.OpenPatientResult(number);
     if (FAILED(opened)) {
-        platform::sys::ShowUserMessage(StorageErrorText(opened));
+        TellUser(StorageErrorText(opened));
         return false;
     }
     KF::PatientRecords records;
     try {
         records = reader.ReadPatientRecords(number);
     } catch (const VelKjfFormat::FormatError&) {
-        platform::sys::ShowUserMessage(StorageErrorText(STG_E_DOCFILECORRUPT));
+        TellUser(StorageErrorText(STG_E_DOCFILECORRUPT));
         return false;
     }
     *data1 = FromCodec(records.data1);
@@ -425,7 +425,7 @@ std::int32_t RunLorantImport(ProgressBlock& progress, IUnknown* database, const 
             }
         }
     } catch (const std::exception& error) {
-        platform::sys::ShowUserMessage(error.what());
+        TellUser(error.what());
     }
     Finish(reader, progress);
     return 0;
