@@ -289,6 +289,21 @@ TEST_F(LorantImportTest, ALongLogbookReachesTheCollectionWhole)
     EXPECT_EQ(lastBlock[kLogbookDone], 250);
 }
 
+TEST_F(LorantImportTest, ADatabaseObjectWithoutTheGatewayGetsNothingDone)
+{
+    ListPatients();
+    const std::string file = dir.File("any.kjf");
+    ASSERT_EQ(Export(file, kAllSections), 0);
+    steps.clear();
+    caller.gateway = nullptr;
+    Imported in;
+    Import(file, in);
+    EXPECT_EQ(in.result, 0);
+    EXPECT_EQ(in.patientCount, -1) << "untouched";
+    EXPECT_EQ(in.patients, nullptr);
+    EXPECT_TRUE(steps.empty());
+}
+
 TEST_F(LorantImportTest, AFileThatCannotBeOpenedGives10)
 {
     Imported in;
