@@ -27,7 +27,8 @@ TEST_F(LorantExportTest, EveryPatientWithEverySectionReadsBackEqualToTheLegacyOb
 
     ASSERT_EQ(read.patients.size(), patients.size());
     ASSERT_TRUE(read.coding && read.units);
-    EXPECT_FALSE(read.coding->empty());
+    EXPECT_EQ(std::to_string(read.coding->size()), Value(TableFile("CODING", true), "SELECT COUNT(*) FROM CODING"))
+        << "every code of the tree";
     EXPECT_EQ(read.units->size(), 4U) << "one unit record per measurement kind under code 163";
     for (std::size_t i = 0; i < patients.size(); ++i) {
         SCOPED_TRACE(patients[i].lastName);
