@@ -27,8 +27,7 @@ LORANT_EXPORT std::int32_t LorantExport(LorantProgressProc progress, void* conte
 LORANT_EXPORT std::int32_t LorantImport(LorantProgressProc progress, void* context, const char* fileName,
                                         std::int32_t* patientCount, JXCOMOBJLib::tagCODINGENTRY** coding,
                                         std::int32_t* codingCount, JXCOMOBJLib::tagUNITRANGEENTRY** units,
-                                        std::int32_t* unitCount, IUnknown* database,
-                                        JXCOMOBJLib::IPatient*** patients)
+                                        std::int32_t* unitCount, IUnknown* database, JXCOMOBJLib::IPatient*** patients)
 {
     VelKjfConv::ProgressBlock block(progress, context);
     const VelKjfConv::ImportOutputs outputs{patientCount, coding, codingCount, units, unitCount, patients};

@@ -24,16 +24,12 @@ struct ToCodecOp {
     // A text pointer: the file says only whether there is a text.
     void operator()(char* const& l, KF::Marker& c) const { c = l != nullptr ? 1 : 0; }
     template <class T, class U>
-        requires std::is_arithmetic_v<T>
-    void operator()(const T& l, U& c) const
-    {
-        c = static_cast<U>(l);
-    }
+    requires std::is_arithmetic_v<T>
+    void operator()(const T& l, U& c) const { c = static_cast<U>(l); }
     template <class T, std::size_t N, class U>
     void operator()(const T (&l)[N], std::array<U, N>& c) const
     {
-        for (std::size_t i = 0; i < N; ++i)
-            (*this)(l[i], c[i]);
+        for (std::size_t i = 0; i < N; ++i) (*this)(l[i], c[i]);
     }
 };
 
@@ -48,16 +44,12 @@ struct FromCodecOp {
     }
     void operator()(char*& l, const KF::Marker&) const { l = nullptr; }
     template <class T, class U>
-        requires std::is_arithmetic_v<T>
-    void operator()(T& l, const U& c) const
-    {
-        l = static_cast<T>(c);
-    }
+    requires std::is_arithmetic_v<T>
+    void operator()(T& l, const U& c) const { l = static_cast<T>(c); }
     template <class T, std::size_t N, class U>
     void operator()(T (&l)[N], const std::array<U, N>& c) const
     {
-        for (std::size_t i = 0; i < N; ++i)
-            (*this)(l[i], c[i]);
+        for (std::size_t i = 0; i < N; ++i) (*this)(l[i], c[i]);
     }
 };
 
@@ -332,15 +324,11 @@ char* TaskText(const std::string& utf8)
 {
     const std::string ansi = KF::Utf8ToAnsi(utf8, utf8.size());
     auto* copy = static_cast<char*>(::CoTaskMemAlloc(ansi.size() + 1));
-    if (copy == nullptr)
-        throw std::bad_alloc();
+    if (copy == nullptr) throw std::bad_alloc();
     std::memcpy(copy, ansi.c_str(), ansi.size() + 1);
     return copy;
 }
 
-std::string Utf8Text(const char* text)
-{
-    return text == nullptr ? std::string() : KF::AnsiToUtf8(text);
-}
+std::string Utf8Text(const char* text) { return text == nullptr ? std::string() : KF::AnsiToUtf8(text); }
 
 } // namespace VelKjfConv

@@ -31,8 +31,7 @@ void CollectCodes(JX::ICoding& coding, ULONG group, std::set<ULONG>& seen, std::
         INT count = 0;
         const HRESULT hr = visible ? coding.GetCodingListVisible(group, FALSE, &list, &count)
                                    : coding.GetCodingList(group, FALSE, &list, &count);
-        if (FAILED(hr) || list == nullptr)
-            continue;
+        if (FAILED(hr) || list == nullptr) continue;
         for (INT i = 0; i < count; ++i)
             if (list[i] != nullptr && list[i]->m_dwCID != group && seen.insert(list[i]->m_dwCID).second)
                 children.push_back(*list[i]);
@@ -72,8 +71,7 @@ void WriteRootStreams(JX::IComLorantDB& db, VelKjfFile::KjfFileWriter& writer, P
 // One patient's sections as the section flags choose them.
 class PatientSections {
 public:
-    PatientSections(JX::IComLorantDB* db, JX::IPatient* patient, const ExportRequest& request,
-                    ProgressBlock& progress)
+    PatientSections(JX::IComLorantDB* db, JX::IPatient* patient, const ExportRequest& request, ProgressBlock& progress)
         : db_(db), patient_(patient), request_(request), progress_(progress)
     {
         patient_->GetID(&id_);
@@ -129,8 +127,7 @@ private:
         for (INT i = 0; i < count; ++i) {
             R* record = nullptr;
             getAt(i, &record);
-            if (record != nullptr)
-                take(*record);
+            if (record != nullptr) take(*record);
         }
     }
 
@@ -138,18 +135,18 @@ private:
     {
         std::vector<KF::tagLOGBOOKENTRYX> out;
         auto logbook = Part<JX::ILogbook>();
-        if (!logbook)
-            return out;
+        if (!logbook) return out;
         logbook->Init(id_, db_, const_cast<char*>(request_.dateFrom.c_str()),
                       const_cast<char*>(request_.dateTo.c_str()), FALSE, 0);
         INT count = 0;
         logbook->GetCount(&count, nullptr);
         out.reserve(static_cast<std::size_t>(count));
-        Each<JX::tagLOGBOOKENTRYX>(count, [&](INT i, JX::tagLOGBOOKENTRYX** r) { logbook->GetAt(i, r); },
-                                   [&](const JX::tagLOGBOOKENTRYX& r) {
-                                       out.push_back(ToCodec(r));
-                                       ++progress_[kLogbookDone];
-                                   });
+        Each<JX::tagLOGBOOKENTRYX>(
+            count, [&](INT i, JX::tagLOGBOOKENTRYX** r) { logbook->GetAt(i, r); },
+            [&](const JX::tagLOGBOOKENTRYX& r) {
+                out.push_back(ToCodec(r));
+                ++progress_[kLogbookDone];
+            });
         return out;
     }
 
@@ -158,8 +155,7 @@ private:
         std::vector<KF::tagVISIT> out;
         JX::tagVISIT* visits = nullptr;
         SHORT count = 0;
-        if (FAILED(patient_->GetVisits(&visits, &count)) || visits == nullptr)
-            return out;
+        if (FAILED(patient_->GetVisits(&visits, &count)) || visits == nullptr) return out;
         for (SHORT i = 0; i < count; ++i)
             if (InRange(visits[i].m_szDate)) {
                 out.push_back(ToCodec(visits[i]));
@@ -172,13 +168,13 @@ private:
     {
         std::vector<KF::tagNOTE> out;
         auto notes = Part<JX::INote>();
-        if (!notes)
-            return out;
+        if (!notes) return out;
         notes->Init(id_, db_);
         INT count = 0;
         notes->GetCount(&count, nullptr);
-        Each<JX::tagNOTE>(count, [&](INT i, JX::tagNOTE** r) { notes->GetAt(i, r); },
-                          [&](const JX::tagNOTE& r) { Dated(r, ToCodec(r), out, kNotesDone); });
+        Each<JX::tagNOTE>(
+            count, [&](INT i, JX::tagNOTE** r) { notes->GetAt(i, r); },
+            [&](const JX::tagNOTE& r) { Dated(r, ToCodec(r), out, kNotesDone); });
         return out;
     }
 
@@ -186,16 +182,15 @@ private:
     {
         std::vector<KF::MeasurementEntry> out;
         auto measure = Part<JX::IMeasure>();
-        if (!measure)
-            return out;
+        if (!measure) return out;
         measure->Init(id_, db_);
         INT count = 0;
         measure->GetCount(&count, nullptr, 0);
-        Each<JX::tagMEASENTRY>(count, [&](INT i, JX::tagMEASENTRY** r) { measure->GetAt(i, r); },
-                               [&](const JX::tagMEASENTRY& r) {
-                                   Dated(r, KF::MeasurementEntry{ToCodec(r), Utf8Text(r.m_pszComment)}, out,
-                                         kMeasurementsDone);
-                               });
+        Each<JX::tagMEASENTRY>(
+            count, [&](INT i, JX::tagMEASENTRY** r) { measure->GetAt(i, r); },
+            [&](const JX::tagMEASENTRY& r) {
+                Dated(r, KF::MeasurementEntry{ToCodec(r), Utf8Text(r.m_pszComment)}, out, kMeasurementsDone);
+            });
         return out;
     }
 
@@ -204,13 +199,12 @@ private:
     {
         std::vector<E> out;
         auto part = Part<I>();
-        if (!part)
-            return out;
+        if (!part) return out;
         part->Init(db_, patient_);
         INT count = 0;
         part->GetCount(&count);
-        Each<R>(count, [&](INT i, R** r) { part->GetAt(i, r); },
-                [&](const R& r) { Dated(r, make(r), out, value); });
+        Each<R>(
+            count, [&](INT i, R** r) { part->GetAt(i, r); }, [&](const R& r) { Dated(r, make(r), out, value); });
         return out;
     }
 
@@ -256,20 +250,20 @@ private:
     {
         std::vector<KF::TherapyEntry> out;
         auto therapy = Part<JX::ITherapy>();
-        if (!therapy)
-            return out;
+        if (!therapy) return out;
         therapy->Init(db_, patient_);
         INT count = 0;
         therapy->GetCount(&count);
-        Each<JX::tagTHERAPYENTRY>(count, [&](INT i, JX::tagTHERAPYENTRY** r) { therapy->GetAt(i, r); },
-                                  [&](const JX::tagTHERAPYENTRY& r) {
-                                      KF::TherapyEntry entry{ToCodec(r), {}, {}, Utf8Text(r.m_pszComment)};
-                                      for (std::size_t k = 0; k < 3; ++k) {
-                                          entry.insulinDescriptions[k] = Utf8Text(r.m_pszInsDesc[k]);
-                                          entry.injections[k] = Utf8Text(r.m_pszInjection[k]);
-                                      }
-                                      Dated(r, std::move(entry), out, kTherapiesDone);
-                                  });
+        Each<JX::tagTHERAPYENTRY>(
+            count, [&](INT i, JX::tagTHERAPYENTRY** r) { therapy->GetAt(i, r); },
+            [&](const JX::tagTHERAPYENTRY& r) {
+                KF::TherapyEntry entry{ToCodec(r), {}, {}, Utf8Text(r.m_pszComment)};
+                for (std::size_t k = 0; k < 3; ++k) {
+                    entry.insulinDescriptions[k] = Utf8Text(r.m_pszInsDesc[k]);
+                    entry.injections[k] = Utf8Text(r.m_pszInjection[k]);
+                }
+                Dated(r, std::move(entry), out, kTherapiesDone);
+            });
         return out;
     }
 
@@ -277,16 +271,15 @@ private:
     {
         std::vector<KF::TherapyPlanEntry> out;
         auto plans = Part<JX::ITherapyPlan>();
-        if (!plans)
-            return out;
+        if (!plans) return out;
         plans->Init(db_, patient_);
         INT count = 0;
         plans->GetCount(&count);
-        Each<JX::tagTHERAPYPLANENTRY>(count, [&](INT i, JX::tagTHERAPYPLANENTRY** r) { plans->GetAt(i, r); },
-                                      [&](const JX::tagTHERAPYPLANENTRY& r) {
-                                          Dated(r, KF::TherapyPlanEntry{ToCodec(r), Utf8Text(r.m_pszComment)},
-                                                out, kTherapyPlansDone);
-                                      });
+        Each<JX::tagTHERAPYPLANENTRY>(
+            count, [&](INT i, JX::tagTHERAPYPLANENTRY** r) { plans->GetAt(i, r); },
+            [&](const JX::tagTHERAPYPLANENTRY& r) {
+                Dated(r, KF::TherapyPlanEntry{ToCodec(r), Utf8Text(r.m_pszComment)}, out, kTherapyPlansDone);
+            });
         return out;
     }
 
@@ -301,8 +294,7 @@ private:
     template <class R, class E>
     void Dated(const R& record, E&& entry, std::vector<std::decay_t<E>>& out, int value)
     {
-        if (!InRange(record.m_szDate))
-            return;
+        if (!InRange(record.m_szDate)) return;
         out.push_back(std::forward<E>(entry));
         ++progress_[value];
     }
@@ -325,8 +317,8 @@ KF::PatientRecords PatientRecordsOf(JX::IPatient& patient)
     JX::tagPATIENTDATA6* d6 = nullptr;
     if (FAILED(patient.GetPatientData1(&d1)) || FAILED(patient.GetPatientData2(&d2)) ||
         FAILED(patient.GetPatientData3(&d3)) || FAILED(patient.GetPatientData4(&d4)) ||
-        FAILED(patient.GetPatientData5(&d5)) || FAILED(patient.GetPatientData6(&d6)) || !d1 || !d2 || !d3 ||
-        !d4 || !d5 || !d6)
+        FAILED(patient.GetPatientData5(&d5)) || FAILED(patient.GetPatientData6(&d6)) || !d1 || !d2 || !d3 || !d4 ||
+        !d5 || !d6)
         throw std::runtime_error("the patient object gave no records");
     records.data1 = ToCodec(*d1);
     records.data2 = ToCodec(*d2);
@@ -343,9 +335,9 @@ struct SectionStep {
     std::int32_t code;
 };
 constexpr SectionStep kSectionSteps[] = {
-    {kLogbookDone, 6},         {kVisitsDone, 9},       {kNotesDone, 8},       {kMeasurementsDone, 7},
-    {kQualityOfLifeDone, 16},  {kEducationsDone, 15},  {kComplicationsDone, 10}, {kMedicationsDone, 11},
-    {kTherapiesDone, 12},      {kTherapyPlansDone, 13}, {kBasalRatesDone, 14},
+    {kLogbookDone, 6},        {kVisitsDone, 9},        {kNotesDone, 8},          {kMeasurementsDone, 7},
+    {kQualityOfLifeDone, 16}, {kEducationsDone, 15},   {kComplicationsDone, 10}, {kMedicationsDone, 11},
+    {kTherapiesDone, 12},     {kTherapyPlansDone, 13}, {kBasalRatesDone, 14},
 };
 
 } // namespace
@@ -372,8 +364,7 @@ std::int32_t RunLorantExport(ProgressBlock& progress, IUnknown* database, const 
         for (LONG index = 0; index < count; ++index) {
             ComPtr<JX::IPatient> patient;
             LONG state = 0;
-            if (FAILED(list->GetPatientAt(index, &patient, &state)) || !patient)
-                continue;
+            if (FAILED(list->GetPatientAt(index, &patient, &state)) || !patient) continue;
             if (state == 1 || state == 2) {
                 ++progress[kPatientsSkipped];
                 ++progress[kRefusedOrSkipped];
@@ -392,26 +383,22 @@ std::int32_t RunLorantExport(ProgressBlock& progress, IUnknown* database, const 
                 writer.Abandon();
                 return kExportFailed;
             }
-            if (++progress[kPatientsDone] > 1)
-                progress[kSeveralPatients] = 1;
+            if (++progress[kPatientsDone] > 1) progress[kSeveralPatients] = 1;
             progress.Send(4, patient.Get());
             progress.Send(5);
             for (const SectionStep& step : kSectionSteps)
-                if (progress[step.value] > 0)
-                    progress.Send(step.code);
+                if (progress[step.value] > 0) progress.Send(step.code);
         }
         writer.Close();
     } catch (const std::exception&) {
         writer.Abandon();
         progress.Send(17);
         progress.Send(18);
-        if (progress[kPatientsSkipped] > 0)
-            progress.Send(41);
+        if (progress[kPatientsSkipped] > 0) progress.Send(41);
         return kExportFailed;
     }
     progress.Send(18);
-    if (progress[kPatientsSkipped] > 0)
-        progress.Send(41);
+    if (progress[kPatientsSkipped] > 0) progress.Send(41);
     progress.Send(17);
     return 0;
 }

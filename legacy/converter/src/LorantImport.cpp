@@ -31,19 +31,14 @@ constexpr int kNoRefusedValue = -1;
 template <class T>
 T* TaskArray(std::size_t count)
 {
-    if (count == 0)
-        return nullptr;
+    if (count == 0) return nullptr;
     auto* block = static_cast<T*>(::CoTaskMemAlloc(count * sizeof(T)));
-    if (block == nullptr)
-        throw std::bad_alloc();
+    if (block == nullptr) throw std::bad_alloc();
     std::memset(static_cast<void*>(block), 0, count * sizeof(T));
     return block;
 }
 
-char* OptionalText(KF::Marker marker, const std::string& text)
-{
-    return marker != 0 ? TaskText(text) : nullptr;
-}
+char* OptionalText(KF::Marker marker, const std::string& text) { return marker != 0 ? TaskText(text) : nullptr; }
 
 // The text copies and item arrays an entry took from the task allocator,
 // freed when its collection refuses it.
@@ -53,8 +48,7 @@ void FreeCopies(JX::tagTHERAPYPLANENTRY& r) { ::CoTaskMemFree(r.m_pszComment); }
 void FreeCopies(JX::tagBASALRATEENTRY& r) { ::CoTaskMemFree(r.m_pszComment); }
 void FreeCopies(JX::tagEDUCATN& r)
 {
-    for (char* text : {r.m_pszDuration, r.m_pszOrganizer, r.m_pszComment})
-        ::CoTaskMemFree(text);
+    for (char* text : {r.m_pszDuration, r.m_pszOrganizer, r.m_pszComment}) ::CoTaskMemFree(text);
 }
 void FreeCopies(JX::tagTHERAPYENTRY& r)
 {
@@ -76,8 +70,7 @@ void FreeCopies(JX::tagMEDICATN& r)
 }
 template <class R>
 void FreeCopies(R&)
-{
-}
+{}
 
 // One section of a patient storage: its stream, the size the file gives
 // each entry (record and blocks), its progress values and code.
@@ -95,8 +88,7 @@ public:
     PatientImport(KjfFileReader& reader, int number, JX::IComLorantDB* db, JX::IPatient* patient, LONG id,
                   ProgressBlock& progress)
         : reader_(reader), number_(number), db_(db), patient_(patient), id_(id), progress_(progress)
-    {
-    }
+    {}
 
     void Sections()
     {
@@ -113,37 +105,37 @@ public:
                 [&](const KF::tagLOGBOOKENTRYX& e) { return WithPatient(FromCodec(e)); },
                 [&](JX::tagLOGBOOKENTRYX* r, INT n) { return logbook->Add(r, n); });
         }
-        Take<KF::tagVISIT>({VelKjfFormat::kStreamVisits, 16, kVisitsDone, kVisitsDone + 1, 28, 1},
-                           [](const KF::tagVISIT& e) { return WithoutUser(FromCodec(e)); },
-                           [&](JX::tagVISIT* r, INT) { return patient_->AddVisit(&r, FALSE); });
+        Take<KF::tagVISIT>(
+            {VelKjfFormat::kStreamVisits, 16, kVisitsDone, kVisitsDone + 1, 28, 1},
+            [](const KF::tagVISIT& e) { return WithoutUser(FromCodec(e)); },
+            [&](JX::tagVISIT* r, INT) { return patient_->AddVisit(&r, FALSE); });
         if (auto notes = Part<JX::INote>()) {
             notes->Init(id_, db_);
-            Take<KF::tagNOTE>({VelKjfFormat::kStreamNote, 276, kNotesDone, kNotesDone + 1, 27, 1},
-                              [&](const KF::tagNOTE& e) { return WithPatient(FromCodec(e)); },
-                              [&](JX::tagNOTE* r, INT n) { return notes->Add(r, n); });
+            Take<KF::tagNOTE>(
+                {VelKjfFormat::kStreamNote, 276, kNotesDone, kNotesDone + 1, 27, 1},
+                [&](const KF::tagNOTE& e) { return WithPatient(FromCodec(e)); },
+                [&](JX::tagNOTE* r, INT n) { return notes->Add(r, n); });
         }
         if (auto measure = Part<JX::IMeasure>()) {
             measure->Init(id_, db_);
-            Take<KF::MeasurementEntry>(
-                {VelKjfFormat::kStreamMeasurement, 68 + 81, kMeasurementsDone, kMeasurementsDone + 1, 26,
-                 kEntriesPerAdd},
-                commented,
-                [&](JX::tagMEASENTRY* r, INT n) { return measure->Add(r, n); });
+            Take<KF::MeasurementEntry>({VelKjfFormat::kStreamMeasurement, 68 + 81, kMeasurementsDone,
+                                        kMeasurementsDone + 1, 26, kEntriesPerAdd},
+                                       commented, [&](JX::tagMEASENTRY* r, INT n) { return measure->Add(r, n); });
         }
-        History<JX::IQol, KF::QualityOfLifeEntry>(
-            {VelKjfFormat::kStreamQualityOfLife, 88 + 81, kQualityOfLifeDone, kQualityOfLifeDone + 1, 35,
-             kEntriesPerAdd},
-            commented);
-        History<JX::IEducation, KF::EducationEntry>(
-            {VelKjfFormat::kStreamEducation, 44 + 21 + 81 + 81, kEducationsDone, kEducationsDone + 1, 34,
-             kEntriesPerAdd},
-            [&](const KF::EducationEntry& e) {
-                JX::tagEDUCATN r = WithUser(FromCodec(e.record));
-                r.m_pszDuration = OptionalText(e.record.m_pszDuration, e.duration);
-                r.m_pszOrganizer = OptionalText(e.record.m_pszOrganizer, e.organizer);
-                r.m_pszComment = OptionalText(e.record.m_pszComment, e.comment);
-                return r;
-            });
+        History<JX::IQol, KF::QualityOfLifeEntry>({VelKjfFormat::kStreamQualityOfLife, 88 + 81, kQualityOfLifeDone,
+                                                   kQualityOfLifeDone + 1, 35, kEntriesPerAdd},
+                                                  commented);
+        History<JX::IEducation, KF::EducationEntry>({VelKjfFormat::kStreamEducation, 44 + 21 + 81 + 81, kEducationsDone,
+                                                     kEducationsDone + 1, 34, kEntriesPerAdd},
+                                                    [&](const KF::EducationEntry& e) {
+                                                        JX::tagEDUCATN r = WithUser(FromCodec(e.record));
+                                                        r.m_pszDuration =
+                                                            OptionalText(e.record.m_pszDuration, e.duration);
+                                                        r.m_pszOrganizer =
+                                                            OptionalText(e.record.m_pszOrganizer, e.organizer);
+                                                        r.m_pszComment = OptionalText(e.record.m_pszComment, e.comment);
+                                                        return r;
+                                                    });
         History<JX::IComplic, KF::ComplicationEntry>(
             {VelKjfFormat::kStreamComplication, 40 + 81, kComplicationsDone, kNoRefusedValue, 29, 1},
             [&](const KF::ComplicationEntry& e) {
@@ -176,8 +168,7 @@ public:
                 return r;
             });
         History<JX::ITherapyPlan, KF::TherapyPlanEntry>(
-            {VelKjfFormat::kStreamTherapyPlan, 1044 + 81, kTherapyPlansDone, kTherapyPlansDone + 1, 32,
-             kEntriesPerAdd},
+            {VelKjfFormat::kStreamTherapyPlan, 1044 + 81, kTherapyPlansDone, kTherapyPlansDone + 1, 32, kEntriesPerAdd},
             commented);
         History<JX::IBasalRate, KF::BasalRateEntry>(
             {VelKjfFormat::kStreamBasalRate, 164 + 81, kBasalRatesDone, kBasalRatesDone + 1, 33, kEntriesPerAdd},
@@ -222,8 +213,7 @@ private:
     R* Items(const std::vector<E>& items)
     {
         R* array = TaskArray<R>(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i)
-            array[i] = FromCodec(items[i]);
+        for (std::size_t i = 0; i < items.size(); ++i) array[i] = FromCodec(items[i]);
         return array;
     }
 
@@ -231,8 +221,7 @@ private:
     void History(const Section& section, Make make)
     {
         auto part = Part<I>();
-        if (!part)
-            return;
+        if (!part) return;
         part->Init(db_, patient_);
         using Record = std::decay_t<std::invoke_result_t<Make, const Entry&>>;
         Take<Entry>(section, make, [&](Record* r, INT n) { return part->Add(r, n); });
@@ -253,8 +242,7 @@ private:
     void Take(const Section& section, Make make, Add add)
     {
         const std::optional<std::uint64_t> size = reader_.StreamSize(number_, section.stream);
-        if (!size)
-            return;
+        if (!size) return;
         std::vector<Entry> entries;
         try {
             entries = reader_.ReadStream<Entry>(number_, section.stream);
@@ -267,18 +255,15 @@ private:
         std::vector<Record> block;
         ForEachBlock(entries.size(), section.perAdd, [&](std::size_t first, std::size_t n) {
             block.clear();
-            for (std::size_t i = first; i < first + n; ++i)
-                block.push_back(make(entries[i]));
+            for (std::size_t i = first; i < first + n; ++i) block.push_back(make(entries[i]));
             if (add(block.data(), static_cast<INT>(n)) == S_OK) {
                 progress_[section.takenValue] += static_cast<std::int32_t>(n);
             } else {
-                for (Record& r : block)
-                    FreeCopies(r);
+                for (Record& r : block) FreeCopies(r);
                 Refuse(section, static_cast<std::int64_t>(n));
             }
         });
-        if (progress_[section.takenValue] > 0)
-            progress_.Send(section.code);
+        if (progress_[section.takenValue] > 0) progress_.Send(section.code);
     }
 
     KjfFileReader& reader_;
@@ -300,36 +285,29 @@ void ReadRootStreams(KjfFileReader& reader, const ImportOutputs& out, ProgressBl
         TellUser(error.what());
         return;
     }
-    if (!codes || !units)
-        return;
+    if (!codes || !units) return;
     auto* codeArray = TaskArray<JX::tagCODINGENTRY>(codes->size());
-    for (std::size_t i = 0; i < codes->size(); ++i)
-        codeArray[i] = FromCodec((*codes)[i]);
+    for (std::size_t i = 0; i < codes->size(); ++i) codeArray[i] = FromCodec((*codes)[i]);
     auto* unitArray = TaskArray<JX::tagUNITRANGEENTRY>(units->size());
-    for (std::size_t i = 0; i < units->size(); ++i)
-        unitArray[i] = FromCodec((*units)[i]);
+    for (std::size_t i = 0; i < units->size(); ++i) unitArray[i] = FromCodec((*units)[i]);
     progress[kCodingDone] = static_cast<std::int32_t>(codes->size());
     if (out.coding != nullptr)
         *out.coding = codeArray;
     else
         ::CoTaskMemFree(codeArray);
-    if (out.codingCount != nullptr)
-        *out.codingCount = static_cast<std::int32_t>(codes->size());
+    if (out.codingCount != nullptr) *out.codingCount = static_cast<std::int32_t>(codes->size());
     if (out.units != nullptr)
         *out.units = unitArray;
     else
         ::CoTaskMemFree(unitArray);
-    if (out.unitCount != nullptr)
-        *out.unitCount = static_cast<std::int32_t>(units->size());
-    if (!codes->empty())
-        progress.Send(40);
+    if (out.unitCount != nullptr) *out.unitCount = static_cast<std::int32_t>(units->size());
+    if (!codes->empty()) progress.Send(40);
 }
 
 void Finish(KjfFileReader& reader, ProgressBlock& progress)
 {
     reader.Close();
-    for (std::int32_t code : {36, 37, 38, 39})
-        progress.Send(code);
+    for (std::int32_t code : {36, 37, 38, 39}) progress.Send(code);
 }
 
 // Patient storage n into a new patient object: its six records, then its
@@ -353,8 +331,7 @@ bool ReadPatient(KjfFileReader& reader, int number, JX::IComLorantDB* db, JX::IP
     data1->m_lGPID = -1;
     data1->m_lHPID = -1;
     progress.Send(24);
-    if (++progress[kPatientsDone] > 1)
-        progress[kSeveralPatients] = 1;
+    if (++progress[kPatientsDone] > 1) progress[kSeveralPatients] = 1;
     patient->AddRef();
     *slot = patient;
     progress.Send(23, patient);
@@ -364,16 +341,11 @@ bool ReadPatient(KjfFileReader& reader, int number, JX::IComLorantDB* db, JX::IP
     JX::tagPATIENTDATA4* d4 = nullptr;
     JX::tagPATIENTDATA5* d5 = nullptr;
     JX::tagPATIENTDATA6* d6 = nullptr;
-    if (SUCCEEDED(patient->GetPatientData2(&d2)) && d2)
-        *d2 = FromCodec(records.data2);
-    if (SUCCEEDED(patient->GetPatientData3(&d3)) && d3)
-        *d3 = FromCodec(records.data3);
-    if (SUCCEEDED(patient->GetPatientData4(&d4)) && d4)
-        *d4 = FromCodec(records.data4);
-    if (SUCCEEDED(patient->GetPatientData5(&d5)) && d5)
-        *d5 = FromCodec(records.data5);
-    if (SUCCEEDED(patient->GetPatientData6(&d6)) && d6)
-        *d6 = FromCodec(records.data6);
+    if (SUCCEEDED(patient->GetPatientData2(&d2)) && d2) *d2 = FromCodec(records.data2);
+    if (SUCCEEDED(patient->GetPatientData3(&d3)) && d3) *d3 = FromCodec(records.data3);
+    if (SUCCEEDED(patient->GetPatientData4(&d4)) && d4) *d4 = FromCodec(records.data4);
+    if (SUCCEEDED(patient->GetPatientData5(&d5)) && d5) *d5 = FromCodec(records.data5);
+    if (SUCCEEDED(patient->GetPatientData6(&d6)) && d6) *d6 = FromCodec(records.data6);
     PatientImport(reader, number, db, patient, id, progress).Sections();
     return true;
 }
@@ -381,7 +353,7 @@ bool ReadPatient(KjfFileReader& reader, int number, JX::IComLorantDB* db, JX::IP
 } // namespace
 
 std::int32_t RunLorantImport(ProgressBlock& progress, IUnknown* database, const std::string& fileName,
-                             const ImportOutputs& outputs)
+                             const ImportOutputs& outputs, const PatientFactory& createPatient)
 {
     ComPtr<JX::IComLorantDB> db;
     ComPtr<ILorantPatientList> list;
@@ -396,8 +368,7 @@ std::int32_t RunLorantImport(ProgressBlock& progress, IUnknown* database, const 
     }
     try {
         const int count = reader.PatientCount();
-        if (outputs.patientCount != nullptr)
-            *outputs.patientCount = count;
+        if (outputs.patientCount != nullptr) *outputs.patientCount = count;
         JX::IPatient** patients = TaskArray<JX::IPatient*>(static_cast<std::size_t>(count));
         if (outputs.patients != nullptr)
             *outputs.patients = patients;
@@ -407,8 +378,8 @@ std::int32_t RunLorantImport(ProgressBlock& progress, IUnknown* database, const 
         std::size_t taken = 0;
         for (int number = 1; number <= count; ++number) {
             ComPtr<JX::IPatient> patient;
-            if (FAILED(patient.CreateInstance(JX::CLSID_Patient)) || !patient)
-                continue;
+            const HRESULT created = createPatient ? createPatient(&patient) : patient.CreateInstance(JX::CLSID_Patient);
+            if (FAILED(created) || !patient) continue;
             progress.ClearPatientValues();
             LONG id = 0;
             JX::tagPATIENTDATA1* data1 = nullptr;
@@ -420,8 +391,7 @@ std::int32_t RunLorantImport(ProgressBlock& progress, IUnknown* database, const 
             JX::IPatient** slot = outputs.patients != nullptr ? &patients[taken] : &unused;
             if (ReadPatient(reader, number, db.Get(), patient.Get(), id, data1, progress, slot)) {
                 ++taken;
-                if (slot == &unused)
-                    unused->Release();
+                if (slot == &unused) unused->Release();
             }
         }
     } catch (const std::exception& error) {

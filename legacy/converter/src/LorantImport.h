@@ -4,6 +4,7 @@
 // the objects' collections (nothing is stored in the database), and the
 // file's code tree and units, reporting each step through the progress block.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ProgressBlock.h"
@@ -20,8 +21,11 @@ struct ImportOutputs {
     JXCOMOBJLib::IPatient*** patients = nullptr;
 };
 
+// Makes the new patient objects; empty: the legacy model's own patient class.
+using PatientFactory = std::function<HRESULT(JXCOMOBJLib::IPatient** patient)>;
+
 // 0, or 10 when the file cannot be opened.
 std::int32_t RunLorantImport(ProgressBlock& progress, IUnknown* database, const std::string& fileName,
-                             const ImportOutputs& outputs);
+                             const ImportOutputs& outputs, const PatientFactory& createPatient = {});
 
 } // namespace VelKjfConv

@@ -10,8 +10,7 @@ template <class I>
 platform::com::ComPtr<I> PatientPart(JXCOMOBJLib::IPatient* patient)
 {
     platform::com::ComPtr<I> part;
-    if (FAILED(patient->QueryInterface(&part)))
-        part.Reset();
+    if (FAILED(patient->QueryInterface(&part))) part.Reset();
     return part;
 }
 

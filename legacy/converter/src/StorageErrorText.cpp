@@ -24,8 +24,7 @@ std::string StorageErrorText(HRESULT result)
     case 0x80030057u: return "One of the parameters was invalid.";
     case 0x800300FCu: return "Invalid value for pwcsName.";
     case 0x800300FFu: return "The value specified for the grfMode flag is not a valid STGM enumeration value.";
-    case 0x80030102u:
-        return "The object has been invalidated by a revert operation above it in the transaction tree.";
+    case 0x80030102u: return "The object has been invalidated by a revert operation above it in the transaction tree.";
     case 0x80030104u:
         return "Indicates the storage object being opened was created by the Beta 1 storage provider. This format "
                "is no longer supported.";

@@ -7,8 +7,7 @@ namespace VelKjfConv {
 
 void TellUser(const std::string& text)
 {
-    if (!platform::sys::ShowUserMessage(text))
-        WriteErrorLog("VelKjfConv", text.c_str());
+    if (!platform::sys::ShowUserMessage(text)) WriteErrorLog("VelKjfConv", text.c_str());
 }
 
 } // namespace VelKjfConv

@@ -14,10 +14,10 @@ TEST(ReadFaultSeamTest, TheFaultedOpenFailsWithItsCodeUntilTheScopeEnds)
 {
     beacon::testing::TempDir dir;
     const std::string path = dir.File("seam.kjf");
-    ASSERT_EQ(WriteElements(path, {{"1", ElementKind::Storage},
-                                   {"1/Patient", ElementKind::Stream, 100},
-                                   {"2", ElementKind::Storage}}),
-              S_OK);
+    ASSERT_EQ(
+        WriteElements(
+            path, {{"1", ElementKind::Storage}, {"1/Patient", ElementKind::Stream, 100}, {"2", ElementKind::Storage}}),
+        S_OK);
     CompoundFileReader file;
     ASSERT_EQ(file.Open(path, Sharing::DenyWrite), S_OK);
     StorageReader storage;

@@ -18,9 +18,9 @@ inline constexpr int kProgressValues = 80;
 
 // Values of the progress block.
 enum ProgressValue : int {
-    kPatientsDone = 0,     // written (export) or read (import)
-    kPatientsSkipped = 2,  // export
-    kLogbookDone = 24,     // written or taken; the next value the refused ones
+    kPatientsDone = 0,    // written (export) or read (import)
+    kPatientsSkipped = 2, // export
+    kLogbookDone = 24,    // written or taken; the next value the refused ones
     kMeasurementsDone = 28,
     kNotesDone = 32,
     kVisitsDone = 36,
@@ -79,8 +79,8 @@ std::int32_t LorantExport(LorantProgressProc progress, void* context, const char
 // array of patientCount patient pointers (null slots at its end), the patient
 // objects, and the coding and unit arrays (all from the task allocator).
 // 0, or 10 when the file cannot be opened.
-std::int32_t LorantImport(LorantProgressProc progress, void* context, const char* fileName,
-                          std::int32_t* patientCount, JXCOMOBJLib::tagCODINGENTRY** coding,
-                          std::int32_t* codingCount, JXCOMOBJLib::tagUNITRANGEENTRY** units,
-                          std::int32_t* unitCount, IUnknown* database, JXCOMOBJLib::IPatient*** patients);
+std::int32_t LorantImport(LorantProgressProc progress, void* context, const char* fileName, std::int32_t* patientCount,
+                          JXCOMOBJLib::tagCODINGENTRY** coding, std::int32_t* codingCount,
+                          JXCOMOBJLib::tagUNITRANGEENTRY** units, std::int32_t* unitCount, IUnknown* database,
+                          JXCOMOBJLib::IPatient*** patients);
 }

@@ -18,8 +18,7 @@ public:
             *object = static_cast<ILorantPatientList*>(this);
             return S_OK;
         }
-        if (iid == JXCOMOBJLib::IComLorantDB::Iid && gateway)
-            return gateway->QueryInterface(iid, object);
+        if (iid == JXCOMOBJLib::IComLorantDB::Iid && gateway) return gateway->QueryInterface(iid, object);
         *object = nullptr;
         return E_NOINTERFACE;
     }
@@ -33,12 +32,10 @@ public:
     }
     HRESULT GetPatientAt(LONG lIndex, JXCOMOBJLib::IPatient** ppPatient, LONG* plState) override
     {
-        if (failAt == lIndex)
-            throw std::runtime_error("the list broke");
+        if (failAt == lIndex) throw std::runtime_error("the list broke");
         const auto& [patient, state] = patients.at(static_cast<std::size_t>(lIndex));
         *ppPatient = patient.Get();
-        if (*ppPatient != nullptr)
-            (*ppPatient)->AddRef();
+        if (*ppPatient != nullptr) (*ppPatient)->AddRef();
         *plState = state;
         return S_OK;
     }

@@ -29,8 +29,7 @@ protected:
             caller.patients.emplace_back(PatientObject(patients[i].id), i < states.size() ? states[i] : 0);
     }
 
-    static void Record(void* context, std::uint32_t message, JXCOMOBJLib::IPatient* patient,
-                       const std::int32_t* block)
+    static void Record(void* context, std::uint32_t message, JXCOMOBJLib::IPatient* patient, const std::int32_t* block)
     {
         auto* self = static_cast<EntryPointFixture*>(context);
         EXPECT_EQ(message, kProgressMessage);
@@ -59,8 +58,7 @@ protected:
         ~Imported()
         {
             for (int i = 0; patients != nullptr && i < patientCount; ++i)
-                if (patients[i] != nullptr)
-                    patients[i]->Release();
+                if (patients[i] != nullptr) patients[i]->Release();
             CoTaskMemFree(patients);
             CoTaskMemFree(coding);
             CoTaskMemFree(units);
@@ -76,8 +74,7 @@ protected:
     std::string Steps() const
     {
         std::string text;
-        for (const std::string& step : steps)
-            text += (text.empty() ? "" : " ") + step;
+        for (const std::string& step : steps) text += (text.empty() ? "" : " ") + step;
         return text;
     }
 

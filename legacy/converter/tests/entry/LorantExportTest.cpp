@@ -104,9 +104,9 @@ TEST_F(LorantExportTest, SectionFlagsChooseTheStreams)
         std::vector<const char*> present;
     };
     using namespace VelKjfFormat;
-    const char* all[] = {kStreamLogbook,     kStreamVisits,       kStreamNote,          kStreamMeasurement,
-                         kStreamQualityOfLife, kStreamEducation,  kStreamComplication,  kStreamMedication,
-                         kStreamTherapy,     kStreamTherapyPlan,  kStreamBasalRate};
+    const char* all[] = {kStreamLogbook,       kStreamVisits,      kStreamNote,         kStreamMeasurement,
+                         kStreamQualityOfLife, kStreamEducation,   kStreamComplication, kStreamMedication,
+                         kStreamTherapy,       kStreamTherapyPlan, kStreamBasalRate};
     const Case cases[] = {
         {4, {kStreamLogbook, kStreamNote}},
         {8, {kStreamVisits}},

@@ -7,7 +7,9 @@
 
 #include "EntryPointFixture.h"
 #include "LegacyCodecRecords.h"
+#include "LorantImport.h"
 #include "PatientPart.h"
+#include "RecordingPatient.h"
 #include "VelKjfFile/KjfFileWriter.h"
 #include "VelKjfFormat/StreamEntries.h"
 #include "VelKjfFormat/StreamNames.h"
@@ -47,8 +49,7 @@ Bytes Cut(Bytes bytes, std::size_t size)
 Bytes Repeat(const Bytes& bytes, int times)
 {
     Bytes out;
-    for (int i = 0; i < times; ++i)
-        out.insert(out.end(), bytes.begin(), bytes.end());
+    for (int i = 0; i < times; ++i) out.insert(out.end(), bytes.begin(), bytes.end());
     return out;
 }
 
@@ -116,8 +117,7 @@ protected:
         for (INT i = 0; i < count; ++i) {
             R* r = nullptr;
             part->GetAt(i, &r);
-            if (r != nullptr)
-                out.push_back(*r);
+            if (r != nullptr) out.push_back(*r);
         }
         return out;
     }
@@ -127,8 +127,7 @@ protected:
     {
         int started = 0;
         for (std::size_t i = 0; i < steps.size(); ++i)
-            if ((steps[i] == "22" || steps[i] == "36") && started++ == n)
-                return blocks[i - 1];
+            if ((steps[i] == "22" || steps[i] == "36") && started++ == n) return blocks[i - 1];
         return {};
     }
 
@@ -287,6 +286,22 @@ TEST_F(LorantImportTest, ALongLogbookReachesTheCollectionWhole)
     ASSERT_EQ(entries.size(), 250U);
     EXPECT_STREQ(entries.back().m_szDate, "20240111");
     EXPECT_EQ(lastBlock[kLogbookDone], 250);
+
+    // The same file through a patient whose logbook records its Add calls.
+    std::vector<INT> adds;
+    ProgressBlock progress(nullptr, nullptr);
+    Imported again;
+    const ImportOutputs outputs{&again.patientCount, &again.coding,    &again.codingCount,
+                                &again.units,        &again.unitCount, &again.patients};
+    EXPECT_EQ(RunLorantImport(progress, &caller, file, outputs,
+                              [&](JX::IPatient** patient) {
+                                  platform::com::ComPtr<JX::IPatient> real;
+                                  if (const HRESULT hr = real.CreateInstance(JX::CLSID_Patient); FAILED(hr)) return hr;
+                                  *patient = new RecordingPatient(real, adds);
+                                  return S_OK;
+                              }),
+              0);
+    EXPECT_EQ(adds, (std::vector<INT>{100, 100, 50}));
 }
 
 TEST_F(LorantImportTest, ADatabaseObjectWithoutTheGatewayGetsNothingDone)
@@ -317,7 +332,7 @@ TEST_F(LorantImportTest, AFileThatCannotBeOpenedGives10)
 struct HostileCase {
     const char* name;
     std::function<Storage()> firstStorage;
-    int importedPatients;        // patient objects handed out
+    int importedPatients;             // patient objects handed out
     int logbookTaken, logbookRefused; // of storage "1"
     int complicationsTaken;
     int refusedTotal;
@@ -347,8 +362,7 @@ TEST_P(HostileFileTest, IsRefusedAndTheRestImported)
     EXPECT_EQ(in.patientCount, 2);
     EXPECT_EQ(messages, c.messages);
     int handedOut = 0;
-    for (int i = 0; i < 2; ++i)
-        handedOut += in.At(i) != nullptr ? 1 : 0;
+    for (int i = 0; i < 2; ++i) handedOut += in.At(i) != nullptr ? 1 : 0;
     EXPECT_EQ(handedOut, c.importedPatients);
     // The good patient always arrives whole, as the last one handed out.
     JX::IPatient* good = in.At(c.importedPatients - 1);
@@ -374,8 +388,7 @@ TEST_P(HostileFileTest, IsRefusedAndTheRestImported)
 Storage WithNote(Storage storage)
 {
     storage.emplace(KF::kStreamNote, EntryBytes(Note()));
-    if (!storage.count(KF::kStreamPatient))
-        storage.emplace(KF::kStreamPatient, EntryBytes(Records("P1")));
+    if (!storage.count(KF::kStreamPatient)) storage.emplace(KF::kStreamPatient, EntryBytes(Records("P1")));
     return storage;
 }
 
@@ -393,14 +406,24 @@ const HostileCase kHostileCases[] = {
          const Bytes reading = EntryBytes(Reading(9));
          return WithNote({{KF::kStreamLogbook, Cut(Repeat(reading, 3), 2 * 88 + 40)}});
      },
-     2, 0, 2, 0, 2, {}},
+     2,
+     0,
+     2,
+     0,
+     2,
+     {}},
     {"DataCountPastTheEnd",
      [] {
          Bytes bytes = EntryBytes(Complication());
          bytes[32] = 5; // m_nDataCount: five items, one present
          return WithNote({{KF::kStreamComplication, bytes}});
      },
-     2, 0, 0, 0, 1, {}},
+     2,
+     0,
+     0,
+     0,
+     1,
+     {}},
     {"CommentBlockCutShort",
      [] {
          KF::MeasurementEntry measurement;
@@ -409,14 +432,41 @@ const HostileCase kHostileCases[] = {
          measurement.comment = "cut";
          return WithNote({{KF::kStreamMeasurement, Cut(EntryBytes(measurement), 68 + 40)}});
      },
-     2, 0, 0, 0, 1, {}},
+     2,
+     0,
+     0,
+     0,
+     1,
+     {}},
     {"ShortPatientStream",
-     [] { return WithNote({{KF::kStreamPatient, Cut(EntryBytes(Records("P1")), 100)}}); },
-     1, 0, 0, 0, 0, {"DocFile corrupt"}},
-    {"UnopenableStorage", [] { return WithNote({}); }, 1, 0, 0, 0, 0,
-     {"staMesgInsufficient permissions to create storage object."}, STG_E_ACCESSDENIED},
+     [] {
+         return WithNote({{KF::kStreamPatient, Cut(EntryBytes(Records("P1")), 100)}});
+     },
+     1,
+     0,
+     0,
+     0,
+     0,
+     {"DocFile corrupt"}},
+    {"UnopenableStorage",
+     [] { return WithNote({}); },
+     1,
+     0,
+     0,
+     0,
+     0,
+     {"staMesgInsufficient permissions to create storage object."},
+     STG_E_ACCESSDENIED},
     {"UnopenableStorageOtherError", [] { return WithNote({}); }, 1, 0, 0, 0, 0, {""}, E_FAIL},
-    {"GoodFile", [] { return WithNote({{KF::kStreamComplication, EntryBytes(Complication())}}); }, 2, 0, 0, 1, 0,
+    {"GoodFile",
+     [] {
+         return WithNote({{KF::kStreamComplication, EntryBytes(Complication())}});
+     },
+     2,
+     0,
+     0,
+     1,
+     0,
      {}},
 };
 
