@@ -153,22 +153,52 @@ tagPATIENTDATA1 KjfFileReader::PatientIdent(int patientNumber)
     return Unpack<tagPATIENTDATA1>(bytes);
 }
 
+namespace {
+
+PatientRecords ReadPatientStream(const StorageReader& storage)
+{
+    StreamReader stream = OpenRequiredStream(storage, kStreamPatient);
+    StreamByteSource source(stream, kStreamPatient);
+    PatientRecords records;
+    bool whole = false;
+    try {
+        whole = ReadEntry(source, records);
+    } catch (const FormatError& error) {
+        ThrowPatientRecord(error.what());
+    }
+    if (!whole)
+        ThrowPatientRecord("the \"Patient\" stream is shorter than the first record");
+    return records;
+}
+
+} // namespace
+
+HRESULT KjfFileReader::OpenPatientResult(int patientNumber)
+{
+    if (!IsOpen())
+        return STG_E_INVALIDHANDLE;
+    StorageReader storage;
+    return file_.Root().OpenStorage(std::to_string(patientNumber), storage);
+}
+
+PatientRecords KjfFileReader::ReadPatientRecords(int patientNumber)
+{
+    return ReadPatientStream(OpenPatient(patientNumber));
+}
+
+std::optional<std::uint64_t> KjfFileReader::StreamSize(int patientNumber, std::string_view name)
+{
+    StreamReader stream;
+    if (!OpenOptionalStream(OpenPatient(patientNumber), name, stream))
+        return std::nullopt;
+    return stream.SizeBytes();
+}
+
 KjfPatient KjfFileReader::ReadPatient(int patientNumber)
 {
     const StorageReader storage = OpenPatient(patientNumber);
     KjfPatient patient;
-    {
-        StreamReader stream = OpenRequiredStream(storage, kStreamPatient);
-        StreamByteSource source(stream, kStreamPatient);
-        bool whole = false;
-        try {
-            whole = ReadEntry(source, patient.patient);
-        } catch (const FormatError& error) {
-            ThrowPatientRecord(error.what());
-        }
-        if (!whole)
-            ThrowPatientRecord("the \"Patient\" stream is shorter than the first record");
-    }
+    patient.patient = ReadPatientStream(storage);
     patient.logbook = ReadOptionalStream<tagLOGBOOKENTRYX>(storage, kStreamLogbook);
     patient.measurements = ReadOptionalStream<MeasurementEntry>(storage, kStreamMeasurement);
     patient.therapies = ReadOptionalStream<TherapyEntry>(storage, kStreamTherapy);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ElementNames.h"
+#include "platform/storage/ReadFaults.h"
 #include "ReaderFile.h"
 
 namespace platform::storage {
@@ -35,6 +36,7 @@ HRESULT StorageReader::OpenChild(std::string_view name, ElementKind kind, std::s
 {
     if (!node_) return E_HANDLE;
     if (const HRESULT hr = detail::CheckElementName(name); FAILED(hr)) return hr;
+    if (const HRESULT hr = InjectedOpenFault(kind, std::string(name)); FAILED(hr)) return hr;
     auto* dir = GSF_INFILE(node_->input.get());
     const std::vector<std::string> names = ChildNames(dir);
     const int index = detail::FindElementName(names, name);

@@ -43,6 +43,14 @@ public:
     // each other stream that the storage holds.
     KjfPatient ReadPatient(int patientNumber);
 
+    // For reading a patient stream by stream: whether storage n opens (the
+    // storage layer's result, S_OK when it does), the six patient records
+    // alone, and a stream's size in bytes (std::nullopt when the storage has
+    // no such stream).
+    HRESULT OpenPatientResult(int patientNumber);
+    VelKjfFormat::PatientRecords ReadPatientRecords(int patientNumber);
+    std::optional<std::uint64_t> StreamSize(int patientNumber, std::string_view name);
+
     // The root streams; std::nullopt when the file has none.
     KjfStream<VelKjfFormat::tagCODINGENTRY> ReadCoding();
     KjfStream<VelKjfFormat::tagUNITRANGEENTRY> ReadUnits();

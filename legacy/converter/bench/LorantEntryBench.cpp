@@ -1,0 +1,116 @@
+// The entry points on one patient with a long logbook, in a temporary
+// installation of the legacy object model. Logbook entries per second are
+// reported (the export reads them from the database, the import hands them
+// to new patient objects).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "CallerDatabase.h"
+#include "legacy/testing/LegacyFixture.h"
+#include "platform/com/Activation.h"
+#include "platform/sys/Library.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TempRegistry.h"
+
+namespace {
+
+using platform::com::ComPtr;
+using VelKjfConv::testing::CallerDatabase;
+
+struct Installation {
+    explicit Installation(int rows)
+    {
+        if (server.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/JXComObj.so") != ERROR_SUCCESS) return;
+        auto registerServer = server.Function<DllRegisterServerFn>("DllRegisterServer");
+        if (!registerServer || registerServer() != S_OK) return;
+        legacy::testing::FixtureDescription description;
+        description.patients = 1;
+        description.logbookRowsPerPatient = rows;
+        const auto patients = legacy::testing::LegacyFixture::Write(dir.File("data"), description);
+        legacy::testing::LegacyFixture::WriteSettings(dir.File("data"));
+        if (FAILED(caller.gateway.CreateInstance("LorantPro.ComLorantDB"))) return;
+        caller.gateway->SetDBID(description.databaseId);
+        ready = caller.gateway->Init() == S_OK && patients.size() == 1;
+        if (ready) patientId = patients[0].id;
+    }
+
+    // A fresh patient object each time, so that its logbook is read again.
+    void ListThePatient()
+    {
+        ComPtr<JXCOMOBJLib::IPatient> patient;
+        patient.CreateInstance("LorantPro.Patient");
+        patient->SetID(patientId, caller.gateway.Get());
+        caller.patients.clear();
+        caller.patients.emplace_back(patient, 0);
+    }
+
+    std::int32_t Export(const std::string& file)
+    {
+        ListThePatient();
+        return LorantExport(nullptr, nullptr, file.c_str(), &caller, "19000101", "20991231", 4);
+    }
+
+    beacon::testing::TempRegistry registry;
+    beacon::testing::TempDir dir;
+    beacon::testing::ScopedEnv temp{"TMPDIR", dir.Path().c_str()};
+    platform::sys::Library server;
+    CallerDatabase caller;
+    long patientId = 0;
+    bool ready = false;
+};
+
+void Rate(benchmark::State& state, int rows)
+{
+    state.counters["entries/s"] = benchmark::Counter(
+        static_cast<double>(rows) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_LorantExport(benchmark::State& state)
+{
+    const auto rows = static_cast<int>(state.range(0));
+    Installation installation(rows);
+    if (!installation.ready) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    const std::string file = installation.dir.File("out.kjf");
+    for (auto _ : state)
+        if (installation.Export(file) != 0) state.SkipWithError("export failed");
+    Rate(state, rows);
+}
+BENCHMARK(BM_LorantExport)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LorantImport(benchmark::State& state)
+{
+    const auto rows = static_cast<int>(state.range(0));
+    Installation installation(rows);
+    const std::string file = installation.dir.File("in.kjf");
+    if (!installation.ready || installation.Export(file) != 0) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    for (auto _ : state) {
+        std::int32_t count = 0, codingCount = 0, unitCount = 0;
+        JXCOMOBJLib::tagCODINGENTRY* coding = nullptr;
+        JXCOMOBJLib::tagUNITRANGEENTRY* units = nullptr;
+        JXCOMOBJLib::IPatient** patients = nullptr;
+        if (LorantImport(nullptr, nullptr, file.c_str(), &count, &coding, &codingCount, &units, &unitCount,
+                         &installation.caller, &patients) != 0 ||
+            count != 1 || patients == nullptr || patients[0] == nullptr) {
+            state.SkipWithError("import failed");
+        }
+        for (int i = 0; patients != nullptr && i < count; ++i)
+            if (patients[i] != nullptr) patients[i]->Release();
+        CoTaskMemFree(patients);
+        CoTaskMemFree(coding);
+        CoTaskMemFree(units);
+    }
+    Rate(state, rows);
+}
+BENCHMARK(BM_LorantImport)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+BENCHMARK_MAIN();
