@@ -9,28 +9,6 @@
 namespace platform::db::testing {
 namespace {
 
-struct ItemRow {
-    std::int32_t id = 0;
-    std::string name;
-    std::int16_t qty = 0;
-    double stamp = 0;
-    bool flag = false;
-
-    bool operator==(const ItemRow&) const = default;
-
-    RecordBinding binding(std::size_t maxName)
-    {
-        RecordBinding b;
-        b.bind(1, id, RecordBinding::ReadOnly).bind(2, name, maxName).bind(3, qty).bind(4, stamp).bind(5, flag);
-        return b;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const ItemRow& row)
-{
-    return out << row.id << " '" << row.name << "' " << row.qty << " " << row.stamp << " " << row.flag;
-}
-
 class ReadForward : public ItemsTest {
 protected:
     void SetUp() override
