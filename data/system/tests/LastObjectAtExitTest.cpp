@@ -6,8 +6,6 @@
 #include "OrviaServerFixture.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 using namespace VELORVIADATALib;
 using platform::com::ComPtr;
@@ -62,16 +60,6 @@ protected:
         OrviaServerFixture::SetUp();
     }
 
-    // The child process ends by exit(), which runs no destructor of the
-    // fixture: it removes its own installation and registry first.
-    void RemoveInstallation()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(installation.Root(), ignored);
-        if (const char* registry = std::getenv("BEACON_REGISTRY_DIR"))
-            std::filesystem::remove_all(registry, ignored);
-    }
-
     static ComPtr<ILocale>& Keeper()
     {
         static ComPtr<ILocale> keeper;
@@ -81,15 +69,17 @@ protected:
 
 TEST_P(LastObjectAtExit, TheProcessEndsCleanly)
 {
-    // A fresh process, so the keeper is the first static of this test.
+    // A fresh process, so the keeper is the first static of this test. It
+    // ends by exit(), which runs no destructor of its fixture: its temporary
+    // folders go inside this one's installation, removed with it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OrviaData::testing::ScopedEnv temporary("TMPDIR", installation.Root().c_str());
     EXPECT_EXIT(
         {
             ComPtr<ILocale> object = Create<ILocale>(*GetParam().clsid);
             if (!object || FAILED(object->SetLocale(1033))) std::_Exit(1);
             GetParam().use(object);
             Keeper() = std::move(object); // the only reference left
-            RemoveInstallation();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
