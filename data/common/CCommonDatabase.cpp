@@ -9,6 +9,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/db/DbInterfaces.h"
+#include "platform/db/ReadForward.h"
 
 namespace {
 
@@ -53,6 +54,16 @@ LayerState& state()
 {
     static LayerState s;
     return s;
+}
+
+// The layer's connection of a cursor location; raises when there is none.
+std::shared_ptr<platform::db::Connection> RequireConnection(int cursor)
+{
+    auto connection = CCommonDatabase::Connection(cursor);
+    if (!connection)
+        throw platform::db::DbError(platform::db::kErrNoConnection, "The data store has no database connection.",
+                                    "OpenRecordset");
+    return connection;
 }
 
 HRESULT reportTransactionError(const char* name, HRESULT code, const char* context, HRESULT result)
@@ -163,10 +174,7 @@ void CCommonDatabase::OpenRecordset(std::shared_ptr<platform::db::Recordset>& re
 {
     recordset = platform::db::Recordset::create();
     const bool serverSide = cursor == kServerSide;
-    auto connection = Connection(serverSide ? kServerSide : kClientSide);
-    if (!connection)
-        throw platform::db::DbError(platform::db::kErrNoConnection, "The data store has no database connection.",
-                                    "OpenRecordset");
+    auto connection = RequireConnection(serverSide ? kServerSide : kClientSide);
     const platform::db::LockType lock = !writable ? platform::db::LockType::ReadOnly
                                                   : (cursor == kClientSide ? platform::db::LockType::BatchOptimistic
                                                                            : platform::db::LockType::Optimistic);
@@ -174,6 +182,12 @@ void CCommonDatabase::OpenRecordset(std::shared_ptr<platform::db::Recordset>& re
                     text ? platform::db::CommandType::Text : platform::db::CommandType::Table, parameters);
     // Client-side sets live on their own, so they can be handed to other modules.
     if (!serverSide && recordset->isOpen()) recordset->setActiveConnection(nullptr);
+}
+
+void CCommonDatabase::ReadForward(std::string_view sql, std::span<const platform::db::Value> parameters,
+                                  const platform::db::RecordBinding& binding, const std::function<bool()>& row)
+{
+    platform::db::readForward(*RequireConnection(kServerSide), sql, parameters, binding, row);
 }
 
 void CCommonDatabase::CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept

@@ -6,6 +6,7 @@
 // store module that links this library has its own key and connections,
 // shared by every object of that module.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -87,6 +88,12 @@ public:
         OpenRecordset(recordset, source, text, writable, cursor,
                       std::span<const platform::db::Value>(parameters.begin(), parameters.size()));
     }
+    // Reads the rows of a statement once, front to back, through the
+    // server-side connection without keeping them (platform::db::readForward):
+    // `row` sees the binding's buffer filled with each row and returns false
+    // to stop. Database errors raise platform::db::DbError, as OpenRecordset.
+    static void ReadForward(std::string_view sql, std::span<const platform::db::Value> parameters,
+                            const platform::db::RecordBinding& binding, const std::function<bool()>& row);
     // Closes an open set; never fails.
     static void CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept;
 

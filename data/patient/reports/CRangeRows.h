@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <vector>
+#include <new>
+#include <type_traits>
 
 #include "AreaWork.h"
 #include "CCommonMeas.h"
@@ -22,6 +23,55 @@ inline constexpr std::size_t c_maxRangeRecords = std::numeric_limits<std::int32_
 // A range holding more records than the count can tell is refused rather
 // than cut short: E_MPT_INVALID_ARG for a count past `c_maxRangeRecords`.
 inline HRESULT CheckRangeCount(std::size_t count) { return count > c_maxRangeRecords ? E_MPT_INVALID_ARG : S_OK; }
+
+// Records gathered straight into a block from the COM task allocator, grown
+// in place where the allocator can: the block is handed out as it stands,
+// with no copy. A failed growth raises std::bad_alloc.
+template <class Record>
+class TaskMemRecords {
+    static_assert(std::is_trivially_copyable_v<Record>);
+
+public:
+    TaskMemRecords() = default;
+    TaskMemRecords(const TaskMemRecords&) = delete;
+    TaskMemRecords& operator=(const TaskMemRecords&) = delete;
+    ~TaskMemRecords() { CoTaskMemFree(block_); }
+
+    void push_back(const Record& record)
+    {
+        if (size_ == capacity_) {
+            const std::size_t capacity = std::max<std::size_t>(capacity_ * 2, 1024);
+            void* grown = CoTaskMemRealloc(block_, capacity * sizeof(Record));
+            if (!grown) throw std::bad_alloc();
+            block_ = static_cast<Record*>(grown);
+            capacity_ = capacity;
+        }
+        block_[size_++] = record;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Record& front() const { return block_[0]; }
+    const Record& back() const { return block_[size_ - 1]; }
+    // Hands the block over to the caller, cut to its records (null when empty).
+    Record* Release()
+    {
+        Record* block = nullptr;
+        if (size_) {
+            void* fitted = CoTaskMemRealloc(block_, size_ * sizeof(Record));
+            block = fitted ? static_cast<Record*>(fitted) : block_;
+        } else {
+            CoTaskMemFree(block_);
+        }
+        block_ = nullptr;
+        size_ = capacity_ = 0;
+        return block;
+    }
+
+private:
+    Record* block_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // `Row` is a table's row buffer (Binding()); `fill` copies a row into a record.
 // `filter` narrows the statement (may be null). For DATERANGE_ALL the start
@@ -42,19 +92,16 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
     if (FAILED(hr)) return hr;
     statement.sql += " ORDER BY DateTime ASC";
 
-    std::vector<Record> read;
+    TaskMemRecords<Record> read;
     hr = AreaWork(context, [&]() -> HRESULT {
         Row row;
-        platform::db::RecordBinding binding = row.Binding();
-        std::shared_ptr<platform::db::Recordset> set;
-        CCommonDatabase::OpenRecordset(set, statement.sql, true, false, CCommonDatabase::kServerSide,
-                                       statement.parameters);
-        set->bind(binding);
+        const platform::db::RecordBinding binding = row.Binding();
+        // Read once, front to back: no record set holds all the rows meanwhile.
         // One row past what the count can tell is enough to refuse the range.
-        for (; !set->eof() && SUCCEEDED(CheckRangeCount(read.size())); set->moveNext())
+        CCommonDatabase::ReadForward(statement.sql, statement.parameters, binding, [&] {
             read.push_back(fill(row));
-        set->unbind();
-        CCommonDatabase::CloseRecordset(set);
+            return SUCCEEDED(CheckRangeCount(read.size()));
+        });
         return S_OK;
     });
     if (FAILED(hr)) return hr;
@@ -69,12 +116,8 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
             CCommonMeas::GetMinuteRange(read.back().dtDateTime, nullptr, end);
         }
     }
-    if (read.empty()) return S_OK;
-    auto* block = static_cast<Record*>(CoTaskMemAlloc(read.size() * sizeof(Record)));
-    if (!block) return E_OUTOFMEMORY;
-    std::copy(read.begin(), read.end(), block);
-    *records = block;
     *count = static_cast<std::int32_t>(read.size());
+    *records = read.Release();
     return S_OK;
 }
 

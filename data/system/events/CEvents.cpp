@@ -1,6 +1,7 @@
 #include "events/CEvents.h"
 
 #include "events/CEventCatalogue.h"
+#include "platform/sys/NeverDestroyed.h"
 
 namespace OrviaData {
 
@@ -11,8 +12,8 @@ constexpr std::size_t c_nameBufferChars = 259;
 // Names in catalogue order; empty until first use.
 std::vector<std::string>& Cache()
 {
-    static std::vector<std::string> names;
-    return names;
+    static platform::sys::NeverDestroyed<std::vector<std::string>> names;
+    return names.get();
 }
 
 } // namespace

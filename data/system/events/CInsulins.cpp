@@ -1,6 +1,7 @@
 #include "events/CInsulins.h"
 
 #include "events/CInsulinCatalogue.h"
+#include "platform/sys/NeverDestroyed.h"
 
 namespace OrviaData {
 
@@ -10,8 +11,8 @@ constexpr std::size_t c_textBufferChars = 255;
 
 std::vector<CInsulins::InsulinName>& Names()
 {
-    static std::vector<CInsulins::InsulinName> names;
-    return names;
+    static platform::sys::NeverDestroyed<std::vector<CInsulins::InsulinName>> names;
+    return names.get();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "VelUtilities/Registration.h"
 #include "locale/CClassLocale.h"
 #include "presentation/CCommonMeas.h"
+#include "platform/sys/NeverDestroyed.h"
 #include "presentation/CNumberText.h"
 #include "server/ComHelpers.h"
 #include "server/OutArray.h"
@@ -17,8 +18,9 @@ namespace {
 // One language and one count for all measurement objects of the process.
 CClassLocale& ClassLocale()
 {
-    static CClassLocale locale({"E_ODT_RESOURCE_ERR", "In CCommonMeas::SetLocale()", E_ODT_RESOURCE_ERR});
-    return locale;
+    static platform::sys::NeverDestroyed<CClassLocale> locale(
+        CClassLocale::LoadFailure{"E_ODT_RESOURCE_ERR", "In CCommonMeas::SetLocale()", E_ODT_RESOURCE_ERR});
+    return locale.get();
 }
 
 std::uint16_t& LiveObjects()

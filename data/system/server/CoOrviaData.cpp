@@ -6,6 +6,7 @@
 #include "config/CSysConfig.h"
 #include "locale/CClassLocale.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/NeverDestroyed.h"
 #include "server/ComHelpers.h"
 #include "server/OutArray.h"
 #include "store/SystemDatabase.h"
@@ -19,8 +20,9 @@ namespace {
 // One language and one count for all system data objects of the process.
 CClassLocale& ClassLocale()
 {
-    static CClassLocale locale({nullptr, "Resources exception error in CoOrviaData::SetLocale()", S_OK});
-    return locale;
+    static platform::sys::NeverDestroyed<CClassLocale> locale(
+        CClassLocale::LoadFailure{nullptr, "Resources exception error in CoOrviaData::SetLocale()", S_OK});
+    return locale.get();
 }
 
 std::uint16_t& LiveObjects()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/sys/NeverDestroyed.h"
 #include "tips/CStandardTips.h"
 
 namespace OrviaData {
@@ -15,8 +16,8 @@ constexpr std::size_t c_tipBufferChars = 509;
 
 std::optional<std::map<std::int32_t, std::uint32_t>>& TipMap()
 {
-    static std::optional<std::map<std::int32_t, std::uint32_t>> map;
-    return map;
+    static platform::sys::NeverDestroyed<std::optional<std::map<std::int32_t, std::uint32_t>>> map;
+    return map.get();
 }
 
 std::optional<std::uint32_t> MappedStringId(std::int32_t id)

@@ -1,5 +1,6 @@
 #include "platform/db/src/RowIo.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -210,15 +211,13 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
     store.table = table;
     store.updatable = !table.empty();
     const int columns = stmt->columnCount() - firstField;
-    store.fields.assign(static_cast<size_t>(columns), FieldInfo{});
     store.readsBackAsWritten.assign(static_cast<size_t>(columns), false);
+    describeColumns(*stmt, firstField, store.fields);
     for (int i = 0; i < columns; ++i) {
         FieldInfo& f = store.fields[static_cast<size_t>(i)];
         const int c = i + firstField;
-        f.name = sqlite3_column_name(stmt->get(), c);
-        const char* declared = sqlite3_column_decltype(stmt->get(), c);
-        describeDeclaredType(declared, f);
-        store.readsBackAsWritten[static_cast<size_t>(i)] = readsBackAsWritten(declared, f.type);
+        store.readsBackAsWritten[static_cast<size_t>(i)] =
+            readsBackAsWritten(sqlite3_column_decltype(stmt->get(), c), f.type);
         const char* baseTable = sqlite3_column_table_name(stmt->get(), c);
         const char* baseColumn = sqlite3_column_origin_name(stmt->get(), c);
         f.baseTable = baseTable ? baseTable : "";
@@ -231,17 +230,30 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
         }
         f.updatable = store.updatable && !f.baseColumn.empty() && !f.autoIncrement;
     }
-    const size_t width = store.width();
     while (stmt->step()) {
         const std::uint32_t r = store.appendRow();
         if (firstField) store.meta[r].rowid = stmt->columnInt(0);
-        Value* row = store.row(r);
-        for (size_t i = 0; i < width; ++i) {
-            row[i] = readCell(*stmt, static_cast<int>(i) + firstField, store.fields[i].type);
-            if (store.fields[i].type == DataType::Empty) settleType(store.fields[i], row[i]);
-        }
+        readRow(*stmt, firstField, store.fields, store.row(r));
     }
     return true;
+}
+
+void describeColumns(const Statement& stmt, int first, std::vector<FieldInfo>& fields)
+{
+    fields.assign(static_cast<size_t>(std::max(stmt.columnCount() - first, 0)), FieldInfo{});
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const int c = static_cast<int>(i) + first;
+        fields[i].name = sqlite3_column_name(stmt.get(), c);
+        describeDeclaredType(sqlite3_column_decltype(stmt.get(), c), fields[i]);
+    }
+}
+
+void readRow(const Statement& stmt, int first, std::span<FieldInfo> fields, Value* row)
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        row[i] = readCell(stmt, static_cast<int>(i) + first, fields[i].type);
+        if (fields[i].type == DataType::Empty) settleType(fields[i], row[i]);
+    }
 }
 
 Value coerceForField(const FieldInfo& f, Value v)

@@ -2,6 +2,7 @@
 // Reading a set's rows from the database and writing single rows back.
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/src/RowStore.h"
 #include "platform/db/src/Session.h"
@@ -12,6 +13,13 @@ namespace platform::db::detail {
 // when the statement returned no rows at all (it was run, nothing to show).
 bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
               std::span<const Value> parameters);
+
+// The fields of a statement's columns from `first` on: names and the types
+// their declarations give (untyped columns stay Empty until a row settles them).
+void describeColumns(const Statement& stmt, int first, std::vector<FieldInfo>& fields);
+// Reads the current row's columns from `first` on into `row` (one value per
+// field); an untyped field takes the kind of the first value read into it.
+void readRow(const Statement& stmt, int first, std::span<FieldInfo> fields, Value* row);
 
 // A value checked and converted for a field (type, defined size, range).
 Value coerceForField(const FieldInfo& field, Value v);

@@ -2,6 +2,9 @@
 // A small table of three rows, with a server-side and a client-side connection on it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/db/Recordset.h"
 #include "platform/db/tests/TempDir.h"
 
@@ -14,6 +17,29 @@ INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('apple', 3, 36964.5, 1);
 INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('pear', 1, 36965.25, 0);
 INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('fig', 2, 36963.0, 1);
 )";
+
+// A row buffer for ITEMS, bound by ordinal.
+struct ItemRow {
+    std::int32_t id = 0;
+    std::string name;
+    std::int16_t qty = 0;
+    double stamp = 0;
+    bool flag = false;
+
+    bool operator==(const ItemRow&) const = default;
+
+    RecordBinding binding(std::size_t maxName = 10)
+    {
+        RecordBinding b;
+        b.bind(1, id, RecordBinding::ReadOnly).bind(2, name, maxName).bind(3, qty).bind(4, stamp).bind(5, flag);
+        return b;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ItemRow& row)
+{
+    return out << row.id << " '" << row.name << "' " << row.qty << " " << row.stamp << " " << row.flag;
+}
 
 class ItemsTest : public ::testing::Test {
 protected:

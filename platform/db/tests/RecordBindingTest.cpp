@@ -5,21 +5,6 @@
 namespace platform::db::testing {
 namespace {
 
-struct ItemRow {
-    std::int32_t id = 0;
-    std::string name;
-    std::int16_t qty = 0;
-    double stamp = 0;
-    bool flag = false;
-
-    RecordBinding binding(std::size_t maxName = 10)
-    {
-        RecordBinding b;
-        b.bind(1, id, RecordBinding::ReadOnly).bind(2, name, maxName).bind(3, qty).bind(4, stamp).bind(5, flag);
-        return b;
-    }
-};
-
 TEST_F(ItemsTest, BoundBufferFollowsTheCursor)
 {
     ItemRow row;

@@ -72,18 +72,15 @@ struct Patient {
 struct ReportRead;
 void ReadOnce(Patient& patient);
 
-// The patient goes at exit before the statics of the stores it used (made
-// during its first read): their objects clear those statics when they die.
+// Made once and read once; it lives until exit, after the stores' statics
+// made during that read.
 Patient& TheDataBase()
 {
-    static Patient* patient = [] {
-        if (!std::getenv("BEACON_BIN_DIR")) setenv("BEACON_BIN_DIR", BEACON_BUILD_BIN_DIR, 0);
-        auto* made = new Patient;
-        ReadOnce(*made);
-        std::atexit([] { delete patient; });
-        return made;
-    }();
-    return *patient;
+    if (!std::getenv("BEACON_BIN_DIR")) setenv("BEACON_BIN_DIR", BEACON_BUILD_BIN_DIR, 0);
+    static Patient patient;
+    static const bool read = (ReadOnce(patient), true);
+    (void)read;
+    return patient;
 }
 
 // Everything a report reads for one build; the arrays are the model's.

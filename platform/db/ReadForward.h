@@ -1,0 +1,25 @@
+#pragma once
+// Reads the rows of a statement once, front to back, without keeping them:
+// for long read-only walks (a report's or export's readings) where a record
+// set would hold every row at once. Each row fills the binding's buffer
+// exactly as a record set fills it when its cursor comes to that row (same
+// conversions, same errors), then `row` is called; it returns false to stop.
+//
+// Failures raise DbError and are recorded in the connection's errors, as
+// record sets do: no open connection, a statement that does not prepare, a
+// binding naming a column the statement lacks, a value that does not fit
+// its binding (the buffer then holds the row before).
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "platform/db/Connection.h"
+#include "platform/db/RecordBinding.h"
+#include "platform/db/Value.h"
+
+namespace platform::db {
+
+void readForward(Connection& connection, std::string_view sql, std::span<const Value> parameters,
+                 const RecordBinding& binding, const std::function<bool()>& row);
+
+} // namespace platform::db
