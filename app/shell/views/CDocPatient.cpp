@@ -317,6 +317,8 @@ void CDocPatient::RunMeterOperation(const char* context, Run run)
 
 void CDocPatient::DropUnsavedChanges()
 {
+    // A patient never stored has no rows of a download: the store merges only into a stored one.
+    if (m_orvyPatientID == 0) return;
     try {
         OpenDocument(m_orvyPatientID);
     } catch (const ComError&) {
