@@ -1,10 +1,12 @@
-// The download command when the meter, its driver or the user break off:
-// the simulated Solenne going slow or silent in the middle of the download,
-// the fake driver failing or crashing after the readings were staged, and the
+// The download command when the meter, its driver, the user or the patient
+// store break off: the simulated Solenne going slow or silent in the middle
+// of the download, the fake driver failing or crashing after the readings
+// were staged, the store failing part way through the merge, and the
 // carbohydrate factor the driver is given. Nothing is ever half stored; the
 // document logs the failure, offers the download again, and the next one
 // stores the meter's readings whole.
 #include "DownloadCommandFixture.h"
+#include "FailingMergeRules.h"
 #include "MeterWithoutSettings.h"
 
 #include "drivers/api/JxDriverApi.h"
@@ -274,6 +276,52 @@ TEST_F(FakeDriverDownload, ADriverFailingAfterTheReadingsStoresNothingAndTheNext
         EXPECT_EQ(answers->Unanswered(), 0u);
     }
 }
+
+// The store failing part way through the merge, after the overlap question
+// (the first pass has already placed the new reading among the patient's
+// rows): the download fails, is logged and offered again, and what the
+// merge placed is dropped. A later save of the patient, as any sheet's OK
+// makes, stores none of the download.
+struct HalfMerge {
+    const char* name;
+    int failingStep; // the merge step that fails, counted from the first pass's diary merge
+};
+
+void PrintTo(const HalfMerge& c, std::ostream* os) { *os << c.name; }
+
+class HalfMerged : public DownloadCommand, public ::testing::WithParamInterface<HalfMerge> {
+protected:
+    FailingMergeRules rules;
+};
+
+TEST_P(HalfMerged, NothingOfTheDownloadIsStoredByALaterSave)
+{
+    const std::string stored = "2026-12-02 10:00:00|95|0|0|0|0|0|0|0";
+    Stored({resultLine(95, "1000", "261202", 0)});
+    ASSERT_EQ(StoredDiary(), std::vector<std::string>{stored});
+    const std::size_t first = Shown().size();
+    // The stored reading again with carbohydrates (an overlap), and a new one.
+    env.meter->setLines({resultLine(95, "1000", "261202", 0, {"12", "30"}), resultLine(80, "0800", "261201", 0)});
+    rules.Fail(GetParam().failingStep);
+
+    RunCommand({{kPrepare, kOk}, {kSummary, kOk}, {kOverlap, kYes}, {kRetry, kNo}});
+
+    EXPECT_EQ(ShownFrom(first), (std::vector<std::uint32_t>{kPrepare, kConnection, kSummary, kOverlap, kRetry}));
+    const std::vector<std::string> failures = CommandFailures(env.Log());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("80004005"), std::string::npos) << failures[0];
+    EXPECT_EQ(StoredDiary(), std::vector<std::string>{stored});
+    EXPECT_EQ(StagedCounts(), std::vector<std::int32_t>(6, 0));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+
+    document->UpdateAllViews(nullptr, FALSE);
+    EXPECT_EQ(StoredDiary(), std::vector<std::string>{stored});
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, HalfMerged,
+                         ::testing::Values(HalfMerge{"SecondPassDiary", 4}, HalfMerge{"SecondPassParameters", 5},
+                                           HalfMerge{"SecondPassPump", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace meter_testing

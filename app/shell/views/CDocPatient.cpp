@@ -315,11 +315,30 @@ void CDocPatient::RunMeterOperation(const char* context, Run run)
     }
 }
 
+void CDocPatient::DropUnsavedChanges()
+{
+    // A patient never stored has no rows of a download: the store merges only into a stored one.
+    if (m_orvyPatientID == 0) return;
+    try {
+        OpenDocument(m_orvyPatientID);
+    } catch (const ComError&) {
+        // OpenDocument has logged it.
+    }
+}
+
 void CDocPatient::OnDownloadMeterData()
 {
     Guarded("OnDownloadMeterData", MSG_UNEXPECTED_ERROR, [this] {
-        RunMeterOperation<ExDownload>("ExDownload in CDocPatient::OnDownloadMeterData",
-                                      [this](IMetaPatient* p) { return CMeterDownload(m_pAppContext).Download(p); });
+        RunMeterOperation<ExDownload>("ExDownload in CDocPatient::OnDownloadMeterData", [this](IMetaPatient* p) {
+            try {
+                return CMeterDownload(m_pAppContext).Download(p);
+            } catch (const ExDownload&) {
+                // A merge that failed part way leaves the rows it placed pending in
+                // the open patient: no later save may store half a download.
+                DropUnsavedChanges();
+                throw;
+            }
+        });
     });
 }
 

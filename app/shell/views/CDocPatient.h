@@ -105,6 +105,10 @@ private:
     // save after a successful run) is left to the command's guard.
     template <class Exception, class Run>
     void RunMeterOperation(const char* context, Run run);
+    // Opens the stored patient again in place of the open one, dropping what
+    // the open one holds unsaved. A failure is logged and goes no further: the
+    // caller is already reporting its own.
+    void DropUnsavedChanges();
     // Runs a command handler's body under the command guard
     // (app/shell/views/CommandGuard.h): what it lets out is logged as
     // "... in CDocPatient::<handler>" and message `message` is shown.
