@@ -7,7 +7,6 @@
 #include "TesseraFixture.h"
 #include "TestReportControl.h"
 
-#include "app/meter/CDlgMatchDateTime.h"
 #include "app/meter/CDlgPrepareMeter.h"
 #include "app/meter/CDlgSelectMeterSetup.h"
 #include "app/meter/CDlgTesseraMeterSetup.h"
@@ -126,8 +125,6 @@ TEST_P(MeterSetupCommand, StoresAndSendsAsTheUserAndTheMeterSay)
     answers->On(kRetry, ModalAnswers::EndWith(kNo));
     answers->On(kInsulinsIncomplete, ModalAnswers::EndWith(kContinue));
     answers->On(kPumpInsulinNotice, ModalAnswers::EndWith(kContinue));
-    // The meter's clock is kept as it is.
-    answers->On(CDlgMatchDateTime::IDD, ModalAnswers::EndWith(kContinue));
     CDocPatient document(&context);
     document.SetAutoDelete(false);
     document.OpenDocument(PatientId());

@@ -48,7 +48,8 @@ protected:
     {
         env.SimulateTessera(1, file.build());
         auto& meter = *env.tessera;
-        meter.setSetup("1", "261214");
+        // The meter answers its date as the driver passes it on: eight digits.
+        meter.setSetup("1", "20261214");
         meter.setSetup("2", "093000");
         for (int slot = 1; slot <= 16; ++slot) meter.setSetup("D," + std::to_string(slot), "0\tNone");
         meter.setSetup("D,1", "1\tBefore Meal");
@@ -111,6 +112,8 @@ protected:
         EXPECT_EQ(RunConnection(operation), kDone);
         EXPECT_EQ(result, S_OK);
         EXPECT_EQ(env.Log(), logged);
+        // The meter's clock is the computer's: no match dialog went unanswered.
+        EXPECT_EQ(answers->Unanswered(), 0u);
     }
     // Whether the meter saw a command starting with `prefix` during the send.
     bool Saw(const std::string& prefix) const
