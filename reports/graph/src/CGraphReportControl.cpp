@@ -174,10 +174,21 @@ HRESULT CGraphReportControl::get_DateRangeSubset(_E_DATE_RANGE* subset)
 {
     if (!model_->Kind().dateRangeSubset) return E_NOTIMPL;
     if (!subset) return E_POINTER;
-    return E_NOTIMPL; // the day filter comes with the average-day report
+    *subset = model_->GetDayFilter();
+    return S_OK;
 }
 
-HRESULT CGraphReportControl::put_DateRangeSubset(_E_DATE_RANGE) { return E_NOTIMPL; }
+HRESULT CGraphReportControl::put_DateRangeSubset(_E_DATE_RANGE subset)
+{
+    if (!model_->Kind().dateRangeSubset) return E_NOTIMPL;
+    return Guarded([&] {
+        model_->PutDayFilter(subset);
+        // Also when nothing changed: the title's adornment, then the legend.
+        BoundPropertyChanged(OrvReportDisp::TitleAdornments);
+        BoundPropertyChanged(16);
+        return S_OK;
+    });
+}
 
 HRESULT CGraphReportControl::get_Compare(_E_COMPARE_TYPE* compare)
 {

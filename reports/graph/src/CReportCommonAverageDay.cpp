@@ -2,13 +2,53 @@
 
 #include "reports/graph/src/GraphResources.h"
 
-#include "platform/com/ComError.h"
+#include "VelReport/CChartSetAverageDay.h"
+#include "VelReport/CReportOnScreen.h"
+#include "VelUtilities/CStrDateRange.h"
 
-const GraphReportKind CReportCommonAverageDay::kKind{
-    "CReportCommonAverageDay", kAverageDayName, 138089, VELGRIDREPORTSLib::SDT_RANGE, true, true, false, 8, kFourRanges};
+#include <cstdio>
+
+using namespace VELORVIADATALib;
+
+const GraphReportKind CReportCommonAverageDay::kKind{"CReportCommonAverageDay",
+                                                     kAverageDayName,
+                                                     138089,
+                                                     VELGRIDREPORTSLib::SDT_RANGE,
+                                                     true,
+                                                     true,
+                                                     false,
+                                                     8,
+                                                     kFourRanges,
+                                                     true,
+                                                     true};
+
+std::string CReportCommonAverageDay::GetTitleAdornments() const
+{
+    char name[128] = {};
+    CStrDateRange::GetDateRangeName(GetDayFilter(), name, sizeof name);
+    const std::string format = ModuleString(kAdornmentNameFormat);
+    const int length = std::snprintf(nullptr, 0, format.c_str(), name);
+    std::string filter(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) std::snprintf(filter.data(), filter.size() + 1, format.c_str(), name);
+    return CReportCommonGraph::GetTitleAdornments() + filter;
+}
 
 void CReportCommonAverageDay::Build()
 {
-    if (!GetMetaPatient() || !ControlWindow()) return;
-    platform::com::ThrowComError(E_NOTIMPL, "the chart set is not built yet");
+    // The day filter narrows the range's records; every day (7) adds nothing.
+    const std::uint32_t days = GetDayFilter() == DATERANGE_ALL ? 0u : static_cast<std::uint32_t>(GetDayFilter());
+    Inputs in;
+    if (!ReadInputs(in, days)) return;
+    const auto filtered = static_cast<_E_DATE_RANGE>(in.range | days);
+    GetTimeBlockData(&in.records->timeBlocks.blocks, &in.records->timeBlocks.count);
+    VELMETAPATIENTLib::_S_WORKDAYS workdays{};
+    GetWorkdays(workdays);
+    S_RAW_DATA* raw = &in.records->raw;
+    S_TIME_BLOCK_DATA* blocks = &in.records->timeBlocks;
+    ShowChartSet(std::make_unique<CChartSetAverageDay>(raw, blocks, in.target, in.insulinAbbrevs, GetShownMeasLevel()),
+                 std::move(in.records));
+    const int columnsBottom = FillColumnStats(GetChartSet()->geometry().bottom() + 1);
+    FillStandardStats(*RecordsShown(), in.target,
+                      static_cast<unsigned>(GetDaysInRangeEx(filtered, in.start, in.end, workdays)),
+                      columnsBottom + CReportOnScreen::COLUMN_STANDARD_PAD);
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The model of the average-day report: the readings averaged over the day's time blocks. Its chart set is not built yet: a build writes
-// E_NOTIMPL to the error log and the report stays empty.
+// The average-day report's model: the readings of the range (and of the
+// days its day filter keeps) averaged over the patient's meal time blocks,
+// with the column statistics per time block and the standard statistics
+// below the chart. Its build errors reach the caller.
 #include "reports/graph/src/CReportCommonGraph.h"
 
 class CReportCommonAverageDay : public CReportCommonGraph {
 public:
     static const GraphReportKind kKind;
     CReportCommonAverageDay() : CReportCommonGraph(kKind) {}
+
+    // The range's dates followed by the day filter's name.
+    std::string GetTitleAdornments() const override;
 
 protected:
     void Build() override;

@@ -31,6 +31,7 @@ CReportCommonGraph::~CReportCommonGraph()
 CReportCommonGraph::Records::~Records()
 {
     if (raw.records) CoTaskMemFree(raw.records);
+    if (timeBlocks.blocks) CoTaskMemFree(timeBlocks.blocks);
 }
 
 std::string CReportCommonGraph::ModuleString(std::uint32_t id)
@@ -98,8 +99,23 @@ std::string CReportCommonGraph::GetTitleAdornments() const
                                           {dates.Format(start, "%l"), dates.Format(end, "%l")});
 }
 
+void CReportCommonGraph::PutDayFilter(_E_DATE_RANGE filter)
+{
+    const auto bits = static_cast<std::uint32_t>(filter);
+    const bool oneWeekday = bits >= DATERANGE_SUNDAY && bits <= DATERANGE_SATURDAY && (bits & (bits - 1)) == 0;
+    if (filter != DATERANGE_ALL && !oneWeekday && filter != DATERANGE_WORKDAYS && filter != DATERANGE_NONWORKDAYS)
+        com::ThrowComError(E_INVALIDARG, "no day filter");
+    if (filter == dayFilter_) return;
+    dayFilter_ = filter;
+    if (chartSet_) Rebuild();
+}
+
 void CReportCommonGraph::Rebuild()
 {
+    if (kind_.buildErrorsReachCaller) {
+        Build();
+        return;
+    }
     try {
         Build();
     } catch (const com::ComError& error) {
@@ -121,13 +137,14 @@ void CReportCommonGraph::SetColumnStats(QWidget* window, com::ComPtr<VELSTATISTI
     columnStats_ = std::move(stats);
 }
 
-bool CReportCommonGraph::ReadInputs(Inputs& inputs)
+bool CReportCommonGraph::ReadInputs(Inputs& inputs, std::uint32_t days)
 {
     if (!GetMetaPatient() || !window_) return false;
     GetDateRange(inputs.range, inputs.start, inputs.end);
     inputs.records = std::make_unique<Records>();
     DATE start = inputs.start, end = inputs.end;
-    GetReportData(inputs.range, &start, &end, &inputs.records->raw.records, &inputs.records->raw.count);
+    GetReportData(static_cast<_E_DATE_RANGE>(inputs.range | days), &start, &end, &inputs.records->raw.records,
+                  &inputs.records->raw.count);
     for (int i = 0; i < 24; ++i)
         inputs.insulinAbbrevs[i] = GetInsulinAbbrev(static_cast<VELORVIADATALib::_E_INSULIN>(i));
     inputs.target.eMeasParam = VELORVIADATALib::PARAM_BG;

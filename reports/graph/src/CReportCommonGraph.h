@@ -10,6 +10,7 @@
 
 #include "VelReport/CChartSet.h"
 #include "VelReport/CData.h"
+#include "VelReport/S_TIME_BLOCK_DATA.h"
 #include "VelReport/CReportCommon.h"
 #include "VelReport/CTimeRangeSelection.h"
 #include "VelStatistics/VelStatistics.h"
@@ -55,7 +56,15 @@ public:
     VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE GetShownMeasLevel() const { return shownLevel_; }
     void PutShownMeasLevel(VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE level) { shownLevel_ = level; }
 
-    // Builds the report now; a failure ends it quietly with a log line.
+    // The day filter of a report that has one: DATERANGE_ALL (every day), one
+    // weekday bit, workdays or non-workdays. Putting a value that is none
+    // of these throws E_INVALIDARG; putting another filter rebuilds when a
+    // chart set exists.
+    VELORVIADATALib::_E_DATE_RANGE GetDayFilter() const { return dayFilter_; }
+    void PutDayFilter(VELORVIADATALib::_E_DATE_RANGE filter);
+
+    // Builds the report now. A failure ends it quietly with a log line,
+    // except in a report whose build errors reach the caller (thrown on).
     void Rebuild();
     CChartSet* GetChartSet() const { return chartSet_.data(); }
 
@@ -74,9 +83,11 @@ protected:
     // Builds the report's chart set and fills its statistics; throws on failure.
     virtual void Build() = 0;
 
-    // Records of a range in the task allocator's memory, freed with the object.
+    // Records of a range (and the time blocks a chart needs) in the task
+    // allocator's memory, freed with the object.
     struct Records {
         S_RAW_DATA raw;
+        S_TIME_BLOCK_DATA timeBlocks;
         Records() = default;
         Records(const Records&) = delete;
         Records& operator=(const Records&) = delete;
@@ -93,9 +104,10 @@ protected:
         std::string insulinAbbrevs[24];
         VELMETAPATIENTLib::_S_TARGET_INFO target{};
     };
-    // Reads them; false without a patient (nothing to show) or before the
+    // Reads them, the records of the range with the day bits `days` added
+    // (0: none); false without a patient (nothing to show) or before the
     // control window exists (nowhere to show it).
-    bool ReadInputs(Inputs& inputs);
+    bool ReadInputs(Inputs& inputs, std::uint32_t days = 0);
     // Replaces the chart set by `set` drawing `records`: created in the
     // control window, rendered and moved to the old set's rectangle (an
     // empty one for the first). The records live as long as the set.
@@ -114,6 +126,7 @@ protected:
 private:
     const GraphReportKind& kind_;
     VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE shownLevel_;
+    VELORVIADATALib::_E_DATE_RANGE dayFilter_ = VELORVIADATALib::DATERANGE_ALL;
     QPointer<QWidget> window_;
     QPointer<CChartSet> chartSet_;
     std::unique_ptr<Records> records_; // what the chart set draws

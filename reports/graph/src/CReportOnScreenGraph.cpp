@@ -55,7 +55,7 @@ void CReportOnScreenGraph::GetLegendElements(_S_LEGEND_OBJECT** elements, std::i
 
 void CReportOnScreenGraph::LayoutReport(const platform::gdi::CSize& size)
 {
-    if (!model_) return;
+    if (!model_ || (model_->Kind().laidOutOnlyWithChart && !model_->GetChartSet())) return;
     int chartBottom = size.cy;
     if (QWidget* stats = model_->GetStandardStatsWindow()) {
         platform::gdi::CRect place;

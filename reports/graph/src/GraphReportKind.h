@@ -16,6 +16,8 @@ struct GraphReportKind {
     bool compare;
     int statsColumns;           // value columns of a column statistics table above the standard one; 0: none
     std::span<const VELGRIDREPORTSLib::_E_DATE_RANGE> ranges; // offered, in order
+    bool buildErrorsReachCaller = false; // else a failed build is only logged
+    bool laidOutOnlyWithChart = false;   // no layout while the chart set does not exist
 };
 
 // The six ranges most reports offer.

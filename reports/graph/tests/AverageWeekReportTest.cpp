@@ -28,27 +28,7 @@ protected:
         QApplication::processEvents();
         return site;
     }
-    static CChartSet* ChartSet(const platform::ui::ControlSite& site)
-    {
-        for (QObject* child : site.ControlWidget()->children())
-            if (auto* set = dynamic_cast<CChartSet*>(child)) return set;
-        return nullptr;
-    }
     // The statistics sites on the report: the column table's first, as made.
-    static std::vector<platform::ui::ControlSite*> Tables(const platform::ui::ControlSite& site)
-    {
-        std::vector<platform::ui::ControlSite*> tables;
-        for (QObject* child : site.ControlWidget()->children())
-            if (auto* table = dynamic_cast<platform::ui::ControlSite*>(child)) tables.push_back(table);
-        return tables;
-    }
-    template <class C, class I>
-    static const C* Control(const platform::ui::ControlSite* site)
-    {
-        ComPtr<I> itf;
-        if (site && site->Control()) site->Control()->QueryInterface(I::Iid, itf.ReleaseAndGetVoidAddress());
-        return static_cast<const C*>(itf.Get());
-    }
 };
 
 TEST_F(AverageWeekReport, At503PixelsTheWeekdayColumnsStartAt63And60Wide)

@@ -6,6 +6,7 @@
 // identifier in a site of an offscreen container that answers the locale
 // and the palette.
 #include "VelGraphReports/VelGraphReports.h"
+#include "VelReport/CChartSet.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ConnectionPoints.h"
@@ -147,6 +148,32 @@ protected:
         ComPtr<I> itf;
         if (site.Control()) site.Control()->QueryInterface(I::Iid, itf.ReleaseAndGetVoidAddress());
         return itf;
+    }
+
+    // The report's chart set; null while it has none.
+    static CChartSet* ChartSet(const platform::ui::ControlSite& site)
+    {
+        for (QObject* child : site.ControlWidget()->children())
+            if (auto* set = dynamic_cast<CChartSet*>(child)) return set;
+        return nullptr;
+    }
+    // The statistics tables' sites on the report, in the order made (a
+    // column table before the standard one).
+    static std::vector<platform::ui::ControlSite*> Tables(const platform::ui::ControlSite& site)
+    {
+        std::vector<platform::ui::ControlSite*> tables;
+        for (QObject* child : site.ControlWidget()->children())
+            if (auto* table = dynamic_cast<platform::ui::ControlSite*>(child)) tables.push_back(table);
+        return tables;
+    }
+    // The statistics control C (interface I) in `site`: the module's object
+    // seen through the same class compiled into the test.
+    template <class C, class I>
+    static const C* Control(const platform::ui::ControlSite* site)
+    {
+        ComPtr<I> itf;
+        if (site && site->Control()) site->Control()->QueryInterface(I::Iid, itf.ReleaseAndGetVoidAddress());
+        return static_cast<const C*>(itf.Get());
     }
 
     // A sink advised to the control's property notices.

@@ -24,6 +24,7 @@ struct ReportCase {
     bool shownMeasLevel, dateRangeSubset, compare;
     std::vector<_E_DATE_RANGE> ranges;
     std::uint32_t help;
+    const char* adornmentSuffix; // after the dates: the day filter's name
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -34,11 +35,11 @@ const std::vector<_E_DATE_RANGE> kFour = {DATERANGE_PAST_7_DAYS, DATERANGE_PAST_
                                          DATERANGE_RANGE};
 
 const ReportCase kReports[] = {
-    {"trend", CLSID_CoTrendReport, "Trend", true, false, false, kSix, 138087},
-    {"average week", CLSID_CoAverageWeekReport, "Average Week", true, false, false, kFour, 138084},
-    {"average day", CLSID_CoAverageDayReport, "Average Day", true, true, false, kFour, 138089},
-    {"target range", CLSID_CoTargetRangeReport, "Target Range", false, false, true, kSix, 138088},
-    {"hypo", CLSID_CoHypoMeasurementsReport, "Low Measurements", false, false, true, kSix, 138085},
+    {"trend", CLSID_CoTrendReport, "Trend", true, false, false, kSix, 138087, ""},
+    {"average week", CLSID_CoAverageWeekReport, "Average Week", true, false, false, kFour, 138084, ""},
+    {"average day", CLSID_CoAverageDayReport, "Average Day", true, true, false, kFour, 138089, " (All Days)"},
+    {"target range", CLSID_CoTargetRangeReport, "Target Range", false, false, true, kSix, 138088, ""},
+    {"hypo", CLSID_CoHypoMeasurementsReport, "Low Measurements", false, false, true, kSix, 138085, ""},
 };
 
 class GraphReportFamily : public GraphFixture, public ::testing::WithParamInterface<ReportCase> {};
@@ -114,7 +115,7 @@ TEST_P(GraphReportFamily, TitleIsTheNameWithTheTitleWordAndAdornmentsTheRangesDa
     EXPECT_EQ(platform::com::BstrToUtf8(text), std::string(c.reportName) + " Report");
     SysFreeString(text);
     ASSERT_EQ(report->get_TitleAdornments(&text), S_OK);
-    EXPECT_EQ(platform::com::BstrToUtf8(text), "3/1/2024 - 3/31/2024");
+    EXPECT_EQ(platform::com::BstrToUtf8(text), std::string("3/1/2024 - 3/31/2024") + c.adornmentSuffix);
     SysFreeString(text);
 }
 

@@ -31,12 +31,6 @@ protected:
         }
         return site;
     }
-    static CChartSet* ChartSet(const platform::ui::ControlSite& site)
-    {
-        for (QObject* child : site.ControlWidget()->children())
-            if (auto* set = dynamic_cast<CChartSet*>(child)) return set;
-        return nullptr;
-    }
     static const CoStatsStandard* Statistics(const platform::ui::ControlSite& site)
     {
         auto* stats = site.ControlWidget()->findChild<platform::ui::ControlSite*>();
