@@ -193,10 +193,21 @@ HRESULT CGraphReportControl::put_DateRangeSubset(_E_DATE_RANGE subset)
 HRESULT CGraphReportControl::get_Compare(_E_COMPARE_TYPE* compare)
 {
     if (!compare) return E_POINTER;
-    return E_NOTIMPL; // comparisons come with the target-range and hypo reports
+    if (!model_->Kind().compare) return E_NOTIMPL;
+    *compare = model_->GetCompare();
+    return S_OK;
 }
 
-HRESULT CGraphReportControl::put_Compare(_E_COMPARE_TYPE) { return E_NOTIMPL; }
+HRESULT CGraphReportControl::put_Compare(_E_COMPARE_TYPE compare)
+{
+    if (!model_->Kind().compare) return E_NOTIMPL;
+    return Guarded([&] {
+        model_->PutCompare(compare);
+        // Also when nothing changed, where the adornments name the comparison.
+        if (model_->Kind().adornmentNamesCompare) BoundPropertyChanged(OrvReportDisp::TitleAdornments);
+        return S_OK;
+    });
+}
 
 HRESULT CGraphReportControl::GetDateRange(_E_DATE_RANGE* range, DATE* start, DATE* end)
 {

@@ -6,8 +6,6 @@
 #include "VelReport/CReportOnScreen.h"
 #include "VelUtilities/CStrDateRange.h"
 
-#include <cstdio>
-
 using namespace VELORVIADATALib;
 
 const GraphReportKind CReportCommonAverageDay::kKind{"CReportCommonAverageDay",
@@ -26,11 +24,7 @@ std::string CReportCommonAverageDay::GetTitleAdornments() const
 {
     char name[128] = {};
     CStrDateRange::GetDateRangeName(GetDayFilter(), name, sizeof name);
-    const std::string format = ModuleString(kAdornmentNameFormat);
-    const int length = std::snprintf(nullptr, 0, format.c_str(), name);
-    std::string filter(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) std::snprintf(filter.data(), filter.size() + 1, format.c_str(), name);
-    return CReportCommonGraph::GetTitleAdornments() + filter;
+    return AdornmentsNaming(name);
 }
 
 void CReportCommonAverageDay::Build()

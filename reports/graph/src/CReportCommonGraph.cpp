@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -108,6 +109,24 @@ void CReportCommonGraph::PutDayFilter(_E_DATE_RANGE filter)
     if (filter == dayFilter_) return;
     dayFilter_ = filter;
     if (chartSet_) Rebuild();
+}
+
+void CReportCommonGraph::PutCompare(_E_COMPARE_TYPE compare)
+{
+    if (compare < CT_BEFOREMEALS_V_AFTERMEALS || compare > CT_WORKDAYS_V_NONWORKDAYS)
+        com::ThrowComError(E_INVALIDARG, "no comparison");
+    if (compare == compare_) return;
+    compare_ = compare;
+    if (chartSet_) Rebuild();
+}
+
+std::string CReportCommonGraph::AdornmentsNaming(const char* name) const
+{
+    const std::string format = ModuleString(kAdornmentNameFormat);
+    const int length = std::snprintf(nullptr, 0, format.c_str(), name);
+    std::string named(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) std::snprintf(named.data(), named.size() + 1, format.c_str(), name);
+    return CReportCommonGraph::GetTitleAdornments() + named;
 }
 
 void CReportCommonGraph::Rebuild()

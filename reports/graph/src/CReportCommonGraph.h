@@ -63,6 +63,11 @@ public:
     VELORVIADATALib::_E_DATE_RANGE GetDayFilter() const { return dayFilter_; }
     void PutDayFilter(VELORVIADATALib::_E_DATE_RANGE filter);
 
+    // The comparison of a report that has one (0 to 5; another value throws
+    // E_INVALIDARG); putting another one rebuilds when a chart set exists.
+    VELGRIDREPORTSLib::_E_COMPARE_TYPE GetCompare() const { return compare_; }
+    void PutCompare(VELGRIDREPORTSLib::_E_COMPARE_TYPE compare);
+
     // Builds the report now. A failure ends it quietly with a log line,
     // except in a report whose build errors reach the caller (thrown on).
     void Rebuild();
@@ -121,12 +126,15 @@ protected:
     // window's bottom, or `top` while the table does not exist yet.
     int FillColumnStats(int top);
     QWidget* ControlWindow() const { return window_.data(); }
+    // The range's dates, then `name` in the adornment's name format.
+    std::string AdornmentsNaming(const char* name) const;
     const Records* RecordsShown() const { return records_.get(); }
 
 private:
     const GraphReportKind& kind_;
     VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE shownLevel_;
     VELORVIADATALib::_E_DATE_RANGE dayFilter_ = VELORVIADATALib::DATERANGE_ALL;
+    VELGRIDREPORTSLib::_E_COMPARE_TYPE compare_ = VELGRIDREPORTSLib::CT_BEFOREMEALS_V_AFTERMEALS;
     QPointer<QWidget> window_;
     QPointer<CChartSet> chartSet_;
     std::unique_ptr<Records> records_; // what the chart set draws

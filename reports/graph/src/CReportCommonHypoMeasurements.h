@@ -1,6 +1,7 @@
 #pragma once
-// The model of the hypo report: the low readings' shares. Its chart set is not built yet: a build writes
-// E_NOTIMPL to the error log and the report stays empty.
+// The hypo report's model: where the range's low readings occur, one pie
+// by before and after meals and one by meal time block, with the standard
+// statistics. It keeps a comparison the pies do not use.
 #include "reports/graph/src/CReportCommonGraph.h"
 
 class CReportCommonHypoMeasurements : public CReportCommonGraph {

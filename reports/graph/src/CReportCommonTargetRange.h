@@ -1,12 +1,16 @@
 #pragma once
-// The model of the target-range report: the readings' shares below, within and above the target. Its chart set is not built yet: a build writes
-// E_NOTIMPL to the error log and the report stays empty.
+// The target-range report's model: the range's readings below, within and
+// above the target in one pie of all readings and two pies of the groups
+// its comparison sets against each other, with the standard statistics.
 #include "reports/graph/src/CReportCommonGraph.h"
 
 class CReportCommonTargetRange : public CReportCommonGraph {
 public:
     static const GraphReportKind kKind;
     CReportCommonTargetRange() : CReportCommonGraph(kKind) {}
+
+    // The range's dates followed by the comparison's name.
+    std::string GetTitleAdornments() const override;
 
 protected:
     void Build() override;

@@ -18,6 +18,7 @@ struct GraphReportKind {
     std::span<const VELGRIDREPORTSLib::_E_DATE_RANGE> ranges; // offered, in order
     bool buildErrorsReachCaller = false; // else a failed build is only logged
     bool laidOutOnlyWithChart = false;   // no layout while the chart set does not exist
+    bool adornmentNamesCompare = false;  // the title adornments name the comparison
 };
 
 // The six ranges most reports offer.

@@ -15,23 +15,11 @@ using namespace VELGRIDREPORTSLib;
 
 namespace {
 
-class AverageDayReport : public GraphFixture {
-protected:
-    platform::ui::ControlSite& Report(int width, _E_DATE_RANGE range)
-    {
-        platform::ui::ControlSite& site = Host(CLSID_CoAverageDayReport);
-        site.resize(width, 600);
-        EXPECT_EQ(As<IOrvReport>(site)->put_MetaPatient(Installation().Patient()), S_OK);
-        EXPECT_EQ(As<IOrvReportSettings>(site)->PutDateRange(range, 0, 0), S_OK);
-        EXPECT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
-        QApplication::processEvents();
-        return site;
-    }
-};
+using AverageDayReport = GraphFixture;
 
 TEST_F(AverageDayReport, At503PixelsTheTimeBlockColumnsStartAt63And52Wide)
 {
-    platform::ui::ControlSite& site = Report(503, DATERANGE_PAST_7_DAYS);
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageDayReport, DATERANGE_PAST_7_DAYS, 503);
     const auto tables = Tables(site);
     ASSERT_EQ(tables.size(), 2u);
     const auto* columns = Control<CoStatsColumn, VELSTATISTICSLib::IStatsColumn>(tables[0]);
@@ -42,7 +30,7 @@ TEST_F(AverageDayReport, At503PixelsTheTimeBlockColumnsStartAt63And52Wide)
 
 TEST_F(AverageDayReport, TheMondayFilterKeepsMondaysReadingsAndCountsOnlyMondays)
 {
-    platform::ui::ControlSite& site = Report(800, DATERANGE_PAST_30_DAYS);
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageDayReport, DATERANGE_PAST_30_DAYS);
     auto settings = As<IOrvReportSettings>(site);
     ASSERT_EQ(settings->put_DateRangeSubset(DATERANGE_MONDAY), S_OK);
     _E_DATE_RANGE filter{};
@@ -62,7 +50,7 @@ TEST_F(AverageDayReport, TheMondayFilterKeepsMondaysReadingsAndCountsOnlyMondays
 
 TEST_F(AverageDayReport, TheSameFilterAgainRebuildsNothingButStillNotifiesAdornmentsThenLegend)
 {
-    platform::ui::ControlSite& site = Report(800, DATERANGE_PAST_7_DAYS);
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageDayReport, DATERANGE_PAST_7_DAYS);
     auto settings = As<IOrvReportSettings>(site);
     ASSERT_EQ(settings->put_DateRangeSubset(DATERANGE_MONDAY), S_OK);
     const CChartSet* before = ChartSet(site);
@@ -74,7 +62,7 @@ TEST_F(AverageDayReport, TheSameFilterAgainRebuildsNothingButStillNotifiesAdornm
 
 TEST_F(AverageDayReport, AValueThatIsNoDayFilterIsRefused)
 {
-    platform::ui::ControlSite& site = Report(800, DATERANGE_PAST_7_DAYS);
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageDayReport, DATERANGE_PAST_7_DAYS);
     auto settings = As<IOrvReportSettings>(site);
     EXPECT_EQ(settings->put_DateRangeSubset(static_cast<_E_DATE_RANGE>(DATERANGE_MONDAY | DATERANGE_SUNDAY)),
               E_INVALIDARG);

@@ -16,24 +16,11 @@ using namespace VELGRIDREPORTSLib;
 
 namespace {
 
-class AverageWeekReport : public GraphFixture {
-protected:
-    platform::ui::ControlSite& Report(int width)
-    {
-        platform::ui::ControlSite& site = Host(CLSID_CoAverageWeekReport);
-        site.resize(width, 600);
-        EXPECT_EQ(As<IOrvReport>(site)->put_MetaPatient(Installation().Patient()), S_OK);
-        EXPECT_EQ(As<IOrvReportSettings>(site)->PutDateRange(DATERANGE_PAST_7_DAYS, 0, 0), S_OK);
-        EXPECT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
-        QApplication::processEvents();
-        return site;
-    }
-    // The statistics sites on the report: the column table's first, as made.
-};
+using AverageWeekReport = GraphFixture;
 
 TEST_F(AverageWeekReport, At503PixelsTheWeekdayColumnsStartAt63And60Wide)
 {
-    platform::ui::ControlSite& site = Report(503);
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageWeekReport, DATERANGE_PAST_7_DAYS, 503);
     const auto tables = Tables(site);
     ASSERT_EQ(tables.size(), 2u);
     const auto* columns = Control<CoStatsColumn, VELSTATISTICSLib::IStatsColumn>(tables[0]);
@@ -44,7 +31,7 @@ TEST_F(AverageWeekReport, At503PixelsTheWeekdayColumnsStartAt63And60Wide)
 
 TEST_F(AverageWeekReport, TheColumnTableLiesBetweenTheChartAndTheStandardTable)
 {
-    platform::ui::ControlSite& site = Report(800);
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageWeekReport, DATERANGE_PAST_7_DAYS);
     const auto tables = Tables(site);
     ASSERT_EQ(tables.size(), 2u);
     // At 600 pixels high: the standard table 530 to 595, the column table 495 to 525.

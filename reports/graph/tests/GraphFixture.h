@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWidget>
 
 #include <cstdlib>
@@ -141,6 +142,19 @@ protected:
         return *site;
     }
     platform::ui::ControlSite& Host(REFCLSID clsid) { return Host(platform::com::GuidToString(clsid)); }
+
+    // A hosted report of `clsid`, `width` by 600 pixels, given the fixture
+    // patient and `range`, after the host's first update.
+    platform::ui::ControlSite& Shown(REFCLSID clsid, VELGRIDREPORTSLib::_E_DATE_RANGE range, int width = 800)
+    {
+        platform::ui::ControlSite& site = Host(clsid);
+        site.resize(width, 600);
+        EXPECT_EQ(As<VELGRIDREPORTSLib::IOrvReport>(site)->put_MetaPatient(Installation().Patient()), S_OK);
+        EXPECT_EQ(As<VELGRIDREPORTSLib::IOrvReportSettings>(site)->PutDateRange(range, 0, 0), S_OK);
+        EXPECT_EQ(As<VELGRIDREPORTSLib::IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
+        QApplication::processEvents();
+        return site;
+    }
 
     template <class I>
     static ComPtr<I> As(const platform::ui::ControlSite& site)

@@ -24,7 +24,7 @@ struct ReportCase {
     bool shownMeasLevel, dateRangeSubset, compare;
     std::vector<_E_DATE_RANGE> ranges;
     std::uint32_t help;
-    const char* adornmentSuffix; // after the dates: the day filter's name
+    const char* adornmentSuffix; // after the dates: the day filter's or comparison's name
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -38,7 +38,7 @@ const ReportCase kReports[] = {
     {"trend", CLSID_CoTrendReport, "Trend", true, false, false, kSix, 138087, ""},
     {"average week", CLSID_CoAverageWeekReport, "Average Week", true, false, false, kFour, 138084, ""},
     {"average day", CLSID_CoAverageDayReport, "Average Day", true, true, false, kFour, 138089, " (All Days)"},
-    {"target range", CLSID_CoTargetRangeReport, "Target Range", false, false, true, kSix, 138088, ""},
+    {"target range", CLSID_CoTargetRangeReport, "Target Range", false, false, true, kSix, 138088, " (Before Meals vs. After Meals)"},
     {"hypo", CLSID_CoHypoMeasurementsReport, "Low Measurements", false, false, true, kSix, 138085, ""},
 };
 
