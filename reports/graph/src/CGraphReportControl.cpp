@@ -166,6 +166,7 @@ HRESULT CGraphReportControl::get_ShownMeasLevel(_E_SETTINGS_DATA_TYPE* level)
 HRESULT CGraphReportControl::put_ShownMeasLevel(_E_SETTINGS_DATA_TYPE level)
 {
     if (!model_->Kind().shownMeasLevel) return E_NOTIMPL;
+    if (level != SDT_INDIVIDUAL && level != SDT_RANGE) return E_INVALIDARG;
     model_->PutShownMeasLevel(level);
     return S_OK;
 }

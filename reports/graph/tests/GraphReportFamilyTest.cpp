@@ -54,6 +54,9 @@ TEST_P(GraphReportFamily, UnsupportedSettingsAnswerNotImplementedAfterCheckingTh
         EXPECT_EQ(settings->put_ShownMeasLevel(SDT_RANGE), S_OK);
         EXPECT_EQ(settings->get_ShownMeasLevel(&level), S_OK);
         EXPECT_EQ(level, SDT_RANGE);
+        EXPECT_EQ(settings->put_ShownMeasLevel(static_cast<_E_SETTINGS_DATA_TYPE>(2)), E_INVALIDARG);
+        EXPECT_EQ(settings->get_ShownMeasLevel(&level), S_OK);
+        EXPECT_EQ(level, SDT_RANGE);
     } else {
         EXPECT_EQ(settings->get_ShownMeasLevel(nullptr), E_POINTER);
         EXPECT_EQ(settings->get_ShownMeasLevel(&level), E_NOTIMPL);
