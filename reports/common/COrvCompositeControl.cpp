@@ -1,6 +1,7 @@
 #include "reports/common/COrvCompositeControl.h"
 
 #include "reports/common/COrvControlModuleExt.h"
+#include "reports/common/ContainerSatellite.h"
 
 #include "VelUtilities/GenErrors.h"
 #include "common/errorlog/ErrorLog.h"
@@ -68,12 +69,7 @@ HRESULT COrvCompositeControl::SetBackgroundFromAmbient()
 std::unique_ptr<QWidget> COrvCompositeControl::MakeWidget(QWidget* parent)
 {
     // The satellite of the container's language, unless one is loaded.
-    com::Variant ambient, locale;
-    if (!GetAmbientProperty(ui::DISPID_AMBIENT_LOCALEID, ambient))
-        throw com::ComError(DISP_E_MEMBERNOTFOUND, "the container gives no locale");
-    com::CheckHr(com::CoerceTo(VT_I4, ambient, locale), "the container's locale is no number");
-    if (!Module().Init(static_cast<unsigned long>(locale.lVal)))
-        throw com::ComError(E_GEN_RESOURCE_LOAD_FAILED, "the module's satellite cannot be loaded");
+    LoadContainerSatellite(*this, Module());
 
     std::unique_ptr<QWidget> window = COleControl::MakeWidget(parent);
     com::CheckHr(CreateIn(window.get()), "the control's dialog cannot be made");

@@ -10,6 +10,25 @@
 
 namespace VELGRAPHREPORTSLib {
 
+inline constexpr GUID LIBID_VELGRAPHREPORTSLib = "{A5A113C1-096B-11D4-A1CB-00E0291C5B71}"_guid;
+
+// The module's classes: the report controls, the legend and its elements,
+// and the reports' settings pages.
+inline constexpr CLSID CLSID_CoTrendReport = "{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}"_guid;
+inline constexpr CLSID CLSID_CoAverageWeekReport = "{C9324622-43BD-11D4-82B5-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoAverageDayReport = "{C9324629-43BD-11D4-82B5-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoTargetRangeReport = "{C932462B-43BD-11D4-82B5-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoHypoMeasurementsReport = "{74870802-4625-11D4-82B7-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoOnePageSummaryReport = "{799BBD22-46B1-11D4-82B8-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoLegendElements = "{C1C0B851-3D86-11D4-9FF7-00E0290A8E65}"_guid;
+inline constexpr CLSID CLSID_CoLegend = "{55CA7FE0-3742-11D4-9FF4-00E0290A8E65}"_guid;
+inline constexpr CLSID CLSID_CoReportTrendPropertyPage = "{F0ECA250-2756-11D4-8299-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoReportAvgDayPropertyPage = "{77E8CF70-2759-11D4-8299-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoReportAvgWeekPropertyPage = "{77E8CF72-2759-11D4-8299-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoReportTargetRangePropertyPage = "{77E8CF73-2759-11D4-8299-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoReportTimeRangeOnlyPropertyPage = "{F4D05891-2FE7-11D4-82A1-0000C0445AE9}"_guid;
+inline constexpr CLSID CLSID_CoReportOnePageSummaryPropertyPage = "{BD40DED2-31B9-11D4-82A1-0000C0445AE9}"_guid;
+
 using VELGRIDREPORTSLib::_E_COMPARE_TYPE;
 using VELGRIDREPORTSLib::_E_DATE_RANGE;
 using VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE;

@@ -1,6 +1,7 @@
 #include "reports/screens/src/printed/CPrintedBlockReport.h"
 
 #include "reports/common/COrvControlModuleExt.h"
+#include "reports/common/ContainerSatellite.h"
 #include "reports/screens/src/ScreenResources.h"
 
 #include "VelUtilities/GenErrors.h"
@@ -53,12 +54,7 @@ void CPrintedBlockReport::SetMetaPatient(com::ComPtr<IUnknown> patient) { model_
 
 std::unique_ptr<QWidget> CPrintedBlockReport::MakeWidget(QWidget* parent)
 {
-    com::Variant ambient, locale;
-    if (!GetAmbientProperty(ui::DISPID_AMBIENT_LOCALEID, ambient))
-        throw com::ComError(DISP_E_MEMBERNOTFOUND, "the container gives no locale");
-    com::CheckHr(com::CoerceTo(VT_I4, ambient, locale), "the container's locale is no number");
-    if (!ThisControlModule().Init(static_cast<unsigned long>(locale.lVal)))
-        throw com::ComError(E_GEN_RESOURCE_LOAD_FAILED, "the module's satellite cannot be loaded");
+    LoadContainerSatellite(*this, ThisControlModule());
     return COleControl::MakeWidget(parent);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// The module's report controls: the family's control over each report's
+// model, with its class identifier and registrar script.
+#include "reports/graph/src/CGraphReportControl.h"
+#include "reports/graph/src/CReportCommonAverageDay.h"
+#include "reports/graph/src/CReportCommonAverageWeek.h"
+#include "reports/graph/src/CReportCommonHypoMeasurements.h"
+#include "reports/graph/src/CReportCommonTargetRange.h"
+#include "reports/graph/src/CReportCommonTrend.h"
+#include "reports/graph/src/GraphResources.h"
+
+#include "VelUtilities/Registration.h"
+#include "platform/com/ComObject.h"
+
+template <const CLSID& Id, unsigned Script, class ReportModel>
+class CGraphReport : public CGraphReportControl {
+public:
+    static constexpr CLSID Clsid = Id;
+    static const platform::com::InterfaceEntry* InterfaceMap() { return GraphInterfaceMap<CGraphReport>(); }
+    static HRESULT UpdateRegistry(bool registering)
+    {
+        return CRegistration::UpdateRegistry(platform::com::ThisComModule(), Script, registering);
+    }
+
+    CGraphReport() : CGraphReportControl(std::make_unique<ReportModel>()) {}
+};
+
+using CoTrendReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTrendReport, kTrendScript, CReportCommonTrend>;
+using CoAverageWeekReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageWeekReport, kAverageWeekScript, CReportCommonAverageWeek>;
+using CoAverageDayReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageDayReport, kAverageDayScript, CReportCommonAverageDay>;
+using CoTargetRangeReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTargetRangeReport, kTargetRangeScript, CReportCommonTargetRange>;
+using CoHypoMeasurementsReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoHypoMeasurementsReport,
+                                              kHypoMeasurementsScript, CReportCommonHypoMeasurements>;

@@ -1,0 +1,20 @@
+// The VelGraphReports server library: its report controls, the four entry
+// points and the registration of its type library.
+#include "reports/graph/src/GraphReportClasses.h"
+
+#include "platform/com/ClassFactory.h"
+
+namespace {
+
+// In the order of class-object registration and of DllRegisterServer.
+const platform::com::ClassEntry c_classes[] = {
+    platform::com::ClassEntryOf<CoTrendReport>(),
+    platform::com::ClassEntryOf<CoAverageWeekReport>(),
+    platform::com::ClassEntryOf<CoAverageDayReport>(),
+    platform::com::ClassEntryOf<CoTargetRangeReport>(),
+    platform::com::ClassEntryOf<CoHypoMeasurementsReport>(),
+};
+
+} // namespace
+
+BEACON_SERVER_ENTRY_POINTS_WITH_TYPE_LIBRARY(c_classes, kTypeLibraryScript)
