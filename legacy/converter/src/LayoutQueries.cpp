@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "LogbookCode.h"
 #include "TextHelpers.h"
 #include "platform/legacydb/EngineCodes.h"
 
@@ -63,6 +64,21 @@ int FieldCount(LegacyDatabase& database, const std::string& table, int& fields, 
     int rc = QueryTable(database, "SELECT * FROM {0} LIMIT 0", table, {}, answer, message);
     if (rc == platform::legacydb::kOk) fields = static_cast<int>(answer->Columns().size());
     return rc;
+}
+
+VelKjfFormat::tagLOGBOOKENTRYX LogbookEntryOf(const Row& row, const std::string& date, const std::string& time,
+                                              float bloodGlucose, std::size_t firstInsulin, std::size_t insulinCount,
+                                              const std::string& code, int gramsPerUnit) {
+    VelKjfFormat::tagLOGBOOKENTRYX entry;
+    entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
+    entry.m_szDate = date;
+    entry.m_szTime = time;
+    entry.m_fBG = bloodGlucose;
+    for (std::size_t i = 0; i < insulinCount; ++i)
+        entry.m_fInsulin[i] = static_cast<float>(NumberOf(Field(row, firstInsulin + i)));
+    entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
+    DecodeLogbookCode(code, gramsPerUnit, entry);
+    return entry;
 }
 
 int ReadLogbook(LegacyDatabase& database, const std::string& where, LayoutPatient& out,

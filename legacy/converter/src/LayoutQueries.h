@@ -35,6 +35,14 @@ int QueryTable(platform::legacydb::LegacyDatabase& database, const std::string& 
 int FieldCount(platform::legacydb::LegacyDatabase& database, const std::string& table, int& fields,
                std::string& message);
 
+// A logbook entry of either database layout: the ID of field 0, the date,
+// time and blood glucose given, `insulinCount` doses from field
+// `firstInsulin` on, the range (1 above 0, 3 at 0) and the five-character
+// code decoded with the factor.
+VelKjfFormat::tagLOGBOOKENTRYX LogbookEntryOf(const platform::legacydb::Row& row, const std::string& date,
+                                              const std::string& time, float bloodGlucose, std::size_t firstInsulin,
+                                              std::size_t insulinCount, const std::string& code, int gramsPerUnit);
+
 // Turns one logbook row into an entry, or answers why it is passed over.
 using LogbookRowReader = std::function<std::optional<VelKjfFormat::tagLOGBOOKENTRYX>(
     const platform::legacydb::Row& row, std::string& why)>;

@@ -18,20 +18,6 @@ using platform::legacydb::IsBlank;
 using platform::legacydb::LegacyDatabase;
 using platform::legacydb::Row;
 
-VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
-                                            const std::string& time) {
-    VelKjfFormat::tagLOGBOOKENTRYX entry;
-    entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
-    entry.m_szDate = date;
-    entry.m_szTime = time;
-    entry.m_fBG = static_cast<float>(WholeNumberOf(Field(row, 3)));
-    entry.m_fInsulin[0] = static_cast<float>(NumberOf(Field(row, 5)));
-    entry.m_fInsulin[1] = static_cast<float>(NumberOf(Field(row, 6)));
-    entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
-    DecodeLogbookCode(CodeFromNumber(WholeNumberOf(Field(row, 7))), gramsPerUnit, entry);
-    return entry;
-}
-
 } // namespace
 
 int SingleTableFieldCounts(LegacyDatabase& database, int& patientFields, int& logbookFields, std::string& message) {
@@ -72,7 +58,9 @@ int ReadSingleTablePatients(LegacyDatabase& database, int gramsPerUnit,
                     why = !date ? "no valid date" : !time ? "no valid time" : "no valid code";
                     return std::nullopt;
                 }
-                return LogbookEntry(line, gramsPerUnit, *date, *time);
+                // BG is a whole number here; the code a number whose first digit marks "H".
+                return LogbookEntryOf(line, *date, *time, static_cast<float>(WholeNumberOf(Field(line, 3))), 5, 2,
+                                      CodeFromNumber(code), gramsPerUnit);
             },
             message);
         if (rc != platform::legacydb::kOk) return rc;

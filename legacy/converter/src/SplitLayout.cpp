@@ -92,19 +92,6 @@ void TakeDetails(const Row& row, LayoutPatient& out, const std::string& where) {
     TakeYear(row, 11, records.data1.m_sFirstInsulin, out, where);
 }
 
-VelKjfFormat::tagLOGBOOKENTRYX LogbookEntry(const Row& row, int gramsPerUnit, const std::string& date,
-                                            const std::string& time) {
-    VelKjfFormat::tagLOGBOOKENTRYX entry;
-    entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
-    entry.m_szDate = date;
-    entry.m_szTime = time;
-    entry.m_fBG = static_cast<float>(NumberOf(Field(row, 3)));
-    for (std::size_t i = 0; i < 3; ++i) entry.m_fInsulin[i] = static_cast<float>(NumberOf(Field(row, 4 + i)));
-    entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
-    DecodeLogbookCode(AsText(Field(row, 7)), gramsPerUnit, entry);
-    return entry;
-}
-
 } // namespace
 
 int ReadSplitFieldCounts(LegacyDatabase& database, const std::string& folder, SplitFieldCounts& counts,
@@ -171,7 +158,8 @@ int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int g
                     why = !IsDateText(date) ? "no valid date" : "no valid time";
                     return std::nullopt;
                 }
-                return LogbookEntry(line, gramsPerUnit, date, time);
+                return LogbookEntryOf(line, date, time, static_cast<float>(NumberOf(Field(line, 3))), 4, 3,
+                                      AsText(Field(line, 7)), gramsPerUnit);
             },
             message);
         if (rc != platform::legacydb::kOk) return rc;

@@ -102,7 +102,11 @@ bool ReadPatnameList(const std::string& path, PatnameList& list) {
 
 bool IsOneFolderComponent(const std::string& folder) {
     if (folder.empty() || folder == "." || folder == "..") return false;
-    return folder.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+    // Control characters (a line break would also split the run's log lines)
+    // and separators make no folder name of the older program.
+    return std::none_of(folder.begin(), folder.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\' || c == ':';
+    });
 }
 
 void PatLineReader::Line(const std::string& line, const std::string& where) {

@@ -24,8 +24,9 @@ struct PatnameList {
 // Reads "patname.dat" (Windows-1252 texts); false when it cannot be read.
 bool ReadPatnameList(const std::string& path, PatnameList& list);
 
-// Whether a folder name from "patname.dat" is one path component, so that
-// it cannot reach outside the input folder's "Data".
+// Whether a folder name from "patname.dat" is one path component without
+// control characters, so that it cannot reach outside the input folder's
+// "Data" nor break a log line.
 bool IsOneFolderComponent(const std::string& folder);
 
 // Builds the patient of one entry from the "*.pat" files of its folder (in

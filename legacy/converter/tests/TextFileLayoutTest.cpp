@@ -82,8 +82,9 @@ TEST(PatnameTest, NamesAndFoldersAreWindows1252) {
 
 TEST(FolderComponentTest, OnlyOneFolderBelowDataIsTaken) {
     for (const char* good : {"SMITH", "MüLLER", "a b", "..x"}) EXPECT_TRUE(IsOneFolderComponent(good)) << good;
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "C:x", "/etc"})
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "C:x", "/etc", "a\nrun: end", "a\tb"})
         EXPECT_FALSE(IsOneFolderComponent(bad)) << bad;
+    EXPECT_FALSE(IsOneFolderComponent(std::string("a\0b", 3)));
 }
 
 struct LineCase {
