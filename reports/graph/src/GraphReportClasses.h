@@ -12,7 +12,7 @@
 #include "VelUtilities/Registration.h"
 #include "platform/com/ComObject.h"
 
-template <const CLSID& Id, unsigned Script, class ReportModel>
+template <const CLSID& Id, unsigned Script, class ReportModel, const CLSID& Page>
 class CGraphReport : public CGraphReportControl {
 public:
     static constexpr CLSID Clsid = Id;
@@ -23,14 +23,22 @@ public:
     }
 
     CGraphReport() : CGraphReportControl(std::make_unique<ReportModel>()) {}
+
+protected:
+    const CLSID* SettingsPage() const override { return &Page; }
 };
 
-using CoTrendReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTrendReport, kTrendScript, CReportCommonTrend>;
+using CoTrendReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTrendReport, kTrendScript, CReportCommonTrend,
+                                   VELGRAPHREPORTSLib::CLSID_CoReportTrendPropertyPage>;
 using CoAverageWeekReport =
-    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageWeekReport, kAverageWeekScript, CReportCommonAverageWeek>;
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageWeekReport, kAverageWeekScript, CReportCommonAverageWeek,
+                 VELGRAPHREPORTSLib::CLSID_CoReportAvgWeekPropertyPage>;
 using CoAverageDayReport =
-    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageDayReport, kAverageDayScript, CReportCommonAverageDay>;
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageDayReport, kAverageDayScript, CReportCommonAverageDay,
+                 VELGRAPHREPORTSLib::CLSID_CoReportAvgDayPropertyPage>;
 using CoTargetRangeReport =
-    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTargetRangeReport, kTargetRangeScript, CReportCommonTargetRange>;
-using CoHypoMeasurementsReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoHypoMeasurementsReport,
-                                              kHypoMeasurementsScript, CReportCommonHypoMeasurements>;
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTargetRangeReport, kTargetRangeScript, CReportCommonTargetRange,
+                 VELGRAPHREPORTSLib::CLSID_CoReportTargetRangePropertyPage>;
+using CoHypoMeasurementsReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoHypoMeasurementsReport, kHypoMeasurementsScript,
+                 CReportCommonHypoMeasurements, VELGRAPHREPORTSLib::CLSID_CoReportTimeRangeOnlyPropertyPage>;
