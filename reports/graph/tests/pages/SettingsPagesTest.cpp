@@ -99,6 +99,8 @@ struct ShortRangeCase {
     bool rangesEnabled;
 };
 
+void PrintTo(const ShortRangeCase& c, std::ostream* os) { *os << c.name; }
+
 class ShortRangeRule : public SettingsPages, public ::testing::WithParamInterface<ShortRangeCase> {};
 
 TEST_P(ShortRangeRule, ShortRangesKeepTheLevelFromRanges)
