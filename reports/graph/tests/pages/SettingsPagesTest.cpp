@@ -53,6 +53,29 @@ TEST_F(SettingsPages, ASecondSiteIsRefusedUntilTheFirstIsLetGo)
     EXPECT_EQ(page->SetPageSite(other.Get()), S_OK);
 }
 
+TEST_F(SettingsPages, WindowCallsWithoutAWindowOrWithNullArguments)
+{
+    ComObject<CoReportTimeRangeOnlyPropertyPage>* made = nullptr;
+    ASSERT_EQ(ComObject<CoReportTimeRangeOnlyPropertyPage>::Create(&made), S_OK);
+    page.Attach(static_cast<IPropertyPage*>(made));
+    const platform::gdi::RECT bounds{0, 0, 100, 100};
+    MSG* message = reinterpret_cast<MSG*>(&parent); // never read: only its presence counts
+    EXPECT_EQ(page->SetObjects(1, nullptr), E_POINTER);
+    EXPECT_EQ(page->Activate(platform::ui::WindowHandle(&parent), nullptr, TRUE), E_POINTER);
+    EXPECT_EQ(page->Show(5), E_UNEXPECTED);
+    EXPECT_EQ(page->Move(&bounds), E_UNEXPECTED);
+    EXPECT_EQ(page->Move(nullptr), E_POINTER);
+    EXPECT_EQ(page->TranslateAccelerator(nullptr), E_POINTER);
+    EXPECT_EQ(page->TranslateAccelerator(message), E_UNEXPECTED);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    page.Reset();
+
+    Open<CoReportTimeRangeOnlyPropertyPage>();
+    EXPECT_EQ(page->TranslateAccelerator(message), S_FALSE); // keys reach the controls through the window system
+    EXPECT_EQ(page->Show(0), S_OK);
+    EXPECT_EQ(page->Move(&bounds), S_OK);
+}
+
 TEST_F(SettingsPages, GetPageInfoGivesTheTemplatesSizeInPixels)
 {
     Open<CoReportTrendPropertyPage>();
@@ -242,6 +265,7 @@ TEST_F(SettingsPages, TabAndShiftTabCycleThroughTheGroupAndTheDialog)
     report->range = DATERANGE_PAST_14_DAYS; // the group's dates button stays disabled
     auto& p = Open<CoReportTrendPropertyPage>();
     parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
     p.Group()->SetFocusToTab(true);
     ASSERT_TRUE(Holds(p.Group()));
 
