@@ -244,6 +244,36 @@ TEST_F(SettingsPages, TheReportsOwnChangesAreShownAgain)
     EXPECT_TRUE(report->log.empty());
 }
 
+TEST_F(SettingsPages, AReportRefusingTheRangeStopsApplyAndThePageIsCleanAfter)
+{
+    auto& p = Open<CoReportTargetRangePropertyPage>();
+    UserRange(p, DATERANGE_PAST_30_DAYS);
+    Press(p.CompareDialog(), CDlgGraphSettings::IDC_COMPARE, Qt::Key_Down);
+    report->putRangeResult = E_INVALIDARG;
+    EXPECT_EQ(page->Apply(), E_INVALIDARG);
+    EXPECT_TRUE(report->log.empty()); // the comparison after the range is not written
+    EXPECT_FALSE(Dirty());
+}
+
+TEST_F(SettingsPages, AnObjectWithoutReportSettingsLeavesThePageInert)
+{
+    ComObject<CoReportTrendPropertyPage>* made = nullptr;
+    ASSERT_EQ(ComObject<CoReportTrendPropertyPage>::Create(&made), S_OK);
+    page.Attach(static_cast<IPropertyPage*>(made));
+    IUnknown* object = static_cast<IPropertyPageSite*>(site.Get()); // no report settings
+    ASSERT_EQ(page->SetObjects(1, &object), S_OK);
+    ASSERT_EQ(page->SetPageSite(site.Get()), S_OK);
+    const platform::gdi::RECT bounds{0, 0, 400, 400};
+    EXPECT_EQ(page->Activate(platform::ui::WindowHandle(&parent), &bounds, TRUE), S_OK);
+    ASSERT_NE(made->Dialog(), nullptr);
+    EXPECT_TRUE(made->Dialog()->isVisible());
+    EXPECT_EQ(made->Group(), nullptr);
+    platform::ui::SendNotify(made->Dialog(), made->Dialog(), CReportSettingsPage::IDC_DATE_RANGE_GROUP,
+                             CDlgDateRangeGroup::NOTIFY_DATE_RANGE_CHANGED);
+    EXPECT_FALSE(Dirty());
+    EXPECT_TRUE(site->statuses.empty());
+}
+
 TEST_F(SettingsPages, HelpIsAskedOfTheReport)
 {
     auto& p = Open<CoReportTrendPropertyPage>();
