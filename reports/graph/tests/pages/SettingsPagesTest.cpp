@@ -309,4 +309,19 @@ TEST_F(SettingsPages, TabAndShiftTabCycleThroughTheGroupAndTheDialog)
     EXPECT_TRUE(Holds(p.ShowDialog()->GetLastTabControl()));
 }
 
+TEST_F(SettingsPages, OnThePlacesPageTabRunsFromTheGroupIntoTheTabsAndBack)
+{
+    report->onePage = true;
+    report->range = DATERANGE_PAST_14_DAYS;
+    auto& p = Open<CoReportOnePageSummaryPropertyPage>();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    p.Group()->SetFocusToTab(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Holds(&p.TabDialog()->Tabs()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(Holds(p.Group()));
+    EXPECT_FALSE(Dirty());
+}
+
 } // namespace
