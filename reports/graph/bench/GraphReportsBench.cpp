@@ -1,22 +1,23 @@
 // The five graph reports over the ten-year fixture patient (30,000 readings,
 // the whole ten years as the report's range), each as the report view
 // shows it: the control created by class identifier in a 1,280 x 800 site
-// of a container that answers the locale and the palette, the patient put,
-// the range put, the host's first update (the whole build) and the report
-// painted into a 1,280 x 800 image. Each has 150 ms; the counter
-// "of_150ms" gives the time of one such showing as a share of it.
+// of a container that answers the locale and the palette as a report view
+// does, the patient put, the range put, the host's first update (the whole
+// build) and the report painted into a 1,280 x 800 image. Each has 150 ms;
+// the counter "of_150ms" gives the time of one such showing as a share of it.
 #include "VelGraphReports/VelGraphReports.h"
 #include "VelReport/CChartSet.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Variant.h"
 #include "platform/sys/Library.h"
-#include "platform/ui/AmbientSource.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/GdiHandleNumbers.h"
+#include "testing/AmbientContainer.h"
 #include "testing/FixturePatient.h"
 #include "testing/WidgetApplication.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -37,24 +38,6 @@ constexpr double kGoalMs = 150.0;
 // The fixture's first and last day with readings.
 constexpr DATE kFirstDay = beacon::testing::FixturePatient::kFirstDay;
 constexpr DATE kLastDay = kFirstDay + 3749;
-
-// The container a report view would be: the locale and a palette number.
-class Container : public QWidget, public platform::ui::AmbientSource {
-public:
-    bool AmbientProperty(DISPID id, VARIANT* value) override
-    {
-        auto& answer = static_cast<platform::com::Variant&>(*value);
-        if (id == platform::ui::DISPID_AMBIENT_LOCALEID) {
-            answer = platform::com::Variant(LONG(1033));
-            return true;
-        }
-        if (id == platform::ui::DISPID_AMBIENT_PALETTE) {
-            answer = platform::com::Variant(LONG(0x55));
-            return true;
-        }
-        return false;
-    }
-};
 
 // The build's modules and the application object, before any widget.
 struct ApplicationFirst {
@@ -77,12 +60,18 @@ struct Machine : ApplicationFirst {
             auto registerServer = reinterpret_cast<DllRegisterServerFn>(library->Symbol("DllRegisterServer"));
             if (!registerServer || registerServer() != S_OK) std::abort();
         }
+        // As a report view answers: the locale and the application palette's number.
+        palette = platform::gdi::CreatePalette(platform::gdi::LOGPALETTE{0x300, {platform::gdi::PALETTEENTRY{1, 2, 3, 0}}});
+        container.ambients[platform::ui::DISPID_AMBIENT_LOCALEID] = platform::com::Variant(LONG(1033));
+        container.ambients[platform::ui::DISPID_AMBIENT_PALETTE] =
+            platform::com::Variant(static_cast<LONG>(platform::ui::HandleNumber(palette)));
         container.resize(kWidth, kHeight);
         container.show();
     }
     std::unique_ptr<beacon::testing::FixturePatient> fixture;
     platform::sys::Library statistics, reports;
-    Container container;
+    platform::gdi::HPALETTE palette = nullptr;
+    beacon_testing::AmbientContainer container;
 };
 
 // Kept to the end of the process: the stores it holds must outlive nothing.
