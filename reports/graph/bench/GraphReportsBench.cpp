@@ -4,7 +4,8 @@
 // of a container that answers the locale and the palette as a report view
 // does, the patient put, the range put, the host's first update (the whole
 // build) and the report painted into a 1,280 x 800 image. Each has 150 ms;
-// the counter "of_150ms" gives the time of one such showing as a share of it.
+// the counter "of_150ms" gives the time of one such showing as a share of
+// it, "painting_of_150ms" the painting's part.
 #include "VelGraphReports/VelGraphReports.h"
 #include "VelReport/CChartSet.h"
 #include "platform/com/Activation.h"
@@ -101,7 +102,7 @@ void ShowReport(benchmark::State& state, REFCLSID clsid)
 {
     Machine& machine = TheMachine();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    double shownMs = 0;
+    double shownMs = 0, paintedMs = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         auto site = std::make_unique<platform::ui::ControlSite>(&machine.container, 103);
@@ -118,9 +119,12 @@ void ShowReport(benchmark::State& state, REFCLSID clsid)
             state.SkipWithError("the report did not take the patient, the range or the update");
             break;
         }
+        const auto updated = std::chrono::steady_clock::now();
         site->ControlWidget()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
-        shownMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        const auto painted = std::chrono::steady_clock::now();
+        shownMs += std::chrono::duration<double, std::milli>(painted - begin).count();
+        paintedMs += std::chrono::duration<double, std::milli>(painted - updated).count();
 
         state.PauseTiming();
         const bool charted = HasChart(*site->ControlWidget());
@@ -133,6 +137,7 @@ void ShowReport(benchmark::State& state, REFCLSID clsid)
         }
     }
     state.counters["of_150ms"] = benchmark::Counter(shownMs / kGoalMs, benchmark::Counter::kAvgIterations);
+    state.counters["painting_of_150ms"] = benchmark::Counter(paintedMs / kGoalMs, benchmark::Counter::kAvgIterations);
 }
 
 void TrendReport(benchmark::State& state) { ShowReport(state, CLSID_CoTrendReport); }
