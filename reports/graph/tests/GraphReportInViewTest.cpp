@@ -2,11 +2,12 @@
 // the fixture patient: the order in which the view makes the report
 // control contract's calls (each report seen through a recording window
 // onto the real control), the view answering the locale and the palette as
-// 32-bit numbers, the view's commands, help and scroll keys, and what the
-// report shows at each step: nothing before the view's first update, its
-// chart and statistics after the activation, a new chart for a patient
-// change, and no window after the unload.
+// 32-bit numbers, the view's commands, help, scroll keys and printing, and
+// what the report shows at each step: nothing before the view's first
+// update, its chart and statistics after the activation, a new chart for a
+// patient change, and no window after the unload.
 #include "GraphFixture.h"
+#include "PdfPrintAnswer.h"
 #include "RecordingReport.h"
 
 #include "app/shell/frame/AppContext.h"
@@ -21,8 +22,11 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/GdiHandleNumbers.h"
+#include "platform/ui/ModalAnswers.h"
+#include "testing/TempDir.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 
 #include <cstring>
@@ -218,6 +222,24 @@ TEST_F(GraphReportInView, CommandsHelpAndScrollKeysGoThroughTheContract)
     QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     QApplication::sendEvent(view, &pageDown);
     EXPECT_EQ(Taken(), Calls{"CommandSupported 5"});
+}
+
+// The print command: the view prepares the job (the report sets how many
+// pages), begins it, prepares the device context and prints each page, and
+// ends it; the report's page reaches the PDF file.
+TEST_F(GraphReportInView, PrintingGoesThroughTheContractInOrder)
+{
+    CViewOnScreen* view = MakeView(CLSID_CoTrendReport);
+    frame.ActivateView(view);
+    Taken();
+    beacon::testing::TempDir folder;
+    const std::string pdf = folder.File("trend.pdf");
+    platform::ui::ScopedModalAnswers answers;
+    answers->Push(PrintToPdf(pdf));
+    EXPECT_TRUE(view->RunCommand(ID_PRINT_REPORT));
+    EXPECT_EQ(Taken(), (Calls{"PreparePrinting", "BeginPrinting", "PrepareDC", "Print", "EndPrinting"}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
 }
 
 struct HostedCase {
