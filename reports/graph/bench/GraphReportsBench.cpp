@@ -1,22 +1,24 @@
 // The five graph reports over the ten-year fixture patient (30,000 readings,
 // the whole ten years as the report's range), each as the report view
 // shows it: the control created by class identifier in a 1,280 x 800 site
-// of a container that answers the locale and the palette, the patient put,
-// the range put, the host's first update (the whole build) and the report
-// painted into a 1,280 x 800 image. Each has 150 ms; the counter
-// "of_150ms" gives the time of one such showing as a share of it.
+// of a container that answers the locale and the palette as a report view
+// does, the patient put, the range put, the host's first update (the whole
+// build) and the report painted into a 1,280 x 800 image. Each has 150 ms;
+// the counter "of_150ms" gives the time of one such showing as a share of
+// it, "painting_of_150ms" the painting's part.
 #include "VelGraphReports/VelGraphReports.h"
 #include "VelReport/CChartSet.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Variant.h"
 #include "platform/sys/Library.h"
-#include "platform/ui/AmbientSource.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/GdiHandleNumbers.h"
+#include "testing/AmbientContainer.h"
 #include "testing/FixturePatient.h"
 #include "testing/WidgetApplication.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -37,24 +39,6 @@ constexpr double kGoalMs = 150.0;
 // The fixture's first and last day with readings.
 constexpr DATE kFirstDay = beacon::testing::FixturePatient::kFirstDay;
 constexpr DATE kLastDay = kFirstDay + 3749;
-
-// The container a report view would be: the locale and a palette number.
-class Container : public QWidget, public platform::ui::AmbientSource {
-public:
-    bool AmbientProperty(DISPID id, VARIANT* value) override
-    {
-        auto& answer = static_cast<platform::com::Variant&>(*value);
-        if (id == platform::ui::DISPID_AMBIENT_LOCALEID) {
-            answer = platform::com::Variant(LONG(1033));
-            return true;
-        }
-        if (id == platform::ui::DISPID_AMBIENT_PALETTE) {
-            answer = platform::com::Variant(LONG(0x55));
-            return true;
-        }
-        return false;
-    }
-};
 
 // The build's modules and the application object, before any widget.
 struct ApplicationFirst {
@@ -77,12 +61,18 @@ struct Machine : ApplicationFirst {
             auto registerServer = reinterpret_cast<DllRegisterServerFn>(library->Symbol("DllRegisterServer"));
             if (!registerServer || registerServer() != S_OK) std::abort();
         }
+        // As a report view answers: the locale and the application palette's number.
+        palette = platform::gdi::CreatePalette(platform::gdi::LOGPALETTE{0x300, {platform::gdi::PALETTEENTRY{1, 2, 3, 0}}});
+        container.ambients[platform::ui::DISPID_AMBIENT_LOCALEID] = platform::com::Variant(LONG(1033));
+        container.ambients[platform::ui::DISPID_AMBIENT_PALETTE] =
+            platform::com::Variant(static_cast<LONG>(platform::ui::HandleNumber(palette)));
         container.resize(kWidth, kHeight);
         container.show();
     }
     std::unique_ptr<beacon::testing::FixturePatient> fixture;
     platform::sys::Library statistics, reports;
-    Container container;
+    platform::gdi::HPALETTE palette = nullptr;
+    beacon_testing::AmbientContainer container;
 };
 
 // Kept to the end of the process: the stores it holds must outlive nothing.
@@ -112,7 +102,7 @@ void ShowReport(benchmark::State& state, REFCLSID clsid)
 {
     Machine& machine = TheMachine();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    double shownMs = 0;
+    double shownMs = 0, paintedMs = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         auto site = std::make_unique<platform::ui::ControlSite>(&machine.container, 103);
@@ -129,9 +119,12 @@ void ShowReport(benchmark::State& state, REFCLSID clsid)
             state.SkipWithError("the report did not take the patient, the range or the update");
             break;
         }
+        const auto updated = std::chrono::steady_clock::now();
         site->ControlWidget()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
-        shownMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        const auto painted = std::chrono::steady_clock::now();
+        shownMs += std::chrono::duration<double, std::milli>(painted - begin).count();
+        paintedMs += std::chrono::duration<double, std::milli>(painted - updated).count();
 
         state.PauseTiming();
         const bool charted = HasChart(*site->ControlWidget());
@@ -144,6 +137,7 @@ void ShowReport(benchmark::State& state, REFCLSID clsid)
         }
     }
     state.counters["of_150ms"] = benchmark::Counter(shownMs / kGoalMs, benchmark::Counter::kAvgIterations);
+    state.counters["painting_of_150ms"] = benchmark::Counter(paintedMs / kGoalMs, benchmark::Counter::kAvgIterations);
 }
 
 void TrendReport(benchmark::State& state) { ShowReport(state, CLSID_CoTrendReport); }

@@ -15,6 +15,7 @@
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlSite.h"
 #include "testing/FixturePatient.h"
+#include "testing/AmbientContainer.h"
 #include "testing/WidgetApplication.h"
 
 #include <gtest/gtest.h>
@@ -79,17 +80,7 @@ public:
 };
 
 // The container: answers the ambients the test gives it.
-class Container : public QWidget, public platform::ui::AmbientSource {
-public:
-    std::map<DISPID, platform::com::Variant> ambients;
-    bool AmbientProperty(DISPID id, VARIANT* value) override
-    {
-        auto it = ambients.find(id);
-        if (it == ambients.end()) return false;
-        static_cast<platform::com::Variant&>(*value) = it->second;
-        return true;
-    }
-};
+using Container = beacon_testing::AmbientContainer;
 
 struct WidgetApplicationFirst {
     WidgetApplicationFirst()

@@ -2,10 +2,12 @@
 // the fixture patient: the order in which the view makes the report
 // control contract's calls (each report seen through a recording window
 // onto the real control), the view answering the locale and the palette as
-// 32-bit numbers, and what the report shows at each step: nothing before
-// the view's first update, its chart and statistics after the activation,
-// a new chart for a patient change, and no window after the unload.
+// 32-bit numbers, the view's commands, help, scroll keys and printing, and
+// what the report shows at each step: nothing before the view's first
+// update, its chart and statistics after the activation, a new chart for a
+// patient change, and no window after the unload.
 #include "GraphFixture.h"
+#include "PdfPrintAnswer.h"
 #include "RecordingReport.h"
 
 #include "app/shell/frame/AppContext.h"
@@ -16,13 +18,20 @@
 
 #include "VelUtilities/Locale.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/help/HelpRecorder.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/GdiHandleNumbers.h"
+#include "platform/ui/ModalAnswers.h"
+#include "testing/TempDir.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -186,6 +195,51 @@ TEST_F(GraphReportInView, TheViewCallsTheReportInTheContractsOrder)
                               "get ShownMeasLevel", "get Compare", "get DateRangeSubset", "Unadvise IOrvReportEvents",
                               "close window", "released"}));
     EXPECT_EQ(ReportSite(*view), nullptr);
+}
+
+// The view's commands: the record commands stay disabled (the report
+// handles none, so it is not asked whether they are enabled), help opens
+// the report's topic, and a scroll key is offered to the report, which
+// takes none.
+TEST_F(GraphReportInView, CommandsHelpAndScrollKeysGoThroughTheContract)
+{
+    CViewOnScreen* view = MakeView(CLSID_CoTrendReport);
+    frame.ActivateView(view);
+    Taken();
+    for (UINT id : {ID_ADD_RECORD, ID_EDIT_RECORD, ID_DELETE_RECORD}) {
+        platform::ui::CCmdUI state(id);
+        view->OnCmdMsg(id, platform::ui::CN_UPDATE_COMMAND_UI, &state, nullptr);
+        EXPECT_EQ(state.Enabled(), std::optional<bool>(false)) << id;
+    }
+    EXPECT_EQ(Taken(), (Calls{"CommandSupported 0", "CommandSupported 1", "CommandSupported 2"}));
+
+    platform::help::HelpRecorder help;
+    EXPECT_TRUE(view->OnHelpInfo());
+    EXPECT_EQ(Taken(), Calls{"SendCommand 3"});
+    ASSERT_EQ(help.Calls().size(), 1u);
+    EXPECT_EQ(help.Calls()[0].context, 138087u);
+
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(view, &pageDown);
+    EXPECT_EQ(Taken(), Calls{"CommandSupported 5"});
+}
+
+// The print command: the view prepares the job (the report sets how many
+// pages), begins it, prepares the device context and prints each page, and
+// ends it; the report's page reaches the PDF file.
+TEST_F(GraphReportInView, PrintingGoesThroughTheContractInOrder)
+{
+    CViewOnScreen* view = MakeView(CLSID_CoTrendReport);
+    frame.ActivateView(view);
+    Taken();
+    beacon::testing::TempDir folder;
+    const std::string pdf = folder.File("trend.pdf");
+    platform::ui::ScopedModalAnswers answers;
+    answers->Push(PrintToPdf(pdf));
+    EXPECT_TRUE(view->RunCommand(ID_PRINT_REPORT));
+    EXPECT_EQ(Taken(), (Calls{"PreparePrinting", "BeginPrinting", "PrepareDC", "Print", "EndPrinting"}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
 }
 
 struct HostedCase {
