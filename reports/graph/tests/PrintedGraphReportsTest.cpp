@@ -122,19 +122,26 @@ bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(Px(x), P
 
 class PrintedGraphReport : public GraphFixture {
 protected:
+    // Prints to A4 pages at 600 dpi in a PDF file, read back.
     PrintedPage Print(const platform::ui::ControlSite& site)
     {
-        NotingPrintView view(Report(site).Printed());
-        view.report = As<IOrvReportPrinted>(site);
-        EXPECT_TRUE(view.report);
         const std::string pdf = folder.File("report" + std::to_string(++printed) + ".pdf");
         platform::print::CPrintInfo info;
         info.PrintToPdf(pdf.c_str(), kDpi);
         info.Printer().setPageSize(QPageSize(QPageSize::A4));
-        PrintedPage page;
-        page.result = platform::print::RunPrintJob(view, info);
+        PrintedPage page = Run(site, info);
         page.words = beacon::testing::PdfWords(pdf);
         page.image = beacon::testing::PdfPageImage(pdf, kImageDpi);
+        return page;
+    }
+    // Runs the print cycle of `info` on the report in `site`.
+    PrintedPage Run(const platform::ui::ControlSite& site, platform::print::CPrintInfo& info)
+    {
+        NotingPrintView view(Report(site).Printed());
+        view.report = As<IOrvReportPrinted>(site);
+        EXPECT_TRUE(view.report);
+        PrintedPage page;
+        page.result = platform::print::RunPrintJob(view, info);
         page.layout = view.layout;
         return page;
     }
@@ -195,6 +202,43 @@ TEST_F(PrintedGraphReport, TheTrendPrintsItsTableAtTheBodyBottomAndItsChartOverT
     EXPECT_GT(chartInk.width(), Px(chart.Width()) / 2);
     EXPECT_TRUE(Ink(page.image, gdi::CRect(chart.left, chart.bottom + 1, chart.right, table.top - 1)).isEmpty())
         << "nothing between the chart and the table";
+}
+
+// Another reader's rendering of the PDF file agrees with the page printed
+// into an image, both A4 at 300 dpi: each block's ink lies in the same box
+// within two pixels.
+TEST_F(PrintedGraphReport, ThePdfPageAgreesWithThePagePrintedIntoAnImage)
+{
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageWeekReport, DATERANGE_PAST_14_DAYS);
+    const std::string pdf = folder.File("week.pdf");
+    platform::print::CPrintInfo toPdf;
+    toPdf.PrintToPdf(pdf.c_str(), kImageDpi);
+    toPdf.Printer().setPageSize(QPageSize(QPageSize::A4));
+    const PrintedPage printed = Run(site, toPdf);
+    ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
+    const QImage read = beacon::testing::PdfPageImage(pdf, kImageDpi);
+    ASSERT_FALSE(read.isNull());
+
+    platform::print::CPrintInfo toImage;
+    toImage.PrintToImages(read.width(), read.height(), kImageDpi);
+    const PrintedPage drawn = Run(site, toImage);
+    ASSERT_EQ(drawn.result.outcome, platform::print::PrintOutcome::Printed) << drawn.result.message;
+    ASSERT_EQ(toImage.Images().size(), 1u);
+    const QImage image = toImage.Images()[0].convertToFormat(QImage::Format_RGB32);
+
+    std::vector<gdi::CRect> blocks = printed.layout.charts;
+    blocks.insert(blocks.end(), printed.layout.tables.begin(), printed.layout.tables.end());
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const gdi::CRect& r : blocks) {
+        const QRect area(r.left, r.top, r.Width(), r.Height());
+        const QRect fromPdf = beacon_testing::InkBox(read, area, qRgb(255, 255, 255));
+        const QRect fromImage = beacon_testing::InkBox(image, area, qRgb(255, 255, 255));
+        ASSERT_FALSE(fromImage.isEmpty());
+        EXPECT_NEAR(fromPdf.left(), fromImage.left(), 2) << r.top;
+        EXPECT_NEAR(fromPdf.top(), fromImage.top(), 2) << r.top;
+        EXPECT_NEAR(fromPdf.right(), fromImage.right(), 2) << r.top;
+        EXPECT_NEAR(fromPdf.bottom(), fromImage.bottom(), 2) << r.top;
+    }
 }
 
 // The column table of the averages: directly above the standard table with
