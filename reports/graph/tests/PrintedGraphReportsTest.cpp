@@ -174,9 +174,13 @@ QRect Ink(const QImage& page, const gdi::CRect& r)
 TEST_F(PrintedGraphReport, TheTrendPrintsItsTableAtTheBodyBottomAndItsChartOverTheRest)
 {
     platform::ui::ControlSite& site = Shown(CLSID_CoTrendReport, DATERANGE_PAST_30_DAYS);
+    ASSERT_NE(ChartSet(site), nullptr);
+    const gdi::CRect plotOnScreen = ChartSet(site)->GetIChart(0)->PlotRect();
     const PrintedPage page = Print(site);
     ASSERT_EQ(page.result.outcome, platform::print::PrintOutcome::Printed) << page.result.message;
     ASSERT_FALSE(page.image.isNull());
+    // The chart's geometry answers for the screen again, not for the paper.
+    EXPECT_EQ(ChartSet(site)->GetIChart(0)->PlotRect(), plotOnScreen);
     const Layout& at = page.layout;
     ASSERT_EQ(at.charts.size(), 1u);
     ASSERT_EQ(at.tables.size(), 1u);
@@ -358,6 +362,28 @@ TEST_F(PrintedGraphReport, TheAverageDayTitleNamesTheDayFilterUnderTheReportName
         if (w.yMin > name->yMax - 0.5 && w.xMin < name->xMax) next = std::min(next, w.yMin);
     const std::string line = LineAt(page.words, next, half);
     EXPECT_EQ(line, "12/1/2024 - 12/30/2024 (Mondays)");
+}
+
+TEST_F(PrintedGraphReport, EveryReportAnswersThePrintCycleAndNeedsItsWindowToPrint)
+{
+    for (const CLSID* clsid : {&CLSID_CoTrendReport, &CLSID_CoAverageWeekReport, &CLSID_CoAverageDayReport,
+                               &CLSID_CoTargetRangeReport, &CLSID_CoHypoMeasurementsReport}) {
+        SCOPED_TRACE(platform::com::GuidToString(*clsid));
+        ComPtr<IOrvReportPrinted> report;
+        ASSERT_EQ(report.CreateInstance(*clsid), S_OK);
+        platform::print::CPrintInfo info;
+        const auto pi = reinterpret_cast<std::intptr_t>(&info);
+        std::int32_t go = 0;
+        EXPECT_EQ(report->PreparePrinting(nullptr, pi), E_POINTER);
+        EXPECT_EQ(report->PreparePrinting(&go, pi), S_OK);
+        EXPECT_EQ(go, 1);
+        EXPECT_EQ(report->PrepareDC(0, pi), S_OK);
+        // Without its window the report has no model to print from.
+        platform::gdi::CDC dc;
+        dc.CreateIC(platform::gdi::ScreenDeviceCaps());
+        EXPECT_EQ(report->BeginPrinting(reinterpret_cast<std::intptr_t>(&dc), pi), E_POINTER);
+        EXPECT_EQ(report->EndPrinting(reinterpret_cast<std::intptr_t>(&dc), pi), S_OK);
+    }
 }
 
 TEST_F(PrintedGraphReport, WithoutAPatientOnlyTheTitleHeaderAndFooterArePrinted)
