@@ -116,6 +116,8 @@ protected:
     void OnDraw(platform::gdi::CDC& dc, const platform::gdi::CRect& bounds, const platform::gdi::CRect& invalid) override;
     void DoPropExchange(platform::com::PropExchange& px) override;
     unsigned PersistedStock() const override { return 0; }
+    // The class of the report's settings page; null when it names none.
+    virtual const CLSID* SettingsPage() const { return nullptr; }
 
 private:
     class SizeWatch;

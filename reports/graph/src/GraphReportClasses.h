@@ -17,7 +17,7 @@
 #include "VelUtilities/Registration.h"
 #include "platform/com/ComObject.h"
 
-template <const CLSID& Id, unsigned Script, class ReportModel, class PrintedReport = CReportChartTrend>
+template <const CLSID& Id, unsigned Script, class ReportModel, class PrintedReport, const CLSID& Page>
 class CGraphReport : public CGraphReportControl {
 public:
     static constexpr CLSID Clsid = Id;
@@ -28,15 +28,23 @@ public:
     }
 
     CGraphReport() : CGraphReportControl(std::make_unique<ReportModel>(), std::make_unique<PrintedReport>()) {}
+
+protected:
+    const CLSID* SettingsPage() const override { return &Page; }
 };
 
-using CoTrendReport =
-    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTrendReport, kTrendScript, CReportCommonTrend, CReportChartTrend>;
-using CoAverageWeekReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageWeekReport, kAverageWeekScript,
-                                         CReportCommonAverageWeek, CReportChartAverageWeek>;
-using CoAverageDayReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageDayReport, kAverageDayScript,
-                                        CReportCommonAverageDay, CReportChartAverageDay>;
-using CoTargetRangeReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTargetRangeReport, kTargetRangeScript,
-                                         CReportCommonTargetRange, CReportChartTargetRange>;
-using CoHypoMeasurementsReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoHypoMeasurementsReport,
-                                              kHypoMeasurementsScript, CReportCommonHypoMeasurements, CReportChartHypo>;
+using CoTrendReport = CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTrendReport, kTrendScript, CReportCommonTrend,
+                                   CReportChartTrend, VELGRAPHREPORTSLib::CLSID_CoReportTrendPropertyPage>;
+using CoAverageWeekReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageWeekReport, kAverageWeekScript, CReportCommonAverageWeek,
+                 CReportChartAverageWeek, VELGRAPHREPORTSLib::CLSID_CoReportAvgWeekPropertyPage>;
+using CoAverageDayReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoAverageDayReport, kAverageDayScript, CReportCommonAverageDay,
+                 CReportChartAverageDay, VELGRAPHREPORTSLib::CLSID_CoReportAvgDayPropertyPage>;
+using CoTargetRangeReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoTargetRangeReport, kTargetRangeScript, CReportCommonTargetRange,
+                 CReportChartTargetRange, VELGRAPHREPORTSLib::CLSID_CoReportTargetRangePropertyPage>;
+using CoHypoMeasurementsReport =
+    CGraphReport<VELGRAPHREPORTSLib::CLSID_CoHypoMeasurementsReport, kHypoMeasurementsScript,
+                 CReportCommonHypoMeasurements, CReportChartHypo,
+                 VELGRAPHREPORTSLib::CLSID_CoReportTimeRangeOnlyPropertyPage>;
