@@ -245,6 +245,24 @@ TEST_F(PrintedGraphReport, ThePdfPageAgreesWithThePagePrintedIntoAnImage)
     }
 }
 
+// The statistics text is measured on each job's own device: a job at half
+// the resolution after one at 600 dpi gets tables half as high.
+TEST_F(PrintedGraphReport, EachPrintJobMeasuresTheStatisticsTextOnItsOwnDevice)
+{
+    platform::ui::ControlSite& site = Shown(CLSID_CoTrendReport, DATERANGE_PAST_7_DAYS);
+    std::vector<int> heights;
+    for (int dpi : {kDpi, kDpi / 2}) {
+        platform::print::CPrintInfo info;
+        info.PrintToPdf(folder.File("job" + std::to_string(dpi) + ".pdf").c_str(), dpi);
+        info.Printer().setPageSize(QPageSize(QPageSize::A4));
+        const PrintedPage page = Run(site, info);
+        ASSERT_EQ(page.result.outcome, platform::print::PrintOutcome::Printed) << page.result.message;
+        ASSERT_EQ(page.layout.tables.size(), 1u);
+        heights.push_back(page.layout.tables[0].Height());
+    }
+    EXPECT_NEAR(heights[1], heights[0] / 2, 10) << heights[0];
+}
+
 // The column table of the averages: directly above the standard table with
 // two eighths of an inch between them; its columns set for the printer,
 // x = 600 / 96 = 6.25 times the screen's start (63) and margins (83), each
