@@ -122,19 +122,26 @@ bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(Px(x), P
 
 class PrintedGraphReport : public GraphFixture {
 protected:
+    // Prints to A4 pages at 600 dpi in a PDF file, read back.
     PrintedPage Print(const platform::ui::ControlSite& site)
     {
-        NotingPrintView view(Report(site).Printed());
-        view.report = As<IOrvReportPrinted>(site);
-        EXPECT_TRUE(view.report);
         const std::string pdf = folder.File("report" + std::to_string(++printed) + ".pdf");
         platform::print::CPrintInfo info;
         info.PrintToPdf(pdf.c_str(), kDpi);
         info.Printer().setPageSize(QPageSize(QPageSize::A4));
-        PrintedPage page;
-        page.result = platform::print::RunPrintJob(view, info);
+        PrintedPage page = Run(site, info);
         page.words = beacon::testing::PdfWords(pdf);
         page.image = beacon::testing::PdfPageImage(pdf, kImageDpi);
+        return page;
+    }
+    // Runs the print cycle of `info` on the report in `site`.
+    PrintedPage Run(const platform::ui::ControlSite& site, platform::print::CPrintInfo& info)
+    {
+        NotingPrintView view(Report(site).Printed());
+        view.report = As<IOrvReportPrinted>(site);
+        EXPECT_TRUE(view.report);
+        PrintedPage page;
+        page.result = platform::print::RunPrintJob(view, info);
         page.layout = view.layout;
         return page;
     }
@@ -167,9 +174,13 @@ QRect Ink(const QImage& page, const gdi::CRect& r)
 TEST_F(PrintedGraphReport, TheTrendPrintsItsTableAtTheBodyBottomAndItsChartOverTheRest)
 {
     platform::ui::ControlSite& site = Shown(CLSID_CoTrendReport, DATERANGE_PAST_30_DAYS);
+    ASSERT_NE(ChartSet(site), nullptr);
+    const gdi::CRect plotOnScreen = ChartSet(site)->GetIChart(0)->PlotRect();
     const PrintedPage page = Print(site);
     ASSERT_EQ(page.result.outcome, platform::print::PrintOutcome::Printed) << page.result.message;
     ASSERT_FALSE(page.image.isNull());
+    // The chart's geometry answers for the screen again, not for the paper.
+    EXPECT_EQ(ChartSet(site)->GetIChart(0)->PlotRect(), plotOnScreen);
     const Layout& at = page.layout;
     ASSERT_EQ(at.charts.size(), 1u);
     ASSERT_EQ(at.tables.size(), 1u);
@@ -195,6 +206,61 @@ TEST_F(PrintedGraphReport, TheTrendPrintsItsTableAtTheBodyBottomAndItsChartOverT
     EXPECT_GT(chartInk.width(), Px(chart.Width()) / 2);
     EXPECT_TRUE(Ink(page.image, gdi::CRect(chart.left, chart.bottom + 1, chart.right, table.top - 1)).isEmpty())
         << "nothing between the chart and the table";
+}
+
+// Another reader's rendering of the PDF file agrees with the page printed
+// into an image, both A4 at 300 dpi: each block's ink lies in the same box
+// within two pixels.
+TEST_F(PrintedGraphReport, ThePdfPageAgreesWithThePagePrintedIntoAnImage)
+{
+    platform::ui::ControlSite& site = Shown(CLSID_CoAverageWeekReport, DATERANGE_PAST_14_DAYS);
+    const std::string pdf = folder.File("week.pdf");
+    platform::print::CPrintInfo toPdf;
+    toPdf.PrintToPdf(pdf.c_str(), kImageDpi);
+    toPdf.Printer().setPageSize(QPageSize(QPageSize::A4));
+    const PrintedPage printed = Run(site, toPdf);
+    ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
+    const QImage read = beacon::testing::PdfPageImage(pdf, kImageDpi);
+    ASSERT_FALSE(read.isNull());
+
+    platform::print::CPrintInfo toImage;
+    toImage.PrintToImages(read.width(), read.height(), kImageDpi);
+    const PrintedPage drawn = Run(site, toImage);
+    ASSERT_EQ(drawn.result.outcome, platform::print::PrintOutcome::Printed) << drawn.result.message;
+    ASSERT_EQ(toImage.Images().size(), 1u);
+    const QImage image = toImage.Images()[0].convertToFormat(QImage::Format_RGB32);
+
+    std::vector<gdi::CRect> blocks = printed.layout.charts;
+    blocks.insert(blocks.end(), printed.layout.tables.begin(), printed.layout.tables.end());
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const gdi::CRect& r : blocks) {
+        const QRect area(r.left, r.top, r.Width(), r.Height());
+        const QRect fromPdf = beacon_testing::InkBox(read, area, qRgb(255, 255, 255));
+        const QRect fromImage = beacon_testing::InkBox(image, area, qRgb(255, 255, 255));
+        ASSERT_FALSE(fromImage.isEmpty());
+        EXPECT_NEAR(fromPdf.left(), fromImage.left(), 2) << r.top;
+        EXPECT_NEAR(fromPdf.top(), fromImage.top(), 2) << r.top;
+        EXPECT_NEAR(fromPdf.right(), fromImage.right(), 2) << r.top;
+        EXPECT_NEAR(fromPdf.bottom(), fromImage.bottom(), 2) << r.top;
+    }
+}
+
+// The statistics text is measured on each job's own device: a job at half
+// the resolution after one at 600 dpi gets tables half as high.
+TEST_F(PrintedGraphReport, EachPrintJobMeasuresTheStatisticsTextOnItsOwnDevice)
+{
+    platform::ui::ControlSite& site = Shown(CLSID_CoTrendReport, DATERANGE_PAST_7_DAYS);
+    std::vector<int> heights;
+    for (int dpi : {kDpi, kDpi / 2}) {
+        platform::print::CPrintInfo info;
+        info.PrintToPdf(folder.File("job" + std::to_string(dpi) + ".pdf").c_str(), dpi);
+        info.Printer().setPageSize(QPageSize(QPageSize::A4));
+        const PrintedPage page = Run(site, info);
+        ASSERT_EQ(page.result.outcome, platform::print::PrintOutcome::Printed) << page.result.message;
+        ASSERT_EQ(page.layout.tables.size(), 1u);
+        heights.push_back(page.layout.tables[0].Height());
+    }
+    EXPECT_NEAR(heights[1], heights[0] / 2, 10) << heights[0];
 }
 
 // The column table of the averages: directly above the standard table with
@@ -314,6 +380,28 @@ TEST_F(PrintedGraphReport, TheAverageDayTitleNamesTheDayFilterUnderTheReportName
         if (w.yMin > name->yMax - 0.5 && w.xMin < name->xMax) next = std::min(next, w.yMin);
     const std::string line = LineAt(page.words, next, half);
     EXPECT_EQ(line, "12/1/2024 - 12/30/2024 (Mondays)");
+}
+
+TEST_F(PrintedGraphReport, EveryReportAnswersThePrintCycleAndNeedsItsWindowToPrint)
+{
+    for (const CLSID* clsid : {&CLSID_CoTrendReport, &CLSID_CoAverageWeekReport, &CLSID_CoAverageDayReport,
+                               &CLSID_CoTargetRangeReport, &CLSID_CoHypoMeasurementsReport}) {
+        SCOPED_TRACE(platform::com::GuidToString(*clsid));
+        ComPtr<IOrvReportPrinted> report;
+        ASSERT_EQ(report.CreateInstance(*clsid), S_OK);
+        platform::print::CPrintInfo info;
+        const auto pi = reinterpret_cast<std::intptr_t>(&info);
+        std::int32_t go = 0;
+        EXPECT_EQ(report->PreparePrinting(nullptr, pi), E_POINTER);
+        EXPECT_EQ(report->PreparePrinting(&go, pi), S_OK);
+        EXPECT_EQ(go, 1);
+        EXPECT_EQ(report->PrepareDC(0, pi), S_OK);
+        // Without its window the report has no model to print from.
+        platform::gdi::CDC dc;
+        dc.CreateIC(platform::gdi::ScreenDeviceCaps());
+        EXPECT_EQ(report->BeginPrinting(reinterpret_cast<std::intptr_t>(&dc), pi), E_POINTER);
+        EXPECT_EQ(report->EndPrinting(reinterpret_cast<std::intptr_t>(&dc), pi), S_OK);
+    }
 }
 
 TEST_F(PrintedGraphReport, WithoutAPatientOnlyTheTitleHeaderAndFooterArePrinted)

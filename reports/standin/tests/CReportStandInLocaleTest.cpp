@@ -10,8 +10,11 @@ using standin_testing::ReportStandInFixture;
 
 namespace {
 
-constexpr const char* kHypo = "{74870802-4625-11D4-82B7-0000C0445AE9}";
+constexpr const char* kLogbook = "{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}";
 constexpr const char* kBlankLogbook = "{79E44340-7DA7-11d4-9C32-00105AC9707C}";
+
+// What British English says where US English says "is not built yet".
+constexpr const char* kBritishNotBuilt = "has not been built yet";
 
 // Hosts in a container of its own locale.
 class ReportStandInLocale : public ReportStandInFixture {
@@ -33,7 +36,7 @@ TEST_F(ReportStandInLocale, ALanguageWithoutTextsShowsTheEnglishOnes)
 {
     Container german(1031);
     HRESULT created = E_FAIL;
-    platform::ui::ControlSite& site = HostIn(german, kHypo, &created);
+    platform::ui::ControlSite& site = HostIn(german, kLogbook, &created);
     EXPECT_EQ(created, S_OK);
     ASSERT_NE(site.ControlWidget(), nullptr);
     EXPECT_FALSE(Title(site).empty());
@@ -42,16 +45,21 @@ TEST_F(ReportStandInLocale, ALanguageWithoutTextsShowsTheEnglishOnes)
 TEST_F(ReportStandInLocale, TheFirstContainersLanguageServesEveryLaterControl)
 {
     Container british(2057), american(1033);
-    EXPECT_EQ(Title(HostIn(british, kHypo)), "Low Readings");
+    platform::ui::ControlSite& first = HostIn(british, kLogbook);
+    EXPECT_NE(standin_testing::PrintedText(As<VELGRIDREPORTSLib::IOrvReportPrinted>(first)).find(kBritishNotBuilt),
+              std::string::npos);
     EXPECT_EQ(Title(HostIn(british, kBlankLogbook)), "Blank Logbook");
-    EXPECT_EQ(Title(HostIn(american, kHypo)), "Low Readings");
+    platform::ui::ControlSite& later = HostIn(american, kLogbook);
+    EXPECT_EQ(Title(later), "Logbook");
+    EXPECT_NE(standin_testing::PrintedText(As<VELGRIDREPORTSLib::IOrvReportPrinted>(later)).find(kBritishNotBuilt),
+              std::string::npos);
 }
 
 TEST_F(ReportStandInLocale, SetLocaleChoosesTheLanguageOnlyWhileNoneIsLoaded)
 {
     // Created without a container, as the program's other objects are.
     platform::com::ComPtr<ILocale> locale;
-    ASSERT_EQ(locale.CreateInstance(*platform::com::ParseGuid(kHypo)), S_OK);
+    ASSERT_EQ(locale.CreateInstance(*platform::com::ParseGuid(kLogbook)), S_OK);
     // British is chosen now, or was by the case before.
     EXPECT_EQ(locale->SetLocale(2057), S_OK);
     EXPECT_EQ(locale->SetLocale(1033), S_OK);
@@ -59,6 +67,9 @@ TEST_F(ReportStandInLocale, SetLocaleChoosesTheLanguageOnlyWhileNoneIsLoaded)
     ASSERT_EQ(locale.As(report), S_OK);
     BSTR title = nullptr;
     ASSERT_EQ(report->get_Title(&title), S_OK);
-    EXPECT_EQ(platform::com::BstrToUtf8(title), "Low Readings");
+    EXPECT_EQ(platform::com::BstrToUtf8(title), "Logbook");
     SysFreeString(title);
+    platform::com::ComPtr<VELGRIDREPORTSLib::IOrvReportPrinted> printed;
+    ASSERT_EQ(locale.As(printed), S_OK);
+    EXPECT_NE(standin_testing::PrintedText(printed).find(kBritishNotBuilt), std::string::npos);
 }

@@ -19,44 +19,11 @@ using platform::com::ComPtr;
 using platform::gdi::CDC;
 using platform::print::CPrintInfo;
 using standin_testing::ReportStandInFixture;
+using standin_testing::ReportView;
 
 namespace {
 
-constexpr const char* kTrend = "{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}";
-
-// A view that hands each step of the print cycle to the report.
-class ReportView : public platform::ui::CView {
-public:
-    explicit ReportView(ComPtr<IOrvReportPrinted> report) : report_(std::move(report)) {}
-    HRESULT failed = S_OK;
-
-    bool OnPreparePrinting(CPrintInfo* info) override
-    {
-        std::int32_t go = 0;
-        return Check(report_->PreparePrinting(&go, Value(info))) && go != 0;
-    }
-    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override { Check(report_->BeginPrinting(Value(dc), Value(info))); }
-    void OnPrepareDC(CDC* dc, CPrintInfo* info) override
-    {
-        if (info) Check(report_->PrepareDC(Value(dc), Value(info)));
-    }
-    void OnPrint(CDC* dc, CPrintInfo* info) override { Check(report_->Print(Value(dc), Value(info))); }
-    void OnEndPrinting(CDC* dc, CPrintInfo* info) override { Check(report_->EndPrinting(Value(dc), Value(info))); }
-    void OnDraw(CDC*) override {}
-
-private:
-    template <class T>
-    static std::intptr_t Value(T* p)
-    {
-        return reinterpret_cast<std::intptr_t>(p);
-    }
-    bool Check(HRESULT hr)
-    {
-        if (FAILED(hr) && SUCCEEDED(failed)) failed = hr;
-        return SUCCEEDED(hr);
-    }
-    ComPtr<IOrvReportPrinted> report_;
-};
+constexpr const char* kLogbook = "{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}";
 
 // Page objects of a PDF file (not the page tree's "/Pages").
 int PdfPages(const std::string& path)
@@ -85,11 +52,11 @@ platform::gdi::CRect InkBetween(const Canvas& page, int top, int bottom)
 
 TEST_F(ReportStandInFixture, PrintingGivesOnePageToPdf)
 {
-    platform::ui::ControlSite& site = Host(kTrend);
+    platform::ui::ControlSite& site = Host(kLogbook);
     ComPtr<IOrvReportPrinted> printed = As<IOrvReportPrinted>(site);
     ASSERT_TRUE(printed);
     beacon::testing::TempDir dir;
-    const std::string pdf = dir.File("trend.pdf");
+    const std::string pdf = dir.File("logbook.pdf");
     CPrintInfo info;
     info.PrintToPdf(pdf.c_str());
     ReportView view(printed);
@@ -104,7 +71,7 @@ TEST_F(ReportStandInFixture, PrintingGivesOnePageToPdf)
 
 TEST_F(ReportStandInFixture, ThePrintedPageHasTheTitleAtTheTopAndTheTextInTheMiddle)
 {
-    platform::ui::ControlSite& site = Host(kTrend);
+    platform::ui::ControlSite& site = Host(kLogbook);
     ComPtr<IOrvReportPrinted> printed = As<IOrvReportPrinted>(site);
     ASSERT_TRUE(printed);
     Canvas page(600, 800);
@@ -125,7 +92,7 @@ TEST_F(ReportStandInFixture, ThePrintedPageHasTheTitleAtTheTopAndTheTextInTheMid
 
 TEST_F(ReportStandInFixture, PrintingStepsRefuseMissingContextOrInformation)
 {
-    platform::ui::ControlSite& site = Host(kTrend);
+    platform::ui::ControlSite& site = Host(kLogbook);
     ComPtr<IOrvReportPrinted> printed = As<IOrvReportPrinted>(site);
     ASSERT_TRUE(printed);
     Canvas page;

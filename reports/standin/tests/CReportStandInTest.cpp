@@ -29,11 +29,6 @@ struct ScreenCase {
 const ScreenCase kScreens[] = {
     {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}", "One-Page Summary"},
     {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}", "Logbook"},
-    {"{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}", "Trend"},
-    {"{C9324629-43BD-11D4-82B5-0000C0445AE9}", "Average Day"},
-    {"{C9324622-43BD-11D4-82B5-0000C0445AE9}", "Average Week"},
-    {"{C932462B-43BD-11D4-82B5-0000C0445AE9}", "Target Range"},
-    {"{74870802-4625-11D4-82B7-0000C0445AE9}", "Low Measurements"},
     {"{79E44340-7DA7-11d4-9C32-00105AC9707C}", "Blank Logbook"},
 };
 constexpr const char* kLogbook = "{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}";

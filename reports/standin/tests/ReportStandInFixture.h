@@ -1,16 +1,23 @@
 #pragma once
 // The stand-in module registered into a temporary registry, and hosts for its
 // controls: a control site inside a container that may answer the ambient
-// locale, and a sink of the report events that records the user commands.
+// locale, a sink of the report events that records the user commands, and
+// a view that prints a control as the report views do.
 #include "VelGridReports/VelGridReports.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Variant.h"
+#include "platform/gdi/CDC.h"
+#include "platform/print/CPrintInfo.h"
+#include "platform/print/PrintJob.h"
 #include "platform/sys/Library.h"
 #include "platform/ui/AmbientSource.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/ControlSite.h"
 
+#include "testing/PdfReader.h"
+#include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
 #include "testing/WidgetApplication.h"
 
@@ -62,6 +69,53 @@ public:
     }
     std::vector<int> commands;
 };
+
+// A view that hands each step of the print cycle to the report.
+class ReportView : public platform::ui::CView {
+public:
+    explicit ReportView(platform::com::ComPtr<VELGRIDREPORTSLib::IOrvReportPrinted> report) : report_(std::move(report)) {}
+    HRESULT failed = S_OK;
+
+    bool OnPreparePrinting(platform::print::CPrintInfo* info) override
+    {
+        std::int32_t go = 0;
+        return Check(report_->PreparePrinting(&go, Value(info))) && go != 0;
+    }
+    void OnBeginPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override { Check(report_->BeginPrinting(Value(dc), Value(info))); }
+    void OnPrepareDC(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        if (info) Check(report_->PrepareDC(Value(dc), Value(info)));
+    }
+    void OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override { Check(report_->Print(Value(dc), Value(info))); }
+    void OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override { Check(report_->EndPrinting(Value(dc), Value(info))); }
+    void OnDraw(platform::gdi::CDC*) override {}
+
+private:
+    template <class T>
+    static std::intptr_t Value(T* p)
+    {
+        return reinterpret_cast<std::intptr_t>(p);
+    }
+    bool Check(HRESULT hr)
+    {
+        if (FAILED(hr) && SUCCEEDED(failed)) failed = hr;
+        return SUCCEEDED(hr);
+    }
+    platform::com::ComPtr<VELGRIDREPORTSLib::IOrvReportPrinted> report_;
+};
+
+// The words a reader finds on the pages `report` prints through the print
+// cycle into a PDF file (pdftotext).
+inline std::string PrintedText(platform::com::ComPtr<VELGRIDREPORTSLib::IOrvReportPrinted> report)
+{
+    beacon::testing::TempDir dir;
+    const std::string pdf = dir.File("printed.pdf");
+    platform::print::CPrintInfo info;
+    info.PrintToPdf(pdf.c_str());
+    ReportView view(std::move(report));
+    platform::print::RunPrintJob(view, info);
+    return beacon::testing::CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
+}
 
 class ReportStandInFixture : public ::testing::Test {
 protected:
