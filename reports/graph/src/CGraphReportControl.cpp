@@ -114,7 +114,10 @@ HRESULT CGraphReportControl::GetLegendElements(_S_LEGEND_OBJECT** elements, std:
     });
 }
 
-HRESULT CGraphReportControl::GetReportLegendPages(tagCAUUID* pages) { return NoPages(pages); }
+HRESULT CGraphReportControl::GetReportLegendPages(tagCAUUID* pages)
+{
+    return OnePage(VELGRAPHREPORTSLib::CLSID_CoLegend, pages);
+}
 
 HRESULT CGraphReportControl::GetReportSettingsPages(tagCAUUID* pages) { return NoPages(pages); }
 

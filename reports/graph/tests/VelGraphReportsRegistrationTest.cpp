@@ -5,6 +5,7 @@
 
 #include "platform/com/Activation.h"
 #include "platform/com/ConnectionPoints.h"
+#include "platform/com/PropertyBag.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Library.h"
 #include "platform/ui/WindowedControl.h"
@@ -68,6 +69,18 @@ TEST_F(Registration, TheFiveReportsAreRegisteredAsClassesOfTheTypeLibrary)
     beacon::testing::ExpectTypeLibraryKeys(LIBID_VELGRAPHREPORTSLib, "VelGraphReports 1.0 Type Library", server);
 }
 
+TEST_F(Registration, TheLegendElementsAreAnInsertableControlWithoutConnectionPoints)
+{
+    const std::string progId = "VelGraphReports.CoLegendElements";
+    beacon::testing::ExpectRegisteredClass("CoLegendElements", CLSID_CoLegendElements, progId, LIBID_VELGRAPHREPORTSLib,
+                                           server);
+    beacon::testing::ExpectControlKeys(CLSID_CoLegendElements, progId, server, "174");
+    beacon::testing::ExpectInterfaceMap(CLSID_CoLegendElements,
+                                        {IDispatch::Iid, IWindowedControl::Iid, platform::com::IPersistBag::Iid,
+                                         ILegendElements::Iid},
+                                        {IConnectionPointContainer::Iid, IOrvReport::Iid});
+}
+
 TEST_F(Registration, UnregisteringLeavesNoKeyOfTheModule)
 {
     auto unregisterServer = reinterpret_cast<DllUnregisterServerFn>(module.Symbol("DllUnregisterServer"));
@@ -75,6 +88,7 @@ TEST_F(Registration, UnregisteringLeavesNoKeyOfTheModule)
     ASSERT_EQ(unregisterServer(), S_OK);
     for (const ClassCase& c : kClasses)
         beacon::testing::ExpectUnregisteredClass(c.clsid, std::string("VelGraphReports.") + c.name);
+    beacon::testing::ExpectUnregisteredClass(CLSID_CoLegendElements, "VelGraphReports.CoLegendElements");
     beacon::testing::ExpectNoKeysOfModule("VelGraphReports.", LIBID_VELGRAPHREPORTSLib);
 }
 
