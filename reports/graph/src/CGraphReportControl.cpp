@@ -127,16 +127,7 @@ HRESULT CGraphReportControl::GetReportLegendPages(tagCAUUID* pages)
 HRESULT CGraphReportControl::GetReportSettingsPages(tagCAUUID* pages)
 {
     const CLSID* page = SettingsPage();
-    if (!page) return NoPages(pages);
-    if (!pages) return E_POINTER;
-    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-    if (!pages->pElems) {
-        pages->cElems = 0;
-        return E_OUTOFMEMORY;
-    }
-    pages->pElems[0] = *page;
-    pages->cElems = 1;
-    return S_OK;
+    return page ? OnePage(*page, pages) : NoPages(pages);
 }
 
 HRESULT CGraphReportControl::SendCommand(_E_REPORT_COMMAND command)
