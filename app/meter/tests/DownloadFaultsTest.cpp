@@ -291,7 +291,7 @@ void PrintTo(const HalfMerge& c, std::ostream* os) { *os << c.name; }
 
 class HalfMerged : public DownloadCommand, public ::testing::WithParamInterface<HalfMerge> {
 protected:
-    FailingMergeRules rules;
+    MetaPatient::testing::FailingMergeRules rules;
 };
 
 TEST_P(HalfMerged, NothingOfTheDownloadIsStoredByALaterSave)

@@ -3,6 +3,7 @@
 // patients set up per case, the file dialog, the choice of patient, the
 // confirmation and the summary answered through the modal seam.
 #include "ExportFixture.h"
+#include "FailingMergeRules.h"
 
 #include "app/patient/AutoImportTime.h"
 #include "app/patient/CDlgAutoImportStatus.h"
@@ -161,13 +162,14 @@ protected:
     // through the export filter; the patient is removed again.
     // The store keeps no patient without first or last name: such a name is
     // emptied in the database before the export.
-    void WriteFile(const Ident& who, const std::vector<_S_DIARY_DATA>& readings)
+    void WriteFile(const Ident& who, const std::vector<_S_DIARY_DATA>& readings,
+                   const std::vector<_S_PARAM_DATA>& params = {})
     {
         const std::string first = who.first, last = who.last;
         const std::uint32_t id = StorePatient({first.empty() ? "x" : who.first, last.empty() ? "x" : who.last,
                                                who.middle, who.born});
         ASSERT_NE(id, 0u) << who.first << " " << who.last;
-        AddReadings(id, readings);
+        AddReadings(id, readings, params);
         for (const auto& [column, empty] : {std::pair{"FirstName", first.empty()}, std::pair{"LastName", last.empty()}})
             if (empty)
                 Execute(std::string("UPDATE PATIENT SET ") + column +
@@ -556,6 +558,29 @@ TEST_F(ImportCommand, ARefusedMergeLeavesThePatientAsItWas)
     EXPECT_EQ(summary.status, "The import was not completed.");
     EXPECT_EQ(summary.imported, "0");
     EXPECT_NE(ErrorLog().find("ExImport in CImport::ImportPatient"), std::string::npos) << ErrorLog();
+}
+
+// A merge into the open patient that fails after its first pass placed rows
+// among the patient's unsaved ones: no later save of the document may store them.
+TEST_F(ImportCommand, AMergeThatFailsPartWayLeavesNothingForALaterSave)
+{
+    WriteFile(kAnn, Readings(3, 5), {Parameter(MakeDate(2024, 1, 4, 9, 0, 0), VELORVIADATALib::PARAM_KETONES, 2)});
+    const std::uint32_t ann = StorePatient(kAnn);
+    ASSERT_NE(ann, 0u);
+    AddReadings(ann, Readings(20, 2));
+    const std::string before = Readings(ann);
+    Open(ann); // the open document imports
+    MetaPatient::testing::FailingMergeRules rules;
+    rules.Fail(2); // the parameter merge, after the diary merge placed its rows
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::ImportFirst, seen)}, summary);
+    EXPECT_EQ(Readings(ann), before);
+    document->UpdateAllViews(nullptr, FALSE); // the save a later command makes
+    EXPECT_EQ(Readings(ann), before);
+    EXPECT_EQ(TableRows("PARAMETER_DATA"), "");
+    EXPECT_EQ(summary.imported, "0");
 }
 
 // The file as the reader sees it.

@@ -81,6 +81,38 @@ TEST_F(GraphTabDialog, ATypeChangeRebuildsTheTabsDialogAndNotifiesThePage)
     EXPECT_EQ(tabs.GetShownLevel(1), SDT_RANGE);
 }
 
+bool Holds(QWidget* area)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && area && (focus == area || area->isAncestorOf(focus));
+}
+
+TEST_F(GraphTabDialog, TabRunsFromTheTabsToTheTypeToTheShownTabsDialogAndOut)
+{
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    tabs.SetFocusToTab(true);
+    ASSERT_TRUE(Holds(&tabs.Tabs()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Holds(&tabs.TypeCombo()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Holds(tabs.TabDialog(0)));
+    // Out of the trend's dialog (two radios) at its end: the page hears code 2.
+    for (int i = 0; i < 3 && parent.Notifications().empty(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(parent.Notifications().size(), 1u);
+    EXPECT_EQ(parent.Notifications()[0].idFrom, unsigned(CDlgGraphTab::IDD));
+    EXPECT_EQ(parent.Notifications()[0].code, unsigned(CDlgOrvContained::NOTIFY_TAB));
+
+    // Shift+Tab from the type goes to the tabs, and from the tabs out (code 1).
+    tabs.TypeCombo().setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(Holds(&tabs.Tabs()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(parent.Notifications().size(), 2u);
+    EXPECT_EQ(parent.Notifications()[1].code, unsigned(CDlgOrvContained::NOTIFY_SHIFT_TAB));
+}
+
 TEST_F(GraphTabDialog, PassedDatesReachOnlyTrendTabs)
 {
     tabs.SetShownLevel(0, SDT_RANGE);

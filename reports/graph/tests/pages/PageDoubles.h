@@ -150,6 +150,7 @@ public:
     }
     HRESULT PutDateRange(VELGRIDREPORTSLib::_E_DATE_RANGE r, DATE s, DATE e) override
     {
+        if (FAILED(putRangeResult)) return putRangeResult;
         range = r;
         start = s;
         end = e;
@@ -188,6 +189,7 @@ public:
     }
 
     bool onePage = false;
+    HRESULT putRangeResult = S_OK; // what PutDateRange answers; a failure changes nothing
     const CLSID* settingsPage = nullptr;
     std::vector<VELGRIDREPORTSLib::_E_DATE_RANGE> offered{
         VELGRIDREPORTSLib::DATERANGE_PAST_24_HR,  VELGRIDREPORTSLib::DATERANGE_PAST_48_HR,

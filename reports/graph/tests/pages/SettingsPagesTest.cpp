@@ -53,6 +53,29 @@ TEST_F(SettingsPages, ASecondSiteIsRefusedUntilTheFirstIsLetGo)
     EXPECT_EQ(page->SetPageSite(other.Get()), S_OK);
 }
 
+TEST_F(SettingsPages, WindowCallsWithoutAWindowOrWithNullArguments)
+{
+    ComObject<CoReportTimeRangeOnlyPropertyPage>* made = nullptr;
+    ASSERT_EQ(ComObject<CoReportTimeRangeOnlyPropertyPage>::Create(&made), S_OK);
+    page.Attach(static_cast<IPropertyPage*>(made));
+    const platform::gdi::RECT bounds{0, 0, 100, 100};
+    MSG* message = reinterpret_cast<MSG*>(&parent); // never read: only its presence counts
+    EXPECT_EQ(page->SetObjects(1, nullptr), E_POINTER);
+    EXPECT_EQ(page->Activate(platform::ui::WindowHandle(&parent), nullptr, TRUE), E_POINTER);
+    EXPECT_EQ(page->Show(5), E_UNEXPECTED);
+    EXPECT_EQ(page->Move(&bounds), E_UNEXPECTED);
+    EXPECT_EQ(page->Move(nullptr), E_POINTER);
+    EXPECT_EQ(page->TranslateAccelerator(nullptr), E_POINTER);
+    EXPECT_EQ(page->TranslateAccelerator(message), E_UNEXPECTED);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    page.Reset();
+
+    Open<CoReportTimeRangeOnlyPropertyPage>();
+    EXPECT_EQ(page->TranslateAccelerator(message), S_FALSE); // keys reach the controls through the window system
+    EXPECT_EQ(page->Show(0), S_OK);
+    EXPECT_EQ(page->Move(&bounds), S_OK);
+}
+
 TEST_F(SettingsPages, GetPageInfoGivesTheTemplatesSizeInPixels)
 {
     Open<CoReportTrendPropertyPage>();
@@ -98,6 +121,8 @@ struct ShortRangeCase {
     bool individualForced;
     bool rangesEnabled;
 };
+
+void PrintTo(const ShortRangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShortRangeRule : public SettingsPages, public ::testing::WithParamInterface<ShortRangeCase> {};
 
@@ -219,6 +244,36 @@ TEST_F(SettingsPages, TheReportsOwnChangesAreShownAgain)
     EXPECT_TRUE(report->log.empty());
 }
 
+TEST_F(SettingsPages, AReportRefusingTheRangeStopsApplyAndThePageIsCleanAfter)
+{
+    auto& p = Open<CoReportTargetRangePropertyPage>();
+    UserRange(p, DATERANGE_PAST_30_DAYS);
+    Press(p.CompareDialog(), CDlgGraphSettings::IDC_COMPARE, Qt::Key_Down);
+    report->putRangeResult = E_INVALIDARG;
+    EXPECT_EQ(page->Apply(), E_INVALIDARG);
+    EXPECT_TRUE(report->log.empty()); // the comparison after the range is not written
+    EXPECT_FALSE(Dirty());
+}
+
+TEST_F(SettingsPages, AnObjectWithoutReportSettingsLeavesThePageInert)
+{
+    ComObject<CoReportTrendPropertyPage>* made = nullptr;
+    ASSERT_EQ(ComObject<CoReportTrendPropertyPage>::Create(&made), S_OK);
+    page.Attach(static_cast<IPropertyPage*>(made));
+    IUnknown* object = static_cast<IPropertyPageSite*>(site.Get()); // no report settings
+    ASSERT_EQ(page->SetObjects(1, &object), S_OK);
+    ASSERT_EQ(page->SetPageSite(site.Get()), S_OK);
+    const platform::gdi::RECT bounds{0, 0, 400, 400};
+    EXPECT_EQ(page->Activate(platform::ui::WindowHandle(&parent), &bounds, TRUE), S_OK);
+    ASSERT_NE(made->Dialog(), nullptr);
+    EXPECT_TRUE(made->Dialog()->isVisible());
+    EXPECT_EQ(made->Group(), nullptr);
+    platform::ui::SendNotify(made->Dialog(), made->Dialog(), CReportSettingsPage::IDC_DATE_RANGE_GROUP,
+                             CDlgDateRangeGroup::NOTIFY_DATE_RANGE_CHANGED);
+    EXPECT_FALSE(Dirty());
+    EXPECT_TRUE(site->statuses.empty());
+}
+
 TEST_F(SettingsPages, HelpIsAskedOfTheReport)
 {
     auto& p = Open<CoReportTrendPropertyPage>();
@@ -240,6 +295,7 @@ TEST_F(SettingsPages, TabAndShiftTabCycleThroughTheGroupAndTheDialog)
     report->range = DATERANGE_PAST_14_DAYS; // the group's dates button stays disabled
     auto& p = Open<CoReportTrendPropertyPage>();
     parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
     p.Group()->SetFocusToTab(true);
     ASSERT_TRUE(Holds(p.Group()));
 
@@ -251,6 +307,21 @@ TEST_F(SettingsPages, TabAndShiftTabCycleThroughTheGroupAndTheDialog)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(Holds(p.ShowDialog()));
     EXPECT_TRUE(Holds(p.ShowDialog()->GetLastTabControl()));
+}
+
+TEST_F(SettingsPages, OnThePlacesPageTabRunsFromTheGroupIntoTheTabsAndBack)
+{
+    report->onePage = true;
+    report->range = DATERANGE_PAST_14_DAYS;
+    auto& p = Open<CoReportOnePageSummaryPropertyPage>();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    p.Group()->SetFocusToTab(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Holds(&p.TabDialog()->Tabs()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(Holds(p.Group()));
+    EXPECT_FALSE(Dirty());
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
-namespace meter_testing {
+namespace MetaPatient::testing {
 
 class FailingMergeRules {
 public:
@@ -108,4 +108,4 @@ private:
     }
 };
 
-} // namespace meter_testing
+} // namespace MetaPatient::testing
