@@ -46,13 +46,12 @@ inline constexpr std::uint32_t kGraphTypeNone = 164;
 inline constexpr std::uint32_t kGraphTabCaptions = 182;
 
 // The legend: its elements control's and its page's scripts, the page's
-// template and title, the elements dialog's template, and the catalogue's
-// pictures and captions (one caption serves the three kinds of reading plot).
+// template and title, and the catalogue's pictures and captions (one caption
+// serves the three kinds of reading plot).
 inline constexpr unsigned kLegendElementsScript = 175;
 inline constexpr unsigned kLegendScript = 214;
 inline constexpr unsigned kLegendPageTemplate = 7011;
 inline constexpr std::uint32_t kLegendPageTitle = 165;
-inline constexpr unsigned kLegendElementsTemplate = 235;
 inline constexpr unsigned kLegendAveragesBitmap = 223;
 inline constexpr unsigned kLegendReadingsLineBitmap = 224;
 inline constexpr unsigned kLegendReadingsLineAndMarkersBitmap = 225;
