@@ -81,6 +81,17 @@ protected:
         pages->pElems = nullptr;
         return S_OK;
     }
+    // One property page, `page`, in task memory; E_OUTOFMEMORY (and no pages) when it cannot be had.
+    static HRESULT OnePage(REFCLSID page, VELGRIDREPORTSLib::tagCAUUID* pages)
+    {
+        if (!pages) return E_POINTER;
+        pages->cElems = 0;
+        pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+        if (!pages->pElems) return E_OUTOFMEMORY;
+        pages->pElems[0] = page;
+        pages->cElems = 1;
+        return S_OK;
+    }
     // Runs `body` and answers its result, or the code of what it threw.
     template <class F>
     static HRESULT Guarded(F body)

@@ -161,8 +161,12 @@ HRESULT ControlSite::Attach(IUnknown* control)
 
     control_ = control;
     hr = windowed->SetClientSite(static_cast<IDispatch*>(site_.Get()));
-    if (SUCCEEDED(hr)) hr = com::AdviseSink(control, events_.Get(), eventsIid_, &eventsCookie_);
-    if (SUCCEEDED(hr))
+    // A control without connection points fires nothing: it is hosted without sinks.
+    com::ComPtr<IConnectionPointContainer> points;
+    const bool firesEvents =
+        SUCCEEDED(control->QueryInterface(IConnectionPointContainer::Iid, points.ReleaseAndGetVoidAddress()));
+    if (SUCCEEDED(hr) && firesEvents) hr = com::AdviseSink(control, events_.Get(), eventsIid_, &eventsCookie_);
+    if (SUCCEEDED(hr) && firesEvents)
         hr = com::AdviseSink(control, static_cast<IPropertyNotifySink*>(site_.Get()), IPropertyNotifySink::Iid,
                              &notifyCookie_);
     if (SUCCEEDED(hr)) {

@@ -276,6 +276,33 @@ TEST_F(ControlSiteTest, ContainerMayAnswerTheControlSiteCallsItself)
     EXPECT_EQ(own.calls.size(), 7u);
 }
 
+// A control that answers no IConnectionPointContainer: it fires nothing.
+class SilentControl : public TestControl {
+public:
+    static const com::InterfaceEntry* InterfaceMap()
+    {
+        return com::InterfaceMapOf<SilentControl, IDispatch, IWindowedControl>();
+    }
+};
+
+TEST(ControlSiteAttach, AControlWithoutConnectionPointsIsHostedWithoutSinks)
+{
+    beacon_testing::EnsureWidgetApplication();
+    Host host;
+    host.resize(60, 40);
+    auto* site = new ControlSite(&host, 7);
+    site->setGeometry(0, 0, 30, 20);
+    com::ComObject<SilentControl>* raw = nullptr;
+    ASSERT_EQ(com::ComObject<SilentControl>::Create(&raw), S_OK);
+    com::ComPtr<com::ComObject<SilentControl>> control;
+    control.Attach(raw);
+    ASSERT_EQ(site->Attach(static_cast<IDispatch*>(control.Get())), S_OK);
+    ASSERT_NE(site->ControlWidget(), nullptr);
+    EXPECT_EQ(site->ControlWidget()->size(), QSize(30, 20));
+    site->Destroy();
+    EXPECT_EQ(control->Widget(), nullptr);
+}
+
 TEST(ControlSiteCreate, UnknownClassTextsFail)
 {
     beacon_testing::EnsureWidgetApplication();

@@ -119,21 +119,15 @@ HRESULT CGraphReportControl::GetLegendElements(_S_LEGEND_OBJECT** elements, std:
     });
 }
 
-HRESULT CGraphReportControl::GetReportLegendPages(tagCAUUID* pages) { return NoPages(pages); }
+HRESULT CGraphReportControl::GetReportLegendPages(tagCAUUID* pages)
+{
+    return OnePage(VELGRAPHREPORTSLib::CLSID_CoLegend, pages);
+}
 
 HRESULT CGraphReportControl::GetReportSettingsPages(tagCAUUID* pages)
 {
     const CLSID* page = SettingsPage();
-    if (!page) return NoPages(pages);
-    if (!pages) return E_POINTER;
-    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
-    if (!pages->pElems) {
-        pages->cElems = 0;
-        return E_OUTOFMEMORY;
-    }
-    pages->pElems[0] = *page;
-    pages->cElems = 1;
-    return S_OK;
+    return page ? OnePage(*page, pages) : NoPages(pages);
 }
 
 HRESULT CGraphReportControl::SendCommand(_E_REPORT_COMMAND command)

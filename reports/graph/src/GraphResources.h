@@ -44,3 +44,31 @@ inline constexpr std::uint32_t kGraphTypeTargetRange = 162;
 inline constexpr std::uint32_t kGraphTypeHypo = 163;
 inline constexpr std::uint32_t kGraphTypeNone = 164;
 inline constexpr std::uint32_t kGraphTabCaptions = 182;
+
+// The legend: its elements control's and its page's scripts, the page's
+// template and title, and the catalogue's pictures and captions (one caption
+// serves the three kinds of reading plot).
+inline constexpr unsigned kLegendElementsScript = 175;
+inline constexpr unsigned kLegendScript = 214;
+inline constexpr unsigned kLegendPageTemplate = 7011;
+inline constexpr std::uint32_t kLegendPageTitle = 165;
+inline constexpr unsigned kLegendAveragesBitmap = 223;
+inline constexpr unsigned kLegendReadingsLineBitmap = 224;
+inline constexpr unsigned kLegendReadingsLineAndMarkersBitmap = 225;
+inline constexpr unsigned kLegendReadingsMarkersBitmap = 226;
+inline constexpr unsigned kLegendHighReadingsBitmap = 227;
+inline constexpr unsigned kLegendHypoLimitBitmap = 228;
+inline constexpr unsigned kLegendLowReadingsBitmap = 229;
+inline constexpr unsigned kLegendMidnightBitmap = 230;
+inline constexpr unsigned kLegendRangeBarBitmap = 231;
+inline constexpr unsigned kLegendTargetRangeBitmap = 232;
+inline constexpr std::uint32_t kLegendAveragesCaption = 166;
+inline constexpr std::uint32_t kLegendReadingsCaption = 167;
+inline constexpr std::uint32_t kLegendHighReadingsCaption = 168;
+inline constexpr std::uint32_t kLegendHypoLimitCaption = 169;
+inline constexpr std::uint32_t kLegendLowReadingsCaption = 170;
+inline constexpr std::uint32_t kLegendMidnightCaption = 171;
+inline constexpr std::uint32_t kLegendRangeBarCaption = 172;
+inline constexpr std::uint32_t kLegendTargetRangeCaption = 173;
+// A catalogue caption is cut to this many characters.
+inline constexpr int kLegendCaptionCharacters = 200;

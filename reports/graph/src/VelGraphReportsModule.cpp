@@ -1,5 +1,7 @@
 // The VelGraphReports server library: its report controls, the four entry
 // points and the registration of its type library.
+#include "reports/graph/src/CoLegend.h"
+#include "reports/graph/src/CoLegendElements.h"
 #include "reports/graph/src/GraphReportClasses.h"
 #include "reports/graph/src/pages/GraphPageClasses.h"
 
@@ -20,6 +22,8 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<CoReportTargetRangePropertyPage>(),
     platform::com::ClassEntryOf<CoReportTimeRangeOnlyPropertyPage>(),
     platform::com::ClassEntryOf<CoReportOnePageSummaryPropertyPage>(),
+    platform::com::ClassEntryOf<CoLegendElements>(),
+    platform::com::ClassEntryOf<CoLegend>(),
 };
 
 } // namespace

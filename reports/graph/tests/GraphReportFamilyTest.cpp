@@ -135,6 +135,18 @@ TEST_P(GraphReportFamily, StoredSettingsOfZerosLeaveTheReportsDefaults)
     EXPECT_EQ(after, before);
 }
 
+TEST_P(GraphReportFamily, NamesTheLegendPageAsItsOnlyLegendPage)
+{
+    auto onScreen = As<IOrvReportOnScreen>(Host(GetParam().clsid));
+    ASSERT_TRUE(onScreen);
+    EXPECT_EQ(onScreen->GetReportLegendPages(nullptr), E_POINTER);
+    CAUUID pages{0, nullptr};
+    ASSERT_EQ(onScreen->GetReportLegendPages(&pages), S_OK);
+    ASSERT_NE(pages.pElems, nullptr);
+    EXPECT_EQ(std::vector<GUID>(pages.pElems, pages.pElems + pages.cElems), std::vector<GUID>{CLSID_CoLegend});
+    CoTaskMemFree(pages.pElems);
+}
+
 INSTANTIATE_TEST_SUITE_P(Reports, GraphReportFamily, ::testing::ValuesIn(kReports),
                          [](const auto& info) {
                              std::string name = info.param.name;

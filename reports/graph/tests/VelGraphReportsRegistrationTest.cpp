@@ -6,6 +6,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ConnectionPoints.h"
 #include "platform/com/ControlInterfaces.h"
+#include "platform/com/PropertyBag.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Library.h"
 #include "platform/ui/WindowedControl.h"
@@ -100,6 +101,55 @@ TEST_F(Registration, TheSettingsPagesAreRegisteredWithoutAProgIdUnderTheirClassK
     }
 }
 
+TEST_F(Registration, TheLegendElementsAreAnInsertableControlWithoutConnectionPoints)
+{
+    const std::string progId = "VelGraphReports.CoLegendElements";
+    beacon::testing::ExpectRegisteredClass("CoLegendElements", CLSID_CoLegendElements, progId, LIBID_VELGRAPHREPORTSLib,
+                                           server);
+    beacon::testing::ExpectControlKeys(CLSID_CoLegendElements, progId, server, "174");
+    beacon::testing::ExpectInterfaceMap(CLSID_CoLegendElements,
+                                        {IDispatch::Iid, IWindowedControl::Iid, platform::com::IPersistBag::Iid,
+                                         ILegendElements::Iid},
+                                        {IConnectionPointContainer::Iid, IOrvReport::Iid});
+}
+
+// Its versioned ProgID carries this module's name, everything else the
+// report framework's; nothing creates it by ProgID.
+TEST_F(Registration, TheLegendPageIsRegisteredUnderBothPrefixesAsItsScriptSays)
+{
+    const std::string clsid = platform::com::GuidToString(CLSID_CoLegend);
+    const std::string key = "CLSID\\" + clsid;
+    struct Value {
+        std::string key;
+        const char* name;
+        std::string expected;
+    };
+    const Value values[] = {
+        {"VelGraphReports.CoLegend.1", "", "CoLegend Class"},
+        {"VelGraphReports.CoLegend.1\\CLSID", "", clsid},
+        {"VelReport.CoLegend", "", "CoLegend Class"},
+        {"VelReport.CoLegend\\CLSID", "", clsid},
+        {"VelReport.CoLegend\\CurVer", "", "VelReport.CoLegend.1"},
+        {key, "", "CoLegend Class"},
+        {key + "\\ProgID", "", "VelReport.CoLegend.1"},
+        {key + "\\VersionIndependentProgID", "", "VelReport.CoLegend"},
+        {key + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {key + "\\TypeLib", "", platform::com::GuidToString(LIBID_VELGRAPHREPORTSLib)},
+    };
+    for (const Value& v : values) {
+        std::string value;
+        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, v.key, v.name, value), ERROR_SUCCESS) << v.key;
+        EXPECT_EQ(value, v.expected) << v.key;
+    }
+    EXPECT_TRUE(registry::RegKeyExists(HKEY_CLASSES_ROOT, key + "\\Programmable"));
+    for (const char* absent : {"Control", "Insertable", "ToolboxBitmap32", "MiscStatus", "Version"})
+        EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, key + "\\" + absent)) << absent;
+    EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, "VelGraphReports.CoLegend"));
+    EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, "VelReport.CoLegend.1"));
+    beacon::testing::ExpectInterfaceMap(CLSID_CoLegend, {IPropertyPage::Iid, IPropertyNotifySink::Iid},
+                                        {IDispatch::Iid, IWindowedControl::Iid});
+}
+
 TEST_F(Registration, UnregisteringLeavesNoKeyOfTheModule)
 {
     auto unregisterServer = reinterpret_cast<DllUnregisterServerFn>(module.Symbol("DllUnregisterServer"));
@@ -109,6 +159,9 @@ TEST_F(Registration, UnregisteringLeavesNoKeyOfTheModule)
         beacon::testing::ExpectUnregisteredClass(c.clsid, std::string("VelGraphReports.") + c.name);
     for (const ClassCase& c : kPages)
         beacon::testing::ExpectUnregisteredClass(c.clsid, std::string("VelGraphReports.") + c.name);
+    beacon::testing::ExpectUnregisteredClass(CLSID_CoLegendElements, "VelGraphReports.CoLegendElements");
+    beacon::testing::ExpectUnregisteredClass(CLSID_CoLegend, "VelReport.CoLegend");
+    EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, "VelGraphReports.CoLegend.1"));
     beacon::testing::ExpectNoKeysOfModule("VelGraphReports.", LIBID_VELGRAPHREPORTSLib);
 }
 

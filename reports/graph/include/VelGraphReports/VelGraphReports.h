@@ -7,6 +7,7 @@
 
 #include "VelGridReports/VelGridReports.h"
 #include "platform/com/Unknown.h"
+#include "platform/gdi/GdiTypes.h"
 
 namespace VELGRAPHREPORTSLib {
 
@@ -63,5 +64,21 @@ inline constexpr DISPID dateRange = 13;       // _E_DATE_RANGE
 inline constexpr DISPID DateRangeSubset = 14; // _E_DATE_RANGE day filter
 inline constexpr DISPID Compare = 15;         // _E_COMPARE_TYPE
 } // namespace OrvOnePageReportSettingsDisp
+
+// The legend elements control's own interface: the rows it shows and the
+// size they need. A record's pCaption is read only for LO_CUSTOM, whose
+// pPicture must answer IPicture.
+struct ILegendElements : IUnknown {
+    BEACON_INTERFACE_ID("{C1C0B850-3D86-11D4-9FF7-00E0290A8E65}")
+    // Replaces the shown rows with those of `objects`, in ascending bit order.
+    virtual HRESULT SetEntryArray(VELGRIDREPORTSLib::_S_LEGEND_OBJECT* objects, long count) = 0;
+    // The pixels the rows need on the screen: 0 x 0 without rows.
+    virtual HRESULT CalculateSize(int* width, int* height) = 0;
+    // The palette the rows are drawn with (not owned).
+    virtual HRESULT SetPalette(platform::gdi::HPALETTE palette) = 0;
+
+protected:
+    ~ILegendElements() = default;
+};
 
 } // namespace VELGRAPHREPORTSLib

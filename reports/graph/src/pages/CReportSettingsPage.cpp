@@ -113,22 +113,6 @@ void CReportSettingsPage::OnDestroyDialog()
     group_.reset();
 }
 
-void CReportSettingsPage::Connect()
-{
-    if (Objects().empty()) return;
-    com::CheckHr(com::AdviseSink(Objects().front().Get(), static_cast<IPropertyNotifySink*>(this),
-                                 IPropertyNotifySink::Iid, &cookie_),
-                 "the page cannot listen to its report");
-}
-
-void CReportSettingsPage::Disconnect()
-{
-    if (!cookie_ || Objects().empty()) return;
-    const HRESULT hr = com::UnadviseSink(Objects().front().Get(), IPropertyNotifySink::Iid, cookie_);
-    cookie_ = 0;
-    if (FAILED(hr)) LogError(hr, "the settings page could not stop listening to its report", nullptr);
-}
-
 void CReportSettingsPage::OnDialogFocus()
 {
     if (group_) group_->SetFocusToTab(true);
@@ -168,14 +152,6 @@ void CReportSettingsPage::OnGroupRangeChanged()
         return;
     OnRangeChange();
     SetDirty(true);
-}
-
-void CReportSettingsPage::AskForHelp()
-{
-    if (Objects().empty()) return;
-    com::ComPtr<IOrvReportOnScreen> report;
-    if (SUCCEEDED(Objects().front()->QueryInterface(IOrvReportOnScreen::Iid, report.ReleaseAndGetVoidAddress())))
-        report->SendCommand(RC_HELP);
 }
 
 void CReportSettingsPage::OnObjectChanged(DISPID dispid)

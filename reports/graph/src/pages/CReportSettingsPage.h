@@ -71,9 +71,6 @@ private:
 
     void OnGroupRangeChanged();
     void ReloadRange();
-    void AskForHelp();
-    void Connect();
-    void Disconnect();
 
     unsigned groupPlaceholder_;
     unsigned dialogPlaceholder_;
@@ -81,7 +78,6 @@ private:
     std::vector<VELGRIDREPORTSLib::_E_DATE_RANGE> offered_;
     std::unique_ptr<CDlgReportDateRangeGroup> group_;
     CDlgOrvContained* dialog_ = nullptr;
-    DWORD cookie_ = 0;
     bool initialising_ = false;
     bool changingRange_ = false; // handling a range change of its own group
     bool reloading_ = false;     // copying a changed property of the report into the dialogs

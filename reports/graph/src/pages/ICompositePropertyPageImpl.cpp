@@ -2,9 +2,11 @@
 
 #include "reports/common/COrvControlModuleExt.h"
 
+#include "VelGridReports/VelGridReports.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
+#include "platform/com/ConnectionPoints.h"
 #include "platform/help/Help.h"
 #include "platform/ui/WindowHandles.h"
 
@@ -183,4 +185,29 @@ QPoint ICompositePropertyPageImpl::PlaceholderCorner(unsigned id) const
         return {place.left, place.top};
     }
     return {0, 0};
+}
+
+void ICompositePropertyPageImpl::Connect()
+{
+    if (objects_.empty()) return;
+    com::CheckHr(com::AdviseSink(objects_.front().Get(), static_cast<IPropertyNotifySink*>(this),
+                                 IPropertyNotifySink::Iid, &cookie_),
+                 "the page cannot listen to its report");
+}
+
+void ICompositePropertyPageImpl::Disconnect()
+{
+    if (!cookie_ || objects_.empty()) return;
+    const HRESULT hr = com::UnadviseSink(objects_.front().Get(), IPropertyNotifySink::Iid, cookie_);
+    cookie_ = 0;
+    if (FAILED(hr)) LogError(hr, "the page could not stop listening to its report", nullptr);
+}
+
+void ICompositePropertyPageImpl::AskForHelp()
+{
+    if (objects_.empty()) return;
+    com::ComPtr<VELGRIDREPORTSLib::IOrvReportOnScreen> report;
+    if (SUCCEEDED(objects_.front()->QueryInterface(VELGRIDREPORTSLib::IOrvReportOnScreen::Iid,
+                                                   report.ReleaseAndGetVoidAddress())))
+        report->SendCommand(VELGRIDREPORTSLib::RC_HELP);
 }

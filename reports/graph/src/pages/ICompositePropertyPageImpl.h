@@ -72,6 +72,12 @@ protected:
     const std::vector<platform::com::ComPtr<IUnknown>>& Objects() const { return objects_; }
     // The top-left corner of a placeholder in the dialog, in pixels.
     QPoint PlaceholderCorner(unsigned id) const;
+    // Listens to the first object's property notices (none without objects);
+    // a refusal throws ComError. Disconnect stops listening (a failure is logged).
+    void Connect();
+    void Disconnect();
+    // Asks the first object, when it is a report on screen, to open its help topic.
+    void AskForHelp();
 
     // The page's resource numbers (0: none).
     std::uint32_t m_titleId = 0;
@@ -86,5 +92,6 @@ private:
     platform::com::ComPtr<IPropertyPageSite> site_;
     std::vector<platform::com::ComPtr<IUnknown>> objects_;
     std::unique_ptr<CCompositePageDialog> dialog_;
+    DWORD cookie_ = 0; // of the connection to the first object's property notices
     bool dirty_ = false;
 };
