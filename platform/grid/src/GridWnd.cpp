@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::grid {
 
@@ -46,7 +47,16 @@ GridWnd::~GridWnd()
 
 void GridWnd::ResetModel()
 {
+    // Rows of their own height go back to the shared height: the view
+    // forgets its rows' sizes only when it has no rows for a moment.
+    if (!bodyHeights_.empty() && !heightsPending_) {
+        const long rows = std::exchange(rowCount_, 0L);
+        model_->Reset();
+        rowCount_ = rows;
+    }
     model_->Reset();
+    bodyHeights_.clear();
+    heightsPending_ = false;
     ApplyColWidths();
     ApplyHeaderHeight();
     OnScrollChanged();
