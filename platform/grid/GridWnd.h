@@ -291,6 +291,8 @@ private:
 
     // FittedRowHeight measuring on `dc` (the screen's information context).
     int FittedRowHeight(gdi::CDC& dc, long row);
+    // Rows that fit in the row area from `top` (only whole ones with `wholeOnly`).
+    long RowsFrom(long top, bool wholeOnly) const;
     // Hands the scrolling rows' own heights to the view.
     void ApplyBodyHeights();
 
