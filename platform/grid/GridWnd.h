@@ -171,6 +171,7 @@ protected:
     // After every change of the top row or the row range.
     virtual void OnScrollChanged() {}
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ResetModel();
@@ -288,7 +289,17 @@ private:
     int RichTextHeight(gdi::CDC& dc, const CellStyle& style, int logPixelsY);
     void DrawRichText(gdi::CDC& dc, const gdi::RECT& text, const CellStyle& style, bool blackWhite);
 
+    // FittedRowHeight measuring on `dc` (the screen's information context).
+    int FittedRowHeight(gdi::CDC& dc, long row);
+    // Rows that fit in the row area from `top` (only whole ones with `wholeOnly`).
+    long RowsFrom(long top, bool wholeOnly) const;
+    // Hands the scrolling rows' own heights to the view.
+    void ApplyBodyHeights();
+
     std::vector<int> fixedHeights_; // [row] of the header row and frozen rows; 0: the shared height
+    std::vector<int> bodyHeights_;  // [row - first scrolling row]; 0: the shared height
+    bool heightsPending_ = false;   // heights the hidden view has not been given
+    std::vector<std::pair<gdi::HFONT, int>> lineHeights_; // one text line's height by font, while fitting
     std::vector<std::pair<long, long>> borderRows_;
     std::vector<bool> borderCols_; // [col]
     COLORREF borderColor_ = gdi::RGB(0, 0, 0);

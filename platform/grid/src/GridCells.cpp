@@ -99,8 +99,14 @@ CellPainter* GridWnd::GetColumnPainter(int col) const
 int GridWnd::FittedRowHeight(long row)
 {
     gdi::CDC dc;
-    const gdi::DeviceCaps screen = gdi::ScreenDeviceCaps();
-    dc.CreateIC(screen);
+    dc.CreateIC(gdi::ScreenDeviceCaps());
+    lineHeights_.clear();
+    return FittedRowHeight(dc, row);
+}
+
+int GridWnd::FittedRowHeight(gdi::CDC& dc, long row)
+{
+    const int logPixelsY = dc.GetDeviceCaps(gdi::LOGPIXELSY);
     int height = rowHeight_;
     ++drawing_;
     for (int col = 0; col <= colCount_; ++col) {
@@ -114,7 +120,20 @@ int GridWnd::FittedRowHeight(long row)
         if (style.value.empty()) continue;
         int textHeight = 0;
         if (style.richText) {
-            textHeight = RichTextHeight(dc, style, screen.logPixelsY) + 1;
+            textHeight = RichTextHeight(dc, style, logPixelsY) + 1;
+        } else if (!style.multiLine) {
+            // One line is as tall as its font, whatever its text.
+            const gdi::HFONT font = style.font ? style.font : GetStandardFont();
+            auto known = std::find_if(lineHeights_.begin(), lineHeights_.end(),
+                                      [font](const auto& entry) { return entry.first == font; });
+            if (known == lineHeights_.end()) {
+                gdi::RECT text = TextRect(gdi::RECT{0, 0, width, rowHeight_}, style);
+                const gdi::HFONT old = dc.SelectObject(font);
+                dc.DrawText(style.value, text, gdi::DT_CALCRECT | gdi::DT_NOPREFIX | gdi::DT_SINGLELINE);
+                dc.SelectObject(old);
+                known = lineHeights_.insert(lineHeights_.end(), {font, static_cast<int>(text.bottom - text.top)});
+            }
+            textHeight = known->second;
         } else {
             const gdi::RECT cell{0, 0, width, rowHeight_};
             gdi::RECT text = TextRect(cell, style);
@@ -136,7 +155,10 @@ void GridWnd::FitRowHeights(long first, long last)
 {
     first = std::max(first, 0L);
     last = std::min(last, rowCount_);
-    for (long row = first; row <= last; ++row) SetRowHeightAt(row, FittedRowHeight(row));
+    gdi::CDC dc;
+    dc.CreateIC(gdi::ScreenDeviceCaps());
+    lineHeights_.clear();
+    for (long row = first; row <= last; ++row) SetRowHeightAt(row, FittedRowHeight(dc, row));
 }
 
 int GridWnd::GetRowHeightAt(long row) const
@@ -145,8 +167,21 @@ int GridWnd::GetRowHeightAt(long row) const
         const std::size_t index = static_cast<std::size_t>(row);
         return index < fixedHeights_.size() && fixedHeights_[index] > 0 ? fixedHeights_[index] : rowHeight_;
     }
-    if (row > rowCount_) return rowHeight_;
-    return view_->rowHeight(static_cast<int>(row - FirstScrollRow()));
+    const std::size_t index = static_cast<std::size_t>(row - FirstScrollRow());
+    return index < bodyHeights_.size() && bodyHeights_[index] > 0 ? bodyHeights_[index] : rowHeight_;
+}
+
+void GridWnd::ApplyBodyHeights()
+{
+    heightsPending_ = false;
+    for (std::size_t index = 0; index < bodyHeights_.size(); ++index)
+        if (bodyHeights_[index] > 0) view_->setRowHeight(static_cast<int>(index), bodyHeights_[index]);
+}
+
+void GridWnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (heightsPending_) ApplyBodyHeights();
 }
 
 void GridWnd::SetRowHeightAt(long row, int height)
@@ -160,7 +195,15 @@ void GridWnd::SetRowHeightAt(long row, int height)
         ApplyHeaderHeight();
         return;
     }
-    view_->setRowHeight(static_cast<int>(row - FirstScrollRow()), height);
+    // The rows' own heights are kept here; a hidden grid (one that only
+    // prints) hands them to its view when it is shown.
+    const std::size_t index = static_cast<std::size_t>(row - FirstScrollRow());
+    if (bodyHeights_.size() <= index) bodyHeights_.resize(static_cast<std::size_t>(rowCount_ - frozenRows_), 0);
+    bodyHeights_[index] = height;
+    if (isVisible())
+        view_->setRowHeight(static_cast<int>(index), height);
+    else
+        heightsPending_ = true;
 }
 
 int GridWnd::RowsHeight(long first, long last) const

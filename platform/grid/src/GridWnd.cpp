@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::grid {
 
@@ -46,7 +47,16 @@ GridWnd::~GridWnd()
 
 void GridWnd::ResetModel()
 {
+    // Rows of their own height go back to the shared height: the view
+    // forgets its rows' sizes only when it has no rows for a moment.
+    if (!bodyHeights_.empty() && !heightsPending_) {
+        const long rows = std::exchange(rowCount_, 0L);
+        model_->Reset();
+        rowCount_ = rows;
+    }
     model_->Reset();
+    bodyHeights_.clear();
+    heightsPending_ = false;
     ApplyColWidths();
     ApplyHeaderHeight();
     OnScrollChanged();
@@ -218,18 +228,32 @@ void GridWnd::SetTopRow(long row)
     bar->setValue(value);
 }
 
-long GridWnd::RowsPerPage(bool wholeOnly) const
+long GridWnd::RowsFrom(long top, bool wholeOnly) const
 {
     const int height = RowAreaHeight();
-    long fit = height / rowHeight_;
-    if (!wholeOnly && height % rowHeight_) ++fit;
-    return std::min(fit, std::max(0L, rowCount_ - GetTopRow() + 1));
+    long rows = 0;
+    int used = 0;
+    for (long row = top; row <= rowCount_ && used < height; ++row) {
+        used += GetRowHeightAt(row);
+        if (used > height && wholeOnly) break;
+        ++rows;
+    }
+    return rows;
+}
+
+long GridWnd::RowsPerPage(bool wholeOnly) const
+{
+    return RowsFrom(GetTopRow(), wholeOnly);
 }
 
 long GridWnd::LastTopRow() const
 {
-    const long whole = std::max(1, RowAreaHeight() / rowHeight_);
-    return std::max(FirstScrollRow(), rowCount_ - whole + 1);
+    // Up from the last row while the rows below still fit wholly; at least the last row.
+    const int height = RowAreaHeight();
+    long top = rowCount_;
+    int used = GetRowHeightAt(top);
+    while (top > FirstScrollRow() && used + GetRowHeightAt(top - 1) <= height) used += GetRowHeightAt(--top);
+    return std::max(FirstScrollRow(), top);
 }
 
 long GridWnd::FillPage()
@@ -237,7 +261,7 @@ long GridWnd::FillPage()
     // Without rows that scroll the page is the frozen rows there are.
     if (rowCount_ < FirstScrollRow()) return rowCount_;
     if (GetTopRow() > LastTopRow()) SetTopRow(LastTopRow());
-    const long whole = std::max(1, RowAreaHeight() / rowHeight_);
+    const long whole = std::max(1L, RowsFrom(GetTopRow(), true));
     return std::min(rowCount_, GetTopRow() + whole - 1);
 }
 

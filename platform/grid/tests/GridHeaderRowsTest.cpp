@@ -157,3 +157,28 @@ TEST_F(GridHeaderRows, ABorderBelowARowComesFromItsStyle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridHeaderRows, PagingCountsRowsAtTheirOwnHeights)
+{
+    // Below the 70 pixels of header rows, 100 pixels of rows 3..8 (20 each).
+    grid->resize(200, 170);
+    grid->show();
+    ASSERT_EQ(grid->RowAreaHeight(), 100);
+    EXPECT_EQ(grid->RowsPerPage(true), 5);
+    EXPECT_EQ(grid->LastTopRow(), 4);
+    grid->SetRowHeightAt(4, 50);
+    grid->SetRowHeightAt(8, 70);
+    // From row 3: 20 + 50 + 20 fit wholly, row 6 only partly.
+    EXPECT_EQ(grid->RowsPerPage(true), 3);
+    EXPECT_EQ(grid->RowsPerPage(false), 4);
+    // Rows 7 and 8 (20 + 70) are the last page.
+    EXPECT_EQ(grid->LastTopRow(), 7);
+    grid->SetTopRow(7);
+    EXPECT_EQ(grid->FillPage(), 8);
+    grid->ScrollRowIntoView(4);
+    EXPECT_EQ(grid->GetTopRow(), 4);
+}
+
+} // namespace

@@ -168,3 +168,25 @@ TEST_F(GridPrinterTest, RowsFitTheirTextsAndColumnPaintersDrawOnScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridPrinterTest, RowsFittedWhileHiddenShowAtTheirHeights)
+{
+    Grid().SetRowCount(4);
+    Grid().setGeometry(0, 0, 100, 160);
+    Grid().FitRowHeights(0, 4); // a grid that only prints is never shown
+    const int fitted = Grid().FittedRowHeight(3);
+    EXPECT_GT(fitted, 20);
+    EXPECT_EQ(Grid().GetRowHeightAt(3), fitted);
+    Grid().SetRowHeightAt(4, 33);
+    Grid().show();
+    EXPECT_EQ(Grid().CellRect(3, 1).height(), fitted);
+    EXPECT_EQ(Grid().CellRect(4, 1).height(), 33);
+    // A new row count forgets them.
+    Grid().SetRowCount(4);
+    EXPECT_EQ(Grid().GetRowHeightAt(3), 20);
+    EXPECT_EQ(Grid().CellRect(3, 1).height(), 20);
+}
+
+} // namespace

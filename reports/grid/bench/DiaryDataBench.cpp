@@ -1,15 +1,25 @@
 // The diary report over the ten-year fixture patient (30,000 records, all
 // days): the report's update (the model's record-set query, binding
 // the grid and painting its first page), then a jump to the last page and
-// its painting. The goal for each is 150 ms.
+// its painting; in print on an A4 page at 600 dpi, laying every row out into
+// pages (the rows fitted, then paginated) and printing one page. The goal
+// for each is 150 ms; the pages counter gives the pagination's cost per page.
 #include "reports/common/COrvControlModuleExt.h"
 #include "reports/grid/src/CDailyDiaryGridWnd.h"
 #include "reports/grid/src/CRptCmnDiaryData.h"
+#include "reports/grid/src/CRptPrintedDiaryData.h"
 
 #include "app/shell/tests/PelControlsRegistration.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/grid/GridPrinter.h"
+#include "platform/grid/GridWnd.h"
+#include "platform/print/CPrintInfo.h"
 #include "testing/FixturePatient.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +94,74 @@ void JumpToTheLastPage(benchmark::State& state)
     }
 }
 BENCHMARK(JumpToTheLastPage)->Unit(benchmark::kMillisecond);
+
+constexpr int kDpi = 600;
+
+// The printed report on the diary's model, on a hidden dialog, and an A4
+// page at 600 dpi.
+struct PrintedDiary {
+    PrintedDiary()
+    {
+        report.Initialize(&dialog, &TheDiary().model);
+        report.PrepareGridPrinting(&info);
+        page = QImage(static_cast<int>(8.27 * kDpi), static_cast<int>(11.69 * kDpi), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        platform::gdi::DeviceCaps caps;
+        caps.technology = platform::gdi::DT_RASPRINTER;
+        caps.logPixelsX = caps.logPixelsY = kDpi;
+        caps.horzRes = caps.physicalWidth = page.width();
+        caps.vertRes = caps.physicalHeight = page.height();
+        dc.CreateForImage(page, caps);
+    }
+    QWidget dialog;
+    CRptPrintedDiaryData report;
+    platform::print::CPrintInfo info;
+    QImage page;
+    platform::gdi::CDC dc;
+};
+
+PrintedDiary& ThePrintedDiary()
+{
+    static PrintedDiary* diary = new PrintedDiary(); // kept to the end, as the diary
+    return *diary;
+}
+
+void PaginateAllRows(benchmark::State& state)
+{
+    PrintedDiary& d = ThePrintedDiary();
+    int pages = 0;
+    for (auto _ : state) {
+        d.report.BeginGridPrinting(&d.dc, &d.info);
+        pages = d.report.GetGridPrinter()->GetPageCount();
+        state.PauseTiming();
+        d.report.EndGridPrinting(&d.dc, &d.info);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(d.report.PrintedGrid()->GetRowCount());
+    state.counters["pages"] = pages;
+    state.counters["per_page"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(PaginateAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The part of the pagination that fits the rows to their texts.
+void FitRowsAlone(benchmark::State& state)
+{
+    PrintedDiary& d = ThePrintedDiary();
+    platform::grid::GridWnd& grid = *d.report.PrintedGrid();
+    for (auto _ : state) grid.FitRowHeights(0, grid.GetRowCount());
+}
+BENCHMARK(FitRowsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PrintOnePage(benchmark::State& state)
+{
+    PrintedDiary& d = ThePrintedDiary();
+    d.report.BeginGridPrinting(&d.dc, &d.info);
+    d.info.m_nCurPage = 2;
+    for (auto _ : state) d.report.PrintGridPage(&d.dc, &d.info);
+    d.report.EndGridPrinting(&d.dc, &d.info);
+}
+BENCHMARK(PrintOnePage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
