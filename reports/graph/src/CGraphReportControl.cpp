@@ -56,8 +56,10 @@ private:
     CGraphReportControl& control_;
 };
 
-CGraphReportControl::CGraphReportControl(std::unique_ptr<CReportCommonGraph> model)
-    : COleControl(IOrvReportEvents::Iid), model_(std::move(model)), ui_(nullptr, 0, HF_APPLICATION)
+CGraphReportControl::CGraphReportControl(std::unique_ptr<CReportCommonGraph> model,
+                                         std::unique_ptr<CReportOnScreenGraph> onScreen)
+    : COleControl(IOrvReportEvents::Iid), model_(std::move(model)), onScreenPart_(std::move(onScreen)),
+      onScreen_(*onScreenPart_), ui_(nullptr, 0, HF_APPLICATION)
 {
 }
 

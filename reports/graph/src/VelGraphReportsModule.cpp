@@ -1,5 +1,6 @@
 // The VelGraphReports server library: its report controls, the four entry
 // points and the registration of its type library.
+#include "reports/graph/src/CoOnePageSummaryReport.h"
 #include "reports/graph/src/GraphReportClasses.h"
 
 #include "platform/com/ClassFactory.h"
@@ -13,6 +14,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<CoAverageDayReport>(),
     platform::com::ClassEntryOf<CoTargetRangeReport>(),
     platform::com::ClassEntryOf<CoHypoMeasurementsReport>(),
+    platform::com::ClassEntryOf<CoOnePageSummaryReport>(),
 };
 
 } // namespace
