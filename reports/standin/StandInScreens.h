@@ -18,7 +18,6 @@ struct StandInScreen {
 };
 
 inline constexpr StandInScreen kStandInScreens[] = {
-    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}"_guid, 1004, 138086},
     {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}"_guid, 1003, 137073},
     {"{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}"_guid, 1005, 138087},
     {"{C9324629-43BD-11D4-82B5-0000C0445AE9}"_guid, 1006, 138089},

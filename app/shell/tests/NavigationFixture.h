@@ -80,8 +80,10 @@ protected:
         RegisterSystemStore();
         ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
         ASSERT_EQ(systemData->Initialize(key), S_OK);
-        // The report screens and the stand-ins of the reports not built yet.
+        // The report screens, the built reports with their statistics and the
+        // stand-ins of the reports not built yet.
         for (auto [library, file] : {std::pair{&screens, "/VelOtherReports.so"}, {&gridReports, "/VelGridReports.so"},
+                                     {&statistics, "/VelStatistics.so"}, {&graphReports, "/VelGraphReports.so"},
                                      {&reports, "/VelReportStandIn.so"}}) {
             ASSERT_EQ(library->Load(BinDir() + file), ERROR_SUCCESS) << library->ErrorText();
             auto registerReports = library->Function<DllRegisterServerFn>("DllRegisterServer");
@@ -156,6 +158,8 @@ protected:
     platform::com::ComPtr<VELORVIADATALib::IOrvDataInit> systemData;
     platform::sys::Library screens;
     platform::sys::Library gridReports;
+    platform::sys::Library statistics;
+    platform::sys::Library graphReports;
     platform::sys::Library reports;
     platform::ui::CWinApp app;
     std::unique_ptr<CFrameOrvia> frame;

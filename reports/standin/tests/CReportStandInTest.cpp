@@ -27,7 +27,6 @@ struct ScreenCase {
 };
 
 const ScreenCase kScreens[] = {
-    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}", "One-Page Summary"},
     {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}", "Logbook"},
     {"{C9EABE92-2CF8-11D4-B6DD-00E02922F55B}", "Trend"},
     {"{C9324629-43BD-11D4-82B5-0000C0445AE9}", "Average Day"},
