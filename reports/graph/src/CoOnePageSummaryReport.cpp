@@ -8,7 +8,10 @@
 #include "platform/com/Variant.h"
 #include "platform/ui/GdiHandleNumbers.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <utility>
 
 namespace com = platform::com;
 using namespace VELGRAPHREPORTSLib;
@@ -44,6 +47,28 @@ HRESULT CoOnePageSummaryReport::QueryInterfaceFallback(REFIID iid, void** object
     dispatch->AddRef();
     *object = dispatch;
     return S_OK;
+}
+
+HRESULT CoOnePageSummaryReport::GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID locale, DISPID* ids)
+{
+    static const std::pair<const char*, DISPID> kMembers[] = {
+        {"GraphType", OrvOnePageReportSettingsDisp::GraphType},
+        {"ShownMeasLevel", OrvOnePageReportSettingsDisp::ShownMeasLevel},
+        {"dateRange", OrvOnePageReportSettingsDisp::dateRange},
+        {"DateRangeSubset", OrvOnePageReportSettingsDisp::DateRangeSubset},
+        {"Compare", OrvOnePageReportSettingsDisp::Compare},
+    };
+    if (names && ids && count > 0 && names[0]) {
+        const QString name = QString::fromUtf16(names[0]);
+        for (const auto& [member, id] : kMembers) {
+            if (name.compare(QLatin1String(member), Qt::CaseInsensitive) != 0) continue;
+            ids[0] = id;
+            // The members take no named arguments.
+            for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+            return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+        }
+    }
+    return CGraphReportControl::GetIDsOfNames(iid, names, count, locale, ids);
 }
 
 HRESULT CoOnePageSummaryReport::Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,

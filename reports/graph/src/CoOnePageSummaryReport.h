@@ -30,6 +30,9 @@ public:
     // IOrvOnePageReportSettings answers as the control's IDispatch.
     HRESULT QueryInterfaceFallback(REFIID iid, void** object);
 
+    // The per-graph members' names (case ignored) give their DISPIDs, the
+    // rest as every report's.
+    HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override;
     // The per-graph members by their DISPIDs (11 to 15), the rest as every
     // report's.
     HRESULT Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,

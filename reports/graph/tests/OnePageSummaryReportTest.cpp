@@ -124,6 +124,20 @@ TEST_F(OnePageSummary, ANewReportShowsTrendAverageDayAndTargetRange)
     EXPECT_EQ(set->GetGraphTitle(2).rfind("Target Range\r\n", 0), 0u);
 }
 
+TEST_F(OnePageSummary, ThePerGraphMembersAreAlsoFoundByName)
+{
+    platform::ui::ControlSite& site = Summary(600, 800, false);
+    const com::DispatchDriver graphs(Graphs(site));
+    EXPECT_EQ(graphs.IdOf("GraphType"), Disp::GraphType);
+    EXPECT_EQ(graphs.IdOf("shownmeaslevel"), Disp::ShownMeasLevel);
+    EXPECT_EQ(graphs.IdOf("DateRange"), Disp::dateRange);
+    EXPECT_EQ(graphs.IdOf("DATERANGESUBSET"), Disp::DateRangeSubset);
+    EXPECT_EQ(graphs.IdOf("Compare"), Disp::Compare);
+    EXPECT_EQ(graphs.IdOf("Title"), OrvReportDisp::Title);
+    com::Variant type = graphs.Invoke(graphs.IdOf("graphtype"), DISPATCH_PROPERTYGET, {com::Variant(LONG(1))});
+    EXPECT_EQ(type.lVal, GT_AVERAGE_DAY);
+}
+
 struct ScrollCase {
     const char* name;
     int width, height;
@@ -188,6 +202,26 @@ TEST_F(OnePageSummary, ScrollCommandsMoveTheChartsWithinTheBarsRange)
         EXPECT_EQ(Bar(site, Scroll::ScrollPosition), step.position) << step.command;
         EXPECT_EQ(Set(site)->geometry(), QRect(0, -step.position, chartWidth, 730 + step.position)) << step.command;
     }
+}
+
+TEST_F(OnePageSummary, ResizingKeepsThePositionWithinTheNewRange)
+{
+    platform::ui::ControlSite& site = Summary(600, 800);
+    ASSERT_EQ(As<IOrvReportOnScreen>(site)->SendCommand(RC_SCROLL_PAGE_DOWN), S_OK);
+    ASSERT_EQ(Bar(site, Scroll::ScrollPosition), 320);
+    const int chartWidth = 600 - Bar(site, Scroll::ButtonWidth);
+    // Lower: more to scroll, the position stays.
+    site.resize(600, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(Bar(site, Scroll::BottomPosition), 820);
+    EXPECT_EQ(Bar(site, Scroll::ScrollPosition), 320);
+    EXPECT_EQ(Set(site)->geometry(), QRect(0, -320, chartWidth, 230 + 320));
+    // Taller than the graphs: nothing to scroll, the charts back at the top.
+    site.resize(600, 1200);
+    QApplication::processEvents();
+    EXPECT_EQ(Bar(site, Scroll::BottomPosition), 0);
+    EXPECT_EQ(Bar(site, Scroll::ScrollPosition), 0);
+    EXPECT_EQ(Set(site)->geometry(), QRect(0, 0, chartWidth, 1130));
 }
 
 TEST_F(OnePageSummary, ATypePutBeforeTheFirstUpdateBuildsNothingTheFirstUpdateDoes)
