@@ -8,6 +8,8 @@
 #include "VelReport/CChartSetOnePageSummary.h"
 #include "VelReport/CChartTrend.h"
 #include "VelReport/CWndChart.h"
+#include "VelUtilities/COrvScheme.h"
+#include "platform/ui/COleControl.h"
 #include "platform/chart/Chart.h"
 #include "platform/com/DispatchBinding.h"
 #include "platform/com/DispatchDriver.h"
@@ -163,6 +165,9 @@ TEST_P(SummaryScrolling, TheScrollBarRunsOverWhatDoesNotFitBesideTheCharts)
     ASSERT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
     platform::ui::ControlSite* bar = ScrollBar(site);
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Bar(site, Scroll::ScrollType), 1);
+    EXPECT_EQ(static_cast<COLORREF>(Bar(site, platform::ui::DISPID_BACKCOLOR)),
+              COrvScheme::GetRGBColor(COrvScheme::CLR_DLG_GRID_HEADER));
     EXPECT_EQ(Bar(site, Scroll::TopPosition), 0);
     EXPECT_EQ(Bar(site, Scroll::BottomPosition), c.bottom);
     EXPECT_EQ(Bar(site, Scroll::ScrollPageChange), c.page);
