@@ -1,5 +1,7 @@
 #include "reports/graph/src/CoOnePageSummaryReport.h"
 
+#include "reports/graph/src/CReportChartTrend.h"
+
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/Registration.h"
 #include "common/errorlog/ErrorLog.h"
@@ -23,7 +25,7 @@ HRESULT CoOnePageSummaryReport::UpdateRegistry(bool registering)
 }
 
 CoOnePageSummaryReport::CoOnePageSummaryReport()
-    : CGraphReportControl(std::make_unique<CReportCommonOnePageSummary>(),
+    : CGraphReportControl(std::make_unique<CReportCommonOnePageSummary>(), std::make_unique<CReportChartTrend>(),
                           std::make_unique<CReportOnScreenOnePageSummary>())
 {
 }

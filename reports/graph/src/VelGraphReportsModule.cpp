@@ -2,6 +2,7 @@
 // points and the registration of its type library.
 #include "reports/graph/src/CoOnePageSummaryReport.h"
 #include "reports/graph/src/GraphReportClasses.h"
+#include "reports/graph/src/pages/GraphPageClasses.h"
 
 #include "platform/com/ClassFactory.h"
 
@@ -15,6 +16,12 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<CoTargetRangeReport>(),
     platform::com::ClassEntryOf<CoHypoMeasurementsReport>(),
     platform::com::ClassEntryOf<CoOnePageSummaryReport>(),
+    platform::com::ClassEntryOf<CoReportTrendPropertyPage>(),
+    platform::com::ClassEntryOf<CoReportAvgDayPropertyPage>(),
+    platform::com::ClassEntryOf<CoReportAvgWeekPropertyPage>(),
+    platform::com::ClassEntryOf<CoReportTargetRangePropertyPage>(),
+    platform::com::ClassEntryOf<CoReportTimeRangeOnlyPropertyPage>(),
+    platform::com::ClassEntryOf<CoReportOnePageSummaryPropertyPage>(),
 };
 
 } // namespace
