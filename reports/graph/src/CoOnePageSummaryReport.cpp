@@ -1,6 +1,6 @@
 #include "reports/graph/src/CoOnePageSummaryReport.h"
 
-#include "reports/graph/src/CReportChartTrend.h"
+#include "reports/graph/src/CReportChartOnePageSummary.h"
 
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/Registration.h"
@@ -25,7 +25,7 @@ HRESULT CoOnePageSummaryReport::UpdateRegistry(bool registering)
 }
 
 CoOnePageSummaryReport::CoOnePageSummaryReport()
-    : CGraphReportControl(std::make_unique<CReportCommonOnePageSummary>(), std::make_unique<CReportChartTrend>(),
+    : CGraphReportControl(std::make_unique<CReportCommonOnePageSummary>(), std::make_unique<CReportChartOnePageSummary>(),
                           std::make_unique<CReportOnScreenOnePageSummary>())
 {
 }

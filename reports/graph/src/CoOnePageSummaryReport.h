@@ -42,6 +42,7 @@ public:
     HRESULT PutDateRange(VELGRIDREPORTSLib::_E_DATE_RANGE range, DATE start, DATE end) override;
 
 protected:
+    const CLSID* SettingsPage() const override { return &VELGRAPHREPORTSLib::CLSID_CoReportOnePageSummaryPropertyPage; }
     void OnCreate() override;
     // Makes the report active before the base's rebuild.
     void Rebuild(VELGRIDREPORTSLib::_S_REPORT_HINT* hint) override;
