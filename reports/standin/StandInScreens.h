@@ -18,7 +18,6 @@ struct StandInScreen {
 };
 
 inline constexpr StandInScreen kStandInScreens[] = {
-    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}"_guid, 1004, 138086},
     {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}"_guid, 1003, 137073},
     {"{79E44340-7DA7-11d4-9C32-00105AC9707C}"_guid, 1010, 0},
 };

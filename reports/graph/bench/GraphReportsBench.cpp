@@ -1,4 +1,4 @@
-// The five graph reports over the ten-year fixture patient (30,000 readings,
+// The six graph reports over the ten-year fixture patient (30,000 readings,
 // the whole ten years as the report's range), each as the report view
 // shows it: the control created by class identifier in a 1,280 x 800 site
 // of a container that answers the locale and the palette as a report view
@@ -56,7 +56,8 @@ struct Machine : ApplicationFirst {
     {
         fixture = std::make_unique<beacon::testing::FixturePatient>(beacon::testing::FixturePatient::Diary::Long);
         const std::string bin = std::getenv("BEACON_BIN_DIR");
-        for (auto [library, name] : {std::pair{&statistics, "/VelStatistics.so"}, {&reports, "/VelGraphReports.so"}}) {
+        for (auto [library, name] : {std::pair{&statistics, "/VelStatistics.so"}, {&reports, "/VelGraphReports.so"},
+                                     {&controls, "/PelControls.so"}}) {
             if (library->Load(bin + name) != 0) std::abort();
             auto registerServer = reinterpret_cast<DllRegisterServerFn>(library->Symbol("DllRegisterServer"));
             if (!registerServer || registerServer() != S_OK) std::abort();
@@ -70,7 +71,7 @@ struct Machine : ApplicationFirst {
         container.show();
     }
     std::unique_ptr<beacon::testing::FixturePatient> fixture;
-    platform::sys::Library statistics, reports;
+    platform::sys::Library statistics, reports, controls; // the controls: the one-page summary's scroll bar
     platform::gdi::HPALETTE palette = nullptr;
     beacon_testing::AmbientContainer container;
 };
@@ -146,11 +147,51 @@ void AverageWeekReport(benchmark::State& state) { ShowReport(state, CLSID_CoAver
 void TargetRangeReport(benchmark::State& state) { ShowReport(state, CLSID_CoTargetRangeReport); }
 void HypoMeasurementsReport(benchmark::State& state) { ShowReport(state, CLSID_CoHypoMeasurementsReport); }
 
+// The one-page summary with its three graphs (trend, average day, target range).
+void OnePageSummaryReport(benchmark::State& state) { ShowReport(state, CLSID_CoOnePageSummaryReport); }
+
+// The one-page summary shown, then its range changed as its settings page's
+// Apply puts it (the whole ten years and the past 30 days in turn): the
+// rebuild and the report painted again.
+void OnePageSummaryRangeChange(benchmark::State& state)
+{
+    Machine& machine = TheMachine();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    platform::ui::ControlSite site(&machine.container, 104);
+    site.setGeometry(0, 0, kWidth, kHeight);
+    site.show();
+    IUnknown* control = FAILED(site.Create(CLSID_CoOnePageSummaryReport)) ? nullptr : site.Control();
+    if (!control || As<IOrvReport>(control)->put_MetaPatient(machine.fixture->Patient()) != S_OK ||
+        As<IOrvReportOnScreen>(control)->Update(nullptr) != S_OK) {
+        state.SkipWithError("the report could not be shown");
+        return;
+    }
+    auto settings = As<IOrvReportSettings>(control);
+    double changedMs = 0;
+    bool whole = true;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const HRESULT hr = whole ? settings->PutDateRange(DATERANGE_RANGE, kFirstDay, kLastDay)
+                                 : settings->PutDateRange(DATERANGE_PAST_30_DAYS, 0, 0);
+        site.ControlWidget()->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+        changedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        whole = !whole;
+        if (hr != S_OK) {
+            state.SkipWithError("the range was not taken");
+            break;
+        }
+    }
+    state.counters["of_150ms"] = benchmark::Counter(changedMs / kGoalMs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(TrendReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(AverageDayReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(AverageWeekReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(TargetRangeReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(HypoMeasurementsReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnePageSummaryReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnePageSummaryRangeChange)->Unit(benchmark::kMillisecond);
 
 // The printed reports: one A4 page at 600 dpi into a PDF file per report,
 // through the report's printed interface, go here once the reports print.

@@ -58,9 +58,12 @@ private:
 };
 
 CGraphReportControl::CGraphReportControl(std::unique_ptr<CReportCommonGraph> model,
-                                         std::unique_ptr<CReportChart> printed)
+                                         std::unique_ptr<CReportChart> printed,
+                                         std::unique_ptr<CReportOnScreenGraph> onScreen)
     : COleControl(IOrvReportEvents::Iid),
       model_(std::move(model)),
+      onScreenPart_(std::move(onScreen)),
+      onScreen_(*onScreenPart_),
       printed_(std::move(printed)),
       ui_(nullptr, 0, HF_APPLICATION)
 {

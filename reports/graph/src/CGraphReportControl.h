@@ -107,8 +107,14 @@ public:
     void* DispatchSelf() override { return this; }
 
 protected:
-    CGraphReportControl(std::unique_ptr<CReportCommonGraph> model, std::unique_ptr<CReportChart> printed);
+    // A report with its own on-screen part gives it last.
+    CGraphReportControl(std::unique_ptr<CReportCommonGraph> model, std::unique_ptr<CReportChart> printed,
+                        std::unique_ptr<CReportOnScreenGraph> onScreen = std::make_unique<CReportOnScreenGraph>());
     ~CGraphReportControl();
+
+    // An update that passed the hint test: the on-screen part rebuilds and
+    // lays out, then the legend notice.
+    virtual void Rebuild(VELGRIDREPORTSLib::_S_REPORT_HINT* hint);
 
     std::unique_ptr<QWidget> MakeWidget(QWidget* parent) override;
     void OnCreate() override;
@@ -124,10 +130,10 @@ private:
     bool ReadAmbientPalette();
     platform::ui::ControlSite* CreateStats(REFCLSID clsid);
     void CreateStatsTables();
-    void Rebuild(VELGRIDREPORTSLib::_S_REPORT_HINT* hint);
 
     std::unique_ptr<CReportCommonGraph> model_;
-    CReportOnScreenGraph onScreen_;
+    std::unique_ptr<CReportOnScreenGraph> onScreenPart_;
+    CReportOnScreenGraph& onScreen_;
     std::unique_ptr<CReportChart> printed_;
     COrvUIHelper ui_;
     platform::ui::ControlSite* standardSite_ = nullptr; // owned by the widget

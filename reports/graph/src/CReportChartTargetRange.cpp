@@ -3,13 +3,13 @@
 #include "reports/graph/src/CBlockChart.h"
 #include "reports/graph/src/CBlockTitleNamedRange.h"
 #include "reports/graph/src/CReportCommonGraph.h"
+#include "reports/graph/src/SummaryPrintShapes.h"
 
 namespace gdi = platform::gdi;
 
 namespace {
 
 constexpr double kComparedHeightPerWidth = 0.33;
-constexpr double kAllHeightPerWidth = 0.55;
 
 } // namespace
 
@@ -22,18 +22,8 @@ void CReportChartTargetRange::Paginate(gdi::CDC* dc)
 {
     CReportChartTrend::Paginate(dc);
     if (m_chartBlocks.size() < 3) return;
-    for (std::size_t i : {1u, 2u}) {
-        gdi::CRect& compared = m_chartBlocks[i].rectangle;
-        compared.top = compared.bottom - static_cast<int>(kComparedHeightPerWidth * compared.Width());
-    }
-    gdi::CRect& all = m_chartBlocks[0].rectangle;
-    const int height = static_cast<int>(kAllHeightPerWidth * all.Width());
-    if (height < all.Height()) {
-        all.top += (all.Height() - height) / 2;
-        all.bottom = all.top + height;
-    } else {
-        all.bottom = m_chartBlocks[1].rectangle.top;
-    }
+    summary_print::ShapeTargetRangePies(m_chartBlocks[0].rectangle, m_chartBlocks[1].rectangle,
+                                        m_chartBlocks[2].rectangle, kComparedHeightPerWidth);
 }
 
 void CReportChartTargetRange::PrintPageContents(gdi::CDC* dc, platform::print::CPrintInfo* info)

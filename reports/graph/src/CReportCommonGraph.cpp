@@ -100,12 +100,16 @@ std::string CReportCommonGraph::GetTitleAdornments() const
                                           {dates.Format(start, "%l"), dates.Format(end, "%l")});
 }
 
-void CReportCommonGraph::PutDayFilter(_E_DATE_RANGE filter)
+bool CReportCommonGraph::IsDayFilter(_E_DATE_RANGE filter)
 {
     const auto bits = static_cast<std::uint32_t>(filter);
     const bool oneWeekday = bits >= DATERANGE_SUNDAY && bits <= DATERANGE_SATURDAY && (bits & (bits - 1)) == 0;
-    if (filter != DATERANGE_ALL && !oneWeekday && filter != DATERANGE_WORKDAYS && filter != DATERANGE_NONWORKDAYS)
-        com::ThrowComError(E_INVALIDARG, "no day filter");
+    return filter == DATERANGE_ALL || oneWeekday || filter == DATERANGE_WORKDAYS || filter == DATERANGE_NONWORKDAYS;
+}
+
+void CReportCommonGraph::PutDayFilter(_E_DATE_RANGE filter)
+{
+    if (!IsDayFilter(filter)) com::ThrowComError(E_INVALIDARG, "no day filter");
     if (filter == dayFilter_) return;
     dayFilter_ = filter;
     if (chartSet_) Rebuild();

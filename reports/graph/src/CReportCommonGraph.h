@@ -65,6 +65,8 @@ public:
     // chart set exists.
     VELORVIADATALib::_E_DATE_RANGE GetDayFilter() const { return dayFilter_; }
     void PutDayFilter(VELORVIADATALib::_E_DATE_RANGE filter);
+    // Whether `filter` is one of those day filters.
+    static bool IsDayFilter(VELORVIADATALib::_E_DATE_RANGE filter);
 
     // The comparison of a report that has one (0 to 5; another value throws
     // E_INVALIDARG); putting another one rebuilds when a chart set exists.

@@ -9,6 +9,7 @@ inline constexpr unsigned kAverageWeekScript = 176;
 inline constexpr unsigned kAverageDayScript = 177;
 inline constexpr unsigned kTargetRangeScript = 178;
 inline constexpr unsigned kHypoMeasurementsScript = 179;
+inline constexpr unsigned kOnePageSummaryScript = 180;
 
 // Report names.
 inline constexpr std::uint32_t kTrendName = 125;
@@ -16,6 +17,11 @@ inline constexpr std::uint32_t kAverageWeekName = 176;
 inline constexpr std::uint32_t kAverageDayName = 177;
 inline constexpr std::uint32_t kTargetRangeName = 178;
 inline constexpr std::uint32_t kHypoMeasurementsName = 179;
+inline constexpr std::uint32_t kOnePageSummaryName = 180;
+
+// The one-page summary's trend graph title; its other graphs take their
+// report's name.
+inline constexpr std::uint32_t kTrendGraphTitle = 159;
 
 // Title: name and title word; adornment: first and last date, then the
 // filter's or comparison's name; the printed range line under a title.

@@ -2,6 +2,7 @@
 // points and the registration of its type library.
 #include "reports/graph/src/CoLegend.h"
 #include "reports/graph/src/CoLegendElements.h"
+#include "reports/graph/src/CoOnePageSummaryReport.h"
 #include "reports/graph/src/GraphReportClasses.h"
 #include "reports/graph/src/pages/GraphPageClasses.h"
 
@@ -16,6 +17,7 @@ const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<CoAverageDayReport>(),
     platform::com::ClassEntryOf<CoTargetRangeReport>(),
     platform::com::ClassEntryOf<CoHypoMeasurementsReport>(),
+    platform::com::ClassEntryOf<CoOnePageSummaryReport>(),
     platform::com::ClassEntryOf<CoReportTrendPropertyPage>(),
     platform::com::ClassEntryOf<CoReportAvgDayPropertyPage>(),
     platform::com::ClassEntryOf<CoReportAvgWeekPropertyPage>(),

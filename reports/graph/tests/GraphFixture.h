@@ -1,7 +1,7 @@
 #pragma once
 // The graph reports hosted as the report views host them: the fixture
 // patient's installation (real stores, its own registry and error log) with
-// the statistics and graph report modules registered in it, the clock fixed
+// the statistics, graph report and control modules registered in it, the clock fixed
 // on the last day of the fixture's year, and each report created by class
 // identifier in a site of an offscreen container that answers the locale
 // and the palette.
@@ -96,7 +96,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* module : {"VelStatistics.so", "VelGraphReports.so"}) {
+        for (const char* module : {"VelStatistics.so", "VelGraphReports.so", "PelControls.so"}) {
             platform::sys::Library& library = Module(module);
             if (!library.IsLoaded()) {
                 ASSERT_EQ(library.Load(BinDir() + "/" + module), 0u) << library.ErrorText();

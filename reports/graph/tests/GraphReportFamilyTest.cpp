@@ -1,5 +1,5 @@
-// What the five graph reports share and where they differ, one table over
-// the five: the settings they support, the ranges they offer, their help
+// What the six graph reports share and where they differ, one table over
+// the six: the settings they support, the ranges they offer, their help
 // topic, commands, titles and adornments, and stored settings a stand-in
 // wrote.
 #include "GraphFixture.h"
@@ -40,6 +40,7 @@ const ReportCase kReports[] = {
     {"average day", CLSID_CoAverageDayReport, "Average Day", true, true, false, kFour, 138089, " (All Days)"},
     {"target range", CLSID_CoTargetRangeReport, "Target Range", false, false, true, kSix, 138088, " (Before Meals vs. After Meals)"},
     {"hypo", CLSID_CoHypoMeasurementsReport, "Low Measurements", false, false, true, kSix, 138085, ""},
+    {"one page summary", CLSID_CoOnePageSummaryReport, "One-Page Summary", false, false, false, kSix, 138086, ""},
 };
 
 class GraphReportFamily : public GraphFixture, public ::testing::WithParamInterface<ReportCase> {};

@@ -135,8 +135,10 @@ protected:
     }
     static const CoStatsStandard* StandardTable(const platform::ui::ControlSite& report)
     {
-        const std::vector<platform::ui::ControlSite*> tables = Tables(report);
-        return tables.empty() ? nullptr : Control<CoStatsStandard, VELSTATISTICSLib::IStatsStandard>(tables.back());
+        // The site answering IStatsStandard: the one-page summary's scroll bar is a site too.
+        for (platform::ui::ControlSite* site : Tables(report))
+            if (const auto* table = Control<CoStatsStandard, VELSTATISTICSLib::IStatsStandard>(site)) return table;
+        return nullptr;
     }
     // The calls written down since the last look.
     static Calls Taken()
@@ -271,12 +273,13 @@ TEST_P(EveryGraphReportInView, ShowsItsChartAndStatisticsOnceTheViewIsActivated)
     EXPECT_NE(table->StandardTable().Cell(0, 9).text, "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Five, EveryGraphReportInView,
+INSTANTIATE_TEST_SUITE_P(Six, EveryGraphReportInView,
                          ::testing::Values(HostedCase{"Trend", CLSID_CoTrendReport},
                                            HostedCase{"AverageWeek", CLSID_CoAverageWeekReport},
                                            HostedCase{"AverageDay", CLSID_CoAverageDayReport},
                                            HostedCase{"TargetRange", CLSID_CoTargetRangeReport},
-                                           HostedCase{"Hypo", CLSID_CoHypoMeasurementsReport}),
+                                           HostedCase{"Hypo", CLSID_CoHypoMeasurementsReport},
+                                           HostedCase{"OnePageSummary", CLSID_CoOnePageSummaryReport}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

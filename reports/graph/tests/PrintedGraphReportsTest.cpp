@@ -23,6 +23,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -465,6 +467,129 @@ TEST_F(PrintedGraphReport, AChartBlockPastTheLastChartTakesTheLast)
         CBlockChart block(&Report(site).Printed(), c.index);
         EXPECT_EQ(block.GetChart(), set->GetChart(c.chart)) << c.index;
     }
+}
+
+
+// The one-page summary printed with the graphs of each case: a target-range
+// graph's pies reshaped where the page's blocks say, the lines between
+// pies found on the page.
+struct SummaryPrintCase {
+    const char* name;
+    std::array<LONG, 3> types;
+    int targetRange; // the first block of the target-range graph; -1: none
+    double split;    // where its pie of all readings gives way among other graphs; 0: alone
+    int hypo;        // the first block of the hypo graph; -1: none
+};
+void PrintTo(const SummaryPrintCase& c, std::ostream* os) { *os << c.name; }
+
+const SummaryPrintCase kSummaryPrints[] = {
+    {"lone_target_range", {GT_TARGET_RANGE, GT_NONE, GT_NONE}, 0, 0, -1},
+    {"trend_none_target_range", {GT_TREND, GT_NONE, GT_TARGET_RANGE}, 1, 0.68, -1},
+    {"three_graphs", {GT_TREND, GT_AVERAGE_DAY, GT_TARGET_RANGE}, 2, 0.52, -1},
+    {"trend_and_hypo", {GT_TREND, GT_HYPO_MEASUREMENTS, GT_NONE}, -1, 0, 1},
+};
+
+class PrintedSummary : public PrintedGraphReport, public ::testing::WithParamInterface<SummaryPrintCase> {
+protected:
+    static void PutGraphType(const platform::ui::ControlSite& site, LONG place, LONG type)
+    {
+        ComPtr<IDispatch> graphs;
+        ASSERT_EQ(site.Control()->QueryInterface(DIID_IOrvOnePageReportSettings, graphs.ReleaseAndGetVoidAddress()),
+                  S_OK);
+        platform::com::Variant arguments[2] = {platform::com::Variant(type), platform::com::Variant(place)};
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{arguments, &named, 2, 1};
+        ASSERT_EQ(graphs->Invoke(OrvOnePageReportSettingsDisp::GraphType, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params,
+                                 nullptr, nullptr, nullptr),
+                  S_OK);
+    }
+    // The report's line from `from` to `to` (a horizontal or vertical one),
+    // sampled along it: dark `outside` pixels off it (up or left when
+    // negative), where the block beside it paints nothing but the line's
+    // width reaches; on the line itself (0) where two framed pies meet.
+    static void ExpectLine(const QImage& image, gdi::POINT from, gdi::POINT to, int outside, const char* what)
+    {
+        const bool horizontal = from.y == to.y;
+        for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+            const int x = Px(from.x + static_cast<int>(t * (to.x - from.x))) + (horizontal ? 0 : outside);
+            const int y = Px(from.y + static_cast<int>(t * (to.y - from.y))) + (horizontal ? outside : 0);
+            EXPECT_LT(qGray(image.pixel(x, y)), 96) << what << " at pixel " << x << ", " << y;
+        }
+    }
+};
+
+TEST_P(PrintedSummary, ReshapesTheTargetRangePiesAndLinesThePies)
+{
+    const SummaryPrintCase& c = GetParam();
+    platform::ui::ControlSite& site = Shown(CLSID_CoOnePageSummaryReport, DATERANGE_PAST_30_DAYS);
+    for (LONG place = 0; place < 3; ++place) PutGraphType(site, place, c.types[static_cast<std::size_t>(place)]);
+    const PrintedPage page = Print(site);
+    ASSERT_EQ(page.result.outcome, platform::print::PrintOutcome::Printed) << page.result.message;
+    const Layout& at = page.layout;
+    ASSERT_EQ(at.tables.size(), 1u);
+    for (const gdi::CRect& chart : at.charts) {
+        EXPECT_GE(chart.top, at.chartArea.top);
+        EXPECT_LE(chart.bottom, at.chartArea.bottom);
+    }
+    if (c.targetRange >= 0) {
+        const auto first = static_cast<std::size_t>(c.targetRange);
+        ASSERT_GE(at.charts.size(), first + 3);
+        const gdi::CRect& all = at.charts[first];
+        const gdi::CRect& left = at.charts[first + 1];
+        const gdi::CRect& right = at.charts[first + 2];
+        EXPECT_EQ(left.bottom, at.chartArea.bottom);
+        EXPECT_EQ(left.right, right.left);
+        if (c.split == 0) {
+            // Alone: compared pies 0.45 of their width high, all readings 0.55 of its width.
+            EXPECT_EQ(left.Height(), static_cast<int>(0.45 * left.Width()));
+            EXPECT_EQ(right.Height(), static_cast<int>(0.45 * right.Width()));
+            EXPECT_EQ(all.Height(), static_cast<int>(0.55 * all.Width()));
+            EXPECT_EQ(qGray(page.image.pixel(Px(all.CenterPoint().x), Px(all.top) - 1)), 255) << "no line over a lone graph";
+            ExpectLine(page.image, {left.left, left.top}, {right.right, right.top}, -1, "over the compared pies");
+        } else {
+            const int split = all.top + static_cast<int>(c.split * (left.bottom - all.top));
+            EXPECT_EQ(all.bottom, split);
+            EXPECT_EQ(left.top, split);
+            EXPECT_EQ(right.top, split);
+            ExpectLine(page.image, {all.left, all.top}, {all.right, all.top}, -1, "over the graph");
+            ExpectLine(page.image, {left.left, left.bottom}, {right.right, right.bottom}, 1, "under the compared pies");
+            ExpectLine(page.image, {left.left, left.top}, {right.right, right.top}, 0, "over the compared pies");
+        }
+        ExpectLine(page.image, {left.right, left.top}, {left.right, left.bottom}, 0, "between the compared pies");
+    }
+    if (c.hypo >= 0) {
+        const auto first = static_cast<std::size_t>(c.hypo);
+        ASSERT_GE(at.charts.size(), first + 2);
+        const gdi::CRect& meals = at.charts[first];
+        const gdi::CRect& blocks = at.charts[first + 1];
+        ExpectLine(page.image, {meals.left, meals.top}, {meals.right, meals.top}, -1, "over the meals pie");
+        ExpectLine(page.image, {meals.left, meals.bottom}, {meals.right, meals.bottom}, 0, "under the meals pie");
+        ExpectLine(page.image, {blocks.left, blocks.bottom}, {blocks.right, blocks.bottom}, 1, "under the blocks pie");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, PrintedSummary, ::testing::ValuesIn(kSummaryPrints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintedGraphReport, TheOnePageSummaryPrintsItsThreeGraphsOverItsTable)
+{
+    platform::ui::ControlSite& site = Shown(CLSID_CoOnePageSummaryReport, DATERANGE_PAST_30_DAYS);
+    const PrintedPage page = Print(site);
+    ASSERT_EQ(page.result.outcome, platform::print::PrintOutcome::Printed) << page.result.message;
+    const Layout& at = page.layout;
+    ASSERT_EQ(at.tables.size(), 1u);
+    EXPECT_EQ(at.chartArea.bottom, at.tables[0].top - kSixteenth);
+    EXPECT_TRUE(Has(WordsIn(page.words, at.tables[0]), "Statistics"));
+    // Trend, average day and the target range's first pie, each with its title.
+    ASSERT_GE(at.charts.size(), 3u);
+    EXPECT_TRUE(Has(WordsIn(page.words, at.charts[0]), "Trend"));
+    EXPECT_TRUE(Has(WordsIn(page.words, at.charts[1]), "Day"));
+    EXPECT_TRUE(Has(WordsIn(page.words, at.charts[2]), "Range"));
+    EXPECT_LE(at.charts[0].bottom, at.charts[1].top);
+    EXPECT_LE(at.charts[1].bottom, at.charts[2].top);
+    const auto title = std::find_if(page.words.begin(), page.words.end(),
+                                    [](const PdfWord& w) { return w.text == "One-Page"; });
+    EXPECT_NE(title, page.words.end()) << "the report's title";
 }
 
 } // namespace

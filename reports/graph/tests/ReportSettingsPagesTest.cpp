@@ -26,6 +26,7 @@ const PageCase kPages[] = {
     {"averageDay", CLSID_CoAverageDayReport, CLSID_CoReportAvgDayPropertyPage},
     {"targetRange", CLSID_CoTargetRangeReport, CLSID_CoReportTargetRangePropertyPage},
     {"hypo", CLSID_CoHypoMeasurementsReport, CLSID_CoReportTimeRangeOnlyPropertyPage},
+    {"onePageSummary", CLSID_CoOnePageSummaryReport, CLSID_CoReportOnePageSummaryPropertyPage},
 };
 
 class ReportSettingsPages : public GraphFixture, public ::testing::WithParamInterface<PageCase> {

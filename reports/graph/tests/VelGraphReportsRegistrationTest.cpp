@@ -1,5 +1,5 @@
 // The module's registration from its scripts into a temporary registry: the
-// keys of the five reports and of the type library, the interfaces the
+// keys of the six reports and of the type library, the interfaces the
 // registered classes answer, and a registry left clean by unregistering.
 #include "VelGraphReports/VelGraphReports.h"
 
@@ -14,6 +14,7 @@
 #include "testing/TempRegistry.h"
 
 #include <cstdlib>
+#include <vector>
 
 using namespace VELGRAPHREPORTSLib;
 namespace registry = platform::registry;
@@ -24,14 +25,16 @@ struct ClassCase {
     const char* name;
     CLSID clsid;
     bool control; // registered with the insertable control's keys
+    bool perGraphSettings = false; // answers IOrvOnePageReportSettings
 };
 
 const ClassCase kClasses[] = {
-    {"CoTrendReport", CLSID_CoTrendReport, true},
-    {"CoAverageWeekReport", CLSID_CoAverageWeekReport, false},
-    {"CoAverageDayReport", CLSID_CoAverageDayReport, false},
-    {"CoTargetRangeReport", CLSID_CoTargetRangeReport, false},
-    {"CoHypoMeasurementsReport", CLSID_CoHypoMeasurementsReport, false},
+    {"CoTrendReport", CLSID_CoTrendReport, true, false},
+    {"CoAverageWeekReport", CLSID_CoAverageWeekReport, false, false},
+    {"CoAverageDayReport", CLSID_CoAverageDayReport, false, false},
+    {"CoTargetRangeReport", CLSID_CoTargetRangeReport, false, false},
+    {"CoHypoMeasurementsReport", CLSID_CoHypoMeasurementsReport, false, false},
+    {"CoOnePageSummaryReport", CLSID_CoOnePageSummaryReport, false, true},
 };
 
 // The reports' settings pages: made by class identifier only.
@@ -59,7 +62,7 @@ protected:
     platform::sys::Library module;
 };
 
-TEST_F(Registration, TheFiveReportsAreRegisteredAsClassesOfTheTypeLibrary)
+TEST_F(Registration, TheSixReportsAreRegisteredAsClassesOfTheTypeLibrary)
 {
     for (const ClassCase& c : kClasses) {
         SCOPED_TRACE(c.name);
@@ -71,11 +74,12 @@ TEST_F(Registration, TheFiveReportsAreRegisteredAsClassesOfTheTypeLibrary)
         const std::string clsidKey = "CLSID\\" + platform::com::GuidToString(c.clsid);
         EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, clsidKey + "\\ToolboxBitmap32", "", value) == ERROR_SUCCESS,
                   c.control);
-        beacon::testing::ExpectInterfaceMap(c.clsid,
-                                            {IDispatch::Iid, IWindowedControl::Iid, IConnectionPointContainer::Iid,
-                                             IOrvReport::Iid, IOrvReportOnScreen::Iid, IOrvReportSettings::Iid,
-                                             ILocale::Iid},
-                                            {});
+        std::vector<IID> answered = {IDispatch::Iid,  IWindowedControl::Iid,   IConnectionPointContainer::Iid,
+                                     IOrvReport::Iid, IOrvReportOnScreen::Iid, IOrvReportSettings::Iid,
+                                     ILocale::Iid};
+        std::vector<IID> refused;
+        (c.perGraphSettings ? answered : refused).push_back(DIID_IOrvOnePageReportSettings);
+        beacon::testing::ExpectInterfaceMap(c.clsid, answered, refused);
     }
     beacon::testing::ExpectTypeLibraryKeys(LIBID_VELGRAPHREPORTSLib, "VelGraphReports 1.0 Type Library", server);
 }

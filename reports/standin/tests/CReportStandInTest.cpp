@@ -27,7 +27,6 @@ struct ScreenCase {
 };
 
 const ScreenCase kScreens[] = {
-    {"{799BBD22-46B1-11D4-82B8-0000C0445AE9}", "One-Page Summary"},
     {"{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}", "Logbook"},
     {"{79E44340-7DA7-11d4-9C32-00105AC9707C}", "Blank Logbook"},
 };

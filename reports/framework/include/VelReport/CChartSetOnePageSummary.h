@@ -48,6 +48,8 @@ public:
     void ChartSetLayout(int cx, int cy) override;
 
     int GetGraphCount() const { return graphCount_; }
+    // The graph type of each place, as the set was built.
+    const std::array<VELGRAPHREPORTSLib::_E_GRAPH_TYPE, NUM_PLACES>& GetGraphTypes() const { return graphTypes_; }
     // The title shown on the first chart of the k-th present graph (from 0).
     const std::string& GetGraphTitle(int k) const { return graphs_[static_cast<std::size_t>(k)].title; }
 
