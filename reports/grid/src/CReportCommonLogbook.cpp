@@ -105,7 +105,7 @@ std::string CReportCommonLogbook::GetTitleAdornments() const
 
 void CReportCommonLogbook::Refresh()
 {
-    if (!HasPatient()) return;
+    if (!HasPatient() || !presentation_) return;
     _S_TARGET_INFO target{};
     target.eMeasParam = PARAM_BG;
     GetTarget(target);

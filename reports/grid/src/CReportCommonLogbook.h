@@ -51,7 +51,7 @@ public:
 
     bool HasPatient() const { return static_cast<bool>(GetMetaPatient()); }
     // Reads the targets and the range's logbook records and builds the days;
-    // nothing without a patient.
+    // nothing without a patient or before Initialize.
     void Refresh();
     // One day for each calendar day from `start`'s through `end`'s (none
     // when the end's day comes first), the records placed on their own days.

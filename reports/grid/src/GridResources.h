@@ -2,6 +2,8 @@
 // The resource numbers of the grid reports module: registrar scripts, the
 // satellite's templates and texts, the diary screen's control ids, and the
 // messages of VelUtilities' table it shows.
+#include "platform/com/HResult.h"
+
 #include <cstdint>
 
 inline constexpr unsigned kTypeLibraryScript = 1;
@@ -49,3 +51,5 @@ inline constexpr std::uint32_t kLogbookBeforeHeader = 130;
 inline constexpr std::uint32_t kLogbookAfterHeader = 131;
 inline constexpr std::uint32_t kLogbookMealBgHeader = 162;
 inline constexpr std::uint32_t kLogbookSingleBgHeader = 164;
+// A logbook call before the report is ready.
+inline constexpr HRESULT E_RPT_NOT_READY = MakeHResult(0xCFAF0005u);
