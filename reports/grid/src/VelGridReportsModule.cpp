@@ -2,6 +2,7 @@
 // the registration of its type library.
 #include "reports/grid/src/CoDiaryData.h"
 #include "reports/grid/src/CoReportLogbook.h"
+#include "reports/grid/src/CoBlankLogbookReport.h"
 #include "reports/grid/src/GridResources.h"
 
 #include "VelUtilities/Registration.h"
@@ -13,6 +14,7 @@ namespace {
 const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<CoDiaryData>(),
     platform::com::ClassEntryOf<CoReportLogbook>(),
+    platform::com::ClassEntryOf<CoBlankLogbookReport>(),
 };
 
 } // namespace

@@ -266,3 +266,52 @@ TEST_F(LogbookControl, NamesOneSettingsPageAndScrollsByPageAndLine)
 }
 
 } // namespace
+
+namespace {
+
+const std::string kBlankLogbook = "{79E44340-7DA7-11D4-9C32-00105AC9707C}";
+
+using BlankLogbookControl = LogbookControl;
+
+TEST_F(BlankLogbookControl, RegistersAsAPrintOnlyReport)
+{
+    beacon::testing::ExpectRegisteredClass("CoBlankLogbookReport", CLSID_CoBlankLogbookReport,
+                                           "VelGridReports.CoBlankLogbookReport", LIBID_VELGRIDREPORTSLib,
+                                           ModulePath("VelGridReports.so"));
+    beacon::testing::ExpectControlKeys(CLSID_CoBlankLogbookReport, "VelGridReports.CoBlankLogbookReport",
+                                       ModulePath("VelGridReports.so"), "127");
+    beacon::testing::ExpectInterfaceMap(CLSID_CoBlankLogbookReport, {IDispatch::Iid, IOrvReport::Iid, ILocale::Iid},
+                                        {IOrvReportOnScreen::Iid, IOrvReportSettings::Iid});
+}
+
+TEST_F(BlankLogbookControl, AnswersNotReadyUntilItsWindowExistsThenTitlesItselfWithoutRange)
+{
+    com::ComPtr<IOrvReport> report;
+    ASSERT_EQ(CoCreateInstance(CLSID_CoBlankLogbookReport, nullptr, CLSCTX_INPROC_SERVER, IOrvReport::Iid,
+                               report.ReleaseAndGetVoidAddress()),
+              S_OK);
+    com::ComPtr<ILocale> locale;
+    ASSERT_EQ(report->QueryInterface(ILocale::Iid, locale.ReleaseAndGetVoidAddress()), S_OK);
+    EXPECT_EQ(locale->SetLocale(1033), S_OK);
+    BSTR text = nullptr;
+    EXPECT_EQ(report->put_Name(nullptr), kNotReady);
+    EXPECT_EQ(report->put_MetaPatient(nullptr), kNotReady);
+    EXPECT_EQ(report->get_Title(&text), kNotReady);
+    EXPECT_EQ(report->get_TitleAdornments(&text), kNotReady);
+
+    site = new ui::ControlSite(&view, kReportControlId);
+    ASSERT_EQ(site->Create(kBlankLogbook), S_OK);
+    report = As<IOrvReport>();
+    ASSERT_EQ(report->get_Title(&text), S_OK);
+    EXPECT_EQ(Text(text), "Logbook");
+    BSTR name = com::AllocBstr("Blank Logbook");
+    EXPECT_EQ(report->put_Name(name), S_OK);
+    SysFreeString(name);
+    EXPECT_EQ(report->put_MetaPatient(fixture->Patient()), S_OK);
+    ASSERT_EQ(report->get_Title(&text), S_OK);
+    EXPECT_EQ(Text(text), "Blank Logbook");
+    ASSERT_EQ(report->get_TitleAdornments(&text), S_OK);
+    EXPECT_EQ(Text(text), "");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // each reading and dose goes, how readings outside the targets are marked,
 // and the exact rich text of one day.
 #include "reports/grid/tests/LogbookFixture.h"
+#include "reports/grid/src/CReportCommonBlankLogbook.h"
 
 #include "platform/com/Bstr.h"
 
@@ -203,6 +204,27 @@ TEST_F(LogbookModel, AnAbbreviationWithMarkupShowsLiterally)
     model->BuildDays(kMonday, kMonday, &dose, 1);
     ASSERT_EQ(model->GetDays().size(), 1u);
     EXPECT_EQ(model->GetDays()[0].groups[S_LOGBOOK_DAY::BREAKFAST].insulinText, kInsulinCell + R"(4.0 \{\\b\}x})");
+}
+
+} // namespace
+
+namespace {
+
+using BlankLogbookModel = LogbookFixture;
+
+TEST_F(BlankLogbookModel, FourWeeksFromMondayToSundayWithDayNamesOnly)
+{
+    CReportCommonBlankLogbook blank;
+    blank.Initialize();
+    EXPECT_EQ(blank.GetTitle(), std::optional<std::string>("Logbook"));
+    const std::vector<S_LOGBOOK_DAY>& days = blank.GetDays();
+    ASSERT_EQ(days.size(), 28u);
+    const char* names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        EXPECT_EQ(days[i].dayText, kStart + R"(\ql\f0\fs16 )" + names[i % 7] + R"(\line \plain\f0\fs16  })") << i;
+        for (const S_LOGBOOK_GROUP& g : days[i].groups)
+            EXPECT_EQ(g.insulinText + g.beforeText + g.afterText + g.singleText, "") << i;
+    }
 }
 
 } // namespace
