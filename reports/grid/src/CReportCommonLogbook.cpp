@@ -124,6 +124,9 @@ void CReportCommonLogbook::Refresh()
 void CReportCommonLogbook::BuildDays(DATE start, DATE end, const _S_REPORT_DATA* records, std::int32_t count)
 {
     font_ = logbook_rtf::SchemeCellFont();
+    bgTexts_.clear();
+    doseTexts_.clear();
+    abbreviations_.clear();
     days_.clear();
     const double first = DayOf(start), last = DayOf(end);
     for (double day = first; day <= last; ++day) days_.push_back(NewDay(day));
@@ -193,7 +196,10 @@ void CReportCommonLogbook::PlaceBG(S_LOGBOOK_DAY& day, double value, _E_TIME_BLO
 
 std::string CReportCommonLogbook::MarkedBg(double value, _E_METER_RANGE range)
 {
-    const std::string text = logbook_rtf::Escape(BgText(value, range));
+    auto known = bgTexts_.find({value, range});
+    if (known == bgTexts_.end())
+        known = bgTexts_.emplace(std::pair<double, int>(value, range), logbook_rtf::Escape(BgText(value, range))).first;
+    const std::string& text = known->second;
     if (range != MTRANGE_IN_RANGE) return text;
     const std::string spec = logbook_rtf::FontSpec(font_);
     if (value < target_.dHypoLevel) return "\\qr\\b" + spec + "{\\f0\\cf2 " + text + "}\\plain" + spec;
@@ -211,7 +217,12 @@ void CReportCommonLogbook::PlaceDose(S_LOGBOOK_DAY& day, _E_INSULIN insulin, dou
     S_LOGBOOK_GROUP& group = day.groups[kBlockOf[tag]];
     std::string entry;
     try {
-        entry = logbook_rtf::Escape(DoseText(dose)) + " " + logbook_rtf::Escape(GetInsulinAbbrev(insulin));
+        auto doseText = doseTexts_.find(dose);
+        if (doseText == doseTexts_.end()) doseText = doseTexts_.emplace(dose, logbook_rtf::Escape(DoseText(dose))).first;
+        auto abbreviation = abbreviations_.find(insulin);
+        if (abbreviation == abbreviations_.end())
+            abbreviation = abbreviations_.emplace(insulin, logbook_rtf::Escape(GetInsulinAbbrev(insulin))).first;
+        entry = doseText->second + " " + abbreviation->second;
     } catch (const com::ComError&) {
         return; // a dose that cannot be written is left out, the rest of the day stays
     }

@@ -22,8 +22,10 @@
 #include "platform/com/ComPtr.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CReportCommonLogbook : public CTimeRangeSelection, public CReportCommon, public CBgCommon {
@@ -83,6 +85,12 @@ private:
                    VELORVIADATALib::_E_TIME_BLOCK tag);
     // The cell's markup around a reading: plain, bold or bold red.
     std::string MarkedBg(double value, VELORVIADATALib::_E_METER_RANGE range);
+
+    // The texts of one build, each asked of the stores once: readings by
+    // value and meter range, doses by value, abbreviations by insulin.
+    std::map<std::pair<double, int>, std::string> bgTexts_;
+    std::map<double, std::string> doseTexts_;
+    std::map<int, std::string> abbreviations_;
 
     platform::com::ComPtr<VELORVIADATALib::IPresentation> presentation_;
     VELMETAPATIENTLib::_S_TARGET_INFO target_{};
