@@ -19,6 +19,12 @@ struct CellStyle {
     bool multiLine = false; // line breaks in the value start new lines, from the cell's top
     bool checkBox = false; // a check box before the text (CellKinds)
     bool checked = false;  // the check box's state
+    // The value is rich text (RichText.h), drawn from the cell's top in the
+    // style's font where the text names none.
+    bool richText = false;
+    // A border line in place of the grid line on the cell's bottom or right edge.
+    bool borderBottom = false;
+    bool borderRight = false;
 };
 
 // Rows a user may select: none, one, or several whole rows.

@@ -1,13 +1,14 @@
 #pragma once
 // A grid's own print pagination: the grid's rows laid out page by page inside
-// margins given in points (1/72 inch), the header row at the top of every
-// page, each page drawn on the printer's device context through the grid's
-// cell drawing, in colour or in black and white. The grid's sizes are screen
+// margins given in points (1/72 inch), the header row and the frozen rows at
+// the top of every page, each page drawn on the printer's device context
+// through the grid's cell drawing (covered cells, borders and rich text as on
+// screen), in colour or in black and white. The grid's sizes are screen
 // pixels; a page scales them by the printer's resolution over the screen's.
 //
-// The print cycle calls BeginPrinting (paginates and sets the job's last
-// page), then PrepareDC and PrintPage for each page, then EndPrinting.
-// Header and footer of a page are a hook that draws nothing here. UI thread only.
+// The print cycle calls BeginPrinting (paginates and sets the job's maximum
+// page), then PrepareDC and PrintPage for each page, then EndPrinting. Each
+// step ends in a hook for a derived printer; they do nothing here. UI thread only.
 #include "platform/gdi/GdiTypes.h"
 
 #include <utility>
@@ -56,6 +57,7 @@ public:
     void PrintPage(gdi::CDC& dc, print::CPrintInfo& info);
     // Forgets the pages.
     void EndPrinting();
+    void EndPrinting(gdi::CDC& dc, print::CPrintInfo& info);
 
     int GetPageCount() const { return static_cast<int>(pages_.size()); }
     // The first and last grid row of page `page` (from 1); (1, 0) for a page
@@ -64,12 +66,21 @@ public:
     // Where the rows go on the device: the printable area less the margins, in device pixels.
     gdi::RECT GetPageArea() const { return area_; }
 
+    // Rows first..last as they print: their height in screen pixels.
+    int RowsHeight(long first, long last) const;
+
 protected:
-    // Header and footer of a page, once its area is laid out: nothing here.
+    // After the pages are laid out.
+    virtual void OnBeginPrinting(gdi::CDC& dc, print::CPrintInfo& info) {}
+    // Header and footer of a page, once its rows are drawn.
     virtual void OnPrintHeaderFooter(gdi::CDC& dc, print::CPrintInfo& info) {}
+    // Before the pages are forgotten.
+    virtual void OnEndPrinting(gdi::CDC& dc, print::CPrintInfo& info) {}
 
 private:
     int RowHeight(long row) const;
+    // Draws rows first..last from `top` (screen pixels); returns the bottom.
+    int DrawRows(gdi::CDC& dc, long first, long last, int top);
 
     GridWnd& grid_;
     GridPrintMargins margins_;

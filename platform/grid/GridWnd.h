@@ -11,10 +11,11 @@
 // Derived windows shape the look and the behaviour through the virtual
 // hooks below (style query, "may a selection start here", clicks, focus,
 // scrolling). The selection is whole rows, kept in the order they were
-// selected. All rows share one height. UI thread only.
+// selected. Rows share one height unless given their own. UI thread only.
 #include "platform/grid/CellKinds.h"
 #include "platform/grid/CellStyle.h"
 #include "platform/grid/CoveredCells.h"
+#include "platform/grid/RichTextFonts.h"
 
 #include "platform/gdi/GdiObjects.h"
 
@@ -58,8 +59,10 @@ public:
     // Puts the set on the row's record, filling its bound buffer; false when
     // there is no such record.
     bool MoveToRow(long row);
-    // Rows 1..rows stay put below the header row; the top row is never above rows + 1.
-    void SetFrozenRows(long rows);
+    // Rows 1..rows stay put below the header row; the top row is never above
+    // rows + 1. As header rows they are never selected nor the current cell.
+    void SetFrozenRows(long rows, bool headerRows = false);
+    bool FrozenRowsAreHeaders() const { return frozenHeaders_; }
     long GetFrozenRows() const { return frozenRows_; }
     // The grid row the view's first row shows: the first row that scrolls.
     long FirstScrollRow() const { return frozenRows_ + 1; }
@@ -180,6 +183,7 @@ private:
     long rowCount_ = 0;
     int colCount_ = 0;
     long frozenRows_ = 0;
+    bool frozenHeaders_ = false;
     CellTextFn cellText_;
     std::shared_ptr<db::Recordset> recordset_;
     std::vector<std::string> headers_;
@@ -225,6 +229,8 @@ public:
     // ---- covered cells: columns first..last of a row shown as one cell
     // with the first cell's style and text
     void CoverCells(long row, int firstCol, int lastCol);
+    // Rows firstRow..lastRow of columns firstCol..lastCol as one cell.
+    void CoverCells(long firstRow, int firstCol, long lastRow, int lastCol);
     void ClearCoveredCells();
     // ---- whole-column alignment of the rows from 1 (the header row keeps its own)
     void SetColAlignment(int col, CellAlign align);
@@ -253,6 +259,40 @@ protected:
 
 private:
     CellKinds kinds_;
+
+public:
+    // ---- rows of their own height, border lines, rich text
+    // Gives row `row` (0 and frozen rows included) its own height; a
+    // scrolling row keeps it until a new row count or set.
+    void SetRowHeightAt(long row, int height);
+    // Rows first..last (last < 0: to the end) get a border line above them,
+    // in place of the grid line between them and the row above.
+    void SetBorderAboveRows(long first, long last = -1);
+    void ClearBorderAboveRows() { borderRows_.clear(); }
+    bool HasBorderAbove(long row) const;
+    // Column `col` gets a border line on its left, in place of the grid line
+    // between it and the column before it.
+    void SetBorderLeftOfCol(int col, bool on);
+    bool HasBorderLeft(int col) const;
+    void SetBorderColor(COLORREF color) { borderColor_ = color; }
+    COLORREF GetBorderColor() const { return borderColor_; }
+    // The covering the cell lies in (null: none).
+    const CellCovering* FindCovering(long row, int col) const { return covered_.Find(row, col); }
+    // Height of rows first..last as shown (header and frozen rows included).
+    int RowsHeight(long first, long last) const;
+
+private:
+    // Top of a header or frozen row in the column header.
+    int FixedRowTop(long row) const;
+    // The rich text's size or drawing in the cell's text rectangle.
+    int RichTextHeight(gdi::CDC& dc, const CellStyle& style, int logPixelsY);
+    void DrawRichText(gdi::CDC& dc, const gdi::RECT& text, const CellStyle& style, bool blackWhite);
+
+    std::vector<int> fixedHeights_; // [row] of the header row and frozen rows; 0: the shared height
+    std::vector<std::pair<long, long>> borderRows_;
+    std::vector<bool> borderCols_; // [col]
+    COLORREF borderColor_ = gdi::RGB(0, 0, 0);
+    RichTextFonts richFonts_;
 };
 
 } // namespace platform::grid

@@ -446,9 +446,23 @@ TEST_F(SheetPrint, ShowsThePagesTabsAndBothPanelsInTheBottomCorners)
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_EQ(tabs->Driver().Get(PelControlsLib::PelTabsDisp::NumTabs).iVal, 4);
-    EXPECT_EQ(grab.copy(tabs->geometry()), tabs->grab().toImage().convertToFormat(grab.format()));
-    for (int i = 0; i < sheet->GetPageCount(); ++i)
+    // The tabs row above the pages is the tab control's own picture.
+    const QRect face = tabs->geometry();
+    const QRect row(face.topLeft(), QPoint(face.right(), sheet->GetActivePage()->geometry().top() - 1));
+    EXPECT_EQ(grab.copy(row), tabs->grab(row.translated(-face.topLeft())).toImage().convertToFormat(grab.format()));
+    // Every page, once active, lies on the tab control's face inside the
+    // sheet and is painted over it with its controls, not covered by it.
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
         EXPECT_FALSE(sheet->GetPage(i)->windowTitle().isEmpty()) << i;
+        ASSERT_TRUE(sheet->SetActivePage(i));
+        QApplication::processEvents();
+        QWidget* page = sheet->GetActivePage();
+        EXPECT_TRUE(face.contains(page->geometry())) << i;
+        EXPECT_TRUE(client.contains(face)) << i;
+        const QImage shown = sheet->grab().toImage();
+        EXPECT_EQ(shown.copy(page->geometry()), page->grab().toImage().convertToFormat(shown.format())) << i;
+        EXPECT_FALSE(page->findChildren<ControlSite*>().isEmpty()) << i;
+    }
     sheet->hide();
 }
 

@@ -63,6 +63,9 @@ bool COrvPropertySheet::OnInitDialog()
     tabs.Put(Tabs::SelectedTab, Variant(SHORT(std::max(GetActiveIndex(), 0))));
     site->Events().On(Tabs::TabChanged, [this](SHORT from, SHORT to) { OnTabChanged(from, to); });
     site->show();
+    // The tab control paints the strip's whole face, the pages' area with it:
+    // made after the pages, it would cover them.
+    for (int i = 0; i < GetPageCount(); ++i) GetPage(i)->raise();
 
     resize(width() + kShiftRight, height() + kShiftDown);
     standard->move(standard->pos() + QPoint(kShiftRight, kShiftDown));

@@ -35,8 +35,10 @@ void COrvPropertySheetBase::AddPage(COrvPropertyPage* page)
 
 bool COrvPropertySheetBase::OnInitDialog()
 {
-    frame_.Build(firstPage_);
+    // Pages that make their controls here take their size with them: the
+    // frame is sized to the pages after that.
     for (int i = 0; i < GetPageCount(); ++i) GetPage(i)->OnInitDialog();
+    frame_.Build(firstPage_);
     if (resources_) {
         const auto bytes = resources_->ReadFile("bitmaps/" + std::to_string(IDB_SHEET_BACK) + ".png");
         if (bytes) background_ = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()), "PNG");

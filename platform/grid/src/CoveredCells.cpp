@@ -4,21 +4,22 @@
 
 namespace platform::grid {
 
-void CoveredCells::Cover(long row, int firstCol, int lastCol)
+void CoveredCells::Cover(long firstRow, int firstCol, long lastRow, int lastCol)
 {
-    if (lastCol <= firstCol) return;
+    if (lastCol < firstCol || lastRow < firstRow || (lastCol == firstCol && lastRow == firstRow)) return;
     coverings_.erase(std::remove_if(coverings_.begin(), coverings_.end(),
                                     [&](const CellCovering& c) {
-                                        return c.row == row && c.firstCol <= lastCol && firstCol <= c.lastCol;
+                                        return c.row <= lastRow && firstRow <= c.lastRow && c.firstCol <= lastCol &&
+                                               firstCol <= c.lastCol;
                                     }),
                      coverings_.end());
-    coverings_.push_back({row, firstCol, lastCol});
+    coverings_.push_back({firstRow, firstCol, lastCol, lastRow});
 }
 
 const CellCovering* CoveredCells::Find(long row, int col) const
 {
     for (const CellCovering& c : coverings_)
-        if (c.row == row && c.firstCol <= col && col <= c.lastCol) return &c;
+        if (c.row <= row && row <= c.lastRow && c.firstCol <= col && col <= c.lastCol) return &c;
     return nullptr;
 }
 

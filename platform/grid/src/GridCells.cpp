@@ -2,6 +2,7 @@
 // heights fitted to the cells' texts.
 #include "platform/grid/CellPainter.h"
 #include "platform/grid/GridWnd.h"
+#include "platform/grid/RichTextPainter.h"
 
 #include "GridView.h"
 
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::grid {
 
@@ -31,7 +33,8 @@ unsigned TextFormat(const CellStyle& style)
 
 gdi::RECT TextRect(const gdi::RECT& cell, const CellStyle& style)
 {
-    return gdi::RECT{cell.left + kTextInset, cell.top + (style.multiLine ? 1 : 0), cell.right - 1 - kTextInset,
+    const bool fromTop = style.multiLine || style.richText;
+    return gdi::RECT{cell.left + kTextInset, cell.top + (fromTop ? 1 : 0), cell.right - 1 - kTextInset,
                      cell.bottom - 1};
 }
 
@@ -47,13 +50,26 @@ void GridWnd::DrawCell(gdi::CDC& dc, const gdi::RECT& cell, long row, int col, b
         style.textColor = gdi::RGB(0, 0, 0);
     }
     const COLORREF lines = blackWhite ? gdi::RGB(0, 0, 0) : gridLines_;
+    const COLORREF border = blackWhite ? gdi::RGB(0, 0, 0) : borderColor_;
     const gdi::HPALETTE previous = palette_ ? dc.SelectPalette(palette_, false) : nullptr;
     if (palette_) dc.RealizePalette();
     dc.FillSolidRect(cell, style.interior);
-    dc.FillSolidRect(gdi::RECT{cell.right - 1, cell.top, cell.right, cell.bottom}, lines);
-    dc.FillSolidRect(gdi::RECT{cell.left, cell.bottom - 1, cell.right, cell.bottom}, lines);
+    // A covering's right edge is its last column's; its bottom its last row's.
+    const CellCovering* covering = covered_.Find(row, col);
+    const int nextCol = (covering ? covering->lastCol : col) + 1;
+    const long nextRow = (covering ? std::max(row, covering->lastRow) : row) + 1;
+    const bool right = style.borderRight || HasBorderLeft(nextCol);
+    const bool bottom = style.borderBottom || HasBorderAbove(nextRow);
+    dc.FillSolidRect(gdi::RECT{cell.right - 1, cell.top, cell.right, cell.bottom}, right ? border : lines);
+    dc.FillSolidRect(gdi::RECT{cell.left, cell.bottom - 1, cell.right, cell.bottom}, bottom ? border : lines);
+    // Nothing lies above row 0 or left of the first column to draw these.
+    if (row == 0 && HasBorderAbove(0)) dc.FillSolidRect(gdi::RECT{cell.left, cell.top, cell.right, cell.top + 1}, border);
+    if (HasBorderLeft(col) && (col == 0 || (col == 1 && GetColWidth(0) <= 0)))
+        dc.FillSolidRect(gdi::RECT{cell.left, cell.top, cell.left + 1, cell.bottom}, border);
     if (CellPainter* painter = row > 0 ? GetColumnPainter(col) : nullptr) {
         painter->Draw(dc, cell, row, col, style);
+    } else if (style.richText) {
+        DrawRichText(dc, TextRect(cell, style), style, blackWhite);
     } else if (!style.value.empty()) {
         gdi::RECT text = TextRect(cell, style);
         const gdi::HFONT old = dc.SelectObject(style.font ? style.font : GetStandardFont());
@@ -83,24 +99,34 @@ CellPainter* GridWnd::GetColumnPainter(int col) const
 int GridWnd::FittedRowHeight(long row)
 {
     gdi::CDC dc;
-    dc.CreateIC(gdi::ScreenDeviceCaps());
+    const gdi::DeviceCaps screen = gdi::ScreenDeviceCaps();
+    dc.CreateIC(screen);
     int height = rowHeight_;
     ++drawing_;
     for (int col = 0; col <= colCount_; ++col) {
         const int width = GetColWidth(col);
         if (width <= 0 || (row > 0 && GetColumnPainter(col))) continue;
+        // A covering over several rows leaves their heights to themselves.
+        const CellCovering* covering = covered_.Find(row, col);
+        if (covering && covering->lastRow > covering->row) continue;
         CellStyle style;
         GetStyleRowCol(row, col, style);
         if (style.value.empty()) continue;
-        const gdi::RECT cell{0, 0, width, rowHeight_};
-        gdi::RECT text = TextRect(cell, style);
-        const gdi::HFONT old = dc.SelectObject(style.font ? style.font : GetStandardFont());
-        unsigned format = gdi::DT_CALCRECT | gdi::DT_NOPREFIX;
-        format |= style.multiLine ? gdi::DT_WORDBREAK : gdi::DT_SINGLELINE;
-        dc.DrawText(style.value, text, format);
-        dc.SelectObject(old);
+        int textHeight = 0;
+        if (style.richText) {
+            textHeight = RichTextHeight(dc, style, screen.logPixelsY) + 1;
+        } else {
+            const gdi::RECT cell{0, 0, width, rowHeight_};
+            gdi::RECT text = TextRect(cell, style);
+            const gdi::HFONT old = dc.SelectObject(style.font ? style.font : GetStandardFont());
+            unsigned format = gdi::DT_CALCRECT | gdi::DT_NOPREFIX;
+            format |= style.multiLine ? gdi::DT_WORDBREAK : gdi::DT_SINGLELINE;
+            dc.DrawText(style.value, text, format);
+            dc.SelectObject(old);
+            textHeight = static_cast<int>(text.bottom - text.top) + (style.multiLine ? 1 : 0);
+        }
         // The text's top inset and the grid line below it.
-        height = std::max(height, static_cast<int>(text.bottom - text.top) + (style.multiLine ? 1 : 0) + 1 + 2);
+        height = std::max(height, textHeight + 1 + 2);
     }
     --drawing_;
     return height;
@@ -108,16 +134,94 @@ int GridWnd::FittedRowHeight(long row)
 
 void GridWnd::FitRowHeights(long first, long last)
 {
-    first = std::max(first, FirstScrollRow());
+    first = std::max(first, 0L);
     last = std::min(last, rowCount_);
-    for (long row = first; row <= last; ++row)
-        view_->setRowHeight(static_cast<int>(row - FirstScrollRow()), FittedRowHeight(row));
+    for (long row = first; row <= last; ++row) SetRowHeightAt(row, FittedRowHeight(row));
 }
 
 int GridWnd::GetRowHeightAt(long row) const
 {
-    if (row < FirstScrollRow() || row > rowCount_) return rowHeight_;
+    if (row >= 0 && row < FirstScrollRow()) {
+        const std::size_t index = static_cast<std::size_t>(row);
+        return index < fixedHeights_.size() && fixedHeights_[index] > 0 ? fixedHeights_[index] : rowHeight_;
+    }
+    if (row > rowCount_) return rowHeight_;
     return view_->rowHeight(static_cast<int>(row - FirstScrollRow()));
+}
+
+void GridWnd::SetRowHeightAt(long row, int height)
+{
+    height = std::max(1, height);
+    if (row < 0 || row > std::max(rowCount_, frozenRows_)) return;
+    if (row < FirstScrollRow()) {
+        const std::size_t index = static_cast<std::size_t>(row);
+        if (fixedHeights_.size() <= index) fixedHeights_.resize(index + 1, 0);
+        fixedHeights_[index] = height;
+        ApplyHeaderHeight();
+        return;
+    }
+    view_->setRowHeight(static_cast<int>(row - FirstScrollRow()), height);
+}
+
+int GridWnd::RowsHeight(long first, long last) const
+{
+    int height = 0;
+    for (long row = std::max(0L, first); row <= last; ++row) height += GetRowHeightAt(row);
+    return height;
+}
+
+int GridWnd::FixedRowTop(long row) const { return RowsHeight(0, row - 1); }
+
+void GridWnd::SetBorderAboveRows(long first, long last)
+{
+    borderRows_.emplace_back(first, last < 0 ? std::numeric_limits<long>::max() : last);
+    Redraw();
+}
+
+bool GridWnd::HasBorderAbove(long row) const
+{
+    return std::any_of(borderRows_.begin(), borderRows_.end(),
+                       [row](const auto& range) { return row >= range.first && row <= range.second; });
+}
+
+void GridWnd::SetBorderLeftOfCol(int col, bool on)
+{
+    if (col < 0) return;
+    if (borderCols_.size() <= static_cast<std::size_t>(col)) borderCols_.resize(static_cast<std::size_t>(col) + 1);
+    borderCols_[static_cast<std::size_t>(col)] = on;
+    Redraw();
+}
+
+bool GridWnd::HasBorderLeft(int col) const
+{
+    return col >= 0 && static_cast<std::size_t>(col) < borderCols_.size() && borderCols_[static_cast<std::size_t>(col)];
+}
+
+namespace {
+
+gdi::LOGFONT CellFont(gdi::HFONT font)
+{
+    gdi::LOGFONT log;
+    gdi::GetObject(font, log);
+    return log;
+}
+
+} // namespace
+
+int GridWnd::RichTextHeight(gdi::CDC& dc, const CellStyle& style, int logPixelsY)
+{
+    const RichText text = RichText::Parse(style.value);
+    RichTextPainter painter(text, CellFont(style.font ? style.font : GetStandardFont()), logPixelsY, richFonts_);
+    return painter.Measure(dc).cy;
+}
+
+void GridWnd::DrawRichText(gdi::CDC& dc, const gdi::RECT& rect, const CellStyle& style, bool blackWhite)
+{
+    const RichText text = RichText::Parse(style.value);
+    // Sizes in points are the grid's screen pixels, on paper as on screen.
+    RichTextPainter painter(text, CellFont(style.font ? style.font : GetStandardFont()),
+                            gdi::ScreenDeviceCaps().logPixelsY, richFonts_);
+    painter.Draw(dc, rect, style.textColor, blackWhite);
 }
 
 } // namespace platform::grid

@@ -11,6 +11,12 @@ void GridWnd::CoverCells(long row, int firstCol, int lastCol)
     update();
 }
 
+void GridWnd::CoverCells(long firstRow, int firstCol, long lastRow, int lastCol)
+{
+    covered_.Cover(firstRow, firstCol, lastRow, lastCol);
+    update();
+}
+
 void GridWnd::ClearCoveredCells()
 {
     covered_.Clear();
@@ -43,9 +49,13 @@ bool GridWnd::PaintCoveredPart(QPainter& painter, const QRect& rect, long row, i
     }
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    const QRect whole(rect.left() - before, rect.top(), width, rect.height());
+    // Rows above this one inside the covering, and the covering's height.
+    const int above = RowsHeight(covering->row, row - 1);
+    const int height = RowsHeight(covering->row, covering->lastRow);
+    const QRect whole(rect.left() - before, rect.top() - above, width, covering->lastRow > covering->row ? height
+                                                                                                       : rect.height());
     inCovering_ = true; // the first cell paints as a plain cell, its style and text
-    PaintCell(painter, whole, row, covering->firstCol);
+    PaintCell(painter, whole, covering->row, covering->firstCol);
     inCovering_ = false;
     painter.restore();
     return true;

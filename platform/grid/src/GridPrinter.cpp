@@ -25,7 +25,14 @@ GridPrinter::~GridPrinter() = default;
 int GridPrinter::RowHeight(long row) const
 {
     if (row >= 0 && static_cast<std::size_t>(row) < heights_.size()) return heights_[static_cast<std::size_t>(row)];
-    return row == 0 ? grid_.GetRowHeight() : grid_.GetRowHeightAt(row);
+    return grid_.GetRowHeightAt(row);
+}
+
+int GridPrinter::RowsHeight(long first, long last) const
+{
+    int height = 0;
+    for (long row = first; row <= last; ++row) height += RowHeight(row);
+    return height;
 }
 
 void GridPrinter::BeginPrinting(gdi::CDC& dc, print::CPrintInfo& info)
@@ -40,12 +47,13 @@ void GridPrinter::BeginPrinting(gdi::CDC& dc, print::CPrintInfo& info)
                  dc.GetDeviceCaps(HORZRES) - PointsToPixels(margins_.right, printerDpiX_),
                  dc.GetDeviceCaps(VERTRES) - PointsToPixels(margins_.bottom, printerDpiY_)};
 
-    // The page's height in the grid's screen pixels, the header row taken off.
+    // The page's height in the grid's screen pixels, the header and frozen rows taken off.
     const double scale = static_cast<double>(screenDpiY_) / printerDpiY_;
-    const long available = static_cast<long>((area_.bottom - area_.top) * scale) - RowHeight(0);
+    const long available =
+        static_cast<long>((area_.bottom - area_.top) * scale) - RowsHeight(0, grid_.FrozenRowsShown());
     pages_.clear();
     const long rows = grid_.GetRowCount();
-    long first = 1;
+    long first = grid_.FirstScrollRow();
     while (first <= rows) {
         long last = first;
         long used = RowHeight(first);
@@ -56,6 +64,7 @@ void GridPrinter::BeginPrinting(gdi::CDC& dc, print::CPrintInfo& info)
     }
     if (pages_.empty()) pages_.emplace_back(1, 0);
     info.SetMaxPage(static_cast<UINT>(pages_.size()));
+    OnBeginPrinting(dc, info);
 }
 
 void GridPrinter::PrepareDC(gdi::CDC&, print::CPrintInfo& info)
@@ -80,22 +89,46 @@ void GridPrinter::PrintPage(gdi::CDC& dc, print::CPrintInfo& info)
     dc.SetViewportExt(printerDpiX_, printerDpiY_);
     dc.SetWindowOrg(0, 0);
     dc.SetViewportOrg(area_.left, area_.top);
-    auto drawRow = [&](long row, int top) {
-        int left = 0;
-        for (int col = 0; col <= grid_.GetColCount(); ++col) {
-            const int width = grid_.GetColWidth(col);
-            if (width <= 0) continue;
-            grid_.DrawCell(dc, RECT{left, top, left + width, top + RowHeight(row)}, row, col, blackWhite_);
-            left += width;
-        }
-        return top + RowHeight(row);
-    };
-    int top = drawRow(0, 0);
-    for (long row = first; row <= last; ++row) top = drawRow(row, top);
+    const int top = DrawRows(dc, 0, grid_.FrozenRowsShown(), 0);
+    DrawRows(dc, first, last, top);
     dc.RestoreDC(saved);
     OnPrintHeaderFooter(dc, info);
 }
 
+int GridPrinter::DrawRows(gdi::CDC& dc, long first, long last, int top)
+{
+    using gdi::RECT;
+    std::vector<int> lefts(static_cast<std::size_t>(grid_.GetColCount()) + 2, 0);
+    for (int col = 0; col <= grid_.GetColCount(); ++col)
+        lefts[static_cast<std::size_t>(col) + 1] = lefts[static_cast<std::size_t>(col)] + grid_.GetColWidth(col);
+    for (long row = first; row <= last; ++row) {
+        for (int col = 0; col <= grid_.GetColCount(); ++col) {
+            if (grid_.GetColWidth(col) <= 0) continue;
+            long cellRow = row, bottomRow = row;
+            int lastCol = col;
+            if (const CellCovering* covering = grid_.FindCovering(row, col)) {
+                // A covering prints once, from its first column and from its
+                // first row on this page, over the rows it holds here.
+                if (col != covering->firstCol || (row != covering->row && row != first)) continue;
+                cellRow = covering->row;
+                bottomRow = std::min(last, covering->lastRow);
+                lastCol = std::min(grid_.GetColCount(), covering->lastCol);
+            }
+            const RECT cell{lefts[static_cast<std::size_t>(col)], top,
+                            lefts[static_cast<std::size_t>(lastCol) + 1], top + RowsHeight(row, bottomRow)};
+            grid_.DrawCell(dc, cell, cellRow, col, blackWhite_);
+        }
+        top += RowHeight(row);
+    }
+    return top;
+}
+
 void GridPrinter::EndPrinting() { pages_.clear(); }
+
+void GridPrinter::EndPrinting(gdi::CDC& dc, print::CPrintInfo& info)
+{
+    OnEndPrinting(dc, info);
+    EndPrinting();
+}
 
 } // namespace platform::grid

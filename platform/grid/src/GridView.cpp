@@ -57,7 +57,10 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 long GridHeader::RowAt(const QPoint& point) const
 {
     // The column header holds the header row and the frozen rows below it.
-    return orientation() == Qt::Horizontal ? point.y() / grid_.GetRowHeight() : 0;
+    if (orientation() != Qt::Horizontal) return 0;
+    long row = 0;
+    while (row < grid_.FrozenRowsShown() && point.y() >= grid_.RowsHeight(0, row)) ++row;
+    return row;
 }
 
 void GridHeader::mousePressEvent(QMouseEvent* event)

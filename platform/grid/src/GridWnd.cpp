@@ -54,16 +54,17 @@ void GridWnd::ResetModel()
 
 void GridWnd::ApplyHeaderHeight()
 {
-    const int height = rowHeight_ * static_cast<int>(1 + FrozenRowsShown());
+    const int height = RowsHeight(0, FrozenRowsShown());
     QHeaderView* header = view_->horizontalHeader();
     if (header->minimumHeight() == height && header->maximumHeight() == height) return;
     header->setFixedHeight(height);
     view_->UpdateGeometriesNow();
 }
 
-void GridWnd::SetFrozenRows(long rows)
+void GridWnd::SetFrozenRows(long rows, bool headerRows)
 {
     frozenRows_ = std::max(0L, rows);
+    frozenHeaders_ = headerRows;
     ResetModel();
 }
 
@@ -132,6 +133,7 @@ void GridWnd::ApplyColWidths()
 void GridWnd::SetRowHeight(int height)
 {
     rowHeight_ = std::max(1, height);
+    fixedHeights_.clear();
     view_->verticalHeader()->setMinimumSectionSize(1);
     view_->verticalHeader()->setDefaultSectionSize(rowHeight_);
     ApplyHeaderHeight();
@@ -173,6 +175,7 @@ bool GridWnd::IsRowSelected(long row) const
 void GridWnd::SelectRow(long row, bool add)
 {
     if (row < 1 || row > rowCount_ || selectionMode_ == SelectionMode::None) return;
+    if (frozenHeaders_ && row <= frozenRows_) return;
     if (!add || selectionMode_ == SelectionMode::SingleRow) ClearSelection(true);
     if (!IsRowSelected(row)) selected_.push_back(row);
     InvalidateRows(row, row);
@@ -286,7 +289,8 @@ void GridWnd::InvalidateRows(long first, long last)
         if (first > last) return;
     }
     const int top = view_->rowViewportPosition(static_cast<int>(first - FirstScrollRow()));
-    const int bottom = view_->rowViewportPosition(static_cast<int>(last - FirstScrollRow())) + rowHeight_;
+    const int bottom =
+        view_->rowViewportPosition(static_cast<int>(last - FirstScrollRow())) + GetRowHeightAt(last);
     view_->viewport()->update(QRect(0, top, view_->viewport()->width(), bottom - top));
     if (colWidths_[0] > 0) view_->verticalHeader()->viewport()->update();
 }
@@ -323,7 +327,9 @@ std::pair<long, int> GridWnd::HitTest(const QPoint& point) const
         const QPoint inHeader = inView - header.topLeft();
         const int col = view_->horizontalHeader()->logicalIndexAt(inHeader);
         if (col < 0) return {-1, -1};
-        return {inHeader.y() / rowHeight_, col + 1};
+        long row = 0;
+        while (row < FrozenRowsShown() && inHeader.y() >= FixedRowTop(row + 1)) ++row;
+        return {row, col + 1};
     }
     const QModelIndex index = view_->indexAt(view_->viewport()->mapFrom(this, point));
     if (!index.isValid()) return {-1, -1};
@@ -335,8 +341,8 @@ QRect GridWnd::CellRect(long row, int col) const
     if (col < 1 || col > colCount_) return {};
     if (row >= 0 && row <= FrozenRowsShown()) {
         const QHeaderView* header = view_->horizontalHeader();
-        const QRect r(header->sectionViewportPosition(col - 1), static_cast<int>(row) * rowHeight_,
-                      header->sectionSize(col - 1), rowHeight_);
+        const QRect r(header->sectionViewportPosition(col - 1), FixedRowTop(row), header->sectionSize(col - 1),
+                      GetRowHeightAt(row));
         return QRect(header->viewport()->mapTo(this, r.topLeft()), r.size());
     }
     if (row < FirstScrollRow() || row > rowCount_) return {};
@@ -376,8 +382,8 @@ void GridWnd::PaintCell(QPainter& painter, const QRect& rect, long row, int col)
 void GridWnd::PaintFixedRows(QPainter& painter, const QRect& rect, int col)
 {
     for (long row = 0; row <= FrozenRowsShown(); ++row) {
-        const int top = rect.top() + static_cast<int>(row) * rowHeight_;
-        PaintCell(painter, QRect(rect.left(), top, rect.width(), rowHeight_), row, col);
+        PaintCell(painter, QRect(rect.left(), rect.top() + FixedRowTop(row), rect.width(), GetRowHeightAt(row)), row,
+                  col);
     }
 }
 
@@ -391,6 +397,7 @@ void GridWnd::CellPressed(long row, int col, Qt::MouseButton button, Qt::Keyboar
     if (button != Qt::LeftButton) return;
     if (OnLButtonHitRowCol(row, col, modifiers)) return;
     if (!MaySelectionStart(row, col)) return;
+    if (frozenHeaders_ && row <= frozenRows_) return;
     SetCurrentCell(row, col);
     if (selectionMode_ == SelectionMode::None || row < 1) return;
     const bool add = selectionMode_ == SelectionMode::MultipleRows && (modifiers & Qt::ControlModifier);
@@ -424,7 +431,9 @@ bool GridWnd::MoveKey(int key)
     default: return false;
     }
     if (rowCount_ == 0) return true;
-    row = std::clamp(row, 1L, rowCount_);
+    const long lowest = frozenHeaders_ ? std::min(rowCount_, FirstScrollRow()) : 1L;
+    if (frozenHeaders_ && rowCount_ < FirstScrollRow()) return true;
+    row = std::clamp(row, lowest, rowCount_);
     SetCurrentCell(row, std::max(1, currentCol_));
     ScrollRowIntoView(row);
     if (selectionMode_ != SelectionMode::None) {

@@ -52,12 +52,17 @@ void PropertySheetFrame::AddPage(QWidget* page, const QString& title)
 void PropertySheetFrame::Build(int first)
 {
     QSize pageSize(0, 0);
-    for (const QWidget* page : pages_) pageSize = pageSize.expandedTo(page->size());
+    // A page laid out by a layout needs at least the layout's minimum, which
+    // its present size need not show yet.
+    for (const QWidget* page : pages_)
+        pageSize = pageSize.expandedTo(page->size()).expandedTo(page->minimumSizeHint());
     const int tabHeight = tabs_->sizeHint().height();
     const QRect strip(kMargin, kMargin, pageSize.width() + 2 * kPageInset,
                       tabHeight + pageSize.height() + 2 * kPageInset);
     tabs_->setGeometry(strip);
-    for (QWidget* page : pages_) page->move(strip.left() + kPageInset, strip.top() + tabHeight + kPageInset);
+    // Every page fills the pages' area, as the largest does.
+    for (QWidget* page : pages_)
+        page->setGeometry(QRect(QPoint(strip.left() + kPageInset, strip.top() + tabHeight + kPageInset), pageSize));
 
     const int buttonsTop = strip.bottom() + 1 + kMargin;
     int right = strip.right() + 1;

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,25 @@ TEST_F(PropertySheetFrameTest, BuildShowsTheFirstPageInAStripThatFitsTheLargest)
     }
     EXPECT_EQ(frame->GetButton(3), nullptr);
     EXPECT_EQ(sheet->width(), strip.right() + 1 + 7);
+}
+
+// A page whose layout needs more room than the page's present size gets
+// that room: nothing of it reaches past the strip or the sheet.
+TEST_F(PropertySheetFrameTest, APageLaidOutByALayoutGetsItsMinimumAndEveryPageFillsTheArea)
+{
+    auto* laidOut = new QWidget;
+    laidOut->resize(120, 40);
+    auto* wide = new QWidget(laidOut);
+    wide->setFixedSize(300, 120);
+    (new QVBoxLayout(laidOut))->addWidget(wide);
+    frame->AddPage(laidOut, "Laid out");
+    frame->Build(2);
+    const QRect strip = frame->GetTabControl()->geometry();
+    EXPECT_GE(laidOut->width(), laidOut->minimumSizeHint().width());
+    EXPECT_GE(laidOut->height(), laidOut->minimumSizeHint().height());
+    EXPECT_TRUE(strip.contains(laidOut->geometry()));
+    EXPECT_GE(sheet->width(), strip.right() + 1);
+    for (QWidget* page : {small, large}) EXPECT_EQ(page->geometry(), laidOut->geometry());
 }
 
 TEST_F(PropertySheetFrameTest, APageOutsideThePagesChangesNothingAndTheStripSwitchesPages)

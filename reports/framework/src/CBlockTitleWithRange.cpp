@@ -29,13 +29,17 @@ int CBlockTitleWithRange::Draw(platform::gdi::CDC* dc, platform::print::CPrintIn
 {
     if (!m_pReport || !dc) return rect.top;
     const int below = CBlockTitle::Draw(dc, info, rect);
+    const std::string range = RangeLine();
+    const CBlockFont::Selected font(dc, m_rangeFont);
+    return DrawLine(dc, {rect.left, below}, range);
+}
+
+std::string CBlockTitleWithRange::RangeLine() const
+{
     DATE start = 0, end = 0;
     m_pReport->GetDateRange(nullptr, &start, &end);
     CFormatOrvData* format = m_pReport->GetFormatOrvData();
-    const std::string range =
-        COrvMessageText::ExpandInserts(GetResource(kRangeLine), {format->FormatDate(start), format->FormatDate(end)});
-    const CBlockFont::Selected font(dc, m_rangeFont);
-    return DrawLine(dc, {rect.left, below}, range);
+    return COrvMessageText::ExpandInserts(GetResource(kRangeLine), {format->FormatDate(start), format->FormatDate(end)});
 }
 
 int CBlockTitleWithRange::Height(platform::gdi::CDC* dc)

@@ -13,7 +13,8 @@ void CReportPrinted::CreatePrintedReport()
     if (!m_pReportCommon) ThrowComError(E_POINTER, "the printed report has no report model");
     const ComPtr<IUnknown> patient = m_pReportCommon->GetMetaPatient();
     ComPtr<VELMETAPATIENTLib::IMeterData> meterData;
-    const HRESULT hr = patient.As(meterData);
+    // No patient has no meter data either.
+    const HRESULT hr = patient ? patient.As(meterData) : E_NOINTERFACE;
     if (FAILED(hr) && hr != E_NOINTERFACE) CheckHr(hr, "the patient's meter data could not be reached");
     // A patient without meter data prints with the formatter as it is: the
     // dates the bands print need nothing from the stores.

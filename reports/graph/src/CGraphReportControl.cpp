@@ -8,6 +8,7 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "platform/print/CPrintInfo.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/GdiHandleNumbers.h"
@@ -56,8 +57,12 @@ private:
     CGraphReportControl& control_;
 };
 
-CGraphReportControl::CGraphReportControl(std::unique_ptr<CReportCommonGraph> model)
-    : COleControl(IOrvReportEvents::Iid), model_(std::move(model)), ui_(nullptr, 0, HF_APPLICATION)
+CGraphReportControl::CGraphReportControl(std::unique_ptr<CReportCommonGraph> model,
+                                         std::unique_ptr<CReportChart> printed)
+    : COleControl(IOrvReportEvents::Iid),
+      model_(std::move(model)),
+      printed_(std::move(printed)),
+      ui_(nullptr, 0, HF_APPLICATION)
 {
 }
 
@@ -116,7 +121,20 @@ HRESULT CGraphReportControl::GetLegendElements(_S_LEGEND_OBJECT** elements, std:
 
 HRESULT CGraphReportControl::GetReportLegendPages(tagCAUUID* pages) { return NoPages(pages); }
 
-HRESULT CGraphReportControl::GetReportSettingsPages(tagCAUUID* pages) { return NoPages(pages); }
+HRESULT CGraphReportControl::GetReportSettingsPages(tagCAUUID* pages)
+{
+    const CLSID* page = SettingsPage();
+    if (!page) return NoPages(pages);
+    if (!pages) return E_POINTER;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    if (!pages->pElems) {
+        pages->cElems = 0;
+        return E_OUTOFMEMORY;
+    }
+    pages->pElems[0] = *page;
+    pages->cElems = 1;
+    return S_OK;
+}
 
 HRESULT CGraphReportControl::SendCommand(_E_REPORT_COMMAND command)
 {
@@ -231,6 +249,42 @@ HRESULT CGraphReportControl::PutDateRange(_E_DATE_RANGE range, DATE start, DATE 
     });
 }
 
+namespace {
+
+gdi::CDC* DeviceContext(std::intptr_t dc) { return reinterpret_cast<gdi::CDC*>(dc); }
+platform::print::CPrintInfo* PrintInfo(std::intptr_t info) { return reinterpret_cast<platform::print::CPrintInfo*>(info); }
+
+} // namespace
+
+HRESULT CGraphReportControl::BeginPrinting(std::intptr_t dc, std::intptr_t printInfo)
+{
+    return Guarded([&] { return HRESULT(printed_->BeginPrinting(DeviceContext(dc), PrintInfo(printInfo))); });
+}
+
+HRESULT CGraphReportControl::EndPrinting(std::intptr_t dc, std::intptr_t printInfo)
+{
+    return Guarded([&] { return HRESULT(printed_->EndPrinting(DeviceContext(dc), PrintInfo(printInfo))); });
+}
+
+HRESULT CGraphReportControl::PreparePrinting(std::int32_t* continuePrinting, std::intptr_t printInfo)
+{
+    if (!continuePrinting) return E_POINTER;
+    *continuePrinting = 1;
+    return Guarded([&] {
+        int go = 1;
+        const long result = printed_->PreparePrinting(&go, PrintInfo(printInfo));
+        *continuePrinting = go;
+        return HRESULT(result);
+    });
+}
+
+HRESULT CGraphReportControl::Print(std::intptr_t dc, std::intptr_t printInfo)
+{
+    return Guarded([&] { return HRESULT(printed_->PrintPage(DeviceContext(dc), PrintInfo(printInfo))); });
+}
+
+HRESULT CGraphReportControl::PrepareDC(std::intptr_t, std::intptr_t) { return S_OK; }
+
 HRESULT CGraphReportControl::SetLocale(std::uint32_t locale)
 {
     if (!ThisControlModule().Init(locale)) return E_GEN_RESOURCE_LOAD_FAILED;
@@ -271,6 +325,7 @@ void CGraphReportControl::OnCreate()
         model_->InitializeReport();
         onScreen_.Initialize(ui::WindowHandle(Widget()), model_.get());
         CreateStatsTables();
+        printed_->Initialize(model_.get());
         created_ = true;
         // What the first build placed is laid out for the window's present size.
         onScreen_.LayoutReport(gdi::CSize{Widget()->width(), Widget()->height()});

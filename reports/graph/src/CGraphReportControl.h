@@ -10,6 +10,7 @@
 // without them no window is made. Without the container's palette the
 // window stays empty.
 #include "reports/common/COrvReportImpl.h"
+#include "reports/graph/src/CReportChart.h"
 #include "reports/graph/src/CReportCommonGraph.h"
 #include "reports/graph/src/CReportOnScreenGraph.h"
 
@@ -28,6 +29,7 @@ class CGraphReportControl : public platform::ui::COleControl,
                             public COrvReportImpl<CGraphReportControl>,
                             public VELGRIDREPORTSLib::IOrvReportOnScreen,
                             public VELGRIDREPORTSLib::IOrvReportSettings,
+                            public VELGRIDREPORTSLib::IOrvReportPrinted,
                             public ILocale {
 public:
     static constexpr bool NotAggregatable = true;
@@ -39,11 +41,13 @@ public:
                                              IConnectionPointContainer, platform::com::IPersistBag,
                                              ISpecifyPropertyPages, VELGRIDREPORTSLib::IOrvReport,
                                              VELGRIDREPORTSLib::IOrvReportOnScreen,
-                                             VELGRIDREPORTSLib::IOrvReportSettings, ILocale>();
+                                             VELGRIDREPORTSLib::IOrvReportSettings,
+                                             VELGRIDREPORTSLib::IOrvReportPrinted, ILocale>();
     }
 
     CReportCommonGraph& Model() { return *model_; }
     CReportOnScreenGraph& OnScreen() { return onScreen_; }
+    CReportChart& Printed() { return *printed_; }
     // The site of the standard statistics table; null before the window's parts exist.
     platform::ui::ControlSite* StandardStatsSite() const { return standardSite_; }
 
@@ -86,6 +90,15 @@ public:
     // A range the report does not offer is E_INVALIDARG and changes nothing.
     HRESULT PutDateRange(VELGRIDREPORTSLib::_E_DATE_RANGE range, DATE start, DATE end) override;
 
+    // IOrvReportPrinted: the device context is a platform::gdi::CDC*, the
+    // print information a platform::print::CPrintInfo*; the printed part
+    // takes them. Preparing leaves the job going; PrepareDC does nothing.
+    HRESULT BeginPrinting(std::intptr_t dc, std::intptr_t printInfo) override;
+    HRESULT EndPrinting(std::intptr_t dc, std::intptr_t printInfo) override;
+    HRESULT PreparePrinting(std::int32_t* continuePrinting, std::intptr_t printInfo) override;
+    HRESULT Print(std::intptr_t dc, std::intptr_t printInfo) override;
+    HRESULT PrepareDC(std::intptr_t dc, std::intptr_t printInfo) override;
+
     // ILocale: loads the satellite of `locale` unless one is loaded, then
     // the report's name again.
     HRESULT SetLocale(std::uint32_t locale) override;
@@ -94,7 +107,7 @@ public:
     void* DispatchSelf() override { return this; }
 
 protected:
-    explicit CGraphReportControl(std::unique_ptr<CReportCommonGraph> model);
+    CGraphReportControl(std::unique_ptr<CReportCommonGraph> model, std::unique_ptr<CReportChart> printed);
     ~CGraphReportControl();
 
     std::unique_ptr<QWidget> MakeWidget(QWidget* parent) override;
@@ -103,6 +116,8 @@ protected:
     void OnDraw(platform::gdi::CDC& dc, const platform::gdi::CRect& bounds, const platform::gdi::CRect& invalid) override;
     void DoPropExchange(platform::com::PropExchange& px) override;
     unsigned PersistedStock() const override { return 0; }
+    // The class of the report's settings page; null when it names none.
+    virtual const CLSID* SettingsPage() const { return nullptr; }
 
 private:
     class SizeWatch;
@@ -113,6 +128,7 @@ private:
 
     std::unique_ptr<CReportCommonGraph> model_;
     CReportOnScreenGraph onScreen_;
+    std::unique_ptr<CReportChart> printed_;
     COrvUIHelper ui_;
     platform::ui::ControlSite* standardSite_ = nullptr; // owned by the widget
     bool created_ = false;

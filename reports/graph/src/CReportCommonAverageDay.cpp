@@ -20,11 +20,13 @@ const GraphReportKind CReportCommonAverageDay::kKind{"CReportCommonAverageDay",
                                                      true,
                                                      true};
 
-std::string CReportCommonAverageDay::GetTitleAdornments() const
+std::string CReportCommonAverageDay::GetTitleAdornments() const { return AdornmentsNaming(SettingName().c_str()); }
+
+std::string CReportCommonAverageDay::SettingName() const
 {
     char name[128] = {};
     CStrDateRange::GetDateRangeName(GetDayFilter(), name, sizeof name);
-    return AdornmentsNaming(name);
+    return name;
 }
 
 void CReportCommonAverageDay::Build()

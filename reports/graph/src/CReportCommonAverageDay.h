@@ -12,6 +12,7 @@ public:
 
     // The range's dates followed by the day filter's name.
     std::string GetTitleAdornments() const override;
+    std::string SettingName() const override;
 
 protected:
     void Build() override;

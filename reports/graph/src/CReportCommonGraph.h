@@ -52,6 +52,9 @@ public:
     std::optional<std::string> GetTitle() const override;
     // The range's first and last date in the user's date format.
     std::string GetTitleAdornments() const override;
+    // The name of the setting that narrows or splits the readings (a day
+    // filter, a comparison) where the title names one; empty elsewhere.
+    virtual std::string SettingName() const { return {}; }
 
     VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE GetShownMeasLevel() const { return shownLevel_; }
     void PutShownMeasLevel(VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE level) { shownLevel_ = level; }

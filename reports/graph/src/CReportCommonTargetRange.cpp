@@ -18,11 +18,13 @@ const GraphReportKind CReportCommonTargetRange::kKind{"CReportCommonTargetRange"
                                                       false,
                                                       true};
 
-std::string CReportCommonTargetRange::GetTitleAdornments() const
+std::string CReportCommonTargetRange::GetTitleAdornments() const { return AdornmentsNaming(SettingName().c_str()); }
+
+std::string CReportCommonTargetRange::SettingName() const
 {
     char name[128] = {};
     CStrCompare::GetCompareName(GetCompare(), name, sizeof name);
-    return AdornmentsNaming(name);
+    return name;
 }
 
 void CReportCommonTargetRange::Build()

@@ -11,6 +11,7 @@ public:
 
     // The range's dates followed by the comparison's name.
     std::string GetTitleAdornments() const override;
+    std::string SettingName() const override;
 
 protected:
     void Build() override;

@@ -27,3 +27,20 @@ inline constexpr std::uint32_t kPrintedRangeLine = 183;
 
 // A report's name is cut to this many characters.
 inline constexpr int kReportNameCharacters = 200;
+
+// The settings pages' registrar scripts.
+inline constexpr unsigned kTrendPageScript = 105;
+inline constexpr unsigned kAverageDayPageScript = 110;
+inline constexpr unsigned kAverageWeekPageScript = 115;
+inline constexpr unsigned kTargetRangePageScript = 120;
+inline constexpr unsigned kTimeRangeOnlyPageScript = 146;
+inline constexpr unsigned kOnePageSummaryPageScript = 159;
+
+// The graph types' names on the one-page summary's settings page, and its tab captions (separated by tabs).
+inline constexpr std::uint32_t kGraphTypeTrend = 159;
+inline constexpr std::uint32_t kGraphTypeAverageDay = 160;
+inline constexpr std::uint32_t kGraphTypeAverageWeek = 161;
+inline constexpr std::uint32_t kGraphTypeTargetRange = 162;
+inline constexpr std::uint32_t kGraphTypeHypo = 163;
+inline constexpr std::uint32_t kGraphTypeNone = 164;
+inline constexpr std::uint32_t kGraphTabCaptions = 182;

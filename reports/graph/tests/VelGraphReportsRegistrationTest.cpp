@@ -5,6 +5,7 @@
 
 #include "platform/com/Activation.h"
 #include "platform/com/ConnectionPoints.h"
+#include "platform/com/ControlInterfaces.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Library.h"
 #include "platform/ui/WindowedControl.h"
@@ -30,6 +31,16 @@ const ClassCase kClasses[] = {
     {"CoAverageDayReport", CLSID_CoAverageDayReport, false},
     {"CoTargetRangeReport", CLSID_CoTargetRangeReport, false},
     {"CoHypoMeasurementsReport", CLSID_CoHypoMeasurementsReport, false},
+};
+
+// The reports' settings pages: made by class identifier only.
+const ClassCase kPages[] = {
+    {"CoReportTrendPropertyPage", CLSID_CoReportTrendPropertyPage, false},
+    {"CoReportAvgDayPropertyPage", CLSID_CoReportAvgDayPropertyPage, false},
+    {"CoReportAvgWeekPropertyPage", CLSID_CoReportAvgWeekPropertyPage, false},
+    {"CoReportTargetRangePropertyPage", CLSID_CoReportTargetRangePropertyPage, false},
+    {"CoReportTimeRangeOnlyPropertyPage", CLSID_CoReportTimeRangeOnlyPropertyPage, false},
+    {"CoReportOnePageSummaryPropertyPage", CLSID_CoReportOnePageSummaryPropertyPage, false},
 };
 
 class Registration : public ::testing::Test {
@@ -68,12 +79,35 @@ TEST_F(Registration, TheFiveReportsAreRegisteredAsClassesOfTheTypeLibrary)
     beacon::testing::ExpectTypeLibraryKeys(LIBID_VELGRAPHREPORTSLib, "VelGraphReports 1.0 Type Library", server);
 }
 
+TEST_F(Registration, TheSettingsPagesAreRegisteredWithoutAProgIdUnderTheirClassKey)
+{
+    for (const ClassCase& c : kPages) {
+        SCOPED_TRACE(c.name);
+        const std::string progId = std::string("VelGraphReports.") + c.name;
+        CLSID clsid{};
+        ASSERT_EQ(platform::com::ClsidFromProgId(progId + ".1", clsid), S_OK);
+        EXPECT_EQ(clsid, c.clsid);
+        const std::string key = "CLSID\\" + platform::com::GuidToString(c.clsid);
+        std::string value;
+        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key, "", value), ERROR_SUCCESS);
+        EXPECT_EQ(value, std::string(c.name) + " Class");
+        EXPECT_EQ(registry::RegGetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "ThreadingModel", value),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(value, "Apartment");
+        for (const char* absent : {"\\ProgID", "\\VersionIndependentProgID", "\\TypeLib"})
+            EXPECT_FALSE(registry::RegKeyExists(HKEY_CLASSES_ROOT, key + absent)) << absent;
+        beacon::testing::ExpectInterfaceMap(c.clsid, {IPropertyPage::Iid, IPropertyNotifySink::Iid}, {IDispatch::Iid});
+    }
+}
+
 TEST_F(Registration, UnregisteringLeavesNoKeyOfTheModule)
 {
     auto unregisterServer = reinterpret_cast<DllUnregisterServerFn>(module.Symbol("DllUnregisterServer"));
     ASSERT_NE(unregisterServer, nullptr);
     ASSERT_EQ(unregisterServer(), S_OK);
     for (const ClassCase& c : kClasses)
+        beacon::testing::ExpectUnregisteredClass(c.clsid, std::string("VelGraphReports.") + c.name);
+    for (const ClassCase& c : kPages)
         beacon::testing::ExpectUnregisteredClass(c.clsid, std::string("VelGraphReports.") + c.name);
     beacon::testing::ExpectNoKeysOfModule("VelGraphReports.", LIBID_VELGRAPHREPORTSLib);
 }

@@ -12,6 +12,7 @@
 #include "VelUtilities/Registration.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
+#include "platform/print/CPrintInfo.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/ControlSite.h"
@@ -109,7 +110,7 @@ const com::InterfaceEntry* CoDiaryData::InterfaceMap()
     using com::Via;
     return com::InterfaceMapOf<CoDiaryData, Via<IDispatch, ui::COleControl>, IWindowedControl,
                                IConnectionPointContainer, com::IPersistBag, ISpecifyPropertyPages, IOrvReport,
-                               IOrvReportOnScreen, IOrvReportSettings, ILocale>();
+                               IOrvReportOnScreen, IOrvReportPrinted, IOrvReportSettings, ILocale>();
 }
 
 HRESULT CoDiaryData::UpdateRegistry(bool registering)
@@ -230,6 +231,45 @@ HRESULT CoDiaryData::Update(_S_REPORT_HINT* hint)
     });
 }
 
+namespace {
+
+gdi::CDC* DcOf(std::intptr_t dc) { return reinterpret_cast<gdi::CDC*>(dc); }
+platform::print::CPrintInfo* InfoOf(std::intptr_t info) { return reinterpret_cast<platform::print::CPrintInfo*>(info); }
+
+} // namespace
+
+HRESULT CoDiaryData::PreparePrinting(std::int32_t* continuePrinting, std::intptr_t printInfo)
+{
+    if (!continuePrinting) return E_POINTER;
+    *continuePrinting = 1;
+    if (!initialized_) return E_FAIL;
+    return Guarded([&] { return HRESULT(printed_.PrepareGridPrinting(InfoOf(printInfo))); });
+}
+
+HRESULT CoDiaryData::BeginPrinting(std::intptr_t dc, std::intptr_t printInfo)
+{
+    if (!initialized_) return E_FAIL;
+    return Guarded([&] { return HRESULT(printed_.BeginGridPrinting(DcOf(dc), InfoOf(printInfo))); });
+}
+
+HRESULT CoDiaryData::PrepareDC(std::intptr_t dc, std::intptr_t printInfo)
+{
+    if (!initialized_) return E_FAIL;
+    return Guarded([&] { return HRESULT(printed_.PrepareGridDC(DcOf(dc), InfoOf(printInfo))); });
+}
+
+HRESULT CoDiaryData::Print(std::intptr_t dc, std::intptr_t printInfo)
+{
+    if (!initialized_) return E_FAIL;
+    return Guarded([&] { return HRESULT(printed_.PrintGridPage(DcOf(dc), InfoOf(printInfo))); });
+}
+
+HRESULT CoDiaryData::EndPrinting(std::intptr_t dc, std::intptr_t printInfo)
+{
+    if (!initialized_) return E_FAIL;
+    return Guarded([&] { return HRESULT(printed_.EndGridPrinting(DcOf(dc), InfoOf(printInfo))); });
+}
+
 HRESULT CoDiaryData::get_DateRangeList(_E_DATE_RANGE** ranges, std::int16_t* count)
 {
     if (!ranges || !count) return E_POINTER;
@@ -339,6 +379,7 @@ void CoDiaryData::OnInitDialog()
     });
     onScreen_.SetRecordEditor(&recordDialog_);
     onScreen_.Initialize(parts, &model_, paletteNumber_);
+    printed_.Initialize(Widget(), &model_);
     ConnectSink(kDeleteButtonId, ui::DISPID_CLICK, [this] {
         if (initialized_ && HasParts())
             RunChange("CoDiaryData delete button", [this] { return onScreen_.DeleteRecords(); });

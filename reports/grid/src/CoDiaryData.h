@@ -3,8 +3,7 @@
 // over a range of days, with buttons and commands to change them, on the
 // report control contract. Its window is template 6000 of the module's
 // satellite; its model, grid and on-screen part are CRptCmnDiaryData,
-// CDailyDiaryGridWnd and CRptOSDiaryData. It does not print yet: it refuses
-// IOrvReportPrinted, so a view's print command stays disabled.
+// CDailyDiaryGridWnd and CRptOSDiaryData; CRptPrintedDiaryData prints it.
 //
 // Every command checks that the part it uses exists and answers E_FAIL
 // without it. A command that fails is written to the error log with its
@@ -13,6 +12,7 @@
 #include "reports/common/COrvReportImpl.h"
 #include "reports/grid/src/CRptCmnDiaryData.h"
 #include "reports/grid/src/CRptOSDiaryData.h"
+#include "reports/grid/src/CRptPrintedDiaryData.h"
 #include "reports/grid/src/RecordDialogEditor.h"
 
 #include "VelGridReports/VelGridReports.h"
@@ -28,6 +28,7 @@ class CDlgReportDateRangeGroup;
 class CoDiaryData : public COrvCompositeControl,
                     public COrvReportImpl<CoDiaryData>,
                     public VELGRIDREPORTSLib::IOrvReportOnScreen,
+                    public VELGRIDREPORTSLib::IOrvReportPrinted,
                     public VELGRIDREPORTSLib::IOrvReportSettings,
                     public ILocale {
 public:
@@ -44,6 +45,7 @@ public:
     CDlgReportDateRangeGroup* RangeGroup() const { return group_; }
     CRptCmnDiaryData& Model() { return model_; }
     CRptOSDiaryData& OnScreen() { return onScreen_; }
+    CRptPrintedDiaryData& Printed() { return printed_; }
     bool IsInitialized() const { return initialized_; }
 
     // IOrvReport (COrvReportImpl) over typed members.
@@ -73,6 +75,15 @@ public:
     HRESULT GetReportSettingsPages(VELGRIDREPORTSLib::tagCAUUID* pages) override;
     HRESULT SendCommand(VELGRIDREPORTSLib::_E_REPORT_COMMAND command) override;
     HRESULT Update(VELGRIDREPORTSLib::_S_REPORT_HINT* hint) override;
+
+    // IOrvReportPrinted: the device context is a platform::gdi::CDC*, the
+    // print information a platform::print::CPrintInfo*; the printed-grid
+    // cycle. Before the dialog initialised: E_FAIL.
+    HRESULT BeginPrinting(std::intptr_t dc, std::intptr_t printInfo) override;
+    HRESULT EndPrinting(std::intptr_t dc, std::intptr_t printInfo) override;
+    HRESULT PreparePrinting(std::int32_t* continuePrinting, std::intptr_t printInfo) override;
+    HRESULT Print(std::intptr_t dc, std::intptr_t printInfo) override;
+    HRESULT PrepareDC(std::intptr_t dc, std::intptr_t printInfo) override;
 
     // IOrvReportSettings: ALL and RANGE; the model's range.
     HRESULT get_DateRangeList(VELGRIDREPORTSLib::_E_DATE_RANGE** ranges, std::int16_t* count) override;
@@ -115,6 +126,7 @@ private:
 
     CRptCmnDiaryData model_;
     CRptOSDiaryData onScreen_;
+    CRptPrintedDiaryData printed_;
     COrvUIHelper ui_;
     RecordDialogEditor recordDialog_{[this] { return ui_.GetPalette(); }};
     std::int32_t paletteNumber_ = 0;

@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kDiaryRecordHelpContext = 0x20000 + kDiaryRecordT
 
 // Controls of the diary screen.
 inline constexpr unsigned kDiaryGridId = 105;
+inline constexpr unsigned kPrintedDiaryGridId = 106; // hidden: the grid that prints
 inline constexpr unsigned kRangePlaceholderId = 212;
 inline constexpr unsigned kRangeGroupId = 213;
 inline constexpr std::uint32_t kAddButtonId = 1117;

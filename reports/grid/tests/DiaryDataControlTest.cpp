@@ -17,7 +17,10 @@
 #include "platform/sys/OleDate.h"
 #include "PelControls/PelControlsIds.h"
 #include "platform/sys/Library.h"
+#include "platform/print/CPrintInfo.h"
+#include "platform/print/PrintJob.h"
 #include "platform/ui/AmbientSource.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/ModalAnswers.h"
@@ -25,6 +28,8 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 #include "testing/FixturePatient.h"
+#include "testing/PdfReader.h"
+#include "testing/TempDir.h"
 #include "testing/ServerRegistrationChecks.h"
 #include "testing/WidgetApplication.h"
 
@@ -177,11 +182,10 @@ TEST_F(DiaryDataControl, RegistersAsItsScriptsSayAndUnregistersClean)
     ASSERT_EQ(platform::registry::RegGetString(HKEY_CLASSES_ROOT, "CLSID\\" + kDiaryData + "\\MiscStatus\\1", "", status),
               ERROR_SUCCESS);
     EXPECT_EQ(status, "131473");
-    // Printing comes later: the control refuses to be printed for now.
     beacon::testing::ExpectInterfaceMap(CLSID_DiaryData,
-                                        {IDispatch::Iid, IOrvReport::Iid, IOrvReportOnScreen::Iid, IOrvReportSettings::Iid, ILocale::Iid,
-                                         IConnectionPointContainer::Iid},
-                                        {IOrvReportPrinted::Iid});
+                                        {IDispatch::Iid, IOrvReport::Iid, IOrvReportOnScreen::Iid, IOrvReportPrinted::Iid,
+                                         IOrvReportSettings::Iid, ILocale::Iid, IConnectionPointContainer::Iid},
+                                        {});
     platform::sys::Library module;
     ASSERT_EQ(module.Load(ModulePath("VelGridReports.so")), 0u);
     ASSERT_EQ(module.Function<DllRegisterServerFn>("DllUnregisterServer")(), S_OK);
@@ -216,6 +220,83 @@ TEST_F(DiaryDataControl, BeforeItsWindowNothingRunsAndTheContractAnswersEmpty)
         EXPECT_EQ(screen->CommandSupported(c.command, &answer), S_OK);
         EXPECT_EQ(answer, c.supported) << c.command;
     }
+}
+
+// A report view's print cycle over the control's IOrvReportPrinted.
+class PrintingView : public ui::CView {
+public:
+    explicit PrintingView(IOrvReportPrinted* report) : report_(report) {}
+    std::vector<HRESULT> results;
+
+protected:
+    void OnDraw(platform::gdi::CDC*) override {}
+    bool OnPreparePrinting(platform::print::CPrintInfo* info) override
+    {
+        std::int32_t go = 0;
+        results.push_back(report_->PreparePrinting(&go, reinterpret_cast<std::intptr_t>(info)));
+        return go != 0;
+    }
+    void OnBeginPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        Check(report_->BeginPrinting(Address(dc), Address(info)), info);
+    }
+    void OnPrepareDC(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        if (info) Check(report_->PrepareDC(Address(dc), Address(info)), info);
+    }
+    void OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        Check(report_->Print(Address(dc), Address(info)), info);
+    }
+    void OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        results.push_back(report_->EndPrinting(Address(dc), Address(info)));
+    }
+
+private:
+    template <class T>
+    static std::intptr_t Address(T* object) { return reinterpret_cast<std::intptr_t>(object); }
+    // A failure stops the job, as a report view does.
+    void Check(HRESULT hr, platform::print::CPrintInfo* info)
+    {
+        results.push_back(hr);
+        if (FAILED(hr)) info->m_bContinuePrinting = false;
+    }
+    IOrvReportPrinted* report_;
+};
+
+TEST_F(DiaryDataControl, ItPrintsItsRecordsThroughTheReportViewsCycle)
+{
+    com::ComPtr<IOrvReportPrinted> early;
+    ASSERT_EQ(CoCreateInstance(CLSID_DiaryData, nullptr, CLSCTX_INPROC_SERVER, IOrvReportPrinted::Iid,
+                               early.ReleaseAndGetVoidAddress()),
+              S_OK);
+    std::int32_t go = 0;
+    EXPECT_EQ(early->PreparePrinting(&go, 0), E_FAIL); // before the window
+    EXPECT_EQ(go, 1);
+    EXPECT_EQ(early->PreparePrinting(nullptr, 0), E_POINTER);
+
+    Host();
+    com::ComPtr<IOrvReportPrinted> printed = As<IOrvReportPrinted>();
+    ASSERT_TRUE(printed);
+    beacon::testing::TempDir folder;
+    const std::string pdf = folder.File("diary.pdf");
+    PrintingView printing(printed.Get());
+    platform::print::CPrintInfo info;
+    info.PrintToPdf(pdf.c_str(), 600);
+    const platform::print::PrintResult result = platform::print::RunPrintJob(printing, info);
+    ASSERT_EQ(result.outcome, platform::print::PrintOutcome::Printed) << result.message;
+    for (HRESULT hr : printing.results) EXPECT_EQ(hr, S_OK);
+    const std::vector<beacon::testing::PdfWord> words = beacon::testing::PdfWords(pdf);
+    // The grid's header row on every page.
+    long headers = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.text == "Glucose"; });
+    EXPECT_EQ(headers, result.pagesPrinted);
+    EXPECT_GE(result.pagesPrinted, 1);
+    // The grid that printed is the dialog's hidden item 106; the screen's grid shows.
+    QWidget* hidden = site->ControlWidget()->findChild<QWidget*>("106");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_TRUE(Grid()->isVisible());
 }
 
 TEST_F(DiaryDataControl, SettingsOfferAllAndARangeAndTakeAStandInsZerosAsAll)

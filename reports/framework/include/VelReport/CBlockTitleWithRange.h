@@ -14,5 +14,8 @@ public:
     int Height(platform::gdi::CDC* dc) override;
 
 protected:
+    // The line under the title: the range's first and last date.
+    virtual std::string RangeLine() const;
+
     CBlockFont m_rangeFont;
 };
