@@ -12,6 +12,7 @@
 #include "platform/sys/OleDate.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace VELGRIDREPORTSLib;
 using platform::grid::CellAlign;
@@ -98,7 +99,9 @@ void CLogbookReportGridWnd::SetupGrid()
     cellFont_.CreateFontIndirect(font);
     font.lfWeight = 700;
     boldFont_.CreateFontIndirect(font);
-    // TODO(borders): a line above every day row and left of columns 2, 4, 7, 10 and 13 once the grid draws borders.
+    // The days are ruled off from each other and the blocks from each other.
+    SetBorderAboveRows(kFirstDayRow);
+    for (int col : kInsulinColumns) SetBorderLeftOfCol(col, true);
     SetColWidth(0, 0);
     SetColWidth(1, widths_.date);
     for (int col = 2; col <= kColumns; ++col)
@@ -111,9 +114,10 @@ void CLogbookReportGridWnd::SetupGrid()
         CoverCells(0, kInsulinColumns[i], kBlockEnds[i]);
         if (kBlockEnds[i] - kInsulinColumns[i] == 2) CoverCells(1, kInsulinColumns[i] + 1, kBlockEnds[i]);
     }
+    // Columns without a split into before and after the meal name their content once over rows 1 and 2.
+    for (int col : {1, 2, 3, 4, 7, 10, 13, 14}) CoverCells(1, col, 2, col);
     SetCellTextFn([this](long row, int col) { return row < kFirstDayRow ? HeaderRowText(row, col) : GetCellText(row, col); });
-    // TODO(covered rows): rows 1 and 2 of the columns without a meal split show as one cell once the grid covers rows.
-    SetFrozenRows(2);
+    SetFrozenRows(2, true);
     SetColor(SCROLL_BAR_BACK, Scheme(static_cast<COrvScheme::E_COLOR>(0)));
     LockUpdate(false);
     Redraw();
@@ -141,7 +145,26 @@ void CLogbookReportGridWnd::SetData(const std::vector<S_LOGBOOK_DAY>* days)
     days_ = days;
     MeasureReadings();
     SetRowCount(static_cast<long>(days_ ? days_->size() : 0) + 2);
+    FitDayRows();
     Redraw();
+}
+
+void CLogbookReportGridWnd::FitDayRows()
+{
+    if (!days_) return;
+    // Each day as tall as its fullest cell (the day's name and date take two
+    // lines); days of as many lines share the height the first of them needs.
+    std::map<int, int> heightOfLines;
+    for (std::size_t i = 0; i < days_->size(); ++i) {
+        int lines = 2;
+        for (const S_LOGBOOK_GROUP& g : (*days_)[i].groups)
+            lines = std::max({lines, static_cast<int>(g.insulinCount), static_cast<int>(g.beforeCount),
+                              static_cast<int>(g.afterCount), static_cast<int>(g.singleCount)});
+        const long row = kFirstDayRow + static_cast<long>(i);
+        auto height = heightOfLines.find(lines);
+        if (height == heightOfLines.end()) height = heightOfLines.emplace(lines, FittedRowHeight(row)).first;
+        SetRowHeightAt(row, height->second);
+    }
 }
 
 std::string CLogbookReportGridWnd::GetCellText(long row, int col) const
@@ -187,9 +210,10 @@ void CLogbookReportGridWnd::GetStyleRowCol(long row, int col, CellStyle& style)
         style.interior = Scheme(COrvScheme::CLR_LOGBOOK_CELL_BACK);
         return;
     }
-    // TODO(rich text): the day cells are rich text; they show as the grid's rich-text cell type once it exists.
     style.font = cellFont_;
-    style.multiLine = true;
+    style.richText = true;
+    // Without a model (the blank logbook) a line below every seventh row parts the four weeks.
+    if (!model_ && row != 30 && (row - 2) % 7 == 0) style.borderBottom = true;
 }
 
 void CLogbookReportGridWnd::Scroll(_E_REPORT_COMMAND command)

@@ -68,6 +68,7 @@ protected:
 
 private:
     std::string HeaderRowText(long row, int col);
+    void FitDayRows();
     std::string UnitName() const;
 
     CReportCommonLogbook* model_ = nullptr;

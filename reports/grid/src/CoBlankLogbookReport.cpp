@@ -19,7 +19,7 @@ const com::InterfaceEntry* CoBlankLogbookReport::InterfaceMap()
     using com::Via;
     // The connection points are the hosting site's: its stock events and property notices.
     return com::InterfaceMapOf<CoBlankLogbookReport, Via<IDispatch, platform::ui::COleControl>, IWindowedControl,
-                               IConnectionPointContainer, com::IPersistBag, IOrvReport, ILocale>();
+                               IConnectionPointContainer, com::IPersistBag, IOrvReport, IOrvReportPrinted, ILocale>();
 }
 
 HRESULT CoBlankLogbookReport::UpdateRegistry(bool registering)
@@ -110,6 +110,7 @@ void CoBlankLogbookReport::OnCreate()
 {
     try {
         model_.Initialize();
+        printed_.Initialize(Widget(), &model_);
         ready_ = true;
     } catch (const com::ComError& error) {
         LogError(error.Code(), "CoBlankLogbookReport window creation", nullptr);

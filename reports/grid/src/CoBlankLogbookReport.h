@@ -5,6 +5,8 @@
 // until the window exists.
 #include "reports/common/COrvReportImpl.h"
 #include "reports/grid/src/CReportCommonBlankLogbook.h"
+#include "reports/grid/src/CReportPrintedLogbookBlank.h"
+#include "reports/grid/src/PrintedGridControl.h"
 
 #include "VelGridReports/VelGridReports.h"
 #include "platform/ui/COleControl.h"
@@ -14,6 +16,7 @@
 
 class CoBlankLogbookReport : public platform::ui::COleControl,
                              public COrvReportImpl<CoBlankLogbookReport>,
+                             public PrintedGridControl<CoBlankLogbookReport>,
                              public ILocale {
 public:
     static constexpr bool NotAggregatable = true;
@@ -25,6 +28,9 @@ public:
 
     CReportCommonBlankLogbook& Model() { return model_; }
     bool IsReady() const { return ready_; }
+    // IOrvReportPrinted (PrintedGridControl): the printed blank logbook, once the window exists.
+    CPrintedGridReport& PrintedPart() { return printed_; }
+    bool IsPrintReady() const { return ready_; }
 
     // IOrvReport (COrvReportImpl) over typed members; each throws 0xCFAF0005 before the window exists.
     std::string GetName() const;
@@ -58,5 +64,6 @@ private:
     void RequireReady() const;
 
     CReportCommonBlankLogbook model_;
+    CReportPrintedLogbookBlank printed_;
     bool ready_ = false;
 };

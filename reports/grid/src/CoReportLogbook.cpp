@@ -43,7 +43,7 @@ const com::InterfaceEntry* CoReportLogbook::InterfaceMap()
     using com::Via;
     return com::InterfaceMapOf<CoReportLogbook, Via<IDispatch, ui::COleControl>, IWindowedControl,
                                IConnectionPointContainer, com::IPersistBag, ISpecifyPropertyPages, IOrvReport,
-                               IOrvReportOnScreen, IOrvReportSettings, ILocale>();
+                               IOrvReportOnScreen, IOrvReportPrinted, IOrvReportSettings, ILocale>();
 }
 
 HRESULT CoReportLogbook::UpdateRegistry(bool registering)
@@ -276,6 +276,7 @@ void CoReportLogbook::OnInitDialog()
     ui_.SetLocale(Module().GetLocale());
     model_.Initialize();
     onScreen_.Initialize(ui::WindowHandle(Widget()), &model_);
+    printed_.Initialize(Widget(), &model_);
     screenReady_ = true;
     reportReady_ = true;
     onScreen_.LayoutReport(gdi::CSize(Widget()->width(), Widget()->height()));

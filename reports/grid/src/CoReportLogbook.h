@@ -1,7 +1,8 @@
 #pragma once
 // The logbook report screen: for every day of the chosen range one grid row
 // of the day's readings and doses by meal time block (template 6001 holding
-// only the grid), on the report control contract. The range is chosen on
+// only the grid), on the report control contract; it prints the same days
+// (CReportPrintedLogbook). The range is chosen on
 // the range-only settings page it names. It answers 0xCFAF0005 until it is
 // ready: the report members once its dialog is set up or a locale was set,
 // the on-screen members once its dialog is set up.
@@ -9,6 +10,8 @@
 #include "reports/common/COrvReportImpl.h"
 #include "reports/grid/src/CReportCommonLogbook.h"
 #include "reports/grid/src/CReportOnScreenLogbook.h"
+#include "reports/grid/src/CReportPrintedLogbook.h"
+#include "reports/grid/src/PrintedGridControl.h"
 
 #include "VelGridReports/VelGridReports.h"
 #include "VelUtilities/COrvUIHelper.h"
@@ -19,6 +22,7 @@
 class CoReportLogbook : public COrvCompositeControl,
                         public COrvReportImpl<CoReportLogbook>,
                         public VELGRIDREPORTSLib::IOrvReportOnScreen,
+                        public PrintedGridControl<CoReportLogbook>,
                         public VELGRIDREPORTSLib::IOrvReportSettings,
                         public ILocale {
 public:
@@ -32,6 +36,9 @@ public:
 
     CReportCommonLogbook& Model() { return model_; }
     CReportOnScreenLogbook& OnScreen() { return onScreen_; }
+    // IOrvReportPrinted (PrintedGridControl): the printed logbook, once the dialog is set up.
+    CPrintedGridReport& PrintedPart() { return printed_; }
+    bool IsPrintReady() const { return screenReady_; }
     bool IsScreenReady() const { return screenReady_; }
     bool IsReportReady() const { return reportReady_; }
 
@@ -102,6 +109,7 @@ private:
 
     CReportCommonLogbook model_;
     CReportOnScreenLogbook onScreen_;
+    CReportPrintedLogbook printed_;
     COrvUIHelper ui_;
     bool screenReady_ = false;
     bool reportReady_ = false;

@@ -54,3 +54,5 @@ inline constexpr std::uint32_t kLogbookMealBgHeader = 162;
 inline constexpr std::uint32_t kLogbookSingleBgHeader = 164;
 // A logbook call before the report is ready.
 inline constexpr HRESULT E_RPT_NOT_READY = MakeHResult(0xCFAF0005u);
+// The logbook grids' hidden twins that print.
+inline constexpr unsigned kPrintedLogbookGridId = 1001;

@@ -1,6 +1,7 @@
 #include "reports/grid/src/LogbookRichText.h"
 
 #include "VelUtilities/COrvScheme.h"
+#include "platform/grid/RichText.h"
 
 #include <cstdio>
 
@@ -27,16 +28,7 @@ std::string FontTable(const CellFont& font)
     return "{\\fonttbl \\f0\\fswiss\\prq2\\fcharset" + std::to_string(font.charSet) + " " + Escape(font.face) + ";}";
 }
 
-std::string Escape(std::string_view text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        if (c == '\\' || c == '{' || c == '}') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
+std::string Escape(std::string_view text) { return platform::grid::EscapeRichText(text); }
 
 std::string DayCell(const CellFont& font, std::string_view dayName, std::string_view secondLine, bool bold)
 {

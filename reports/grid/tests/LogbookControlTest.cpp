@@ -116,6 +116,10 @@ TEST_F(LogbookControl, RegistersAsItsScriptSays)
                                            LIBID_VELGRIDREPORTSLib, ModulePath("VelGridReports.so"));
     beacon::testing::ExpectControlKeys(CLSID_CoReportLogbook, "VelGridReports.ReportLogbook",
                                        ModulePath("VelGridReports.so"), "155");
+    beacon::testing::ExpectInterfaceMap(CLSID_CoReportLogbook,
+                                        {IDispatch::Iid, IOrvReport::Iid, IOrvReportOnScreen::Iid,
+                                         IOrvReportPrinted::Iid, IOrvReportSettings::Iid, ILocale::Iid},
+                                        {});
 }
 
 TEST_F(LogbookControl, AnswersNotReadyUntilALocaleIsSetAndTheScreenUntilItsWindowExists)
@@ -146,6 +150,11 @@ TEST_F(LogbookControl, AnswersNotReadyUntilALocaleIsSetAndTheScreenUntilItsWindo
     };
     EXPECT_EQ(reportMembers(), std::vector<HRESULT>(6, kNotReady));
     EXPECT_EQ(screenMembers(), std::vector<HRESULT>(4, kNotReady));
+    com::ComPtr<IOrvReportPrinted> printed;
+    ASSERT_EQ(report->QueryInterface(IOrvReportPrinted::Iid, printed.ReleaseAndGetVoidAddress()), S_OK);
+    std::int32_t go = 0;
+    EXPECT_EQ(printed->PreparePrinting(&go, 0), kNotReady);
+    EXPECT_EQ(go, 1);
 
     ASSERT_EQ(locale->SetLocale(1033), S_OK);
     ASSERT_EQ(report->get_Title(&text), S_OK);
@@ -280,7 +289,8 @@ TEST_F(BlankLogbookControl, RegistersAsAPrintOnlyReport)
                                            ModulePath("VelGridReports.so"));
     beacon::testing::ExpectControlKeys(CLSID_CoBlankLogbookReport, "VelGridReports.CoBlankLogbookReport",
                                        ModulePath("VelGridReports.so"), "127");
-    beacon::testing::ExpectInterfaceMap(CLSID_CoBlankLogbookReport, {IDispatch::Iid, IOrvReport::Iid, ILocale::Iid},
+    beacon::testing::ExpectInterfaceMap(CLSID_CoBlankLogbookReport,
+                                        {IDispatch::Iid, IOrvReport::Iid, IOrvReportPrinted::Iid, ILocale::Iid},
                                         {IOrvReportOnScreen::Iid, IOrvReportSettings::Iid});
 }
 

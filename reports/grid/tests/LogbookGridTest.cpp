@@ -19,12 +19,13 @@ public:
         : charWidth_(charWidth), strings_(std::move(strings))
     {
     }
-    std::string Shown(long row, int col)
+    platform::grid::CellStyle Style(long row, int col)
     {
         platform::grid::CellStyle style;
         GetStyleRowCol(row, col, style);
-        return style.value;
+        return style;
     }
+    std::string Shown(long row, int col) { return Style(row, col).value; }
 
 protected:
     int TextWidth(const std::string& text) override { return charWidth_ * static_cast<int>(text.size()); }
@@ -126,6 +127,50 @@ TEST_F(LogbookGrid, BeforeAnyDayItShowsItsHeaderRowsAndOneEmptyRow)
     grid.SetData(&model->GetDays());
     EXPECT_EQ(grid.GetRowCount(), 2 + 2);
     EXPECT_EQ(grid.Shown(4, 1), model->GetDays()[1].dayText);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LogbookGrid, WithoutAModelLinesBelowRows9_16And23PartTheWeeks)
+{
+    MeasuredGrid grid(6, kHeaders);
+    grid.Initialize();
+    std::vector<S_LOGBOOK_DAY> days(28);
+    grid.SetData(&days);
+    std::vector<long> ruled;
+    for (long row = 3; row <= grid.GetRowCount(); ++row)
+        if (grid.Style(row, 1).borderBottom) ruled.push_back(row);
+    EXPECT_EQ(ruled, (std::vector<long>{9, 16, 23}));
+    EXPECT_TRUE(grid.Style(3, 1).richText);
+    EXPECT_EQ(grid.Shown(1, 1), ""); // no model: no unit name
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LogbookGrid, EachDayIsAsTallAsItsFullestCell)
+{
+    const double monday = logbook_testing::kMonday;
+    std::vector<VELMETAPATIENTLib::_S_REPORT_DATA> records(3);
+    for (int i = 0; i < 3; ++i) {
+        records[i].dtDateTime = monday + 1 + (6 + i) / 24.0; // three readings before Tuesday's breakfast
+        records[i].dValue = 100 + i;
+        records[i].eMealTag = VELORVIADATALib::TMBLK_BEFORE_BFAST;
+        records[i].eMeterRange = VELORVIADATALib::MTRANGE_IN_RANGE;
+    }
+    model->BuildDays(monday, monday + 1, records.data(), 3);
+    MeasuredGrid grid(6, kHeaders);
+    grid.SetModel(model.get());
+    grid.Initialize();
+    grid.SetData(&model->GetDays());
+    const long monday_ = CLogbookReportGridWnd::kFirstDayRow, tuesday = monday_ + 1;
+    EXPECT_EQ(grid.GetRowHeightAt(monday_), grid.FittedRowHeight(monday_));
+    EXPECT_EQ(grid.GetRowHeightAt(tuesday), grid.FittedRowHeight(tuesday));
+    EXPECT_GT(grid.GetRowHeightAt(tuesday), grid.GetRowHeightAt(monday_));
+    EXPECT_GT(grid.GetRowHeightAt(monday_), grid.GetRowHeight()); // two lines
 }
 
 } // namespace
