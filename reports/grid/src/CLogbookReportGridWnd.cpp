@@ -3,6 +3,7 @@
 #include "reports/common/COrvControlModuleExt.h"
 #include "reports/grid/src/CReportCommonLogbook.h"
 #include "reports/grid/src/GridResources.h"
+#include "reports/grid/src/LogbookRichText.h"
 
 #include "VelUtilities/CLocaleDateTime.h"
 #include "VelUtilities/COrvScheme.h"
@@ -43,13 +44,20 @@ int CLogbookReportGridWnd::TextWidth(const std::string& text)
     if (text.empty()) return 0;
     gdi::CDC dc;
     dc.CreateIC(gdi::ScreenDeviceCaps());
+    // A point font, as the cells' rich text names its size in points.
+    gdi::LOGFONT logical;
+    COrvScheme::CreateLogFont(logical, dc.GetSafeHdc(), COrvScheme::FNT_REPORT_GRID, 0, 400, false, false, false, 0, 0,
+                              0);
+    const int halfPoints = static_cast<int>(logbook_rtf::SchemeCellFont().points * 2);
+    logical.lfHeight = -((halfPoints * dc.GetDeviceCaps(gdi::LOGPIXELSY) + 72) / 144);
     gdi::CFont font;
-    font.Attach(COrvScheme::CreateFont(dc.GetSafeHdc(), COrvScheme::FNT_REPORT_GRID, 0, 400, false, false, false, 0,
-                                       0, 0));
+    font.CreateFontIndirect(logical);
     const gdi::HFONT old = dc.SelectObject(static_cast<gdi::HFONT>(font));
     const int width = dc.GetTextExtent(text).cx;
     dc.SelectObject(old);
-    return width;
+    // The grid draws a cell's text 2 pixels in from the left and 3 from the
+    // right edge (its grid line included): the text alone would be clipped.
+    return width + kCellTextMargin;
 }
 
 std::optional<std::string> CLogbookReportGridWnd::HeaderString(std::uint32_t id)

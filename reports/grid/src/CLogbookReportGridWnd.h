@@ -25,6 +25,8 @@ public:
     // Rows 1 and 2 are header rows below the grid's own header row 0; the days start at row 3.
     static constexpr long kFirstDayRow = 3;
     static constexpr int kMinInsulinWidth = 1;
+    // Pixels of a cell beside its text.
+    static constexpr int kCellTextMargin = 5;
 
     // The widths the columns are measured to, in pixels.
     struct Widths {
@@ -58,7 +60,8 @@ public:
 protected:
     void GetStyleRowCol(long row, int col, platform::grid::CellStyle& style) override;
     void resizeEvent(QResizeEvent* event) override;
-    // A text's width in the grid's font (scheme font 5, normal weight).
+    // The width a cell needs for a text in the grid's font (scheme font 5,
+    // normal weight); 0 for no text.
     virtual int TextWidth(const std::string& text);
     // A header string of the module's satellite; none when it lacks it.
     virtual std::optional<std::string> HeaderString(std::uint32_t id);

@@ -3,6 +3,12 @@
 #include "reports/grid/src/CLogbookReportGridWnd.h"
 #include "reports/grid/tests/LogbookFixture.h"
 
+#include "VelUtilities/COrvScheme.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/grid/RichTextPainter.h"
+#include "platform/sys/OleDate.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -171,6 +177,28 @@ TEST_F(LogbookGrid, EachDayIsAsTallAsItsFullestCell)
     EXPECT_EQ(grid.GetRowHeightAt(tuesday), grid.FittedRowHeight(tuesday));
     EXPECT_GT(grid.GetRowHeightAt(tuesday), grid.GetRowHeightAt(monday_));
     EXPECT_GT(grid.GetRowHeightAt(monday_), grid.GetRowHeight()); // two lines
+}
+
+} // namespace
+
+namespace {
+
+// The day column holds the widest short date's day cell as the grid draws it.
+TEST_F(LogbookGrid, TheDayColumnHoldsTheWidestDateAsDrawn)
+{
+    const DATE christmas = platform::sys::MakeDate(2000, 12, 25, 0, 0, 0);
+    model->BuildDays(christmas, christmas, nullptr, 0);
+    CLogbookReportGridWnd grid;
+    grid.SetModel(model.get());
+    grid.Initialize();
+    platform::gdi::CDC dc;
+    dc.CreateIC(platform::gdi::ScreenDeviceCaps());
+    platform::gdi::LOGFONT base;
+    COrvScheme::CreateLogFont(base, dc.GetSafeHdc(), COrvScheme::FNT_REPORT_GRID, 0, 400, false, false, false, 0, 0, 0);
+    const platform::grid::RichText text = platform::grid::RichText::Parse(model->GetDays().at(0).dayText);
+    platform::grid::RichTextFonts fonts;
+    platform::grid::RichTextPainter painter(text, base, dc.GetDeviceCaps(platform::gdi::LOGPIXELSY), fonts);
+    EXPECT_GE(grid.GetColWidth(1), painter.Measure(dc).cx + CLogbookReportGridWnd::kCellTextMargin);
 }
 
 } // namespace
