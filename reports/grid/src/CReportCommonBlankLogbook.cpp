@@ -5,12 +5,15 @@
 #include "reports/grid/src/GridResources.h"
 #include "reports/grid/src/LogbookRichText.h"
 
+#include "VelReport/VelReport.h"
 #include "VelUtilities/CLocaleDateTime.h"
 #include "platform/locale/Locale.h"
 #include "platform/sys/OleDate.h"
 
 void CReportCommonBlankLogbook::Initialize()
 {
+    // The stores' objects speak the report library's locale: the module's.
+    VelReport::SetLocale(ThisControlModule().GetLocale());
     PutName(CReportCommonLogbook::ModuleString(kLogbookName).c_str());
     CLocaleDateTime dates(platform::locale::UserDefaultLocale(), ThisControlModule().GetLocale());
     CReportCommon::Initialize();

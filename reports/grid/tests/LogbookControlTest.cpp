@@ -6,7 +6,12 @@
 #include "reports/grid/src/CLogbookReportGridWnd.h"
 
 #include "platform/com/Activation.h"
+#include "platform/print/CPrintInfo.h"
+#include "platform/print/PrintJob.h"
 #include "platform/sys/Library.h"
+#include "platform/ui/CView.h"
+#include "testing/PdfReader.h"
+#include "testing/TempDir.h"
 #include "platform/ui/AmbientSource.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/ControlSite.h"
@@ -280,6 +285,49 @@ namespace {
 
 const std::string kBlankLogbook = "{79E44340-7DA7-11D4-9C32-00105AC9707C}";
 
+// A view that hands each step of the print cycle to the report, as the program's printed views do.
+class PrintingView : public ui::CView {
+public:
+    explicit PrintingView(com::ComPtr<IOrvReportPrinted> report) : report_(std::move(report)) {}
+    std::vector<HRESULT> failures;
+
+    bool OnPreparePrinting(platform::print::CPrintInfo* info) override
+    {
+        std::int32_t go = 0;
+        return Check(report_->PreparePrinting(&go, Value(info))) && go != 0;
+    }
+    void OnBeginPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        Check(report_->BeginPrinting(Value(dc), Value(info)));
+    }
+    void OnPrepareDC(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        if (info) Check(report_->PrepareDC(Value(dc), Value(info)));
+    }
+    void OnPrint(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        Check(report_->Print(Value(dc), Value(info)));
+    }
+    void OnEndPrinting(platform::gdi::CDC* dc, platform::print::CPrintInfo* info) override
+    {
+        Check(report_->EndPrinting(Value(dc), Value(info)));
+    }
+    void OnDraw(platform::gdi::CDC*) override {}
+
+private:
+    template <class T>
+    static std::intptr_t Value(T* p)
+    {
+        return reinterpret_cast<std::intptr_t>(p);
+    }
+    bool Check(HRESULT hr)
+    {
+        if (FAILED(hr)) failures.push_back(hr);
+        return SUCCEEDED(hr);
+    }
+    com::ComPtr<IOrvReportPrinted> report_;
+};
+
 using BlankLogbookControl = LogbookControl;
 
 TEST_F(BlankLogbookControl, RegistersAsAPrintOnlyReport)
@@ -322,6 +370,27 @@ TEST_F(BlankLogbookControl, AnswersNotReadyUntilItsWindowExistsThenTitlesItselfW
     EXPECT_EQ(Text(text), "Blank Logbook");
     ASSERT_EQ(report->get_TitleAdornments(&text), S_OK);
     EXPECT_EQ(Text(text), "");
+}
+
+TEST_F(BlankLogbookControl, PrintsOnePageOfFourWeeksAsTheProgramsViewsPrintIt)
+{
+    site = new ui::ControlSite(&view, kReportControlId);
+    site->setGeometry(0, 0, 0, 0); // as the printed views make it
+    ASSERT_EQ(site->Create(kBlankLogbook), S_OK);
+    ASSERT_EQ(As<IOrvReport>()->put_MetaPatient(fixture->Patient()), S_OK);
+    beacon::testing::TempDir folder;
+    const std::string pdf = folder.File("blank.pdf");
+    platform::print::CPrintInfo info;
+    info.PrintToPdf(pdf.c_str(), 300);
+    PrintingView printing(As<IOrvReportPrinted>());
+    const platform::print::PrintResult result = platform::print::RunPrintJob(printing, info);
+    EXPECT_EQ(result.outcome, platform::print::PrintOutcome::Printed) << result.message;
+    EXPECT_EQ(printing.failures, std::vector<HRESULT>{});
+    EXPECT_GE(result.pagesPrinted, 1);
+    std::vector<std::string> words;
+    for (const auto& w : beacon::testing::PdfWords(pdf))
+        if (w.text == "Mon" || w.text == "Sun") words.push_back(w.text);
+    EXPECT_EQ(words.size(), 8u);
 }
 
 } // namespace

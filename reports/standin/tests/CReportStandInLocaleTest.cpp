@@ -11,7 +11,6 @@ using standin_testing::ReportStandInFixture;
 namespace {
 
 constexpr const char* kHypo = "{74870802-4625-11D4-82B7-0000C0445AE9}";
-constexpr const char* kBlankLogbook = "{79E44340-7DA7-11d4-9C32-00105AC9707C}";
 
 // Hosts in a container of its own locale.
 class ReportStandInLocale : public ReportStandInFixture {
@@ -43,7 +42,6 @@ TEST_F(ReportStandInLocale, TheFirstContainersLanguageServesEveryLaterControl)
 {
     Container british(2057), american(1033);
     EXPECT_EQ(Title(HostIn(british, kHypo)), "Low Readings");
-    EXPECT_EQ(Title(HostIn(british, kBlankLogbook)), "Blank Logbook");
     EXPECT_EQ(Title(HostIn(american, kHypo)), "Low Readings");
 }
 

@@ -34,7 +34,6 @@ const ScreenCase kScreens[] = {
     {"{C9324622-43BD-11D4-82B5-0000C0445AE9}", "Average Week"},
     {"{C932462B-43BD-11D4-82B5-0000C0445AE9}", "Target Range"},
     {"{74870802-4625-11D4-82B7-0000C0445AE9}", "Low Measurements"},
-    {"{79E44340-7DA7-11d4-9C32-00105AC9707C}", "Blank Logbook"},
 };
 constexpr const char* kLogbook = "{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}";
 
@@ -172,7 +171,7 @@ TEST_F(ReportStandInFixture, TheReportEventsPointIsFoundAndListedBesideTheContro
 
 TEST_F(ReportStandInFixture, APatientOverrideIsAcceptedAndANullOneRefused)
 {
-    platform::ui::ControlSite& site = Host("{79E44340-7DA7-11d4-9C32-00105AC9707C}"); // the blank logbook
+    platform::ui::ControlSite& site = Host(kLogbook);
     auto override_ = As<VELOTHERREPORTSLib::IPatientOverride>(site);
     ASSERT_TRUE(override_);
     VELOTHERREPORTSLib::_S_PATIENT_INFO info{};
