@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPageSize>
+#include <QPrinter>
 #include <QWidget>
 
 #include <cstdlib>
@@ -382,11 +384,12 @@ TEST_F(BlankLogbookControl, PrintsOnePageOfFourWeeksAsTheProgramsViewsPrintIt)
     const std::string pdf = folder.File("blank.pdf");
     platform::print::CPrintInfo info;
     info.PrintToPdf(pdf.c_str(), 300);
+    info.Printer().setPageSize(QPageSize(QPageSize::A4));
     PrintingView printing(As<IOrvReportPrinted>());
     const platform::print::PrintResult result = platform::print::RunPrintJob(printing, info);
     EXPECT_EQ(result.outcome, platform::print::PrintOutcome::Printed) << result.message;
     EXPECT_EQ(printing.failures, std::vector<HRESULT>{});
-    EXPECT_GE(result.pagesPrinted, 1);
+    EXPECT_EQ(result.pagesPrinted, 1);
     std::vector<std::string> words;
     for (const auto& w : beacon::testing::PdfWords(pdf))
         if (w.text == "Mon" || w.text == "Sun") words.push_back(w.text);

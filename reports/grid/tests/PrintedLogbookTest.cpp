@@ -108,6 +108,8 @@ TEST_F(PrintedLogbook, TheBlankLogbookPrintsFourWeeksOfDayNamesAtTheirFittedHeig
     const Printed printed = Print(report, 600);
     ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
     ExpectLaidOut(printed.layout, 1.0, kScreenDpi);
+    EXPECT_EQ(printed.layout.pages.size(), 1u);
+    EXPECT_EQ(printed.result.pagesPrinted, 1);
     std::vector<std::string> names;
     for (int week = 0; week < 4; ++week)
         for (const char* day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}) names.push_back(day);
