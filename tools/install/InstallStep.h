@@ -7,7 +7,7 @@
 // others still run; the installer then ends with a failure. Every step must
 // be idempotent: installing again changes nothing that is already right and
 // keeps values the user or an earlier installation set.
-// Orders in use: 100 register server libraries, 200 registry defaults, 220 file
+// Orders in use: 50 remove retired modules, 100 register server libraries, 200 registry defaults, 220 file
 // versions, 250 meter drivers, 300 database.
 #include <string>
 #include <vector>

@@ -145,6 +145,21 @@ TEST_F(VelInstallTest, ListsTheMeterDriversInBinKeepingValuesSetBefore)
     EXPECT_EQ(key, 42u);
 }
 
+TEST_F(VelInstallTest, RemovesTheRetiredReportStandInWithItsBundlesBeforeRegistering)
+{
+    // An earlier installation's stand-in (unloadable here, as a newer build's
+    // libraries may make it) and its bundles; another module's bundle stays.
+    for (const char* file : {"Bin/VelReportStandIn.so", "Bin/VelReportStandInENU.rcc", "Bin/VelReportStandInENG.rcc",
+                             "Bin/VelGridReportsENU.rcc"})
+        root.WriteFile(file, "old");
+    ASSERT_EQ(Install(), 0);
+    for (const char* gone : {"Bin/VelReportStandIn.so", "Bin/VelReportStandInENU.rcc", "Bin/VelReportStandInENG.rcc"})
+        EXPECT_FALSE(platform::sys::FileExists(root.File(gone))) << gone;
+    EXPECT_TRUE(platform::sys::FileExists(root.File("Bin/VelGridReportsENU.rcc")));
+    std::string path;
+    EXPECT_EQ(platform::com::ServerPathOf(kServerClsid, path), S_OK);
+}
+
 TEST_F(VelInstallTest, BrokenLibraryFailsTheInstallationButNotTheOtherSteps)
 {
     root.WriteFile("Bin/Broken.so", "not a library");

@@ -225,7 +225,7 @@ TEST_F(Navigation, TheWelcomeScreensUserCommandsShowTheirScreens)
     navigation->DisplayScreen(ID_SCREEN_WELCOME);
     ClickWelcomeButton(frame->GetActiveView(), 1); // the diary, through the main window's command queue
     EXPECT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
-    // The stand-in reports offer no settings or legend pages.
+    // The diary offers no settings or legend pages.
     platform::ui::CCmdUI settings(ID_TOGGLE_SETTINGS_BAR), legend(ID_TOGGLE_LEGEND_BAR);
     platform::ui::UpdateCommand(*frame, settings);
     platform::ui::UpdateCommand(*frame, legend);

@@ -80,11 +80,10 @@ protected:
         RegisterSystemStore();
         ASSERT_EQ(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), S_OK);
         ASSERT_EQ(systemData->Initialize(key), S_OK);
-        // The report screens, the graph reports with their statistics tables
-        // and the stand-ins of the reports not built yet.
+        // The report screens, the grid reports, the graph reports and their
+        // statistics tables.
         for (auto [library, file] : {std::pair{&screens, "/VelOtherReports.so"}, {&gridReports, "/VelGridReports.so"},
-                                     {&statistics, "/VelStatistics.so"}, {&graphReports, "/VelGraphReports.so"},
-                                     {&reports, "/VelReportStandIn.so"}}) {
+                                     {&statistics, "/VelStatistics.so"}, {&graphReports, "/VelGraphReports.so"}}) {
             ASSERT_EQ(library->Load(BinDir() + file), ERROR_SUCCESS) << library->ErrorText();
             auto registerReports = library->Function<DllRegisterServerFn>("DllRegisterServer");
             ASSERT_NE(registerReports, nullptr);
@@ -160,7 +159,6 @@ protected:
     platform::sys::Library gridReports;
     platform::sys::Library statistics;
     platform::sys::Library graphReports;
-    platform::sys::Library reports;
     platform::ui::CWinApp app;
     std::unique_ptr<CFrameOrvia> frame;
     std::unique_ptr<CNavigation> navigation;

@@ -1,6 +1,8 @@
 // The VelGridReports server library: its classes, the four entry points and
 // the registration of its type library.
 #include "reports/grid/src/CoDiaryData.h"
+#include "reports/grid/src/CoReportLogbook.h"
+#include "reports/grid/src/CoBlankLogbookReport.h"
 #include "reports/grid/src/GridResources.h"
 
 #include "VelUtilities/Registration.h"
@@ -11,6 +13,8 @@ namespace {
 // In the order of class-object registration and of DllRegisterServer.
 const platform::com::ClassEntry c_classes[] = {
     platform::com::ClassEntryOf<CoDiaryData>(),
+    platform::com::ClassEntryOf<CoReportLogbook>(),
+    platform::com::ClassEntryOf<CoBlankLogbookReport>(),
 };
 
 } // namespace

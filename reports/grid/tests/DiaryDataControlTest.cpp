@@ -3,6 +3,7 @@
 // its window exists, command states by selection, deleting with its
 // question, and the settings the view stores.
 #include "VelGridReports/VelGridReports.h"
+#include "reports/grid/tests/ReportView.h"
 #include "common/grids/CDailyDiaryMeasGridWnd.h"
 #include "data/patient/diary/CDiaryDataRs.h"
 
@@ -59,29 +60,10 @@ namespace {
 
 const std::string kDiaryData = "{406D74A4-1F5D-11D4-A1DA-00E0291C5B71}";
 constexpr std::uint32_t kConfirmDelete = 0x4F2F0005;
-constexpr int kReportControlId = 103; // the view's report control
 
-std::string ModulePath(const char* name) { return std::string(std::getenv("BEACON_BIN_DIR")) + "/" + name; }
-
-// The report view: answers the ambients and hears the control's property notices.
-class View : public QWidget, public ui::AmbientSource, public ui::ControlHost {
-public:
-    std::map<DISPID, com::Variant> ambients;
-    std::vector<DISPID> changed;
-    bool AmbientProperty(DISPID id, VARIANT* value) override
-    {
-        auto it = ambients.find(id);
-        if (it == ambients.end()) return false;
-        static_cast<com::Variant&>(*value) = it->second;
-        return true;
-    }
-    // Only the report's own notices (its buttons' reach the view too).
-    void OnControlChanged(int controlId, DISPID id) override
-    {
-        if (controlId == kReportControlId) changed.push_back(id);
-    }
-    bool OnControlRequestEdit(int, DISPID) override { return true; }
-};
+using grid_report_testing::kReportControlId;
+using grid_report_testing::ModulePath;
+using grid_report_testing::View;
 
 struct WidgetApplicationFirst {
     WidgetApplicationFirst() { beacon_testing::EnsureWidgetApplication(); }

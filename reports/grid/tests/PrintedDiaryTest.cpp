@@ -73,17 +73,6 @@ protected:
     Observed<CRptPrintedDiaryData> report;
 };
 
-platform::gdi::DeviceCaps A4Printer(int dpiX, int dpiY)
-{
-    platform::gdi::DeviceCaps caps;
-    caps.technology = platform::gdi::DT_RASPRINTER;
-    caps.logPixelsX = dpiX;
-    caps.logPixelsY = dpiY;
-    caps.horzRes = caps.physicalWidth = static_cast<int>(8.27 * dpiX);
-    caps.vertRes = caps.physicalHeight = static_cast<int>(11.69 * dpiY);
-    return caps;
-}
-
 TEST_F(PrintedDiary, TheCycleLaysTheGridOutForThePrinter)
 {
     struct Case {

@@ -118,6 +118,18 @@ struct Printed {
     std::vector<beacon::testing::PdfWord> words;
 };
 
+// The capabilities of an A4 printer of `dpiX` x `dpiY` dots per inch.
+inline platform::gdi::DeviceCaps A4Printer(int dpiX, int dpiY)
+{
+    platform::gdi::DeviceCaps caps;
+    caps.technology = platform::gdi::DT_RASPRINTER;
+    caps.logPixelsX = dpiX;
+    caps.logPixelsY = dpiY;
+    caps.horzRes = caps.physicalWidth = static_cast<int>(8.27 * dpiX);
+    caps.vertRes = caps.physicalHeight = static_cast<int>(11.69 * dpiY);
+    return caps;
+}
+
 // Prints the report on A4 into a PDF file at `dpi`; `caps` stand in for
 // the printer's own capabilities.
 template <class R>

@@ -179,5 +179,7 @@ protected:
 
 // The module's report controls.
 inline constexpr CLSID CLSID_DiaryData = "{406D74A4-1F5D-11D4-A1DA-00E0291C5B71}"_guid;
+inline constexpr CLSID CLSID_CoReportLogbook = "{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}"_guid;
+inline constexpr CLSID CLSID_CoBlankLogbookReport = "{79E44340-7DA7-11D4-9C32-00105AC9707C}"_guid;
 
 } // namespace VELGRIDREPORTSLib
