@@ -51,6 +51,33 @@ enum class Surface { None, Image, Memory, Painter };
 // Rounds a * b / c to the nearest integer, halves away from zero; 0 when c is 0.
 int MulDivRound(long long a, long long b, long long c);
 
+// Calls visit(x, y) for each pixel of a line from a to b in drawing order
+// (Bresenham), with or without b.
+template <class Visit>
+void WalkLine(QPoint a, QPoint b, bool includeEnd, Visit&& visit)
+{
+    int x = a.x(), y = a.y();
+    const int dx = b.x() > x ? b.x() - x : x - b.x(), dy = -(b.y() > y ? b.y() - y : y - b.y());
+    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    while (true) {
+        if (x == b.x() && y == b.y()) {
+            if (includeEnd) visit(x, y);
+            break;
+        }
+        visit(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 // Pixels of a line from a to b in drawing order (Bresenham), with or without b.
 std::vector<QPoint> LinePixels(QPoint a, QPoint b, bool includeEnd);
 
@@ -113,6 +140,9 @@ struct CDC::Impl {
     bool HasPen() const { return s.pen && s.pen->log.lopnStyle != PS_NULL; }
     bool HasBrush() const { return s.brush && s.brush->log.lbStyle != BS_NULL; }
     std::optional<QBrush> MakeBrush(const detail::BrushObject* brush) const;
+    // Whether painting a pixel twice in one stroke leaves what painting it
+    // once does (true of plain copying and of the idempotent mixes).
+    bool RepaintHarmless() const;
     // Strokes a path of device points with the selected pen.
     void Stroke(QPainter& p, const std::vector<QPoint>& points, bool closed, bool includeLast) const;
     // Fills the pixels with one colour (runs of a row become one rectangle).

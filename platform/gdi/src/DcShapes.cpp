@@ -2,10 +2,14 @@
 #include "platform/gdi/CDC.h"
 
 #include "DcImpl.h"
+#include "PixelMask.h"
+#include "StripedPolyline.h"
 
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace platform::gdi {
@@ -68,7 +72,61 @@ int AngleOf(QPointF centre, QPoint p)
     return static_cast<int>(std::lround(degrees * 16.0));
 }
 
+// Below this many pixels a line is painted run by run as it is walked.
+constexpr long long kFewestMaskedSteps = 4096;
+
+// How many pixels the open path through points walks.
+long long LineSteps(const std::vector<QPoint>& points)
+{
+    long long steps = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        steps += std::max(std::llabs(static_cast<long long>(points[i + 1].x()) - points[i].x()),
+                          std::llabs(static_cast<long long>(points[i + 1].y()) - points[i].y()));
+    return steps;
+}
+
+QRect BoundingBox(const std::vector<QPoint>& points)
+{
+    int left = points.front().x(), right = left, top = points.front().y(), bottom = top;
+    for (const QPoint& pt : points) {
+        left = std::min(left, pt.x());
+        right = std::max(right, pt.x());
+        top = std::min(top, pt.y());
+        bottom = std::max(bottom, pt.y());
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The logical pixels the painter can still change (with a pixel to spare),
+// when its mapping is a plain shift.
+std::optional<QRect> PaintableArea(const QPainter& p)
+{
+    const QTransform t = p.combinedTransform();
+    if (t.type() > QTransform::TxTranslate || !p.device()) return std::nullopt;
+    QRect area = t.inverted().mapRect(QRect(0, 0, p.device()->width(), p.device()->height()));
+    if (p.hasClipping()) area &= p.clipBoundingRect().toAlignedRect();
+    return area.adjusted(-1, -1, 1, 1);
+}
+
 } // namespace
+
+bool CDC::Impl::RepaintHarmless() const
+{
+    // Rasters are drawn directly or onto a layer with plain copying.
+    if (surface != Surface::Painter) return true;
+    switch (s.rop2) {
+    case R2_BLACK:
+    case R2_WHITE:
+    case R2_NOP:
+    case R2_COPYPEN:
+    case R2_NOTCOPYPEN:
+    case R2_MASKPEN:
+    case R2_MERGEPEN:
+    case R2_MASKNOTPEN:
+    case R2_MERGENOTPEN: return true;
+    default: return false;
+    }
+}
 
 std::optional<QBrush> CDC::Impl::MakeBrush(const BrushObject* brush) const
 {
@@ -131,6 +189,10 @@ void CDC::Impl::Stroke(QPainter& p, const std::vector<QPoint>& points, bool clos
     const int width = log.lopnWidth == 0 ? 1 : std::max(1, DeviceWidth(log.lopnWidth));
     if (width > 1) {
         QPen pen(color, width, QtStyle(log.lopnStyle), Qt::RoundCap, Qt::RoundJoin);
+        if (!closed && RepaintHarmless() && CanDrawStriped(p, pen, points)) {
+            DrawStriped(p, pen, points);
+            return;
+        }
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         QPolygonF poly;
@@ -140,6 +202,23 @@ void CDC::Impl::Stroke(QPainter& p, const std::vector<QPoint>& points, bool clos
         else
             p.drawPolyline(poly);
         return;
+    }
+    const std::vector<int> pattern = StylePattern(log.lopnStyle);
+    const auto area = pattern.empty() && RepaintHarmless() && !Antialiased() ? PaintableArea(p) : std::nullopt;
+    if (area) {
+        const QRect box = *area & BoundingBox(points);
+        // Worth it when the lines cross many pixels, most of them more than once.
+        if (LineSteps(points) > std::max<long long>(kFewestMaskedSteps, static_cast<long long>(box.width()) * box.height() / 4)) {
+            // The same pixels as below, each painted once.
+            PixelMask mask(box);
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) mask.AddLine(points[i], points[i + 1], false);
+            if (closed && points.size() > 1)
+                mask.AddLine(points.back(), points.front(), false);
+            else if (includeLast || points.size() == 1)
+                mask.Add(points.back());
+            mask.Fill(p, color);
+            return;
+        }
     }
     std::vector<QPoint> pixels;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -152,7 +231,6 @@ void CDC::Impl::Stroke(QPainter& p, const std::vector<QPoint>& points, bool clos
     } else if (includeLast || points.size() == 1) {
         pixels.push_back(points.back());
     }
-    const std::vector<int> pattern = StylePattern(log.lopnStyle);
     if (pattern.empty()) {
         FillPixels(p, pixels, color);
         return;

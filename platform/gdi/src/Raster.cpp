@@ -1,6 +1,7 @@
 // Pixel arithmetic shared by the parts of the device context.
 #include "DcImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,27 +23,8 @@ int MulDivRound(long long a, long long b, long long c)
 std::vector<QPoint> LinePixels(QPoint a, QPoint b, bool includeEnd)
 {
     std::vector<QPoint> pixels;
-    int x = a.x(), y = a.y();
-    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
-    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-    int err = dx + dy;
-    pixels.reserve(static_cast<std::size_t>(std::max(dx, -dy)) + 1);
-    while (true) {
-        if (x == b.x() && y == b.y()) {
-            if (includeEnd) pixels.emplace_back(x, y);
-            break;
-        }
-        pixels.emplace_back(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    pixels.reserve(static_cast<std::size_t>(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()))) + 1);
+    WalkLine(a, b, includeEnd, [&](int x, int y) { pixels.emplace_back(x, y); });
     return pixels;
 }
 
