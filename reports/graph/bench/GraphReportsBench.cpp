@@ -6,24 +6,18 @@
 // build) and the report painted into a 1,280 x 800 image. Each has 150 ms;
 // the counter "of_150ms" gives the time of one such showing as a share of
 // it, "painting_of_150ms" the painting's part.
+#include "reports/graph/bench/GraphBenchMachine.h"
+
 #include "VelGraphReports/VelGraphReports.h"
 #include "VelReport/CChartSet.h"
 #include "platform/com/Activation.h"
-#include "platform/com/Variant.h"
-#include "platform/sys/Library.h"
-#include "platform/gdi/GdiObjects.h"
 #include "platform/ui/ControlSite.h"
-#include "platform/ui/GdiHandleNumbers.h"
-#include "testing/AmbientContainer.h"
-#include "testing/FixturePatient.h"
-#include "testing/WidgetApplication.h"
 
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -33,63 +27,7 @@ using platform::com::ComPtr;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
-constexpr double kGoalMs = 150.0;
-// The fixture's first and last day with readings.
-constexpr DATE kFirstDay = beacon::testing::FixturePatient::kFirstDay;
-constexpr DATE kLastDay = kFirstDay + 3749;
-
-// The build's modules and the application object, before any widget.
-struct ApplicationFirst {
-    ApplicationFirst()
-    {
-        if (!std::getenv("BEACON_BIN_DIR")) setenv("BEACON_BIN_DIR", BEACON_BUILD_BIN_DIR, 0);
-        beacon_testing::EnsureWidgetApplication();
-    }
-};
-
-// The fixture's installation with the statistics and graph report modules
-// registered in it, and the container, made once.
-struct Machine : ApplicationFirst {
-    Machine()
-    {
-        fixture = std::make_unique<beacon::testing::FixturePatient>(beacon::testing::FixturePatient::Diary::Long);
-        const std::string bin = std::getenv("BEACON_BIN_DIR");
-        for (auto [library, name] : {std::pair{&statistics, "/VelStatistics.so"}, {&reports, "/VelGraphReports.so"},
-                                     {&controls, "/PelControls.so"}}) {
-            if (library->Load(bin + name) != 0) std::abort();
-            auto registerServer = reinterpret_cast<DllRegisterServerFn>(library->Symbol("DllRegisterServer"));
-            if (!registerServer || registerServer() != S_OK) std::abort();
-        }
-        // As a report view answers: the locale and the application palette's number.
-        palette = platform::gdi::CreatePalette(platform::gdi::LOGPALETTE{0x300, {platform::gdi::PALETTEENTRY{1, 2, 3, 0}}});
-        container.ambients[platform::ui::DISPID_AMBIENT_LOCALEID] = platform::com::Variant(LONG(1033));
-        container.ambients[platform::ui::DISPID_AMBIENT_PALETTE] =
-            platform::com::Variant(static_cast<LONG>(platform::ui::HandleNumber(palette)));
-        container.resize(kWidth, kHeight);
-        container.show();
-    }
-    std::unique_ptr<beacon::testing::FixturePatient> fixture;
-    platform::sys::Library statistics, reports, controls; // the controls: the one-page summary's scroll bar
-    platform::gdi::HPALETTE palette = nullptr;
-    beacon_testing::AmbientContainer container;
-};
-
-// Kept to the end of the process: the stores it holds must outlive nothing.
-Machine& TheMachine()
-{
-    static Machine* machine = new Machine();
-    return *machine;
-}
-
-template <class I>
-ComPtr<I> As(IUnknown* control)
-{
-    ComPtr<I> itf;
-    if (control) control->QueryInterface(I::Iid, itf.ReleaseAndGetVoidAddress());
-    return itf;
-}
+using namespace graph_bench;
 
 bool HasChart(const QWidget& report)
 {
@@ -192,9 +130,6 @@ BENCHMARK(TargetRangeReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(HypoMeasurementsReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnePageSummaryReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnePageSummaryRangeChange)->Unit(benchmark::kMillisecond);
-
-// The printed reports: one A4 page at 600 dpi into a PDF file per report,
-// through the report's printed interface, go here once the reports print.
 
 } // namespace
 BENCHMARK_MAIN();
