@@ -8,12 +8,8 @@
 #include <string>
 
 #include "CallerDatabase.h"
-#include "legacy/testing/LegacyFixture.h"
-#include "platform/com/Activation.h"
-#include "platform/sys/Library.h"
-#include "testing/ScopedEnv.h"
+#include "legacy/testing/RegisteredLegacyServer.h"
 #include "testing/TempDir.h"
-#include "testing/TempRegistry.h"
 
 namespace {
 
@@ -23,17 +19,11 @@ using VelKjfConv::testing::CallerDatabase;
 struct Installation {
     explicit Installation(int rows)
     {
-        if (server.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/JXComObj.so") != ERROR_SUCCESS) return;
-        auto registerServer = server.Function<DllRegisterServerFn>("DllRegisterServer");
-        if (!registerServer || registerServer() != S_OK) return;
         legacy::testing::FixtureDescription description;
         description.patients = 1;
         description.logbookRowsPerPatient = rows;
-        const auto patients = legacy::testing::LegacyFixture::Write(dir.File("data"), description);
-        legacy::testing::LegacyFixture::WriteSettings(dir.File("data"));
-        if (FAILED(caller.gateway.CreateInstance("LorantPro.ComLorantDB"))) return;
-        caller.gateway->SetDBID(description.databaseId);
-        ready = caller.gateway->Init() == S_OK && patients.size() == 1;
+        const auto patients = legacy.Install(description, caller.gateway);
+        ready = patients.size() == 1;
         if (ready) patientId = patients[0].id;
     }
 
@@ -53,10 +43,7 @@ struct Installation {
         return LorantExport(nullptr, nullptr, file.c_str(), &caller, "19000101", "20991231", 4);
     }
 
-    beacon::testing::TempRegistry registry;
-    beacon::testing::TempDir dir;
-    beacon::testing::ScopedEnv temp{"TMPDIR", dir.Path().c_str()};
-    platform::sys::Library server;
+    legacy::testing::RegisteredLegacyServer legacy;
     CallerDatabase caller;
     long patientId = 0;
     bool ready = false;
@@ -76,7 +63,7 @@ void BM_LorantExport(benchmark::State& state)
         state.SkipWithError("installation failed");
         return;
     }
-    const std::string file = installation.dir.File("out.kjf");
+    const std::string file = installation.legacy.dir.File("out.kjf");
     for (auto _ : state)
         if (installation.Export(file) != 0) state.SkipWithError("export failed");
     Rate(state, rows);
@@ -87,7 +74,7 @@ void BM_LorantImport(benchmark::State& state)
 {
     const auto rows = static_cast<int>(state.range(0));
     Installation installation(rows);
-    const std::string file = installation.dir.File("in.kjf");
+    const std::string file = installation.legacy.dir.File("in.kjf");
     if (!installation.ready || installation.Export(file) != 0) {
         state.SkipWithError("installation failed");
         return;

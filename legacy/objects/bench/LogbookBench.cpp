@@ -10,13 +10,8 @@
 #include <vector>
 
 #include "JXComObj/JXComObj.h"
-#include "legacy/testing/LegacyFixture.h"
-#include "platform/com/Activation.h"
+#include "legacy/testing/RegisteredLegacyServer.h"
 #include "platform/com/ComPtr.h"
-#include "platform/sys/Library.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
-#include "testing/TempRegistry.h"
 
 namespace {
 
@@ -28,22 +23,12 @@ using platform::com::ComPtr;
 struct Installation {
     explicit Installation(int rows)
     {
-        if (server.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/JXComObj.so") != ERROR_SUCCESS) return;
-        auto registerServer = server.Function<DllRegisterServerFn>("DllRegisterServer");
-        if (!registerServer || registerServer() != S_OK) return;
         legacy::testing::FixtureDescription description;
         description.patients = 1;
         description.logbookRowsPerPatient = rows;
-        legacy::testing::LegacyFixture::Write(dir.File("data"), description);
-        legacy::testing::LegacyFixture::WriteSettings(dir.File("data"));
-        if (FAILED(gateway.CreateInstance("LorantPro.ComLorantDB"))) return;
-        gateway->SetDBID(description.databaseId);
-        ready = gateway->Init() == S_OK;
+        ready = !legacy.Install(description, gateway).empty();
     }
-    beacon::testing::TempRegistry registry;
-    beacon::testing::TempDir dir;
-    beacon::testing::ScopedEnv temp{"TMPDIR", dir.Path().c_str()};
-    platform::sys::Library server;
+    legacy::testing::RegisteredLegacyServer legacy;
     ComPtr<IComLorantDB> gateway;
     bool ready = false;
 };
@@ -117,7 +102,7 @@ void BM_StoreLogbook(benchmark::State& state)
         state.SkipWithError("installation failed");
         return;
     }
-    const std::string table = installation.dir.File("data") + "/DB000007/LOGBOOK.DB";
+    const std::string table = installation.legacy.dir.File("data") + "/DB000007/LOGBOOK.DB";
     std::vector<tagLOGBOOKENTRYX> entries(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
         tagLOGBOOKENTRYX& e = entries[static_cast<std::size_t>(i)];
