@@ -1,5 +1,22 @@
 # Shared build rules: warnings, module naming and test registration.
 
+# Test programs compile their files together, this many to a unity file (0:
+# each alone), and at a lower optimisation than the code under test: most of
+# a build is the test programs, whose speed matters far less than the
+# libraries'.
+set(BEACON_TEST_UNITY "8" CACHE STRING "Test files compiled together per unity file (0: each alone)")
+# Test programs whose files declare the same names in their unnamed
+# namespaces (fixtures, case tables, helpers), which one unity file cannot hold.
+set(BEACON_TEST_FILES_APART
+  JXComObj_tests PelControlsCore_tests PelControlsElements_tests PelControlsWindows_tests
+  VelBeaconFrame_tests VelBeaconMeter_tests VelBeaconPatientTools_tests VelBeaconPatient_tests
+  VelBeaconSystemOptions_tests VelCom32_tests VelGraphReports_pages_tests VelGridReports_diary_tests
+  VelMetaPatient_diary_tests VelMetaPatient_insulins_tests VelMetaPatient_parameters_tests
+  VelMetaPatient_personal_tests VelMetaPatient_tests VelMeter_tests VelOtherReports_printed_tests
+  VelReportChartKinds_tests VelReport_base_tests VelReport_tests VelStatistics_tests VelUtilities_tests
+  platform_chart_tests platform_gdi_tests platform_grid_tests platform_serial_tests
+  platform_storage_tests platform_text_tests)
+
 # Warnings are errors in our own code; third-party headers come in as SYSTEM.
 function(beacon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
@@ -36,27 +53,67 @@ function(beacon_add_platform layer)
   beacon_warnings(platform_${layer})
 endfunction()
 
+# The test programs that run longest, each split into this many processes so
+# that none holds up a suite run on many cores (measured run times, about a
+# minute or more as one process).
+set(BEACON_TEST_SHARDS
+  VelBeaconMeter_tests=4
+  VelGraphReports_tests=3
+  VelBeaconNavigation_tests=3
+  VelBeaconPatient_tests=2
+  JXComObj_tests=2
+  VelBeaconPatientTools_tests=2
+  PelControls_tests=2
+  VelBeaconSystemOptions_tests=2
+  VelMetaPatient_tests=2)
+
 # A GoogleTest executable whose tests carry the label of their deliverable or layer.
-#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI])
+#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI] [SHARDS n])
 # GUI tests run headless on the offscreen platform.
+# CTest runs the program as one process with all its cases (start-up, Qt and
+# the modules it loads are paid once), or as `n` processes that each run every
+# n-th case (GoogleTest's sharding) where one process would hold up the suite.
+# GoogleTest's output names each failing case; brief output keeps a passing
+# program's log short.
 function(beacon_add_test target)
-  cmake_parse_arguments(T "GUI" "LABEL" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(T "GUI" "LABEL;SHARDS" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   # BEACON_TEST: the test programs share one compiled header set (PrecompiledHeaders.cmake).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BEACON_TEST TRUE)
+  if(BEACON_TEST_UNITY AND NOT target IN_LIST BEACON_TEST_FILES_APART)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BEACON_TEST_UNITY})
+    # A test file's fixtures in its unnamed namespace are included into the
+    # unity file, which GCC then takes for a header's types.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${target} PRIVATE ${T_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   beacon_warnings(${target})
-  set(env "BEACON_BIN_DIR=${BEACON_BIN_DIR}" "BEACON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(env "BEACON_BIN_DIR=${BEACON_BIN_DIR}" "BEACON_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "GTEST_BRIEF=1")
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  # The list separators must survive three rounds of unescaping on the way
-  # through the discovery step, or every variable after the first is lost.
-  string(REPLACE ";" "\\\\\\\\\\\\\\\\;" env "${env}")
-  gtest_discover_tests(${target}
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}"
-    DISCOVERY_TIMEOUT 60)
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+    foreach(entry IN LISTS BEACON_TEST_SHARDS)
+      if(entry MATCHES "^${target}=([0-9]+)$")
+        set(T_SHARDS ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
+  if(T_SHARDS EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" TIMEOUT 1500)
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${target}/${number}of${T_SHARDS})
+    add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1500
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # A Google Benchmark program. The test suite runs it once as test
@@ -81,7 +138,6 @@ function(beacon_add_benchmark target)
     ENVIRONMENT "BEACON_BENCHMARK_SMALLEST=1;BEACON_BIN_DIR=${BEACON_BIN_DIR};BEACON_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-include(GoogleTest)
 
 # A satellite bundle: <Module><LLL>.rcc in Bin/, beside the module, built by
 # Qt's resource compiler from every file below <srcdir> (resources/<LLL>/ of

@@ -24,10 +24,13 @@ set(BEACON_PCH_QT_WIDGETS
   <QAction> <QApplication> <QDialog> <QImage> <QKeyEvent> <QLineEdit> <QMenu> <QPainter>
   <QPushButton> <QWidget>)
 
-# Debug information of test programs: line tables and function names, enough
-# for a backtrace of a failing test, without the variable locations that cost
-# most of the compile and link time of a test file.
-set(BEACON_TEST_DEBUG_FLAGS -g1)
+# How the test programs' own files are compiled (their compiled header too):
+# debug information of line tables and function names, enough for a
+# backtrace of a failing test, without the variable locations that cost most
+# of the compile and link time of a test file; and light optimisation, since
+# the code under test keeps the build type's.
+set(BEACON_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own files")
+set(BEACON_TEST_CODE_FLAGS -g1 ${BEACON_TEST_OPTIMIZE})
 
 # Every target and library name `target` links, directly or through the
 # interface of what it links.
@@ -94,7 +97,7 @@ function(beacon_pch_donor kind qt visibility inlines_hidden out)
     target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     # Programs are compiled as position-independent executables.
     set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${donor} PRIVATE -fPIE ${BEACON_TEST_DEBUG_FLAGS})
+    target_compile_options(${donor} PRIVATE -fPIE ${BEACON_TEST_CODE_FLAGS})
   endif()
   if(qt STREQUAL "widgets")
     list(APPEND headers ${BEACON_PCH_QT_WIDGETS})
@@ -183,7 +186,7 @@ function(beacon_precompile_headers)
     target_compile_options(${target} PRIVATE -fpch-preprocess -Wno-error=invalid-pch
       -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=restrict)
     if(kind STREQUAL "test")
-      target_compile_options(${target} PRIVATE ${BEACON_TEST_DEBUG_FLAGS})
+      target_compile_options(${target} PRIVATE ${BEACON_TEST_CODE_FLAGS})
     endif()
     # Generated files (version stamps, module resources) include nothing the
     # set holds; loading it would only cost time.
