@@ -11,6 +11,7 @@
 #include "PatientHeader.h"
 #include "PatientName.h"
 #include "SourceDates.h"
+#include "TextFileFolders.h"
 #include "TextHelpers.h"
 #include "VelKjfFormat/AnsiText.h"
 
@@ -228,13 +229,14 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
 
 void PatLineReader::EndOfFile() { open_ = false; }
 
-bool ReadTextFilePatient(const std::string& inputFolder, const PatnameEntry& entry, LayoutPatient& out) {
+bool ReadTextFilePatient(TextFileFolders& folders, const PatnameEntry& entry, LayoutPatient& out) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(inputFolder) / "Data" / fs::u8path(entry.folder);
     std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EndsWithPat(it->path()) && it->is_regular_file(ec)) files.push_back(it->path());
+    if (std::optional<fs::path> folder = folders.PatientFolder(entry.folder)) {
+        std::error_code ec;
+        for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (EndsWithPat(it->path()) && it->is_regular_file(ec)) files.push_back(it->path());
+        }
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) return false;
@@ -246,7 +248,8 @@ bool ReadTextFilePatient(const std::string& inputFolder, const PatnameEntry& ent
     records.data1.m_szFirstName = name.firstName;
     PatLineReader reader(out);
     for (std::size_t f = 0; f < files.size(); ++f) {
-        const std::string where = "Data/" + entry.folder + "/" + files[f].filename().string();
+        // The file as it lies in the input folder ("DATA/Smith/A.pat").
+        const std::string where = files[f].lexically_relative(folders.InputFolder()).generic_string();
         std::string bytes;
         if (!ReadWhole(files[f], bytes)) {
             out.passedOver.push_back({where, "cannot be read"});
