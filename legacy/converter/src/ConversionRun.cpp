@@ -10,6 +10,7 @@
 #include "SplitLayout.h"
 #include "TableCheck.h"
 #include "TextFileLayout.h"
+#include "TextHelpers.h"
 #include "VelKjfFormat/FormatError.h"
 #include "WriteFailureMessage.h"
 #include "platform/legacydb/EngineCodes.h"
@@ -54,7 +55,7 @@ std::string Joined(const std::vector<std::string>& inserts) {
 ConversionRun::ConversionRun(RunSinks sinks) : sinks_(std::move(sinks)) {}
 
 void ConversionRun::Log(const std::string& line) const {
-    if (sinks_.log) sinks_.log(line);
+    if (sinks_.log) sinks_.log(OneLogLine(line));
 }
 
 void ConversionRun::Show(int text, const std::vector<std::string>& inserts, const std::string& why) {
