@@ -10,6 +10,7 @@
 #include "SplitLayout.h"
 #include "TableCheck.h"
 #include "TextFileLayout.h"
+#include "TextHelpers.h"
 #include "VelKjfFormat/FormatError.h"
 #include "WriteFailureMessage.h"
 #include "platform/legacydb/EngineCodes.h"
@@ -54,7 +55,7 @@ std::string Joined(const std::vector<std::string>& inserts) {
 ConversionRun::ConversionRun(RunSinks sinks) : sinks_(std::move(sinks)) {}
 
 void ConversionRun::Log(const std::string& line) const {
-    if (sinks_.log) sinks_.log(line);
+    if (sinks_.log) sinks_.log(OneLogLine(line));
 }
 
 void ConversionRun::Show(int text, const std::vector<std::string>& inserts, const std::string& why) {
@@ -104,12 +105,12 @@ RunOutcome ConversionRun::Run(const std::string& inputFolder, const std::string&
     sinks_.state(17);
     sinks_.patientShown("", 0);
 
-    const bool textFiles = HasTableFile(inputFolder, "patname.dat");
+    TextFileFolders textFolders(inputFolder);
+    const std::optional<std::filesystem::path> patname = textFolders.Patname();
     std::int64_t textPatients = 0;
-    if (textFiles) {
+    if (patname) {
         PatnameList list;
-        if (ReadPatnameList((std::filesystem::path(inputFolder) / "patname.dat").string(), list))
-            textPatients = static_cast<std::int64_t>(list.entries.size());
+        if (ReadPatnameList(patname->string(), list)) textPatients = static_cast<std::int64_t>(list.entries.size());
     }
 
     try {
@@ -129,7 +130,7 @@ RunOutcome ConversionRun::Run(const std::string& inputFolder, const std::string&
         step_ = ProgressStep(items_);
         sinks_.progressStart(items_, step_);
     }
-    if (textFiles && !WriteTextFiles(inputFolder)) return Finish(false);
+    if (patname && !WriteTextFiles(textFolders, *patname)) return Finish(false);
     return Finish(true);
 }
 
@@ -184,10 +185,9 @@ bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUn
     return true;
 }
 
-bool ConversionRun::WriteTextFiles(const std::string& inputFolder) {
+bool ConversionRun::WriteTextFiles(TextFileFolders& folders, const std::filesystem::path& patname) {
     PatnameList list;
-    const std::string patname = (std::filesystem::path(inputFolder) / "patname.dat").string();
-    if (!ReadPatnameList(patname, list)) {
+    if (!ReadPatnameList(patname.string(), list)) {
         Show(20, {}, "run: ended, patname.dat cannot be read");
         failed_ = true;
         return false;
@@ -205,7 +205,7 @@ bool ConversionRun::WriteTextFiles(const std::string& inputFolder) {
             return false;
         }
         LayoutPatient source;
-        if (!ReadTextFilePatient(inputFolder, entry, source)) {
+        if (!ReadTextFilePatient(folders, entry, source)) {
             Log("passed over: patname.dat entry " + std::to_string(index + 1) + ": no .pat file in Data/" +
                 entry.folder);
             Count(1);

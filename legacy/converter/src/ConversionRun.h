@@ -5,11 +5,13 @@
 // single-table or split database (PATIENT.DB with LOGBOOK.DB) and the text
 // files that "patname.dat" lists, written after the database's patients.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "LayoutPatient.h"
+#include "TextFileFolders.h"
 #include "VelKjfFile/KjfFileWriter.h"
 #include "platform/locale/LocaleData.h"
 #include "platform/sys/OleDate.h"
@@ -70,7 +72,7 @@ private:
     // Writes the database layout; false when the run ended (outcome_ set).
     bool WriteDatabase(const std::string& inputFolder, int gramsPerUnit, std::int64_t textPatients);
     // Writes the patients "patname.dat" lists; false when the run ended.
-    bool WriteTextFiles(const std::string& inputFolder);
+    bool WriteTextFiles(TextFileFolders& folders, const std::filesystem::path& patname);
     // Writes one patient; false ends the pass (cancel or a failed write).
     bool WritePatient(LayoutPatient& source, bool textFileLayout);
     void Count(std::int64_t processed);

@@ -1,11 +1,11 @@
 #include "LayoutQueries.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 
 #include "LogbookCode.h"
+#include "NumberHelpers.h"
 #include "TextHelpers.h"
 #include "platform/legacydb/EngineCodes.h"
 
@@ -13,6 +13,7 @@ namespace VelKjfConv {
 
 using platform::legacydb::Answer;
 using platform::legacydb::FieldValue;
+using platform::legacydb::IsBlank;
 using platform::legacydb::LegacyDatabase;
 using platform::legacydb::Row;
 
@@ -21,35 +22,53 @@ const FieldValue& Field(const Row& row, std::size_t index) {
     return index < row.size() ? row[index] : kBlank;
 }
 
+SourceNumber NumberIn(const FieldValue& value) {
+    if (IsBlank(value)) return {};
+    if (const auto* whole = std::get_if<std::int64_t>(&value))
+        return {SourceNumber::Number, static_cast<double>(*whole)};
+    if (const auto* number = std::get_if<double>(&value)) {
+        // NaN and the infinities are no numbers of the older program.
+        if (!std::isfinite(*number)) return {SourceNumber::NoNumber, 0};
+        return {SourceNumber::Number, *number};
+    }
+    return NumberInText(std::get<std::string>(value));
+}
+
 double NumberOf(const FieldValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        std::string_view trimmed = TrimBlanks(*text);
-        double number = 0;
-        auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
-        // "nan" and "inf" are no numbers of the older program.
-        return ec == std::errc() && end == trimmed.data() + trimmed.size() && std::isfinite(number) ? number : 0.0;
-    }
-    return platform::legacydb::AsNumber(value);
+    SourceNumber number = NumberIn(value);
+    return number.kind == SourceNumber::Number ? number.value : 0.0;
 }
 
-std::int64_t WholeNumberOf(const FieldValue& value) {
-    if (std::holds_alternative<std::string>(value)) {
-        double number = NumberOf(value);
-        // A text beyond the range of whole numbers counts as no number.
-        return number > -9.0e18 && number < 9.0e18 ? static_cast<std::int64_t>(number) : 0;
-    }
-    return platform::legacydb::AsInteger(value);
+std::optional<std::int64_t> WholeNumberIn(const FieldValue& value) {
+    // Whole numbers stay exact; they are not read through a double.
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) return *whole;
+    SourceNumber number = NumberIn(value);
+    if (number.kind != SourceNumber::Number || !(number.value > -9.0e18 && number.value < 9.0e18)) return std::nullopt;
+    return static_cast<std::int64_t>(number.value);
 }
 
-bool PatientIdOf(const Row& row, std::size_t rowNumber, LayoutPatient& out) {
-    const std::int64_t id = WholeNumberOf(Field(row, 0));
-    if (id < INT32_MIN || id > INT32_MAX) {
-        out.refused = PassedOver{"PATIENT.DB row " + std::to_string(rowNumber),
-                                 "the patient ID " + std::to_string(id) + " does not fit the exchange file"};
+std::int64_t WholeNumberOf(const FieldValue& value) { return WholeNumberIn(value).value_or(0); }
+
+std::string ShownField(const FieldValue& value) { return IsBlank(value) ? "blank" : platform::legacydb::AsText(value); }
+
+bool PatientIdOf(const Row& row, LayoutPatient& out) {
+    const FieldValue& field = Field(row, 0);
+    // A blank ID is patient 0, as the older program read it.
+    const std::optional<std::int64_t> id = IsBlank(field) ? std::optional<std::int64_t>(0) : WholeNumberIn(field);
+    if (!id || *id < INT32_MIN || *id > INT32_MAX) {
+        out.refused = PassedOver{"PATIENT.DB patient " + ShownField(field),
+                                 id ? "the patient ID does not fit the exchange file" : "the patient ID is no number"};
         return false;
     }
-    out.patient.patient.data1.m_lID = static_cast<std::int32_t>(id);
+    out.patient.patient.data1.m_lID = static_cast<std::int32_t>(*id);
     return true;
+}
+
+float TargetOf(const FieldValue& value, const std::string& where, LayoutPatient& out) {
+    std::string why;
+    std::optional<float> target = StorableNumber(NumberIn(value), "target", ShownField(value), why);
+    if (!why.empty()) out.passedOver.push_back({where, why + ", 0 written"});
+    return target.value_or(0);
 }
 
 int QueryTable(LegacyDatabase& database, const std::string& sql, const std::string& table, const Row& parameters,
@@ -66,34 +85,51 @@ int FieldCount(LegacyDatabase& database, const std::string& table, int& fields, 
     return rc;
 }
 
-VelKjfFormat::tagLOGBOOKENTRYX LogbookEntryOf(const Row& row, const std::string& date, const std::string& time,
-                                              float bloodGlucose, std::size_t firstInsulin, std::size_t insulinCount,
-                                              const std::string& code, int gramsPerUnit) {
+std::optional<VelKjfFormat::tagLOGBOOKENTRYX> LogbookEntryOf(const Row& row, const std::string& date,
+                                                             const std::string& time, bool wholeBloodGlucose,
+                                                             std::size_t firstInsulin, std::size_t insulinCount,
+                                                             const std::string& code, int gramsPerUnit,
+                                                             std::string& why) {
+    const FieldValue& glucose = Field(row, 3);
+    SourceNumber bg = NumberIn(glucose);
+    if (wholeBloodGlucose) bg.value = std::trunc(bg.value);
+    // A blank blood glucose is no reading.
+    const float bgValue = StorableNumber(bg, "blood glucose", ShownField(glucose), why).value_or(0);
+    if (!why.empty()) return std::nullopt;
     VelKjfFormat::tagLOGBOOKENTRYX entry;
     entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
     entry.m_szDate = date;
     entry.m_szTime = time;
-    entry.m_fBG = bloodGlucose;
-    for (std::size_t i = 0; i < insulinCount; ++i)
-        entry.m_fInsulin[i] = static_cast<float>(NumberOf(Field(row, firstInsulin + i)));
+    entry.m_fBG = bgValue;
+    for (std::size_t i = 0; i < insulinCount; ++i) {
+        // The older program read a dose it could not read as 0; one beyond
+        // a float passes the row over.
+        const FieldValue& field = Field(row, firstInsulin + i);
+        SourceNumber dose = NumberIn(field);
+        if (dose.kind == SourceNumber::NoNumber) continue;
+        entry.m_fInsulin[i] = StorableNumber(dose, "dose " + std::to_string(i + 1), ShownField(field), why).value_or(0);
+        if (!why.empty()) return std::nullopt;
+    }
     entry.m_sRange = entry.m_fBG > 0 ? 1 : (entry.m_fBG == 0 ? 3 : 0);
     DecodeLogbookCode(code, gramsPerUnit, entry);
     return entry;
 }
 
-int ReadLogbook(LegacyDatabase& database, const std::string& where, LayoutPatient& out,
-                const LogbookRowReader& entryOf, std::string& message) {
+int ReadLogbook(LegacyDatabase& database, LayoutPatient& out, const LogbookRowReader& entryOf, std::string& message) {
+    const std::int32_t id = out.patient.patient.data1.m_lID;
     std::unique_ptr<Answer> logbook;
     int rc = QueryTable(database, "SELECT * FROM {0} WHERE ID = ? ORDER BY \"DATE\", \"TIME\" ASC", "LOGBOOK",
-                        {FieldValue{std::int64_t{out.patient.patient.data1.m_lID}}}, logbook, message);
+                        {FieldValue{std::int64_t{id}}}, logbook, message);
     if (rc != platform::legacydb::kOk) return rc;
     Row line;
-    for (std::size_t index = 1; logbook->NextRow(line) == platform::legacydb::kOk; ++index) {
+    while (logbook->NextRow(line) == platform::legacydb::kOk) {
         std::string why;
         if (std::optional<VelKjfFormat::tagLOGBOOKENTRYX> entry = entryOf(line, why)) {
             out.patient.logbook->push_back(std::move(*entry));
         } else {
-            out.passedOver.push_back({"LOGBOOK.DB " + where + " row " + std::to_string(index), why});
+            out.passedOver.push_back({"LOGBOOK.DB patient " + std::to_string(id) + " date " +
+                                          ShownField(Field(line, 1)) + " time " + ShownField(Field(line, 2)),
+                                      why});
         }
     }
     return platform::legacydb::kOk;

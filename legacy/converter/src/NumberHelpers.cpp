@@ -1,8 +1,12 @@
 #include "NumberHelpers.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "TextHelpers.h"
 
 namespace VelKjfConv {
 
@@ -28,6 +32,37 @@ std::int64_t ProgressStep(std::int64_t items) {
     int n = 0;
     while (n < 18 && PowerOfTen(n) < items) ++n;
     return PowerOfTen(n - 2);
+}
+
+SourceNumber NumberInText(std::string_view text) {
+    std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty()) return {};
+    double number = 0;
+    auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+    const bool whole = end == trimmed.data() + trimmed.size();
+    // "nan" and "inf" read as doubles but are no numbers of the older program.
+    if (whole && ec == std::errc() && std::isfinite(number)) return {SourceNumber::Number, number};
+    // Too large or too small for a double ("1e400", "1e-400"): a number no field can hold.
+    if (whole && ec == std::errc::result_out_of_range) return {SourceNumber::Number, HUGE_VAL};
+    return {SourceNumber::NoNumber, 0};
+}
+
+std::optional<float> StorableFloat(double value) {
+    // The comparison also refuses NaN; narrowing is defined only in range.
+    if (!(std::fabs(value) <= static_cast<double>(FLT_MAX))) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::optional<float> StorableNumber(const SourceNumber& number, const std::string& what, const std::string& shown,
+                                    std::string& why) {
+    if (number.kind == SourceNumber::Blank) return std::nullopt;
+    if (number.kind == SourceNumber::NoNumber) {
+        why = "the " + what + " " + shown + " is no number";
+        return std::nullopt;
+    }
+    std::optional<float> value = StorableFloat(number.value);
+    if (!value) why = "the " + what + " " + shown + " does not fit a 4-byte float";
+    return value;
 }
 
 } // namespace VelKjfConv

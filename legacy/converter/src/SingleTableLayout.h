@@ -3,6 +3,7 @@
 // fields, LOGBOOK.DB with 8), read by field position and turned into
 // exchange-file patients: header, logbook and visits.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,11 @@ int SingleTableFieldCounts(platform::legacydb::LegacyDatabase& database, int& pa
 // Answers kOk, or the engine's code of a failed read with `message`.
 int ReadSingleTablePatients(platform::legacydb::LegacyDatabase& database, int gramsPerUnit,
                             const std::function<bool(LayoutPatient&)>& sink, std::string& message);
+
+// One LOGBOOK.DB row as a logbook entry: the date a date field, the time
+// minutes after midnight, blood glucose and code whole numbers; nullopt with
+// `why` for a row that is passed over.
+std::optional<VelKjfFormat::tagLOGBOOKENTRYX> SingleTableLogbookEntry(const platform::legacydb::Row& row,
+                                                                      int gramsPerUnit, std::string& why);
 
 } // namespace VelKjfConv

@@ -49,9 +49,10 @@ int ReadOne(LegacyDatabase& database, const std::string& table, std::int32_t id,
 
 void TakeTargets(const Row& row, LayoutPatient& out, const std::string& where) {
     auto& records = out.patient.patient;
-    records.data1.m_fHypo = static_cast<float>(NumberOf(Field(row, 1)));
-    records.data1.m_fLow = static_cast<float>(NumberOf(Field(row, 2)));
-    records.data1.m_fHigh = static_cast<float>(NumberOf(Field(row, 3)));
+    const std::string targetWhere = "PAT_CA.DB " + where + " field ";
+    records.data1.m_fHypo = TargetOf(Field(row, 1), targetWhere + "1", out);
+    records.data1.m_fLow = TargetOf(Field(row, 2), targetWhere + "2", out);
+    records.data1.m_fHigh = TargetOf(Field(row, 3), targetWhere + "3", out);
     if (!IsEmpty(Field(row, 29))) records.data3.m_lDID1 = static_cast<std::int32_t>(WholeNumberOf(Field(row, 29)));
     for (std::size_t field = 25; field <= 28; ++field) {
         const FieldValue& value = Field(row, field);
@@ -110,6 +111,16 @@ bool IsSplitLayout(const SplitFieldCounts& counts) {
            (counts.details == -1 || counts.details == 13);
 }
 
+std::optional<VelKjfFormat::tagLOGBOOKENTRYX> SplitLogbookEntry(const Row& row, int gramsPerUnit, std::string& why) {
+    std::string date = AsText(Field(row, 1));
+    std::string time = AsText(Field(row, 2));
+    if (!IsDateText(date) || !IsTimeText(time)) {
+        why = !IsDateText(date) ? "no valid date" : "no valid time";
+        return std::nullopt;
+    }
+    return LogbookEntryOf(row, date, time, false, 4, 3, AsText(Field(row, 7)), gramsPerUnit, why);
+}
+
 int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int gramsPerUnit,
                       const std::function<bool(LayoutPatient&)>& sink, std::string& message) {
     const bool hasTargets = HasTableFile(folder, "PAT_CA.DB");
@@ -118,10 +129,10 @@ int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int g
     int rc = QueryTable(database, "SELECT * FROM {0} ORDER BY rowid", "PATIENT", {}, patients, message);
     if (rc != platform::legacydb::kOk) return rc;
     Row row;
-    for (std::size_t rowNumber = 1; patients->NextRow(row) == platform::legacydb::kOk; ++rowNumber) {
+    while (patients->NextRow(row) == platform::legacydb::kOk) {
         LayoutPatient out{ConverterPatient(false), {}, {}};
         auto& records = out.patient.patient;
-        if (!PatientIdOf(row, rowNumber, out)) {
+        if (!PatientIdOf(row, out)) {
             if (!sink(out)) break;
             continue;
         }
@@ -150,17 +161,7 @@ int ReadSplitPatients(LegacyDatabase& database, const std::string& folder, int g
         }
 
         rc = ReadLogbook(
-            database, where, out,
-            [&](const Row& line, std::string& why) -> std::optional<VelKjfFormat::tagLOGBOOKENTRYX> {
-                std::string date = AsText(Field(line, 1));
-                std::string time = AsText(Field(line, 2));
-                if (!IsDateText(date) || !IsTimeText(time)) {
-                    why = !IsDateText(date) ? "no valid date" : "no valid time";
-                    return std::nullopt;
-                }
-                return LogbookEntryOf(line, date, time, static_cast<float>(NumberOf(Field(line, 3))), 4, 3,
-                                      AsText(Field(line, 7)), gramsPerUnit);
-            },
+            database, out, [&](const Row& line, std::string& why) { return SplitLogbookEntry(line, gramsPerUnit, why); },
             message);
         if (rc != platform::legacydb::kOk) return rc;
         if (!sink(out)) break;

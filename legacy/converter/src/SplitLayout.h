@@ -5,6 +5,7 @@
 // patient's ID. Dates and times are "YYYYMMDD" and "HHMMSS" texts and the
 // logbook code a five-character text.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "LayoutPatient.h"
@@ -29,5 +30,10 @@ bool IsSplitLayout(const SplitFieldCounts& counts);
 // failed read with `message`.
 int ReadSplitPatients(platform::legacydb::LegacyDatabase& database, const std::string& folder, int gramsPerUnit,
                       const std::function<bool(LayoutPatient&)>& sink, std::string& message);
+
+// One LOGBOOK.DB row as a logbook entry: date, time and code texts, blood
+// glucose a decimal number; nullopt with `why` for a row that is passed over.
+std::optional<VelKjfFormat::tagLOGBOOKENTRYX> SplitLogbookEntry(const platform::legacydb::Row& row, int gramsPerUnit,
+                                                                std::string& why);
 
 } // namespace VelKjfConv

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "LayoutQueries.h"
+#include "TextFileFolders.h"
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 
 namespace VelKjfConv {
 
 StartDecision DecideStart(const std::string& inputFolder, const std::string& outputFolder) {
-    const bool textFiles = HasTableFile(inputFolder, "patname.dat");
+    const bool textFiles = TextFileFolders(inputFolder).Patname().has_value();
     if (!HasTableFile(inputFolder, "PATIENT.DB")) {
         return textFiles ? StartDecision{StartAction::Run, 0, {}} : StartDecision{StartAction::ShowText, 23, {}};
     }

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "NumberHelpers.h"
 #include "PatientHeader.h"
 #include "PatientName.h"
 #include "SourceDates.h"
+#include "TextFileFolders.h"
 #include "TextHelpers.h"
 #include "VelKjfFormat/AnsiText.h"
 
@@ -37,13 +38,6 @@ std::optional<long> WholeNumber(std::string_view text) {
     long value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
-std::optional<double> Decimal(std::string_view text) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -109,6 +103,16 @@ bool IsOneFolderComponent(const std::string& folder) {
     });
 }
 
+namespace {
+
+// A decimal token as a 4-byte float: an empty token is nullopt with no
+// `why`; a token that is no number or does not fit sets `why`.
+std::optional<float> FloatToken(const std::string& token, const std::string& what, std::string& why) {
+    return StorableNumber(NumberInText(token), what, token, why);
+}
+
+} // namespace
+
 void PatLineReader::Line(const std::string& line, const std::string& where) {
     std::vector<std::string> tokens{""}; // tokens counted from 1
     TokenCursor cursor{line};
@@ -128,9 +132,12 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
     if (!time) return pass("no valid time");
     std::optional<long> kind = LeadingNumber(tokenAt(4));
     if (!kind || *kind < 0 || *kind == 8 || *kind > 10) return pass("no item kind the converter takes");
+    std::string why;
 
     if (*kind == 6 || *kind == 7) {
-        std::optional<double> value = Decimal(tokenAt(*kind == 6 ? 20 : 21));
+        const std::string& text = tokenAt(*kind == 6 ? 20 : 21);
+        std::optional<float> value = FloatToken(text, *kind == 6 ? "HbA1c" : "ketone value", why);
+        if (!why.empty()) return pass(why);
         if (!value) return pass("no valid value");
         if (*value == 0) return;
         VelKjfFormat::MeasurementEntry measurement;
@@ -138,24 +145,25 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
         measurement.record.m_dwMID = *kind == 6 ? 1003 : 1002;
         measurement.record.m_szDate = *date;
         measurement.record.m_szTime = *time;
-        measurement.record.m_fValue = static_cast<float>(*value);
+        measurement.record.m_fValue = *value;
         out_.patient.measurements->push_back(measurement);
         return;
     }
 
+    // The line changes a copy of its entry, which takes its place only when
+    // every value of the line could be stored: a bad line neither starts an
+    // entry nor leaves half its values in one.
     auto& logbook = *out_.patient.logbook;
-    if (!open_ || *date != lastDate_ || *time != lastTime_) {
-        VelKjfFormat::tagLOGBOOKENTRYX entry;
+    const bool continues = open_ && *date == lastDate_ && *time == lastTime_;
+    VelKjfFormat::tagLOGBOOKENTRYX entry;
+    if (continues) {
+        entry = logbook.back();
+    } else {
         entry.m_lID = 0;
         entry.m_szDate = *date;
         entry.m_szTime = *time;
         entry.m_sRange = 3;
-        logbook.push_back(entry);
-        open_ = true;
-        lastDate_ = *date;
-        lastTime_ = *time;
     }
-    VelKjfFormat::tagLOGBOOKENTRYX& entry = logbook.back();
     switch (*kind) {
     case 9:
     case 10:
@@ -169,20 +177,18 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
         } else if (bg == "HI") {
             entry.m_fBG = 601;
             entry.m_sRange = 2;
-        } else if (std::optional<double> value = Decimal(bg)) {
-            entry.m_fBG = static_cast<float>(*value);
+        } else if (std::optional<float> value = FloatToken(bg, "blood glucose", why)) {
+            entry.m_fBG = *value;
             entry.m_sRange = 1;
-        } else if (!bg.empty()) {
-            pass("no valid blood glucose");
         }
         if (tokenAt(8) == "1") entry.m_lFlags += 1;
         break;
     }
     case 1:
-        for (std::size_t i = 0; i < 3; ++i) {
-            const std::string& dose = tokenAt(12 + 2 * i);
+        for (std::size_t i = 0; i < 3 && why.empty(); ++i) {
             const std::string& insulin = tokenAt(13 + 2 * i);
-            if (std::optional<double> value = Decimal(dose)) entry.m_fInsulin[i] = static_cast<float>(*value);
+            if (std::optional<float> value = FloatToken(tokenAt(12 + 2 * i), "dose " + std::to_string(i + 1), why))
+                entry.m_fInsulin[i] = *value;
             if (std::optional<long> code = LeadingNumber(std::string_view(insulin).substr(0, 3)))
                 entry.m_lInsType[i] = static_cast<std::int32_t>(*code + 2000);
         }
@@ -213,8 +219,8 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
             std::optional<long> code = LeadingNumber(token);
             if (!code || *code == 0) continue;
             if (*code < 0 || *code > 999) {
-                pass("no valid event");
-                continue;
+                why = "no valid event";
+                break;
             }
             entry.m_lEvent[first + i] = static_cast<std::int32_t>(*code + 3000);
             if (entry.m_lEvent[first + i] >= 3041 && entry.m_lEvent[first + i] <= 3043) entry.m_sControl = 1;
@@ -224,17 +230,27 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
     }
     default: break;
     }
+    if (!why.empty()) return pass(why);
+    if (continues) {
+        logbook.back() = entry;
+        return;
+    }
+    logbook.push_back(entry);
+    open_ = true;
+    lastDate_ = *date;
+    lastTime_ = *time;
 }
 
 void PatLineReader::EndOfFile() { open_ = false; }
 
-bool ReadTextFilePatient(const std::string& inputFolder, const PatnameEntry& entry, LayoutPatient& out) {
+bool ReadTextFilePatient(TextFileFolders& folders, const PatnameEntry& entry, LayoutPatient& out) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(inputFolder) / "Data" / fs::u8path(entry.folder);
     std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EndsWithPat(it->path()) && it->is_regular_file(ec)) files.push_back(it->path());
+    if (std::optional<fs::path> folder = folders.PatientFolder(entry.folder)) {
+        std::error_code ec;
+        for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (EndsWithPat(it->path()) && it->is_regular_file(ec)) files.push_back(it->path());
+        }
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) return false;
@@ -246,7 +262,8 @@ bool ReadTextFilePatient(const std::string& inputFolder, const PatnameEntry& ent
     records.data1.m_szFirstName = name.firstName;
     PatLineReader reader(out);
     for (std::size_t f = 0; f < files.size(); ++f) {
-        const std::string where = "Data/" + entry.folder + "/" + files[f].filename().string();
+        // The file as it lies in the input folder ("DATA/Smith/A.pat").
+        const std::string where = files[f].lexically_relative(folders.InputFolder()).generic_string();
         std::string bytes;
         if (!ReadWhole(files[f], bytes)) {
             out.passedOver.push_back({where, "cannot be read"});
@@ -262,9 +279,13 @@ bool ReadTextFilePatient(const std::string& inputFolder, const PatnameEntry& ent
                 const std::string value = HeaderValue(line);
                 if (number == 2) records.data3.m_lDID1 = static_cast<std::int32_t>(WholeNumber(Last(value, 8)).value_or(0));
                 if (number == 3) records.data1.m_szPID = Last(value, 16);
-                if (number == 4) records.data1.m_fHigh = static_cast<float>(Decimal(value).value_or(0));
-                if (number == 5) records.data1.m_fLow = static_cast<float>(Decimal(value).value_or(0));
-                if (number == 6) records.data1.m_fHypo = static_cast<float>(Decimal(value).value_or(0));
+                if (number >= 4 && number <= 6) {
+                    // Lines 4 to 6: high, low and hypo target; one that cannot be stored is 0.
+                    float* const targets[] = {&records.data1.m_fHigh, &records.data1.m_fLow, &records.data1.m_fHypo};
+                    std::string why;
+                    *targets[number - 4] = FloatToken(value, "target", why).value_or(0);
+                    if (!why.empty()) out.passedOver.push_back({where + " line " + std::to_string(number), why + ", 0 written"});
+                }
                 continue;
             }
             reader.Line(line, where + " line " + std::to_string(number));

@@ -1,12 +1,14 @@
 #pragma once
 // The older program's oldest layout: "patname.dat" lists the patients (a
 // folder name and a name each) and the folder Data/<folder> of the input
-// folder holds each patient's "*.pat" text files.
+// folder holds each patient's "*.pat" text files, all found without regard
+// to case (TextFileFolders).
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "LayoutPatient.h"
+#include "TextFileFolders.h"
 
 namespace VelKjfConv {
 
@@ -30,8 +32,9 @@ bool ReadPatnameList(const std::string& path, PatnameList& list);
 bool IsOneFolderComponent(const std::string& folder);
 
 // Builds the patient of one entry from the "*.pat" files of its folder (in
-// name order); false when the folder holds none (nothing to write).
-bool ReadTextFilePatient(const std::string& inputFolder, const PatnameEntry& entry, LayoutPatient& out);
+// name order); false when the folder holds none (nothing to write). The
+// entry's folder must be one folder component (IsOneFolderComponent).
+bool ReadTextFilePatient(TextFileFolders& folders, const PatnameEntry& entry, LayoutPatient& out);
 
 // One data line of a ".pat" file read into the patient's collections (for
 // tests: a line is the text between line ends, without them).

@@ -49,4 +49,21 @@ bool NextToken(TokenCursor& cursor, char separator, std::string& token) {
     return true;
 }
 
+std::string OneLogLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            line += c;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        line += "\\x";
+        line += kHex[byte >> 4];
+        line += kHex[byte & 0xF];
+    }
+    return line;
+}
+
 } // namespace VelKjfConv

@@ -26,4 +26,9 @@ struct TokenCursor {
 // the line's end character; false when that is missing too.
 bool NextToken(TokenCursor& cursor, char separator, std::string& token);
 
+// The text as one line of the run's log: each control character (a line
+// break in a file name, say) is written as "\xNN", so that no text read
+// from the input folder can start a log line of its own.
+std::string OneLogLine(std::string_view text);
+
 } // namespace VelKjfConv

@@ -90,7 +90,7 @@ void TwoPatients(const std::string& input, long long secondId) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
     // An ID beyond 32 bits must not take patient 1's logbook as its own.
     HostileCase{"patient_id_beyond_32_bits", [](const std::string& in) { TwoPatients(in, 4294967297LL); },
-                RunOutcome::Written, {}, {"passed over: PATIENT.DB row 2: the patient ID 4294967297"},
+                RunOutcome::Written, {}, {"passed over: PATIENT.DB patient 4294967297: the patient ID does not fit the exchange file"},
                 {"patients 1\n", "last \"Doe\""}, {"Hostile"}},
     HostileCase{"negative_patient_id_is_a_patient_of_its_own", [](const std::string& in) { TwoPatients(in, -5); },
                 RunOutcome::Written, {}, {}, {"patients 2\n", "id -5 pid"}, {}},
@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                          {1, "2025-05-07", 720, 103, std::nullopt, 6.0, 1120}});
                 },
                 RunOutcome::Written, {},
-                {"passed over: LOGBOOK.DB patient 1 row 1: no valid code", "passed over: LOGBOOK.DB patient 1 row 2"},
+                {"passed over: LOGBOOK.DB patient 1 date 2025-05-05 time 720: no valid code",
+                 "passed over: LOGBOOK.DB patient 1 date 2025-05-06 time 720: no valid code"},
                 {"bg 103"}, {"bg 101", "bg 102"}},
     HostileCase{"split_years_beyond_16_bits",
                 [](const std::string& in) {
@@ -166,10 +167,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                          PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:08"}, {4, "0"}, {6, "97"}})});
                 },
                 RunOutcome::Written, {},
-                {"passed over: Data/A/A.pat line 8: no valid blood glucose",
-                 "passed over: Data/A/A.pat line 9: no valid value",
+                {"passed over: Data/A/A.pat line 8: the blood glucose nan is no number",
+                 "passed over: Data/A/A.pat line 9: the HbA1c inf is no number",
                  "passed over: Data/A/A.pat line 10: no valid event"},
-                {"bg 97", "measurements 0"}, {"nan", "inf", "events 21"}}),
+                {"bg 97", "measurements 0"}, {"nan", "inf", "events 21"}},
+    // Values no 4-byte float holds, and readings that are no number: passed
+    // over and logged by table, patient ID, date and time, never written as
+    // infinity or as a zero reading.
+    HostileCase{"split_values_that_cannot_be_stored",
+                [](const std::string& in) {
+                    legacy::testing::WriteSplitLayout(
+                        in, {SplitRow{"1", "P", "Doe", "Jane", {}, "19700101"}},
+                        {SplitRow{"1", "20250505", "080000", "abc", {}, {}, {}, "00000"},
+                         SplitRow{"1", "20250505", "090000", "1e39", {}, {}, {}, "00000"},
+                         SplitRow{"1", "20250505", "100000", "98", "1e39", {}, {}, "00000"},
+                         SplitRow{"1", "20250505", "110000", "97", "2", {}, {}, "00000"}},
+                        std::vector<SplitRow>{SplitRow{"1", "1e39", "70", "160"}}, std::nullopt);
+                },
+                RunOutcome::Written, {},
+                {"passed over: LOGBOOK.DB patient 1 date 20250505 time 080000: the blood glucose abc is no number",
+                 "passed over: LOGBOOK.DB patient 1 date 20250505 time 090000: the blood glucose 1e39 does not fit",
+                 "passed over: LOGBOOK.DB patient 1 date 20250505 time 100000: the dose 1 1e39 does not fit",
+                 "passed over: PAT_CA.DB patient 1 field 1: the target 1e39 does not fit a 4-byte float, 0 written"},
+                {"logbook 1\n", "bg 97", "hypo 0 low 70 high 160"}, {"inf", "bg 0", "bg 98"}},
+    HostileCase{"single_table_values_beyond_a_float",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(
+                        in, {{1, "Jane Doe", 55, 1e39, 180, {}}},
+                        {{1, "2025-05-05", 480, 101, 1e39, std::nullopt, 0},
+                         {1, "2025-05-05", 540, 102, 1.0, -1e300, 0},
+                         {1, "2025-05-05", 600, 103, 1.0, 2.0, 0}});
+                },
+                RunOutcome::Written, {},
+                {"passed over: LOGBOOK.DB patient 1 date 2025-05-05 time 480: the dose 1 1e+39 does not fit",
+                 "passed over: LOGBOOK.DB patient 1 date 2025-05-05 time 540: the dose 2 -1e+300 does not fit",
+                 "passed over: PATIENT.DB patient 1 field 3: the target 1e+39 does not fit a 4-byte float, 0 written"},
+                {"logbook 1\n", "bg 103", "hypo 55 low 0 high 180"}, {"inf", "bg 101", "bg 102"}},
+    HostileCase{"text_file_values_beyond_a_float",
+                [](const std::string& in) {
+                    legacy::testing::WritePatname(in, 1, {{"A", "Eve"}});
+                    legacy::testing::PatFileHeader header;
+                    header.high = "1e39";
+                    legacy::testing::WritePatFile(
+                        in + "/Data/A/A.pat", header,
+                        {PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:05"}, {4, "0"}, {6, "1e39"}}),
+                         PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:06"}, {4, "1"}, {12, "1e39"}}),
+                         PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:07"}, {4, "6"}, {20, "1e39"}}),
+                         PatLine({{1, "1"}, {2, "03/15/2025"}, {3, "8:08"}, {4, "0"}, {6, "97"}})});
+                },
+                RunOutcome::Written, {},
+                {"passed over: Data/A/A.pat line 4: the target 1e39 does not fit a 4-byte float, 0 written",
+                 "passed over: Data/A/A.pat line 8: the blood glucose 1e39 does not fit",
+                 "passed over: Data/A/A.pat line 9: the dose 1 1e39 does not fit",
+                 "passed over: Data/A/A.pat line 10: the HbA1c 1e39 does not fit"},
+                {"logbook 1\n", "bg 97", "high 0", "measurements 0"}, {"inf", "080500", "080600"}},
+    // A file name cannot add a line of its own to the log.
+    HostileCase{"file_name_with_a_line_break",
+                [](const std::string& in) {
+                    legacy::testing::WritePatname(in, 1, {{"A", "Eve"}});
+                    legacy::testing::WritePatFile(in + "/Data/A/B\nrun: end, 9 patients written.pat", {},
+                                                  {PatLine({{1, "1"}, {2, "02/30/2025"}, {3, "8:05"}, {4, "0"}})});
+                },
+                RunOutcome::Written, {},
+                {"passed over: Data/A/B\\x0arun: end, 9 patients written.pat line 8: no valid date"},
+                {"patients 1\n"}, {}}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // A disk that fills up at the logbook and stays full: the logbook's text,

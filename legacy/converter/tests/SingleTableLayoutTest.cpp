@@ -94,8 +94,8 @@ TEST(SingleTableLayoutTest, EveryPatientWithItsLogbookAndVisitsRoundTripsThrough
     struct Skip {
         const char* where;
         const char* why;
-    } skips[] = {{"LOGBOOK.DB patient 3 row 4", "no valid time"},
-                 {"LOGBOOK.DB patient 3 row 5", "no valid date"},
+    } skips[] = {{"LOGBOOK.DB patient 3 date 2025-01-03 time 1440", "no valid time"},
+                 {"LOGBOOK.DB patient 3 date 2025-02-30 time 60", "no valid date"},
                  {"PATIENT.DB patient 3 visit field 28", "no valid date"}};
     ASSERT_EQ(passedOver.size(), std::size(skips));
     for (std::size_t i = 0; i < passedOver.size(); ++i) {

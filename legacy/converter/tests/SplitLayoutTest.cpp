@@ -119,8 +119,8 @@ TEST(SplitLayoutTest, TakesTargetsVisitsAndPersonFromTheTwoOptionalTables) {
     for (const LayoutPatient& p : patients)
         for (const PassedOver& skip : p.passedOver) skipped.push_back(skip.where + ": " + skip.why);
     EXPECT_EQ(skipped, (std::vector<std::string>{"PAT_CA.DB patient 7 visit field 27: no valid date",
-                                                 "LOGBOOK.DB patient 7 row 3: no valid time",
-                                                 "LOGBOOK.DB patient 7 row 4: no valid date",
+                                                 "LOGBOOK.DB patient 7 date 20250103 time 246000: no valid time",
+                                                 "LOGBOOK.DB patient 7 date 20250230 time 081500: no valid date",
                                                  "PATIENT.DB patient 8 birth date: no valid date, 19000101 written"}));
 }
 
