@@ -11,10 +11,14 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/sys/FileFaults.h"
+#include "testing/ScopedEnv.h"
 
 #include <QAction>
 #include <QMenuBar>
 #include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <functional>
@@ -51,7 +55,11 @@ bool LockIsFree(const std::string& path)
     return free;
 }
 
-using StartupTest = AppFixture;
+class StartupTest : public AppFixture {
+protected:
+    // Starts the program on a German desktop and checks what it shows and logs.
+    void StartInGerman();
+};
 
 // What a row may change before start-up: the test's files and the program file.
 struct Arrangement {
@@ -185,8 +193,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, ::testing::ValuesIn(kEndCases),
 // log says so once for each module however often it is asked for its texts.
 TEST_F(StartupTest, ALanguageWithoutItsBundlesStartsInEnglishLoggingEachModuleOnce)
 {
-    // The library keeps the first satellite it loaded for the whole process.
-    if (VelUtilities::GetErrorModule()) GTEST_SKIP() << "this process has loaded VelUtilities' satellite already";
+    // The modules keep the first language and satellite they were given for
+    // the whole process, as the program runs in one language: the German
+    // start runs in a process of its own, so that it meets no language an
+    // earlier test set and leaves none behind. Its temporary folders go
+    // inside this test's machine folder, removed with it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    beacon::testing::ScopedEnv temporary("TMPDIR", machine.Path().c_str());
+    EXPECT_EXIT(
+        {
+            StartInGerman();
+            std::fflush(nullptr);
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+void StartupTest::StartInGerman()
+{
+    ASSERT_EQ(VelUtilities::GetErrorModule(), nullptr) << "this process has loaded VelUtilities' satellite already";
     SetMachineDword("Language", "Locale", 1031);
     ASSERT_NE(StorePatient("Ann", "Able"), 0u);
 
