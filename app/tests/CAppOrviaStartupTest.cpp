@@ -11,14 +11,11 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/sys/FileFaults.h"
-#include "testing/ScopedEnv.h"
+#include "testing/FreshProcess.h"
 
 #include <QAction>
 #include <QMenuBar>
 #include <QMessageBox>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <functional>
@@ -195,18 +192,8 @@ TEST_F(StartupTest, ALanguageWithoutItsBundlesStartsInEnglishLoggingEachModuleOn
 {
     // The modules keep the first language and satellite they were given for
     // the whole process, as the program runs in one language: the German
-    // start runs in a process of its own, so that it meets no language an
-    // earlier test set and leaves none behind. Its temporary folders go
-    // inside this test's machine folder, removed with it.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    beacon::testing::ScopedEnv temporary("TMPDIR", machine.Path().c_str());
-    EXPECT_EXIT(
-        {
-            StartInGerman();
-            std::fflush(nullptr);
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // start meets no language an earlier test set and leaves none behind.
+    beacon::testing::InFreshProcess([this] { StartInGerman(); });
 }
 
 void StartupTest::StartInGerman()
