@@ -11,6 +11,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/sys/FileFaults.h"
+#include "testing/FreshProcess.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -51,7 +52,11 @@ bool LockIsFree(const std::string& path)
     return free;
 }
 
-using StartupTest = AppFixture;
+class StartupTest : public AppFixture {
+protected:
+    // Starts the program on a German desktop and checks what it shows and logs.
+    void StartInGerman();
+};
 
 // What a row may change before start-up: the test's files and the program file.
 struct Arrangement {
@@ -185,8 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, StartupEnds, ::testing::ValuesIn(kEndCases),
 // log says so once for each module however often it is asked for its texts.
 TEST_F(StartupTest, ALanguageWithoutItsBundlesStartsInEnglishLoggingEachModuleOnce)
 {
-    // The library keeps the first satellite it loaded for the whole process.
-    if (VelUtilities::GetErrorModule()) GTEST_SKIP() << "this process has loaded VelUtilities' satellite already";
+    // The modules keep the first language and satellite they were given for
+    // the whole process, as the program runs in one language: the German
+    // start meets no language an earlier test set and leaves none behind.
+    beacon::testing::InFreshProcess([this] { StartInGerman(); });
+}
+
+void StartupTest::StartInGerman()
+{
+    ASSERT_EQ(VelUtilities::GetErrorModule(), nullptr) << "this process has loaded VelUtilities' satellite already";
     SetMachineDword("Language", "Locale", 1031);
     ASSERT_NE(StorePatient("Ann", "Able"), 0u);
 

@@ -10,6 +10,7 @@
 #include "app/meter/CDlgDiaryDefaults.h"
 #include "data/common/MptErrors.h"
 #include "platform/com/ComObject.h"
+#include "testing/FreshProcess.h"
 #include "testing/ScopedEnv.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ public:
 
 class DiaryPage : public SetupPageFixture {
 protected:
+    // Twelve-gram units typed on an Italian desktop, stored as grams.
+    void EnterItalianCarbohydrates();
     platform::com::ComPtr<VELMETAPATIENTLib::IRegimen> Regimen(IUnknown* patient)
     {
         platform::com::ComPtr<VELMETAPATIENTLib::IRegimen> regimen;
@@ -265,7 +268,14 @@ TEST_F(DiaryPage, AnUnusedInsulinSlotIsEmptyAndDisabledAndItsDoseKept)
     CoTaskMemFree(records);
 }
 
+// Italian is the language of the whole process, as for the program: the
+// modules keep the first language they are given.
 TEST_F(DiaryPage, CarbohydratesInTwelveGramUnitsAreStoredAsGrams)
+{
+    beacon::testing::InFreshProcess([this] { EnterItalianCarbohydrates(); });
+}
+
+void DiaryPage::EnterItalianCarbohydrates()
 {
     beacon::testing::ScopedEnv locale("LC_ALL", "it_IT.UTF-8");
     context.lcid = 1040;

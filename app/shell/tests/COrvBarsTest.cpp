@@ -6,6 +6,7 @@
 #include "WidgetApplicationFirst.h"
 #include "app/shell/bars/COrvMenuBar.h"
 #include "app/shell/bars/COrvToolBar.h"
+#include "VelUtilities/Locale.h"
 #include "platform/gdi/DeviceCaps.h"
 
 #include <QAction>
@@ -25,13 +26,13 @@ QImage Shot(QWidget& widget)
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The smallest rectangle holding the pixels of colour `rgb`; empty for none.
-QRect InkBox(const QImage& image, QRgb rgb, const QRect& within)
+// The smallest rectangle holding the pixels other than `background`; empty for none.
+QRect PaintedBox(const QImage& image, QRgb background, const QRect& within)
 {
     QRect box;
     for (int y = within.top(); y <= within.bottom(); ++y)
         for (int x = within.left(); x <= within.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+            if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
     return box;
 }
 
@@ -148,7 +149,13 @@ TEST_F(ToolBarPaintTest, AButtonWithoutPictureIsWideEnoughForItsWholeCaption)
     }
 }
 
-class MenuBarPaintTest : public WidgetApplicationFirst, public ::testing::Test {
+// The program draws with the scheme's fonts, whose faces its texts name:
+// the texts are loaded before the bar is made, whichever test ran before.
+struct SchemeTextsFirst {
+    SchemeTextsFirst() { EXPECT_TRUE(VelUtilities::SetLocale(1033)); }
+};
+
+class MenuBarPaintTest : public WidgetApplicationFirst, public SchemeTextsFirst, public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -182,9 +189,12 @@ TEST_F(MenuBarPaintTest, TitleTextSitsAt4And3AndMovesByOnePixelWhenSunken)
 
     QAction* reports = bar.actions()[1];
     const QRect area = bar.ButtonRect(reports);
-    // What the text looks like drawn by itself at 4, 3 of the title, in colour 5.
+    const QRgb face = SchemeRgb(COrvScheme::CLR_FRAME_BACK);
+    // What the text looks like drawn by itself at 4, 3 of the title, in colour
+    // 5 on the face's colour: smoothed text has few pixels of its own colour,
+    // so the title must hold these very pixels.
     QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::white);
+    expected.fill(face);
     {
         platform::gdi::CDC dc;
         ASSERT_TRUE(dc.CreateForImage(expected, platform::gdi::ScreenDeviceCaps()));
@@ -194,12 +204,13 @@ TEST_F(MenuBarPaintTest, TitleTextSitsAt4And3AndMovesByOnePixelWhenSunken)
         platform::gdi::RECT text{4, 3, area.width(), area.height()};
         dc.DrawText("Reports", text, platform::gdi::DT_SINGLELINE | platform::gdi::DT_NOPREFIX);
     }
-    const QRgb ink = SchemeRgb(COrvScheme::CLR_MENU_TEXT);
-    const QRect want = InkBox(expected, ink, expected.rect());
+    const QRect want = PaintedBox(expected, face, expected.rect());
     ASSERT_FALSE(want.isEmpty());
     // The title's face is colour 4 with the text on it, away from the edges.
-    EXPECT_EQ(InkBox(shot, ink, area).translated(-area.topLeft()), want);
-    EXPECT_EQ(shot.pixel(area.left() + 1, area.top() + 1) & 0xFFFFFF, SchemeRgb(COrvScheme::CLR_FRAME_BACK) & 0xFFFFFF);
+    const QImage title = shot.copy(area);
+    EXPECT_EQ(PaintedBox(title, face, title.rect()), want);
+    EXPECT_EQ(title.copy(want), expected.copy(want));
+    EXPECT_EQ(shot.pixel(area.left() + 1, area.top() + 1) & 0xFFFFFF, face & 0xFFFFFF);
 
     // Sunken, drawn with a margin for the moved text.
     QImage sunken(area.size() + QSize(2, 2), QImage::Format_RGB32);
@@ -209,7 +220,8 @@ TEST_F(MenuBarPaintTest, TitleTextSitsAt4And3AndMovesByOnePixelWhenSunken)
         ASSERT_TRUE(dc.CreateForImage(sunken, platform::gdi::ScreenDeviceCaps()));
         bar.Button(reports).DrawButton(dc, platform::gdi::RECT{0, 0, area.width(), area.height()}, true, false);
     }
-    EXPECT_EQ(InkBox(sunken, ink, sunken.rect()), want.translated(1, 1));
+    EXPECT_EQ(sunken.copy(want.translated(1, 1)), expected.copy(want));
+    EXPECT_EQ(PaintedBox(sunken, face, want.adjusted(-1, -1, 1, 1).translated(1, 1)), want.translated(1, 1));
     EXPECT_EQ(sunken.pixel(0, 0) & 0xFFFFFF, SchemeRgb(COrvScheme::CLR_BUTTON_SHADOW) & 0xFFFFFF);
 }
 

@@ -11,12 +11,14 @@
 #include "RecordingReport.h"
 
 #include "app/shell/frame/AppContext.h"
+#include "app/shell/screens/CDbScreen.h"
 #include "app/shell/screens/CScreen.h"
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/views/CViewOnScreen.h"
 #include "reports/statistics/src/CoStatsStandard.h"
 
 #include "VelUtilities/Locale.h"
+#include "platform/com/ComError.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/help/HelpRecorder.h"
 #include "platform/ui/CCmdUI.h"
@@ -86,6 +88,33 @@ struct AppPalette {
     platform::gdi::HPALETTE handle;
 };
 
+// The recording screen stands for every report under one class, so the
+// stored report its views make in the shared installation goes with each
+// test once its views stored their settings and went: the next test's view
+// starts from its own report's defaults, not from the settings of another.
+class StoredScreenGoes {
+public:
+    StoredScreenGoes(const S_APP_CONTEXT& context, const std::unique_ptr<CScreen>& screen)
+        : context_(context), screen_(screen)
+    {
+    }
+    ~StoredScreenGoes()
+    {
+        if (!screen_ || screen_->nSequence < 1) return;
+        try {
+            CDbScreen(&context_).DeleteReport(*screen_);
+        } catch (const platform::com::ComError& error) {
+            ADD_FAILURE() << "the screen's stored report stays: " << std::hex << error.Code();
+        }
+    }
+    StoredScreenGoes(const StoredScreenGoes&) = delete;
+    StoredScreenGoes& operator=(const StoredScreenGoes&) = delete;
+
+private:
+    const S_APP_CONTEXT& context_;
+    const std::unique_ptr<CScreen>& screen_;
+};
+
 class GraphReportInView : public GraphFixture {
 protected:
     static void SetUpTestSuite() { platform::com::RegisterBuiltinClass(kRecordingReportClsid, RecordingReport::Create); }
@@ -153,6 +182,7 @@ protected:
     std::unique_ptr<FixtureDocument> document;
     S_SCREEN_INF info{};
     std::unique_ptr<CScreen> screen;
+    StoredScreenGoes storedScreen{context, screen}; // after the frame's views
     platform::ui::CFrameWnd frame;
 };
 
