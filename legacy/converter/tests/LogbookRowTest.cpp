@@ -14,19 +14,19 @@ namespace VelKjfConv {
 namespace {
 
 using platform::legacydb::FieldValue;
-using platform::legacydb::Row;
+using TableRow = platform::legacydb::Row;
 
 const FieldValue kBlank{};
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Single-table row: ID, date, minutes, BG, -, dose 1, dose 2, code.
-Row SingleTable(FieldValue bg, FieldValue dose1 = kBlank, FieldValue dose2 = kBlank, FieldValue minutes = std::int64_t{485},
+TableRow SingleTable(FieldValue bg, FieldValue dose1 = kBlank, FieldValue dose2 = kBlank, FieldValue minutes = std::int64_t{485},
                 FieldValue code = std::int64_t{0}) {
     return {std::int64_t{3}, std::string("2025-01-02"), minutes, bg, kBlank, dose1, dose2, code};
 }
 
 // Split row: ID, date, time, BG, doses 1 to 3, code.
-Row Split(FieldValue bg, FieldValue dose1 = kBlank, FieldValue dose3 = kBlank) {
+TableRow Split(FieldValue bg, FieldValue dose1 = kBlank, FieldValue dose3 = kBlank) {
     return {std::int64_t{3}, std::string("20250102"), std::string("080500"), bg, dose1, kBlank, dose3,
             std::string("00000")};
 }
@@ -34,7 +34,7 @@ Row Split(FieldValue bg, FieldValue dose1 = kBlank, FieldValue dose3 = kBlank) {
 struct RowCase {
     const char* name;
     bool split;
-    Row row;
+    TableRow row;
     const char* why; // "" when the row becomes an entry
     float bg;
     std::int16_t range;
