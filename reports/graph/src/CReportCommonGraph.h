@@ -105,7 +105,8 @@ protected:
     };
     // What every build reads first: the range with its records (display
     // units), the 24 insulin abbreviations (index = insulin number) and the
-    // blood-glucose target.
+    // blood-glucose target. The dates are the window the store read, which
+    // for the past 24 and 48 hours is not the selection's whole days.
     struct Inputs {
         VELORVIADATALib::_E_DATE_RANGE range{};
         DATE start = 0;

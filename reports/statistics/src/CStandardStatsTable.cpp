@@ -126,7 +126,7 @@ CStandardStatsTable::Statistics CStandardStatsTable::Compute(const _S_REPORT_DAT
     return s;
 }
 
-void CStandardStatsTable::SetData(_S_REPORT_DATA* const* records, short count, const _S_TARGET_INFO* target,
+void CStandardStatsTable::SetData(_S_REPORT_DATA* const* records, std::int32_t count, const _S_TARGET_INFO* target,
                                   unsigned days)
 {
     if (!target) throw com::ComError(E_POINTER, "no target");
