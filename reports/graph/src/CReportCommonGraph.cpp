@@ -135,16 +135,32 @@ std::string CReportCommonGraph::AdornmentsNaming(const char* name) const
 void CReportCommonGraph::Rebuild()
 {
     if (kind_.buildErrorsReachCaller) {
-        Build();
+        try {
+            Build();
+        } catch (...) {
+            ShowUnavailable();
+            throw;
+        }
         return;
     }
     try {
         Build();
     } catch (const com::ComError& error) {
         LogError(error.Code(), (std::string(kind_.modelClass) + "::Build").c_str(), nullptr);
+        ShowUnavailable();
     } catch (const std::bad_alloc&) {
         LogError(E_OUTOFMEMORY, (std::string(kind_.modelClass) + "::Build").c_str(), nullptr);
+        ShowUnavailable();
     }
+}
+
+void CReportCommonGraph::ShowUnavailable()
+{
+    // The chart stays (so that the next change rebuilds) but is neither shown
+    // nor printed; the tables say that their numbers cannot be shown.
+    if (chartSet_) chartSet_->hide();
+    if (standardStats_) standardStats_->ClearData();
+    if (columnStats_) columnStats_->ClearData();
 }
 
 void CReportCommonGraph::SetStandardStats(QWidget* window, com::ComPtr<VELSTATISTICSLib::IStatsStandard> stats)

@@ -74,7 +74,9 @@ public:
     void PutCompare(VELGRIDREPORTSLib::_E_COMPARE_TYPE compare);
 
     // Builds the report now. A failure ends it quietly with a log line,
-    // except in a report whose build errors reach the caller (thrown on).
+    // except in a report whose build errors reach the caller (thrown on);
+    // either way the report then shows no chart and its tables say that
+    // the statistics cannot be shown, never the numbers of the range before.
     void Rebuild();
     CChartSet* GetChartSet() const { return chartSet_.data(); }
 
@@ -137,6 +139,9 @@ protected:
     const Records* RecordsShown() const { return records_.get(); }
 
 private:
+    // After a failed build: the chart hidden, the tables' notice shown.
+    void ShowUnavailable();
+
     const GraphReportKind& kind_;
     VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE shownLevel_;
     VELORVIADATALib::_E_DATE_RANGE dayFilter_ = VELORVIADATALib::DATERANGE_ALL;

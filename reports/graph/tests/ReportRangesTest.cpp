@@ -4,6 +4,7 @@
 // The readings these tests add lie years away from the fixture's 2024, so
 // no other test of the program sees them.
 #include "GraphFixture.h"
+#include "UnreadablePatient.h"
 
 #include "reports/statistics/src/CoStatsColumn.h"
 #include "reports/statistics/src/CoStatsStandard.h"
@@ -248,6 +249,36 @@ TEST_F(ReportRanges, TheAverageWeeksColumnsCountTheirWeekdaysOfTheTenYearsInFull
     }
     EXPECT_EQ(tests, (std::vector<std::string>{"5819", "5819", "5819", "5819", "5808", "5808", "5808"}));
     EXPECT_EQ(averages, std::vector<std::string>(7, "105.5"));
+}
+
+TEST_F(ReportRanges, AReportWhoseReadingsCannotBeReadShowsNoOtherRangesNumbersAndSaysSo)
+{
+    for (CLSID clsid : {CLSID_CoTrendReport, CLSID_CoAverageWeekReport, CLSID_CoOnePageSummaryReport}) {
+        SCOPED_TRACE(platform::com::GuidToString(clsid));
+        platform::ui::ControlSite& site = Shown(clsid, VELORVIADATALib::DATERANGE_PAST_30_DAYS);
+        const CoStatsStandard* stats = Standard(site);
+        ASSERT_NE(stats, nullptr);
+        ASSERT_EQ(stats->StandardTable().Cell(0, 9).text, "240");
+        ComPtr<IUnknown> unreadable(new graph_testing::UnreadablePatient(Installation().Patient()));
+        EXPECT_EQ(As<IOrvReport>(site)->put_MetaPatient(unreadable.Get()), S_OK);
+        QApplication::processEvents();
+        // Neither the chart nor a table shows the numbers of before; the tables say why.
+        ASSERT_NE(ChartSet(site), nullptr);
+        EXPECT_TRUE(ChartSet(site)->isHidden());
+        for (platform::ui::ControlSite* table : Tables(site)) {
+            const CStatsControl* control = Control<CoStatsStandard, VELSTATISTICSLib::IStatsStandard>(table);
+            if (!control) control = Control<CoStatsColumn, VELSTATISTICSLib::IStatsColumn>(table);
+            if (!control) continue; // the summary's scroll bar
+            EXPECT_TRUE(control->Table().Unavailable());
+        }
+        EXPECT_EQ(stats->StandardTable().Cell(0, 9).text, "");
+        // The patient readable again: chart and numbers are back.
+        EXPECT_EQ(As<IOrvReport>(site)->put_MetaPatient(Installation().Patient()), S_OK);
+        QApplication::processEvents();
+        EXPECT_FALSE(ChartSet(site)->isHidden());
+        EXPECT_FALSE(stats->StandardTable().Unavailable());
+        EXPECT_EQ(stats->StandardTable().Cell(0, 9).text, "240");
+    }
 }
 
 // A chosen range of more than two years that ends on 31 December 9999.

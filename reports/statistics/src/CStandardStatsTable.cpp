@@ -131,6 +131,7 @@ void CStandardStatsTable::SetData(_S_REPORT_DATA* const* records, std::int32_t c
 {
     if (!target) throw com::ComError(E_POINTER, "no target");
     if (count > 0 && (!records || !*records)) throw com::ComError(E_POINTER, "no records");
+    MarkAvailable();
     statistics_ = Compute(count > 0 ? *records : nullptr, count, *target, days);
     hasData_ = true;
     FillCells(*target, GetUnitAbbreviation());
@@ -140,6 +141,12 @@ void CStandardStatsTable::SetLocale(unsigned long lcid)
 {
     CStatsTable::SetLocale(lcid);
     for (const Label& label : kLabels) SetLabel(Cell(label.row, label.column), label.id);
+    for (const Place& place : kValueCells) Cell(place.row, place.column).SetText({});
+}
+
+void CStandardStatsTable::ClearValues()
+{
+    hasData_ = false;
     for (const Place& place : kValueCells) Cell(place.row, place.column).SetText({});
 }
 

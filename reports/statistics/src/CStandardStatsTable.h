@@ -46,6 +46,9 @@ public:
     bool HasData() const { return hasData_; }
     const Statistics& GetStatistics() const { return statistics_; }
 
+protected:
+    void ClearValues() override;
+
 private:
     void FillCells(const VELMETAPATIENTLib::_S_TARGET_INFO& target, const std::string& unit);
     void FillValues(const VELMETAPATIENTLib::_S_TARGET_INFO& target, const std::string& unit);

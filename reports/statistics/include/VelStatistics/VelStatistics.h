@@ -40,6 +40,9 @@ struct IStatsStandard : IUnknown {
                             VELMETAPATIENTLib::_S_TARGET_INFO* pTargetInfo, UINT uiNumRangeDays) = 0;
     // The palette selected for later drawing (it stays the caller's); nothing is redrawn.
     virtual HRESULT SetPalette(platform::gdi::HPALETTE hPalette) = 0;
+    // Empties the value cells and shows, on screen and in print, that the
+    // statistics cannot be shown, until the next SetData; redraws.
+    virtual HRESULT ClearData() = 0;
 
 protected:
     ~IStatsStandard() = default;
@@ -57,6 +60,8 @@ struct IStatsColumn : IUnknown {
     // fewer than 65535 columns.
     virtual HRESULT SetData(_S_COLUMN_STATS_DATA** ppData, UINT uiNumColumns) = 0;
     virtual HRESULT SetPalette(platform::gdi::HPALETTE hPalette) = 0;
+    // As IStatsStandard::ClearData.
+    virtual HRESULT ClearData() = 0;
 
 protected:
     ~IStatsColumn() = default;
