@@ -199,6 +199,12 @@ TEST_F(ChartTimeRangeTest, AxesOfRangesEndingInTheCalendarsLastYearEndThere)
         {"two and a half years", At(9997, 7, 1), 8, {"9998", "9999", ""}},
         {"ten months", At(9999, 3, 1), 6,
          {"Mar\r\n9999", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", ""}},
+        {"sixteen months", At(9998, 9, 1), 7,
+         {"Sep\r\n9998", "Nov", "Jan\r\n9999", "Mar", "May", "Jul", "Sep", "Nov", ""}},
+        {"a hundred days", At(9999, 9, 23), 5,
+         {"23\r\nSep\r\n9999", "3\r\nOct", "13", "23", "2\r\nNov", "12", "22", "2\r\nDec", "12", "22", ""}},
+        {"a day", At(9999, 12, 31), 0,
+         {"12AM\r\n12/31/9999", "3AM", "6AM", "9AM", "12PM", "3PM", "6PM", "9PM", ""}},
         {"a week", At(9999, 12, 25), 2,
          {"12/25\r\n9999", "12/26", "12/27", "12/28", "12/29", "12/30", "12/31", ""}},
     };

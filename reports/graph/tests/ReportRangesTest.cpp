@@ -196,8 +196,7 @@ void AddTenYears()
 }
 
 const std::vector<std::vector<std::string>> kTenYears = {
-    {"Blood Glucose Statistics", "", "Number", "Percent", "", "Highest (mg/dL)", "200", "", "Number of Tests",
-     "40700"},
+    {"Blood Glucose Statistics", "", "Number", "Percent", "", "Highest (mg/dL)", "200", "", "Number of Tests", "40700"},
     {"Above Target", "Above 180 mg/dL", "7400", "18.2%", "", "Lowest (mg/dL)", "40", "", "Tests per Day", "11.0"},
     {"Within Target", "70 - 180 mg/dL", "22200", "54.5%", "", "Average (mg/dL)", "105.5", "", "Standard Deviation",
      "49.1"},
@@ -235,8 +234,8 @@ TEST_F(ReportRanges, MoreThan32767ReadingsAreCountedInFullAfterAnotherRange)
 TEST_F(ReportRanges, TheAverageWeeksColumnsCountTheirWeekdaysOfTheTenYearsInFull)
 {
     AddTenYears();
-    platform::ui::ControlSite& site = Ranged(CLSID_CoAverageWeekReport, VELORVIADATALib::DATERANGE_RANGE, kLongFirst,
-                                             kLongFirst + kLongDays - 1);
+    platform::ui::ControlSite& site =
+        Ranged(CLSID_CoAverageWeekReport, VELORVIADATALib::DATERANGE_RANGE, kLongFirst, kLongFirst + kLongDays - 1);
     const auto tables = Tables(site);
     ASSERT_EQ(tables.size(), 2u);
     const auto* columns = Control<CoStatsColumn, VELSTATISTICSLib::IStatsColumn>(tables[0]);
