@@ -187,5 +187,5 @@ void CChartBlockXY::GetStatisticsData(S_COLUMN_STATS* stats) const
     for (int i = 0; i < blocks; ++i)
         entries[i] = {blockData_->BlockAverage(i), static_cast<unsigned int>(blockData_->BlockCountInRange(i))};
     stats->data = entries;
-    stats->count = static_cast<std::int16_t>(blocks);
+    stats->count = blocks;
 }

@@ -74,6 +74,13 @@ int DaysInMonthOf(int year, int month)
     return COleDateTime::GetDaysInMonth(year, month);
 }
 
+// The second a date falls in, counted along the time line (rounded as the
+// calendar fields round it).
+long long WholeSecond(const COleDateTime& date)
+{
+    return std::llround((date - COleDateTime(0.0)).GetTotalDays() * 86400.0);
+}
+
 int DaysInYear(int year) { return COleDateTime::IsLeapYear(year) ? 366 : 365; }
 
 } // namespace
@@ -184,6 +191,8 @@ bool CChartTimeRange::GenerateChartingAxisData()
     }
 
     if (labelAtStart) labels_.push_back(GenerateLabel(axisFrom_, true));
+    // Ticks step forward until one reaches the end; the tick closing a range
+    // that ends in the calendar's last year lies past it and is never stepped from.
     COleDateTime tick = axisFrom_ + GetTickSpanIncrement(axisFrom_);
     while (tick < to) {
         labels_.push_back(GenerateLabel(tick, labels_.empty()));
@@ -201,7 +210,9 @@ COleDateTimeSpan CChartTimeRange::GetTickSpanIncrement(const COleDateTime& tick)
     case kMonth: return COleDateTimeSpan(restOfMonth, 0, 0, 0);
     case kTwoMonths:
         return COleDateTimeSpan(restOfMonth + DaysInMonthOf(tick.GetYear(), tick.GetMonth() + 1), 0, 0, 0);
-    case kYear: return COleDateTime(tick.GetYear() + 1, 1, 1, 0, 0, 0) - tick;
+    // Counted in days, so that the step from the calendar's last year reaches
+    // the 1 January after it, which no date can name.
+    case kYear: return COleDateTimeSpan(DaysInYear(tick.GetYear()) - tick.GetDayOfYear() + 1, 0, 0, 0);
     default: return _c_tickSpans[stepKind_];
     }
 }
@@ -223,7 +234,25 @@ bool CChartTimeRange::IsValid() const
 
 double CChartTimeRange::Normalize(const COleDateTime& date) const
 {
-    if (!InRange(date)) return 0.0;
+    return InRange(date) ? AxisValue(date) : 0.0;
+}
+
+bool CChartTimeRange::Covers(const COleDateTime& date) const
+{
+    if (!date.IsValid() || !CTimeRange::IsValid()) return false;
+    const long long second = WholeSecond(date);
+    return WholeSecond(GetFrom()) <= second && second <= WholeSecond(GetTo());
+}
+
+double CChartTimeRange::Place(const COleDateTime& date) const
+{
+    if (date < GetFrom()) return AxisValue(GetFrom());
+    if (GetTo() < date) return AxisValue(GetTo());
+    return AxisValue(date);
+}
+
+double CChartTimeRange::AxisValue(const COleDateTime& date) const
+{
     const long long minutes = MinutesBetween(axisFrom_, date);
     SYSTEMTIME fields{};
     date.GetAsSystemTime(fields); // once: each field read alone would convert the date again
@@ -284,6 +313,8 @@ double CChartTimeRange::Normalize(const COleDateTime& date) const
 
 std::string CChartTimeRange::GenerateLabel(const COleDateTime& tick, bool first)
 {
+    // The tick closing a range at the calendar's end names no date.
+    if (!tick.IsValid()) return {};
     const COleDateTime previous = tick - _c_tickSpans[stepKind_];
     const bool newYear = first || previous.GetYear() != tick.GetYear();
     const bool newMonth = newYear || previous.GetMonth() != tick.GetMonth();

@@ -34,9 +34,10 @@ void CDataSequential::ProcessData(const CChartTimeRange& range)
         const _S_REPORT_DATA& record = records[r];
         if (!IsReading(record)) continue;
         const COleDateTime time(record.dtDateTime);
-        // A reading outside the range has no place on the axis.
-        if (!range.InRange(time)) continue;
-        S_DATA_POINT point{time, range.Normalize(time), record.dValue, record.eMeterRange, record.dCarb, {}};
+        // A reading outside the range has no place on the axis; one on either
+        // end, or a fraction beside it, belongs to it.
+        if (!range.Covers(time)) continue;
+        S_DATA_POINT point{time, range.Place(time), record.dValue, record.eMeterRange, record.dCarb, {}};
         std::copy(std::begin(record.insDoses), std::end(record.insDoses), point.insulinDoses);
         points_.push_back(point);
     }

@@ -183,6 +183,43 @@ TEST_F(ChartTimeRangeTest, NoRangeAndCalendarHelpers)
     EXPECT_EQ(CChartTimeRange::_c_tickSpans[7].GetTotalDays(), 58);
 }
 
+struct CalendarEndCase {
+    const char* name;
+    COleDateTime from;
+    int kind;
+    std::vector<std::string> labels; // the tick closing the range names no date
+};
+
+TEST_F(ChartTimeRangeTest, AxesOfRangesEndingInTheCalendarsLastYearEndThere)
+{
+    const COleDateTime lastSecond = At(9999, 12, 31, 23, 59, 59);
+    const CalendarEndCase cases[] = {
+        {"ten years", At(9990, 1, 1), 8,
+         {"9990", "9991", "9992", "9993", "9994", "9995", "9996", "9997", "9998", "9999", ""}},
+        {"two and a half years", At(9997, 7, 1), 8, {"9998", "9999", ""}},
+        {"ten months", At(9999, 3, 1), 6,
+         {"Mar\r\n9999", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", ""}},
+        {"sixteen months", At(9998, 9, 1), 7,
+         {"Sep\r\n9998", "Nov", "Jan\r\n9999", "Mar", "May", "Jul", "Sep", "Nov", ""}},
+        {"a hundred days", At(9999, 9, 23), 5,
+         {"23\r\nSep\r\n9999", "3\r\nOct", "13", "23", "2\r\nNov", "12", "22", "2\r\nDec", "12", "22", ""}},
+        {"a day", At(9999, 12, 31), 0,
+         {"12AM\r\n12/31/9999", "3AM", "6AM", "9AM", "12PM", "3PM", "6PM", "9PM", ""}},
+        {"a week", At(9999, 12, 25), 2,
+         {"12/25\r\n9999", "12/26", "12/27", "12/28", "12/29", "12/30", "12/31", ""}},
+    };
+    for (const CalendarEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CChartTimeRange range(1033, DATERANGE_RANGE, c.from, lastSecond);
+        EXPECT_TRUE(range.IsValid());
+        EXPECT_EQ(range.GetStepKind(), c.kind);
+        EXPECT_EQ(range.GetLabels(), c.labels);
+        EXPECT_GE(range.GetAxisFrom() + range.GetAxisSpan(), lastSecond);
+        EXPECT_LE(range.Place(lastSecond), range.GetMax());
+        EXPECT_GT(range.Place(lastSecond), range.GetMax() - 0.01);
+    }
+}
+
 _S_REPORT_DATA Reading(const COleDateTime& time, double value, _E_METER_RANGE range = MTRANGE_IN_RANGE)
 {
     _S_REPORT_DATA r{};
@@ -240,6 +277,60 @@ TEST_F(ChartTimeRangeTest, DayStatisticsCoverEveryDayOfTheRange)
         EXPECT_EQ(first.maximum, 140);
         const CDataSequential::S_DAY_STAT& third = *std::next(data.GetDayStats().begin(), 2);
         EXPECT_EQ(third.average, 90);
+    }
+}
+
+// Ranges as the patient store writes them back: sums of seconds, so that the
+// past hours' start lies a fraction above the whole second of its reading.
+const COleDateTimeSpan kSecond(0, 0, 0, 1);
+
+struct EdgeCase {
+    const char* name;
+    COleDateTime from, to;
+    COleDateTime edge;  // a reading of 104 on the range's first or last second
+    double edgeX;       // its place on the axis
+    COleDateTime other; // a reading of 103 on the same day
+    std::size_t day;    // their day among the day statistics
+};
+
+TEST_F(ChartTimeRangeTest, ReadingsOnTheRangesFirstAndLastSecondAreLaidOutAndCounted)
+{
+    const COleDateTime pastHoursEnd = At(2026, 2, 14, 14) + COleDateTimeSpan(0, 0, 59, 59);
+    const COleDateTime onTheHourEnd = At(2026, 2, 14, 14) - kSecond;
+    const EdgeCase cases[] = {
+        {"past 24 hours at 14:37:20, a reading at 15:00:00 the day before",
+         pastHoursEnd - COleDateTimeSpan(0, 23, 59, 59), pastHoursEnd, At(2026, 2, 13, 15), 0, At(2026, 2, 13, 20),
+         0},
+        {"past 24 hours at 14:00:30, a reading at 13:59:59", onTheHourEnd - COleDateTimeSpan(0, 23, 59, 59),
+         onTheHourEnd, At(2026, 2, 14, 13, 59, 59), 7 + 179.0 / 180, At(2026, 2, 14, 12), 1},
+        {"past 7 days, a reading at 23:59:59 today", At(2026, 2, 8), At(2026, 2, 14) + COleDateTimeSpan(0, 23, 59, 59),
+         At(2026, 2, 14, 23, 59, 59), 6 + 1439.0 / 1440, At(2026, 2, 14, 12), 6},
+        {"a range of three days, a reading at 23:59:59 of its last day", At(2026, 2, 10), At(2026, 2, 12, 23, 59, 59),
+         At(2026, 2, 12, 23, 59, 59), 2 + 1439.0 / 1440, At(2026, 2, 12, 12), 2},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CChartTimeRange range(1033, DATERANGE_RANGE, c.from, c.to);
+        ASSERT_TRUE(range.IsValid());
+        const bool edgeFirst = c.edge < c.other;
+        std::vector<_S_REPORT_DATA> records{Reading(c.other, 103)};
+        records.insert(edgeFirst ? records.begin() : records.end(), Reading(c.edge, 104));
+        S_RAW_DATA raw{records.data(), static_cast<std::int32_t>(records.size())};
+        CDataSequential data;
+        data.Initialize(40, 400, &raw);
+        data.ProcessData(range);
+        EXPECT_EQ(data.GetTotalPoints(), 2);
+        if (data.GetTotalPoints() != 2) continue;
+        const CDataSequential::S_DATA_POINT& edge = data.GetData()[edgeFirst ? 0 : 1];
+        EXPECT_EQ(edge.time, c.edge);
+        EXPECT_NEAR(edge.x, c.edgeX, 1e-9);
+        EXPECT_LE(edge.x, range.GetMax());
+        EXPECT_GT(data.GetDayStats().size(), c.day);
+        if (data.GetDayStats().size() <= c.day) continue;
+        const CDataSequential::S_DAY_STAT& day = *std::next(data.GetDayStats().begin(), static_cast<long>(c.day));
+        EXPECT_EQ(day.day, At(c.edge.GetYear(), c.edge.GetMonth(), c.edge.GetDay()));
+        EXPECT_TRUE(day.hasData);
+        EXPECT_DOUBLE_EQ(day.average, 103.5);
     }
 }
 

@@ -26,7 +26,8 @@ CBlockChart::CBlockChart(CReportPrinted* report, int index) : CBlock(report)
 {
     auto* chartReport = dynamic_cast<CReportChart*>(report);
     CChartSet* set = chartReport ? chartReport->GetChartSet() : nullptr;
-    if (!set || set->GetNumCharts() == 0) return;
+    // A chart set hidden after a failed build is not the report's range: nothing printed.
+    if (!set || set->isHidden() || set->GetNumCharts() == 0) return;
     m_chart = set->GetChart(std::clamp(index, 0, set->GetNumCharts() - 1));
 }
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <new>
 
 namespace com = platform::com;
@@ -136,16 +135,32 @@ std::string CReportCommonGraph::AdornmentsNaming(const char* name) const
 void CReportCommonGraph::Rebuild()
 {
     if (kind_.buildErrorsReachCaller) {
-        Build();
+        try {
+            Build();
+        } catch (...) {
+            ShowUnavailable();
+            throw;
+        }
         return;
     }
     try {
         Build();
     } catch (const com::ComError& error) {
         LogError(error.Code(), (std::string(kind_.modelClass) + "::Build").c_str(), nullptr);
+        ShowUnavailable();
     } catch (const std::bad_alloc&) {
         LogError(E_OUTOFMEMORY, (std::string(kind_.modelClass) + "::Build").c_str(), nullptr);
+        ShowUnavailable();
     }
+}
+
+void CReportCommonGraph::ShowUnavailable()
+{
+    // The chart stays (so that the next change rebuilds) but is neither shown
+    // nor printed; the tables say that their numbers cannot be shown.
+    if (chartSet_) chartSet_->hide();
+    if (standardStats_) standardStats_->ClearData();
+    if (columnStats_) columnStats_->ClearData();
 }
 
 void CReportCommonGraph::SetStandardStats(QWidget* window, com::ComPtr<VELSTATISTICSLib::IStatsStandard> stats)
@@ -165,9 +180,10 @@ bool CReportCommonGraph::ReadInputs(Inputs& inputs, std::uint32_t days)
     if (!GetMetaPatient() || !window_) return false;
     GetDateRange(inputs.range, inputs.start, inputs.end);
     inputs.records = std::make_unique<Records>();
-    DATE start = inputs.start, end = inputs.end;
-    GetReportData(static_cast<_E_DATE_RANGE>(inputs.range | days), &start, &end, &inputs.records->raw.records,
-                  &inputs.records->raw.count);
+    // The store writes back the window it read (the past hours end on the
+    // hour, not at midnight); the chart and its days are laid out on it.
+    GetReportData(static_cast<_E_DATE_RANGE>(inputs.range | days), &inputs.start, &inputs.end,
+                  &inputs.records->raw.records, &inputs.records->raw.count);
     for (int i = 0; i < 24; ++i)
         inputs.insulinAbbrevs[i] = GetInsulinAbbrev(static_cast<VELORVIADATALib::_E_INSULIN>(i));
     inputs.target.eMeasParam = VELORVIADATALib::PARAM_BG;
@@ -195,11 +211,8 @@ bool CReportCommonGraph::FillStandardStats(const Records& records, VELMETAPATIEN
                                            unsigned days, int top)
 {
     if (!standardStats_ || !standardWindow_) return false;
-    // The table counts in 16 bits: more records than it can count is an error, never a cut.
-    if (records.raw.count > std::numeric_limits<short>::max())
-        com::ThrowComError(E_INVALIDARG, "more records than the statistics table counts");
     VELMETAPATIENTLib::_S_REPORT_DATA* data = records.raw.records;
-    com::CheckHr(standardStats_->SetData(&data, static_cast<short>(std::max(records.raw.count, 0)), &target, days));
+    com::CheckHr(standardStats_->SetData(&data, std::max(records.raw.count, 0), &target, days));
     standardWindow_->move(standardWindow_->x(), top);
     return true;
 }
@@ -212,7 +225,7 @@ int CReportCommonGraph::FillColumnStats(int top)
     set->GetColumnStatisticsData(&columns);
     const std::unique_ptr<_S_COLUMN_STATS_DATA, void (*)(void*)> owned(columns.data, CoTaskMemFree);
     _S_COLUMN_STATS_DATA* data = columns.data;
-    com::CheckHr(columnStats_->SetData(&data, static_cast<UINT>(std::max<std::int16_t>(columns.count, 0))));
+    com::CheckHr(columnStats_->SetData(&data, static_cast<UINT>(std::max(columns.count, 0))));
     columnWindow_->move(columnWindow_->x(), top);
     return top + columnWindow_->height();
 }

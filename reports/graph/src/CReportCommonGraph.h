@@ -74,7 +74,9 @@ public:
     void PutCompare(VELGRIDREPORTSLib::_E_COMPARE_TYPE compare);
 
     // Builds the report now. A failure ends it quietly with a log line,
-    // except in a report whose build errors reach the caller (thrown on).
+    // except in a report whose build errors reach the caller (thrown on);
+    // either way the report then shows no chart and its tables say that
+    // the statistics cannot be shown, never the numbers of the range before.
     void Rebuild();
     CChartSet* GetChartSet() const { return chartSet_.data(); }
 
@@ -105,7 +107,8 @@ protected:
     };
     // What every build reads first: the range with its records (display
     // units), the 24 insulin abbreviations (index = insulin number) and the
-    // blood-glucose target.
+    // blood-glucose target. The dates are the window the store read, which
+    // for the past 24 and 48 hours is not the selection's whole days.
     struct Inputs {
         VELORVIADATALib::_E_DATE_RANGE range{};
         DATE start = 0;
@@ -136,6 +139,9 @@ protected:
     const Records* RecordsShown() const { return records_.get(); }
 
 private:
+    // After a failed build: the chart hidden, the tables' notice shown.
+    void ShowUnavailable();
+
     const GraphReportKind& kind_;
     VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE shownLevel_;
     VELORVIADATALib::_E_DATE_RANGE dayFilter_ = VELORVIADATALib::DATERANGE_ALL;

@@ -4,6 +4,7 @@
 // The blocks' places come from the printed report in the control; what
 // the reader finds must lie where they say.
 #include "GraphFixture.h"
+#include "UnreadablePatient.h"
 
 #include "reports/graph/src/CBlockChart.h"
 #include "reports/graph/src/CGraphReportControl.h"
@@ -424,6 +425,22 @@ TEST_F(PrintedGraphReport, WithoutAPatientOnlyTheTitleHeaderAndFooterArePrinted)
     const int to = static_cast<int>((FooterTop(page.words) - 2) / kPointsPerUnit);
     ASSERT_LT(from, to);
     EXPECT_TRUE(Ink(page.image, gdi::CRect(0, from, 2 * page.image.width() - 2, to)).isEmpty());
+}
+
+TEST_F(PrintedGraphReport, AReportWhoseReadingsCannotBeReadPrintsNoOldNumbersAndSaysSo)
+{
+    platform::ui::ControlSite& site = Shown(CLSID_CoTrendReport, DATERANGE_PAST_30_DAYS);
+    ComPtr<IUnknown> unreadable(new UnreadablePatient(Installation().Patient()));
+    ASSERT_EQ(As<IOrvReport>(site)->put_MetaPatient(unreadable.Get()), S_OK);
+    const PrintedPage page = Print(site);
+    ASSERT_EQ(page.result.outcome, platform::print::PrintOutcome::Printed) << page.result.message;
+    ASSERT_FALSE(page.image.isNull());
+    ASSERT_EQ(page.layout.tables.size(), 1u);
+    const std::vector<PdfWord> inTable = WordsIn(page.words, page.layout.tables[0]);
+    std::string table;
+    for (const PdfWord& w : inTable) table += (table.empty() ? "" : " ") + w.text;
+    EXPECT_EQ(table, "The statistics of this range cannot be shown.");
+    for (const gdi::CRect& chart : page.layout.charts) EXPECT_TRUE(Ink(page.image, chart).isEmpty());
 }
 
 TEST_F(PrintedGraphReport, APieWithoutReadingsPrintsItsNoDataLabelCentredInItsBlock)

@@ -87,7 +87,7 @@ void StandardTableOfTenYears(benchmark::State& state)
     container.show();
     for (auto _ : state) {
         mp::_S_REPORT_DATA* array = fixture.records.data();
-        if (control->SetData(&array, static_cast<short>(fixture.records.size()), &fixture.target, fixture.days) != S_OK) {
+        if (control->SetData(&array, static_cast<std::int32_t>(fixture.records.size()), &fixture.target, fixture.days) != S_OK) {
             state.SkipWithError("SetData failed");
             break;
         }

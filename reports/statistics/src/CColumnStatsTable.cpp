@@ -36,6 +36,7 @@ void CColumnStatsTable::SetData(const _S_COLUMN_STATS_DATA* const* data, unsigne
 {
     if (count > kMaxColumns) throw com::ComError(E_INVALIDARG, "too many columns");
     if (count > 0 && (!data || !*data)) throw com::ComError(E_POINTER, "no column records");
+    MarkAvailable();
     if (static_cast<int>(count) + 1 != Columns()) MakeCells(kRows, static_cast<int>(count) + 1);
     const std::string unit = GetUnitAbbreviation();
     const short precision = static_cast<short>(GetDisplayParameters().nPrecision + 1);
@@ -46,6 +47,12 @@ void CColumnStatsTable::SetData(const _S_COLUMN_STATS_DATA* const* data, unsigne
         Cell(1, static_cast<int>(c)).SetText(std::isfinite(record.dAvgBg) ? FormatNumber(record.dAvgBg, precision) : "");
     }
     SetFormats();
+}
+
+void CColumnStatsTable::ClearValues()
+{
+    for (int c = 1; c < Columns(); ++c)
+        for (int row = 0; row < kRows; ++row) Cell(row, c).SetText({});
 }
 
 void CColumnStatsTable::SetLocale(unsigned long lcid)

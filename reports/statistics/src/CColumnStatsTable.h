@@ -33,6 +33,9 @@ public:
 
     unsigned ValueColumns() const { return Columns() > 0 ? static_cast<unsigned>(Columns() - 1) : 0; }
 
+protected:
+    void ClearValues() override;
+
 private:
     void FillLabels(const std::string& unit);
     void SetFormats();

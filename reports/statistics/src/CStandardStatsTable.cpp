@@ -126,11 +126,12 @@ CStandardStatsTable::Statistics CStandardStatsTable::Compute(const _S_REPORT_DAT
     return s;
 }
 
-void CStandardStatsTable::SetData(_S_REPORT_DATA* const* records, short count, const _S_TARGET_INFO* target,
+void CStandardStatsTable::SetData(_S_REPORT_DATA* const* records, std::int32_t count, const _S_TARGET_INFO* target,
                                   unsigned days)
 {
     if (!target) throw com::ComError(E_POINTER, "no target");
     if (count > 0 && (!records || !*records)) throw com::ComError(E_POINTER, "no records");
+    MarkAvailable();
     statistics_ = Compute(count > 0 ? *records : nullptr, count, *target, days);
     hasData_ = true;
     FillCells(*target, GetUnitAbbreviation());
@@ -140,6 +141,12 @@ void CStandardStatsTable::SetLocale(unsigned long lcid)
 {
     CStatsTable::SetLocale(lcid);
     for (const Label& label : kLabels) SetLabel(Cell(label.row, label.column), label.id);
+    for (const Place& place : kValueCells) Cell(place.row, place.column).SetText({});
+}
+
+void CStandardStatsTable::ClearValues()
+{
+    hasData_ = false;
     for (const Place& place : kValueCells) Cell(place.row, place.column).SetText({});
 }
 

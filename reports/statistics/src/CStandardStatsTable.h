@@ -37,7 +37,7 @@ public:
     // Computes and fills the value cells. A null record array (with records
     // to read) or target raises E_POINTER. A failure while filling is logged
     // as the table's and passed on (the cells may then be partly filled).
-    void SetData(VELMETAPATIENTLib::_S_REPORT_DATA* const* records, short count,
+    void SetData(VELMETAPATIENTLib::_S_REPORT_DATA* const* records, std::int32_t count,
                  const VELMETAPATIENTLib::_S_TARGET_INFO* target, unsigned days);
     // The labels of the satellite now loaded; the value cells empty until the next SetData.
     void SetLocale(unsigned long lcid) override;
@@ -45,6 +45,9 @@ public:
 
     bool HasData() const { return hasData_; }
     const Statistics& GetStatistics() const { return statistics_; }
+
+protected:
+    void ClearValues() override;
 
 private:
     void FillCells(const VELMETAPATIENTLib::_S_TARGET_INFO& target, const std::string& unit);

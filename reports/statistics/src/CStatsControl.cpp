@@ -1,6 +1,7 @@
 #include "reports/statistics/src/CStatsControl.h"
 
 #include "reports/common/COrvControlModuleExt.h"
+#include "reports/statistics/src/StatisticsResources.h"
 
 #include "VelUtilities/GenErrors.h"
 #include "common/errorlog/ErrorLog.h"
@@ -200,5 +201,13 @@ void CStatsControl::DrawTable(gdi::CDC& dc, const gdi::CRect& bounds, bool print
     dc.SetTextColor(fore);
     dc.SetBkMode(gdi::TRANSPARENT);
     const gdi::CRect area(bounds.left + kInsetLeft, bounds.top, bounds.right - kInsetRight, bounds.bottom);
+    if (table_.Unavailable()) {
+        // No numbers at all rather than another range's: the notice alone.
+        dc.SelectObject(fonts.normal);
+        gdi::RECT place = area;
+        dc.DrawText(CStatsTable::ModuleString(kUnavailableNotice).value_or(std::string()), place,
+                    gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_END_ELLIPSIS);
+        return;
+    }
     table_.Draw(dc, area, fonts, printing);
 }

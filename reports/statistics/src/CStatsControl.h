@@ -74,14 +74,26 @@ protected:
     // Writes "<subject> <what>" to the error log with `code`.
     void Log(HRESULT code, const std::string& what) const;
     // Runs `setUp` (a table's SetData) and redraws; a failure is logged
-    // "<subject> unable to set up the data." and its HRESULT answered.
+    // "<subject> unable to set up the data." and its HRESULT answered, and
+    // the table shows that its numbers cannot be shown rather than a part
+    // of them or the ones before.
     template <class F>
     HRESULT SetUpData(F setUp)
     {
         const HRESULT result = Guard(setUp);
-        if (FAILED(result)) Log(result, "unable to set up the data.");
+        if (FAILED(result)) {
+            Log(result, "unable to set up the data.");
+            table_.ClearData();
+        }
         InvalidateControl();
         return result;
+    }
+    // The table's value cells emptied and the notice shown in its place; redraws.
+    HRESULT ShowUnavailable()
+    {
+        table_.ClearData();
+        InvalidateControl();
+        return S_OK;
     }
     HRESULT StorePalette(platform::gdi::HPALETTE palette)
     {

@@ -136,6 +136,14 @@ void CStatsTable::SetLabel(S_STATS_CELL& cell, std::uint32_t id)
         cell.SetNoText();
 }
 
+void CStatsTable::ClearData()
+{
+    unavailable_ = true;
+    ClearValues();
+    // The notice covers the cells: none of them shows a tip.
+    for (S_STATS_CELL& cell : cells_) cell.bTruncated = false;
+}
+
 void CStatsTable::DrawCell(gdi::CDC& dc, S_STATS_CELL& cell)
 {
     gdi::RECT place = cell.rect;

@@ -55,6 +55,11 @@ public:
     virtual Geometry SaveGeometry() const;
     virtual void RestoreGeometry(const Geometry& geometry);
 
+    // Empties the value cells and marks the table's numbers as not to be
+    // shown (the control shows a notice in their place) until the next data.
+    void ClearData();
+    bool Unavailable() const { return unavailable_; }
+
     bool HasMeasurement() const { return units_ && presentation_; }
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
@@ -70,6 +75,10 @@ public:
     static std::string FormatString(std::uint32_t id, const std::vector<CPrintfFormat::Arg>& args);
 
 protected:
+    // The value cells emptied (labels stay).
+    virtual void ClearValues() = 0;
+    // New data is being set: the numbers are shown again.
+    void MarkAvailable() { unavailable_ = false; }
     // Makes rows x columns new cells (the old ones go).
     void MakeCells(int rows, int columns);
     // Sets a cell to label `id` of the satellite (kEmptyLabel: an empty text).
@@ -89,6 +98,7 @@ private:
     std::size_t Index(int row, int column) const { return static_cast<std::size_t>(row * columns_ + column); }
 
     std::vector<S_STATS_CELL> cells_;
+    bool unavailable_ = false;
     int rows_ = 0;
     int columns_ = 0;
     platform::com::ComPtr<VELORVIADATALib::IUnits> units_;

@@ -20,6 +20,7 @@ public:
     HRESULT SetColumnWidth(long iStartingPosition, long iColumnWidth, long printing) override;
     HRESULT SetData(_S_COLUMN_STATS_DATA** ppData, UINT uiNumColumns) override;
     HRESULT SetPalette(platform::gdi::HPALETTE hPalette) override { return StorePalette(hPalette); }
+    HRESULT ClearData() override { return ShowUnavailable(); }
 
     const CColumnStatsTable& ColumnTable() const { return table_; }
 

@@ -50,7 +50,7 @@ HRESULT CoStatsStandard::UpdateRegistry(bool registering)
 
 CoStatsStandard::CoStatsStandard() : CStatsControl(DIID_StatsStandardEvents, table_, "Standard Stats") {}
 
-HRESULT CoStatsStandard::SetData(VELMETAPATIENTLib::_S_REPORT_DATA** ppReportData, short nNumMeas,
+HRESULT CoStatsStandard::SetData(VELMETAPATIENTLib::_S_REPORT_DATA** ppReportData, std::int32_t nNumMeas,
                                  VELMETAPATIENTLib::_S_TARGET_INFO* pTargetInfo, UINT uiNumRangeDays)
 {
     return SetUpData([&] { table_.SetData(ppReportData, nNumMeas, pTargetInfo, uiNumRangeDays); });

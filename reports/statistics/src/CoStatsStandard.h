@@ -18,9 +18,10 @@ public:
 
     // IStatsStandard. A failure is logged "Standard Stats unable to set up
     // the data." and its HRESULT answered.
-    HRESULT SetData(VELMETAPATIENTLib::_S_REPORT_DATA** ppReportData, short nNumMeas,
+    HRESULT SetData(VELMETAPATIENTLib::_S_REPORT_DATA** ppReportData, std::int32_t nNumMeas,
                     VELMETAPATIENTLib::_S_TARGET_INFO* pTargetInfo, UINT uiNumRangeDays) override;
     HRESULT SetPalette(platform::gdi::HPALETTE hPalette) override { return StorePalette(hPalette); }
+    HRESULT ClearData() override { return ShowUnavailable(); }
 
     const CStandardStatsTable& StandardTable() const { return table_; }
     // The tip of the cell at (x, y) in the window: its whole text while the

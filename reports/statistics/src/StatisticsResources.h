@@ -38,3 +38,6 @@ inline constexpr std::uint32_t kPercentPattern = 132;  // number text, suffix
 // The column table's labels: tests, and the average with the unit (pattern).
 inline constexpr std::uint32_t kColumnTestsLabel = 126;
 inline constexpr std::uint32_t kColumnAveragePattern = 133;
+
+// Shown in place of a table whose numbers could not be worked out.
+inline constexpr std::uint32_t kUnavailableNotice = 135;

@@ -219,3 +219,98 @@ TEST_F(PrintedTables, ACutTextEndsInAnEllipsis)
 }
 
 } // namespace
+
+namespace {
+
+// The words a control draws into a PDF page at 600 dpi within `bounds`.
+std::string PrintedWords(CStatsControl& control, const gdi::RECT& bounds)
+{
+    beacon::testing::TempDir folder;
+    const std::string pdf = folder.File("table.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QSizeF(8, 2), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        gdi::DeviceCaps caps;
+        caps.technology = gdi::DT_RASPRINTER;
+        caps.logPixelsX = caps.logPixelsY = 600;
+        caps.horzRes = writer.width();
+        caps.vertRes = writer.height();
+        gdi::CDC dc;
+        EXPECT_TRUE(dc.CreateForPainter(painter, caps));
+        EXPECT_EQ(control.Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, &dc, &bounds, nullptr, nullptr, 0), S_OK);
+        dc.DeleteDC();
+        painter.end();
+    }
+    std::string line;
+    for (const auto& w : beacon::testing::PdfWords(pdf)) line += w.text + " ";
+    return line;
+}
+
+// The table after its numbers were given and then could not be (cleared by
+// the report, or a failing SetData): which cells still hold text.
+struct UnavailableCase {
+    const char* name;
+    bool column;       // the column table, else the standard table
+    bool failedSetUp;  // a SetData that fails, else ClearData
+};
+
+TEST(StatsPainting, ATableWhoseNumbersCannotBeShownSaysSoOnScreenAndOnPaperAndShowsNoOldNumbers)
+{
+    const UnavailableCase cases[] = {
+        {"standard, cleared", false, false},
+        {"standard, failed", false, true},
+        {"column, cleared", true, false},
+        {"column, failed", true, true},
+    };
+    const std::string notice = "The statistics of this range cannot be shown. ";
+    for (const UnavailableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hosted<CoStatsStandard> standard{QSize(900, 90)};
+        Hosted<CoStatsColumn> column{QSize(900, 40)};
+        CStatsControl& control = c.column ? static_cast<CStatsControl&>(*column.control.Get())
+                                          : static_cast<CStatsControl&>(*standard.control.Get());
+        ASSERT_EQ(control.SetLocale(1033), S_OK);
+        std::vector<_S_COLUMN_STATS_DATA> columns{{123.4, 987}, {111.1, 654}};
+        _S_COLUMN_STATS_DATA* columnArray = columns.data();
+        if (c.column) {
+            ASSERT_EQ(column.control->SetData(&columnArray, 2), S_OK);
+        } else {
+            GiveData(*standard.control.Get());
+        }
+        ASSERT_FALSE(control.Table().Unavailable());
+        if (!c.failedSetUp) {
+            EXPECT_EQ(c.column ? column.control->ClearData() : standard.control->ClearData(), S_OK);
+        } else if (c.column) {
+            EXPECT_EQ(column.control->SetData(nullptr, 2), E_POINTER);
+        } else {
+            mp::_S_REPORT_DATA* array = nullptr;
+            EXPECT_EQ(standard.control->SetData(&array, 3, nullptr, 1), E_POINTER);
+        }
+        EXPECT_TRUE(control.Table().Unavailable());
+        // On the screen: no value cell keeps a text, and the notice is painted.
+        const CStatsTable& table = control.Table();
+        for (int r = 0; r < table.Rows(); ++r)
+            for (int col = c.column ? 1 : 0; col < table.Columns(); ++col)
+                for (char digit = '0'; digit <= '9'; ++digit)
+                    EXPECT_EQ(table.Cell(r, col).text.find(digit), std::string::npos) << r << "," << col;
+        const QImage image = (c.column ? column.Grab() : standard.Grab());
+        EXPECT_FALSE(beacon_testing::InkBox(image, image.rect(), image.pixel(1, 1)).isEmpty());
+        // On paper: the notice alone.
+        const std::string printed = PrintedWords(control, gdi::RECT{300, 300, 4600, c.column ? 500 : 800});
+        if (printed.empty()) GTEST_SKIP() << "poppler's tools are not installed";
+        EXPECT_EQ(printed, notice);
+        // New data shows the numbers again.
+        if (c.column) {
+            ASSERT_EQ(column.control->SetData(&columnArray, 2), S_OK);
+        } else {
+            GiveData(*standard.control.Get());
+        }
+        EXPECT_FALSE(control.Table().Unavailable());
+        EXPECT_NE(PrintedWords(control, gdi::RECT{300, 300, 4600, c.column ? 500 : 800}), notice);
+    }
+}
+
+} // namespace

@@ -56,6 +56,13 @@ public:
 
     // The axis value of `date`; 0 outside the range (the end itself included).
     double Normalize(const COleDateTime& date) const;
+    // Whether `date` lies in the range with both ends, to the nearest second:
+    // the store selects whole seconds and writes its ends back as sums of
+    // seconds, which may lie a fraction beside a reading of the same second.
+    bool Covers(const COleDateTime& date) const;
+    // The axis value of a date the range covers: the end at its own place on
+    // the axis, a date a fraction beside an end at that end.
+    double Place(const COleDateTime& date) const;
 
     // 28..31; 0 for a date that is not valid.
     static long GetDaysInMonth(const COleDateTime& date);
@@ -69,6 +76,9 @@ protected:
     std::string FormatTime(const COleDateTime& tick) const;
 
 private:
+    // The axis value of a date from the axis start on, with no range check.
+    double AxisValue(const COleDateTime& date) const;
+
     unsigned long locale_;
     COleDateTime axisFrom_;
     COleDateTimeSpan axisSpan_;

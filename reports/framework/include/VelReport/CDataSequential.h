@@ -37,8 +37,8 @@ public:
 
     std::int32_t GetTotalPoints() const override { return static_cast<std::int32_t>(points_.size()); }
     virtual const std::vector<S_DATA_POINT>& GetData() const { return points_; }
-    // Lays the readings inside `range` out anew (readings outside it are left
-    // out) and works out the day statistics. An invalid range leaves no points
+    // Lays the readings `range` covers out anew, its first and last second
+    // included (readings outside it are left out), and works out the day statistics. An invalid range leaves no points
     // and the day statistics as they were.
     virtual void ProcessData(const CChartTimeRange& range);
     virtual const std::set<S_DAY_STAT>& GetDayStats() const { return dayStats_; }

@@ -8,5 +8,5 @@
 
 struct S_COLUMN_STATS {
     _S_COLUMN_STATS_DATA* data = nullptr;
-    std::int16_t count = 0;
+    std::int32_t count = 0;
 };

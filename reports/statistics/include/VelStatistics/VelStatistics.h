@@ -12,6 +12,8 @@
 #include "platform/com/Unknown.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstdint>
+
 namespace VELSTATISTICSLib {
 
 inline constexpr GUID LIBID_VelStatisticsLib = platform::com::MakeGuid("{F41CD4A1-0987-11D4-A1CB-00E0291C5B71}");
@@ -32,11 +34,15 @@ struct IStatsStandard : IUnknown {
     // Computes the statistics of `nNumMeas` records (*ppReportData is the
     // array; 0 or less: none) against the target levels (display unit) over
     // `uiNumRangeDays` days, fills the value cells and redraws. Only dValue
-    // and eMeterRange of each record are read.
-    virtual HRESULT SetData(VELMETAPATIENTLib::_S_REPORT_DATA** ppReportData, short nNumMeas,
+    // and eMeterRange of each record are read. The count is the store's
+    // 32-bit count: any range a user can choose is counted in full.
+    virtual HRESULT SetData(VELMETAPATIENTLib::_S_REPORT_DATA** ppReportData, std::int32_t nNumMeas,
                             VELMETAPATIENTLib::_S_TARGET_INFO* pTargetInfo, UINT uiNumRangeDays) = 0;
     // The palette selected for later drawing (it stays the caller's); nothing is redrawn.
     virtual HRESULT SetPalette(platform::gdi::HPALETTE hPalette) = 0;
+    // Empties the value cells and shows, on screen and in print, that the
+    // statistics cannot be shown, until the next SetData; redraws.
+    virtual HRESULT ClearData() = 0;
 
 protected:
     ~IStatsStandard() = default;
@@ -54,6 +60,8 @@ struct IStatsColumn : IUnknown {
     // fewer than 65535 columns.
     virtual HRESULT SetData(_S_COLUMN_STATS_DATA** ppData, UINT uiNumColumns) = 0;
     virtual HRESULT SetPalette(platform::gdi::HPALETTE hPalette) = 0;
+    // As IStatsStandard::ClearData.
+    virtual HRESULT ClearData() = 0;
 
 protected:
     ~IStatsColumn() = default;
