@@ -11,6 +11,7 @@ using namespace platform::registry;
 using beacon::testing::ReadFile;
 
 namespace {
+
 class HiveFileTest : public ::testing::Test {
 protected:
     void Write(const std::string& path, const std::string& content)
@@ -152,6 +153,22 @@ TEST_F(HiveFileTest, NamesAlikeOnlyBeyondAsciiCaseInAnOlderFileAreKept)
     EXPECT_NE(text.find("[A\\MÜLLER]\n\"x\"=sz:\"2\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[A\\MÜLLER\\Sub]\n\"y\"=sz:\"3\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Straße\"=sz:\"s\"\n\"STRASSE\"=sz:\"S\"\n"), std::string::npos) << text;
+}
+
+// The file damaged while this process's changes wait to be written: the
+// write reports it and leaves the file as it is; the changes are dropped.
+TEST_F(HiveFileTest, DamageFoundWhenWritingIsReportedAndTheFileKept)
+{
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, "A"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString("x", "1"), ERROR_SUCCESS);
+    Write(registry.MachineHive(), "garbage");
+    EXPECT_EQ(key.Close(), ERROR_BADDB);
+    EXPECT_NE(RegLastErrorText().find("damaged"), std::string::npos) << RegLastErrorText();
+    EXPECT_EQ(ReadFile(registry.MachineHive()), "garbage");
+    Write(registry.MachineHive(), "Beacon Registry 1\n[B]\n");
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "B"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "A"));
 }
 
 TEST_F(HiveFileTest, RepairedFileIsReadAgain)
