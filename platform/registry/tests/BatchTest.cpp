@@ -6,6 +6,8 @@
 
 #include "testing/TempRegistry.h"
 
+#include "TurnPipe.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -129,26 +131,26 @@ TEST_F(RegistryBatch, ForkingWritesWhatIsPendingAndTheChildDoesNotRepeatIt)
 {
     RegBatch batch;
     ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, kKey, "Parent", "before fork"), ERROR_SUCCESS);
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
+    TurnPipe ready, go;
+    ASSERT_TRUE(ready.Ok() && go.Ok());
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        ready.KeepWriting();
+        go.KeepReading();
         std::string value;
         bool seen = RegGetString(HKEY_LOCAL_MACHINE, kKey, "Parent", value) == 0 && value == "before fork";
-        char c = 0;
-        if (::write(ready[1], "r", 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(2);
+        if (!ready.Signal() || !go.Await()) ::_exit(2);
         std::exit(seen ? 0 : 1); // exit writes whatever is pending in the child: nothing
     }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ready.KeepReading();
+    go.KeepWriting();
+    ASSERT_TRUE(ready.Await());
     ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, kKey, "Parent", "after fork"), ERROR_SUCCESS);
     ASSERT_EQ(batch.End(), ERROR_SUCCESS);
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ASSERT_TRUE(go.Signal());
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(FileHolds("Parent", "after fork"));
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }

@@ -4,6 +4,8 @@
 
 #include "testing/TempRegistry.h"
 
+#include "TurnPipe.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -57,23 +59,6 @@ TEST(HiveConcurrency, ProcessesWritingOneHiveLoseNoValue)
 
 namespace {
 
-// Waits for one byte through a pipe: lets two processes take turns.
-bool Await(int fd)
-{
-    char c = 0;
-    return ::read(fd, &c, 1) == 1;
-}
-
-struct Pipe {
-    Pipe() { EXPECT_EQ(::pipe(fds), 0); }
-    ~Pipe()
-    {
-        ::close(fds[0]);
-        ::close(fds[1]);
-    }
-    int fds[2] = {-1, -1};
-};
-
 std::string Get(const std::string& key, const std::string& name)
 {
     std::string value;
@@ -87,10 +72,12 @@ std::string Get(const std::string& key, const std::string& name)
 TEST(HiveConcurrency, AWriterKilledBetweenBatchesLeavesItsFirstBatchWhole)
 {
     beacon::testing::TempRegistry registry;
-    Pipe started;
+    TurnPipe started;
+    ASSERT_TRUE(started.Ok());
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        started.KeepWriting();
         RegBatch first;
         bool ok = RegPutString(HKEY_LOCAL_MACHINE, "Batch\\One", "A", "1") == 0 &&
                   RegPutString(HKEY_LOCAL_MACHINE, "Batch\\One", "B", "2") == 0 &&
@@ -101,11 +88,11 @@ TEST(HiveConcurrency, AWriterKilledBetweenBatchesLeavesItsFirstBatchWhole)
              RegPutString(HKEY_LOCAL_MACHINE, "Batch\\Three", "D", "4") == 0;
         RegKey unclosed;
         ok = ok && unclosed.Create(HKEY_LOCAL_MACHINE, "Batch\\Four") == 0 && unclosed.SetString("E", "5") == 0;
-        if (::write(started.fds[1], ok ? "y" : "n", 1) != 1) ::_exit(1);
+        if (!started.Signal(ok ? 'y' : 'n')) ::_exit(1);
         for (;;) ::pause();
     }
-    char answer = 0;
-    ASSERT_EQ(::read(started.fds[0], &answer, 1), 1);
+    started.KeepReading();
+    const char answer = started.Await();
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -132,10 +119,13 @@ TEST(HiveConcurrency, OverlappingBatchesOfTwoProcessesKeepBothProcessesChanges)
     ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Shared", "GoneByA", "x"), ERROR_SUCCESS);
     ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Shared", "GoneByB", "x"), ERROR_SUCCESS);
     ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Shared\\OldOfB", "v", "x"), ERROR_SUCCESS);
-    Pipe aStarted, bDone;
+    TurnPipe aStarted, bDone;
+    ASSERT_TRUE(aStarted.Ok() && bDone.Ok());
     pid_t a = ::fork();
     ASSERT_GE(a, 0);
     if (a == 0) {
+        aStarted.KeepWriting();
+        bDone.KeepReading();
         RegBatch batch;
         bool ok = RegPutString(HKEY_LOCAL_MACHINE, "Shared", "FromA", "a") == 0 &&
                   RegPutString(HKEY_LOCAL_MACHINE, "Shared", "Both", "a") == 0 &&
@@ -143,16 +133,17 @@ TEST(HiveConcurrency, OverlappingBatchesOfTwoProcessesKeepBothProcessesChanges)
         RegKey shared;
         ok = ok && shared.Open(HKEY_LOCAL_MACHINE, "Shared", KEY_ALL_ACCESS) == 0 && shared.DeleteValue("GoneByA") == 0;
         shared.Close();
-        ok = ok && ::write(aStarted.fds[1], "x", 1) == 1 && Await(bDone.fds[0]);
+        ok = ok && aStarted.Signal() && bDone.Await();
         // B's batch is in the file now; A still reads its own view, B's values included.
         ok = ok && Get("Shared", "FromB") == "b" && Get("Shared", "FromA") == "a";
         ok = ok && RegPutString(HKEY_LOCAL_MACHINE, "Shared", "Both", "a later") == 0;
         ::_exit(ok && batch.End() == 0 ? 0 : 1);
     }
     pid_t b = ::fork();
-    ASSERT_GE(b, 0);
     if (b == 0) {
-        if (!Await(aStarted.fds[0])) ::_exit(2);
+        aStarted.KeepReading();
+        bDone.KeepWriting();
+        if (!aStarted.Await()) ::_exit(2);
         RegBatch batch;
         bool ok = RegPutString(HKEY_LOCAL_MACHINE, "Shared", "FromB", "b") == 0 &&
                   RegPutString(HKEY_LOCAL_MACHINE, "Shared", "Both", "b") == 0 &&
@@ -161,9 +152,14 @@ TEST(HiveConcurrency, OverlappingBatchesOfTwoProcessesKeepBothProcessesChanges)
         ok = ok && shared.Open(HKEY_LOCAL_MACHINE, "Shared", KEY_ALL_ACCESS) == 0 && shared.DeleteValue("GoneByB") == 0;
         shared.Close();
         ok = ok && batch.End() == 0;
-        ::_exit(ok && ::write(bDone.fds[1], "x", 1) == 1 ? 0 : 1);
+        ::_exit(ok && bDone.Signal() ? 0 : 1);
     }
+    // A waits for B through the pipes alone: without B it reads their end and stops.
+    aStarted.Drop();
+    bDone.Drop();
+    EXPECT_GE(b, 0);
     for (pid_t pid : {a, b}) {
+        if (pid < 0) continue;
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "process " << (pid == a ? "A" : "B");
