@@ -1,6 +1,7 @@
 #include "testing/TempRegistry.h"
 
 #include "platform/registry/Hive.h"
+#include "platform/registry/Registry.h"
 
 #include <cstdlib>
 
@@ -14,6 +15,9 @@ TempRegistry::TempRegistry()
 
 TempRegistry::~TempRegistry()
 {
+    // What the test left pending is written now, while its folder is still
+    // there, rather than at exit into a folder made again.
+    RegFlushAll();
     if (previous_)
         ::setenv("BEACON_REGISTRY_DIR", previous_->c_str(), 1);
     else

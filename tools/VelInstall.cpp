@@ -3,6 +3,7 @@
 // registration, registry defaults, ...) in order. Safe to run again.
 #include "install/InstallStep.h"
 
+#include "platform/registry/RegBatch.h"
 #include "platform/sys/Files.h"
 
 #include <cstdio>
@@ -29,7 +30,13 @@ int main(int argc, char** argv)
 
     for (const InstallStep& step : InstallSteps()) {
         std::size_t before = context.failures.size();
+        // Each step's registry changes are written together when it ends.
+        platform::registry::RegBatch batch;
         bool ok = step.run(context);
+        if (LONG err = batch.End())
+            ok = context.Fail(std::string(step.name) + ": the registry could not be written: " +
+                              platform::sys::Win32ErrorText(static_cast<DWORD>(err)) + " (" +
+                              RegLastErrorText() + ")");
         if (!ok && context.failures.size() == before) context.Fail(std::string(step.name) + " failed");
         context.Note(std::string(step.name) + (ok ? ": done" : ": FAILED"));
     }

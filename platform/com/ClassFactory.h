@@ -12,6 +12,7 @@
 // The macro defines DllGetClassObject, DllCanUnloadNow, DllRegisterServer
 // and DllUnregisterServer with C linkage, exported from the library.
 #include "platform/com/ComObject.h"
+#include "platform/com/RegistryPass.h"
 
 #include <cstddef>
 #include <new>
@@ -72,19 +73,22 @@ HRESULT ServerGetClassObject(const ClassEntry (&classes)[N], REFCLSID clsid, REF
 
 // Registers every class in order; unregisters in reverse order. The first
 // failure is returned (unregistering still visits every class).
+// The whole library is one registry pass (RegistryPass.h).
 template <std::size_t N>
 HRESULT ServerUpdateRegistry(const ClassEntry (&classes)[N], bool registering)
 {
-    HRESULT result = S_OK;
-    for (std::size_t i = 0; i < N; ++i) {
-        const ClassEntry& c = classes[registering ? i : N - 1 - i];
-        HRESULT hr = c.updateRegistry(registering);
-        if (FAILED(hr)) {
-            if (registering) return hr;
-            if (SUCCEEDED(result)) result = hr;
+    return RunRegistryPass([&] {
+        HRESULT result = S_OK;
+        for (std::size_t i = 0; i < N; ++i) {
+            const ClassEntry& c = classes[registering ? i : N - 1 - i];
+            HRESULT hr = c.updateRegistry(registering);
+            if (FAILED(hr)) {
+                if (registering) return hr;
+                if (SUCCEEDED(result)) result = hr;
+            }
         }
-    }
-    return result;
+        return result;
+    });
 }
 
 // A control module's registration: its type library first, then every class.
@@ -94,9 +98,11 @@ template <std::size_t N>
 HRESULT ServerUpdateRegistryWithTypeLib(HRESULT (*typeLibrary)(bool registering), const ClassEntry (&classes)[N],
                                         bool registering)
 {
-    if (FAILED(typeLibrary(registering))) return SELFREG_E_TYPELIB;
-    if (FAILED(ServerUpdateRegistry(classes, registering))) return SELFREG_E_CLASS;
-    return S_OK;
+    return RunRegistryPass([&] {
+        if (FAILED(typeLibrary(registering))) return SELFREG_E_TYPELIB;
+        if (FAILED(ServerUpdateRegistry(classes, registering))) return SELFREG_E_CLASS;
+        return S_OK;
+    });
 }
 
 } // namespace platform::com

@@ -39,7 +39,8 @@
 // The whole script is parsed before anything is written: a malformed script
 // gives DISP_E_EXCEPTION and ErrorText() tells where and why, with the
 // registry unchanged. A registry failure while registering gives its code as
-// HRESULT_FROM_WIN32 and what was registered is taken back.
+// HRESULT_FROM_WIN32 and what was registered is taken back. A script is one
+// registry pass (RegistryPass.h): its changes are written together at its end.
 #include "platform/com/HResult.h"
 #include "platform/sys/Library.h"
 

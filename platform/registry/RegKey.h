@@ -28,7 +28,9 @@ public:
 
     LONG Open(HKEY parent, const std::string& subKey, REGSAM access = KEY_READ);
     LONG Create(HKEY parent, const std::string& subKey, REGSAM access = KEY_ALL_ACCESS, DWORD* disposition = nullptr);
-    void Close();
+    // Closing writes the hive's pending changes (see Registry.h); the result
+    // tells whether they were written.
+    LONG Close();
     HKEY Handle() const { return key_; }
     HKEY Detach();
     bool IsOpen() const { return key_ != nullptr; }
@@ -61,7 +63,8 @@ private:
 // One-call reads of a value below a root: open, read, close.
 LONG RegGetString(HKEY root, const std::string& subKey, const std::string& name, std::string& value);
 LONG RegGetDword(HKEY root, const std::string& subKey, const std::string& name, DWORD& value);
-// One-call writes: create the key as needed, write, close.
+// One-call writes: create the key as needed, write, close (which writes the
+// hive outside a batch); the first failure is returned.
 LONG RegPutString(HKEY root, const std::string& subKey, const std::string& name, const std::string& value);
 LONG RegPutDword(HKEY root, const std::string& subKey, const std::string& name, DWORD value);
 // Whether a key exists.

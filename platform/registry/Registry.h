@@ -23,8 +23,17 @@
 // not be written). RegLastErrorText() tells the details of the last failure
 // of the calling thread (which file, which line is damaged, ...).
 //
-// Every change is written to the hive file at once (atomically, under a lock
-// shared with other processes), so there is nothing to flush.
+// Changes are seen by this process at once and written to the hive file in
+// batches (the whole file, atomically, under a lock shared with other
+// processes, which keeps what they wrote meanwhile): when a key of the hive
+// is closed or flushed, when the outermost batch ends (RegBeginBatch /
+// RegEndBatch: closing keys within a batch writes nothing), and when the
+// process exits normally or forks. A change made straight through a
+// predefined root (HKEY_LOCAL_MACHINE, ...) is written at once outside a
+// batch. A failure to write comes back from the call that wrote (closing,
+// flushing, ending the batch); the pending changes are then dropped and this
+// process reads the file as it is. A process killed before the write loses
+// the changes that were pending, nothing else.
 #include "platform/sys/WinError.h"
 
 #include <cstdint>
@@ -105,8 +114,15 @@ LONG RegEnumValue(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, 
 LONG RegQueryInfoKey(HKEY key, char* keyClass, DWORD* classSize, DWORD* reserved, DWORD* subKeys, DWORD* maxSubKeyLen,
                      DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen,
                      DWORD* securityDescriptorSize, FILETIME* lastWriteTime);
-// Changes are written at once; kept for code that flushes.
+// Writes the pending changes of the key's hive, within a batch too.
 LONG RegFlushKey(HKEY key);
+// Writes the pending changes of every hive this process changed.
+LONG RegFlushAll();
+// Batches, counted for the whole process: until the outermost batch ends,
+// closing keys writes nothing; its RegEndBatch writes every hive and returns
+// the first failure (ERROR_INVALID_FUNCTION without an open batch).
+void RegBeginBatch();
+LONG RegEndBatch();
 
 // Details of the calling thread's last registry failure ("" after success).
 const std::string& RegLastErrorText();

@@ -77,6 +77,7 @@ TEST_F(CreateDatabaseStep, AFileThatIsNoDatabaseIsLeftAloneAndReported)
     ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kDatabaseKey), ERROR_SUCCESS);
     const std::string path = root.WriteFile("patients.txt", "not a database");
     ASSERT_EQ(key.SetString("Path", path), ERROR_SUCCESS);
+    ASSERT_EQ(key.Close(), ERROR_SUCCESS); // writes the value for the installer's process
     EXPECT_EQ(install(), 1);
     EXPECT_EQ(beacon::testing::ReadFile(path), "not a database");
 }

@@ -7,6 +7,7 @@
 //   }
 #include "platform/com/ComModule.h"
 #include "platform/com/HResult.h"
+#include "platform/com/RegistryPass.h"
 #include "platform/sys/WinTypes.h"
 
 class CRegistration {
@@ -24,7 +25,7 @@ public:
 // (after the classes; unregistering removes them after the classes too, and
 // the first failure is returned). The library includes
 // "platform/com/ClassFactory.h" and lists its classes as for
-// BEACON_SERVER_ENTRY_POINTS.
+// BEACON_SERVER_ENTRY_POINTS. Each entry point is one registry pass.
 #define BEACON_SERVER_ENTRY_POINTS_WITH_TYPE_LIBRARY(classes, typeLibraryScript)                                       \
     extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)                                    \
     {                                                                                                                  \
@@ -33,14 +34,19 @@ public:
     extern "C" HRESULT DllCanUnloadNow() { return ::platform::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }          \
     extern "C" HRESULT DllRegisterServer()                                                                             \
     {                                                                                                                  \
-        HRESULT hr = ::platform::com::ServerUpdateRegistry(classes, true);                                             \
-        return FAILED(hr) ? hr                                                                                         \
-                          : CRegistration::UpdateRegistry(::platform::com::ThisComModule(), typeLibraryScript, true);  \
+        return ::platform::com::RunRegistryPass([] {                                                                   \
+            HRESULT hr = ::platform::com::ServerUpdateRegistry(classes, true);                                         \
+            return FAILED(hr) ? hr                                                                                     \
+                              : CRegistration::UpdateRegistry(::platform::com::ThisComModule(), typeLibraryScript,     \
+                                                              true);                                                   \
+        });                                                                                                            \
     }                                                                                                                  \
     extern "C" HRESULT DllUnregisterServer()                                                                           \
     {                                                                                                                  \
-        HRESULT hr = ::platform::com::ServerUpdateRegistry(classes, false);                                            \
-        HRESULT typeLibrary =                                                                                          \
-            CRegistration::UpdateRegistry(::platform::com::ThisComModule(), typeLibraryScript, false);                 \
-        return FAILED(hr) ? hr : typeLibrary;                                                                          \
+        return ::platform::com::RunRegistryPass([] {                                                                   \
+            HRESULT hr = ::platform::com::ServerUpdateRegistry(classes, false);                                        \
+            HRESULT typeLibrary =                                                                                      \
+                CRegistration::UpdateRegistry(::platform::com::ThisComModule(), typeLibraryScript, false);             \
+            return FAILED(hr) ? hr : typeLibrary;                                                                      \
+        });                                                                                                            \
     }

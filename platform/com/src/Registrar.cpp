@@ -1,6 +1,7 @@
 #include "platform/com/Registrar.h"
 
 #include "platform/com/ModuleResources.h"
+#include "platform/registry/RegBatch.h"
 #include "platform/registry/RegKey.h"
 
 #include <cctype>
@@ -337,6 +338,27 @@ private:
     std::string& error_;
 };
 
+// Registers or unregisters a parsed script; a failure while registering
+// takes back what the script registered so far.
+HRESULT Apply(const std::vector<Root>& roots, bool registering, std::string& error)
+{
+    Executor run(error);
+    for (const Root& root : roots) {
+        for (const Key& key : root.keys) {
+            LONG err = registering ? run.Register(root.hkey, key) : run.Unregister(root.hkey, key);
+            if (err) {
+                if (registering) {
+                    Executor undo(error);
+                    for (const Root& r : roots)
+                        for (const Key& k : r.keys) undo.Unregister(r.hkey, k);
+                }
+                return HRESULT_FROM_WIN32(static_cast<DWORD>(err));
+            }
+        }
+    }
+    return S_OK;
+}
+
 } // namespace
 
 void Registrar::AddReplacement(const std::string& name, const std::string& value)
@@ -398,22 +420,15 @@ HRESULT Registrar::Run(std::string_view script, bool registering)
         return DISP_E_EXCEPTION;
     }
 
-    Executor run(error_);
-    for (const Root& root : roots) {
-        for (const Key& key : root.keys) {
-            LONG err = registering ? run.Register(root.hkey, key) : run.Unregister(root.hkey, key);
-            if (err) {
-                if (registering) {
-                    // Take back what this script registered so far.
-                    Executor undo(error_);
-                    for (const Root& r : roots)
-                        for (const Key& k : r.keys) undo.Unregister(r.hkey, k);
-                }
-                return HRESULT_FROM_WIN32(static_cast<DWORD>(err));
-            }
-        }
+    // One registry pass: the script's changes are written together.
+    registry::RegBatch batch;
+    HRESULT hr = Apply(roots, registering, error_);
+    if (LONG err = batch.End(); err && SUCCEEDED(hr)) {
+        error_ = std::string("the registry could not be written: ") + sys::Win32ErrorText(static_cast<DWORD>(err));
+        if (!RegLastErrorText().empty()) error_ += " (" + RegLastErrorText() + ")";
+        hr = HRESULT_FROM_WIN32(static_cast<DWORD>(err));
     }
-    return S_OK;
+    return hr;
 }
 
 } // namespace platform::com

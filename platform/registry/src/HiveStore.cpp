@@ -3,10 +3,12 @@
 #include "platform/sys/Files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -17,7 +19,7 @@ namespace {
 thread_local std::string lastError;
 
 // Holds an exclusive flock on "<hive>.lock" (a separate file, because the
-// hive file itself is replaced by rename on every change).
+// hive file itself is replaced by rename on every write).
 class WriterLock {
 public:
     explicit WriterLock(const std::string& hivePath)
@@ -47,6 +49,74 @@ private:
     DWORD error_ = ERROR_SUCCESS;
 };
 
+// Every store of the process. Never freed: pending changes are written at
+// exit, after function-local statics may have gone.
+struct Stores {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<HiveStore>> byPath;
+};
+
+Stores& AllStores()
+{
+    static Stores* stores = new Stores;
+    return *stores;
+}
+
+std::vector<HiveStore*> StoreList()
+{
+    Stores& stores = AllStores();
+    std::lock_guard lock(stores.mutex);
+    std::vector<HiveStore*> list;
+    for (auto& entry : stores.byPath) list.push_back(entry.second.get());
+    return list;
+}
+
+} // namespace
+
+// Writes pending changes before the process forks and holds every store
+// until the fork is done, so that the child neither misses its parent's
+// changes nor starts with a store another thread was changing.
+class HiveForkGuard {
+public:
+    static void Prepare()
+    {
+        AllStores().mutex.lock();
+        for (auto& entry : AllStores().byPath) {
+            HiveStore& store = *entry.second;
+            store.mutex_.lock();
+            std::string why;
+            if (store.FlushLocked(why)) std::fprintf(stderr, "registry: %s\n", why.c_str());
+        }
+    }
+    static void Parent() { Unlock(); }
+    static void Child()
+    {
+        for (auto& entry : AllStores().byPath) entry.second->pending_.clear(); // the parent's, written or dropped
+        Unlock();
+    }
+
+private:
+    static void Unlock()
+    {
+        for (auto& entry : AllStores().byPath) entry.second->mutex_.unlock();
+        AllStores().mutex.unlock();
+    }
+};
+
+namespace {
+
+// Writes what is pending when the process exits normally (or this library
+// is unloaded).
+struct FlushAtExit {
+    FlushAtExit() { ::pthread_atfork(&HiveForkGuard::Prepare, &HiveForkGuard::Parent, &HiveForkGuard::Child); }
+    ~FlushAtExit()
+    {
+        std::string why;
+        if (HiveStore::FlushAll(why)) std::fprintf(stderr, "registry changes lost at exit: %s\n", why.c_str());
+    }
+};
+FlushAtExit flushAtExit;
+
 } // namespace
 
 void SetLastRegistryError(std::string text) { lastError = std::move(text); }
@@ -55,88 +125,151 @@ const std::string& LastRegistryErrorText() { return lastError; }
 
 HiveStore& HiveStore::For(const std::string& path)
 {
-    static std::mutex mapMutex;
-    static std::map<std::string, std::unique_ptr<HiveStore>> stores;
-    std::lock_guard lock(mapMutex);
-    auto& slot = stores[path];
+    Stores& stores = AllStores();
+    std::lock_guard lock(stores.mutex);
+    auto& slot = stores.byPath[path];
     if (!slot) slot.reset(new HiveStore(path));
     return *slot;
 }
 
-DWORD HiveStore::NoHomeFolder() const
+DWORD HiveStore::FlushAll(std::string& why)
+{
+    DWORD first = ERROR_SUCCESS;
+    for (HiveStore* store : StoreList()) {
+        std::lock_guard lock(store->mutex_);
+        std::string text;
+        DWORD err = store->FlushLocked(text);
+        if (err && !first) {
+            first = err;
+            why = std::move(text);
+        }
+    }
+    return first;
+}
+
+DWORD HiveStore::NoHomeFolder(std::string& why) const
 {
     // An empty path: neither the environment nor the password database names
     // a home folder (platform/sys/UserFolders.h), so the hive has no place.
     if (!path_.empty()) return ERROR_SUCCESS;
-    SetLastRegistryError("registry file cannot be found: no home folder (HOME is unset and the user has none)");
+    why = "registry file cannot be found: no home folder (HOME is unset and the user has none)";
     return ERROR_PATH_NOT_FOUND;
 }
 
-DWORD HiveStore::Refresh()
+DWORD HiveStore::ReadFile(std::string& text, bool& exists, std::string& why) const
 {
-    if (DWORD err = NoHomeFolder()) return err;
-    std::string text;
     DWORD err = sys::ReadWholeFile(path_, text);
+    exists = err == ERROR_SUCCESS;
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) {
-        // No file yet: an empty hive (a fresh installation or user).
-        root_ = RegNode{};
-        text_.clear();
-        loaded_ = true;
+        text.clear(); // no file yet: an empty hive (a fresh installation or user)
         return ERROR_SUCCESS;
     }
-    if (err != ERROR_SUCCESS) {
+    if (err != ERROR_SUCCESS) why = "registry file " + path_ + " cannot be read: " + sys::Win32ErrorText(err);
+    return err;
+}
+
+DWORD HiveStore::Rebuild(const std::string& text, bool exists, std::string& why)
+{
+    RegNode root;
+    std::string damage;
+    if (exists && !ParseHive(text, root, damage)) {
         loaded_ = false;
-        SetLastRegistryError("registry file " + path_ + " cannot be read: " + sys::Win32ErrorText(err));
-        return err;
-    }
-    if (loaded_ && text == text_) return ERROR_SUCCESS;
-    std::string why;
-    if (!ParseHive(text, root_, why)) {
-        loaded_ = false;
-        SetLastRegistryError("registry file " + path_ + " is damaged (" + why + "); it is left as it is");
+        why = "registry file " + path_ + " is damaged (" + damage + "); it is left as it is";
         return ERROR_BADDB;
     }
-    text_ = std::move(text);
+    for (const HiveChange& change : pending_) ApplyChange(root, change);
+    root_ = std::move(root);
+    text_ = text;
+    exists_ = exists;
     loaded_ = true;
     return ERROR_SUCCESS;
+}
+
+DWORD HiveStore::Refresh(std::string& why)
+{
+    if (DWORD err = NoHomeFolder(why)) return err;
+    std::string text;
+    bool exists = false;
+    if (DWORD err = ReadFile(text, exists, why)) {
+        loaded_ = false;
+        return err;
+    }
+    if (loaded_ && exists == exists_ && text == text_) return ERROR_SUCCESS;
+    return Rebuild(text, exists, why);
 }
 
 DWORD HiveStore::Read(const std::function<DWORD(const RegNode&)>& read)
 {
     std::lock_guard lock(mutex_);
-    if (DWORD err = Refresh()) return err;
+    std::string why;
+    if (DWORD err = Refresh(why)) {
+        SetLastRegistryError(why);
+        return err;
+    }
     return read(root_);
 }
 
-DWORD HiveStore::Change(const std::function<DWORD(RegNode&)>& change)
+DWORD HiveStore::Change(const std::function<DWORD(const RegNode&, std::vector<HiveChange>&)>& plan)
 {
     std::lock_guard lock(mutex_);
-    if (DWORD err = NoHomeFolder()) return err;
-    if (DWORD err = sys::CreateDirectories(sys::DirectoryOf(path_))) {
-        SetLastRegistryError("registry folder " + sys::DirectoryOf(path_) +
-                             " cannot be created: " + sys::Win32ErrorText(err));
+    std::string why;
+    if (DWORD err = Refresh(why)) {
+        SetLastRegistryError(why);
         return err;
     }
-    WriterLock fileLock(path_);
-    if (DWORD err = fileLock.Error()) {
-        SetLastRegistryError("registry file " + path_ + " cannot be locked: " + sys::Win32ErrorText(err));
-        return err;
+    std::vector<HiveChange> changes;
+    if (DWORD err = plan(root_, changes)) return err;
+    for (HiveChange& change : changes) {
+        ApplyChange(root_, change);
+        pending_.push_back(std::move(change));
     }
-    if (DWORD err = Refresh()) return err;
-    DWORD result = change(root_);
-    if (result != ERROR_SUCCESS) {
-        loaded_ = false; // the change may have been partly applied: re-read next time
-        return result;
-    }
-    std::string text = SerializeHive(root_);
-    if (text == text_ && sys::FileExists(path_)) return ERROR_SUCCESS;
-    if (DWORD err = sys::WriteFileAtomically(path_, text)) {
-        loaded_ = false;
-        SetLastRegistryError("registry file " + path_ + " cannot be written: " + sys::Win32ErrorText(err));
-        return err == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
-    }
-    text_ = std::move(text);
     return ERROR_SUCCESS;
+}
+
+DWORD HiveStore::Flush()
+{
+    std::lock_guard lock(mutex_);
+    std::string why;
+    DWORD err = FlushLocked(why);
+    if (err) SetLastRegistryError(why);
+    return err;
+}
+
+DWORD HiveStore::FlushLocked(std::string& why)
+{
+    if (pending_.empty()) return ERROR_SUCCESS;
+    DWORD err = [&]() -> DWORD {
+        if (DWORD e = NoHomeFolder(why)) return e;
+        const std::string folder = sys::DirectoryOf(path_);
+        if (DWORD e = sys::CreateDirectories(folder)) {
+            why = "registry folder " + folder + " cannot be created: " + sys::Win32ErrorText(e);
+            return e;
+        }
+        WriterLock fileLock(path_);
+        if (DWORD e = fileLock.Error()) {
+            why = "registry file " + path_ + " cannot be locked: " + sys::Win32ErrorText(e);
+            return e;
+        }
+        // What other processes wrote since counts; this process's changes go on top.
+        std::string text;
+        bool exists = false;
+        if (DWORD e = ReadFile(text, exists, why)) return e;
+        if (!loaded_ || exists != exists_ || text != text_)
+            if (DWORD e = Rebuild(text, exists, why)) return e;
+        std::string written = SerializeHive(root_);
+        if (!exists || written != text) {
+            if (DWORD e = sys::WriteFileAtomically(path_, written)) {
+                why = "registry file " + path_ + " cannot be written: " + sys::Win32ErrorText(e);
+                return e == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
+            }
+        }
+        text_ = std::move(written);
+        exists_ = true;
+        return ERROR_SUCCESS;
+    }();
+    pending_.clear();
+    if (err) loaded_ = false; // the changes are lost: read the file as it is
+    return err;
 }
 
 } // namespace platform::registry

@@ -26,10 +26,10 @@ LONG RegKey::Create(HKEY parent, const std::string& subKey, REGSAM access, DWORD
                           disposition);
 }
 
-void RegKey::Close()
+LONG RegKey::Close()
 {
-    if (key_) RegCloseKey(key_);
-    key_ = nullptr;
+    HKEY key = Detach();
+    return key ? RegCloseKey(key) : ERROR_SUCCESS;
 }
 
 HKEY RegKey::Detach()
@@ -206,14 +206,18 @@ LONG RegPutString(HKEY root, const std::string& subKey, const std::string& name,
 {
     RegKey key;
     if (LONG err = key.Create(root, subKey, KEY_SET_VALUE)) return err;
-    return key.SetString(name, value);
+    LONG err = key.SetString(name, value);
+    LONG closed = key.Close();
+    return err ? err : closed;
 }
 
 LONG RegPutDword(HKEY root, const std::string& subKey, const std::string& name, DWORD value)
 {
     RegKey key;
     if (LONG err = key.Create(root, subKey, KEY_SET_VALUE)) return err;
-    return key.SetDword(name, value);
+    LONG err = key.SetDword(name, value);
+    LONG closed = key.Close();
+    return err ? err : closed;
 }
 
 bool RegKeyExists(HKEY root, const std::string& subKey)

@@ -7,6 +7,7 @@
 #include "HiveStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -16,11 +17,13 @@
 #include <vector>
 
 // An open key: the hive file it lives in (fixed when opened), its path from
-// the hive's root, and the rights it was opened with.
+// the hive's root, the rights it was opened with, and whether changes were
+// made through it (closing it writes them).
 struct RegKeyHandle {
     std::string hivePath;
     std::vector<std::string> path;
     REGSAM access = 0;
+    bool changed = false;
 };
 
 namespace platform::registry {
@@ -110,11 +113,6 @@ const RegNode* Find(const RegNode& root, const std::vector<std::string>& path)
     return node;
 }
 
-RegNode* Find(RegNode& root, const std::vector<std::string>& path)
-{
-    return const_cast<RegNode*>(Find(static_cast<const RegNode&>(root), path));
-}
-
 // Runs a read on the key of `key`; a key that has gone is ERROR_KEY_DELETED
 // for opened handles and an empty key for the predefined roots.
 LONG ReadKey(HKEY key, REGSAM need, const std::function<DWORD(const RegNode&)>& read)
@@ -139,24 +137,67 @@ LONG ReadKey(HKEY key, REGSAM need, const std::function<DWORD(const RegNode&)>& 
     return Finish(err);
 }
 
-LONG ChangeKey(HKEY key, REGSAM need, const std::function<DWORD(RegNode&)>& change)
+std::atomic<int> batchDepth{0};
+
+bool IsPredefined(HKEY key)
+{
+    return key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT;
+}
+
+// Writes the pending changes of a hive unless a batch holds them back.
+DWORD WriteUnlessBatched(const std::string& hivePath)
+{
+    return batchDepth.load() > 0 ? ERROR_SUCCESS : HiveStore::For(hivePath).Flush();
+}
+
+// Lists the changes one call makes to the key of a handle: `node` is the key
+// as it is (null for a predefined root's key that does not exist yet), `path`
+// its names from the hive's root.
+using ChangePlan = std::function<DWORD(const RegNode* node, const std::vector<std::string>& path,
+                                       std::vector<HiveChange>& changes)>;
+
+// Who writes a change: the key it was made through (at once for a
+// predefined root, which is never closed; when closed for an opened key), or
+// the handle RegCreateKeyEx makes for the key it creates.
+enum class WrittenBy { ThisKey, NewKey };
+
+// Makes a change on the key of `key`; see WrittenBy for when it is written.
+LONG ChangeKey(HKEY key, REGSAM need, const ChangePlan& plan, WrittenBy writer = WrittenBy::ThisKey)
 {
     RegKeyHandle h;
     if (!Resolve(key, h)) return Fail(ERROR_INVALID_HANDLE);
     if ((h.access & need) == 0)
         return Fail(ERROR_ACCESS_DENIED, "the key was not opened with the right for this operation");
     bool predefined = h.path.empty() || key == HKEY_CLASSES_ROOT;
+    bool changed = false;
     SetLastRegistryError({});
-    DWORD err = HiveStore::For(h.hivePath).Change([&](RegNode& root) -> DWORD {
-        RegNode* node = Find(root, h.path);
-        if (!node) {
-            if (!predefined) return ERROR_KEY_DELETED;
-            node = &root;
-            for (const std::string& name : h.path) node = &node->AddChild(name);
-        }
-        return change(*node);
+    DWORD err = HiveStore::For(h.hivePath).Change([&](const RegNode& root, std::vector<HiveChange>& changes) -> DWORD {
+        const RegNode* node = Find(root, h.path);
+        if (!node && !predefined) return ERROR_KEY_DELETED;
+        DWORD result = plan(node, h.path, changes);
+        changed = !changes.empty();
+        return result;
     });
+    if (err == ERROR_SUCCESS && changed && writer == WrittenBy::ThisKey) {
+        if (IsPredefined(key)) {
+            err = WriteUnlessBatched(h.hivePath);
+        } else {
+            std::lock_guard lock(handlesMutex);
+            if (LiveHandles().count(key)) key->changed = true;
+        }
+    }
     return Finish(err);
+}
+
+HiveChange MakeChange(HiveChange::Kind kind, std::vector<std::string> path, RegValue value = {})
+{
+    return HiveChange{kind, std::move(path), std::move(value)};
+}
+
+std::vector<std::string> Below(std::vector<std::string> path, const std::vector<std::string>& names)
+{
+    path.insert(path.end(), names.begin(), names.end());
+    return path;
 }
 
 HKEY NewHandle(const RegKeyHandle& parent, const std::vector<std::string>& names, REGSAM access)
@@ -284,22 +325,20 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD, const char*, DWORD, REG
     if (!SplitPath(subKey, names))
         return Fail(ERROR_INVALID_PARAMETER, std::string("invalid key path \"") + (subKey ? subKey : "") + "\"");
     bool created = false;
-    LONG err = ChangeKey(key, KEY_CREATE_SUB_KEY | KEY_SET_VALUE | DELETE_ACCESS, [&](RegNode& node) -> DWORD {
-        RegNode* n = &node;
-        for (const std::string& name : names) {
-            RegNode* child = n->Child(name);
-            if (!child) {
-                child = &n->AddChild(name);
-                created = true;
-            }
-            n = child;
-        }
-        return ERROR_SUCCESS;
-    });
+    LONG err = ChangeKey(
+        key, KEY_CREATE_SUB_KEY | KEY_SET_VALUE | DELETE_ACCESS,
+        [&](const RegNode* node, const std::vector<std::string>& path, std::vector<HiveChange>& changes) -> DWORD {
+            for (const std::string& name : names) node = node ? node->Child(name) : nullptr;
+            created = node == nullptr;
+            if (created) changes.push_back(MakeChange(HiveChange::Kind::CreateKey, Below(path, names)));
+            return ERROR_SUCCESS;
+        },
+        WrittenBy::NewKey);
     if (err) return err;
     RegKeyHandle parent;
     Resolve(key, parent);
     *result = NewHandle(parent, names, access);
+    (*result)->changed = created; // the new key is written when this handle closes
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return Ok();
 }
@@ -311,8 +350,15 @@ LONG RegCloseKey(HKEY key)
         std::lock_guard lock(handlesMutex);
         if (!key || LiveHandles().erase(key) == 0) return Fail(ERROR_INVALID_HANDLE);
     }
+    // Closing a key that was changed writes every pending change of its hive,
+    // those made through other handles too, in the order they were made: of
+    // a key opened many times, the first changed handle closed writes, and
+    // closing one that only read writes nothing.
+    std::string hivePath = std::move(key->hivePath);
+    bool changed = key->changed;
     delete key;
-    return Ok();
+    SetLastRegistryError({});
+    return Finish(changed ? WriteUnlessBatched(hivePath) : ERROR_SUCCESS);
 }
 
 LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize)
@@ -331,29 +377,23 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYT
     std::string bytes;
     if (!NormaliseData(type, data, dataSize, bytes)) return Fail(ERROR_INVALID_PARAMETER);
     std::string name = valueName ? valueName : "";
-    return ChangeKey(key, KEY_SET_VALUE, [&](RegNode& node) -> DWORD {
-        if (RegValue* v = node.Value(name)) {
-            v->type = type;
-            v->data = bytes;
-        } else {
-            node.values.push_back(RegValue{name, type, bytes});
-        }
-        return ERROR_SUCCESS;
-    });
+    return ChangeKey(key, KEY_SET_VALUE,
+                     [&](const RegNode*, const std::vector<std::string>& path, std::vector<HiveChange>& changes) {
+                         changes.push_back(MakeChange(HiveChange::Kind::SetValue, path, RegValue{name, type, bytes}));
+                         return DWORD{ERROR_SUCCESS};
+                     });
 }
 
 LONG RegDeleteValue(HKEY key, const char* valueName)
 {
     std::string name = valueName ? valueName : "";
-    return ChangeKey(key, KEY_SET_VALUE, [&](RegNode& node) -> DWORD {
-        for (auto it = node.values.begin(); it != node.values.end(); ++it) {
-            if (NamesEqual(it->name, name)) {
-                node.values.erase(it);
-                return ERROR_SUCCESS;
-            }
-        }
-        return ERROR_FILE_NOT_FOUND;
-    });
+    return ChangeKey(
+        key, KEY_SET_VALUE,
+        [&](const RegNode* node, const std::vector<std::string>& path, std::vector<HiveChange>& changes) -> DWORD {
+            if (!node || !node->Value(name)) return ERROR_FILE_NOT_FOUND;
+            changes.push_back(MakeChange(HiveChange::Kind::DeleteValue, path, RegValue{name, REG_NONE, {}}));
+            return ERROR_SUCCESS;
+        });
 }
 
 namespace {
@@ -362,23 +402,20 @@ LONG DeleteKeyImpl(HKEY key, const char* subKey, bool tree)
     std::vector<std::string> names;
     if (!SplitPath(subKey, names)) return Fail(ERROR_INVALID_PARAMETER);
     if (names.empty() && !tree) return Fail(ERROR_INVALID_PARAMETER, "no key named to delete");
-    return ChangeKey(key, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE_ACCESS, [&](RegNode& node) -> DWORD {
-        if (names.empty()) {
-            node.values.clear();
-            node.children.clear();
+    using Kind = HiveChange::Kind;
+    return ChangeKey(
+        key, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE_ACCESS,
+        [&](const RegNode* node, const std::vector<std::string>& path, std::vector<HiveChange>& changes) -> DWORD {
+            if (names.empty()) {
+                if (node) changes.push_back(MakeChange(Kind::EmptyKey, path));
+                return ERROR_SUCCESS;
+            }
+            for (const std::string& name : names) node = node ? node->Child(name) : nullptr;
+            if (!node) return ERROR_FILE_NOT_FOUND;
+            if (!tree && !node->children.empty()) return ERROR_ACCESS_DENIED;
+            changes.push_back(MakeChange(tree ? Kind::DeleteTree : Kind::DeleteKey, Below(path, names)));
             return ERROR_SUCCESS;
-        }
-        RegNode* parent = &node;
-        for (size_t i = 0; i + 1 < names.size(); ++i) {
-            parent = parent->Child(names[i]);
-            if (!parent) return ERROR_FILE_NOT_FOUND;
-        }
-        RegNode* target = parent->Child(names.back());
-        if (!target) return ERROR_FILE_NOT_FOUND;
-        if (!tree && !target->children.empty()) return ERROR_ACCESS_DENIED;
-        parent->RemoveChild(names.back());
-        return ERROR_SUCCESS;
-    });
+        });
 }
 } // namespace
 
@@ -439,7 +476,28 @@ LONG RegQueryInfoKey(HKEY key, char* keyClass, DWORD* classSize, DWORD*, DWORD* 
 LONG RegFlushKey(HKEY key)
 {
     RegKeyHandle h;
-    return Resolve(key, h) ? Ok() : Fail(ERROR_INVALID_HANDLE);
+    if (!Resolve(key, h)) return Fail(ERROR_INVALID_HANDLE);
+    SetLastRegistryError({});
+    return Finish(HiveStore::For(h.hivePath).Flush());
+}
+
+LONG RegFlushAll()
+{
+    std::string why;
+    DWORD err = HiveStore::FlushAll(why);
+    if (err == ERROR_SUCCESS) return Ok();
+    return Fail(err, why);
+}
+
+void RegBeginBatch() { ++batchDepth; }
+
+LONG RegEndBatch()
+{
+    int depth = batchDepth.load();
+    do {
+        if (depth <= 0) return Fail(ERROR_INVALID_FUNCTION, "no registry batch is open");
+    } while (!batchDepth.compare_exchange_weak(depth, depth - 1));
+    return depth == 1 ? RegFlushAll() : Ok();
 }
 
 const std::string& RegLastErrorText() { return LastRegistryErrorText(); }

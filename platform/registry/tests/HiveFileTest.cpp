@@ -5,12 +5,44 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace platform::registry;
 using beacon::testing::ReadFile;
 
 namespace {
+
+// Takes from the calling thread, while the object lives, the superuser's
+// power to pass over file permissions, so that they bind the thread as they
+// bind any user (tests run as root on the build machines). A thread without
+// that power loses nothing.
+class PermissionsBindThisThread {
+public:
+    PermissionsBindThisThread()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (unsigned cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~PermissionsBindThisThread()
+    {
+        if (ok_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBindThisThread(const PermissionsBindThisThread&) = delete;
+    PermissionsBindThisThread& operator=(const PermissionsBindThisThread&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool ok_ = false;
+};
+
 class HiveFileTest : public ::testing::Test {
 protected:
     void Write(const std::string& path, const std::string& content)
@@ -154,6 +186,22 @@ TEST_F(HiveFileTest, NamesAlikeOnlyBeyondAsciiCaseInAnOlderFileAreKept)
     EXPECT_NE(text.find("\"Straße\"=sz:\"s\"\n\"STRASSE\"=sz:\"S\"\n"), std::string::npos) << text;
 }
 
+// The file damaged while this process's changes wait to be written: the
+// write reports it and leaves the file as it is; the changes are dropped.
+TEST_F(HiveFileTest, DamageFoundWhenWritingIsReportedAndTheFileKept)
+{
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, "A"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString("x", "1"), ERROR_SUCCESS);
+    Write(registry.MachineHive(), "garbage");
+    EXPECT_EQ(key.Close(), ERROR_BADDB);
+    EXPECT_NE(RegLastErrorText().find("damaged"), std::string::npos) << RegLastErrorText();
+    EXPECT_EQ(ReadFile(registry.MachineHive()), "garbage");
+    Write(registry.MachineHive(), "Beacon Registry 1\n[B]\n");
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "B"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "A"));
+}
+
 TEST_F(HiveFileTest, RepairedFileIsReadAgain)
 {
     Write(registry.MachineHive(), "garbage");
@@ -166,12 +214,19 @@ TEST_F(HiveFileTest, RepairedFileIsReadAgain)
 
 TEST_F(HiveFileTest, UnwritableFolderIsAccessDenied)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "1"), ERROR_SUCCESS);
     std::string before = ReadFile(registry.MachineHive());
     ::chmod(registry.Dir().c_str(), 0555);
     ::unlink((registry.MachineHive() + ".lock").c_str());
-    EXPECT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "2"), ERROR_ACCESS_DENIED);
+    {
+        PermissionsBindThisThread anyUser; // the superuser too
+        ASSERT_TRUE(anyUser.Ok());
+        EXPECT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "2"), ERROR_ACCESS_DENIED);
+    }
     ::chmod(registry.Dir().c_str(), 0755);
     EXPECT_EQ(ReadFile(registry.MachineHive()), before);
+    // The change that could not be written is dropped: the file's value is read.
+    std::string value;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "A", "x", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, "1");
 }
