@@ -2,6 +2,7 @@
 // opening, starting and saving a patient, and the start-up initialisation.
 #include "PatientServerFixture.h"
 #include "data/common/MptErrors.h"
+#include "testing/FreshProcess.h"
 
 using namespace VELMETAPATIENTLib;
 using platform::com::ComPtr;
@@ -28,13 +29,16 @@ TEST_F(CoMetaPatientTest, SameLocaleAgainIsAcceptedAnotherIsRefusedForTheWholeMo
     EXPECT_EQ(second->SetLocale(1033), S_OK);
 }
 
+// German is the first language of a process of its own.
 TEST_F(CoMetaPatientTest, LocaleWithoutBundleStaysSet)
 {
-    auto object = NewPatient<ILocale>();
-    ASSERT_TRUE(object);
-    EXPECT_EQ(object->SetLocale(1031), S_OK); // no German bundle is built: the English texts serve
-    EXPECT_EQ(object->SetLocale(1031), S_OK);
-    EXPECT_EQ(object->SetLocale(1033), E_MPT_LOCALE_MISMATCH);
+    beacon::testing::InFreshProcess([this] {
+        auto object = NewPatient<ILocale>();
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->SetLocale(1031), S_OK); // no German bundle is built: the English texts serve
+        EXPECT_EQ(object->SetLocale(1031), S_OK);
+        EXPECT_EQ(object->SetLocale(1033), E_MPT_LOCALE_MISMATCH);
+    });
 }
 
 TEST_F(CoMetaPatientTest, LatestChangesAreHandedOutOncePendingOnesUntilSaved)

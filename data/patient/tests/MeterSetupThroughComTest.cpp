@@ -8,6 +8,7 @@
 
 #include "PatientServerFixture.h"
 #include "data/common/MptErrors.h"
+#include "testing/FreshProcess.h"
 
 using namespace VELMETAPATIENTLib;
 using platform::com::ComPtr;
@@ -41,7 +42,7 @@ protected:
     }
     // The module's locale, set once for the whole process; a missing
     // message bundle does not matter here.
-    void SetModuleLocale(std::uint32_t locale) { NewPatient<ILocale>()->SetLocale(locale); }
+    void SetModuleLocale(std::uint32_t locale) { EXPECT_EQ(NewPatient<ILocale>()->SetLocale(locale), S_OK); }
 
     static Languages TextLanguages(IMeterSetup* setup)
     {
@@ -89,26 +90,30 @@ void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
 
 class NewPatientMeterSetupTest : public MeterSetupThroughComTest, public ::testing::WithParamInterface<LocaleCase> {};
 
+// The module keeps the first language it is given for the whole process:
+// each locale starts a process of its own.
 TEST_P(NewPatientMeterSetupTest, HasTheLocalesLanguagesAndTheDefaultOptionsAfterSaveAndReopen)
 {
-    const LocaleCase& c = GetParam();
-    SetModuleLocale(c.locale);
-    const std::uint32_t id = StoredPatientId();
-    ASSERT_NE(id, 0u);
-    EXPECT_EQ(Rows("METER_LANGUAGE", id), "4");
-    EXPECT_EQ(Rows("METER_OPTIONS", id), "1");
-    Opened reopened = Open(id);
-    EXPECT_EQ(MeterLanguage(reopened.setup.Get()), c.meter);
-    EXPECT_EQ(TextLanguages(reopened.setup.Get()), c.text);
-    ExpectOptions(reopened.setup.Get(), c_default);
-    // The formats are unknown until they are set.
-    _S_METER_OPTIONS held{};
-    ASSERT_EQ(reopened.setup->GetMeterOptions(&held), S_OK);
-    _S_METER_OPTIONS_VALIDATION valid{};
-    EXPECT_EQ(reopened.setup->ValidateMeterOptions(&held, &valid), E_MPT_INVALID_DATA);
-    EXPECT_EQ(valid.eDateFmt, DATA_BELOW_LIMIT);
-    EXPECT_EQ(valid.eTimeFmt, DATA_BELOW_LIMIT);
-    EXPECT_EQ(valid.eDecimalFmt, DATA_BELOW_LIMIT);
+    beacon::testing::InFreshProcess([this] {
+        const LocaleCase& c = GetParam();
+        SetModuleLocale(c.locale);
+        const std::uint32_t id = StoredPatientId();
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(Rows("METER_LANGUAGE", id), "4");
+        EXPECT_EQ(Rows("METER_OPTIONS", id), "1");
+        Opened reopened = Open(id);
+        EXPECT_EQ(MeterLanguage(reopened.setup.Get()), c.meter);
+        EXPECT_EQ(TextLanguages(reopened.setup.Get()), c.text);
+        ExpectOptions(reopened.setup.Get(), c_default);
+        // The formats are unknown until they are set.
+        _S_METER_OPTIONS held{};
+        ASSERT_EQ(reopened.setup->GetMeterOptions(&held), S_OK);
+        _S_METER_OPTIONS_VALIDATION valid{};
+        EXPECT_EQ(reopened.setup->ValidateMeterOptions(&held, &valid), E_MPT_INVALID_DATA);
+        EXPECT_EQ(valid.eDateFmt, DATA_BELOW_LIMIT);
+        EXPECT_EQ(valid.eTimeFmt, DATA_BELOW_LIMIT);
+        EXPECT_EQ(valid.eDecimalFmt, DATA_BELOW_LIMIT);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, NewPatientMeterSetupTest,

@@ -7,6 +7,7 @@
 #include "locale/CClassLocale.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/NeverDestroyed.h"
+#include "presentation/CCommonMeas.h"
 #include "server/ComHelpers.h"
 #include "server/OutArray.h"
 #include "store/SystemDatabase.h"
@@ -111,6 +112,9 @@ HRESULT CoOrviaData::Initialize(std::uint32_t dwDBAccessKey)
     return MethodShell("CoOrviaData::Initialize()", [&] {
         HRESULT hr = SystemDatabase::Connect(dwDBAccessKey);
         if (FAILED(hr)) return hr;
+        // The display units kept are those of the database connected before:
+        // they are read again from this one on their next use.
+        CCommonMeas::Invalidate();
         hr = CSysConfig::Initialize(SystemDatabase::SysConfig(), CSysConfig::InstallationFolder());
         if (FAILED(hr)) return hr;
         CTipTexts::BuildTipMap();

@@ -101,6 +101,21 @@ TEST_F(DisplayUnitsTest, PutsChangeTheRowsInPlace)
     EXPECT_EQ(units->GetDisplayUnits(put, -1), S_OK);
 }
 
+// The store initialised again, as on the database of another installation,
+// shows that database's display units, not those it read before.
+TEST_F(DisplayUnitsTest, AStoreInitialisedAgainReadsTheDatabasesUnits)
+{
+    ComPtr<IUnits> units = Measurement(1033);
+    _E_UNIT_OF_MEAS unit = UNIT_NONE;
+    ASSERT_EQ(units->GetDisplayUnit(PARAM_BG, &unit), S_OK); // the defaults are written and read
+    ASSERT_EQ(unit, UNIT_MGDL);
+    Execute("UPDATE DISPLAY_UNIT SET UnitOfMeas = ? WHERE MeasCategoryID = ?",
+            {platform::db::Value(std::int32_t(UNIT_MMOL)), platform::db::Value(std::int32_t(PARAM_BG))});
+    ASSERT_TRUE(InitializedStore());
+    ASSERT_EQ(units->GetDisplayUnit(PARAM_BG, &unit), S_OK);
+    EXPECT_EQ(unit, UNIT_MMOL);
+}
+
 TEST_F(DisplayUnitsTest, PutIntoAnEmptyTableAddsRows)
 {
     ComPtr<IUnits> units = Measurement(1033);

@@ -3,6 +3,7 @@
 #include "OrviaServerFixture.h"
 
 #include "VelUtilities/GenErrors.h"
+#include "testing/FreshProcess.h"
 
 using namespace VELORVIADATALib;
 using platform::com::ComPtr;
@@ -54,14 +55,18 @@ TEST_P(LocaleRulesTest, AfterTheLastObjectAnyLocaleIsAccepted)
     EXPECT_EQ(later->SetLocale(1033), S_OK);
 }
 
+// The missing bundle is logged once in a process's life: each class's case
+// runs in a process of its own.
 TEST_P(LocaleRulesTest, ALanguageWithoutItsBundleTakesTheEnglishOneAndSaysSo)
 {
-    ComPtr<ILocale> object = NewObject();
-    // The server ships no German bundle.
-    EXPECT_EQ(object->SetLocale(1031), S_OK);
-    EXPECT_NE(ErrorLog().find("\tResource error\tVelOrviaDataDEU.rcc not found, using VelOrviaDataENU.rcc\n"),
-              std::string::npos)
-        << ErrorLog();
+    beacon::testing::InFreshProcess([this] {
+        ComPtr<ILocale> object = NewObject();
+        // The server ships no German bundle.
+        EXPECT_EQ(object->SetLocale(1031), S_OK);
+        EXPECT_NE(ErrorLog().find("\tResource error\tVelOrviaDataDEU.rcc not found, using VelOrviaDataENU.rcc\n"),
+                  std::string::npos)
+            << ErrorLog();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, LocaleRulesTest, ::testing::ValuesIn(c_cases),

@@ -5,7 +5,7 @@
 #include "platform/chart/tests/ChartPage.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiObjects.h"
-#include "testing/GuiApplication.h"
+#include "testing/WidgetApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,9 @@ class AxisTextPainting : public testing::Test {
 protected:
     void SetUp() override
     {
-        beacon_testing::EnsureGuiApplication();
+        // The widget application, which the chart widget's tests of this
+        // program need: a process makes only one, whichever test runs first.
+        beacon_testing::EnsureWidgetApplication();
         platform::gdi::LOGFONT lf;
         lf.lfHeight = -12;
         lf.lfWeight = platform::gdi::FW_NORMAL;
