@@ -34,6 +34,10 @@ constexpr const char* kCreateSubKey = "ExRegistry in COrvRegistry::CreateSubKey"
 constexpr const char* kQueryValue = "ExRegistry in COrvRegistry::QueryValue";
 constexpr const char* kSetValue = "ExRegistry in COrvRegistry::SetValue";
 constexpr const char* kEnumKeyValues = "ExRegistry in COrvRegistry::EnumKeyValues";
+// The registry keeps changes in memory until a key is flushed or closed; the
+// program's settings are written at once, so that a hive that cannot be
+// written fails the call that changed it and the change is dropped.
+LONG WriteThrough(HKEY key) { return RegFlushKey(key); }
 } // namespace
 
 COrvRegistry::~COrvRegistry()
@@ -112,6 +116,10 @@ HKEY COrvRegistry::CreateSubKey(HKEY parent, const char* name)
     LONG err = RegOpenKeyEx(parent, nullptr, 0, KEY_WRITE, &writable);
     if (err == ERROR_SUCCESS) {
         err = RegCreateKeyEx(writable, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
+        if (err == ERROR_SUCCESS && (err = WriteThrough(key)) != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            key = nullptr;
+        }
         RegCloseKey(writable);
     }
     if (err != ERROR_SUCCESS) {
@@ -156,14 +164,15 @@ void COrvRegistry::SetValue(HKEY key, const char* name, DWORD value)
 {
     const BYTE bytes[sizeof(DWORD)] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                                        static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
-    if (RegSetValueEx(key, name, 0, REG_DWORD, bytes, sizeof bytes) != ERROR_SUCCESS)
+    if (RegSetValueEx(key, name, 0, REG_DWORD, bytes, sizeof bytes) != ERROR_SUCCESS || WriteThrough(key) != ERROR_SUCCESS)
         Rethrow(ExRegistry(E_GEN_VALUE_SET_FAILED), kSetValue);
 }
 
 void COrvRegistry::SetValue(HKEY key, const char* name, const std::string& value)
 {
     if (RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS ||
+        WriteThrough(key) != ERROR_SUCCESS)
         Rethrow(ExRegistry(E_GEN_VALUE_SET_FAILED), kSetValue);
 }
 
