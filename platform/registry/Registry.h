@@ -125,4 +125,4 @@ void RegBeginBatch();
 LONG RegEndBatch();
 
 // Details of the calling thread's last registry failure ("" after success).
-const std::string& RegLastErrorText();
+std::string RegLastErrorText();

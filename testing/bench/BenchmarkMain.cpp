@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -65,10 +66,12 @@ std::string RegexQuoted(const std::string& text)
 }
 
 // Parses the flags again with one more of our own; Initialize keeps what it
-// does not know in place.
+// does not know in place. The library keeps pointers into the arguments (the
+// program's name for its report), so they live as long as the process.
 void InitializeWith(const std::vector<std::string>& arguments, const std::string& extra)
 {
-    std::vector<std::string> texts = arguments;
+    static std::list<std::vector<std::string>> kept;
+    std::vector<std::string>& texts = kept.emplace_back(arguments);
     texts.push_back(extra);
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());

@@ -2,6 +2,7 @@
 
 #include "platform/sys/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,13 @@ namespace platform::registry {
 
 namespace {
 
-thread_local std::string lastError;
+// The last failure's text, per thread. A plain buffer without a destructor:
+// the registry is still called while a process exits (pending changes are
+// written then, and by statics going away), after a thread's objects with
+// destructors are gone.
+constexpr std::size_t kLastErrorBytes = 1024;
+thread_local char lastError[kLastErrorBytes];
+thread_local std::size_t lastErrorSize;
 
 // Holds an exclusive flock on "<hive>.lock" (a separate file, because the
 // hive file itself is replaced by rename on every write).
@@ -119,9 +126,17 @@ FlushAtExit flushAtExit;
 
 } // namespace
 
-void SetLastRegistryError(std::string text) { lastError = std::move(text); }
+void SetLastRegistryError(std::string text)
+{
+    std::size_t size = std::min(text.size(), kLastErrorBytes);
+    // A text cut short ends on a whole UTF-8 character.
+    if (size < text.size())
+        while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    lastErrorSize = size;
+    text.copy(lastError, lastErrorSize);
+}
 
-const std::string& LastRegistryErrorText() { return lastError; }
+std::string LastRegistryErrorText() { return std::string(lastError, lastErrorSize); }
 
 HiveStore& HiveStore::For(const std::string& path)
 {

@@ -28,7 +28,7 @@ struct RegKeyHandle {
 
 namespace platform::registry {
 
-const std::string& LastRegistryErrorText();
+std::string LastRegistryErrorText();
 
 namespace {
 
@@ -500,4 +500,4 @@ LONG RegEndBatch()
     return depth == 1 ? RegFlushAll() : Ok();
 }
 
-const std::string& RegLastErrorText() { return LastRegistryErrorText(); }
+std::string RegLastErrorText() { return LastRegistryErrorText(); }
