@@ -182,10 +182,17 @@ void CImport::ReadAutoImportSettings(std::string& folder, std::string& lastTime)
         CRegistryKeyGuard key(registry.OpenSubKeyIfPresent(machine, COrvRegistry::s_names[REG_AUTO_IMPORT], true));
         if (!key.Get()) {
             // No folder is watched. The installer makes the key: said once,
-            // and the key made empty, so that the next run finds it.
-            WriteErrorLog("Automatic Import", "The AutoImport setting was missing from the registry: no folder is "
-                                              "watched until one is set in the system options.");
-            CRegistryKeyGuard made(registry.CreateSubKey(machine, COrvRegistry::s_names[REG_AUTO_IMPORT]));
+            // and the key made empty, so that the next start finds it.
+            static bool told = false;
+            if (!told)
+                WriteErrorLog("Automatic Import", "The AutoImport setting was missing from the registry: no folder "
+                                                  "is watched until one is set in the system options.");
+            told = true;
+            try {
+                CRegistryKeyGuard made(registry.CreateSubKey(machine, COrvRegistry::s_names[REG_AUTO_IMPORT]));
+            } catch (const ExRegistry&) {
+                // Logged by the registry; a hive that cannot be written watches no folder all the same.
+            }
             return;
         }
         registry.QueryValue(key, COrvRegistry::s_names[REG_AUTO_IMPORT_DIRECTORY], m_importDirectoryText);
@@ -211,7 +218,10 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     long error = 0;
     const bool kept = m_ledger.Load(error);
-    if (error != 0) throw ExImport(E_GEN_VALUE_QUERY_FAILED);
+    // An unreadable record must not stop every later import: it is made anew as on a first run.
+    if (error != 0)
+        WriteErrorLog("Automatic Import", "The record of imported files could not be read and is made anew from "
+                                          "the time of the file imported last.");
     std::vector<autoImportFileInfo> found;
     std::vector<std::pair<unsigned long, unsigned long>> visited;
     ListFolder(folder, lower, found, visited);
@@ -244,7 +254,8 @@ void CImport::ListFolder(const std::string& folder, const std::string& extension
 {
     // The watched folder itself may be a link the user chose; nothing below it is followed.
     struct stat self {};
-    if (::stat(folder.c_str(), &self) != 0) return;
+    const int rc = visited.empty() ? ::stat(folder.c_str(), &self) : ::lstat(folder.c_str(), &self);
+    if (rc != 0 || !S_ISDIR(self.st_mode)) return; // a subfolder made a link since it was listed
     // Each folder once, however mounts lead back to it.
     const std::pair<unsigned long, unsigned long> id{static_cast<unsigned long>(self.st_dev),
                                                      static_cast<unsigned long>(self.st_ino)};

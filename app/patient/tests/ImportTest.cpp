@@ -1193,6 +1193,20 @@ TEST_F(AutoImportRun, AFolderWatchedAgainIsNotTakenAnew)
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
+// A record of imported files that cannot be read (another type of value)
+// stops nothing: it is made anew from the kept time, and the new file comes in.
+TEST_F(AutoImportRun, AnUnreadableRecordOfImportedFilesIsMadeAnew)
+{
+    const std::string young = Stage({"Cal", "Cole", "", k1980}, 2, "new.kjf");
+    const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    MoveIn(young, watched + "/new.kjf", Today(10));
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, kAutoImportKey, "ImportedFiles", 7), ERROR_SUCCESS);
+    SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(9), 0})));
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(cal), "");
+    EXPECT_NE(ErrorLog().find("The record of imported files could not be read"), std::string::npos) << ErrorLog();
+}
+
 struct LinkCase {
     const char* name;
     const char* link;   // below the watched folder
