@@ -67,6 +67,8 @@ public:
     static constexpr std::uint32_t MSG_UNEXPECTED_ERROR = 0x4F2F0029;
     static constexpr std::uint32_t MSG_RUN_AUTO_IMPORT_NOW = 0x4F2F0041;
     static constexpr std::uint32_t MSG_DIRECTORY_NOT_FOUND = 0x4F2F0048;
+    // The automatic import is turned off: the folder field was cleared.
+    static constexpr std::uint32_t MSG_AUTO_IMPORT_OFF = 0x4F2F0067;
 
     // The navigation passes the main frame as parent.
     CDlgSystemOptions(S_APP_CONTEXT* context, QWidget* parent);

@@ -8,6 +8,7 @@
 // target is confirmed; a silent automatic import merges on its own only
 // into the one patient equal in first and last name, birth date and middle
 // initial. Failures are logged, told and thrown on as ExImport.
+#include "app/patient/AutoImportLedger.h"
 #include "app/patient/AutoImportTime.h"
 #include "app/patient/CImportExport.h"
 #include "app/shell/views/RecordHolder.h"
@@ -34,24 +35,34 @@ public:
     // The manual import of a file the user picks, ending with the summary.
     // With no import module the error log gets a line and nothing is shown.
     void Import();
-    // A watched file: its full path and last-write time.
+    // A watched file: its full path, last-write time (local) and what the
+    // listing saw of it (size and exact write time).
     struct autoImportFileInfo {
         std::string path;
         auto_import_time::Stamp time = auto_import_time::kEarliest;
+        AutoImportLedger::Seen seen;
     };
     static constexpr std::uint32_t IDS_LOOKING = 61394;
     static constexpr std::uint32_t IDS_IMPORTING = 61395;
     static constexpr std::uint32_t IDS_DONE = 61396;
     static constexpr std::uint32_t IDS_EXTENSION = 61397;
+    // The lines of the report of files passed over: %1 the file's name, %2
+    // the result code.
+    static constexpr std::uint32_t IDS_PASSED_DAMAGED = 61410;
+    static constexpr std::uint32_t IDS_PASSED_PATIENT = 61411;
+    static constexpr std::uint32_t IDS_PASSED_UNREADABLE = 61412;
 
     // Silent (the start): a missing folder is not told, the status window
     // shows only when there are files, and the patient last imported is
     // remembered.
     void SetSilent(BOOL silent);
-    // The automatic import: every file of the watched folder and its
-    // subfolders written after the file imported last, oldest first, each
-    // patient matched as by hand. The time of each imported patient's file is
-    // kept in the registry. Failures as ExImport.
+    // The automatic import: every file of the watched folder and its real
+    // subfolders not taken before (AutoImportLedger), oldest first, each
+    // patient matched as by hand. A damaged file, or one with a patient that
+    // could not be imported, is passed over and the others are imported; the
+    // user is told of them in one message at the end. The time of each
+    // imported patient's file is kept in the registry. Failures of the run
+    // itself (registry, modules) as ExImport.
     void AutoImport();
     // The patient a silent automatic import imported last; 0 when none.
     std::uint32_t GetLastImportedPatient() const { return m_lastImported; }
@@ -61,13 +72,17 @@ public:
     // Reads the settings, checks the folder and lists its new files.
     void CreateImportFileList(int& count);
     // The watched folder (one trailing "/" dropped) and the time text of the
-    // file imported last; a missing AutoImport key reads as no folder.
+    // file imported last. A missing AutoImport key reads as no folder; the
+    // error log says so, and the key is made, so that it is said once.
     void ReadAutoImportSettings(std::string& folder, std::string& lastTime);
     // True when the folder is a folder. Otherwise, unless silent, the user is
     // told, and the frame's Auto Import command goes off.
     bool FindAutoImportDirectory(const std::string& folder);
-    // Adds the folder's files (and its subfolders') with the extension,
-    // written after `lastTime`, to the list in time order.
+    // Adds the folder's files (and its real subfolders') with the extension
+    // that were not taken before to the list in time order; links are passed
+    // over and logged. The first time the taken files are kept, the files not
+    // later than `lastTime` count as taken. Records of files gone from the
+    // folder are dropped (not when the folder shows no file at all).
     void BuildFileList(const std::string& folder, const std::string& extension, const std::string& lastTime,
                        int& count);
     const std::list<autoImportFileInfo>& FileList() const { return m_fileList; }
@@ -108,8 +123,17 @@ private:
     void WriteLastImportTime(const std::string& text);
     // String `id` of the program's satellite.
     std::string String(std::uint32_t id) const;
-    void ListFolder(const std::string& folder, const std::string& extension, auto_import_time::Stamp after,
-                    int& count, std::vector<std::pair<unsigned long, unsigned long>>& visited);
+    void ListFolder(const std::string& folder, const std::string& extension, std::vector<autoImportFileInfo>& found,
+                    std::vector<std::pair<unsigned long, unsigned long>>& visited);
+    // Imports one listed file; a damaged file, a patient that failed and a
+    // file that cannot be read are added to the report, and the file is
+    // recorded as taken when it was gone through.
+    void ImportListedFile(platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport>& module,
+                          const autoImportFileInfo& file);
+    // Records a file as taken and keeps the record; failures as ExImport.
+    void TakeFile(const autoImportFileInfo& file, bool damaged);
+    // One line of the report of files passed over.
+    void PassOver(std::uint32_t line, const std::string& path, HRESULT code);
 
     std::map<std::string, Module<VELIMPORTEXPORTLib::IOrvSnapImport>> m_importers;
     std::int16_t m_patientsInFile = 0;
@@ -122,5 +146,9 @@ private:
     std::string m_fileTimeText;        // the time of the file being imported
     std::string m_lastTimeText;        // the registry's time of the file imported last
     std::list<autoImportFileInfo> m_fileList;
+    autoImportFileInfo m_listedFile; // the file SelectListedFile took
+    AutoImportLedger m_ledger;
+    std::vector<std::string> m_passedOver; // the report's lines
     bool m_patientFailed = false; // a patient's import failed (not cancelled)
+    HRESULT m_patientFailCode = S_OK;
 };

@@ -1,10 +1,13 @@
 // The silent automatic import that runs at every start, as the main program
-// runs it: over a watched tree of 2,000 exchange files of which none is
-// newer than the file imported last, and over the same tree with one new
-// file of a year of readings (eight a day) of a stored patient. The status
-// window's one-second pauses are left out (the sleep seam takes them).
+// runs it: over a watched tree of 2,000 exchange files taken before, over
+// the same tree with one new file of a year of readings (eight a day) of a
+// stored patient, and over a folder of 200 such year files of which 199 were
+// imported before (they must not be read again). Each run finds the new file
+// new: it is copied in afresh. The status window's one-second pauses are
+// left out (the sleep seam takes them).
 #include <benchmark/benchmark.h>
 
+#include "app/patient/AutoImportLedger.h"
 #include "app/patient/CImport.h"
 #include "app/shell/frame/AppContext.h"
 #include "VelImportExport/VelImportExport.h"
@@ -92,9 +95,38 @@ public:
                            std::to_string(fixture_.PatientId()));
         DropReadings();
 
-        platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "AutoImportDirectory", tree);
+        // 199 year files imported before, and the tree's files: recorded as
+        // taken, as the runs that imported them left them.
+        folder = dir_.File("folder200");
+        std::filesystem::create_directories(folder);
+        AutoImportLedger taken;
+        const auto take = [&taken](const std::string& path) {
+            struct stat info {};
+            ::lstat(path.c_str(), &info);
+            taken.Take(path, {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}, false);
+        };
+        for (int file = 0; file < 199; ++file) {
+            const std::string path = folder + "/year" + std::to_string(file) + ".kjf";
+            std::filesystem::copy_file(newFile, path);
+            take(path);
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree))
+            if (entry.is_regular_file()) take(entry.path());
+        if (taken.Save() != 0) Fail("the files taken before were not recorded");
+
+        Watch(tree);
         SetLastTime(kBeforeTheNewFile);
         context.registry.Initialize();
+    }
+
+    static void Watch(const std::string& folder)
+    {
+        platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "AutoImportDirectory", folder);
+    }
+    // The year file put into `folder` as a new file.
+    void PutNewFile(const std::string& folder)
+    {
+        std::filesystem::copy_file(newFile, folder + "/year.kjf", std::filesystem::copy_options::overwrite_existing);
     }
 
     template <class I>
@@ -118,7 +150,7 @@ public:
     }
 
     S_APP_CONTEXT context;
-    std::string tree, newFile;
+    std::string tree, folder, newFile;
 
 private:
     std::shared_ptr<platform::db::Connection> database_;
@@ -151,28 +183,35 @@ void BM_StartupNothingNew(benchmark::State& state)
 {
     Setup& setup = Installation();
     platform::sys::ScopedSleeper noPauses([](DWORD) {});
+    Setup::Watch(setup.tree);
     std::filesystem::remove(setup.tree + "/year.kjf");
     SetLastTime(kBeforeTheNewFile);
     for (auto _ : state) RunStartupImport(state);
 }
 BENCHMARK(BM_StartupNothingNew)->Unit(benchmark::kMillisecond);
 
-void BM_StartupOneNewYearFile(benchmark::State& state)
+// One new year file in `folder`, imported by each run.
+void RunWithOneNewFile(benchmark::State& state, const std::string& folder)
 {
     Setup& setup = Installation();
     platform::sys::ScopedSleeper noPauses([](DWORD) {});
-    std::filesystem::copy_file(setup.newFile, setup.tree + "/year.kjf",
-                               std::filesystem::copy_options::overwrite_existing);
+    Setup::Watch(folder);
     for (auto _ : state) {
         state.PauseTiming();
+        setup.PutNewFile(folder);
         SetLastTime(kBeforeTheNewFile);
         setup.DropReadings();
         state.ResumeTiming();
         RunStartupImport(state);
     }
-    std::filesystem::remove(setup.tree + "/year.kjf");
+    std::filesystem::remove(folder + "/year.kjf");
 }
+
+void BM_StartupOneNewYearFile(benchmark::State& state) { RunWithOneNewFile(state, Installation().tree); }
 BENCHMARK(BM_StartupOneNewYearFile)->Unit(benchmark::kMillisecond);
+
+void BM_Startup200Files199ImportedBefore(benchmark::State& state) { RunWithOneNewFile(state, Installation().folder); }
+BENCHMARK(BM_Startup200Files199ImportedBefore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -410,7 +410,10 @@ bool CDlgSystemOptions::SaveAutoImportPath()
 {
     const std::string text = patient_dialogs::EditText(*patient_dialogs::Site(this, IDC_FOLDER));
     if (text == m_folderText) return true;
-    if (!IsAutoImportFolder(AutoImportFolderOf(text))) {
+    // An empty field turns the automatic import off.
+    const bool off = text.find_first_not_of(" \t") == std::string::npos;
+    // A relative path would name a folder of whatever the working folder is.
+    if (!off && (text.front() != '/' || !IsAutoImportFolder(AutoImportFolderOf(text)))) {
         ShowError(MSG_DIRECTORY_NOT_FOUND, kWarningContinue);
         patient_dialogs::FocusControl(this, IDC_FOLDER);
         return false;
@@ -418,12 +421,18 @@ bool CDlgSystemOptions::SaveAutoImportPath()
     COrvRegistry& registry = m_pAppContext->registry;
     try {
         CRegistryKeyGuard key(registry.CreateSubKey(registry.GetKey(0), COrvRegistry::s_names[REG_AUTO_IMPORT]));
-        registry.SetValue(key, COrvRegistry::s_names[REG_AUTO_IMPORT_DIRECTORY], text);
+        registry.SetValue(key, COrvRegistry::s_names[REG_AUTO_IMPORT_DIRECTORY], off ? std::string() : text);
     } catch (const ExRegistry&) {
         // The registry has logged it; the folder stays as it was stored.
         ShowError(MSG_REGISTRY_ERROR, kErrorContinue);
         patient_dialogs::FocusControl(this, IDC_FOLDER);
         return false;
+    }
+    if (off) {
+        m_folderText.clear();
+        if (CFrameOrvia* frame = m_pAppContext->pMainFrame) frame->EnableAutoImport(false);
+        ShowError(MSG_AUTO_IMPORT_OFF, CDlgOrvMessage::DLG_CONTINUE);
+        return true;
     }
     m_folderText = text;
     CNavigation* navigation = m_pAppContext->pNavigation;

@@ -20,6 +20,8 @@
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelOrviaData/VelOrviaDataTypes.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/COrvMessageText.h"
+#include "VelUtilities/GenErrors.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Guid.h"
 #include "platform/ui/MessageBox.h"
@@ -29,6 +31,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 #include <filesystem>
 
 using namespace VELMETAPATIENTLib;
@@ -44,6 +48,7 @@ constexpr std::uint32_t MSG_IMPORT_FORMAT_ERROR = 0x4F2F0012;
 constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
 constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_AUTO_IMPORT_DIR_MISSING = 0x4F2F0044;
+constexpr std::uint32_t MSG_AUTO_IMPORT_PASSED_OVER = 0x4F2F0066;
 // Warning, Continue.
 constexpr std::uint32_t kWarningContinue = CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE;
 // The status window stays this long before and after a run the user asked for.
@@ -108,21 +113,17 @@ void CImport::AutoImport()
             if (m_importers.empty()) {
                 WriteErrorLog("Import Error", "No import modules");
             } else {
-                std::string timeBeforeFile = m_lastTimeText;
                 for (int round = 0; round < count; ++round) {
                     std::string path;
                     if (!SelectListedFile(module, path)) break;
-                    ImportPatients(module.Get(), path); // a stop ends this file only
-                    module->Close();
-                    module.Reset();
-                    if (m_patientFailed) {
-                        // The file comes again next time; what it stored is merged away then.
-                        WriteLastImportTime(timeBeforeFile);
-                        break;
-                    }
-                    timeBeforeFile = m_lastTimeText;
+                    ImportListedFile(module, m_listedFile);
                 }
             }
+        }
+        if (!m_passedOver.empty()) {
+            std::string lines;
+            for (const std::string& line : m_passedOver) lines += (lines.empty() ? "" : "\n") + line;
+            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_PASSED_OVER, kWarningContinue, {lines});
         }
         if (status.IsShown()) {
             status.SetStatusText(String(IDS_DONE));
@@ -178,12 +179,25 @@ void CImport::ReadAutoImportSettings(std::string& folder, std::string& lastTime)
     HKEY machine = registry.GetKey(0);
     if (!machine) return;
     try {
-        CRegistryKeyGuard key(registry.OpenSubKey(machine, COrvRegistry::s_names[REG_AUTO_IMPORT], true));
+        CRegistryKeyGuard key(registry.OpenSubKeyIfPresent(machine, COrvRegistry::s_names[REG_AUTO_IMPORT], true));
+        if (!key.Get()) {
+            // No folder is watched. The installer makes the key: said once,
+            // and the key made empty, so that the next start finds it.
+            static bool told = false;
+            if (!told)
+                WriteErrorLog("Automatic Import", "The AutoImport setting was missing from the registry: no folder "
+                                                  "is watched until one is set in the system options.");
+            told = true;
+            try {
+                CRegistryKeyGuard made(registry.CreateSubKey(machine, COrvRegistry::s_names[REG_AUTO_IMPORT]));
+            } catch (const ExRegistry&) {
+                // Logged by the registry; a hive that cannot be written watches no folder all the same.
+            }
+            return;
+        }
         registry.QueryValue(key, COrvRegistry::s_names[REG_AUTO_IMPORT_DIRECTORY], m_importDirectoryText);
         registry.QueryValue(key, COrvRegistry::s_names[REG_LAST_AUTO_IMPORT_DATE], lastTime);
     } catch (const ExRegistry& error) {
-        // No AutoImport key: no folder is watched.
-        if (error.GetCode() == E_GEN_KEY_FAILED_OPEN) return;
         throw ExImport(error.GetCode());
     }
     folder = AutoImportFolderOf(m_importDirectoryText);
@@ -202,16 +216,47 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
 {
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    long error = 0;
+    const bool kept = m_ledger.Load(error);
+    // An unreadable record must not stop every later import: it is made anew as on a first run.
+    if (error != 0)
+        WriteErrorLog("Automatic Import", "The record of imported files could not be read and is made anew from "
+                                          "the time of the file imported last.");
+    std::vector<autoImportFileInfo> found;
     std::vector<std::pair<unsigned long, unsigned long>> visited;
-    ListFolder(folder, lower, auto_import_time::Parse(lastTime), count, visited);
+    ListFolder(folder, lower, found, visited);
+
+    std::set<std::string> present;
+    for (const autoImportFileInfo& file : found) present.insert(file.path);
+    if (!kept) {
+        // The first run that records the files: what the kept time passed was taken before.
+        const auto_import_time::Stamp after = auto_import_time::Parse(lastTime);
+        for (const autoImportFileInfo& file : found)
+            if (file.time <= after) m_ledger.Take(file.path, file.seen, false);
+    }
+    // A folder that shows no file (emptied, or a share not mounted) forgets nothing.
+    if (!found.empty()) m_ledger.KeepOnly(folder, present);
+    if ((!kept || m_ledger.Changed()) && m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+
+    for (const autoImportFileInfo& file : found) {
+        if (m_ledger.Knows(file.path, file.seen)) continue;
+        // Before the first later file: files of one time keep the order found.
+        const auto later = std::find_if(m_fileList.begin(), m_fileList.end(),
+                                        [&file](const autoImportFileInfo& listed) { return listed.time > file.time; });
+        m_fileList.insert(later, file);
+        ++count;
+    }
 }
 
-void CImport::ListFolder(const std::string& folder, const std::string& extension, auto_import_time::Stamp after,
-                         int& count, std::vector<std::pair<unsigned long, unsigned long>>& visited)
+void CImport::ListFolder(const std::string& folder, const std::string& extension,
+                         std::vector<autoImportFileInfo>& found,
+                         std::vector<std::pair<unsigned long, unsigned long>>& visited)
 {
+    // The watched folder itself may be a link the user chose; nothing below it is followed.
     struct stat self {};
-    if (::stat(folder.c_str(), &self) != 0) return;
-    // Each folder once, however links lead back to it.
+    const int rc = visited.empty() ? ::stat(folder.c_str(), &self) : ::lstat(folder.c_str(), &self);
+    if (rc != 0 || !S_ISDIR(self.st_mode)) return; // a subfolder made a link since it was listed
+    // Each folder once, however mounts lead back to it.
     const std::pair<unsigned long, unsigned long> id{static_cast<unsigned long>(self.st_dev),
                                                      static_cast<unsigned long>(self.st_ino)};
     if (std::find(visited.begin(), visited.end(), id) != visited.end()) return;
@@ -224,23 +269,71 @@ void CImport::ListFolder(const std::string& folder, const std::string& extension
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
         struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) continue;
+        if (::lstat(path.c_str(), &info) != 0) continue;
+        if (S_ISLNK(info.st_mode)) {
+            // A link may lead anywhere (a file elsewhere, "/"): only what lies in the folder is taken.
+            WriteErrorLog("Automatic Import", ("A link in the watched folder is passed over: " + path).c_str());
+            continue;
+        }
         if (S_ISDIR(info.st_mode)) {
-            ListFolder(path, extension, after, count, visited);
+            ListFolder(path, extension, found, visited);
             continue;
         }
         if (!S_ISREG(info.st_mode) || name.size() < ending.size()) continue;
         std::string tail = name.substr(name.size() - ending.size());
         std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
         if (tail != ending) continue;
-        const auto_import_time::Stamp time = auto_import_time::FromFileTime(info.st_mtim);
-        if (time <= after) continue;
-        // Before the first later file: files of one time keep the order found.
-        const auto later = std::find_if(m_fileList.begin(), m_fileList.end(),
-                                        [time](const autoImportFileInfo& listed) { return listed.time > time; });
-        m_fileList.insert(later, {path, time});
-        ++count;
+        found.push_back({path, auto_import_time::FromFileTime(info.st_mtim),
+                         {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}});
     }
+}
+
+void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportFileInfo& file)
+{
+    // A file changed since the listing (still being written, or replaced by a
+    // link) is left to the next run.
+    struct stat now {};
+    if (::lstat(file.path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
+        !(AutoImportLedger::Seen{static_cast<std::uint64_t>(now.st_size), now.st_mtim, now.st_ctim} == file.seen))
+        return;
+    m_patientFailed = false;
+    const std::int16_t importedBefore = m_imported;
+    bool complete = false;
+    try {
+        complete = ImportPatients(module.Get(), file.path);
+    } catch (const ComError& error) {
+        module->Close();
+        Log(error.Code(), "_com_error in CImport::AutoImport");
+        // A damaged file is told once: it is taken again only as a new copy.
+        const bool damaged = error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT;
+        if (damaged) TakeFile(file, true);
+        PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, error.Code());
+        return;
+    }
+    module->Close();
+    // A patient that failed: the file comes again next run (what it stored is merged away then).
+    if (m_patientFailed) {
+        PassOver(IDS_PASSED_PATIENT, file.path, m_patientFailCode);
+        return;
+    }
+    // Stopped before any patient went in: the file is offered again.
+    if (!complete && m_imported == importedBefore) return;
+    TakeFile(file, false);
+}
+
+void CImport::TakeFile(const autoImportFileInfo& file, bool damaged)
+{
+    m_ledger.Take(file.path, file.seen, damaged);
+    if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+}
+
+void CImport::PassOver(std::uint32_t line, const std::string& path, HRESULT code)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+    const std::string text = COrvMessageText::ExpandInserts(String(line), {FileNameOf(path), hex});
+    WriteErrorLog("Automatic Import", (text + " [" + path + "]").c_str());
+    m_passedOver.push_back(text);
 }
 
 bool CImport::SelectListedFile(ComPtr<IOrvSnapImport>& module, std::string& path)
@@ -250,6 +343,7 @@ bool CImport::SelectListedFile(ComPtr<IOrvSnapImport>& module, std::string& path
         const autoImportFileInfo file = m_fileList.front();
         m_fileList.pop_front();
         path = file.path;
+        m_listedFile = file;
         m_fileTimeText = auto_import_time::Format(file.time);
         // The watched extension as the satellite gives it.
         const auto chosen = m_importers.find(String(IDS_EXTENSION));
@@ -442,6 +536,7 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
         return true;
     } catch (const ExImport& error) {
         m_patientFailed = true;
+        m_patientFailCode = error.GetCode();
         Log(error.GetCode(), "ExImport in CImport::ImportPatient");
         CDlgOrvMessage(m_pMainWindow)
             .DoModal(error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED : MSG_IMPORT_FAILED,

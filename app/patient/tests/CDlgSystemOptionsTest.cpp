@@ -393,6 +393,7 @@ struct FolderCase {
     std::function<std::string(const std::string& watched)> typed;   // null: as stored
     std::uint32_t message;                                           // told on OK; 0 none
     bool autoImportAfter;                                            // the frame's command afterwards
+    bool turnsOff = false; // the message tells that it is off; the folder is stored empty
 };
 void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
@@ -400,7 +401,8 @@ class WatchedFolder : public SystemOptions, public ::testing::WithParamInterface
 
 // A changed folder must exist (tested without one trailing "/") and is
 // stored as typed, turning Auto Import on; an unchanged text is neither
-// tested nor stored, and leaves the command as it was.
+// tested nor stored, and leaves the command as it was. An emptied field
+// turns Auto Import off and says so; a relative folder is refused.
 TEST_P(WatchedFolder, IsCheckedAndStoredOnlyWhenChanged)
 {
     const FolderCase& c = GetParam();
@@ -409,7 +411,7 @@ TEST_P(WatchedFolder, IsCheckedAndStoredOnlyWhenChanged)
     std::ofstream(watched + "/file.kjf") << "x";
     const std::string stored = c.stored(watched);
     SetStoredFolder(stored);
-    frame->EnableAutoImport(false);
+    frame->EnableAutoImport(c.turnsOff);
     const std::string typed = c.typed ? c.typed(watched) : stored;
     const std::string hive = Hive();
     std::string shown;
@@ -419,14 +421,19 @@ TEST_P(WatchedFolder, IsCheckedAndStoredOnlyWhenChanged)
         SetEditText(d, S::IDC_FOLDER, typed);
         if (c.message) answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
         Click(d, S::IDC_OK);
-        if (c.message) {
+        if (c.message && !c.turnsOff) {
             focused = HasFocus(d, S::IDC_FOLDER);
             Click(d, S::IDC_CANCEL);
         }
     });
     EXPECT_EQ(shown, stored);
-    EXPECT_EQ(result, c.message ? IDCANCEL : IDOK);
-    if (c.message) {
+    EXPECT_EQ(result, c.message && !c.turnsOff ? IDCANCEL : IDOK);
+    if (c.turnsOff) {
+        ASSERT_EQ(answers->Runs().size(), 2u);
+        EXPECT_EQ(answers->Runs()[1].id, c.message);
+        EXPECT_EQ(answers->Runs()[1].type, 0x4u);
+        EXPECT_EQ(StoredFolder(), "");
+    } else if (c.message) {
         ASSERT_EQ(answers->Runs().size(), 2u);
         EXPECT_EQ(answers->Runs()[1].id, c.message);
         EXPECT_EQ(answers->Runs()[1].type, 0x10004u);
@@ -456,7 +463,11 @@ const FolderCase kFolders[] = {
      [](const std::string& w) { return w + "/file.kjf/"; }, S::MSG_DIRECTORY_NOT_FOUND, false},
     {"TwoSlashesDropOnlyOne", [](const std::string& w) { return w; },
      [](const std::string& w) { return w + "/gone//"; }, S::MSG_DIRECTORY_NOT_FOUND, false},
-    {"EmptiedFolder", [](const std::string& w) { return w; }, [](const std::string&) { return std::string(); },
+    {"EmptiedFolderTurnsItOff", [](const std::string& w) { return w; },
+     [](const std::string&) { return std::string(); }, S::MSG_AUTO_IMPORT_OFF, false, true},
+    {"BlankFolderTurnsItOff", [](const std::string& w) { return w; }, [](const std::string&) { return std::string("  "); },
+     S::MSG_AUTO_IMPORT_OFF, false, true},
+    {"ARelativeFolderIsRefused", [](const std::string& w) { return w; }, [](const std::string&) { return std::string("."); },
      S::MSG_DIRECTORY_NOT_FOUND, false},
 };
 

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
@@ -770,6 +771,22 @@ protected:
         SetFileTime(path, when);
     }
 
+    // A file of the patient with `readings` readings, written aside under
+    // `name` before the patients are stored (the store keeps no second
+    // patient of one identity).
+    std::string Stage(const Ident& who, int readings, const std::string& name)
+    {
+        WriteFile(who, Readings(3, readings));
+        std::filesystem::rename(FilePath(), OutFile(name));
+        return OutFile(name);
+    }
+    // Moves a staged file to `path`, written at `when`.
+    static void MoveIn(const std::string& staged, const std::string& path, std::time_t when)
+    {
+        std::filesystem::rename(staged, path);
+        SetFileTime(path, when);
+    }
+
     // Runs the automatic import; the status texts seen at each pause go to
     // `pauses`. False when it ended with ExImport.
     bool Run(bool silent, std::vector<std::string>* pauses = nullptr)
@@ -955,21 +972,300 @@ TEST_F(AutoImportRun, ASilentRunMergesACheckedMatch)
     EXPECT_EQ(lastImported, ann);
 }
 
-// A patient whose import fails ends the run and leaves the time before its
-// file, so that the next run offers the file again.
-TEST_F(AutoImportRun, AFailingPatientLeavesTheTimeBeforeItsFile)
+constexpr std::uint32_t MSG_AUTO_IMPORT_PASSED_OVER = 0x4F2F0066;
+
+// The files a run passed over, as its closing message listed them; "" when
+// no such message was shown since run `from`.
+std::string PassedOver(const ModalAnswers& answers, std::size_t from)
 {
-    SetLastTime("2000-01-01 00:00:00.000");
-    Place({"Ann", "Able", "", k1970}, watched + "/a.kjf", Today(9));
-    Place({"Cal", "Cole", "", k1980}, watched + "/b.kjf", Today(10));
+    std::string told;
+    for (std::size_t i = from; i < answers.Runs().size(); ++i)
+        if (answers.Runs()[i].id == MSG_AUTO_IMPORT_PASSED_OVER)
+            told += answers.Runs()[i].inserts.empty() ? "(no insert)" : answers.Runs()[i].inserts[0];
+    return told;
+}
+
+// What is wrong with the first of two files of the folder.
+enum class Fault { EmptyFile, NoExchangeFile, PatientFails };
+
+struct PassedOverCase {
+    const char* name;
+    Fault fault;
+    const char* told;    // part of the message's line for the file
+    bool toldEveryRun;   // told again by a run that finds it unchanged
+};
+
+void PrintTo(const PassedOverCase& c, std::ostream* os) { *os << c.name; }
+
+const PassedOverCase kPassedOver[] = {
+    {"AnEmptyFile", Fault::EmptyFile, "a.kjf: the file is damaged", false},
+    {"AFileOfOtherBytes", Fault::NoExchangeFile, "a.kjf: the file is damaged", false},
+    {"APatientThatFails", Fault::PatientFails, "a.kjf: a patient of the file could not be imported", true},
+};
+
+class PassedOverFile : public AutoImportRun, public ::testing::WithParamInterface<PassedOverCase> {};
+
+// A file that cannot be imported is told by name and passed over; the file
+// after it is imported in the same run. A damaged file is told once; a file
+// whose patient failed comes again. Repaired, it is imported.
+TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
+{
+    const PassedOverCase& c = GetParam();
+    const std::string goodAnn = Stage({"Ann", "Able", "", k1970}, 2, "ann.kjf");
+    const std::string repaired = Stage({"Ann", "Able", "", k1970}, 2, "repaired.kjf");
+    const std::string goodCal = Stage({"Cal", "Cole", "", k1980}, 2, "cal.kjf");
     const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
-    RefuseInsertsInto("DIARY_DATA");
-    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
-    Run(true);
-    AllowInserts();
-    EXPECT_EQ(LastTime(), "2000-01-01 00:00:00.000");
+    const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    ASSERT_NE(ann * cal, 0u);
+    const std::string bad = watched + "/a.kjf";
+    switch (c.fault) {
+    case Fault::EmptyFile: std::ofstream(bad).close(); break;
+    case Fault::NoExchangeFile: std::ofstream(bad) << "these bytes are no exchange file"; break;
+    case Fault::PatientFails:
+        MoveIn(goodAnn, bad, Today(8));
+        Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +
+                std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        break;
+    }
+    SetFileTime(bad, Today(8));
+    MoveIn(goodCal, watched + "/sub/b.kjf", Today(9));
+    for (int i = 0; i < 3; ++i) answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    for (int i = 0; i < 3; ++i) answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(PassedOver(*answers, 0).find(c.told), std::string::npos) << PassedOver(*answers, 0);
+    EXPECT_FALSE(Readings(cal).empty()); // the file after it came in
     EXPECT_TRUE(Readings(ann).empty());
-    EXPECT_EQ(PatientIds().size(), 1u); // the second file was not taken
+    EXPECT_NE(ErrorLog().find(c.told), std::string::npos) << ErrorLog();
+
+    std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(PassedOver(*answers, from).empty(), !c.toldEveryRun) << PassedOver(*answers, from);
+
+    // Repaired: a new copy, or the store takes the patient again.
+    if (c.fault == Fault::PatientFails)
+        Execute("DROP TRIGGER refuse");
+    else
+        MoveIn(repaired, bad, Today(10));
+    from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(PassedOver(*answers, from), "");
+    EXPECT_FALSE(Readings(ann).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassedOverFile, ::testing::ValuesIn(kPassedOver),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Local time of a moment given in UTC, in the time zone of the process.
+std::time_t Utc(int year, int month, int day, int hour, int minute)
+{
+    std::tm utc{};
+    utc.tm_year = year - 1900;
+    utc.tm_mon = month - 1;
+    utc.tm_mday = day;
+    utc.tm_hour = hour;
+    utc.tm_min = minute;
+    return ::timegm(&utc);
+}
+
+// The process's time zone for one case.
+class ScopedZone {
+public:
+    explicit ScopedZone(const char* zone) : env_("TZ", zone) { ::tzset(); }
+
+private:
+    // Declared before the variable, so it goes after it: the zone is read again once TZ is back.
+    struct Reset {
+        ~Reset() { ::tzset(); }
+    } reset_;
+    beacon::testing::ScopedEnv env_;
+};
+
+// A file and when it is put into the folder.
+struct Arrival {
+    const char* name;
+    int readings;
+    std::time_t written;
+};
+
+struct ArrivalCase {
+    const char* name;
+    const char* zone; // null: the machine's
+    Arrival first;    // imported by the first run
+    Arrival later;    // put in after it, Ann's
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
+
+const std::time_t kNow = std::time(nullptr);
+const ArrivalCase kArrivals[] = {
+    {"AfterAFileStampedAYearAhead", nullptr, {"b.kjf", 2, kNow + 366 * 86400}, {"a.kjf", 2, kNow - 3600}},
+    {"CopiedInWithAnOlderTime", nullptr, {"b.kjf", 2, kNow - 3600}, {"a.kjf", 2, kNow - 40 * 86400}},
+    {"WrittenInTheSameSecond", nullptr, {"b.kjf", 2, kNow - 3600}, {"a.kjf", 2, kNow - 3600}},
+    // 02:30 summer time, then 02:10 winter time of the hour that comes twice.
+    {"InTheRepeatedHourOfSummerTime", "Europe/Berlin", {"b.kjf", 2, Utc(2026, 10, 25, 0, 30)},
+     {"a.kjf", 2, Utc(2026, 10, 25, 1, 10)}},
+    // The same file again with more readings, its time kept.
+    {"AFileChangedAfterItsImport", nullptr, {"a.kjf", 2, kNow - 3600}, {"a.kjf", 4, kNow - 3600}},
+};
+
+class LateArrival : public AutoImportRun, public ::testing::WithParamInterface<ArrivalCase> {};
+
+// Every file put into the folder is imported once, whatever its time stamp;
+// a file changed after its import is imported again.
+TEST_P(LateArrival, IsImportedOnce)
+{
+    const ArrivalCase& c = GetParam();
+    std::optional<ScopedZone> zone;
+    if (c.zone) zone.emplace(c.zone);
+    const bool sameFile = std::string(c.first.name) == c.later.name;
+    const std::string first = Stage(sameFile ? Ident{"Ann", "Able", "", k1970} : Ident{"Cal", "Cole", "", k1980},
+                                    c.first.readings, "first.kjf");
+    const std::string later = Stage({"Ann", "Able", "", k1970}, c.later.readings, "later.kjf");
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    ASSERT_NE(ann * cal, 0u);
+    MoveIn(first, watched + "/" + c.first.name, c.first.written);
+    ASSERT_TRUE(Run(true));
+    const std::string before = Readings(ann);
+
+    // Moved in as a finished file, with its time kept as a copy that keeps times would.
+    MoveIn(later, sameFile ? watched + "/" + c.later.name : watched + "/sub/" + c.later.name, c.later.written);
+    ASSERT_TRUE(Run(true));
+    const std::string after = Readings(ann);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), '='), c.later.readings) << after;
+
+    // Once only: a third run takes nothing back in.
+    Execute("DELETE FROM DIARY_DATA");
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateArrival, ::testing::ValuesIn(kArrivals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The kept time goes on being written as the file time of each imported
+// patient, and a folder from before the files were recorded: what the kept
+// time passed counts as imported, what is newer is imported.
+TEST_F(AutoImportRun, TheKeptTimeStillTellsWhatCameBefore)
+{
+    const std::string old = Stage({"Ann", "Able", "", k1970}, 2, "old.kjf");
+    const std::string young = Stage({"Cal", "Cole", "", k1980}, 2, "new.kjf");
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    MoveIn(old, watched + "/old.kjf", Today(8));
+    MoveIn(young, watched + "/new.kjf", Today(10));
+    SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(9), 0})));
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_NE(Readings(cal), "");
+    EXPECT_EQ(LastTime(), auto_import_time::Format(auto_import_time::FromFileTime({Today(10), 0})));
+}
+
+// Another folder watched for a while forgets nothing of the first: watched
+// again, its files (one with a name of blanks, digits and a line break, as
+// the record of taken files holds names) are not taken anew.
+TEST_F(AutoImportRun, AFolderWatchedAgainIsNotTakenAnew)
+{
+    const std::string odd = Stage({"Ann", "Able", "", k1970}, 2, "odd.kjf");
+    const std::string other = Stage({"Cal", "Cole", "", k1980}, 2, "other.kjf");
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    ASSERT_NE(ann * cal, 0u);
+    MoveIn(odd, watched + "/I 1 2.3 4.5 x\nline.kjf", Today(9));
+    ASSERT_TRUE(Run(true));
+    ASSERT_NE(Readings(ann), "");
+
+    const std::string second = dir.File("second");
+    std::filesystem::create_directories(second);
+    MoveIn(other, second + "/b.kjf", Today(10));
+    SetFolder(second);
+    ASSERT_TRUE(Run(true));
+    ASSERT_NE(Readings(cal), "");
+
+    Execute("DELETE FROM DIARY_DATA");
+    SetFolder(watched);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A record of imported files that cannot be read (another type of value)
+// stops nothing: it is made anew from the kept time, and the new file comes in.
+TEST_F(AutoImportRun, AnUnreadableRecordOfImportedFilesIsMadeAnew)
+{
+    const std::string young = Stage({"Cal", "Cole", "", k1980}, 2, "new.kjf");
+    const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    MoveIn(young, watched + "/new.kjf", Today(10));
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_LOCAL_MACHINE, kAutoImportKey, "ImportedFiles", 7), ERROR_SUCCESS);
+    SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(9), 0})));
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(cal), "");
+    EXPECT_NE(ErrorLog().find("The record of imported files could not be read"), std::string::npos) << ErrorLog();
+}
+
+struct LinkCase {
+    const char* name;
+    const char* link;   // below the watched folder
+    const char* target; // "" the outside folder, "file" a file there, else a path
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+const LinkCase kLinks[] = {
+    {"AFolderLink", "sub/elsewhere", ""},
+    {"AFileLink", "sub/linked.kjf", "file"},
+    {"ALinkToTheRoot", "root", "/"},
+    {"ALinkToAFileOfTheFolder", "again.kjf", "real"},
+};
+
+class LinkInFolder : public AutoImportRun, public ::testing::WithParamInterface<LinkCase> {};
+
+// Only the folder and its real subfolders are searched: a link is passed
+// over and logged.
+TEST_P(LinkInFolder, IsPassedOver)
+{
+    const LinkCase& c = GetParam();
+    const std::string outside = dir.File("outside");
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "/other.kjf") << "x";
+    std::ofstream(watched + "/sub/real.kjf") << "x";
+    const std::string target = std::string(c.target) == "" ? outside
+                               : std::string(c.target) == "file" ? outside + "/other.kjf"
+                               : std::string(c.target) == "real" ? watched + "/sub/real.kjf"
+                                                                 : std::string(c.target);
+    std::filesystem::create_symlink(target, watched + "/" + c.link);
+    CImport import(&context, document.get(), nullptr);
+    int count = 0;
+    import.CreateImportFileList(count);
+    std::vector<std::string> listed;
+    for (const auto& file : import.FileList()) listed.push_back(file.path);
+    EXPECT_EQ(listed, std::vector<std::string>{watched + "/sub/real.kjf"});
+    EXPECT_NE(ErrorLog().find("passed over: " + watched + "/" + c.link), std::string::npos) << ErrorLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkInFolder, ::testing::ValuesIn(kLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An installation without the AutoImport key watches no folder and says so
+// in the error log once; the key is there afterwards.
+TEST_F(ImportCommand, AMissingSettingIsLoggedOnce)
+{
+    context.registry.Initialize();
+    ASSERT_FALSE(platform::registry::RegKeyExists(HKEY_LOCAL_MACHINE, kAutoImportKey));
+    for (int i = 0; i < 2; ++i) {
+        CImport import(&context, document.get(), nullptr);
+        import.SetSilent(TRUE);
+        import.CheckAutoImportDirectory();
+    }
+    const std::string log = ErrorLog();
+    const std::string line = "The AutoImport setting was missing";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    EXPECT_TRUE(platform::registry::RegKeyExists(HKEY_LOCAL_MACHINE, kAutoImportKey));
 }
 
 } // namespace

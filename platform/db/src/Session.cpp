@@ -29,12 +29,20 @@ int collateNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
 // Prepared statements kept for reuse, by connection and text: the stores
 // write row after row with the same few inserts, updates and re-reads, and
 // preparing each anew cost more than running it. A statement is taken out
-// while in use, so one text in use twice at once is prepared twice.
+// while in use, so one text in use twice at once is prepared twice. When
+// the cache is full the statement given back longest ago makes room, so
+// the texts in use now are kept however many others a long run prepared
+// before them.
 constexpr std::size_t c_cachedPerConnection = 64;
+struct KeptStatement {
+    sqlite3_stmt* stmt;
+    std::uint64_t givenBack; // when it was given back last: the oldest goes first
+};
 std::mutex cacheMutex;
-std::unordered_map<sqlite3*, std::unordered_multimap<std::string, sqlite3_stmt*>>& cachedStatements()
+std::uint64_t cacheClock = 0;
+std::unordered_map<sqlite3*, std::unordered_multimap<std::string, KeptStatement>>& cachedStatements()
 {
-    static std::unordered_map<sqlite3*, std::unordered_multimap<std::string, sqlite3_stmt*>> map;
+    static std::unordered_map<sqlite3*, std::unordered_multimap<std::string, KeptStatement>> map;
     return map;
 }
 
@@ -45,33 +53,38 @@ sqlite3_stmt* takeCached(sqlite3* db, const std::string& sql)
     if (connection == cachedStatements().end()) return nullptr;
     auto it = connection->second.find(sql);
     if (it == connection->second.end()) return nullptr;
-    sqlite3_stmt* stmt = it->second;
+    sqlite3_stmt* stmt = it->second.stmt;
     connection->second.erase(it);
     return stmt;
 }
 
-// Keeps a statement for the next use with its text, reset and unbound;
-// beyond the limit it is finalised.
+// Keeps a statement for the next use with its text, reset and unbound; when
+// the cache is full, the statement given back longest ago is finalised.
 void giveBack(sqlite3* db, std::string sql, sqlite3_stmt* stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    sqlite3_stmt* dropped = nullptr;
     {
         std::lock_guard lock(cacheMutex);
         auto& kept = cachedStatements()[db];
-        if (kept.size() < c_cachedPerConnection) {
-            kept.emplace(std::move(sql), stmt);
-            return;
+        if (kept.size() >= c_cachedPerConnection) {
+            auto oldest = kept.begin();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if (it->second.givenBack < oldest->second.givenBack) oldest = it;
+            dropped = oldest->second.stmt;
+            kept.erase(oldest);
         }
+        kept.emplace(std::move(sql), KeptStatement{stmt, ++cacheClock});
     }
-    sqlite3_finalize(stmt);
+    if (dropped) sqlite3_finalize(dropped);
 }
 
 } // namespace
 
 void dropCachedStatements(sqlite3* db)
 {
-    std::unordered_multimap<std::string, sqlite3_stmt*> kept;
+    std::unordered_multimap<std::string, KeptStatement> kept;
     {
         std::lock_guard lock(cacheMutex);
         auto connection = cachedStatements().find(db);
@@ -79,7 +92,7 @@ void dropCachedStatements(sqlite3* db)
         kept = std::move(connection->second);
         cachedStatements().erase(connection);
     }
-    for (auto& [sql, stmt] : kept) sqlite3_finalize(stmt);
+    for (auto& [sql, statement] : kept) sqlite3_finalize(statement.stmt);
 }
 
 } // namespace platform::db::detail

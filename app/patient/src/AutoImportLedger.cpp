@@ -1,0 +1,118 @@
+#include "app/patient/AutoImportLedger.h"
+
+#include "platform/registry/RegKey.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr const char* kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
+
+// Reads one unsigned or signed number up to `end`; advances `at` past it and
+// one blank after it.
+template <class Number>
+bool TakeNumber(const char*& at, const char* end, Number& value, char after)
+{
+    const auto [next, ec] = std::from_chars(at, end, value);
+    if (ec != std::errc() || next == end || *next != after) return false;
+    at = next + 1;
+    return true;
+}
+
+// Reads "<seconds>.<nanoseconds> ".
+bool TakeTime(const char*& at, const char* end, std::timespec& time)
+{
+    std::int64_t seconds = 0;
+    long nanoseconds = 0;
+    if (!TakeNumber(at, end, seconds, '.') || !TakeNumber(at, end, nanoseconds, ' ') || nanoseconds < 0 ||
+        nanoseconds > 999999999)
+        return false;
+    time.tv_sec = static_cast<std::time_t>(seconds);
+    time.tv_nsec = nanoseconds;
+    return true;
+}
+
+} // namespace
+
+bool AutoImportLedger::Load(long& error)
+{
+    error = ERROR_SUCCESS;
+    entries_.clear();
+    changed_ = false;
+    platform::registry::RegKey key;
+    if (const LONG opened = key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS) {
+        if (opened != ERROR_FILE_NOT_FOUND) error = opened;
+        return false;
+    }
+    std::vector<std::string> texts;
+    const LONG read = key.QueryMultiString(kValueName, texts);
+    if (read == ERROR_FILE_NOT_FOUND) return false;
+    if (read != ERROR_SUCCESS) {
+        error = read;
+        return false;
+    }
+    entries_ = Decode(texts);
+    return true;
+}
+
+long AutoImportLedger::Save() const
+{
+    platform::registry::RegKey key;
+    if (const LONG opened = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS)
+        return opened;
+    return key.SetMultiString(kValueName, Encode(entries_));
+}
+
+bool AutoImportLedger::Knows(const std::string& path, const Seen& file) const
+{
+    const auto found = entries_.find(path);
+    return found != entries_.end() && found->second.file == file;
+}
+
+void AutoImportLedger::Take(const std::string& path, const Seen& file, bool damaged)
+{
+    entries_[path] = {file, damaged};
+    changed_ = true;
+}
+
+void AutoImportLedger::KeepOnly(const std::string& folder, const std::set<std::string>& present)
+{
+    const std::string below = folder + "/";
+    for (auto at = entries_.begin(); at != entries_.end();)
+        if (at->first.compare(0, below.size(), below) != 0 || present.count(at->first)) {
+            ++at;
+        } else {
+            at = entries_.erase(at);
+            changed_ = true;
+        }
+}
+
+std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, Entry>& entries)
+{
+    std::vector<std::string> texts;
+    texts.reserve(entries.size());
+    const auto time = [](const std::timespec& t) {
+        return std::to_string(t.tv_sec) + '.' + std::to_string(t.tv_nsec) + ' ';
+    };
+    for (const auto& [path, entry] : entries)
+        texts.push_back(std::string(entry.damaged ? "D " : "I ") + std::to_string(entry.file.size) + ' ' +
+                        time(entry.file.time) + time(entry.file.changed) + path);
+    return texts;
+}
+
+std::map<std::string, AutoImportLedger::Entry> AutoImportLedger::Decode(const std::vector<std::string>& texts)
+{
+    std::map<std::string, Entry> entries;
+    for (const std::string& text : texts) {
+        if (text.size() < 2 || (text[0] != 'I' && text[0] != 'D') || text[1] != ' ') continue;
+        const char* at = text.data() + 2;
+        const char* end = text.data() + text.size();
+        Entry entry;
+        entry.damaged = text[0] == 'D';
+        if (!TakeNumber(at, end, entry.file.size, ' ') || !TakeTime(at, end, entry.file.time) ||
+            !TakeTime(at, end, entry.file.changed) || at == end)
+            continue;
+        entries[std::string(at, end)] = entry;
+    }
+    return entries;
+}
