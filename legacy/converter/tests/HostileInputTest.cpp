@@ -7,13 +7,15 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sqlite3.h>
 
 #include "ConversionRun.h"
 #include "KjfDump.h"
 #include "QuietSinks.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "legacy/testing/ConverterInputFixture.h"
+#include "legacy/testing/TableFileSql.h"
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/ParadoxFile.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Clock.h"
 #include "testing/TempDir.h"
@@ -24,13 +26,27 @@ namespace {
 using beacon::testing::TempDir;
 using legacy::testing::SplitRow;
 
-void Sql(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
+void Sql(const std::string& file, const std::string& sql) { legacy::testing::ExecTableFile(file, sql); }
+
+// Rewrites a table with its description changed by `change`.
+void Reshape(const std::string& file, const std::function<void(platform::legacydb::ParadoxTable&)>& change) {
+    platform::legacydb::ParadoxTable table;
+    std::string message;
+    ASSERT_EQ(platform::legacydb::ReadParadoxTable(file, table, message), platform::legacydb::kOk) << message;
+    change(table);
+    ASSERT_EQ(platform::legacydb::WriteParadoxTable(file, table, message), platform::legacydb::kOk) << message;
+}
+
+// Drops the field `name` with its values.
+void DropField(const std::string& file, const std::string& name) {
+    Reshape(file, [&](platform::legacydb::ParadoxTable& table) {
+        for (std::size_t i = 0; i < table.fields.size(); ++i) {
+            if (table.fields[i].name != name) continue;
+            table.fields.erase(table.fields.begin() + static_cast<std::ptrdiff_t>(i));
+            for (auto& row : table.rows) row.erase(row.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    });
 }
 
 std::string PatLine(std::map<int, std::string> tokens) {
@@ -84,7 +100,11 @@ TEST_P(HostileInputTest, RefusesOrPassesOverAndSaysSo) {
 void TwoPatients(const std::string& input, long long secondId) {
     legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}, {1, "Eve Hostile", 1, 2, 3, {}}},
                                             {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
-    Sql(input + "/PATIENT.DB", "UPDATE PATIENT SET ID = " + std::to_string(secondId) + " WHERE NAME = 'Eve Hostile'");
+    // A four-byte field cannot hold every ID: the hostile table keeps its IDs in a number field.
+    Reshape(input + "/PATIENT.DB", [&](platform::legacydb::ParadoxTable& table) {
+        table.fields[0] = platform::legacydb::MakeField("ID", platform::legacydb::ParadoxType::Number);
+        table.rows[1][0] = static_cast<double>(secondId);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
@@ -97,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
     HostileCase{"logbook_with_seven_fields",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}}, {});
-                    Sql(in + "/LOGBOOK.DB", "ALTER TABLE LOGBOOK DROP COLUMN CODE");
+                    DropField(in + "/LOGBOOK.DB", "CODE");
                 },
                 RunOutcome::Failed, {"text 53"}, {"run: ended, the tables are neither"}, {}, {}},
     HostileCase{"targets_table_with_too_few_fields",
                 [](const std::string& in) {
                     legacy::testing::WriteSplitLayout(in, {SplitRow{"1", "P", "Doe", "Jane", {}, {}}}, {},
                                                       std::vector<SplitRow>{}, std::nullopt);
-                    Sql(in + "/PAT_CA.DB", "ALTER TABLE PAT_CA DROP COLUMN F29");
+                    DropField(in + "/PAT_CA.DB", "F29");
                 },
                 RunOutcome::Failed, {"text 53"}, {}, {}, {}},
     HostileCase{"empty_patient_file",
@@ -112,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     legacy::testing::WriteSingleTableLayout(in, {}, {});
                     std::filesystem::resize_file(in + "/PATIENT.DB", 0);
                 },
-                RunOutcome::Failed, {"text 53"}, {}, {}, {}},
+                RunOutcome::Failed, {"text 21"}, {}, {}, {}},
     HostileCase{"garbage_patient_file",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(in, {}, {});
@@ -120,22 +140,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     std::ofstream(in + "/PATIENT.DB", std::ios::binary) << std::string(5000, '\x7f');
                 },
                 RunOutcome::Failed, {"text 21"}, {"run: ended, table check failed"}, {}, {}},
-    HostileCase{"stale_index_is_rebuilt_and_converted",
+    // The rows are read from the table's own blocks: a primary index that
+    // lost sight of rows added behind its back does not hide them.
+    HostileCase{"stale_index_does_not_hide_rows",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}},
                                                             {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
-                    const std::string file = in + "/LOGBOOK.DB";
-                    Sql(file, "CREATE INDEX LOGBOOK_ID ON LOGBOOK (ID)");
-                    // The index loses sight of rows added behind its back.
-                    Sql(file, "CREATE TABLE KEEP AS SELECT rootpage FROM sqlite_master WHERE type = 'index'");
-                    Sql(file, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = 'index'");
-                    Sql(file, "INSERT INTO LOGBOOK VALUES (1, '2025-05-06', 60, 102, NULL, 1.0, 1.0, 0)");
-                    Sql(file, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master SELECT 'index', 'LOGBOOK_ID', "
-                              "'LOGBOOK', rootpage, 'CREATE INDEX LOGBOOK_ID ON LOGBOOK (ID)' FROM KEEP");
-                    Sql(file, "DROP TABLE KEEP");
+                    std::ofstream(in + "/LOGBOOK.PX", std::ios::binary) << std::string(2048, '\x01');
+                    Sql(in + "/LOGBOOK.DB", "INSERT INTO LOGBOOK VALUES (1, '2025-05-06', 60, 102, NULL, 1.0, 1.0, 0)");
                 },
-                RunOutcome::Written, {}, {"table check: indexes of LOGBOOK.DB rebuilt"},
-                {"patients 1\n", "bg 101", "bg 102"}, {}},
+                RunOutcome::Written, {}, {}, {"patients 1\n", "bg 101", "bg 102"}, {}},
     HostileCase{"code_and_years_out_of_range",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(
