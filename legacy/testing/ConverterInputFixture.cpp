@@ -2,7 +2,9 @@
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/ParadoxFile.h"
+#include "platform/sys/OleDate.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,30 +21,33 @@ using platform::legacydb::ParadoxTable;
 using platform::legacydb::ParadoxType;
 
 template <class T>
-FieldValue Optional(const std::optional<T>& value) {
+FieldValue Optional(const std::optional<T>& value)
+{
     if (!value) return std::monostate{};
-    if constexpr (std::is_same_v<T, std::string>) return *value;
-    else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(*value);
-    else return static_cast<std::int64_t>(*value);
+    if constexpr (std::is_same_v<T, std::string>)
+        return *value;
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<double>(*value);
+    else
+        return static_cast<std::int64_t>(*value);
 }
 
 // A date field holds calendar days only: a text that is none is left blank.
-FieldValue DateValue(const std::optional<std::string>& date) {
+FieldValue DateValue(const std::optional<std::string>& date)
+{
     if (!date) return std::monostate{};
-    ParadoxTable probe;
-    probe.fields = {MakeField("D", ParadoxType::Date)};
-    probe.rows = {{*date}};
-    platform::legacydb::PreparedFiles files;
-    std::string message;
-    const std::string scratch = std::filesystem::temp_directory_path() / "date-probe.DB";
-    const bool fits = platform::legacydb::PrepareParadoxTable(scratch, probe, files, message) == platform::legacydb::kOk;
-    platform::legacydb::DiscardParadoxFiles(files);
-    return fits ? FieldValue(*date) : FieldValue(std::monostate{});
+    int y = 0, m = 0, d = 0;
+    char rest = 0;
+    const bool day = std::sscanf(date->c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) == 3 && date->size() == 10 &&
+                     platform::sys::MakeDate(y, m, d) != 0.0;
+    return day ? FieldValue(*date) : FieldValue(std::monostate{});
 }
 
-void Write(const std::string& path, ParadoxTable& table) {
+void Write(const std::string& path, ParadoxTable& table)
+{
     std::string message;
-    if (platform::legacydb::WriteParadoxTable(path, table, message) != platform::legacydb::kOk)
+    if (platform::legacydb::WriteParadoxTable(path, table, message, platform::legacydb::Flush::No) !=
+        platform::legacydb::kOk)
         throw std::runtime_error("cannot write " + path + ": " + message);
 }
 
@@ -71,9 +76,9 @@ void WriteSingleTableLayout(const std::string& folder, const std::vector<SingleT
     }
     Write(folder + "/PATIENT.DB", patient);
     ParadoxTable table;
-    table.fields = {MakeField("ID", ParadoxType::Long),       MakeField("DATE", ParadoxType::Date),
-                    MakeField("TIME", ParadoxType::Long),     MakeField("BG", ParadoxType::Long),
-                    MakeField("F4", ParadoxType::Alpha, 20),  MakeField("INSULIN1", ParadoxType::Number),
+    table.fields = {MakeField("ID", ParadoxType::Long),         MakeField("DATE", ParadoxType::Date),
+                    MakeField("TIME", ParadoxType::Long),       MakeField("BG", ParadoxType::Long),
+                    MakeField("F4", ParadoxType::Alpha, 20),    MakeField("INSULIN1", ParadoxType::Number),
                     MakeField("INSULIN2", ParadoxType::Number), MakeField("CODE", ParadoxType::Long)};
     for (const SingleTableLogbookRow& r : logbook)
         table.rows.push_back({static_cast<std::int64_t>(r.id), DateValue(r.date), Optional(r.minutes),
@@ -95,7 +100,8 @@ void WriteSplitTable(const std::string& path, const std::string& table, std::siz
                                          ParadoxType::Alpha, 60));
     for (const SplitRow& given : rows) {
         platform::legacydb::Row row(fields);
-        for (std::size_t field = 0; field < fields && field < given.size(); ++field) row[field] = Optional(given[field]);
+        for (std::size_t field = 0; field < fields && field < given.size(); ++field)
+            row[field] = Optional(given[field]);
         split.rows.push_back(std::move(row));
     }
     Write(path, split);

@@ -38,7 +38,9 @@ public:
     {
         if (std::uncaught_exceptions() > 0) return;
         std::string message;
-        if (platform::legacydb::WriteParadoxTable(path_, shape_, message) != platform::legacydb::kOk)
+        // A test fixture needs no protection against power loss.
+        if (platform::legacydb::WriteParadoxTable(path_, shape_, message, platform::legacydb::Flush::No) !=
+            platform::legacydb::kOk)
             throw std::runtime_error("fixture: " + message);
     }
     void Row(const std::vector<Value>& values)

@@ -126,9 +126,9 @@ platform::legacydb::ParadoxTable ParadoxShape(const TableSchema& schema)
     using platform::legacydb::MakeField;
     using platform::legacydb::ParadoxType;
     static const std::set<std::string> dates = {"Dat", "DOB", "DOD", "Transplantation", "PregnancyDate"};
-    static const std::set<std::string> times = {"Tim", "BBFrom", "BBTo", "ABFrom", "ABTo", "BLFrom", "BLTo",
-                                                "ALFrom", "ALTo", "BDFrom", "BDTo", "ADFrom", "ADTo",
-                                                "SleepFrom", "SleepTo", "NightFrom", "NightTo"};
+    static const std::set<std::string> times = {"Tim",  "BBFrom",    "BBTo",    "ABFrom",    "ABTo",   "BLFrom",
+                                                "BLTo", "ALFrom",    "ALTo",    "BDFrom",    "BDTo",   "ADFrom",
+                                                "ADTo", "SleepFrom", "SleepTo", "NightFrom", "NightTo"};
     const std::string script = schema.script;
     const std::string table = schema.name;
     const std::size_t open = script.find('('), unique = script.find(", UNIQUE (");
@@ -140,14 +140,18 @@ platform::legacydb::ParadoxTable ParadoxShape(const TableSchema& schema)
         const std::string column = script.substr(at, end - at);
         const std::size_t space = column.find(' ');
         const std::string name = column.substr(0, space), type = column.substr(space + 1);
-        if (type == "INTEGER") shape.fields.push_back(MakeField(name, ParadoxType::Long));
-        else if (type == "REAL") shape.fields.push_back(MakeField(name, ParadoxType::Number));
+        if (type == "INTEGER")
+            shape.fields.push_back(MakeField(name, ParadoxType::Long));
+        else if (type == "REAL")
+            shape.fields.push_back(MakeField(name, ParadoxType::Number));
         else if (dates.count(name) || (table == "EDUCATN" && name == "Start"))
             shape.fields.push_back(MakeField(name, ParadoxType::Date));
-        else if (times.count(name)) shape.fields.push_back(MakeField(name, ParadoxType::Time));
+        else if (times.count(name))
+            shape.fields.push_back(MakeField(name, ParadoxType::Time));
         else if (name == "Comment" || (table == "NOTE" && name == "Text") || table == "GROUPREP")
             shape.fields.push_back(MakeField(name, ParadoxType::Memo, 20));
-        else shape.fields.push_back(MakeField(name, ParadoxType::Alpha, 255));
+        else
+            shape.fields.push_back(MakeField(name, ParadoxType::Alpha, 255));
         width += static_cast<std::size_t>(shape.fields.back().size);
         at = end + 2;
     }

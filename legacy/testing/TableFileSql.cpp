@@ -20,7 +20,10 @@ struct CloseDb {
 };
 using Db = std::unique_ptr<sqlite3, CloseDb>;
 
-[[noreturn]] void Throw(sqlite3* db, const std::string& what) { throw std::runtime_error(what + ": " + sqlite3_errmsg(db)); }
+[[noreturn]] void Throw(sqlite3* db, const std::string& what)
+{
+    throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+}
 
 // The table of `file` as an SQLite table named after the file.
 Db Load(const std::string& file, ParadoxTable& table, std::string name = {})
@@ -36,7 +39,7 @@ Db Load(const std::string& file, ParadoxTable& table, std::string name = {})
         const ParadoxType type = table.fields[i].type;
         const char* sqlType = type == ParadoxType::Number ? "REAL"
                               : type == ParadoxType::Alpha || type == ParadoxType::Memo || type == ParadoxType::Date ||
-                                        type == ParadoxType::Time
+                                      type == ParadoxType::Time
                                   ? "TEXT"
                                   : "INTEGER";
         create += (i ? ", \"" : "\"") + table.fields[i].name + "\" " + sqlType;
@@ -49,10 +52,14 @@ Db Load(const std::string& file, ParadoxTable& table, std::string name = {})
         sqlite3_reset(statement);
         for (std::size_t i = 0; i < row.size(); ++i) {
             const int n = static_cast<int>(i) + 1;
-            if (auto* v = std::get_if<std::int64_t>(&row[i])) sqlite3_bind_int64(statement, n, *v);
-            else if (auto* d = std::get_if<double>(&row[i])) sqlite3_bind_double(statement, n, *d);
-            else if (auto* s = std::get_if<std::string>(&row[i])) sqlite3_bind_text(statement, n, s->c_str(), -1, SQLITE_TRANSIENT);
-            else sqlite3_bind_null(statement, n);
+            if (auto* v = std::get_if<std::int64_t>(&row[i]))
+                sqlite3_bind_int64(statement, n, *v);
+            else if (auto* d = std::get_if<double>(&row[i]))
+                sqlite3_bind_double(statement, n, *d);
+            else if (auto* s = std::get_if<std::string>(&row[i]))
+                sqlite3_bind_text(statement, n, s->c_str(), -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(statement, n);
         }
         sqlite3_step(statement);
     }
@@ -104,7 +111,7 @@ void ExecTableFile(const std::string& file, const std::string& sql)
     }
     sqlite3_finalize(statement);
     std::string message;
-    if (WriteParadoxTable(file, table, message) != kOk) throw std::runtime_error(message);
+    if (WriteParadoxTable(file, table, message, Flush::No) != kOk) throw std::runtime_error(message);
 }
 
 } // namespace legacy::testing

@@ -38,11 +38,11 @@ struct ParadoxField {
 
 struct ParadoxTable {
     std::vector<ParadoxField> fields;
-    int keyFields = 0;          // leading fields that form the primary key
-    int fileType = 2;           // 0 keyed, 2 without key
-    int version = 12;           // the header's version byte (3 to 12)
-    int blockKb = 4;            // data block size in KiB
-    int codePage = 1252;        // the DOS/Windows code page of the texts
+    int keyFields = 0;            // leading fields that form the primary key
+    int fileType = 2;             // 0 keyed, 2 without key
+    int version = 12;             // the header's version byte (3 to 12)
+    int blockKb = 4;              // data block size in KiB
+    int codePage = 1252;          // the DOS/Windows code page of the texts
     std::uint32_t encryption = 0; // the protection word; 0 when not protected
     std::int32_t autoIncrement = 0;
     std::vector<Row> rows;
@@ -59,23 +59,30 @@ int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& 
 // `damage` (when given) receives what was found wrong, with the file's name.
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage = nullptr);
 
+// Whether new files are flushed to disk before they replace the old ones
+// (tables of the older program always; a test's fixture needs no guard
+// against power loss).
+enum class Flush { ToDisk, No };
+
 // Files written beside their final names, ready to be renamed over them.
 struct PreparedFiles {
     std::vector<std::pair<std::string, std::string>> renames; // temporary -> final
+    Flush flush = Flush::ToDisk;
 };
 // Writes `table` as new files for `path` under temporary names, flushed.
 // kErrInvalidValue when a value does not fit its field (a text its code page
 // cannot hold, a date that does not parse, a number out of range); other
 // failures kErrStatement. Nothing is left behind on failure.
-int PrepareParadoxTable(const std::string& path, const ParadoxTable& table, PreparedFiles& files,
-                        std::string& message);
+int PrepareParadoxTable(const std::string& path, const ParadoxTable& table, PreparedFiles& files, std::string& message,
+                        Flush flush = Flush::ToDisk);
 // Renames the prepared files over the old ones (each rename is atomic). A
 // move the process's file fault (platform/sys) refuses fails them all first.
 int PublishParadoxFiles(const PreparedFiles& files, std::string& message);
 // Removes prepared files that will not be published.
 void DiscardParadoxFiles(const PreparedFiles& files);
 // Prepare and publish in one step.
-int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message);
+int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message,
+                      Flush flush = Flush::ToDisk);
 
 // The protection word of a table password, as the header stores it.
 std::uint32_t ParadoxPasswordWord(const std::string& password);

@@ -97,6 +97,63 @@ TEST_P(HostileInputTest, RefusesOrPassesOverAndSaysSo) {
     for (const std::string& part : c.notInFile) EXPECT_EQ(dump.find(part), std::string::npos) << part << "\n" << dump;
 }
 
+// Copies of a good logbook table cut short or with one field of its header
+// or block chain changed: each run refuses the folder with text 21, names
+// the table in its log and writes no exchange file.
+TEST(DamagedTableTest, EachDamagedLogbookIsRefusedAndNamed) {
+    TempDir good;
+    std::vector<legacy::testing::SingleTableLogbookRow> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back({1, "2025-05-05", i, 101, std::nullopt, 6.0, 0});
+    legacy::testing::WriteSingleTableLayout(good.Path(), {{1, "Jane Doe", 55, 80, 180, {}}}, rows);
+    const std::string table = beacon::testing::ReadFile(good.File("LOGBOOK.DB"));
+    const std::size_t block1 = 0x800, block2 = 0x800 + 4096;
+    auto put = [](std::size_t at, std::string bytes) {
+        return [at, bytes](std::string& t) { t.replace(at, bytes.size(), bytes); };
+    };
+    auto cut = [](std::size_t size) { return [size](std::string& t) { t.resize(size); }; };
+    const std::vector<std::function<void(std::string&)>> damages = {
+        cut(0), cut(50), cut(100), cut(0x78), cut(0x200), cut(block1 + 10), cut(block2 + 100), cut(table.size() - 1),
+        put(0, std::string("\0\0", 2)), // record size zero
+        put(0, "\xFF\x7F"), // record size beyond a block
+        put(0, std::string("\x2F\x00", 2)), // record size not the fields'
+        put(2, std::string("\x00\xF0", 2)), // header size past the end
+        put(4, "\x09"), // no data table
+        put(5, std::string("\0", 1)), // block size zero
+        put(6, "\xFF"), // record count
+        put(0x0C, "\xFF\xFF"), // more blocks than the file
+        put(0x0E, std::string("\x09\x00", 2)), // first block past the end
+        put(0x21, std::string("\x07\x00", 2)), // one field less
+        put(0x21, std::string("\x09\x00", 2)), // one field more
+        put(0x39, "\x63"), // unknown version
+        put(0x78, "\x42"), // a field type no table has
+        put(block1, std::string("\x01\x00", 2)), // the first block links to itself
+        put(block2, std::string("\x01\x00", 2)), // the second links back
+        put(block1, std::string("\x00\x40", 2)), // a link past the end
+        put(block1 + 2, std::string("\x05\x00", 2)), // a back link that disagrees
+        put(block1 + 4, "\xF0\x7F"), // more records than the block holds
+    };
+    ASSERT_GE(damages.size(), 20u);
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE("damage " + std::to_string(i));
+        TempDir dir;
+        const std::string input = dir.File("in"), output = dir.File("out");
+        std::filesystem::create_directories(output);
+        std::filesystem::copy(good.Path(), input);
+        std::string damaged = table;
+        damages[i](damaged);
+        dir.WriteFile("in/LOGBOOK.DB", damaged);
+        std::vector<std::string> messages, log;
+        ConversionRun run(QuietSinks([&](const std::string& m) { messages.push_back(m); },
+                                     [&](const std::string& line) { log.push_back(line); }));
+        EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Failed);
+        EXPECT_EQ(messages, std::vector<std::string>{"text 21"});
+        EXPECT_TRUE(std::find(log.begin(), log.end(),
+                              "table check: LOGBOOK.DB failed (text 21: file is not a database)") != log.end());
+        EXPECT_TRUE(std::filesystem::is_empty(output));
+        EXPECT_EQ(beacon::testing::ReadFile(dir.File("in/LOGBOOK.DB")), damaged);
+    }
+}
+
 void TwoPatients(const std::string& input, long long secondId) {
     legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}, {1, "Eve Hostile", 1, 2, 3, {}}},
                                             {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});

@@ -88,12 +88,14 @@ std::string FindEntry(const fs::path& folder, const std::string& name)
     return {};
 }
 
-int Bind(sqlite3_stmt* statement, int index, const FieldValue& value)
+// `lifetime` SQLITE_STATIC when the value outlives the statement's step.
+int Bind(sqlite3_stmt* statement, int index, const FieldValue& value,
+         sqlite3_destructor_type lifetime = SQLITE_TRANSIENT)
 {
     if (auto* i = std::get_if<std::int64_t>(&value)) return sqlite3_bind_int64(statement, index, *i);
     if (auto* d = std::get_if<double>(&value)) return sqlite3_bind_double(statement, index, *d);
     if (auto* s = std::get_if<std::string>(&value))
-        return sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), lifetime);
     return sqlite3_bind_null(statement, index);
 }
 
@@ -121,7 +123,7 @@ struct StatementGuard {
 // holds its rows, the file's description, and the lock while writing.
 struct LegacyDatabase::LoadedTable {
     std::string path;
-    std::string name; // "t3"
+    std::string name;   // "t3"
     ParadoxTable shape; // the file's description without rows
     FileStamp stamp;
     // The file the copy was read from stays open, so that its inode is not
@@ -248,9 +250,8 @@ int LegacyDatabase::Load(LoadedTable& table)
     if (int rc = ReadParadoxTable(table.path, file, message_); rc != kOk) return rc;
     std::vector<std::string> key = RowIdentity(fs::path(table.path).stem().string());
     const bool known = !key.empty() && std::all_of(key.begin(), key.end(), [&](const std::string& column) {
-        return std::any_of(file.fields.begin(), file.fields.end(), [&](const ParadoxField& f) {
-            return EqualNoCase(f.name, column);
-        });
+        return std::any_of(file.fields.begin(), file.fields.end(),
+                           [&](const ParadoxField& f) { return EqualNoCase(f.name, column); });
     });
     if (!known) {
         key.clear();
@@ -262,10 +263,13 @@ int LegacyDatabase::Load(LoadedTable& table)
         create += (i ? ", " : "") + Quoted(file.fields[i].name) + " " + SqlType(file.fields[i].type);
         insert += i ? ", ?" : "?";
     }
+    // The key comes as an index made after the rows: one sort, not an
+    // index kept in order row by row.
+    std::string index;
     if (!key.empty()) {
-        create += ", UNIQUE (";
-        for (std::size_t i = 0; i < key.size(); ++i) create += (i ? ", " : "") + Quoted(key[i]);
-        create += ")";
+        index = "CREATE UNIQUE INDEX " + table.name + "_key ON " + table.name + " (";
+        for (std::size_t i = 0; i < key.size(); ++i) index += (i ? ", " : "") + Quoted(key[i]);
+        index += ")";
     }
     create += ")";
     insert += ")";
@@ -278,14 +282,14 @@ int LegacyDatabase::Load(LoadedTable& table)
     for (std::size_t r = 0; rc == SQLITE_OK && r < file.rows.size(); ++r) {
         sqlite3_reset(guard.statement);
         for (std::size_t i = 0; i < file.fields.size(); ++i)
-            Bind(guard.statement, static_cast<int>(i) + 1, file.rows[r][i]);
+            Bind(guard.statement, static_cast<int>(i) + 1, file.rows[r][i], SQLITE_STATIC);
         rc = sqlite3_step(guard.statement);
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
+    if (rc == SQLITE_OK && !index.empty()) rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         // Rows that repeat a key the table promises: the file is damaged.
-        message_ = "file is not a database: " + fs::path(table.path).filename().string() + " (" +
-                   sqlite3_errmsg(handle_) + ")";
+        message_ = "file is not a database";
         sqlite3_finalize(guard.statement);
         guard.statement = nullptr;
         Run("ROLLBACK TO load; RELEASE load");
@@ -309,7 +313,8 @@ int LegacyDatabase::Lock(LoadedTable& table)
         const int fd = ::open(table.path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return Fail(kErrNoSuchTable, "table not found: " + table.path);
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            struct stat held {}, named {};
+            struct stat held {
+            }, named{};
             if (::fstat(fd, &held) == 0 && ::stat(table.path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
                 held.st_dev == named.st_dev) {
                 table.lockFd = fd;

@@ -208,21 +208,31 @@ void WriteDouble(unsigned char* p, double value)
     for (int i = 7; i >= 0; --i, raw >>= 8) p[i] = static_cast<unsigned char>(raw);
 }
 
+// Writes `value` as `width` digits at `out` (every row has dates and times,
+// so this is done by hand).
+void PutDigits(char* out, unsigned value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
 std::string DateText(std::int64_t day)
 {
     SYSTEMTIME fields{};
     VariantTimeToSystemTime(static_cast<DATE>(day - kOleDayZero), &fields);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", fields.wYear, fields.wMonth, fields.wDay);
+    std::string text = "0000-00-00";
+    PutDigits(text.data(), fields.wYear, 4);
+    PutDigits(text.data() + 5, fields.wMonth, 2);
+    PutDigits(text.data() + 8, fields.wDay, 2);
     return text;
 }
 
 std::string TimeText(std::int64_t ms)
 {
-    const std::int64_t s = ms / 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
-                  static_cast<int>(s % 60));
+    const auto s = static_cast<unsigned>(ms / 1000);
+    std::string text = "00:00:00";
+    PutDigits(text.data(), s / 3600, 2);
+    PutDigits(text.data() + 3, s / 60 % 60, 2);
+    PutDigits(text.data() + 6, s % 60, 2);
     return text;
 }
 
@@ -234,7 +244,7 @@ struct Frame {
     std::size_t blockSize = 0;
     std::uint32_t records = 0;
     std::vector<std::pair<std::size_t, std::size_t>> blocks; // (offset in file, records in block)
-    bool unsupported = false; // a field of a type this engine does not read
+    bool unsupported = false;                                // a field of a type this engine does not read
 };
 
 // The refusal of a damaged table: the engine's message, and what was found
@@ -327,8 +337,7 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
         seen[number] = true;
         const std::size_t offset = frame.headerSize + (number - 1) * frame.blockSize;
         std::memcpy(block.data(), p + offset, frame.blockSize);
-        if (t.encryption)
-            px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize, number);
+        if (t.encryption) px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize, number);
         const unsigned next = U16(block.data()), back = U16(block.data() + 2);
         const int used = static_cast<std::int16_t>(U16(block.data() + 4)) + static_cast<int>(frame.recordSize);
         if (back != previous) return Refuse(message, path, "block links disagree");
@@ -393,7 +402,8 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
 {
     ParadoxTable& t = frame.table;
     MemoFile memo;
-    if (std::any_of(t.fields.begin(), t.fields.end(), [](const ParadoxField& f) { return f.type == ParadoxType::Memo; }))
+    if (std::any_of(t.fields.begin(), t.fields.end(),
+                    [](const ParadoxField& f) { return f.type == ParadoxType::Memo; }))
         memo.present = ReadFile(MemoPath(path), memo.bytes);
     CodePageText text(t.codePage);
     t.rows.reserve(frame.records);
@@ -441,7 +451,8 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                     break;
                 case ParadoxType::Time:
                     if (ReadInteger(v, 4, number)) {
-                        if (number < 0 || number >= 86400000) return Refuse(message, path, "time out of range"), kErrStatement;
+                        if (number < 0 || number >= 86400000)
+                            return Refuse(message, path, "time out of range"), kErrStatement;
                         row[f] = TimeText(number);
                     }
                     break;
@@ -464,13 +475,13 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
     return kOk;
 }
 
-bool SyncAndClose(int fd)
+bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
 {
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = flush == Flush::No || ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes)
+bool WriteWhole(const std::string& path, const std::string& bytes, Flush flush)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -483,7 +494,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
         }
         done += static_cast<std::size_t>(n);
     }
-    return SyncAndClose(fd);
+    return SyncAndClose(fd, flush);
 }
 
 bool BadValue(std::string& message, const ParadoxField& field, const std::string& why)
@@ -503,7 +514,8 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
     case ParadoxType::Alpha:
     case ParadoxType::Memo: {
         std::string bytes;
-        if (!text.FromUtf8(AsText(value), bytes)) return BadValue(message, field, "has a character its code page cannot hold");
+        if (!text.FromUtf8(AsText(value), bytes))
+            return BadValue(message, field, "has a character its code page cannot hold");
         if (bytes.empty()) return true;
         if (field.type == ParadoxType::Alpha) {
             if (bytes.size() > static_cast<std::size_t>(field.size)) return BadValue(message, field, "is too long");
@@ -516,7 +528,8 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
         if (bytes.size() > leader) {
             if (bytes.size() > 64u * 1024 * 1024) return BadValue(message, field, "is too long");
             const std::size_t blocks = (9 + bytes.size() + kMemoBlock - 1) / kMemoBlock;
-            if (memo.size() + blocks * kMemoBlock > 0xFFFFFF00u) return BadValue(message, field, "does not fit the memo file");
+            if (memo.size() + blocks * kMemoBlock > 0xFFFFFF00u)
+                return BadValue(message, field, "does not fit the memo file");
             pointer = static_cast<std::uint32_t>(memo.size()) | 0xFFu;
             std::string chunk(blocks * kMemoBlock, '\0');
             auto* c = reinterpret_cast<unsigned char*>(chunk.data());
@@ -562,7 +575,8 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
             number = std::strtoll(s->c_str(), &end, 10);
             if (s->empty() || *end) return BadValue(message, field, "is not a whole number");
         } else if (auto* d = std::get_if<double>(&value)) {
-            if (*d != std::floor(*d) || std::fabs(*d) > 9.2e18) return BadValue(message, field, "is not a whole number");
+            if (*d != std::floor(*d) || std::fabs(*d) > 9.2e18)
+                return BadValue(message, field, "is not a whole number");
             number = static_cast<std::int64_t>(*d);
         } else {
             number = AsInteger(value);
@@ -580,10 +594,7 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
     return BadValue(message, field, "has an unknown type");
 }
 
-std::string TemporaryName(const std::string& path)
-{
-    return path + ".new" + std::to_string(::getpid());
-}
+std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
 } // namespace
 
@@ -636,9 +647,11 @@ int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& 
     return kOk;
 }
 
-int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, PreparedFiles& files, std::string& message)
+int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, PreparedFiles& files, std::string& message,
+                        Flush flush)
 {
     files = {};
+    files.flush = flush;
     const std::size_t n = t.fields.size();
     if (n == 0 || n > 255 || t.keyFields < 0 || static_cast<std::size_t>(t.keyFields) > n) {
         message = "table description not writable";
@@ -755,8 +768,7 @@ int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, Prepared
                 place += t.fields[f].size;
             }
         }
-        if (t.encryption)
-            px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
+        if (t.encryption) px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
     }
     if (t.encryption) {
         auto* raw = reinterpret_cast<unsigned char*>(memo.data());
@@ -764,15 +776,15 @@ int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, Prepared
             px_encrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
     }
 
-    const std::string memoPath = MemoPath(path);
-    if (!WriteWhole(TemporaryName(path), file)) {
+    if (!WriteWhole(TemporaryName(path), file, flush)) {
         std::remove(TemporaryName(path).c_str());
         message = "cannot write " + path;
         return kErrStatement;
     }
     files.renames.emplace_back(TemporaryName(path), path);
     if (hasMemo) {
-        if (!WriteWhole(TemporaryName(memoPath), memo)) {
+        const std::string memoPath = MemoPath(path);
+        if (!WriteWhole(TemporaryName(memoPath), memo, flush)) {
             files.renames.emplace_back(TemporaryName(memoPath), memoPath);
             DiscardParadoxFiles(files);
             files = {};
@@ -809,7 +821,7 @@ int PublishParadoxFiles(const PreparedFiles& files, std::string& message)
         if (parent == folder) continue;
         folder = parent;
         const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) SyncAndClose(fd);
+        if (fd >= 0) SyncAndClose(fd, files.flush);
     }
     return kOk;
 }
@@ -819,10 +831,10 @@ void DiscardParadoxFiles(const PreparedFiles& files)
     for (const auto& [temporary, final] : files.renames) std::remove(temporary.c_str());
 }
 
-int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message)
+int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message, Flush flush)
 {
     PreparedFiles files;
-    if (int rc = PrepareParadoxTable(path, table, files, message); rc != kOk) return rc;
+    if (int rc = PrepareParadoxTable(path, table, files, message, flush); rc != kOk) return rc;
     if (int rc = PublishParadoxFiles(files, message); rc != kOk) {
         DiscardParadoxFiles(files);
         return rc;

@@ -34,7 +34,8 @@ protected:
                   {MakeField("ID", ParadoxType::Long), MakeField("Dat", ParadoxType::Date),
                    MakeField("Tim", ParadoxType::Time), MakeField("BG", ParadoxType::Number),
                    MakeField("Note", ParadoxType::Memo, 20)});
-        MakeTable(dir.File("GIDTAB.DB"), {MakeField("Name", ParadoxType::Alpha, 20), MakeField("NextID", ParadoxType::Long)},
+        MakeTable(dir.File("GIDTAB.DB"),
+                  {MakeField("Name", ParadoxType::Alpha, 20), MakeField("NextID", ParadoxType::Long)},
                   {{std::string("Patient"), std::int64_t{57}}, {std::string("Se"), std::int64_t{0}}});
         ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
     }

@@ -33,15 +33,16 @@ const FieldValue kBlank;
 ParadoxTable EveryType()
 {
     ParadoxTable t;
-    t.fields = {MakeField("Name", ParadoxType::Alpha, 30), MakeField("Born", ParadoxType::Date),
-                MakeField("At", ParadoxType::Time),       MakeField("Level", ParadoxType::Short),
-                MakeField("Count", ParadoxType::Long),    MakeField("Value", ParadoxType::Number),
-                MakeField("Yes", ParadoxType::Logical),   MakeField("Note", ParadoxType::Memo, 20),
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 30),  MakeField("Born", ParadoxType::Date),
+                MakeField("At", ParadoxType::Time),         MakeField("Level", ParadoxType::Short),
+                MakeField("Count", ParadoxType::Long),      MakeField("Value", ParadoxType::Number),
+                MakeField("Yes", ParadoxType::Logical),     MakeField("Note", ParadoxType::Memo, 20),
                 MakeField("Nr", ParadoxType::AutoIncrement)};
     const std::string longNote = "Grüße " + std::string(5000, 'x') + " Ende";
     t.rows = {
         {T("Jäger-Groß"), T("1899-12-31"), T("00:00:00"), I(-32767), I(-2147483647), -1.5, I(0), T("kurz"), I(1)},
-        {T("Öztürk, José"), T("1900-01-01"), T("23:59:59"), I(32767), I(2147483647), 0.0, I(1), T(longNote.c_str()), I(2)},
+        {T("Öztürk, José"), T("1900-01-01"), T("23:59:59"), I(32767), I(2147483647), 0.0, I(1), T(longNote.c_str()),
+         I(2)},
         {T("Zoë Ørsted"), T("1999-12-31"), T("12:00:00"), I(0), I(0), 1e300, I(1), T("zehn Bytes"), I(3)},
         {T("Émile"), T("2000-01-01"), T("08:15:30"), I(1), I(1), -2e-300, I(0), T("elf Zeichen"), I(4)},
         {kBlank, T("2000-02-29"), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, I(5)},
@@ -202,8 +203,8 @@ TEST_F(ParadoxTableTest, EveryTypeRoundTripsAndPxlibReadsTheSame)
     EXPECT_EQ(px[3][1], "730120");
     EXPECT_EQ(px[5][1], "36160");
     EXPECT_EQ(px[6][1], "3652059");
-    EXPECT_EQ(px[4], (std::vector<std::string>{"blank", "730179", "blank", "blank", "blank", "blank", "blank",
-                                               "memo 0", "5"}));
+    EXPECT_EQ(px[4], (std::vector<std::string>{"blank", "730179", "blank", "blank", "blank", "blank", "blank", "memo 0",
+                                               "5"}));
 }
 
 TEST_F(ParadoxTableTest, StatementsChangeTheFileAndBlanksStayBlank)
@@ -239,12 +240,12 @@ TEST_F(ParadoxTableTest, AValueThatDoesNotFitChangesNothing)
         const char* sql;
         FieldValue value;
     } cases[] = {
-        {"UPDATE {0} SET Name = ? WHERE Nr = 1", T("Łukasik")},     // not in code page 1252
-        {"UPDATE {0} SET Note = ? WHERE Nr = 1", T("Ōno ☃")},       // nor in a memo
-        {"UPDATE {0} SET Born = ? WHERE Nr = 1", T("1999-02-29")},  // no such day
+        {"UPDATE {0} SET Name = ? WHERE Nr = 1", T("Łukasik")},    // not in code page 1252
+        {"UPDATE {0} SET Note = ? WHERE Nr = 1", T("Ōno ☃")},      // nor in a memo
+        {"UPDATE {0} SET Born = ? WHERE Nr = 1", T("1999-02-29")}, // no such day
         {"UPDATE {0} SET At = ? WHERE Nr = 1", T("24:00:00")},
-        {"UPDATE {0} SET Level = ? WHERE Nr = 1", I(40000)},        // beyond a short
-        {"UPDATE {0} SET Count = ? WHERE Nr = 1", I(1LL << 32)},    // beyond a long
+        {"UPDATE {0} SET Level = ? WHERE Nr = 1", I(40000)},     // beyond a short
+        {"UPDATE {0} SET Count = ? WHERE Nr = 1", I(1LL << 32)}, // beyond a long
         {"UPDATE {0} SET Name = ? WHERE Nr = 1", T(std::string(31, 'a').c_str())},
         {"UPDATE {0} SET Value = ? WHERE Nr = 1", T("zwölf")},
     };
@@ -320,11 +321,13 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"empty", [](std::string& b, std::string&) { b.clear(); }, "header"},
         {"cut_to_100_bytes", [](std::string& b, std::string&) { b.resize(100); }, "header"},
         {"cut_inside_the_descriptors", [](std::string& b, std::string&) { b.resize(0x80); }, "header"},
-        {"cut_inside_the_blocks", [&](std::string& b, std::string&) { b.resize(block1 + blockSize + 100); }, "past the end"},
+        {"cut_inside_the_blocks", [&](std::string& b, std::string&) { b.resize(block1 + blockSize + 100); },
+         "past the end"},
         {"cut_by_one_byte", [](std::string& b, std::string&) { b.pop_back(); }, "past the end"},
         {"record_size_zero", [&](std::string& b, std::string&) { set16(b, 0, 0); }, "record size"},
         {"record_size_larger_than_a_block", [&](std::string& b, std::string&) { set16(b, 0, 5000); }, "record size"},
-        {"record_size_not_the_fields", [&](std::string& b, std::string&) { set16(b, 0, unsigned(recordSize + 1)); }, "fill the record"},
+        {"record_size_not_the_fields", [&](std::string& b, std::string&) { set16(b, 0, unsigned(recordSize + 1)); },
+         "fill the record"},
         {"header_size_past_the_end", [&](std::string& b, std::string&) { set16(b, 2, 0xF000); }, "header size"},
         {"header_size_inside_the_names", [&](std::string& b, std::string&) { set16(b, 2, 0x100); }, "header"},
         {"field_count_zero", [&](std::string& b, std::string&) { set16(b, 0x21, 0); }, "field count"},
@@ -342,9 +345,11 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"chain_points_past_the_end", [&](std::string& b, std::string&) { set16(b, block1, 0x4000); }, "past the end"},
         {"first_block_past_the_end", [&](std::string& b, std::string&) { set16(b, 0x0E, 99); }, "past the end"},
         {"back_link_wrong", [&](std::string& b, std::string&) { set16(b, block1 + 2, 3); }, "disagree"},
-        {"records_in_block_too_many", [&](std::string& b, std::string&) { set16(b, block1 + 4, 0x7FF0); }, "record count"},
+        {"records_in_block_too_many", [&](std::string& b, std::string&) { set16(b, block1 + 4, 0x7FF0); },
+         "record count"},
         {"records_in_block_not_whole", [&](std::string& b, std::string&) { set16(b, block1 + 4, 7); }, "record count"},
-        {"record_count_larger", [&](std::string& b, std::string&) { b[6] = static_cast<char>(b[6] + 1); }, "record count"},
+        {"record_count_larger", [&](std::string& b, std::string&) { b[6] = static_cast<char>(b[6] + 1); },
+         "record count"},
         {"record_count_huge", [&](std::string& b, std::string&) { b[9] = 0x7F; }, "record count"},
         {"memo_pointer_past_the_memo_file", [&](std::string& b, std::string&) { b[memoPointer + 2] = 0x70; }, "memo"},
         {"memo_pointer_not_on_a_block", [&](std::string& b, std::string&) { b[memoPointer + 1] = 0x01; }, "memo"},
@@ -352,7 +357,8 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"memo_file_cut", [&](std::string&, std::string& m) { m.resize(4096); }, "memo"},
         {"memo_file_missing", [&](std::string&, std::string& m) { m = "<none>"; }, "memo"},
         {"memo_block_type_changed", [&](std::string&, std::string& m) { m[4096] = 9; }, "memo"},
-        {"date_beyond_9999", [&](std::string& b, std::string&) { b[block1 + 6 + 30] = static_cast<char>(0xFF); }, "date"},
+        {"date_beyond_9999", [&](std::string& b, std::string&) { b[block1 + 6 + 30] = static_cast<char>(0xFF); },
+         "date"},
         {"garbage", [](std::string& b, std::string&) { b.assign(5000, '\x7f'); }, ""},
     };
     ASSERT_GE(std::size(cases), 20u);
