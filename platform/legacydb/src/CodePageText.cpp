@@ -66,7 +66,14 @@ bool CodePageText::Known() const { return toUtf8_ != kNone && fromUtf8_ != kNone
 
 std::string CodePageText::ToUtf8(std::string_view bytes)
 {
-    if (Ascii(bytes) || toUtf8_ == kNone) return std::string(bytes);
+    if (Ascii(bytes)) return std::string(bytes);
+    if (toUtf8_ == kNone) {
+        // A code page the converter does not know: its letters beyond ASCII
+        // cannot be told, and are not passed on as bytes that are no UTF-8.
+        std::string out;
+        for (char b : bytes) static_cast<unsigned char>(b) < 0x80 ? out += b : out += "\xEF\xBF\xBD";
+        return out;
+    }
     if (windows1252_) {
         std::string out;
         for (char b : bytes) {

@@ -19,8 +19,9 @@ public:
 
     // Whether the code page is one the converter knows.
     bool Known() const;
-    // The table's bytes as UTF-8; a byte the code page leaves undefined
-    // becomes U+FFFD.
+
+    // The table's bytes as UTF-8; a byte the code page leaves undefined, or
+    // any byte beyond ASCII of a code page not known, becomes U+FFFD.
     std::string ToUtf8(std::string_view bytes);
     // The text in the code page; false when a character has no place there.
     bool FromUtf8(std::string_view text, std::string& bytes);

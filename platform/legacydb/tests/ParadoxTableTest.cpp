@@ -273,6 +273,23 @@ TEST_F(ParadoxTableTest, TextsFollowTheCodePageOfTheHeader)
     EXPECT_EQ(Bytes(dir.File("DOS.DB")).find("\x99l"), 0x806u);
 }
 
+// A header naming a code page no converter knows: letters beyond ASCII
+// read as U+FFFD, never as bytes that are no UTF-8, and nothing is written.
+TEST_F(ParadoxTableTest, AnUnknownCodePageGivesReplacementCharacters)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 20)};
+    t.rows = {{T("Müller")}};
+    Write(dir.File("ODD.DB"), t);
+    std::string bytes = Bytes(dir.File("ODD.DB"));
+    bytes[0x6A] = '\x39';
+    bytes[0x6B] = '\x30'; // code page 12345
+    Overwrite(dir.File("ODD.DB"), bytes);
+    EXPECT_EQ(Query1("SELECT Name FROM {0}", "ODD"), "M\xEF\xBF\xBDller");
+    EXPECT_EQ(db->Execute("UPDATE {0} SET Name = 'Max'", {"ODD"}, {}), kErrStatement);
+    EXPECT_EQ(Bytes(dir.File("ODD.DB")), bytes);
+}
+
 TEST_F(ParadoxTableTest, AProtectedTableIsReadAndWrittenBackProtected)
 {
     ParadoxTable t = EveryType();
