@@ -12,6 +12,7 @@
 #include "platform/legacydb/FieldValue.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,30 @@ struct PreparedFiles {
     std::vector<std::pair<std::string, std::string>> renames; // temporary -> final
     Flush flush = Flush::ToDisk;
 };
+// Builds a table's new files row by row, so that a table need not be held
+// as rows and as bytes at once. `shape` gives the fields and the header's
+// values (its rows are not taken); a blank autoincrement field gets the
+// next number.
+class ParadoxWriter {
+public:
+    explicit ParadoxWriter(const ParadoxTable& shape);
+    ~ParadoxWriter();
+    ParadoxWriter(const ParadoxWriter&) = delete;
+    ParadoxWriter& operator=(const ParadoxWriter&) = delete;
+
+    // Encodes one row, fields in the shape's order (missing ones blank):
+    // kErrInvalidValue when a value does not fit its field (the row is not
+    // taken), kErrStatement when the shape cannot be written.
+    int Add(const Row& row, std::string& message);
+    // Writes the files for `path` under temporary names.
+    int Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush = Flush::ToDisk);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
 // Writes `table` as new files for `path` under temporary names, flushed.
 // kErrInvalidValue when a value does not fit its field (a text its code page
 // cannot hold, a date that does not parse, a number out of range); other

@@ -356,7 +356,7 @@ int LegacyDatabase::WriteBack()
     };
     for (auto& [path, table] : tables_) {
         if (!table->changed) continue;
-        ParadoxTable file = table->shape;
+        ParadoxWriter writer(table->shape);
         StatementGuard guard;
         const std::string sql = "SELECT * FROM " + table->name + " ORDER BY rowid";
         if (int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr); rc != SQLITE_OK) {
@@ -364,19 +364,16 @@ int LegacyDatabase::WriteBack()
             return FailSqlite(rc);
         }
         const int count = sqlite3_column_count(guard.statement);
+        Row row(static_cast<std::size_t>(count));
         while (sqlite3_step(guard.statement) == SQLITE_ROW) {
-            Row row;
-            row.reserve(static_cast<std::size_t>(count));
-            for (int c = 0; c < count; ++c) {
-                row.push_back(ColumnValue(guard.statement, c));
-                // A new row gets the next number of an autoincrement field.
-                if (file.fields[static_cast<std::size_t>(c)].type == ParadoxType::AutoIncrement && IsBlank(row.back()))
-                    row.back() = static_cast<std::int64_t>(++file.autoIncrement);
+            for (int c = 0; c < count; ++c) row[static_cast<std::size_t>(c)] = ColumnValue(guard.statement, c);
+            if (int rc = writer.Add(row, message_); rc != kOk) {
+                discard();
+                return rc;
             }
-            file.rows.push_back(std::move(row));
         }
         PreparedFiles files;
-        if (int rc = PrepareParadoxTable(path, file, files, message_); rc != kOk) {
+        if (int rc = writer.Prepare(path, files, message_); rc != kOk) {
             discard();
             return rc;
         }

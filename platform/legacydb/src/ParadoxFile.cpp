@@ -647,52 +647,126 @@ int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& 
     return kOk;
 }
 
-int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, PreparedFiles& files, std::string& message,
-                        Flush flush)
+struct ParadoxWriter::State {
+    explicit State(const ParadoxTable& shape) : t(), text(shape.codePage)
+    {
+        t.fields = shape.fields;
+        t.keyFields = shape.keyFields;
+        t.fileType = shape.fileType;
+        t.version = std::clamp(shape.version, 3, 12);
+        t.blockKb = std::clamp(shape.blockKb, 1, 32);
+        t.codePage = shape.codePage;
+        t.encryption = shape.encryption;
+        t.autoIncrement = shape.autoIncrement;
+    }
+
+    ParadoxTable t; // without rows
+    CodePageText text;
+    std::size_t recordSize = 0;
+    std::size_t blockSize = 0;
+    std::size_t perBlock = 0;
+    bool hasMemo = false;
+    int error = kOk;
+    std::string problem;
+    std::string records; // the encoded records, one after the other
+    std::size_t count = 0;
+    std::string memo;
+};
+
+namespace {
+
+// Measures the shape's records and blocks; what keeps it from being
+// written, or "".
+std::string Unwritable(ParadoxWriter::State& s)
+{
+    const std::size_t n = s.t.fields.size();
+    if (n == 0 || n > 255 || s.t.keyFields < 0 || static_cast<std::size_t>(s.t.keyFields) > n)
+        return "table description not writable";
+    for (const ParadoxField& field : s.t.fields) {
+        if (!ValidField(static_cast<unsigned>(field.type), static_cast<unsigned>(field.size)))
+            return "field " + field.name + " not writable";
+        s.recordSize += static_cast<std::size_t>(field.size);
+        s.hasMemo = s.hasMemo || field.type == ParadoxType::Memo;
+    }
+    s.blockSize = static_cast<std::size_t>(s.t.blockKb) * 1024;
+    if (s.recordSize + 6 > s.blockSize) return "record does not fit a block";
+    s.perBlock = (s.blockSize - 6) / s.recordSize;
+    if (!s.text.Known()) return "unknown code page " + std::to_string(s.t.codePage);
+    return {};
+}
+
+} // namespace
+
+ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_unique<State>(shape))
+{
+    State& s = *state_;
+    s.problem = Unwritable(s);
+    if (!s.problem.empty()) {
+        s.error = kErrStatement;
+        return;
+    }
+    if (s.hasMemo) {
+        s.memo.assign(kMemoBlock, '\0');
+        Put16(reinterpret_cast<unsigned char*>(s.memo.data()) + 1, 1);
+    }
+}
+
+ParadoxWriter::~ParadoxWriter() = default;
+
+int ParadoxWriter::Add(const Row& row, std::string& message)
+{
+    State& s = *state_;
+    if (s.error != kOk) {
+        message = s.problem;
+        return s.error;
+    }
+    const std::size_t start = s.records.size();
+    s.records.resize(start + s.recordSize, '\0');
+    auto* place = reinterpret_cast<unsigned char*>(s.records.data()) + start;
+    for (std::size_t f = 0; f < s.t.fields.size(); ++f) {
+        static const FieldValue blank;
+        const ParadoxField& field = s.t.fields[f];
+        const FieldValue& given = f < row.size() ? row[f] : blank;
+        // A new row gets the next number of an autoincrement field.
+        const FieldValue value = field.type == ParadoxType::AutoIncrement && IsBlank(given)
+                                     ? FieldValue(static_cast<std::int64_t>(++s.t.autoIncrement))
+                                     : FieldValue();
+        if (!PutValue(field, IsBlank(value) ? given : value, place, s.text, s.memo, message)) {
+            s.records.resize(start);
+            return kErrInvalidValue;
+        }
+        place += field.size;
+    }
+    ++s.count;
+    return kOk;
+}
+
+int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush)
 {
     files = {};
     files.flush = flush;
-    const std::size_t n = t.fields.size();
-    if (n == 0 || n > 255 || t.keyFields < 0 || static_cast<std::size_t>(t.keyFields) > n) {
-        message = "table description not writable";
-        return kErrStatement;
+    State& s = *state_;
+    if (s.error != kOk) {
+        message = s.problem;
+        return s.error;
     }
-    std::size_t recordSize = 0;
-    bool hasMemo = false;
-    for (const ParadoxField& field : t.fields) {
-        if (!ValidField(static_cast<unsigned>(field.type), static_cast<unsigned>(field.size))) {
-            message = "field " + field.name + " not writable";
-            return kErrStatement;
-        }
-        recordSize += static_cast<std::size_t>(field.size);
-        hasMemo = hasMemo || field.type == ParadoxType::Memo;
-    }
-    const int version = std::clamp(t.version, 3, 12);
-    const std::size_t blockSize = static_cast<std::size_t>(std::clamp(t.blockKb, 1, 32)) * 1024;
-    if (recordSize + 6 > blockSize) {
-        message = "record does not fit a block";
-        return kErrStatement;
-    }
-    const std::size_t perBlock = (blockSize - 6) / recordSize;
-    const std::size_t blocks = (t.rows.size() + perBlock - 1) / perBlock;
+    const ParadoxTable& t = s.t;
+    const std::size_t n = t.fields.size(), recordSize = s.recordSize, blockSize = s.blockSize;
+    const std::size_t blocks = (s.count + s.perBlock - 1) / s.perBlock;
     if (blocks > 0xFFFF) {
         message = "table too large";
         return kErrStatement;
     }
-    CodePageText text(t.codePage);
-    if (!text.Known()) {
-        message = "unknown code page " + std::to_string(t.codePage);
-        return kErrStatement;
-    }
 
     // The header: fixed part, data header, descriptors, names.
+    const int version = t.version;
     const bool dataHeader = version >= 5;
     const std::size_t descriptors = dataHeader ? kDataHeader : kBaseHeader;
     const std::size_t tableNameLength = version >= 12 ? 261 : 79;
     std::string names;
     for (const ParadoxField& field : t.fields) {
         std::string bytes;
-        if (!text.FromUtf8(field.name, bytes) || bytes.empty() || bytes.find('\0') != std::string::npos) {
+        if (!s.text.FromUtf8(field.name, bytes) || bytes.empty() || bytes.find('\0') != std::string::npos) {
             message = "field name " + field.name + " not writable";
             return kErrInvalidValue;
         }
@@ -707,7 +781,7 @@ int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, Prepared
     Put16(h + 0x02, static_cast<unsigned>(headerSize));
     h[0x04] = static_cast<unsigned char>(t.fileType == 0 ? 0 : 2);
     h[0x05] = static_cast<unsigned char>(blockSize / 1024);
-    Put32(h + 0x06, static_cast<std::uint32_t>(t.rows.size()));
+    Put32(h + 0x06, static_cast<std::uint32_t>(s.count));
     Put16(h + 0x0A, static_cast<unsigned>(blocks));
     Put16(h + 0x0C, static_cast<unsigned>(blocks));
     Put16(h + 0x0E, blocks ? 1 : 0);
@@ -746,30 +820,17 @@ int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, Prepared
     at += names.size();
     for (std::size_t i = 0; i < n; ++i, at += 2) Put16(h + at, static_cast<unsigned>(i + 1));
 
-    // The records, block after block, and the memo file.
-    std::string memo;
-    if (hasMemo) {
-        memo.assign(kMemoBlock, '\0');
-        Put16(reinterpret_cast<unsigned char*>(memo.data()) + 1, 1);
-    }
+    // The records, block after block.
     for (std::size_t b = 0; b < blocks; ++b) {
         unsigned char* block = h + headerSize + b * blockSize;
-        const std::size_t first = b * perBlock, count = std::min(perBlock, t.rows.size() - first);
+        const std::size_t first = b * s.perBlock, count = std::min(s.perBlock, s.count - first);
         Put16(block, b + 1 < blocks ? static_cast<unsigned>(b + 2) : 0);
         Put16(block + 2, static_cast<unsigned>(b));
         Put16(block + 4, static_cast<unsigned>(static_cast<int>((count - 1) * recordSize)) & 0xFFFF);
-        for (std::size_t r = 0; r < count; ++r) {
-            const Row& row = t.rows[first + r];
-            unsigned char* place = block + 6 + r * recordSize;
-            for (std::size_t f = 0; f < n; ++f) {
-                static const FieldValue blank;
-                if (!PutValue(t.fields[f], f < row.size() ? row[f] : blank, place, text, memo, message))
-                    return kErrInvalidValue;
-                place += t.fields[f].size;
-            }
-        }
+        std::memcpy(block + 6, s.records.data() + first * recordSize, count * recordSize);
         if (t.encryption) px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
     }
+    std::string memo = s.memo;
     if (t.encryption) {
         auto* raw = reinterpret_cast<unsigned char*>(memo.data());
         for (std::size_t b = 0; b < memo.size() / kMemoBlock; ++b)
@@ -782,7 +843,7 @@ int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, Prepared
         return kErrStatement;
     }
     files.renames.emplace_back(TemporaryName(path), path);
-    if (hasMemo) {
+    if (s.hasMemo) {
         const std::string memoPath = MemoPath(path);
         if (!WriteWhole(TemporaryName(memoPath), memo, flush)) {
             files.renames.emplace_back(TemporaryName(memoPath), memoPath);
@@ -794,6 +855,16 @@ int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, Prepared
         files.renames.emplace_back(TemporaryName(memoPath), memoPath);
     }
     return kOk;
+}
+
+int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, PreparedFiles& files, std::string& message,
+                        Flush flush)
+{
+    files = {};
+    ParadoxWriter writer(t);
+    for (const Row& row : t.rows)
+        if (int rc = writer.Add(row, message); rc != kOk) return rc;
+    return writer.Prepare(path, files, message, flush);
 }
 
 int PublishParadoxFiles(const PreparedFiles& files, std::string& message)
