@@ -245,16 +245,15 @@ struct Frame {
     std::uint32_t records = 0;
     std::vector<std::pair<std::size_t, std::size_t>> blocks; // (offset in file, records in block)
     bool unsupported = false;                                // a field of a type this engine does not read
+    std::string damage; // what was found wrong
 };
 
-// The refusal of a damaged table: the engine's message, and what was found
-// kept for the caller that asks (CheckParadoxTable).
-thread_local std::string lastDamage;
-
-bool Refuse(std::string& message, const std::string& path, const std::string& why)
+// The refusal of a damaged table: the engine's message, and in `damage`
+// (when given) what was found, with the file's name.
+bool Refuse(std::string& message, const std::string& path, const std::string& why, std::string* damage = nullptr)
 {
     message = kNotADatabase;
-    lastDamage = fs::path(path).filename().string() + ": " + why;
+    if (damage) *damage = fs::path(path).filename().string() + ": " + why;
     return false;
 }
 
@@ -263,7 +262,7 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
-    if (size < kBaseHeader) return Refuse(message, path, "header cut short");
+    if (size < kBaseHeader) return Refuse(message, path, "header cut short", &frame.damage);
     ParadoxTable& t = frame.table;
     frame.recordSize = U16(p + 0x00);
     frame.headerSize = U16(p + 0x02);
@@ -276,20 +275,20 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
     t.keyFields = static_cast<std::int16_t>(U16(p + 0x23));
     t.version = p[0x39];
     t.autoIncrement = static_cast<std::int32_t>(U32(p + 0x49));
-    if (t.fileType != 0 && t.fileType != 2) return Refuse(message, path, "not a data table");
-    if (t.version < 3 || t.version > 12) return Refuse(message, path, "unknown version");
-    if (t.blockKb < 1 || t.blockKb > 32) return Refuse(message, path, "block size");
+    if (t.fileType != 0 && t.fileType != 2) return Refuse(message, path, "not a data table", &frame.damage);
+    if (t.version < 3 || t.version > 12) return Refuse(message, path, "unknown version", &frame.damage);
+    if (t.blockKb < 1 || t.blockKb > 32) return Refuse(message, path, "block size", &frame.damage);
     frame.blockSize = static_cast<std::size_t>(t.blockKb) * 1024;
-    if (fieldCount < 1 || fieldCount > 255) return Refuse(message, path, "field count");
-    if (t.keyFields < 0 || t.keyFields > fieldCount) return Refuse(message, path, "key field count");
-    if (frame.recordSize == 0 || frame.recordSize + 6 > frame.blockSize) return Refuse(message, path, "record size");
-    if (frame.headerSize > size) return Refuse(message, path, "header size");
+    if (fieldCount < 1 || fieldCount > 255) return Refuse(message, path, "field count", &frame.damage);
+    if (t.keyFields < 0 || t.keyFields > fieldCount) return Refuse(message, path, "key field count", &frame.damage);
+    if (frame.recordSize == 0 || frame.recordSize + 6 > frame.blockSize) return Refuse(message, path, "record size", &frame.damage);
+    if (frame.headerSize > size) return Refuse(message, path, "header size", &frame.damage);
     const bool dataHeader = t.version >= 5;
     const std::size_t descriptors = dataHeader ? kDataHeader : kBaseHeader;
     std::uint32_t protection = U32(p + 0x25);
     t.codePage = 437;
     if (dataHeader) {
-        if (frame.headerSize < kDataHeader) return Refuse(message, path, "header cut short");
+        if (frame.headerSize < kDataHeader) return Refuse(message, path, "header cut short", &frame.damage);
         if (protection == kSecondWord) protection = U32(p + 0x5C);
         if (const unsigned cp = U16(p + 0x6A); cp != 0) t.codePage = static_cast<int>(cp);
     } else if (protection == kSecondWord) {
@@ -299,7 +298,7 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
     const std::size_t n = static_cast<std::size_t>(fieldCount);
     const std::size_t tableNameLength = t.version >= 12 ? 261 : 79;
     std::size_t at = descriptors + 2 * n + 4 + 4 * n + tableNameLength;
-    if (at > frame.headerSize) return Refuse(message, path, "field descriptors past the header");
+    if (at > frame.headerSize) return Refuse(message, path, "field descriptors past the header", &frame.damage);
     std::size_t sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned type = p[descriptors + 2 * i], length = p[descriptors + 2 * i + 1];
@@ -308,7 +307,7 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
             // are Paradox types this engine does not read; any other code is damage.
             static const std::string others = "\x0D\x0E\x0F\x10\x15\x17\x18";
             frame.unsupported = others.find(static_cast<char>(type)) != std::string::npos;
-            return Refuse(message, path, "field " + std::to_string(i + 1) + " type " + std::to_string(type));
+            return Refuse(message, path, "field " + std::to_string(i + 1) + " type " + std::to_string(type), &frame.damage);
         }
         ParadoxField field;
         field.type = type == 0x05 ? ParadoxType::Number : static_cast<ParadoxType>(type);
@@ -316,40 +315,40 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
         sum += length;
         t.fields.push_back(field);
     }
-    if (sum != frame.recordSize) return Refuse(message, path, "fields do not fill the record");
+    if (sum != frame.recordSize) return Refuse(message, path, "fields do not fill the record", &frame.damage);
     CodePageText text(t.codePage);
     for (ParadoxField& field : t.fields) {
         const std::size_t end = bytes.find('\0', at);
-        if (end == std::string::npos || end >= frame.headerSize) return Refuse(message, path, "field names");
+        if (end == std::string::npos || end >= frame.headerSize) return Refuse(message, path, "field names", &frame.damage);
         field.name = text.ToUtf8(std::string_view(bytes).substr(at, end - at));
         at = end + 1;
     }
     // The data blocks, followed from the first along their links.
     if (frame.headerSize + static_cast<std::uint64_t>(fileBlocks) * frame.blockSize > size)
-        return Refuse(message, path, "blocks past the end of the file");
+        return Refuse(message, path, "blocks past the end of the file", &frame.damage);
     std::vector<bool> seen(fileBlocks + 1u, false);
     std::uint64_t counted = 0;
     unsigned previous = 0;
     std::vector<unsigned char> block(frame.blockSize);
     for (unsigned number = fileBlocks ? firstBlock : 0; number != 0;) {
-        if (number > fileBlocks) return Refuse(message, path, "block link past the end");
-        if (seen[number]) return Refuse(message, path, "block chain loops");
+        if (number > fileBlocks) return Refuse(message, path, "block link past the end", &frame.damage);
+        if (seen[number]) return Refuse(message, path, "block chain loops", &frame.damage);
         seen[number] = true;
         const std::size_t offset = frame.headerSize + (number - 1) * frame.blockSize;
         std::memcpy(block.data(), p + offset, frame.blockSize);
         if (t.encryption) px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize, number);
         const unsigned next = U16(block.data()), back = U16(block.data() + 2);
         const int used = static_cast<std::int16_t>(U16(block.data() + 4)) + static_cast<int>(frame.recordSize);
-        if (back != previous) return Refuse(message, path, "block links disagree");
+        if (back != previous) return Refuse(message, path, "block links disagree", &frame.damage);
         if (used < 0 || used % static_cast<int>(frame.recordSize) != 0 ||
             6 + static_cast<std::size_t>(used) > frame.blockSize)
-            return Refuse(message, path, "block " + std::to_string(number) + " record count");
+            return Refuse(message, path, "block " + std::to_string(number) + " record count", &frame.damage);
         frame.blocks.emplace_back(offset, static_cast<std::size_t>(used) / frame.recordSize);
         counted += static_cast<std::size_t>(used) / frame.recordSize;
         previous = number;
         number = next;
     }
-    if (counted != frame.records) return Refuse(message, path, "record count does not match the blocks");
+    if (counted != frame.records) return Refuse(message, path, "record count does not match the blocks", &frame.damage);
     return true;
 }
 
@@ -615,21 +614,15 @@ std::uint32_t ParadoxPasswordWord(const std::string& password)
 
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage)
 {
-    lastDamage.clear();
-    struct Report {
-        std::string* to;
-        ~Report()
-        {
-            if (to) *to = lastDamage;
-        }
-    } report{damage};
     std::string bytes;
     if (!ReadFile(path, bytes)) {
         message = "cannot read " + path;
         return kErrNoSuchTable;
     }
     Frame frame;
-    if (ParseFrame(path, bytes, frame, message)) return kOk;
+    const bool whole = ParseFrame(path, bytes, frame, message);
+    if (damage) *damage = frame.damage;
+    if (whole) return kOk;
     return frame.unsupported ? kErrNotSupported : kErrStatement;
 }
 

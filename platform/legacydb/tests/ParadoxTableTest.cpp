@@ -17,6 +17,7 @@ extern "C" {
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
+#include "platform/sys/FileFaults.h"
 #include "testing/TempDir.h"
 
 namespace platform::legacydb {
@@ -402,6 +403,37 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
             EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
         }
     }
+}
+
+// Rows that repeat the identity the table promises (two series named
+// alike) are damage: the table is refused, not read with one row hidden.
+TEST_F(ParadoxTableTest, ARepeatedRowIdentityIsDamage)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("NextID", ParadoxType::Long)};
+    t.rows = {{T("Patient"), I(5)}, {T("Patient"), I(6)}};
+    Write(dir.File("GIDTAB.DB"), t);
+    std::unique_ptr<Answer> answer;
+    EXPECT_EQ(db->Query("SELECT NextID FROM {0}", {"GIDTAB"}, {}, answer), kErrStatement);
+    EXPECT_EQ(db->LastMessage(), "file is not a database");
+}
+
+// A write that cannot replace the file (a full disk, a refused access)
+// leaves the table and the working copy as they were.
+TEST_F(ParadoxTableTest, AFailedReplacementLeavesTheTableAsItWas)
+{
+    Write(dir.File("EVERY.DB"), EveryType());
+    const std::string before = Bytes(dir.File("EVERY.DB"));
+    {
+        platform::sys::ScopedFileFault full([](platform::sys::FileOperation, const std::string&, const std::string&) -> DWORD {
+            return ERROR_DISK_FULL;
+        });
+        EXPECT_EQ(db->Execute("UPDATE {0} SET Name = 'neu' WHERE Nr = 1", {"EVERY"}, {}), kErrStatement);
+    }
+    EXPECT_EQ(Bytes(dir.File("EVERY.DB")), before);
+    EXPECT_EQ(Query1("SELECT Name FROM {0} WHERE Nr = 1", "EVERY"), "Jäger-Groß");
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
 // Two processes hand out numbers from one row: none is lost or repeated.
