@@ -1,7 +1,10 @@
 #include "legacy/testing/ConverterInputFixture.h"
 
-#include <sqlite3.h>
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/ParadoxFile.h"
+#include "platform/sys/OleDate.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,52 +15,40 @@ namespace legacy::testing {
 
 namespace {
 
-class Connection {
-public:
-    explicit Connection(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
-    }
-    ~Connection() { sqlite3_close(db_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+using platform::legacydb::FieldValue;
+using platform::legacydb::MakeField;
+using platform::legacydb::ParadoxTable;
+using platform::legacydb::ParadoxType;
 
-    void Exec(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "";
-            sqlite3_free(error);
-            throw std::runtime_error(message + ": " + sql);
-        }
-    }
-    sqlite3* Get() const { return db_; }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-// Binds an optional value as blank or the value.
 template <class T>
-void BindOptional(sqlite3_stmt* statement, int index, const std::optional<T>& value) {
-    if (!value) sqlite3_bind_null(statement, index);
-    else if constexpr (std::is_same_v<T, std::string>) sqlite3_bind_text(statement, index, value->c_str(), -1, SQLITE_TRANSIENT);
-    else if constexpr (std::is_floating_point_v<T>) sqlite3_bind_double(statement, index, *value);
-    else sqlite3_bind_int64(statement, index, *value);
+FieldValue Optional(const std::optional<T>& value)
+{
+    if (!value) return std::monostate{};
+    if constexpr (std::is_same_v<T, std::string>)
+        return *value;
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<double>(*value);
+    else
+        return static_cast<std::int64_t>(*value);
 }
 
-void InsertRows(Connection& db, const std::string& sql, const std::function<void(sqlite3_stmt*, std::size_t)>& bind,
-                std::size_t count) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db.Get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db.Get()));
-    db.Exec("BEGIN");
-    for (std::size_t i = 0; i < count; ++i) {
-        bind(statement, i);
-        if (sqlite3_step(statement) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.Get()));
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-    sqlite3_finalize(statement);
-    db.Exec("COMMIT");
+// A date field holds calendar days only: a text that is none is left blank.
+FieldValue DateValue(const std::optional<std::string>& date)
+{
+    if (!date) return std::monostate{};
+    int y = 0, m = 0, d = 0;
+    char rest = 0;
+    const bool day = std::sscanf(date->c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) == 3 && date->size() == 10 &&
+                     platform::sys::MakeDate(y, m, d) != 0.0;
+    return day ? FieldValue(*date) : FieldValue(std::monostate{});
+}
+
+void Write(const std::string& path, ParadoxTable& table)
+{
+    std::string message;
+    if (platform::legacydb::WriteParadoxTable(path, table, message, platform::legacydb::Flush::No) !=
+        platform::legacydb::kOk)
+        throw std::runtime_error("cannot write " + path + ": " + message);
 }
 
 } // namespace
@@ -65,64 +56,55 @@ void InsertRows(Connection& db, const std::string& sql, const std::function<void
 void WriteSingleTableLayout(const std::string& folder, const std::vector<SingleTablePatient>& patients,
                             const std::vector<SingleTableLogbookRow>& logbook) {
     std::filesystem::create_directories(folder);
-    {
-        std::string columns = "ID INTEGER, NAME TEXT, HYPO REAL, LOW REAL, HIGH REAL";
-        for (int field = 5; field <= 25; ++field) columns += ", F" + std::to_string(field) + " TEXT";
-        columns += ", VISIT1 DATE, VISIT2 DATE, VISIT3 DATE, VISIT4 DATE";
-        Connection db(folder + "/PATIENT.DB");
-        db.Exec("CREATE TABLE PATIENT (" + columns + ")");
-        InsertRows(db, "INSERT INTO PATIENT (ID, NAME, HYPO, LOW, HIGH, VISIT1, VISIT2, VISIT3, VISIT4) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   [&](sqlite3_stmt* s, std::size_t i) {
-                       const SingleTablePatient& p = patients[i];
-                       sqlite3_bind_int64(s, 1, p.id);
-                       sqlite3_bind_text(s, 2, p.name.c_str(), -1, SQLITE_TRANSIENT);
-                       sqlite3_bind_double(s, 3, p.hypo);
-                       sqlite3_bind_double(s, 4, p.low);
-                       sqlite3_bind_double(s, 5, p.high);
-                       for (int v = 0; v < 4; ++v) BindOptional(s, 6 + v, p.visits[static_cast<std::size_t>(v)]);
-                   },
-                   patients.size());
+    ParadoxTable patient;
+    patient.fields = {MakeField("ID", ParadoxType::Long), MakeField("NAME", ParadoxType::Alpha, 60),
+                      MakeField("HYPO", ParadoxType::Number), MakeField("LOW", ParadoxType::Number),
+                      MakeField("HIGH", ParadoxType::Number)};
+    for (int field = 5; field <= 25; ++field)
+        patient.fields.push_back(MakeField("F" + std::to_string(field), ParadoxType::Alpha, 20));
+    for (int visit = 1; visit <= 4; ++visit)
+        patient.fields.push_back(MakeField("VISIT" + std::to_string(visit), ParadoxType::Date));
+    for (const SingleTablePatient& p : patients) {
+        platform::legacydb::Row row(30);
+        row[0] = static_cast<std::int64_t>(p.id);
+        row[1] = p.name;
+        row[2] = p.hypo;
+        row[3] = p.low;
+        row[4] = p.high;
+        for (std::size_t v = 0; v < 4; ++v) row[26 + v] = DateValue(p.visits[v]);
+        patient.rows.push_back(std::move(row));
     }
-    Connection db(folder + "/LOGBOOK.DB");
-    db.Exec("CREATE TABLE LOGBOOK (ID INTEGER, \"DATE\" DATE, \"TIME\" INTEGER, BG INTEGER, F4 TEXT, "
-            "INSULIN1 REAL, INSULIN2 REAL, CODE INTEGER)");
-    InsertRows(db, "INSERT INTO LOGBOOK VALUES (?, ?, ?, ?, NULL, ?, ?, ?)",
-               [&](sqlite3_stmt* s, std::size_t i) {
-                   const SingleTableLogbookRow& r = logbook[i];
-                   sqlite3_bind_int64(s, 1, r.id);
-                   sqlite3_bind_text(s, 2, r.date.c_str(), -1, SQLITE_TRANSIENT);
-                   BindOptional(s, 3, r.minutes);
-                   sqlite3_bind_int64(s, 4, r.bg);
-                   BindOptional(s, 5, r.insulin1);
-                   BindOptional(s, 6, r.insulin2);
-                   sqlite3_bind_int64(s, 7, r.code);
-               },
-               logbook.size());
+    Write(folder + "/PATIENT.DB", patient);
+    ParadoxTable table;
+    table.fields = {MakeField("ID", ParadoxType::Long),         MakeField("DATE", ParadoxType::Date),
+                    MakeField("TIME", ParadoxType::Long),       MakeField("BG", ParadoxType::Long),
+                    MakeField("F4", ParadoxType::Alpha, 20),    MakeField("INSULIN1", ParadoxType::Number),
+                    MakeField("INSULIN2", ParadoxType::Number), MakeField("CODE", ParadoxType::Long)};
+    for (const SingleTableLogbookRow& r : logbook)
+        table.rows.push_back({static_cast<std::int64_t>(r.id), DateValue(r.date), Optional(r.minutes),
+                              static_cast<std::int64_t>(r.bg), std::monostate{}, Optional(r.insulin1),
+                              Optional(r.insulin2), static_cast<std::int64_t>(r.code)});
+    Write(folder + "/LOGBOOK.DB", table);
 }
 
 namespace {
 
 void WriteSplitTable(const std::string& path, const std::string& table, std::size_t fields,
                      const std::vector<SplitRow>& rows) {
-    Connection db(path);
-    std::string columns = "ID INTEGER";
-    std::string places = "?";
-    for (std::size_t field = 1; field < fields; ++field) {
-        columns += field == 1 && table == "LOGBOOK" ? ", \"DATE\" TEXT"
-                 : field == 2 && table == "LOGBOOK" ? ", \"TIME\" TEXT"
-                                                    : ", F" + std::to_string(field) + " TEXT";
-        places += ", ?";
+    ParadoxTable split;
+    split.fields.push_back(MakeField("ID", ParadoxType::Long));
+    for (std::size_t field = 1; field < fields; ++field)
+        split.fields.push_back(MakeField(field == 1 && table == "LOGBOOK"   ? "DATE"
+                                         : field == 2 && table == "LOGBOOK" ? "TIME"
+                                                                            : "F" + std::to_string(field),
+                                         ParadoxType::Alpha, 60));
+    for (const SplitRow& given : rows) {
+        platform::legacydb::Row row(fields);
+        for (std::size_t field = 0; field < fields && field < given.size(); ++field)
+            row[field] = Optional(given[field]);
+        split.rows.push_back(std::move(row));
     }
-    db.Exec("CREATE TABLE " + table + " (" + columns + ")");
-    InsertRows(db, "INSERT INTO " + table + " VALUES (" + places + ")",
-               [&](sqlite3_stmt* s, std::size_t i) {
-                   for (std::size_t field = 0; field < fields; ++field) {
-                       const std::optional<std::string> blank;
-                       BindOptional(s, static_cast<int>(field + 1), field < rows[i].size() ? rows[i][field] : blank);
-                   }
-               },
-               rows.size());
+    Write(path, split);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
-// The converter's input folders as the older program left them, written
-// with SQLite's own API: the single-table layout (PATIENT.DB with 30 fields,
-// LOGBOOK.DB with 8). Dates are date columns ("YYYY-MM-DD" texts, written as
-// given so that impossible dates can be stored), times minutes after
-// midnight, blood glucose and code whole numbers.
+// The converter's input folders as the older program left them, as Paradox
+// tables (code page 1252): the single-table layout (PATIENT.DB with 30
+// fields, LOGBOOK.DB with 8). Dates are date fields ("YYYY-MM-DD" texts; a
+// text that is no calendar day cannot be held and is left blank), times
+// minutes after midnight, blood glucose and code whole numbers.
 #include <array>
 #include <optional>
 #include <string>
@@ -30,8 +30,9 @@ struct SingleTableLogbookRow {
 void WriteSingleTableLayout(const std::string& folder, const std::vector<SingleTablePatient>& patients,
                             const std::vector<SingleTableLogbookRow>& logbook);
 
-// The split layout: every field a text ("YYYYMMDD", "HHMMSS", the code of
-// five characters) or blank (nullopt), by position.
+// The split layout: the ID a whole number, every other field a text
+// ("YYYYMMDD", "HHMMSS", the code of five characters) or blank (nullopt),
+// by position.
 using SplitRow = std::vector<std::optional<std::string>>;
 
 // PATIENT.DB (rows of 6 fields), LOGBOOK.DB (8), and PAT_CA.DB (30) and

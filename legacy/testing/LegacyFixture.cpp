@@ -3,15 +3,16 @@
 // GCC 12 takes the string member of a freshly built variant for unset.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include <sqlite3.h>
-
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <variant>
 
 #include "legacy/testing/LegacyTableSchemas.h"
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/ParadoxFile.h"
 #include "platform/registry/RegKey.h"
 
 namespace legacy::testing {
@@ -22,52 +23,35 @@ namespace {
 
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
-// One table file open for writing, all rows in one transaction.
+// One table gathered in memory and written as a Paradox table when done.
 class TableWriter {
 public:
     TableWriter(const std::string& folder, const std::string& table)
+        : path_((fs::path(folder) / (table + ".DB")).string())
     {
-        LegacyFixture::CreateTable(folder, table);
-        if (sqlite3_open((fs::path(folder) / (table + ".DB")).c_str(), &db_) != SQLITE_OK) Throw();
-        // A test fixture needs no protection against power loss.
-        Exec("PRAGMA synchronous = OFF");
-        Exec("BEGIN");
-        table_ = table;
+        const TableSchema* schema = FindTableSchema(table);
+        if (!schema) throw std::runtime_error("fixture: no schema for " + table);
+        fs::create_directories(folder);
+        shape_ = ParadoxShape(*schema);
     }
-    ~TableWriter()
+    ~TableWriter() noexcept(false)
     {
-        if (statement_) sqlite3_finalize(statement_);
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
+        if (std::uncaught_exceptions() > 0) return;
+        std::string message;
+        // A test fixture needs no protection against power loss.
+        if (platform::legacydb::WriteParadoxTable(path_, shape_, message, platform::legacydb::Flush::No) !=
+            platform::legacydb::kOk)
+            throw std::runtime_error("fixture: " + message);
     }
     void Row(const std::vector<Value>& values)
     {
-        if (!statement_) {
-            std::string sql = "INSERT INTO " + table_ + " VALUES (";
-            for (std::size_t i = 0; i < values.size(); ++i) sql += i ? ", ?" : "?";
-            if (sqlite3_prepare_v2(db_, (sql + ")").c_str(), -1, &statement_, nullptr) != SQLITE_OK) Throw();
-        }
-        sqlite3_reset(statement_);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const int n = static_cast<int>(i) + 1;
-            if (auto* v = std::get_if<std::int64_t>(&values[i])) sqlite3_bind_int64(statement_, n, *v);
-            else if (auto* d = std::get_if<double>(&values[i])) sqlite3_bind_double(statement_, n, *d);
-            else if (auto* s = std::get_if<std::string>(&values[i])) sqlite3_bind_text(statement_, n, s->c_str(), -1, SQLITE_TRANSIENT);
-            else sqlite3_bind_null(statement_, n);
-        }
-        if (sqlite3_step(statement_) != SQLITE_DONE) Throw();
+        platform::legacydb::Row row(values.begin(), values.end());
+        shape_.rows.push_back(std::move(row));
     }
 
 private:
-    void Exec(const char* sql)
-    {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Throw();
-    }
-    [[noreturn]] void Throw() { throw std::runtime_error(std::string("fixture: ") + sqlite3_errmsg(db_)); }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* statement_ = nullptr;
-    std::string table_;
+    std::string path_;
+    platform::legacydb::ParadoxTable shape_;
 };
 
 std::string Iso(const std::string& yyyymmdd)
@@ -95,16 +79,7 @@ std::string LegacyFixture::DatabaseFolder(long databaseId)
 
 void LegacyFixture::CreateTable(const std::string& folder, const std::string& table)
 {
-    const TableSchema* schema = FindTableSchema(table);
-    if (!schema) throw std::runtime_error("fixture: no schema for " + table);
-    fs::create_directories(folder);
-    sqlite3* db = nullptr;
-    const std::string file = (fs::path(folder) / (std::string(schema->name) + ".DB")).string();
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("fixture: cannot open " + file);
-    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    const int rc = sqlite3_exec(db, schema->script, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error("fixture: schema of " + table + " failed");
+    TableWriter empty(folder, table);
 }
 
 void LegacyFixture::WriteSettings(const std::string& dataFolder)
@@ -120,8 +95,9 @@ std::vector<FixturePatient> LegacyFixture::Write(const std::string& dataFolder, 
     const std::string dbFolder = (fs::path(dataFolder) / DatabaseFolder(d.databaseId)).string();
     fs::create_directories(dbFolder);
 
-    static const char* const lastNames[] = {"Müller", "O'Brien", "Smith", "Łukasik", "Nuñez"};
-    static const char* const firstNames[] = {"Jürgen", "Seán", "Anna", "Zoë", "José"};
+    // Names in the tables' code page 1252, with ä, ö, ß and é among them.
+    static const char* const lastNames[] = {"Müller", "O'Brien", "Smith", "Jäger-Groß", "Nuñez"};
+    static const char* const firstNames[] = {"Jürgen", "Seán", "Björn", "Zoë", "José"};
     std::vector<FixturePatient> patients;
     for (int p = 0; p < d.patients; ++p) {
         char pid[17], dob[9];

@@ -1,6 +1,6 @@
 #pragma once
 // Writes a complete database of the older program from a seeded description
-// with SQLite's own API (not through the code under test): every table file,
+// as Paradox tables (code page 1252, memo files beside them): every table,
 // the shared ones in the data folder and the others in DB<6 digits>; the
 // reserved users 0 and 1, the identifier series "Patient", "Complic",
 // "Medicatn" and "Se", the meal-class templates 0 and -2, codes under 163

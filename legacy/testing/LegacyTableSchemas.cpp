@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <set>
+#include <stdexcept>
+
 namespace legacy::testing {
 
 const std::vector<TableSchema>& LegacyTableSchemas()
@@ -116,6 +119,57 @@ const std::vector<TableSchema>& LegacyTableSchemas()
          " Mother INTEGER, Child INTEGER, UID INTEGER, Comment TEXT, UNIQUE (ID, Dat));"},
     };
     return schemas;
+}
+
+platform::legacydb::ParadoxTable ParadoxShape(const TableSchema& schema)
+{
+    using platform::legacydb::MakeField;
+    using platform::legacydb::ParadoxType;
+    static const std::set<std::string> dates = {"Dat", "DOB", "DOD", "Transplantation", "PregnancyDate"};
+    static const std::set<std::string> times = {"Tim",  "BBFrom",    "BBTo",    "ABFrom",    "ABTo",   "BLFrom",
+                                                "BLTo", "ALFrom",    "ALTo",    "BDFrom",    "BDTo",   "ADFrom",
+                                                "ADTo", "SleepFrom", "SleepTo", "NightFrom", "NightTo"};
+    const std::string script = schema.script;
+    const std::string table = schema.name;
+    const std::size_t open = script.find('('), unique = script.find(", UNIQUE (");
+    if (open == std::string::npos || unique == std::string::npos) throw std::runtime_error("schema of " + table);
+    platform::legacydb::ParadoxTable shape;
+    std::size_t width = 0;
+    for (std::size_t at = open + 1; at < unique;) {
+        std::size_t end = std::min(script.find(", ", at), unique);
+        const std::string column = script.substr(at, end - at);
+        const std::size_t space = column.find(' ');
+        const std::string name = column.substr(0, space), type = column.substr(space + 1);
+        if (type == "INTEGER")
+            shape.fields.push_back(MakeField(name, ParadoxType::Long));
+        else if (type == "REAL")
+            shape.fields.push_back(MakeField(name, ParadoxType::Number));
+        else if (dates.count(name) || (table == "EDUCATN" && name == "Start"))
+            shape.fields.push_back(MakeField(name, ParadoxType::Date));
+        else if (times.count(name))
+            shape.fields.push_back(MakeField(name, ParadoxType::Time));
+        else if (name == "Comment" || (table == "NOTE" && name == "Text") || table == "GROUPREP")
+            shape.fields.push_back(MakeField(name, ParadoxType::Memo, 20));
+        else
+            shape.fields.push_back(MakeField(name, ParadoxType::Alpha, 255));
+        width += static_cast<std::size_t>(shape.fields.back().size);
+        at = end + 2;
+    }
+    // The leading identity columns form the primary key, as the older program keyed its tables.
+    std::vector<std::string> key;
+    const std::size_t keyEnd = script.find(')', unique + 10);
+    for (std::size_t at = unique + 10; at < keyEnd;) {
+        std::size_t end = std::min(script.find(", ", at), keyEnd);
+        key.push_back(script.substr(at, end - at));
+        at = end + 2;
+    }
+    bool leading = key.size() <= shape.fields.size();
+    for (std::size_t i = 0; leading && i < key.size(); ++i) leading = shape.fields[i].name == key[i];
+    shape.keyFields = leading ? static_cast<int>(key.size()) : 0;
+    shape.fileType = leading ? 0 : 2;
+    shape.blockKb = 4;
+    while (width + 6 > static_cast<std::size_t>(shape.blockKb) * 1024) shape.blockKb *= 2;
+    return shape;
 }
 
 const TableSchema* FindTableSchema(const std::string& name)

@@ -1,9 +1,13 @@
 #pragma once
-// The schema script of every table of the older program's database, one per
-// table, columns in the older program's order, with a UNIQUE key on each
-// row identity. Dates are "YYYY-MM-DD" texts, times "HH:MM:SS" texts.
+// The columns of every table of the older program's database, one script
+// per table, columns in the older program's order, with its row identity
+// (UNIQUE); and the Paradox table each script describes: dates and times
+// as date and time fields, whole numbers long, numbers number, comments,
+// note texts and report texts memo fields, other texts alpha fields.
 #include <string>
 #include <vector>
+
+#include "platform/legacydb/ParadoxFile.h"
 
 namespace legacy::testing {
 
@@ -16,5 +20,7 @@ struct TableSchema {
 const std::vector<TableSchema>& LegacyTableSchemas();
 // The schema of one table (null when unknown).
 const TableSchema* FindTableSchema(const std::string& name);
+// The empty Paradox table of a schema (code page 1252, level 7).
+platform::legacydb::ParadoxTable ParadoxShape(const TableSchema& schema);
 
 } // namespace legacy::testing

@@ -1,7 +1,13 @@
 #pragma once
-// The older program's table database, kept in SQLite: each table X of a data
-// folder is a file X.DB holding one SQLite table of the same name, with the
-// columns in the order the older program defined. Tables shared by every
+// The older program's table database: each table X of a data folder is a
+// Paradox table X.DB (with its memo file X.MB), columns in the order the
+// older program defined. A table a statement names is loaded into a private
+// SQLite working copy, checked as it is read (a damaged table is refused
+// with kErrStatement and "file is not a database"); the statements run on
+// the copy, and a transaction that changed a table writes it back on commit
+// as a complete new file renamed over the old one, so that a crash leaves
+// the table as it was. Writers of other connections and processes wait for
+// each other on a lock of the table's file. Tables shared by every
 // database lie in the data folder, the others in its database folders
 // (DB000007). Names as statements write them ("DB000007\LOGBOOK",
 // "'MEALCLAS'", "Logbook") resolve without regard to case; opening never
@@ -50,7 +56,8 @@ public:
     // The file of a table as a statement names it; kErrNoSuchTable when missing.
     int ResolveTable(std::string_view name, std::string& path) const;
 
-    // Runs a statement without answer; `changed` (when given) receives the
+    // Runs a statement without answer (a statement that changes a table
+    // outside a transaction writes it back at once); `changed` (when given) receives the
     // number of rows it changed.
     int Execute(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
                 long long* changed = nullptr);
@@ -79,11 +86,17 @@ public:
 
 private:
     friend class LiveAnswer;
+    struct LoadedTable;
     LegacyDatabase(std::string dataFolder, sqlite3* handle);
 
-    int Attach(const std::string& table, std::string& qualified);
+    int Attach(const std::string& table, std::string& qualified, LoadedTable** loaded = nullptr);
+    int Load(LoadedTable& table);
+    int Lock(LoadedTable& table);
+    void Unlock();
+    int WriteBack();
+    void MarkChanged(const std::string& qualified);
     int Prepare(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
-                sqlite3_stmt*& statement);
+                sqlite3_stmt*& statement, std::vector<LoadedTable*>* used = nullptr);
     int Fail(int code, std::string message);
     int FailSqlite(int rc);
     int Run(const std::string& sql);
@@ -91,7 +104,7 @@ private:
     std::string dataFolder_;
     std::string privateFolder_;
     sqlite3* handle_;
-    std::map<std::string, std::string> attached_; // file path -> schema alias
+    std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
     int nextAlias_ = 0;
     int depth_ = 0;
     std::string message_;

@@ -20,6 +20,8 @@ std::string_view Utf8PrefixWithinBytes(std::string_view text, std::size_t maxByt
 // Decodes the character at text[i] and moves i past it; a malformed
 // sequence gives U+FFFD and moves i past the bytes that were looked at.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i);
+// Appends code point `cp` to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 // True for a byte that continues a character rather than starting one.
 constexpr bool IsUtf8ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 

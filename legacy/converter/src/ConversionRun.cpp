@@ -136,7 +136,6 @@ RunOutcome ConversionRun::Run(const std::string& inputFolder, const std::string&
 
 bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUnit, std::int64_t textPatients) {
     TableCheckResult check = CheckTables(inputFolder);
-    for (const std::string& table : check.repaired) Log("table check: indexes of " + table + " rebuilt");
     if (!check.Passed()) {
         for (const TableProblem& problem : check.problems)
             Show(problem.text, {problem.message}, "table check: " + problem.table + " failed");

@@ -1,8 +1,7 @@
 #pragma once
-// Checks the older program's four tables of an input folder before a
-// conversion: each file is opened, SQLite's integrity check runs on it, and
-// indexes are rebuilt when only they are reported damaged. Nothing is
-// deleted and no other file of the folder is touched.
+// Checks the older program's four Paradox tables of an input folder before
+// a conversion: the header, the chain of data blocks and the record count
+// against the file. Nothing is changed, deleted or created in the folder.
 #include <string>
 #include <vector>
 
@@ -10,14 +9,13 @@ namespace VelKjfConv {
 
 struct TableProblem {
     std::string table;   // file name, "PATIENT.DB"
-    int text = 0;        // 21: the table is damaged; 53: not a one-table file
-    std::string message; // the first message of the check, for text 21
+    int text = 0;        // 21: the table is damaged; 53: its fields cannot be described
+    std::string message; // what the check found
     bool operator==(const TableProblem&) const = default;
 };
 
 struct TableCheckResult {
-    std::vector<std::string> checked;  // the tables present, in check order
-    std::vector<std::string> repaired; // tables whose indexes were rebuilt
+    std::vector<std::string> checked; // the tables present, in check order
     std::vector<TableProblem> problems;
     bool Passed() const { return problems.empty(); }
 };

@@ -98,7 +98,7 @@ TEST(ConversionRunTest, WritesEveryPatientShowsProgressAndLogs) {
         "run: start, input " + f.input + ", output " + f.output + ", factor 12",
         "run: single-table layout",
         "patient: storage 1, ID 1, 1 logbook entries, 0 visits",
-        "passed over: LOGBOOK.DB patient 2 date 2025-02-30 time 720: no valid date",
+        "passed over: LOGBOOK.DB patient 2 date blank time 720: no valid date",
         "patient: storage 2, ID 2, 0 logbook entries, 1 visits",
         "run: end, 2 patients written to " + run.FilePath()};
     EXPECT_EQ(seen.log, expectedLog);

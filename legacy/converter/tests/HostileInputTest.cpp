@@ -7,13 +7,15 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sqlite3.h>
 
 #include "ConversionRun.h"
 #include "KjfDump.h"
 #include "QuietSinks.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "legacy/testing/ConverterInputFixture.h"
+#include "legacy/testing/TableFileSql.h"
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/ParadoxFile.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Clock.h"
 #include "testing/TempDir.h"
@@ -24,13 +26,27 @@ namespace {
 using beacon::testing::TempDir;
 using legacy::testing::SplitRow;
 
-void Sql(const std::string& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
+void Sql(const std::string& file, const std::string& sql) { legacy::testing::ExecTableFile(file, sql); }
+
+// Rewrites a table with its description changed by `change`.
+void Reshape(const std::string& file, const std::function<void(platform::legacydb::ParadoxTable&)>& change) {
+    platform::legacydb::ParadoxTable table;
+    std::string message;
+    ASSERT_EQ(platform::legacydb::ReadParadoxTable(file, table, message), platform::legacydb::kOk) << message;
+    change(table);
+    ASSERT_EQ(platform::legacydb::WriteParadoxTable(file, table, message), platform::legacydb::kOk) << message;
+}
+
+// Drops the field `name` with its values.
+void DropField(const std::string& file, const std::string& name) {
+    Reshape(file, [&](platform::legacydb::ParadoxTable& table) {
+        for (std::size_t i = 0; i < table.fields.size(); ++i) {
+            if (table.fields[i].name != name) continue;
+            table.fields.erase(table.fields.begin() + static_cast<std::ptrdiff_t>(i));
+            for (auto& row : table.rows) row.erase(row.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    });
 }
 
 std::string PatLine(std::map<int, std::string> tokens) {
@@ -81,10 +97,71 @@ TEST_P(HostileInputTest, RefusesOrPassesOverAndSaysSo) {
     for (const std::string& part : c.notInFile) EXPECT_EQ(dump.find(part), std::string::npos) << part << "\n" << dump;
 }
 
+// Copies of a good logbook table cut short or with one field of its header
+// or block chain changed: each run refuses the folder with text 21, names
+// the table in its log and writes no exchange file.
+TEST(DamagedTableTest, EachDamagedLogbookIsRefusedAndNamed) {
+    TempDir good;
+    std::vector<legacy::testing::SingleTableLogbookRow> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back({1, "2025-05-05", i, 101, std::nullopt, 6.0, 0});
+    legacy::testing::WriteSingleTableLayout(good.Path(), {{1, "Jane Doe", 55, 80, 180, {}}}, rows);
+    const std::string table = beacon::testing::ReadFile(good.File("LOGBOOK.DB"));
+    const std::size_t block1 = 0x800, block2 = 0x800 + 4096;
+    auto put = [](std::size_t at, std::string bytes) {
+        return [at, bytes](std::string& t) { t.replace(at, bytes.size(), bytes); };
+    };
+    auto cut = [](std::size_t size) { return [size](std::string& t) { t.resize(size); }; };
+    const std::vector<std::function<void(std::string&)>> damages = {
+        cut(0), cut(50), cut(100), cut(0x78), cut(0x200), cut(block1 + 10), cut(block2 + 100), cut(table.size() - 1),
+        put(0, std::string("\0\0", 2)), // record size zero
+        put(0, "\xFF\x7F"), // record size beyond a block
+        put(0, std::string("\x2F\x00", 2)), // record size not the fields'
+        put(2, std::string("\x00\xF0", 2)), // header size past the end
+        put(4, "\x09"), // no data table
+        put(5, std::string("\0", 1)), // block size zero
+        put(6, "\xFF"), // record count
+        put(0x0C, "\xFF\xFF"), // more blocks than the file
+        put(0x0E, std::string("\x09\x00", 2)), // first block past the end
+        put(0x21, std::string("\x07\x00", 2)), // one field less
+        put(0x21, std::string("\x09\x00", 2)), // one field more
+        put(0x39, "\x63"), // unknown version
+        put(0x78, "\x42"), // a field type no table has
+        put(block1, std::string("\x01\x00", 2)), // the first block links to itself
+        put(block2, std::string("\x01\x00", 2)), // the second links back
+        put(block1, std::string("\x00\x40", 2)), // a link past the end
+        put(block1 + 2, std::string("\x05\x00", 2)), // a back link that disagrees
+        put(block1 + 4, "\xF0\x7F"), // more records than the block holds
+    };
+    ASSERT_GE(damages.size(), 20u);
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE("damage " + std::to_string(i));
+        TempDir dir;
+        const std::string input = dir.File("in"), output = dir.File("out");
+        std::filesystem::create_directories(output);
+        std::filesystem::copy(good.Path(), input);
+        std::string damaged = table;
+        damages[i](damaged);
+        dir.WriteFile("in/LOGBOOK.DB", damaged);
+        std::vector<std::string> messages, log;
+        ConversionRun run(QuietSinks([&](const std::string& m) { messages.push_back(m); },
+                                     [&](const std::string& line) { log.push_back(line); }));
+        EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Failed);
+        EXPECT_EQ(messages, std::vector<std::string>{"text 21"});
+        EXPECT_TRUE(std::find(log.begin(), log.end(),
+                              "table check: LOGBOOK.DB failed (text 21: file is not a database)") != log.end());
+        EXPECT_TRUE(std::filesystem::is_empty(output));
+        EXPECT_EQ(beacon::testing::ReadFile(dir.File("in/LOGBOOK.DB")), damaged);
+    }
+}
+
 void TwoPatients(const std::string& input, long long secondId) {
     legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}, {1, "Eve Hostile", 1, 2, 3, {}}},
                                             {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
-    Sql(input + "/PATIENT.DB", "UPDATE PATIENT SET ID = " + std::to_string(secondId) + " WHERE NAME = 'Eve Hostile'");
+    // A four-byte field cannot hold every ID: the hostile table keeps its IDs in a number field.
+    Reshape(input + "/PATIENT.DB", [&](platform::legacydb::ParadoxTable& table) {
+        table.fields[0] = platform::legacydb::MakeField("ID", platform::legacydb::ParadoxType::Number);
+        table.rows[1][0] = static_cast<double>(secondId);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
@@ -97,14 +174,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
     HostileCase{"logbook_with_seven_fields",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}}, {});
-                    Sql(in + "/LOGBOOK.DB", "ALTER TABLE LOGBOOK DROP COLUMN CODE");
+                    DropField(in + "/LOGBOOK.DB", "CODE");
                 },
                 RunOutcome::Failed, {"text 53"}, {"run: ended, the tables are neither"}, {}, {}},
     HostileCase{"targets_table_with_too_few_fields",
                 [](const std::string& in) {
                     legacy::testing::WriteSplitLayout(in, {SplitRow{"1", "P", "Doe", "Jane", {}, {}}}, {},
                                                       std::vector<SplitRow>{}, std::nullopt);
-                    Sql(in + "/PAT_CA.DB", "ALTER TABLE PAT_CA DROP COLUMN F29");
+                    DropField(in + "/PAT_CA.DB", "F29");
                 },
                 RunOutcome::Failed, {"text 53"}, {}, {}, {}},
     HostileCase{"empty_patient_file",
@@ -112,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     legacy::testing::WriteSingleTableLayout(in, {}, {});
                     std::filesystem::resize_file(in + "/PATIENT.DB", 0);
                 },
-                RunOutcome::Failed, {"text 53"}, {}, {}, {}},
+                RunOutcome::Failed, {"text 21"}, {}, {}, {}},
     HostileCase{"garbage_patient_file",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(in, {}, {});
@@ -120,22 +197,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     std::ofstream(in + "/PATIENT.DB", std::ios::binary) << std::string(5000, '\x7f');
                 },
                 RunOutcome::Failed, {"text 21"}, {"run: ended, table check failed"}, {}, {}},
-    HostileCase{"stale_index_is_rebuilt_and_converted",
+    // The rows are read from the table's own blocks: a primary index that
+    // lost sight of rows added behind its back does not hide them.
+    HostileCase{"stale_index_does_not_hide_rows",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}},
                                                             {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
-                    const std::string file = in + "/LOGBOOK.DB";
-                    Sql(file, "CREATE INDEX LOGBOOK_ID ON LOGBOOK (ID)");
-                    // The index loses sight of rows added behind its back.
-                    Sql(file, "CREATE TABLE KEEP AS SELECT rootpage FROM sqlite_master WHERE type = 'index'");
-                    Sql(file, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = 'index'");
-                    Sql(file, "INSERT INTO LOGBOOK VALUES (1, '2025-05-06', 60, 102, NULL, 1.0, 1.0, 0)");
-                    Sql(file, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master SELECT 'index', 'LOGBOOK_ID', "
-                              "'LOGBOOK', rootpage, 'CREATE INDEX LOGBOOK_ID ON LOGBOOK (ID)' FROM KEEP");
-                    Sql(file, "DROP TABLE KEEP");
+                    std::ofstream(in + "/LOGBOOK.PX", std::ios::binary) << std::string(2048, '\x01');
+                    Sql(in + "/LOGBOOK.DB", "INSERT INTO LOGBOOK VALUES (1, '2025-05-06', 60, 102, NULL, 1.0, 1.0, 0)");
                 },
-                RunOutcome::Written, {}, {"table check: indexes of LOGBOOK.DB rebuilt"},
-                {"patients 1\n", "bg 101", "bg 102"}, {}},
+                RunOutcome::Written, {}, {}, {"patients 1\n", "bg 101", "bg 102"}, {}},
     HostileCase{"code_and_years_out_of_range",
                 [](const std::string& in) {
                     legacy::testing::WriteSingleTableLayout(

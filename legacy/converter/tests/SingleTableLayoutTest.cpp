@@ -31,7 +31,8 @@ VelKjfFile::KjfPatient Expected(std::int32_t id, const char* last, const char* f
 
 // The folder of three patients: a comma name with non-ASCII letters, a
 // blank-separated name, a one-word name; control readings, every code digit,
-// an impossible date and a time of 1440 minutes among the rows.
+// an impossible date (which a date field holds as blank) and a time of 1440
+// minutes among the rows.
 struct Folder {
     beacon::testing::TempDir dir;
     Folder() {
@@ -94,9 +95,8 @@ TEST(SingleTableLayoutTest, EveryPatientWithItsLogbookAndVisitsRoundTripsThrough
     struct Skip {
         const char* where;
         const char* why;
-    } skips[] = {{"LOGBOOK.DB patient 3 date 2025-01-03 time 1440", "no valid time"},
-                 {"LOGBOOK.DB patient 3 date 2025-02-30 time 60", "no valid date"},
-                 {"PATIENT.DB patient 3 visit field 28", "no valid date"}};
+    } skips[] = {{"LOGBOOK.DB patient 3 date blank time 60", "no valid date"},
+                 {"LOGBOOK.DB patient 3 date 2025-01-03 time 1440", "no valid time"}};
     ASSERT_EQ(passedOver.size(), std::size(skips));
     for (std::size_t i = 0; i < passedOver.size(); ++i) {
         EXPECT_EQ(passedOver[i].where, skips[i].where);

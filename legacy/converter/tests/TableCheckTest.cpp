@@ -1,63 +1,38 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "TableCheck.h"
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/ParadoxFile.h"
 #include "testing/TempDir.h"
 
 namespace VelKjfConv {
 namespace {
 
 using beacon::testing::TempDir;
+using namespace platform::legacydb;
 
-void Run(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
+void GoodTable(const TempDir& dir, const std::string& file, const std::string&) {
+    ParadoxTable table;
+    table.fields = {MakeField("ID", ParadoxType::Long), MakeField("NAME", ParadoxType::Alpha, 20)};
+    table.rows = {{std::int64_t{1}, std::string("a")}, {std::int64_t{2}, std::string("b")}};
+    std::string message;
+    ASSERT_EQ(WriteParadoxTable(dir.File(file), table, message), kOk) << message;
 }
 
-std::string Scalar(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    std::string value;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
-}
-
-void GoodTable(const TempDir& dir, const std::string& file, const std::string& table) {
-    Run(dir.File(file), "CREATE TABLE " + table + "(ID INTEGER, NAME TEXT); CREATE INDEX " + table +
-                            "_ID ON " + table + "(ID); INSERT INTO " + table + " VALUES (1, 'a'), (2, 'b');");
-}
-
-// An index that misses rows: the index's schema row is taken out while rows
-// are added, then put back.
-void TableWithStaleIndex(const TempDir& dir, const std::string& file, const std::string& table) {
-    GoodTable(dir, file, table);
-    std::string path = dir.File(file);
-    std::string root = Scalar(path, "SELECT rootpage FROM sqlite_master WHERE type = 'index'");
-    std::string sql = Scalar(path, "SELECT sql FROM sqlite_master WHERE type = 'index'");
-    Run(path, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE type = 'index';");
-    Run(path, "INSERT INTO " + table + " VALUES (3, 'c'), (4, 'd');");
-    Run(path, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('index', '" + table + "_ID', '" + table +
-                  "', " + root + ", '" + sql + "');");
+// Changes the bytes of a written table in place.
+void Patch(const TempDir& dir, const std::string& file, std::size_t at, std::string bytes) {
+    std::string content = beacon::testing::ReadFile(dir.File(file));
+    content.replace(at, bytes.size(), bytes);
+    dir.WriteFile(file, content);
 }
 
 struct CheckCase {
     const char* name;
     std::function<void(const TempDir&)> make;
     std::vector<std::string> checked;
-    std::vector<std::string> repaired;
     std::vector<int> texts;        // texts of the problems, in table order
     const char* firstMessagePart;  // part of the first problem's message
 };
@@ -71,7 +46,6 @@ TEST_P(TableCheckTest, ChecksTheFourTablesOnly) {
     c.make(dir);
     TableCheckResult result = CheckTables(dir.Path());
     EXPECT_EQ(result.checked, c.checked);
-    EXPECT_EQ(result.repaired, c.repaired);
     std::vector<int> texts;
     for (const TableProblem& problem : result.problems) texts.push_back(problem.text);
     EXPECT_EQ(texts, c.texts);
@@ -88,7 +62,7 @@ TEST_P(TableCheckTest, ChecksTheFourTablesOnly) {
 INSTANTIATE_TEST_SUITE_P(Cases, TableCheckTest, ::testing::Values(
     CheckCase{"only_patient",
               [](const TempDir& d) { GoodTable(d, "PATIENT.DB", "PATIENT"); },
-              {"PATIENT.DB"}, {}, {}, ""},
+              {"PATIENT.DB"}, {}, ""},
     CheckCase{"all_four_good",
               [](const TempDir& d) {
                   GoodTable(d, "PATIENT.DB", "PATIENT");
@@ -96,28 +70,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, TableCheckTest, ::testing::Values(
                   GoodTable(d, "PAT_CA.DB", "PAT_CA");
                   GoodTable(d, "PAT_DC.DB", "PAT_DC");
               },
-              {"PATIENT.DB", "LOGBOOK.DB", "PAT_CA.DB", "PAT_DC.DB"}, {}, {}, ""},
+              {"PATIENT.DB", "LOGBOOK.DB", "PAT_CA.DB", "PAT_DC.DB"}, {}, ""},
     CheckCase{"lower_case_name_not_checked",
               [](const TempDir& d) { d.WriteFile("patient.db", "garbage that is no database at all............"); },
-              {}, {}, {}, ""},
-    CheckCase{"stale_index_rebuilt",
-              [](const TempDir& d) {
-                  GoodTable(d, "PATIENT.DB", "PATIENT");
-                  TableWithStaleIndex(d, "LOGBOOK.DB", "LOGBOOK");
-              },
-              {"PATIENT.DB", "LOGBOOK.DB"}, {"LOGBOOK.DB"}, {}, ""},
+              {}, {}, ""},
     CheckCase{"damaged_file_does_not_stop_the_others",
               [](const TempDir& d) {
                   d.WriteFile("PATIENT.DB", std::string(4096, 'x'));
                   GoodTable(d, "LOGBOOK.DB", "LOGBOOK");
               },
-              {"PATIENT.DB", "LOGBOOK.DB"}, {}, {21}, "not a database"},
-    CheckCase{"two_tables_in_one_file",
+              {"PATIENT.DB", "LOGBOOK.DB"}, {21}, "not a database"},
+    // The header's record count (bytes 6 to 9) no longer matches the blocks.
+    CheckCase{"record_count_against_the_blocks",
               [](const TempDir& d) {
                   GoodTable(d, "PATIENT.DB", "PATIENT");
-                  GoodTable(d, "PATIENT.DB", "OTHER");
+                  Patch(d, "PATIENT.DB", 6, std::string("\x03", 1));
               },
-              {"PATIENT.DB"}, {}, {53}, ""}),
+              {"PATIENT.DB"}, {21}, "not a database"},
+    // The first data block links to itself (bytes 0 and 1 of the block).
+    CheckCase{"block_chain_that_loops",
+              [](const TempDir& d) {
+                  GoodTable(d, "LOGBOOK.DB", "LOGBOOK");
+                  Patch(d, "LOGBOOK.DB", 0x800, std::string("\x01\x00", 2));
+              },
+              {"LOGBOOK.DB"}, {21}, "not a database"},
+    CheckCase{"table_cut_inside_its_blocks",
+              [](const TempDir& d) {
+                  GoodTable(d, "PAT_CA.DB", "PAT_CA");
+                  std::filesystem::resize_file(d.File("PAT_CA.DB"), 0x900);
+              },
+              {"PAT_CA.DB"}, {21}, "not a database"},
+    // A whole table whose second field is a BCD field: its fields cannot be described.
+    CheckCase{"field_of_a_type_not_read",
+              [](const TempDir& d) {
+                  GoodTable(d, "PATIENT.DB", "PATIENT");
+                  Patch(d, "PATIENT.DB", 0x78 + 2, std::string("\x17\x14", 2));
+              },
+              {"PATIENT.DB"}, {53}, ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

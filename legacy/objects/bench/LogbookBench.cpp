@@ -1,7 +1,6 @@
 // Reading and writing whole logbooks through the gateway, on a generated
 // database in a temporary installation. Rows per second are reported.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "JXComObj/JXComObj.h"
 #include "legacy/testing/RegisteredLegacyServer.h"
+#include "legacy/testing/TableFileSql.h"
 #include "platform/com/ComPtr.h"
 
 namespace {
@@ -118,10 +118,7 @@ void BM_StoreLogbook(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // The previous round's new rows go again.
-        sqlite3* db = nullptr;
-        sqlite3_open(table.c_str(), &db);
-        sqlite3_exec(db, "DELETE FROM LOGBOOK WHERE Tim LIKE '%:30:00'", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        legacy::testing::ExecTableFile(table, "DELETE FROM LOGBOOK WHERE Tim LIKE '%:30:00'");
         ComPtr<IPatient> patient;
         patient.CreateInstance("LorantPro.Patient");
         patient->SetID(1, installation.gateway.Get());

@@ -162,8 +162,9 @@ TEST_F(CodingTest, RecallsAreReadBySizeAndReplacedWithoutEmptyCodes)
 {
     tagRECALLENTRY put[3] = {{1, 30, 90, "Augen \xFC" "berpr\xFC" "fen"}, {1, 0, 5, "nothing"}, {1, 31, 180, ""}};
     ASSERT_EQ(gateway->PutRecall(1, put, 3), S_OK);
+    // An empty comment is a blank field: a Paradox table holds no empty text.
     EXPECT_EQ(Rows(TableFile("RECALL", true), "SELECT CID, Interval, Comment FROM RECALL WHERE Type = 1 ORDER BY CID"),
-              (std::vector<std::vector<std::string>>{{"30", "90", "Augen überprüfen"}, {"31", "180", ""}}));
+              (std::vector<std::vector<std::string>>{{"30", "90", "Augen überprüfen"}, {"31", "180", "NULL"}}));
     INT count = 0;
     EXPECT_EQ(gateway->GetRecall(1, nullptr, &count), S_FALSE);
     EXPECT_EQ(count, 2);

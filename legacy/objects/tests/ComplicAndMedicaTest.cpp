@@ -145,8 +145,7 @@ TEST_F(ComplicAndMedicaTest, InsertPlacesAndWritesDetailsWithTheirMaster)
     EXPECT_EQ(Details().size(), 8u);
 
     // A master row that fails leaves none of its detail rows.
-    Exec(TableFile("COMPLIC"), "CREATE TRIGGER refuse BEFORE INSERT ON COMPLIC WHEN NEW.EID = 200 "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const auto refuse = RefuseRows("COMPLIC", "EID = 200");
     auto refused = Complication("19990301", 200, 7);
     INT position = -1;
     EXPECT_EQ(complic->InsertEntry(&refused, details, 2, &position, TRUE), S_FALSE);
@@ -180,8 +179,7 @@ TEST_F(ComplicAndMedicaTest, UpdatesAndDeletesWorkOnTheCurrentList)
     EXPECT_EQ(Details(), (std::vector<std::string>{"100 1 40 0"}));
 
     // A detail that cannot be written keeps the old details, in the table and held.
-    Exec(TableFile("COMPDATA"), "CREATE TRIGGER refuse BEFORE INSERT ON COMPDATA WHEN NEW.CID = 99 "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const auto refuse = RefuseRows("COMPDATA", "CID = 99");
     tagCOMPLICDATA failing[] = {{1, 41, 0}, {2, 99, 0}};
     EXPECT_EQ(complic->UpdateEntry(0, failing, 2), S_FALSE);
     EXPECT_EQ(Details(), (std::vector<std::string>{"100 1 40 0"}));

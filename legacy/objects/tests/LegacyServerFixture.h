@@ -5,17 +5,19 @@
 // by ProgID and opened on database 7. Messages for the user are recorded.
 // Tables are read back with SQLite's own API.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "JXComObj/JXComObj.h"
 #include "legacy/testing/LegacyFixture.h"
+#include "legacy/testing/TableFileSql.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/FileFaults.h"
 #include "platform/sys/Library.h"
 #include "platform/sys/UserMessage.h"
 #include "testing/ScopedEnv.h"
@@ -84,28 +86,12 @@ protected:
     // Rows of a query on one table file, each field as text ("NULL" for blank).
     static std::vector<std::vector<std::string>> Rows(const std::string& file, const std::string& sql)
     {
-        std::vector<std::vector<std::string>> rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open " << file;
-            sqlite3_close(db);
-            return rows;
+        try {
+            return legacy::testing::QueryTableFile(file, sql);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            return {};
         }
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-        } else {
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                rows.emplace_back();
-                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                    rows.back().push_back(text ? text : "NULL");
-                }
-            }
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return rows;
     }
     // The first field of each row.
     static std::vector<std::string> FirstColumn(const std::string& file, const std::string& sql)
@@ -119,14 +105,29 @@ protected:
         auto rows = Rows(file, sql);
         return rows.empty() || rows[0].empty() ? "<no row>" : rows[0][0];
     }
+    // While the answer lives, writing table `table` back fails, as a full
+    // disk would fail it, whenever its new rows hold one matching `condition`.
+    static std::unique_ptr<platform::sys::ScopedFileFault> RefuseRows(const std::string& table,
+                                                                      const std::string& condition)
+    {
+        return std::make_unique<platform::sys::ScopedFileFault>(
+            [table, condition](platform::sys::FileOperation operation, const std::string& from,
+                               const std::string& to) -> DWORD {
+                if (operation != platform::sys::FileOperation::Move || to.size() < table.size() + 3 ||
+                    to.substr(to.size() - table.size() - 3) != table + ".DB")
+                    return ERROR_SUCCESS;
+                const auto rows =
+                    legacy::testing::QueryTableFile(from, "SELECT COUNT(*) FROM " + table + " WHERE " + condition, table);
+                return rows.at(0).at(0) == "0" ? ERROR_SUCCESS : ERROR_DISK_FULL;
+            });
+    }
     static void Exec(const std::string& file, const std::string& sql)
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
+        try {
+            legacy::testing::ExecTableFile(file, sql);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 
     beacon::testing::TempRegistry registry;

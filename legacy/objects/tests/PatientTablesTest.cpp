@@ -235,7 +235,7 @@ TEST_F(PatientTablesTest, NumberedReferencesInSequence)
 
 TEST_F(PatientTablesTest, InsertFailingAtTheDeviceLeavesNoRow)
 {
-    Exec(TableFile("DEVICE"), "CREATE TRIGGER refuse BEFORE INSERT ON DEVICE BEGIN SELECT RAISE(ABORT, 'full'); END");
+    const auto refuse = RefuseRows("DEVICE", "ID = 60");
     tagPATIENTDATA1* first = nullptr;
     auto patient = NewPatient(60, &first);
     IPatient* p = patient.Get();

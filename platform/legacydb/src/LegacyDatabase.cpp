@@ -1,14 +1,21 @@
 #include "platform/legacydb/LegacyDatabase.h"
 
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/ParadoxFile.h"
+#include "platform/legacydb/src/RowIdentities.h"
 #include "platform/legacydb/src/SqlFunctions.h"
 
 namespace platform::legacydb {
@@ -19,8 +26,47 @@ namespace {
 
 // How long a writer waits for another connection's write to end.
 constexpr int kBusyTimeoutMs = 30000;
-// SQLite joins at most ten files to a connection besides its own.
-constexpr std::size_t kMostAttached = 9;
+
+// What tells whether a table's file was replaced or changed since it was read.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, info.st_size,
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return StampOf(info);
+}
+
+const char* SqlType(ParadoxType type)
+{
+    switch (type) {
+    case ParadoxType::Alpha:
+    case ParadoxType::Memo:
+    case ParadoxType::Date:
+    case ParadoxType::Time: return "TEXT";
+    case ParadoxType::Number: return "REAL";
+    default: return "INTEGER";
+    }
+}
+
+std::string Quoted(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -42,29 +88,14 @@ std::string FindEntry(const fs::path& folder, const std::string& name)
     return {};
 }
 
-// A file name as a URI that opens it only when it exists.
-std::string ExistingFileUri(const std::string& path)
-{
-    std::string uri = "file:";
-    for (unsigned char c : path) {
-        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7F) {
-            static const char digits[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += digits[c >> 4];
-            uri += digits[c & 15];
-        } else {
-            uri += static_cast<char>(c);
-        }
-    }
-    return uri + "?mode=rw";
-}
-
-int Bind(sqlite3_stmt* statement, int index, const FieldValue& value)
+// `lifetime` SQLITE_STATIC when the value outlives the statement's step.
+int Bind(sqlite3_stmt* statement, int index, const FieldValue& value,
+         sqlite3_destructor_type lifetime = SQLITE_TRANSIENT)
 {
     if (auto* i = std::get_if<std::int64_t>(&value)) return sqlite3_bind_int64(statement, index, *i);
     if (auto* d = std::get_if<double>(&value)) return sqlite3_bind_double(statement, index, *d);
     if (auto* s = std::get_if<std::string>(&value))
-        return sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), lifetime);
     return sqlite3_bind_null(statement, index);
 }
 
@@ -87,6 +118,36 @@ struct StatementGuard {
 };
 
 } // namespace
+
+// A table's working copy: the table of the connection's own database that
+// holds its rows, the file's description, and the lock while writing.
+struct LegacyDatabase::LoadedTable {
+    std::string path;
+    std::string name;   // "t3"
+    ParadoxTable shape; // the file's description without rows
+    FileStamp stamp;
+    // The file the copy was read from stays open, so that its inode is not
+    // given to a later file, which could then pass for it.
+    int heldFd = -1;
+    bool changed = false;
+    int lockFd = -1;
+
+    // Opens the file as it now is and takes its stamp.
+    void Hold() { Hold(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
+    // Takes `fd` (the file itself) as the file held.
+    void Hold(int fd)
+    {
+        if (heldFd >= 0) ::close(heldFd);
+        heldFd = fd;
+        struct stat info {};
+        stamp = heldFd >= 0 && ::fstat(heldFd, &info) == 0 ? StampOf(info) : FileStamp{};
+    }
+    ~LoadedTable()
+    {
+        if (heldFd >= 0) ::close(heldFd);
+        if (lockFd >= 0) ::close(lockFd);
+    }
+};
 
 int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDatabase>& database)
 {
@@ -113,6 +174,7 @@ LegacyDatabase::LegacyDatabase(std::string dataFolder, sqlite3* handle)
 LegacyDatabase::~LegacyDatabase()
 {
     if (depth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Unlock();
     sqlite3_close_v2(handle_);
 }
 
@@ -181,40 +243,194 @@ int LegacyDatabase::Run(const std::string& sql)
     return rc == SQLITE_OK ? kOk : FailSqlite(rc);
 }
 
-int LegacyDatabase::Attach(const std::string& table, std::string& qualified)
+int LegacyDatabase::Load(LoadedTable& table)
+{
+    ParadoxTable file;
+    table.Hold();
+    if (int rc = ReadParadoxTable(table.path, file, message_); rc != kOk) return rc;
+    std::vector<std::string> key = RowIdentity(fs::path(table.path).stem().string());
+    const bool known = !key.empty() && std::all_of(key.begin(), key.end(), [&](const std::string& column) {
+        return std::any_of(file.fields.begin(), file.fields.end(),
+                           [&](const ParadoxField& f) { return EqualNoCase(f.name, column); });
+    });
+    if (!known) {
+        key.clear();
+        for (int i = 0; i < file.keyFields; ++i) key.push_back(file.fields[static_cast<std::size_t>(i)].name);
+    }
+    std::string create = "CREATE TABLE " + table.name + " (";
+    std::string insert = "INSERT INTO " + table.name + " VALUES (";
+    for (std::size_t i = 0; i < file.fields.size(); ++i) {
+        create += (i ? ", " : "") + Quoted(file.fields[i].name) + " " + SqlType(file.fields[i].type);
+        insert += i ? ", ?" : "?";
+    }
+    // The key comes as an index made after the rows: one sort, not an
+    // index kept in order row by row.
+    std::string index;
+    if (!key.empty()) {
+        index = "CREATE UNIQUE INDEX " + table.name + "_key ON " + table.name + " (";
+        for (std::size_t i = 0; i < key.size(); ++i) index += (i ? ", " : "") + Quoted(key[i]);
+        index += ")";
+    }
+    create += ")";
+    insert += ")";
+    if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + "; " + create); rc != kOk) {
+        Run("ROLLBACK TO load; RELEASE load");
+        return rc;
+    }
+    StatementGuard guard;
+    int rc = sqlite3_prepare_v2(handle_, insert.c_str(), -1, &guard.statement, nullptr);
+    for (std::size_t r = 0; rc == SQLITE_OK && r < file.rows.size(); ++r) {
+        sqlite3_reset(guard.statement);
+        for (std::size_t i = 0; i < file.fields.size(); ++i)
+            Bind(guard.statement, static_cast<int>(i) + 1, file.rows[r][i], SQLITE_STATIC);
+        rc = sqlite3_step(guard.statement);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK && !index.empty()) rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        // Rows that repeat a key the table promises: the file is damaged.
+        message_ = "file is not a database";
+        sqlite3_finalize(guard.statement);
+        guard.statement = nullptr;
+        Run("ROLLBACK TO load; RELEASE load");
+        return kErrStatement;
+    }
+    Run("RELEASE load");
+    file.rows.clear();
+    table.shape = std::move(file);
+    table.changed = false;
+    return kOk;
+}
+
+int LegacyDatabase::Lock(LoadedTable& table)
+{
+    if (table.lockFd >= 0) return kOk;
+    // The lock lies on the file itself; a writer that replaced the file
+    // meanwhile leaves its lock on the old one, so the lock is taken again
+    // until it is held on the file the name now gives.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        const int fd = ::open(table.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Fail(kErrNoSuchTable, "table not found: " + table.path);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held {
+            }, named{};
+            if (::fstat(fd, &held) == 0 && ::stat(table.path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev) {
+                table.lockFd = fd;
+                return kOk;
+            }
+        }
+        ::close(fd);
+        if (std::chrono::steady_clock::now() > deadline)
+            return Fail(kErrLocked, "table " + table.path + " is held by another writer");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void LegacyDatabase::Unlock()
+{
+    for (auto& [path, table] : tables_) {
+        if (table->lockFd >= 0) ::close(table->lockFd);
+        table->lockFd = -1;
+    }
+}
+
+void LegacyDatabase::MarkChanged(const std::string& qualified)
+{
+    for (auto& [path, table] : tables_)
+        if (table->name == qualified) table->changed = true;
+}
+
+int LegacyDatabase::WriteBack()
+{
+    // Every changed table is written beside its file first; only when all
+    // are written are they renamed over the old ones.
+    PreparedFiles prepared;
+    // The new files stay open, so that each copy is stamped with the file
+    // written from it, whatever another writer renames there after the lock.
+    std::map<LoadedTable*, int> written;
+    auto discard = [&] {
+        DiscardParadoxFiles(prepared);
+        for (const auto& [table, fd] : written) ::close(fd);
+    };
+    for (auto& [path, table] : tables_) {
+        if (!table->changed) continue;
+        ParadoxWriter writer(table->shape);
+        StatementGuard guard;
+        const std::string sql = "SELECT * FROM " + table->name + " ORDER BY rowid";
+        if (int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr); rc != SQLITE_OK) {
+            discard();
+            return FailSqlite(rc);
+        }
+        const int count = sqlite3_column_count(guard.statement);
+        Row row(static_cast<std::size_t>(count));
+        while (sqlite3_step(guard.statement) == SQLITE_ROW) {
+            for (int c = 0; c < count; ++c) row[static_cast<std::size_t>(c)] = ColumnValue(guard.statement, c);
+            if (int rc = writer.Add(row, message_); rc != kOk) {
+                discard();
+                return rc;
+            }
+        }
+        PreparedFiles files;
+        if (int rc = writer.Prepare(path, files, message_); rc != kOk) {
+            discard();
+            return rc;
+        }
+        written[table.get()] = ::open(files.renames.front().first.c_str(), O_RDONLY | O_CLOEXEC);
+        prepared.renames.insert(prepared.renames.end(), files.renames.begin(), files.renames.end());
+    }
+    if (int rc = PublishParadoxFiles(prepared, message_); rc != kOk) {
+        discard();
+        return rc;
+    }
+    for (auto& [table, fd] : written) {
+        table->Hold(fd);
+        table->changed = false;
+    }
+    return kOk;
+}
+
+int LegacyDatabase::Attach(const std::string& table, std::string& qualified, LoadedTable** loaded)
 {
     std::string path;
     if (int rc = ResolveTable(table, path); rc != kOk) return Fail(rc, "table not found: " + table);
-    const std::string stem = fs::path(path).stem().string();
-    auto known = attached_.find(path);
-    if (known == attached_.end()) {
+    auto known = tables_.find(path);
+    if (known == tables_.end()) {
         if (depth_ > 0) return Fail(kErrStatement, "table " + table + " is not part of the open transaction");
-        if (attached_.size() >= kMostAttached) {
-            for (const auto& [file, alias] : attached_) Run("DETACH \"" + alias + "\"");
-            attached_.clear();
-        }
-        const std::string alias = "t" + std::to_string(nextAlias_++);
-        StatementGuard guard;
-        int rc = sqlite3_prepare_v2(handle_, ("ATTACH ? AS \"" + alias + "\"").c_str(), -1, &guard.statement, nullptr);
-        if (rc == SQLITE_OK) {
-            const std::string uri = ExistingFileUri(path);
-            sqlite3_bind_text(guard.statement, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
-            rc = sqlite3_step(guard.statement);
-        }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) return FailSqlite(rc);
-        known = attached_.emplace(path, alias).first;
+        auto slot = std::make_unique<LoadedTable>();
+        slot->path = path;
+        slot->name = "t" + std::to_string(nextAlias_++);
+        known = tables_.emplace(path, std::move(slot)).first;
+        known->second->stamp.size = -2; // never read
     }
-    qualified = "\"" + known->second + "\".\"" + stem + "\"";
+    LoadedTable& slot = *known->second;
+    // Inside a transaction a table is held for writing; its copy is read
+    // again whenever its file changed since it was read.
+    if (depth_ > 0)
+        if (int rc = Lock(slot); rc != kOk) return rc;
+    if (!slot.changed && !(slot.stamp == StampOf(path))) {
+        if (int rc = Load(slot); rc != kOk) {
+            slot.stamp = {};
+            slot.stamp.size = -2;
+            return rc;
+        }
+    }
+    qualified = slot.name;
+    if (loaded) *loaded = &slot;
     return kOk;
 }
 
 int LegacyDatabase::Prepare(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
-                            sqlite3_stmt*& statement)
+                            sqlite3_stmt*& statement, std::vector<LoadedTable*>* used)
 {
     statement = nullptr;
     std::vector<std::string> qualified(tables.size());
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        if (int rc = Attach(tables[i], qualified[i]); rc != kOk) return rc;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        LoadedTable* loaded = nullptr;
+        if (int rc = Attach(tables[i], qualified[i], &loaded); rc != kOk) return rc;
+        if (used) used->push_back(loaded);
+    }
     std::string text;
     for (std::size_t i = 0; i < sql.size(); ++i) {
         if (sql[i] == '{') {
@@ -254,13 +470,32 @@ int LegacyDatabase::Prepare(std::string_view sql, const std::vector<std::string>
 int LegacyDatabase::Execute(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
                             long long* changed)
 {
+    if (depth_ == 0 && !tables.empty()) {
+        // A statement of its own: its tables are held and written back
+        // as one transaction.
+        if (int rc = BeginTransaction(tables); rc != kOk) return rc;
+        long long count = 0;
+        if (int rc = Execute(sql, tables, parameters, &count); rc != kOk) {
+            const std::string message = message_;
+            Rollback();
+            message_ = message;
+            return rc;
+        }
+        const int rc = Commit();
+        if (rc == kOk && changed) *changed = count;
+        return rc;
+    }
     StatementGuard guard;
-    if (int rc = Prepare(sql, tables, parameters, guard.statement); rc != kOk) return rc;
+    std::vector<LoadedTable*> used;
+    if (int rc = Prepare(sql, tables, parameters, guard.statement, &used); rc != kOk) return rc;
+    const auto before = sqlite3_total_changes64(handle_);
     int rc;
     while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) return FailSqlite(rc);
     if (changed) *changed = sqlite3_changes64(handle_);
+    if (sqlite3_total_changes64(handle_) != before)
+        for (LoadedTable* table : used) table->changed = true;
     return kOk;
 }
 
@@ -332,7 +567,8 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     sql += ") VALUES (" + places + ")";
     if (int rc = BeginTransaction({table}); rc != kOk) return rc;
     StatementGuard guard;
-    int result = Prepare(sql, {table}, Row(columns.size()), guard.statement);
+    std::vector<LoadedTable*> used;
+    int result = Prepare(sql, {table}, Row(columns.size()), guard.statement, &used);
     for (std::size_t r = 0; result == kOk && r < rows.size(); ++r) {
         sqlite3_reset(guard.statement);
         sqlite3_clear_bindings(guard.statement);
@@ -346,6 +582,8 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     }
     sqlite3_finalize(guard.statement);
     guard.statement = nullptr;
+    if (written > 0)
+        for (LoadedTable* loaded : used) loaded->changed = true;
     if (int rc = Commit(); result == kOk) result = rc;
     return result;
 }
@@ -354,9 +592,21 @@ int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
 {
     if (depth_ == 0) {
         std::string qualified;
-        for (const std::string& table : tables)
-            if (int rc = Attach(table, qualified); rc != kOk) return rc;
-        if (int rc = Run("BEGIN IMMEDIATE"); rc != kOk) return rc;
+        for (const std::string& table : tables) {
+            LoadedTable* loaded = nullptr;
+            int rc = Attach(table, qualified, &loaded);
+            if (rc == kOk) rc = Lock(*loaded);
+            // The file may have been replaced while the lock was awaited.
+            if (rc == kOk && !(loaded->stamp == StampOf(loaded->path))) rc = Load(*loaded);
+            if (rc != kOk) {
+                Unlock();
+                return rc;
+            }
+        }
+        if (int rc = Run("BEGIN IMMEDIATE"); rc != kOk) {
+            Unlock();
+            return rc;
+        }
     } else {
         if (int rc = Run("SAVEPOINT level" + std::to_string(depth_)); rc != kOk) return rc;
     }
@@ -367,12 +617,15 @@ int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
 int LegacyDatabase::Commit()
 {
     if (depth_ == 0) return Fail(kErrInvalidHandle, "no transaction");
-    int rc = depth_ == 1 ? Run("COMMIT") : Run("RELEASE level" + std::to_string(depth_ - 1));
+    int rc = depth_ == 1 ? WriteBack() : kOk;
+    if (rc == kOk) rc = depth_ == 1 ? Run("COMMIT") : Run("RELEASE level" + std::to_string(depth_ - 1));
     if (rc != kOk) {
+        const std::string message = message_;
         Rollback();
+        message_ = message;
         return rc;
     }
-    --depth_;
+    if (--depth_ == 0) Unlock();
     return kOk;
 }
 
@@ -380,7 +633,19 @@ int LegacyDatabase::Rollback()
 {
     if (depth_ == 0) return Fail(kErrInvalidHandle, "no transaction");
     --depth_;
-    if (depth_ == 0) return Run("ROLLBACK");
+    if (depth_ == 0) {
+        const int rc = Run("ROLLBACK");
+        // The copies of the tables held go back to what SQLite had; they
+        // are read again from their files before the next use.
+        for (auto& [path, table] : tables_) {
+            if (table->lockFd < 0 && !table->changed) continue;
+            table->changed = false;
+            table->stamp = {};
+            table->stamp.size = -2;
+        }
+        Unlock();
+        return rc;
+    }
     const std::string level = "level" + std::to_string(depth_);
     return Run("ROLLBACK TO " + level + "; RELEASE " + level);
 }

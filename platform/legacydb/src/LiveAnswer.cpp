@@ -41,6 +41,7 @@ int LiveAnswer::ModifyRecord()
     values.emplace_back(rowids_[current_]);
     int rc = database_.Execute(sql, {}, values);
     if (rc != kOk) return rc;
+    database_.MarkChanged(table_);
     for (const auto& [number, value] : pending_) rows_[current_][static_cast<std::size_t>(number) - 1] = value;
     pending_.clear();
     return kOk;

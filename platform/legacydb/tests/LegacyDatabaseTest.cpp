@@ -1,13 +1,13 @@
-// The table engine over one SQLite file per table: name forms, missing
-// tables, block reads, blank fields, live answers and block inserts.
+// The table engine over the older program's Paradox tables: name forms,
+// missing tables, block reads, blank fields, live answers and block inserts.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
+#include "platform/legacydb/ParadoxFile.h"
 #include "testing/TempDir.h"
 
 namespace platform::legacydb {
@@ -15,16 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes table `name` into `file` with SQLite's own API.
-void MakeTable(const std::string& file, const std::string& script)
+// Writes a Paradox table into `file`.
+void MakeTable(const std::string& file, std::vector<ParadoxField> fields, std::vector<Row> rows = {})
 {
     fs::create_directories(fs::path(file).parent_path());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
+    ParadoxTable table;
+    table.fields = std::move(fields);
+    table.rows = std::move(rows);
+    std::string message;
+    ASSERT_EQ(WriteParadoxTable(file, table, message), kOk) << message;
 }
 
 class LegacyDatabaseTest : public ::testing::Test {
@@ -32,10 +31,12 @@ protected:
     void SetUp() override
     {
         MakeTable(dir.File("DB000007/LOGBOOK.DB"),
-                  "CREATE TABLE LOGBOOK (ID INTEGER, Dat TEXT, Tim TEXT, BG REAL, Note TEXT,"
-                  " UNIQUE (ID, Dat, Tim));");
-        MakeTable(dir.File("GIDTAB.DB"), "CREATE TABLE GIDTAB (Name TEXT, NextID INTEGER);"
-                                         "INSERT INTO GIDTAB VALUES ('Patient', 57), ('Se', 0);");
+                  {MakeField("ID", ParadoxType::Long), MakeField("Dat", ParadoxType::Date),
+                   MakeField("Tim", ParadoxType::Time), MakeField("BG", ParadoxType::Number),
+                   MakeField("Note", ParadoxType::Memo, 20)});
+        MakeTable(dir.File("GIDTAB.DB"),
+                  {MakeField("Name", ParadoxType::Alpha, 20), MakeField("NextID", ParadoxType::Long)},
+                  {{std::string("Patient"), std::int64_t{57}}, {std::string("Se"), std::int64_t{0}}});
         ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
     }
 

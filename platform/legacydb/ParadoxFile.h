@@ -1,0 +1,115 @@
+#pragma once
+// The older program's Paradox tables as files: a table X.DB (header, field
+// descriptors, a chain of data blocks) with its memo file X.MB beside it.
+// Reading checks every size, offset and block link against the file before
+// it is used, so a cut or altered file is refused and never read past its
+// end; writing makes complete new files under temporary names, flushed to
+// disk, which Publish then renames over the old ones.
+//
+// Values are the engine's: whole numbers, floating numbers, UTF-8 texts,
+// dates "YYYY-MM-DD", times "HH:MM:SS", blank as monostate. Texts are
+// converted between UTF-8 and the table's code page (from its header).
+#include "platform/legacydb/FieldValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::legacydb {
+
+enum class ParadoxType : std::uint8_t {
+    Alpha = 0x01,
+    Date = 0x02,
+    Short = 0x03,
+    Long = 0x04,
+    Number = 0x06,
+    Logical = 0x09,
+    Memo = 0x0C,
+    Time = 0x14,
+    AutoIncrement = 0x16,
+};
+
+struct ParadoxField {
+    std::string name;
+    ParadoxType type = ParadoxType::Long;
+    int size = 4; // bytes in the record (alpha: characters; memo: leader + 10)
+};
+
+struct ParadoxTable {
+    std::vector<ParadoxField> fields;
+    int keyFields = 0;            // leading fields that form the primary key
+    int fileType = 2;             // 0 keyed, 2 without key
+    int version = 12;             // the header's version byte (3 to 12)
+    int blockKb = 4;              // data block size in KiB
+    int codePage = 1252;          // the DOS/Windows code page of the texts
+    std::uint32_t encryption = 0; // the protection word; 0 when not protected
+    std::int32_t autoIncrement = 0;
+    std::vector<Row> rows;
+};
+
+// A field of the given type with its usual size (alpha and memo take `size`).
+ParadoxField MakeField(std::string name, ParadoxType type, int size = 0);
+
+// Reads the table `path` (and its memo file when it has memo fields).
+// kOk, or kErrStatement with `message` "file is not a database".
+int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message);
+// Checks header, block chain and record count without converting a value;
+// kErrNotSupported for a whole table with a field of a type not read here.
+// `damage` (when given) receives what was found wrong, with the file's name.
+int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage = nullptr);
+
+// Whether new files are flushed to disk before they replace the old ones
+// (tables of the older program always; a test's fixture needs no guard
+// against power loss).
+enum class Flush { ToDisk, No };
+
+// Files written beside their final names, ready to be renamed over them.
+struct PreparedFiles {
+    std::vector<std::pair<std::string, std::string>> renames; // temporary -> final
+    Flush flush = Flush::ToDisk;
+};
+// Builds a table's new files row by row, so that a table need not be held
+// as rows and as bytes at once. `shape` gives the fields and the header's
+// values (its rows are not taken); a blank autoincrement field gets the
+// next number.
+class ParadoxWriter {
+public:
+    explicit ParadoxWriter(const ParadoxTable& shape);
+    ~ParadoxWriter();
+    ParadoxWriter(const ParadoxWriter&) = delete;
+    ParadoxWriter& operator=(const ParadoxWriter&) = delete;
+
+    // Encodes one row, fields in the shape's order (missing ones blank):
+    // kErrInvalidValue when a value does not fit its field (the row is not
+    // taken), kErrStatement when the shape cannot be written.
+    int Add(const Row& row, std::string& message);
+    // Writes the files for `path` under temporary names.
+    int Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush = Flush::ToDisk);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Writes `table` as new files for `path` under temporary names, flushed.
+// kErrInvalidValue when a value does not fit its field (a text its code page
+// cannot hold, a date that does not parse, a number out of range); other
+// failures kErrStatement. Nothing is left behind on failure.
+int PrepareParadoxTable(const std::string& path, const ParadoxTable& table, PreparedFiles& files, std::string& message,
+                        Flush flush = Flush::ToDisk);
+// Renames the prepared files over the old ones (each rename is atomic). A
+// move the process's file fault (platform/sys) refuses fails them all first.
+int PublishParadoxFiles(const PreparedFiles& files, std::string& message);
+// Removes prepared files that will not be published.
+void DiscardParadoxFiles(const PreparedFiles& files);
+// Prepare and publish in one step.
+int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message,
+                      Flush flush = Flush::ToDisk);
+
+// The protection word of a table password, as the header stores it.
+std::uint32_t ParadoxPasswordWord(const std::string& password);
+
+} // namespace platform::legacydb

@@ -1,0 +1,909 @@
+#include "platform/legacydb/ParadoxFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/src/CodePageText.h"
+#include "platform/sys/FileFaults.h"
+#include "platform/sys/OleDate.h"
+
+// The protection of password-protected tables is pxlib's: its block
+// ciphers and password word are used as they are.
+extern "C" {
+void px_encrypt_db_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize,
+                         unsigned long blockno);
+void px_decrypt_db_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize,
+                         unsigned long blockno);
+void px_encrypt_mb_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize);
+void px_decrypt_mb_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize);
+long px_passwd_checksum(const char* password);
+}
+
+namespace platform::legacydb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBaseHeader = 0x58;
+constexpr std::size_t kDataHeader = 0x78;
+constexpr std::uint32_t kSecondWord = 0xFF00FF00u;
+constexpr std::size_t kMemoBlock = 4096;
+// A date field counts days from 0001-01-01 (day 1); 1899-12-30, day 0 of
+// an OLE date, is its day 693594. Dates are taken from 0100-01-01 (day
+// 36160, the first of an OLE date) to 9999-12-31 (day 3652059).
+constexpr std::int64_t kOleDayZero = 693594;
+constexpr std::int64_t kFirstDay = 36160;
+constexpr std::int64_t kLastDay = 3652059;
+
+const char* const kNotADatabase = "file is not a database";
+
+unsigned U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t U32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void Put16(unsigned char* p, unsigned v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void Put32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+bool ReadFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string MemoPath(const std::string& path)
+{
+    fs::path memo(path);
+    const std::string ext = memo.extension().string();
+    const bool lower = !ext.empty() && ext.back() >= 'a' && ext.back() <= 'z';
+    memo.replace_extension(lower ? ".mb" : ".MB");
+    // The memo file may carry its name in another case than the table.
+    std::error_code ec;
+    if (!fs::exists(memo, ec)) {
+        for (const auto& entry : fs::directory_iterator(memo.parent_path(), ec)) {
+            std::string a = entry.path().filename().string(), b = memo.filename().string();
+            if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+                }))
+                return entry.path().string();
+        }
+    }
+    return memo.string();
+}
+
+int NaturalSize(ParadoxType type)
+{
+    switch (type) {
+    case ParadoxType::Date:
+    case ParadoxType::Long:
+    case ParadoxType::Time:
+    case ParadoxType::AutoIncrement: return 4;
+    case ParadoxType::Short: return 2;
+    case ParadoxType::Number: return 8;
+    case ParadoxType::Logical: return 1;
+    default: return 0;
+    }
+}
+
+// Whether a descriptor names a type and size this engine reads.
+bool ValidField(unsigned type, unsigned size)
+{
+    switch (static_cast<ParadoxType>(type)) {
+    case ParadoxType::Alpha: return size >= 1 && size <= 255;
+    case ParadoxType::Memo: return size >= 11 && size <= 250;
+    case ParadoxType::Date:
+    case ParadoxType::Short:
+    case ParadoxType::Long:
+    case ParadoxType::Number:
+    case ParadoxType::Logical:
+    case ParadoxType::Time:
+    case ParadoxType::AutoIncrement: return static_cast<int>(size) == NaturalSize(static_cast<ParadoxType>(type));
+    default: return type == 0x05 && size == 8; // money: a number
+    }
+}
+
+bool Digits(std::string_view text, std::size_t at, std::size_t count, unsigned& value)
+{
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    return true;
+}
+
+// "YYYY-MM-DD" of a real calendar day from 0100 to 9999.
+bool ParseDate(std::string_view text, std::int64_t& day)
+{
+    unsigned y, m, d;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !Digits(text, 0, 4, y) || !Digits(text, 5, 2, m) ||
+        !Digits(text, 8, 2, d))
+        return false;
+    SYSTEMTIME fields{static_cast<WORD>(y), static_cast<WORD>(m), 0, static_cast<WORD>(d), 0, 0, 0, 0};
+    DATE date = 0;
+    if (!SystemTimeToVariantTime(&fields, &date)) return false;
+    day = static_cast<std::int64_t>(date) + kOleDayZero;
+    return true;
+}
+
+// "HH:MM:SS" (or "HH:MM") within one day, as milliseconds.
+bool ParseTime(std::string_view text, std::int64_t& ms)
+{
+    unsigned h, m, s = 0;
+    if ((text.size() != 8 && text.size() != 5) || text[2] != ':' || !Digits(text, 0, 2, h) || !Digits(text, 3, 2, m))
+        return false;
+    if (text.size() == 8 && (text[5] != ':' || !Digits(text, 6, 2, s))) return false;
+    if (h > 23 || m > 59 || s > 59) return false;
+    ms = (h * 3600 + m * 60 + s) * 1000LL;
+    return true;
+}
+
+// Integers are stored big-endian with the sign bit flipped, so that the
+// bytes sort like the numbers; all zero bytes are blank.
+bool ReadInteger(const unsigned char* p, int size, std::int64_t& value)
+{
+    std::uint64_t raw = 0;
+    bool zero = true;
+    for (int i = 0; i < size; ++i) {
+        raw = (raw << 8) | p[i];
+        zero = zero && p[i] == 0;
+    }
+    if (zero) return false;
+    const std::uint64_t sign = 1ULL << (size * 8 - 1);
+    raw ^= sign;
+    value = (raw & sign) ? static_cast<std::int64_t>(raw) - static_cast<std::int64_t>(sign << 1)
+                         : static_cast<std::int64_t>(raw);
+    return true;
+}
+
+void WriteInteger(unsigned char* p, int size, std::int64_t value)
+{
+    std::uint64_t raw = static_cast<std::uint64_t>(value) ^ (1ULL << (size * 8 - 1));
+    for (int i = size - 1; i >= 0; --i, raw >>= 8) p[i] = static_cast<unsigned char>(raw);
+}
+
+bool ReadDouble(const unsigned char* p, double& value)
+{
+    unsigned char b[8];
+    std::memcpy(b, p, 8);
+    if (std::all_of(b, b + 8, [](unsigned char c) { return c == 0; })) return false;
+    if (b[0] & 0x80)
+        b[0] &= 0x7F;
+    else
+        for (unsigned char& c : b) c = static_cast<unsigned char>(~c);
+    std::uint64_t raw = 0;
+    for (unsigned char c : b) raw = (raw << 8) | c;
+    std::memcpy(&value, &raw, 8);
+    return true;
+}
+
+void WriteDouble(unsigned char* p, double value)
+{
+    std::uint64_t raw;
+    std::memcpy(&raw, &value, 8);
+    if (raw >> 63)
+        raw = ~raw;
+    else
+        raw |= 1ULL << 63;
+    for (int i = 7; i >= 0; --i, raw >>= 8) p[i] = static_cast<unsigned char>(raw);
+}
+
+// Writes `value` as `width` digits at `out` (every row has dates and times,
+// so this is done by hand).
+void PutDigits(char* out, unsigned value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
+std::string DateText(std::int64_t day)
+{
+    SYSTEMTIME fields{};
+    VariantTimeToSystemTime(static_cast<DATE>(day - kOleDayZero), &fields);
+    std::string text = "0000-00-00";
+    PutDigits(text.data(), fields.wYear, 4);
+    PutDigits(text.data() + 5, fields.wMonth, 2);
+    PutDigits(text.data() + 8, fields.wDay, 2);
+    return text;
+}
+
+std::string TimeText(std::int64_t ms)
+{
+    const auto s = static_cast<unsigned>(ms / 1000);
+    std::string text = "00:00:00";
+    PutDigits(text.data(), s / 3600, 2);
+    PutDigits(text.data() + 3, s / 60 % 60, 2);
+    PutDigits(text.data() + 6, s % 60, 2);
+    return text;
+}
+
+// The parsed and checked frame of a table file: everything but the values.
+struct Frame {
+    ParadoxTable table; // without rows
+    std::size_t recordSize = 0;
+    std::size_t headerSize = 0;
+    std::size_t blockSize = 0;
+    std::uint32_t records = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> blocks; // (offset in file, records in block)
+    bool unsupported = false;                                // a field of a type this engine does not read
+    std::string damage; // what was found wrong
+};
+
+// The refusal of a damaged table: the engine's message, and in `damage`
+// (when given) what was found, with the file's name.
+bool Refuse(std::string& message, const std::string& path, const std::string& why, std::string* damage = nullptr)
+{
+    message = kNotADatabase;
+    if (damage) *damage = fs::path(path).filename().string() + ": " + why;
+    return false;
+}
+
+// Checks the header, the descriptors and the block chain of `bytes`.
+bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < kBaseHeader) return Refuse(message, path, "header cut short", &frame.damage);
+    ParadoxTable& t = frame.table;
+    frame.recordSize = U16(p + 0x00);
+    frame.headerSize = U16(p + 0x02);
+    t.fileType = p[0x04];
+    t.blockKb = p[0x05];
+    frame.records = U32(p + 0x06);
+    const unsigned fileBlocks = U16(p + 0x0C);
+    const unsigned firstBlock = U16(p + 0x0E);
+    const int fieldCount = static_cast<std::int16_t>(U16(p + 0x21));
+    t.keyFields = static_cast<std::int16_t>(U16(p + 0x23));
+    t.version = p[0x39];
+    t.autoIncrement = static_cast<std::int32_t>(U32(p + 0x49));
+    if (t.fileType != 0 && t.fileType != 2) return Refuse(message, path, "not a data table", &frame.damage);
+    if (t.version < 3 || t.version > 12) return Refuse(message, path, "unknown version", &frame.damage);
+    if (t.blockKb < 1 || t.blockKb > 32) return Refuse(message, path, "block size", &frame.damage);
+    frame.blockSize = static_cast<std::size_t>(t.blockKb) * 1024;
+    if (fieldCount < 1 || fieldCount > 255) return Refuse(message, path, "field count", &frame.damage);
+    if (t.keyFields < 0 || t.keyFields > fieldCount) return Refuse(message, path, "key field count", &frame.damage);
+    if (frame.recordSize == 0 || frame.recordSize + 6 > frame.blockSize) return Refuse(message, path, "record size", &frame.damage);
+    if (frame.headerSize > size) return Refuse(message, path, "header size", &frame.damage);
+    const bool dataHeader = t.version >= 5;
+    const std::size_t descriptors = dataHeader ? kDataHeader : kBaseHeader;
+    std::uint32_t protection = U32(p + 0x25);
+    t.codePage = 437;
+    if (dataHeader) {
+        if (frame.headerSize < kDataHeader) return Refuse(message, path, "header cut short", &frame.damage);
+        if (protection == kSecondWord) protection = U32(p + 0x5C);
+        if (const unsigned cp = U16(p + 0x6A); cp != 0) t.codePage = static_cast<int>(cp);
+    } else if (protection == kSecondWord) {
+        protection = 0;
+    }
+    t.encryption = protection;
+    const std::size_t n = static_cast<std::size_t>(fieldCount);
+    const std::size_t tableNameLength = t.version >= 12 ? 261 : 79;
+    std::size_t at = descriptors + 2 * n + 4 + 4 * n + tableNameLength;
+    if (at > frame.headerSize) return Refuse(message, path, "field descriptors past the header", &frame.damage);
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned type = p[descriptors + 2 * i], length = p[descriptors + 2 * i + 1];
+        if (!ValidField(type, length)) {
+            // Blobs, formatted memos, OLE, graphics, timestamps, BCD and bytes
+            // are Paradox types this engine does not read; any other code is damage.
+            static const std::string others = "\x0D\x0E\x0F\x10\x15\x17\x18";
+            frame.unsupported = others.find(static_cast<char>(type)) != std::string::npos;
+            return Refuse(message, path, "field " + std::to_string(i + 1) + " type " + std::to_string(type), &frame.damage);
+        }
+        ParadoxField field;
+        field.type = type == 0x05 ? ParadoxType::Number : static_cast<ParadoxType>(type);
+        field.size = static_cast<int>(length);
+        sum += length;
+        t.fields.push_back(field);
+    }
+    if (sum != frame.recordSize) return Refuse(message, path, "fields do not fill the record", &frame.damage);
+    CodePageText text(t.codePage);
+    for (ParadoxField& field : t.fields) {
+        const std::size_t end = bytes.find('\0', at);
+        if (end == std::string::npos || end >= frame.headerSize) return Refuse(message, path, "field names", &frame.damage);
+        field.name = text.ToUtf8(std::string_view(bytes).substr(at, end - at));
+        at = end + 1;
+    }
+    // The data blocks, followed from the first along their links.
+    if (frame.headerSize + static_cast<std::uint64_t>(fileBlocks) * frame.blockSize > size)
+        return Refuse(message, path, "blocks past the end of the file", &frame.damage);
+    std::vector<bool> seen(fileBlocks + 1u, false);
+    std::uint64_t counted = 0;
+    unsigned previous = 0;
+    std::vector<unsigned char> block(frame.blockSize);
+    for (unsigned number = fileBlocks ? firstBlock : 0; number != 0;) {
+        if (number > fileBlocks) return Refuse(message, path, "block link past the end", &frame.damage);
+        if (seen[number]) return Refuse(message, path, "block chain loops", &frame.damage);
+        seen[number] = true;
+        const std::size_t offset = frame.headerSize + (number - 1) * frame.blockSize;
+        std::memcpy(block.data(), p + offset, frame.blockSize);
+        if (t.encryption) px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize, number);
+        const unsigned next = U16(block.data()), back = U16(block.data() + 2);
+        const int used = static_cast<std::int16_t>(U16(block.data() + 4)) + static_cast<int>(frame.recordSize);
+        if (back != previous) return Refuse(message, path, "block links disagree", &frame.damage);
+        if (used < 0 || used % static_cast<int>(frame.recordSize) != 0 ||
+            6 + static_cast<std::size_t>(used) > frame.blockSize)
+            return Refuse(message, path, "block " + std::to_string(number) + " record count", &frame.damage);
+        frame.blocks.emplace_back(offset, static_cast<std::size_t>(used) / frame.recordSize);
+        counted += static_cast<std::size_t>(used) / frame.recordSize;
+        previous = number;
+        number = next;
+    }
+    if (counted != frame.records) return Refuse(message, path, "record count does not match the blocks", &frame.damage);
+    return true;
+}
+
+struct MemoFile {
+    std::string bytes;
+    bool present = false;
+};
+
+// The text of a memo field whose text lies in the memo file.
+bool ReadMemo(const std::string& path, const MemoFile& memo, const ParadoxTable& t, const unsigned char* field,
+              int leader, std::string& value, std::string& message)
+{
+    const std::uint32_t pointer = U32(field + leader);
+    const std::uint32_t length = U32(field + leader + 4);
+    const std::size_t offset = pointer & 0xFFFFFF00u, index = pointer & 0xFFu;
+    if (!memo.present) return Refuse(message, path, "memo file missing");
+    const std::size_t size = memo.bytes.size();
+    if (offset == 0 || offset % kMemoBlock != 0 || offset + kMemoBlock > size)
+        return Refuse(message, path, "memo pointer past the memo file");
+    unsigned char block[kMemoBlock];
+    std::memcpy(block, memo.bytes.data() + offset, kMemoBlock);
+    if (t.encryption) px_decrypt_mb_block(block, block, t.encryption, kMemoBlock);
+    if (block[0] == 2) {
+        const std::size_t blocks = U16(block + 1);
+        if (index != 0xFF || U32(block + 3) != length || blocks == 0 || offset + blocks * kMemoBlock > size ||
+            9 + static_cast<std::size_t>(length) > blocks * kMemoBlock)
+            return Refuse(message, path, "memo block");
+        std::string data(memo.bytes, offset, blocks * kMemoBlock);
+        auto* raw = reinterpret_cast<unsigned char*>(data.data());
+        if (t.encryption)
+            for (std::size_t b = 0; b < blocks; ++b)
+                px_decrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
+        value.assign(data, 9, length);
+        return true;
+    }
+    if (block[0] == 3) {
+        if (index >= 64) return Refuse(message, path, "memo index");
+        const unsigned char* entry = block + 12 + index * 5;
+        const std::size_t start = static_cast<std::size_t>(entry[0]) * 16;
+        if (entry[1] == 0 || static_cast<std::size_t>(entry[1] - 1) * 16 + entry[4] != length ||
+            start + length > kMemoBlock || start < 12 + 64 * 5)
+            return Refuse(message, path, "memo entry");
+        value.assign(reinterpret_cast<const char*>(block) + start, length);
+        return true;
+    }
+    return Refuse(message, path, "memo block type");
+}
+
+int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
+{
+    ParadoxTable& t = frame.table;
+    MemoFile memo;
+    if (std::any_of(t.fields.begin(), t.fields.end(),
+                    [](const ParadoxField& f) { return f.type == ParadoxType::Memo; }))
+        memo.present = ReadFile(MemoPath(path), memo.bytes);
+    CodePageText text(t.codePage);
+    t.rows.reserve(frame.records);
+    std::vector<unsigned char> block(frame.blockSize);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (const auto& [offset, count] : frame.blocks) {
+        std::memcpy(block.data(), p + offset, frame.blockSize);
+        if (t.encryption)
+            px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize,
+                                (offset - frame.headerSize) / frame.blockSize + 1);
+        for (std::size_t r = 0; r < count; ++r) {
+            const unsigned char* record = block.data() + 6 + r * frame.recordSize;
+            Row row(t.fields.size());
+            for (std::size_t f = 0; f < t.fields.size(); ++f) {
+                const ParadoxField& field = t.fields[f];
+                const unsigned char* v = record;
+                record += field.size;
+                std::int64_t number;
+                double real;
+                switch (field.type) {
+                case ParadoxType::Alpha: {
+                    const auto* s = reinterpret_cast<const char*>(v);
+                    const std::size_t length = std::find(s, s + field.size, '\0') - s;
+                    if (length) row[f] = text.ToUtf8(std::string_view(s, length));
+                    break;
+                }
+                case ParadoxType::Memo: {
+                    const int leader = field.size - 10;
+                    const std::uint32_t length = U32(v + leader + 4);
+                    if (length == 0) break;
+                    std::string value;
+                    if (length <= static_cast<std::uint32_t>(leader))
+                        value.assign(reinterpret_cast<const char*>(v), length);
+                    else if (!ReadMemo(path, memo, t, v, leader, value, message))
+                        return kErrStatement;
+                    row[f] = text.ToUtf8(value);
+                    break;
+                }
+                case ParadoxType::Date:
+                    if (ReadInteger(v, 4, number)) {
+                        if (number < kFirstDay || number > kLastDay)
+                            return Refuse(message, path, "date out of range"), kErrStatement;
+                        row[f] = DateText(number);
+                    }
+                    break;
+                case ParadoxType::Time:
+                    if (ReadInteger(v, 4, number)) {
+                        if (number < 0 || number >= 86400000)
+                            return Refuse(message, path, "time out of range"), kErrStatement;
+                        row[f] = TimeText(number);
+                    }
+                    break;
+                case ParadoxType::Short:
+                case ParadoxType::Long:
+                case ParadoxType::AutoIncrement:
+                    if (ReadInteger(v, field.size, number)) row[f] = number;
+                    break;
+                case ParadoxType::Logical:
+                    if (v[0]) row[f] = static_cast<std::int64_t>(v[0] & 0x7F ? 1 : 0);
+                    break;
+                case ParadoxType::Number:
+                    if (ReadDouble(v, real) && !std::isnan(real)) row[f] = real;
+                    break;
+                }
+            }
+            t.rows.push_back(std::move(row));
+        }
+    }
+    return kOk;
+}
+
+bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
+{
+    const bool ok = flush == Flush::No || ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes, Flush flush)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return SyncAndClose(fd, flush);
+}
+
+bool BadValue(std::string& message, const ParadoxField& field, const std::string& why)
+{
+    message = "value of field " + field.name + " " + why;
+    return false;
+}
+
+// Puts one value into its place in a record; texts for the memo file are
+// appended to `memo` and pointed at.
+bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char* place, CodePageText& text,
+              std::string& memo, std::string& message)
+{
+    if (IsBlank(value)) return true;
+    std::int64_t number = 0;
+    switch (field.type) {
+    case ParadoxType::Alpha:
+    case ParadoxType::Memo: {
+        std::string bytes;
+        if (!text.FromUtf8(AsText(value), bytes))
+            return BadValue(message, field, "has a character its code page cannot hold");
+        if (bytes.empty()) return true;
+        if (field.type == ParadoxType::Alpha) {
+            if (bytes.size() > static_cast<std::size_t>(field.size)) return BadValue(message, field, "is too long");
+            std::memcpy(place, bytes.data(), bytes.size());
+            return true;
+        }
+        const std::size_t leader = static_cast<std::size_t>(field.size) - 10;
+        std::memcpy(place, bytes.data(), std::min(leader, bytes.size()));
+        std::uint32_t pointer = 0;
+        if (bytes.size() > leader) {
+            if (bytes.size() > 64u * 1024 * 1024) return BadValue(message, field, "is too long");
+            const std::size_t blocks = (9 + bytes.size() + kMemoBlock - 1) / kMemoBlock;
+            if (memo.size() + blocks * kMemoBlock > 0xFFFFFF00u)
+                return BadValue(message, field, "does not fit the memo file");
+            pointer = static_cast<std::uint32_t>(memo.size()) | 0xFFu;
+            std::string chunk(blocks * kMemoBlock, '\0');
+            auto* c = reinterpret_cast<unsigned char*>(chunk.data());
+            c[0] = 2;
+            Put16(c + 1, static_cast<unsigned>(blocks));
+            Put32(c + 3, static_cast<std::uint32_t>(bytes.size()));
+            Put16(c + 7, 1);
+            std::memcpy(c + 9, bytes.data(), bytes.size());
+            memo += chunk;
+        }
+        Put32(place + leader, pointer);
+        Put32(place + leader + 4, static_cast<std::uint32_t>(bytes.size()));
+        Put16(place + leader + 8, pointer ? 1 : 0);
+        return true;
+    }
+    case ParadoxType::Date:
+        if (!ParseDate(AsText(value), number)) return BadValue(message, field, "is not a date");
+        WriteInteger(place, 4, number);
+        return true;
+    case ParadoxType::Time:
+        if (!ParseTime(AsText(value), number)) return BadValue(message, field, "is not a time");
+        WriteInteger(place, 4, number);
+        return true;
+    case ParadoxType::Number: {
+        double real = 0;
+        if (auto* s = std::get_if<std::string>(&value)) {
+            char* end = nullptr;
+            real = std::strtod(s->c_str(), &end);
+            if (s->empty() || *end) return BadValue(message, field, "is not a number");
+        } else {
+            real = AsNumber(value);
+        }
+        if (!std::isfinite(real)) return BadValue(message, field, "is not a finite number");
+        WriteDouble(place, real);
+        return true;
+    }
+    case ParadoxType::Short:
+    case ParadoxType::Long:
+    case ParadoxType::AutoIncrement:
+    case ParadoxType::Logical: {
+        if (auto* s = std::get_if<std::string>(&value)) {
+            char* end = nullptr;
+            number = std::strtoll(s->c_str(), &end, 10);
+            if (s->empty() || *end) return BadValue(message, field, "is not a whole number");
+        } else if (auto* d = std::get_if<double>(&value)) {
+            if (*d != std::floor(*d) || std::fabs(*d) > 9.2e18)
+                return BadValue(message, field, "is not a whole number");
+            number = static_cast<std::int64_t>(*d);
+        } else {
+            number = AsInteger(value);
+        }
+        if (field.type == ParadoxType::Logical) {
+            place[0] = number ? 0x81 : 0x80;
+            return true;
+        }
+        const std::int64_t high = field.size == 2 ? 32767 : 2147483647;
+        if (number < -high || number > high) return BadValue(message, field, "is out of range");
+        WriteInteger(place, field.size, number);
+        return true;
+    }
+    }
+    return BadValue(message, field, "has an unknown type");
+}
+
+std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
+
+} // namespace
+
+ParadoxField MakeField(std::string name, ParadoxType type, int size)
+{
+    ParadoxField field;
+    field.name = std::move(name);
+    field.type = type;
+    const int natural = NaturalSize(type);
+    field.size = natural ? natural : size;
+    return field;
+}
+
+std::uint32_t ParadoxPasswordWord(const std::string& password)
+{
+    return static_cast<std::uint32_t>(px_passwd_checksum(password.c_str()));
+}
+
+int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage)
+{
+    std::string bytes;
+    if (!ReadFile(path, bytes)) {
+        message = "cannot read " + path;
+        return kErrNoSuchTable;
+    }
+    Frame frame;
+    const bool whole = ParseFrame(path, bytes, frame, message);
+    if (damage) *damage = frame.damage;
+    if (whole) return kOk;
+    return frame.unsupported ? kErrNotSupported : kErrStatement;
+}
+
+int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message)
+{
+    std::string bytes;
+    if (!ReadFile(path, bytes)) {
+        message = "cannot read " + path;
+        return kErrNoSuchTable;
+    }
+    Frame frame;
+    if (!ParseFrame(path, bytes, frame, message)) return frame.unsupported ? kErrNotSupported : kErrStatement;
+    if (int rc = ReadValues(path, bytes, frame, message); rc != kOk) return rc;
+    table = std::move(frame.table);
+    return kOk;
+}
+
+struct ParadoxWriter::State {
+    explicit State(const ParadoxTable& shape) : t(), text(shape.codePage)
+    {
+        t.fields = shape.fields;
+        t.keyFields = shape.keyFields;
+        t.fileType = shape.fileType;
+        t.version = std::clamp(shape.version, 3, 12);
+        t.blockKb = std::clamp(shape.blockKb, 1, 32);
+        t.codePage = shape.codePage;
+        t.encryption = shape.encryption;
+        t.autoIncrement = shape.autoIncrement;
+    }
+
+    ParadoxTable t; // without rows
+    CodePageText text;
+    std::size_t recordSize = 0;
+    std::size_t blockSize = 0;
+    std::size_t perBlock = 0;
+    bool hasMemo = false;
+    int error = kOk;
+    std::string problem;
+    std::string records; // the encoded records, one after the other
+    std::size_t count = 0;
+    std::string memo;
+};
+
+namespace {
+
+// Measures the shape's records and blocks; what keeps it from being
+// written, or "".
+std::string Unwritable(ParadoxWriter::State& s)
+{
+    const std::size_t n = s.t.fields.size();
+    if (n == 0 || n > 255 || s.t.keyFields < 0 || static_cast<std::size_t>(s.t.keyFields) > n)
+        return "table description not writable";
+    for (const ParadoxField& field : s.t.fields) {
+        if (!ValidField(static_cast<unsigned>(field.type), static_cast<unsigned>(field.size)))
+            return "field " + field.name + " not writable";
+        s.recordSize += static_cast<std::size_t>(field.size);
+        s.hasMemo = s.hasMemo || field.type == ParadoxType::Memo;
+    }
+    s.blockSize = static_cast<std::size_t>(s.t.blockKb) * 1024;
+    if (s.recordSize + 6 > s.blockSize) return "record does not fit a block";
+    s.perBlock = (s.blockSize - 6) / s.recordSize;
+    if (!s.text.Known()) return "unknown code page " + std::to_string(s.t.codePage);
+    return {};
+}
+
+} // namespace
+
+ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_unique<State>(shape))
+{
+    State& s = *state_;
+    s.problem = Unwritable(s);
+    if (!s.problem.empty()) {
+        s.error = kErrStatement;
+        return;
+    }
+    if (s.hasMemo) {
+        s.memo.assign(kMemoBlock, '\0');
+        Put16(reinterpret_cast<unsigned char*>(s.memo.data()) + 1, 1);
+    }
+}
+
+ParadoxWriter::~ParadoxWriter() = default;
+
+int ParadoxWriter::Add(const Row& row, std::string& message)
+{
+    State& s = *state_;
+    if (s.error != kOk) {
+        message = s.problem;
+        return s.error;
+    }
+    const std::size_t start = s.records.size();
+    s.records.resize(start + s.recordSize, '\0');
+    auto* place = reinterpret_cast<unsigned char*>(s.records.data()) + start;
+    for (std::size_t f = 0; f < s.t.fields.size(); ++f) {
+        static const FieldValue blank;
+        const ParadoxField& field = s.t.fields[f];
+        const FieldValue& given = f < row.size() ? row[f] : blank;
+        // A new row gets the next number of an autoincrement field.
+        const FieldValue value = field.type == ParadoxType::AutoIncrement && IsBlank(given)
+                                     ? FieldValue(static_cast<std::int64_t>(++s.t.autoIncrement))
+                                     : FieldValue();
+        if (!PutValue(field, IsBlank(value) ? given : value, place, s.text, s.memo, message)) {
+            s.records.resize(start);
+            return kErrInvalidValue;
+        }
+        place += field.size;
+    }
+    ++s.count;
+    return kOk;
+}
+
+int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush)
+{
+    files = {};
+    files.flush = flush;
+    State& s = *state_;
+    if (s.error != kOk) {
+        message = s.problem;
+        return s.error;
+    }
+    const ParadoxTable& t = s.t;
+    const std::size_t n = t.fields.size(), recordSize = s.recordSize, blockSize = s.blockSize;
+    const std::size_t blocks = (s.count + s.perBlock - 1) / s.perBlock;
+    if (blocks > 0xFFFF) {
+        message = "table too large";
+        return kErrStatement;
+    }
+
+    // The header: fixed part, data header, descriptors, names.
+    const int version = t.version;
+    const bool dataHeader = version >= 5;
+    const std::size_t descriptors = dataHeader ? kDataHeader : kBaseHeader;
+    const std::size_t tableNameLength = version >= 12 ? 261 : 79;
+    std::string names;
+    for (const ParadoxField& field : t.fields) {
+        std::string bytes;
+        if (!s.text.FromUtf8(field.name, bytes) || bytes.empty() || bytes.find('\0') != std::string::npos) {
+            message = "field name " + field.name + " not writable";
+            return kErrInvalidValue;
+        }
+        names += bytes;
+        names += '\0';
+    }
+    const std::size_t realHeader = descriptors + n * 2 + 4 + n * 4 + tableNameLength + names.size() + n * 2 + 9;
+    const std::size_t headerSize = (realHeader + 0x7FF) / 0x800 * 0x800;
+    std::string file(headerSize + blocks * blockSize, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(file.data());
+    Put16(h + 0x00, static_cast<unsigned>(recordSize));
+    Put16(h + 0x02, static_cast<unsigned>(headerSize));
+    h[0x04] = static_cast<unsigned char>(t.fileType == 0 ? 0 : 2);
+    h[0x05] = static_cast<unsigned char>(blockSize / 1024);
+    Put32(h + 0x06, static_cast<std::uint32_t>(s.count));
+    Put16(h + 0x0A, static_cast<unsigned>(blocks));
+    Put16(h + 0x0C, static_cast<unsigned>(blocks));
+    Put16(h + 0x0E, blocks ? 1 : 0);
+    Put16(h + 0x10, static_cast<unsigned>(blocks));
+    Put16(h + 0x21, static_cast<unsigned>(n));
+    Put16(h + 0x23, static_cast<unsigned>(t.keyFields));
+    h[0x2D] = 2;
+    h[0x2E] = 1;
+    h[0x39] = static_cast<unsigned char>(version);
+    Put16(h + 0x3A, static_cast<unsigned>(blocks));
+    h[0x3E] = 0x1F;
+    h[0x3F] = 0x0F;
+    Put32(h + 0x49, static_cast<std::uint32_t>(t.autoIncrement));
+    Put16(h + 0x51, static_cast<unsigned>(realHeader));
+    h[0x56] = 0x20;
+    if (dataHeader) {
+        Put32(h + 0x25, kSecondWord);
+        Put16(h + 0x58, 0x0100u | static_cast<unsigned>(version));
+        Put16(h + 0x5A, 0x0100u | static_cast<unsigned>(version));
+        Put32(h + 0x5C, t.encryption);
+        Put16(h + 0x64, static_cast<unsigned>(n + 1));
+        Put16(h + 0x68, static_cast<unsigned>(n));
+        Put16(h + 0x6A, static_cast<unsigned>(t.codePage));
+        h[0x6C] = 1;
+        h[0x6D] = 1;
+    } else {
+        Put32(h + 0x25, t.encryption);
+    }
+    std::size_t at = descriptors;
+    for (const ParadoxField& field : t.fields) {
+        h[at++] = static_cast<unsigned char>(field.type);
+        h[at++] = static_cast<unsigned char>(field.size);
+    }
+    at += 4 + n * 4 + tableNameLength;
+    std::memcpy(h + at, names.data(), names.size());
+    at += names.size();
+    for (std::size_t i = 0; i < n; ++i, at += 2) Put16(h + at, static_cast<unsigned>(i + 1));
+
+    // The records, block after block.
+    for (std::size_t b = 0; b < blocks; ++b) {
+        unsigned char* block = h + headerSize + b * blockSize;
+        const std::size_t first = b * s.perBlock, count = std::min(s.perBlock, s.count - first);
+        Put16(block, b + 1 < blocks ? static_cast<unsigned>(b + 2) : 0);
+        Put16(block + 2, static_cast<unsigned>(b));
+        Put16(block + 4, static_cast<unsigned>(static_cast<int>((count - 1) * recordSize)) & 0xFFFF);
+        std::memcpy(block + 6, s.records.data() + first * recordSize, count * recordSize);
+        if (t.encryption) px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
+    }
+    std::string memo = s.memo;
+    if (t.encryption) {
+        auto* raw = reinterpret_cast<unsigned char*>(memo.data());
+        for (std::size_t b = 0; b < memo.size() / kMemoBlock; ++b)
+            px_encrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
+    }
+
+    if (!WriteWhole(TemporaryName(path), file, flush)) {
+        std::remove(TemporaryName(path).c_str());
+        message = "cannot write " + path;
+        return kErrStatement;
+    }
+    files.renames.emplace_back(TemporaryName(path), path);
+    if (s.hasMemo) {
+        const std::string memoPath = MemoPath(path);
+        if (!WriteWhole(TemporaryName(memoPath), memo, flush)) {
+            files.renames.emplace_back(TemporaryName(memoPath), memoPath);
+            DiscardParadoxFiles(files);
+            files = {};
+            message = "cannot write " + memoPath;
+            return kErrStatement;
+        }
+        files.renames.emplace_back(TemporaryName(memoPath), memoPath);
+    }
+    return kOk;
+}
+
+int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, PreparedFiles& files, std::string& message,
+                        Flush flush)
+{
+    files = {};
+    ParadoxWriter writer(t);
+    for (const Row& row : t.rows)
+        if (int rc = writer.Add(row, message); rc != kOk) return rc;
+    return writer.Prepare(path, files, message, flush);
+}
+
+int PublishParadoxFiles(const PreparedFiles& files, std::string& message)
+{
+    // A move the process's file fault refuses fails before anything is renamed.
+    for (const auto& [temporary, final] : files.renames) {
+        if (platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, temporary, final) != ERROR_SUCCESS) {
+            message = "cannot replace " + final;
+            return kErrStatement;
+        }
+    }
+    // Each table's memo file goes just before the table. A crash between
+    // the two leaves the old table with the new memo file: its texts that
+    // lie in the memo file may then not be found (read as damage), the
+    // others are whole.
+    for (auto it = files.renames.rbegin(); it != files.renames.rend(); ++it) {
+        if (std::rename(it->first.c_str(), it->second.c_str()) != 0) {
+            message = "cannot replace " + it->second;
+            return kErrStatement;
+        }
+    }
+    std::string folder;
+    for (const auto& [temporary, final] : files.renames) {
+        const std::string parent = fs::path(final).parent_path().string();
+        if (parent == folder) continue;
+        folder = parent;
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) SyncAndClose(fd, files.flush);
+    }
+    return kOk;
+}
+
+void DiscardParadoxFiles(const PreparedFiles& files)
+{
+    for (const auto& [temporary, final] : files.renames) std::remove(temporary.c_str());
+}
+
+int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message, Flush flush)
+{
+    PreparedFiles files;
+    if (int rc = PrepareParadoxTable(path, table, files, message, flush); rc != kOk) return rc;
+    if (int rc = PublishParadoxFiles(files, message); rc != kOk) {
+        DiscardParadoxFiles(files);
+        return rc;
+    }
+    return kOk;
+}
+
+} // namespace platform::legacydb

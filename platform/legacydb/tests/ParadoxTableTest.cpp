@@ -1,0 +1,470 @@
+// The engine on the older program's Paradox tables: every field type and
+// blank read back by pxlib as a second reader, code pages, protected tables,
+// damaged and hostile files, values that do not fit, and two processes
+// writing one table.
+#include <gtest/gtest.h>
+extern "C" {
+#include <paradox.h>
+}
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/LegacyDatabase.h"
+#include "platform/legacydb/ParadoxFile.h"
+#include "platform/sys/FileFaults.h"
+#include "testing/TempDir.h"
+
+namespace platform::legacydb {
+namespace {
+
+namespace fs = std::filesystem;
+
+FieldValue T(const char* text) { return std::string(text); }
+FieldValue I(std::int64_t value) { return value; }
+const FieldValue kBlank;
+
+// A table of every field type with blanks, texts of code page 1252, dates at
+// year and century bounds and memo texts in the record and in the memo file.
+ParadoxTable EveryType()
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 30),  MakeField("Born", ParadoxType::Date),
+                MakeField("At", ParadoxType::Time),         MakeField("Level", ParadoxType::Short),
+                MakeField("Count", ParadoxType::Long),      MakeField("Value", ParadoxType::Number),
+                MakeField("Yes", ParadoxType::Logical),     MakeField("Note", ParadoxType::Memo, 20),
+                MakeField("Nr", ParadoxType::AutoIncrement)};
+    const std::string longNote = "Grüße " + std::string(5000, 'x') + " Ende";
+    t.rows = {
+        {T("Jäger-Groß"), T("1899-12-31"), T("00:00:00"), I(-32767), I(-2147483647), -1.5, I(0), T("kurz"), I(1)},
+        {T("Öztürk, José"), T("1900-01-01"), T("23:59:59"), I(32767), I(2147483647), 0.0, I(1), T(longNote.c_str()),
+         I(2)},
+        {T("Zoë Ørsted"), T("1999-12-31"), T("12:00:00"), I(0), I(0), 1e300, I(1), T("zehn Bytes"), I(3)},
+        {T("Émile"), T("2000-01-01"), T("08:15:30"), I(1), I(1), -2e-300, I(0), T("elf Zeichen"), I(4)},
+        {kBlank, T("2000-02-29"), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, I(5)},
+        {T("a"), T("0100-01-01"), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, I(6)},
+        {T("z"), T("9999-12-31"), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, I(7)},
+        {T("b"), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, I(8)},
+    };
+    t.autoIncrement = 8;
+    return t;
+}
+
+void Write(const std::string& path, const ParadoxTable& table)
+{
+    std::string message;
+    ASSERT_EQ(WriteParadoxTable(path, table, message), kOk) << message;
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::string content;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) content.append(buffer, n);
+        std::fclose(f);
+    }
+    return content;
+}
+
+void Overwrite(const std::string& path, const std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// pxlib's reading of a table: each field as text, dates as day numbers and
+// texts as their code page's bytes; memo fields as their length.
+std::vector<std::vector<std::string>> ReadWithPxlib(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    pxdoc_t* doc = PX_new();
+    if (PX_open_file(doc, path.c_str()) < 0) {
+        PX_delete(doc);
+        ADD_FAILURE() << "pxlib cannot open " << path;
+        return rows;
+    }
+    const int records = PX_get_num_records(doc);
+    const int fieldCount = PX_get_num_fields(doc);
+    pxfield_t* fields = PX_get_fields(doc);
+    std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
+    for (int r = 0; r < records; ++r) {
+        if (!PX_get_record(doc, r, record.data())) {
+            ADD_FAILURE() << "pxlib cannot read record " << r;
+            break;
+        }
+        std::vector<std::string> row;
+        char* data = record.data();
+        for (int f = 0; f < fieldCount; ++f) {
+            const pxfield_t& field = fields[f];
+            std::string text = "blank";
+            switch (field.px_ftype) {
+            case pxfAlpha: {
+                char* value = nullptr;
+                if (PX_get_data_alpha(doc, data, field.px_flen, &value) > 0) {
+                    text = value;
+                    doc->free(doc, value);
+                }
+                break;
+            }
+            case pxfDate:
+            case pxfLong:
+            case pxfTime:
+            case pxfAutoInc: {
+                long value = 0;
+                // pxlib 0.6.8 reads a blank long or time as -2147483648, a
+                // value no long field holds.
+                if (PX_get_data_long(doc, data, field.px_flen, &value) > 0 && value != -2147483648L)
+                    text = std::to_string(value);
+                break;
+            }
+            case pxfShort: {
+                short value = 0;
+                if (PX_get_data_short(doc, data, field.px_flen, &value) > 0) text = std::to_string(value);
+                break;
+            }
+            case pxfNumber: {
+                double value = 0;
+                if (PX_get_data_double(doc, data, field.px_flen, &value) > 0) {
+                    char buffer[64];
+                    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+                    text = buffer;
+                }
+                break;
+            }
+            case pxfLogical: {
+                char value = 0;
+                if (PX_get_data_byte(doc, data, field.px_flen, &value) > 0) text = value ? "true" : "false";
+                break;
+            }
+            case pxfMemoBLOb: {
+                std::uint32_t length = 0;
+                std::memcpy(&length, data + field.px_flen - 6, 4);
+                text = "memo " + std::to_string(length);
+                break;
+            }
+            }
+            row.push_back(text);
+            data += field.px_flen;
+        }
+        rows.push_back(row);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return rows;
+}
+
+class ParadoxTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk); }
+
+    std::string Query1(const std::string& sql, const std::string& table)
+    {
+        std::unique_ptr<Answer> answer;
+        EXPECT_EQ(db->Query(sql, {table}, {}, answer), kOk) << db->LastMessage();
+        Row row;
+        if (!answer || answer->NextRow(row) != kOk) return "<none>";
+        return IsBlank(row[0]) ? "<blank>" : AsText(row[0]);
+    }
+
+    beacon::testing::TempDir dir;
+    std::unique_ptr<LegacyDatabase> db;
+};
+
+TEST_F(ParadoxTableTest, EveryTypeRoundTripsAndPxlibReadsTheSame)
+{
+    const ParadoxTable written = EveryType();
+    Write(dir.File("EVERY.DB"), written);
+    ParadoxTable read;
+    std::string message;
+    ASSERT_EQ(ReadParadoxTable(dir.File("EVERY.DB"), read, message), kOk) << message;
+    ASSERT_EQ(read.rows.size(), written.rows.size());
+    for (std::size_t r = 0; r < read.rows.size(); ++r)
+        for (std::size_t f = 0; f < written.fields.size(); ++f)
+            EXPECT_EQ(read.rows[r][f], written.rows[r][f]) << "row " << r << " field " << written.fields[f].name;
+    EXPECT_EQ(read.codePage, 1252);
+
+    // pxlib, reading on its own: day numbers count from 0001-01-01 as day 1,
+    // times are milliseconds, texts code page 1252.
+    const auto px = ReadWithPxlib(dir.File("EVERY.DB"));
+    ASSERT_EQ(px.size(), 8u);
+    EXPECT_EQ(px[0], (std::vector<std::string>{"J\xE4ger-Gro\xDF", "693595", "0", "-32767", "-2147483647", "-1.5",
+                                               "false", "memo 4", "1"}));
+    EXPECT_EQ(px[1][0], "\xD6zt\xFCrk, Jos\xE9");
+    EXPECT_EQ(px[1][1], "693596");
+    EXPECT_EQ(px[1][2], "86399000");
+    EXPECT_EQ(px[1][7], "memo " + std::to_string(5011));
+    EXPECT_EQ(px[3][1], "730120");
+    EXPECT_EQ(px[5][1], "36160");
+    EXPECT_EQ(px[6][1], "3652059");
+    EXPECT_EQ(px[4], (std::vector<std::string>{"blank", "730179", "blank", "blank", "blank", "blank", "blank", "memo 0",
+                                               "5"}));
+}
+
+TEST_F(ParadoxTableTest, StatementsChangeTheFileAndBlanksStayBlank)
+{
+    Write(dir.File("EVERY.DB"), EveryType());
+    ASSERT_EQ(db->Execute("UPDATE {0} SET Count = NULL, Note = ? WHERE Name = ?", {"EVERY"},
+                          {T("neu und länger als zehn"), T("Émile")}),
+              kOk)
+        << db->LastMessage();
+    ASSERT_EQ(db->Execute("INSERT INTO {0} (Name, Born) VALUES ('neu', '2024-02-29')", {"EVERY"}, {}), kOk);
+    const auto px = ReadWithPxlib(dir.File("EVERY.DB"));
+    ASSERT_EQ(px.size(), 9u);
+    EXPECT_EQ(px[3][4], "blank");
+    EXPECT_EQ(px[3][7], "memo 23");
+    EXPECT_EQ(px[8][8], "9"); // the next autoincrement number
+
+    std::unique_ptr<LegacyDatabase> other;
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), other), kOk);
+    std::unique_ptr<Answer> answer;
+    ASSERT_EQ(other->Query("SELECT Note, Count FROM {0} WHERE Name = 'Émile'", {"EVERY"}, {}, answer), kOk);
+    Row row;
+    ASSERT_EQ(answer->NextRow(row), kOk);
+    EXPECT_EQ(AsText(row[0]), "neu und länger als zehn");
+    EXPECT_TRUE(IsBlank(row[1]));
+}
+
+// A value its field cannot take fails the statement and leaves the file as it was.
+TEST_F(ParadoxTableTest, AValueThatDoesNotFitChangesNothing)
+{
+    Write(dir.File("EVERY.DB"), EveryType());
+    const std::string before = Bytes(dir.File("EVERY.DB"));
+    const struct {
+        const char* sql;
+        FieldValue value;
+    } cases[] = {
+        {"UPDATE {0} SET Name = ? WHERE Nr = 1", T("Łukasik")},    // not in code page 1252
+        {"UPDATE {0} SET Note = ? WHERE Nr = 1", T("Ōno ☃")},      // nor in a memo
+        {"UPDATE {0} SET Born = ? WHERE Nr = 1", T("1999-02-29")}, // no such day
+        {"UPDATE {0} SET At = ? WHERE Nr = 1", T("24:00:00")},
+        {"UPDATE {0} SET Level = ? WHERE Nr = 1", I(40000)},     // beyond a short
+        {"UPDATE {0} SET Count = ? WHERE Nr = 1", I(1LL << 32)}, // beyond a long
+        {"UPDATE {0} SET Name = ? WHERE Nr = 1", T(std::string(31, 'a').c_str())},
+        {"UPDATE {0} SET Value = ? WHERE Nr = 1", T("zwölf")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(db->Execute(c.sql, {"EVERY"}, {c.value}), kErrInvalidValue) << c.sql << " " << AsText(c.value);
+        EXPECT_EQ(Bytes(dir.File("EVERY.DB")), before) << c.sql;
+    }
+    // The copy went back with the file: the refused value is nowhere.
+    EXPECT_EQ(Query1("SELECT Name FROM {0} WHERE Nr = 1", "EVERY"), "Jäger-Groß");
+}
+
+TEST_F(ParadoxTableTest, TextsFollowTheCodePageOfTheHeader)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 20)};
+    t.codePage = 437;
+    t.rows = {{T("Müller ½ ß")}};
+    Write(dir.File("DOS.DB"), t);
+    EXPECT_EQ(Bytes(dir.File("DOS.DB")).find("M\x81ller \xAB \xE1"), 0x806u); // the first record
+    EXPECT_EQ(Query1("SELECT Name FROM {0}", "DOS"), "Müller ½ ß");
+    EXPECT_EQ(db->Execute("UPDATE {0} SET Name = 'Ŝ'", {"DOS"}, {}), kErrInvalidValue);
+    // "€" is in code page 1252 but not in 437.
+    EXPECT_EQ(db->Execute("UPDATE {0} SET Name = '5 €'", {"DOS"}, {}), kErrInvalidValue);
+    EXPECT_EQ(db->Execute("UPDATE {0} SET Name = 'Öl'", {"DOS"}, {}), kOk);
+    EXPECT_EQ(Bytes(dir.File("DOS.DB")).find("\x99l"), 0x806u);
+}
+
+// A header naming a code page no converter knows: letters beyond ASCII
+// read as U+FFFD, never as bytes that are no UTF-8, and nothing is written.
+TEST_F(ParadoxTableTest, AnUnknownCodePageGivesReplacementCharacters)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 20)};
+    t.rows = {{T("Müller")}};
+    Write(dir.File("ODD.DB"), t);
+    std::string bytes = Bytes(dir.File("ODD.DB"));
+    bytes[0x6A] = '\x39';
+    bytes[0x6B] = '\x30'; // code page 12345
+    Overwrite(dir.File("ODD.DB"), bytes);
+    EXPECT_EQ(Query1("SELECT Name FROM {0}", "ODD"), "M\xEF\xBF\xBDller");
+    EXPECT_EQ(db->Execute("UPDATE {0} SET Name = 'Max'", {"ODD"}, {}), kErrStatement);
+    EXPECT_EQ(Bytes(dir.File("ODD.DB")), bytes);
+}
+
+TEST_F(ParadoxTableTest, AProtectedTableIsReadAndWrittenBackProtected)
+{
+    ParadoxTable t = EveryType();
+    t.encryption = ParadoxPasswordWord("ploxu");
+    ASSERT_NE(t.encryption, 0u);
+    Write(dir.File("SECRET.DB"), t);
+    EXPECT_EQ(Bytes(dir.File("SECRET.DB")).find("Gro"), std::string::npos); // no text in the clear
+    EXPECT_EQ(Query1("SELECT Name FROM {0} WHERE Nr = 1", "SECRET"), "Jäger-Groß");
+    EXPECT_EQ(Query1("SELECT length(Note) FROM {0} WHERE Nr = 2", "SECRET"), "5011");
+    ASSERT_EQ(db->Execute("UPDATE {0} SET Name = 'Weiß' WHERE Nr = 1", {"SECRET"}, {}), kOk);
+    ParadoxTable back;
+    std::string message;
+    ASSERT_EQ(ReadParadoxTable(dir.File("SECRET.DB"), back, message), kOk) << message;
+    EXPECT_EQ(back.encryption, t.encryption);
+    EXPECT_EQ(back.rows[0][0], T("Weiß"));
+    EXPECT_EQ(Bytes(dir.File("SECRET.DB")).find("Wei"), std::string::npos);
+    // pxlib takes the protection from the header and reads the same.
+    EXPECT_EQ(ReadWithPxlib(dir.File("SECRET.DB"))[0][0], "Wei\xDF");
+}
+
+// Damaged and hostile copies of a good table, made by cutting and changing
+// its bytes: each is refused with "file is not a database", none crashes or
+// hangs, and the file stays as it was.
+TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
+{
+    ParadoxTable good = EveryType();
+    for (int i = 0; i < 300; ++i) // several data blocks
+        good.rows.push_back({T("row"), T("2001-01-01"), kBlank, I(i), I(i), 1.0 * i, kBlank, kBlank, I(9 + i)});
+    Write(dir.File("GOOD.DB"), good);
+    const std::string bytes = Bytes(dir.File("GOOD.DB"));
+    const std::string memo = Bytes(dir.File("GOOD.MB"));
+    const std::size_t block1 = 0x800, blockSize = 4096;
+    auto set16 = [](std::string& b, std::size_t at, unsigned v) {
+        b[at] = static_cast<char>(v & 0xFF);
+        b[at + 1] = static_cast<char>(v >> 8);
+    };
+    // The memo pointer of row 2 (its record: the second in block 1).
+    std::size_t recordSize = 0;
+    for (const ParadoxField& f : good.fields) recordSize += static_cast<std::size_t>(f.size);
+    const std::size_t memoPointer = block1 + 6 + recordSize + 30 + 4 + 4 + 2 + 4 + 8 + 1 + 10;
+    const struct {
+        const char* name;
+        std::function<void(std::string& db, std::string& mb)> damage;
+        const char* found; // part of what the check names
+    } cases[] = {
+        {"empty", [](std::string& b, std::string&) { b.clear(); }, "header"},
+        {"cut_to_100_bytes", [](std::string& b, std::string&) { b.resize(100); }, "header"},
+        {"cut_inside_the_descriptors", [](std::string& b, std::string&) { b.resize(0x80); }, "header"},
+        {"cut_inside_the_blocks", [&](std::string& b, std::string&) { b.resize(block1 + blockSize + 100); },
+         "past the end"},
+        {"cut_by_one_byte", [](std::string& b, std::string&) { b.pop_back(); }, "past the end"},
+        {"record_size_zero", [&](std::string& b, std::string&) { set16(b, 0, 0); }, "record size"},
+        {"record_size_larger_than_a_block", [&](std::string& b, std::string&) { set16(b, 0, 5000); }, "record size"},
+        {"record_size_not_the_fields", [&](std::string& b, std::string&) { set16(b, 0, unsigned(recordSize + 1)); },
+         "fill the record"},
+        {"header_size_past_the_end", [&](std::string& b, std::string&) { set16(b, 2, 0xF000); }, "header size"},
+        {"header_size_inside_the_names", [&](std::string& b, std::string&) { set16(b, 2, 0x100); }, "header"},
+        {"field_count_zero", [&](std::string& b, std::string&) { set16(b, 0x21, 0); }, "field count"},
+        {"field_count_one_more", [&](std::string& b, std::string&) { set16(b, 0x21, 10); }, "field"},
+        {"field_count_one_less", [&](std::string& b, std::string&) { set16(b, 0x21, 8); }, "fill the record"},
+        {"field_count_negative", [&](std::string& b, std::string&) { set16(b, 0x21, 0xFFFF); }, "field count"},
+        {"field_type_unknown", [&](std::string& b, std::string&) { b[0x78] = 0x7F; }, "type"},
+        {"field_size_wrong_for_its_type", [&](std::string& b, std::string&) { b[0x78 + 5] = 3; }, "type"},
+        {"unknown_file_type", [&](std::string& b, std::string&) { b[4] = 7; }, "data table"},
+        {"block_size_zero", [&](std::string& b, std::string&) { b[5] = 0; }, "block size"},
+        {"unknown_version", [&](std::string& b, std::string&) { b[0x39] = 0x42; }, "version"},
+        {"more_blocks_than_the_file", [&](std::string& b, std::string&) { set16(b, 0x0C, 0xFFFF); }, "past the end"},
+        {"chain_loops_to_itself", [&](std::string& b, std::string&) { set16(b, block1, 1); }, "loops"},
+        {"chain_loops_back", [&](std::string& b, std::string&) { set16(b, block1 + blockSize, 1); }, "loops"},
+        {"chain_points_past_the_end", [&](std::string& b, std::string&) { set16(b, block1, 0x4000); }, "past the end"},
+        {"first_block_past_the_end", [&](std::string& b, std::string&) { set16(b, 0x0E, 99); }, "past the end"},
+        {"back_link_wrong", [&](std::string& b, std::string&) { set16(b, block1 + 2, 3); }, "disagree"},
+        {"records_in_block_too_many", [&](std::string& b, std::string&) { set16(b, block1 + 4, 0x7FF0); },
+         "record count"},
+        {"records_in_block_not_whole", [&](std::string& b, std::string&) { set16(b, block1 + 4, 7); }, "record count"},
+        {"record_count_larger", [&](std::string& b, std::string&) { b[6] = static_cast<char>(b[6] + 1); },
+         "record count"},
+        {"record_count_huge", [&](std::string& b, std::string&) { b[9] = 0x7F; }, "record count"},
+        {"memo_pointer_past_the_memo_file", [&](std::string& b, std::string&) { b[memoPointer + 2] = 0x70; }, "memo"},
+        {"memo_pointer_not_on_a_block", [&](std::string& b, std::string&) { b[memoPointer + 1] = 0x01; }, "memo"},
+        {"memo_length_beyond_its_block", [&](std::string& b, std::string&) { b[memoPointer + 7] = 0x10; }, "memo"},
+        {"memo_file_cut", [&](std::string&, std::string& m) { m.resize(4096); }, "memo"},
+        {"memo_file_missing", [&](std::string&, std::string& m) { m = "<none>"; }, "memo"},
+        {"memo_block_type_changed", [&](std::string&, std::string& m) { m[4096] = 9; }, "memo"},
+        {"date_beyond_9999", [&](std::string& b, std::string&) { b[block1 + 6 + 30] = static_cast<char>(0xFF); },
+         "date"},
+        {"garbage", [](std::string& b, std::string&) { b.assign(5000, '\x7f'); }, ""},
+    };
+    ASSERT_GE(std::size(cases), 20u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string db1 = bytes, mb = memo;
+        c.damage(db1, mb);
+        const std::string file = dir.File(std::string(c.name) + ".DB");
+        Overwrite(file, db1);
+        if (mb != "<none>") Overwrite(dir.File(std::string(c.name) + ".MB"), mb);
+        std::unique_ptr<Answer> answer;
+        EXPECT_EQ(db->Query("SELECT COUNT(*), max(length(Note)) FROM {0}", {c.name}, {}, answer), kErrStatement);
+        EXPECT_EQ(db->LastMessage(), "file is not a database");
+        EXPECT_EQ(db->Execute("DELETE FROM {0}", {c.name}, {}), kErrStatement);
+        EXPECT_EQ(Bytes(file), db1);
+        std::string message, damage;
+        const int checked = CheckParadoxTable(file, message, &damage);
+        if (checked == kOk) {
+            // Damage only the values show: the memo file and the dates.
+            EXPECT_TRUE(std::string(c.found) == "memo" || std::string(c.found) == "date") << damage;
+        } else {
+            EXPECT_EQ(checked, kErrStatement);
+            EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
+            EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
+        }
+    }
+}
+
+// Rows that repeat the identity the table promises (two series named
+// alike) are damage: the table is refused, not read with one row hidden.
+TEST_F(ParadoxTableTest, ARepeatedRowIdentityIsDamage)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("NextID", ParadoxType::Long)};
+    t.rows = {{T("Patient"), I(5)}, {T("Patient"), I(6)}};
+    Write(dir.File("GIDTAB.DB"), t);
+    std::unique_ptr<Answer> answer;
+    EXPECT_EQ(db->Query("SELECT NextID FROM {0}", {"GIDTAB"}, {}, answer), kErrStatement);
+    EXPECT_EQ(db->LastMessage(), "file is not a database");
+}
+
+// A write that cannot replace the file (a full disk, a refused access)
+// leaves the table and the working copy as they were.
+TEST_F(ParadoxTableTest, AFailedReplacementLeavesTheTableAsItWas)
+{
+    Write(dir.File("EVERY.DB"), EveryType());
+    const std::string before = Bytes(dir.File("EVERY.DB"));
+    {
+        platform::sys::ScopedFileFault full([](platform::sys::FileOperation, const std::string&, const std::string&) -> DWORD {
+            return ERROR_DISK_FULL;
+        });
+        EXPECT_EQ(db->Execute("UPDATE {0} SET Name = 'neu' WHERE Nr = 1", {"EVERY"}, {}), kErrStatement);
+    }
+    EXPECT_EQ(Bytes(dir.File("EVERY.DB")), before);
+    EXPECT_EQ(Query1("SELECT Name FROM {0} WHERE Nr = 1", "EVERY"), "Jäger-Groß");
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+}
+
+// Two processes hand out numbers from one row: none is lost or repeated.
+TEST_F(ParadoxTableTest, TwoProcessesCountWithoutLosingAWrite)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("NextID", ParadoxType::Long)};
+    t.rows = {{T("n"), I(1)}};
+    Write(dir.File("GIDTAB.DB"), t);
+    auto count = [&](int times) {
+        std::unique_ptr<LegacyDatabase> mine;
+        if (LegacyDatabase::Open(dir.Path(), mine) != kOk) return false;
+        for (int i = 0; i < times; ++i) {
+            std::unique_ptr<LiveAnswer> live;
+            if (mine->OpenLive("GIDTAB", {"NextID"}, "Name = 'n'", {}, live) != kOk) return false;
+            Row row;
+            if (live->NextRecord(row) != kOk) return false;
+            live->PutField(1, AsInteger(row[0]) + 1);
+            if (live->ModifyRecord() != kOk || live->Close() != kOk) return false;
+        }
+        return true;
+    };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) ::_exit(count(300) ? 0 : 1);
+    EXPECT_TRUE(count(300));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Query1("SELECT NextID FROM {0}", "GIDTAB"), "601");
+}
+
+} // namespace
+} // namespace platform::legacydb
