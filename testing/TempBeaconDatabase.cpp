@@ -17,6 +17,20 @@ void require(bool ok, const std::string& what)
 {
     if (!ok) throw std::runtime_error("TempBeaconDatabase: " + what);
 }
+
+// A new database is made once per process from the schema script and copied
+// for each installation: a copy is a file copy, the script a few hundred
+// statements each synced to disk.
+void LayNewDatabase(const std::string& path)
+{
+    static TempDir folder;
+    static const std::string prepared = [] {
+        const std::string made = folder.File("Beacon.db");
+        DatabaseSchema::createDatabase(made);
+        return made;
+    }();
+    std::filesystem::copy_file(prepared, path);
+}
 } // namespace
 
 TempBeaconDatabase::TempBeaconDatabase(bool ownRegistry)
@@ -26,7 +40,7 @@ TempBeaconDatabase::TempBeaconDatabase(bool ownRegistry)
     std::filesystem::create_directories(dir_.File("Data"));
     databasePath_ = dir_.File("Data/Beacon.db");
     lockPath_ = dir_.File("Data/Beacon.lock");
-    DatabaseSchema::createDatabase(databasePath_);
+    LayNewDatabase(databasePath_);
     platform::db::createDatabase(lockPath_);
     SetDatabaseValue("Path", databasePath_);
     SetDatabaseValue("Lock", lockPath_);
