@@ -30,9 +30,20 @@ protected:
     ComPtr<ILocale> data;
 };
 
-TEST_F(CoOrviaDataTest, NamesNeedALocale)
+// A new object answers no names until it is given a locale, also after an
+// object that spoke English went: the last object takes the language with
+// it, though the bundle stays loaded.
+class NamesNeedALocale : public CoOrviaDataTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NamesNeedALocale, UntilTheObjectIsGivenOne)
 {
     Bstr name, abbr;
+    if (GetParam()) {
+        SetEnglish();
+        ASSERT_EQ(As<ITimeBlocks>()->GetTimeBlockName(TMBLK_NIGHT, name.GetAddress(), abbr.GetAddress()), S_OK);
+        data = nullptr;
+        data = Create<ILocale>(CLSID_CoOrviaData);
+    }
     EXPECT_EQ(As<ITimeBlocks>()->GetTimeBlockName(TMBLK_NIGHT, name.GetAddress(), abbr.GetAddress()),
               E_ODT_LOCALE_NOT_SET);
     EXPECT_EQ(As<IEvents>()->GetEventName(EVNT_SNACK, name.GetAddress()), E_ODT_LOCALE_NOT_SET);
@@ -59,25 +70,9 @@ TEST_F(CoOrviaDataTest, NamesNeedALocale)
     EXPECT_EQ(old, INSULIN_UNK_THREE);
 }
 
-// The last object takes the language with it: the next object answers no
-// names until it is given a locale, though the bundle stays loaded.
-TEST_F(CoOrviaDataTest, AfterTheLastObjectNamesNeedALocaleAgain)
-{
-    SetEnglish();
-    Bstr name, abbr;
-    ASSERT_EQ(As<ITimeBlocks>()->GetTimeBlockName(TMBLK_NIGHT, name.GetAddress(), abbr.GetAddress()), S_OK);
-    data = nullptr;
-    data = Create<ILocale>(CLSID_CoOrviaData);
-    EXPECT_EQ(As<ITimeBlocks>()->GetTimeBlockName(TMBLK_NIGHT, name.GetAddress(), abbr.GetAddress()),
-              E_ODT_LOCALE_NOT_SET);
-    EXPECT_EQ(As<IEvents>()->GetEventName(EVNT_SNACK, name.GetAddress()), E_ODT_LOCALE_NOT_SET);
-    _S_INSULIN* insulins = nullptr;
-    std::int16_t count = -1;
-    EXPECT_EQ(As<IInsulins>()->GetAllInsulins(&insulins, &count), E_ODT_LOCALE_NOT_SET);
-    EXPECT_EQ(insulins, nullptr);
-    SetEnglish();
-    EXPECT_EQ(As<IEvents>()->GetEventName(EVNT_SNACK, name.GetAddress()), S_OK);
-}
+INSTANTIATE_TEST_SUITE_P(Objects, NamesNeedALocale, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("AfterAnEnglishOneWent") : std::string("TheFirst");
+});
 
 TEST_F(CoOrviaDataTest, TimeBlockNames)
 {
