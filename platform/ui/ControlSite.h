@@ -24,6 +24,10 @@
 namespace platform::ui {
 
 class ControlSite : public QWidget {
+    // A type of its own for Qt: findChild<ControlSite*> and qobject_cast
+    // would take any widget for a site without it.
+    Q_OBJECT
+
 public:
     explicit ControlSite(QWidget* parent = nullptr, int controlId = 0);
     ~ControlSite() override;

@@ -16,6 +16,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
 #include "testing/FileDialogAnswers.h"
+#include "testing/FreshProcess.h"
 #include "testing/ImageInk.h"
 
 #include <filesystem>
@@ -565,37 +566,41 @@ TEST_F(SystemOptions, ARefusedWriteKeepsTheDialogOpenAndTheNextOkGoesOn)
 // The machine hive cannot be written when OK stores a new folder (every
 // name its replacement could be written under is taken): the registry error
 // is told, the focus goes to the folder, the dialog stays, and the folder
-// stays as stored.
+// stays as stored. The hive is written through temporary files numbered by
+// the process from its start: the names taken are those of a process of its own.
 TEST_F(SystemOptions, AHiveThatCannotBeWrittenKeepsTheDialogOpen)
 {
-    Begin();
-    SetStoredFolder(watched);
-    const std::string hivePath = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
-    const std::string hive = Hive();
-    std::filesystem::create_directories(watched + "/new");
-    bool focused = false;
-    EXPECT_EQ(Run([&](QDialog& d) {
-                  SetEditText(d, S::IDC_FOLDER, watched + "/new");
-                  std::vector<std::string> taken;
-                  for (int n = 1; n <= 5000; ++n) {
-                      const std::string name = hivePath + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n);
-                      if (std::filesystem::exists(name)) continue;
-                      std::ofstream(name) << "taken";
-                      taken.push_back(name);
-                  }
-                  answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
-                  Click(d, S::IDC_OK);
-                  focused = HasFocus(d, S::IDC_FOLDER);
-                  for (const std::string& name : taken) std::filesystem::remove(name);
-                  Click(d, S::IDC_CANCEL);
-              }),
-              IDCANCEL);
-    ASSERT_EQ(answers->Runs().size(), 2u);
-    EXPECT_EQ(answers->Runs()[1].id, S::MSG_REGISTRY_ERROR);
-    EXPECT_EQ(answers->Runs()[1].type, 0x20004u);
-    EXPECT_TRUE(focused);
-    EXPECT_EQ(StoredFolder(), watched);
-    EXPECT_EQ(Hive(), hive);
+    beacon::testing::InFreshProcess([this] {
+        Begin();
+        SetStoredFolder(watched);
+        const std::string hivePath = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+        const std::string hive = Hive();
+        std::filesystem::create_directories(watched + "/new");
+        bool focused = false;
+        EXPECT_EQ(Run([&](QDialog& d) {
+                      SetEditText(d, S::IDC_FOLDER, watched + "/new");
+                      std::vector<std::string> taken;
+                      for (int n = 1; n <= 5000; ++n) {
+                          const std::string name =
+                              hivePath + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n);
+                          if (std::filesystem::exists(name)) continue;
+                          std::ofstream(name) << "taken";
+                          taken.push_back(name);
+                      }
+                      answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+                      Click(d, S::IDC_OK);
+                      focused = HasFocus(d, S::IDC_FOLDER);
+                      for (const std::string& name : taken) std::filesystem::remove(name);
+                      Click(d, S::IDC_CANCEL);
+                  }),
+                  IDCANCEL);
+        ASSERT_EQ(answers->Runs().size(), 2u);
+        EXPECT_EQ(answers->Runs()[1].id, S::MSG_REGISTRY_ERROR);
+        EXPECT_EQ(answers->Runs()[1].type, 0x20004u);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(StoredFolder(), watched);
+        EXPECT_EQ(Hive(), hive);
+    });
 }
 
 // The displayed unit was deleted in the other conversions and the store

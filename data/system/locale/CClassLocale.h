@@ -27,7 +27,9 @@ public:
     void Reset(bool freeSatellite);
 
     std::uint32_t Locale() const { return locale_; }
-    bool HasSatellite() const { return resources_.Get() != nullptr; }
+    // Whether a language is set and its bundle loaded: a bundle kept after a
+    // reset serves no one until a locale is set again.
+    bool HasSatellite() const { return locale_ != 0 && resources_.Get() != nullptr; }
     // Texts of the loaded bundle (an empty lookup without one).
     TextLookup Texts() const;
 

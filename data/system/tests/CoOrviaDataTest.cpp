@@ -30,9 +30,20 @@ protected:
     ComPtr<ILocale> data;
 };
 
-TEST_F(CoOrviaDataTest, NamesNeedALocale)
+// A new object answers no names until it is given a locale, also after an
+// object that spoke English went: the last object takes the language with
+// it, though the bundle stays loaded.
+class NamesNeedALocale : public CoOrviaDataTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NamesNeedALocale, UntilTheObjectIsGivenOne)
 {
     Bstr name, abbr;
+    if (GetParam()) {
+        SetEnglish();
+        ASSERT_EQ(As<ITimeBlocks>()->GetTimeBlockName(TMBLK_NIGHT, name.GetAddress(), abbr.GetAddress()), S_OK);
+        data = nullptr;
+        data = Create<ILocale>(CLSID_CoOrviaData);
+    }
     EXPECT_EQ(As<ITimeBlocks>()->GetTimeBlockName(TMBLK_NIGHT, name.GetAddress(), abbr.GetAddress()),
               E_ODT_LOCALE_NOT_SET);
     EXPECT_EQ(As<IEvents>()->GetEventName(EVNT_SNACK, name.GetAddress()), E_ODT_LOCALE_NOT_SET);
@@ -58,6 +69,10 @@ TEST_F(CoOrviaDataTest, NamesNeedALocale)
     EXPECT_EQ(As<IInsulins>()->ConvertOldInsulin(&old), S_OK);
     EXPECT_EQ(old, INSULIN_UNK_THREE);
 }
+
+INSTANTIATE_TEST_SUITE_P(Objects, NamesNeedALocale, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("AfterAnEnglishOneWent") : std::string("TheFirst");
+});
 
 TEST_F(CoOrviaDataTest, TimeBlockNames)
 {

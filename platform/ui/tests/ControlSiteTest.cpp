@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -107,6 +108,17 @@ TEST_F(ControlSiteTest, ControlWidgetFillsTheSite)
     site->resize(70, 30);
     EXPECT_EQ(control->Widget()->size(), QSize(70, 30));
     EXPECT_EQ(WindowFromHandle(HWND(site->Driver().Get("hWnd").lVal)), control->Widget());
+}
+
+// Dialogs find their sites among their other widgets by type: a label or
+// the control's own widget is no site, whatever its name.
+TEST_F(ControlSiteTest, OnlySitesAreFoundAsSites)
+{
+    auto* label = new QLabel(QStringLiteral("Frame2"), &host);
+    label->setObjectName("Frame2");
+    EXPECT_EQ(host.findChildren<ControlSite*>(), QList<ControlSite*>{site});
+    EXPECT_EQ(host.findChild<ControlSite*>("Frame2"), nullptr);
+    EXPECT_EQ(host.findChild<ControlSite*>("Frame1"), site);
 }
 
 TEST_F(ControlSiteTest, AmbientsComeFromTheNearestSourceElseTheDefaults)
