@@ -15,7 +15,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace VELMETAPATIENTLib;
 using namespace VELORVIADATALib;
@@ -39,10 +41,7 @@ com::ComPtr<I> As(IUnknown* object, const char* what)
 
 } // namespace
 
-CRptCmnDiaryData::CRptCmnDiaryData()
-    : dateTime_(kUserDefaultLocale, kUserDefaultLocale), binding_(record_.Binding())
-{
-}
+CRptCmnDiaryData::CRptCmnDiaryData() : dateTime_(kUserDefaultLocale, kUserDefaultLocale), binding_(record_.Binding()) {}
 
 CRptCmnDiaryData::~CRptCmnDiaryData()
 {
@@ -229,8 +228,17 @@ void CRptCmnDiaryData::UpdateRecord(long index, _S_DIARY_DATA& record)
 
 void CRptCmnDiaryData::DeleteRecords(std::vector<std::uint32_t> indexes)
 {
-    com::CheckHr(Diary().DeleteRecords(indexes.data(), static_cast<std::int16_t>(indexes.size())),
-                 "the diary records could not be deleted");
+    IDiaryData& diary = Diary();
+    // The store takes at most 32,767 indexes a call. Highest first: each call
+    // deletes rows above every index still to come, so those stay valid.
+    std::sort(indexes.begin(), indexes.end(), std::greater<>());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    constexpr std::size_t kPerCall = 0x7FFF;
+    for (std::size_t first = 0; first < indexes.size(); first += kPerCall) {
+        const std::size_t count = std::min(kPerCall, indexes.size() - first);
+        com::CheckHr(diary.DeleteRecords(indexes.data() + first, static_cast<std::int16_t>(count)),
+                     "the diary records could not be deleted");
+    }
 }
 
 long CRptCmnDiaryData::GetRecordIndex(DATE dateTime)
@@ -268,7 +276,8 @@ std::pair<std::string, std::string> CRptCmnDiaryData::GetUnitLabels()
     std::pair<std::string, std::string> labels;
     try {
         auto units = Measurement(units_);
-        for (auto [parameter, label] : {std::pair{PARAM_BG, &labels.first}, std::pair{PARAM_CARBOHYDRATE, &labels.second}}) {
+        for (auto [parameter, label] :
+             {std::pair{PARAM_BG, &labels.first}, std::pair{PARAM_CARBOHYDRATE, &labels.second}}) {
             _E_UNIT_OF_MEAS unit = UNIT_NONE;
             com::CheckHr(units->GetDisplayUnit(parameter, &unit), "a display unit");
             BSTR abbreviation = nullptr;
