@@ -41,7 +41,10 @@ com::ComPtr<I> As(IUnknown* object, const char* what)
 
 } // namespace
 
-CRptCmnDiaryData::CRptCmnDiaryData() : dateTime_(kUserDefaultLocale, kUserDefaultLocale), binding_(record_.Binding()) {}
+CRptCmnDiaryData::CRptCmnDiaryData()
+    : dateTime_(kUserDefaultLocale, kUserDefaultLocale), binding_(record_.Binding())
+{
+}
 
 CRptCmnDiaryData::~CRptCmnDiaryData()
 {
@@ -276,8 +279,7 @@ std::pair<std::string, std::string> CRptCmnDiaryData::GetUnitLabels()
     std::pair<std::string, std::string> labels;
     try {
         auto units = Measurement(units_);
-        for (auto [parameter, label] :
-             {std::pair{PARAM_BG, &labels.first}, std::pair{PARAM_CARBOHYDRATE, &labels.second}}) {
+        for (auto [parameter, label] : {std::pair{PARAM_BG, &labels.first}, std::pair{PARAM_CARBOHYDRATE, &labels.second}}) {
             _E_UNIT_OF_MEAS unit = UNIT_NONE;
             com::CheckHr(units->GetDisplayUnit(parameter, &unit), "a display unit");
             BSTR abbreviation = nullptr;
