@@ -5,7 +5,7 @@
 #include "platform/chart/tests/ChartPage.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiObjects.h"
-#include "testing/GuiApplication.h"
+#include "testing/WidgetApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class AxisTextPainting : public testing::Test {
 protected:
     void SetUp() override
     {
-        beacon_testing::EnsureGuiApplication();
+        beacon_testing::EnsureWidgetApplication();
         platform::gdi::LOGFONT lf;
         lf.lfHeight = -12;
         lf.lfWeight = platform::gdi::FW_NORMAL;

@@ -6,7 +6,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartError.h"
 #include "platform/chart/tests/ChartPage.h"
-#include "testing/GuiApplication.h"
+#include "testing/WidgetApplication.h"
 #include "testing/ImageInk.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ class PaintedChart : public testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        beacon_testing::EnsureGuiApplication();
+        beacon_testing::EnsureWidgetApplication();
         ChartAxis& x = chart.Axis(AxisIndex::X);
         x.SetMax(8.0);
         x.SetStep(1.0);
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Chart, PaintedChart, testing::Values(96, 600),
 
 TEST(ChartPie, SliceColoursAndHitTestAgree)
 {
-    beacon_testing::EnsureGuiApplication();
+    beacon_testing::EnsureWidgetApplication();
     ChartPage page(96);
     Chart chart;
     chart.SetGallery(Gallery::Pie);
