@@ -254,6 +254,13 @@ void describeColumns(const Statement& stmt, int first, std::vector<FieldInfo>& f
 
 void readRow(const Statement& stmt, int first, std::span<FieldInfo> fields, Value* row)
 {
+    // Each column call of the engine takes the connection's lock; held over
+    // the whole row, those turns are the lock's cheap re-entries.
+    struct RowLock {
+        sqlite3_mutex* mutex;
+        explicit RowLock(sqlite3_stmt* s) : mutex(sqlite3_db_mutex(sqlite3_db_handle(s))) { sqlite3_mutex_enter(mutex); }
+        ~RowLock() { sqlite3_mutex_leave(mutex); }
+    } lock(stmt.get());
     for (size_t i = 0; i < fields.size(); ++i) {
         row[i] = readCell(stmt, static_cast<int>(i) + first, fields[i].type);
         if (fields[i].type == DataType::Empty) settleType(fields[i], row[i]);
