@@ -56,8 +56,11 @@ bool PaintsPixels(const QPainter& p, const QColor& color)
 void PixelMask::Fill(QPainter& p, const QColor& color) const
 {
     // On a raster device one image of the pixels paints them all at once; a
-    // printer or a PDF file takes the rows' rectangles, as drawing.
-    if (!area_.isEmpty() && PaintsPixels(p, color)) {
+    // printer or a PDF file takes the rows' rectangles, as drawing, and so
+    // does an area of a page so large that its image would cost much memory.
+    constexpr long long kLargestImagePixels = 4'000'000;
+    if (!area_.isEmpty() && static_cast<long long>(area_.width()) * area_.height() <= kLargestImagePixels &&
+        PaintsPixels(p, color)) {
         QImage pixels(area_.size(), QImage::Format_ARGB32_Premultiplied);
         pixels.fill(Qt::transparent);
         const QRgb opaque = color.rgba();
