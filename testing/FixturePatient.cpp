@@ -294,17 +294,29 @@ void FixturePatient::StoreDiary(Diary diary)
 {
     ComPtr<IDiaryData> store = As<IDiaryData>(patient_.Get(), "IDiaryData");
     const std::vector<FixtureReading>& week = FixtureWeek();
-    const int wanted = diary == Diary::Year ? kYearDays * 8 : kLongReadings;
-    for (int n = 0; n < wanted; ++n) {
-        const FixtureReading& reading = week[static_cast<std::size_t>(n) % week.size()];
-        const int weekNumber = n / static_cast<int>(week.size());
-        _S_DIARY_DATA record = reading.record;
-        record.dtDateTime = kFirstDay + weekNumber * 7 + reading.day + reading.minute * kMinute;
+    const int wanted = diary == Diary::Year ? kYearDays * 8 : diary == Diary::Long ? kLongReadings : kTenYearReadings;
+    const auto add = [&](_S_DIARY_DATA record) {
         std::int32_t index = 0, exceeded = 0;
         Require(store->AddNewMeas(&record, &index, MERGE_UNKNOWN, &exceeded), "adding a diary reading");
         ++readings_;
         // Save now and then, so the pending rows stay few.
         if (readings_ % 2000 == 0) Require(patient_->Save(), "saving part of the diary");
+    };
+    for (int n = 0; readings_ < wanted; ++n) {
+        const FixtureReading& reading = week[static_cast<std::size_t>(n) % week.size()];
+        const int weekNumber = n / static_cast<int>(week.size());
+        _S_DIARY_DATA record = reading.record;
+        record.dtDateTime = kFirstDay + weekNumber * 7 + reading.day + reading.minute * kMinute;
+        add(record);
+        const _E_TIME_BLOCK block = reading.record.eMealTag;
+        const bool beforeMeal = block == TMBLK_BEFORE_BFAST || block == TMBLK_BEFORE_LUNCH || block == TMBLK_BEFORE_DINNER;
+        if (diary != Diary::TenYears || !beforeMeal || readings_ >= wanted) continue;
+        _S_DIARY_DATA second{};
+        second.dtDateTime = record.dtDateTime + 40 * kMinute;
+        second.bGValue = record.bGValue + 15;
+        second.eMeterRange = MTRANGE_IN_RANGE;
+        second.eMealTag = block;
+        add(second);
     }
 }
 

@@ -11,8 +11,11 @@
 //   meter options and language, a regimen for every time block (doses 2.0
 //   and 2.05 among them);
 // - a diary repeating one week (FixtureWeek(): eight readings a day, one in
-//   each time block) from Monday 1 January 2024: a year (365 days) or the
-//   long variant of 30,000 readings (3,750 days, a little over ten years).
+//   each time block) from Monday 1 January 2024: a year (365 days), the
+//   long variant of 30,000 readings (3,750 days, a little over ten years),
+//   or ten years of 40,000 readings (3,637 days of eleven: the week's eight
+//   and a second reading 40 minutes after each before-meal one, 15 mg/dL
+//   higher, without doses or carbohydrates).
 //
 // The week holds, per day, readings on and beside the band edges (180 and
 // 181, 70 and 69, 50 and 49 mg/dL), a meter HI and a meter LO reading,
@@ -41,11 +44,14 @@ const std::vector<FixtureReading>& FixtureWeek();
 
 class FixturePatient {
 public:
-    // The diary made: none (the profile only), a year, or 30,000 readings.
-    enum class Diary { None, Year, Long };
+    // The diary made: none (the profile only), a year, 30,000 readings, or
+    // 40,000 readings in ten years.
+    enum class Diary { None, Year, Long, TenYears };
     static constexpr double kFirstDay = 45292.0; // Monday 1 January 2024
     static constexpr int kYearDays = 365;
     static constexpr int kLongReadings = 30000;
+    static constexpr int kTenYearReadings = 40000;
+    static constexpr int kTenYearDays = 3637;
     static constexpr double kHighTarget = 180, kLowTarget = 70, kHypoTarget = 50;
 
     // Throws std::runtime_error naming the step that failed.

@@ -76,6 +76,11 @@ public:
     int GetColWidth(int col) const;
     void SetRowHeight(int height);
     int GetRowHeight() const { return rowHeight_; }
+    // The height of the scrolling rows without one of their own (0: the
+    // shared height); the header and frozen rows keep the shared height.
+    // Rows of one common height then cost nothing each.
+    void SetBodyRowHeight(int height);
+    int GetBodyRowHeight() const { return bodyRowHeight_ > 0 ? bodyRowHeight_ : rowHeight_; }
     // The rectangle the view takes in the window (the grid area).
     void SetGridArea(const QRect& area);
     QRect GetGridArea() const;
@@ -190,6 +195,7 @@ private:
     std::vector<std::string> headers_;
     std::vector<int> colWidths_; // [0] the header column
     int rowHeight_ = 20;
+    int bodyRowHeight_ = 0;
     SelectionMode selectionMode_ = SelectionMode::SingleRow;
     std::vector<long> selected_;
     long currentRow_ = 0;
@@ -208,9 +214,10 @@ public:
     // height): the tallest cell text of the row in its style's font, line
     // breaks of multi-line cells counted.
     int FittedRowHeight(long row);
-    // Gives each scrolling row of first..last its fitted height; the header
-    // and frozen rows keep the shared height. A new row count or set forgets them.
-    void FitRowHeights(long first, long last);
+    // Gives each row of first..last its fitted height. A new row count or
+    // set forgets them. A derived grid that knows its rows' heights better
+    // may fit them its own way.
+    virtual void FitRowHeights(long first, long last);
     // The height row `row` is shown with.
     int GetRowHeightAt(long row) const;
     // The cells of column `col` (1..n) are drawn by `painter` instead of as

@@ -3,8 +3,13 @@
 #include "testing/TempDir.h"
 
 #include <QFile>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace shell_testing;
 using Strings = std::vector<std::string>;
@@ -103,6 +108,44 @@ TEST_F(ReportViewPrinting, ACancelledDialogAsksTheControlNothing)
     view->RunCommand(ID_PRINT_REPORT);
     EXPECT_EQ(CallLog(), "");
     EXPECT_TRUE(LogContexts().empty());
+}
+
+// A disk that cannot hold the report (a file size limit stands in for it,
+// from the print dialog's answer to the message): the user is told, the
+// failure is logged and the report printed before stays as it was.
+TEST_F(ReportViewPrinting, APdfTheDiskCannotHoldIsToldAndLeavesTheOldFile)
+{
+    CViewPrinted* view = MakeView<CViewPrinted>(standard);
+    Calls().log.clear();
+    const std::string old = "%PDF-1.4 the report printed yesterday";
+    folder.WriteFile("report.pdf", old);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto restore = [&] { ::setrlimit(RLIMIT_FSIZE, &before); };
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // past the limit a write fails with EFBIG
+    const auto printToPdf = PrintToPdf(pdf);
+    answers->Push([&](QDialog& dialog) {
+        printToPdf(dialog);
+        rlimit full = before;
+        full.rlim_cur = 512;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    });
+    QString told;
+    answers->Push([&](QDialog& dialog) {
+        restore();
+        if (auto* box = dynamic_cast<QMessageBox*>(&dialog)) told = box->text();
+        platform::ui::ModalAnswers::Click(QMessageBox::Ok)(dialog);
+    });
+    view->RunCommand(ID_PRINT_REPORT);
+    restore();
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(answers->Waiting(), 0u) << "the user was told";
+    EXPECT_TRUE(told.contains(QString::fromStdString(pdf))) << told.toStdString();
+    EXPECT_TRUE(beacon::testing::ReadFile(pdf) == old) << "the old file stays byte for byte";
+    const Strings logged = LogContexts();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("CViewPrinted::OnFilePrint: ", 0), 0u) << logged[0];
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "common/errorlog/ErrorLog.h"
 #include "platform/print/CPrintInfo.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/MessageBox.h"
 
 #include <string>
 
@@ -10,8 +12,13 @@ platform::print::PrintResult RunPrintCommand(platform::ui::CView& view,
 {
     platform::print::CPrintInfo info;
     platform::print::PrintResult result = platform::print::RunPrintJob(view, info);
-    // A stopped job was logged by the step that stopped it.
-    if (result.outcome == platform::print::PrintOutcome::Failed)
+    // A stopped job was logged by the step that stopped it. A job the printer
+    // or the disk could not take is told to the user, who believes it printed
+    // otherwise, and logged.
+    if (result.outcome == platform::print::PrintOutcome::Failed) {
+        platform::ui::MessageBox(&view, QString::fromStdString("The report could not be printed: " + result.message + "."),
+                                 QStringLiteral("Print"), platform::ui::MB_OK | platform::ui::MB_ICONERROR);
         LogError(result.hr, (std::string(context) + ": " + result.message).c_str(), errorModule);
+    }
     return result;
 }

@@ -2,7 +2,8 @@
 // The print command of the program's views: one run of the print cycle on a
 // fresh print job for the default printer. The view's printing operations
 // ask the print dialog and report their own failures; a job that the printer
-// could not take is logged here with `context`. UI thread only.
+// or the disk could not take (an old PDF file then stays as it was) is shown
+// to the user in a message box and logged here with `context`. UI thread only.
 #include "platform/com/ComError.h"
 #include "platform/print/CPrintInfo.h"
 #include "platform/print/PrintJob.h"

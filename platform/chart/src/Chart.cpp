@@ -453,7 +453,7 @@ void Chart::PaintPieChart(CDC& dc, const CRect& area, int series)
     if (colors.empty()) colors.push_back(style.color);
     PaintPie(dc, m_layout.pieArea, m_data, series, colors,
              style.border ? std::optional<COLORREF>(style.borderColor) : std::nullopt);
-    PaintPieLabels(dc, m_layout.pieArea, m_data, series, m_x);
+    PaintPieLabels(dc, m_layout.pieArea, inside, m_data, series, m_x);
 }
 
 void Chart::PaintAnnotations(CDC& dc, const CRect& area)

@@ -266,13 +266,16 @@ void Recordset::rebuildView()
             keys.push_back({fieldIndex(part), descending});
         }
         const detail::RowStore& store = *store_;
-        std::stable_sort(view_.begin(), view_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const auto before = [&](std::uint32_t a, std::uint32_t b) {
             for (const SortKey& k : keys) {
                 auto order = compareValues(store.row(a)[k.field], store.row(b)[k.field]);
                 if (order != 0) return k.descending ? order > 0 : order < 0;
             }
             return false;
-        });
+        };
+        // Rows read in the wanted order (the query's own ORDER BY) stay as
+        // they are: one look along them instead of a sort.
+        if (!std::is_sorted(view_.begin(), view_.end(), before)) std::stable_sort(view_.begin(), view_.end(), before);
     }
     seenGeneration_ = store_->removals;
     seenRows_ = rows;

@@ -101,17 +101,21 @@ std::string singleTable(std::string_view sql)
 
 Value readCell(const Statement& s, int col, DataType type)
 {
-    switch (s.columnType(col)) {
+    // One call of the engine (one turn of the connection's lock) gives the
+    // cell; reading a number from it takes no lock and allocates nothing.
+    // Text is read through the locked call, which may convert and allocate.
+    sqlite3_value* cell = sqlite3_column_value(s.get(), col);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_NULL: return Value::null();
     case SQLITE_INTEGER: {
-        const std::int64_t v = s.columnInt(col);
+        const std::int64_t v = sqlite3_value_int64(cell);
         if (type == DataType::Date) return Value::date(static_cast<double>(v));
         if (type == DataType::Boolean) return Value(v != 0);
         if (type == DataType::Double || type == DataType::Single) return Value(static_cast<double>(v));
         return Value(v);
     }
     case SQLITE_FLOAT: {
-        const double d = s.columnDouble(col);
+        const double d = sqlite3_value_double(cell);
         if (type == DataType::Date) return Value::date(d);
         if (type == DataType::Boolean) return Value(d != 0.0);
         return Value(d);
@@ -250,6 +254,13 @@ void describeColumns(const Statement& stmt, int first, std::vector<FieldInfo>& f
 
 void readRow(const Statement& stmt, int first, std::span<FieldInfo> fields, Value* row)
 {
+    // Each column call of the engine takes the connection's lock; held over
+    // the whole row, those turns are the lock's cheap re-entries.
+    struct RowLock {
+        sqlite3_mutex* mutex;
+        explicit RowLock(sqlite3_stmt* s) : mutex(sqlite3_db_mutex(sqlite3_db_handle(s))) { sqlite3_mutex_enter(mutex); }
+        ~RowLock() { sqlite3_mutex_leave(mutex); }
+    } lock(stmt.get());
     for (size_t i = 0; i < fields.size(); ++i) {
         row[i] = readCell(stmt, static_cast<int>(i) + first, fields[i].type);
         if (fields[i].type == DataType::Empty) settleType(fields[i], row[i]);

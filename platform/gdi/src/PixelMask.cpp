@@ -2,9 +2,12 @@
 
 #include "DcImpl.h"
 
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace platform::gdi::detail {
@@ -34,8 +37,43 @@ void PixelMask::AddLine(QPoint a, QPoint b, bool includeEnd)
     WalkLine(a, b, includeEnd, [this](int x, int y) { Add(QPoint(x, y)); });
 }
 
+namespace {
+
+// Whether the painter paints pixels as they are: a raster device, plain
+// painting of an opaque colour, no transformation but whole-pixel moves.
+bool PaintsPixels(const QPainter& p, const QColor& color)
+{
+    const QPaintDevice* device = p.device();
+    if (!device || color.alpha() != 255 || p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    const int type = device->devType();
+    if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) return false;
+    const QTransform& t = p.worldTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+} // namespace
+
 void PixelMask::Fill(QPainter& p, const QColor& color) const
 {
+    // On a raster device one image of the pixels paints them all at once; a
+    // printer or a PDF file takes the rows' rectangles, as drawing, and so
+    // does an area of a page so large that its image would cost much memory.
+    constexpr long long kLargestImagePixels = 4'000'000;
+    if (!area_.isEmpty() && static_cast<long long>(area_.width()) * area_.height() <= kLargestImagePixels &&
+        PaintsPixels(p, color)) {
+        QImage pixels(area_.size(), QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(Qt::transparent);
+        const QRgb opaque = color.rgba();
+        for (int y = 0; y < area_.height(); ++y) {
+            const auto row = static_cast<std::size_t>(y);
+            const std::uint8_t* line = set_.data() + row * static_cast<std::size_t>(area_.width());
+            auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+            for (int x = rowFirst_[row]; x <= rowLast_[row]; ++x)
+                if (line[x]) out[x] = opaque;
+        }
+        p.drawImage(area_.topLeft(), pixels);
+        return;
+    }
     const int width = area_.width();
     for (int y = 0; y < area_.height(); ++y) {
         const auto row = static_cast<std::size_t>(y);

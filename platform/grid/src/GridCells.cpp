@@ -168,7 +168,7 @@ int GridWnd::GetRowHeightAt(long row) const
         return index < fixedHeights_.size() && fixedHeights_[index] > 0 ? fixedHeights_[index] : rowHeight_;
     }
     const std::size_t index = static_cast<std::size_t>(row - FirstScrollRow());
-    return index < bodyHeights_.size() && bodyHeights_[index] > 0 ? bodyHeights_[index] : rowHeight_;
+    return index < bodyHeights_.size() && bodyHeights_[index] > 0 ? bodyHeights_[index] : GetBodyRowHeight();
 }
 
 void GridWnd::ApplyBodyHeights()

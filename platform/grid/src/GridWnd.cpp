@@ -145,8 +145,15 @@ void GridWnd::SetRowHeight(int height)
     rowHeight_ = std::max(1, height);
     fixedHeights_.clear();
     view_->verticalHeader()->setMinimumSectionSize(1);
-    view_->verticalHeader()->setDefaultSectionSize(rowHeight_);
+    view_->verticalHeader()->setDefaultSectionSize(GetBodyRowHeight());
     ApplyHeaderHeight();
+    OnScrollChanged();
+}
+
+void GridWnd::SetBodyRowHeight(int height)
+{
+    bodyRowHeight_ = std::max(0, height);
+    view_->verticalHeader()->setDefaultSectionSize(GetBodyRowHeight());
     OnScrollChanged();
 }
 

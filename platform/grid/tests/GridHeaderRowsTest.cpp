@@ -182,3 +182,29 @@ TEST_F(GridHeaderRows, PagingCountsRowsAtTheirOwnHeights)
 }
 
 } // namespace
+
+namespace {
+
+// Rows of one common height below header rows of another: the scrolling
+// rows without a height of their own take the body's, the header rows keep
+// theirs, on screen as in paging.
+TEST_F(GridHeaderRows, ScrollingRowsTakeTheBodysHeightAndHeaderRowsKeepTheirs)
+{
+    grid->resize(200, 170);
+    grid->show();
+    grid->SetBodyRowHeight(25);
+    grid->SetRowHeightAt(5, 40);
+    EXPECT_EQ(grid->GetRowHeightAt(0), 20);
+    EXPECT_EQ(grid->GetRowHeightAt(1), 30);
+    EXPECT_EQ(grid->GetRowHeightAt(3), 25);
+    EXPECT_EQ(grid->GetRowHeightAt(5), 40);
+    EXPECT_EQ(grid->CellRect(3, 1).height(), 25);
+    EXPECT_EQ(grid->CellRect(4, 1).top(), grid->CellRect(3, 1).bottom() + 1);
+    // 100 pixels of rows below the headers: 25 + 25 + 40 wholly, then part of row 6.
+    EXPECT_EQ(grid->RowsPerPage(true), 3);
+    EXPECT_EQ(grid->RowsHeight(3, 8), 25 * 5 + 40);
+    grid->SetBodyRowHeight(0);
+    EXPECT_EQ(grid->GetRowHeightAt(3), 20) << "0 gives the rows the shared height again";
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "PrinterSurface.h"
 
+#include "PdfFileCheck.h"
 #include "platform/gdi/CDC.h"
 
 #include <QPrinter>
@@ -65,7 +66,16 @@ bool PrinterSurface::Finish(std::string& why)
         why = "the printer could not finish the job";
         return false;
     }
-    return !file_ || file_->Commit(why);
+    if (!file_) return true;
+    // The writer reports a job done even when the disk refused part of it.
+    std::string broken;
+    if (!IsCompletePdf(file_->WritePath(), broken)) {
+        why = "the PDF file " + file_->Target().toStdString() + " could not be written whole (" + broken +
+              "; the disk may be full); the file there before was left as it was";
+        file_->Discard();
+        return false;
+    }
+    return file_->Commit(why);
 }
 
 void PrinterSurface::Abort()

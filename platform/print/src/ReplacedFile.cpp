@@ -4,6 +4,8 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+
+#include <unistd.h>
 #include <utility>
 
 namespace platform::print::detail {
@@ -36,6 +38,16 @@ bool ReplacedFile::Commit(std::string& why)
     if (!beside_) {
         why = "nothing was written for " + target_.toStdString();
         return false;
+    }
+    // What was written reaches the disk before it takes the target's place:
+    // a disk that fails now fails here, with the old file still there.
+    {
+        QFile written(beside_->fileName());
+        if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
+            why = "the file written for " + target_.toStdString() + " could not be saved to the disk";
+            Discard();
+            return false;
+        }
     }
     // rename() replaces an existing target in one step, so no reader ever
     // sees a partial file.

@@ -104,6 +104,7 @@ std::string CChartTrend::CreateBgTooltip(double* value, short extraDecimals)
 bool CChartTrend::InitTrendSeries()
 {
     std::vector<Point> points;
+    points.reserve(readings_.GetData().size());
     for (const CDataSequential::S_DATA_POINT& reading : readings_.GetData()) {
         if (reading.meterRange != MTRANGE_IN_RANGE) continue;
         Point p;

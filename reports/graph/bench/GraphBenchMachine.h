@@ -1,5 +1,5 @@
 #pragma once
-// What the graph report benchmarks share: the ten-year fixture patient's
+// What the graph report benchmarks share: a ten-year fixture patient's
 // installation with the statistics, graph report and control modules built
 // beside the program registered in it, and a 1,280 x 800 container that
 // answers the locale and the palette as a report view does. Made once and
@@ -36,9 +36,9 @@ struct ApplicationFirst {
 };
 
 struct Machine : ApplicationFirst {
-    Machine()
+    explicit Machine(beacon::testing::FixturePatient::Diary diary)
     {
-        fixture = std::make_unique<beacon::testing::FixturePatient>(beacon::testing::FixturePatient::Diary::Long);
+        fixture = std::make_unique<beacon::testing::FixturePatient>(diary);
         const std::string bin = std::getenv("BEACON_BIN_DIR");
         for (auto [library, name] : {std::pair{&statistics, "/VelStatistics.so"}, {&reports, "/VelGraphReports.so"},
                                      {&controls, "/PelControls.so"}}) {
@@ -60,9 +60,10 @@ struct Machine : ApplicationFirst {
     beacon_testing::AmbientContainer container;
 };
 
-inline Machine& TheMachine()
+// The machine of the process, made on the first call with that call's diary.
+inline Machine& TheMachine(beacon::testing::FixturePatient::Diary diary = beacon::testing::FixturePatient::Diary::Long)
 {
-    static Machine* machine = new Machine();
+    static Machine* machine = new Machine(diary);
     return *machine;
 }
 

@@ -6,7 +6,7 @@
 // build) and the report painted into a 1,280 x 800 image. Each has 150 ms;
 // the counter "of_150ms" gives the time of one such showing as a share of
 // it, "painting_of_150ms" the painting's part.
-#include "reports/graph/bench/GraphBenchMachine.h"
+#include "reports/graph/bench/ReportShowing.h"
 
 #include "VelGraphReports/VelGraphReports.h"
 #include "VelReport/CChartSet.h"
@@ -29,54 +29,10 @@ namespace {
 
 using namespace graph_bench;
 
-bool HasChart(const QWidget& report)
-{
-    for (QObject* child : report.children())
-        if (dynamic_cast<CChartSet*>(child)) return true;
-    return false;
-}
-
-// One showing of report `clsid` per iteration; taking it down is not timed.
+// One showing of report `clsid` per iteration over the whole ten years.
 void ShowReport(benchmark::State& state, REFCLSID clsid)
 {
-    Machine& machine = TheMachine();
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    double shownMs = 0, paintedMs = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        auto site = std::make_unique<platform::ui::ControlSite>(&machine.container, 103);
-        site->setGeometry(0, 0, kWidth, kHeight);
-        site->show();
-        if (FAILED(site->Create(clsid))) {
-            state.SkipWithError("the report could not be created");
-            break;
-        }
-        IUnknown* control = site->Control();
-        if (As<IOrvReport>(control)->put_MetaPatient(machine.fixture->Patient()) != S_OK ||
-            As<IOrvReportSettings>(control)->PutDateRange(DATERANGE_RANGE, kFirstDay, kLastDay) != S_OK ||
-            As<IOrvReportOnScreen>(control)->Update(nullptr) != S_OK) {
-            state.SkipWithError("the report did not take the patient, the range or the update");
-            break;
-        }
-        const auto updated = std::chrono::steady_clock::now();
-        site->ControlWidget()->render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-        const auto painted = std::chrono::steady_clock::now();
-        shownMs += std::chrono::duration<double, std::milli>(painted - begin).count();
-        paintedMs += std::chrono::duration<double, std::milli>(painted - updated).count();
-
-        state.PauseTiming();
-        const bool charted = HasChart(*site->ControlWidget());
-        site->Destroy();
-        site.reset();
-        state.ResumeTiming();
-        if (!charted) {
-            state.SkipWithError("the report shows no chart");
-            break;
-        }
-    }
-    state.counters["of_150ms"] = benchmark::Counter(shownMs / kGoalMs, benchmark::Counter::kAvgIterations);
-    state.counters["painting_of_150ms"] = benchmark::Counter(paintedMs / kGoalMs, benchmark::Counter::kAvgIterations);
+    graph_bench::ShowReport(state, TheMachine(), clsid, kFirstDay, kLastDay);
 }
 
 void TrendReport(benchmark::State& state) { ShowReport(state, CLSID_CoTrendReport); }

@@ -46,7 +46,7 @@ void RefreshGiveAndPaintFirstPage(benchmark::State& state)
     Logbook& logbook = TheLogbook();
     for (auto _ : state) {
         logbook.model.Refresh();
-        logbook.grid.SetData(&logbook.model.GetDays());
+        logbook.grid.SetData(&logbook.model);
         benchmark::DoNotOptimize(logbook.grid.grab());
     }
 }
@@ -56,21 +56,21 @@ void ModelRefreshAlone(benchmark::State& state)
 {
     Logbook& logbook = TheLogbook();
     for (auto _ : state) logbook.model.Refresh();
-    state.counters["days"] = static_cast<double>(logbook.model.GetDays().size());
+    state.counters["days"] = static_cast<double>(logbook.model.DayCount());
 }
 BENCHMARK(ModelRefreshAlone)->Unit(benchmark::kMillisecond);
 
 void GridDataAlone(benchmark::State& state)
 {
     Logbook& logbook = TheLogbook();
-    for (auto _ : state) logbook.grid.SetData(&logbook.model.GetDays());
+    for (auto _ : state) logbook.grid.SetData(&logbook.model);
 }
 BENCHMARK(GridDataAlone)->Unit(benchmark::kMillisecond);
 
 void PaintTheFirstPageAlone(benchmark::State& state)
 {
     Logbook& logbook = TheLogbook();
-    logbook.grid.SetData(&logbook.model.GetDays());
+    logbook.grid.SetData(&logbook.model);
     for (auto _ : state) benchmark::DoNotOptimize(logbook.grid.grab());
 }
 BENCHMARK(PaintTheFirstPageAlone)->Unit(benchmark::kMillisecond);

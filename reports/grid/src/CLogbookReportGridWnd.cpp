@@ -148,38 +148,48 @@ std::string CLogbookReportGridWnd::HeaderRowText(long row, int col)
     return {};
 }
 
-void CLogbookReportGridWnd::SetData(const std::vector<S_LOGBOOK_DAY>* days)
+void CLogbookReportGridWnd::SetData(LogbookDaySource* days)
 {
     days_ = days;
     MeasureReadings();
-    SetRowCount(static_cast<long>(days_ ? days_->size() : 0) + 2);
+    SetRowCount(static_cast<long>(days_ ? days_->DayCount() : 0) + 2);
     FitDayRows();
     Redraw();
 }
 
+void CLogbookReportGridWnd::FitRowHeights(long first, long last)
+{
+    CGridWnd::FitRowHeights(first, std::min(last, kFirstDayRow - 1));
+    if (last >= kFirstDayRow) FitDayRows();
+}
+
 void CLogbookReportGridWnd::FitDayRows()
 {
-    if (!days_) return;
-    // Each day as tall as its fullest cell (the day's name and date take two
-    // lines); days of as many lines share the height the first of them needs.
+    if (!days_ || days_->DayCount() == 0) return;
+    // A day is as tall as its fullest cell (the day's name and date take two
+    // lines); days of as many lines share the height the first of them
+    // needs. Most days have two lines: they take the rows' common height.
     std::map<int, int> heightOfLines;
-    for (std::size_t i = 0; i < days_->size(); ++i) {
-        int lines = 2;
-        for (const S_LOGBOOK_GROUP& g : (*days_)[i].groups)
-            lines = std::max({lines, static_cast<int>(g.insulinCount), static_cast<int>(g.beforeCount),
-                              static_cast<int>(g.afterCount), static_cast<int>(g.singleCount)});
-        const long row = kFirstDayRow + static_cast<long>(i);
+    const auto heightFor = [&](long row, int lines) {
         auto height = heightOfLines.find(lines);
         if (height == heightOfLines.end()) height = heightOfLines.emplace(lines, FittedRowHeight(row)).first;
-        SetRowHeightAt(row, height->second);
-    }
+        return height->second;
+    };
+    const std::size_t count = days_->DayCount();
+    std::size_t twoLines = 0;
+    while (twoLines < count && days_->DayLines(twoLines) > 2) ++twoLines;
+    SetBodyRowHeight(twoLines < count ? heightFor(kFirstDayRow + static_cast<long>(twoLines), 2) : 0);
+    days_->ForEachTallDay([&](std::size_t index, int lines) {
+        const long row = kFirstDayRow + static_cast<long>(index);
+        SetRowHeightAt(row, heightFor(row, lines));
+    });
 }
 
 std::string CLogbookReportGridWnd::GetCellText(long row, int col) const
 {
     const long index = row - kFirstDayRow;
-    if (!days_ || index < 0 || index >= static_cast<long>(days_->size())) return {};
-    const S_LOGBOOK_DAY& day = (*days_)[static_cast<std::size_t>(index)];
+    if (!days_ || index < 0 || static_cast<std::size_t>(index) >= days_->DayCount()) return {};
+    const S_LOGBOOK_DAY& day = days_->Day(static_cast<std::size_t>(index));
     const auto& g = day.groups;
     switch (col) {
     case 1: return day.dayText;

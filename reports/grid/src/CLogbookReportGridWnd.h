@@ -46,8 +46,12 @@ public:
     // Measures the widths, then sets the grid up.
     void Initialize();
     void SetupGrid() override;
-    // Shows `days` (not owned, kept until the next call; null: none).
-    void SetData(const std::vector<S_LOGBOOK_DAY>* days);
+    // Shows `days` (not owned, kept until the next call; null: none). A
+    // day's texts are asked for when its row is drawn or measured.
+    void SetData(LogbookDaySource* days);
+    // The day rows by their lines (days of as many lines are as tall), the
+    // header rows as the base fits them.
+    void FitRowHeights(long first, long last) override;
     // Page up / down and line up / down; other commands do nothing.
     void Scroll(VELGRIDREPORTSLib::_E_REPORT_COMMAND command);
     // A day row's cell text; empty outside the day list.
@@ -71,11 +75,13 @@ protected:
 
 private:
     std::string HeaderRowText(long row, int col);
+    // The day rows' heights: the common one of two lines for every row
+    // without one of its own, and their own for the taller days.
     void FitDayRows();
     std::string UnitName() const;
 
     CReportCommonLogbook* model_ = nullptr;
-    const std::vector<S_LOGBOOK_DAY>* days_ = nullptr;
+    LogbookDaySource* days_ = nullptr;
     Widths widths_;
     platform::gdi::CFont cellFont_;
     platform::gdi::CFont boldFont_;

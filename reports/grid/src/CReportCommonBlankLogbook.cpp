@@ -20,6 +20,6 @@ void CReportCommonBlankLogbook::Initialize()
     const logbook_rtf::CellFont font = logbook_rtf::SchemeCellFont();
     // A Monday, so every week runs from Monday to Sunday.
     const DATE first = platform::sys::MakeDate(1999, 12, 6, 0, 0, 0);
-    days_.assign(kDays, S_LOGBOOK_DAY{});
-    for (int i = 0; i < kDays; ++i) days_[i].dayText = logbook_rtf::DayCell(font, dates.Format(first + i, "%d"), " ", false);
+    days_.days.assign(kDays, S_LOGBOOK_DAY{});
+    for (int i = 0; i < kDays; ++i) days_.days[i].dayText = logbook_rtf::DayCell(font, dates.Format(first + i, "%d"), " ", false);
 }

@@ -16,8 +16,8 @@ public:
     // The report's name (string 155) in the module's locale, the stores'
     // objects and the 28 blank days.
     void Initialize() override;
-    const std::vector<S_LOGBOOK_DAY>& GetDays() const { return days_; }
+    LogbookDayList& GetDays() { return days_; }
 
 private:
-    std::vector<S_LOGBOOK_DAY> days_;
+    LogbookDayList days_;
 };

@@ -11,7 +11,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace VELMETAPATIENTLib;
 using namespace VELORVIADATALib;
@@ -28,6 +30,40 @@ struct Records {
 
 // The calendar day of an automation date (its whole part, also before 1900).
 double DayOf(DATE date) { return std::trunc(date); }
+
+// The cells of a block that take readings.
+enum class BgCell { Before, After, Single };
+struct BgPlace {
+    S_LOGBOOK_DAY::E_GROUP group;
+    BgCell cell;
+};
+
+// Where a reading goes; none for a value of 0 or a meal tag outside 1 to 8.
+std::optional<BgPlace> BgPlaceOf(double value, _E_TIME_BLOCK tag)
+{
+    if (value == 0 || tag < TMBLK_BEFORE_BFAST || tag > TMBLK_NIGHT) return std::nullopt;
+    switch (tag) {
+    case TMBLK_BEFORE_BFAST: return BgPlace{S_LOGBOOK_DAY::BREAKFAST, BgCell::Before};
+    case TMBLK_AFTER_BFAST: return BgPlace{S_LOGBOOK_DAY::BREAKFAST, BgCell::After};
+    case TMBLK_BEFORE_LUNCH: return BgPlace{S_LOGBOOK_DAY::LUNCH, BgCell::Before};
+    case TMBLK_AFTER_LUNCH: return BgPlace{S_LOGBOOK_DAY::LUNCH, BgCell::After};
+    case TMBLK_BEFORE_DINNER: return BgPlace{S_LOGBOOK_DAY::DINNER, BgCell::Before};
+    case TMBLK_AFTER_DINNER: return BgPlace{S_LOGBOOK_DAY::DINNER, BgCell::After};
+    case TMBLK_EVENING: return BgPlace{S_LOGBOOK_DAY::EVENING, BgCell::Single};
+    default: return BgPlace{S_LOGBOOK_DAY::NIGHT, BgCell::Single};
+    }
+}
+
+// The block a dose goes in; none without insulin or dose, or for a meal tag outside 1 to 8.
+std::optional<S_LOGBOOK_DAY::E_GROUP> DoseBlockOf(_E_INSULIN insulin, double dose, _E_TIME_BLOCK tag)
+{
+    if (insulin == 0 || dose == 0 || tag < TMBLK_BEFORE_BFAST || tag > TMBLK_NIGHT) return std::nullopt;
+    static constexpr S_LOGBOOK_DAY::E_GROUP kBlockOf[] = {
+        S_LOGBOOK_DAY::NIGHT,  S_LOGBOOK_DAY::BREAKFAST, S_LOGBOOK_DAY::BREAKFAST,
+        S_LOGBOOK_DAY::LUNCH,  S_LOGBOOK_DAY::LUNCH,     S_LOGBOOK_DAY::DINNER,
+        S_LOGBOOK_DAY::DINNER, S_LOGBOOK_DAY::EVENING,   S_LOGBOOK_DAY::NIGHT};
+    return kBlockOf[tag];
+}
 
 } // namespace
 
@@ -127,23 +163,98 @@ void CReportCommonLogbook::BuildDays(DATE start, DATE end, const _S_REPORT_DATA*
     bgTexts_.clear();
     doseTexts_.clear();
     abbreviations_.clear();
-    days_.clear();
-    const double first = DayOf(start), last = DayOf(end);
-    for (double day = first; day <= last; ++day) days_.push_back(NewDay(day));
-    for (std::int32_t i = 0; i < count; ++i) {
+    doseEntries_.clear();
+    made_.clear();
+    records_.clear();
+    recordDays_.clear();
+    firstDay_ = DayOf(start);
+    const double last = DayOf(end);
+    dayCount_ = std::isfinite(firstDay_) && std::isfinite(last) && last >= firstDay_
+                    ? static_cast<std::size_t>(last - firstDay_) + 1
+                    : 0;
+    // Each record's row comes from its own day: one outside the range has
+    // none. Within a day the records keep the order they came in.
+    std::vector<std::pair<std::size_t, std::int32_t>> inRange;
+    for (std::int32_t i = 0; records && i < count; ++i) {
+        const double index = DayOf(records[i].dtDateTime) - firstDay_;
+        if (index >= 0 && index < static_cast<double>(dayCount_))
+            inRange.emplace_back(static_cast<std::size_t>(index), i);
+    }
+    std::stable_sort(inRange.begin(), inRange.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    records_.reserve(inRange.size());
+    for (const auto& [index, i] : inRange) records_.push_back(records[i]);
+    for (std::size_t first = 0; first < inRange.size();) {
+        std::size_t next = first;
+        while (next < inRange.size() && inRange[next].first == inRange[first].first) ++next;
+        recordDays_.push_back({inRange[first].first, first, next - first, ReadTexts(&records_[first], next - first)});
+        first = next;
+    }
+}
+
+int CReportCommonLogbook::ReadTexts(const _S_REPORT_DATA* records, std::size_t count)
+{
+    // Entries per block: insulin, before, after, single.
+    int entries[S_LOGBOOK_DAY::GROUP_COUNT][4] = {};
+    for (std::size_t i = 0; i < count; ++i) {
         const _S_REPORT_DATA& record = records[i];
-        // Each record's row comes from its own day: one outside the range has none.
-        const double index = DayOf(record.dtDateTime) - first;
-        if (index < 0 || index >= static_cast<double>(days_.size())) continue;
-        S_LOGBOOK_DAY& day = days_[static_cast<std::size_t>(index)];
-        for (const _S_INS_DOSE& dose : record.insDoses) PlaceDose(day, dose.eInsulin, dose.dDose, record.eMealTag);
-        PlaceBG(day, record.dValue, record.eMealTag, record.eMeterRange);
+        for (const _S_INS_DOSE& dose : record.insDoses)
+            if (const auto block = DoseBlockOf(dose.eInsulin, dose.dDose, record.eMealTag))
+                if (DoseEntry(dose.eInsulin, dose.dDose)) ++entries[*block][0];
+        if (const auto place = BgPlaceOf(record.dValue, record.eMealTag)) {
+            BgTextOf(record.dValue, record.eMeterRange);
+            ++entries[place->group][1 + static_cast<int>(place->cell)];
+        }
     }
-    for (S_LOGBOOK_DAY& day : days_) {
-        for (S_LOGBOOK_GROUP& group : day.groups)
-            for (std::string* text : {&group.insulinText, &group.beforeText, &group.afterText, &group.singleText})
-                *text += "}";
+    int lines = 2;
+    for (const auto& block : entries) lines = std::max(lines, *std::max_element(std::begin(block), std::end(block)));
+    return lines;
+}
+
+const CReportCommonLogbook::RecordDay* CReportCommonLogbook::FindRecordDay(std::size_t index) const
+{
+    const auto found = std::lower_bound(recordDays_.begin(), recordDays_.end(), index,
+                                        [](const RecordDay& day, std::size_t wanted) { return day.index < wanted; });
+    return found != recordDays_.end() && found->index == index ? &*found : nullptr;
+}
+
+const S_LOGBOOK_DAY& CReportCommonLogbook::Day(std::size_t index)
+{
+    if (index >= dayCount_) return noDay_ = S_LOGBOOK_DAY{};
+    if (made_.empty()) made_.resize(kMadeDays);
+    MadeDay& slot = made_[index % kMadeDays];
+    if (slot.index != index) {
+        slot.day = MakeDay(index);
+        slot.index = index;
     }
+    return slot.day;
+}
+
+int CReportCommonLogbook::DayLines(std::size_t index) const
+{
+    const RecordDay* day = FindRecordDay(index);
+    return day ? day->lines : 2;
+}
+
+void CReportCommonLogbook::ForEachTallDay(const std::function<void(std::size_t index, int lines)>& each) const
+{
+    for (const RecordDay& day : recordDays_)
+        if (day.lines > 2) each(day.index, day.lines);
+}
+
+S_LOGBOOK_DAY CReportCommonLogbook::MakeDay(std::size_t index)
+{
+    S_LOGBOOK_DAY day = NewDay(firstDay_ + static_cast<double>(index));
+    if (const RecordDay* records = FindRecordDay(index)) {
+        for (std::size_t i = records->first; i < records->first + records->count; ++i) {
+            const _S_REPORT_DATA& record = records_[i];
+            for (const _S_INS_DOSE& dose : record.insDoses) PlaceDose(day, dose.eInsulin, dose.dDose, record.eMealTag);
+            PlaceBG(day, record.dValue, record.eMealTag, record.eMeterRange);
+        }
+    }
+    for (S_LOGBOOK_GROUP& group : day.groups)
+        for (std::string* text : {&group.insulinText, &group.beforeText, &group.afterText, &group.singleText})
+            *text += "}";
+    return day;
 }
 
 S_LOGBOOK_DAY CReportCommonLogbook::NewDay(DATE date)
@@ -163,43 +274,37 @@ S_LOGBOOK_DAY CReportCommonLogbook::NewDay(DATE date)
 
 void CReportCommonLogbook::PlaceBG(S_LOGBOOK_DAY& day, double value, _E_TIME_BLOCK tag, _E_METER_RANGE range)
 {
-    if (value == 0 || tag < TMBLK_BEFORE_BFAST || tag > TMBLK_NIGHT) return;
-    std::string* text = nullptr;
+    const std::optional<BgPlace> place = BgPlaceOf(value, tag);
+    if (!place) return;
+    S_LOGBOOK_GROUP& group = day.groups[place->group];
+    std::string* text = &group.singleText;
     std::int32_t before = 0;
-    auto mealCell = [&](S_LOGBOOK_GROUP& group, bool after) {
-        if (after) {
-            text = &group.afterText;
-            before = group.afterCount++;
-        } else {
-            text = &group.beforeText;
-            before = group.beforeCount++;
-        }
-    };
-    auto singleCell = [&](S_LOGBOOK_GROUP& group) {
-        text = &group.singleText;
-        before = group.singleCount++;
-    };
-    const std::string marked = MarkedBg(value, range);
-    switch (tag) {
-    case TMBLK_BEFORE_BFAST:
-    case TMBLK_AFTER_BFAST: mealCell(day.groups[S_LOGBOOK_DAY::BREAKFAST], tag == TMBLK_AFTER_BFAST); break;
-    case TMBLK_BEFORE_LUNCH:
-    case TMBLK_AFTER_LUNCH: mealCell(day.groups[S_LOGBOOK_DAY::LUNCH], tag == TMBLK_AFTER_LUNCH); break;
-    case TMBLK_BEFORE_DINNER:
-    case TMBLK_AFTER_DINNER: mealCell(day.groups[S_LOGBOOK_DAY::DINNER], tag == TMBLK_AFTER_DINNER); break;
-    case TMBLK_EVENING: singleCell(day.groups[S_LOGBOOK_DAY::EVENING]); break;
-    default: singleCell(day.groups[S_LOGBOOK_DAY::NIGHT]); break;
+    switch (place->cell) {
+    case BgCell::Before:
+        text = &group.beforeText;
+        before = group.beforeCount++;
+        break;
+    case BgCell::After:
+        text = &group.afterText;
+        before = group.afterCount++;
+        break;
+    case BgCell::Single: before = group.singleCount++; break;
     }
     if (before > 0) *text += "\\line ";
-    *text += marked;
+    *text += MarkedBg(value, range);
 }
 
-std::string CReportCommonLogbook::MarkedBg(double value, _E_METER_RANGE range)
+const std::string& CReportCommonLogbook::BgTextOf(double value, _E_METER_RANGE range)
 {
     auto known = bgTexts_.find({value, range});
     if (known == bgTexts_.end())
         known = bgTexts_.emplace(std::pair<double, int>(value, range), logbook_rtf::Escape(BgText(value, range))).first;
-    const std::string& text = known->second;
+    return known->second;
+}
+
+std::string CReportCommonLogbook::MarkedBg(double value, _E_METER_RANGE range)
+{
+    const std::string& text = BgTextOf(value, range);
     if (range != MTRANGE_IN_RANGE) return text;
     const std::string spec = logbook_rtf::FontSpec(font_);
     if (value < target_.dHypoLevel) return "\\qr\\b" + spec + "{\\f0\\cf2 " + text + "}\\plain" + spec;
@@ -207,27 +312,41 @@ std::string CReportCommonLogbook::MarkedBg(double value, _E_METER_RANGE range)
     return text;
 }
 
+const std::optional<std::string>& CReportCommonLogbook::DoseEntry(_E_INSULIN insulin, double dose)
+{
+    const std::pair<int, double> key(insulin, dose);
+    if (const auto known = doseEntries_.find(key); known != doseEntries_.end()) return known->second;
+    // A text the store cannot give is asked once and leaves its doses out.
+    const auto ask = [](auto& texts, auto key, auto read) -> const std::optional<std::string>& {
+        auto known = texts.find(key);
+        if (known == texts.end()) {
+            std::optional<std::string> text;
+            try {
+                text = logbook_rtf::Escape(read());
+            } catch (const com::ComError&) {}
+            known = texts.emplace(key, std::move(text)).first;
+        }
+        return known->second;
+    };
+    const std::optional<std::string>& doseText = ask(doseTexts_, dose, [&] { return DoseText(dose); });
+    std::optional<std::string> entry;
+    if (doseText) {
+        const std::optional<std::string>& abbreviation =
+            ask(abbreviations_, static_cast<int>(insulin), [&] { return GetInsulinAbbrev(insulin); });
+        if (abbreviation) entry = *doseText + " " + *abbreviation;
+    }
+    return doseEntries_.emplace(key, std::move(entry)).first->second;
+}
+
 void CReportCommonLogbook::PlaceDose(S_LOGBOOK_DAY& day, _E_INSULIN insulin, double dose, _E_TIME_BLOCK tag)
 {
-    if (insulin == 0 || dose == 0 || tag < TMBLK_BEFORE_BFAST || tag > TMBLK_NIGHT) return;
-    static constexpr S_LOGBOOK_DAY::E_GROUP kBlockOf[] = {
-        S_LOGBOOK_DAY::NIGHT,   S_LOGBOOK_DAY::BREAKFAST, S_LOGBOOK_DAY::BREAKFAST, S_LOGBOOK_DAY::LUNCH,
-        S_LOGBOOK_DAY::LUNCH,   S_LOGBOOK_DAY::DINNER,    S_LOGBOOK_DAY::DINNER,    S_LOGBOOK_DAY::EVENING,
-        S_LOGBOOK_DAY::NIGHT};
-    S_LOGBOOK_GROUP& group = day.groups[kBlockOf[tag]];
-    std::string entry;
-    try {
-        auto doseText = doseTexts_.find(dose);
-        if (doseText == doseTexts_.end()) doseText = doseTexts_.emplace(dose, logbook_rtf::Escape(DoseText(dose))).first;
-        auto abbreviation = abbreviations_.find(insulin);
-        if (abbreviation == abbreviations_.end())
-            abbreviation = abbreviations_.emplace(insulin, logbook_rtf::Escape(GetInsulinAbbrev(insulin))).first;
-        entry = doseText->second + " " + abbreviation->second;
-    } catch (const com::ComError&) {
-        return; // a dose that cannot be written is left out, the rest of the day stays
-    }
+    const std::optional<S_LOGBOOK_DAY::E_GROUP> block = DoseBlockOf(insulin, dose, tag);
+    if (!block) return;
+    const std::optional<std::string>& entry = DoseEntry(insulin, dose);
+    if (!entry) return; // a dose that cannot be written is left out, the rest of the day stays
+    S_LOGBOOK_GROUP& group = day.groups[*block];
     if (group.insulinCount++ > 0) group.insulinText += "\\line ";
-    group.insulinText += entry;
+    group.insulinText += *entry;
 }
 
 IPresentation& CReportCommonLogbook::Presentation() const

@@ -64,7 +64,7 @@ long CReportOnScreenLogbook::SendCommand(_E_REPORT_COMMAND command)
 
 void CReportOnScreenLogbook::Update(const _S_REPORT_HINT*)
 {
-    if (grid_ && model_ && model_->HasPatient()) grid_->SetData(&model_->GetDays());
+    if (grid_ && model_ && model_->HasPatient()) grid_->SetData(model_);
 }
 
 void CReportOnScreenLogbook::SetPalette(HPALETTE palette)

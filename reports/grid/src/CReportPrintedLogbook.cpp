@@ -37,7 +37,7 @@ long CReportPrintedLogbook::PrepareGridPrinting(platform::print::CPrintInfo*)
         grid->Initialize();
         SetPrintedGrid(grid);
     }
-    if (model_->HasPatient()) grid->SetData(&model_->GetDays());
+    if (model_->HasPatient()) grid->SetData(model_);
     return 0;
 }
 

@@ -15,7 +15,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace VELMETAPATIENTLib;
 using namespace VELORVIADATALib;
@@ -229,8 +231,17 @@ void CRptCmnDiaryData::UpdateRecord(long index, _S_DIARY_DATA& record)
 
 void CRptCmnDiaryData::DeleteRecords(std::vector<std::uint32_t> indexes)
 {
-    com::CheckHr(Diary().DeleteRecords(indexes.data(), static_cast<std::int16_t>(indexes.size())),
-                 "the diary records could not be deleted");
+    IDiaryData& diary = Diary();
+    // The store takes at most 32,767 indexes a call. Highest first: each call
+    // deletes rows above every index still to come, so those stay valid.
+    std::sort(indexes.begin(), indexes.end(), std::greater<>());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    constexpr std::size_t kPerCall = 0x7FFF;
+    for (std::size_t first = 0; first < indexes.size(); first += kPerCall) {
+        const std::size_t count = std::min(kPerCall, indexes.size() - first);
+        com::CheckHr(diary.DeleteRecords(indexes.data() + first, static_cast<std::int16_t>(count)),
+                     "the diary records could not be deleted");
+    }
 }
 
 long CRptCmnDiaryData::GetRecordIndex(DATE dateTime)

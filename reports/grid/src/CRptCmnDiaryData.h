@@ -71,6 +71,9 @@ public:
     // store reported too many records in one minute.
     bool AddRecord(VELMETAPATIENTLib::_S_DIARY_DATA& record, VELMETAPATIENTLib::_E_MERGE merge);
     void UpdateRecord(long index, VELMETAPATIENTLib::_S_DIARY_DATA& record);
+    // Deletes the rows at the record indexes (any number, in any order, a
+    // row named twice deleted once), in as many calls of the store as its
+    // 16-bit count needs.
     void DeleteRecords(std::vector<std::uint32_t> indexes);
     long GetRecordIndex(DATE dateTime);
     // Throws ExBGRecordValidation when the store refuses the record.

@@ -130,9 +130,9 @@ TEST_F(LogbookGrid, BeforeAnyDayItShowsItsHeaderRowsAndOneEmptyRow)
     }
     // A day list shows one row a day below the headers.
     model->PutDateRange(VELORVIADATALib::DATERANGE_RANGE, logbook_testing::kMonday, logbook_testing::kMonday + 1);
-    grid.SetData(&model->GetDays());
+    grid.SetData(model.get());
     EXPECT_EQ(grid.GetRowCount(), 2 + 2);
-    EXPECT_EQ(grid.Shown(4, 1), model->GetDays()[1].dayText);
+    EXPECT_EQ(grid.Shown(4, 1), model->Day(1).dayText);
 }
 
 } // namespace
@@ -143,7 +143,8 @@ TEST_F(LogbookGrid, WithoutAModelLinesBelowRows9_16And23PartTheWeeks)
 {
     MeasuredGrid grid(6, kHeaders);
     grid.Initialize();
-    std::vector<S_LOGBOOK_DAY> days(28);
+    LogbookDayList days;
+    days.days.resize(28);
     grid.SetData(&days);
     std::vector<long> ruled;
     for (long row = 3; row <= grid.GetRowCount(); ++row)
@@ -171,7 +172,7 @@ TEST_F(LogbookGrid, EachDayIsAsTallAsItsFullestCell)
     MeasuredGrid grid(6, kHeaders);
     grid.SetModel(model.get());
     grid.Initialize();
-    grid.SetData(&model->GetDays());
+    grid.SetData(model.get());
     const long monday_ = CLogbookReportGridWnd::kFirstDayRow, tuesday = monday_ + 1;
     EXPECT_EQ(grid.GetRowHeightAt(monday_), grid.FittedRowHeight(monday_));
     EXPECT_EQ(grid.GetRowHeightAt(tuesday), grid.FittedRowHeight(tuesday));
@@ -195,7 +196,7 @@ TEST_F(LogbookGrid, TheDayColumnHoldsTheWidestDateAsDrawn)
     dc.CreateIC(platform::gdi::ScreenDeviceCaps());
     platform::gdi::LOGFONT base;
     COrvScheme::CreateLogFont(base, dc.GetSafeHdc(), COrvScheme::FNT_REPORT_GRID, 0, 400, false, false, false, 0, 0, 0);
-    const platform::grid::RichText text = platform::grid::RichText::Parse(model->GetDays().at(0).dayText);
+    const platform::grid::RichText text = platform::grid::RichText::Parse(model->Day(0).dayText);
     platform::grid::RichTextFonts fonts;
     platform::grid::RichTextPainter painter(text, base, dc.GetDeviceCaps(platform::gdi::LOGPIXELSY), fonts);
     EXPECT_GE(grid.GetColWidth(1), painter.Measure(dc).cx + CLogbookReportGridWnd::kCellTextMargin);

@@ -4,7 +4,12 @@
 #include "reports/grid/tests/LogbookFixture.h"
 #include "reports/grid/src/CReportCommonBlankLogbook.h"
 
+#include "reports/grid/src/CLogbookReportGridWnd.h"
+
 #include "platform/com/Bstr.h"
+#include "platform/sys/OleDate.h"
+
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -81,7 +86,7 @@ TEST_F(LogbookModel, OneDaysFourteenTextsExactly)
 {
     // Monday of the fixture week: readings on and beside the targets 180 / 70 / 50.
     model->PutDateRange(DATERANGE_RANGE, kMonday, kMonday);
-    ASSERT_EQ(model->GetDays().size(), 1u);
+    ASSERT_EQ(model->DayCount(), 1u);
     const std::vector<std::string> expected{
         DayCell("Mon", "1/1/2024"),
         kInsulinCell + "}",
@@ -98,7 +103,7 @@ TEST_F(LogbookModel, OneDaysFourteenTextsExactly)
         kInsulinCell + "12.0 N}",
         kBgCell + "120}",
     };
-    EXPECT_EQ(ShownTexts(model->GetDays()[0]), expected);
+    EXPECT_EQ(ShownTexts(model->Day(0)), expected);
     EXPECT_EQ(model->GetBgUnitName(), "mg/dL");
 }
 
@@ -123,9 +128,8 @@ TEST_P(LogbookDays, PlacesEachRecordOnItsDayAndCell)
 {
     const DaysCase& c = GetParam();
     model->BuildDays(c.start, c.end, c.records.data(), static_cast<std::int32_t>(c.records.size()));
-    const std::vector<S_LOGBOOK_DAY>& days = model->GetDays();
-    ASSERT_EQ(days.size(), c.dayNames.size());
-    for (std::size_t i = 0; i < days.size(); ++i) {
+    ASSERT_EQ(model->DayCount(), c.dayNames.size());
+    for (std::size_t i = 0; i < model->DayCount(); ++i) {
         SCOPED_TRACE(i);
         S_LOGBOOK_DAY wanted;
         wanted.dayText = DayCell(c.dayNames[i].substr(0, 3), c.dayNames[i].substr(4));
@@ -138,7 +142,7 @@ TEST_P(LogbookDays, PlacesEachRecordOnItsDayAndCell)
             const bool insulin = p.cell.text == &S_LOGBOOK_GROUP::insulinText;
             wanted.groups[p.cell.group].*p.cell.text = (insulin ? kInsulinCell : kBgCell) + p.text + "}";
         }
-        EXPECT_EQ(ShownTexts(days[i]), ShownTexts(wanted));
+        EXPECT_EQ(ShownTexts(model->Day(i)), ShownTexts(wanted));
     }
 }
 
@@ -193,6 +197,44 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, kBeforeBreakfast, "110"}, {1, kBeforeBreakfast, "130"}, {2, kBeforeBreakfast, "100"}}}),
     [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
 
+// Bytes the process holds on its heap.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A range of a century around a year of readings, shown in the grid and
+// painted: the days' texts are made for the rows drawn, not for the range,
+// and the rows draw what the records say.
+TEST_F(LogbookModel, ACenturyCostsTheRecordsAndThePageNotADayEach)
+{
+    const DATE first = platform::sys::MakeDate(1926, 1, 1, 0, 0, 0);
+    const DATE last = platform::sys::MakeDate(2026, 12, 31, 0, 0, 0);
+    const std::size_t days = static_cast<std::size_t>(last - first) + 1;
+    CLogbookReportGridWnd grid;
+    grid.SetModel(model.get());
+    grid.Initialize();
+    grid.resize(900, 600);
+    const std::size_t before = HeapInUse();
+    model->PutDateRange(DATERANGE_RANGE, first, last);
+    grid.SetData(model.get());
+    grid.SetTopRow(CLogbookReportGridWnd::kFirstDayRow + static_cast<long>(kMonday - first));
+    const QImage painted = grid.grab().toImage();
+    const std::size_t grown = HeapInUse() - before;
+    ASSERT_FALSE(painted.isNull());
+    EXPECT_EQ(model->DayCount(), days);
+    EXPECT_EQ(grid.GetRowCount(), static_cast<long>(days) + 2);
+    // A day of the range costs no texts: the records, the rows shown and some bookkeeping per row.
+    EXPECT_LT(grown, 8u << 20) << grown / days << " bytes a day";
+    EXPECT_EQ(model->Day(0).dayText, DayCell("Fri", "1/1/1926"));
+    EXPECT_EQ(model->Day(days - 1).dayText, DayCell("Thu", "12/31/2026"));
+    const std::size_t monday = static_cast<std::size_t>(kMonday - first);
+    EXPECT_EQ(model->Day(monday).dayText, DayCell("Mon", "1/1/2024"));
+    EXPECT_EQ(model->Day(monday).groups[S_LOGBOOK_DAY::BREAKFAST].afterText, kBgCell + "70}");
+    EXPECT_EQ(model->Day(monday - 1).groups[S_LOGBOOK_DAY::BREAKFAST].afterText, kBgCell + "}");
+}
+
 TEST_F(LogbookModel, AnAbbreviationWithMarkupShowsLiterally)
 {
     _S_PATIENT_INSULIN insulin{1, INSULIN_REGULAR, platform::com::AllocBstr(R"({\b}x)")};
@@ -202,8 +244,8 @@ TEST_F(LogbookModel, AnAbbreviationWithMarkupShowsLiterally)
     SysFreeString(insulin.pszInsAbbr);
     const _S_REPORT_DATA dose = Dosed(Reading(kMonday + 7 * kHour, 0, TMBLK_BEFORE_BFAST), INSULIN_REGULAR, 4);
     model->BuildDays(kMonday, kMonday, &dose, 1);
-    ASSERT_EQ(model->GetDays().size(), 1u);
-    EXPECT_EQ(model->GetDays()[0].groups[S_LOGBOOK_DAY::BREAKFAST].insulinText, kInsulinCell + R"(4.0 \{\\b\}x})");
+    ASSERT_EQ(model->DayCount(), 1u);
+    EXPECT_EQ(model->Day(0).groups[S_LOGBOOK_DAY::BREAKFAST].insulinText, kInsulinCell + R"(4.0 \{\\b\}x})");
 }
 
 } // namespace
@@ -217,7 +259,7 @@ TEST_F(BlankLogbookModel, FourWeeksFromMondayToSundayWithDayNamesOnly)
     CReportCommonBlankLogbook blank;
     blank.Initialize();
     EXPECT_EQ(blank.GetTitle(), std::optional<std::string>("Logbook"));
-    const std::vector<S_LOGBOOK_DAY>& days = blank.GetDays();
+    const std::vector<S_LOGBOOK_DAY>& days = blank.GetDays().days;
     ASSERT_EQ(days.size(), 28u);
     const char* names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     for (std::size_t i = 0; i < days.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
+#include "platform/gdi/DeviceCaps.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -61,6 +62,8 @@ constexpr Place kValueCells[] = {{0, 5}, {0, 6}, {0, 9}, {1, 1}, {1, 2}, {1, 3},
 const std::vector<int> kGapColumns = {4, 7};
 const std::vector<int> kShrinkingColumns = {1, 5, 8};
 constexpr int kCellMargin = 4;
+// Units between the columns and the printed frame.
+constexpr int kFrameGap = 5;
 
 constexpr char kPopulatingFailed[] = "Standard Stats error populating the cells.";
 
@@ -204,8 +207,21 @@ void CStandardStatsTable::FillValues(const _S_TARGET_INFO& target, const std::st
     Cell(4, 6).SetText(count(s.lo));
 }
 
-void CStandardStatsTable::Draw(gdi::CDC& dc, const gdi::CRect& area, const Fonts& fonts, bool printing)
+void CStandardStatsTable::Draw(gdi::CDC& dc, const gdi::CRect& given, const Fonts& fonts, bool printing)
 {
+    // On paper the spacing is the screen's: the cell margin and the frame's
+    // 5 units beside the columns are screen pixels scaled to the printer, or
+    // on a 600 dpi page the last column's text would touch the frame. The
+    // columns move in by what the frame moves out, so the frame stays where
+    // the bounds put it.
+    const double scale = printing ? std::max(1.0, static_cast<double>(dc.GetDeviceCaps(gdi::LOGPIXELSX)) /
+                                                      std::max(1, gdi::ScreenDeviceCaps().logPixelsX))
+                                  : 1.0;
+    const int margin = static_cast<int>(std::lround(kCellMargin * scale));
+    const int frameGap = static_cast<int>(std::lround(kFrameGap * scale));
+    gdi::CRect area = given;
+    area.left += frameGap - kFrameGap;
+    area.right -= frameGap - kFrameGap;
     // Bounds narrower than the insets leave no width, not a negative one.
     const int available = std::max(0, area.right - area.left);
     if (available > laidOutWidth_)
@@ -222,7 +238,7 @@ void CStandardStatsTable::Draw(gdi::CDC& dc, const gdi::CRect& area, const Fonts
                     widths[column] = std::max(widths[column], dc.GetTextExtent(Cell(row, column).text).cx);
     }
     for (int column = 0; column < kColumns; ++column)
-        widths[column] = column == 4 || column == 7 ? 2 * kCellMargin : widths[column] + 2 * kCellMargin;
+        widths[column] = column == 4 || column == 7 ? 2 * margin : widths[column] + 2 * margin;
     widths = StatsLayout::FitColumns(std::move(widths), available, kGapColumns, kShrinkingColumns);
     const std::vector<int> heights = StatsLayout::SplitHeight(std::abs(area.bottom - area.top), kRows);
 
@@ -252,5 +268,5 @@ void CStandardStatsTable::Draw(gdi::CDC& dc, const gdi::CRect& area, const Fonts
         dc.MoveTo(x, area.top);
         dc.LineTo(x, bottom);
     }
-    if (printing) DrawFrame(dc, Cell(0, 0).rect.left, Cell(0, kColumns - 1).rect.right, rowTops, bottom);
+    if (printing) DrawFrame(dc, Cell(0, 0).rect.left, Cell(0, kColumns - 1).rect.right, rowTops, bottom, frameGap);
 }

@@ -41,6 +41,7 @@ public:
                  const VELMETAPATIENTLib::_S_TARGET_INFO* target, unsigned days);
     // The labels of the satellite now loaded; the value cells empty until the next SetData.
     void SetLocale(unsigned long lcid) override;
+    // On paper the spacing (cell margin, frame gap) is in screen pixels scaled to the printer.
     void Draw(platform::gdi::CDC& dc, const platform::gdi::CRect& area, const Fonts& fonts, bool printing) override;
 
     bool HasData() const { return hasData_; }

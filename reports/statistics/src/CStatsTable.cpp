@@ -153,10 +153,10 @@ void CStatsTable::DrawCell(gdi::CDC& dc, S_STATS_CELL& cell)
     cell.bTruncated = dc.GetTextExtent(cell.text).cx > cell.rect.right - cell.rect.left;
 }
 
-void CStatsTable::DrawFrame(gdi::CDC& dc, int left, int right, const std::vector<int>& rowTops, int bottom)
+void CStatsTable::DrawFrame(gdi::CDC& dc, int left, int right, const std::vector<int>& rowTops, int bottom, int gap)
 {
     if (rowTops.empty()) return;
-    const int outerLeft = left - 5, outerRight = right + 5;
+    const int outerLeft = left - gap, outerRight = right + gap;
     dc.MoveTo(outerLeft, rowTops.front());
     dc.LineTo(outerLeft, bottom);
     dc.MoveTo(outerRight, rowTops.front());

@@ -86,11 +86,12 @@ protected:
     // Draws the cell's text (its format with an ellipsis at a cut end) and
     // notes whether the text was cut.
     static void DrawCell(platform::gdi::CDC& dc, S_STATS_CELL& cell);
-    // The printed frame: vertical lines 5 units outside `left` and `right`
-    // from the first row's top to `bottom`, and a horizontal line at every
-    // row top and at `bottom` - 1, each from 5 units left of `left` to 5
-    // units right of `right`.
-    static void DrawFrame(platform::gdi::CDC& dc, int left, int right, const std::vector<int>& rowTops, int bottom);
+    // The printed frame: vertical lines `gap` units outside `left` and
+    // `right` from the first row's top to `bottom`, and a horizontal line at
+    // every row top and at `bottom` - 1, each from `gap` units left of `left`
+    // to `gap` units right of `right`.
+    static void DrawFrame(platform::gdi::CDC& dc, int left, int right, const std::vector<int>& rowTops, int bottom,
+                          int gap = 5);
 
     int laidOutWidth_ = 0; // the width of the last layout, where a table keeps one
 

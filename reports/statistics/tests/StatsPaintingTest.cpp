@@ -211,6 +211,21 @@ TEST_F(PrintedTables, EachTextLiesInItsCellIn9PointType)
     EXPECT_EQ(labels, "Tests Average mg/dL ");
 }
 
+// On paper the last column's texts keep as clear of the frame as on screen:
+// 5 screen pixels, scaled to the printer's resolution.
+TEST_F(PrintedTables, TheLastColumnKeepsClearOfTheFrame)
+{
+    const std::vector<int> verticals = VerticalLines(kStandard.left - 10, kStandard.right + 10, 610, 1090);
+    ASSERT_GE(verticals.size(), 2u);
+    const int frame = verticals.back();
+    const int clearance = 5 * kDpi / 96 - 2;
+    int rightmost = 0;
+    for (const auto& w : WordsIn({kStandard.left, kStandard.top, frame, kStandard.bottom}))
+        rightmost = std::max(rightmost, static_cast<int>(w.xMax * kDpi / 72));
+    ASSERT_GT(rightmost, kStandard.left);
+    EXPECT_GE(frame - rightmost, clearance) << "the last text ends at " << rightmost << ", the frame stands at " << frame;
+}
+
 TEST_F(PrintedTables, ACutTextEndsInAnEllipsis)
 {
     bool cut = false;
