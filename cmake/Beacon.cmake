@@ -37,10 +37,12 @@ function(beacon_add_platform layer)
 endfunction()
 
 # A GoogleTest executable whose tests carry the label of their deliverable or layer.
-#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI])
-# GUI tests run headless on the offscreen platform.
+#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI | XVFB])
+# GUI tests run headless on the offscreen platform. XVFB tests need a real X
+# server: the whole program runs as one test on a virtual display of its own
+# (testing/OnXvfb.sh), skipped when xvfb-run or xdotool is missing.
 function(beacon_add_test target)
-  cmake_parse_arguments(T "GUI" "LABEL" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB" "LABEL" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   # BEACON_TEST: the test programs share one compiled header set (PrecompiledHeaders.cmake).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BEACON_TEST TRUE)
@@ -50,6 +52,11 @@ function(beacon_add_test target)
   set(env "BEACON_BIN_DIR=${BEACON_BIN_DIR}" "BEACON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(T_XVFB)
+    add_test(NAME ${target} COMMAND bash ${PROJECT_SOURCE_DIR}/testing/OnXvfb.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 300)
+    return()
   endif()
   # The list separators must survive three rounds of unescaping on the way
   # through the discovery step, or every variable after the first is lost.

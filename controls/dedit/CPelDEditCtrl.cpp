@@ -351,6 +351,7 @@ void CPelDEditCtrl::Layout()
 void CPelDEditCtrl::OnCreate()
 {
     CPelInputControl::OnCreate();
+    Widget()->setMouseTracking(true); // the text shows the I-beam under a pointer without a button
     edit_.SetHost(Widget());
     drop_.SetHost(Widget());
     spin_.SetHost(Widget());
