@@ -466,7 +466,31 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
                             vk == CPelEditElement::VK_DELETE;
     const bool typing = !typed.empty() && (typed[0] >= 0x20 || (flags & MK_CONTROL)) && !editingKey;
     if (!editingKey && !typing) return false;
-    // The time is changed with the arrows and the spin buttons only.
+    int start = 0, end = 0;
+    edit_.GetSel(&start, &end);
+    std::string changed;
+    int selStart = 0, selEnd = 0;
+    // Digits and Backspace or Delete keep the text's layout: the numbers are
+    // overwritten in place (date and time alike), so no edit garbles the
+    // fields after it.
+    if (vk == CPelEditElement::VK_BACK || vk == CPelEditElement::VK_DELETE) {
+        if (fields_->Erase(start, end, vk == CPelEditElement::VK_BACK, changed, selStart)) {
+            ShowTyped(changed, selStart, selStart);
+            return true;
+        }
+    } else if (typing && !(flags & MK_CONTROL)) {
+        bool handled = true;
+        for (char32_t c : typed) {
+            edit_.GetSel(&start, &end);
+            if (!fields_->Type(start, end, c, changed, selStart, selEnd)) {
+                handled = false;
+                break;
+            }
+            ShowTyped(changed, selStart, selEnd);
+        }
+        if (handled) return true;
+    }
+    // Names and designators: the time is changed with the arrows and the spin buttons.
     if (!DateForm()) return true;
     if (editingKey) {
         edit_.OnKeyDown(vk, 1, flags);
@@ -475,9 +499,9 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
         return true;
     }
     for (char32_t c : typed) {
-        int start = 0, end = 0, caret = 0;
         edit_.GetSel(&start, &end);
         std::string completed;
+        int caret = 0;
         if (start == end && !(flags & MK_CONTROL) && fields_->CompleteField(edit_.GetCaretPos(), c, completed, caret)) {
             edit_.SetText(completed); // typed: read back like any edit
             edit_.SetSel(caret, caret, false);
@@ -486,6 +510,12 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
         edit_.OnChar(c, 1, flags);
     }
     return true;
+}
+
+void CPelDEditCtrl::ShowTyped(const std::string& text, int selStart, int selEnd)
+{
+    edit_.SetText(text); // typed: read back like any edit
+    edit_.SetSel(selStart, selEnd, false); // a selected field keeps the caret at its end
 }
 
 bool CPelDEditCtrl::OnKeyRelease(unsigned vk, unsigned flags)
