@@ -459,6 +459,7 @@ bool CPelDEditCtrl::ClaimsKey(int key) const
 bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigned flags)
 {
     if (vk >= VK_LEFT && vk <= VK_DOWN) {
+        fields_->EndTyping();
         fields_->OnKey(vk, edit_.GetCaretPos());
         return true;
     }
@@ -528,6 +529,7 @@ bool CPelDEditCtrl::OnKeyRelease(unsigned vk, unsigned flags)
 bool CPelDEditCtrl::OnLButtonDown(unsigned flags, int x, int y)
 {
     Widget()->setFocus();
+    fields_->EndTyping();
     if (edit_.Contains(x, y)) {
         edit_.OnLButtonDown(flags, x, y);
         fields_->SelectFieldAtCaret(edit_.GetCaretPos());
@@ -594,6 +596,7 @@ void CPelDEditCtrl::OnSetFocus()
 
 void CPelDEditCtrl::OnKillFocus()
 {
+    fields_->EndTyping();
     if (!AmbientUserMode()) return;
     edit_.OnKillFocus();
     fields_->SetText(TrimBlanks(edit_.GetText()));

@@ -60,6 +60,8 @@ public:
     // selected digits, else the digit before or at the caret, become zeros
     // and the caret goes to the first of them. False when nothing is erased.
     bool Erase(int start, int end, bool backward, std::string& text, int& caret);
+    // The next digit starts its field afresh (the focus left, a click, an arrow key).
+    void EndTyping() { entry_ = Entry{}; }
 
     std::size_t FieldCount() const { return fields_.size(); }
     const CPelDEditField& Field(std::size_t index) const { return *fields_[index]; }

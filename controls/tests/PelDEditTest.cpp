@@ -363,6 +363,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"UkTime", "en_GB.UTF-8", 1, 0, 0, "0945", "09:45", sys::MakeDate(1899, 12, 30, 9, 45)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A field typed into, left and come back to, or stepped, starts afresh.
+TEST_F(PelDEditTest, TypingAfterLeavingOrSteppingStartsTheFieldAfresh)
+{
+    edit.Put("Value", com::Variant::FromDate(kMarch5));
+    Focus(); // the day
+    Type("4");
+    EXPECT_EQ(Text(), "04/03/2001");
+    Leave();
+    Focus(); // the day again
+    Type("2");
+    EXPECT_EQ(Text(), "02/03/2001");
+    Key(Qt::Key_Up);
+    Type("9");
+    EXPECT_EQ(Text(), "09/03/2001");
+}
+
 TEST_F(PelDEditTest, UpOnAnEmptyYearGivesTheFirstYear)
 {
     Focus();
