@@ -65,18 +65,21 @@ set(BEACON_TEST_SHARDS
   VelBeaconPatientTools_tests=2
   PelControls_tests=2
   VelBeaconSystemOptions_tests=2
-  VelMetaPatient_tests=2)
+  VelMetaPatient_tests=2
+  VelOrviaData_tests=2)
 
 # A GoogleTest executable whose tests carry the label of their deliverable or layer.
-#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI] [SHARDS n])
-# GUI tests run headless on the offscreen platform.
+#   beacon_add_test(target LABEL label SOURCES ... [LINK ...] [GUI | XVFB] [SHARDS n])
+# GUI tests run headless on the offscreen platform. XVFB tests need a real X
+# server: the program runs on a virtual display of its own
+# (testing/OnXvfb.sh), skipped when xvfb-run or xdotool is missing.
 # CTest runs the program as one process with all its cases (start-up, Qt and
 # the modules it loads are paid once), or as `n` processes that each run every
 # n-th case (GoogleTest's sharding) where one process would hold up the suite.
 # GoogleTest's output names each failing case; brief output keeps a passing
 # program's log short.
 function(beacon_add_test target)
-  cmake_parse_arguments(T "GUI" "LABEL;SHARDS" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB" "LABEL;SHARDS" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   # BEACON_TEST: the test programs share one compiled header set (PrecompiledHeaders.cmake).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests BEACON_TEST TRUE)
@@ -100,6 +103,11 @@ function(beacon_add_test target)
         set(T_SHARDS ${CMAKE_MATCH_1})
       endif()
     endforeach()
+  endif()
+  if(T_XVFB)
+    add_test(NAME ${target} COMMAND bash ${PROJECT_SOURCE_DIR}/testing/OnXvfb.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 300)
+    return()
   endif()
   if(T_SHARDS EQUAL 1)
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

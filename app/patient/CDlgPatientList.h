@@ -88,8 +88,10 @@ protected:
     // The grid's notifications (selection, double click) and the commands
     // of its context menu.
     bool event(QEvent* event) override;
-    // Closing the window is Cancel.
+    // Closing the window, and Escape, is Cancel.
     void reject() override;
+    // Enter in the search edit or the list opens the selected patient.
+    bool PreTranslateKey(QWidget* receiver, QKeyEvent* key) override;
 
 private:
     // Builds the controls (once) and reads the patients into them; false

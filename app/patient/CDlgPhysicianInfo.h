@@ -68,7 +68,7 @@ public:
     void OnOK();
 
 protected:
-    // Closing the window is Cancel.
+    // Closing the window, and Escape, is Cancel.
     void reject() override;
 
 private:

@@ -51,7 +51,7 @@ protected:
     // The grid's notifications (selection, double click) and the commands
     // of its context menu.
     bool event(QEvent* event) override;
-    // Closing the window ends the list with IDCANCEL.
+    // Closing the window, and Escape, ends the list with IDCANCEL.
     void reject() override;
 
 private:

@@ -63,7 +63,9 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
         }
         return !atFocus;
     case Qt::Key_Escape:
-        return !(atFocus && platform::ui::WantsAllKeys(focus));
+        if (atFocus && platform::ui::WantsAllKeys(focus)) return false;
+        if (escapeCancels_ && (atFocus || !focus)) reject();
+        return true;
     case Qt::Key_F1:
         DisplayHelp(0);
         return true;

@@ -247,6 +247,11 @@ void CWndList::DropDown()
 {
     QWidget* owner = ui::WindowFromHandle(owner_);
     if (owner) {
+        // The list belongs to the window its combo shows in now (a page
+        // laid into a sheet after the combo was made): a modal dialog lets
+        // the mouse reach only its own windows.
+        winId();
+        if (QWindow* shownIn = owner->window()->windowHandle()) windowHandle()->setTransientParent(shownIn);
         const QPoint below = owner->mapToGlobal(QPoint(0, owner->height()));
         setGeometry(below.x(), below.y(), owner->width(), listHeight_);
     }

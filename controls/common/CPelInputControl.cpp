@@ -84,7 +84,11 @@ protected:
             if (e->type() == QEvent::MouseButtonPress) return control_.OnLButtonDown(MouseFlags(m), p.x(), p.y());
             if (e->type() == QEvent::MouseButtonDblClick)
                 return control_.OnLButtonDblClk(MouseFlags(m), p.x(), p.y());
-            return control_.OnLButtonUp(MouseFlags(m), p.x(), p.y());
+            const bool handled = control_.OnLButtonUp(MouseFlags(m), p.x(), p.y());
+            // No control keeps the mouse past the release that ends its
+            // press: a window holding it would take the next click anywhere.
+            if (ui::GetCapture() == control_.Hwnd()) ui::ReleaseCapture();
+            return handled;
         }
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(e);

@@ -351,6 +351,7 @@ void CPelDEditCtrl::Layout()
 void CPelDEditCtrl::OnCreate()
 {
     CPelInputControl::OnCreate();
+    Widget()->setMouseTracking(true); // the text shows the I-beam under a pointer without a button
     edit_.SetHost(Widget());
     drop_.SetHost(Widget());
     spin_.SetHost(Widget());
@@ -458,6 +459,7 @@ bool CPelDEditCtrl::ClaimsKey(int key) const
 bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigned flags)
 {
     if (vk >= VK_LEFT && vk <= VK_DOWN) {
+        fields_->EndTyping();
         fields_->OnKey(vk, edit_.GetCaretPos());
         return true;
     }
@@ -465,7 +467,31 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
                             vk == CPelEditElement::VK_DELETE;
     const bool typing = !typed.empty() && (typed[0] >= 0x20 || (flags & MK_CONTROL)) && !editingKey;
     if (!editingKey && !typing) return false;
-    // The time is changed with the arrows and the spin buttons only.
+    int start = 0, end = 0;
+    edit_.GetSel(&start, &end);
+    std::string changed;
+    int selStart = 0, selEnd = 0;
+    // Digits and Backspace or Delete keep the text's layout: the numbers are
+    // overwritten in place (date and time alike), so no edit garbles the
+    // fields after it.
+    if (vk == CPelEditElement::VK_BACK || vk == CPelEditElement::VK_DELETE) {
+        if (fields_->Erase(start, end, vk == CPelEditElement::VK_BACK, changed, selStart)) {
+            ShowTyped(changed, selStart, selStart);
+            return true;
+        }
+    } else if (typing && !(flags & MK_CONTROL)) {
+        bool handled = true;
+        for (char32_t c : typed) {
+            edit_.GetSel(&start, &end);
+            if (!fields_->Type(start, end, c, changed, selStart, selEnd)) {
+                handled = false;
+                break;
+            }
+            ShowTyped(changed, selStart, selEnd);
+        }
+        if (handled) return true;
+    }
+    // Names and designators: the time is changed with the arrows and the spin buttons.
     if (!DateForm()) return true;
     if (editingKey) {
         edit_.OnKeyDown(vk, 1, flags);
@@ -474,9 +500,9 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
         return true;
     }
     for (char32_t c : typed) {
-        int start = 0, end = 0, caret = 0;
         edit_.GetSel(&start, &end);
         std::string completed;
+        int caret = 0;
         if (start == end && !(flags & MK_CONTROL) && fields_->CompleteField(edit_.GetCaretPos(), c, completed, caret)) {
             edit_.SetText(completed); // typed: read back like any edit
             edit_.SetSel(caret, caret, false);
@@ -485,6 +511,12 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
         edit_.OnChar(c, 1, flags);
     }
     return true;
+}
+
+void CPelDEditCtrl::ShowTyped(const std::string& text, int selStart, int selEnd)
+{
+    edit_.SetText(text); // typed: read back like any edit
+    edit_.SetSel(selStart, selEnd, false); // a selected field keeps the caret at its end
 }
 
 bool CPelDEditCtrl::OnKeyRelease(unsigned vk, unsigned flags)
@@ -497,6 +529,7 @@ bool CPelDEditCtrl::OnKeyRelease(unsigned vk, unsigned flags)
 bool CPelDEditCtrl::OnLButtonDown(unsigned flags, int x, int y)
 {
     Widget()->setFocus();
+    fields_->EndTyping();
     if (edit_.Contains(x, y)) {
         edit_.OnLButtonDown(flags, x, y);
         fields_->SelectFieldAtCaret(edit_.GetCaretPos());
@@ -563,6 +596,7 @@ void CPelDEditCtrl::OnSetFocus()
 
 void CPelDEditCtrl::OnKillFocus()
 {
+    fields_->EndTyping();
     if (!AmbientUserMode()) return;
     edit_.OnKillFocus();
     fields_->SetText(TrimBlanks(edit_.GetText()));

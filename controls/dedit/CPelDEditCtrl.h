@@ -142,6 +142,8 @@ private:
     // The field list for the format, its mask and the text.
     void FormatChanged();
     void MakeFieldList();
+    // Shows text the user typed (read back into the fields) with a new selection.
+    void ShowTyped(const std::string& text, int selStart, int selEnd);
     // Shows text the control itself sets: formatted, blank-trimmed, never read back.
     void SetEditText(const std::string& text);
     // The text for the mode without notices: the fields' text in user mode,

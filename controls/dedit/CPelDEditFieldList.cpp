@@ -5,6 +5,8 @@
 #include "controls/elements/Utf8Chars.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 using platform::locale::LocaleItem;
 
@@ -218,6 +220,121 @@ bool CPelDEditFieldList::CompleteField(int caret, char32_t typed, std::string& t
         return true;
     }
     return false;
+}
+
+std::vector<CPelDEditFieldList::Span> CPelDEditFieldList::Spans(const std::u32string& text) const
+{
+    std::vector<Span> spans;
+    std::u32string rest = text;
+    int start = 0;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const CPelDEditField& field = *fields_[i];
+        const int length = field.GetLength(rest, NextPrefix(i));
+        Span span;
+        span.valueStart = std::min(start + int(field.GetPrefix().size()), start + length);
+        span.valueEnd = start + length;
+        const std::u32string mask = field.GetMask().substr(field.GetPrefix().size());
+        span.number = !mask.empty() && mask.find_first_not_of(U'#') == std::u32string::npos &&
+                      span.valueEnd - span.valueStart == int(mask.size());
+        spans.push_back(span);
+        start += length;
+    }
+    return spans;
+}
+
+bool CPelDEditFieldList::Type(int start, int end, char32_t typed, std::string& text, int& selStart, int& selEnd)
+{
+    std::u32string all = pel::DecodeUtf8(owner_.GetEditText());
+    const std::vector<Span> spans = Spans(all);
+    const bool digit = typed >= U'0' && typed <= U'9';
+    const bool separator = !digit && typed > U' ' && typed < 0x7F && !std::isalpha(int(typed));
+    if (!digit && !separator) return false;
+    // The field the caret is in: the first whose value ends after it (at its
+    // end, for a separator, the field just typed).
+    std::size_t i = 0;
+    while (i < spans.size() && (digit ? spans[i].valueEnd <= start : spans[i].valueEnd < start)) ++i;
+    const Entry entry = std::exchange(entry_, Entry{});
+    if (i == spans.size()) return false;
+    const Span& span = spans[i];
+    // Digits typed into this field just now, which it still shows selected.
+    const bool entering = entry.field == int(i) && entry.count > 0 && start == span.valueStart && end == span.valueEnd;
+    auto selectNext = [&](int fallback) {
+        if (i + 1 < spans.size()) {
+            selStart = spans[i + 1].valueStart;
+            selEnd = spans[i + 1].valueEnd;
+        } else {
+            selStart = selEnd = fallback;
+        }
+    };
+    const std::size_t from = std::size_t(span.valueStart), width = std::size_t(span.valueEnd - span.valueStart);
+    selStart = start;
+    selEnd = end;
+    if (digit) {
+        if (!span.number) return false;
+        // What is selected is replaced: its digits are cleared first.
+        if (!entering)
+            for (const Span& other : spans)
+                for (int at = std::max(start, other.valueStart); other.number && at < std::min(end, other.valueEnd); ++at)
+                    all[std::size_t(at)] = U'0';
+        // The digits come in from the right, so the field always shows a
+        // number; a full field moves on to the next.
+        std::u32string value = entering ? all.substr(from, width) : std::u32string(width, U'0');
+        value = value.substr(1) + typed;
+        all.replace(from, width, value);
+        const int count = entering ? entry.count + 1 : 1;
+        if (count >= int(width)) {
+            selectNext(span.valueEnd);
+        } else {
+            selStart = span.valueStart;
+            selEnd = span.valueEnd;
+            entry_ = Entry{int(i), count};
+        }
+    } else if (entering) {
+        selectNext(span.valueEnd); // the number typed is complete
+    } else if (start == end && start < span.valueStart) {
+        // Between two fields: on to the field after the caret.
+        selStart = span.valueStart;
+        selEnd = span.valueEnd;
+    } else if (start == end && start > span.valueStart) {
+        // After some digits of the field: they are its number.
+        if (span.number && start < span.valueEnd) {
+            const std::u32string digits = all.substr(from, std::size_t(start - span.valueStart));
+            all.replace(from, width, std::u32string(width - digits.size(), U'0') + digits);
+        }
+        selectNext(span.valueEnd);
+    } // else nothing typed in the field yet: it stays as it is
+    text = pel::EncodeUtf8(all);
+    return true;
+}
+
+bool CPelDEditFieldList::Erase(int start, int end, bool backward, std::string& text, int& caret)
+{
+    entry_ = Entry{};
+    std::u32string all = pel::DecodeUtf8(owner_.GetEditText());
+    const std::vector<Span> spans = Spans(all);
+    auto inNumber = [&](int at) {
+        for (const Span& span : spans)
+            if (span.number && at >= span.valueStart && at < span.valueEnd) return true;
+        return false;
+    };
+    if (start == end) {
+        // The digit before (Backspace) or at (Delete) the caret, over literals.
+        int at = backward ? start - 1 : start;
+        while (at >= 0 && at < int(all.size()) && !inNumber(at)) at += backward ? -1 : 1;
+        if (at < 0 || at >= int(all.size())) return false;
+        start = at;
+        end = at + 1;
+    }
+    bool erased = false;
+    for (int at = start; at < end && at < int(all.size()); ++at)
+        if (inNumber(at)) {
+            all[std::size_t(at)] = U'0';
+            erased = true;
+        }
+    if (!erased) return false;
+    caret = start;
+    text = pel::EncodeUtf8(all);
+    return true;
 }
 
 void CPelDEditFieldList::SelectFieldAtCaret(int position)

@@ -46,6 +46,23 @@ public:
     // complete a field. ("5//" and "/" at 1 give "05//" and 3.)
     bool CompleteField(int caret, char32_t typed, std::string& text, int& newCaret) const;
 
+    // Typing with the selection [start, end) of the shown text, the text
+    // keeping its layout: digits enter the number field at the caret from
+    // the right (the field stays selected and always shows a number: "4"
+    // gives 04); once it has as many digits as places, the next field is
+    // selected, so digits fill the fields in the picture's order. A
+    // separator completes the field being typed (or the digits before the
+    // caret, with leading zeros) and selects the next; one typed before any
+    // digit of the field changes nothing. `text` and the new selection,
+    // false when `typed` types nothing here (a letter, a name field).
+    bool Type(int start, int end, char32_t typed, std::string& text, int& selStart, int& selEnd);
+    // Backspace (`backward`) or Delete with the selection [start, end): the
+    // selected digits, else the digit before or at the caret, become zeros
+    // and the caret goes to the first of them. False when nothing is erased.
+    bool Erase(int start, int end, bool backward, std::string& text, int& caret);
+    // The next digit starts its field afresh (the focus left, a click, an arrow key).
+    void EndTyping() { entry_ = Entry{}; }
+
     std::size_t FieldCount() const { return fields_.size(); }
     const CPelDEditField& Field(std::size_t index) const { return *fields_[index]; }
 
@@ -61,12 +78,24 @@ protected:
     virtual void AdjustFormat(std::u32string& format) const = 0;
 
 private:
+    // Where a field's value lies in the shown text, and whether it holds digits only.
+    struct Span {
+        int valueStart = 0, valueEnd = 0;
+        bool number = false;
+    };
+    std::vector<Span> Spans(const std::u32string& text) const;
+    // The field digits were last typed into and how many, while it stays selected.
+    struct Entry {
+        int field = -1;
+        int count = 0;
+    };
     const std::u32string* NextPrefix(std::size_t index) const;
     // The Locate states of every field for `caret` in the control's text.
     std::vector<short> States(int caret) const;
 
     CPelDEditFieldOwner& owner_;
     std::vector<std::unique_ptr<CPelDEditField>> fields_;
+    Entry entry_;
 };
 
 // Removes the first run of `letter` from `format` with the literal text

@@ -351,6 +351,9 @@ void CPelEditElement::OnKillFocus()
 void CPelEditElement::OnLButtonDown(unsigned, int x, int)
 {
     m_mouseSelecting = true;
+    // The mouse belongs to the element only while the button is held, so a
+    // drag past the edge goes on selecting; the release gives it back.
+    SetCapture();
     const int position = CharFromPoint(x);
     SetSel(position, position, true);
 }
@@ -358,17 +361,20 @@ void CPelEditElement::OnLButtonDown(unsigned, int x, int)
 void CPelEditElement::OnLButtonUp(unsigned flags, int x, int y)
 {
     m_mouseSelecting = false;
+    ReleaseCapture(true, false);
     OnMouseMove(flags, x, y);
 }
 
 void CPelEditElement::OnMouseMove(unsigned, int x, int y)
 {
-    if (Contains(x, y) && !IsCaptured()) {
-        SetCapture();
+    // The I-beam shows while the pointer is over the element; hovering
+    // never takes the mouse, or the next click anywhere would come here.
+    if (Contains(x, y) && !m_hovering) {
+        m_hovering = true;
         g_savedCursor = ui::SetWindowCursor(HostHandle(), ui::CursorShape::IBeam);
-    } else if (!Contains(x, y) && IsCaptured() && !m_mouseSelecting) {
+    } else if (!Contains(x, y) && m_hovering && !m_mouseSelecting) {
+        m_hovering = false;
         ui::SetWindowCursor(HostHandle(), g_savedCursor);
-        ReleaseCapture(true, false);
     }
     if (IsCaptured() && m_mouseSelecting) {
         const int position = CharFromPoint(x);

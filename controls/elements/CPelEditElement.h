@@ -98,4 +98,6 @@ private:
     bool m_editable = true;
     bool m_selectOnSetText = false;
     bool m_mouseSelecting = false;
+    // The pointer is over the element and shows the I-beam.
+    bool m_hovering = false;
 };

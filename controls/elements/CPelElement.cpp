@@ -3,6 +3,8 @@
 #include "platform/ui/MouseCapture.h"
 #include "platform/ui/WindowHandles.h"
 
+#include <utility>
+
 using namespace platform;
 
 ui::HWND CPelElement::HostHandle() const { return m_host ? ui::WindowHandle(m_host.data()) : 0; }
@@ -23,9 +25,11 @@ void CPelElement::ReleaseCapture(bool restore, bool force)
     }
     if (!m_captured) return;
     m_captured = false;
+    const ui::HWND previous = std::exchange(m_previousCapture, 0);
+    // A capture another window has taken since stays with it.
+    if (ui::GetCapture() != HostHandle()) return;
     ui::ReleaseCapture();
-    if (restore && m_previousCapture != 0) ui::SetCapture(m_previousCapture);
-    m_previousCapture = 0;
+    if (restore && previous != 0) ui::SetCapture(previous);
 }
 
 void CPelElement::Invalidate()

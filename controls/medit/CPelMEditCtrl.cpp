@@ -365,6 +365,7 @@ void CPelMEditCtrl::OnCreate()
 {
     CPelInputControl::OnCreate();
     Widget()->setAttribute(Qt::WA_InputMethodEnabled);
+    Widget()->setMouseTracking(true); // the text shows the I-beam under a pointer without a button
     edit_.SetHost(Widget());
     drop_.SetHost(Widget());
     spin_.SetHost(Widget());

@@ -297,16 +297,86 @@ TEST_F(PelDEditTest, TypingADateAndLeavingShowsItFormatted)
     EXPECT_EQ(Value(), kMarch5);
     EXPECT_TRUE(IsValid());
 
-    // A lone day is completed when the focus leaves.
+    // Typing replaces the selection: a lone day, the rest cleared.
     Focus();
     Key(Qt::Key_Home);
     Key(Qt::Key_End, Qt::ShiftModifier);
     Type("7");
-    EXPECT_EQ(Text(), "7//");
+    EXPECT_EQ(Text(), "07/00/0000");
     Leave();
     EXPECT_EQ(Text(), "07/00/0000");
     EXPECT_EQ(Get("Day"), 7);
     EXPECT_FALSE(IsValid());
+}
+
+// Typing digits into the shown date or time: they fill the fields in the
+// locale's order, each field taking its places and moving on; the value
+// follows at once.
+struct TypingCase {
+    const char* name;
+    const char* locale;
+    short format;     // 0 date, 1 time
+    DATE start;       // the value before; 0 none (00/00/0000)
+    int rights;       // Right presses after the focus selected the first field
+    const char* typed;
+    const char* shown;
+    DATE value; // 0: no valid value
+};
+
+class Typing : public PelDEditTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(Typing, FillsTheFieldsInTheLocalesOrder)
+{
+    const TypingCase& c = GetParam();
+    const ScopedUserLocale locale(c.locale);
+    edit.Put("FormatType", com::Variant(SHORT(1 - c.format)));
+    edit.Put("FormatType", com::Variant(SHORT(c.format)));
+    if (c.start != 0) edit.Put("Value", com::Variant::FromDate(c.start));
+    Focus(); // selects the first field
+    for (int i = 0; i < c.rights; ++i) Key(Qt::Key_Right);
+    Type(c.typed);
+    EXPECT_EQ(Text(), c.shown);
+    EXPECT_EQ(IsValid(), c.value != 0);
+    if (c.value != 0) {
+        EXPECT_NEAR(Value(), c.value, 1e-9);
+    }
+    Leave();
+    EXPECT_EQ(Text(), c.shown);
+}
+
+const DATE kApril23 = sys::MakeDate(1961, 4, 23);
+const DATE kDec15 = sys::MakeDate(2026, 12, 15);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Typing,
+    ::testing::Values(TypingCase{"UsDigitsIntoAnEmptyDate", "en_US.UTF-8", 0, 0, 0, "04231961", "04/23/1961", kApril23},
+                      TypingCase{"UsDigitsOverToday", "en_US.UTF-8", 0, kDec15, 0, "04231961", "04/23/1961", kApril23},
+                      TypingCase{"UsWithSeparators", "en_US.UTF-8", 0, 0, 0, "4/23/1961", "04/23/1961", kApril23},
+                      TypingCase{"UsSeparatorAfterAFullField", "en_US.UTF-8", 0, 0, 0, "04/23/1961", "04/23/1961",
+                                 kApril23},
+                      TypingCase{"UsTheDayAlone", "en_US.UTF-8", 0, kDec15, 1, "3", "12/03/2026",
+                                 sys::MakeDate(2026, 12, 3)},
+                      TypingCase{"UsTheYearAlone", "en_US.UTF-8", 0, kApril23, 2, "1962", "04/23/1962",
+                                 sys::MakeDate(1962, 4, 23)},
+                      TypingCase{"UkDayFirst", "en_GB.UTF-8", 0, 0, 0, "23041961", "23/04/1961", kApril23},
+                      TypingCase{"SwedishYearFirst", "sv_SE.UTF-8", 0, 0, 0, "19610423", "1961-04-23", kApril23},
+                      TypingCase{"AnImpossibleDayIsNoDate", "en_GB.UTF-8", 0, 0, 0, "31022001", "31/02/2001", 0},
+                      TypingCase{"UkTime", "en_GB.UTF-8", 1, 0, 0, "0945", "09:45", sys::MakeDate(1899, 12, 30, 9, 45)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A field typed into, left and come back to, or stepped, starts afresh.
+TEST_F(PelDEditTest, TypingAfterLeavingOrSteppingStartsTheFieldAfresh)
+{
+    edit.Put("Value", com::Variant::FromDate(kMarch5));
+    Focus(); // the day
+    Type("4");
+    EXPECT_EQ(Text(), "04/03/2001");
+    Leave();
+    Focus(); // the day again
+    Type("2");
+    EXPECT_EQ(Text(), "02/03/2001");
+    Key(Qt::Key_Up);
+    Type("9");
+    EXPECT_EQ(Text(), "09/03/2001");
 }
 
 TEST_F(PelDEditTest, UpOnAnEmptyYearGivesTheFirstYear)
@@ -321,15 +391,20 @@ TEST_F(PelDEditTest, UpOnAnEmptyYearGivesTheFirstYear)
     EXPECT_EQ(Get("Month"), 1);
 }
 
-TEST_F(PelDEditTest, TheTimeFormStepsWithArrowsAndSpinButtonsButIgnoresTyping)
+TEST_F(PelDEditTest, TheTimeFormTakesTypedDigitsAndStepsWithArrowsAndSpinButtons)
 {
     edit.Put("Value", com::Variant::FromDate(sys::MakeDate(2001, 3, 5, 14, 30)));
     edit.Put("FormatType", com::Variant(SHORT(1)));
     EXPECT_EQ(Text(), "14:30");
     Focus(); // selects the hour
     Type("9");
+    EXPECT_EQ(Text(), "09:30");
+    EXPECT_EQ(Get("Hour"), 9);
     Key(Qt::Key_Backspace);
+    EXPECT_EQ(Text(), "00:30");
+    Type("14"); // a full hour moves on to the minute
     EXPECT_EQ(Text(), "14:30");
+    Key(Qt::Key_Left); // the hour again
     Key(Qt::Key_Up);
     EXPECT_EQ(Get("Hour"), 15);
     Key(Qt::Key_Right); // the minute

@@ -1,5 +1,7 @@
 #include "app/patient/CDlgPatientGenProp.h"
 
+#include "app/patient/DateEntryPattern.h"
+
 #include "app/patient/CDlgSelectPhysician.h"
 #include "app/patient/CPhysicianListBoxGrid.h"
 #include "app/patient/src/DialogControls.h"
@@ -117,7 +119,10 @@ bool CDlgPatientGenProp::BuildLayout()
     };
     auto* fields = new QGridLayout;
     auto label = [this, &DialogText](int id) {
-        auto* text = new QLabel(QString::fromStdString(DialogText(unsigned(id))), this);
+        QString caption = QString::fromStdString(DialogText(unsigned(id)));
+        // The date's label shows the order the date edit takes it in.
+        if (id == IDC_DATE_OF_BIRTH) caption.replace("%1", QString::fromStdString(UserDateEntryPattern()));
+        auto* text = new QLabel(caption, this);
         text->setObjectName("label" + QString::number(id));
         return text;
     };

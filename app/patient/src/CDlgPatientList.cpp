@@ -27,6 +27,7 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +84,7 @@ bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std:
 
 CDlgPatientList::CDlgPatientList(S_APP_CONTEXT* context, QWidget* parent) : CDlgAppBase(context, IDD, parent)
 {
+    SetEscapeCancels(true);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
 }
@@ -455,6 +457,20 @@ void CDlgPatientList::OnClickOpen()
 void CDlgPatientList::OnCancel() { done(m_pOpenDocument ? platform::ui::IDCANCEL : kEndProgram); }
 
 void CDlgPatientList::reject() { OnCancel(); }
+
+bool CDlgPatientList::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // Enter in the search edit or on a row of the list opens the selected
+    // patient, as Open does.
+    QWidget* focus = QApplication::focusWidget();
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && key->type() == QEvent::KeyPress && receiver == focus &&
+        (InSearch(focus) || (m_pGrid && m_pGrid->isAncestorOf(focus)) || focus == m_pGrid)) {
+        OnClickOpen();
+        return true;
+    }
+    return CDlgAppBase::PreTranslateKey(receiver, key);
+}
 
 void CDlgPatientList::SetCancelCaption()
 {

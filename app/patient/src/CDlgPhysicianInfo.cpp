@@ -56,7 +56,9 @@ int EditWidth(int length) { return 40 + 7 * length; }
 
 CDlgPhysicianInfo::CDlgPhysicianInfo(S_APP_CONTEXT* context, QWidget* parent, IUnknown* catalogue)
     : CDlgAppBase(context, IDD, parent), m_pCatalogue(catalogue)
-{}
+{
+    SetEscapeCancels(true); // Escape is Cancel
+}
 
 CDlgPhysicianInfo::~CDlgPhysicianInfo() = default;
 

@@ -26,7 +26,10 @@ constexpr int kButtonWidth = 88;
 
 } // namespace
 
-CDlgPhysicianList::CDlgPhysicianList(S_APP_CONTEXT* context, QWidget* parent) : CDlgAppBase(context, IDD, parent) {}
+CDlgPhysicianList::CDlgPhysicianList(S_APP_CONTEXT* context, QWidget* parent) : CDlgAppBase(context, IDD, parent) 
+{
+    SetEscapeCancels(true); // Escape leaves the list as closing its window does
+}
 
 CDlgPhysicianList::~CDlgPhysicianList() = default;
 

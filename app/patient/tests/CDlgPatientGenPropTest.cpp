@@ -12,6 +12,9 @@
 #include "platform/com/Variant.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/OleDate.h"
+#include "testing/ScopedEnv.h"
+
+#include <QLabel>
 
 #include <QTest>
 
@@ -391,5 +394,44 @@ TEST_F(GeneralPage, ThePagePaintsItsFieldsAsLoadedAndThePhysicianRows)
     patient_testing::ExpectCellText(shot, *page->Grid(), 1, 1, "Baker, Tom");
     patient_testing::ExpectCellText(shot, *page->Grid(), 1, 2, "Dr.");
 }
+
+} // namespace
+
+namespace {
+
+// The date of birth in the user's locale: the label names the order the
+// field takes, and digits typed in that order are the date stored.
+struct BirthEntryCase {
+    const char* name;
+    const char* locale;
+    const char* label;
+    const char* typed; // 23 April 1961 in the locale's order
+};
+
+class BirthEntry : public GeneralPage, public ::testing::WithParamInterface<BirthEntryCase> {};
+
+TEST_P(BirthEntry, TheLabelShowsTheOrderTheFieldTakes)
+{
+    const BirthEntryCase& c = GetParam();
+    const beacon::testing::ScopedEnv locale("LC_ALL", c.locale);
+    platform::sys::ScopedClock clock(Date(2026, 3, 14, 0.25));
+    auto patient = Patient();
+    auto page = Page(patient.Get());
+    EXPECT_EQ(page->findChild<QLabel*>("label1483")->text().toStdString(), c.label);
+    QWidget* born = Site(*page, G::IDC_DATE_OF_BIRTH)->ControlWidget();
+    page->activateWindow();
+    born->setFocus(); // selects the first field
+    QTest::keyClicks(born, c.typed);
+    EXPECT_EQ(std::floor(Born(*page)), Date(1961, 4, 23));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, BirthEntry,
+                         ::testing::Values(BirthEntryCase{"US", "en_US.UTF-8", "Date of birth (MM/DD/YYYY)", "04231961"},
+                                           BirthEntryCase{"UK", "en_GB.UTF-8", "Date of birth (DD/MM/YYYY)", "23041961"},
+                                           BirthEntryCase{"German", "de_DE.UTF-8", "Date of birth (DD.MM.YYYY)",
+                                                          "23.04.1961"},
+                                           BirthEntryCase{"Swedish", "sv_SE.UTF-8", "Date of birth (YYYY-MM-DD)",
+                                                          "19610423"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -220,7 +220,11 @@ protected:
 // ---- results ---------------------------------------------------------------
 
 // What the user does in the list.
-enum class Step { SelectSecond, DoubleClickThird, NewAccepted, NewCancelled, Open, Cancel, CloseWindow, OpenByEnter };
+enum class Step {
+    SelectSecond, DoubleClickThird, NewAccepted, NewCancelled, Open, Cancel, CloseWindow, OpenByEnter,
+    SearchEv,     // types "Ev" into the search edit
+    EnterInSearch, EnterOnRow, Escape,
+};
 
 struct ListCase {
     const char* name;
@@ -276,6 +280,24 @@ TEST_P(PatientListResult, EndsWithTheChoiceAndItsPatient)
                 QTest::keyClick(open, Qt::Key_Return);
                 break;
             }
+            case Step::SearchEv:
+            case Step::EnterInSearch: {
+                Activate(dialog);
+                QWidget* search = Control(dialog, L::IDC_SEARCH)->ControlWidget();
+                search->setFocus();
+                if (step == Step::SearchEv)
+                    QTest::keyClicks(search, "Ev");
+                else
+                    QTest::keyClick(search, Qt::Key_Return);
+                break;
+            }
+            case Step::EnterOnRow:
+            case Step::Escape: {
+                Activate(dialog);
+                Grid(dialog)->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), step == Step::Escape ? Qt::Key_Escape : Qt::Key_Return);
+                break;
+            }
             }
         }
     });
@@ -305,6 +327,13 @@ const ListCase kListCases[] = {
     {"SeveralDoubleClickOpens", 3, true, {S::DoubleClickThird}, kOpen, "Evans", {"Adams", "Clark", "Evans"}, "Cancel"},
     {"EnterOnOpenOpens", 3, true, {S::SelectSecond, S::OpenByEnter}, kOpen, "Clark", {"Adams", "Clark", "Evans"},
      "Cancel"},
+    {"EnterInTheSearchOpensTheFound", 3, true, {S::SearchEv, S::EnterInSearch}, kOpen, "Evans",
+     {"Adams", "Clark", "Evans"}, "Cancel"},
+    {"EnterOnARowOpensIt", 3, false, {S::SelectSecond, S::EnterOnRow}, kOpen, "Clark", {"Adams", "Clark", "Evans"},
+     "Exit"},
+    {"EscapeIsCancelWithAPatientOpen", 3, true, {S::SelectSecond, S::Escape}, IDCANCEL, "Clark",
+     {"Adams", "Clark", "Evans"}, "Cancel"},
+    {"EscapeIsCancelWithoutOne", 1, false, {S::Escape}, kEnd, "Adams", {"Adams"}, "Exit"},
     {"SeveralNewIsListedInPlaceAndSelected", 3, true, {S::NewAccepted, S::Open}, kOpen, "Baker",
      {"Adams", "Baker", "Clark", "Evans"}, "Cancel"},
     {"SeveralNewCancelledKeepsTheList", 3, true, {S::SelectSecond, S::NewCancelled, S::Cancel}, IDCANCEL, "Clark",

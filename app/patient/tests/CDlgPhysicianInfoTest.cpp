@@ -5,7 +5,9 @@
 #include "app/patient/CDlgPhysicianInfo.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Variant.h"
+#include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -220,5 +222,30 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"Required Field", "Last Name must be filled in.", true}},
                              D::IDC_LAST_NAME}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Escape in the new-physician dialog is Cancel: the typed entry goes nowhere.
+TEST_F(PhysicianRecord, EscapeIsCancel)
+{
+    CPhysicianInfoHolder record;
+    bool focusInField = false;
+    answers->Push([&](QDialog& shown) {
+        shown.activateWindow();
+        if (!QTest::qWaitForWindowActive(&shown)) return;
+        Site(shown, D::IDC_FIRST_NAME)->ControlWidget()->setFocus();
+        focusInField = Site(shown, D::IDC_FIRST_NAME)->isAncestorOf(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), "Ann");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    D dialog(&context, nullptr, catalogue.Get());
+    dialog.SetPhysicianRecord(&record.Get());
+    EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+    EXPECT_TRUE(focusInField);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(record->pszFirstName, nullptr);
+}
 
 } // namespace

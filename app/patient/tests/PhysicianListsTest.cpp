@@ -263,21 +263,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"Closed", 2, 0, {"Adams, X|Dr.", "Baker, X|Dr.", "Clark, X|Dr."}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Escape never closes one of the program's dialogs, the list included. The
-// keyboard closes it from where the focus lands, the grid: Tab passes Add
-// and the Edit and Delete an empty list has turned off, and Space presses
-// Close, as the menu walk on the virtual display does.
-TEST_F(PhysicianLists, EscapeLeavesTheListOpenAndTheKeyboardClosesItWithClose)
+// Escape closes the list as closing its window does. The keyboard closes it
+// from where the focus lands, the grid, also with Close: Tab passes Add and
+// the Edit and Delete an empty list has turned off, and Space presses Close,
+// as the menu walk on the virtual display does.
+TEST_F(PhysicianLists, EscapeClosesTheListAsTheKeyboardDoesWithClose)
 {
-    bool focusInGrid = false, openAfterEscape = false, focusOnClose = false;
+    bool focusInGrid = false, focusOnClose = false;
+    answers->Push([&](QDialog& shown) {
+        auto& list = static_cast<L&>(shown);
+        list.activateWindow();
+        if (!QTest::qWaitForWindowActive(&list)) return;
+        focusInGrid = list.Grid()->isAncestorOf(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(L(&context, nullptr).DoModal(), platform::ui::IDCANCEL);
     answers->Push([&](QDialog& shown) {
         auto& list = static_cast<L&>(shown);
         list.activateWindow();
         if (!QTest::qWaitForWindowActive(&list)) return;
         auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
-        focusInGrid = list.Grid()->isAncestorOf(QApplication::focusWidget());
-        key(Qt::Key_Escape);
-        openAfterEscape = list.isVisible();
         key(Qt::Key_Tab);
         key(Qt::Key_Tab);
         focusOnClose = Site(list, L::IDC_CLOSE)->isAncestorOf(QApplication::focusWidget());
@@ -285,7 +290,6 @@ TEST_F(PhysicianLists, EscapeLeavesTheListOpenAndTheKeyboardClosesItWithClose)
     });
     EXPECT_EQ(L(&context, nullptr).DoModal(), platform::ui::IDOK);
     EXPECT_TRUE(focusInGrid);
-    EXPECT_TRUE(openAfterEscape);
     EXPECT_TRUE(focusOnClose);
     EXPECT_EQ(answers->Unanswered(), 0u);
 }

@@ -4,7 +4,8 @@
 // background in the scheme's dialog colour and applies the system's keyboard
 // rules before the focused control sees a key: Enter reaches the focused
 // control only (the default button is never pressed for it), Escape never
-// closes the dialog (a focused control that claims all keys still gets it),
+// closes the dialog unless it lets Escape cancel (a focused control that
+// claims all keys still gets it),
 // F1 opens the dialog's help, and key releases go to the focused control
 // alone. UI thread only.
 #include "VelUtilities/COrvUIHelper.h"
@@ -44,8 +45,13 @@ protected:
     // The dialog whose keyboard rules apply to `widget`: the nearest one
     // among the widget and its ancestors inside its window.
     static CDlgOrvBase* OwningDialog(QWidget* widget);
+    // Lets Escape close the dialog as closing its window does (reject), for
+    // the dialogs a user leaves like a list: the others keep Escape from
+    // closing them.
+    void SetEscapeCancels(bool cancels) { escapeCancels_ = cancels; }
 
 private:
+    bool escapeCancels_ = false;
     unsigned templateId_;
     std::uint32_t defaultHelpContext_;
 };
