@@ -21,7 +21,8 @@
 
 class CAppOrvia : public platform::ui::CWinApp {
 public:
-    // The per-user lock that lets one program run.
+    // The stem of the lock that lets one program run on an installation's
+    // database; InstanceName adds the database's mark.
     static constexpr const char* c_mutexName = "Orvia Single Instance Mutex";
     // The smallest screen the program runs on, in pixels (the frame's minimum too).
     static constexpr int c_minScreenWidth = 800;
@@ -48,6 +49,7 @@ public:
         MSG_DATABASE_ERROR_7 = 0x4F2F003F,
         MSG_DATABASE_ERROR_5 = 0x4F2F0040,
         MSG_DATABASE_DAMAGED = 0x4F2F0062, // %1 the database file
+        MSG_DATABASE_IN_USE = 0x4F2F0086,  // %1 the database file
     };
     // Dialog types of those messages.
     enum : std::uint32_t {
@@ -56,6 +58,14 @@ public:
         TYPE_WARNING_CONTINUE = 0x10004,
         TYPE_WARNING_CONTINUE_HELP = 0x10014,
     };
+
+    // The single-instance lock of the installation whose database is
+    // `databasePath`: the stem and a mark of the file's real path, so that two
+    // installations (two databases) run side by side while a second start on
+    // one database finds the first. An empty path gives the bare stem.
+    static std::string InstanceName(const std::string& databasePath);
+    // The lock of this installation: its database as the registry names it.
+    static std::string InstanceName();
 
     // Takes the single-instance lock. `programPath` is the program file, whose
     // folder holds the satellites and whose file system the disk check asks.
@@ -117,6 +127,7 @@ private:
     CMFCResources resources_;
     std::unique_ptr<CFrameOrvia> frame_;
     std::unique_ptr<CNavigation> navigation_;
+    std::string instanceName_; // the lock of this installation
     std::unique_ptr<platform::sys::SingleInstance> instance_; // null when this process has not the lock
     bool anotherMayRun_ = true;
 };

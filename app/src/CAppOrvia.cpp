@@ -32,6 +32,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 using platform::com::ComError;
 using platform::com::ComPtr;
 
@@ -76,9 +79,29 @@ void CreateServer(ComPtr<I>& server, REFCLSID clsid, const char* failure)
 
 } // namespace
 
+std::string CAppOrvia::InstanceName(const std::string& databasePath)
+{
+    if (databasePath.empty()) return c_mutexName;
+    // One file reached by two spellings (a link, "..") is one installation.
+    std::string real = databasePath;
+    if (char* resolved = ::realpath(databasePath.c_str(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    // FNV-1a: a short, stable mark that fits the lock's file and socket names.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : real) hash = (hash ^ c) * 1099511628211ull;
+    char mark[20];
+    std::snprintf(mark, sizeof mark, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(c_mutexName) + " " + mark;
+}
+
+std::string CAppOrvia::InstanceName() { return InstanceName(RegisteredDatabasePath()); }
+
 CAppOrvia::CAppOrvia(std::string programPath) : programPath_(std::move(programPath))
 {
-    auto instance = std::make_unique<platform::sys::SingleInstance>(c_mutexName);
+    instanceName_ = InstanceName();
+    auto instance = std::make_unique<platform::sys::SingleInstance>(instanceName_);
     if (instance->Owned()) {
         instance_ = std::move(instance);
         anotherMayRun_ = false;
@@ -137,7 +160,7 @@ bool CAppOrvia::InitInstance()
 bool CAppOrvia::Start(bool& localeSet)
 {
     // 1. A first instance with a window is asked for before anything is opened.
-    const bool firstHasWindow = anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(c_mutexName);
+    const bool firstHasWindow = anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(instanceName_);
     // 2. The component runtime; the program's control sites come from
     // COrvOccManager wherever its windows host controls.
     OleInitialize(nullptr);
@@ -151,7 +174,7 @@ bool CAppOrvia::Start(bool& localeSet)
     // 8. The message is in the user's language; then the first comes forward.
     if (firstHasWindow) {
         ShowMessage(MSG_ALREADY_RUNNING, TYPE_WARNING_CONTINUE);
-        platform::sys::SingleInstance::AskFirstToComeForward(c_mutexName);
+        platform::sys::SingleInstance::AskFirstToComeForward(instanceName_);
         return false;
     }
     // 9.
@@ -231,7 +254,7 @@ bool CAppOrvia::CreateDataServers()
         servers.restoreInfo = {&servers.accessKey, &CAppOrvia::ReinitializeDataStores};
         platform::com::CheckHr(servers.backupRestore->Initialize(&servers.restoreInfo));
     } catch (const ComError& e) {
-        const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule);
+        const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule, anotherMayRun_);
         ShowMessage(failure.message, failure.type, failure.inserts);
         return false;
     }
