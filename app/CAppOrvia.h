@@ -50,6 +50,7 @@ public:
         MSG_DATABASE_ERROR_5 = 0x4F2F0040,
         MSG_DATABASE_DAMAGED = 0x4F2F0062, // %1 the database file
         MSG_DATABASE_IN_USE = 0x4F2F0086,  // %1 the database file
+        MSG_RESTORE_DAMAGED = 0x4F2F0087,  // %1 the database file; Yes restores a backup
     };
     // Dialog types of those messages.
     enum : std::uint32_t {
@@ -57,6 +58,7 @@ public:
         TYPE_ERROR_CONTINUE_HELP = 0x20014,
         TYPE_WARNING_CONTINUE = 0x10004,
         TYPE_WARNING_CONTINUE_HELP = 0x10014,
+        TYPE_ERROR_YES_NO = 0x20003,
     };
 
     // The single-instance lock of the installation whose database is
@@ -118,6 +120,13 @@ private:
     void ReadLocale();
     void LoadSatellites(bool& localeSet);
     bool CreateDataServers();
+    // Whether the patients of the database can be counted and listed; a
+    // failure is logged. A patient store that cannot be made is navigation's
+    // failure, not the database's, and passes here.
+    bool PatientsReadable();
+    // The patients cannot be read: the user restores a backup (asked again
+    // until the patients read) or ends the program (false).
+    bool RestoreDamagedDatabase();
     void CloseSplash();
     // From now on a later start finds this one's main window and brings it forward.
     void AcceptForwardRequests();

@@ -2,6 +2,8 @@
 
 #include "app/ProgramStrings.h"
 #include "app/StartupFailures.h"
+#include "app/patient/CRestore.h"
+#include "app/shell/views/RecordHolder.h"
 #include "app/shell/frame/CDlgAbout.h"
 #include "app/shell/registry/CRegistryKeyGuard.h"
 #include "app/shell/registry/CVersionChecker.h"
@@ -200,6 +202,12 @@ bool CAppOrvia::Start(bool& localeSet)
     context_.pNavigation = navigation_.get();
     frame_->LoadFrame(IDR_MAINFRAME);
     AcceptForwardRequests();
+    // A database whose patients cannot be read is damaged: it is told before
+    // navigation would end on it.
+    if (!PatientsReadable()) {
+        CloseSplash();
+        if (!RestoreDamagedDatabase()) return false;
+    }
     // 18.-19.
     HideSplashScreen(false);
     if (!navigation_->Startup(0)) {
@@ -258,6 +266,35 @@ bool CAppOrvia::CreateDataServers()
         ShowMessage(failure.message, failure.type, failure.inserts);
         return false;
     }
+    return true;
+}
+
+bool CAppOrvia::PatientsReadable()
+{
+    using namespace VELMETAPATIENTLib;
+    ComPtr<IAllPatients> patients;
+    if (FAILED(patients.CreateInstance(CLSID_CoAllPatients))) return true;
+    // The patient list takes the program's locale, as navigation's does.
+    if (ComPtr<ILocale> locale; SUCCEEDED(patients.As(locale))) context_.ApplyLocale(locale.Detach());
+    std::int16_t count = 0;
+    HRESULT hr = patients->GetNumPatients(&count);
+    if (SUCCEEDED(hr)) {
+        CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo> listed;
+        hr = patients->GetAllPatientsInfo(listed.Receive(), listed.ReceiveCount());
+    }
+    if (SUCCEEDED(hr)) return true;
+    LogError(hr, "The patients could not be read in CAppOrvia::InitInstance", context_.hErrorModule);
+    return false;
+}
+
+bool CAppOrvia::RestoreDamagedDatabase()
+{
+    do {
+        if (ShowMessage(MSG_RESTORE_DAMAGED, TYPE_ERROR_YES_NO, {RegisteredDatabasePath()}) != CDlgOrvMessage::kYes)
+            return false;
+        CRestore restore(&context_, GetMainWnd());
+        restore.RestoreAtStart();
+    } while (!PatientsReadable());
     return true;
 }
 
