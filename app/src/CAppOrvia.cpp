@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using platform::com::ComError;
 using platform::com::ComPtr;
@@ -84,11 +85,20 @@ void CreateServer(ComPtr<I>& server, REFCLSID clsid, const char* failure)
 std::string CAppOrvia::InstanceName(const std::string& databasePath)
 {
     if (databasePath.empty()) return c_mutexName;
-    // One file reached by two spellings (a link, "..") is one installation.
-    std::string real = databasePath;
-    if (char* resolved = ::realpath(databasePath.c_str(), nullptr)) {
-        real = resolved;
+    // One file reached by two spellings (a link, "..") is one installation;
+    // a file not made yet is named by its folder's real path.
+    auto resolve = [](const std::string& path) -> std::optional<std::string> {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) return std::nullopt;
+        std::string real = resolved;
         std::free(resolved);
+        return real;
+    };
+    std::string real = databasePath;
+    if (const auto file = resolve(databasePath)) {
+        real = *file;
+    } else if (const std::size_t slash = databasePath.rfind('/'); slash != std::string::npos && slash > 0) {
+        if (const auto folder = resolve(databasePath.substr(0, slash))) real = *folder + databasePath.substr(slash);
     }
     // FNV-1a: a short, stable mark that fits the lock's file and socket names.
     std::uint64_t hash = 14695981039346656037ull;

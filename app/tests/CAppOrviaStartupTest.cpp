@@ -430,6 +430,10 @@ TEST_F(StartupTest, TheLockFollowsTheDatabaseFile)
     EXPECT_EQ(CAppOrvia::InstanceName(link), CAppOrvia::InstanceName(database));
     EXPECT_EQ(CAppOrvia::InstanceName(folder + "/../Data/Beacon.db"), CAppOrvia::InstanceName(database));
     EXPECT_NE(CAppOrvia::InstanceName(machine.File("Other.db")), CAppOrvia::InstanceName(database));
+    // A file not made yet, reached through a linked folder, is the same file as through the real one.
+    const std::string linkedFolder = machine.File("DataLink");
+    ASSERT_EQ(::symlink(folder.c_str(), linkedFolder.c_str()), 0);
+    EXPECT_EQ(CAppOrvia::InstanceName(linkedFolder + "/New.db"), CAppOrvia::InstanceName(folder + "/New.db"));
     EXPECT_NE(CAppOrvia::InstanceName(database), CAppOrvia::c_mutexName);
 }
 
