@@ -21,7 +21,8 @@
 
 class CAppOrvia : public platform::ui::CWinApp {
 public:
-    // The per-user lock that lets one program run.
+    // The stem of the lock that lets one program run on an installation's
+    // database; InstanceName adds the database's mark.
     static constexpr const char* c_mutexName = "Orvia Single Instance Mutex";
     // The smallest screen the program runs on, in pixels (the frame's minimum too).
     static constexpr int c_minScreenWidth = 800;
@@ -48,6 +49,8 @@ public:
         MSG_DATABASE_ERROR_7 = 0x4F2F003F,
         MSG_DATABASE_ERROR_5 = 0x4F2F0040,
         MSG_DATABASE_DAMAGED = 0x4F2F0062, // %1 the database file
+        MSG_DATABASE_IN_USE = 0x4F2F0086,  // %1 the database file
+        MSG_RESTORE_DAMAGED = 0x4F2F0087,  // %1 the database file; Yes restores a backup
     };
     // Dialog types of those messages.
     enum : std::uint32_t {
@@ -55,7 +58,16 @@ public:
         TYPE_ERROR_CONTINUE_HELP = 0x20014,
         TYPE_WARNING_CONTINUE = 0x10004,
         TYPE_WARNING_CONTINUE_HELP = 0x10014,
+        TYPE_ERROR_YES_NO = 0x20003,
     };
+
+    // The single-instance lock of the installation whose database is
+    // `databasePath`: the stem and a mark of the file's real path, so that two
+    // installations (two databases) run side by side while a second start on
+    // one database finds the first. An empty path gives the bare stem.
+    static std::string InstanceName(const std::string& databasePath);
+    // The lock of this installation: its database as the registry names it.
+    static std::string InstanceName();
 
     // Takes the single-instance lock. `programPath` is the program file, whose
     // folder holds the satellites and whose file system the disk check asks.
@@ -108,6 +120,13 @@ private:
     void ReadLocale();
     void LoadSatellites(bool& localeSet);
     bool CreateDataServers();
+    // Whether the patients of the database can be counted and listed; a
+    // failure is logged. A patient store that cannot be made is navigation's
+    // failure, not the database's, and passes here.
+    bool PatientsReadable();
+    // The patients cannot be read: the user restores a backup (asked again
+    // until the patients read) or ends the program (false).
+    bool RestoreDamagedDatabase();
     void CloseSplash();
     // From now on a later start finds this one's main window and brings it forward.
     void AcceptForwardRequests();
@@ -117,6 +136,7 @@ private:
     CMFCResources resources_;
     std::unique_ptr<CFrameOrvia> frame_;
     std::unique_ptr<CNavigation> navigation_;
+    std::string instanceName_; // the lock of this installation
     std::unique_ptr<platform::sys::SingleInstance> instance_; // null when this process has not the lock
     bool anotherMayRun_ = true;
 };

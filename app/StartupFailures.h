@@ -17,9 +17,16 @@ struct S_STARTUP_MESSAGE {
 // Writes the log line `hr` gets while the data servers are made and opened
 // (some get none) and answers the message that ends start-up. A database
 // file that cannot be opened as this program's database (damaged, cut short,
-// another program's) is named in its message. `errorModule`
-// gives the program's codes their texts.
-S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule);
+// another program's) is named in its message. A database that refuses access
+// is "already running" only while another start of this installation may run
+// (`anotherMayRun`); with the installation's lock held, another program has
+// the file, and the message names it. `errorModule` gives the program's codes
+// their texts.
+S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
+                                        bool anotherMayRun);
+
+// The database file the registry names; empty when it cannot be read.
+std::string RegisteredDatabasePath();
 
 // The text the COM support library gives a result: the system's text without
 // a trailing line break, else "IDispatch error #n" for the interface codes

@@ -10,6 +10,7 @@
 #include <string>
 
 class QGridLayout;
+class QLabel;
 
 class CDlgMatchBase : public CDlgAppBase {
 public:
@@ -43,6 +44,9 @@ protected:
     platform::ui::ControlSite* MakeCell(int id, const std::string& text);
     // Any widget on `side` in `row`.
     void Place(int side, int row, QWidget* widget);
+    // The words that name `row`, left of both sides (a column only rows with
+    // words take room in).
+    QLabel* RowLabel(int row, const std::string& text);
     // Called before the dialog ends, however it ends.
     virtual void OnEnding() {}
     platform::ui::ControlSite* ButtonSite(int id) const { return meter_dialogs::Find(*this, id); }

@@ -13,6 +13,8 @@ public:
     enum { IDC_METER_HIGH = 1270, IDC_METER_LOW = 1269, IDC_METER_HYPO = 1265,
            IDC_PATIENT_HIGH = 1271, IDC_PATIENT_LOW = 1272, IDC_PATIENT_HYPO = 1273 };
     enum { IDS_VALUE_PATTERN = 61277 };
+    // The rows' names among the dialog's texts: high, low, hypo.
+    enum { IDS_HIGH_ROW = 3 };
 
     CDlgMatchBgTargets(S_APP_CONTEXT* context, QWidget* parent);
     // Values in the standard blood-glucose unit.

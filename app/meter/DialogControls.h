@@ -21,6 +21,9 @@ platform::ui::ControlSite* Find(const QWidget& dialog, int id);
 
 void SetCaption(platform::ui::ControlSite* control, const std::string& text);
 std::string Caption(platform::ui::ControlSite* control);
+// The width in pixels `text` takes in the control, its access-key marks left
+// out: the wider of its window's font and the font the control draws with.
+int CaptionWidth(platform::ui::ControlSite* control, const std::string& text);
 // The text of a masked edit (PelMEdit).
 void SetText(platform::ui::ControlSite* control, const std::string& text);
 std::string Text(platform::ui::ControlSite* control);

@@ -36,6 +36,8 @@ public:
     static constexpr std::uint32_t MSG_TARGET_INVALID = 0x4F2F0020;
     static constexpr std::uint32_t MSG_VALUE_OUT_OF_RANGE = 0x4F2F0022;
     static constexpr std::uint32_t MSG_TARGET_RANGE_INVALID = 0x4F2F0027;
+    static constexpr std::uint32_t MSG_HIGH_BELOW_LOW = 0x4F2F0088;
+    static constexpr std::uint32_t MSG_LOW_BELOW_HYPO = 0x4F2F0089;
 
     // Asks `patient` for IPersonalGoals; a missing interface leaves it empty,
     // another failure raises its COM error.

@@ -27,6 +27,11 @@ public:
     // failure, which is logged and told (nothing is touched then).
     bool SelectRestoreFile(std::string& path);
     void Restore();
+    // Start-up on a database whose patients cannot be read, before navigation
+    // runs: the chosen and confirmed backup is put in place of the database.
+    // True when it was; false when the user cancelled, or after a failure,
+    // which is logged and told (the store keeps or puts back the file it had).
+    bool RestoreAtStart();
 
 private:
     // Shuts navigation down and starts it again with no patient given.

@@ -2,6 +2,8 @@
 
 #include "app/ProgramStrings.h"
 #include "app/StartupFailures.h"
+#include "app/patient/CRestore.h"
+#include "app/shell/views/RecordHolder.h"
 #include "app/shell/frame/CDlgAbout.h"
 #include "app/shell/registry/CRegistryKeyGuard.h"
 #include "app/shell/registry/CVersionChecker.h"
@@ -31,6 +33,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 using platform::com::ComError;
 using platform::com::ComPtr;
@@ -76,9 +82,38 @@ void CreateServer(ComPtr<I>& server, REFCLSID clsid, const char* failure)
 
 } // namespace
 
+std::string CAppOrvia::InstanceName(const std::string& databasePath)
+{
+    if (databasePath.empty()) return c_mutexName;
+    // One file reached by two spellings (a link, "..") is one installation;
+    // a file not made yet is named by its folder's real path.
+    auto resolve = [](const std::string& path) -> std::optional<std::string> {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) return std::nullopt;
+        std::string real = resolved;
+        std::free(resolved);
+        return real;
+    };
+    std::string real = databasePath;
+    if (const auto file = resolve(databasePath)) {
+        real = *file;
+    } else if (const std::size_t slash = databasePath.rfind('/'); slash != std::string::npos && slash > 0) {
+        if (const auto folder = resolve(databasePath.substr(0, slash))) real = *folder + databasePath.substr(slash);
+    }
+    // FNV-1a: a short, stable mark that fits the lock's file and socket names.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : real) hash = (hash ^ c) * 1099511628211ull;
+    char mark[20];
+    std::snprintf(mark, sizeof mark, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(c_mutexName) + " " + mark;
+}
+
+std::string CAppOrvia::InstanceName() { return InstanceName(RegisteredDatabasePath()); }
+
 CAppOrvia::CAppOrvia(std::string programPath) : programPath_(std::move(programPath))
 {
-    auto instance = std::make_unique<platform::sys::SingleInstance>(c_mutexName);
+    instanceName_ = InstanceName();
+    auto instance = std::make_unique<platform::sys::SingleInstance>(instanceName_);
     if (instance->Owned()) {
         instance_ = std::move(instance);
         anotherMayRun_ = false;
@@ -137,7 +172,7 @@ bool CAppOrvia::InitInstance()
 bool CAppOrvia::Start(bool& localeSet)
 {
     // 1. A first instance with a window is asked for before anything is opened.
-    const bool firstHasWindow = anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(c_mutexName);
+    const bool firstHasWindow = anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(instanceName_);
     // 2. The component runtime; the program's control sites come from
     // COrvOccManager wherever its windows host controls.
     OleInitialize(nullptr);
@@ -151,7 +186,7 @@ bool CAppOrvia::Start(bool& localeSet)
     // 8. The message is in the user's language; then the first comes forward.
     if (firstHasWindow) {
         ShowMessage(MSG_ALREADY_RUNNING, TYPE_WARNING_CONTINUE);
-        platform::sys::SingleInstance::AskFirstToComeForward(c_mutexName);
+        platform::sys::SingleInstance::AskFirstToComeForward(instanceName_);
         return false;
     }
     // 9.
@@ -177,6 +212,12 @@ bool CAppOrvia::Start(bool& localeSet)
     context_.pNavigation = navigation_.get();
     frame_->LoadFrame(IDR_MAINFRAME);
     AcceptForwardRequests();
+    // A database whose patients cannot be read is damaged: it is told before
+    // navigation would end on it.
+    if (!PatientsReadable()) {
+        CloseSplash();
+        if (!RestoreDamagedDatabase()) return false;
+    }
     // 18.-19.
     HideSplashScreen(false);
     if (!navigation_->Startup(0)) {
@@ -231,10 +272,39 @@ bool CAppOrvia::CreateDataServers()
         servers.restoreInfo = {&servers.accessKey, &CAppOrvia::ReinitializeDataStores};
         platform::com::CheckHr(servers.backupRestore->Initialize(&servers.restoreInfo));
     } catch (const ComError& e) {
-        const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule);
+        const S_STARTUP_MESSAGE failure = ReportDatabaseFailure(e.Code(), context_.hErrorModule, anotherMayRun_);
         ShowMessage(failure.message, failure.type, failure.inserts);
         return false;
     }
+    return true;
+}
+
+bool CAppOrvia::PatientsReadable()
+{
+    using namespace VELMETAPATIENTLib;
+    ComPtr<IAllPatients> patients;
+    if (FAILED(patients.CreateInstance(CLSID_CoAllPatients))) return true;
+    // The patient list takes the program's locale, as navigation's does.
+    if (ComPtr<ILocale> locale; SUCCEEDED(patients.As(locale))) context_.ApplyLocale(locale.Detach());
+    std::int16_t count = 0;
+    HRESULT hr = patients->GetNumPatients(&count);
+    if (SUCCEEDED(hr)) {
+        CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo> listed;
+        hr = patients->GetAllPatientsInfo(listed.Receive(), listed.ReceiveCount());
+    }
+    if (SUCCEEDED(hr)) return true;
+    LogError(hr, "The patients could not be read in CAppOrvia::InitInstance", context_.hErrorModule);
+    return false;
+}
+
+bool CAppOrvia::RestoreDamagedDatabase()
+{
+    do {
+        if (ShowMessage(MSG_RESTORE_DAMAGED, TYPE_ERROR_YES_NO, {RegisteredDatabasePath()}) != CDlgOrvMessage::kYes)
+            return false;
+        CRestore restore(&context_, GetMainWnd());
+        restore.RestoreAtStart();
+    } while (!PatientsReadable());
     return true;
 }
 

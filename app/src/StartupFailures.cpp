@@ -24,10 +24,7 @@ std::string ComErrorText(HRESULT hr)
     return buffer;
 }
 
-namespace {
-
-// The database file the registry names; empty when it cannot be read.
-std::string DatabasePath()
+std::string RegisteredDatabasePath()
 {
     std::string path;
     if (platform::registry::RegGetString(HKEY_LOCAL_MACHINE, VELDBACCESSLib::kDatabaseKey,
@@ -36,15 +33,15 @@ std::string DatabasePath()
     return path;
 }
 
-} // namespace
-
-S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule)
+S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
+                                        bool anotherMayRun)
 {
     switch (hr) {
     case E_DBA_REGISTRY_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_7, CAppOrvia::TYPE_ERROR_CONTINUE};
     case E_DBA_DATABASE_ACCESS_DENIED:
         WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", ComErrorText(hr).c_str());
-        return {CAppOrvia::MSG_ALREADY_RUNNING, CAppOrvia::TYPE_WARNING_CONTINUE};
+        if (anotherMayRun) return {CAppOrvia::MSG_ALREADY_RUNNING, CAppOrvia::TYPE_WARNING_CONTINUE};
+        return {CAppOrvia::MSG_DATABASE_IN_USE, CAppOrvia::TYPE_WARNING_CONTINUE, {RegisteredDatabasePath()}};
     case E_ADO_UNKNOWN_ERR: return {CAppOrvia::MSG_DATABASE_ERROR_5, CAppOrvia::TYPE_ERROR_CONTINUE};
     case E_DBA_LOCK_FILE_MISSING:
     case E_DBA_DATA_FILE_MISSING:
@@ -54,7 +51,7 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
     case E_ADO_COULD_NOT_CONNECT:
         // The broker has logged what is wrong with the file; the user learns which file it is.
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
-        return {CAppOrvia::MSG_DATABASE_DAMAGED, CAppOrvia::TYPE_ERROR_CONTINUE, {DatabasePath()}};
+        return {CAppOrvia::MSG_DATABASE_DAMAGED, CAppOrvia::TYPE_ERROR_CONTINUE, {RegisteredDatabasePath()}};
     default:
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
         return {CAppOrvia::MSG_UNEXPECTED_ERROR, CAppOrvia::TYPE_ERROR_CONTINUE};

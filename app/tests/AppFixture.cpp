@@ -104,6 +104,7 @@ void AppFixture::TearDown()
 bool AppFixture::Start()
 {
     app = std::make_unique<RecordingApp>(program);
+    app->replies = replies;
     const bool started = app->InitInstance();
     if (!started) app->ExitInstance();
     return started;

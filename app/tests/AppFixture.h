@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,19 +30,24 @@ inline const std::string kAppKey = "Software\\Corvane\\Beacon\\CurrentVersion";
 // `why` when that failed.
 std::string InstalledRoot(std::string& why);
 
-// CAppOrvia whose messages are recorded (and answered Continue) instead of shown.
+// CAppOrvia whose messages are recorded (and answered from `replies`, then
+// Continue) instead of shown.
 class RecordingApp : public CAppOrvia {
 public:
     using CAppOrvia::CAppOrvia;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> messages;
     std::vector<std::vector<std::string>> inserts; // of each message
+    std::deque<int> replies;                       // the answers of the next messages
 
 protected:
     int ShowMessage(std::uint32_t id, std::uint32_t type, const std::vector<std::string>& texts) override
     {
         messages.emplace_back(id, type);
         inserts.push_back(texts);
-        return 3;
+        if (replies.empty()) return 3;
+        const int reply = replies.front();
+        replies.pop_front();
+        return reply;
     }
 };
 
@@ -79,6 +85,7 @@ protected:
     beacon::testing::TempDir runtime;
     platform::ui::ScopedModalAnswers answers;
     std::string program; // the installed one unless a test names another
+    std::deque<int> replies; // what Start's application answers its first messages
     std::unique_ptr<RecordingApp> app;
 };
 

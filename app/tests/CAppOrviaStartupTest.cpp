@@ -104,7 +104,8 @@ const EndCase kEndCases[] = {
          a.heldLock = ::open(a.lock.c_str(), O_RDWR | O_CLOEXEC);
          ASSERT_EQ(::flock(a.heldLock, LOCK_EX | LOCK_NB), 0);
      },
-     "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n", CAppOrvia::MSG_ALREADY_RUNNING, 0x10004},
+     // This start holds the installation's lock, so another program has the file.
+     "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n", CAppOrvia::MSG_DATABASE_IN_USE, 0x10004},
     {"lock file missing", [](Arrangement& a) { ::unlink(a.lock.c_str()); },
      "Database initialization reported file missing in CAppOrvia::InitInstance]\n", CAppOrvia::MSG_STARTUP_FAILED,
      0x20014},
@@ -161,8 +162,8 @@ TEST_P(StartupEnds, WithItsLogLineAndMessageLeavingNothingOpen)
     program = a.program;
     if (c.message == 0) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Ok));
     EXPECT_FALSE(Start());
-    if (c.message == CAppOrvia::MSG_DATABASE_DAMAGED) {
-        // A database file that is no database of this program is named.
+    if (c.message == CAppOrvia::MSG_DATABASE_DAMAGED || c.message == CAppOrvia::MSG_DATABASE_IN_USE) {
+        // A database file that is no database of this program, or is held by another, is named.
         EXPECT_EQ(app->inserts, (std::vector<std::vector<std::string>>{{a.database}}));
     }
     if (c.message)
@@ -376,11 +377,18 @@ TEST_F(StartupTest, AFullDiskEndsStartUpAndTheDatabaseIsClosedAgain)
     EXPECT_TRUE(LockIsFree(LockPath()));
 }
 
-TEST_F(StartupTest, ASecondStartShowsItsMessageAndTheFirstComesForward)
+// A helper process that holds the single-instance lock `name` and answers
+// one request to come forward.
+FILE* HoldInstanceLock(const std::string& name)
 {
     const std::string command = "'" + std::string(std::getenv("BEACON_BIN_DIR")) +
-                                "/../tests/platform_sys_single_instance_helper' first '" + CAppOrvia::c_mutexName + "'";
-    FILE* first = ::popen(command.c_str(), "r");
+                                "/../tests/platform_sys_single_instance_helper' first '" + name + "'";
+    return ::popen(command.c_str(), "r");
+}
+
+TEST_F(StartupTest, ASecondStartShowsItsMessageAndTheFirstComesForward)
+{
+    FILE* first = HoldInstanceLock(CAppOrvia::InstanceName());
     ASSERT_NE(first, nullptr);
     char line[64] = {};
     ASSERT_NE(std::fgets(line, sizeof line, first), nullptr);
@@ -393,6 +401,52 @@ TEST_F(StartupTest, ASecondStartShowsItsMessageAndTheFirstComesForward)
     EXPECT_EQ(::pclose(first), 0);
     // The database was not touched.
     EXPECT_EQ(Log(), "");
+}
+
+// Another installation running (its own database, or an older build's lock of
+// the whole user) does not keep this one from starting.
+class AnotherInstallation : public StartupTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AnotherInstallation, RunningDoesNotStopThisOne)
+{
+    const std::string held = *GetParam() ? CAppOrvia::InstanceName(GetParam()) : CAppOrvia::c_mutexName;
+    ASSERT_NE(held, CAppOrvia::InstanceName());
+    FILE* other = HoldInstanceLock(held);
+    ASSERT_NE(other, nullptr);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, other), nullptr);
+    ASSERT_STREQ(line, "owned\n");
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+
+    EXPECT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_FALSE(app->AnotherInstanceMayRun());
+    EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
+    // The other was not asked to come forward: it still answers.
+    EXPECT_TRUE(platform::sys::SingleInstance::AskFirstToComeForward(held));
+    ASSERT_NE(std::fgets(line, sizeof line, other), nullptr);
+    EXPECT_STREQ(line, "forward\n");
+    EXPECT_EQ(::pclose(other), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, AnotherInstallation, ::testing::Values("", "/srv/clinic-b/Data/Beacon.db"),
+                         [](const auto& info) { return std::string(*info.param ? "other_database" : "user_wide"); });
+
+// One database reached by two spellings is one installation; two files are two.
+TEST_F(StartupTest, TheLockFollowsTheDatabaseFile)
+{
+    const std::string database = DatabasePath();
+    const std::string folder = database.substr(0, database.rfind('/'));
+    const std::string link = machine.File("Beacon-link.db");
+    ASSERT_EQ(::symlink(database.c_str(), link.c_str()), 0);
+    EXPECT_EQ(CAppOrvia::InstanceName(), CAppOrvia::InstanceName(database));
+    EXPECT_EQ(CAppOrvia::InstanceName(link), CAppOrvia::InstanceName(database));
+    EXPECT_EQ(CAppOrvia::InstanceName(folder + "/../Data/Beacon.db"), CAppOrvia::InstanceName(database));
+    EXPECT_NE(CAppOrvia::InstanceName(machine.File("Other.db")), CAppOrvia::InstanceName(database));
+    // A file not made yet, reached through a linked folder, is the same file as through the real one.
+    const std::string linkedFolder = machine.File("DataLink");
+    ASSERT_EQ(::symlink(folder.c_str(), linkedFolder.c_str()), 0);
+    EXPECT_EQ(CAppOrvia::InstanceName(linkedFolder + "/New.db"), CAppOrvia::InstanceName(folder + "/New.db"));
+    EXPECT_NE(CAppOrvia::InstanceName(database), CAppOrvia::c_mutexName);
 }
 
 } // namespace

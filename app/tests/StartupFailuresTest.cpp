@@ -12,6 +12,7 @@ struct FailureCase {
     std::uint32_t message;
     std::uint32_t type;
     const char* logged; // the line's code and message fields; "" for no line
+    bool anotherMayRun = false; // whether another start of this installation may run
 };
 
 class DatabaseFailures : public app_testing::AppFixture, public ::testing::WithParamInterface<FailureCase> {};
@@ -19,7 +20,7 @@ class DatabaseFailures : public app_testing::AppFixture, public ::testing::WithP
 TEST_P(DatabaseFailures, LogAndMessage)
 {
     const FailureCase& c = GetParam();
-    const S_STARTUP_MESSAGE shown = ReportDatabaseFailure(c.code, nullptr);
+    const S_STARTUP_MESSAGE shown = ReportDatabaseFailure(c.code, nullptr, c.anotherMayRun);
     EXPECT_EQ(shown.message, c.message);
     EXPECT_EQ(shown.type, c.type);
     if (*c.logged)
@@ -32,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, DatabaseFailures,
     ::testing::Values(
         FailureCase{E_DBA_REGISTRY_ERR, 0x4F2F003F, 0x20004, ""},
+        // Refused while another start of this installation may run: it is running.
         FailureCase{E_DBA_DATABASE_ACCESS_DENIED, 0x4F2F0030, 0x10004,
+                    "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n", true},
+        // Refused with this installation's lock held: another program has the file.
+        FailureCase{E_DBA_DATABASE_ACCESS_DENIED, 0x4F2F0086, 0x10004,
                     "\tE_DBA_DATABASE_ACCESS_DENIED\tUnknown error 0x8FEA0008\n"},
         FailureCase{E_ADO_UNKNOWN_ERR, 0x4F2F0040, 0x20004, ""},
         FailureCase{E_DBA_LOCK_FILE_MISSING, 0x4F2F0010, 0x20014,
@@ -46,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         char name[16];
         std::snprintf(name, sizeof name, "x%08X", static_cast<unsigned>(info.param.code));
-        return std::string(name);
+        return std::string(name) + (info.param.anotherMayRun ? "_another_start" : "");
     });
 
 TEST(ComErrorText, SystemTextElseDispatchNumberElseCode)

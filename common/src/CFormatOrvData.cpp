@@ -23,7 +23,7 @@ namespace {
 
 // Satellite format strings and names.
 constexpr std::uint32_t kExerciseFormat = 300, kKetoneFormat = 301, kHbA1cFormat = 302, kExerciseName1 = 303,
-                        kInsulinBlockFormat = 307, kInsulinPairFormat = 308, kBolusDoseFormat = 309,
+                        kInsulinBlockFormat = 307, kInsulinPairFormat = 308, kUnnamedDoseFormat = 357, kBolusDoseFormat = 309,
                         kBolusInsulinFormat = 310, kBasalFormat = 311, kWaveFormat = 314, kDurationFormat = 317,
                         kKetoneLevel0 = 318;
 
@@ -157,8 +157,12 @@ std::string CFormatOrvData::FormatExercise(std::int32_t exercise, std::int16_t m
 std::string CFormatOrvData::FormatKetones(double level)
 {
     const double whole = std::trunc(level);
-    const std::string name =
-        whole >= 0 && whole <= 5 ? GetResourceString(kKetoneLevel0 + static_cast<std::uint32_t>(whole)) : std::string();
+    // A level code has its name; a meter's value beyond the codes is shown as it came.
+    std::string name;
+    if (whole >= 0 && whole <= 5)
+        name = GetResourceString(kKetoneLevel0 + static_cast<std::uint32_t>(whole));
+    else if (whole > 5)
+        name = Number(level, Reaches(level - whole, GetMinDose(1)) ? 1 : 0);
     return Insert(GetResourceString(kKetoneFormat), {name});
 }
 
@@ -194,6 +198,9 @@ std::string CFormatOrvData::FormatInsulinPair(double dose, _E_INSULIN insulin)
 {
     if (!Reaches(dose, GetMinDose(2)) || insulin == INSULIN_NONE) return {};
     const std::int16_t precision = Reaches(dose - std::trunc(dose), GetMinDose(2)) ? 1 : 0;
+    // A dose whose insulin was not named shows its units, not a placeholder name.
+    if (insulin >= INSULIN_UNK_ONE && insulin <= INSULIN_UNK_FOUR)
+        return Insert(GetResourceString(kUnnamedDoseFormat), {Number(dose, precision)});
     return Insert(GetResourceString(kInsulinPairFormat), {Number(dose, precision), GetInsulinAbbrev(insulin)});
 }
 

@@ -187,7 +187,10 @@ TEST_F(CFormatOrvDataTest, KetoneLevelsAndExercise)
     const char* names[] = {"Negative", "Trace", "Small", "Moderate", "Large", "Very large"};
     for (int level = 0; level <= 5; ++level)
         EXPECT_EQ(std::string("Ketones: ") + names[level], format.FormatKetones(level + 0.7));
-    EXPECT_EQ("Ketones: ", format.FormatKetones(6));
+    // A meter's value beyond the level codes is shown, not left blank.
+    EXPECT_EQ("Ketones: 6", format.FormatKetones(6));
+    EXPECT_EQ("Ketones: 12", format.FormatKetones(12));
+    EXPECT_EQ("Ketones: 12.5", format.FormatKetones(12.5));
     EXPECT_EQ("Ketones: ", format.FormatKetones(-1));
     EXPECT_EQ("", format.FormatExercise(0, 30));
     EXPECT_EQ("Strenuous 0:45", format.FormatExercise(3, 45));

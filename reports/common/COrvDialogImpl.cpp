@@ -2,7 +2,10 @@
 
 #include "reports/common/COrvControlModuleExt.h"
 
+#include "PelControls/PelControlsIds.h"
+#include "platform/com/ComError.h"
 #include "platform/com/HResult.h"
+#include "platform/com/Variant.h"
 #include "platform/ui/ControlSite.h"
 
 #include <QWidget>
@@ -27,6 +30,15 @@ HRESULT COrvDialogImpl::CreateIn(QWidget* dialog)
             sites_.clear();
             template_.reset();
             return hr;
+        }
+        // A control with a text in the template shows it: a push button
+        // would otherwise show its site's name, the control id.
+        if (const std::string text = template_->Text(hosted.id); !text.empty()) {
+            try {
+                site->Driver().Put(PelControlsLib::PelStockDisp::Caption, platform::com::Variant(text));
+            } catch (const platform::com::ComError&) {
+                // A control without a caption keeps none.
+            }
         }
         site->show();
         sites_.push_back(site);

@@ -14,6 +14,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,13 +54,18 @@ bool CDlgAddMeter::OnInitDialog()
         if (!ok || !cancel || !help) return false;
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(12, 12, 12, 12);
-        grid->addWidget(name, 0, 0);
-        grid->addWidget(m_list, 1, 0);
+        // The box is for the new meter's name: its label says so, Alt+key included.
+        auto* nameLabel = new QLabel(QString::fromStdString(DialogText(IDC_NAME)), this);
+        nameLabel->setObjectName(QStringLiteral("nameLabel"));
+        nameLabel->setBuddy(name->ControlWidget() ? name->ControlWidget() : name);
+        grid->addWidget(nameLabel, 0, 0);
+        grid->addWidget(name, 1, 0);
+        grid->addWidget(m_list, 2, 0);
         auto* buttons = new QVBoxLayout;
         for (QWidget* button : {static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel), static_cast<QWidget*>(help)})
             buttons->addWidget(button);
         buttons->addStretch();
-        grid->addLayout(buttons, 0, 1, 2, 1);
+        grid->addLayout(buttons, 0, 1, 3, 1);
     }
     // The patient's meters, in the order the store gives them.
     platform::com::ComPtr<VELMETAPATIENTLib::IPatientMeters> meters;

@@ -11,6 +11,9 @@
 namespace {
 // Rows of the grid: the headings, then the settings from row 1 on.
 constexpr int kHeadingRow = 0;
+// Columns: the rows' names, then the meter's and the patient's side.
+constexpr int kLabelColumn = 0;
+constexpr int ColumnOf(int side) { return side + 1; }
 } // namespace
 
 CDlgMatchBase::CDlgMatchBase(S_APP_CONTEXT* context, unsigned templateId, QWidget* parent, ButtonIds buttons)
@@ -35,7 +38,7 @@ bool CDlgMatchBase::OnInitDialog()
     grid_->setContentsMargins(12, 12, 12, 12);
     for (int side : {kMeterSide, kPatientSide}) {
         auto* heading = new QLabel(QString::fromStdString(DialogText(unsigned(side + 1))), this);
-        grid_->addWidget(heading, kHeadingRow, side);
+        grid_->addWidget(heading, kHeadingRow, ColumnOf(side));
     }
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -53,7 +56,7 @@ bool CDlgMatchBase::OnInitDialog()
         if (!help) return false;
         row->addWidget(help);
     }
-    grid_->addLayout(row, 100, 0, 1, 2);
+    grid_->addLayout(row, 100, 0, 1, 3);
     Fill();
     return true;
 }
@@ -72,7 +75,15 @@ platform::ui::ControlSite* CDlgMatchBase::MakeCell(int id, const std::string& te
     return cell;
 }
 
-void CDlgMatchBase::Place(int side, int row, QWidget* widget) { grid_->addWidget(widget, row, side); }
+void CDlgMatchBase::Place(int side, int row, QWidget* widget) { grid_->addWidget(widget, row, ColumnOf(side)); }
+
+QLabel* CDlgMatchBase::RowLabel(int row, const std::string& text)
+{
+    auto* label = new QLabel(QString::fromStdString(text), this);
+    label->setObjectName(QStringLiteral("row%1").arg(row));
+    grid_->addWidget(label, row, kLabelColumn);
+    return label;
+}
 
 void CDlgMatchBase::done(int code)
 {

@@ -51,6 +51,7 @@ void CDlgMatchBgTargets::Fill()
     const int meterIds[3] = {IDC_METER_HIGH, IDC_METER_LOW, IDC_METER_HYPO};
     const int patientIds[3] = {IDC_PATIENT_HIGH, IDC_PATIENT_LOW, IDC_PATIENT_HYPO};
     for (int i = 0; i < 3; ++i) {
+        RowLabel(i + 1, DialogText(unsigned(IDS_HIGH_ROW + i)));
         Cell(kMeterSide, i + 1, meterIds[i], text(meter_[i]));
         Cell(kPatientSide, i + 1, patientIds[i], text(patient_[i]));
     }

@@ -4,9 +4,17 @@
 #include "app/shell/frame/COrvOccManager.h"
 #include "VelUtilities/PelControls.h"
 #include "common/errorlog/ErrorLog.h"
+#include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceCaps.h"
+#include "platform/oleobjects/OleFont.h"
 #include "platform/sys/Utf.h"
 #include "platform/ui/ControlSite.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace meter_dialogs {
 
@@ -47,6 +55,30 @@ std::string Caption(ControlSite* control)
     return caption.vt == VT_BSTR ? platform::com::BstrToUtf8(caption.bstrVal) : std::string();
 }
 
+int CaptionWidth(ControlSite* control, const std::string& text)
+{
+    if (!control) return 0;
+    const QString shown = QString::fromStdString(text).remove(u'&');
+    const QWidget* face = control->ControlWidget() ? control->ControlWidget() : control;
+    int width = face->fontMetrics().horizontalAdvance(shown);
+    try {
+        const platform::com::Variant font = control->Driver().Get(Stock::Font);
+        platform::com::ComPtr<IFont> described;
+        platform::gdi::HFONT handle = nullptr;
+        platform::gdi::CDC screen;
+        if ((font.vt == VT_DISPATCH || font.vt == VT_UNKNOWN) && font.punkVal &&
+            SUCCEEDED(font.punkVal->QueryInterface(IFont::Iid, described.ReleaseAndGetVoidAddress())) &&
+            SUCCEEDED(described->get_hFont(&handle)) && handle && screen.CreateIC(platform::gdi::ScreenDeviceCaps())) {
+            const platform::gdi::HFONT before = screen.SelectObject(handle);
+            width = std::max(width, static_cast<int>(screen.GetTextExtent(shown.toStdString()).cx));
+            screen.SelectObject(before);
+        }
+    } catch (const platform::com::ComError&) {
+        // A control without a font of its own is measured by its window's.
+    }
+    return width;
+}
+
 void SetText(ControlSite* control, const std::string& text)
 {
     if (control) control->Driver().Put(PelControlsLib::PelMEditDisp::_Text, platform::com::Variant(text));
@@ -79,7 +111,10 @@ void OnClick(ControlSite* control, std::function<void()> handler)
 ControlSite* Button(CDlgAppBase& dialog, int id, std::function<void()> handler)
 {
     ControlSite* button = Host(dialog, id, PelControlsLib::CLSID_PelPush, QSize(80, 26));
-    SetCaption(button, dialog.DialogText(unsigned(id)));
+    const std::string caption = dialog.DialogText(unsigned(id));
+    SetCaption(button, caption);
+    // A caption longer than the usual width widens its button rather than being cut.
+    if (button) button->setMinimumWidth(std::max(button->minimumWidth(), CaptionWidth(button, caption) + 16));
     OnClick(button, std::move(handler));
     return button;
 }

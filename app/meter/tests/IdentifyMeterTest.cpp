@@ -9,6 +9,8 @@
 #include "platform/com/ComObject.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QLabel>
+
 namespace meter_testing {
 namespace {
 
@@ -201,6 +203,29 @@ TEST_F(MeterOperationFixture, TheAddDialogRefusesBlankTakenAndUnconfirmedNames)
             EXPECT_EQ(add.GetMeterName(), "  Car");
         }
     }
+}
+
+// The name box says what it is for, and its label's access key reaches it.
+TEST_F(MeterOperationFixture, TheAddMeterDialogNamesItsBox)
+{
+    platform::com::ComPtr<NamedMeters> store;
+    ASSERT_EQ(platform::com::CreateComInstance<NamedMeters>(nullptr, VELMETAPATIENTLib::IPatientMeters::Iid,
+                                                            store.ReleaseAndGetVoidAddress()),
+              S_OK);
+    CDlgAddMeter add(&context, nullptr);
+    add.SetPatient(static_cast<VELMETAPATIENTLib::IPatientMeters*>(store.Get()));
+    answers->On(kAddMeter, [&](QDialog& shown) {
+        shown.adjustSize();
+        auto* label = shown.findChild<QLabel*>(QStringLiteral("nameLabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), "&Name of the new meter:");
+        platform::ui::ControlSite* box = meter_dialogs_testing::Site(shown, CDlgAddMeter::IDC_NAME);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(label->buddy() == box->ControlWidget() || label->buddy() == box);
+        EXPECT_LE(label->geometry().bottom(), box->geometry().top());
+        shown.reject();
+    });
+    EXPECT_EQ(add.DoModal(), platform::ui::IDCANCEL);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "platform/ui/Timers.h"
 #include "platform/ui/VirtualTimerClock.h"
 
+#include <QLabel>
+
 #include <map>
 #include "platform/ui/MessageBox.h"
 
@@ -174,6 +176,37 @@ TEST_F(MatchChain, TheTargetsDialogPaintsSixValuesWithTheirUnitAndGreysKeepMeter
         EXPECT_EQ(shown.DoModal(), platform::ui::IDCANCEL);
         EXPECT_EQ(enabled, c.enabled);
     }
+}
+
+// Each row of the targets dialog is named beside its two values, and every
+// button is wide enough for its caption.
+TEST_F(MatchChain, TheTargetsDialogNamesItsRowsAndFitsItsButtons)
+{
+    CDlgMatchBgTargets shown(&context, nullptr);
+    shown.SetValues(180, 70, 60, 180, 70, 60);
+    answers->On(kTargetsDialog, [&](QDialog& d) {
+        d.adjustSize();
+        const std::pair<int, const char*> rows[] = {{CDlgMatchBgTargets::IDC_METER_HIGH, "High limit"},
+                                                    {CDlgMatchBgTargets::IDC_METER_LOW, "Low limit"},
+                                                    {CDlgMatchBgTargets::IDC_METER_HYPO, "Hypo limit"}};
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            auto* label = d.findChild<QLabel*>(QStringLiteral("row%1").arg(i + 1));
+            ASSERT_NE(label, nullptr) << rows[i].second;
+            EXPECT_EQ(label->text().toStdString(), rows[i].second);
+            EXPECT_TRUE(label->isVisible());
+            const QRect cell = meter_dialogs_testing::Site(d, rows[i].first)->geometry();
+            EXPECT_LE(label->geometry().right(), cell.left()) << rows[i].second;
+            EXPECT_TRUE(label->geometry().top() < cell.bottom() && cell.top() < label->geometry().bottom())
+                << rows[i].second;
+        }
+        for (int id : {CDlgMatchBgTargets::IDC_USE_PATIENT, CDlgMatchBgTargets::IDC_KEEP_METER,
+                       CDlgMatchBgTargets::IDC_CANCEL, CDlgMatchBgTargets::IDC_HELP}) {
+            platform::ui::ControlSite* button = meter_dialogs_testing::Site(d, id);
+            EXPECT_GT(button->width(), meter_dialogs::CaptionWidth(button, meter_dialogs::Caption(button))) << id;
+        }
+        d.reject();
+    });
+    EXPECT_EQ(shown.DoModal(), platform::ui::IDCANCEL);
 }
 
 TEST_F(MatchChain, Events)
@@ -503,6 +536,25 @@ TEST_F(MatchSettings, TheMeterClock)
         EXPECT_EQ(answers->Waiting(), 0u);
         EXPECT_EQ(Writes(), c.set ? std::vector<std::string>{"PutDateTime " + Number(now)} : std::vector<std::string>{});
     }
+}
+
+// "Set Meter Clock" and Cancel show their whole captions.
+TEST_F(MatchSettings, TheClockDialogsButtonsFitTheirCaptions)
+{
+    answers->On(1012, [&](QDialog& d) {
+        d.adjustSize();
+        for (int id : {CDlgMatchDateTime::IDC_SET_CLOCK, CDlgMatchDateTime::IDC_CANCEL}) {
+            platform::ui::ControlSite* button = meter_dialogs_testing::Site(d, id);
+            ASSERT_NE(button, nullptr) << id;
+            const std::string caption = meter_dialogs::Caption(button);
+            EXPECT_FALSE(caption.empty()) << id;
+            EXPECT_GT(button->width(), meter_dialogs::CaptionWidth(button, caption) + 8) << caption;
+        }
+        d.done(platform::ui::IDCANCEL);
+    });
+    CDlgMatchDateTime shown(&context, nullptr);
+    shown.SetMeterTime(COleDateTime(platform::sys::MakeDate(2024, 1, 31, 8, 30, 0)));
+    EXPECT_EQ(shown.DoModal(), platform::ui::IDCANCEL);
 }
 
 TEST_F(MatchSettings, TheClockDialogShowsTheMeterTimeOrItsAbsenceAndTheComputerTimeMoving)

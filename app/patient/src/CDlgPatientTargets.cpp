@@ -275,13 +275,17 @@ void CDlgPatientTargets::ShowValidationError()
     int focus = 0;
     if (m_validation.dHighLevel != DATA_VALID) {
         if (!m_pPresentation) return;
+        // The message says what is wrong: out of the unit's range, or below the lower target.
         if (m_validation.dHighLevel == DATA_ABOVE_LIMIT)
             CDlgOrvValidate(this).DoModal(MSG_VALUE_OUT_OF_RANGE, false, range());
+        else if (m_validation.dHighLevel == DATA_HIGH_TARGET_BELOW_LOW)
+            CDlgOrvValidate(this).DoModal(MSG_HIGH_BELOW_LOW, true);
         else
             CDlgOrvValidate(this).DoModal(MSG_TARGET_RANGE_INVALID, true, range());
         focus = IDC_HIGH;
     } else if (m_validation.dLowLevel != DATA_VALID) {
-        CDlgOrvValidate(this).DoModal(MSG_TARGET_INVALID, true);
+        CDlgOrvValidate(this).DoModal(
+            m_validation.dLowLevel == DATA_LOW_TARGET_BELOW_HYPO ? MSG_LOW_BELOW_HYPO : MSG_TARGET_INVALID, true);
         focus = IDC_LOW;
     } else if (m_validation.dHypoLevel != DATA_VALID) {
         CDlgOrvValidate(this).DoModal(MSG_TARGET_INVALID, true);

@@ -67,6 +67,28 @@ bool CRestore::SelectRestoreFile(std::string& path)
     }
 }
 
+bool CRestore::RestoreAtStart()
+{
+    std::string path;
+    if (!SelectRestoreFile(path)) return false;
+    RepaintBeforeWork(m_pMainWindow);
+    HRESULT failure = S_OK;
+    {
+        platform::ui::CWaitCursor wait;
+        failure = m_pRestore->RestoreDatabase(Bstr(path).Get());
+    }
+    if (SUCCEEDED(failure)) return true;
+    LogError(failure, "RestoreDatabase failed in CRestore::RestoreAtStart",
+             m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+    CDlgOrvMessage(m_pMainWindow).DoModal(CBackupRestore::FailureMessage(failure, MSG_RESTORE_FAILED), kErrorContinue);
+    // The store has put the previous database back already; this opens it
+    // should that have failed. Whether it reads is asked again by the caller.
+    if (const HRESULT hr = m_pRestore->RevertDatabase(); FAILED(hr))
+        LogError(hr, "RevertDatabase failed in CRestore::RestoreAtStart",
+                 m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+    return false;
+}
+
 void CRestore::RestartNavigation()
 {
     CNavigation* navigation = m_pAppContext ? m_pAppContext->pNavigation : nullptr;

@@ -218,13 +218,14 @@ TEST_F(TargetsPage, RefusedLevelsAreToldWithTheFocusOnTheirEdit)
          "Please enter a value between 0.0 and 55.4 mmol/L.", T::IDC_HIGH},
         {"high above the maximum, comma", kMmolComma, {"99,9", "3,9", "2,8"},
          "Please enter a value between 0,0 and 55,4 mmol/L.", T::IDC_HIGH},
-        {"high below low", kMgdl, {"60", "70", "50"}, "Please enter a target range between 0 and 999 mg/dL.",
+        {"high below low", kMgdl, {"60", "70", "50"}, "The upper target must be above the lower target.", T::IDC_HIGH},
+        {"high equal to low", kMgdl, {"70", "70", "50"}, "The upper target must be above the lower target.",
          T::IDC_HIGH},
-        {"high equal to low", kMgdl, {"70", "70", "50"}, "Please enter a target range between 0 and 999 mg/dL.",
-         T::IDC_HIGH},
-        {"empty high", kMgdl, {"", "70", "50"}, "Please enter a target range between 0 and 999 mg/dL.", T::IDC_HIGH},
-        {"hypo above low", kMgdl, {"180", "70", "80"}, "The target value is not valid.", T::IDC_LOW},
-        {"hypo equal to low", kMmol, {"10.0", "3.9", "3.9"}, "The target value is not valid.", T::IDC_LOW},
+        // An empty upper target counts as 0, below the lower one.
+        {"empty high", kMgdl, {"", "70", "50"}, "The upper target must be above the lower target.", T::IDC_HIGH},
+        {"hypo above low", kMgdl, {"180", "70", "80"}, "The lower target must be above the hypo limit.", T::IDC_LOW},
+        {"hypo equal to low", kMmol, {"10.0", "3.9", "3.9"}, "The lower target must be above the hypo limit.",
+         T::IDC_LOW},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -280,7 +280,33 @@ void CFrameOrvia::OnToggleNavigationBar()
 
 void CFrameOrvia::ShowBar(CDlgPropertySheet& bar, bool on)
 {
+    if (on) PlaceBar(bar);
     bar.SetVisible(on ? CDlgPropertySheet::SW_SHOW : CDlgPropertySheet::SW_HIDE);
+}
+
+void CFrameOrvia::PlaceBar(QWidget& bar)
+{
+    QWidget* area = centralWidget();
+    if (!area) return;
+    constexpr int kMargin = 8;
+    const QRect report(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QRect window(bar.pos(), bar.frameGeometry().size());
+    // Where the user put it (or a stored place) stays, unless that covers the
+    // frame's menus and bars; a place of this frame's own follows the report area.
+    const auto own = barPlaces_.find(&bar);
+    const bool userPlaced = bar.testAttribute(Qt::WA_Moved) && (own == barPlaces_.end() || own->second != bar.pos());
+    const bool overFrameBars = frameGeometry().intersects(window) && !report.contains(window);
+    if (userPlaced && !overFrameBars) return;
+    int right = report.x() + report.width() - kMargin;
+    if (&bar == settingsBar_.get() && legendBar_) right -= legendBar_->frameGeometry().width() + kMargin;
+    bar.move(std::max(report.x(), right - window.width()), report.y() + kMargin);
+    barPlaces_[&bar] = bar.pos();
+}
+
+void CFrameOrvia::PlaceBars()
+{
+    if (legendBar_) PlaceBar(*legendBar_);
+    if (settingsBar_) PlaceBar(*settingsBar_);
 }
 
 void CFrameOrvia::StackSettingsBar()
@@ -331,6 +357,8 @@ void CFrameOrvia::ActivateView(platform::ui::CView* view)
 {
     if (view == GetActiveView()) return;
     CFrameWnd::ActivateView(view);
+    // Each report shows the bars where they were, off the frame's menus and bars.
+    PlaceBars();
     if (legendBar_) legendBar_->ShowView(view);
     if (settingsBar_) settingsBar_->ShowView(view);
     if (settingsOn_) StackSettingsBar();
@@ -416,12 +444,14 @@ void CFrameOrvia::moveEvent(QMoveEvent* event)
 {
     CFrameWnd::moveEvent(event);
     TrackNormalRect();
+    PlaceBars();
 }
 
 void CFrameOrvia::resizeEvent(QResizeEvent* event)
 {
     CFrameWnd::resizeEvent(event);
     TrackNormalRect();
+    PlaceBars();
 }
 
 void CFrameOrvia::WritePlacement(const char* valueName, const WINDOWPLACEMENT& placement)

@@ -14,6 +14,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/WindowPlacement.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -132,7 +133,14 @@ private:
     // Each command item, when triggered, runs its command.
     void ConnectCommands(const QList<QAction*>& actions);
     // Shows or hides a bar as its flag says.
-    static void ShowBar(CDlgPropertySheet& bar, bool on);
+    // Shows or hides the bar; a shown bar is first kept off the frame's menus and bars.
+    void ShowBar(CDlgPropertySheet& bar, bool on);
+    // A bar never placed, or placed over the frame's menus, tool bar or
+    // shortcut bar, goes inside the report area at its top right (the legend
+    // rightmost, the settings to its left); one the user put elsewhere stays.
+    void PlaceBar(QWidget& bar);
+    // Both bars, when the report area or the report changes.
+    void PlaceBars();
     // The settings bar directly behind the legend bar, when both are shown.
     void StackSettingsBar();
     // The bars drop the view.
@@ -173,4 +181,5 @@ private:
     // Set while the frame applies a placement, so its own state changes do not react.
     bool placing_ = false;
     bool closing_ = false;
+    std::map<const QWidget*, QPoint> barPlaces_; // where this frame last put each bar itself
 };

@@ -322,6 +322,59 @@ TEST_F(FrameTest, BarsComeBackWhereTheyWereAndTheirPositionsAreSaved)
     }
 }
 
+// The legend and settings windows open inside the report area, clear of the
+// frame's menus, tool bar and shortcut bar, whether never placed or stored
+// over them; a place the user chose inside the report area is kept, and each
+// showing again leaves them where they are.
+TEST_F(FrameTest, BarsOpenInsideTheReportAreaClearOfTheFramesBars)
+{
+    struct Case {
+        const char* name;
+        std::optional<Rect> stored; // the legend's stored place
+        bool kept;                  // whether that place stays
+    };
+    const Case cases[] = {{"never placed", std::nullopt, false},
+                          {"stored over the menus", Rect{0, 0, 200, 200}, false},
+                          {"stored in the report area", Rect{500, 400, 700, 600}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) Store("LegendPos", Placement(platform::ui::SW_SHOWNORMAL, *c.stored));
+        Load();
+        frame->showMaximized();
+        QApplication::processEvents();
+        QWidget* area = frame->centralWidget();
+        ASSERT_NE(area, nullptr);
+        const QRect report(area->mapToGlobal(QPoint(0, 0)), area->size());
+        std::vector<QRect> frameBars = {QRect(frame->menuBar()->mapToGlobal(QPoint(0, 0)), frame->menuBar()->size())};
+        if (QWidget* tools = frame->GetToolBar(); tools && tools->isVisible())
+            frameBars.emplace_back(tools->mapToGlobal(QPoint(0, 0)), tools->size());
+        for (int round = 0; round < 2; ++round) {
+            // The second round: the bars shown again, as for the next report.
+            if (round == 1)
+                for (UINT toggle : {ID_TOGGLE_LEGEND_BAR, ID_TOGGLE_SETTINGS_BAR}) {
+                    frame->OnCommand(toggle);
+                    frame->OnCommand(toggle);
+                }
+            for (QWidget* bar : {static_cast<QWidget*>(frame->GetLegendBar()),
+                                 static_cast<QWidget*>(frame->GetSettingsBar())}) {
+                const QRect place(bar->pos(), bar->frameGeometry().size());
+                EXPECT_TRUE(report.contains(place)) << round;
+                for (const QRect& covered : frameBars) EXPECT_FALSE(place.intersects(covered)) << round;
+            }
+            if (c.kept) {
+                EXPECT_EQ(frame->GetLegendBar()->pos(), QPoint(c.stored->left, c.stored->top)) << round;
+            }
+            const QRect legend(frame->GetLegendBar()->pos(), frame->GetLegendBar()->frameGeometry().size());
+            const QRect settings(frame->GetSettingsBar()->pos(), frame->GetSettingsBar()->frameGeometry().size());
+            if (!c.kept) {
+                EXPECT_FALSE(legend.intersects(settings)) << round;
+            }
+        }
+        frame->hide();
+        frame.reset();
+    }
+}
+
 TEST_F(FrameTest, TogglesFlipTheirBarsAndCheckMarks)
 {
     Load();

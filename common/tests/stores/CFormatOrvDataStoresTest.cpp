@@ -181,7 +181,10 @@ TEST_P(CFormatOrvDataStoresTest, KetoneLevels)
         EXPECT_EQ(format.FormatKetones(level), std::string("Ketones: ") + names[level]);
         EXPECT_EQ(format.FormatKetones(level + 0.9), std::string("Ketones: ") + names[level]);
     }
-    for (double outside : {6.0, -1.0, 99.0}) EXPECT_EQ(format.FormatKetones(outside), "Ketones: ") << outside;
+    // A value beyond the codes (a Ravel's 12) is shown as it came; below them there is none.
+    const std::pair<double, const char*> outside[] = {{6.0, "Ketones: 6"}, {12.0, "Ketones: 12"}, {99.0, "Ketones: 99"},
+                                                      {-1.0, "Ketones: "}};
+    for (const auto& [value, shown] : outside) EXPECT_EQ(format.FormatKetones(value), shown) << value;
 }
 
 TEST_P(CFormatOrvDataStoresTest, InsulinBlockWithThePatientsOwnAbbreviations)
@@ -216,6 +219,12 @@ TEST_P(CFormatOrvDataStoresTest, InsulinBlockWithThePatientsOwnAbbreviations)
         {"DoseWithoutInsulin", [](auto& f) { return f.FormatInsulin({{5, 0, 0}, {Ins(0), Ins(0), Ins(0)}}); }, "",
          ""},
         {"OldUnnamedInsulin", [](auto& f) { return f.GetInsulinAbbrev(Ins(-1)); }, "Unk1", "Unk1"},
+        // A dose whose insulin was not named shows its units, never a placeholder name.
+        {"DoseOfAnUnnamedInsulin", [](auto& f) { return f.FormatInsulin({{1, 0, 0}, {INSULIN_UNK_ONE, Ins(0), Ins(0)}}); },
+         "1 U", "1 U"},
+        {"UnnamedAndNamed",
+         [](auto& f) { return f.FormatInsulin({{10.5, 2, 0}, {INSULIN_UNK_ONE, INSULIN_REGULAR, Ins(0)}}); },
+         "10.5 U\n2 Reg", "10,5 U\n2 Reg"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text(format), Expect(c.english, c.german)) << c.name;
 }

@@ -1,5 +1,7 @@
 #include "reports/grid/src/CDailyDiaryGridWnd.h"
 
+#include <sstream>
+
 #include "reports/common/COrvControlModuleExt.h"
 #include "reports/grid/src/CRptCmnDiaryData.h"
 
@@ -10,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 using namespace VELMETAPATIENTLib;
 
@@ -102,7 +105,11 @@ std::string CDailyDiaryGridWnd::GetCellText(long row, int col)
             insulin.dDose[i] = r.Dose[i];
             insulin.eInsulin[i] = static_cast<VELORVIADATALib::_E_INSULIN>(r.Insulin[i]);
         }
-        return format.FormatInsulin(insulin);
+        // The cell is one line: the doses are listed, not run together.
+        std::string doses;
+        std::istringstream lines(format.FormatInsulin(insulin));
+        for (std::string line; std::getline(lines, line);) doses = format.FormatEventsAddListItem(doses, line);
+        return doses;
     }
     case 6:
         try {

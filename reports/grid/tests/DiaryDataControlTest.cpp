@@ -589,6 +589,22 @@ TEST_F(DiaryDataControl, ButtonsKeepToTheBottomRightAndTheGridFillsTheRest)
     }
 }
 
+// The buttons show their words from the screen's texts, never their ids.
+TEST_F(DiaryDataControl, ButtonsShowTheirWords)
+{
+    Host();
+    QWidget* screen = site->ControlWidget();
+    const std::pair<const char*, const char*> buttons[] = {{"1117", "&Add..."}, {"1118", "&Edit..."},
+                                                           {"1119", "&Delete"}};
+    for (const auto& [id, words] : buttons) {
+        auto* button = screen->findChild<ui::ControlSite*>(id);
+        ASSERT_NE(button, nullptr) << id;
+        const com::Variant caption = button->Driver().Get(PelControlsLib::PelStockDisp::Caption);
+        ASSERT_EQ(caption.vt, VT_BSTR) << id;
+        EXPECT_EQ(com::BstrToUtf8(caption.bstrVal), words) << id;
+    }
+}
+
 TEST_F(DiaryDataControl, AUnitChangeKeepsTheSelectedRows)
 {
     Host();

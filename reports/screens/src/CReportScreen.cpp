@@ -15,6 +15,8 @@
 #include "platform/ui/GdiHandleNumbers.h"
 
 #include <QString>
+
+#include <algorithm>
 #include <QWidget>
 
 using namespace VELGRIDREPORTSLib;
@@ -112,6 +114,8 @@ void CReportScreen::SetUpButtons()
 {
     buttons_.clear();
     anchors_.clear();
+    for (QLabel* label : labels_) delete label;
+    labels_.clear();
     std::vector<com::DispatchDriver> buttons;
     for (const Button& button : layout_.buttons) {
         ui::ControlSite* site = Site(button.id);
@@ -126,8 +130,22 @@ void CReportScreen::SetUpButtons()
                        com::Variant(static_cast<IUnknown*>(LoadPicture(button.mouseOverPicture).Get())));
         buttons[i].Put(kButtonTransparentColor, com::Variant(static_cast<LONG>(COrvScheme::GetPalRGBColor(kButtonKeyColour))));
         buttons[i].Put(kButtonShowMouseOverPicture, com::Variant(true));
-        // Picture alone: a new push button shows its site's name (the control id) until told otherwise.
+        // The picture fills the button; its words stand beside it and are its tooltip.
         buttons[i].Put(kButtonCaption, com::Variant(""));
+        const QString words = QString::fromStdString(Template() ? Template()->Text(button.id) : std::string());
+        ui::ControlSite* site = Site(button.id);
+        site->setToolTip(words);
+        site->setAccessibleName(words);
+        if (QWidget* widget = site->ControlWidget()) {
+            widget->setToolTip(words);
+            widget->setAccessibleName(words);
+        }
+        auto* label = new QLabel(words, Widget());
+        label->setObjectName(QStringLiteral("label%1").arg(button.id));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        label->show();
+        labels_.push_back(label);
     }
     // The template read again for its width: each button keeps its distance to the right edge.
     const auto found = CDialogTemplate::Find(Module().GetResourceInstance(), GetDialogId());
@@ -138,6 +156,22 @@ void CReportScreen::SetUpButtons()
         anchors_.push_back({width - place.left(), place.top()});
     }
     buttons_ = std::move(buttons);
+    PlaceLabels();
+}
+
+void CReportScreen::PlaceLabels()
+{
+    constexpr int kGap = 8;
+    for (std::size_t i = 0; i < labels_.size() && i < layout_.buttons.size(); ++i) {
+        QLabel* label = labels_[i];
+        ui::ControlSite* site = Site(layout_.buttons[i].id);
+        if (!label || !site) continue;
+        // As wide as its words, up to the room left of the button.
+        const int room = std::max(0, site->x() - 2 * kGap);
+        const int width = std::min(room, label->sizeHint().width());
+        const int height = std::max(site->height(), label->heightForWidth(width));
+        label->setGeometry(site->x() - kGap - width, site->y() + (site->height() - height) / 2, width, height);
+    }
 }
 
 void CReportScreen::LoadBackground()
@@ -178,6 +212,7 @@ void CReportScreen::OnSize(int cx, int)
             site->raise();
         previous = site;
     }
+    PlaceLabels();
 }
 
 void CReportScreen::OnAmbientChanged(DISPID id)
@@ -192,6 +227,8 @@ void CReportScreen::OnDestroy()
 {
     background_ = QImage();
     buttons_.clear();
+    for (QLabel* label : labels_) delete label;
+    labels_.clear();
 }
 
 HRESULT CReportScreen::EnumConnectionPoints(IEnumConnectionPoints** points)

@@ -15,6 +15,8 @@
 #include "platform/com/DispatchDriver.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -59,6 +61,9 @@ public:
         int top;
     };
     const std::vector<Anchor>& ButtonAnchors() const { return anchors_; }
+    // The words shown beside button `index` (also its tooltip); null before
+    // the dialog initialisation.
+    QLabel* ButtonLabel(std::size_t index) const { return index < labels_.size() ? labels_[index].data() : nullptr; }
     // The background picture; null until the dialog initialisation loaded it.
     const QImage& Background() const { return background_; }
 
@@ -129,6 +134,9 @@ private:
     LONG paletteNumber_ = 0;
     std::vector<platform::com::DispatchDriver> buttons_;
     std::vector<Anchor> anchors_;
+    // Each button's words, beside it on the left (the pictures carry none).
+    std::vector<QPointer<QLabel>> labels_;
+    void PlaceLabels();
     QImage background_;
     platform::com::ConnectionPoint reportEvents_;
 

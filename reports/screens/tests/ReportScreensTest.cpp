@@ -11,7 +11,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
+
+#include <map>
 
 using namespace screens_testing;
 using namespace VELGRIDREPORTSLib;
@@ -149,6 +152,38 @@ TEST_F(ReportScreens, ThePictureButtonsCarryNoText)
             const com::Variant caption = Button(site, id)->Driver().Get(PelControlsLib::PelStockDisp::Caption);
             ASSERT_EQ(caption.vt, VT_BSTR) << id;
             EXPECT_EQ(com::BstrView(caption.bstrVal).size(), 0u) << id;
+        }
+    }
+}
+
+// Each picture button has its words beside it, on its left and clear of it,
+// and as its tooltip; the words follow the button when the screen widens.
+TEST_F(ReportScreens, EachPictureButtonHasItsWordsBesideItAndAsItsTooltip)
+{
+    const std::map<int, std::string> words = {{205, "Download meter data"}, {206, "Diary"}, {207, "Reports"},
+                                              {208, "Open web link 1"},     {209, "Open web link 2"}};
+    for (const ScreenCase& c : kScreens) {
+        SCOPED_TRACE(c.name);
+        ui::ControlSite& site = Host(c.clsid);
+        for (int grow : {0, 120}) {
+            site.resize(site.width() + grow, site.height());
+            for (int id : c.buttons) {
+                ui::ControlSite* button = Button(site, id);
+                ASSERT_NE(button, nullptr) << id;
+                EXPECT_EQ(button->toolTip().toStdString(), words.at(id)) << id;
+                auto* label = site.ControlWidget()->findChild<QLabel*>(QStringLiteral("label%1").arg(id));
+                ASSERT_NE(label, nullptr) << id;
+                EXPECT_EQ(label->text().toStdString(), words.at(id)) << id;
+                EXPECT_TRUE(label->isVisible()) << id;
+                const QRect place = label->geometry();
+                EXPECT_LT(place.right(), button->x()) << id;
+                EXPECT_GE(place.left(), 0) << id;
+                // The whole text fits, on more lines where it must.
+                EXPECT_GE(place.height(), label->heightForWidth(place.width())) << id;
+                for (const QString& word : label->text().split(u' '))
+                    EXPECT_GE(place.width(), label->fontMetrics().horizontalAdvance(word)) << id;
+                EXPECT_TRUE(place.top() < button->geometry().bottom() && button->y() < place.bottom()) << id;
+            }
         }
     }
 }
