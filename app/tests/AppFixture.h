@@ -24,6 +24,9 @@
 
 namespace app_testing {
 
+// The question before a backup is restored over the database.
+inline constexpr std::uint32_t MSG_CONFIRM_RESTORE = 0x4F2F000E;
+
 inline const std::string kAppKey = "Software\\Corvane\\Beacon\\CurrentVersion";
 
 // The installation tree the install script laid out; "" with a reason in

@@ -31,13 +31,13 @@
 #include <vector>
 
 using app_testing::AppFixture;
+using app_testing::MSG_CONFIRM_RESTORE;
 using platform::sys::FileOperation;
 using Part = platform::ui::CFileDialog::Part;
 using platform::ui::ModalAnswers;
 
 namespace {
 
-constexpr std::uint32_t MSG_CONFIRM_RESTORE = 0x4F2F000E;
 constexpr std::uint32_t MSG_FILE_ERROR = 0x4F2F0036;
 constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
 constexpr std::uint32_t MSG_RESTORE_FAILED = 0x4F2F003A;

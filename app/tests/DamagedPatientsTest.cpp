@@ -13,12 +13,12 @@
 #include <functional>
 
 using app_testing::AppFixture;
+using app_testing::MSG_CONFIRM_RESTORE;
 using platform::ui::ModalAnswers;
 using Messages = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 namespace {
 
-constexpr std::uint32_t MSG_CONFIRM_RESTORE = 0x4F2F000E;
 
 void Execute(const std::string& database, const char* sql)
 {

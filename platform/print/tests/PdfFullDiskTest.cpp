@@ -16,6 +16,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "FolderFiles.h"
+
 #include <csignal>
 #include <string>
 
@@ -63,11 +65,6 @@ private:
     void (*previous_)(int) = SIG_DFL;
     bool ok_ = false;
 };
-
-QStringList FilesIn(const std::string& dir)
-{
-    return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::Hidden);
-}
 
 class FullDisk : public ::testing::Test {
 protected:

@@ -19,6 +19,8 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include "FolderFiles.h"
+
 #include <optional>
 
 #include <regex>
@@ -189,12 +191,6 @@ struct FailureCase {
 };
 
 class Failures : public Printing, public ::testing::WithParamInterface<FailureCase> {};
-
-// The files of the test's folder: nothing written beside the target may stay.
-QStringList FilesIn(const std::string& dir)
-{
-    return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::Hidden);
-}
 
 TEST_P(Failures, AFailingStepStopsTheJobAndIsReported)
 {
