@@ -16,7 +16,16 @@ namespace platform::registry {
 
 namespace {
 
-thread_local std::string lastError;
+// The calling thread's last failure. Registry calls made after the thread's
+// own objects have gone (from a static object's destructor at exit, after
+// the main thread's thread_local objects) keep no text rather than write
+// into a string that no longer exists.
+thread_local bool threadObjectsGone = false;
+struct LastError {
+    std::string text;
+    ~LastError() { threadObjectsGone = true; }
+};
+thread_local LastError lastError;
 
 // Holds an exclusive flock on "<hive>.lock" (a separate file, because the
 // hive file itself is replaced by rename on every write).
@@ -119,9 +128,16 @@ FlushAtExit flushAtExit;
 
 } // namespace
 
-void SetLastRegistryError(std::string text) { lastError = std::move(text); }
+void SetLastRegistryError(std::string text)
+{
+    if (!threadObjectsGone) lastError.text = std::move(text);
+}
 
-const std::string& LastRegistryErrorText() { return lastError; }
+const std::string& LastRegistryErrorText()
+{
+    static const std::string* const none = new std::string;
+    return threadObjectsGone ? *none : lastError.text;
+}
 
 HiveStore& HiveStore::For(const std::string& path)
 {
