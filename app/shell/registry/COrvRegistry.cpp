@@ -64,7 +64,9 @@ void COrvRegistry::Initialize()
     }
     DWORD disposition = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &keys_[1],
-                       &disposition) != ERROR_SUCCESS) {
+                       &disposition) != ERROR_SUCCESS ||
+        RegFlushKey(keys_[1]) != ERROR_SUCCESS) {
+        if (keys_[1]) RegCloseKey(keys_[1]);
         keys_[1] = nullptr;
         WriteErrorLog("E_GEN_KEY_FAILED_CREATE", path);
         Rethrow(ExRegistry(E_GEN_KEY_FAILED_CREATE), kInitialize);
@@ -114,6 +116,12 @@ HKEY COrvRegistry::CreateSubKey(HKEY parent, const char* name)
         err = RegCreateKeyEx(writable, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
         RegCloseKey(writable);
     }
+    // The key is written at once, as every change of the program's: a hive
+    // that cannot take it fails here.
+    if (err == ERROR_SUCCESS && (err = RegFlushKey(key)) != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        key = nullptr;
+    }
     if (err != ERROR_SUCCESS) {
         WriteErrorLog("E_GEN_KEY_FAILED_CREATE", name);
         Rethrow(ExRegistry(E_GEN_KEY_FAILED_CREATE), kCreateSubKey);
@@ -156,14 +164,15 @@ void COrvRegistry::SetValue(HKEY key, const char* name, DWORD value)
 {
     const BYTE bytes[sizeof(DWORD)] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                                        static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
-    if (RegSetValueEx(key, name, 0, REG_DWORD, bytes, sizeof bytes) != ERROR_SUCCESS)
+    if (RegSetValueEx(key, name, 0, REG_DWORD, bytes, sizeof bytes) != ERROR_SUCCESS || RegFlushKey(key) != ERROR_SUCCESS)
         Rethrow(ExRegistry(E_GEN_VALUE_SET_FAILED), kSetValue);
 }
 
 void COrvRegistry::SetValue(HKEY key, const char* name, const std::string& value)
 {
     if (RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS ||
+        RegFlushKey(key) != ERROR_SUCCESS)
         Rethrow(ExRegistry(E_GEN_VALUE_SET_FAILED), kSetValue);
 }
 
