@@ -125,4 +125,4 @@ void RegBeginBatch();
 LONG RegEndBatch();
 
 // Details of the calling thread's last registry failure ("" after success).
-std::string RegLastErrorText();
+const std::string& RegLastErrorText();

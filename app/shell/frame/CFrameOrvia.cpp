@@ -457,8 +457,10 @@ void CFrameOrvia::resizeEvent(QResizeEvent* event)
 void CFrameOrvia::WritePlacement(const char* valueName, const WINDOWPLACEMENT& placement)
 {
     const platform::ui::PlacementBytes bytes = platform::ui::SerializePlacement(placement);
+    // Written at once (the user key stays open): a failure is told here.
     if (RegSetValueEx(UserKey(), valueName, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) !=
-        ERROR_SUCCESS)
+            ERROR_SUCCESS ||
+        RegFlushKey(UserKey()) != ERROR_SUCCESS)
         throw ExRegistry(E_GEN_VALUE_SET_FAILED);
 }
 

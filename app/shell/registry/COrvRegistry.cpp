@@ -34,10 +34,6 @@ constexpr const char* kCreateSubKey = "ExRegistry in COrvRegistry::CreateSubKey"
 constexpr const char* kQueryValue = "ExRegistry in COrvRegistry::QueryValue";
 constexpr const char* kSetValue = "ExRegistry in COrvRegistry::SetValue";
 constexpr const char* kEnumKeyValues = "ExRegistry in COrvRegistry::EnumKeyValues";
-// The registry keeps changes in memory until a key is flushed or closed; the
-// program's settings are written at once, so that a hive that cannot be
-// written fails the call that changed it and the change is dropped.
-LONG WriteThrough(HKEY key) { return RegFlushKey(key); }
 } // namespace
 
 COrvRegistry::~COrvRegistry()
@@ -68,7 +64,9 @@ void COrvRegistry::Initialize()
     }
     DWORD disposition = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &keys_[1],
-                       &disposition) != ERROR_SUCCESS) {
+                       &disposition) != ERROR_SUCCESS ||
+        RegFlushKey(keys_[1]) != ERROR_SUCCESS) {
+        if (keys_[1]) RegCloseKey(keys_[1]);
         keys_[1] = nullptr;
         WriteErrorLog("E_GEN_KEY_FAILED_CREATE", path);
         Rethrow(ExRegistry(E_GEN_KEY_FAILED_CREATE), kInitialize);
@@ -116,11 +114,13 @@ HKEY COrvRegistry::CreateSubKey(HKEY parent, const char* name)
     LONG err = RegOpenKeyEx(parent, nullptr, 0, KEY_WRITE, &writable);
     if (err == ERROR_SUCCESS) {
         err = RegCreateKeyEx(writable, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
-        if (err == ERROR_SUCCESS && (err = WriteThrough(key)) != ERROR_SUCCESS) {
-            RegCloseKey(key);
-            key = nullptr;
-        }
         RegCloseKey(writable);
+    }
+    // The key is written at once, as every change of the program's: a hive
+    // that cannot take it fails here.
+    if (err == ERROR_SUCCESS && (err = RegFlushKey(key)) != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        key = nullptr;
     }
     if (err != ERROR_SUCCESS) {
         WriteErrorLog("E_GEN_KEY_FAILED_CREATE", name);
@@ -164,7 +164,7 @@ void COrvRegistry::SetValue(HKEY key, const char* name, DWORD value)
 {
     const BYTE bytes[sizeof(DWORD)] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                                        static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
-    if (RegSetValueEx(key, name, 0, REG_DWORD, bytes, sizeof bytes) != ERROR_SUCCESS || WriteThrough(key) != ERROR_SUCCESS)
+    if (RegSetValueEx(key, name, 0, REG_DWORD, bytes, sizeof bytes) != ERROR_SUCCESS || RegFlushKey(key) != ERROR_SUCCESS)
         Rethrow(ExRegistry(E_GEN_VALUE_SET_FAILED), kSetValue);
 }
 
@@ -172,7 +172,7 @@ void COrvRegistry::SetValue(HKEY key, const char* name, const std::string& value
 {
     if (RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                       static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS ||
-        WriteThrough(key) != ERROR_SUCCESS)
+        RegFlushKey(key) != ERROR_SUCCESS)
         Rethrow(ExRegistry(E_GEN_VALUE_SET_FAILED), kSetValue);
 }
 

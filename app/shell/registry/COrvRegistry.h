@@ -81,6 +81,7 @@ public:
     // `value` is always assigned: the text, or "" when the value is missing
     // (FALSE) or unreadable (0xCF1F0007: too long, or not a text).
     BOOL QueryValue(HKEY key, const char* name, std::string& value);
+    // Written to the hive file at once (the program keeps its keys open);
     // 0xCF1F0008 when the value cannot be written.
     void SetValue(HKEY key, const char* name, DWORD value);
     void SetValue(HKEY key, const char* name, const std::string& value);

@@ -2,10 +2,12 @@
 // and the exact error-log lines of every failure.
 #include "app/shell/registry/CRegistryKeyGuard.h"
 #include "app/shell/tests/ShellFixture.h"
+#include "testing/PermissionsBind.h"
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 using platform::registry::RegKey;
@@ -133,6 +135,27 @@ TEST_F(COrvRegistryTest, WritesReadBackAndAReadOnlyKeyRefusesThem)
     EXPECT_EQ(Raised([&] { context.registry.SetValue(machine, "LegendOn", DWORD{1}); }), E_GEN_VALUE_SET_FAILED);
     EXPECT_EQ(Raised([&] { context.registry.SetValue(machine, "Name", std::string("x")); }), E_GEN_VALUE_SET_FAILED);
     EXPECT_EQ(beacon::testing::ReadFile(registry.MachineHive()), before);
+    const std::string line = Line("0xcf1f0008", kNoWriteText + " [ExRegistry in COrvRegistry::SetValue]");
+    EXPECT_EQ(Log(), line + line);
+}
+
+// The program's keys stay open for its life: a value is written to the hive
+// file when it is set, and one the file cannot take is refused then.
+TEST_F(COrvRegistryTest, AValueTheUserHiveCannotTakeIsRefusedWhenItIsSet)
+{
+    HKEY user = context.registry.GetKey(1);
+    context.registry.SetValue(user, "LegendOn", DWORD{1});
+    EXPECT_NE(beacon::testing::ReadFile(registry.UserHive()).find("\"LegendOn\"=dword:00000001"), std::string::npos);
+    const std::string before = beacon::testing::ReadFile(registry.UserHive());
+    ::chmod(registry.Dir().c_str(), 0555);
+    {
+        beacon::testing::PermissionsBindThisThread anyUser;
+        ASSERT_TRUE(anyUser.Ok());
+        EXPECT_EQ(Raised([&] { context.registry.SetValue(user, "LegendOn", DWORD{0}); }), E_GEN_VALUE_SET_FAILED);
+        EXPECT_EQ(Raised([&] { context.registry.SetValue(user, "Name", std::string("x")); }), E_GEN_VALUE_SET_FAILED);
+    }
+    ::chmod(registry.Dir().c_str(), 0755);
+    EXPECT_EQ(beacon::testing::ReadFile(registry.UserHive()), before);
     const std::string line = Line("0xcf1f0008", kNoWriteText + " [ExRegistry in COrvRegistry::SetValue]");
     EXPECT_EQ(Log(), line + line);
 }

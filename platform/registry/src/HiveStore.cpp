@@ -2,7 +2,6 @@
 
 #include "platform/sys/Files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +16,16 @@ namespace platform::registry {
 
 namespace {
 
-// The last failure's text, per thread. A plain buffer without a destructor:
-// the registry is still called while a process exits (pending changes are
-// written then, and by statics going away), after a thread's objects with
-// destructors are gone.
-constexpr std::size_t kLastErrorBytes = 1024;
-thread_local char lastError[kLastErrorBytes];
-thread_local std::size_t lastErrorSize;
+// The calling thread's last failure. Registry calls made after the thread's
+// own objects have gone (from a static object's destructor at exit, after
+// the main thread's thread_local objects) keep no text rather than write
+// into a string that no longer exists.
+thread_local bool threadObjectsGone = false;
+struct LastError {
+    std::string text;
+    ~LastError() { threadObjectsGone = true; }
+};
+thread_local LastError lastError;
 
 // Holds an exclusive flock on "<hive>.lock" (a separate file, because the
 // hive file itself is replaced by rename on every write).
@@ -128,15 +130,14 @@ FlushAtExit flushAtExit;
 
 void SetLastRegistryError(std::string text)
 {
-    std::size_t size = std::min(text.size(), kLastErrorBytes);
-    // A text cut short ends on a whole UTF-8 character.
-    if (size < text.size())
-        while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-    lastErrorSize = size;
-    text.copy(lastError, lastErrorSize);
+    if (!threadObjectsGone) lastError.text = std::move(text);
 }
 
-std::string LastRegistryErrorText() { return std::string(lastError, lastErrorSize); }
+const std::string& LastRegistryErrorText()
+{
+    static const std::string* const none = new std::string;
+    return threadObjectsGone ? *none : lastError.text;
+}
 
 HiveStore& HiveStore::For(const std::string& path)
 {

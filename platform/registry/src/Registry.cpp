@@ -28,7 +28,7 @@ struct RegKeyHandle {
 
 namespace platform::registry {
 
-std::string LastRegistryErrorText();
+const std::string& LastRegistryErrorText();
 
 namespace {
 
@@ -500,4 +500,4 @@ LONG RegEndBatch()
     return depth == 1 ? RegFlushAll() : Ok();
 }
 
-std::string RegLastErrorText() { return LastRegistryErrorText(); }
+const std::string& RegLastErrorText() { return LastRegistryErrorText(); }

@@ -154,3 +154,28 @@ TEST_F(RegistryBatch, ForkingWritesWhatIsPendingAndTheChildDoesNotRepeatIt)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(FileHolds("Parent", "after fork"));
 }
+
+// Code that runs at exit after the main thread's own objects have gone (a
+// static object's destructor, an exit handler) may still use the registry:
+// its changes are written and the failure texts it leaves harm nothing.
+TEST_F(RegistryBatch, CallsFromExitHandlersWork)
+{
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::string value;
+        // A failure whose text lives on the heap, then more failures at exit.
+        if (RegGetString(HKEY_LOCAL_MACHINE, "Software\\Missing", "x", value) != ERROR_FILE_NOT_FOUND) ::_exit(1);
+        std::atexit([] {
+            std::string ignored;
+            RegGetString(HKEY_LOCAL_MACHINE, "Software\\Missing\\Again", "x", ignored);
+            RegPutString(HKEY_LOCAL_MACHINE, kKey, "AtExit", "written");
+            RegGetString(HKEY_LOCAL_MACHINE, "Software\\Missing\\Once\\More", "x", ignored);
+        });
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(FileHolds("AtExit", "written"));
+}

@@ -1,47 +1,18 @@
 // The hive file as other processes and people see it.
 #include "platform/registry/RegKey.h"
 
+#include "testing/PermissionsBind.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace platform::registry;
 using beacon::testing::ReadFile;
 
 namespace {
-
-// Takes from the calling thread, while the object lives, the superuser's
-// power to pass over file permissions, so that they bind the thread as they
-// bind any user (tests run as root on the build machines). A thread without
-// that power loses nothing.
-class PermissionsBindThisThread {
-public:
-    PermissionsBindThisThread()
-    {
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        for (unsigned cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            reduced[cap / 32].effective &= ~(1u << (cap % 32));
-        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~PermissionsBindThisThread()
-    {
-        if (ok_) ::syscall(SYS_capset, &header_, saved_);
-    }
-    PermissionsBindThisThread(const PermissionsBindThisThread&) = delete;
-    PermissionsBindThisThread& operator=(const PermissionsBindThisThread&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] = {};
-    bool ok_ = false;
-};
 
 class HiveFileTest : public ::testing::Test {
 protected:
@@ -219,7 +190,7 @@ TEST_F(HiveFileTest, UnwritableFolderIsAccessDenied)
     ::chmod(registry.Dir().c_str(), 0555);
     ::unlink((registry.MachineHive() + ".lock").c_str());
     {
-        PermissionsBindThisThread anyUser; // the superuser too
+        beacon::testing::PermissionsBindThisThread anyUser; // the superuser too
         ASSERT_TRUE(anyUser.Ok());
         EXPECT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "2"), ERROR_ACCESS_DENIED);
     }
