@@ -14,12 +14,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace beacon::testing {
 
 template <class Body>
 void InFreshProcess(Body body)
 {
+    // The style is put back afterwards: the program's other tests keep theirs.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir temporary;
     ScopedEnv folder("TMPDIR", temporary.Path().c_str());
@@ -32,6 +35,7 @@ void InFreshProcess(Body body)
             std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace beacon::testing
