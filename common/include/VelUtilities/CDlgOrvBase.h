@@ -51,7 +51,7 @@ protected:
     void SetEscapeCancels(bool cancels) { escapeCancels_ = cancels; }
 
 private:
-    bool escapeCancels_ = false;
     unsigned templateId_;
     std::uint32_t defaultHelpContext_;
+    bool escapeCancels_ = false;
 };
