@@ -1,4 +1,4 @@
-// The diary report over the ten-year fixture patient (30,000 records, all
+// The diary report over the ten-year fixture patient (40,000 records, all
 // days): the report's update (the model's record-set query, binding
 // the grid and painting its first page), then a jump to the last page and
 // its painting; in print on an A4 page at 600 dpi, laying every row out into
@@ -41,7 +41,7 @@ struct Diary {
         grid.resize(900, 600);
         grid.show();
     }
-    beacon::testing::FixturePatient fixture{beacon::testing::FixturePatient::Diary::Long};
+    beacon::testing::FixturePatient fixture{beacon::testing::FixturePatient::Diary::TenYears};
     CRptCmnDiaryData model;
     CDailyDiaryGridWnd grid;
 };

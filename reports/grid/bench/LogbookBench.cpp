@@ -1,5 +1,5 @@
-// The logbook over the ten-year fixture patient (30,000 readings on about
-// 3,750 days, a range over all of them): the model's refresh (reading the
+// The logbook over the ten-year fixture patient (40,000 readings on 3,637
+// days, a range over all of them): the model's refresh (reading the
 // records and building the days), giving the grid the days, painting its
 // first page, and the three together. The goal for each is 150 ms.
 #include "reports/common/COrvControlModuleExt.h"
@@ -24,13 +24,14 @@ struct Logbook {
         model.Initialize();
         model.PutMetaPatient(platform::com::ComPtr<IUnknown>(fixture.Patient()));
         const double first = beacon::testing::FixturePatient::kFirstDay;
-        model.PutDateRange(VELORVIADATALib::DATERANGE_RANGE, first, first + 3750);
+        model.PutDateRange(VELORVIADATALib::DATERANGE_RANGE, first,
+                           first + beacon::testing::FixturePatient::kTenYearDays - 1);
         grid.SetModel(&model);
         grid.Initialize();
         grid.resize(900, 600);
         grid.show();
     }
-    beacon::testing::FixturePatient fixture{beacon::testing::FixturePatient::Diary::Long};
+    beacon::testing::FixturePatient fixture{beacon::testing::FixturePatient::Diary::TenYears};
     CReportCommonLogbook model;
     CLogbookReportGridWnd grid;
 };
