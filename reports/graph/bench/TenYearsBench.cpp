@@ -1,11 +1,9 @@
-// The trend and the one-page summary over ten years of 40,000 readings (the
-// fixture's dense diary, eleven readings a day), each in a custom range as
+// The trend, the average day and the one-page summary over ten years of
+// 40,000 readings (the fixture's dense diary, eleven readings a day), each in a custom range as
 // large as "all data": from the first reading's day to the last reading's
 // day. Each showing (created, given the patient and the range, first update,
 // painted at 1,280 x 800) has 150 ms; the counter "of_150ms" gives one
-// showing as a share of it. The average day (AverageDayReport below) is to
-// be registered beside them once its column statistics take more than 32,767
-// readings: until then its update fails over these readings.
+// showing as a share of it.
 #include "reports/graph/bench/ReportShowing.h"
 
 #include <benchmark/benchmark.h>
@@ -27,13 +25,14 @@ void ShowOverAllTheReadings(benchmark::State& state, REFCLSID clsid)
 }
 
 void TrendReport(benchmark::State& state) { ShowOverAllTheReadings(state, CLSID_CoTrendReport); }
-[[maybe_unused]] void AverageDayReport(benchmark::State& state)
+void AverageDayReport(benchmark::State& state)
 {
     ShowOverAllTheReadings(state, CLSID_CoAverageDayReport);
 }
 void OnePageSummaryReport(benchmark::State& state) { ShowOverAllTheReadings(state, CLSID_CoOnePageSummaryReport); }
 
 BENCHMARK(TrendReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(AverageDayReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnePageSummaryReport)->Unit(benchmark::kMillisecond);
 
 } // namespace
