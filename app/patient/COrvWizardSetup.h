@@ -2,9 +2,12 @@
 // A property sheet shown as a wizard: no tab strip, the pages moved 7
 // pixels right and 18 down into the room it left, and the sheet just tall
 // enough for its button panels below the pages, which sit in the bottom
-// corners. Which page is shown is the derived wizard's business (Back and
-// Next). UI thread only.
+// corners. The room above the pages is a title band naming the shown page.
+// Which page is shown is the derived wizard's business (Back and Next). UI
+// thread only.
 #include "app/shell/sheets/COrvPropertySheetBase.h"
+
+class QLabel;
 
 class COrvWizardSetup : public COrvPropertySheetBase {
 public:
@@ -15,4 +18,13 @@ public:
                     int firstPage);
 
     bool OnInitDialog() override;
+    // Shows the page and names it in the title band above the pages.
+    bool SetActivePage(int index) override;
+    // The band above the pages that names the shown page; null before OnInitDialog.
+    QLabel* TitleBand() const { return titleBand_; }
+
+private:
+    void UpdateTitleBand();
+
+    QLabel* titleBand_ = nullptr; // owned by the sheet
 };

@@ -3,6 +3,8 @@
 #include "VelUtilities/COrvMenuPlugIn.h"
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/CWndPelScrollHost.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/ui/GdiHandleNumbers.h"
 #include "platform/ui/IdlePass.h"
@@ -75,7 +77,28 @@ void CGridWnd::StretchLastColumn()
     if (!stretchLastColumn_ || GetColCount() == 0) return;
     int others = 0;
     for (int col = 0; col < GetColCount(); ++col) others += GetColWidth(col);
-    SetColWidth(GetColCount(), std::max(0, GetGridArea().width() - others));
+    SetColWidth(GetColCount(), std::max({0, GetGridArea().width() - others, HeaderTextWidth(GetColCount())}));
+}
+
+int CGridWnd::HeaderTextWidth(int col)
+{
+    constexpr int kRoom = 8;
+    platform::grid::CellStyle style;
+    GetStyleRowCol(0, col, style);
+    if (style.value.empty()) return 0;
+    platform::gdi::CDC screen;
+    if (!screen.CreateIC(platform::gdi::ScreenDeviceCaps())) return 0;
+    const platform::gdi::HFONT before = screen.SelectObject(style.font ? style.font : GetStandardFont());
+    int width = 0;
+    // A title of several lines needs its widest.
+    std::size_t start = 0;
+    while (start <= style.value.size()) {
+        const std::size_t end = std::min(style.value.find('\n', start), style.value.size());
+        width = std::max(width, static_cast<int>(screen.GetTextExtent(std::string_view(style.value).substr(start, end - start)).cx));
+        start = end + 1;
+    }
+    screen.SelectObject(before);
+    return width + kRoom;
 }
 
 void CGridWnd::SetColor(int item, COLORREF color)

@@ -63,7 +63,11 @@ public:
     virtual void SelectRow(long row);
     virtual void RedrawSelectedRows();
     // The last column takes the client width the other columns leave (not below 0).
+    // The last column takes the room the others leave, never less than its title needs.
     virtual void StretchLastColumn();
+    // Pixels the title of column `col` needs in its font, with a little room
+    // either side; 0 for an empty title.
+    int HeaderTextWidth(int col);
 
     // ---- settings
     // A palette-relative colour for the item; the scroll bar's back colour

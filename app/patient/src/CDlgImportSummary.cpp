@@ -1,5 +1,6 @@
 #include "app/patient/CDlgImportSummary.h"
 
+#include "app/meter/DialogControls.h"
 #include "app/patient/src/DialogControls.h"
 #include "VelUtilities/PelControls.h"
 #include "platform/com/Variant.h"
@@ -9,6 +10,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,9 +51,12 @@ void CDlgImportSummary::OnInitDialog()
             patient_dialogs::HostControl(this, id, PelControlsLib::CLSID_PelText, kInitContext, errors);
         if (!site) return nullptr;
         site->Driver().Put(PelControlsLib::PelStockDisp::Caption, platform::com::Variant(caption));
-        site->setMinimumSize(80, 20);
+        // As wide as its text, so that no label or number is cut.
+        site->setMinimumSize(std::max(80, meter_dialogs::CaptionWidth(site, caption) + 4), 20);
         return site;
     };
+    // The title bar shows the whole title beside the window's icon and buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
     const std::string status =
         patient_dialogs::ResourceString(m_pAppContext->hResources, m_incomplete ? IDS_INCOMPLETE : IDS_COMPLETE);
 

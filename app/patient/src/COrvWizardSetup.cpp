@@ -1,6 +1,9 @@
 #include "app/patient/COrvWizardSetup.h"
 
+#include <QLabel>
 #include <QTabBar>
+
+#include <algorithm>
 
 COrvWizardSetup::COrvWizardSetup(const QString& caption, platform::gdi::HPALETTE palette, unsigned long locale,
                                  QWidget* parent, int firstPage)
@@ -24,5 +27,32 @@ bool COrvWizardSetup::OnInitDialog()
     HideStandardButtons();
     PlaceLeftButtons();
     PlaceRightButtons();
+    // Where the tab strip was: the shown page's name, in bold.
+    int pagesTop = height();
+    for (int i = 0; i < GetPageCount(); ++i) pagesTop = std::min(pagesTop, GetPage(i)->geometry().top());
+    titleBand_ = new QLabel(this);
+    titleBand_->setObjectName(QStringLiteral("titleBand"));
+    QFont bold = titleBand_->font();
+    bold.setBold(true);
+    titleBand_->setFont(bold);
+    titleBand_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleBand_->setGeometry(kShiftRight, 0, std::max(0, width() - 2 * kShiftRight), std::max(kShiftDown, pagesTop));
+    titleBand_->show();
+    UpdateTitleBand();
     return true;
+}
+
+bool COrvWizardSetup::SetActivePage(int index)
+{
+    const bool shown = COrvPropertySheetBase::SetActivePage(index);
+    UpdateTitleBand();
+    return shown;
+}
+
+void COrvWizardSetup::UpdateTitleBand()
+{
+    if (!titleBand_) return;
+    QTabBar* tabs = Frame().GetTabControl();
+    const int index = GetActiveIndex();
+    titleBand_->setText(tabs && index >= 0 && index < tabs->count() ? tabs->tabText(index).remove(u'&') : QString());
 }

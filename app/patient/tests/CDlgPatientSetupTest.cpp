@@ -7,6 +7,7 @@
 #include "app/patient/CPatientSetupButtonsLeft.h"
 #include "app/patient/CPatientSetupButtonsRight.h"
 
+#include <QLabel>
 #include <QTabBar>
 #include <QTest>
 
@@ -52,16 +53,26 @@ protected:
 
 TEST_F(PatientWizard, BackNextAndFinishWalkThePages)
 {
-    std::vector<std::string> states;
+    std::vector<std::string> states, titles;
     answers->Push([&](QDialog& shown) {
         auto& wizard = static_cast<CDlgPatientSetup&>(shown);
+        // The band's words, shown above the page.
+        auto title = [&] {
+            auto* band = wizard.findChild<QLabel*>(QStringLiteral("titleBand"));
+            if (!band || !band->isVisible()) return std::string("(no band)");
+            EXPECT_LE(band->geometry().bottom(), wizard.GetActivePage()->geometry().top());
+            return band->text().toStdString();
+        };
         states.push_back(State(wizard));
+        titles.push_back(title());
         for (int i = 0; i < 4; ++i) {
             Click(*wizard.RightPanel(), R::IDC_NEXT);
             states.push_back(State(wizard));
+            titles.push_back(title());
         }
         Click(*wizard.RightPanel(), R::IDC_BACK);
         states.push_back(State(wizard));
+        titles.push_back(title());
         Click(*wizard.RightPanel(), R::IDC_NEXT);
         log.clear();
         Click(*wizard.RightPanel(), R::IDC_NEXT); // Finish
@@ -80,6 +91,9 @@ TEST_F(PatientWizard, BackNextAndFinishWalkThePages)
     EXPECT_EQ(log, (std::vector<std::string>{"validate 1042", "validate 1042", "validate 1036", "validate 1039",
                                              "validate 1040", "validate 1041", "apply 1036", "apply 1039", "apply 1040",
                                              "apply 1041", "apply 1042"}));
+    // The title band above the pages named each page shown.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Page 1036", "Page 1039", "Page 1040", "Page 1041", "Page 1042",
+                                                "Page 1041"}));
     // No tab strip: the pages sit where it was, the panels below them.
     EXPECT_FALSE(wizard->Frame().GetTabControl()->isVisible());
     EXPECT_GT(wizard->LeftPanel()->geometry().top(), wizard->GetPage(0)->geometry().bottom());

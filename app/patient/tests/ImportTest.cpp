@@ -7,6 +7,7 @@
 
 #include "app/patient/AutoImportTime.h"
 #include "app/patient/CDlgAutoImportStatus.h"
+#include "app/meter/DialogControls.h"
 #include "app/patient/CDlgImportSummary.h"
 #include "app/patient/CDlgPatientMismatch.h"
 #include "app/patient/CDlgSelectPatient.h"
@@ -118,6 +119,7 @@ struct Summary {
     bool shown = false;
     std::string status, file, inFile, imported, notImported;
     bool painted = false;
+    std::vector<std::string> cut; // texts, and the title, wider than the room they have
 };
 
 const std::string kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
@@ -273,6 +275,15 @@ protected:
             summary.notImported = Caption(dialog, CDlgImportSummary::IDC_NOT_IMPORTED);
             summary.painted = PaintsInk(Site(dialog, CDlgImportSummary::IDC_STATUS)) &&
                               PaintsInk(Site(dialog, CDlgImportSummary::IDC_IMPORTED));
+            // The four labels (file, in the file, imported, not imported) and the status line.
+            for (int id : {1352, 1353, 1354, 1358, int(CDlgImportSummary::IDC_STATUS)}) {
+                const std::string text = Caption(dialog, id);
+                if (Site(dialog, id)->width() < meter_dialogs::CaptionWidth(Site(dialog, id), text))
+                    summary.cut.push_back(text);
+            }
+            // The title bar keeps room for the window's icon and buttons beside the title.
+            if (dialog.width() < dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 120)
+                summary.cut.push_back(dialog.windowTitle().toStdString());
             Click(dialog, CDlgImportSummary::IDC_OK);
         };
     }
@@ -391,6 +402,7 @@ TEST_P(ManualImport, ChoosesTheTargetWithTheUser)
     EXPECT_EQ(summary.imported, std::to_string(c.imported));
     EXPECT_EQ(summary.notImported, std::to_string(1 - c.imported));
     EXPECT_TRUE(summary.painted);
+    EXPECT_EQ(summary.cut, std::vector<std::string>{});
     EXPECT_TRUE(seen.textsPainted);
     EXPECT_EQ(answers->Unanswered(), 0u);
 }

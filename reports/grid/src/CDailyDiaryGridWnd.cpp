@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -60,6 +61,9 @@ void CDailyDiaryGridWnd::UpdateHeaders(bool redraw)
     SetHeaderText(6, COrvMessageText::ExpandInserts(ModuleString(123, 99), {ModuleString(120, 99), labels.second}));
     SetHeaderText(7, ModuleString(121, 99));
     SetHeaderText(8, ModuleString(122, 99));
+    // A title wider than the satellite's width widens its column rather than being cut.
+    for (int col = 2; col < kColumns; ++col) SetColWidth(col, std::max(GetColumnWidth(col), HeaderTextWidth(col)));
+    StretchLastColumn();
     if (!redraw) return;
     LockUpdate(false);
     Redraw();

@@ -118,7 +118,34 @@ TEST_F(DiaryGrid, ColumnWidthsComeFromTheSatellite)
 {
     const int widths[] = {0, 110, 60, 60, 90, 110, 80, 110, 200, 0};
     for (int col = 0; col <= 9; ++col) EXPECT_EQ(grid->GetColumnWidth(col), widths[col]) << col;
-    for (int col = 1; col <= 7; ++col) EXPECT_EQ(grid->GetColWidth(col), widths[col]) << col;
+    // A column is the satellite's width, or wider where its title needs it.
+    for (int col = 1; col <= 7; ++col) {
+        EXPECT_GE(grid->GetColWidth(col), widths[col]) << col;
+        if (grid->HeaderTextWidth(col) <= widths[col]) {
+            EXPECT_EQ(grid->GetColWidth(col), widths[col]) << col;
+        }
+    }
+}
+
+// Every column's title is shown whole ("Blood Glucose (mg/dL)", "Events /
+// Remarks"), in a wide grid, a narrow one, and after a unit change.
+TEST_F(DiaryGrid, EveryTitleFitsItsColumn)
+{
+    for (int width : {900, 400}) {
+        SCOPED_TRACE(width);
+        grid->setGeometry(0, 0, width, 400);
+        grid->UpdateHeaders(true);
+        QApplication::processEvents();
+        // Column 2's title is the date's, over columns 1 and 2.
+        for (int col = 3; col <= CDailyDiaryGridWnd::kColumns; ++col) {
+            EXPECT_GT(grid->HeaderTextWidth(col), 8) << col;
+            EXPECT_GE(grid->GetColWidth(col), grid->HeaderTextWidth(col)) << grid->GetHeaderText(col);
+        }
+    }
+    PutBgDisplayUnit(model->GetMeasInterface().Get(), UNIT_MMOL);
+    grid->UpdateHeaders(true);
+    EXPECT_GE(grid->GetColWidth(4), grid->HeaderTextWidth(4)) << grid->GetHeaderText(4);
+    PutBgDisplayUnit(model->GetMeasInterface().Get(), UNIT_MGDL);
 }
 
 TEST_F(DiaryGrid, DrawnWithOneDateHeaderRightAlignedNumbersAndBandedRows)
