@@ -162,6 +162,8 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
         return kErrInvalidHandle;
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // The sorts that build a loaded table's key stay in memory like the copy.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
     return kOk;
 }
@@ -342,6 +344,16 @@ void LegacyDatabase::MarkChanged(const std::string& qualified)
         if (table->name == qualified) table->changed = true;
 }
 
+std::size_t LegacyDatabase::RowCount(const LoadedTable& table)
+{
+    StatementGuard guard;
+    const std::string sql = "SELECT count(*) FROM " + table.name;
+    if (sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr) != SQLITE_OK ||
+        sqlite3_step(guard.statement) != SQLITE_ROW)
+        return 0;
+    return static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(guard.statement, 0)));
+}
+
 int LegacyDatabase::WriteBack()
 {
     // Every changed table is written beside its file first; only when all
@@ -364,6 +376,7 @@ int LegacyDatabase::WriteBack()
             return FailSqlite(rc);
         }
         const int count = sqlite3_column_count(guard.statement);
+        writer.Reserve(RowCount(*table));
         Row row(static_cast<std::size_t>(count));
         while (sqlite3_step(guard.statement) == SQLITE_ROW) {
             for (int c = 0; c < count; ++c) row[static_cast<std::size_t>(c)] = ColumnValue(guard.statement, c);
@@ -508,15 +521,10 @@ int LegacyDatabase::Query(std::string_view sql, const std::vector<std::string>& 
     const int count = sqlite3_column_count(guard.statement);
     std::vector<std::string> columns;
     for (int c = 0; c < count; ++c) columns.emplace_back(sqlite3_column_name(guard.statement, c));
-    // A first pass counts the rows, so that the answer's fields take one
-    // allocation and nothing is moved while they are read.
-    std::size_t rows = 0;
+    // One pass: running the statement twice to count its rows first cost
+    // more than the fields moved when the answer grows.
     int rc;
-    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) ++rows;
-    if (rc != SQLITE_DONE) return FailSqlite(rc);
-    sqlite3_reset(guard.statement);
     std::vector<FieldValue> cells;
-    cells.reserve(rows * static_cast<std::size_t>(count));
     while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW)
         for (int c = 0; c < count; ++c) cells.push_back(ColumnValue(guard.statement, c));
     if (rc != SQLITE_DONE) return FailSqlite(rc);

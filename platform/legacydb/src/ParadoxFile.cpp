@@ -706,6 +706,12 @@ ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_uniqu
 
 ParadoxWriter::~ParadoxWriter() = default;
 
+void ParadoxWriter::Reserve(std::size_t rows)
+{
+    State& s = *state_;
+    if (s.error == kOk) s.records.reserve(rows * s.recordSize);
+}
+
 int ParadoxWriter::Add(const Row& row, std::string& message)
 {
     State& s = *state_;
