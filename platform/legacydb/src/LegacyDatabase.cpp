@@ -521,10 +521,15 @@ int LegacyDatabase::Query(std::string_view sql, const std::vector<std::string>& 
     const int count = sqlite3_column_count(guard.statement);
     std::vector<std::string> columns;
     for (int c = 0; c < count; ++c) columns.emplace_back(sqlite3_column_name(guard.statement, c));
-    // One pass: running the statement twice to count its rows first cost
-    // more than the fields moved when the answer grows.
+    // A first pass counts the rows, so that the answer's fields take one
+    // allocation and nothing is moved while they are read.
+    std::size_t rows = 0;
     int rc;
+    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) ++rows;
+    if (rc != SQLITE_DONE) return FailSqlite(rc);
+    sqlite3_reset(guard.statement);
     std::vector<FieldValue> cells;
+    cells.reserve(rows * static_cast<std::size_t>(count));
     while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW)
         for (int c = 0; c < count; ++c) cells.push_back(ColumnValue(guard.statement, c));
     if (rc != SQLITE_DONE) return FailSqlite(rc);
