@@ -94,6 +94,8 @@ private:
     int Lock(LoadedTable& table);
     void Unlock();
     int WriteBack();
+    // Rows in a loaded table's copy (0 when they cannot be counted).
+    std::size_t RowCount(const LoadedTable& table);
     void MarkChanged(const std::string& qualified);
     int Prepare(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
                 sqlite3_stmt*& statement, std::vector<LoadedTable*>* used = nullptr);

@@ -85,6 +85,8 @@ public:
     // kErrInvalidValue when a value does not fit its field (the row is not
     // taken), kErrStatement when the shape cannot be written.
     int Add(const Row& row, std::string& message);
+    // Makes room for `rows` records at once (a hint; Add grows as needed).
+    void Reserve(std::size_t rows);
     // Writes the files for `path` under temporary names.
     int Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush = Flush::ToDisk);
 

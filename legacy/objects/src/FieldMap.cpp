@@ -92,6 +92,7 @@ bool RecordValues(const void* record, const std::vector<FieldMap>& map, Row& val
 {
     const auto* base = static_cast<const char*>(record);
     values.clear();
+    values.reserve(map.size());
     for (const FieldMap& f : map) {
         const char* field = base + f.offset;
         FieldValue value;

@@ -31,6 +31,41 @@ std::string DigitsOf(const FieldValue& value, std::string_view pattern)
 
 } // namespace
 
+namespace {
+
+// "%0*d" of `number` into `out`, `width` digits, without the cost of a
+// formatted print per field (the logbook writes two per row); numbers that
+// do not fit go through snprintf as before.
+void PutDigits(std::string& out, int number, int width)
+{
+    int limit = 1;
+    for (int i = 0; i < width; ++i) limit *= 10;
+    if (number < 0 || number >= limit) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
+        out += buffer;
+        return;
+    }
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+// The three parts joined by `separator`, the first `firstWidth` digits wide.
+std::string JoinedDigits(int first, int firstWidth, int second, int third, char separator)
+{
+    std::string text;
+    text.reserve(10);
+    PutDigits(text, first, firstWidth);
+    text += separator;
+    PutDigits(text, second, 2);
+    text += separator;
+    PutDigits(text, third, 2);
+    return text;
+}
+
+} // namespace
+
 bool DateValue(const char* text, FieldValue& value)
 {
     if (!text || !*text) {
@@ -39,9 +74,7 @@ bool DateValue(const char* text, FieldValue& value)
     }
     CDateTimeValue date(text);
     if (!date.Parse() || !(date.Kind() & CDateTimeValue::Date)) return false;
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.Year(), date.Month(), date.Day());
-    value = std::string(buffer);
+    value = JoinedDigits(date.Year(), 4, date.Month(), date.Day(), '-');
     return true;
 }
 
@@ -53,9 +86,7 @@ bool TimeValue(const char* text, FieldValue& value)
     }
     CDateTimeValue time(text);
     if (!time.Parse() || !(time.Kind() & CDateTimeValue::Time)) return false;
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.Hour(), time.Minute(), time.Second());
-    value = std::string(buffer);
+    value = JoinedDigits(time.Hour(), 2, time.Minute(), time.Second(), ':');
     return true;
 }
 

@@ -99,17 +99,29 @@ int Bind(sqlite3_stmt* statement, int index, const FieldValue& value,
     return sqlite3_bind_null(statement, index);
 }
 
-FieldValue ColumnValue(sqlite3_stmt* statement, int column)
+// Puts a column's value into `cell`, reusing the text the cell holds.
+void AssignColumn(sqlite3_stmt* statement, int column, FieldValue& cell)
 {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
-    case SQLITE_NULL: return std::monostate{};
+    case SQLITE_INTEGER: cell = static_cast<std::int64_t>(sqlite3_column_int64(statement, column)); return;
+    case SQLITE_FLOAT: cell = sqlite3_column_double(statement, column); return;
+    case SQLITE_NULL: cell = std::monostate{}; return;
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        if (auto* held = std::get_if<std::string>(&cell))
+            held->assign(text ? text : "", text ? size : 0);
+        else
+            cell = std::string(text ? text : "", text ? size : 0);
     }
     }
+}
+
+FieldValue ColumnValue(sqlite3_stmt* statement, int column)
+{
+    FieldValue value;
+    AssignColumn(statement, column, value);
+    return value;
 }
 
 struct StatementGuard {
@@ -162,6 +174,8 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
         return kErrInvalidHandle;
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // The sorts that build a loaded table's key stay in memory like the copy.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
     return kOk;
 }
@@ -342,6 +356,16 @@ void LegacyDatabase::MarkChanged(const std::string& qualified)
         if (table->name == qualified) table->changed = true;
 }
 
+std::size_t LegacyDatabase::RowCount(const LoadedTable& table)
+{
+    StatementGuard guard;
+    const std::string sql = "SELECT count(*) FROM " + table.name;
+    if (sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr) != SQLITE_OK ||
+        sqlite3_step(guard.statement) != SQLITE_ROW)
+        return 0;
+    return static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(guard.statement, 0)));
+}
+
 int LegacyDatabase::WriteBack()
 {
     // Every changed table is written beside its file first; only when all
@@ -364,9 +388,10 @@ int LegacyDatabase::WriteBack()
             return FailSqlite(rc);
         }
         const int count = sqlite3_column_count(guard.statement);
+        writer.Reserve(RowCount(*table));
         Row row(static_cast<std::size_t>(count));
         while (sqlite3_step(guard.statement) == SQLITE_ROW) {
-            for (int c = 0; c < count; ++c) row[static_cast<std::size_t>(c)] = ColumnValue(guard.statement, c);
+            for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c, row[static_cast<std::size_t>(c)]);
             if (int rc = writer.Add(row, message_); rc != kOk) {
                 discard();
                 return rc;

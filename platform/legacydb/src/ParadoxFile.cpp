@@ -67,7 +67,10 @@ bool ReadFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in large pieces: a character at a time cost more than the parse.
+    bytes.clear();
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) bytes.append(piece, static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -705,6 +708,12 @@ ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_uniqu
 }
 
 ParadoxWriter::~ParadoxWriter() = default;
+
+void ParadoxWriter::Reserve(std::size_t rows)
+{
+    State& s = *state_;
+    if (s.error == kOk) s.records.reserve(rows * s.recordSize);
+}
 
 int ParadoxWriter::Add(const Row& row, std::string& message)
 {

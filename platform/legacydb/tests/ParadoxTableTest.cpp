@@ -436,6 +436,24 @@ TEST_F(ParadoxTableTest, AFailedReplacementLeavesTheTableAsItWas)
         EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
+// A folder where a table or its memo file should be: refused with the
+// engine's code, never an exception out of the read.
+TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
+{
+    fs::create_directory(dir.File("FOLDER.DB"));
+    ParadoxTable read;
+    std::string message;
+    EXPECT_EQ(ReadParadoxTable(dir.File("FOLDER.DB"), read, message), kErrNoSuchTable);
+    EXPECT_NE(message.find("FOLDER.DB"), std::string::npos) << message;
+
+    Write(dir.File("EVERY.DB"), EveryType());
+    fs::remove(dir.File("EVERY.MB"));
+    fs::create_directory(dir.File("EVERY.MB"));
+    EXPECT_NE(ReadParadoxTable(dir.File("EVERY.DB"), read, message), kOk);
+    EXPECT_NE(db->Execute("UPDATE {0} SET Name = 'neu' WHERE Nr = 1", {"EVERY"}, {}), kOk);
+    EXPECT_TRUE(fs::is_directory(dir.File("EVERY.MB")));
+}
+
 // Two processes hand out numbers from one row: none is lost or repeated.
 TEST_F(ParadoxTableTest, TwoProcessesCountWithoutLosingAWrite)
 {
