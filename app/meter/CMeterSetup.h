@@ -26,6 +26,8 @@ public:
     // The sheet's caption.
     static constexpr std::uint32_t IDS_SETUP_CAPTION = 61373;
     static constexpr std::uint32_t MSG_SETUP_DONE = 0x4F2F0046;
+    // The meter took none of the settings sent.
+    static constexpr std::uint32_t MSG_SETUP_NOT_TAKEN = 0x4F2F0090;
 
     // Makes the pages; a page that cannot be made raises ExSetup.
     explicit CMeterSetup(S_APP_CONTEXT* context);
@@ -42,6 +44,7 @@ public:
 
     // User-interface thread: runs the four steps, each after its page read
     // what it sends from the patient; false when the connection was lost.
+    // A meter that took none of the settings is named in a message.
     bool OnConnected(CMeterConnection* connection, IUnknown* patient) override;
     // Worker thread: step 0 to 3 with the meter's set-up interface.
     HRESULT DoOperation(VELMETERLib::IConnection* meter, std::int32_t step) override;
@@ -69,4 +72,7 @@ private:
     std::int32_t m_setupChoice = 0;
     // The meter language the general page's send returned, for the tips' send.
     std::int32_t m_meterLanguage = 0;
+    // Whether the meter took any setting of this send; written by the
+    // worker's steps, read after them.
+    bool m_meterTook = false;
 };

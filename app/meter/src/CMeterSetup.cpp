@@ -11,6 +11,7 @@
 #include "app/meter/CMeterConnection.h"
 #include "app/meter/DialogControls.h"
 #include "app/meter/ExSetup.h"
+#include "TallySetup.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComPtr.h"
@@ -137,11 +138,17 @@ BOOL CMeterSetup::SendSetup(VELMETAPATIENTLib::IMetaPatient* patient)
 bool CMeterSetup::OnConnected(CMeterConnection* connection, IUnknown*)
 {
     try {
+        m_meterTook = false;
         for (std::int32_t step : {kGeneralStep, kPumpStep, kTipsStep, kDiaryStep}) {
             if (!connection->IsConnected()) return false;
             PrepareStep(step);
             if (!connection->RunOperation(this, step)) return false;
         }
+        // A meter that answered every setting as not supported received
+        // nothing: the user hears so, and the settings stay stored.
+        if (!m_meterTook)
+            CDlgOrvMessage(meter_dialogs::MainFrame(m_pAppContext))
+                .DoModal(MSG_SETUP_NOT_TAKEN, CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE);
         return true;
     } catch (const ComError& error) {
         throw ExSetup(error.Code());
@@ -165,16 +172,19 @@ HRESULT CMeterSetup::DoOperation(VELMETERLib::IConnection* meter, std::int32_t s
     if (HRESULT hr = meter->QueryInterface(VELMETERLib::ISetup::Iid, setup.ReleaseAndGetVoidAddress()); FAILED(hr))
         return hr;
     if (m_setupChoice != CDlgSelectMeterSetup::CHOICE_FULL) return E_FAIL;
+    TallySetup tally(setup.Get());
     try {
         switch (step) {
-        case kGeneralStep: m_meterLanguage = std::int32_t(General().SendToMeter(setup.Get())); break;
-        case kPumpStep: PumpProfile().SendToMeter(setup.Get()); break;
-        case kTipsStep: Tips().SendToMeter(setup.Get(), m_meterLanguage); break;
-        case kDiaryStep: DiaryDefaults().SendToMeter(setup.Get()); break;
+        case kGeneralStep: m_meterLanguage = std::int32_t(General().SendToMeter(&tally)); break;
+        case kPumpStep: PumpProfile().SendToMeter(&tally); break;
+        case kTipsStep: Tips().SendToMeter(&tally, m_meterLanguage); break;
+        case kDiaryStep: DiaryDefaults().SendToMeter(&tally); break;
         default: return E_FAIL;
         }
     } catch (const ComError& error) {
+        if (tally.Took()) m_meterTook = true;
         return error.Code();
     }
+    if (tally.Took()) m_meterTook = true;
     return S_OK;
 }

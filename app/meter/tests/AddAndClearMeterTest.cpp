@@ -9,6 +9,9 @@
 
 #include "app/meter/CDlgAddMeter.h"
 #include "app/meter/CDlgPrepareMeter.h"
+#include "app/meter/CDlgSelectMeterSetup.h"
+#include "app/meter/CDlgTesseraMeterSetup.h"
+#include "app/meter/CMeterSetupButtonsLeft.h"
 #include "app/meter/CMeterAddMeter.h"
 #include "app/meter/CMeterClear.h"
 #include "app/meter/ExClearMeter.h"
@@ -28,7 +31,8 @@ using VELMETAPATIENTLib::IMetaPatient;
 
 constexpr std::uint32_t kPrepare = 1004, kConnection = 1005, kUnassigned = 1006, kAddDialog = 1007;
 constexpr std::uint32_t kConfirmClear = 0x4F2F0004, kClearStatus = 0x4F2F000F, kNotAdded = 0x4F2F0017,
-                        kRetry = 0x4F2F001E, kUnidentified = 0x4F2F0043;
+                        kRetry = 0x4F2F001E, kUnidentified = 0x4F2F0043, kSetupChoice = CDlgSelectMeterSetup::IDD,
+                        kSetupSheet = 0, kSetupNotTaken = 0x4F2F0090;
 constexpr HRESULT kIdentFailure = MakeHResult(0x8FCA0003u);
 
 enum class Meter {
@@ -41,7 +45,7 @@ enum class Meter {
 };
 
 // How a dialog of the run is answered.
-enum class Answer { PrepareOk, PrepareCancel, Name, Ok, Continue, Yes, No };
+enum class Answer { PrepareOk, PrepareCancel, Name, Ok, Continue, Yes, No, FullSetup, Send };
 
 struct Case {
     const char* name;
@@ -110,6 +114,15 @@ protected:
         case Answer::Continue: answers->On(id, ModalAnswers::EndWith(kContinue)); break;
         case Answer::Yes: answers->On(id, ModalAnswers::EndWith(kYes)); break;
         case Answer::No: answers->On(id, ModalAnswers::EndWith(kNo)); break;
+        case Answer::FullSetup:
+            answers->On(id, [](QDialog& dialog) { meter_dialogs_testing::Click(dialog, CDlgSelectMeterSetup::IDC_OK); });
+            break;
+        case Answer::Send: // the sheet has no id of its own: answered by turn
+            answers->Push([](QDialog& dialog) {
+                auto& sheet = dynamic_cast<CDlgTesseraMeterSetup&>(dialog);
+                meter_dialogs_testing::Click(*sheet.GetLeftPanel(), CMeterSetupButtonsLeft::IDC_SEND);
+            });
+            break;
         }
     }
     void AnswerAll(const std::vector<std::pair<std::uint32_t, Answer>>& list)
@@ -292,7 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ClearMeterFails", ID_CLEAR_METER_MEMORY, Meter::OwnWithoutReset,
                     {{kPrepare, Answer::PrepareOk}, {kConfirmClear, Answer::Yes}, {kRetry, Answer::No}},
                     {kPrepare, kConnection, kConfirmClear, kRetry}, {"Bedside|FAKE|F0001"}, false,
-                    "ExClearMeter in CDocPatient::OnClearMeterMemory"}),
+                    "ExClearMeter in CDocPatient::OnClearMeterMemory"},
+        // The Solenne takes none of the set-up settings: the user is told so.
+        CommandCase{"SetUpASolenne", ID_SET_UP_METER, Meter::OwnSolenne,
+                    {{kSetupChoice, Answer::FullSetup},
+                     {kSetupSheet, Answer::Send},
+                     {kPrepare, Answer::PrepareOk},
+                     {kSetupNotTaken, Answer::Continue}},
+                    {kSetupChoice, kSetupSheet, kPrepare, kConnection, kSetupNotTaken},
+                    {"Bedside|1100|1234567890"},
+                    false,
+                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -41,6 +41,7 @@ public:
     HRESULT PutInsulinTypes(_E_INSULIN* pInsulins, std::int16_t nNumInsulins);
     HRESULT PutLanguage(_E_METER_LANGUAGE eLang);
     HRESULT PutMessagesStatus(std::int32_t bMsgsEnabled);
+    // S_MTR_NOT_SUPPORTED only when the driver lacks all six options.
     HRESULT PutMeterOptions(_S_METER_OPTIONS* pMeterOpts);
     HRESULT PutPumpStatus(std::int32_t bPumpEnabled);
     HRESULT PutTextLanguages(_E_METER_LANGUAGE* peLangs, std::int16_t nLangs, std::int32_t* pbLangsChanged);

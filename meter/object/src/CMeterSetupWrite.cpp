@@ -197,7 +197,10 @@ HRESULT CMeterSetup::PutMeterOptions(_S_METER_OPTIONS* pMeterOpts)
                 if (FAILED(answer)) break;
             }
             SetMeterState(METER_IDLE);
-            return FAILED(answer) ? answer : S_OK;
+            if (FAILED(answer)) return answer;
+            // One lacking option is passed over; a meter that lacks all six
+            // says so, so that the caller can tell the user nothing was set.
+            return optionsWritten_.empty() ? S_MTR_NOT_SUPPORTED : S_OK;
         },
         [&](const ExMeter& error) { ReportWrittenBefore(error, "CMeterSetup::PutMeterOptions", optionsWritten_); });
     optionsWritten_.clear();

@@ -205,9 +205,10 @@ TEST_F(CMeterSetupWriteTest, ItemsTheDriverLacks)
         stub.failures = {{"PutMtrSetup(" + std::to_string(c.item) + ")", kNotSupported}};
         EXPECT_EQ(c.call(), c.result) << c.name;
     }
+    // A driver that lacks every option: nothing was set, and the caller hears so.
     stub.failures = {{"PutMtrSetup", kNotSupported}};
     _S_METER_OPTIONS o = Options();
-    EXPECT_EQ(setup->PutMeterOptions(&o), S_OK);
+    EXPECT_EQ(setup->PutMeterOptions(&o), S_MTR_NOT_SUPPORTED);
     EXPECT_TRUE(env.Log().empty());
 }
 

@@ -50,7 +50,8 @@ TEST_F(CoMeterSetupEndToEndTest, SolenneDateAndTimeAndWhatItLacks)
     options.eTimeFmt = TIMFMT_24HR;
     options.eDecimalFmt = DECFMT_PERIOD;
     options.eInsulinIncmnt = INSINC_HALF_UNIT;
-    EXPECT_EQ(setup->PutMeterOptions(&options), S_OK);
+    // It lacks every option: nothing is written, and the caller hears so.
+    EXPECT_EQ(setup->PutMeterOptions(&options), S_MTR_NOT_SUPPORTED);
     for (const std::string& command : meter->commands()) {
         EXPECT_NE(command[0], 0x0C) << "nothing is written";
     }
