@@ -226,6 +226,19 @@ bool CPelPushCtrl::OnMouseMove(unsigned, int x, int y)
     return true;
 }
 
+// The mouse taken away (a modal dialog opened, another window took it): the
+// button no longer knows where the pointer is, so it stands unpressed and
+// unlit until the pointer moves over it again.
+void CPelPushCtrl::OnCaptureChanged()
+{
+    if (!mouseOver_ && !tracking_ && pressed_ == 0) return;
+    StopRepeat();
+    tracking_ = false;
+    mouseOver_ = false;
+    pressed_ = 0;
+    InvalidateControl();
+}
+
 bool CPelPushCtrl::OnLButtonUp(unsigned, int x, int y)
 {
     if (!Live() || !tracking_) return true;

@@ -73,6 +73,7 @@ public:
     bool OnLButtonDown(unsigned flags, int x, int y) override;
     bool OnLButtonUp(unsigned flags, int x, int y) override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
+    void OnCaptureChanged() override;
     bool OnOtherButton() override { return true; }
     bool OnKeyDown(unsigned vk, unsigned flags) override;
     bool OnKeyUp(unsigned vk, unsigned flags) override;

@@ -1,9 +1,12 @@
 #include "platform/ui/MouseCapture.h"
 
+#include "platform/ui/ModalAnswers.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowHandles.h"
 
 #include "testing/WidgetApplication.h"
 
+#include <QDialog>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -147,6 +150,29 @@ TEST_F(MouseCapture, ShownWindowsGrabTheRealMouse)
     EXPECT_EQ(QWidget::mouseGrabber(), &a);
     ReleaseCapture();
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A dialog run modally while a window holds the mouse (a push button whose
+// click opens it) runs with the mouse free, and the holder is told it lost it.
+TEST_F(MouseCapture, AModalDialogRunsWithTheMouseFree)
+{
+    Window button;
+    button.show();
+    SetCapture(H(button));
+    HWND duringRun = H(button);
+    ScopedModalAnswers answers;
+    answers->Push([&](QDialog& dialog) {
+        duringRun = GetCapture();
+        dialog.reject();
+    });
+    QDialog dialog;
+    EXPECT_EQ(RunModal(dialog), QDialog::Rejected);
+    EXPECT_EQ(duringRun, 0u);
+    EXPECT_EQ(button.lostTo, std::vector<HWND>{0u});
 }
 
 } // namespace
