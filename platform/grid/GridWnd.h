@@ -68,6 +68,10 @@ public:
     long FirstScrollRow() const { return frozenRows_ + 1; }
     // The frozen rows that exist (none past the last row).
     long FrozenRowsShown() const { return std::min(frozenRows_, rowCount_); }
+    // A grid without a header row (and without frozen rows) starts with row 1
+    // at the top of its view; shown by default.
+    void ShowHeaderRow(bool shown);
+    bool IsHeaderRowShown() const { return headerRowShown_; }
     void SetHeaderText(int col, std::string text);
     std::string GetHeaderText(int col) const;
 
@@ -204,6 +208,7 @@ private:
     int drawing_ = 0;
     bool externalScrollBar_ = false;
     bool areaSet_ = false;
+    bool headerRowShown_ = true;
     gdi::CFont standardFont_;
     COLORREF gridLines_ = gdi::RGB(192, 192, 192);
     gdi::HPALETTE palette_ = nullptr;
