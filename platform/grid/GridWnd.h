@@ -90,6 +90,10 @@ public:
     QRect GetGridArea() const;
     // Height of the scrolling rows' area below the header and frozen rows.
     int RowAreaHeight() const;
+    // The width the columns right of the header column can fill without a
+    // horizontal scroll bar: the row area's, less the grid's own vertical bar
+    // while the rows need it.
+    int ColumnsFitWidth() const;
 
     // ---- selection of whole rows, in the order they were selected
     void SetSelectionMode(SelectionMode mode);

@@ -352,12 +352,12 @@ bool WhollyInside(const QWidget& widget, const QWidget& top)
     return true;
 }
 
-// Whether grid row `row` is wholly in view, top to bottom, in the list's viewport.
+// Whether grid row `row` is wholly in view in the list's viewport.
 bool RowWhollyShown(CListBoxGrid& list, long row)
 {
     QWidget* viewport = Viewport(list);
     const QRect cell(viewport->mapFrom(&list, list.CellRect(row, 1).topLeft()), list.CellRect(row, 1).size());
-    return !cell.isEmpty() && cell.top() >= 0 && cell.bottom() <= viewport->rect().bottom();
+    return !cell.isEmpty() && viewport->rect().contains(cell);
 }
 
 // Clicks the arrow at one end of the list's scroll bar until `row` is wholly
@@ -375,8 +375,9 @@ bool ArrowTo(CListBoxGrid& list, long row, bool down)
 }
 
 // With a full patient both lists lie inside the page and the sheet, start
-// with their first event at the top (no empty title row) and show every
-// event through their scroll bars' arrows.
+// with their first event at the top (no empty title row), show their rows
+// whole beside their own scroll bar (no row under it, no bar below) and
+// every event through the bar's arrows.
 TEST_F(EventsPage, EveryEventOfBothListsCanBeSeenInTheSheet)
 {
     const std::uint32_t id = StoredPatient(FirstEvents(E::kMaxEvents));

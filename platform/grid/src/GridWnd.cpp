@@ -176,6 +176,14 @@ QRect GridWnd::GetGridArea() const { return view_->geometry(); }
 
 int GridWnd::RowAreaHeight() const { return view_->viewport()->height(); }
 
+int GridWnd::ColumnsFitWidth() const
+{
+    int width = view_->WidthWithoutBars();
+    const QScrollBar* bar = view_->verticalScrollBar();
+    if (!externalScrollBar_ && bar->maximum() > bar->minimum()) width -= bar->sizeHint().width();
+    return std::max(0, width);
+}
+
 void GridWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
