@@ -50,6 +50,17 @@ protected:
         return site;
     }
 
+    // The summary at `width` x `height` with the places given set to no
+    // graph, then updated by the host.
+    platform::ui::ControlSite& SummaryWithout(int width, int height, const std::vector<LONG>& places)
+    {
+        platform::ui::ControlSite& site = Summary(width, height, false);
+        for (LONG place : places) EXPECT_EQ(Put(site, Disp::GraphType, place, GT_NONE), S_OK);
+        EXPECT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
+        QApplication::processEvents();
+        return site;
+    }
+
     static com::ComPtr<IDispatch> Graphs(const platform::ui::ControlSite& site)
     {
         com::ComPtr<IDispatch> graphs;
@@ -160,9 +171,7 @@ class SummaryScrolling : public OnePageSummary, public ::testing::WithParamInter
 TEST_P(SummaryScrolling, TheScrollBarRunsOverWhatDoesNotFitBesideTheCharts)
 {
     const ScrollCase& c = GetParam();
-    platform::ui::ControlSite& site = Summary(c.width, c.height, false);
-    for (LONG place : c.placesWithout) ASSERT_EQ(Put(site, Disp::GraphType, place, GT_NONE), S_OK);
-    ASSERT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
+    platform::ui::ControlSite& site = SummaryWithout(c.width, c.height, c.placesWithout);
     platform::ui::ControlSite* bar = ScrollBar(site);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(Bar(site, Scroll::ScrollType), 1);
@@ -201,10 +210,7 @@ class SummaryFitting : public OnePageSummary, public ::testing::WithParamInterfa
 TEST_P(SummaryFitting, EveryChartLiesAboveTheStatistics)
 {
     const FitCase& c = GetParam();
-    platform::ui::ControlSite& site = Summary(c.width, c.height, false);
-    for (LONG place : c.placesWithout) ASSERT_EQ(Put(site, Disp::GraphType, place, GT_NONE), S_OK);
-    ASSERT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
-    QApplication::processEvents();
+    platform::ui::ControlSite& site = SummaryWithout(c.width, c.height, c.placesWithout);
     const int visible = c.height - 70; // the statistics take the window's bottom 70 pixels
     EXPECT_EQ(Bar(site, Scroll::ScrollPageChange), visible);
     EXPECT_EQ(Bar(site, Scroll::BottomPosition), 0);
