@@ -75,9 +75,10 @@ void CGridWnd::RedrawSelectedRows()
 void CGridWnd::StretchLastColumn()
 {
     if (!stretchLastColumn_ || GetColCount() == 0) return;
+    // The header column lies outside the width the columns fit in.
     int others = 0;
-    for (int col = 0; col < GetColCount(); ++col) others += GetColWidth(col);
-    SetColWidth(GetColCount(), std::max({0, GetGridArea().width() - others, HeaderTextWidth(GetColCount())}));
+    for (int col = 1; col < GetColCount(); ++col) others += GetColWidth(col);
+    SetColWidth(GetColCount(), std::max({0, ColumnsFitWidth() - others, HeaderTextWidth(GetColCount())}));
 }
 
 int CGridWnd::HeaderTextWidth(int col)
@@ -265,6 +266,8 @@ void CGridWnd::OnScrollChanged()
 {
     if (inScrollUpdate_) return;
     inScrollUpdate_ = true;
+    // The grid's own vertical bar comes and goes with the rows: the last column follows.
+    StretchLastColumn();
     GridWnd::FillPage();
     UpdateScrollBar();
     inScrollUpdate_ = false;

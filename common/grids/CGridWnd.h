@@ -62,8 +62,8 @@ public:
     // Clears the selection, selects the row and scrolls it into view.
     virtual void SelectRow(long row);
     virtual void RedrawSelectedRows();
-    // The last column takes the client width the other columns leave (not below 0).
-    // The last column takes the room the others leave, never less than its title needs.
+    // The last column takes the room the others leave beside the grid's own
+    // vertical bar, never less than its title needs.
     virtual void StretchLastColumn();
     // Pixels the title of column `col` needs in its font, with a little room
     // either side; 0 for an empty title.

@@ -68,6 +68,10 @@ public:
     long FirstScrollRow() const { return frozenRows_ + 1; }
     // The frozen rows that exist (none past the last row).
     long FrozenRowsShown() const { return std::min(frozenRows_, rowCount_); }
+    // A grid without a header row (and without frozen rows) starts with row 1
+    // at the top of its view; shown by default.
+    void ShowHeaderRow(bool shown);
+    bool IsHeaderRowShown() const { return headerRowShown_; }
     void SetHeaderText(int col, std::string text);
     std::string GetHeaderText(int col) const;
 
@@ -86,6 +90,10 @@ public:
     QRect GetGridArea() const;
     // Height of the scrolling rows' area below the header and frozen rows.
     int RowAreaHeight() const;
+    // The width the columns right of the header column can fill without a
+    // horizontal scroll bar: the row area's, less the grid's own vertical bar
+    // while the rows need it.
+    int ColumnsFitWidth() const;
 
     // ---- selection of whole rows, in the order they were selected
     void SetSelectionMode(SelectionMode mode);
@@ -204,6 +212,7 @@ private:
     int drawing_ = 0;
     bool externalScrollBar_ = false;
     bool areaSet_ = false;
+    bool headerRowShown_ = true;
     gdi::CFont standardFont_;
     COLORREF gridLines_ = gdi::RGB(192, 192, 192);
     gdi::HPALETTE palette_ = nullptr;

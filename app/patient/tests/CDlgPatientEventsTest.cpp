@@ -13,6 +13,8 @@
 #include "platform/com/Variant.h"
 
 #include <QTest>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -336,6 +338,72 @@ TEST_F(EventsPage, TheSheetStoresTheEventsPage)
     EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);
     ASSERT_EQ(patient->Save(), S_OK);
     EXPECT_EQ(StoredEvents(id), Ids({2, 0}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// Whether the whole of `widget` lies inside each of its parents up to `top`.
+bool WhollyInside(const QWidget& widget, const QWidget& top)
+{
+    QRect rect = widget.rect();
+    for (const QWidget* w = &widget; w != &top; w = w->parentWidget()) {
+        rect.translate(w->pos());
+        if (!w->parentWidget() || !w->parentWidget()->rect().contains(rect)) return false;
+    }
+    return true;
+}
+
+// Whether grid row `row` is wholly in view in the list's viewport.
+bool RowWhollyShown(CListBoxGrid& list, long row)
+{
+    QWidget* viewport = Viewport(list);
+    const QRect cell(viewport->mapFrom(&list, list.CellRect(row, 1).topLeft()), list.CellRect(row, 1).size());
+    return !cell.isEmpty() && viewport->rect().contains(cell);
+}
+
+// Clicks the arrow at one end of the list's scroll bar until `row` is wholly
+// in view; false when 50 clicks do not bring it.
+bool ArrowTo(CListBoxGrid& list, long row, bool down)
+{
+    QScrollBar* bar = static_cast<QAbstractScrollArea&>(list.View()).verticalScrollBar();
+    if (!bar->isVisible()) return false;
+    const QPoint arrow(bar->width() / 2, down ? bar->height() - 3 : 3);
+    for (int click = 0; click < 50 && !RowWhollyShown(list, row); ++click) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        QApplication::processEvents();
+    }
+    return RowWhollyShown(list, row);
+}
+
+// With a full patient both lists lie inside the page and the sheet, start
+// with their first event at the top (no empty title row), show their rows
+// whole beside their own scroll bar (no row under it, no bar below) and
+// every event through the bar's arrows.
+TEST_F(EventsPage, EveryEventOfBothListsCanBeSeenInTheSheet)
+{
+    const std::uint32_t id = StoredPatient(FirstEvents(E::kMaxEvents));
+    auto patient = Patient(id);
+    answers->Push([&](QDialog& sheet) {
+        auto* frame = dynamic_cast<COrvPropertySheetBase*>(&sheet);
+        ASSERT_NE(frame, nullptr);
+        constexpr int kEventsPage = 4;
+        ASSERT_TRUE(frame->SetActivePage(kEventsPage));
+        QApplication::processEvents();
+        auto* page = dynamic_cast<E*>(frame->GetPage(kEventsPage));
+        ASSERT_NE(page, nullptr);
+        for (CListBoxGrid* list : {page->AvailableList(), page->PatientList()}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            ASSERT_GT(list->GetRowCount(), 1);
+            EXPECT_TRUE(WhollyInside(*list, sheet));
+            QWidget* viewport = Viewport(*list);
+            EXPECT_EQ(viewport->mapTo(list, QPoint(0, 0)).y(), list->View().mapTo(list, list->View().contentsRect().topLeft()).y());
+            EXPECT_TRUE(RowWhollyShown(*list, 1));
+            EXPECT_EQ(list->CellRect(1, 1).top(), viewport->mapTo(list, QPoint(0, 0)).y());
+            EXPECT_TRUE(ArrowTo(*list, list->GetRowCount(), true));
+            EXPECT_TRUE(ArrowTo(*list, 1, false));
+        }
+        Click(*frame->GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
+    });
+    EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 

@@ -29,6 +29,10 @@ void CListBoxGrid::AddColumn(const std::string& title, int width, int alignment)
     align_.push_back(static_cast<CellAlign>(alignment));
     SetHeaderText(col, title);
     SetColWidth(col, width);
+    // A list whose columns have no titles has no title row: its first row is at the top.
+    bool titled = false;
+    for (int c = 1; c <= col; ++c) titled = titled || !GetHeaderText(c).empty();
+    ShowHeaderRow(titled);
 }
 
 std::size_t CListBoxGrid::IndexOf(long row) const

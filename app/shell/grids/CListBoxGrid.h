@@ -21,7 +21,8 @@ public:
     void SetupGrid() override;
     // Clears the selection, then selects the row FindRow finds, if any.
     void SelectRowByText(const std::string& text, bool exact) override;
-    // alignment: 0 left, 1 centre, 2 right.
+    // alignment: 0 left, 1 centre, 2 right. While no column has a title the
+    // list shows no title row.
     virtual void AddColumn(const std::string& title, int width, int alignment);
     // Returns the new row's grid row.
     virtual long AddRow(const std::string& text, std::uint32_t data);

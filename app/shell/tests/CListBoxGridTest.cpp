@@ -155,3 +155,26 @@ TEST_F(CListBoxGridTest, TheLastColumnTakesTheRestOfTheWidth)
 }
 
 } // namespace
+
+namespace {
+
+// A list whose columns have no titles has no title row: its first row is at
+// the top of the list; a column with a title brings the title row back.
+TEST(CListBoxGridTitles, AListWithoutColumnTitlesStartsWithItsFirstRow)
+{
+    WidgetApplicationFirst app;
+    ControlsRegisteredFirst controls;
+    CListBoxGrid list;
+    list.SetupGrid();
+    list.resize(200, 120);
+    list.AddColumn("", 120, 0);
+    list.AddRow("first", 1);
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(list.CellRect(1, 1).top(), list.GetGridArea().top());
+    list.AddColumn("Id", 40, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(list.CellRect(1, 1).top(), list.GetGridArea().top() + list.GetRowHeight());
+}
+
+} // namespace

@@ -67,6 +67,24 @@ void Separate(std::vector<PieLabelPlace*>& column, int top, int bottom)
     }
 }
 
+// Moves a label on the disc's right (`right`) or left side out sideways until
+// none of its pixels lies within `reach` of the disc's centre.
+void ClearOfDisc(CRect& box, double cx, double cy, double reach, bool right)
+{
+    // The disc's half width at the box's row nearest the centre.
+    const double ny = std::clamp(cy, box.top + 0.5, box.bottom - 0.5);
+    const double dy = std::abs(ny - cy);
+    if (dy >= reach) return;
+    const double half = std::sqrt(reach * reach - dy * dy);
+    if (right) {
+        const int edge = static_cast<int>(std::ceil(cx + half - 0.5));
+        if (box.left < edge) box.OffsetRect(edge - box.left, 0);
+    } else {
+        const int edge = static_cast<int>(std::floor(cx - half + 0.5));
+        if (box.right > edge) box.OffsetRect(edge - box.right, 0);
+    }
+}
+
 bool Overlap(const CRect& a, const CRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -106,6 +124,10 @@ std::vector<PieLabelPlace> PlacePieLabels(CDC& dc, const platform::gdi::RECT& pi
                          [](const PieLabelPlace* a, const PieLabelPlace* b) { return a->box.top < b->box.top; });
         Separate(*column, bounds.top, bounds.bottom);
     }
+    // A label beside a slice far from three or nine o'clock, or moved up or
+    // down its side, may reach into the disc: it steps out, clear of the slices.
+    for (PieLabelPlace* place : left) ClearOfDisc(place->box, cx, cy, radius + gap, false);
+    for (PieLabelPlace* place : right) ClearOfDisc(place->box, cx, cy, radius + gap, true);
     // Labels over the disc's top or bottom may still meet across the middle: they step aside.
     for (PieLabelPlace* l : left)
         for (PieLabelPlace* r : right)

@@ -54,6 +54,8 @@ public:
     // Places the headers and the viewport now, so the row area's size is
     // right before the next event.
     void UpdateGeometriesNow() { updateGeometries(); }
+    // The row area's width with no scroll bar beside or below it.
+    int WidthWithoutBars() const { return maximumViewportSize().width(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

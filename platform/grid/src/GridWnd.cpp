@@ -64,11 +64,20 @@ void GridWnd::ResetModel()
 
 void GridWnd::ApplyHeaderHeight()
 {
-    const int height = RowsHeight(0, FrozenRowsShown());
     QHeaderView* header = view_->horizontalHeader();
-    if (header->minimumHeight() == height && header->maximumHeight() == height) return;
+    // Frozen rows live in the header: it stays while there are any.
+    const bool shown = headerRowShown_ || FrozenRowsShown() > 0;
+    const int height = RowsHeight(0, FrozenRowsShown());
+    if (header->isHidden() == !shown && header->minimumHeight() == height && header->maximumHeight() == height) return;
+    header->setHidden(!shown);
     header->setFixedHeight(height);
     view_->UpdateGeometriesNow();
+}
+
+void GridWnd::ShowHeaderRow(bool shown)
+{
+    headerRowShown_ = shown;
+    ApplyHeaderHeight();
 }
 
 void GridWnd::SetFrozenRows(long rows, bool headerRows)
@@ -166,6 +175,14 @@ void GridWnd::SetGridArea(const QRect& area)
 QRect GridWnd::GetGridArea() const { return view_->geometry(); }
 
 int GridWnd::RowAreaHeight() const { return view_->viewport()->height(); }
+
+int GridWnd::ColumnsFitWidth() const
+{
+    int width = view_->WidthWithoutBars();
+    const QScrollBar* bar = view_->verticalScrollBar();
+    if (!externalScrollBar_ && bar->maximum() > bar->minimum()) width -= bar->sizeHint().width();
+    return std::max(0, width);
+}
 
 void GridWnd::resizeEvent(QResizeEvent* event)
 {
@@ -354,7 +371,7 @@ std::pair<long, int> GridWnd::HitTest(const QPoint& point) const
 {
     const QPoint inView = view_->mapFrom(this, point);
     const QRect header = view_->horizontalHeader()->geometry();
-    if (header.contains(inView)) {
+    if (!view_->horizontalHeader()->isHidden() && header.contains(inView)) {
         const QPoint inHeader = inView - header.topLeft();
         const int col = view_->horizontalHeader()->logicalIndexAt(inHeader);
         if (col < 0) return {-1, -1};
@@ -372,6 +389,7 @@ QRect GridWnd::CellRect(long row, int col) const
     if (col < 1 || col > colCount_) return {};
     if (row >= 0 && row <= FrozenRowsShown()) {
         const QHeaderView* header = view_->horizontalHeader();
+        if (header->isHidden()) return {};
         const QRect r(header->sectionViewportPosition(col - 1), FixedRowTop(row), header->sectionSize(col - 1),
                       GetRowHeightAt(row));
         return QRect(header->viewport()->mapTo(this, r.topLeft()), r.size());

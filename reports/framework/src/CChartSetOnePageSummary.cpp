@@ -7,6 +7,8 @@
 #include "VelReport/CChartSetTrend.h"
 #include "VelReport/VelReport.h"
 
+#include <algorithm>
+
 using namespace VELGRAPHREPORTSLib;
 
 namespace {
@@ -157,13 +159,28 @@ CQRect<double> CChartSetOnePageSummary::CalculateRangeChartPos(int ordinal, int 
     return {0.5, bands.split, 1, bands.bottom};
 }
 
+void CChartSetOnePageSummary::SetVisibleHeight(int height)
+{
+    const bool shared = SharesVisibleHeight();
+    const int before = visibleHeight_;
+    visibleHeight_ = std::max(height, 0);
+    if (shared != SharesVisibleHeight() || (shared && before != visibleHeight_)) ChartSetLayout(width(), this->height());
+}
+
+bool CChartSetOnePageSummary::SharesVisibleHeight() const
+{
+    return (graphCount_ == 2 || graphCount_ == 3) && visibleHeight_ >= MIN_SHARED_HEIGHT * graphCount_ &&
+           visibleHeight_ < GRAPH_HEIGHT * graphCount_;
+}
+
 void CChartSetOnePageSummary::ChartSetLayout(int cx, int cy)
 {
     if (graphCount_ == 1 && firstIsTargetRange_) {
         LayOutSingleTargetRange(cx, cy);
         return;
     }
-    const int height = graphCount_ == 2 || graphCount_ == 3 ? GRAPH_HEIGHT * graphCount_ : cy;
+    int height = cy;
+    if (graphCount_ == 2 || graphCount_ == 3) height = SharesVisibleHeight() ? visibleHeight_ : GRAPH_HEIGHT * graphCount_;
     for (int n = 0; n < GetNumCharts(); ++n) {
         const CQRect<double>& place = GetChartPos(n);
         const int left = static_cast<int>(cx * place.left);

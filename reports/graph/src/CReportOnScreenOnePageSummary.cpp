@@ -2,6 +2,7 @@
 
 #include "reports/graph/src/CReportCommonOnePageSummary.h"
 
+#include "VelReport/CChartSetOnePageSummary.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
 
@@ -86,7 +87,11 @@ void CReportOnScreenOnePageSummary::LayoutReport(const platform::gdi::CSize& siz
     visibleHeight_ = std::max(visible, 0);
     if (scrollBar_) scrollBar_->setGeometry(size.cx - scrollWidth_, 0, scrollWidth_, visibleHeight_);
     chartWidth_ = size.cx - scrollWidth_;
-    const long newBottom = std::max<long>(0, long(model_->GetGraphCount()) * kGraphHeight - visibleHeight_);
+    // Graphs that share the visible height leave nothing to scroll.
+    auto* set = dynamic_cast<CChartSetOnePageSummary*>(model_->GetChartSet());
+    if (set) set->SetVisibleHeight(visibleHeight_);
+    const long graphs = set && set->SharesVisibleHeight() ? visibleHeight_ : long(model_->GetGraphCount()) * kGraphHeight;
+    const long newBottom = std::max<long>(0, graphs - visibleHeight_);
     const long newPosition = std::min(position, newBottom);
     PlaceChartSet(newPosition);
     pageStep_ = visibleHeight_;

@@ -50,6 +50,17 @@ protected:
         return site;
     }
 
+    // The summary at `width` x `height` with the places given set to no
+    // graph, then updated by the host.
+    platform::ui::ControlSite& SummaryWithout(int width, int height, const std::vector<LONG>& places)
+    {
+        platform::ui::ControlSite& site = Summary(width, height, false);
+        for (LONG place : places) EXPECT_EQ(Put(site, Disp::GraphType, place, GT_NONE), S_OK);
+        EXPECT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
+        QApplication::processEvents();
+        return site;
+    }
+
     static com::ComPtr<IDispatch> Graphs(const platform::ui::ControlSite& site)
     {
         com::ComPtr<IDispatch> graphs;
@@ -160,9 +171,7 @@ class SummaryScrolling : public OnePageSummary, public ::testing::WithParamInter
 TEST_P(SummaryScrolling, TheScrollBarRunsOverWhatDoesNotFitBesideTheCharts)
 {
     const ScrollCase& c = GetParam();
-    platform::ui::ControlSite& site = Summary(c.width, c.height, false);
-    for (LONG place : c.placesWithout) ASSERT_EQ(Put(site, Disp::GraphType, place, GT_NONE), S_OK);
-    ASSERT_EQ(As<IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
+    platform::ui::ControlSite& site = SummaryWithout(c.width, c.height, c.placesWithout);
     platform::ui::ControlSite* bar = ScrollBar(site);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(Bar(site, Scroll::ScrollType), 1);
@@ -180,6 +189,42 @@ TEST_P(SummaryScrolling, TheScrollBarRunsOverWhatDoesNotFitBesideTheCharts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SummaryScrolling, ::testing::ValuesIn(kScrollCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Graphs that fit above the statistics at 250 pixels each but not at 350
+// share the height there: nothing to scroll, and no chart (the target
+// range's pies neither) runs under the statistics.
+struct FitCase {
+    const char* name;
+    int width, height;
+    std::vector<LONG> placesWithout;
+};
+const FitCase kFitCases[] = {
+    {"three_graphs_1000x900", 1000, 900, {}},
+    {"three_graphs_just_fitting_600x825", 600, 825, {}},
+    {"average_day_and_target_range_800x600", 800, 600, {0}},
+};
+
+class SummaryFitting : public OnePageSummary, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(SummaryFitting, EveryChartLiesAboveTheStatistics)
+{
+    const FitCase& c = GetParam();
+    platform::ui::ControlSite& site = SummaryWithout(c.width, c.height, c.placesWithout);
+    const int visible = c.height - 70; // the statistics take the window's bottom 70 pixels
+    EXPECT_EQ(Bar(site, Scroll::ScrollPageChange), visible);
+    EXPECT_EQ(Bar(site, Scroll::BottomPosition), 0);
+    CChartSetOnePageSummary* set = Set(site);
+    ASSERT_NE(set, nullptr);
+    ASSERT_GT(set->GetNumCharts(), 0);
+    for (int n = 0; n < set->GetNumCharts(); ++n) {
+        const QRect chart = set->GetChart(n)->geometry().translated(set->pos());
+        EXPECT_GE(chart.top(), 0) << "chart " << n;
+        EXPECT_LE(chart.bottom(), visible - 1) << "chart " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SummaryFitting, ::testing::ValuesIn(kFitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnePageSummary, ScrollCommandsMoveTheChartsWithinTheBarsRange)

@@ -21,8 +21,11 @@ class CChartSetOnePageSummary : public CChartSet {
 public:
     static constexpr int NUM_PLACES = 3;
     // With two or three graphs the charts are laid out over this many pixels
-    // per graph, whatever the window's height.
+    // per graph, unless they share the visible height (below).
     static constexpr int GRAPH_HEIGHT = 350;
+    // Two or three graphs that do not fit the screen at GRAPH_HEIGHT each but
+    // do at this many pixels share the height the screen shows.
+    static constexpr int MIN_SHARED_HEIGHT = 250;
 
     // The description of one graph, as the summary report fills it from its
     // settings and report model.
@@ -48,6 +51,12 @@ public:
     void ChartSetLayout(int cx, int cy) override;
 
     int GetGraphCount() const { return graphCount_; }
+    // The height the screen shows of the set at once (0, as on paper: not
+    // known); lays the charts out again when it changes the layout.
+    void SetVisibleHeight(int height);
+    // Whether the graphs share the visible height instead of GRAPH_HEIGHT each,
+    // so that none runs under what lies below the set.
+    bool SharesVisibleHeight() const;
     // The graph type of each place, as the set was built.
     const std::array<VELGRAPHREPORTSLib::_E_GRAPH_TYPE, NUM_PLACES>& GetGraphTypes() const { return graphTypes_; }
     // The title shown on the first chart of the k-th present graph (from 0).
@@ -90,4 +99,5 @@ private:
     std::array<Graph, NUM_PLACES> graphs_;
     std::int16_t graphCount_ = 0;
     bool firstIsTargetRange_ = false;
+    int visibleHeight_ = 0;
 };
