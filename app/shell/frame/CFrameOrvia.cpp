@@ -252,6 +252,9 @@ void CFrameOrvia::CreateBars()
     legendBar_ = std::make_unique<CDlgLegend>(m_pAppContext, this);
     settingsBar_ = std::make_unique<CDlgReportSettings>(m_pAppContext, this);
     if (!legendBar_->Create() || !settingsBar_->Create()) throw ExResources(E_FAIL);
+    // Each bar is placed once it has its page's size, before it shows.
+    legendBar_->SetPlacer([this] { PlaceBars(); });
+    settingsBar_->SetPlacer([this] { PlaceBars(); });
     CreateShortcutBar();
 }
 
@@ -280,8 +283,9 @@ void CFrameOrvia::OnToggleNavigationBar()
 
 void CFrameOrvia::ShowBar(CDlgPropertySheet& bar, bool on)
 {
-    if (on) PlaceBar(bar);
     bar.SetVisible(on ? CDlgPropertySheet::SW_SHOW : CDlgPropertySheet::SW_HIDE);
+    // Once more now that it is shown: its window frame's size is known.
+    if (on) PlaceBars();
 }
 
 void CFrameOrvia::PlaceBar(QWidget& bar)
@@ -357,10 +361,11 @@ void CFrameOrvia::ActivateView(platform::ui::CView* view)
 {
     if (view == GetActiveView()) return;
     CFrameWnd::ActivateView(view);
-    // Each report shows the bars where they were, off the frame's menus and bars.
-    PlaceBars();
     if (legendBar_) legendBar_->ShowView(view);
     if (settingsBar_) settingsBar_->ShowView(view);
+    // Each report shows the bars where they were, off the frame's menus and
+    // bars, now at the size of this report's pages and with their frames.
+    PlaceBars();
     if (settingsOn_) StackSettingsBar();
     setFocus();
 }

@@ -132,8 +132,8 @@ private:
     void CreateBars();
     // Each command item, when triggered, runs its command.
     void ConnectCommands(const QList<QAction*>& actions);
-    // Shows or hides a bar as its flag says.
-    // Shows or hides the bar; a shown bar is first kept off the frame's menus and bars.
+    // Shows or hides the bar; a shown bar is placed at its real size, off the
+    // frame's menus and bars and clear of the other bar.
     void ShowBar(CDlgPropertySheet& bar, bool on);
     // A bar never placed, or placed over the frame's menus, tool bar or
     // shortcut bar, goes inside the report area at its top right (the legend

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowHandles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QRect>
 
@@ -29,7 +30,11 @@ platform::gdi::RECT PageRect(int left, int top, int width, int height)
 
 CDlgPropertySheet::CDlgPropertySheet(S_APP_CONTEXT* context, unsigned templateId, QWidget* parent)
     : CDlgAppBase(context, templateId, parent)
-{}
+{
+    // A tool window: showing it leaves the keyboard with the main window
+    // (its menus stay reachable by keys); a click still activates it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
 
 CDlgPropertySheet::~CDlgPropertySheet()
 {
@@ -152,8 +157,13 @@ void CDlgPropertySheet::UpdateWindow()
     if (m_pCurrent && m_pCurrent->state == PS_ACTIVE && m_bVisible) {
         FitToPage(*m_pCurrent);
         if (m_pCurrent->width > 0 && m_pCurrent->height > 0) {
+            if (m_placer) m_placer();
             if (isHidden()) {
+                // Where the platform activates a shown window all the same
+                // (possibly later), the window that had the keyboard asks it back.
+                QWidget* const active = QApplication::activeWindow();
                 show();
+                if (active && active != this) active->activateWindow();
                 ShowPage(*m_pCurrent);
             }
             update();

@@ -14,6 +14,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ControlInterfaces.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
 
     // The active view's entry state; PS_NEW when no view is active.
     PageState CurrentState() const;
+    // Called each time the window has been fitted to its page, before it is
+    // shown: the owner places it knowing its real size.
+    void SetPlacer(std::function<void()> placer) { m_placer = std::move(placer); }
 
 protected:
     CDlgPropertySheet(S_APP_CONTEXT* context, unsigned templateId, QWidget* parent);
@@ -129,4 +133,5 @@ private:
     int m_nFrameHeight = 0;
     ULONG m_dwRef = 0;
     XPropertyPageSite m_xPropertyPageSite{*this};
+    std::function<void()> m_placer;
 };
