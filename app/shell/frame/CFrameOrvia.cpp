@@ -301,9 +301,18 @@ void CFrameOrvia::PlaceBar(QWidget& bar)
     const bool userPlaced = bar.testAttribute(Qt::WA_Moved) && (own == barPlaces_.end() || own->second != bar.pos());
     const bool overFrameBars = frameGeometry().intersects(window) && !report.contains(window);
     if (userPlaced && !overFrameBars) return;
-    int right = report.x() + report.width() - kMargin;
-    if (&bar == settingsBar_.get() && legendBar_) right -= legendBar_->frameGeometry().width() + kMargin;
-    bar.move(std::max(report.x(), right - window.width()), report.y() + kMargin);
+    const int right = report.x() + report.width() - kMargin;
+    int x = right - window.width();
+    int y = report.y() + kMargin;
+    if (&bar == settingsBar_.get() && legendBar_) {
+        // Beside the legend, or below it where the report area is too narrow for both.
+        const QSize legend = legendBar_->frameGeometry().size();
+        if (x - legend.width() - kMargin >= report.x())
+            x -= legend.width() + kMargin;
+        else
+            y += legend.height() + kMargin;
+    }
+    bar.move(std::max(report.x(), x), y);
     barPlaces_[&bar] = bar.pos();
 }
 

@@ -137,7 +137,8 @@ private:
     void ShowBar(CDlgPropertySheet& bar, bool on);
     // A bar never placed, or placed over the frame's menus, tool bar or
     // shortcut bar, goes inside the report area at its top right (the legend
-    // rightmost, the settings to its left); one the user put elsewhere stays.
+    // rightmost, the settings to its left, or below it where the area is too
+    // narrow for both side by side); one the user put elsewhere stays.
     void PlaceBar(QWidget& bar);
     // Both bars, when the report area or the report changes.
     void PlaceBars();

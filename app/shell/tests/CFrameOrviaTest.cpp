@@ -396,7 +396,8 @@ TEST_F(FrameTest, ReportsShowTheBarsAtTheirRealSizeInsideTheReportAreaAndLeaveTh
     };
     const Case cases[] = {{"first report after start-up", {160, 220}, {315, 255}},
                           {"a later report with larger pages", {200, 300}, {340, 280}},
-                          {"a later report with smaller pages", {120, 90}, {150, 100}}};
+                          {"a later report with smaller pages", {120, 90}, {150, 100}},
+                          {"pages too wide to stand side by side", {250, 150}, {650, 200}}};
     World().Reset();
     sheet_testing::RegisterTestPages();
     Load();
