@@ -157,7 +157,6 @@ void CDlgPropertySheet::UpdateWindow()
     if (m_pCurrent && m_pCurrent->state == PS_ACTIVE && m_bVisible) {
         FitToPage(*m_pCurrent);
         if (m_pCurrent->width > 0 && m_pCurrent->height > 0) {
-            if (m_placer) m_placer();
             if (isHidden()) {
                 // Where the platform activates a shown window all the same
                 // (possibly later), the window that had the keyboard asks it back.
@@ -277,6 +276,9 @@ void CDlgPropertySheet::FitToPage(PageEntry& entry)
     const platform::gdi::RECT client = PageRect(0, 0, width(), height());
     for (auto& page : entry.pages) CheckHr(page->Move(&client));
     update();
+    // The owner places the window at its new size first; the desktop check
+    // then only brings back a place that lies wholly outside.
+    if (m_placer && entry.width > 0 && entry.height > 0) m_placer();
     KeepOnDesktop();
 }
 

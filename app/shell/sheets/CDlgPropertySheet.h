@@ -71,8 +71,9 @@ public:
 
     // The active view's entry state; PS_NEW when no view is active.
     PageState CurrentState() const;
-    // Called each time the window has been fitted to its page, before it is
-    // shown: the owner places it knowing its real size.
+    // Called each time the window has been fitted to a page of some size,
+    // before it is kept on the desktop and shown: the owner places it
+    // knowing its real size.
     void SetPlacer(std::function<void()> placer) { m_placer = std::move(placer); }
 
 protected:

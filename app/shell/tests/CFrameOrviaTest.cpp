@@ -379,8 +379,9 @@ TEST_F(FrameTest, BarsOpenInsideTheReportAreaClearOfTheFramesBars)
 
 // Each graph report shows the legend and settings windows at their real
 // size (their pages' sizes) inside the report area without one covering the
-// other, from the first report after start-up on; showing them leaves the
-// keyboard with the main window, so its menus stay reachable by keys.
+// other, from the first report after start-up on, also on a frame reaching
+// past the primary desktop's right edge; showing them leaves the keyboard
+// with the main window, so its menus stay reachable by keys.
 TEST_F(FrameTest, ReportsShowTheBarsAtTheirRealSizeInsideTheReportAreaAndLeaveTheFocusWithTheFrame)
 {
     using sheet_testing::TestReport;
@@ -389,6 +390,12 @@ TEST_F(FrameTest, ReportsShowTheBarsAtTheirRealSizeInsideTheReportAreaAndLeaveTh
     public:
         void OnDraw(platform::gdi::CDC*) override {}
     };
+    struct Desktop {
+        const char* name;
+        int width; // the primary desktop's width
+    };
+    const Desktop desktops[] = {{"desktop wider than the frame", 1024},
+                                {"frame reaching a little past the primary desktop", 670}};
     struct Case {
         const char* name;
         QSize legend;   // the legend page's size
@@ -398,56 +405,61 @@ TEST_F(FrameTest, ReportsShowTheBarsAtTheirRealSizeInsideTheReportAreaAndLeaveTh
                           {"a later report with larger pages", {200, 300}, {340, 280}},
                           {"a later report with smaller pages", {120, 90}, {150, 100}},
                           {"pages too wide to stand side by side", {250, 150}, {650, 200}}};
-    World().Reset();
-    sheet_testing::RegisterTestPages();
-    Load();
-    frame->showMaximized();
-    QApplication::processEvents();
-    frame->activateWindow();
-    QApplication::processEvents();
-    ASSERT_TRUE(frame->GetLegendBar()->isHidden());
-    ASSERT_EQ(QApplication::activeWindow(), frame.get());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
-        // Pages 0 and 1 take turns as the legend and settings pages of successive reports.
-        const std::size_t legendPage = i % 2, settingsPage = 1 - i % 2;
-        World().scripts[legendPage].size = {c.legend.width(), c.legend.height()};
-        World().scripts[settingsPage].size = {c.settings.width(), c.settings.height()};
-        platform::com::ComObject<TestReport>* made = nullptr;
-        ASSERT_EQ(platform::com::ComObject<TestReport>::Create(&made), S_OK);
-        platform::com::ComPtr<platform::com::ComObject<TestReport>> report;
-        report.Attach(made);
-        report->legendPages = {sheet_testing::kPageClasses[legendPage]};
-        report->settingsPages = {sheet_testing::kPageClasses[settingsPage]};
-        // The frame's report pane takes the view over.
-        auto* view = new ReportView;
-        const std::vector<IUnknown*> objects{static_cast<IUnknown*>(report.Get())};
-        frame->GetLegendBar()->AddView(view, objects);
-        frame->GetSettingsBar()->AddView(view, objects);
-        frame->ActivateView(view);
+    for (const Desktop& desktop : desktops) {
+        SCOPED_TRACE(desktop.name);
+        World().Reset();
+        sheet_testing::RegisterTestPages();
+        Screen(desktop.width, 768);
+        Load();
+        frame->showMaximized();
         QApplication::processEvents();
+        frame->activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(frame->GetLegendBar()->isHidden());
+        ASSERT_EQ(QApplication::activeWindow(), frame.get());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            // Pages 0 and 1 take turns as the legend and settings pages of successive reports.
+            const std::size_t legendPage = i % 2, settingsPage = 1 - i % 2;
+            World().scripts[legendPage].size = {c.legend.width(), c.legend.height()};
+            World().scripts[settingsPage].size = {c.settings.width(), c.settings.height()};
+            platform::com::ComObject<TestReport>* made = nullptr;
+            ASSERT_EQ(platform::com::ComObject<TestReport>::Create(&made), S_OK);
+            platform::com::ComPtr<platform::com::ComObject<TestReport>> report;
+            report.Attach(made);
+            report->legendPages = {sheet_testing::kPageClasses[legendPage]};
+            report->settingsPages = {sheet_testing::kPageClasses[settingsPage]};
+            // The frame's report pane takes the view over.
+            auto* view = new ReportView;
+            const std::vector<IUnknown*> objects{static_cast<IUnknown*>(report.Get())};
+            frame->GetLegendBar()->AddView(view, objects);
+            frame->GetSettingsBar()->AddView(view, objects);
+            frame->ActivateView(view);
+            QApplication::processEvents();
 
-        const QRect area(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
-        QWidget* legendBar = frame->GetLegendBar();
-        QWidget* settingsBar = frame->GetSettingsBar();
-        ASSERT_TRUE(legendBar->isVisible());
-        ASSERT_TRUE(settingsBar->isVisible());
-        EXPECT_EQ(legendBar->size(), c.legend);
-        EXPECT_EQ(settingsBar->size(), c.settings);
-        const QRect legend(legendBar->pos(), legendBar->frameGeometry().size());
-        const QRect settings(settingsBar->pos(), settingsBar->frameGeometry().size());
-        EXPECT_TRUE(area.contains(legend)) << "legend at " << legend.x() << "," << legend.y();
-        EXPECT_TRUE(area.contains(settings)) << "settings at " << settings.x() << "," << settings.y();
-        EXPECT_FALSE(legend.intersects(settings));
-        const QWidget* active = QApplication::activeWindow();
-        const char* activeName = active == settingsBar ? "settings" : active == legendBar ? "legend" : "other";
-        EXPECT_EQ(active, frame.get()) << activeName;
-        EXPECT_FALSE(legendBar->isAncestorOf(QApplication::focusWidget()));
-        EXPECT_FALSE(settingsBar->isAncestorOf(QApplication::focusWidget()));
+            const QRect area(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
+            QWidget* legendBar = frame->GetLegendBar();
+            QWidget* settingsBar = frame->GetSettingsBar();
+            ASSERT_TRUE(legendBar->isVisible());
+            ASSERT_TRUE(settingsBar->isVisible());
+            EXPECT_EQ(legendBar->size(), c.legend);
+            EXPECT_EQ(settingsBar->size(), c.settings);
+            const QRect legend(legendBar->pos(), legendBar->frameGeometry().size());
+            const QRect settings(settingsBar->pos(), settingsBar->frameGeometry().size());
+            EXPECT_TRUE(area.contains(legend)) << "legend at " << legend.x() << "," << legend.y();
+            EXPECT_TRUE(area.contains(settings)) << "settings at " << settings.x() << "," << settings.y();
+            EXPECT_FALSE(legend.intersects(settings));
+            const QWidget* active = QApplication::activeWindow();
+            const char* activeName = active == settingsBar ? "settings" : active == legendBar ? "legend" : "other";
+            EXPECT_EQ(active, frame.get()) << activeName;
+            EXPECT_FALSE(legendBar->isAncestorOf(QApplication::focusWidget()));
+            EXPECT_FALSE(settingsBar->isAncestorOf(QApplication::focusWidget()));
+        }
+        frame->hide();
+        frame.reset();
+        context.pMainFrame = nullptr;
     }
-    frame->hide();
-    frame.reset();
     World().Reset();
 }
 
