@@ -441,12 +441,16 @@ TEST_F(EventsPage, AClickedEventCanBeAddedAndRemovedByMouse)
         const std::vector<_E_EVENT> added = page->PatientEvents();
         ASSERT_EQ(added.size(), E::kMaxEvents);
         EXPECT_EQ(added.back(), chosen);
-        ClickRow(right, 1);
+        // Adding scrolled the right list to its new last row.
+        const long last = right.GetRowCount();
+        ClickRow(right, last - 1);
         ASSERT_TRUE(ArrowTo(left, left.GetRowCount(), true));
-        EXPECT_EQ(Selected(right), 1) << "after the left list's arrow";
+        EXPECT_EQ(Selected(right), last - 1) << "after the left list's arrow";
         EXPECT_TRUE(Enabled(*page, E::IDC_REMOVE)) << "after the left list's arrow";
         Click(*page, E::IDC_REMOVE);
-        EXPECT_EQ(page->PatientEvents(), std::vector<_E_EVENT>(added.begin() + 1, added.end()));
+        std::vector<_E_EVENT> kept = added;
+        kept.erase(kept.end() - 2);
+        EXPECT_EQ(page->PatientEvents(), kept);
         Click(*frame->GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
     });
     EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);
