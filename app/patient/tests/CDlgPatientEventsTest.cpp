@@ -83,6 +83,19 @@ void DoubleClickRow(CListBoxGrid& list, long row)
     QApplication::processEvents();
 }
 
+// Makes the sheet's events page (the fifth: general, targets, insulins,
+// time blocks, events, meters) the active one.
+void ShowEventsPage(QDialog& sheet, COrvPropertySheetBase*& frame, E*& page)
+{
+    frame = dynamic_cast<COrvPropertySheetBase*>(&sheet);
+    ASSERT_NE(frame, nullptr);
+    constexpr int kEventsPage = 4;
+    ASSERT_TRUE(frame->SetActivePage(kEventsPage));
+    QApplication::processEvents();
+    page = dynamic_cast<E*>(frame->GetPage(kEventsPage));
+    ASSERT_NE(page, nullptr);
+}
+
 class EventsPage : public patient_testing::PatientPageFixture {
 protected:
     struct Event {
@@ -325,12 +338,9 @@ TEST_F(EventsPage, TheSheetStoresTheEventsPage)
     const std::uint32_t id = StoredPatient(Ids({2}));
     auto patient = Patient(id);
     answers->Push([&](QDialog& sheet) {
-        auto* frame = dynamic_cast<COrvPropertySheetBase*>(&sheet);
-        ASSERT_NE(frame, nullptr);
-        constexpr int kEventsPage = 4; // general, targets, insulins, time blocks, events, meters
-        ASSERT_TRUE(frame->SetActivePage(kEventsPage));
-        auto* page = dynamic_cast<E*>(frame->GetPage(kEventsPage));
-        ASSERT_NE(page, nullptr);
+        COrvPropertySheetBase* frame = nullptr;
+        E* page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowEventsPage(sheet, frame, page));
         ClickRow(*page->AvailableList(), 1);
         Click(*page, E::IDC_ADD);
         Click(*frame->GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
@@ -383,13 +393,9 @@ TEST_F(EventsPage, EveryEventOfBothListsCanBeSeenInTheSheet)
     const std::uint32_t id = StoredPatient(FirstEvents(E::kMaxEvents));
     auto patient = Patient(id);
     answers->Push([&](QDialog& sheet) {
-        auto* frame = dynamic_cast<COrvPropertySheetBase*>(&sheet);
-        ASSERT_NE(frame, nullptr);
-        constexpr int kEventsPage = 4;
-        ASSERT_TRUE(frame->SetActivePage(kEventsPage));
-        QApplication::processEvents();
-        auto* page = dynamic_cast<E*>(frame->GetPage(kEventsPage));
-        ASSERT_NE(page, nullptr);
+        COrvPropertySheetBase* frame = nullptr;
+        E* page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowEventsPage(sheet, frame, page));
         for (CListBoxGrid* list : {page->AvailableList(), page->PatientList()}) {
             SCOPED_TRACE(list->objectName().toStdString());
             ASSERT_GT(list->GetRowCount(), 1);
@@ -401,6 +407,50 @@ TEST_F(EventsPage, EveryEventOfBothListsCanBeSeenInTheSheet)
             EXPECT_TRUE(ArrowTo(*list, list->GetRowCount(), true));
             EXPECT_TRUE(ArrowTo(*list, 1, false));
         }
+        Click(*frame->GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
+    });
+    EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// In the sheet, by mouse alone: a clicked event of either list enables the
+// button that moves it, and that button moves it; a click on the other
+// list's scroll arrow scrolls that list and changes no selection, so the
+// button stays enabled.
+TEST_F(EventsPage, AClickedEventCanBeAddedAndRemovedByMouse)
+{
+    const std::uint32_t id = StoredPatient(FirstEvents(E::kMaxEvents - 1));
+    auto patient = Patient(id);
+    answers->Push([&](QDialog& sheet) {
+        COrvPropertySheetBase* frame = nullptr;
+        E* page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowEventsPage(sheet, frame, page));
+        CListBoxGrid& left = *page->AvailableList();
+        CListBoxGrid& right = *page->PatientList();
+        ClickRow(right, 2);
+        EXPECT_FALSE(Enabled(*page, E::IDC_ADD));
+        ClickRow(left, 3);
+        EXPECT_EQ(Selected(right), 0);
+        EXPECT_TRUE(Enabled(*page, E::IDC_ADD));
+        ASSERT_TRUE(ArrowTo(right, right.GetRowCount(), true));
+        EXPECT_EQ(Selected(left), 3) << "after the right list's arrow";
+        EXPECT_EQ(Selected(right), 0) << "after the right list's arrow";
+        EXPECT_TRUE(Enabled(*page, E::IDC_ADD)) << "after the right list's arrow";
+        const auto chosen = _E_EVENT(left.GetRowData(3));
+        Click(*page, E::IDC_ADD);
+        const std::vector<_E_EVENT> added = page->PatientEvents();
+        ASSERT_EQ(added.size(), E::kMaxEvents);
+        EXPECT_EQ(added.back(), chosen);
+        // Adding scrolled the right list to its new last row.
+        const long last = right.GetRowCount();
+        ClickRow(right, last - 1);
+        ASSERT_TRUE(ArrowTo(left, left.GetRowCount(), true));
+        EXPECT_EQ(Selected(right), last - 1) << "after the left list's arrow";
+        EXPECT_TRUE(Enabled(*page, E::IDC_REMOVE)) << "after the left list's arrow";
+        Click(*page, E::IDC_REMOVE);
+        std::vector<_E_EVENT> kept = added;
+        kept.erase(kept.end() - 2);
+        EXPECT_EQ(page->PatientEvents(), kept);
         Click(*frame->GetRightPanel(), CPatientInfoButtonsRight::IDC_OK);
     });
     EXPECT_EQ(CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE), TRUE);

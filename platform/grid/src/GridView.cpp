@@ -65,6 +65,7 @@ long GridHeader::RowAt(const QPoint& point) const
 
 void GridHeader::mousePressEvent(QMouseEvent* event)
 {
+    grid_.View().setFocus(Qt::MouseFocusReason);
     const QPoint point = event->position().toPoint();
     const int index = logicalIndexAt(point);
     if (index < 0) return;
@@ -98,6 +99,10 @@ GridView::GridView(GridWnd& grid) : QTableView(&grid), grid_(grid)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setShowGrid(false);
     setCornerButtonEnabled(false);
+    // Tab brings the focus; a click brings it only on the cells and headers
+    // (the press handlers below), so a click on a scroll bar scrolls and
+    // leaves the focus, and with it the window's state, where it was.
+    setFocusPolicy(Qt::TabFocus);
     // Tab and Shift+Tab leave the grid for the next control of the dialog.
     setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
@@ -126,12 +131,13 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
 
 void GridView::mousePressEvent(QMouseEvent* event)
 {
+    // The focus first, as a click gives it before the press arrives.
+    setFocus(Qt::MouseFocusReason);
     const QPoint p = event->position().toPoint();
     const QModelIndex index = indexAt(p);
     if (!index.isValid()) return;
     grid_.CellPressed(index.row() + grid_.FirstScrollRow(), index.column() + 1, event->button(), event->modifiers(),
                       event->globalPosition().toPoint());
-    setFocus(Qt::MouseFocusReason);
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -13,6 +13,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
+
+#include <functional>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -254,19 +258,28 @@ TEST_F(GridWndTest, RightAndDoubleClicksReachTheWindowWithTheirCell)
     EXPECT_EQ(grid->HitTest(grid->CellRect(0, 2).center()), (std::pair<long, int>{0, 2}));
 }
 
-TEST_F(GridWndTest, ArrowsMoveTheSelectionAndOtherKeysLeaveTheGrid)
+// A grid of 30 one-column rows, five of them on a page, above a line edit
+// in `dialog`, shown and active.
+void ShowGridAboveEdit(QDialog& dialog, StyledGrid*& grid, QLineEdit*& edit)
 {
-    QDialog dialog;
-    auto* grid = new StyledGrid(&dialog);
-    auto* next = new QLineEdit(&dialog);
+    grid = new StyledGrid(&dialog);
+    edit = new QLineEdit(&dialog);
     grid->SetColCount(1);
     grid->SetRowHeight(kRowHeight);
     grid->SetRowCount(30);
     grid->setGeometry(0, 0, 200, kRowHeight + 100);
-    next->setGeometry(0, 200, 100, 20);
+    edit->setGeometry(0, 200, 100, 20);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+TEST_F(GridWndTest, ArrowsMoveTheSelectionAndOtherKeysLeaveTheGrid)
+{
+    QDialog dialog;
+    StyledGrid* grid = nullptr;
+    QLineEdit* next = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowGridAboveEdit(dialog, grid, next));
     grid->setFocus();
     ClickCell(*grid, 2, 1);
     QTest::keyClick(&grid->View(), Qt::Key_Down);
@@ -281,6 +294,41 @@ TEST_F(GridWndTest, ArrowsMoveTheSelectionAndOtherKeysLeaveTheGrid)
     QTest::keyClick(&grid->View(), Qt::Key_Tab);
     EXPECT_FALSE(grid->HasGridFocus());
     EXPECT_TRUE(next->hasFocus());
+}
+
+// A click on a cell or on the header row takes the focus into the grid; a
+// click on the grid's own scroll bar scrolls it and leaves the focus (and the
+// selection) where they were.
+TEST_F(GridWndTest, AClickTakesTheFocusOnTheCellsNotOnTheScrollBar)
+{
+    QDialog dialog;
+    StyledGrid* grid = nullptr;
+    QLineEdit* other = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowGridAboveEdit(dialog, grid, other));
+    auto* bar = static_cast<QAbstractScrollArea&>(grid->View()).verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        bool focused;
+    } cases[] = {
+        {"cell", [&] { ClickCell(*grid, 2, 1); }, true},
+        {"header", [&] { ClickCell(*grid, 0, 1); }, true},
+        {"scroll arrow", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SelectRow(1);
+        grid->SetTopRow(1);
+        other->setFocus();
+        c.click();
+        EXPECT_EQ(grid->HasGridFocus(), c.focused);
+        EXPECT_EQ(other->hasFocus(), !c.focused);
+        if (!c.focused) {
+            EXPECT_EQ(grid->GetTopRow(), 2);
+            EXPECT_EQ(grid->GetSelectedRows(), std::vector<long>{1});
+        }
+    }
 }
 
 TEST_F(GridWndTest, EnterGoesToTheDialog)
