@@ -3,6 +3,7 @@
 #include "app/shell/sheets/CDlgLegend.h"
 #include "app/shell/sheets/CDlgReportSettings.h"
 #include "app/shell/views/CDocPatient.h"
+#include "app/shell/views/CViewOnScreen.h"
 #include "app/shell/navigation/CNavigatedView.h"
 #include "app/shell/bars/COrvAppMenuPlugIn.h"
 #include "app/shell/bars/COrvMenuBar.h"
@@ -288,7 +289,7 @@ void CFrameOrvia::ShowBar(CDlgPropertySheet& bar, bool on)
     if (on) PlaceBars();
 }
 
-void CFrameOrvia::PlaceBar(QWidget& bar)
+void CFrameOrvia::PlaceBar(CDlgPropertySheet& bar)
 {
     QWidget* area = centralWidget();
     if (!area) return;
@@ -296,14 +297,16 @@ void CFrameOrvia::PlaceBar(QWidget& bar)
     const QRect report(area->mapToGlobal(QPoint(0, 0)), area->size());
     const QRect window(bar.pos(), bar.frameGeometry().size());
     // Where the user put it (or a stored place) stays, unless that covers the
-    // frame's menus and bars; a place of this frame's own follows the report area.
-    const auto own = barPlaces_.find(&bar);
-    const bool userPlaced = bar.testAttribute(Qt::WA_Moved) && (own == barPlaces_.end() || own->second != bar.pos());
+    // frame's menus and bars; a place of the program's own follows the report area.
     const bool overFrameBars = frameGeometry().intersects(window) && !report.contains(window);
-    if (userPlaced && !overFrameBars) return;
+    if (bar.PlacedByUser() && !overFrameBars) return;
+    // Below the report's title band (its name, patient and dates), at the
+    // right; where the area is too small the bar rather reaches past the
+    // report's bottom or right edge than over the band or the frame's bars.
+    const int top = report.y() + std::min(report.height(), CViewOnScreen::TitleBarHeight()) + kMargin;
     const int right = report.x() + report.width() - kMargin;
     int x = right - window.width();
-    int y = report.y() + kMargin;
+    int y = top;
     if (&bar == settingsBar_.get() && legendBar_) {
         // Beside the legend, or below it where the report area is too narrow for both.
         const QSize legend = legendBar_->frameGeometry().size();
@@ -312,8 +315,7 @@ void CFrameOrvia::PlaceBar(QWidget& bar)
         else
             y += legend.height() + kMargin;
     }
-    bar.move(std::max(report.x(), x), y);
-    barPlaces_[&bar] = bar.pos();
+    bar.PlaceAt(QPoint(std::max(report.x(), x), y));
 }
 
 void CFrameOrvia::PlaceBars()

@@ -14,7 +14,6 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/WindowPlacement.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -135,11 +134,12 @@ private:
     // Shows or hides the bar; a shown bar is placed at its real size, off the
     // frame's menus and bars and clear of the other bar.
     void ShowBar(CDlgPropertySheet& bar, bool on);
-    // A bar never placed, or placed over the frame's menus, tool bar or
-    // shortcut bar, goes inside the report area at its top right (the legend
-    // rightmost, the settings to its left, or below it where the area is too
-    // narrow for both side by side); one the user put elsewhere stays.
-    void PlaceBar(QWidget& bar);
+    // A bar never placed by the user, or placed over the frame's menus, tool
+    // bar or shortcut bar, goes inside the report area at its right just
+    // below the report's title band (the legend rightmost, the settings to
+    // its left, or below it where the area is too narrow for both side by
+    // side); one the user put elsewhere stays.
+    void PlaceBar(CDlgPropertySheet& bar);
     // Both bars, when the report area or the report changes.
     void PlaceBars();
     // The settings bar directly behind the legend bar, when both are shown.
@@ -182,5 +182,4 @@ private:
     // Set while the frame applies a placement, so its own state changes do not react.
     bool placing_ = false;
     bool closing_ = false;
-    std::map<const QWidget*, QPoint> barPlaces_; // where this frame last put each bar itself
 };

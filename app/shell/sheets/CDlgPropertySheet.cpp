@@ -4,7 +4,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComObject.h"
-#include "platform/gdi/SystemMetrics.h"
+#include "platform/gdi/Monitors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowHandles.h"
 
@@ -282,13 +282,38 @@ void CDlgPropertySheet::FitToPage(PageEntry& entry)
     KeepOnDesktop();
 }
 
+void CDlgPropertySheet::PlaceAt(const QPoint& place)
+{
+    move(place);
+    m_ownPlace = pos();
+}
+
+bool CDlgPropertySheet::PlacedByUser() const
+{
+    return testAttribute(Qt::WA_Moved) && (!m_ownPlace || *m_ownPlace != pos());
+}
+
 void CDlgPropertySheet::KeepOnDesktop()
 {
-    using platform::gdi::GetSystemMetrics;
-    const QRect area(0, 0, GetSystemMetrics(platform::gdi::SM_CXSCREEN),
-                     GetSystemMetrics(platform::gdi::SM_CYSCREEN) - kDesktopBottomMargin);
     const QRect window(pos(), QSize(width() + m_nFrameWidth, height() + m_nFrameHeight));
-    if (window.intersects(area)) return;
+    // Each monitor less its bottom strip; a window reaching into one stays,
+    // else it comes back onto the nearest.
+    std::optional<QRect> nearest;
+    long long nearestDistance = 0;
+    for (const platform::gdi::RECT& monitor : platform::gdi::MonitorRects()) {
+        const QRect area(monitor.left, monitor.top, monitor.right - monitor.left,
+                         monitor.bottom - monitor.top - kDesktopBottomMargin);
+        if (window.intersects(area)) return;
+        const long long dx = std::max({0, area.x() - (window.x() + window.width()), window.x() - (area.x() + area.width())});
+        const long long dy =
+            std::max({0, area.y() - (window.y() + window.height()), window.y() - (area.y() + area.height())});
+        if (!nearest || dx * dx + dy * dy < nearestDistance) {
+            nearest = area;
+            nearestDistance = dx * dx + dy * dy;
+        }
+    }
+    if (!nearest) return;
+    const QRect area = *nearest;
     // Right and bottom edges as exclusive coordinates.
     const int areaRight = area.x() + area.width();
     const int areaBottom = area.y() + area.height();
@@ -297,19 +322,20 @@ void CDlgPropertySheet::KeepOnDesktop()
     int x = window.x();
     int y = window.y();
     if (windowRight <= area.x()) {
-        x = 0;
+        x = area.x();
         if (window.y() >= areaBottom) y = areaBottom - window.height();
     } else if (window.x() >= areaRight) {
-        x = area.width() - window.width();
-        if (window.y() >= areaBottom) y = area.height() - window.height();
+        x = areaRight - window.width();
+        if (window.y() >= areaBottom) y = areaBottom - window.height();
     } else {
-        y = windowBottom <= area.y() ? 0 : areaBottom - window.height();
-        if (window.x() < 0)
-            x = 0;
+        y = windowBottom <= area.y() ? area.y() : areaBottom - window.height();
+        if (window.x() < area.x())
+            x = area.x();
         else if (windowRight > areaRight)
-            x = area.width() - window.width();
+            x = areaRight - window.width();
     }
-    move(x, y);
+    // Brought back by this check, not put there by the user.
+    PlaceAt(QPoint(x, y));
 }
 
 HRESULT CDlgPropertySheet::XPropertyPageSite::OnStatusChange(DWORD flags)

@@ -6,16 +6,20 @@
 // at (500, 500) while another view is active. It is the pages' site: a page
 // that turns dirty is applied at once. The window is shown only while the
 // user wants it and the active view has a page of some size; each time it is
-// fitted to its page it is brought back onto the desktop when it lies wholly
-// outside. Failures of the page calls are ComErrors passed on to the caller.
-// UI thread only.
+// fitted to its page it is brought back onto the nearest monitor when it lies
+// wholly outside every monitor. It tells a place the user gave it from one
+// the program gave it. Failures of the page calls are ComErrors passed on to
+// the caller. UI thread only.
 #include "app/shell/frame/CDlgAppBase.h"
 #include "VelGridReports/VelGridReports.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ControlInterfaces.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QCloseEvent;
@@ -75,6 +79,11 @@ public:
     // before it is kept on the desktop and shown: the owner places it
     // knowing its real size.
     void SetPlacer(std::function<void()> placer) { m_placer = std::move(placer); }
+    // Moves the window where the program places it: not a place of the user's.
+    void PlaceAt(const QPoint& place);
+    // The window stands where it was moved other than by the program's own
+    // placing (by the user, or to a stored place), and has not moved since.
+    bool PlacedByUser() const;
 
 protected:
     CDlgPropertySheet(S_APP_CONTEXT* context, unsigned templateId, QWidget* parent);
@@ -135,4 +144,5 @@ private:
     ULONG m_dwRef = 0;
     XPropertyPageSite m_xPropertyPageSite{*this};
     std::function<void()> m_placer;
+    std::optional<QPoint> m_ownPlace; // where the program last put the window itself
 };

@@ -11,6 +11,7 @@
 #include "WidgetApplicationFirst.h"
 
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/gdi/Monitors.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CommandMessages.h"
 
@@ -19,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using platform::com::ComError;
 using platform::com::ComObject;
@@ -77,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::gdi::SetMonitorRects(std::nullopt);
         platform::gdi::SetScreenDeviceCaps(std::nullopt);
         World().Reset();
     }
@@ -316,42 +320,74 @@ TEST_F(CDlgPropertySheetTest, ALegendGrownByItsApplyResizesTheWindow)
     }
 }
 
-TEST_F(CDlgPropertySheetTest, AWindowWhollyOffTheDesktopIsBroughtBackWhenFitted)
+// Each time it is fitted, a window on any monitor stays where it is; one off
+// every monitor comes back onto the nearest, and that pull-back is the
+// program's own placing, not the user's, whose moves still count as theirs.
+TEST_F(CDlgPropertySheetTest, AWindowWhollyOffEveryMonitorIsBroughtBackOntoTheNearestWhenFitted)
 {
-    // The desktop is 1024 x 768; the allowed area ends 30 pixels above its
-    // bottom (738). The window is 100 x 80.
+    using platform::gdi::RECT;
     struct Case {
         const char* where;
         QPoint from;
         QPoint to;
     };
-    const Case cases[] = {
-        {"inside", {300, 200}, {300, 200}},
-        {"partly left", {-60, 200}, {-60, 200}},
-        {"partly below the area", {300, 700}, {300, 700}},
-        {"in the bottom strip's first row", {300, 737}, {300, 737}},
-        {"left", {-100, 200}, {0, 200}},
-        {"left and below", {-150, 900}, {0, 658}},
-        {"right", {1024, 200}, {924, 200}},
-        {"right and below", {1200, 738}, {924, 658}},
-        {"above", {300, -80}, {300, 0}},
-        {"above and partly right", {980, -300}, {924, 0}},
-        {"above and partly left", {-20, -300}, {0, 0}},
-        {"below", {300, 738}, {300, 658}},
-        {"below and partly right", {1000, 800}, {924, 658}},
-        {"below and partly left", {-30, 800}, {0, 658}},
+    struct Desktop {
+        const char* name;
+        std::optional<std::vector<RECT>> monitors; // none: the one screen of the fixture
+        std::vector<Case> cases;
+    };
+    // The window is 100 x 80. Each allowed area ends 30 pixels above its
+    // monitor's bottom.
+    const Desktop desktops[] = {
+        {"one screen of 1024 x 768 (the area ends at 738)",
+         std::nullopt,
+         {
+             {"inside", {300, 200}, {300, 200}},
+             {"partly left", {-60, 200}, {-60, 200}},
+             {"partly below the area", {300, 700}, {300, 700}},
+             {"in the bottom strip's first row", {300, 737}, {300, 737}},
+             {"left", {-100, 200}, {0, 200}},
+             {"left and below", {-150, 900}, {0, 658}},
+             {"right", {1024, 200}, {924, 200}},
+             {"right and below", {1200, 738}, {924, 658}},
+             {"above", {300, -80}, {300, 0}},
+             {"above and partly right", {980, -300}, {924, 0}},
+             {"above and partly left", {-20, -300}, {0, 0}},
+             {"below", {300, 738}, {300, 658}},
+             {"below and partly right", {1000, 800}, {924, 658}},
+             {"below and partly left", {-30, 800}, {0, 658}},
+         }},
+        {"the primary of 1024 x 768, a second of 1280 x 1024 to its right 100 pixels higher, a third of 800 x 600 "
+         "to its left",
+         std::vector<RECT>{{0, 0, 1024, 768}, {1024, -100, 2304, 924}, {-800, 0, 0, 600}},
+         {
+             {"on the second monitor", {1500, 700}, {1500, 700}},
+             {"on the second monitor above the primary", {1500, -90}, {1500, -90}},
+             {"on the third monitor", {-700, 300}, {-700, 300}},
+             {"right of the second", {2400, 300}, {2204, 300}},
+             {"below the second", {1500, 900}, {1500, 814}},
+             {"left of the third", {-1000, 100}, {-800, 100}},
+             {"below the third", {-500, 650}, {-500, 490}},
+             {"above the primary", {300, -200}, {300, 0}},
+         }},
     };
     World().scripts[0].size = {100, 80};
     auto sheet = MakeSheet(Kind::Legend);
     auto report = MakeReport("report", 0);
     AddView(*sheet, first, report.Get());
     sheet->ShowView(&first);
-    for (const Case& c : cases) {
-        sheet->SetVisible(SW_HIDE);
-        sheet->move(c.from);
-        sheet->SetVisible(SW_SHOW);
-        EXPECT_EQ(sheet->pos(), c.to) << c.where;
-        EXPECT_EQ(sheet->size(), QSize(100, 80)) << c.where;
+    for (const Desktop& desktop : desktops) {
+        SCOPED_TRACE(desktop.name);
+        platform::gdi::SetMonitorRects(desktop.monitors);
+        for (const Case& c : desktop.cases) {
+            sheet->SetVisible(SW_HIDE);
+            sheet->move(c.from);
+            EXPECT_TRUE(sheet->PlacedByUser()) << c.where;
+            sheet->SetVisible(SW_SHOW);
+            EXPECT_EQ(sheet->pos(), c.to) << c.where;
+            EXPECT_EQ(sheet->size(), QSize(100, 80)) << c.where;
+            EXPECT_EQ(sheet->PlacedByUser(), c.from == c.to) << c.where;
+        }
     }
 }
 

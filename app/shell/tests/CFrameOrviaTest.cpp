@@ -14,8 +14,10 @@
 #include "app/shell/bars/COrvAppMenuPlugIn.h"
 #include "app/shell/bars/COrvMenuBar.h"
 #include "app/shell/bars/CommandBarResources.h"
+#include "app/shell/views/CViewOnScreen.h"
 #include "VelUtilities/ExResources.h"
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/gdi/Monitors.h"
 #include "platform/help/HelpRecorder.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/CCmdUI.h"
@@ -60,6 +62,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        platform::gdi::SetMonitorRects(std::nullopt);
         platform::gdi::SetScreenDeviceCaps(std::nullopt);
         ShellFixture::TearDown();
     }
@@ -131,6 +134,40 @@ protected:
         return ui;
     }
     QAction* MenuItem(UINT id) const { return FindCommandItem(frame->menuBar()->actions(), id); }
+    // A report view on the screen made the frame's active one; its pane owns it.
+    CViewOnScreen* ShowReportView()
+    {
+        auto* view = new CViewOnScreen;
+        frame->ActivateView(view);
+        QApplication::processEvents();
+        return view;
+    }
+    // A graph report's view made the frame's active one, its control naming
+    // test page `legendPage` as its legend page and `settingsPage` as its
+    // settings page; the pane owns the view, the bars hold the control.
+    CViewOnScreen* ShowGraphReport(std::size_t legendPage, std::size_t settingsPage)
+    {
+        using sheet_testing::TestReport;
+        platform::com::ComObject<TestReport>* made = nullptr;
+        EXPECT_EQ(platform::com::ComObject<TestReport>::Create(&made), S_OK);
+        platform::com::ComPtr<platform::com::ComObject<TestReport>> report;
+        report.Attach(made);
+        report->legendPages = {sheet_testing::kPageClasses[legendPage]};
+        report->settingsPages = {sheet_testing::kPageClasses[settingsPage]};
+        auto* view = new CViewOnScreen;
+        const std::vector<IUnknown*> objects{static_cast<IUnknown*>(report.Get())};
+        frame->GetLegendBar()->AddView(view, objects);
+        frame->GetSettingsBar()->AddView(view, objects);
+        frame->ActivateView(view);
+        QApplication::processEvents();
+        return view;
+    }
+    // Where the view's title band (the report's name, patient and dates) lies on the screen.
+    static QRect TitleBand(const CViewOnScreen& view)
+    {
+        const platform::gdi::RECT& band = view.GetTitleRect();
+        return {view.mapToGlobal(QPoint(band.left, band.top)), QSize(band.right - band.left, band.bottom - band.top)};
+    }
 
     std::unique_ptr<platform::locale::SatelliteBundle> bundle;
     std::unique_ptr<CFrameOrvia> frame;
@@ -325,9 +362,9 @@ TEST_F(FrameTest, BarsComeBackWhereTheyWereAndTheirPositionsAreSaved)
 }
 
 // The legend and settings windows open inside the report area, clear of the
-// frame's menus, tool bar and shortcut bar, whether never placed or stored
-// over them; a place the user chose inside the report area is kept, and each
-// showing again leaves them where they are.
+// frame's menus, tool bar and shortcut bar and of the report's title band,
+// whether never placed or stored over them; a place the user chose inside the
+// report area is kept, and each showing again leaves them where they are.
 TEST_F(FrameTest, BarsOpenInsideTheReportAreaClearOfTheFramesBars)
 {
     struct Case {
@@ -344,6 +381,7 @@ TEST_F(FrameTest, BarsOpenInsideTheReportAreaClearOfTheFramesBars)
         Load();
         frame->showMaximized();
         QApplication::processEvents();
+        const CViewOnScreen* view = ShowReportView();
         QWidget* area = frame->centralWidget();
         ASSERT_NE(area, nullptr);
         const QRect report(area->mapToGlobal(QPoint(0, 0)), area->size());
@@ -371,6 +409,10 @@ TEST_F(FrameTest, BarsOpenInsideTheReportAreaClearOfTheFramesBars)
             if (!c.kept) {
                 EXPECT_FALSE(legend.intersects(settings)) << round;
             }
+            const QRect band = TitleBand(*view);
+            EXPECT_FALSE(band.isEmpty());
+            EXPECT_FALSE(legend.intersects(band)) << round;
+            EXPECT_FALSE(settings.intersects(band)) << round;
         }
         frame->hide();
         frame.reset();
@@ -378,18 +420,14 @@ TEST_F(FrameTest, BarsOpenInsideTheReportAreaClearOfTheFramesBars)
 }
 
 // Each graph report shows the legend and settings windows at their real
-// size (their pages' sizes) inside the report area without one covering the
-// other, from the first report after start-up on, also on a frame reaching
-// past the primary desktop's right edge; showing them leaves the keyboard
-// with the main window, so its menus stay reachable by keys.
+// size (their pages' sizes) inside the report area below its title band
+// without one covering the other, from the first report after start-up on,
+// also on a frame reaching past the primary desktop's right edge; showing
+// them leaves the keyboard with the main window, so its menus stay reachable
+// by keys.
 TEST_F(FrameTest, ReportsShowTheBarsAtTheirRealSizeInsideTheReportAreaAndLeaveTheFocusWithTheFrame)
 {
-    using sheet_testing::TestReport;
     using sheet_testing::World;
-    class ReportView : public platform::ui::CView {
-    public:
-        void OnDraw(platform::gdi::CDC*) override {}
-    };
     struct Desktop {
         const char* name;
         int width; // the primary desktop's width
@@ -424,19 +462,7 @@ TEST_F(FrameTest, ReportsShowTheBarsAtTheirRealSizeInsideTheReportAreaAndLeaveTh
             const std::size_t legendPage = i % 2, settingsPage = 1 - i % 2;
             World().scripts[legendPage].size = {c.legend.width(), c.legend.height()};
             World().scripts[settingsPage].size = {c.settings.width(), c.settings.height()};
-            platform::com::ComObject<TestReport>* made = nullptr;
-            ASSERT_EQ(platform::com::ComObject<TestReport>::Create(&made), S_OK);
-            platform::com::ComPtr<platform::com::ComObject<TestReport>> report;
-            report.Attach(made);
-            report->legendPages = {sheet_testing::kPageClasses[legendPage]};
-            report->settingsPages = {sheet_testing::kPageClasses[settingsPage]};
-            // The frame's report pane takes the view over.
-            auto* view = new ReportView;
-            const std::vector<IUnknown*> objects{static_cast<IUnknown*>(report.Get())};
-            frame->GetLegendBar()->AddView(view, objects);
-            frame->GetSettingsBar()->AddView(view, objects);
-            frame->ActivateView(view);
-            QApplication::processEvents();
+            const CViewOnScreen* view = ShowGraphReport(legendPage, settingsPage);
 
             const QRect area(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
             QWidget* legendBar = frame->GetLegendBar();
@@ -450,11 +476,66 @@ TEST_F(FrameTest, ReportsShowTheBarsAtTheirRealSizeInsideTheReportAreaAndLeaveTh
             EXPECT_TRUE(area.contains(legend)) << "legend at " << legend.x() << "," << legend.y();
             EXPECT_TRUE(area.contains(settings)) << "settings at " << settings.x() << "," << settings.y();
             EXPECT_FALSE(legend.intersects(settings));
+            const QRect band = TitleBand(*view);
+            EXPECT_FALSE(band.isEmpty());
+            EXPECT_FALSE(legend.intersects(band)) << "legend at " << legend.y() << ", band to " << band.bottom();
+            EXPECT_FALSE(settings.intersects(band)) << "settings at " << settings.y() << ", band to " << band.bottom();
             const QWidget* active = QApplication::activeWindow();
             const char* activeName = active == settingsBar ? "settings" : active == legendBar ? "legend" : "other";
             EXPECT_EQ(active, frame.get()) << activeName;
             EXPECT_FALSE(legendBar->isAncestorOf(QApplication::focusWidget()));
             EXPECT_FALSE(settingsBar->isAncestorOf(QApplication::focusWidget()));
+        }
+        frame->hide();
+        frame.reset();
+        context.pMainFrame = nullptr;
+    }
+    World().Reset();
+}
+
+// The windows follow the report area on any monitor: on a second monitor
+// they stay in the report area there, and one the desktop check brought back
+// from past the monitor's edge still follows the report area once the frame
+// moves back, as no place of the user's.
+TEST_F(FrameTest, BarsFollowTheReportAreaOnAnyMonitorAndAfterTheDesktopCheckBroughtThemBack)
+{
+    using platform::gdi::RECT;
+    using sheet_testing::World;
+    struct Case {
+        const char* name;
+        std::vector<RECT> monitors;
+        QPoint at;   // where the frame is when the report opens
+        QPoint then; // where it is moved next
+    };
+    const Case cases[] = {
+        {"frame on the second monitor", {{0, 0, 1024, 768}, {1024, 0, 2048, 768}}, {1100, 40}, {1100, 40}},
+        {"frame reaching past the only monitor, then moved back", {{0, 0, 1024, 768}}, {600, 40}, {20, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World().Reset();
+        sheet_testing::RegisterTestPages();
+        platform::gdi::SetMonitorRects(c.monitors);
+        World().scripts[0].size = {160, 220};
+        World().scripts[1].size = {315, 255};
+        Load();
+        frame->showNormal();
+        frame->setGeometry(QRect(c.at, QSize(c_minFrameWidth, c_minFrameHeight)));
+        QApplication::processEvents();
+        const CViewOnScreen* view = ShowGraphReport(0, 1);
+        frame->move(c.then);
+        QApplication::processEvents();
+
+        const QRect area(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
+        const QRect band = TitleBand(*view);
+        for (CDlgPropertySheet* bar : {static_cast<CDlgPropertySheet*>(frame->GetLegendBar()),
+                                       static_cast<CDlgPropertySheet*>(frame->GetSettingsBar())}) {
+            ASSERT_TRUE(bar->isVisible());
+            const QRect place(bar->pos(), bar->frameGeometry().size());
+            EXPECT_TRUE(area.contains(place)) << "at " << place.x() << "," << place.y() << " in " << area.x() << ".."
+                                              << area.right();
+            EXPECT_FALSE(place.intersects(band));
+            EXPECT_FALSE(bar->PlacedByUser());
         }
         frame->hide();
         frame.reset();

@@ -159,11 +159,14 @@ void CViewOnScreen::OnInitialUpdate()
     }
 }
 
+int CViewOnScreen::TitleBarHeight()
+{
+    return GetSystemMetrics(SM_CYCAPTION) + 2 * (GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYEDGE));
+}
+
 void CViewOnScreen::Layout()
 {
-    const int titleHeight =
-        GetSystemMetrics(SM_CYCAPTION) + 2 * (GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYEDGE));
-    m_rcTitle = {0, 0, width(), std::min(titleHeight, height())};
+    m_rcTitle = {0, 0, width(), std::min(TitleBarHeight(), height())};
     m_rcReport = {0, m_rcTitle.bottom, width(), height()};
     m_rcControl = {m_rcReport.left + GetSystemMetrics(SM_CXEDGE), m_rcReport.top + GetSystemMetrics(SM_CYEDGE),
                    m_rcReport.right - GetSystemMetrics(SM_CXEDGE), m_rcReport.bottom - GetSystemMetrics(SM_CYEDGE)};

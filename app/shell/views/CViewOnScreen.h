@@ -47,6 +47,8 @@ public:
     bool OnControlRequestEdit(int, DISPID) override { return true; }
 
     const platform::gdi::RECT& GetTitleRect() const { return m_rcTitle; }
+    // The title bar's height at the top of every on-screen view (less only in a lower view).
+    static int TitleBarHeight();
     const platform::gdi::RECT& GetControlRect() const { return m_rcControl; }
     const VELGRIDREPORTSLib::_S_REPORT_HINT& GetPendingHint() const { return m_hint; }
 

@@ -1,8 +1,11 @@
 #include "testing/PixelCanvas.h"
 
+#include "platform/gdi/Monitors.h"
 #include "platform/gdi/SystemMetrics.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace platform::gdi;
 
@@ -155,6 +158,12 @@ TEST(DcState, ScreenCapabilitiesCanBeInjected)
     memory.CreateCompatibleDC(nullptr);
     EXPECT_EQ(memory.GetDeviceCaps(LOGPIXELSY), 120);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1600);
+    // The primary monitor takes the injected size; a list of monitors may be injected as a whole.
+    EXPECT_EQ(MonitorRects().front(), (RECT{0, 0, 1600, 768}));
+    const std::vector<RECT> two{{0, 0, 1600, 768}, {1600, -200, 2880, 824}};
+    SetMonitorRects(two);
+    EXPECT_EQ(MonitorRects(), two);
+    SetMonitorRects(std::nullopt);
     SetScreenDeviceCaps(std::nullopt);
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop's monitors as rectangles in desktop pixels (right and bottom
+// exclusive), the primary first. By default the screens' own places; the
+// primary takes the size ScreenDeviceCaps() gives, so tests that inject the
+// screen's capabilities move the primary monitor with it. Tests may inject
+// the whole list.
+#include "platform/gdi/GdiTypes.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform::gdi {
+
+// The monitors: the injected ones, else the screens' (the primary alone at
+// the screen capabilities' size when there is no screen).
+std::vector<RECT> MonitorRects();
+// Replaces the monitors for this process (nothing restores them).
+void SetMonitorRects(std::optional<std::vector<RECT>> monitors);
+
+} // namespace platform::gdi
