@@ -10,6 +10,8 @@
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QLabel>
+
 CDlgPatientInfo::CDlgPatientInfo(S_APP_CONTEXT* context, const std::string& caption, QWidget* parent, int firstPage)
     : COrvPropertySheet(QString::fromStdString(caption), context->hPalette, context->lcid, parent, firstPage),
       m_pAppContext(context), m_caption(caption)
@@ -33,6 +35,8 @@ bool CDlgPatientInfo::OnInitDialog()
     PlaceRightButtons();
     setWindowTitle(QString::fromStdString(patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_TITLE_PREFIX) +
                                           m_caption));
+    // The room above the tabs names the sheet and its patient, as its title does.
+    if (GetTabs()) AddTitleBand(kMargin, GetTabs()->geometry().top())->setText(windowTitle());
     FitToSmallScreen(this);
     FocusActivePage(true);
     return true;

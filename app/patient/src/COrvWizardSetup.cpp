@@ -30,14 +30,7 @@ bool COrvWizardSetup::OnInitDialog()
     // Where the tab strip was: the shown page's name, in bold.
     int pagesTop = height();
     for (int i = 0; i < GetPageCount(); ++i) pagesTop = std::min(pagesTop, GetPage(i)->geometry().top());
-    titleBand_ = new QLabel(this);
-    titleBand_->setObjectName(QStringLiteral("titleBand"));
-    QFont bold = titleBand_->font();
-    bold.setBold(true);
-    titleBand_->setFont(bold);
-    titleBand_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    titleBand_->setGeometry(kShiftRight, 0, std::max(0, width() - 2 * kShiftRight), std::max(kShiftDown, pagesTop));
-    titleBand_->show();
+    titleBand_ = AddTitleBand(kShiftRight, std::max(kShiftDown, pagesTop));
     UpdateTitleBand();
     return true;
 }

@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -117,6 +118,13 @@ TEST_F(PatientSheetLook, TitleNamesThePatientAndThePanelsSitInTheBottomCorners)
     sheet.AddPage(new RecordingPage(1036, log));
     ASSERT_TRUE(sheet.OnInitDialog());
     EXPECT_EQ(sheet.windowTitle(), "Patient Information - Ann Smith");
+    // The band above the tabs says the same.
+    const auto* band = sheet.findChild<QLabel*>(QStringLiteral("titleBand"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isVisibleTo(&sheet));
+    EXPECT_EQ(band->text(), "Patient Information - Ann Smith");
+    EXPECT_LE(band->geometry().bottom(), sheet.GetTabs()->geometry().top());
+    EXPECT_GE(band->height(), band->fontMetrics().height());
     const QRect left = sheet.GetLeftPanel()->geometry();
     const QRect right = sheet.GetRightPanel()->geometry();
     EXPECT_LT(left.right(), right.left());

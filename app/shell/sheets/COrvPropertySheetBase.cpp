@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -93,6 +95,19 @@ void COrvPropertySheetBase::PlaceRightButtons()
     if (!rightPanel_) return;
     rightPanel_->move(width() - rightPanel_->width(), height() - rightPanel_->height());
     rightPanel_->show();
+}
+
+QLabel* COrvPropertySheetBase::AddTitleBand(int margin, int height)
+{
+    auto* band = new QLabel(this);
+    band->setObjectName(QStringLiteral("titleBand"));
+    QFont bold = band->font();
+    bold.setBold(true);
+    band->setFont(bold);
+    band->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    band->setGeometry(margin, 0, std::max(0, width() - 2 * margin), height);
+    band->show();
+    return band;
 }
 
 void COrvPropertySheetBase::ShowPageHelp()

@@ -25,6 +25,8 @@
 #include <QSize>
 #include <QString>
 
+class QLabel;
+
 namespace platform::locale {
 class SatelliteBundle;
 }
@@ -68,6 +70,10 @@ public:
     void PlaceLeftButtons();
     // Moves the right panel at its own size to the bottom-right corner and shows it.
     void PlaceRightButtons();
+    // Makes and shows the band of bold text across the sheet's top `height`
+    // pixels, `margin` from either side, that names what the sheet shows
+    // (object name "titleBand"); the sheet owns it.
+    QLabel* AddTitleBand(int margin, int height);
     // Opens the active page's help: its help id + 0x20000.
     void ShowPageHelp();
     // Focuses the panel's first (forward) or last tab stop; when the panel
