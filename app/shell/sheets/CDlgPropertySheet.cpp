@@ -13,6 +13,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 using platform::com::CheckHr;
@@ -290,7 +291,14 @@ void CDlgPropertySheet::PlaceAt(const QPoint& place)
 
 bool CDlgPropertySheet::PlacedByUser() const
 {
-    return testAttribute(Qt::WA_Moved) && (!m_ownPlace || *m_ownPlace != pos());
+    if (!testAttribute(Qt::WA_Moved)) return false;
+    if (!m_ownPlace) return true;
+    // A window manager framing the window after the program placed it may
+    // shift it by the frame's edges; only a move beyond them is the user's.
+    const QPoint shift = pos() - *m_ownPlace;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return std::abs(shift.x()) > outer.width() - inner.width() || std::abs(shift.y()) > outer.height() - inner.height();
 }
 
 void CDlgPropertySheet::KeepOnDesktop()

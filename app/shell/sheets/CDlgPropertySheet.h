@@ -82,7 +82,8 @@ public:
     // Moves the window where the program places it: not a place of the user's.
     void PlaceAt(const QPoint& place);
     // The window stands where it was moved other than by the program's own
-    // placing (by the user, or to a stored place), and has not moved since.
+    // placing (by the user, or to a stored place): farther from the
+    // program's last place than the window manager's frame may shift it.
     bool PlacedByUser() const;
 
 protected:
