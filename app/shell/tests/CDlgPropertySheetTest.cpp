@@ -391,6 +391,35 @@ TEST_F(CDlgPropertySheetTest, AWindowWhollyOffEveryMonitorIsBroughtBackOntoTheNe
     }
 }
 
+// The program's place stays the program's when a window manager framing the
+// window shifts it by the frame's edges; a move beyond them is the user's.
+TEST_F(CDlgPropertySheetTest, APlaceShiftedOnlyByTheWindowFrameIsStillTheProgramsOwn)
+{
+    World().scripts[0].size = {100, 80};
+    auto sheet = MakeSheet(Kind::Legend);
+    auto report = MakeReport("report", 0);
+    AddView(*sheet, first, report.Get());
+    sheet->ShowView(&first);
+    sheet->SetVisible(SW_SHOW);
+    QCoreApplication::processEvents();
+    const QSize edges = sheet->frameGeometry().size() - sheet->size();
+    struct Case {
+        const char* name;
+        QPoint shift;
+        bool user;
+    };
+    const Case cases[] = {{"not moved", {0, 0}, false},
+                          {"shifted by the frame's edges", {edges.width(), edges.height()}, false},
+                          {"shifted back up and left by them", {-edges.width(), -edges.height()}, false},
+                          {"moved a little farther", {0, edges.height() + 1}, true},
+                          {"dragged away", {-150, 90}, true}};
+    for (const Case& c : cases) {
+        sheet->PlaceAt({300, 200});
+        sheet->move(sheet->pos() + c.shift);
+        EXPECT_EQ(sheet->PlacedByUser(), c.user) << c.name;
+    }
+}
+
 TEST_F(CDlgPropertySheetTest, CloseAsksTheFrameToSwitchTheBarOff)
 {
     struct Case {
