@@ -285,8 +285,9 @@ void CFrameOrvia::OnToggleNavigationBar()
 void CFrameOrvia::ShowBar(CDlgPropertySheet& bar, bool on)
 {
     bar.SetVisible(on ? CDlgPropertySheet::SW_SHOW : CDlgPropertySheet::SW_HIDE);
-    // Once more now that it is shown: its window frame's size is known.
-    if (on) PlaceBars();
+    // Once more: a shown bar's window frame is known now; a hidden legend
+    // leaves its place to the settings.
+    PlaceBars();
 }
 
 void CFrameOrvia::PlaceBar(CDlgPropertySheet& bar)
@@ -307,8 +308,8 @@ void CFrameOrvia::PlaceBar(CDlgPropertySheet& bar)
     const int right = report.x() + report.width() - kMargin;
     int x = right - window.width();
     int y = top;
-    if (&bar == settingsBar_.get() && legendBar_) {
-        // Beside the legend, or below it where the report area is too narrow for both.
+    if (&bar == settingsBar_.get() && legendBar_ && legendOn_ && !legendBar_->PlacedByUser()) {
+        // Beside the legend in its place, or below it where the report area is too narrow for both.
         const QSize legend = legendBar_->frameGeometry().size();
         if (x - legend.width() - kMargin >= report.x())
             x -= legend.width() + kMargin;

@@ -138,7 +138,8 @@ private:
     // bar or shortcut bar, goes inside the report area at its right just
     // below the report's title band (the legend rightmost, the settings to
     // its left, or below it where the area is too narrow for both side by
-    // side); one the user put elsewhere stays.
+    // side, or rightmost itself while the legend is switched off or elsewhere);
+    // one the user put elsewhere stays.
     void PlaceBar(CDlgPropertySheet& bar);
     // Both bars, when the report area or the report changes.
     void PlaceBars();

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -536,6 +537,57 @@ TEST_F(FrameTest, BarsFollowTheReportAreaOnAnyMonitorAndAfterTheDesktopCheckBrou
                                               << area.right();
             EXPECT_FALSE(place.intersects(band));
             EXPECT_FALSE(bar->PlacedByUser());
+        }
+        frame->hide();
+        frame.reset();
+        context.pMainFrame = nullptr;
+    }
+    World().Reset();
+}
+
+// The settings window stands beside the legend in the legend's place; when
+// the user took the legend elsewhere or switched it off, the settings window
+// takes the place at the right itself, below the title band.
+TEST_F(FrameTest, TheSettingsTakeTheLegendsPlaceWhenTheLegendIsElsewhereOrOff)
+{
+    using sheet_testing::World;
+    struct Case {
+        const char* name;
+        std::function<void(CFrameOrvia&)> legend; // what the user does with the legend
+        bool beside;                                // the settings stay beside the legend's place
+    };
+    const Case cases[] = {
+        {"legend left where it is", [](CFrameOrvia&) {}, true},
+        {"legend dragged away", [](CFrameOrvia& f) { f.GetLegendBar()->move(f.GetLegendBar()->pos() + QPoint(-300, 200)); },
+         false},
+        {"legend switched off", [](CFrameOrvia& f) { f.OnCommand(ID_TOGGLE_LEGEND_BAR); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World().Reset();
+        sheet_testing::RegisterTestPages();
+        World().scripts[0].size = {160, 220};
+        World().scripts[1].size = {315, 255};
+        Load();
+        frame->showMaximized();
+        QApplication::processEvents();
+        const CViewOnScreen* view = ShowGraphReport(0, 1);
+        c.legend(*frame);
+        // The frame is resized: the windows of the program's own placing follow.
+        frame->showNormal();
+        frame->setGeometry(QRect(QPoint(10, 30), QSize(c_minFrameWidth + 60, c_minFrameHeight)));
+        QApplication::processEvents();
+        const QRect area(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
+        const QWidget* legendBar = frame->GetLegendBar();
+        const QWidget* settingsBar = frame->GetSettingsBar();
+        const QRect settings(settingsBar->pos(), settingsBar->frameGeometry().size());
+        const int rightmost = area.x() + area.width() - settings.width();
+        EXPECT_TRUE(area.contains(settings)) << "settings at " << settings.x() << "," << settings.y();
+        EXPECT_FALSE(settings.intersects(TitleBand(*view)));
+        if (c.beside) {
+            EXPECT_LT(settings.x(), rightmost - legendBar->frameGeometry().width());
+        } else {
+            EXPECT_GT(settings.x(), rightmost - legendBar->frameGeometry().width()) << "at " << settings.x();
         }
         frame->hide();
         frame.reset();
