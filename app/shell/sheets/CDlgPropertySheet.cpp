@@ -312,7 +312,8 @@ void CDlgPropertySheet::KeepOnDesktop()
         const QRect area(monitor.left, monitor.top, monitor.right - monitor.left,
                          monitor.bottom - monitor.top - kDesktopBottomMargin);
         if (window.intersects(area)) return;
-        const long long dx = std::max({0, area.x() - (window.x() + window.width()), window.x() - (area.x() + area.width())});
+        const long long dx =
+            std::max({0, area.x() - (window.x() + window.width()), window.x() - (area.x() + area.width())});
         const long long dy =
             std::max({0, area.y() - (window.y() + window.height()), window.y() - (area.y() + area.height())});
         if (!nearest || dx * dx + dy * dy < nearestDistance) {

@@ -558,8 +558,8 @@ TEST_F(FrameTest, TheSettingsTakeTheLegendsPlaceWhenTheLegendIsElsewhereOrOff)
     };
     const Case cases[] = {
         {"legend left where it is", [](CFrameOrvia&) {}, true},
-        {"legend dragged away", [](CFrameOrvia& f) { f.GetLegendBar()->move(f.GetLegendBar()->pos() + QPoint(-300, 200)); },
-         false},
+        {"legend dragged away",
+         [](CFrameOrvia& f) { f.GetLegendBar()->move(f.GetLegendBar()->pos() + QPoint(-300, 200)); }, false},
         {"legend switched off", [](CFrameOrvia& f) { f.OnCommand(ID_TOGGLE_LEGEND_BAR); }, false},
     };
     for (const Case& c : cases) {
