@@ -1,6 +1,8 @@
 #pragma once
 // The older program's Paradox tables as files: a table X.DB (header, field
-// descriptors, a chain of data blocks) with its memo file X.MB beside it.
+// descriptors, a chain of data blocks) with its memo file X.MB beside it
+// and, for a keyed table, its primary index X.PX (its records kept in key
+// order).
 // Reading checks every size, offset and block link against the file before
 // it is used, so a cut or altered file is refused and never read past its
 // end; writing makes complete new files under temporary names, flushed to
@@ -59,6 +61,21 @@ int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& 
 // kErrNotSupported for a whole table with a field of a type not read here.
 // `damage` (when given) receives what was found wrong, with the file's name.
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage = nullptr);
+
+// One data block of a keyed table as its primary index X.PX lists it: the
+// key fields' bytes of its first record (as the table stores them), its
+// number and its record count.
+struct PrimaryIndexEntry {
+    std::string key;
+    unsigned block = 0;
+    unsigned records = 0;
+};
+// Reads the primary index beside the table `path`: the data blocks in key
+// order, after checking its header, block links and every level of its tree
+// against each other. kErrNoSuchTable without an index file; kErrStatement
+// with "file is not a database" when damaged (`damage` tells what).
+int ReadPrimaryIndex(const std::string& path, std::vector<PrimaryIndexEntry>& entries, std::string& message,
+                     std::string* damage = nullptr);
 
 // Whether new files are flushed to disk before they replace the old ones
 // (tables of the older program always; a test's fixture needs no guard
