@@ -14,6 +14,7 @@
 #include "platform/legacydb/FieldValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -119,11 +120,24 @@ private:
 // failures kErrStatement. Nothing is left behind on failure.
 int PrepareParadoxTable(const std::string& path, const ParadoxTable& table, PreparedFiles& files, std::string& message,
                         Flush flush = Flush::ToDisk);
-// Renames the prepared files over the old ones (each rename is atomic). A
-// move the process's file fault (platform/sys) refuses fails them all first.
+// Renames the prepared files over the old ones, all or nothing across a
+// crash: flushed files are first named in a commit record beside each
+// table, which a later open finishes (RecoverParadoxCommits). A move the
+// process's file fault (platform/sys) refuses fails them all first.
 int PublishParadoxFiles(const PreparedFiles& files, std::string& message);
-// Removes prepared files that will not be published.
+// Removes prepared files that will not be published (kept while a commit
+// record names them, for its completion).
 void DiscardParadoxFiles(const PreparedFiles& files);
+// Finishes the replacements of tables in `folder` that processes which
+// ended left unfinished: those whose commit record was written are
+// completed; temporary files without one are removed, the old files kept.
+void RecoverParadoxCommits(const std::string& folder);
+
+// The steps of a replacement, at which a test may end the process.
+enum class CommitStep { FilesWritten, RecordWritten, FileRenamed };
+using CommitStepHook = std::function<void(CommitStep step)>;
+// Sets the step hook for the whole process; an empty one removes it.
+void SetCommitStepHook(CommitStepHook hook);
 // Prepare and publish in one step.
 int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message,
                       Flush flush = Flush::ToDisk);

@@ -18,6 +18,7 @@
 #include "platform/legacydb/src/PrimaryIndex.h"
 #include "platform/legacydb/src/PxCipher.h"
 #include "platform/legacydb/src/SiblingFile.h"
+#include "platform/legacydb/src/TableCommit.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/OleDate.h"
 
@@ -845,29 +846,12 @@ int PublishParadoxFiles(const PreparedFiles& files, std::string& message)
             return kErrStatement;
         }
     }
-    // Each table's memo file goes just before the table. A crash between
-    // the two leaves the old table with the new memo file: its texts that
-    // lie in the memo file may then not be found (read as damage), the
-    // others are whole.
-    for (auto it = files.renames.rbegin(); it != files.renames.rend(); ++it) {
-        if (std::rename(it->first.c_str(), it->second.c_str()) != 0) {
-            message = "cannot replace " + it->second;
-            return kErrStatement;
-        }
-    }
-    std::string folder;
-    for (const auto& [temporary, final] : files.renames) {
-        const std::string parent = fs::path(final).parent_path().string();
-        if (parent == folder) continue;
-        folder = parent;
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) SyncAndClose(fd, files.flush);
-    }
-    return kOk;
+    return CommitRenames(files.renames, files.flush, message);
 }
 
 void DiscardParadoxFiles(const PreparedFiles& files)
 {
+    if (CommitRecorded(files.renames)) return;
     for (const auto& [temporary, final] : files.renames) std::remove(temporary.c_str());
 }
 
