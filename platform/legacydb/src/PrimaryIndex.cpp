@@ -74,26 +74,48 @@ bool SortRecordsByKey(std::string& records, std::size_t recordSize, std::size_t 
     const std::size_t count = recordSize ? records.size() / recordSize : 0;
     const auto* base = reinterpret_cast<const unsigned char*>(records.data());
     auto key = [&](std::size_t i) { return base + i * recordSize; };
-    // Rows read from a keyed table come in key order; most writes add a few.
-    bool sorted = true;
+    // Rows read from a keyed table come in key order and rows added follow
+    // them, mostly in order too: the rising runs are found and merged.
+    std::vector<std::size_t> bounds{0};
     for (std::size_t i = 1; i < count; ++i) {
         const int order = std::memcmp(key(i - 1), key(i), keyBytes);
         if (order == 0) return false;
-        sorted = sorted && order < 0;
+        if (order > 0) bounds.push_back(i);
     }
-    if (sorted) return true;
-    // Sorting short prefixes held together is far quicker than comparing
-    // records spread over the whole buffer.
+    if (bounds.size() == 1) return true;
+    bounds.push_back(count);
+    // Short prefixes held together are far quicker to order than records
+    // spread over the whole buffer.
     std::vector<Prefix> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = PrefixOf(key(i), keyBytes, static_cast<std::uint32_t>(i));
     auto rest = [&](const Prefix& a, const Prefix& b) {
         return keyBytes > 16 ? std::memcmp(key(a.index) + 16, key(b.index) + 16, keyBytes - 16) : 0;
     };
-    std::sort(order.begin(), order.end(), [&](const Prefix& a, const Prefix& b) {
+    auto less = [&](const Prefix& a, const Prefix& b) {
         if (a.high != b.high) return a.high < b.high;
         if (a.low != b.low) return a.low < b.low;
         return rest(a, b) < 0;
-    });
+    };
+    constexpr std::size_t kFewRuns = 64;
+    if (bounds.size() - 1 > kFewRuns) {
+        std::sort(order.begin(), order.end(), less);
+    } else {
+        while (bounds.size() > 2) {
+            std::vector<std::size_t> merged{0};
+            for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+                if (r + 2 == bounds.size()) {
+                    merged.push_back(bounds[r + 1]);
+                    break;
+                }
+                const auto at = [&](std::size_t i) { return order.begin() + static_cast<std::ptrdiff_t>(i); };
+                std::inplace_merge(at(bounds[r]), at(bounds[r + 1]), at(bounds[r + 2]), less);
+                merged.push_back(bounds[r + 2]);
+            }
+            bounds.swap(merged);
+        }
+    }
+    for (std::size_t i = 1; i < count; ++i)
+        if (!less(order[i - 1], order[i])) return false; // two rows with one key
     std::string sortedRecords(records.size(), '\0');
     for (std::size_t i = 0; i < count; ++i)
         std::memcpy(sortedRecords.data() + i * recordSize, key(order[i].index), recordSize);

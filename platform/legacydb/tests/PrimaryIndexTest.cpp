@@ -95,16 +95,34 @@ TEST(PrimaryIndexTest, AKeyedTableWrittenBackHasAMatchingIndex)
     }
 }
 
-// Two rows with one key are refused and nothing is written.
+// Two rows with one key are refused and nothing is written, wherever
+// they stand: side by side, in two rising runs of rows, or among rows in
+// no order at all.
 TEST(PrimaryIndexTest, TwoRowsWithOneKeyAreRefused)
 {
-    beacon::testing::TempDir dir;
-    ParadoxTable t = Logbook(4, 12, 0);
-    t.rows = {{std::int64_t{1}, std::string("2001-01-01"), std::string("08:00:00")},
-              {std::int64_t{1}, std::string("2001-01-01"), std::string("08:00:00")}};
-    std::string message;
-    EXPECT_EQ(WriteParadoxTable(dir.File("LOGBOOK.DB"), t, message), kErrKeyViolation);
-    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    auto row = [](int day) { return Row{std::int64_t{1}, DateOf(day), std::string("08:00:00")}; };
+    std::vector<Row> scattered;
+    for (int i = 0; i < 200; ++i) scattered.push_back(row(i * 7 % 200));
+    scattered.push_back(row(50));
+    const struct {
+        const char* name;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"side_by_side", {row(1), row(1)}},
+        {"in_two_runs", {row(1), row(2), row(3), row(0), row(2)}},
+        {"in_no_order", scattered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beacon::testing::TempDir dir;
+        ParadoxTable t = Logbook(4, 12, 0);
+        t.rows = c.rows;
+        std::string message;
+        EXPECT_EQ(WriteParadoxTable(dir.File("LOGBOOK.DB"), t, message), kErrKeyViolation);
+        EXPECT_TRUE(fs::is_empty(dir.Path()));
+        t.rows.pop_back();
+        EXPECT_EQ(WriteParadoxTable(dir.File("LOGBOOK.DB"), t, message), kOk) << message;
+    }
 }
 
 // An empty keyed table has an index without blocks.
