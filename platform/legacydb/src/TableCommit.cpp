@@ -30,6 +30,8 @@ const char* const kRecordSuffix = ".commit";
 const char* const kRecordHead = "beacon table commit 1";
 // How long a reader waits for a replacement a living process has under way.
 constexpr auto kWaitForWriter = std::chrono::seconds(5);
+// How old a temporary file without a record must be to be taken as left.
+constexpr auto kOrphanAge = std::chrono::minutes(10);
 // Far more than a record of the most files one commit replaces.
 constexpr off_t kLargestRecord = 1 << 20;
 
@@ -88,9 +90,12 @@ unsigned long long StartOf(long pid)
     return 0;
 }
 
-// Whether the process `pid` (begun at `start`, when known) still runs.
+// Whether the process `pid` (begun at `start`, when known) still runs;
+// where processes cannot be seen, every one is taken as running.
 bool Alive(long pid, unsigned long long start)
 {
+    static const bool seen = StartOf(static_cast<long>(::getpid())) != 0;
+    if (!seen) return true;
     const unsigned long long now = StartOf(pid);
     return now != 0 && (start == 0 || now == start);
 }
@@ -205,9 +210,15 @@ bool Finish(const std::string& recordPath, bool wait)
 }
 
 // A temporary file a process that ended left behind ("X.DB.new123", or a
-// record's own "X.DB.commit.tmp123_4" while it was being written).
-bool Orphan(const std::string& name)
+// record's own "X.DB.commit.tmp123_4" while it was being written). Only
+// one left for a while counts: the process may run on another computer
+// sharing the folder, where its number means nothing here.
+bool Orphan(const std::string& folder, const std::string& name)
 {
+    struct stat info {};
+    if (::stat((fs::path(folder) / name).c_str(), &info) != 0 ||
+        std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime) < kOrphanAge)
+        return false;
     const std::size_t newAt = name.rfind(".new");
     if (newAt != std::string::npos && TableFile(name.substr(0, newAt)) && ProcessNumber(name.substr(newAt + 4)))
         return !Alive(ProcessNumber(name.substr(newAt + 4)), 0);
@@ -232,9 +243,11 @@ void SetCommitStepHook(CommitStepHook hook)
 int CommitRenames(const std::vector<std::pair<std::string, std::string>>& renames, Flush flush, std::string& message)
 {
     // Memo files and indexes go before their tables.
-    auto renameAll = [&] {
+    // Once recorded, a temporary file already gone was renamed by another
+    // process that finished the record.
+    auto renameAll = [&](bool recorded) {
         for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
-            if (std::rename(it->first.c_str(), it->second.c_str()) != 0) {
+            if (std::rename(it->first.c_str(), it->second.c_str()) != 0 && !(recorded && errno == ENOENT)) {
                 message = "cannot replace " + it->second;
                 return false;
             }
@@ -243,7 +256,7 @@ int CommitRenames(const std::vector<std::pair<std::string, std::string>>& rename
         return true;
     };
     if (flush == Flush::No) {
-        if (!renameAll()) return kErrStatement;
+        if (!renameAll(false)) return kErrStatement;
         return kOk;
     }
     Step(CommitStep::FilesWritten);
@@ -283,7 +296,7 @@ int CommitRenames(const std::vector<std::pair<std::string, std::string>>& rename
     Step(CommitStep::RecordWritten);
     // From here the replacement counts as made: a failed rename leaves the
     // record and the temporary files for the next open to finish.
-    if (!renameAll()) return kErrStatement;
+    if (!renameAll(true)) return kErrStatement;
     SyncFolders(renames);
     for (const std::string& path : written) ::unlink(path.c_str());
     return kOk;
@@ -318,7 +331,7 @@ void RecoverParadoxCommits(const std::string& folder)
     // Temporary files whose replacement never got its record.
     for (const std::string& name : names) {
         const std::string path = (fs::path(folder) / name).lexically_normal().string();
-        if (!kept.count(path) && Orphan(name)) ::unlink(path.c_str());
+        if (!kept.count(path) && Orphan(folder, name)) ::unlink(path.c_str());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -122,6 +123,97 @@ TEST(PrimaryIndexTest, TwoRowsWithOneKeyAreRefused)
         EXPECT_TRUE(fs::is_empty(dir.Path()));
         t.rows.pop_back();
         EXPECT_EQ(WriteParadoxTable(dir.File("LOGBOOK.DB"), t, message), kOk) << message;
+    }
+}
+
+// A key so long that an index block holds three entries: ten data blocks
+// take three levels, each read and checked against the one below.
+TEST(PrimaryIndexTest, ADeepIndexIsReadThroughEveryLevel)
+{
+    beacon::testing::TempDir dir;
+    ParadoxTable t;
+    t.fields = {MakeField("Name", ParadoxType::Alpha, 250), MakeField("Value", ParadoxType::Long)};
+    t.keyFields = 1;
+    t.fileType = 0;
+    t.blockKb = 1; // 4 records to a data block, 3 entries to an index block
+    for (int i = 39; i >= 0; --i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "k%03d", i);
+        t.rows.push_back({std::string(name), std::int64_t{i}});
+    }
+    std::string message, damage;
+    ASSERT_EQ(WriteParadoxTable(dir.File("DEEP.DB"), t, message), kOk) << message;
+    std::vector<PrimaryIndexEntry> entries;
+    ASSERT_EQ(ReadPrimaryIndex(dir.File("DEEP.DB"), entries, message, &damage), kOk) << damage;
+    ASSERT_EQ(entries.size(), 10u);
+    for (unsigned b = 0; b < 10; ++b) {
+        char first[8];
+        std::snprintf(first, sizeof first, "k%03u", b * 4);
+        EXPECT_EQ(entries[b].key, std::string(first) + std::string(246, '\0')) << b;
+        EXPECT_EQ(entries[b].block, b + 1);
+        EXPECT_EQ(entries[b].records, 4u);
+    }
+    std::ifstream in(dir.File("DEEP.PX"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.at(0x20), 3);
+}
+
+// Damaged copies of a good index are refused one by one with what was
+// found, never read past their end or round in a loop.
+TEST(PrimaryIndexTest, DamagedIndexesAreRefused)
+{
+    beacon::testing::TempDir dir;
+    ParadoxTable t = Logbook(1, 12, 0);
+    for (int i = 0; i < 800; ++i) t.rows.push_back({std::int64_t{1}, DateOf(i), std::string("08:00:00")});
+    std::string message;
+    ASSERT_EQ(WriteParadoxTable(dir.File("GOOD.DB"), t, message), kOk) << message;
+    std::ifstream in(dir.File("GOOD.PX"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(good.at(0x20), 2);
+    const std::size_t root = 0x800, level1 = root + 1024, record = kKeyBytes + 6;
+    auto set16 = [](std::string& b, std::size_t at, unsigned v) {
+        b[at] = static_cast<char>(v & 0xFF);
+        b[at + 1] = static_cast<char>(v >> 8);
+    };
+    // The trailing numbers of an index record are short fields.
+    auto setShort = [](std::string& b, std::size_t at, unsigned v) {
+        b[at] = static_cast<char>(((v ^ 0x8000u) >> 8) & 0xFF);
+        b[at + 1] = static_cast<char>(v & 0xFF);
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const char* found;
+    } cases[] = {
+        {"empty", [](std::string& b) { b.clear(); }, "header"},
+        {"cut_inside_the_blocks", [](std::string& b) { b.resize(b.size() - 1); }, "past the end"},
+        {"not_an_index", [](std::string& b) { b[4] = 2; }, "not a primary index"},
+        {"record_size_wrong", [&](std::string& b) { set16(b, 0, record + 1); }, "record size"},
+        {"no_key_fields", [&](std::string& b) { set16(b, 0x21, 0); }, "header size"},
+        {"root_past_the_end", [&](std::string& b) { set16(b, 0x1E, 99); }, "past the end"},
+        {"no_levels", [](std::string& b) { b[0x20] = 0; }, "levels"},
+        {"more_levels_than_the_tree", [](std::string& b) { b[0x20] = 3; }, "index"},
+        {"too_many_levels", [](std::string& b) { b[0x20] = 100; }, "levels"},
+        {"root_lists_itself", [&](std::string& b) { setShort(b, root + 6 + kKeyBytes, 1); }, "loop"},
+        {"root_lists_a_block_twice", [&](std::string& b) { setShort(b, root + 6 + record + kKeyBytes, 2); }, "loop"},
+        {"root_count_wrong", [&](std::string& b) { setShort(b, root + 6 + kKeyBytes + 2, 3); }, "count"},
+        {"root_key_wrong", [&](std::string& b) { b[root + 6 + 5] ^= 1; }, "key differs"},
+        {"block_record_count_wrong", [&](std::string& b) { set16(b, level1 + 4, 0x7000); }, "record count"},
+        {"entry_without_block", [&](std::string& b) { setShort(b, level1 + 6 + record + kKeyBytes, 0); }, "block"},
+        {"keys_out_of_order", [&](std::string& b) { b[level1 + 6 + record + 5] = 0; }, "order"},
+        {"index_record_count_wrong", [](std::string& b) { b[6] = static_cast<char>(b[6] + 1); }, "record count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        c.damage(bytes);
+        { std::ofstream(dir.File("GOOD.PX"), std::ios::binary | std::ios::trunc) << bytes; }
+        std::vector<PrimaryIndexEntry> entries;
+        std::string damage;
+        EXPECT_EQ(ReadPrimaryIndex(dir.File("GOOD.DB"), entries, message, &damage), kErrStatement);
+        EXPECT_EQ(message, "file is not a database");
+        EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
+        EXPECT_EQ(damage.rfind("GOOD.PX: ", 0), 0u) << damage;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +113,10 @@ TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change did not stop at its step";
 
+        // Temporary files without a record are taken as left only after a
+        // while (their process may run on another computer): these are old.
+        for (const auto& entry : fs::directory_iterator(dir.File("DB000007")))
+            fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
         std::unique_ptr<LegacyDatabase> db;
         ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
         const std::string file = dir.File("DB000007/LOGBOOK.DB");
@@ -175,6 +180,23 @@ TEST(TableCommitTest, ARecordNamingOtherFilesChangesNothing)
             EXPECT_EQ(beacon::testing::ReadFile(temporary), "not a table");
         }
     }
+}
+
+// A temporary file without a record whose process is not seen here may be
+// the work under way of a computer sharing the folder: it is kept until it
+// has lain there a while.
+TEST(TableCommitTest, ATemporaryFileIsRemovedOnlyWhenLeftForAWhile)
+{
+    beacon::testing::TempDir dir;
+    WriteOld(dir);
+    const std::string temporary = dir.File("DB000007/LOGBOOK.DB.new999999999");
+    { std::ofstream(temporary) << "under way elsewhere"; }
+    std::unique_ptr<LegacyDatabase> db;
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
+    EXPECT_TRUE(fs::exists(temporary));
+    fs::last_write_time(temporary, fs::last_write_time(temporary) - std::chrono::hours(1));
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
+    EXPECT_FALSE(fs::exists(temporary));
 }
 
 } // namespace
