@@ -242,9 +242,9 @@ void SetCommitStepHook(CommitStepHook hook)
 
 int CommitRenames(const std::vector<std::pair<std::string, std::string>>& renames, Flush flush, std::string& message)
 {
-    // Memo files and indexes go before their tables.
-    // Once recorded, a temporary file already gone was renamed by another
-    // process that finished the record.
+    // Memo files and indexes go before their tables. Once recorded, a
+    // temporary file already gone was renamed by another process that
+    // finished the record.
     auto renameAll = [&](bool recorded) {
         for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
             if (std::rename(it->first.c_str(), it->second.c_str()) != 0 && !(recorded && errno == ENOENT)) {
