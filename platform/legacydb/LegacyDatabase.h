@@ -5,8 +5,9 @@
 // SQLite working copy, checked as it is read (a damaged table is refused
 // with kErrStatement and "file is not a database"); the statements run on
 // the copy, and a transaction that changed a table writes it back on commit
-// as a complete new file renamed over the old one, so that a crash leaves
-// the table as it was. Writers of other connections and processes wait for
+// as complete new files (table, memo file, index) renamed over the old ones
+// all or nothing: a crash leaves the table as it was or as committed, and
+// opening the data folder finishes what a crashed commit left. Writers of other connections and processes wait for
 // each other on a lock of the table's file. Tables shared by every
 // database lie in the data folder, the others in its database folders
 // (DB000007). Names as statements write them ("DB000007\LOGBOOK",

@@ -1,6 +1,8 @@
 #pragma once
 // The older program's Paradox tables as files: a table X.DB (header, field
-// descriptors, a chain of data blocks) with its memo file X.MB beside it.
+// descriptors, a chain of data blocks) with its memo file X.MB beside it
+// and, for a keyed table, its primary index X.PX (its records kept in key
+// order).
 // Reading checks every size, offset and block link against the file before
 // it is used, so a cut or altered file is refused and never read past its
 // end; writing makes complete new files under temporary names, flushed to
@@ -12,6 +14,7 @@
 #include "platform/legacydb/FieldValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +63,21 @@ int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& 
 // `damage` (when given) receives what was found wrong, with the file's name.
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage = nullptr);
 
+// One data block of a keyed table as its primary index X.PX lists it: the
+// key fields' bytes of its first record (as the table stores them), its
+// number and its record count.
+struct PrimaryIndexEntry {
+    std::string key;
+    unsigned block = 0;
+    unsigned records = 0;
+};
+// Reads the primary index beside the table `path`: the data blocks in key
+// order, after checking its header, block links and every level of its tree
+// against each other. kErrNoSuchTable without an index file; kErrStatement
+// with "file is not a database" when damaged (`damage` tells what).
+int ReadPrimaryIndex(const std::string& path, std::vector<PrimaryIndexEntry>& entries, std::string& message,
+                     std::string* damage = nullptr);
+
 // Whether new files are flushed to disk before they replace the old ones
 // (tables of the older program always; a test's fixture needs no guard
 // against power loss).
@@ -102,11 +120,24 @@ private:
 // failures kErrStatement. Nothing is left behind on failure.
 int PrepareParadoxTable(const std::string& path, const ParadoxTable& table, PreparedFiles& files, std::string& message,
                         Flush flush = Flush::ToDisk);
-// Renames the prepared files over the old ones (each rename is atomic). A
-// move the process's file fault (platform/sys) refuses fails them all first.
+// Renames the prepared files over the old ones, all or nothing across a
+// crash: flushed files are first named in a commit record beside each
+// table, which a later open finishes (RecoverParadoxCommits). A move the
+// process's file fault (platform/sys) refuses fails them all first.
 int PublishParadoxFiles(const PreparedFiles& files, std::string& message);
-// Removes prepared files that will not be published.
+// Removes prepared files that will not be published (kept while a commit
+// record names them, for its completion).
 void DiscardParadoxFiles(const PreparedFiles& files);
+// Finishes the replacements of tables in `folder` that processes which
+// ended left unfinished: those whose commit record was written are
+// completed; temporary files without one are removed, the old files kept.
+void RecoverParadoxCommits(const std::string& folder);
+
+// The steps of a replacement, at which a test may end the process.
+enum class CommitStep { FilesWritten, RecordWritten, FileRenamed };
+using CommitStepHook = std::function<void(CommitStep step)>;
+// Sets the step hook for the whole process; an empty one removes it.
+void SetCommitStepHook(CommitStepHook hook);
 // Prepare and publish in one step.
 int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message,
                       Flush flush = Flush::ToDisk);

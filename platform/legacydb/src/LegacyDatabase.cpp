@@ -17,6 +17,7 @@
 #include "platform/legacydb/ParadoxFile.h"
 #include "platform/legacydb/src/RowIdentities.h"
 #include "platform/legacydb/src/SqlFunctions.h"
+#include "platform/legacydb/src/TableCommit.h"
 
 namespace platform::legacydb {
 
@@ -177,6 +178,11 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
     // The sorts that build a loaded table's key stay in memory like the copy.
     sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
+    // Replacements of tables a process that ended left unfinished are
+    // finished before any table is read: the shared tables and each database's.
+    RecoverParadoxCommits(database->dataFolder_);
+    for (const auto& entry : fs::directory_iterator(database->dataFolder_, ec))
+        if (entry.is_directory(ec)) RecoverParadoxCommits(entry.path().string());
     return kOk;
 }
 
@@ -434,6 +440,7 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
     // again whenever its file changed since it was read.
     if (depth_ > 0)
         if (int rc = Lock(slot); rc != kOk) return rc;
+    RecoverTableCommit(path);
     if (!slot.changed && !(slot.stamp == StampOf(path))) {
         if (int rc = Load(slot); rc != kOk) {
             slot.stamp = {};

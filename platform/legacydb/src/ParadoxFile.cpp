@@ -14,20 +14,13 @@
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/src/CodePageText.h"
+#include "platform/legacydb/src/LittleEndian.h"
+#include "platform/legacydb/src/PrimaryIndex.h"
+#include "platform/legacydb/src/PxCipher.h"
+#include "platform/legacydb/src/SiblingFile.h"
+#include "platform/legacydb/src/TableCommit.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/OleDate.h"
-
-// The protection of password-protected tables is pxlib's: its block
-// ciphers and password word are used as they are.
-extern "C" {
-void px_encrypt_db_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize,
-                         unsigned long blockno);
-void px_decrypt_db_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize,
-                         unsigned long blockno);
-void px_encrypt_mb_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize);
-void px_decrypt_mb_block(unsigned char* src, unsigned char* dest, unsigned long encryption, unsigned long blocksize);
-long px_passwd_checksum(const char* password);
-}
 
 namespace platform::legacydb {
 
@@ -48,21 +41,6 @@ constexpr std::int64_t kLastDay = 3652059;
 
 const char* const kNotADatabase = "file is not a database";
 
-unsigned U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-std::uint32_t U32(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void Put16(unsigned char* p, unsigned v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void Put32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 bool ReadFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
@@ -74,25 +52,7 @@ bool ReadFile(const std::string& path, std::string& bytes)
     return !in.bad();
 }
 
-std::string MemoPath(const std::string& path)
-{
-    fs::path memo(path);
-    const std::string ext = memo.extension().string();
-    const bool lower = !ext.empty() && ext.back() >= 'a' && ext.back() <= 'z';
-    memo.replace_extension(lower ? ".mb" : ".MB");
-    // The memo file may carry its name in another case than the table.
-    std::error_code ec;
-    if (!fs::exists(memo, ec)) {
-        for (const auto& entry : fs::directory_iterator(memo.parent_path(), ec)) {
-            std::string a = entry.path().filename().string(), b = memo.filename().string();
-            if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-                }))
-                return entry.path().string();
-        }
-    }
-    return memo.string();
-}
+std::string MemoPath(const std::string& path) { return SiblingFile(path, ".MB"); }
 
 int NaturalSize(ParadoxType type)
 {
@@ -684,6 +644,10 @@ std::string Unwritable(ParadoxWriter::State& s)
         s.recordSize += static_cast<std::size_t>(field.size);
         s.hasMemo = s.hasMemo || field.type == ParadoxType::Memo;
     }
+    // A memo is never part of a key.
+    for (int i = 0; Keyed(s.t) && i < s.t.keyFields; ++i)
+        if (s.t.fields[static_cast<std::size_t>(i)].type == ParadoxType::Memo)
+            return "key field " + s.t.fields[static_cast<std::size_t>(i)].name + " not writable";
     s.blockSize = static_cast<std::size_t>(s.t.blockKb) * 1024;
     if (s.recordSize + 6 > s.blockSize) return "record does not fit a block";
     s.perBlock = (s.blockSize - 6) / s.recordSize;
@@ -758,6 +722,15 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     if (blocks > 0xFFFF) {
         message = "table too large";
         return kErrStatement;
+    }
+    // A keyed table's records lie in key order; its index lists the blocks.
+    std::string index;
+    if (Keyed(t)) {
+        if (!SortRecordsByKey(s.records, recordSize, KeyBytes(t))) {
+            message = "key violation: two rows have one key";
+            return kErrKeyViolation;
+        }
+        if (!BuildPrimaryIndex(t, s.records, recordSize, s.perBlock, index, message)) return kErrStatement;
     }
 
     // The header: fixed part, data header, descriptors, names.
@@ -839,23 +812,18 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
             px_encrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
     }
 
-    if (!WriteWhole(TemporaryName(path), file, flush)) {
-        std::remove(TemporaryName(path).c_str());
-        message = "cannot write " + path;
+    // Each new file goes beside its final name under a temporary one.
+    auto writeBeside = [&](const std::string& final, const std::string& bytes) {
+        files.renames.emplace_back(TemporaryName(final), final);
+        if (WriteWhole(TemporaryName(final), bytes, flush)) return true;
+        DiscardParadoxFiles(files);
+        files = {};
+        message = "cannot write " + final;
+        return false;
+    };
+    if (!writeBeside(path, file) || (s.hasMemo && !writeBeside(MemoPath(path), memo)) ||
+        (Keyed(t) && !writeBeside(SiblingFile(path, ".PX"), index)))
         return kErrStatement;
-    }
-    files.renames.emplace_back(TemporaryName(path), path);
-    if (s.hasMemo) {
-        const std::string memoPath = MemoPath(path);
-        if (!WriteWhole(TemporaryName(memoPath), memo, flush)) {
-            files.renames.emplace_back(TemporaryName(memoPath), memoPath);
-            DiscardParadoxFiles(files);
-            files = {};
-            message = "cannot write " + memoPath;
-            return kErrStatement;
-        }
-        files.renames.emplace_back(TemporaryName(memoPath), memoPath);
-    }
     return kOk;
 }
 
@@ -878,29 +846,12 @@ int PublishParadoxFiles(const PreparedFiles& files, std::string& message)
             return kErrStatement;
         }
     }
-    // Each table's memo file goes just before the table. A crash between
-    // the two leaves the old table with the new memo file: its texts that
-    // lie in the memo file may then not be found (read as damage), the
-    // others are whole.
-    for (auto it = files.renames.rbegin(); it != files.renames.rend(); ++it) {
-        if (std::rename(it->first.c_str(), it->second.c_str()) != 0) {
-            message = "cannot replace " + it->second;
-            return kErrStatement;
-        }
-    }
-    std::string folder;
-    for (const auto& [temporary, final] : files.renames) {
-        const std::string parent = fs::path(final).parent_path().string();
-        if (parent == folder) continue;
-        folder = parent;
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) SyncAndClose(fd, files.flush);
-    }
-    return kOk;
+    return CommitRenames(files.renames, files.flush, message);
 }
 
 void DiscardParadoxFiles(const PreparedFiles& files)
 {
+    if (CommitRecorded(files.renames)) return;
     for (const auto& [temporary, final] : files.renames) std::remove(temporary.c_str());
 }
 
