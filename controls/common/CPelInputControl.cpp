@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QResizeEvent>
+#include <QShortcutEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -48,7 +49,9 @@ unsigned MouseFlags(const QMouseEvent* e)
     if (e->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
     return flags;
 }
-unsigned KeyFlags(const QKeyEvent* e)
+} // namespace
+
+unsigned KeyFlagsOf(const QKeyEvent* e)
 {
     unsigned flags = 0;
     if (e->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
@@ -56,14 +59,13 @@ unsigned KeyFlags(const QKeyEvent* e)
     if (e->modifiers() & Qt::AltModifier) flags |= MK_ALT;
     return flags;
 }
-// The characters a key press types: a letter with Ctrl is its control code, as typed text has it.
-std::u32string CharsOf(const QKeyEvent* e)
+
+std::u32string TypedCharsOf(const QKeyEvent* e)
 {
     if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
         return std::u32string(1, char32_t(e->key() - Qt::Key_A + 1));
     return e->text().toStdU32String();
 }
-} // namespace
 
 // Hands the widget's events to the control before the widget sees them.
 class CPelInputControl::Filter : public QObject {
@@ -97,8 +99,8 @@ protected:
         }
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
-            bool handled = control_.OnKeyDown(VirtualKeyOf(k->key()), KeyFlags(k));
-            for (char32_t ch : CharsOf(k)) handled = control_.OnChar(ch, KeyFlags(k)) || handled;
+            bool handled = control_.OnKeyDown(VirtualKeyOf(k->key()), KeyFlagsOf(k));
+            for (char32_t ch : TypedCharsOf(k)) handled = control_.OnChar(ch, KeyFlagsOf(k)) || handled;
             return handled;
         }
         case QEvent::InputMethod: {
@@ -109,7 +111,7 @@ protected:
         }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(e);
-            return control_.OnKeyUp(VirtualKeyOf(k->key()), KeyFlags(k));
+            return control_.OnKeyUp(VirtualKeyOf(k->key()), KeyFlagsOf(k));
         }
         case QEvent::FocusIn:
             control_.focused_ = true;
@@ -119,6 +121,12 @@ protected:
             control_.focused_ = false;
             control_.OnKillFocus();
             return false;
+        case QEvent::Shortcut: {
+            auto* shortcut = static_cast<QShortcutEvent*>(e);
+            if (shortcut->shortcutId() != control_.mnemonicId_ || control_.mnemonicId_ == 0) return false;
+            if (control_.AmbientUserMode() && control_.GetEnabled()) control_.OnMnemonic(shortcut->isAmbiguous());
+            return true;
+        }
         case QEvent::Resize: {
             const QSize size = static_cast<QResizeEvent*>(e)->size();
             control_.OnSize(size.width(), size.height());
@@ -172,6 +180,34 @@ void CPelInputControl::OnCreate()
     Widget()->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     filter_ = std::make_unique<Filter>(*this);
     Widget()->installEventFilter(filter_.get());
+    // A new window holds no access key yet (the last one went with its window).
+    mnemonicId_ = 0;
+    mnemonicKey_ = QKeySequence();
+    UpdateMnemonic();
+}
+
+void CPelInputControl::UpdateMnemonic()
+{
+    QWidget* window = Widget();
+    if (!window) return;
+    const QKeySequence key = QKeySequence::mnemonic(QString::fromStdString(MnemonicText()));
+    if (key == mnemonicKey_) return;
+    if (mnemonicId_ != 0) window->releaseShortcut(mnemonicId_);
+    mnemonicId_ = key.isEmpty() ? 0 : window->grabShortcut(key, Qt::WindowShortcut);
+    mnemonicKey_ = key;
+}
+
+void CPelInputControl::FocusNextTabStop()
+{
+    QWidget* self = Widget();
+    if (!self) return;
+    for (QWidget* next = self->nextInFocusChain(); next && next != self; next = next->nextInFocusChain()) {
+        if (next->window() != self->window() || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() ||
+            !next->isEnabled())
+            continue;
+        next->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
 }
 
 ui::HWND CPelInputControl::Hwnd() const { return ui::WindowHandle(Widget()); }

@@ -66,13 +66,10 @@ protected:
         if (watched != control_.Widget()) return false;
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        unsigned flags = 0;
-        if (k->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
-        if (k->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
-        if (k->modifiers() & Qt::AltModifier) flags |= MK_ALT;
+        const unsigned flags = KeyFlagsOf(k);
         const unsigned vk = VirtualKeyOf(k->key());
         if (e->type() == QEvent::KeyRelease) return control_.OnKeyRelease(vk, flags);
-        return control_.OnKeyPress(vk, k->text().toStdU32String(), flags);
+        return control_.OnKeyPress(vk, TypedCharsOf(k), flags);
     }
 
 private:

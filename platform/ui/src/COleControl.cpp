@@ -322,6 +322,7 @@ HRESULT COleControl::LoadFromBag(const com::PropertyBag& bag)
     } catch (const com::ComError& e) {
         return e.Code();
     }
+    if (PersistedStock() & STOCK_CAPTION) OnCaptionChanged();
     InvalidateControl();
     return S_OK;
 }
@@ -369,6 +370,7 @@ void COleControl::SetCaption(std::string caption)
 {
     if (!BoundPropertyRequestEdit(DISPID_CAPTION)) return;
     caption_ = std::move(caption);
+    OnCaptionChanged();
     BoundPropertyChanged(DISPID_CAPTION);
 }
 
