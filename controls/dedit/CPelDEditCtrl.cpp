@@ -487,8 +487,10 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
             ShowTyped(changed, selStart, selEnd);
         }
         if (handled) return true;
+        // A designator's letter ("a", "p") sets the half of the day.
+        if (typed.size() == 1 && fields_->TypeLetter(typed[0])) return true;
     }
-    // Names and designators: the time is changed with the arrows and the spin buttons.
+    // Names: the time is changed with the arrows, the spin buttons and the designators' letters.
     if (!DateForm()) return true;
     if (editingKey) {
         edit_.OnKeyDown(vk, 1, flags);
