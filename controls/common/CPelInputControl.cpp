@@ -4,6 +4,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -115,6 +116,7 @@ protected:
         }
         case QEvent::FocusIn:
             control_.focused_ = true;
+            control_.focusReason_ = static_cast<QFocusEvent*>(e)->reason();
             control_.OnSetFocus();
             return false;
         case QEvent::FocusOut:

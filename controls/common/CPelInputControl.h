@@ -55,6 +55,8 @@ public:
 
     // Whether the control's window holds the keyboard focus.
     bool HasFocus() const { return focused_; }
+    // How the focus came last (a click gives it before the press arrives).
+    Qt::FocusReason LastFocusReason() const { return focusReason_; }
     platform::ui::HWND Hwnd() const;
 
 protected:
@@ -93,6 +95,7 @@ private:
 
     std::unique_ptr<Filter> filter_;
     bool focused_ = false;
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
     int mnemonicId_ = 0;
     QKeySequence mnemonicKey_;
 };

@@ -455,6 +455,11 @@ bool CPelDEditCtrl::ClaimsKey(int key) const
 
 bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigned flags)
 {
+    if ((flags & MK_CONTROL) && !(flags & MK_ALT) && typed == U"\x01") {
+        fields_->EndTyping();
+        edit_.SetSel(0, -1, false); // Ctrl+A selects the whole text, in either form
+        return true;
+    }
     if (vk >= VK_LEFT && vk <= VK_DOWN) {
         fields_->EndTyping();
         fields_->OnKey(vk, edit_.GetCaretPos());

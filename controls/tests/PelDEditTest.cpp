@@ -425,6 +425,29 @@ TEST_F(PelDEditTest, TheTimeFormTakesTypedDigitsAndStepsWithArrowsAndSpinButtons
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
+// Ctrl+A selects the whole text in either form, so what is typed next
+// starts the date or time afresh from its first field.
+TEST_F(PelDEditTest, CtrlASelectsTheWholeTextSoTypingReplacesIt)
+{
+    const struct {
+        short format;
+        DATE start;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{0, kMarch5, "23041961", "23/04/1961"},
+                 {1, sys::MakeDate(2001, 3, 5, 14, 30), "0945", "09:45"}};
+    for (const auto& c : cases) {
+        edit.Put("FormatType", com::Variant(SHORT(c.format)));
+        edit.Put("Value", com::Variant::FromDate(c.start));
+        Focus();
+        Key(Qt::Key_Right); // the caret in the second field
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(c.typed);
+        EXPECT_EQ(Text(), c.shown) << c.format;
+        Leave();
+    }
+}
+
 // On a 12-hour clock the first letter of a designator ("a", "p", either
 // case) puts the time in that half of the day, wherever the caret is, and
 // selects the designator; other letters and a 24-hour clock change nothing.
