@@ -61,6 +61,18 @@ unsigned KeyFlagsOf(const QKeyEvent* e)
     return flags;
 }
 
+QKeySequence MnemonicKey(const QString& text)
+{
+    for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2)) {
+        const QChar marked = text.at(at + 1);
+        if (marked == u'&') continue; // "&&" shows one ampersand
+        // Only a letter or digit makes a key: "Smith & Sons" takes no Alt+Space.
+        if (!marked.isLetterOrNumber()) return {};
+        return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(marked.toUpper().unicode())));
+    }
+    return {};
+}
+
 std::u32string TypedCharsOf(const QKeyEvent* e)
 {
     if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
@@ -192,7 +204,7 @@ void CPelInputControl::UpdateMnemonic()
 {
     QWidget* window = Widget();
     if (!window) return;
-    const QKeySequence key = QKeySequence::mnemonic(QString::fromStdString(MnemonicText()));
+    const QKeySequence key = MnemonicKey(QString::fromStdString(MnemonicText()));
     if (key == mnemonicKey_) return;
     if (mnemonicId_ != 0) window->releaseShortcut(mnemonicId_);
     mnemonicId_ = key.isEmpty() ? 0 : window->grabShortcut(key, Qt::WindowShortcut);

@@ -102,6 +102,9 @@ private:
 
 // The virtual-key code of a Qt key; 0 for keys the controls do not use.
 unsigned VirtualKeyOf(int qtKey);
+// Alt and the letter or digit the first single '&' of `text` marks ("&Add":
+// Alt+A); empty when no letter or digit is marked.
+QKeySequence MnemonicKey(const QString& text);
 // The MK_ bits of a key event's Shift, Ctrl and Alt.
 unsigned KeyFlagsOf(const QKeyEvent* e);
 // The characters a key press types: a letter with Ctrl is its control code

@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         MnemonicCase{"PushOtherLetter", "PelControls.PelPushCtrl.1", "&Add", nullptr, true, Qt::Key_D, "focus:edit"},
         MnemonicCase{"PushDoubledAmpersandIsNoKey", "PelControls.PelPushCtrl.1", "Save && Close", nullptr, true,
                      Qt::Key_C, "focus:edit"},
+        MnemonicCase{"PushTheFirstMarkCounts", "PelControls.PelPushCtrl.1", "&Save && &Close", nullptr, true,
+                     Qt::Key_S, "Click focus:control"},
+        MnemonicCase{"PushTheSecondMarkIsNoKey", "PelControls.PelPushCtrl.1", "&Save && &Close", nullptr, true,
+                     Qt::Key_C, "focus:edit"},
         MnemonicCase{"PushDisabled", "PelControls.PelPushCtrl.1", "&Add", nullptr, false, Qt::Key_A, "focus:edit"},
         MnemonicCase{"PushCaptionChangedLeavesTheOldKey", "PelControls.PelPushCtrl.1", "&Add", "&Remove", true,
                      Qt::Key_A, "focus:edit"},
@@ -113,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         MnemonicCase{"RadioChecks", "PelControls.PelRadioCtrl.1", "&Metric", nullptr, true, Qt::Key_M,
                      "Checked focus:control"},
         MnemonicCase{"LabelGoesToTheFieldAfterIt", "PelControls.PelTextCtrl.1", "&Name:", nullptr, true, Qt::Key_N,
+                     "focus:field"},
+        MnemonicCase{"LabelAmpersandBeforeABlankIsNoKey", "PelControls.PelTextCtrl.1", "Smith & Sons", nullptr, true,
+                     Qt::Key_Space, "focus:edit"},
+        MnemonicCase{"LabelMarkedDigit", "PelControls.PelTextCtrl.1", "Target &1:", nullptr, true, Qt::Key_1,
                      "focus:field"}),
     [](const auto& info) { return std::string(info.param.name); });
 
