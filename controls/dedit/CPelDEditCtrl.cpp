@@ -493,7 +493,7 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
         }
         if (handled) return true;
         // A designator's letter ("a", "p") sets the half of the day.
-        if (typed.size() == 1 && fields_->TypeLetter(typed[0])) return true;
+        if (typed.size() == 1 && !(flags & MK_ALT) && fields_->TypeLetter(typed[0])) return true;
     }
     // Names: the time is changed with the arrows, the spin buttons and the designators' letters.
     if (!DateForm()) return true;

@@ -483,6 +483,17 @@ TEST_P(Designators, SetTheHalfOfTheDay)
 
 const DATE kMorning = sys::MakeDate(2001, 3, 5, 9, 45);
 const DATE kEvening = sys::MakeDate(2001, 3, 5, 21, 45);
+
+// Alt and a designator's letter is a dialog's access key, never typing.
+TEST_F(PelDEditTest, AltAndADesignatorsLetterLeavesTheTime)
+{
+    const ScopedUserLocale locale("en_US.UTF-8");
+    edit.Put("FormatType", com::Variant(SHORT(1)));
+    edit.Put("Value", com::Variant::FromDate(kMorning));
+    Focus();
+    Key(Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(Get("Hour"), 9);
+}
 INSTANTIATE_TEST_SUITE_P(
     Cases, Designators,
     ::testing::Values(DesignatorCase{"PInTheHour", "en_US.UTF-8", 0, kMorning, "p", "09:45 PM", 21},
