@@ -467,7 +467,9 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
     }
     const bool editingKey = vk == CPelEditElement::VK_BACK || vk == VK_HOME || vk == VK_END ||
                             vk == CPelEditElement::VK_DELETE;
-    const bool typing = !typed.empty() && (typed[0] >= 0x20 || (flags & MK_CONTROL)) && !editingKey;
+    // Alt with a character is the dialog's (its access keys), never typing.
+    const bool typing =
+        !typed.empty() && (typed[0] >= 0x20 || (flags & MK_CONTROL)) && !editingKey && !(flags & MK_ALT);
     if (!editingKey && !typing) return false;
     int start = 0, end = 0;
     edit_.GetSel(&start, &end);
@@ -493,7 +495,7 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
         }
         if (handled) return true;
         // A designator's letter ("a", "p") sets the half of the day.
-        if (typed.size() == 1 && !(flags & MK_ALT) && fields_->TypeLetter(typed[0])) return true;
+        if (typed.size() == 1 && fields_->TypeLetter(typed[0])) return true;
     }
     // Names: the time is changed with the arrows, the spin buttons and the designators' letters.
     if (!DateForm()) return true;

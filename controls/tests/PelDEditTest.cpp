@@ -484,15 +484,22 @@ TEST_P(Designators, SetTheHalfOfTheDay)
 const DATE kMorning = sys::MakeDate(2001, 3, 5, 9, 45);
 const DATE kEvening = sys::MakeDate(2001, 3, 5, 21, 45);
 
-// Alt and a designator's letter is a dialog's access key, never typing.
-TEST_F(PelDEditTest, AltAndADesignatorsLetterLeavesTheTime)
+// Alt and a character is a dialog's access key, never typing: neither a
+// designator's letter nor a digit changes the time or the date.
+TEST_F(PelDEditTest, AltAndACharacterLeavesTheValue)
 {
     const ScopedUserLocale locale("en_US.UTF-8");
-    edit.Put("FormatType", com::Variant(SHORT(1)));
-    edit.Put("Value", com::Variant::FromDate(kMorning));
-    Focus();
-    Key(Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(Get("Hour"), 9);
+    for (short format : {1, 0}) {
+        edit.Put("FormatType", com::Variant(SHORT(format)));
+        edit.Put("Value", com::Variant::FromDate(kMorning));
+        const std::string shown = Text();
+        Focus();
+        Key(Qt::Key_P, Qt::AltModifier);
+        Key(Qt::Key_7, Qt::AltModifier);
+        EXPECT_EQ(Text(), shown) << format;
+        EXPECT_NEAR(Value(), kMorning, 1e-9) << format;
+        Leave();
+    }
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Designators,
