@@ -161,14 +161,6 @@ bool CPelCheckBase::OnKeyUp(unsigned vk, unsigned)
     return false;
 }
 
-void CPelCheckBase::OnMnemonic(bool ambiguous)
-{
-    Widget()->setFocus(Qt::ShortcutFocusReason);
-    if (ambiguous) return;
-    OnRelease();
-    InvalidateControl();
-}
-
 void CPelCheckBase::Draw(gdi::CDC& dc, const gdi::CRect& bounds, const gdi::CRect&)
 {
     const int saved = dc.SaveDC();

@@ -1,8 +1,8 @@
 #pragma once
 // What the check box and the radio button share: four pictures per style
 // (checked or unchecked, up or pressed) from three built-in styles or the
-// user's own, the caption beside them, and pressing by mouse, Space, Enter
-// or Alt and the caption's access key.
+// user's own, the caption beside them, and pressing by mouse, Space or Enter.
+// Like the rest of the library it takes no access keys.
 #include "controls/common/CPelInputControl.h"
 #include "controls/common/CPelPictureProperty.h"
 #include "controls/common/ControlDefaults.h"
@@ -100,9 +100,6 @@ protected:
     void OnCreate() override;
     bool ClaimsKey(int key) const override;
     bool TakesFocus() const override { return true; }
-    // The caption's access key focuses the button and presses it as Space does.
-    std::string MnemonicText() const override { return GetCaption(); }
-    void OnMnemonic(bool ambiguous) override;
     platform::com::BagVersion PersistVersion() const override { return {1, 12}; }
     unsigned PersistedStock() const override
     {

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QResizeEvent>
-#include <QShortcutEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -59,18 +58,6 @@ unsigned KeyFlagsOf(const QKeyEvent* e)
     if (e->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
     if (e->modifiers() & Qt::AltModifier) flags |= MK_ALT;
     return flags;
-}
-
-QKeySequence MnemonicKey(const QString& text)
-{
-    for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2)) {
-        const QChar marked = text.at(at + 1);
-        if (marked == u'&') continue; // "&&" shows one ampersand
-        // Only a letter or digit makes a key: "Smith & Sons" takes no Alt+Space.
-        if (!marked.isLetterOrNumber()) return {};
-        return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(marked.toUpper().unicode())));
-    }
-    return {};
 }
 
 std::u32string TypedCharsOf(const QKeyEvent* e)
@@ -135,12 +122,6 @@ protected:
             control_.focused_ = false;
             control_.OnKillFocus();
             return false;
-        case QEvent::Shortcut: {
-            auto* shortcut = static_cast<QShortcutEvent*>(e);
-            if (shortcut->shortcutId() != control_.mnemonicId_ || control_.mnemonicId_ == 0) return false;
-            if (control_.AmbientUserMode() && control_.GetEnabled()) control_.OnMnemonic(shortcut->isAmbiguous());
-            return true;
-        }
         case QEvent::Resize: {
             const QSize size = static_cast<QResizeEvent*>(e)->size();
             control_.OnSize(size.width(), size.height());
@@ -194,34 +175,6 @@ void CPelInputControl::OnCreate()
     Widget()->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     filter_ = std::make_unique<Filter>(*this);
     Widget()->installEventFilter(filter_.get());
-    // A new window holds no access key yet (the last one went with its window).
-    mnemonicId_ = 0;
-    mnemonicKey_ = QKeySequence();
-    UpdateMnemonic();
-}
-
-void CPelInputControl::UpdateMnemonic()
-{
-    QWidget* window = Widget();
-    if (!window) return;
-    const QKeySequence key = MnemonicKey(QString::fromStdString(MnemonicText()));
-    if (key == mnemonicKey_) return;
-    if (mnemonicId_ != 0) window->releaseShortcut(mnemonicId_);
-    mnemonicId_ = key.isEmpty() ? 0 : window->grabShortcut(key, Qt::WindowShortcut);
-    mnemonicKey_ = key;
-}
-
-void CPelInputControl::FocusNextTabStop()
-{
-    QWidget* self = Widget();
-    if (!self) return;
-    for (QWidget* next = self->nextInFocusChain(); next && next != self; next = next->nextInFocusChain()) {
-        if (next->window() != self->window() || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() ||
-            !next->isEnabled())
-            continue;
-        next->setFocus(Qt::ShortcutFocusReason);
-        return;
-    }
 }
 
 ui::HWND CPelInputControl::Hwnd() const { return ui::WindowHandle(Widget()); }

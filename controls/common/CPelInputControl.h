@@ -6,8 +6,6 @@
 #include "controls/CPelOleControl.h"
 #include "controls/elements/CPelElement.h"
 
-#include <QKeySequence>
-
 class QKeyEvent;
 
 #include <memory>
@@ -73,38 +71,16 @@ protected:
     }
     void OnCreate() override;
 
-    // The text whose '&' marks the control's access key (a caption "&Add":
-    // Alt+A anywhere in the control's window reaches OnMnemonic); empty for
-    // a control without one.
-    virtual std::string MnemonicText() const { return {}; }
-    // Alt and the access key, in run mode while the control is enabled and
-    // shown. `ambiguous`: another control of the window has the same key;
-    // each press then goes to the next of them, which only takes the focus.
-    virtual void OnMnemonic(bool /*ambiguous*/) {}
-    // The access key follows the caption.
-    void OnCaptionChanged() override { UpdateMnemonic(); }
-    // Gives the focus to the first control after this one in the tab order
-    // that takes it (a label's access key reaches the field it names).
-    void FocusNextTabStop();
-    // Registers the access key of MnemonicText with the window, replacing the
-    // last one (a control calls it when something else MnemonicText reads changes).
-    void UpdateMnemonic();
-
 private:
     class Filter;
 
     std::unique_ptr<Filter> filter_;
     bool focused_ = false;
     Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
-    int mnemonicId_ = 0;
-    QKeySequence mnemonicKey_;
 };
 
 // The virtual-key code of a Qt key; 0 for keys the controls do not use.
 unsigned VirtualKeyOf(int qtKey);
-// Alt and the letter or digit the first single '&' of `text` marks ("&Add":
-// Alt+A); empty when no letter or digit is marked.
-QKeySequence MnemonicKey(const QString& text);
 // The MK_ bits of a key event's Shift, Ctrl and Alt.
 unsigned KeyFlagsOf(const QKeyEvent* e);
 // The characters a key press types: a letter with Ctrl is its control code

@@ -99,7 +99,6 @@ void CPelPushCtrl::SetFocusBorder(bool border)
 void CPelPushCtrl::SetPicOnly(bool only)
 {
     Change(PelPushDisp::PicOnly, picOnly_, only);
-    UpdateMnemonic(); // a button without its caption has no access key
     CheckSize();
 }
 void CPelPushCtrl::SetMultiLine(bool multi) { Change(PelPushDisp::MultiLine, multiLine_, multi); }
@@ -281,13 +280,6 @@ bool CPelPushCtrl::OnKeyUp(unsigned vk, unsigned)
         InvalidateControl();
     }
     return true;
-}
-
-void CPelPushCtrl::OnMnemonic(bool ambiguous)
-{
-    if (!Live()) return;
-    Widget()->setFocus(Qt::ShortcutFocusReason);
-    if (!ambiguous) FireEvent(PelStockDisp::Click);
 }
 
 void CPelPushCtrl::OnKillFocus()

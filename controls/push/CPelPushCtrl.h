@@ -2,8 +2,8 @@
 // PelPush: the library's push button. A raised face with a caption and up
 // to four pictures (normal, pressed and their mouse-over variants); it
 // highlights while the mouse is over it, can repeat its click while held,
-// and fires Click at a release over it, when Space or Enter comes up or at
-// Alt and its caption's access key.
+// and fires Click at a release over it or when Space or Enter comes up. It
+// takes no access key: Alt and the caption's marked letter leave it alone.
 #include "controls/common/CPelInputControl.h"
 #include "controls/common/CPelPictureProperty.h"
 #include "platform/ui/MouseCapture.h"
@@ -89,9 +89,6 @@ protected:
     void OnEnabledChanged() override { InvalidateControl(); }
     bool ClaimsKey(int key) const override;
     bool TakesFocus() const override { return true; }
-    // A shown caption's access key clicks the button.
-    std::string MnemonicText() const override { return picOnly_ ? std::string() : GetCaption(); }
-    void OnMnemonic(bool ambiguous) override;
     unsigned PersistedStock() const override
     {
         return platform::ui::STOCK_BACKCOLOR | platform::ui::STOCK_FORECOLOR | platform::ui::STOCK_ENABLED |

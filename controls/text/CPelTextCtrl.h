@@ -2,7 +2,6 @@
 // PelText: the library's label. A border, a background, an optional picture
 // and a caption at one of nine positions, drawn in the container's font by
 // default, whose bold, italic, underline and size the label can override.
-// Alt and the caption's access key move the focus to the field after it.
 #include "controls/common/CPelInputControl.h"
 #include "controls/common/CPelPictureProperty.h"
 
@@ -62,9 +61,6 @@ protected:
     void Draw(platform::gdi::CDC& dc, const platform::gdi::CRect& bounds, const platform::gdi::CRect& invalid) override;
     void DoPropExchange(platform::com::PropExchange& px) override;
     void OnCreate() override;
-    // A label's access key goes to the field after it in the tab order.
-    std::string MnemonicText() const override { return GetCaption(); }
-    void OnMnemonic(bool) override { FocusNextTabStop(); }
     unsigned PersistedStock() const override
     {
         return platform::ui::STOCK_BACKCOLOR | platform::ui::STOCK_FORECOLOR | platform::ui::STOCK_ENABLED |

@@ -163,8 +163,6 @@ protected:
     virtual void OnCreate() {}
     virtual void OnAmbientChanged(DISPID) {}
     virtual void OnEnabledChanged() {}
-    // The stock Caption changed (set, or loaded from a bag).
-    virtual void OnCaptionChanged() {}
     // The stock properties the control keeps in its bag (StockProperty bits).
     virtual unsigned PersistedStock() const { return STOCK_BACKCOLOR | STOCK_FORECOLOR | STOCK_ENABLED; }
     // Keys (Qt key codes) the control handles itself, which the dialog around

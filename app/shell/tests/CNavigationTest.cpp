@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -379,35 +378,6 @@ TEST_F(Navigation, AltAndTheMenuLettersRunTheirCommands)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.dialog;
     }
     EXPECT_EQ(answers->Unanswered(), 0u);
-}
-
-// On the diary screen Alt+A adds a record through the screen's button while
-// Alt+E, pressed again and again, always opens the bar's Records menu: the
-// screen's buttons share no letter with the menu bar.
-TEST_F(Navigation, TheDiaryButtonsLettersLeaveTheMenuBarsOwn)
-{
-    StoredPatientId("Solo");
-    ASSERT_TRUE(navigation->Startup(0));
-    frame->OnCommand(32824);
-    ASSERT_EQ(ActiveScreen(), 32824u);
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    for (int press = 0; press < 3; ++press) {
-        QTest::keyClick(frame.get(), Qt::Key_E, Qt::AltModifier);
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr) << press;
-        EXPECT_EQ(popup->title(), QStringLiteral("R&ecords"));
-        QTest::keyClick(popup, Qt::Key_Escape);
-        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : frame.get(),
-                        Qt::Key_Escape);
-        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_TRUE(answers->Titles().empty()) << press;
-    }
-    answers->Push(ModalAnswers::EndWith(IDCANCEL));
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_A,
-                    Qt::AltModifier);
-    EXPECT_EQ(answers->RunIds(), std::vector<std::uint32_t>{6002});
 }
 
 // Whatever a navigation command's dialog or operation lets out (a COM

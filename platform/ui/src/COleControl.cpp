@@ -322,7 +322,6 @@ HRESULT COleControl::LoadFromBag(const com::PropertyBag& bag)
     } catch (const com::ComError& e) {
         return e.Code();
     }
-    if (PersistedStock() & STOCK_CAPTION) OnCaptionChanged();
     InvalidateControl();
     return S_OK;
 }
@@ -370,7 +369,6 @@ void COleControl::SetCaption(std::string caption)
 {
     if (!BoundPropertyRequestEdit(DISPID_CAPTION)) return;
     caption_ = std::move(caption);
-    OnCaptionChanged();
     BoundPropertyChanged(DISPID_CAPTION);
 }
 

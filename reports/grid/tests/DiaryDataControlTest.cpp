@@ -594,7 +594,7 @@ TEST_F(DiaryDataControl, ButtonsShowTheirWords)
 {
     Host();
     QWidget* screen = site->ControlWidget();
-    const std::pair<const char*, const char*> buttons[] = {{"1117", "&Add..."}, {"1118", "Ed&it..."},
+    const std::pair<const char*, const char*> buttons[] = {{"1117", "&Add..."}, {"1118", "&Edit..."},
                                                            {"1119", "&Delete"}};
     for (const auto& [id, words] : buttons) {
         auto* button = screen->findChild<ui::ControlSite*>(id);
@@ -603,34 +603,6 @@ TEST_F(DiaryDataControl, ButtonsShowTheirWords)
         ASSERT_EQ(caption.vt, VT_BSTR) << id;
         EXPECT_EQ(com::BstrToUtf8(caption.bstrVal), words) << id;
     }
-}
-
-// Alt and a button's letter runs its command from anywhere on the screen.
-TEST_F(DiaryDataControl, AltAndTheButtonsLettersRunTheirCommands)
-{
-    Host();
-    CDailyDiaryMeasGridWnd* grid = Grid();
-    ASSERT_NE(grid, nullptr);
-    const long before = StoredRecords();
-    const struct {
-        Qt::Key key;
-        std::vector<std::uint32_t> dialogs;
-    } cases[] = {{Qt::Key_A, {6002}}, {Qt::Key_I, {6002}}, {Qt::Key_D, {kConfirmDelete}}, {Qt::Key_E, {}}};
-    for (const auto& c : cases) {
-        grid->ClearSelection(true);
-        grid->platform::grid::GridWnd::SelectRow(2, true);
-        ui::NotifyParent(grid, 105, 0);
-        // The offscreen platform gives the activation back to no window after a dialog.
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        grid->View().setFocus();
-        QApplication::processEvents();
-        ui::ScopedModalAnswers answers;
-        answers->Push(ui::ModalAnswers::EndWith(c.dialogs == std::vector<std::uint32_t>{kConfirmDelete} ? 5 : 2));
-        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
-        EXPECT_EQ(answers->RunIds(), c.dialogs) << c.key;
-    }
-    EXPECT_EQ(StoredRecords(), before);
 }
 
 TEST_F(DiaryDataControl, AUnitChangeKeepsTheSelectedRows)
