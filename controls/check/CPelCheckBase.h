@@ -2,6 +2,7 @@
 // What the check box and the radio button share: four pictures per style
 // (checked or unchecked, up or pressed) from three built-in styles or the
 // user's own, the caption beside them, and pressing by mouse, Space or Enter.
+// Like the rest of the library it takes no access keys.
 #include "controls/common/CPelInputControl.h"
 #include "controls/common/CPelPictureProperty.h"
 #include "controls/common/ControlDefaults.h"

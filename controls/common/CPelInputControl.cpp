@@ -4,6 +4,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,7 +49,9 @@ unsigned MouseFlags(const QMouseEvent* e)
     if (e->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
     return flags;
 }
-unsigned KeyFlags(const QKeyEvent* e)
+} // namespace
+
+unsigned KeyFlagsOf(const QKeyEvent* e)
 {
     unsigned flags = 0;
     if (e->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
@@ -56,14 +59,13 @@ unsigned KeyFlags(const QKeyEvent* e)
     if (e->modifiers() & Qt::AltModifier) flags |= MK_ALT;
     return flags;
 }
-// The characters a key press types: a letter with Ctrl is its control code, as typed text has it.
-std::u32string CharsOf(const QKeyEvent* e)
+
+std::u32string TypedCharsOf(const QKeyEvent* e)
 {
     if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
         return std::u32string(1, char32_t(e->key() - Qt::Key_A + 1));
     return e->text().toStdU32String();
 }
-} // namespace
 
 // Hands the widget's events to the control before the widget sees them.
 class CPelInputControl::Filter : public QObject {
@@ -97,8 +99,8 @@ protected:
         }
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
-            bool handled = control_.OnKeyDown(VirtualKeyOf(k->key()), KeyFlags(k));
-            for (char32_t ch : CharsOf(k)) handled = control_.OnChar(ch, KeyFlags(k)) || handled;
+            bool handled = control_.OnKeyDown(VirtualKeyOf(k->key()), KeyFlagsOf(k));
+            for (char32_t ch : TypedCharsOf(k)) handled = control_.OnChar(ch, KeyFlagsOf(k)) || handled;
             return handled;
         }
         case QEvent::InputMethod: {
@@ -109,10 +111,11 @@ protected:
         }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(e);
-            return control_.OnKeyUp(VirtualKeyOf(k->key()), KeyFlags(k));
+            return control_.OnKeyUp(VirtualKeyOf(k->key()), KeyFlagsOf(k));
         }
         case QEvent::FocusIn:
             control_.focused_ = true;
+            control_.focusReason_ = static_cast<QFocusEvent*>(e)->reason();
             control_.OnSetFocus();
             return false;
         case QEvent::FocusOut:

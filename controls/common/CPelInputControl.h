@@ -6,6 +6,8 @@
 #include "controls/CPelOleControl.h"
 #include "controls/elements/CPelElement.h"
 
+class QKeyEvent;
+
 #include <memory>
 #include <string>
 
@@ -51,6 +53,8 @@ public:
 
     // Whether the control's window holds the keyboard focus.
     bool HasFocus() const { return focused_; }
+    // How the focus came last (a click gives it before the press arrives).
+    Qt::FocusReason LastFocusReason() const { return focusReason_; }
     platform::ui::HWND Hwnd() const;
 
 protected:
@@ -69,9 +73,16 @@ protected:
 
 private:
     class Filter;
+
     std::unique_ptr<Filter> filter_;
     bool focused_ = false;
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
 };
 
 // The virtual-key code of a Qt key; 0 for keys the controls do not use.
 unsigned VirtualKeyOf(int qtKey);
+// The MK_ bits of a key event's Shift, Ctrl and Alt.
+unsigned KeyFlagsOf(const QKeyEvent* e);
+// The characters a key press types: a letter with Ctrl is its control code
+// (Ctrl+A is 1), as typed text has it on every platform.
+std::u32string TypedCharsOf(const QKeyEvent* e);

@@ -66,13 +66,10 @@ protected:
         if (watched != control_.Widget()) return false;
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        unsigned flags = 0;
-        if (k->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
-        if (k->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
-        if (k->modifiers() & Qt::AltModifier) flags |= MK_ALT;
+        const unsigned flags = KeyFlagsOf(k);
         const unsigned vk = VirtualKeyOf(k->key());
         if (e->type() == QEvent::KeyRelease) return control_.OnKeyRelease(vk, flags);
-        return control_.OnKeyPress(vk, k->text().toStdU32String(), flags);
+        return control_.OnKeyPress(vk, TypedCharsOf(k), flags);
     }
 
 private:
@@ -458,6 +455,11 @@ bool CPelDEditCtrl::ClaimsKey(int key) const
 
 bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigned flags)
 {
+    if ((flags & MK_CONTROL) && !(flags & MK_ALT) && typed == U"\x01") {
+        fields_->EndTyping();
+        edit_.SetSel(0, -1, false); // Ctrl+A selects the whole text, in either form
+        return true;
+    }
     if (vk >= VK_LEFT && vk <= VK_DOWN) {
         fields_->EndTyping();
         fields_->OnKey(vk, edit_.GetCaretPos());
@@ -465,7 +467,9 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
     }
     const bool editingKey = vk == CPelEditElement::VK_BACK || vk == VK_HOME || vk == VK_END ||
                             vk == CPelEditElement::VK_DELETE;
-    const bool typing = !typed.empty() && (typed[0] >= 0x20 || (flags & MK_CONTROL)) && !editingKey;
+    // Alt with a character is the dialog's (its access keys), never typing.
+    const bool typing =
+        !typed.empty() && (typed[0] >= 0x20 || (flags & MK_CONTROL)) && !editingKey && !(flags & MK_ALT);
     if (!editingKey && !typing) return false;
     int start = 0, end = 0;
     edit_.GetSel(&start, &end);
@@ -490,8 +494,10 @@ bool CPelDEditCtrl::OnKeyPress(unsigned vk, const std::u32string& typed, unsigne
             ShowTyped(changed, selStart, selEnd);
         }
         if (handled) return true;
+        // A designator's letter ("a", "p") sets the half of the day.
+        if (typed.size() == 1 && fields_->TypeLetter(typed[0])) return true;
     }
-    // Names and designators: the time is changed with the arrows and the spin buttons.
+    // Names: the time is changed with the arrows, the spin buttons and the designators' letters.
     if (!DateForm()) return true;
     if (editingKey) {
         edit_.OnKeyDown(vk, 1, flags);

@@ -31,6 +31,9 @@ public:
     short GetLength(std::u32string& text, const std::u32string* nextPrefix) const;
     virtual void Increment() {}
     virtual void Decrement() {}
+    // A typed letter the field acts on (the AM/PM tag takes its designators'
+    // first letters); false when the field takes no letters.
+    virtual bool TakeLetter(char32_t /*typed*/) { return false; }
     // Where the field's letter first appears in `format`; npos for none.
     virtual std::size_t FindStart(const std::u32string& format) const = 0;
 

@@ -307,6 +307,17 @@ bool CPelDEditFieldList::Type(int start, int end, char32_t typed, std::string& t
     return true;
 }
 
+bool CPelDEditFieldList::TypeLetter(char32_t typed)
+{
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (!fields_[i]->TakeLetter(typed)) continue;
+        entry_ = Entry{};
+        SelectField(int(i));
+        return true;
+    }
+    return false;
+}
+
 bool CPelDEditFieldList::Erase(int start, int end, bool backward, std::string& text, int& caret)
 {
     entry_ = Entry{};

@@ -60,6 +60,9 @@ public:
     // selected digits, else the digit before or at the caret, become zeros
     // and the caret goes to the first of them. False when nothing is erased.
     bool Erase(int start, int end, bool backward, std::string& text, int& caret);
+    // A letter typed: the first field that acts on it (the AM/PM tag) takes
+    // it and is selected; false when no field takes letters.
+    bool TypeLetter(char32_t typed);
     // The next digit starts its field afresh (the focus left, a click, an arrow key).
     void EndTyping() { entry_ = Entry{}; }
 

@@ -115,6 +115,24 @@ void CPelDEditTagField::ReadValue(std::u32string_view value)
         Owner().StoreMember(DEditMember::Hour, Toggled());
 }
 
+bool CPelDEditTagField::TakeLetter(char32_t typed)
+{
+    if (EffectiveLength() != 1 && EffectiveLength() != 2) return false;
+    const std::string letter = pel::EncodeUtf8(std::u32string(1, typed));
+    auto startsWith = [&](const std::u32string& designator) {
+        return !designator.empty() &&
+               platform::locale::EqualNoCase(letter, pel::EncodeUtf8(designator.substr(0, 1)));
+    };
+    const bool am = startsWith(am_), pm = startsWith(pm_);
+    if (am == pm) return false;
+    const int hour = Owner().GetMember(DEditMember::Hour);
+    if (hour < 0 || hour >= 24)
+        Owner().ChangeMember(DEditMember::Hour, short(pm ? 12 : 0)); // no hour yet: the half's first
+    else if (Afternoon() != pm)
+        Owner().ChangeMember(DEditMember::Hour, Toggled());
+    return true;
+}
+
 short CPelDEditTagField::Toggled() const
 {
     const int hour = Owner().GetMember(DEditMember::Hour);

@@ -40,6 +40,10 @@ public:
     // Both directions switch the half of the day.
     void Increment() override { Owner().ChangeMember(DEditMember::Hour, Toggled()); }
     void Decrement() override { Owner().ChangeMember(DEditMember::Hour, Toggled()); }
+    // The first letter of a designator ("a", "p" in English, either case)
+    // puts the time in that half of the day; a letter both designators start
+    // with says nothing.
+    bool TakeLetter(char32_t typed) override;
 
 protected:
     std::u32string ValueMask() const override;

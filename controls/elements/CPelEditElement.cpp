@@ -236,7 +236,9 @@ void CPelEditElement::OnChar(char32_t ch, unsigned, unsigned flags)
         return;
     }
     if ((flags & MK_CONTROL) && !(flags & MK_ALT)) {
-        if (ch == 3)
+        if (ch == 1)
+            SetSel(0, -1, false); // Ctrl+A selects the whole text
+        else if (ch == 3)
             Copy();
         else if (ch == 24 && Cut())
             Changed();

@@ -2,8 +2,8 @@
 // The library's single-line text editor without a window: text, selection
 // and caret, drawn with the selection highlighted, scrolled so the caret
 // stays visible, fed with characters, editing keys and mouse selection by
-// its control. It copies and cuts but does not paste. Text is UTF-8;
-// positions count characters.
+// its control. Ctrl+A selects everything; it copies and cuts but does not
+// paste. Text is UTF-8; positions count characters.
 #include "controls/elements/CPelElement.h"
 
 #include <string>

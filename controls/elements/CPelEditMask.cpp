@@ -24,6 +24,16 @@ void CPelEditMask::SetMask(std::string_view mask)
     m_mask = DecodeUtf8(mask);
 }
 
+bool CPelEditMask::IsNumeric() const
+{
+    bool places = false;
+    for (char32_t c : m_mask) {
+        if (c == U'X' || c == U'Y') return false;
+        places = places || c == U'#' || c == U'D';
+    }
+    return places;
+}
+
 char32_t CPelEditMask::NextFixed(std::size_t position) const
 {
     for (std::size_t i = position + 1; i < m_mask.size(); ++i)

@@ -23,6 +23,8 @@ public:
     char32_t GetDecimalSeparator() const { return m_decimal; }
     void SetMask(std::string_view mask);
     const std::string& GetMask() const { return m_maskText; }
+    // Whether the mask takes numbers only: it has places, all of them "#" or "D".
+    bool IsNumeric() const;
 
     // Lays the text out on the mask: fixed characters in their places, each
     // mask position holding the next character of the text that fits it.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace platform;
 using namespace PelControlsLib;
@@ -413,8 +414,17 @@ CPelElement* CPelMEditCtrl::MoveTarget(int x, int y)
 
 bool CPelMEditCtrl::OnLButtonDown(unsigned flags, int x, int y)
 {
-    Widget()->setFocus();
-    if (CPelElement* target = PressTarget(x, y)) target->OnLButtonDown(flags, x, y);
+    // The click's own focus came before its press (or comes now).
+    const bool focusing = std::exchange(focusedByClick_, false) || !HasFocus();
+    Widget()->setFocus(Qt::MouseFocusReason);
+    CPelElement* target = PressTarget(x, y);
+    // A click that brings the focus into a number field leaves the number
+    // selected, as Tab does, so what is typed replaces it ("0.0" and 4 give
+    // 4, not 0.04); the next click places the caret. Free text keeps the
+    // caret where it was clicked.
+    if (target == &edit_ && focusing && HasFocus() && selectOnFocus_ && useMaskChars_ && mask_.IsNumeric())
+        return true;
+    if (target) target->OnLButtonDown(flags, x, y);
     return true;
 }
 
@@ -471,12 +481,14 @@ bool CPelMEditCtrl::OnImeChar(char32_t ch)
 
 void CPelMEditCtrl::OnSetFocus()
 {
+    focusedByClick_ = LastFocusReason() == Qt::MouseFocusReason;
     if (AmbientUserMode()) edit_.OnSetFocus();
     InvalidateControl();
 }
 
 void CPelMEditCtrl::OnKillFocus()
 {
+    focusedByClick_ = false;
     if (AmbientUserMode()) {
         edit_.OnKillFocus();
         TrimBlanks(true);

@@ -1,7 +1,9 @@
 #pragma once
 // PelMEdit: a one-line text box with an optional edit mask, drop button and
 // spin buttons. It does not act on its buttons: it tells the container
-// (ClickDrop, ClickSpin) and the container decides. Every change of the text
+// (ClickDrop, ClickSpin) and the container decides. With SelectOnFocus the
+// text is selected when the focus comes by Tab, and for a number mask also
+// by a click, so typing replaces it; Ctrl+A selects it at any time. Every change of the text
 // raises Change; blanks can be trimmed when the control loses the focus.
 // The control handles its keys, characters and left button itself, so the
 // stock key events never arise from them.
@@ -173,4 +175,6 @@ private:
     bool collapseMultiple_ = true;
     bool disableDirectEntry_ = false;
     bool selectOnSetText_ = true;
+    // The focus came with a click whose press has not arrived yet.
+    bool focusedByClick_ = false;
 };

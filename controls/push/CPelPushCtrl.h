@@ -2,7 +2,8 @@
 // PelPush: the library's push button. A raised face with a caption and up
 // to four pictures (normal, pressed and their mouse-over variants); it
 // highlights while the mouse is over it, can repeat its click while held,
-// and fires Click at a release over it or when Space or Enter comes up.
+// and fires Click at a release over it or when Space or Enter comes up. It
+// takes no access key: Alt and the caption's marked letter leave it alone.
 #include "controls/common/CPelInputControl.h"
 #include "controls/common/CPelPictureProperty.h"
 #include "platform/ui/MouseCapture.h"

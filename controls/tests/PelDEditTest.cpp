@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,94 @@ TEST_F(PelDEditTest, TheTimeFormTakesTypedDigitsAndStepsWithArrowsAndSpinButtons
     EXPECT_EQ(answers->Waiting(), 0u);
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
+
+// Ctrl+A selects the whole text in either form, so what is typed next
+// starts the date or time afresh from its first field.
+TEST_F(PelDEditTest, CtrlASelectsTheWholeTextSoTypingReplacesIt)
+{
+    const struct {
+        short format;
+        DATE start;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{0, kMarch5, "23041961", "23/04/1961"},
+                 {1, sys::MakeDate(2001, 3, 5, 14, 30), "0945", "09:45"}};
+    for (const auto& c : cases) {
+        edit.Put("FormatType", com::Variant(SHORT(c.format)));
+        edit.Put("Value", com::Variant::FromDate(c.start));
+        Focus();
+        Key(Qt::Key_Right); // the caret in the second field
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(c.typed);
+        EXPECT_EQ(Text(), c.shown) << c.format;
+        Leave();
+    }
+}
+
+// On a 12-hour clock the first letter of a designator ("a", "p", either
+// case) puts the time in that half of the day, wherever the caret is, and
+// selects the designator; other letters and a 24-hour clock change nothing.
+struct DesignatorCase {
+    const char* name;
+    const char* locale;
+    int rights; // Right presses after the focus selected the hour
+    DATE start; // 0: no time yet
+    const char* typed;
+    const char* shown;
+    int hour;
+};
+
+void PrintTo(const DesignatorCase& c, std::ostream* out) { *out << c.name; }
+
+class Designators : public PelDEditTest, public ::testing::WithParamInterface<DesignatorCase> {};
+
+TEST_P(Designators, SetTheHalfOfTheDay)
+{
+    const DesignatorCase& c = GetParam();
+    const ScopedUserLocale locale(c.locale);
+    edit.Put("FormatType", com::Variant(SHORT(0)));
+    edit.Put("FormatType", com::Variant(SHORT(1)));
+    if (c.start != 0) edit.Put("Value", com::Variant::FromDate(c.start));
+    Focus();
+    for (int i = 0; i < c.rights; ++i) Key(Qt::Key_Right);
+    Type(c.typed);
+    EXPECT_EQ(Text(), c.shown);
+    EXPECT_EQ(Get("Hour"), c.hour);
+    Leave();
+    EXPECT_EQ(Text(), c.shown);
+}
+
+const DATE kMorning = sys::MakeDate(2001, 3, 5, 9, 45);
+const DATE kEvening = sys::MakeDate(2001, 3, 5, 21, 45);
+
+// Alt and a character is a dialog's access key, never typing: neither a
+// designator's letter nor a digit changes the time or the date.
+TEST_F(PelDEditTest, AltAndACharacterLeavesTheValue)
+{
+    const ScopedUserLocale locale("en_US.UTF-8");
+    for (short format : {1, 0}) {
+        edit.Put("FormatType", com::Variant(SHORT(format)));
+        edit.Put("Value", com::Variant::FromDate(kMorning));
+        const std::string shown = Text();
+        Focus();
+        Key(Qt::Key_P, Qt::AltModifier);
+        Key(Qt::Key_7, Qt::AltModifier);
+        EXPECT_EQ(Text(), shown) << format;
+        EXPECT_NEAR(Value(), kMorning, 1e-9) << format;
+        Leave();
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Designators,
+    ::testing::Values(DesignatorCase{"PInTheHour", "en_US.UTF-8", 0, kMorning, "p", "09:45 PM", 21},
+                      DesignatorCase{"AInTheMinute", "en_US.UTF-8", 1, kEvening, "a", "09:45 AM", 9},
+                      DesignatorCase{"CapitalPOnTheTag", "en_US.UTF-8", 2, kMorning, "P", "09:45 PM", 21},
+                      DesignatorCase{"PTwiceStaysPm", "en_US.UTF-8", 0, kMorning, "pp", "09:45 PM", 21},
+                      DesignatorCase{"AKeepsTheMorning", "en_US.UTF-8", 0, kMorning, "a", "09:45 AM", 9},
+                      DesignatorCase{"OtherLettersDoNothing", "en_US.UTF-8", 0, kMorning, "xq", "09:45 AM", 9},
+                      DesignatorCase{"DigitsThenP", "en_US.UTF-8", 0, kMorning, "0730p", "07:30 PM", 19},
+                      DesignatorCase{"A24HourClockHasNoHalves", "en_GB.UTF-8", 0, kMorning, "p", "09:45", 9}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the calendar
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,63 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"#", true, "\xC3\xA9", ""},         // a non-ASCII letter is no digit
                       TypingCase{"", true, "free text", "free text"}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// Whether typing replaces the text or goes in at the caret, by how the user
+// came into the field: Tab selects the text; a click that brings the focus
+// selects a number (free text keeps the caret where it was clicked); a click
+// in the focused field places the caret; Ctrl+A selects everything.
+enum class Reach { Tab, Click, ClickAgain, ClickThenCtrlA };
+
+struct ReplaceCase {
+    const char* name;
+    const char* mask;
+    bool selectOnFocus;
+    const char* text;
+    Reach reach;
+    const char* typed;
+    const char* result;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+
+class PelMEditReplacing : public PelMEditTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(PelMEditReplacing, TypingReplacesWhatTheWayInSelected)
+{
+    const ReplaceCase& c = GetParam();
+    edit.Put("EditMask", com::Variant(c.mask));
+    edit.Put("SelectOnFocus", com::Variant(c.selectOnFocus));
+    edit.Put("SpinButton", com::Variant(true));
+    edit.Put("text", com::Variant(c.text));
+    Leave();
+    const QPoint end(90, 11); // past the text, left of the spin buttons
+    switch (c.reach) {
+    case Reach::Tab: QTest::keyClick(other, Qt::Key_Tab); break;
+    case Reach::Click: QTest::mouseClick(Window(), Qt::LeftButton, {}, end); break;
+    case Reach::ClickAgain:
+    case Reach::ClickThenCtrlA:
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, end);
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, end);
+        break;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), Window());
+    if (c.reach == Reach::ClickThenCtrlA) QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
+    Type(c.typed);
+    EXPECT_EQ(Text(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysIn, PelMEditReplacing,
+    ::testing::Values(ReplaceCase{"NumberByTab", "DDDDD", true, "0.0", Reach::Tab, "4", "4"},
+                      ReplaceCase{"NumberByClick", "DDDDD", true, "0.0", Reach::Click, "4", "4"},
+                      ReplaceCase{"WholeNumberByClick", "###", true, "120", Reach::Click, "7", "7"},
+                      ReplaceCase{"NumberClickedAgain", "DDDDD", true, "12.5", Reach::ClickAgain, "1", "12.51"},
+                      ReplaceCase{"FreeTextByClick", "XXXXXX", true, "ab", Reach::Click, "c", "abc"},
+                      ReplaceCase{"NumberWithoutSelectOnFocus", "DDDDD", false, "0.0", Reach::Click, "4", "0.04"},
+                      ReplaceCase{"NumberCtrlA", "DDDDD", true, "12.5", Reach::ClickThenCtrlA, "3", "3"},
+                      ReplaceCase{"FreeTextCtrlA", "XXXXXX", true, "ab", Reach::ClickThenCtrlA, "z", "z"},
+                      ReplaceCase{"UnmaskedCtrlA", "", true, "free", Reach::ClickThenCtrlA, "x", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PelMEditTest, TheTextHoldsTypedAndFixedCharactersNeverPlaceholders)
 {

@@ -33,6 +33,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -347,6 +348,36 @@ TEST_F(Navigation, EveryNavigationCommandOfTheMenuReachesItsHandler)
     EXPECT_EQ(Views(), 10u);
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_NE(navigation->GetDocument(), nullptr);
+}
+
+// The menus by keyboard alone: Alt and a popup's letter opens it, and an
+// item's letter runs the item at once, as the File menu's Patient List with P
+// (Print Report, also starting with P, takes T).
+TEST_F(Navigation, AltAndTheMenuLettersRunTheirCommands)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->show();
+    const struct {
+        Qt::Key popup, item;
+        const char* dialog;
+    } cases[] = {{Qt::Key_F, Qt::Key_P, "Patient List"}, {Qt::Key_T, Qt::Key_H, "Physician List"},
+                 {Qt::Key_F, Qt::Key_P, "Patient List"}};
+    for (const auto& c : cases) {
+        answers->Push(ModalAnswers::EndWith(IDCANCEL));
+        const std::size_t before = answers->Titles().size();
+        // The offscreen platform gives the activation back to no window after a dialog.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        QTest::keyClick(frame.get(), c.popup, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << c.dialog;
+        QTest::keyClick(popup, c.item);
+        ASSERT_EQ(answers->Titles().size(), before + 1) << c.dialog;
+        EXPECT_EQ(answers->Titles().back(), QString::fromLatin1(c.dialog));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.dialog;
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
 // Whatever a navigation command's dialog or operation lets out (a COM

@@ -7,8 +7,10 @@
 #include "testing/WidgetApplication.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -79,6 +81,42 @@ TEST_F(MenuResourceTest, TheShortcutBarMenusOfEveryBundleLoad)
         EXPECT_EQ(LoadPopupMenus(bundle.get(), 9999), nullptr);
     }
     EXPECT_EQ(LoadPopupMenus(nullptr, 275), nullptr);
+}
+
+// Alt and a popup's title, then an item's letter, must reach that item at
+// once: within one popup no two items (nor two titles of the bar) share a
+// letter, and every item but the custom reports' placeholder has one.
+void ExpectOwnLetters(const QMenu& menu, const std::string& where)
+{
+    std::map<QKeySequence, std::string> taken;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        const QString text = a->menu() ? a->menu()->title() : a->text();
+        const std::string name = where + " / " + text.toStdString();
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        if (platform::ui::CommandId(a) != 33792) {
+            EXPECT_FALSE(letter.isEmpty()) << name << " has no letter";
+        }
+        if (!letter.isEmpty()) {
+            const auto [at, added] = taken.emplace(letter, name);
+            EXPECT_TRUE(added) << name << " shares its letter with " << at->second;
+        }
+        if (a->menu()) ExpectOwnLetters(*a->menu(), name);
+    }
+}
+
+TEST_F(MenuResourceTest, EveryItemOfEveryMenuHasALetterOfItsOwnInItsPopup)
+{
+    for (const char* language : {"ENU", "ENG"}) {
+        const auto bundle = shell_testing::LoadVelBeaconBundle(language);
+        ASSERT_NE(bundle, nullptr);
+        for (unsigned id : {128u, 275u, 276u, 304u, 311u, 351u, 354u, 355u, 356u, 357u, 358u}) {
+            auto menu = LoadPopupMenus(bundle.get(), id);
+            ASSERT_NE(menu, nullptr) << language << " " << id;
+            // The main window's bar: its titles; context menus: their one popup.
+            ExpectOwnLetters(id == 128u ? *menu : *FirstPopup(menu.get()), std::string(language) + " " + std::to_string(id));
+        }
+    }
 }
 
 } // namespace

@@ -247,6 +247,31 @@ TEST_F(RecordDialog, ADoseWithoutInsulinIsLockedAndStoredAsZero)
     EXPECT_EQ(record.insDoses[0].dDose, 0.0);
 }
 
+// A dose field showing 0.0 takes the number typed into it, whether the user
+// clicked into it or came by Tab from the insulin: the shown zero is
+// selected and replaced (not 0.04 for a 4).
+TEST_F(RecordDialog, ATypedDoseReplacesTheShownZero)
+{
+    for (bool click : {true, false}) {
+        Run(-1, [&](D& d) {
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            Combo(d, D::IDC_INSULIN1).SelectItem(1);
+            Key(d, D::IDC_INSULIN1, Qt::Key_Down);
+            ASSERT_TRUE(Enabled(d, D::IDC_DOSE1));
+            ASSERT_EQ(Text(d, D::IDC_DOSE1), "0.0");
+            QWidget* dose = d.Control(D::IDC_DOSE1)->ControlWidget();
+            if (click)
+                QTest::mouseClick(dose, Qt::LeftButton, {}, QPoint(dose->width() / 2, dose->height() / 2));
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(HasFocus(d, D::IDC_DOSE1)) << click;
+            QTest::keyClick(dose, Qt::Key_4);
+            EXPECT_EQ(Text(d, D::IDC_DOSE1), "4") << click;
+        });
+    }
+}
+
 TEST_F(RecordDialog, NoExerciseEmptiesTheDurationAndExerciseBringsItBack)
 {
     // Medium exercise for 45 minutes.
