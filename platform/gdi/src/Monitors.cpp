@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform::gdi {
@@ -40,6 +41,26 @@ void SetMonitorRects(std::optional<std::vector<RECT>> monitors)
 {
     std::lock_guard lock(g_mutex);
     g_injected = std::move(monitors);
+}
+
+std::optional<MonitorArea> MonitorAreaFor(const RECT& window, int bottomMargin)
+{
+    std::optional<MonitorArea> nearest;
+    long long nearestDistance = 0;
+    for (const RECT& monitor : MonitorRects()) {
+        const RECT area{monitor.left, monitor.top, monitor.right, monitor.bottom - bottomMargin};
+        // How far the window lies outside the area across and down (0: they overlap that way).
+        const long long dx = std::max({0, area.left - window.right, window.left - area.right});
+        const long long dy = std::max({0, area.top - window.bottom, window.top - area.bottom});
+        const bool reached = window.left < area.right && area.left < window.right && window.top < area.bottom &&
+                             area.top < window.bottom;
+        if (reached) return MonitorArea{area, true};
+        if (!nearest || dx * dx + dy * dy < nearestDistance) {
+            nearest = MonitorArea{area, false};
+            nearestDistance = dx * dx + dy * dy;
+        }
+    }
+    return nearest;
 }
 
 } // namespace platform::gdi
