@@ -33,6 +33,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <limits>
 
 using platform::ui::WINDOWPLACEMENT;
 
@@ -524,7 +525,10 @@ bool CFrameOrvia::ReadPlacement(const char* valueName, WINDOWPLACEMENT& placemen
 
 std::optional<platform::gdi::MonitorArea> CFrameOrvia::CornerMonitor(const platform::gdi::RECT& rect)
 {
-    return platform::gdi::MonitorAreaFor({rect.left, rect.top, rect.left + 1, rect.top + 1});
+    // The corner as a pixel (a stored corner may lie at the very end of the int range).
+    const int left = std::min(rect.left, std::numeric_limits<int>::max() - 1);
+    const int top = std::min(rect.top, std::numeric_limits<int>::max() - 1);
+    return platform::gdi::MonitorAreaFor({left, top, left + 1, top + 1});
 }
 
 void CFrameOrvia::RestoreBarPosition(QWidget& bar, const char* valueName)

@@ -32,6 +32,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -302,7 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
         WindowStateCase{"OffEveryMonitorNearestTheThird", 1024, 768, Rect{300, 1900, 1100, 2500},
                         {240, 980, 1040, 1580}, false, kThreeMonitors},
         WindowStateCase{"OffEveryMonitorLeftOfThePrimary", 1024, 768, Rect{-900, 100, -100, 700}, {112, 84, 912, 684},
-                        false, kThreeMonitors}),
+                        false, kThreeMonitors},
+        WindowStateCase{"AtTheFarEndOfTheRange", 1024, 768,
+                        Rect{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                             std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+                        {1264, 212, 2064, 812}, false, kThreeMonitors},
+        WindowStateCase{"AtTheNearEndOfTheRange", 1024, 768,
+                        Rect{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                        {112, 84, 912, 684}, false, kThreeMonitors}),
     [](const ::testing::TestParamInfo<WindowStateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, MaximisedThenClosedKeepsTheNormalRectangleAndOpensMaximised)
