@@ -12,8 +12,10 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -113,11 +115,17 @@ void CGridWnd::SetColor(int item, COLORREF color)
         if (!scrollHost_) return;
         scrollBack_ = color;
         {
+            const QColor back(platform::gdi::GetRValue(color), platform::gdi::GetGValue(color),
+                              platform::gdi::GetBValue(color));
             QPalette palette = scrollHost_->GetScrollBar()->palette();
-            palette.setColor(QPalette::Window,
-                             QColor(platform::gdi::GetRValue(color), platform::gdi::GetGValue(color),
-                                    platform::gdi::GetBValue(color)));
+            palette.setColor(QPalette::Window, back);
             scrollHost_->GetScrollBar()->setPalette(palette);
+            // The grid's own horizontal bar shows its shaft in the same colour.
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(&View())) {
+                QPalette horizontal = area->horizontalScrollBar()->palette();
+                horizontal.setColor(QPalette::Window, back);
+                area->horizontalScrollBar()->setPalette(horizontal);
+            }
         }
         break;
     default: return;

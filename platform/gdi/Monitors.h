@@ -17,4 +17,13 @@ std::vector<RECT> MonitorRects();
 // Replaces the monitors for this process (nothing restores them).
 void SetMonitorRects(std::optional<std::vector<RECT>> monitors);
 
+// The area of a monitor (the monitor less `bottomMargin` pixels at its
+// bottom) that a window at `window` belongs on: the first it reaches into,
+// else the nearest. Nothing when there is no monitor.
+struct MonitorArea {
+    RECT area;
+    bool reached; // the window reaches into the area
+};
+std::optional<MonitorArea> MonitorAreaFor(const RECT& window, int bottomMargin = 0);
+
 } // namespace platform::gdi

@@ -164,6 +164,8 @@ public:
     void CellDoubleClicked(long row, int col);
     void FocusChanged(bool gained);
     void TopRowChanged();
+    // The arrow and paging keys: up and down move the current row, left
+    // and right scroll the columns. False for any other key.
     bool MoveKey(int key);
     // The table view that takes the keyboard focus and the keys.
     QWidget& View() const;

@@ -17,6 +17,7 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Monitors.h"
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
@@ -32,6 +33,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <limits>
 
 using platform::ui::WINDOWPLACEMENT;
 
@@ -518,12 +520,15 @@ bool CFrameOrvia::ReadPlacement(const char* valueName, WINDOWPLACEMENT& placemen
     DWORD size = sizeof bytes;
     DWORD type = 0;
     const LONG err = RegQueryValueEx(UserKey(), valueName, nullptr, &type, bytes, &size);
-    if (err != ERROR_SUCCESS || type != REG_BINARY || !platform::ui::ParsePlacement(bytes, size, placement))
-        return false;
-    // A corner off the screen (a monitor no longer there) makes it unusable.
-    const platform::gdi::RECT& rect = placement.rcNormalPosition;
-    return rect.left >= 0 && rect.top >= 0 && rect.left < platform::gdi::GetSystemMetrics(platform::gdi::SM_CXSCREEN) &&
-           rect.top < platform::gdi::GetSystemMetrics(platform::gdi::SM_CYSCREEN);
+    return err == ERROR_SUCCESS && type == REG_BINARY && platform::ui::ParsePlacement(bytes, size, placement);
+}
+
+std::optional<platform::gdi::MonitorArea> CFrameOrvia::CornerMonitor(const platform::gdi::RECT& rect)
+{
+    // The corner as a pixel (a stored corner may lie at the very end of the int range).
+    const int left = std::min(rect.left, std::numeric_limits<int>::max() - 1);
+    const int top = std::min(rect.top, std::numeric_limits<int>::max() - 1);
+    return platform::gdi::MonitorAreaFor({left, top, left + 1, top + 1});
 }
 
 void CFrameOrvia::RestoreBarPosition(QWidget& bar, const char* valueName)
@@ -532,6 +537,9 @@ void CFrameOrvia::RestoreBarPosition(QWidget& bar, const char* valueName)
         // A bar keeps its size and, without a usable placement, its position.
         WINDOWPLACEMENT stored;
         if (!ReadPlacement(valueName, stored)) return;
+        // A corner on no monitor (one no longer there) makes the place unusable.
+        const auto monitor = CornerMonitor(stored.rcNormalPosition);
+        if (!monitor || !monitor->reached) return;
         bar.move(stored.rcNormalPosition.left, stored.rcNormalPosition.top);
         bar.raise();
     } catch (const ExRegistry& error) {
@@ -543,22 +551,31 @@ void CFrameOrvia::RestoreBarPosition(QWidget& bar, const char* valueName)
 void CFrameOrvia::RestoreFramePlacement(const char* valueName, bool restoring)
 {
     try {
-        const int screenWidth = platform::gdi::GetSystemMetrics(platform::gdi::SM_CXSCREEN);
-        const int screenHeight = platform::gdi::GetSystemMetrics(platform::gdi::SM_CYSCREEN);
         WINDOWPLACEMENT stored;
-        const bool valid = ReadPlacement(valueName, stored);
+        const bool read = ReadPlacement(valueName, stored);
+        // The monitor holding the stored top-left corner; a corner on none (a
+        // monitor no longer there) makes the placement unusable, and the
+        // window comes back onto the monitor nearest to it.
+        const std::optional<platform::gdi::MonitorArea> monitor =
+            read ? CornerMonitor(stored.rcNormalPosition) : std::nullopt;
+        const bool valid = monitor && monitor->reached;
+        const platform::gdi::RECT screen =
+            monitor ? monitor->area
+                    : platform::gdi::RECT{0, 0, platform::gdi::GetSystemMetrics(platform::gdi::SM_CXSCREEN),
+                                          platform::gdi::GetSystemMetrics(platform::gdi::SM_CYSCREEN)};
+        const int screenWidth = screen.right - screen.left, screenHeight = screen.bottom - screen.top;
         WINDOWPLACEMENT placement;
         platform::gdi::RECT& rect = placement.rcNormalPosition;
         if (valid) {
             placement = stored;
             rect.right = std::max(rect.right, rect.left + c_minFrameWidth);
             rect.bottom = std::max(rect.bottom, rect.top + c_minFrameHeight);
-            // Only the corner was checked: the whole window comes back on the screen.
-            rect = platform::ui::FitInside(rect, {0, 0, screenWidth, screenHeight});
+            // Only the corner was checked: the whole window comes back on its monitor.
+            rect = platform::ui::FitInside(rect, screen);
         } else {
             placement = platform::ui::GetWindowPlacement(*this, normal_);
-            rect.left = (screenWidth - c_minFrameWidth) / 2;
-            rect.top = (screenHeight - c_minFrameHeight) / 2;
+            rect.left = screen.left + (screenWidth - c_minFrameWidth) / 2;
+            rect.top = screen.top + (screenHeight - c_minFrameHeight) / 2;
             rect.right = rect.left + c_minFrameWidth;
             rect.bottom = rect.top + c_minFrameHeight;
         }

@@ -12,9 +12,11 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/gdi/Monitors.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CDlgLegend;
@@ -94,8 +96,11 @@ public:
     void RestorePersistentSettings();
     void SavePersistentSettings();
     // The placement stored under `valueName` applied to the frame (at least
-    // 800 by 600, centred when the stored one is unusable, maximised on a
-    // screen of 800 by 600 or less) or, for another window, its position only.
+    // 800 by 600 and wholly on the monitor holding its top-left corner;
+    // centred on the monitor nearest to that corner when the corner is on
+    // none, on the primary when nothing usable is stored; maximised on a
+    // monitor of 800 by 600 or less) or, for another window, its position
+    // only, kept when its corner is on no monitor.
     void RestoreWindowPosition(QWidget& window, const char* valueName);
     // Writes the window's placement under `valueName`; a maximised frame keeps
     // the stored normal rectangle. ExRegistry is only logged.
@@ -159,9 +164,11 @@ private:
     // The outer rectangle kept while the frame was last neither maximised nor minimised.
     void TrackNormalRect();
     void WritePlacement(const char* valueName, const platform::ui::WINDOWPLACEMENT& placement);
-    // The stored placement; false when it cannot be read, is no placement or
-    // its top-left corner lies off the screen.
+    // The stored placement; false when it cannot be read or is no placement.
     bool ReadPlacement(const char* valueName, platform::ui::WINDOWPLACEMENT& placement) const;
+    // The monitor holding the rectangle's top-left corner (reached), else the
+    // one nearest to the corner; nothing without monitors.
+    static std::optional<platform::gdi::MonitorArea> CornerMonitor(const platform::gdi::RECT& rect);
     void RestoreBarPosition(QWidget& bar, const char* valueName);
     // `restoring`: the frame was just restored from maximised and stays so.
     void RestoreFramePlacement(const char* valueName, bool restoring);

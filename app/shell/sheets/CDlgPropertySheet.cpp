@@ -306,23 +306,11 @@ void CDlgPropertySheet::KeepOnDesktop()
     const QRect window(pos(), QSize(width() + m_nFrameWidth, height() + m_nFrameHeight));
     // Each monitor less its bottom strip; a window reaching into one stays,
     // else it comes back onto the nearest.
-    std::optional<QRect> nearest;
-    long long nearestDistance = 0;
-    for (const platform::gdi::RECT& monitor : platform::gdi::MonitorRects()) {
-        const QRect area(monitor.left, monitor.top, monitor.right - monitor.left,
-                         monitor.bottom - monitor.top - kDesktopBottomMargin);
-        if (window.intersects(area)) return;
-        const long long dx =
-            std::max({0, area.x() - (window.x() + window.width()), window.x() - (area.x() + area.width())});
-        const long long dy =
-            std::max({0, area.y() - (window.y() + window.height()), window.y() - (area.y() + area.height())});
-        if (!nearest || dx * dx + dy * dy < nearestDistance) {
-            nearest = area;
-            nearestDistance = dx * dx + dy * dy;
-        }
-    }
-    if (!nearest) return;
-    const QRect area = *nearest;
+    const std::optional<platform::gdi::MonitorArea> monitor = platform::gdi::MonitorAreaFor(
+        {window.x(), window.y(), window.x() + window.width(), window.y() + window.height()}, kDesktopBottomMargin);
+    if (!monitor || monitor->reached) return;
+    const QRect area(monitor->area.left, monitor->area.top, monitor->area.right - monitor->area.left,
+                     monitor->area.bottom - monitor->area.top);
     // Right and bottom edges as exclusive coordinates.
     const int areaRight = area.x() + area.width();
     const int areaBottom = area.y() + area.height();

@@ -32,6 +32,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -233,6 +234,7 @@ struct WindowStateCase {
     std::optional<Rect> stored; // "WindowPos" before the start
     Rect expected;              // the normal rectangle after the start
     bool maximised;
+    std::vector<platform::gdi::RECT> monitors = {}; // none: the one screen of the given size
 };
 
 class FrameWindowState : public FrameTest, public ::testing::WithParamInterface<WindowStateCase> {};
@@ -241,6 +243,7 @@ TEST_P(FrameWindowState, OpensAsStoredAndSavesItsPlacementByteForByte)
 {
     const WindowStateCase& c = GetParam();
     Screen(c.screenWidth, c.screenHeight);
+    if (!c.monitors.empty()) platform::gdi::SetMonitorRects(c.monitors);
     if (c.stored) Store("WindowPos", Placement(platform::ui::SW_SHOWNORMAL, *c.stored));
     Load();
     EXPECT_EQ(frame->isMaximized(), c.maximised);
@@ -275,6 +278,40 @@ INSTANTIATE_TEST_SUITE_P(
         WindowStateCase{"PastTheRightAndBottomMovesBack", 1024, 768, Rect{600, 500, 1500, 1200}, {124, 68, 1024, 768},
                         false},
         WindowStateCase{"ScreenOf800By600Maximises", 800, 600, std::nullopt, {0, 0, 800, 600}, true}),
+    [](const ::testing::TestParamInfo<WindowStateCase>& info) { return std::string(info.param.name); });
+
+// The primary of 1024 x 768, a second of 1280 x 1024 to its right, a third
+// of 1280 x 1024 below it: a window whose corner is on any of them stays
+// there (whole on that monitor); one whose corner is on none comes back
+// centred on the monitor nearest to that corner.
+const std::vector<platform::gdi::RECT> kThreeMonitors{
+    {0, 0, 1024, 768}, {1024, 0, 2304, 1024}, {0, 768, 1280, 1792}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, FrameWindowState,
+    ::testing::Values(
+        WindowStateCase{"OnTheSecond", 1024, 768, Rect{1100, 50, 1900, 650}, {1100, 50, 1900, 650}, false,
+                        kThreeMonitors},
+        WindowStateCase{"OnTheThird", 1024, 768, Rect{100, 900, 900, 1500}, {100, 900, 900, 1500}, false,
+                        kThreeMonitors},
+        WindowStateCase{"LowOnTheSecondMovesUpOntoIt", 1024, 768, Rect{1500, 800, 2300, 1400}, {1500, 424, 2300, 1024},
+                        false, kThreeMonitors},
+        WindowStateCase{"PastTheSecondsRightMovesBackOntoIt", 1024, 768, Rect{2000, 100, 2800, 700},
+                        {1504, 100, 2304, 700}, false, kThreeMonitors},
+        WindowStateCase{"OffEveryMonitorNearestTheSecond", 1024, 768, Rect{2500, 300, 3300, 900},
+                        {1264, 212, 2064, 812}, false, kThreeMonitors},
+        WindowStateCase{"OffEveryMonitorNearestTheThird", 1024, 768, Rect{300, 1900, 1100, 2500},
+                        {240, 980, 1040, 1580}, false, kThreeMonitors},
+        WindowStateCase{"OffEveryMonitorLeftOfThePrimary", 1024, 768, Rect{-900, 100, -100, 700}, {112, 84, 912, 684},
+                        false, kThreeMonitors},
+        WindowStateCase{"AtTheFarEndOfTheRange", 1024, 768,
+                        Rect{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                             std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+                        {1264, 212, 2064, 812}, false, kThreeMonitors},
+        WindowStateCase{"AtTheNearEndOfTheRange", 1024, 768,
+                        Rect{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                        {112, 84, 912, 684}, false, kThreeMonitors}),
     [](const ::testing::TestParamInfo<WindowStateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, MaximisedThenClosedKeepsTheNormalRectangleAndOpensMaximised)

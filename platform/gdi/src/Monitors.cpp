@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform::gdi {
@@ -40,6 +41,29 @@ void SetMonitorRects(std::optional<std::vector<RECT>> monitors)
 {
     std::lock_guard lock(g_mutex);
     g_injected = std::move(monitors);
+}
+
+std::optional<MonitorArea> MonitorAreaFor(const RECT& window, int bottomMargin)
+{
+    std::optional<MonitorArea> nearest;
+    double nearestDistance = 0;
+    for (const RECT& monitor : MonitorRects()) {
+        const RECT area{monitor.left, monitor.top, monitor.right, monitor.bottom - bottomMargin};
+        // How far the window lies outside the area across and down (0: they overlap that way).
+        // In 64 bits: a stored window's edges may be anywhere an int reaches.
+        const long long dx = std::max({0LL, 0LL + area.left - window.right, 0LL + window.left - area.right});
+        const long long dy = std::max({0LL, 0LL + area.top - window.bottom, 0LL + window.top - area.bottom});
+        const bool reached = window.left < area.right && area.left < window.right && window.top < area.bottom &&
+                             area.top < window.bottom;
+        if (reached) return MonitorArea{area, true};
+        // Squared in floating point: the squares of such distances pass 64 bits.
+        const double distance = double(dx) * double(dx) + double(dy) * double(dy);
+        if (!nearest || distance < nearestDistance) {
+            nearest = MonitorArea{area, false};
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 } // namespace platform::gdi

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -109,6 +110,13 @@ GridView::GridView(GridWnd& grid) : QTableView(&grid), grid_(grid)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(false);
+    // The horizontal bar in the classic look: a raised thumb on a chequered
+    // shaft. The desktop style draws the shaft beside a long thumb as a box
+    // much like a thumb, and users read the bar backwards.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        classic->setParent(this);
+        horizontalScrollBar()->setStyle(classic);
+    }
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { grid_.TopRowChanged(); });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { grid_.TopRowChanged(); });
     // The corner above the header column shows the header column's cells of

@@ -476,7 +476,11 @@ bool GridWnd::MoveKey(int key)
     case Qt::Key_Home: row = 1; break;
     case Qt::Key_End: row = rowCount_; break;
     case Qt::Key_Left:
-    case Qt::Key_Right: return true;
+    case Qt::Key_Right:
+        // The columns move as a click on the horizontal bar's arrow moves them.
+        view_->horizontalScrollBar()->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                         : QAbstractSlider::SliderSingleStepAdd);
+        return true;
     default: return false;
     }
     if (rowCount_ == 0) return true;

@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <optional>
 #include <QAbstractScrollArea>
 
 #include <functional>
@@ -329,6 +333,96 @@ TEST_F(GridWndTest, AClickTakesTheFocusOnTheCellsNotOnTheScrollBar)
             EXPECT_EQ(grid->GetSelectedRows(), std::vector<long>{1});
         }
     }
+}
+
+// Where the thumb of a horizontal scroll bar is drawn: the one stretch of
+// its shaft (between the arrow buttons) painted as a solid box, as [left,
+// right) in the bar; nothing when no such stretch or more than one shows.
+struct DrawnThumb {
+    int shaftLeft = 0, shaftRight = 0;
+    std::optional<std::pair<int, int>> thumb;
+};
+
+DrawnThumb ThumbOf(QScrollBar& bar)
+{
+    const QImage image = bar.grab().toImage();
+    const int y = image.height() / 2;
+    DrawnThumb drawn{bar.height(), bar.width() - bar.height(), std::nullopt};
+    std::vector<std::pair<int, int>> boxes;
+    for (int x = drawn.shaftLeft; x < drawn.shaftRight;) {
+        int end = x + 1;
+        while (end < drawn.shaftRight && image.pixel(end, y) == image.pixel(x, y)) ++end;
+        if (end - x >= 4) boxes.emplace_back(x, end);
+        x = end;
+    }
+    if (boxes.size() == 1) drawn.thumb = boxes.front();
+    return drawn;
+}
+
+// The columns wider than the grid scroll by the horizontal bar's arrows, its
+// shaft, its thumb and the left and right keys; wherever the columns stand,
+// the thumb is drawn at the same place along its shaft (left at the first
+// columns, right at the last), and only the thumb reads as a box on the shaft.
+TEST_F(GridWndTest, TheHorizontalBarsThumbStandsWhereTheColumnsShown)
+{
+    QDialog dialog;
+    auto* grid = new StyledGrid(&dialog);
+    grid->SetColCount(4);
+    for (int col = 1; col <= 4; ++col) grid->SetColWidth(col, 150);
+    grid->SetRowHeight(kRowHeight);
+    grid->UseExternalScrollBar(true);
+    grid->SetRowCount(30);
+    grid->setGeometry(0, 0, 300, 200);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QScrollBar& bar = *static_cast<QAbstractScrollArea&>(grid->View()).horizontalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+    ASSERT_GT(bar.maximum(), 0);
+    // How far the columns are scrolled, as a share of how far they can be.
+    auto shown = [&] { return double(-grid->CellRect(1, 1).left()) / bar.maximum(); };
+    // Pressed on the thumb, moved to `x` along the bar and let go there.
+    auto dragThumb = [&](int x) {
+        const DrawnThumb drawn = ThumbOf(bar);
+        ASSERT_TRUE(drawn.thumb);
+        const QPoint from((drawn.thumb->first + drawn.thumb->second) / 2, bar.height() / 2);
+        QTest::mousePress(&bar, Qt::LeftButton, {}, from);
+        const QPoint to(x, from.y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), bar.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&bar, &move);
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, to);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        int moves; // +1: to the right, -1: to the left, 0: nowhere
+    } steps[] = {
+        {"start", [] {}, 0},
+        {"right arrow", [&] { QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 4, bar.height() / 2)); }, +1},
+        {"right key", [&] { QTest::keyClick(&grid->View(), Qt::Key_Right); }, +1},
+        {"shaft right of the thumb", [&] { QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - bar.height() - 2, bar.height() / 2)); }, +1},
+        {"left key", [&] { QTest::keyClick(&grid->View(), Qt::Key_Left); }, -1},
+        {"thumb dragged to the right end", [&] { dragThumb(bar.width() - 1); }, +1},
+        {"left arrow", [&] { QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(4, bar.height() / 2)); }, -1},
+        {"thumb dragged to the left end", [&] { dragThumb(0); }, -1},
+    };
+    double before = shown();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        QApplication::processEvents();
+        const double now = shown();
+        EXPECT_EQ(now > before ? 1 : now < before ? -1 : 0, step.moves) << before << " -> " << now;
+        before = now;
+        const DrawnThumb drawn = ThumbOf(bar);
+        ASSERT_TRUE(drawn.thumb) << "the shaft shows no single thumb";
+        const auto [left, right] = *drawn.thumb;
+        const int room = (drawn.shaftRight - drawn.shaftLeft) - (right - left);
+        ASSERT_GT(room, 0);
+        EXPECT_NEAR(double(left - drawn.shaftLeft) / room, now, 0.05) << left << ".." << right;
+    }
+    EXPECT_EQ(shown(), 0.0);
 }
 
 TEST_F(GridWndTest, EnterGoesToTheDialog)

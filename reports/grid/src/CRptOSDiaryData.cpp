@@ -112,7 +112,10 @@ void CRptOSDiaryData::LayoutReport(const platform::gdi::CSize& size)
     const int width = size.cx, height = size.cy;
     if (width <= 0 || height <= 0 || !model_) return;
     const int left = parts_.placeholder.left(), top = parts_.placeholder.top();
-    const int bottom = parts_.placeholder.bottom() + 1;
+    // The grid starts a margin below the group as it stands (its boxes may
+    // reach below the placeholder), never over it.
+    const QRect group = parts_.group->geometry().united(parts_.group->childrenRect().translated(parts_.group->pos()));
+    const int bottom = std::max(parts_.placeholder.bottom(), group.bottom()) + 1;
     int x = width, y = height;
     for (int i = kDelete; i >= kAdd; --i) {
         platform::ui::ControlSite* button = parts_.buttons[i];

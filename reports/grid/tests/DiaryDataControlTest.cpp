@@ -121,6 +121,12 @@ protected:
         QWidget* window = site->ControlWidget();
         return window ? static_cast<CDailyDiaryMeasGridWnd*>(window->findChild<QWidget*>("105")) : nullptr;
     }
+    // The screen's date-range group.
+    QWidget* Group() const
+    {
+        QWidget* window = site->ControlWidget();
+        return window ? window->findChild<QWidget*>("213") : nullptr;
+    }
     std::vector<int> Enabled()
     {
         std::vector<int> states;
@@ -589,6 +595,32 @@ TEST_F(DiaryDataControl, ButtonsKeepToTheBottomRightAndTheGridFillsTheRest)
     }
 }
 
+// Nothing on the screen overlaps another part: the date-range group (with
+// every box it shows), the grid and the three buttons, at each size.
+TEST_F(DiaryDataControl, TheGroupTheGridAndTheButtonsNeverOverlap)
+{
+    Host();
+    QWidget* group = Group();
+    CDailyDiaryMeasGridWnd* grid = Grid();
+    ASSERT_TRUE(group && grid);
+    auto button = [this](const char* id) { return site->ControlWidget()->findChild<ui::ControlSite*>(id)->geometry(); };
+    for (QSize size : {QSize(600, 400), QSize(800, 600), QSize(900, 600)}) {
+        site->resize(size);
+        QApplication::processEvents();
+        const std::pair<const char*, QRect> parts[] = {
+            {"group", QRect(group->pos(), group->size()).united(group->childrenRect().translated(group->pos()))},
+            {"grid", grid->geometry()},
+            {"add", button("1117")},
+            {"edit", button("1118")},
+            {"delete", button("1119")},
+        };
+        for (std::size_t i = 0; i < std::size(parts); ++i)
+            for (std::size_t j = i + 1; j < std::size(parts); ++j)
+                EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
+                    << size.width() << "x" << size.height() << ": " << parts[i].first << " " << parts[j].first;
+    }
+}
+
 // The buttons show their words from the screen's texts, never their ids.
 TEST_F(DiaryDataControl, ButtonsShowTheirWords)
 {
@@ -659,7 +691,7 @@ TEST_F(DiaryDataControl, TabAndShiftTabMoveBetweenGridGroupAndButtons)
     CDailyDiaryMeasGridWnd* grid = Grid();
     ASSERT_NE(grid, nullptr);
     QWidget* screen = site->ControlWidget();
-    QWidget* group = screen->findChild<QWidget*>("213");
+    QWidget* group = Group();
     ASSERT_NE(group, nullptr);
     ui::ControlSite* rangeList = nullptr;
     for (ui::ControlSite* control : group->findChildren<ui::ControlSite*>())
