@@ -2,6 +2,7 @@
 
 #include "platform/sys/FileFaults.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -56,8 +57,19 @@ DWORD WriteAll(int fd, const char* data, size_t size)
 
 std::string TempNameBeside(const std::string& path)
 {
-    static int counter = 0;
+    static std::atomic<unsigned> counter{0};
     return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+}
+
+// Creates a new temporary file beside `path`. A name already taken (a file a
+// crashed process with the same id left behind) is passed over for the next.
+int CreateTempBeside(const std::string& path, std::string& temp)
+{
+    for (int tries = 0;; ++tries) {
+        temp = TempNameBeside(path);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST || tries == 1000) return fd;
+    }
 }
 
 void SyncDirectoryOf(const std::string& path)
@@ -136,8 +148,8 @@ namespace {
 template <class Fill>
 DWORD WriteAtomically(const std::string& path, Fill&& fill)
 {
-    std::string temp = TempNameBeside(path);
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    std::string temp;
+    Fd fd(CreateTempBeside(path, temp));
     if (fd.get() < 0) return LastError();
     DWORD err = fill(fd.get());
     if (err == ERROR_SUCCESS && ::fsync(fd.get()) != 0) err = LastError();

@@ -1,5 +1,6 @@
 #include "platform/sys/Files.h"
 
+#include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,23 @@ TEST(Files, AtomicWriteReplacesWholeContent)
     EXPECT_EQ(ReadWholeFile(path, content), ERROR_SUCCESS);
     EXPECT_EQ(content, "new");
     EXPECT_EQ(WriteFileAtomically(dir.File("missing/f"), "x"), ERROR_FILE_NOT_FOUND);
+}
+
+// A temporary file a crashed process left under the name this process would
+// take next (process ids come round again) costs a name, not the write.
+TEST(Files, AtomicWritePassesOverATemporaryFileLeftBehind)
+{
+    beacon::testing::InFreshProcess([] {
+        TempDir dir;
+        const std::string path = dir.WriteFile("hive", "old");
+        const std::string left = "hive.tmp" + std::to_string(::getpid()) + "_";
+        for (int n = 1; n <= 3; ++n) dir.WriteFile(left + std::to_string(n), "left");
+        EXPECT_EQ(WriteFileAtomically(path, "new"), ERROR_SUCCESS);
+        std::string content;
+        EXPECT_EQ(ReadWholeFile(path, content), ERROR_SUCCESS);
+        EXPECT_EQ(content, "new");
+        EXPECT_EQ(beacon::testing::ReadFile(dir.File(left + "1")), "left");
+    });
 }
 
 TEST(Files, FoldersAndFreeSpace)
