@@ -47,13 +47,28 @@ int ReadOne(LegacyDatabase& database, const std::string& table, std::int32_t id,
     return rc;
 }
 
+// The first meter's device number (PAT_CA.DB field 29). One that is no whole
+// number or wider than the exchange file's 32 bits keeps the default and is
+// logged, rather than read as 0 or wrapped to another meter's number.
+void TakeDeviceNumber(const FieldValue& value, std::int32_t& number, LayoutPatient& out, const std::string& where) {
+    if (IsEmpty(value)) return;
+    const std::optional<std::int64_t> read = WholeNumberIn(value);
+    if (read && *read >= INT32_MIN && *read <= INT32_MAX) {
+        number = static_cast<std::int32_t>(*read);
+        return;
+    }
+    out.passedOver.push_back({"PAT_CA.DB " + where + " field 29",
+                              "the device number " + ShownField(value) +
+                                  (read ? " does not fit the exchange file" : " is no number")});
+}
+
 void TakeTargets(const Row& row, LayoutPatient& out, const std::string& where) {
     auto& records = out.patient.patient;
     const std::string targetWhere = "PAT_CA.DB " + where + " field ";
     records.data1.m_fHypo = TargetOf(Field(row, 1), targetWhere + "1", out);
     records.data1.m_fLow = TargetOf(Field(row, 2), targetWhere + "2", out);
     records.data1.m_fHigh = TargetOf(Field(row, 3), targetWhere + "3", out);
-    if (!IsEmpty(Field(row, 29))) records.data3.m_lDID1 = static_cast<std::int32_t>(WholeNumberOf(Field(row, 29)));
+    TakeDeviceNumber(Field(row, 29), records.data3.m_lDID1, out, where);
     for (std::size_t field = 25; field <= 28; ++field) {
         const FieldValue& value = Field(row, field);
         if (IsEmpty(value)) continue;

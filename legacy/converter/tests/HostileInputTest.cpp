@@ -227,6 +227,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 },
                 RunOutcome::Written, {}, {"passed over: PAT_DC.DB patient 1 field 10"},
                 {"since -1 insulin since -1"}, {"since -31"}},
+    // A device number wider than 32 bits wrapped to another meter's (4294967297 became 1).
+    HostileCase{"split_device_numbers_that_cannot_be_stored",
+                [](const std::string& in) {
+                    SplitRow wide{"1", "55", "70", "160"}, word{"2", "55", "70", "160"};
+                    wide.resize(30);
+                    word.resize(30);
+                    wide[29] = "4294967297";
+                    word[29] = "abc";
+                    legacy::testing::WriteSplitLayout(
+                        in,
+                        {SplitRow{"1", "P", "Doe", "Jane", {}, "19700101"},
+                         SplitRow{"2", "Q", "Roe", "Rita", {}, "19700101"}},
+                        {}, std::vector<SplitRow>{wide, word}, std::nullopt);
+                },
+                RunOutcome::Written, {},
+                {"passed over: PAT_CA.DB patient 1 field 29: the device number 4294967297 does not fit the exchange file",
+                 "passed over: PAT_CA.DB patient 2 field 29: the device number abc is no number"},
+                {"patients 2\n", "meters 0/-1/-1"}, {"meters 1/"}},
     HostileCase{"text_file_values_that_are_no_numbers",
                 [](const std::string& in) {
                     legacy::testing::WritePatname(in, 1, {{"A", "Eve"}});
