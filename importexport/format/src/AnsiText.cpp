@@ -1,8 +1,7 @@
-// Windows-1252 <-> UTF-8. Bytes 0x00-0x7F and 0xA0-0xFF are the code points
-// of the same value; 0x80-0x9F carry the code page's own characters. The five
-// bytes the code page leaves undefined map to the C1 control of their value,
-// so every byte survives a round trip.
+// Windows-1252 <-> UTF-8 for the exchange file's texts.
 #include "VelKjfFormat/AnsiText.h"
+
+#include "platform/sys/Windows1252.h"
 
 #include <algorithm>
 #include <array>
@@ -11,27 +10,12 @@
 namespace VelKjfFormat {
 namespace {
 
-constexpr std::array<char32_t, 32> kHighControls{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-char32_t CodePointOf(std::uint8_t byte)
-{
-    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
-}
 
 char AnsiOf(char32_t codePoint)
 {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
-        return static_cast<char>(codePoint);
-    auto found = std::find(kHighControls.begin(), kHighControls.end(), codePoint);
-    if (found == kHighControls.end())
-        return '?';
-    return static_cast<char>(0x80 + (found - kHighControls.begin()));
+    const int byte = platform::sys::Windows1252ByteOf(codePoint);
+    return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
 // Decodes one character at text[pos], advancing pos; a malformed sequence
@@ -89,7 +73,7 @@ std::string AnsiToUtf8(std::string_view ansi)
     std::string utf8;
     utf8.reserve(ansi.size());
     for (char byte : ansi)
-        AppendUtf8(utf8, CodePointOf(static_cast<std::uint8_t>(byte)));
+        AppendUtf8(utf8, platform::sys::Windows1252ToCodePoint(static_cast<std::uint8_t>(byte)));
     return utf8;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <iterator>
 
 #include "platform/sys/Utf.h"
+#include "platform/sys/Windows1252.h"
 
 namespace platform::legacydb {
 
@@ -40,13 +40,6 @@ bool Convert(iconv_t cd, std::string_view& in, std::string& out)
     return true;
 }
 
-// Code page 1252 above 0x7F: 0x80 to 0x9F as Windows maps them (its five
-// unassigned bytes to the C1 controls of the same number, as Windows does),
-// 0xA0 to 0xFF as Latin-1.
-const char32_t k1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 } // namespace
 
 CodePageText::CodePageText(int codePage) : windows1252_(codePage == 1252)
@@ -78,7 +71,7 @@ std::string CodePageText::ToUtf8(std::string_view bytes)
         std::string out;
         for (char b : bytes) {
             const auto c = static_cast<unsigned char>(b);
-            platform::sys::AppendUtf8(out, c < 0x80 ? c : c < 0xA0 ? k1252High[c - 0x80] : c);
+            platform::sys::AppendUtf8(out, platform::sys::Windows1252ToCodePoint(c));
         }
         return out;
     }
@@ -102,13 +95,9 @@ bool CodePageText::FromUtf8(std::string_view text, std::string& bytes)
         for (std::size_t at = 0; at < text.size();) {
             // A broken sequence decodes as U+FFFD, which the code page lacks.
             const char32_t c = platform::sys::DecodeUtf8(text, at);
-            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-                bytes += static_cast<char>(c);
-                continue;
-            }
-            const char32_t* found = std::find(std::begin(k1252High), std::end(k1252High), c);
-            if (found == std::end(k1252High)) return false;
-            bytes += static_cast<char>(0x80 + (found - std::begin(k1252High)));
+            const int byte = platform::sys::Windows1252ByteOf(c);
+            if (byte < 0) return false;
+            bytes += static_cast<char>(byte);
         }
         return true;
     }
