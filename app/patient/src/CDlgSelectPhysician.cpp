@@ -12,6 +12,9 @@
 #include "platform/ui/Notifications.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 using namespace VELORVIADATALib;
 using platform::ui::ControlSite;
 
@@ -126,6 +129,20 @@ void CDlgSelectPhysician::OnClickEdit()
 }
 
 void CDlgSelectPhysician::reject() { done(platform::ui::IDCANCEL); }
+
+bool CDlgSelectPhysician::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // The picker opens with the focus on the list: Enter there chooses, as
+    // Select does, instead of leaving the keyboard user to find the button.
+    QWidget* focus = QApplication::focusWidget();
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && key->type() == QEvent::KeyPress && receiver == focus && m_pGrid &&
+        (focus == m_pGrid || m_pGrid->isAncestorOf(focus))) {
+        OnClickSelect();
+        return true;
+    }
+    return CDlgAppBase::PreTranslateKey(receiver, key);
+}
 
 bool CDlgSelectPhysician::event(QEvent* event)
 {
