@@ -11,7 +11,9 @@
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/Notifications.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -303,6 +305,26 @@ void CDlgPatientEvents::CopyToPatient(platform::com::ComPtr<IUnknown> patient)
     } catch (const platform::com::ComError& error) {
         LogError(error.Code(), kCopyContext, m_pAppContext->hErrorModule);
     }
+}
+
+bool CDlgPatientEvents::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // Tab from the left list lands on the right one, which takes the
+    // selection and turns Add off: without this the keyboard never adds.
+    QWidget* focus = QApplication::focusWidget();
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && key->type() == QEvent::KeyPress && receiver == focus) {
+        const auto holds = [focus](CListBoxGrid* list) { return list && (list == focus || list->isAncestorOf(focus)); };
+        if (holds(m_pAvailable)) {
+            if (m_patient.size() < kMaxEvents) OnClickAdd();
+            return true;
+        }
+        if (holds(m_pChosen)) {
+            OnClickRemove();
+            return true;
+        }
+    }
+    return COrvPropertyPage::PreTranslateKey(receiver, key);
 }
 
 bool CDlgPatientEvents::event(QEvent* event)
