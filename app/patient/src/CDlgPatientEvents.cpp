@@ -1,6 +1,7 @@
 #include "app/patient/CDlgPatientEvents.h"
 
 #include "app/patient/src/DialogControls.h"
+#include "app/patient/src/EnterOnList.h"
 #include "app/patient/src/QueryIfAny.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/shell/views/RecordHolder.h"
@@ -11,9 +12,7 @@
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/Notifications.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -311,18 +310,13 @@ bool CDlgPatientEvents::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
 {
     // Tab from the left list lands on the right one, which takes the
     // selection and turns Add off: without this the keyboard never adds.
-    QWidget* focus = QApplication::focusWidget();
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && key->type() == QEvent::KeyPress && receiver == focus) {
-        const auto holds = [focus](CListBoxGrid* list) { return list && (list == focus || list->isAncestorOf(focus)); };
-        if (holds(m_pAvailable)) {
-            if (m_patient.size() < kMaxEvents) OnClickAdd();
-            return true;
-        }
-        if (holds(m_pChosen)) {
-            OnClickRemove();
-            return true;
-        }
+    if (patient_dialogs::EnterOnList(receiver, *key, m_pAvailable)) {
+        if (m_patient.size() < kMaxEvents) OnClickAdd();
+        return true;
+    }
+    if (patient_dialogs::EnterOnList(receiver, *key, m_pChosen)) {
+        OnClickRemove();
+        return true;
     }
     return COrvPropertyPage::PreTranslateKey(receiver, key);
 }

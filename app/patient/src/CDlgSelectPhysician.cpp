@@ -2,6 +2,7 @@
 
 #include "app/patient/CPhysicianListBoxGrid.h"
 #include "app/patient/src/DialogControls.h"
+#include "app/patient/src/EnterOnList.h"
 #include "app/patient/src/PhysicianEditing.h"
 #include "VelUtilities/COrvScheme.h"
 #include "common/errorlog/ErrorLog.h"
@@ -12,8 +13,6 @@
 #include "platform/ui/Notifications.h"
 #include "platform/ui/WindowMessages.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 
 using namespace VELORVIADATALib;
 using platform::ui::ControlSite;
@@ -134,10 +133,7 @@ bool CDlgSelectPhysician::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
 {
     // The picker opens with the focus on the list: Enter there chooses, as
     // Select does, instead of leaving the keyboard user to find the button.
-    QWidget* focus = QApplication::focusWidget();
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && key->type() == QEvent::KeyPress && receiver == focus && m_pGrid &&
-        (focus == m_pGrid || m_pGrid->isAncestorOf(focus))) {
+    if (patient_dialogs::EnterOnList(receiver, *key, m_pGrid)) {
         OnClickSelect();
         return true;
     }
