@@ -36,8 +36,9 @@ platform::ui::ControlSite* Button(CDlgAppBase& dialog, int id, std::function<voi
 // A text control (PelText) showing `text`, on the dialog's background.
 platform::ui::ControlSite* Label(CDlgAppBase& dialog, int id, const std::string& text, QSize size);
 
-// The main frame of the context, the parent of the operations' first
-// dialogs; null without one.
+// The parent of the operations' first dialogs: the modal window the user
+// works in when one is open, else the main frame of the context; null
+// without either.
 QWidget* MainFrame(const S_APP_CONTEXT* context);
 
 // String `id` of the program's satellite, at most 100 characters; empty when missing.

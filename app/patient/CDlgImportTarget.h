@@ -59,6 +59,9 @@ protected:
     const std::vector<std::unique_ptr<CPatientInfoHolder>>& Listed() const { return m_listed; }
 
     bool event(QEvent* event) override;
+    // Enter on the list imports into the selected patient, as Import into
+    // Selected does.
+    bool PreTranslateKey(QWidget* receiver, QKeyEvent* key) override;
 
 private:
     void OnInitDialog();

@@ -62,6 +62,8 @@ public:
 protected:
     // The lists' selection, focus and double-click notifications.
     bool event(QEvent* event) override;
+    // Enter on a row of either list moves it, as a double click does.
+    bool PreTranslateKey(QWidget* receiver, QKeyEvent* key) override;
 
 private:
     struct Entry {

@@ -2,7 +2,7 @@
 // The physician picker (template 1037) with which a patient's record
 // assigns a physician: the catalogue's physicians in the catalogue's order,
 // leaving out those the patient has already (up to four ids). Select (1511)
-// or a double click sends the parent window the choice, a notification from
+// or a double click or Enter on the list sends the parent window the choice, a notification from
 // control 1037 whose code is the physician's id, and then ends the picker
 // with IDOK; New Physician (1505) and Edit Physician (1506) add or change a
 // physician in place, also from the list's context menu (menu 356: 32843,
@@ -58,6 +58,8 @@ protected:
     bool event(QEvent* event) override;
     // Closing the window is Cancel.
     void reject() override;
+    // Enter on the list chooses the selected physician, as Select does.
+    bool PreTranslateKey(QWidget* receiver, QKeyEvent* key) override;
 
 private:
     bool BuildLayout();

@@ -9,6 +9,7 @@
 #include "platform/ui/VirtualTimerClock.h"
 
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -138,6 +139,31 @@ TEST_F(PelPushTest, OldStatesKeepTheMouseOverDefaultsAndDropTheirOldFlags)
     ASSERT_EQ(Persist()->SaveToBag(saved), S_OK);
     EXPECT_EQ(saved.Find("State"), nullptr);
     EXPECT_NE(saved.Find("ShowMouseOverPicture"), nullptr);
+}
+
+// The welcome screen's buttons switch the screen away: the button clicked is
+// hidden with its page while it still keeps the mouse to notice the pointer
+// leave. The next click elsewhere in the window reaches its own control.
+TEST_F(PelPushTest, AButtonHiddenByItsOwnClickLeavesTheMouseToTheOthers)
+{
+    QWidget page(&dialog);
+    page.setGeometry(0, 30, 100, 30);
+    auto* leaving = new ui::ControlSite(&page, 1002);
+    leaving->setGeometry(0, 0, 80, 24);
+    ASSERT_EQ(leaving->Create("PelControls.PelPushCtrl.1"), S_OK);
+    page.show();
+    leaving->Events().On(PelStockDisp::Click, [&page] { page.hide(); });
+
+    // Through the window, as the window system delivers them: the window
+    // hands each event to the widget that holds the mouse, if any.
+    QWindow* window = dialog.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseMove(window, QPoint(10, 40));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 40));
+    ASSERT_FALSE(page.isVisible());
+    QTest::mouseMove(window, QPoint(10, 10));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(events, (Events{{0, PelStockDisp::Click}}));
 }
 
 } // namespace

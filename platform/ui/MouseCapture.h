@@ -3,7 +3,8 @@
 // it does. Taking the capture answers the previous holder, so a window can
 // hand it back when done (CaptureKeeper). A window that loses the capture to
 // another window, or by a release, receives a CaptureChangedEvent. A destroyed
-// holder holds nothing. UI thread only.
+// holder holds nothing; a shown holder loses the capture as it is hidden. UI
+// thread only.
 #include "platform/ui/UiTypes.h"
 
 #include <QEvent>

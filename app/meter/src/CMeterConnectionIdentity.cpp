@@ -45,7 +45,8 @@ bool CMeterConnection::IdentifyMeter(IPatientMeters* meters, bool offerUnassigne
 
     std::string model, serial;
     ReadMeterIdent(model, serial);
-    QWidget* mainWindow = m_pAppContext->pMainFrame ? static_cast<QWidget*>(m_pAppContext->pMainFrame) : DialogParent();
+    QWidget* mainWindow = meter_dialogs::MainFrame(m_pAppContext);
+    if (!mainWindow) mainWindow = DialogParent();
 
     bool own = false;
     if (!serial.empty() && serial != "0") {

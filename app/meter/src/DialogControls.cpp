@@ -12,7 +12,9 @@
 #include "platform/sys/Utf.h"
 #include "platform/ui/ControlSite.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QThread>
 
 #include <algorithm>
 
@@ -130,6 +132,11 @@ ControlSite* Label(CDlgAppBase& dialog, int id, const std::string& text, QSize s
 
 QWidget* MainFrame(const S_APP_CONTEXT* context)
 {
+    // An operation started from a modal window (the patient sheet adds a
+    // meter) stands over that window: over the main frame, the window manager
+    // would raise the frame with the operation's dialogs above the sheet.
+    const bool guiThread = qApp && QThread::currentThread() == qApp->thread();
+    if (QWidget* modal = guiThread ? QApplication::activeModalWidget() : nullptr) return modal;
     return context && context->pMainFrame ? static_cast<QWidget*>(context->pMainFrame) : nullptr;
 }
 

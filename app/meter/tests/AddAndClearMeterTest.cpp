@@ -14,13 +14,16 @@
 #include "app/meter/CMeterSetupButtonsLeft.h"
 #include "app/meter/CMeterAddMeter.h"
 #include "app/meter/CMeterClear.h"
+#include "app/meter/DialogControls.h"
 #include "app/meter/ExClearMeter.h"
+#include "app/shell/frame/CFrameOrvia.h"
 #include "app/shell/views/CDocPatient.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <optional>
 
@@ -246,6 +249,29 @@ TEST_F(AddAndClear, TheClearingNoticeIsAskedByTheWorkerAndShownOnTheGuiThread)
     EXPECT_TRUE(onGuiThread);
     EXPECT_NE(answers->Runs().back().thread, QThread::currentThreadId());
     EXPECT_EQ(answers->Runs().back().type, 0x10004u);
+}
+
+// A meter added from the patient sheet's meters page: the sheet is the modal
+// window the user works in, and the operation's dialogs stand over it. Over
+// the main frame, the window manager raised the frame with them and buried
+// the sheet until the last of them closed.
+TEST_F(AddAndClear, TheDialogsOfAnAddStartedFromAModalSheetStandOverTheSheet)
+{
+    CFrameOrvia mainFrame(&context);
+    context.pMainFrame = &mainFrame;
+    QDialog sheet;
+    sheet.setWindowModality(Qt::ApplicationModal);
+    sheet.show();
+    QWidget* owner = nullptr;
+    answers->On(kPrepare, [&owner](QDialog& dialog) {
+        owner = dialog.parentWidget();
+        meter_dialogs_testing::Click(dialog, CDlgPrepareMeter::IDC_CANCEL);
+    });
+    EXPECT_EQ(CMeterAddMeter(&context).AddMeter(env.patient.Get()), FALSE);
+    EXPECT_EQ(owner, &sheet);
+    sheet.hide();
+    EXPECT_EQ(meter_dialogs::MainFrame(&context), &mainFrame);
+    context.pMainFrame = nullptr;
 }
 
 // Through the patient document's commands: the meter stored as the command

@@ -2,6 +2,7 @@
 
 #include "app/patient/ImportIdentity.h"
 #include "app/patient/src/DialogControls.h"
+#include "app/patient/src/EnterOnList.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelUtilities/CDlgOrvMessage.h"
@@ -173,6 +174,17 @@ void CDlgImportTarget::OnClickImportInto()
         {BstrToUtf8(Ident().pszFirstName), BstrToUtf8(Ident().pszLastName), BstrToUtf8(chosen->pszFirstName),
          BstrToUtf8(chosen->pszLastName)});
     if (answer == CDlgOrvMessage::kYes) done(3);
+}
+
+bool CDlgImportTarget::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // The dialog opens with the focus on the list: Enter there is the
+    // keyboard's way to the patient chosen, not a key that does nothing.
+    if (patient_dialogs::EnterOnList(receiver, *key, m_grid)) {
+        OnClickImportInto();
+        return true;
+    }
+    return CDlgAppBase::PreTranslateKey(receiver, key);
 }
 
 bool CDlgImportTarget::event(QEvent* event)

@@ -1,6 +1,7 @@
 #include "app/patient/CDlgPatientEvents.h"
 
 #include "app/patient/src/DialogControls.h"
+#include "app/patient/src/EnterOnList.h"
 #include "app/patient/src/QueryIfAny.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "app/shell/views/RecordHolder.h"
@@ -303,6 +304,21 @@ void CDlgPatientEvents::CopyToPatient(platform::com::ComPtr<IUnknown> patient)
     } catch (const platform::com::ComError& error) {
         LogError(error.Code(), kCopyContext, m_pAppContext->hErrorModule);
     }
+}
+
+bool CDlgPatientEvents::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // Tab from the left list lands on the right one, which takes the
+    // selection and turns Add off: without this the keyboard never adds.
+    if (patient_dialogs::EnterOnList(receiver, *key, m_pAvailable)) {
+        if (m_patient.size() < kMaxEvents) OnClickAdd();
+        return true;
+    }
+    if (patient_dialogs::EnterOnList(receiver, *key, m_pChosen)) {
+        OnClickRemove();
+        return true;
+    }
+    return COrvPropertyPage::PreTranslateKey(receiver, key);
 }
 
 bool CDlgPatientEvents::event(QEvent* event)

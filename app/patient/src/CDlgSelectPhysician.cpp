@@ -2,6 +2,7 @@
 
 #include "app/patient/CPhysicianListBoxGrid.h"
 #include "app/patient/src/DialogControls.h"
+#include "app/patient/src/EnterOnList.h"
 #include "app/patient/src/PhysicianEditing.h"
 #include "VelUtilities/COrvScheme.h"
 #include "common/errorlog/ErrorLog.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Notifications.h"
 #include "platform/ui/WindowMessages.h"
+
 
 using namespace VELORVIADATALib;
 using platform::ui::ControlSite;
@@ -126,6 +128,17 @@ void CDlgSelectPhysician::OnClickEdit()
 }
 
 void CDlgSelectPhysician::reject() { done(platform::ui::IDCANCEL); }
+
+bool CDlgSelectPhysician::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // The picker opens with the focus on the list: Enter there chooses, as
+    // Select does, instead of leaving the keyboard user to find the button.
+    if (patient_dialogs::EnterOnList(receiver, *key, m_pGrid)) {
+        OnClickSelect();
+        return true;
+    }
+    return CDlgAppBase::PreTranslateKey(receiver, key);
+}
 
 bool CDlgSelectPhysician::event(QEvent* event)
 {

@@ -331,6 +331,32 @@ TEST_F(EventsPage, TheStoredOrderIsTheRightListsOrder)
     EXPECT_EQ(ErrorLog(), "");
 }
 
+// By the keyboard alone: Tab from the left list lands on the right list,
+// which takes the selection and turns Add off, so Add cannot be reached;
+// Enter on a row moves it, as a double click does.
+TEST_F(EventsPage, EnterOnARowMovesItAsADoubleClickDoes)
+{
+    const std::uint32_t id = StoredPatient(Ids({3, 1}));
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    CListBoxGrid& left = *page->AvailableList();
+    CListBoxGrid& right = *page->PatientList();
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+
+    left.View().setFocus();
+    key(Qt::Key_Down);
+    ASSERT_EQ(Selected(left), 2);
+    const auto chosen = _E_EVENT(left.GetRowData(2));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->PatientEvents(), (std::vector<_E_EVENT>{catalogue[3].id, catalogue[1].id, chosen}));
+
+    right.View().setFocus();
+    right.SelectRow(1);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(page->PatientEvents(), (std::vector<_E_EVENT>{catalogue[1].id, chosen}));
+}
+
 // In the real sheet: the events page is the fifth, and OK stores its
 // events in the patient object.
 TEST_F(EventsPage, TheSheetStoresTheEventsPage)

@@ -105,7 +105,7 @@ bool PaintsInk(QWidget* widget)
 }
 
 // What a target dialog showed and what the user did in it.
-enum class Act { ImportFirst, ImportSecond, ImportNoThenSkip, New, NewRefusedThenSkip, Skip, Cancel };
+enum class Act { ImportFirst, ImportSecond, ImportNoThenSkip, ImportByEnter, New, NewRefusedThenSkip, Skip, Cancel };
 
 struct Seen {
     std::uint32_t dialog = 0;
@@ -245,6 +245,16 @@ protected:
             case Act::ImportNoThenSkip:
                 answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kNo));
                 Click(dialog, importInto);
+                if (dialog.isVisible()) Click(dialog, CDlgPatientMismatch::IDC_SKIP);
+                break;
+            case Act::ImportByEnter:
+                // The keyboard alone: Enter on the list, where the dialog opens with the focus.
+                answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+                dialog.activateWindow();
+                if (QTest::qWaitForWindowActive(&dialog)) {
+                    grid->View().setFocus();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                }
                 if (dialog.isVisible()) Click(dialog, CDlgPatientMismatch::IDC_SKIP);
                 break;
             case Act::New: Click(dialog, newPatient); break;
@@ -454,6 +464,21 @@ TEST_F(ImportCommand, AStoredPatientGainsOnlyNewReadings)
     EXPECT_EQ(Readings(ann), afterOnce);
     EXPECT_EQ(once.imported, "1");
     EXPECT_EQ(twice.imported, "1");
+}
+
+// Enter on the list's selected row imports into that patient, as Import into
+// Selected does, after the same question.
+TEST_F(ImportCommand, EnterOnTheListImportsIntoTheSelectedPatient)
+{
+    WriteFile(kAnn, Readings(3, 5));
+    const std::uint32_t ann = StorePatient(kAnn);
+    ASSERT_NE(ann, 0u);
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::ImportByEnter, seen)}, summary);
+    EXPECT_EQ(summary.imported, "1");
+    const std::string readings = Readings(ann);
+    EXPECT_EQ(std::count(readings.begin(), readings.end(), '='), 5);
 }
 
 // A test's view of the import's per-file steps, as the automatic import

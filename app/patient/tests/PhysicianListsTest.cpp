@@ -505,13 +505,20 @@ public:
     std::vector<bool> pickerOpen;
 };
 
-TEST_F(PhysicianPicker, SelectAndDoubleClickSendTheChoiceBeforeEnding)
+TEST_F(PhysicianPicker, SelectDoubleClickAndEnterSendTheChoiceBeforeEnding)
 {
     Store({"Dr.", "X", "Ames"});
     const std::uint32_t bell = Store({"Dr.", "X", "Bell"});
     const std::function<void(P&)> routes[] = {
         [](P& p) { Click(p, P::IDC_SELECT); },
         [](P& p) { platform::grid::grid_testing::ClickCell(*p.Grid(), 2, 1, Qt::LeftButton, {}, true); },
+        // Enter on the list, where the picker opens with the focus, as Select.
+        [](P& p) {
+            p.activateWindow();
+            if (!QTest::qWaitForWindowActive(&p)) return;
+            p.Grid()->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        },
     };
     for (const auto& route : routes) {
         ChoiceReceiver page;

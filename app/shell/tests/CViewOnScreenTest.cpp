@@ -245,6 +245,46 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Help", Qt::Key_F1, {}, "SendCommand 3", true}),
     [](const auto& info) { return info.param.name; });
 
+// The keys the Records menu names beside its items: Ins adds a record and
+// Del deletes the selected ones when the report takes that command now, as
+// the menu items do; otherwise the key goes on to the control.
+struct RecordKeyCase {
+    const char* name;
+    int key;
+    std::set<int> supported, enabled;
+    const char* sent; // the control's log
+    bool consumed;
+};
+
+void PrintTo(const RecordKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportViewRecordKeys : public ReportViews, public ::testing::WithParamInterface<RecordKeyCase> {};
+
+TEST_P(ReportViewRecordKeys, InsAndDelRunTheRecordsMenuCommands)
+{
+    const RecordKeyCase& c = GetParam();
+    script->supported = c.supported;
+    script->enabled = c.enabled;
+    CViewOnScreen* view = MakeView(standard);
+    QWidget* target = Control().Widget();
+    KeyRecorder recorder;
+    target->installEventFilter(&recorder);
+    Calls().log.clear();
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(CallLog(), c.sent);
+    EXPECT_EQ(recorder.keys.empty(), c.consumed);
+    (void)view;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportViewRecordKeys,
+    ::testing::Values(RecordKeyCase{"InsertAdds", Qt::Key_Insert, {RC_ADD}, {RC_ADD}, "SendCommand 0", true},
+                      RecordKeyCase{"DeleteDeletes", Qt::Key_Delete, {RC_DELETE}, {RC_DELETE}, "SendCommand 2", true},
+                      RecordKeyCase{"DeleteWithNothingSelected", Qt::Key_Delete, {RC_DELETE}, {}, "", false},
+                      RecordKeyCase{"InsertNotSupported", Qt::Key_Insert, {}, {RC_ADD}, "", false}),
+    [](const auto& info) { return info.param.name; });
+
 // Records the areas painted in a widget.
 class PaintRecorder : public QObject {
 public:

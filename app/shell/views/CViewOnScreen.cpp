@@ -353,6 +353,24 @@ bool CViewOnScreen::ScrollKey(int key)
     return true;
 }
 
+bool CViewOnScreen::RecordKey(int key)
+{
+    _E_REPORT_COMMAND command;
+    const char* handler;
+    switch (key) {
+    case Qt::Key_Insert: command = RC_ADD, handler = "OnAddRecord"; break;
+    case Qt::Key_Delete: command = RC_DELETE, handler = "OnDeleteRecord"; break;
+    default: return false;
+    }
+    if (!m_pReportOnScreen) return false;
+    // As the menu item: only while the report takes the command now.
+    std::int32_t supported = 0, enabled = 0;
+    if (FAILED(m_pReportOnScreen->CommandSupported(command, &supported)) || !supported) return false;
+    if (FAILED(m_pReportOnScreen->CommandEnabled(command, &enabled)) || !enabled) return false;
+    OnRecordCommand(command, handler);
+    return true;
+}
+
 bool CViewOnScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return CViewPrinted::eventFilter(watched, event);
@@ -360,6 +378,8 @@ bool CViewOnScreen::eventFilter(QObject* watched, QEvent* event)
     if (!target || (target != this && !isAncestorOf(target))) return CViewPrinted::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_F1) return OnHelpInfo();
+    // Ins and Del, which the Records menu names beside its items.
+    if (static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && RecordKey(key)) return true;
     return ScrollKey(key) || CViewPrinted::eventFilter(watched, event);
 }
 

@@ -88,6 +88,8 @@ private:
                                const char* handler);
     // A scroll key for the control; true when the control took it.
     bool ScrollKey(int key);
+    // Ins adds a record and Del deletes, when the report takes the command now.
+    bool RecordKey(int key);
     void PassOnHint(const char* handler);
     void UserCommand(VELGRIDREPORTSLib::_E_USER_COMMAND command);
     void Advise();

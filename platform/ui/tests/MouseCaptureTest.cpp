@@ -152,6 +152,33 @@ TEST_F(MouseCapture, ShownWindowsGrabTheRealMouse)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+// A shown holder hidden while it holds the mouse (its page switched away, a
+// parent hidden) gives it back and is told; the window it was in takes
+// clicks again.
+TEST_F(MouseCapture, AHolderHiddenGivesTheMouseBack)
+{
+    const struct {
+        const char* name;
+        bool hideParent;
+    } cases[] = {{"holder hidden", false}, {"its parent hidden", true}};
+    for (const auto& c : cases) {
+        QWidget top;
+        QWidget page(&top);
+        Window holder;
+        holder.setParent(&page);
+        top.show();
+        SetCapture(H(holder));
+        ASSERT_EQ(QWidget::mouseGrabber(), &holder) << c.name;
+        if (c.hideParent)
+            page.hide();
+        else
+            holder.hide();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.name;
+        EXPECT_EQ(GetCapture(), 0u) << c.name;
+        EXPECT_EQ(holder.lostTo, std::vector<HWND>{0}) << c.name;
+    }
+}
+
 } // namespace
 
 namespace {

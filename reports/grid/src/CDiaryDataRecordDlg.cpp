@@ -32,6 +32,14 @@ using D = CDiaryDataRecordDlg;
 
 namespace {
 
+// The keys go to the control inside a site: a focused site takes none, so
+// digits typed into a field focused that way went nowhere.
+void FocusControl(platform::ui::ControlSite& site)
+{
+    QWidget* control = site.ControlWidget();
+    (control ? control : static_cast<QWidget*>(&site))->setFocus();
+}
+
 constexpr int kDoseIds[3] = {D::IDC_DOSE1, D::IDC_DOSE2, D::IDC_DOSE3};
 constexpr int kInsulinIds[3] = {D::IDC_INSULIN1, D::IDC_INSULIN2, D::IDC_INSULIN3};
 constexpr int kEventIds[4] = {D::IDC_EVENT1, D::IDC_EVENT2, D::IDC_EVENT3, D::IDC_EVENT4};
@@ -278,7 +286,7 @@ bool CDiaryDataRecordDlg::OnInitDialog()
         return false;
     }
     if (parentWidget()) move(parentWidget()->mapToGlobal(parentWidget()->rect().center()) - rect().center());
-    (index_ < 0 ? static_cast<QWidget*>(date_.get()) : static_cast<QWidget*>(mealBlock_.get()))->setFocus();
+    FocusControl(index_ < 0 ? static_cast<platform::ui::ControlSite&>(*date_) : *mealBlock_);
     return true;
 }
 
@@ -583,12 +591,12 @@ void CDiaryDataRecordDlg::OnStore()
 {
     if (!date_->IsValid()) {
         CDlgOrvValidate(this).DoModal(MSG_DATE_INVALID, false);
-        date_->setFocus();
+        FocusControl(*date_);
         return;
     }
     if (!time_->IsValid()) {
         CDlgOrvValidate(this).DoModal(MSG_TIME_INVALID, false);
-        time_->setFocus();
+        FocusControl(*time_);
         return;
     }
     ReadControls();
@@ -620,7 +628,7 @@ void CDiaryDataRecordDlg::ShowValidation(const _S_DIARY_DATA_VALIDATION& validat
     if (OutOfRange(validation.bGValue)) {
         ShowOutOfRange(MSG_BG_VALUE_OUT_OF_RANGE, bgLimits_.dMinLimit, bgLimits_.dMaxLimit, bgLimits_.nPrecision,
                        bgUnit_);
-        bg_->setFocus();
+        FocusControl(*bg_);
         return;
     }
     bool shown = false;
@@ -631,14 +639,14 @@ void CDiaryDataRecordDlg::ShowValidation(const _S_DIARY_DATA_VALIDATION& validat
         shown = true;
         // The fourth dose has no field here: the checks go on.
         if (d < 3) {
-            doses_[d]->setFocus();
+            FocusControl(*doses_[d]);
             return;
         }
     }
     if (OutOfRange(validation.dCarbValue)) {
         ShowOutOfRange(MSG_VALUE_OUT_OF_RANGE, carbLimits_.dMinLimit, carbLimits_.dMaxLimit, carbLimits_.nPrecision,
                        carbUnit_);
-        carbs_->setFocus();
+        FocusControl(*carbs_);
         return;
     }
     if (!shown) CDlgOrvMessage(this).DoModal(MSG_SETUP_UNEXPECTED_ERROR, kErrorContinue);

@@ -56,11 +56,13 @@ void Type(const D& dialog, unsigned id, const std::string& text)
     QApplication::processEvents();
 }
 
-// The dialog's focus (its window need not be the active one).
+// The dialog's focus (its window need not be the active one): in the
+// control itself, where the keys are taken, not merely on its site.
 bool HasFocus(const D& dialog, unsigned id)
 {
     const QWidget* focus = dialog.focusWidget();
-    return focus && (focus == dialog.Control(id) || dialog.Control(id)->isAncestorOf(focus));
+    const QWidget* control = dialog.Control(id)->ControlWidget();
+    return focus && control && (focus == control || control->isAncestorOf(focus));
 }
 
 class RecordDialog : public DiaryFixture {
@@ -138,6 +140,27 @@ TEST_F(RecordDialog, AddingStartsFromTheDefaultRecordWithEverythingOpen)
                       EXPECT_EQ(Combo(d, D::IDC_EVENT1).GetSelectedText(), "(None)");
                   }),
               ui::IDCANCEL);
+}
+
+// A new record is typed from the first key: the dialog opens with the
+// keyboard in the date, so digits typed at once fill it.
+TEST_F(RecordDialog, AddingTakesTheTypedDateFromTheFirstKey)
+{
+    int month = 0, day = 0, year = 0;
+    bool inDate = false;
+    Run(-1, [&](D& d) {
+        d.activateWindow();
+        if (!QTest::qWaitForWindowActive(&d)) return;
+        inDate = HasFocus(d, D::IDC_DATE);
+        if (QWidget* focus = QApplication::focusWidget()) QTest::keyClicks(focus, "03072025");
+        month = Number(DateEdit(d, D::IDC_DATE).GetMonth());
+        day = Number(DateEdit(d, D::IDC_DATE).GetDay());
+        year = Number(DateEdit(d, D::IDC_DATE).GetYear());
+    });
+    EXPECT_TRUE(inDate);
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(day, 7);
+    EXPECT_EQ(year, 2025);
 }
 
 TEST_F(RecordDialog, EditingLocksDateTimeAndReadingAndShowsTheStoredRecord)
