@@ -34,9 +34,13 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_context;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace platform::legacydb {
+
+class ParadoxWriter;
 
 class LegacyDatabase {
 public:
@@ -94,6 +98,11 @@ private:
     int Lock(LoadedTable& table);
     void Unlock();
     int WriteBack();
+    // Puts the rows of a changed table's copy into `writer`; `numbered`
+    // tells whether its rowids run 1, 2, ... (its records then stand for them).
+    int Encode(LoadedTable& table, ParadoxWriter& writer, bool& numbered);
+    // The copies' triggers: rows from the given rowid on were updated or deleted.
+    static void RowsChanged(sqlite3_context* context, int count, sqlite3_value** values);
     // Rows in a loaded table's copy (0 when they cannot be counted).
     std::size_t RowCount(const LoadedTable& table);
     void MarkChanged(const std::string& qualified);

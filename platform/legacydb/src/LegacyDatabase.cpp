@@ -117,13 +117,6 @@ void AssignColumn(sqlite3_stmt* statement, int column, FieldValue& cell)
     }
 }
 
-FieldValue ColumnValue(sqlite3_stmt* statement, int column)
-{
-    FieldValue value;
-    AssignColumn(statement, column, value);
-    return value;
-}
-
 struct StatementGuard {
     sqlite3_stmt* statement = nullptr;
     ~StatementGuard() { sqlite3_finalize(statement); }
@@ -143,6 +136,16 @@ struct LegacyDatabase::LoadedTable {
     int heldFd = -1;
     bool changed = false;
     int lockFd = -1;
+    // The leading records of the file as read or last written, and how many
+    // leading rows of the copy (rowids 1 to `kept`) are still those records:
+    // a row updated or deleted ends them (the copy's triggers tell), so a
+    // write-back converts only the rows after them.
+    ParadoxRecords records;
+    std::size_t kept = 0;
+    ParadoxRecords written; // the records of a write-back not yet published
+    // The name of the copy's rowid: the first of SQLite's three that no
+    // field takes; "" when the fields take them all (no records are kept).
+    std::string rowid;
 
     // Opens the file as it now is and takes its stamp.
     void Hold() { Hold(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
@@ -174,10 +177,26 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
         return kErrInvalidHandle;
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-    // The sorts that build a loaded table's key stay in memory like the copy.
-    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // The sorts that build a loaded table's key stay in memory like the copy;
+    // the rows an upsert replaces are told to the copies' triggers.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
+    if (sqlite3_create_function_v2(handle, "legacy_rows_changed", 2, SQLITE_UTF8, database.get(), &RowsChanged,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+        database.reset();
+        return kErrInvalidHandle;
+    }
     return kOk;
+}
+
+void LegacyDatabase::RowsChanged(sqlite3_context* context, int, sqlite3_value** values)
+{
+    auto* self = static_cast<LegacyDatabase*>(sqlite3_user_data(context));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const sqlite3_int64 rowid = sqlite3_value_int64(values[1]);
+    for (auto& [path, table] : self->tables_)
+        if (name && table->name == name)
+            table->kept = std::min(table->kept, static_cast<std::size_t>(std::max<sqlite3_int64>(rowid - 1, 0)));
 }
 
 LegacyDatabase::LegacyDatabase(std::string dataFolder, sqlite3* handle)
@@ -259,9 +278,20 @@ int LegacyDatabase::Run(const std::string& sql)
 
 int LegacyDatabase::Load(LoadedTable& table)
 {
-    ParadoxTable file;
+    table.records = table.written = {};
+    table.kept = 0;
     table.Hold();
-    if (int rc = ReadParadoxTable(table.path, file, message_); rc != kOk) return rc;
+    ParadoxReader reader;
+    if (int rc = reader.Open(table.path, message_); rc != kOk) return rc;
+    const ParadoxTable& file = reader.Shape();
+    table.rowid.clear();
+    for (const char* name : {"rowid", "_rowid_", "oid"}) {
+        if (std::none_of(file.fields.begin(), file.fields.end(),
+                         [&](const ParadoxField& f) { return EqualNoCase(f.name, name); })) {
+            table.rowid = name;
+            break;
+        }
+    }
     std::vector<std::string> key = RowIdentity(fs::path(table.path).stem().string());
     const bool known = !key.empty() && std::all_of(key.begin(), key.end(), [&](const std::string& column) {
         return std::any_of(file.fields.begin(), file.fields.end(),
@@ -287,32 +317,55 @@ int LegacyDatabase::Load(LoadedTable& table)
     }
     create += ")";
     insert += ")";
+    // Rows updated or deleted (also by a replacing insert) end the records
+    // kept as read.
+    const std::string& id = table.rowid;
+    const std::string triggers = id.empty() ? std::string("SELECT 1")
+                                            : "CREATE TEMP TRIGGER " + table.name + "_updated AFTER UPDATE ON main." +
+                                                  table.name + " BEGIN SELECT legacy_rows_changed('" + table.name +
+                                                  "', min(OLD." + id + ", NEW." + id +
+                                                  ")); END; CREATE TEMP TRIGGER " + table.name +
+                                                  "_deleted AFTER DELETE ON main." + table.name +
+                                                  " BEGIN SELECT legacy_rows_changed('" + table.name + "', OLD." +
+                                                  id + "); END";
     if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + "; " + create); rc != kOk) {
         Run("ROLLBACK TO load; RELEASE load");
         return rc;
     }
     StatementGuard guard;
     int rc = sqlite3_prepare_v2(handle_, insert.c_str(), -1, &guard.statement, nullptr);
-    for (std::size_t r = 0; rc == SQLITE_OK && r < file.rows.size(); ++r) {
-        sqlite3_reset(guard.statement);
-        for (std::size_t i = 0; i < file.fields.size(); ++i)
-            Bind(guard.statement, static_cast<int>(i) + 1, file.rows[r][i], SQLITE_STATIC);
-        rc = sqlite3_step(guard.statement);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    // The rows go into the copy as they are read, never held all at once.
+    ParadoxRecords records;
+    int read = kOk;
+    if (rc == SQLITE_OK) {
+        read = reader.ReadRows(
+            [&](Row& row) {
+                sqlite3_reset(guard.statement);
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    Bind(guard.statement, static_cast<int>(i) + 1, row[i], SQLITE_STATIC);
+                rc = sqlite3_step(guard.statement);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+                return rc == SQLITE_OK ? kOk : kErrStatement;
+            },
+            message_, &records);
+        if (rc != SQLITE_OK) read = kOk; // the copy failed, not the file
     }
-    if (rc == SQLITE_OK && !index.empty()) rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    if (rc == SQLITE_OK && read == kOk && !index.empty())
+        rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && read == kOk) rc = sqlite3_exec(handle_, triggers.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || read != kOk) {
         // Rows that repeat a key the table promises: the file is damaged.
-        message_ = "file is not a database";
+        if (read == kOk) message_ = "file is not a database";
         sqlite3_finalize(guard.statement);
         guard.statement = nullptr;
         Run("ROLLBACK TO load; RELEASE load");
-        return kErrStatement;
+        return read == kOk ? kErrStatement : read;
     }
     Run("RELEASE load");
-    file.rows.clear();
-    table.shape = std::move(file);
+    table.shape = file;
     table.changed = false;
+    if (!id.empty()) table.records = std::move(records);
+    table.kept = table.records.count;
     return kOk;
 }
 
@@ -381,27 +434,17 @@ int LegacyDatabase::WriteBack()
     for (auto& [path, table] : tables_) {
         if (!table->changed) continue;
         ParadoxWriter writer(table->shape);
-        StatementGuard guard;
-        const std::string sql = "SELECT * FROM " + table->name + " ORDER BY rowid";
-        if (int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr); rc != SQLITE_OK) {
+        bool numbered = false;
+        if (int rc = Encode(*table, writer, numbered); rc != kOk) {
             discard();
-            return FailSqlite(rc);
-        }
-        const int count = sqlite3_column_count(guard.statement);
-        writer.Reserve(RowCount(*table));
-        Row row(static_cast<std::size_t>(count));
-        while (sqlite3_step(guard.statement) == SQLITE_ROW) {
-            for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c, row[static_cast<std::size_t>(c)]);
-            if (int rc = writer.Add(row, message_); rc != kOk) {
-                discard();
-                return rc;
-            }
+            return rc;
         }
         PreparedFiles files;
         if (int rc = writer.Prepare(path, files, message_); rc != kOk) {
             discard();
             return rc;
         }
+        table->written = numbered ? writer.TakeRecords() : ParadoxRecords{};
         written[table.get()] = ::open(files.renames.front().first.c_str(), O_RDONLY | O_CLOEXEC);
         prepared.renames.insert(prepared.renames.end(), files.renames.begin(), files.renames.end());
     }
@@ -412,8 +455,39 @@ int LegacyDatabase::WriteBack()
     for (auto& [table, fd] : written) {
         table->Hold(fd);
         table->changed = false;
+        table->records = std::move(table->written);
+        table->kept = table->records.count;
     }
     return kOk;
+}
+
+int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numbered)
+{
+    writer.Reserve(RowCount(table));
+    // The leading rows that are still the records read are taken as they
+    // are; only the rows after them are converted.
+    const std::size_t kept = std::min(table.kept, table.records.count);
+    if (int rc = writer.AddRecords(table.records, kept, message_); rc != kOk) return rc;
+    StatementGuard guard;
+    const std::string& id = table.rowid;
+    const std::string sql = id.empty() ? "SELECT NULL, * FROM " + table.name + " ORDER BY rowid"
+                                       : "SELECT " + id + ", * FROM " + table.name + " WHERE " + id + " > ?1 ORDER BY " + id;
+    if (int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr); rc != SQLITE_OK)
+        return FailSqlite(rc);
+    if (!id.empty()) sqlite3_bind_int64(guard.statement, 1, static_cast<sqlite3_int64>(kept));
+    const int count = sqlite3_column_count(guard.statement) - 1;
+    Row row(static_cast<std::size_t>(count));
+    // The records written stand for the rows of the next write-back when
+    // the rows are numbered 1, 2, ... in their order.
+    sqlite3_int64 next = static_cast<sqlite3_int64>(kept) + 1;
+    numbered = true;
+    int rc;
+    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
+        numbered = numbered && !id.empty() && sqlite3_column_int64(guard.statement, 0) == next++;
+        for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c + 1, row[static_cast<std::size_t>(c)]);
+        if (int added = writer.Add(row, message_); added != kOk) return added;
+    }
+    return rc == SQLITE_DONE ? kOk : FailSqlite(rc);
 }
 
 int LegacyDatabase::Attach(const std::string& table, std::string& qualified, LoadedTable** loaded)
@@ -533,19 +607,24 @@ int LegacyDatabase::Query(std::string_view sql, const std::vector<std::string>& 
     const int count = sqlite3_column_count(guard.statement);
     std::vector<std::string> columns;
     for (int c = 0; c < count; ++c) columns.emplace_back(sqlite3_column_name(guard.statement, c));
-    // A first pass counts the rows, so that the answer's fields take one
-    // allocation and nothing is moved while they are read.
-    std::size_t rows = 0;
+    // One pass into runs of fields that double in size up to a bound: the
+    // answer grows without moving its fields and without counting its rows
+    // by running the statement twice.
+    constexpr std::size_t kLongestRun = 4096; // rows
+    std::vector<std::vector<FieldValue>> runs;
+    std::size_t rows = 8;
+    const auto width = static_cast<std::size_t>(count);
     int rc;
-    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) ++rows;
+    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
+        if (runs.empty() || runs.back().size() + width > runs.back().capacity()) {
+            runs.emplace_back().reserve(rows * width);
+            rows = std::min(rows * 2, kLongestRun);
+        }
+        std::vector<FieldValue>& run = runs.back();
+        for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c, run.emplace_back());
+    }
     if (rc != SQLITE_DONE) return FailSqlite(rc);
-    sqlite3_reset(guard.statement);
-    std::vector<FieldValue> cells;
-    cells.reserve(rows * static_cast<std::size_t>(count));
-    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW)
-        for (int c = 0; c < count; ++c) cells.push_back(ColumnValue(guard.statement, c));
-    if (rc != SQLITE_DONE) return FailSqlite(rc);
-    answer = std::make_unique<Answer>(std::move(columns), std::move(cells));
+    answer = Answer::FromRuns(std::move(columns), std::move(runs));
     return kOk;
 }
 
