@@ -108,6 +108,8 @@ private:
     void MarkChanged(const std::string& qualified);
     int Prepare(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
                 sqlite3_stmt*& statement, std::vector<LoadedTable*>* used = nullptr);
+    // A statement kept prepared for the connection's life (block inserts).
+    int CachedStatement(const std::string& sql, sqlite3_stmt*& statement);
     int Fail(int code, std::string message);
     int FailSqlite(int rc);
     int Run(const std::string& sql);
@@ -116,6 +118,7 @@ private:
     std::string privateFolder_;
     sqlite3* handle_;
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
+    std::map<std::string, sqlite3_stmt*> statements_;            // by their text
     int nextAlias_ = 0;
     int depth_ = 0;
     std::string message_;

@@ -99,16 +99,19 @@ int Bind(sqlite3_stmt* statement, int index, const FieldValue& value,
     return sqlite3_bind_null(statement, index);
 }
 
-// Puts a column's value into `cell`, reusing the text the cell holds.
+// Puts a column's value into `cell`, reusing the text the cell holds. The
+// column's value is read once and then through the value interface (no
+// lock and error check per call): a connection serves one thread.
 void AssignColumn(sqlite3_stmt* statement, int column, FieldValue& cell)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: cell = static_cast<std::int64_t>(sqlite3_column_int64(statement, column)); return;
-    case SQLITE_FLOAT: cell = sqlite3_column_double(statement, column); return;
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: cell = static_cast<std::int64_t>(sqlite3_value_int64(value)); return;
+    case SQLITE_FLOAT: cell = sqlite3_value_double(value); return;
     case SQLITE_NULL: cell = std::monostate{}; return;
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
         if (auto* held = std::get_if<std::string>(&cell))
             held->assign(text ? text : "", text ? size : 0);
         else
@@ -206,6 +209,7 @@ LegacyDatabase::LegacyDatabase(std::string dataFolder, sqlite3* handle)
 
 LegacyDatabase::~LegacyDatabase()
 {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     if (depth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     Unlock();
     sqlite3_close_v2(handle_);
@@ -662,34 +666,58 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
                                 const std::vector<Row>& rows, std::size_t& written)
 {
     written = 0;
-    std::string sql = "INSERT INTO {0} (";
-    std::string places;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        sql += (i ? ", \"" : "\"") + columns[i] + "\"";
-        places += i ? ", ?" : "?";
-    }
-    sql += ") VALUES (" + places + ")";
     if (int rc = BeginTransaction({table}); rc != kOk) return rc;
-    StatementGuard guard;
-    std::vector<LoadedTable*> used;
-    int result = Prepare(sql, {table}, Row(columns.size()), guard.statement, &used);
+    std::string qualified;
+    LoadedTable* loaded = nullptr;
+    int result = Attach(table, qualified, &loaded);
+    sqlite3_stmt* statement = nullptr;
+    if (result == kOk) {
+        std::string sql = "INSERT INTO " + qualified + " (";
+        std::string places;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            sql += (i ? ", \"" : "\"") + columns[i] + "\"";
+            places += i ? ", ?" : "?";
+        }
+        result = CachedStatement(sql + ") VALUES (" + places + ")", statement);
+    }
+    // The rows outlive each step, so their texts are bound without a copy.
+    static const FieldValue blank;
     for (std::size_t r = 0; result == kOk && r < rows.size(); ++r) {
-        sqlite3_reset(guard.statement);
-        sqlite3_clear_bindings(guard.statement);
-        for (std::size_t i = 0; i < columns.size() && i < rows[r].size(); ++i)
-            Bind(guard.statement, static_cast<int>(i) + 1, rows[r][i]);
-        int rc = sqlite3_step(guard.statement);
+        sqlite3_reset(statement);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const FieldValue& value = i < rows[r].size() ? rows[r][i] : blank;
+            Bind(statement, static_cast<int>(i) + 1, value, SQLITE_STATIC);
+        }
+        int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             ++written;
         else if ((rc & 0xFF) != SQLITE_CONSTRAINT)
             result = FailSqlite(rc);
     }
-    sqlite3_finalize(guard.statement);
-    guard.statement = nullptr;
-    if (written > 0)
-        for (LoadedTable* loaded : used) loaded->changed = true;
+    if (statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+    if (written > 0) loaded->changed = true;
     if (int rc = Commit(); result == kOk) result = rc;
     return result;
+}
+
+int LegacyDatabase::CachedStatement(const std::string& sql, sqlite3_stmt*& statement)
+{
+    auto& cached = statements_[sql];
+    if (!cached) {
+        const int rc = sqlite3_prepare_v3(handle_, sql.c_str(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &cached, nullptr);
+        if (rc != SQLITE_OK) {
+            const int code = FailSqlite(rc);
+            statements_.erase(sql);
+            return code;
+        }
+    }
+    statement = cached;
+    message_.clear();
+    return kOk;
 }
 
 int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
