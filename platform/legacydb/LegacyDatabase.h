@@ -91,6 +91,7 @@ public:
 private:
     friend class LiveAnswer;
     struct LoadedTable;
+    class RecordAppender;
     LegacyDatabase(std::string dataFolder, sqlite3* handle);
 
     int Attach(const std::string& table, std::string& qualified, LoadedTable** loaded = nullptr);
@@ -119,6 +120,8 @@ private:
     sqlite3* handle_;
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
     std::map<std::string, sqlite3_stmt*> statements_;            // by their text
+    // For each open savepoint, the records each table's rows had at its start.
+    std::vector<std::vector<std::pair<LoadedTable*, std::size_t>>> savepoints_;
     int nextAlias_ = 0;
     int depth_ = 0;
     std::string message_;

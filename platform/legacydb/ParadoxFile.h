@@ -129,6 +129,12 @@ public:
     // Takes the first `count` of a reader's `records` of a table of this
     // shape as they are; kErrStatement when there are not that many.
     int AddRecords(const ParadoxRecords& records, std::size_t count, std::string& message);
+    // Encodes `row` (fields in the shape's order) onto the end of `records`
+    // when every value fits and the record is what writing the row gives
+    // every time (no number drawn, no text put in the memo file); false,
+    // with `records` as it was, otherwise. The writer's own records and
+    // numbers are not touched.
+    bool AppendRecord(const Row& row, ParadoxRecords& records);
     // Makes room for `rows` records at once (a hint; Add grows as needed).
     void Reserve(std::size_t rows);
     // Writes the files for `path` under temporary names.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -146,6 +147,8 @@ struct LegacyDatabase::LoadedTable {
     ParadoxRecords records;
     std::size_t kept = 0;
     ParadoxRecords written; // the records of a write-back not yet published
+    // Encodes the rows block inserts append, onto `records` (made when needed).
+    std::unique_ptr<ParadoxWriter> appender;
     // The name of the copy's rowid: the first of SQLite's three that no
     // field takes; "" when the fields take them all (no records are kept).
     std::string rowid;
@@ -284,6 +287,7 @@ int LegacyDatabase::Load(LoadedTable& table)
 {
     table.records = table.written = {};
     table.kept = 0;
+    table.appender.reset();
     table.Hold();
     ParadoxReader reader;
     if (int rc = reader.Open(table.path, message_); rc != kOk) return rc;
@@ -368,7 +372,9 @@ int LegacyDatabase::Load(LoadedTable& table)
     Run("RELEASE load");
     table.shape = file;
     table.changed = false;
-    if (!id.empty()) table.records = std::move(records);
+    // A table read again inside a transaction keeps no records: a savepoint
+    // undone could take rows away from under them.
+    if (!id.empty() && depth_ == 0) table.records = std::move(records);
     table.kept = table.records.count;
     return kOk;
 }
@@ -662,6 +668,68 @@ int LegacyDatabase::OpenLive(const std::string& table, const std::vector<std::st
     return kOk;
 }
 
+// Appends the records of rows a block insert put after a table's kept
+// records, while each row lands right after them and its values are stored
+// in the copy exactly as given (so the copy gives back the same row).
+class LegacyDatabase::RecordAppender {
+public:
+    RecordAppender(LoadedTable* table, const std::vector<std::string>& columns) : table_(table)
+    {
+        if (!table_ || table_->rowid.empty() || table_->kept != table_->records.count) {
+            table_ = nullptr;
+            return;
+        }
+        const std::vector<ParadoxField>& fields = table_->shape.fields;
+        for (const std::string& column : columns) {
+            const auto found = std::find_if(fields.begin(), fields.end(),
+                                            [&](const ParadoxField& f) { return EqualNoCase(f.name, column); });
+            if (found == fields.end()) {
+                table_ = nullptr;
+                return;
+            }
+            fieldOf_.push_back(static_cast<std::size_t>(found - fields.begin()));
+        }
+        if (!table_->appender) table_->appender = std::make_unique<ParadoxWriter>(table_->shape);
+        row_.resize(fields.size());
+    }
+
+    void Inserted(const Row& given, sqlite3_int64 rowid)
+    {
+        if (!table_) return;
+        ParadoxRecords& records = table_->records;
+        bool exact = rowid == static_cast<sqlite3_int64>(records.count) + 1;
+        std::fill(row_.begin(), row_.end(), FieldValue{});
+        for (std::size_t i = 0; exact && i < fieldOf_.size() && i < given.size(); ++i) {
+            exact = StoredAsGiven(table_->shape.fields[fieldOf_[i]].type, given[i]);
+            row_[fieldOf_[i]] = given[i];
+        }
+        if (exact && table_->appender->AppendRecord(row_, records)) {
+            table_->kept = records.count;
+        } else {
+            table_ = nullptr;
+        }
+    }
+
+private:
+    // Whether the copy's column of a field of `type` keeps `value` as it is:
+    // a whole number in an integer column, a text in a text column, a
+    // number in a real column unless it is none (kept as blank) or a
+    // negative zero (kept as zero).
+    static bool StoredAsGiven(ParadoxType type, const FieldValue& value)
+    {
+        if (IsBlank(value)) return true;
+        const std::string_view column = SqlType(type);
+        if (std::holds_alternative<std::int64_t>(value)) return column == "INTEGER";
+        if (std::holds_alternative<std::string>(value)) return column == "TEXT";
+        const double real = std::get<double>(value);
+        return column == "REAL" && !std::isnan(real) && !(real == 0 && std::signbit(real));
+    }
+
+    LoadedTable* table_;
+    std::vector<std::size_t> fieldOf_; // each column's field
+    Row row_;                          // in the fields' order
+};
+
 int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std::string>& columns,
                                 const std::vector<Row>& rows, std::size_t& written)
 {
@@ -680,6 +748,9 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
         }
         result = CachedStatement(sql + ") VALUES (" + places + ")", statement);
     }
+    // Rows appended after the records kept are encoded at once, so that the
+    // write-back takes them as they are too.
+    RecordAppender appender(result == kOk ? loaded : nullptr, columns);
     // The rows outlive each step, so their texts are bound without a copy.
     static const FieldValue blank;
     for (std::size_t r = 0; result == kOk && r < rows.size(); ++r) {
@@ -689,10 +760,12 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
             Bind(statement, static_cast<int>(i) + 1, value, SQLITE_STATIC);
         }
         int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
             ++written;
-        else if ((rc & 0xFF) != SQLITE_CONSTRAINT)
+            appender.Inserted(rows[r], sqlite3_last_insert_rowid(handle_));
+        } else if ((rc & 0xFF) != SQLITE_CONSTRAINT) {
             result = FailSqlite(rc);
+        }
     }
     if (statement) {
         sqlite3_reset(statement);
@@ -741,6 +814,8 @@ int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
         }
     } else {
         if (int rc = Run("SAVEPOINT level" + std::to_string(depth_)); rc != kOk) return rc;
+        auto& marks = savepoints_.emplace_back();
+        for (auto& [path, table] : tables_) marks.emplace_back(table.get(), table->records.count);
     }
     ++depth_;
     return kOk;
@@ -757,7 +832,10 @@ int LegacyDatabase::Commit()
         message_ = message;
         return rc;
     }
-    if (--depth_ == 0) Unlock();
+    if (--depth_ == 0)
+        Unlock();
+    else
+        savepoints_.pop_back();
     return kOk;
 }
 
@@ -778,6 +856,15 @@ int LegacyDatabase::Rollback()
         Unlock();
         return rc;
     }
+    // Records appended since the savepoint go with the rows they stood for.
+    for (auto& [table, count] : savepoints_.back()) {
+        if (table->records.count > count) {
+            table->records.bytes.resize(table->records.bytes.size() / table->records.count * count);
+            table->records.count = count;
+        }
+        table->kept = std::min(table->kept, count);
+    }
+    savepoints_.pop_back();
     const std::string level = "level" + std::to_string(depth_);
     return Run("ROLLBACK TO " + level + "; RELEASE " + level);
 }

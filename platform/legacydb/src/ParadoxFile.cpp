@@ -859,6 +859,29 @@ int ParadoxWriter::AddRecords(const ParadoxRecords& records, std::size_t count, 
     return kOk;
 }
 
+bool ParadoxWriter::AppendRecord(const Row& row, ParadoxRecords& records)
+{
+    State& s = *state_;
+    if (s.error != kOk || records.bytes.size() != records.count * s.recordSize) return false;
+    const std::size_t start = records.bytes.size();
+    records.bytes.resize(start + s.recordSize, '\0');
+    auto* place = reinterpret_cast<unsigned char*>(records.bytes.data()) + start;
+    std::string memo, message;
+    for (std::size_t f = 0; f < s.t.fields.size(); ++f) {
+        static const FieldValue blank;
+        const ParadoxField& field = s.t.fields[f];
+        const FieldValue& value = f < row.size() ? row[f] : blank;
+        if ((field.type == ParadoxType::AutoIncrement && IsBlank(value)) ||
+            !PutValue(field, value, place, s.text, memo, message) || !memo.empty()) {
+            records.bytes.resize(start);
+            return false;
+        }
+        place += field.size;
+    }
+    ++records.count;
+    return true;
+}
+
 ParadoxRecords ParadoxWriter::TakeRecords()
 {
     State& s = *state_;

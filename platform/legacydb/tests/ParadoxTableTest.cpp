@@ -9,6 +9,7 @@ extern "C" {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -431,6 +432,87 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
              return d.Commit();
          },
          appendSeventh},
+        {"block_inserts", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             int rc = d.InsertBlock("KEYED", {"Nr", "Name", "At", "Yes", "Value", "Seq", "Note"},
+                                    {seventh, {I(2), T("doppelt"), kBlank, kBlank, kBlank, I(2), kBlank},
+                                     {I(8), T("acht"), T("15:00:00"), I(0), 8.25, I(8), T("Ü")}},
+                                    written);
+             if (rc == kOk) rc = d.InsertBlock("KEYED", {"Seq", "Nr"}, {{I(9), I(9)}}, written);
+             return rc;
+         },
+         [&](Rows& rows) {
+             rows.push_back(seventh);
+             rows.push_back({I(8), T("acht"), T("15:00:00"), I(0), 8.25, I(8), T("Ü")});
+             rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(9), kBlank});
+         }},
+        {"block_inserts_of_values_the_copy_keeps_otherwise", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             return d.InsertBlock("KEYED", {"Nr", "Name", "Value", "Seq"},
+                                  {{I(7), T("minus null"), -0.0, I(7)},
+                                   {T("8"), T("acht"), I(8), I(8)},
+                                   {I(9), T("keine Zahl"), std::nan(""), I(9)},
+                                   {I(10), T("zehn"), 10.0, I(10)}},
+                                  written);
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(7), T("minus null"), kBlank, kBlank, 0.0, I(7), kBlank});
+             rows.push_back({I(8), T("acht"), kBlank, kBlank, 8.0, I(8), kBlank});
+             rows.push_back({I(9), T("keine Zahl"), kBlank, kBlank, kBlank, I(9), kBlank});
+             rows.push_back({I(10), T("zehn"), kBlank, kBlank, 10.0, I(10), kBlank});
+         }},
+        {"block_inserts_without_a_number", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             return d.InsertBlock("KEYED", {"Nr", "Note"}, {{I(7), kBlank}, {I(8), kBlank}}, written);
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(7), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank});
+             rows.push_back({I(8), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank});
+         }},
+        {"block_inserts_with_a_memo_file_text", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             return d.InsertBlock("KEYED", {"Nr", "Seq", "Note"},
+                                  {{I(9), I(20), T("länger als fünf Bytes")}, {I(10), I(21), T("kurz")}}, written);
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(20), T("länger als fünf Bytes")});
+             rows.push_back({I(10), kBlank, kBlank, kBlank, kBlank, I(21), T("kurz")});
+         }},
+        {"block_inserts_undone_by_a_savepoint", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             if (int rc = d.BeginTransaction({"KEYED"}); rc != kOk) return rc;
+             d.InsertBlock("KEYED", {"Nr", "Name", "At", "Yes", "Value", "Seq", "Note"}, {seventh}, written);
+             d.BeginTransaction({});
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(8), I(8)}}, written);
+             d.Rollback();
+             d.Execute("INSERT INTO {0} (Nr, Name, Seq) VALUES (9, 'neun', 9)", {"KEYED"}, {});
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(10), I(10)}}, written);
+             return d.Commit();
+         },
+         [&](Rows& rows) {
+             rows.push_back(seventh);
+             rows.push_back({I(9), T("neun"), kBlank, kBlank, kBlank, I(9), kBlank});
+             rows.push_back({I(10), kBlank, kBlank, kBlank, kBlank, I(10), kBlank});
+         }},
+        {"block_inserts_then_changed", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             if (int rc = d.BeginTransaction({"KEYED"}); rc != kOk) return rc;
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(7), I(7)}, {I(8), I(8)}}, written);
+             d.Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 7", {"KEYED"}, {});
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(9), I(9)}}, written);
+             return d.Commit();
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(7), T("x"), kBlank, kBlank, kBlank, I(7), kBlank});
+             rows.push_back({I(8), kBlank, kBlank, kBlank, kBlank, I(8), kBlank});
+             rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(9), kBlank});
+         }},
         {"writes_one_after_another", nullptr, nullptr,
          [&](LegacyDatabase& d) {
              int rc = insertSeventh(d);
