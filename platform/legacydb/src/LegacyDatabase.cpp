@@ -687,8 +687,10 @@ public:
                 table_ = nullptr;
                 return;
             }
+            inOrder_ = inOrder_ && static_cast<std::size_t>(found - fields.begin()) == fieldOf_.size();
             fieldOf_.push_back(static_cast<std::size_t>(found - fields.begin()));
         }
+        inOrder_ = inOrder_ && fieldOf_.size() == fields.size();
         if (!table_->appender) table_->appender = std::make_unique<ParadoxWriter>(table_->shape);
         row_.resize(fields.size());
     }
@@ -698,12 +700,14 @@ public:
         if (!table_) return;
         ParadoxRecords& records = table_->records;
         bool exact = rowid == static_cast<sqlite3_int64>(records.count) + 1;
-        std::fill(row_.begin(), row_.end(), FieldValue{});
+        // Rows of every column in the fields' order are taken as they are.
+        const bool whole = inOrder_ && given.size() == fieldOf_.size();
+        if (!whole) std::fill(row_.begin(), row_.end(), FieldValue{});
         for (std::size_t i = 0; exact && i < fieldOf_.size() && i < given.size(); ++i) {
             exact = StoredAsGiven(table_->shape.fields[fieldOf_[i]].type, given[i]);
-            row_[fieldOf_[i]] = given[i];
+            if (!whole) row_[fieldOf_[i]] = given[i];
         }
-        if (exact && table_->appender->AppendRecord(row_, records)) {
+        if (exact && table_->appender->AppendRecord(whole ? given : row_, records)) {
             table_->kept = records.count;
         } else {
             table_ = nullptr;
@@ -727,6 +731,7 @@ private:
 
     LoadedTable* table_;
     std::vector<std::size_t> fieldOf_; // each column's field
+    bool inOrder_ = true;              // every field, in order
     Row row_;                          // in the fields' order
 };
 

@@ -564,11 +564,15 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 {
     if (IsBlank(value)) return true;
     std::int64_t number = 0;
+    // The value as a text, without a copy when it is one.
+    std::string converted;
+    const auto* held = std::get_if<std::string>(&value);
+    auto asText = [&]() -> const std::string& { return held ? *held : (converted = AsText(value)); };
     switch (field.type) {
     case ParadoxType::Alpha:
     case ParadoxType::Memo: {
         std::string bytes;
-        if (!text.FromUtf8(AsText(value), bytes))
+        if (!text.FromUtf8(asText(), bytes))
             return BadValue(message, field, "has a character its code page cannot hold");
         if (bytes.empty()) return true;
         if (field.type == ParadoxType::Alpha) {
@@ -600,11 +604,11 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
         return true;
     }
     case ParadoxType::Date:
-        if (!ParseDate(AsText(value), number)) return BadValue(message, field, "is not a date");
+        if (!ParseDate(asText(), number)) return BadValue(message, field, "is not a date");
         WriteInteger(place, 4, number);
         return true;
     case ParadoxType::Time:
-        if (!ParseTime(AsText(value), number)) return BadValue(message, field, "is not a time");
+        if (!ParseTime(asText(), number)) return BadValue(message, field, "is not a time");
         WriteInteger(place, 4, number);
         return true;
     case ParadoxType::Number: {
