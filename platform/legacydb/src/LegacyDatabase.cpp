@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -99,6 +100,37 @@ int Bind(sqlite3_stmt* statement, int index, const FieldValue& value,
         return sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), lifetime);
     return sqlite3_bind_null(statement, index);
 }
+
+// Binds rows one after another into a statement, whose bindings stay across
+// its resets: a value the same as the one bound before is not bound again
+// (a text always is, since the text bound before may be gone). Texts are
+// bound without a copy, so each row must outlive its step.
+class RowBinder {
+public:
+    RowBinder(sqlite3_stmt* statement, std::size_t count) : statement_(statement), bound_(count), known_(count) {}
+
+    void Bind(std::size_t index, const FieldValue& value)
+    {
+        if (known_[index] && Same(bound_[index], value)) return;
+        ::platform::legacydb::Bind(statement_, static_cast<int>(index) + 1, value, SQLITE_STATIC);
+        known_[index] = !std::holds_alternative<std::string>(value);
+        if (known_[index]) bound_[index] = value;
+    }
+
+private:
+    // Blank, or the same whole number, or the same floating number to the bit.
+    static bool Same(const FieldValue& a, const FieldValue& b)
+    {
+        if (a.index() != b.index()) return false;
+        if (const auto* i = std::get_if<std::int64_t>(&a)) return *i == std::get<std::int64_t>(b);
+        if (const auto* d = std::get_if<double>(&a)) return std::memcmp(d, &std::get<double>(b), sizeof *d) == 0;
+        return std::holds_alternative<std::monostate>(a);
+    }
+
+    sqlite3_stmt* statement_;
+    Row bound_;               // the value bound at each place
+    std::vector<bool> known_; // whether `bound_` tells it (never for a text)
+};
 
 // Puts a column's value into `cell`, reusing the text the cell holds. The
 // column's value is read once and then through the value interface (no
@@ -346,11 +378,11 @@ int LegacyDatabase::Load(LoadedTable& table)
     ParadoxRecords records;
     int read = kOk;
     if (rc == SQLITE_OK) {
+        RowBinder binder(guard.statement, file.fields.size());
         read = reader.ReadRows(
             [&](Row& row) {
                 sqlite3_reset(guard.statement);
-                for (std::size_t i = 0; i < row.size(); ++i)
-                    Bind(guard.statement, static_cast<int>(i) + 1, row[i], SQLITE_STATIC);
+                for (std::size_t i = 0; i < row.size(); ++i) binder.Bind(i, row[i]);
                 rc = sqlite3_step(guard.statement);
                 if (rc == SQLITE_DONE) rc = SQLITE_OK;
                 return rc == SQLITE_OK ? kOk : kErrStatement;
@@ -758,12 +790,10 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     RecordAppender appender(result == kOk ? loaded : nullptr, columns);
     // The rows outlive each step, so their texts are bound without a copy.
     static const FieldValue blank;
+    RowBinder binder(statement, columns.size());
     for (std::size_t r = 0; result == kOk && r < rows.size(); ++r) {
         sqlite3_reset(statement);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const FieldValue& value = i < rows[r].size() ? rows[r][i] : blank;
-            Bind(statement, static_cast<int>(i) + 1, value, SQLITE_STATIC);
-        }
+        for (std::size_t i = 0; i < columns.size(); ++i) binder.Bind(i, i < rows[r].size() ? rows[r][i] : blank);
         int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE) {
             ++written;
