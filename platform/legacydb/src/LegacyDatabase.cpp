@@ -128,8 +128,8 @@ private:
     }
 
     sqlite3_stmt* statement_;
-    Row bound_;               // the value bound at each place
-    std::vector<bool> known_; // whether `bound_` tells it (never for a text)
+    Row bound_;                        // the value bound at each place
+    std::vector<unsigned char> known_; // whether `bound_` tells it (never for a text)
 };
 
 // Puts a column's value into `cell`, reusing the text the cell holds. The

@@ -166,12 +166,8 @@ bool ParseTime(std::string_view text, std::int64_t& ms)
 bool ReadInteger(const unsigned char* p, int size, std::int64_t& value)
 {
     std::uint64_t raw = 0;
-    bool zero = true;
-    for (int i = 0; i < size; ++i) {
-        raw = (raw << 8) | p[i];
-        zero = zero && p[i] == 0;
-    }
-    if (zero) return false;
+    for (int i = 0; i < size; ++i) raw = (raw << 8) | p[i];
+    if (raw == 0) return false;
     const std::uint64_t sign = 1ULL << (size * 8 - 1);
     raw ^= sign;
     value = (raw & sign) ? static_cast<std::int64_t>(raw) - static_cast<std::int64_t>(sign << 1)
