@@ -139,9 +139,10 @@ public:
     void Reserve(std::size_t rows);
     // Writes the files for `path` under temporary names.
     int Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush = Flush::ToDisk);
-    // The records taken so far, as far as writing the same rows again gives
-    // the same bytes: a row given the next number, or a text put in the memo
-    // file, ends them. Leaves the writer without records.
+    // The records taken so far, in the order taken, as far as writing the
+    // same rows again gives the same bytes: a row given the next number, or
+    // a text put in the memo file, ends them; none of a keyed table (its
+    // records may go in key order). Leaves the writer without records.
     ParadoxRecords TakeRecords();
 
     struct State;

@@ -886,7 +886,9 @@ ParadoxRecords ParadoxWriter::TakeRecords()
 {
     State& s = *state_;
     ParadoxRecords taken;
-    if (s.error != kOk) return taken;
+    // A keyed table's records may be put in the order of their key when
+    // written, no longer that of the rows given: none are taken.
+    if (s.error != kOk || (s.t.fileType == 0 && s.t.keyFields > 0)) return taken;
     taken.bytes = std::move(s.records);
     taken.bytes.resize(s.repeatable * s.recordSize);
     taken.count = s.repeatable;

@@ -513,7 +513,26 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
              rows.push_back({I(8), kBlank, kBlank, kBlank, kBlank, I(8), kBlank});
              rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(9), kBlank});
          }},
-        {"writes_one_after_another", nullptr, nullptr,
+        {"a_lower_key_inserted_then_a_later_row_changed",
+         [](ParadoxTable& t) {
+             for (Row& row : t.rows) row[0] = I(AsInteger(row[0]) * 10);
+         },
+         nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             int rc = d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(15), I(7)}}, written);
+             return rc == kOk ? d.Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 60", {"KEYED"}, {}) : rc;
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(15), kBlank, kBlank, kBlank, kBlank, I(7), kBlank});
+             rows[5][1] = T("x");
+         }},
+        {"writes_one_after_another_without_a_key",
+         [](ParadoxTable& t) {
+             t.fileType = 2;
+             t.keyFields = 0;
+         },
+         nullptr,
          [&](LegacyDatabase& d) {
              int rc = insertSeventh(d);
              if (rc == kOk) rc = d.Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 7", {"KEYED"}, {});
