@@ -27,6 +27,7 @@
 #include "platform/legacydb/LiveAnswer.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +69,12 @@ public:
     // Runs a query and holds its whole answer.
     int Query(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
               std::unique_ptr<Answer>& answer);
+    // Runs a query and hands its rows to `take` in blocks of `rows` (the
+    // last one shorter), as they are read, never holding the whole answer;
+    // the block's rows are reused from block to block. `take` must not use
+    // this database. A failure after some blocks leaves them taken.
+    int QueryBlocks(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
+                    std::size_t rows, const std::function<void(const std::vector<Row>&)>& take);
     // Selects `columns` of the rows of `table` matching `condition` (SQL,
     // empty for every row) for changing them (LiveAnswer).
     int OpenLive(const std::string& table, const std::vector<std::string>& columns, std::string_view condition,

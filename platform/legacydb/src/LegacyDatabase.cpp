@@ -670,6 +670,31 @@ int LegacyDatabase::Query(std::string_view sql, const std::vector<std::string>& 
     return kOk;
 }
 
+int LegacyDatabase::QueryBlocks(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
+                                std::size_t rows, const std::function<void(const std::vector<Row>&)>& take)
+{
+    StatementGuard guard;
+    if (int rc = Prepare(sql, tables, parameters, guard.statement); rc != kOk) return rc;
+    const int count = sqlite3_column_count(guard.statement);
+    std::vector<Row> block(std::max<std::size_t>(rows, 1), Row(static_cast<std::size_t>(count)));
+    std::size_t filled = 0;
+    int rc;
+    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
+        Row& row = block[filled];
+        for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c, row[static_cast<std::size_t>(c)]);
+        if (++filled == block.size()) {
+            take(block);
+            filled = 0;
+        }
+    }
+    if (rc != SQLITE_DONE) return FailSqlite(rc);
+    if (filled > 0) {
+        block.resize(filled);
+        take(block);
+    }
+    return kOk;
+}
+
 int LegacyDatabase::OpenLive(const std::string& table, const std::vector<std::string>& columns,
                              std::string_view condition, const Row& parameters, std::unique_ptr<LiveAnswer>& answer)
 {
