@@ -4,6 +4,7 @@
 #include "platform/legacydb/FieldValue.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@ public:
     Answer(std::vector<std::string> columns, std::vector<Row> rows);
     // The rows as one run of fields, row after row (`columns.size()` fields each).
     Answer(std::vector<std::string> columns, std::vector<FieldValue> cells);
+    // The rows as runs of fields one after the other, each run whole rows.
+    static std::unique_ptr<Answer> FromRuns(std::vector<std::string> columns,
+                                            std::vector<std::vector<FieldValue>> runs);
 
     std::size_t RecordCount() const { return count_; }
     const std::vector<std::string>& Columns() const { return columns_; }
-    void Rewind() { position_ = 0; }
+    void Rewind() { position_ = run_ = at_ = 0; }
 
     // Replaces `block` with up to `wanted` rows from the current position:
     // kOk when `wanted` rows came, kErrEndOfFile when fewer were left.
@@ -26,12 +30,19 @@ public:
     int NextRow(Row& row);
 
 private:
-    void CopyRow(std::size_t index, Row& row) const;
+    struct Runs {};
+    Answer(Runs, std::vector<std::string> columns, std::vector<std::vector<FieldValue>> runs);
+    // Copies the row at the position into `row` and moves on.
+    void CopyRow(Row& row);
 
     std::vector<std::string> columns_;
-    std::vector<FieldValue> cells_; // one allocation for the whole answer
+    // The fields in a few runs, so that an answer of unknown size grows
+    // without moving what it holds.
+    std::vector<std::vector<FieldValue>> runs_;
     std::size_t count_ = 0;
     std::size_t position_ = 0;
+    std::size_t run_ = 0; // the position's run
+    std::size_t at_ = 0;  // and its first field there
 };
 
 // Field `number` of a row, counted from 1 as the columns of the SELECT list;

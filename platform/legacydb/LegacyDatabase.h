@@ -28,6 +28,7 @@
 #include "platform/legacydb/LiveAnswer.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,9 +36,13 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_context;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace platform::legacydb {
+
+class ParadoxWriter;
 
 class LegacyDatabase {
 public:
@@ -65,6 +70,12 @@ public:
     // Runs a query and holds its whole answer.
     int Query(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
               std::unique_ptr<Answer>& answer);
+    // Runs a query and hands its rows to `take` in blocks of `rows` (the
+    // last one shorter), as they are read, never holding the whole answer;
+    // the block's rows are reused from block to block. `take` must not use
+    // this database. A failure after some blocks leaves them taken.
+    int QueryBlocks(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
+                    std::size_t rows, const std::function<void(const std::vector<Row>&)>& take);
     // Selects `columns` of the rows of `table` matching `condition` (SQL,
     // empty for every row) for changing them (LiveAnswer).
     int OpenLive(const std::string& table, const std::vector<std::string>& columns, std::string_view condition,
@@ -88,6 +99,7 @@ public:
 private:
     friend class LiveAnswer;
     struct LoadedTable;
+    class RecordAppender;
     LegacyDatabase(std::string dataFolder, sqlite3* handle);
 
     int Attach(const std::string& table, std::string& qualified, LoadedTable** loaded = nullptr);
@@ -95,11 +107,18 @@ private:
     int Lock(LoadedTable& table);
     void Unlock();
     int WriteBack();
+    // Puts the rows of a changed table's copy into `writer`; `numbered`
+    // tells whether its rowids run 1, 2, ... (its records then stand for them).
+    int Encode(LoadedTable& table, ParadoxWriter& writer, bool& numbered);
+    // The copies' triggers: rows from the given rowid on were updated or deleted.
+    static void RowsChanged(sqlite3_context* context, int count, sqlite3_value** values);
     // Rows in a loaded table's copy (0 when they cannot be counted).
     std::size_t RowCount(const LoadedTable& table);
     void MarkChanged(const std::string& qualified);
     int Prepare(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
                 sqlite3_stmt*& statement, std::vector<LoadedTable*>* used = nullptr);
+    // A statement kept prepared for the connection's life (block inserts).
+    int CachedStatement(const std::string& sql, sqlite3_stmt*& statement);
     int Fail(int code, std::string message);
     int FailSqlite(int rc);
     int Run(const std::string& sql);
@@ -108,6 +127,9 @@ private:
     std::string privateFolder_;
     sqlite3* handle_;
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
+    std::map<std::string, sqlite3_stmt*> statements_;            // by their text
+    // For each open savepoint, the records each table's rows had at its start.
+    std::vector<std::vector<std::pair<LoadedTable*, std::size_t>>> savepoints_;
     int nextAlias_ = 0;
     int depth_ = 0;
     std::string message_;

@@ -13,6 +13,7 @@
 // converted between UTF-8 and the table's code page (from its header).
 #include "platform/legacydb/FieldValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,45 @@ ParadoxField MakeField(std::string name, ParadoxType type, int size = 0);
 // Reads the table `path` (and its memo file when it has memo fields).
 // kOk, or kErrStatement with `message` "file is not a database".
 int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message);
+
+// Takes a row read; a code other than kOk ends the reading with that code.
+// The row may be changed or moved away.
+using RowSink = std::function<int(Row&)>;
+
+// The leading records of a table as they were read (decrypted, one after
+// the other), as far as each of them is, byte for byte, what writing its
+// values back gives; a write-back takes these as they are instead of
+// converting the same values again.
+struct ParadoxRecords {
+    std::string bytes;
+    std::size_t count = 0;
+};
+
+// Reads a table row by row, so that it need not be held as rows at all.
+class ParadoxReader {
+public:
+    ParadoxReader();
+    ~ParadoxReader();
+    ParadoxReader(const ParadoxReader&) = delete;
+    ParadoxReader& operator=(const ParadoxReader&) = delete;
+
+    // Reads the file `path` and checks its header and block chain (codes as
+    // ReadParadoxTable).
+    int Open(const std::string& path, std::string& message);
+    // The open table's description, without rows.
+    const ParadoxTable& Shape() const;
+    // The records the open table's header counts.
+    std::size_t RecordCount() const;
+    // Converts the rows in file order and hands each to `take` (codes as
+    // ReadParadoxTable). `records` (when given) receives the leading records
+    // that write back unchanged.
+    int ReadRows(const RowSink& take, std::string& message, ParadoxRecords* records = nullptr);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
 // Checks header, block chain and record count without converting a value;
 // kErrNotSupported for a whole table with a field of a type not read here.
 // `damage` (when given) receives what was found wrong, with the file's name.
@@ -103,10 +143,24 @@ public:
     // kErrInvalidValue when a value does not fit its field (the row is not
     // taken), kErrStatement when the shape cannot be written.
     int Add(const Row& row, std::string& message);
+    // Takes the first `count` of a reader's `records` of a table of this
+    // shape as they are; kErrStatement when there are not that many.
+    int AddRecords(const ParadoxRecords& records, std::size_t count, std::string& message);
+    // Encodes `row` (fields in the shape's order) onto the end of `records`
+    // when every value fits and the record is what writing the row gives
+    // every time (no number drawn, no text put in the memo file); false,
+    // with `records` as it was, otherwise. The writer's own records and
+    // numbers are not touched.
+    bool AppendRecord(const Row& row, ParadoxRecords& records);
     // Makes room for `rows` records at once (a hint; Add grows as needed).
     void Reserve(std::size_t rows);
     // Writes the files for `path` under temporary names.
     int Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush = Flush::ToDisk);
+    // The records taken so far, in the order taken, as far as writing the
+    // same rows again gives the same bytes: a row given the next number, or
+    // a text put in the memo file, ends them; none of a keyed table (its
+    // records may go in key order). Leaves the writer without records.
+    ParadoxRecords TakeRecords();
 
     struct State;
 

@@ -60,8 +60,11 @@ void AppendUtf8(std::string& out, char32_t c)
 
 std::string Utf8ToAnsi(std::string_view utf8, std::size_t maxChars)
 {
-    std::string ansi;
-    for (std::size_t pos = 0; pos < utf8.size() && ansi.size() < maxChars;) {
+    // Leading ASCII, most texts whole, is the same in both.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && ascii < maxChars && static_cast<std::uint8_t>(utf8[ascii]) < 0x80) ++ascii;
+    std::string ansi(utf8.substr(0, ascii));
+    for (std::size_t pos = ascii; pos < utf8.size() && ansi.size() < maxChars;) {
         char32_t c = NextCodePoint(utf8, pos);
         ansi += c == kInvalid ? '?' : AnsiOf(c);
     }

@@ -58,17 +58,17 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
         values.push_back(from);
         values.push_back(to);
     }
-    std::unique_ptr<Answer> answer;
-    if (!ExecuteQuery(sql + " ORDER BY Dat, Tim", {FolderTable("LOGBOOK")}, values, answer)) return S_FALSE;
-    pILogbook->SetCountPat(0);
+    if (!IsOpen()) return S_FALSE;
     const int divisor = CarbohydrateDivisor(lFlags);
-    std::vector<Row> rows;
     std::vector<tagLOGBOOKENTRYX> block;
     std::string first, last;
     INT start = 0;
     LONG total = 0;
-    for (int rc = kOk; rc == kOk;) {
-        rc = answer->ReadBlock(kBlock, rows);
+    bool counted = false;
+    // The rows come in blocks as the table gives them, never held all at once.
+    auto take = [&](const std::vector<Row>& rows) {
+        if (!counted) pILogbook->SetCountPat(0);
+        counted = true;
         block.assign(rows.size(), tagLOGBOOKENTRYX{});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             tagLOGBOOKENTRYX& e = block[i];
@@ -78,7 +78,6 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
             if (first.empty()) first = e.m_szDate;
             last = e.m_szDate;
         }
-        if (block.empty()) break;
         const auto n = static_cast<INT>(block.size());
         if (bInsertAtBegin) {
             pILogbook->InsertEntriesAt(block.data(), start, n);
@@ -87,7 +86,10 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
             pILogbook->Add(block.data(), n);
         }
         total += n;
-    }
+    };
+    if (!Record(m_pDatabase->QueryBlocks(sql + " ORDER BY Dat, Tim", {FolderTable("LOGBOOK")}, values, kBlock, take)))
+        return S_FALSE;
+    if (!counted) pILogbook->SetCountPat(0);
 
     char spanFrom[9] = "", spanTo[9] = "";
     if (whole) {

@@ -105,7 +105,10 @@ void PutRecordText(char* field, std::size_t size, std::string_view tableText, co
     const std::string ansi = VelKjfFormat::Utf8ToAnsi(tableText, size - 1);
     std::memcpy(field, ansi.data(), ansi.size());
     field[ansi.size()] = '\0';
-    if (ansi.size() == size - 1 && VelKjfFormat::Utf8ToAnsi(tableText, size).size() > ansi.size())
+    // Each character takes a byte or more: a text no longer than what was
+    // taken was taken whole.
+    if (ansi.size() == size - 1 && tableText.size() > ansi.size() &&
+        VelKjfFormat::Utf8ToAnsi(tableText, size).size() > ansi.size())
         LogDiagnostic(std::string("Text of column ") + column + " cut to " + std::to_string(size - 1) + " characters.");
 }
 

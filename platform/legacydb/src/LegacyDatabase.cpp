@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -100,29 +102,56 @@ int Bind(sqlite3_stmt* statement, int index, const FieldValue& value,
     return sqlite3_bind_null(statement, index);
 }
 
-// Puts a column's value into `cell`, reusing the text the cell holds.
+// Binds rows one after another into a statement, whose bindings stay across
+// its resets: a value the same as the one bound before is not bound again
+// (a text always is, since the text bound before may be gone). Texts are
+// bound without a copy, so each row must outlive its step.
+class RowBinder {
+public:
+    RowBinder(sqlite3_stmt* statement, std::size_t count) : statement_(statement), bound_(count), known_(count) {}
+
+    void Bind(std::size_t index, const FieldValue& value)
+    {
+        if (known_[index] && Same(bound_[index], value)) return;
+        ::platform::legacydb::Bind(statement_, static_cast<int>(index) + 1, value, SQLITE_STATIC);
+        known_[index] = !std::holds_alternative<std::string>(value);
+        if (known_[index]) bound_[index] = value;
+    }
+
+private:
+    // Blank, or the same whole number, or the same floating number to the bit.
+    static bool Same(const FieldValue& a, const FieldValue& b)
+    {
+        if (a.index() != b.index()) return false;
+        if (const auto* i = std::get_if<std::int64_t>(&a)) return *i == std::get<std::int64_t>(b);
+        if (const auto* d = std::get_if<double>(&a)) return std::memcmp(d, &std::get<double>(b), sizeof *d) == 0;
+        return std::holds_alternative<std::monostate>(a);
+    }
+
+    sqlite3_stmt* statement_;
+    Row bound_;                        // the value bound at each place
+    std::vector<unsigned char> known_; // whether `bound_` tells it (never for a text)
+};
+
+// Puts a column's value into `cell`, reusing the text the cell holds. The
+// column's value is read once and then through the value interface (no
+// lock and error check per call): a connection serves one thread.
 void AssignColumn(sqlite3_stmt* statement, int column, FieldValue& cell)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: cell = static_cast<std::int64_t>(sqlite3_column_int64(statement, column)); return;
-    case SQLITE_FLOAT: cell = sqlite3_column_double(statement, column); return;
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: cell = static_cast<std::int64_t>(sqlite3_value_int64(value)); return;
+    case SQLITE_FLOAT: cell = sqlite3_value_double(value); return;
     case SQLITE_NULL: cell = std::monostate{}; return;
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
         if (auto* held = std::get_if<std::string>(&cell))
             held->assign(text ? text : "", text ? size : 0);
         else
             cell = std::string(text ? text : "", text ? size : 0);
     }
     }
-}
-
-FieldValue ColumnValue(sqlite3_stmt* statement, int column)
-{
-    FieldValue value;
-    AssignColumn(statement, column, value);
-    return value;
 }
 
 struct StatementGuard {
@@ -144,6 +173,18 @@ struct LegacyDatabase::LoadedTable {
     int heldFd = -1;
     bool changed = false;
     int lockFd = -1;
+    // The leading records of the file as read or last written, and how many
+    // leading rows of the copy (rowids 1 to `kept`) are still those records:
+    // a row updated or deleted ends them (the copy's triggers tell), so a
+    // write-back converts only the rows after them.
+    ParadoxRecords records;
+    std::size_t kept = 0;
+    ParadoxRecords written; // the records of a write-back not yet published
+    // Encodes the rows block inserts append, onto `records` (made when needed).
+    std::unique_ptr<ParadoxWriter> appender;
+    // The name of the copy's rowid: the first of SQLite's three that no
+    // field takes; "" when the fields take them all (no records are kept).
+    std::string rowid;
 
     // Opens the file as it now is and takes its stamp.
     void Hold() { Hold(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
@@ -175,15 +216,31 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
         return kErrInvalidHandle;
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-    // The sorts that build a loaded table's key stay in memory like the copy.
-    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // The sorts that build a loaded table's key stay in memory like the copy;
+    // the rows an upsert replaces are told to the copies' triggers.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
+    if (sqlite3_create_function_v2(handle, "legacy_rows_changed", 2, SQLITE_UTF8, database.get(), &RowsChanged,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+        database.reset();
+        return kErrInvalidHandle;
+    }
     // Replacements of tables a process that ended left unfinished are
     // finished before any table is read: the shared tables and each database's.
     RecoverParadoxCommits(database->dataFolder_);
     for (const auto& entry : fs::directory_iterator(database->dataFolder_, ec))
         if (entry.is_directory(ec)) RecoverParadoxCommits(entry.path().string());
     return kOk;
+}
+
+void LegacyDatabase::RowsChanged(sqlite3_context* context, int, sqlite3_value** values)
+{
+    auto* self = static_cast<LegacyDatabase*>(sqlite3_user_data(context));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const sqlite3_int64 rowid = sqlite3_value_int64(values[1]);
+    for (auto& [path, table] : self->tables_)
+        if (name && table->name == name)
+            table->kept = std::min(table->kept, static_cast<std::size_t>(std::max<sqlite3_int64>(rowid - 1, 0)));
 }
 
 LegacyDatabase::LegacyDatabase(std::string dataFolder, sqlite3* handle)
@@ -193,6 +250,7 @@ LegacyDatabase::LegacyDatabase(std::string dataFolder, sqlite3* handle)
 
 LegacyDatabase::~LegacyDatabase()
 {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     if (depth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     Unlock();
     sqlite3_close_v2(handle_);
@@ -265,9 +323,21 @@ int LegacyDatabase::Run(const std::string& sql)
 
 int LegacyDatabase::Load(LoadedTable& table)
 {
-    ParadoxTable file;
+    table.records = table.written = {};
+    table.kept = 0;
+    table.appender.reset();
     table.Hold();
-    if (int rc = ReadParadoxTable(table.path, file, message_); rc != kOk) return rc;
+    ParadoxReader reader;
+    if (int rc = reader.Open(table.path, message_); rc != kOk) return rc;
+    const ParadoxTable& file = reader.Shape();
+    table.rowid.clear();
+    for (const char* name : {"rowid", "_rowid_", "oid"}) {
+        if (std::none_of(file.fields.begin(), file.fields.end(),
+                         [&](const ParadoxField& f) { return EqualNoCase(f.name, name); })) {
+            table.rowid = name;
+            break;
+        }
+    }
     std::vector<std::string> key = RowIdentity(fs::path(table.path).stem().string());
     const bool known = !key.empty() && std::all_of(key.begin(), key.end(), [&](const std::string& column) {
         return std::any_of(file.fields.begin(), file.fields.end(),
@@ -293,32 +363,57 @@ int LegacyDatabase::Load(LoadedTable& table)
     }
     create += ")";
     insert += ")";
+    // Rows updated or deleted (also by a replacing insert) end the records
+    // kept as read.
+    const std::string& id = table.rowid;
+    const std::string triggers = id.empty() ? std::string("SELECT 1")
+                                            : "CREATE TEMP TRIGGER " + table.name + "_updated AFTER UPDATE ON main." +
+                                                  table.name + " BEGIN SELECT legacy_rows_changed('" + table.name +
+                                                  "', min(OLD." + id + ", NEW." + id +
+                                                  ")); END; CREATE TEMP TRIGGER " + table.name +
+                                                  "_deleted AFTER DELETE ON main." + table.name +
+                                                  " BEGIN SELECT legacy_rows_changed('" + table.name + "', OLD." +
+                                                  id + "); END";
     if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + "; " + create); rc != kOk) {
         Run("ROLLBACK TO load; RELEASE load");
         return rc;
     }
     StatementGuard guard;
     int rc = sqlite3_prepare_v2(handle_, insert.c_str(), -1, &guard.statement, nullptr);
-    for (std::size_t r = 0; rc == SQLITE_OK && r < file.rows.size(); ++r) {
-        sqlite3_reset(guard.statement);
-        for (std::size_t i = 0; i < file.fields.size(); ++i)
-            Bind(guard.statement, static_cast<int>(i) + 1, file.rows[r][i], SQLITE_STATIC);
-        rc = sqlite3_step(guard.statement);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    // The rows go into the copy as they are read, never held all at once.
+    ParadoxRecords records;
+    int read = kOk;
+    if (rc == SQLITE_OK) {
+        RowBinder binder(guard.statement, file.fields.size());
+        read = reader.ReadRows(
+            [&](Row& row) {
+                sqlite3_reset(guard.statement);
+                for (std::size_t i = 0; i < row.size(); ++i) binder.Bind(i, row[i]);
+                rc = sqlite3_step(guard.statement);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+                return rc == SQLITE_OK ? kOk : kErrStatement;
+            },
+            message_, &records);
+        if (rc != SQLITE_OK) read = kOk; // the copy failed, not the file
     }
-    if (rc == SQLITE_OK && !index.empty()) rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    if (rc == SQLITE_OK && read == kOk && !index.empty())
+        rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && read == kOk) rc = sqlite3_exec(handle_, triggers.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || read != kOk) {
         // Rows that repeat a key the table promises: the file is damaged.
-        message_ = "file is not a database";
+        if (read == kOk) message_ = "file is not a database";
         sqlite3_finalize(guard.statement);
         guard.statement = nullptr;
         Run("ROLLBACK TO load; RELEASE load");
-        return kErrStatement;
+        return read == kOk ? kErrStatement : read;
     }
     Run("RELEASE load");
-    file.rows.clear();
-    table.shape = std::move(file);
+    table.shape = file;
     table.changed = false;
+    // A table read again inside a transaction keeps no records: a savepoint
+    // undone could take rows away from under them.
+    if (!id.empty() && depth_ == 0) table.records = std::move(records);
+    table.kept = table.records.count;
     return kOk;
 }
 
@@ -387,27 +482,17 @@ int LegacyDatabase::WriteBack()
     for (auto& [path, table] : tables_) {
         if (!table->changed) continue;
         ParadoxWriter writer(table->shape);
-        StatementGuard guard;
-        const std::string sql = "SELECT * FROM " + table->name + " ORDER BY rowid";
-        if (int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr); rc != SQLITE_OK) {
+        bool numbered = false;
+        if (int rc = Encode(*table, writer, numbered); rc != kOk) {
             discard();
-            return FailSqlite(rc);
-        }
-        const int count = sqlite3_column_count(guard.statement);
-        writer.Reserve(RowCount(*table));
-        Row row(static_cast<std::size_t>(count));
-        while (sqlite3_step(guard.statement) == SQLITE_ROW) {
-            for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c, row[static_cast<std::size_t>(c)]);
-            if (int rc = writer.Add(row, message_); rc != kOk) {
-                discard();
-                return rc;
-            }
+            return rc;
         }
         PreparedFiles files;
         if (int rc = writer.Prepare(path, files, message_); rc != kOk) {
             discard();
             return rc;
         }
+        table->written = numbered ? writer.TakeRecords() : ParadoxRecords{};
         written[table.get()] = ::open(files.renames.front().first.c_str(), O_RDONLY | O_CLOEXEC);
         prepared.renames.insert(prepared.renames.end(), files.renames.begin(), files.renames.end());
     }
@@ -418,8 +503,39 @@ int LegacyDatabase::WriteBack()
     for (auto& [table, fd] : written) {
         table->Hold(fd);
         table->changed = false;
+        table->records = std::move(table->written);
+        table->kept = table->records.count;
     }
     return kOk;
+}
+
+int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numbered)
+{
+    writer.Reserve(RowCount(table));
+    // The leading rows that are still the records read are taken as they
+    // are; only the rows after them are converted.
+    const std::size_t kept = std::min(table.kept, table.records.count);
+    if (int rc = writer.AddRecords(table.records, kept, message_); rc != kOk) return rc;
+    StatementGuard guard;
+    const std::string& id = table.rowid;
+    const std::string sql = id.empty() ? "SELECT NULL, * FROM " + table.name + " ORDER BY rowid"
+                                       : "SELECT " + id + ", * FROM " + table.name + " WHERE " + id + " > ?1 ORDER BY " + id;
+    if (int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr); rc != SQLITE_OK)
+        return FailSqlite(rc);
+    if (!id.empty()) sqlite3_bind_int64(guard.statement, 1, static_cast<sqlite3_int64>(kept));
+    const int count = sqlite3_column_count(guard.statement) - 1;
+    Row row(static_cast<std::size_t>(count));
+    // The records written stand for the rows of the next write-back when
+    // the rows are numbered 1, 2, ... in their order.
+    sqlite3_int64 next = static_cast<sqlite3_int64>(kept) + 1;
+    numbered = true;
+    int rc;
+    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
+        numbered = numbered && !id.empty() && sqlite3_column_int64(guard.statement, 0) == next++;
+        for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c + 1, row[static_cast<std::size_t>(c)]);
+        if (int added = writer.Add(row, message_); added != kOk) return added;
+    }
+    return rc == SQLITE_DONE ? kOk : FailSqlite(rc);
 }
 
 int LegacyDatabase::Attach(const std::string& table, std::string& qualified, LoadedTable** loaded)
@@ -540,19 +656,49 @@ int LegacyDatabase::Query(std::string_view sql, const std::vector<std::string>& 
     const int count = sqlite3_column_count(guard.statement);
     std::vector<std::string> columns;
     for (int c = 0; c < count; ++c) columns.emplace_back(sqlite3_column_name(guard.statement, c));
-    // A first pass counts the rows, so that the answer's fields take one
-    // allocation and nothing is moved while they are read.
-    std::size_t rows = 0;
+    // One pass into runs of fields that double in size up to a bound: the
+    // answer grows without moving its fields and without counting its rows
+    // by running the statement twice.
+    constexpr std::size_t kLongestRun = 4096; // rows
+    std::vector<std::vector<FieldValue>> runs;
+    std::size_t rows = 8;
+    const auto width = static_cast<std::size_t>(count);
     int rc;
-    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) ++rows;
+    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
+        if (runs.empty() || runs.back().size() + width > runs.back().capacity()) {
+            runs.emplace_back().reserve(rows * width);
+            rows = std::min(rows * 2, kLongestRun);
+        }
+        std::vector<FieldValue>& run = runs.back();
+        for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c, run.emplace_back());
+    }
     if (rc != SQLITE_DONE) return FailSqlite(rc);
-    sqlite3_reset(guard.statement);
-    std::vector<FieldValue> cells;
-    cells.reserve(rows * static_cast<std::size_t>(count));
-    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW)
-        for (int c = 0; c < count; ++c) cells.push_back(ColumnValue(guard.statement, c));
+    answer = Answer::FromRuns(std::move(columns), std::move(runs));
+    return kOk;
+}
+
+int LegacyDatabase::QueryBlocks(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
+                                std::size_t rows, const std::function<void(const std::vector<Row>&)>& take)
+{
+    StatementGuard guard;
+    if (int rc = Prepare(sql, tables, parameters, guard.statement); rc != kOk) return rc;
+    const int count = sqlite3_column_count(guard.statement);
+    std::vector<Row> block(std::max<std::size_t>(rows, 1), Row(static_cast<std::size_t>(count)));
+    std::size_t filled = 0;
+    int rc;
+    while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
+        Row& row = block[filled];
+        for (int c = 0; c < count; ++c) AssignColumn(guard.statement, c, row[static_cast<std::size_t>(c)]);
+        if (++filled == block.size()) {
+            take(block);
+            filled = 0;
+        }
+    }
     if (rc != SQLITE_DONE) return FailSqlite(rc);
-    answer = std::make_unique<Answer>(std::move(columns), std::move(cells));
+    if (filled > 0) {
+        block.resize(filled);
+        take(block);
+    }
     return kOk;
 }
 
@@ -586,38 +732,132 @@ int LegacyDatabase::OpenLive(const std::string& table, const std::vector<std::st
     return kOk;
 }
 
+// Appends the records of rows a block insert put after a table's kept
+// records, while each row lands right after them and its values are stored
+// in the copy exactly as given (so the copy gives back the same row).
+class LegacyDatabase::RecordAppender {
+public:
+    RecordAppender(LoadedTable* table, const std::vector<std::string>& columns) : table_(table)
+    {
+        if (!table_ || table_->rowid.empty() || table_->kept != table_->records.count) {
+            table_ = nullptr;
+            return;
+        }
+        const std::vector<ParadoxField>& fields = table_->shape.fields;
+        for (const std::string& column : columns) {
+            const auto found = std::find_if(fields.begin(), fields.end(),
+                                            [&](const ParadoxField& f) { return EqualNoCase(f.name, column); });
+            if (found == fields.end()) {
+                table_ = nullptr;
+                return;
+            }
+            inOrder_ = inOrder_ && static_cast<std::size_t>(found - fields.begin()) == fieldOf_.size();
+            fieldOf_.push_back(static_cast<std::size_t>(found - fields.begin()));
+        }
+        inOrder_ = inOrder_ && fieldOf_.size() == fields.size();
+        if (!table_->appender) table_->appender = std::make_unique<ParadoxWriter>(table_->shape);
+        row_.resize(fields.size());
+    }
+
+    void Inserted(const Row& given, sqlite3_int64 rowid)
+    {
+        if (!table_) return;
+        ParadoxRecords& records = table_->records;
+        bool exact = rowid == static_cast<sqlite3_int64>(records.count) + 1;
+        // Rows of every column in the fields' order are taken as they are.
+        const bool whole = inOrder_ && given.size() == fieldOf_.size();
+        if (!whole) std::fill(row_.begin(), row_.end(), FieldValue{});
+        for (std::size_t i = 0; exact && i < fieldOf_.size() && i < given.size(); ++i) {
+            exact = StoredAsGiven(table_->shape.fields[fieldOf_[i]].type, given[i]);
+            if (!whole) row_[fieldOf_[i]] = given[i];
+        }
+        if (exact && table_->appender->AppendRecord(whole ? given : row_, records)) {
+            table_->kept = records.count;
+        } else {
+            table_ = nullptr;
+        }
+    }
+
+private:
+    // Whether the copy's column of a field of `type` keeps `value` as it is:
+    // a whole number in an integer column, a text in a text column, a
+    // number in a real column unless it is none (kept as blank) or a
+    // negative zero (kept as zero).
+    static bool StoredAsGiven(ParadoxType type, const FieldValue& value)
+    {
+        if (IsBlank(value)) return true;
+        const std::string_view column = SqlType(type);
+        if (std::holds_alternative<std::int64_t>(value)) return column == "INTEGER";
+        if (std::holds_alternative<std::string>(value)) return column == "TEXT";
+        const double real = std::get<double>(value);
+        return column == "REAL" && !std::isnan(real) && !(real == 0 && std::signbit(real));
+    }
+
+    LoadedTable* table_;
+    std::vector<std::size_t> fieldOf_; // each column's field
+    bool inOrder_ = true;              // every field, in order
+    Row row_;                          // in the fields' order
+};
+
 int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std::string>& columns,
                                 const std::vector<Row>& rows, std::size_t& written)
 {
     written = 0;
-    std::string sql = "INSERT INTO {0} (";
-    std::string places;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        sql += (i ? ", \"" : "\"") + columns[i] + "\"";
-        places += i ? ", ?" : "?";
-    }
-    sql += ") VALUES (" + places + ")";
     if (int rc = BeginTransaction({table}); rc != kOk) return rc;
-    StatementGuard guard;
-    std::vector<LoadedTable*> used;
-    int result = Prepare(sql, {table}, Row(columns.size()), guard.statement, &used);
-    for (std::size_t r = 0; result == kOk && r < rows.size(); ++r) {
-        sqlite3_reset(guard.statement);
-        sqlite3_clear_bindings(guard.statement);
-        for (std::size_t i = 0; i < columns.size() && i < rows[r].size(); ++i)
-            Bind(guard.statement, static_cast<int>(i) + 1, rows[r][i]);
-        int rc = sqlite3_step(guard.statement);
-        if (rc == SQLITE_DONE)
-            ++written;
-        else if ((rc & 0xFF) != SQLITE_CONSTRAINT)
-            result = FailSqlite(rc);
+    std::string qualified;
+    LoadedTable* loaded = nullptr;
+    int result = Attach(table, qualified, &loaded);
+    sqlite3_stmt* statement = nullptr;
+    if (result == kOk) {
+        std::string sql = "INSERT INTO " + qualified + " (";
+        std::string places;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            sql += (i ? ", \"" : "\"") + columns[i] + "\"";
+            places += i ? ", ?" : "?";
+        }
+        result = CachedStatement(sql + ") VALUES (" + places + ")", statement);
     }
-    sqlite3_finalize(guard.statement);
-    guard.statement = nullptr;
-    if (written > 0)
-        for (LoadedTable* loaded : used) loaded->changed = true;
+    // Rows appended after the records kept are encoded at once, so that the
+    // write-back takes them as they are too.
+    RecordAppender appender(result == kOk ? loaded : nullptr, columns);
+    // The rows outlive each step, so their texts are bound without a copy.
+    static const FieldValue blank;
+    RowBinder binder(statement, columns.size());
+    for (std::size_t r = 0; result == kOk && r < rows.size(); ++r) {
+        sqlite3_reset(statement);
+        for (std::size_t i = 0; i < columns.size(); ++i) binder.Bind(i, i < rows[r].size() ? rows[r][i] : blank);
+        int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) {
+            ++written;
+            appender.Inserted(rows[r], sqlite3_last_insert_rowid(handle_));
+        } else if ((rc & 0xFF) != SQLITE_CONSTRAINT) {
+            result = FailSqlite(rc);
+        }
+    }
+    if (statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+    if (written > 0) loaded->changed = true;
     if (int rc = Commit(); result == kOk) result = rc;
     return result;
+}
+
+int LegacyDatabase::CachedStatement(const std::string& sql, sqlite3_stmt*& statement)
+{
+    auto& cached = statements_[sql];
+    if (!cached) {
+        const int rc = sqlite3_prepare_v3(handle_, sql.c_str(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &cached, nullptr);
+        if (rc != SQLITE_OK) {
+            const int code = FailSqlite(rc);
+            statements_.erase(sql);
+            return code;
+        }
+    }
+    statement = cached;
+    message_.clear();
+    return kOk;
 }
 
 int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
@@ -641,6 +881,8 @@ int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
         }
     } else {
         if (int rc = Run("SAVEPOINT level" + std::to_string(depth_)); rc != kOk) return rc;
+        auto& marks = savepoints_.emplace_back();
+        for (auto& [path, table] : tables_) marks.emplace_back(table.get(), table->records.count);
     }
     ++depth_;
     return kOk;
@@ -657,7 +899,10 @@ int LegacyDatabase::Commit()
         message_ = message;
         return rc;
     }
-    if (--depth_ == 0) Unlock();
+    if (--depth_ == 0)
+        Unlock();
+    else
+        savepoints_.pop_back();
     return kOk;
 }
 
@@ -678,6 +923,15 @@ int LegacyDatabase::Rollback()
         Unlock();
         return rc;
     }
+    // Records appended since the savepoint go with the rows they stood for.
+    for (auto& [table, count] : savepoints_.back()) {
+        if (table->records.count > count) {
+            table->records.bytes.resize(table->records.bytes.size() / table->records.count * count);
+            table->records.count = count;
+        }
+        table->kept = std::min(table->kept, count);
+    }
+    savepoints_.pop_back();
     const std::string level = "level" + std::to_string(depth_);
     return Run("ROLLBACK TO " + level + "; RELEASE " + level);
 }

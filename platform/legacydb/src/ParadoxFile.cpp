@@ -126,12 +126,8 @@ bool ParseTime(std::string_view text, std::int64_t& ms)
 bool ReadInteger(const unsigned char* p, int size, std::int64_t& value)
 {
     std::uint64_t raw = 0;
-    bool zero = true;
-    for (int i = 0; i < size; ++i) {
-        raw = (raw << 8) | p[i];
-        zero = zero && p[i] == 0;
-    }
-    if (zero) return false;
+    for (int i = 0; i < size; ++i) raw = (raw << 8) | p[i];
+    if (raw == 0) return false;
     const std::uint64_t sign = 1ULL << (size * 8 - 1);
     raw ^= sign;
     value = (raw & sign) ? static_cast<std::int64_t>(raw) - static_cast<std::int64_t>(sign << 1)
@@ -360,7 +356,24 @@ bool ReadMemo(const std::string& path, const MemoFile& memo, const ParadoxTable&
     return Refuse(message, path, "memo block type");
 }
 
-int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
+bool AllZero(const unsigned char* from, const unsigned char* to)
+{
+    return std::all_of(from, to, [](unsigned char c) { return c == 0; });
+}
+
+bool AsciiBytes(const unsigned char* from, std::size_t length)
+{
+    return std::all_of(from, from + length, [](unsigned char c) { return c < 0x80; });
+}
+
+// Converts the records of `frame` in file order, handing each row to `take`.
+// Along the way it tells whether a record is what writing its values back
+// gives, byte for byte (see ParadoxRecords): blanks all zero, nothing after
+// a text's end, times in whole seconds, logical bytes as written, numbers
+// that are numbers, numbered rows numbered, memo texts in the record, and
+// texts that convert back to the same bytes.
+int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, const RowSink& take,
+               std::string& message, ParadoxRecords* records)
 {
     ParadoxTable& t = frame.table;
     MemoFile memo;
@@ -368,17 +381,28 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                     [](const ParadoxField& f) { return f.type == ParadoxType::Memo; }))
         memo.present = ReadFile(MemoPath(path), memo.bytes);
     CodePageText text(t.codePage);
-    t.rows.reserve(frame.records);
+    // Code page 1252 converts every byte there and back; other code pages
+    // are trusted with ASCII only.
+    const bool textsReturn = t.codePage == 1252 && text.Known();
+    bool keeping = records != nullptr;
+    if (records) {
+        records->bytes.clear();
+        records->count = 0;
+        records->bytes.reserve(static_cast<std::size_t>(frame.records) * frame.recordSize);
+    }
     std::vector<unsigned char> block(frame.blockSize);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    Row row;
     for (const auto& [offset, count] : frame.blocks) {
         std::memcpy(block.data(), p + offset, frame.blockSize);
         if (t.encryption)
             px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize,
                                 (offset - frame.headerSize) / frame.blockSize + 1);
         for (std::size_t r = 0; r < count; ++r) {
-            const unsigned char* record = block.data() + 6 + r * frame.recordSize;
-            Row row(t.fields.size());
+            const unsigned char* const start = block.data() + 6 + r * frame.recordSize;
+            const unsigned char* record = start;
+            bool same = keeping;
+            row.assign(t.fields.size(), FieldValue{});
             for (std::size_t f = 0; f < t.fields.size(); ++f) {
                 const ParadoxField& field = t.fields[f];
                 const unsigned char* v = record;
@@ -390,17 +414,26 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                     const auto* s = reinterpret_cast<const char*>(v);
                     const std::size_t length = std::find(s, s + field.size, '\0') - s;
                     if (length) row[f] = text.ToUtf8(std::string_view(s, length));
+                    same = same && AllZero(v + length, record) && (textsReturn || AsciiBytes(v, length));
                     break;
                 }
                 case ParadoxType::Memo: {
                     const int leader = field.size - 10;
                     const std::uint32_t length = U32(v + leader + 4);
-                    if (length == 0) break;
+                    if (length == 0) {
+                        same = same && AllZero(v, record);
+                        break;
+                    }
                     std::string value;
-                    if (length <= static_cast<std::uint32_t>(leader))
+                    if (length <= static_cast<std::uint32_t>(leader)) {
                         value.assign(reinterpret_cast<const char*>(v), length);
-                    else if (!ReadMemo(path, memo, t, v, leader, value, message))
+                        same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 &&
+                               U16(v + leader + 8) == 0 && (textsReturn || AsciiBytes(v, length));
+                    } else if (!ReadMemo(path, memo, t, v, leader, value, message)) {
                         return kErrStatement;
+                    } else {
+                        same = false; // the memo file is written anew
+                    }
                     row[f] = text.ToUtf8(value);
                     break;
                 }
@@ -416,22 +449,37 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                         if (number < 0 || number >= 86400000)
                             return Refuse(message, path, "time out of range"), kErrStatement;
                         row[f] = TimeText(number);
+                        same = same && number % 1000 == 0;
                     }
                     break;
                 case ParadoxType::Short:
                 case ParadoxType::Long:
-                case ParadoxType::AutoIncrement:
                     if (ReadInteger(v, field.size, number)) row[f] = number;
+                    break;
+                case ParadoxType::AutoIncrement:
+                    if (ReadInteger(v, field.size, number))
+                        row[f] = number;
+                    else
+                        same = false; // written with the next number
                     break;
                 case ParadoxType::Logical:
                     if (v[0]) row[f] = static_cast<std::int64_t>(v[0] & 0x7F ? 1 : 0);
+                    same = same && (v[0] == 0 || v[0] == 0x80 || v[0] == 0x81);
                     break;
                 case ParadoxType::Number:
-                    if (ReadDouble(v, real) && !std::isnan(real)) row[f] = real;
+                    if (ReadDouble(v, real)) {
+                        if (!std::isnan(real)) row[f] = real;
+                        same = same && std::isfinite(real);
+                    }
                     break;
                 }
             }
-            t.rows.push_back(std::move(row));
+            if (keeping && same) {
+                records->bytes.append(reinterpret_cast<const char*>(start), frame.recordSize);
+                ++records->count;
+            }
+            keeping = same;
+            if (int rc = take(row); rc != kOk) return rc;
         }
     }
     return kOk;
@@ -472,11 +520,15 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 {
     if (IsBlank(value)) return true;
     std::int64_t number = 0;
+    // The value as a text, without a copy when it is one.
+    std::string converted;
+    const auto* held = std::get_if<std::string>(&value);
+    auto asText = [&]() -> const std::string& { return held ? *held : (converted = AsText(value)); };
     switch (field.type) {
     case ParadoxType::Alpha:
     case ParadoxType::Memo: {
         std::string bytes;
-        if (!text.FromUtf8(AsText(value), bytes))
+        if (!text.FromUtf8(asText(), bytes))
             return BadValue(message, field, "has a character its code page cannot hold");
         if (bytes.empty()) return true;
         if (field.type == ParadoxType::Alpha) {
@@ -508,11 +560,11 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
         return true;
     }
     case ParadoxType::Date:
-        if (!ParseDate(AsText(value), number)) return BadValue(message, field, "is not a date");
+        if (!ParseDate(asText(), number)) return BadValue(message, field, "is not a date");
         WriteInteger(place, 4, number);
         return true;
     case ParadoxType::Time:
-        if (!ParseTime(AsText(value), number)) return BadValue(message, field, "is not a time");
+        if (!ParseTime(asText(), number)) return BadValue(message, field, "is not a time");
         WriteInteger(place, 4, number);
         return true;
     case ParadoxType::Number: {
@@ -589,17 +641,59 @@ int CheckParadoxTable(const std::string& path, std::string& message, std::string
     return frame.unsupported ? kErrNotSupported : kErrStatement;
 }
 
-int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message)
-{
+struct ParadoxReader::State {
+    std::string path;
     std::string bytes;
-    if (!ReadFile(path, bytes)) {
+    Frame frame;
+    bool open = false;
+};
+
+ParadoxReader::ParadoxReader() : state_(std::make_unique<State>()) {}
+
+ParadoxReader::~ParadoxReader() = default;
+
+int ParadoxReader::Open(const std::string& path, std::string& message)
+{
+    *state_ = State{};
+    State& s = *state_;
+    s.path = path;
+    if (!ReadFile(path, s.bytes)) {
         message = "cannot read " + path;
         return kErrNoSuchTable;
     }
-    Frame frame;
-    if (!ParseFrame(path, bytes, frame, message)) return frame.unsupported ? kErrNotSupported : kErrStatement;
-    if (int rc = ReadValues(path, bytes, frame, message); rc != kOk) return rc;
-    table = std::move(frame.table);
+    if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
+    s.open = true;
+    return kOk;
+}
+
+const ParadoxTable& ParadoxReader::Shape() const { return state_->frame.table; }
+
+std::size_t ParadoxReader::RecordCount() const { return state_->frame.records; }
+
+int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRecords* records)
+{
+    State& s = *state_;
+    if (!s.open) {
+        message = "no table open";
+        return kErrStatement;
+    }
+    return ReadValues(s.path, s.bytes, s.frame, take, message, records);
+}
+
+int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message)
+{
+    ParadoxReader reader;
+    if (int rc = reader.Open(path, message); rc != kOk) return rc;
+    ParadoxTable read = reader.Shape();
+    read.rows.reserve(reader.RecordCount());
+    const int rc = reader.ReadRows(
+        [&](Row& row) {
+            read.rows.push_back(std::move(row));
+            return kOk;
+        },
+        message);
+    if (rc != kOk) return rc;
+    table = std::move(read);
     return kOk;
 }
 
@@ -626,6 +720,8 @@ struct ParadoxWriter::State {
     std::string problem;
     std::string records; // the encoded records, one after the other
     std::size_t count = 0;
+    // The leading records that the same rows would give again (TakeRecords).
+    std::size_t repeatable = 0;
     std::string memo;
 };
 
@@ -689,6 +785,8 @@ int ParadoxWriter::Add(const Row& row, std::string& message)
     const std::size_t start = s.records.size();
     s.records.resize(start + s.recordSize, '\0');
     auto* place = reinterpret_cast<unsigned char*>(s.records.data()) + start;
+    const std::int32_t number = s.t.autoIncrement;
+    const std::size_t memo = s.memo.size();
     for (std::size_t f = 0; f < s.t.fields.size(); ++f) {
         static const FieldValue blank;
         const ParadoxField& field = s.t.fields[f];
@@ -703,8 +801,64 @@ int ParadoxWriter::Add(const Row& row, std::string& message)
         }
         place += field.size;
     }
+    if (s.repeatable == s.count && number == s.t.autoIncrement && memo == s.memo.size()) ++s.repeatable;
     ++s.count;
     return kOk;
+}
+
+int ParadoxWriter::AddRecords(const ParadoxRecords& records, std::size_t count, std::string& message)
+{
+    State& s = *state_;
+    if (s.error != kOk) {
+        message = s.problem;
+        return s.error;
+    }
+    if (count > records.count || records.bytes.size() < count * s.recordSize) {
+        message = "records do not fit the table";
+        return kErrStatement;
+    }
+    s.records.append(records.bytes, 0, count * s.recordSize);
+    if (s.repeatable == s.count) s.repeatable += count;
+    s.count += count;
+    return kOk;
+}
+
+bool ParadoxWriter::AppendRecord(const Row& row, ParadoxRecords& records)
+{
+    State& s = *state_;
+    if (s.error != kOk || records.bytes.size() != records.count * s.recordSize) return false;
+    const std::size_t start = records.bytes.size();
+    records.bytes.resize(start + s.recordSize, '\0');
+    auto* place = reinterpret_cast<unsigned char*>(records.bytes.data()) + start;
+    std::string memo, message;
+    for (std::size_t f = 0; f < s.t.fields.size(); ++f) {
+        static const FieldValue blank;
+        const ParadoxField& field = s.t.fields[f];
+        const FieldValue& value = f < row.size() ? row[f] : blank;
+        if ((field.type == ParadoxType::AutoIncrement && IsBlank(value)) ||
+            !PutValue(field, value, place, s.text, memo, message) || !memo.empty()) {
+            records.bytes.resize(start);
+            return false;
+        }
+        place += field.size;
+    }
+    ++records.count;
+    return true;
+}
+
+ParadoxRecords ParadoxWriter::TakeRecords()
+{
+    State& s = *state_;
+    ParadoxRecords taken;
+    // A keyed table's records may be put in the order of their key when
+    // written, no longer that of the rows given: none are taken.
+    if (s.error != kOk || (s.t.fileType == 0 && s.t.keyFields > 0)) return taken;
+    taken.bytes = std::move(s.records);
+    taken.bytes.resize(s.repeatable * s.recordSize);
+    taken.count = s.repeatable;
+    s.records.clear();
+    s.count = s.repeatable = 0;
+    return taken;
 }
 
 int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush)

@@ -100,6 +100,17 @@ TEST_F(LegacyDatabaseTest, BlocksOfAHundredEndWithEndOfFile)
     answer->Rewind();
     ASSERT_EQ(answer->ReadBlock(1, block), kOk);
     EXPECT_EQ(AsNumber(FieldOf(block[0], 3)), 0.0);
+
+    // The same rows handed over block by block as they are read.
+    std::vector<std::size_t> sizes;
+    double next = 0;
+    ASSERT_EQ(db->QueryBlocks("SELECT ID, Dat, BG FROM {0} ORDER BY rowid", {"DB000007\\LOGBOOK"}, {}, 100,
+                              [&](const std::vector<Row>& taken) {
+                                  sizes.push_back(taken.size());
+                                  for (const Row& row : taken) EXPECT_EQ(AsNumber(FieldOf(row, 3)), next++);
+                              }),
+              kOk);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 100, 50}));
 }
 
 TEST_F(LegacyDatabaseTest, BlankFieldsAndNullDates)

@@ -9,6 +9,7 @@ extern "C" {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -309,6 +310,267 @@ TEST_F(ParadoxTableTest, AProtectedTableIsReadAndWrittenBackProtected)
     EXPECT_EQ(Bytes(dir.File("SECRET.DB")).find("Wei"), std::string::npos);
     // pxlib takes the protection from the header and reads the same.
     EXPECT_EQ(ReadWithPxlib(dir.File("SECRET.DB"))[0][0], "Wei\xDF");
+}
+
+// A keyed table of canonical records (as this engine writes them) for the
+// write-back cases below.
+ParadoxTable Keyed()
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Nr", ParadoxType::Long),         MakeField("Name", ParadoxType::Alpha, 10),
+                MakeField("At", ParadoxType::Time),         MakeField("Yes", ParadoxType::Logical),
+                MakeField("Value", ParadoxType::Number),    MakeField("Seq", ParadoxType::AutoIncrement),
+                MakeField("Note", ParadoxType::Memo, 15)};
+    t.keyFields = 1;
+    t.fileType = 0;
+    t.rows = {
+        {I(1), T("eins"), T("08:00:00"), I(1), 1.5, I(1), T("kurz")},
+        {I(2), T("zwei"), T("09:00:00"), I(0), -2.0, I(2), kBlank},
+        {I(3), T("drei"), T("10:00:00"), I(1), 3.25, I(3), T("abc")},
+        {I(4), T("vier"), kBlank, kBlank, kBlank, I(4), kBlank},
+        {I(5), T("fünf"), T("12:00:00"), I(0), 0.0, I(5), T("Ä")},
+        {I(6), T("sechs"), T("13:00:00"), I(1), 6.0, I(6), kBlank},
+    };
+    t.autoIncrement = 6;
+    return t;
+}
+
+// A write-back takes the records it read as they are where nothing changed
+// them and converts the rest: the files it writes are, byte for byte, those
+// of the whole table written anew from its rows. Records that would come
+// out otherwise when written anew (a time with milliseconds, bytes after a
+// text's end, a logical byte, a number that is none, a row without its
+// number, a memo text in the memo file), every kind of change and a field
+// named like SQLite's rowid (whose values once ordered the rows written) are
+// cases.
+TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
+{
+    // Field offsets in a record of Keyed(), and its third record.
+    const std::size_t name = 4, at = 14, yes = 18, value = 19, seq = 27, note = 31, recordSize = 46;
+    const std::size_t third = 0x800 + 6 + 2 * recordSize;
+    auto put32 = [](std::string& b, std::size_t offset, std::uint32_t raw) {
+        for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<char>(raw >> (24 - 8 * i));
+    };
+    const Row seventh{I(7), T("sieben"), T("14:00:00"), kBlank, kBlank, I(7), kBlank};
+    auto insertSeventh = [](LegacyDatabase& d) {
+        return d.Execute("INSERT INTO {0} VALUES (7, 'sieben', '14:00:00', NULL, NULL, 7, NULL)", {"KEYED"}, {});
+    };
+    auto appendSeventh = [&](std::vector<Row>& rows) { rows.push_back(seventh); };
+    using Rows = std::vector<Row>;
+    const struct {
+        const char* name;
+        std::function<void(ParadoxTable&)> shape;   // before the table is written
+        std::function<void(std::string&)> patch;     // its bytes then
+        std::function<int(LegacyDatabase&)> change; // through the engine
+        std::function<void(Rows&)> expect;          // the same on the rows read
+    } cases[] = {
+        {"an_insert", nullptr, nullptr, insertSeventh, appendSeventh},
+        {"an_insert_of_a_row_without_its_number", nullptr, nullptr,
+         [](LegacyDatabase& d) { return d.Execute("INSERT INTO {0} (Nr, Name) VALUES (7, 'sieben')", {"KEYED"}, {}); },
+         [](Rows& rows) { rows.push_back({I(7), T("sieben"), kBlank, kBlank, kBlank, kBlank, kBlank}); }},
+        {"a_time_with_milliseconds", nullptr, [&](std::string& b) { put32(b, third + at, 0x80000000u + 36000500u); },
+         insertSeventh, appendSeventh},
+        {"bytes_after_a_text", nullptr, [&](std::string& b) { b[third + name + 5] = 'x'; }, insertSeventh,
+         appendSeventh},
+        {"a_logical_byte_of_another_value", nullptr, [&](std::string& b) { b[third + yes] = '\x85'; }, insertSeventh,
+         appendSeventh},
+        {"a_number_that_is_none", nullptr,
+         [&](std::string& b) { b.replace(third + value, 8, std::string("\xFF\xF8\0\0\0\0\0\0", 8)); },
+         insertSeventh, appendSeventh},
+        {"a_row_without_its_number", nullptr, [&](std::string& b) { put32(b, third + seq, 0); }, insertSeventh,
+         appendSeventh},
+        {"bytes_after_a_memo_text_in_the_record", nullptr, [&](std::string& b) { b[third + note + 4] = 'x'; },
+         insertSeventh, appendSeventh},
+        {"a_memo_text_in_the_memo_file", [](ParadoxTable& t) { t.rows[2][6] = T("länger als fünf Bytes"); }, nullptr,
+         insertSeventh, appendSeventh},
+        {"a_field_named_like_the_rowid",
+         [](ParadoxTable& t) {
+             t.fields[0].name = "RowID";
+             for (Row& row : t.rows) row[0] = I(AsInteger(row[0]) * 10);
+         },
+         nullptr, insertSeventh, appendSeventh},
+        {"a_text_beyond_ascii_in_the_first_row", [](ParadoxTable& t) { t.rows[0][1] = T("Ölé€"); }, nullptr,
+         insertSeventh, appendSeventh},
+        {"an_update", nullptr, nullptr,
+         [](LegacyDatabase& d) { return d.Execute("UPDATE {0} SET Value = 9.5 WHERE Nr = 3", {"KEYED"}, {}); },
+         [](Rows& rows) { rows[2][4] = 9.5; }},
+        {"an_update_of_the_last_row", nullptr, nullptr,
+         [](LegacyDatabase& d) { return d.Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 6", {"KEYED"}, {}); },
+         [](Rows& rows) { rows[5][1] = T("x"); }},
+        {"a_delete", nullptr, nullptr,
+         [](LegacyDatabase& d) { return d.Execute("DELETE FROM {0} WHERE Nr = 2", {"KEYED"}, {}); },
+         [](Rows& rows) { rows.erase(rows.begin() + 1); }},
+        {"every_row_deleted_and_one_inserted", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             if (int rc = d.BeginTransaction({"KEYED"}); rc != kOk) return rc;
+             d.Execute("DELETE FROM {0}", {"KEYED"}, {});
+             d.Execute("INSERT INTO {0} (Nr, Name, Seq) VALUES (1, 'neu', 1)", {"KEYED"}, {});
+             return d.Commit();
+         },
+         [](Rows& rows) { rows = {{I(1), T("neu"), kBlank, kBlank, kBlank, I(1), kBlank}}; }},
+        {"a_replacing_insert", nullptr, nullptr,
+         [](LegacyDatabase& d) {
+             return d.Execute("INSERT OR REPLACE INTO {0} (Nr, Name, Seq) VALUES (2, 'neu', 2)", {"KEYED"}, {});
+         },
+         [](Rows& rows) {
+             rows.erase(rows.begin() + 1);
+             rows.push_back({I(2), T("neu"), kBlank, kBlank, kBlank, I(2), kBlank});
+         }},
+        {"an_upsert", nullptr, nullptr,
+         [](LegacyDatabase& d) {
+             return d.Execute("INSERT INTO {0} (Nr, Name) VALUES (2, 'neu') ON CONFLICT (Nr) DO UPDATE SET Name = 'neu'",
+                              {"KEYED"}, {});
+         },
+         [](Rows& rows) { rows[1][1] = T("neu"); }},
+        {"a_change_undone_within_the_transaction", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             if (int rc = d.BeginTransaction({"KEYED"}); rc != kOk) return rc;
+             insertSeventh(d);
+             d.BeginTransaction({});
+             d.Execute("DELETE FROM {0} WHERE Nr < 4", {"KEYED"}, {});
+             d.Rollback();
+             return d.Commit();
+         },
+         appendSeventh},
+        {"block_inserts", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             int rc = d.InsertBlock("KEYED", {"Nr", "Name", "At", "Yes", "Value", "Seq", "Note"},
+                                    {seventh, {I(2), T("doppelt"), kBlank, kBlank, kBlank, I(2), kBlank},
+                                     {I(8), T("acht"), T("15:00:00"), I(0), 8.25, I(8), T("Ü")}},
+                                    written);
+             if (rc == kOk) rc = d.InsertBlock("KEYED", {"Seq", "Nr"}, {{I(9), I(9)}}, written);
+             return rc;
+         },
+         [&](Rows& rows) {
+             rows.push_back(seventh);
+             rows.push_back({I(8), T("acht"), T("15:00:00"), I(0), 8.25, I(8), T("Ü")});
+             rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(9), kBlank});
+         }},
+        {"block_inserts_of_values_the_copy_keeps_otherwise", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             return d.InsertBlock("KEYED", {"Nr", "Name", "Value", "Seq"},
+                                  {{I(7), T("minus null"), -0.0, I(7)},
+                                   {T("8"), T("acht"), I(8), I(8)},
+                                   {I(9), T("keine Zahl"), std::nan(""), I(9)},
+                                   {I(10), T("zehn"), 10.0, I(10)}},
+                                  written);
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(7), T("minus null"), kBlank, kBlank, 0.0, I(7), kBlank});
+             rows.push_back({I(8), T("acht"), kBlank, kBlank, 8.0, I(8), kBlank});
+             rows.push_back({I(9), T("keine Zahl"), kBlank, kBlank, kBlank, I(9), kBlank});
+             rows.push_back({I(10), T("zehn"), kBlank, kBlank, 10.0, I(10), kBlank});
+         }},
+        {"block_inserts_without_a_number", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             return d.InsertBlock("KEYED", {"Nr", "Note"}, {{I(7), kBlank}, {I(8), kBlank}}, written);
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(7), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank});
+             rows.push_back({I(8), kBlank, kBlank, kBlank, kBlank, kBlank, kBlank});
+         }},
+        {"block_inserts_with_a_memo_file_text", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             return d.InsertBlock("KEYED", {"Nr", "Seq", "Note"},
+                                  {{I(9), I(20), T("länger als fünf Bytes")}, {I(10), I(21), T("kurz")}}, written);
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(20), T("länger als fünf Bytes")});
+             rows.push_back({I(10), kBlank, kBlank, kBlank, kBlank, I(21), T("kurz")});
+         }},
+        {"block_inserts_undone_by_a_savepoint", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             if (int rc = d.BeginTransaction({"KEYED"}); rc != kOk) return rc;
+             d.InsertBlock("KEYED", {"Nr", "Name", "At", "Yes", "Value", "Seq", "Note"}, {seventh}, written);
+             d.BeginTransaction({});
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(8), I(8)}}, written);
+             d.Rollback();
+             d.Execute("INSERT INTO {0} (Nr, Name, Seq) VALUES (9, 'neun', 9)", {"KEYED"}, {});
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(10), I(10)}}, written);
+             return d.Commit();
+         },
+         [&](Rows& rows) {
+             rows.push_back(seventh);
+             rows.push_back({I(9), T("neun"), kBlank, kBlank, kBlank, I(9), kBlank});
+             rows.push_back({I(10), kBlank, kBlank, kBlank, kBlank, I(10), kBlank});
+         }},
+        {"block_inserts_then_changed", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             if (int rc = d.BeginTransaction({"KEYED"}); rc != kOk) return rc;
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(7), I(7)}, {I(8), I(8)}}, written);
+             d.Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 7", {"KEYED"}, {});
+             d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(9), I(9)}}, written);
+             return d.Commit();
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(7), T("x"), kBlank, kBlank, kBlank, I(7), kBlank});
+             rows.push_back({I(8), kBlank, kBlank, kBlank, kBlank, I(8), kBlank});
+             rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(9), kBlank});
+         }},
+        {"a_lower_key_inserted_then_a_later_row_changed",
+         [](ParadoxTable& t) {
+             for (Row& row : t.rows) row[0] = I(AsInteger(row[0]) * 10);
+         },
+         nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             int rc = d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(15), I(7)}}, written);
+             return rc == kOk ? d.Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 60", {"KEYED"}, {}) : rc;
+         },
+         [&](Rows& rows) {
+             rows.push_back({I(15), kBlank, kBlank, kBlank, kBlank, I(7), kBlank});
+             rows[5][1] = T("x");
+         }},
+        {"writes_one_after_another_without_a_key",
+         [](ParadoxTable& t) {
+             t.fileType = 2;
+             t.keyFields = 0;
+         },
+         nullptr,
+         [&](LegacyDatabase& d) {
+             int rc = insertSeventh(d);
+             if (rc == kOk) rc = d.Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 7", {"KEYED"}, {});
+             if (rc == kOk) rc = d.Execute("DELETE FROM {0} WHERE Nr = 2", {"KEYED"}, {});
+             if (rc == kOk) rc = d.Execute("UPDATE {0} SET Name = 'y' WHERE Nr = 6", {"KEYED"}, {});
+             if (rc == kOk) rc = d.Execute("INSERT INTO {0} (Nr, Seq) VALUES (8, 8)", {"KEYED"}, {});
+             return rc == kOk ? d.Execute("UPDATE {0} SET Name = 'z' WHERE Nr = 8", {"KEYED"}, {}) : rc;
+         },
+         [&](Rows& rows) {
+             rows.push_back(seventh);
+             rows[6][1] = T("x");
+             rows.erase(rows.begin() + 1);
+             rows[4][1] = T("y");
+             rows.push_back({I(8), T("z"), kBlank, kBlank, kBlank, I(8), kBlank});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File(c.name), table = folder + "/KEYED.DB";
+        fs::create_directory(folder);
+        ParadoxTable shape = Keyed();
+        if (c.shape) c.shape(shape);
+        Write(table, shape);
+        std::string bytes = Bytes(table);
+        if (c.patch) c.patch(bytes);
+        Overwrite(table, bytes);
+        ParadoxTable expected;
+        std::string message;
+        ASSERT_EQ(ReadParadoxTable(table, expected, message), kOk) << message;
+        c.expect(expected.rows);
+        Write(folder + "/EXPECTED.DB", expected);
+
+        std::unique_ptr<LegacyDatabase> own;
+        ASSERT_EQ(LegacyDatabase::Open(folder, own), kOk);
+        ASSERT_EQ(c.change(*own), kOk) << own->LastMessage();
+        EXPECT_EQ(Bytes(table), Bytes(folder + "/EXPECTED.DB"));
+        EXPECT_EQ(Bytes(folder + "/KEYED.MB"), Bytes(folder + "/EXPECTED.MB"));
+    }
 }
 
 // Damaged and hostile copies of a good table, made by cutting and changing
