@@ -30,7 +30,9 @@ std::vector<tagLOGBOOKENTRYX> CKjfLogbookSection::Export(IExportData& data, VELO
         entry.m_szTime = std::move(texts.time);
         entry.m_fBG = static_cast<float>(record.bGValue);
         entry.m_sRange = static_cast<std::int16_t>(record.eMeterRange);
-        entry.m_sControl = record.eControl != CONTROL_NONE ? 1 : 0;
+        // The file holds the control level itself, so that a control reading
+        // comes back from the patient's own file with the level it had.
+        entry.m_sControl = static_cast<std::int16_t>(record.eControl);
         // The file has room for three doses; the fourth is not written.
         for (int i = 0; i < 3; ++i) {
             entry.m_fInsulin[i] = static_cast<float>(record.insDoses[i].dDose);

@@ -1,5 +1,7 @@
 #include "CMergeDiaryData.h"
 
+#include <cmath>
+
 namespace MetaPatient {
 
 using namespace VELMETAPATIENTLib;
@@ -36,9 +38,16 @@ bool CMergeDiaryData::HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDa
             return false;
     for (int i = 0; i < CDiaryDataRs::c_events; ++i)
         if (record.eEvents[i] != row.Event[i]) return false;
-    return Near(record.dCarbValue, row.CarbValue, c_carbTolerance) && record.eExercise == row.Exercise &&
+    return SameCarbs(record.dCarbValue, row.CarbValue) && record.eExercise == row.Exercise &&
            record.nExerMinutes == row.ExerMinutes && record.eControl == row.Control &&
            record.dwMeterFlags == row.MeterFlags;
+}
+
+bool CMergeDiaryData::SameCarbs(double arriving, double stored)
+{
+    // An exchange file holds whole grams with the fraction dropped: a stored
+    // value comes back from its own export as that whole number.
+    return Near(arriving, stored, c_carbTolerance) || arriving == std::trunc(stored);
 }
 
 bool CMergeDiaryData::IsSameMeas(const _S_DIARY_DATA& record, const CDiaryDataRs& row)

@@ -32,6 +32,8 @@ private:
     std::int32_t Converted(std::int32_t insulin);
     bool IsSameReading(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row) const;
     bool HasSameDetails(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);
+    // Carbohydrates of an arriving record and a stored row are the same.
+    static bool SameCarbs(double arriving, double stored);
 
     platform::com::ComPtr<VELORVIADATALib::IInsulins> insulins_;
 };

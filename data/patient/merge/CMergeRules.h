@@ -30,7 +30,13 @@ public:
 
     // False for 0.0, a value that is no date, or a year outside 100 to 9999.
     static bool IsValidMeasDate(DATE date);
-    static bool Near(double a, double b, double tolerance) { return a - b <= tolerance && b - a <= tolerance; }
+    // Within `tolerance`, allowing for the binary form of decimal values: a
+    // dose of 0.15 rounded to 0.2 differs from it by 0.05 and a little more.
+    static bool Near(double a, double b, double tolerance)
+    {
+        const double allowed = tolerance * (1.0 + 1e-9);
+        return a - b <= allowed && b - a <= allowed;
+    }
 
     // What the rules answer for one new record.
     struct Outcome {

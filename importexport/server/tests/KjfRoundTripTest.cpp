@@ -21,6 +21,25 @@ namespace {
 
 class KjfRoundTripTest : public ExchangeFixture {
 protected:
+    // Imports the file's patient into stored patient `id` the way the program
+    // does, the file's data winning an overlap; the first merge call's answer.
+    HRESULT ImportIntoStoredPatient(std::uint32_t id, const std::string& path)
+    {
+        auto patient = NewPatient<IMetaPatient>();
+        EXPECT_EQ(patient->Open(id), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(patient.As(unknown), S_OK);
+        ComPtr<IImportData> staging;
+        EXPECT_EQ(patient.As(staging), S_OK);
+        EXPECT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
+        const HRESULT first = staging->MergeImportedData(MERGE_UNKNOWN);
+        HRESULT merged = first;
+        if (merged == E_MPT_MERGE_OVERLAP) merged = staging->MergeImportedData(MERGE_USE_NEW_DATA);
+        EXPECT_EQ(merged, S_OK);
+        EXPECT_EQ(patient->Save(), S_OK);
+        return first;
+    }
+
     // Everything of the profile the exchange file carries, as one text.
     std::string Profile(IUnknown* patient)
     {
@@ -134,7 +153,7 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
         const _S_DIARY_DATA& a = readings[i];
         const _S_DIARY_DATA& b = diary[i];
         EXPECT_EQ(std::llround(b.dtDateTime * 1440), std::llround(a.dtDateTime * 1440)); // seconds are not kept
-        EXPECT_DOUBLE_EQ(b.bGValue, std::floor(a.bGValue + 0.5)); // the staging keeps whole readings
+        EXPECT_DOUBLE_EQ(b.bGValue, a.bGValue); // the file's value, not rounded to a meter's whole mg/dL
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(b.insDoses[k].eInsulin, a.insDoses[k].eInsulin);
             EXPECT_DOUBLE_EQ(b.insDoses[k].dDose, a.insDoses[k].dDose);
@@ -160,29 +179,14 @@ TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
     const std::string path = dir.File("twice.kjf");
     ASSERT_EQ(ExportKjf(id, path), S_OK);
 
-    auto importInto = [&](std::uint32_t patientId) {
-        auto patient = NewPatient<IMetaPatient>();
-        EXPECT_EQ(patient->Open(patientId), S_OK);
-        ComPtr<IUnknown> unknown;
-        EXPECT_EQ(patient.As(unknown), S_OK);
-        ComPtr<IImportData> staging;
-        EXPECT_EQ(patient.As(staging), S_OK);
-        EXPECT_EQ(Opened(path)->Import(1, unknown.Get()), S_OK);
-        HRESULT merged = staging->MergeImportedData(MERGE_UNKNOWN);
-        const HRESULT first = merged;
-        // The file holds less than the store (whole readings, no fourth dose),
-        // so the first import into the exported patient meets its own rows.
-        if (merged == E_MPT_MERGE_OVERLAP) merged = staging->MergeImportedData(MERGE_USE_NEW_DATA);
-        EXPECT_EQ(merged, S_OK);
-        EXPECT_EQ(patient->Save(), S_OK);
-        return first;
-    };
-    importInto(id);
+    // The file holds less than the store (no fourth dose), so the first
+    // import into the exported patient meets its own rows.
+    ImportIntoStoredPatient(id, path);
     const std::string diaryRows = TableRows("DIARY_DATA");
     const std::string paramRows = TableRows("PARAMETER_DATA");
 
     // Now the stored rows are what the file holds: every reading is a repeat.
-    EXPECT_EQ(importInto(id), S_OK);
+    EXPECT_EQ(ImportIntoStoredPatient(id, path), S_OK);
     EXPECT_EQ(TableRows("DIARY_DATA"), diaryRows);
     EXPECT_EQ(TableRows("PARAMETER_DATA"), paramRows);
 }
@@ -315,3 +319,80 @@ TEST_F(KjfRoundTripTest, ANameFromTheFileIsOnlyAValueOfThePatientSearch)
 }
 
 } // namespace
+
+// A reading typed in the diary with a blood-glucose value in mmol/L or mg/dL,
+// carbohydrates in grams and a dose, as the diary stores it.
+struct TypedCase {
+    const char* name;
+    VELORVIADATALib::_E_UNIT_OF_MEAS unit;
+    double typed; // in `unit`
+    double carbs; // grams
+    double dose;
+    _E_CONTROL control = CONTROL_NONE;
+};
+
+const TypedCase c_typed[] = {
+    {"MmolWithAFraction", VELORVIADATALib::UNIT_MMOL, 8.9, 0, 0},
+    {"LowestMmol", VELORVIADATALib::UNIT_MMOL, 1.1, 0, 0},
+    {"HighestMmol", VELORVIADATALib::UNIT_MMOL, 33.3, 0, 0},
+    {"MgdlAtAHalf", VELORVIADATALib::UNIT_MGDL, 148.5, 0, 0},
+    {"CarbsOfBreadUnits", VELORVIADATALib::UNIT_MMOL, 6.1, 15.6, 0},    // 1.3 BE of 12 g
+    {"CarbsAtAHalfGram", VELORVIADATALib::UNIT_MGDL, 120, 22.5, 0},      // 1.5 CE of 15 g
+    {"DoseAtAHalfTenth", VELORVIADATALib::UNIT_MMOL, 5.5, 0, 2.25},
+    {"DoseRoundingUpAtAHalfTenth", VELORVIADATALib::UNIT_MMOL, 5.5, 0, 0.15},
+    {"ControlSolutionLevelThree", VELORVIADATALib::UNIT_MGDL, 250, 0, 0, CONTROL_L3},
+};
+
+class KjfTypedReadingTest : public KjfRoundTripTest, public ::testing::WithParamInterface<TypedCase> {
+protected:
+    // A stored patient with the case's reading, as the diary record editor stores it.
+    std::uint32_t PatientWithTypedReading(_S_DIARY_DATA& typed)
+    {
+        const TypedCase& c = GetParam();
+        auto conv = Create<VELORVIADATALib::IUnitConv>(VELORVIADATALib::CLSID_CoMeasurement);
+        double bg = 0;
+        EXPECT_EQ(conv->ToStandard(VELORVIADATALib::PARAM_BG, c.unit, c.typed, &bg), S_OK);
+        const std::uint32_t id = FullPatient();
+        typed = Reading(MakeDate(2026, 3, 1, 9, 0, 0), bg);
+        typed.eMealTag = static_cast<_E_TIME_BLOCK>(0); // the editor leaves the block to the rules
+        typed.dCarbValue = c.carbs;
+        if (c.dose > 0) typed.insDoses[0] = {static_cast<_E_INSULIN>(1), c.dose};
+        typed.eControl = c.control;
+        AddReadings(id, {typed});
+        const std::vector<_S_DIARY_DATA> stored = StoredReadings(id);
+        EXPECT_EQ(stored.size(), 1u);
+        if (!stored.empty()) typed = stored[0];
+        return id;
+    }
+};
+
+TEST_P(KjfTypedReadingTest, ItsOwnExportIsNoOverlapAndChangesNothing)
+{
+    _S_DIARY_DATA typed{};
+    const std::uint32_t id = PatientWithTypedReading(typed);
+    const std::string path = dir.File("own.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+    const std::string before = TableRows("DIARY_DATA");
+    EXPECT_EQ(ImportIntoStoredPatient(id, path), S_OK); // no "different details"
+    EXPECT_EQ(TableRows("DIARY_DATA"), before);
+}
+
+TEST_P(KjfTypedReadingTest, ANewPatientGetsTheValueTheFileHolds)
+{
+    _S_DIARY_DATA typed{};
+    const std::uint32_t id = PatientWithTypedReading(typed);
+    const std::string path = dir.File("typed.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+    ASSERT_EQ(Create<IAllPatients>(CLSID_CoAllPatients)->DeletePatient(id), S_OK);
+
+    const std::vector<_S_DIARY_DATA> back = StoredReadings(ImportIntoNewPatient(path));
+    ASSERT_EQ(back.size(), 1u);
+    // The file holds single precision: about seven digits.
+    EXPECT_NEAR(back[0].bGValue, typed.bGValue, typed.bGValue * 1e-6);
+    EXPECT_NEAR(back[0].insDoses[0].dDose, typed.insDoses[0].dDose, 1e-6);
+    EXPECT_EQ(back[0].dCarbValue, std::trunc(typed.dCarbValue)); // whole grams in the file
+    EXPECT_EQ(back[0].eControl, typed.eControl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, KjfTypedReadingTest, ::testing::ValuesIn(c_typed),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -51,6 +51,14 @@ CDiaryDataRs Diary(DATE when, double bg, int event = 0, double dose4 = 0, std::u
     return row;
 }
 
+// `row` with its carbohydrates and its first dose.
+CDiaryDataRs With(CDiaryDataRs row, double carbs, double dose1)
+{
+    row.CarbValue = carbs;
+    row.Dose[0] = dose1;
+    return row;
+}
+
 // What a case checks of a stored row: seconds after 10:00, reading, first event, dose 4, owner.
 using Kept = std::tuple<long, double, int, double>;
 
@@ -136,6 +144,21 @@ const BulkCase c_bulkCases[] = {
      S_OK, {}, {{0, 104, 0, 0}}},
     {"FreeSecondBeforeAStoredSecond59", {Diary(At(10, 0, 1), 100), Diary(At(10, 0, 59), 110)},
      {Diary(At(10, 0, 30), 150)}, S_OK, {}, {{0, 150, 0, 0}, {1, 100, 0, 0}, {59, 110, 0, 0}}},
+    // An exchange file holds whole grams with the fraction dropped: a stored
+    // row meets its own export as the same record, other carbohydrates differ.
+    {"CarbsOfAFileAreTheStoredGramsWithoutTheFraction", {With(Diary(At(10, 0), 120), 15.6, 4)},
+     {With(Diary(At(10, 0), 120), 15, 4)}, S_OK, {}, {{0, 120, 0, 0}}},
+    {"CarbsOfAFileAtAHalfGram", {With(Diary(At(10, 0), 120), 33.5, 4)}, {With(Diary(At(10, 0), 120), 33, 4)}, S_OK,
+     {}, {{0, 120, 0, 0}}},
+    {"CarbsAboveTheStoredGramsDiffer", {With(Diary(At(10, 0), 120), 15.6, 4)}, {With(Diary(At(10, 0), 120), 17, 4)},
+     E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
+    {"CarbsBelowTheStoredWholeGramsDiffer", {With(Diary(At(10, 0), 120), 16, 4)}, {With(Diary(At(10, 0), 120), 15, 4)},
+     E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
+    // A dose rounded to a tenth at its half (0.15 to 0.2) is the stored dose.
+    {"DoseRoundedAtAHalfTenthIsTheStoredDose", {With(Diary(At(10, 0), 120), 0, 0.15)},
+     {With(Diary(At(10, 0), 120), 0, 0.2)}, S_OK, {}, {{0, 120, 0, 0}}},
+    {"DoseJustOutsideToleranceDiffers", {With(Diary(At(10, 0), 120), 0, 0.15)}, {With(Diary(At(10, 0), 120), 0, 0.21)},
+     E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
     {"FullMinuteRefuses", FullMinute(), {Diary(At(10, 0, 30), 300)}, S_OK, {}, FullMinuteKept(), 1},
 };
 
