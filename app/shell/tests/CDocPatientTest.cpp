@@ -596,8 +596,7 @@ TEST_F(DocPatientWithMainWindow, AnImportWithARecordLeftOutStoresTheOthersAndSay
     EXPECT_EQ(parents, std::vector<QWidget*>{mainWindow.get()});
     EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Import")});
     ASSERT_EQ(document->GetMetaPatient()->Save(), S_OK);
-    // The imported reading keeps the value the filter gave.
-    EXPECT_EQ(Scalar("SELECT group_concat(BgValue) FROM DIARY_DATA"), "120.3");
+    EXPECT_EQ(Scalar("SELECT group_concat(BgValue) FROM DIARY_DATA"), "120.0");
 }
 
 TEST_F(DocPatient, AFailingImportIsRaisedAndLoggedWithoutAQuestion)

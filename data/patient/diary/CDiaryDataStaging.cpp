@@ -56,17 +56,17 @@ void CDiaryData::Stage(_S_DIARY_DATA& record, const std::array<VELORVIADATALib::
     if (record.bGValue <= 0.0) {
         record.bGValue = 0.0;
         record.eMeterRange = VELORVIADATALib::MTRANGE_NO_MEAS;
-    } else if (!keepValues_) {
+    } else {
         record.bGValue = RoundDecimal(record.bGValue, 0);
     }
 
     for (int slot = 0; slot < CDiaryDataRs::c_doses; ++slot) {
         _S_INS_DOSE& dose = record.insDoses[slot];
-        if (!keepValues_) dose.dDose = RoundDecimal(dose.dDose, 1);
+        dose.dDose = RoundDecimal(dose.dDose, 1);
         if (dose.eInsulin != VELORVIADATALib::INSULIN_NONE) continue;
         if (dose.dDose > c_noDose)
             dose.eInsulin = static_cast<VELORVIADATALib::_E_INSULIN>(VELORVIADATALib::INSULIN_UNK_ONE + slot);
-        else if (!keepValues_ && slot < static_cast<int>(listed.size()))
+        else if (fillEmptySlots_ && slot < static_cast<int>(listed.size()))
             dose.eInsulin = listed[static_cast<std::size_t>(slot)];
     }
 }

@@ -87,9 +87,6 @@ struct Scenario {
     std::vector<std::string> pump{};
     // Some new records are not stored (no valid time, skipped, a full minute): the import tells it.
     bool leavesSomeOut = false;
-    // The diary rows after an import where they differ from a download's: a
-    // download rounds a reading to a whole mg/dL, an import keeps the file's value.
-    std::vector<std::string> importedDiary{};
 };
 
 // 61 different readings in the minute from 10:20.
@@ -121,24 +118,19 @@ std::vector<Scenario> Scenarios()
         {"OverlapKeepStored", {{stored120}}, {{before120, Reading(600, 140)}}, MERGE_USE_ORVIA_DATA,
          E_MPT_MERGE_OVERLAP, {"0 120 0 0 1 0", "600 140 0 0 1 0"}},
         {"OverlapUseNew", {{stored120}}, {{before120, Reading(600, 140)}}, MERGE_USE_NEW_DATA, E_MPT_MERGE_OVERLAP,
-         {"0 120 1 0 1 0", "600 140 0 0 1 0"}, {}, {}, false, {"0 120.3 1 0 1 0", "600 140 0 0 1 0"}},
+         {"0 120 1 0 1 0", "600 140 0 0 1 0"}},
         {"OverlapDoNotMerge", {{stored120}}, {{before120, Reading(600, 140)}}, MERGE_DO_NOT_MERGE,
          E_MPT_MERGE_OVERLAP, {"0 120 0 0 1 0", "600 140 0 0 1 0"}},
         // The staged reading two minutes before the overlap holds the same
         // reading with other details: it is a record of its own and stays.
         {"OverlapAfterAConflictingStagedRecord", {{stored120}}, {{Reading(-120, 120), before120}}, MERGE_USE_NEW_DATA,
-         E_MPT_MERGE_OVERLAP, {"-120 120 0 0 1 0", "0 120 1 0 1 0"}, {}, {}, false,
-         {"-120 120 0 0 1 0", "0 120.3 1 0 1 0"}},
+         E_MPT_MERGE_OVERLAP, {"-120 120 0 0 1 0", "0 120 1 0 1 0"}},
         {"OverlapUseNewOverwritesTwoStoredRows",
          {{stored120, Reading(600, 140)}},
          {{before120, Reading(610, 140, 1)}},
          MERGE_USE_NEW_DATA,
          E_MPT_MERGE_OVERLAP,
-         {"0 120 1 0 1 0", "600 140 1 0 1 0"},
-         {},
-         {},
-         false,
-         {"0 120.3 1 0 1 0", "600 140 1 0 1 0"}},
+         {"0 120 1 0 1 0", "600 140 1 0 1 0"}},
         {"SixtyOneInOneMinute", {}, {SixtyOneInAMinute()}, MERGE_UNKNOWN, S_OK, SixtyStoredOfThem(), {}, {}, true},
         {"NoValidTimeAndSkipped",
          {},
@@ -179,9 +171,7 @@ std::vector<Scenario> Scenarios()
          E_MPT_MERGE_OVERLAP,
          {"-60 90 0 0 1 0", "0 120 1 0 1 0", "600 140 0 0 1 0"},
          {"0 2 2"},
-         {"0 1 4 0 0"},
-         false,
-         {"-60 90 0 0 1 0", "0 120.3 1 0 1 0", "600 140 0 0 1 0"}},
+         {"0 1 4 0 0"}},
     };
 }
 
@@ -205,8 +195,6 @@ public:
     virtual HRESULT Merge(IUnknown* patient, _E_MERGE decision, std::int32_t* exceeded) = 0;
     // What a merge that stores every record it can answers when it leaves some out.
     virtual HRESULT LeftOut() const = 0;
-    // Readings are stored with the value they bring, not rounded to a whole mg/dL.
-    virtual bool KeepsFileValues() const = 0;
 };
 
 class DownloadRunner : public Runner {
@@ -215,7 +203,6 @@ public:
     bool CarriesPump() const override { return true; }
     std::uint32_t Bit() const override { return c_downloadBit; }
     HRESULT LeftOut() const override { return S_OK; } // told by the records-per-minute flag
-    bool KeepsFileValues() const override { return false; }
     HRESULT Put(IUnknown* patient, Records& r) override
     {
         ComPtr<IMeterData> meter;
@@ -242,7 +229,6 @@ public:
     bool CarriesPump() const override { return false; }
     std::uint32_t Bit() const override { return c_importBit; }
     HRESULT LeftOut() const override { return E_MPT_RECORDS_NOT_STORED; }
-    bool KeepsFileValues() const override { return true; }
     HRESULT Put(IUnknown* patient, Records& r) override
     {
         ComPtr<IImportData> import;
@@ -376,7 +362,7 @@ TEST_P(StagingThroughComTest, EveryScenarioStoresTheExpectedRowsAndASecondMergeC
         EXPECT_EQ(PendingChanges(patient.Get()), 0u);
 
         EXPECT_EQ(MergeAndSave(s.fresh, s.decision), s.leavesSomeOut ? runner->LeftOut() : s.firstCall);
-        EXPECT_EQ(DiaryRows(), runner->KeepsFileValues() && !s.importedDiary.empty() ? s.importedDiary : s.diary);
+        EXPECT_EQ(DiaryRows(), s.diary);
         EXPECT_EQ(ParamRows(), s.params);
         // Pump records arrive only with a download.
         if (runner->CarriesPump() || s.fresh.pump.empty()) {

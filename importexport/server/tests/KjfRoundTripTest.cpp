@@ -153,7 +153,7 @@ TEST_F(KjfRoundTripTest, ReadingsComeBackThroughTheImportStaging)
         const _S_DIARY_DATA& a = readings[i];
         const _S_DIARY_DATA& b = diary[i];
         EXPECT_EQ(std::llround(b.dtDateTime * 1440), std::llround(a.dtDateTime * 1440)); // seconds are not kept
-        EXPECT_DOUBLE_EQ(b.bGValue, a.bGValue); // the file's value, not rounded to a meter's whole mg/dL
+        EXPECT_DOUBLE_EQ(b.bGValue, std::floor(a.bGValue + 0.5)); // the staging keeps whole readings
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(b.insDoses[k].eInsulin, a.insDoses[k].eInsulin);
             EXPECT_DOUBLE_EQ(b.insDoses[k].dDose, a.insDoses[k].dDose);
@@ -377,7 +377,9 @@ TEST_P(KjfTypedReadingTest, ItsOwnExportIsNoOverlapAndChangesNothing)
     EXPECT_EQ(TableRows("DIARY_DATA"), before);
 }
 
-TEST_P(KjfTypedReadingTest, ANewPatientGetsTheValueTheFileHolds)
+// A new patient gets the file's values staged as a meter's are: whole mg/dL,
+// doses to a tenth, whole grams; the control level as it was.
+TEST_P(KjfTypedReadingTest, ANewPatientGetsTheFilesValuesStagedAsAMetersAre)
 {
     _S_DIARY_DATA typed{};
     const std::uint32_t id = PatientWithTypedReading(typed);
@@ -387,9 +389,11 @@ TEST_P(KjfTypedReadingTest, ANewPatientGetsTheValueTheFileHolds)
 
     const std::vector<_S_DIARY_DATA> back = StoredReadings(ImportIntoNewPatient(path));
     ASSERT_EQ(back.size(), 1u);
-    // The file holds single precision: about seven digits.
-    EXPECT_NEAR(back[0].bGValue, typed.bGValue, typed.bGValue * 1e-6);
-    EXPECT_NEAR(back[0].insDoses[0].dDose, typed.insDoses[0].dDose, 1e-6);
+    // The file holds single precision, which the rounding starts from.
+    const double fileBg = static_cast<float>(typed.bGValue);
+    const double fileDose = static_cast<float>(typed.insDoses[0].dDose);
+    EXPECT_DOUBLE_EQ(back[0].bGValue, std::floor(fileBg + 0.5));
+    EXPECT_NEAR(back[0].insDoses[0].dDose, std::floor(fileDose * 10 + 0.5) / 10, 1e-9);
     EXPECT_EQ(back[0].dCarbValue, std::trunc(typed.dCarbValue)); // whole grams in the file
     EXPECT_EQ(back[0].eControl, typed.eControl);
 }

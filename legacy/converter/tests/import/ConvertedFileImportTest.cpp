@@ -116,7 +116,7 @@ TEST_P(ConvertedFileImportTest, EveryPatientImportsIntoAnEmptyDatabase) {
             const VelKjfFormat::tagLOGBOOKENTRYX& e = taken[i];
             const _S_DIARY_DATA& s = stored[i];
             EXPECT_EQ(Minutes(s.dtDateTime), Minutes(DateOf(e.m_szDate, e.m_szTime)));
-            EXPECT_EQ(static_cast<float>(s.bGValue), e.m_fBG); // the file's value, not rounded
+            EXPECT_DOUBLE_EQ(s.bGValue, std::floor(e.m_fBG + 0.5));
             EXPECT_DOUBLE_EQ(s.dCarbValue, e.m_sBE);
             EXPECT_EQ(s.eControl != 0, e.m_sControl != 0);
             // Events as the import reads them, the hypoglycaemia mark among them.
