@@ -78,6 +78,13 @@ int CDailyDiaryGridWnd::GetColumnWidth(int col) const
     return width;
 }
 
+void CDailyDiaryGridWnd::GetStyleRowCol(long row, int col, platform::grid::CellStyle& style)
+{
+    CDailyDiaryMeasGridWnd::GetStyleRowCol(row, col, style);
+    // Every body cell of a wrapping grid starts at its top, so a row's texts line up.
+    if (wrapTexts_ && row > 0 && col > 0) style.multiLine = true;
+}
+
 std::string CDailyDiaryGridWnd::GetDateText(long row)
 {
     CFormatOrvData& format = model_->Formatter();

@@ -27,13 +27,19 @@ public:
     // Column 1..8's width from the satellite (strings 147..154, decimal
     // pixels); 0 for a missing string or any other column.
     int GetColumnWidth(int col) const;
+    // On paper a text wider than its column goes on over more lines and
+    // its row grows to hold them (the rows are fitted before printing);
+    // on screen a row keeps one line.
+    void SetWrapTexts(bool on) { wrapTexts_ = on; }
 
 protected:
     std::string GetCellText(long row, int col) override;
+    void GetStyleRowCol(long row, int col, platform::grid::CellStyle& style) override;
 
 private:
     // The date cell: empty when the record before is of the same day.
     std::string GetDateText(long row);
 
     CRptCmnDiaryData* model_ = nullptr;
+    bool wrapTexts_ = false;
 };
