@@ -120,6 +120,8 @@ bool CDlgPatientEvents::BuildLayout()
         label->setObjectName("label" + QString::number(id));
         box->addWidget(label);
         box->addWidget(list);
+        // The spare height goes below the list: the label stays just above it.
+        box->addStretch();
         return box;
     };
     auto* layout = new QHBoxLayout(this);
