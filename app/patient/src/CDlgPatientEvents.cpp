@@ -122,10 +122,15 @@ bool CDlgPatientEvents::BuildLayout()
         box->addWidget(list);
         return box;
     };
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(column(IDC_AVAILABLE, m_pAvailable));
-    layout->addLayout(buttons);
-    layout->addLayout(column(IDC_PATIENT_EVENTS, m_pChosen));
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(column(IDC_AVAILABLE, m_pAvailable));
+    lists->addLayout(buttons);
+    lists->addLayout(column(IDC_PATIENT_EVENTS, m_pChosen));
+    // The spare height goes below the lists: each label stays just above its
+    // list, and the buttons stay beside the lists.
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists);
+    layout->addStretch();
     return true;
 }
 

@@ -166,6 +166,8 @@ bool CDlgPatientGenProp::BuildLayout()
     physicians->addWidget(label(IDC_PHYSICIANS));
     physicians->addWidget(grid.get());
     physicians->addLayout(buttons);
+    // The spare height goes below the buttons: the label stays just above its list.
+    physicians->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(12);

@@ -1,6 +1,7 @@
 // The patient record's events page on the real patient and system stores:
 // what a stored patient shows, how the two lists move events, the buttons'
 // states and the focus after each move, and what the page stores.
+#include "LabelAboveList.h"
 #include "PatientPageFixture.h"
 
 #include "app/patient/CDlgPatientEvents.h"
@@ -511,6 +512,46 @@ TEST_F(EventsPage, TheWizardStoresTheEventsPage)
     EXPECT_EQ(std::vector<_E_EVENT>(ids, ids + count), Ids({1}));
     CoTaskMemFree(ids);
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// Each list's label lies just above its list, in the patient sheet and in
+// the new-patient wizard, where the page is taller than the lists need.
+TEST_F(EventsPage, EachListsLabelLiesJustAboveIt)
+{
+    const auto expectLabels = [](const QWidget& page, CListBoxGrid* available, CListBoxGrid* chosen) {
+        patient_testing::ExpectLabelJustAbove(page.findChild<QLabel*>("label1647"), available);
+        patient_testing::ExpectLabelJustAbove(page.findChild<QLabel*>("label1173"), chosen);
+    };
+    {
+        SCOPED_TRACE("patient sheet");
+        auto patient = Patient(StoredPatient(FirstEvents(3)));
+        answers->Push([&](QDialog& sheet) {
+            COrvPropertySheetBase* frame = nullptr;
+            E* page = nullptr;
+            ASSERT_NO_FATAL_FAILURE(ShowEventsPage(sheet, frame, page));
+            expectLabels(*page, page->AvailableList(), page->PatientList());
+            Click(*frame->GetRightPanel(), CPatientInfoButtonsRight::IDC_CANCEL);
+        });
+        CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), TRUE);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+    {
+        SCOPED_TRACE("new-patient wizard");
+        auto patient = NewPatient<IMetaPatient>();
+        ASSERT_EQ(patient->OpenNew(), S_OK);
+        answers->Push([&](QDialog& wizard) {
+            auto* frame = dynamic_cast<COrvPropertySheetBase*>(&wizard);
+            ASSERT_NE(frame, nullptr);
+            ASSERT_TRUE(frame->SetActivePage(frame->GetPageCount() - 1));
+            QApplication::processEvents();
+            auto* page = dynamic_cast<E*>(frame->GetActivePage());
+            ASSERT_NE(page, nullptr);
+            expectLabels(*page, page->AvailableList(), page->PatientList());
+            Click(wizard, CPatientSetupButtonsRight::IDC_CANCEL);
+        });
+        CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), FALSE);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
 }
 
 } // namespace

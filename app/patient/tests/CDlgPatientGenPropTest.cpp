@@ -2,12 +2,17 @@
 // what it shows, what it stores, what it refuses and how it tells so, and
 // how it keeps the patient's physicians.
 #include "GridCellInk.h"
+#include "LabelAboveList.h"
 #include "PhysicianFixture.h"
 
 #include "app/patient/CDlgPatientGenProp.h"
 #include "app/patient/CDlgSelectPhysician.h"
+#include "app/patient/CPatientInfoButtonsRight.h"
+#include "app/patient/CPatientInfoEditor.h"
+#include "app/patient/CPatientSetupButtonsRight.h"
 #include "app/patient/CPhysicianListBoxGrid.h"
 #include "app/shell/bars/MenuResource.h"
+#include "app/shell/sheets/COrvPropertySheetBase.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Variant.h"
 #include "platform/sys/Clock.h"
@@ -433,5 +438,35 @@ INSTANTIATE_TEST_SUITE_P(Locales, BirthEntry,
                                            BirthEntryCase{"Swedish", "sv_SE.UTF-8", "Date of birth (YYYY-MM-DD)",
                                                           "19610423"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The physicians' label lies just above their list, in the patient sheet
+// and in the new-patient wizard, where the page is taller than the list needs.
+TEST_F(GeneralPage, ThePhysiciansLabelLiesJustAboveTheirList)
+{
+    struct Case {
+        const char* what;
+        BOOL sheet;
+        int cancel;
+    } cases[] = {
+        {"patient sheet", TRUE, CPatientInfoButtonsRight::IDC_CANCEL},
+        {"new-patient wizard", FALSE, CPatientSetupButtonsRight::IDC_CANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto patient = Patient();
+        answers->Push([&](QDialog& dialog) {
+            auto* frame = dynamic_cast<COrvPropertySheetBase*>(&dialog);
+            ASSERT_NE(frame, nullptr);
+            auto* page = dynamic_cast<G*>(frame->GetActivePage());
+            ASSERT_NE(page, nullptr);
+            QApplication::processEvents();
+            patient_testing::ExpectLabelJustAbove(page->findChild<QLabel*>("label1653"), page->Grid());
+            QWidget* buttons = c.sheet ? static_cast<QWidget*>(frame->GetRightPanel()) : &dialog;
+            Click(*buttons, c.cancel);
+        });
+        CPatientInfoEditor(&context).Edit(patient.Get(), systemData.Get(), c.sheet);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+}
 
 } // namespace

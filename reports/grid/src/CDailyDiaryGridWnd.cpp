@@ -7,6 +7,7 @@
 
 #include "VelUtilities/COrvMessageText.h"
 #include "platform/com/ComError.h"
+#include "platform/gdi/DeviceCaps.h"
 
 #include <QString>
 
@@ -35,6 +36,7 @@ constexpr std::uint32_t kFirstWidth = 147;
 void CDailyDiaryGridWnd::SetupGrid()
 {
     CDailyDiaryMeasGridWnd::SetupGrid();
+    textWidths_.clear(); // measured in the font set up now
     LockUpdate(true);
     SetColCount(kColumns);
     for (int col = 1; col <= kColumns; ++col) SetColWidth(col, GetColumnWidth(col));
@@ -76,6 +78,37 @@ int CDailyDiaryGridWnd::GetColumnWidth(int col) const
     int width = 0;
     std::from_chars(text.data(), text.data() + text.size(), width);
     return width;
+}
+
+void CDailyDiaryGridWnd::GetStyleRowCol(long row, int col, platform::grid::CellStyle& style)
+{
+    CDailyDiaryMeasGridWnd::GetStyleRowCol(row, col, style);
+    // Only a text that needs it wraps: one line is fitted without measuring.
+    if (wrapTexts_ && row > 0 && col > 0 && !style.value.empty()) style.multiLine = NeedsWrapping(style.value, col);
+}
+
+void CDailyDiaryGridWnd::SetWrapTexts(bool on)
+{
+    wrapTexts_ = on;
+    textWidths_.clear();
+}
+
+bool CDailyDiaryGridWnd::NeedsWrapping(const std::string& text, int col)
+{
+    // The text's insets in its cell, and room for the printer's font being
+    // a little wider than the screen's it is measured with.
+    constexpr int kInsets = 5, kPrinterRoom = 3;
+    auto known = textWidths_.find(text);
+    if (known == textWidths_.end()) {
+        if (!measuring_) {
+            measuring_ = std::make_unique<platform::gdi::CDC>();
+            measuring_->CreateIC(platform::gdi::ScreenDeviceCaps());
+        }
+        const platform::gdi::HFONT before = measuring_->SelectObject(GetStandardFont());
+        known = textWidths_.emplace(text, static_cast<int>(measuring_->GetTextExtent(text).cx)).first;
+        measuring_->SelectObject(before);
+    }
+    return known->second + kInsets + kPrinterRoom > GetColWidth(col);
 }
 
 std::string CDailyDiaryGridWnd::GetDateText(long row)

@@ -6,7 +6,11 @@
 // names the current display units. On screen and in print.
 #include "common/grids/CDailyDiaryMeasGridWnd.h"
 
+#include "platform/gdi/CDC.h"
+
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 class CRptCmnDiaryData;
 
@@ -27,13 +31,25 @@ public:
     // Column 1..8's width from the satellite (strings 147..154, decimal
     // pixels); 0 for a missing string or any other column.
     int GetColumnWidth(int col) const;
+    // On paper a text wider than its column goes on over more lines and
+    // its row grows to hold them (the rows are fitted before printing);
+    // on screen a row keeps one line.
+    void SetWrapTexts(bool on);
 
 protected:
     std::string GetCellText(long row, int col) override;
+    void GetStyleRowCol(long row, int col, platform::grid::CellStyle& style) override;
 
 private:
     // The date cell: empty when the record before is of the same day.
     std::string GetDateText(long row);
+    // Whether `text` needs more than one line of column `col` (a cell draws
+    // its text a few pixels in from its edges). Widths are measured once
+    // per text.
+    bool NeedsWrapping(const std::string& text, int col);
 
     CRptCmnDiaryData* model_ = nullptr;
+    bool wrapTexts_ = false;
+    std::unique_ptr<platform::gdi::CDC> measuring_;
+    std::unordered_map<std::string, int> textWidths_;
 };

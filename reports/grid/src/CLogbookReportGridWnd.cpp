@@ -80,7 +80,12 @@ void CLogbookReportGridWnd::Measure()
         if (const std::optional<std::string> text = HeaderString(id))
             widths_.beforeAfter = std::max(widths_.beforeAfter, TextWidth(*text));
     widths_.single = widths_.beforeAfter;
-    widths_.minimumTotal = 5 * kMinInsulinWidth + 6 * widths_.beforeAfter + 2 * widths_.single + widths_.date;
+    widths_.minimumTotal = MinimumTotal();
+}
+
+int CLogbookReportGridWnd::MinimumTotal() const
+{
+    return 5 * widths_.insulin + 6 * widths_.beforeAfter + 2 * widths_.single + widths_.date;
 }
 
 void CLogbookReportGridWnd::MeasureReadings()
@@ -90,7 +95,10 @@ void CLogbookReportGridWnd::MeasureReadings()
     widths_.single = std::max(widths_.single, reading);
     if (widths_.beforeAfter == 0) widths_.beforeAfter = 43;
     if (widths_.single == 0) widths_.single = 43;
-    widths_.minimumTotal = 5 * kMinInsulinWidth + 6 * widths_.beforeAfter + 2 * widths_.single + widths_.date;
+    // A dose entry is never cut: the insulin columns keep its width.
+    if (model_)
+        for (const std::string& entry : model_->GetDoseEntries()) widths_.insulin = std::max(widths_.insulin, TextWidth(entry));
+    widths_.minimumTotal = MinimumTotal();
 }
 
 void CLogbookReportGridWnd::SetupGrid()
@@ -154,6 +162,8 @@ void CLogbookReportGridWnd::SetData(LogbookDaySource* days)
     MeasureReadings();
     SetRowCount(static_cast<long>(days_ ? days_->DayCount() : 0) + 2);
     FitDayRows();
+    // The new days' doses may need wider insulin columns.
+    if (GetColCount() == kColumns) FitColumnsToWidth(GetGridArea().width());
     Redraw();
 }
 
@@ -252,8 +262,8 @@ void CLogbookReportGridWnd::FitColumnsToWidth(int clientWidth)
         const int spare =
             clientWidth - (2 * widths_.single + 6 * widths_.beforeAfter + widths_.date + 2);
         for (int i = 0; i < 5; ++i) SetColWidth(kInsulinColumns[i], spare / 5 + (i < spare % 5 ? 1 : 0));
-    } else if (GetColWidth(2) > kMinInsulinWidth) {
-        for (int col : kInsulinColumns) SetColWidth(col, kMinInsulinWidth);
+    } else if (GetColWidth(2) != widths_.insulin) {
+        for (int col : kInsulinColumns) SetColWidth(col, widths_.insulin);
     }
     LockUpdate(false);
     Redraw();

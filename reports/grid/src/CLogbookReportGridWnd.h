@@ -4,7 +4,7 @@
 // blood-glucose readings) under three header rows: the blocks' names, then
 // what each column holds. Before any day list is set it shows the header
 // rows and one empty row. The insulin columns share the width the other
-// columns leave. On screen, in print and, without a model, for the blank
+// columns leave, each at least as wide as the widest dose entry. On screen, in print and, without a model, for the blank
 // logbook.
 #include "reports/grid/src/LogbookDay.h"
 
@@ -35,6 +35,8 @@ public:
         int beforeAfter = 0;
         int single = 0;
         int minimumTotal = 0;
+        // An insulin column's least width: its widest dose entry's, at least kMinInsulinWidth.
+        int insulin = kMinInsulinWidth;
         bool operator==(const Widths&) const = default;
     };
 
@@ -58,7 +60,8 @@ public:
     std::string GetCellText(long row, int col) const;
     const Widths& GetWidths() const { return widths_; }
     // Shares the width the other columns leave of `clientWidth` among the
-    // insulin columns, or narrows them to the minimum when too little is left.
+    // insulin columns, or narrows them to their least width (the widest dose
+    // entry's, so no dose is cut) when too little is left.
     void FitColumnsToWidth(int clientWidth);
 
 protected:
@@ -72,6 +75,7 @@ protected:
     // The widths of the first measuring; MeasureReadings again on new data.
     void Measure();
     void MeasureReadings();
+    int MinimumTotal() const;
 
 private:
     std::string HeaderRowText(long row, int col);

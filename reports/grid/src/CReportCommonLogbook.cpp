@@ -7,6 +7,7 @@
 #include "VelUtilities/COrvMessageText.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/grid/RichText.h"
 #include "platform/locale/Locale.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 
 using namespace VELMETAPATIENTLib;
 using namespace VELORVIADATALib;
@@ -368,6 +370,14 @@ std::string CReportCommonLogbook::DoseText(double dose)
     com::Bstr text;
     com::CheckHr(Presentation().GetItemDisplayText(ITEM_INSULIN_DOSE, dose, text.GetAddress()), "a dose text");
     return text.ToUtf8();
+}
+
+std::vector<std::string> CReportCommonLogbook::GetDoseEntries() const
+{
+    std::set<std::string> entries;
+    for (const auto& [key, entry] : doseEntries_)
+        if (entry) entries.insert(platform::grid::RichText::Parse(*entry).PlainText());
+    return {entries.begin(), entries.end()};
 }
 
 std::string CReportCommonLogbook::GetBgMaximumText()

@@ -79,6 +79,9 @@ public:
     // The text of the highest blood glucose the display unit takes; empty
     // without a patient.
     std::string GetBgMaximumText();
+    // The dose entries ("12.0 30/70") the days of the last build hold, as
+    // plain text, each once; a cell shows one entry a line.
+    std::vector<std::string> GetDoseEntries() const;
     // The patient's blood-glucose targets the readings are marked by.
     void SetTarget(const VELMETAPATIENTLib::_S_TARGET_INFO& target) { target_ = target; }
 

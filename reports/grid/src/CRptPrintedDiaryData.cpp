@@ -34,6 +34,7 @@ long CRptPrintedDiaryData::PrepareGridPrinting(platform::print::CPrintInfo*)
         grid->setObjectName(QString::number(kPrintedDiaryGridId));
         grid->SetDlgCtrlID(kPrintedDiaryGridId);
         grid->SetFormatter(model_);
+        grid->SetWrapTexts(true);
         grid->SetupGrid();
         SetPrintedGrid(grid);
     }

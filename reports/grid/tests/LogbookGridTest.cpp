@@ -203,3 +203,47 @@ TEST_F(LogbookGrid, TheDayColumnHoldsTheWidestDateAsDrawn)
 }
 
 } // namespace
+
+namespace {
+
+// A dose with its insulin's name ("12.0 30/70") is shown whole in every
+// block's insulin column: in a grid of a report's width, where the columns
+// share what the others leave, and in a narrow one, where they keep their
+// widest entry's width rather than collapse.
+TEST_F(LogbookGrid, EveryDoseEntryFitsItsInsulinColumn)
+{
+    const double tuesday = logbook_testing::kMonday + 1;
+    std::vector<VELMETAPATIENTLib::_S_REPORT_DATA> records(8);
+    for (int tag = 1; tag <= 8; ++tag) {
+        VELMETAPATIENTLib::_S_REPORT_DATA& r = records[static_cast<std::size_t>(tag - 1)];
+        r.dtDateTime = tuesday + tag / 10.0;
+        r.eMealTag = static_cast<VELORVIADATALib::_E_TIME_BLOCK>(tag);
+        r.eMeterRange = VELORVIADATALib::MTRANGE_IN_RANGE;
+        r.insDoses[0] = {VELORVIADATALib::INSULIN_30_70, 12.0};
+        r.insDoses[1] = {VELORVIADATALib::INSULIN_30_70, 104.5};
+    }
+    model->BuildDays(tuesday, tuesday, records.data(), static_cast<std::int32_t>(records.size()));
+    CLogbookReportGridWnd grid;
+    grid.SetModel(model.get());
+    grid.Initialize();
+    grid.SetData(model.get());
+    platform::gdi::CDC dc;
+    dc.CreateIC(platform::gdi::ScreenDeviceCaps());
+    platform::gdi::LOGFONT base;
+    COrvScheme::CreateLogFont(base, dc.GetSafeHdc(), COrvScheme::FNT_REPORT_GRID, 0, 400, false, false, false, 0, 0, 0);
+    for (int width : {900, 640, 300}) {
+        SCOPED_TRACE(width);
+        grid.FitColumnsToWidth(width);
+        for (int col : {2, 4, 7, 10, 13}) {
+            const std::string cell = grid.GetCellText(CLogbookReportGridWnd::kFirstDayRow, col);
+            const platform::grid::RichText text = platform::grid::RichText::Parse(cell);
+            ASSERT_NE(text.PlainText().find("30/70"), std::string::npos) << col;
+            platform::grid::RichTextFonts fonts;
+            platform::grid::RichTextPainter painter(text, base, dc.GetDeviceCaps(platform::gdi::LOGPIXELSY), fonts);
+            EXPECT_GE(grid.GetColWidth(col), painter.Measure(dc).cx + CLogbookReportGridWnd::kCellTextMargin)
+                << col << " " << text.PlainText();
+        }
+    }
+}
+
+} // namespace

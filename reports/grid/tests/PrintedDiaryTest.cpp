@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <sstream>
+
 using diary_testing::DiaryFixture;
 using namespace grid_cycle_testing;
 namespace com = platform::com;
@@ -51,8 +53,8 @@ protected:
         dialog.reset();
         DiaryFixture::TearDown();
     }
-    // The words each row's time cell has, rows in order.
-    std::vector<std::string> ExpectedTimes()
+    // The words each row's cell of column `col` has, rows in order.
+    std::vector<std::string> ExpectedWords(int col)
     {
         ProbedGrid grid(dialog.get());
         grid.SetFormatter(model.get());
@@ -61,12 +63,17 @@ protected:
         EXPECT_EQ(grid.SetRecordset(records.Get(), -1, 0), S_OK);
         std::vector<std::string> words;
         for (long row = 1; row <= grid.GetRowCount(); ++row) {
-            const std::string time = grid.Cell(row, kTimeColumn);
-            const std::size_t blank = time.find(' ');
-            words.push_back(time.substr(0, blank));
-            if (blank != std::string::npos) words.push_back(time.substr(blank + 1));
+            std::istringstream cell(grid.Cell(row, col));
+            for (std::string word; cell >> word;) words.push_back(word);
         }
         return words;
+    }
+    // The words of column `col` on the printed pages, in order.
+    std::vector<std::string> PrintedWords(const Printed& printed, int col)
+    {
+        int left = 0;
+        for (int before = 0; before < col; ++before) left += report.PrintedGrid()->GetColWidth(before);
+        return ColumnWords(printed, left, left + report.PrintedGrid()->GetColWidth(col), kScreenDpi);
     }
 
     std::unique_ptr<QWidget> dialog;
@@ -83,7 +90,7 @@ TEST_F(PrintedDiary, TheCycleLaysTheGridOutForThePrinter)
         {"600 dpi", std::nullopt, true},
         {"600 x 300 dpi against a 96-dpi screen", A4Printer(600, 300), false},
     };
-    const std::vector<std::string> times = ExpectedTimes();
+    const std::vector<std::string> times = ExpectedWords(kTimeColumn);
     ASSERT_EQ(times.size(), 2u * 80);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,10 +104,7 @@ TEST_F(PrintedDiary, TheCycleLaysTheGridOutForThePrinter)
         EXPECT_EQ(printed.result.pagesPrinted, static_cast<int>(l.pages.size()));
         if (!c.readPdf) continue;
         // Every row once, in order, across the pages, inside the grid's area.
-        int left = 0;
-        for (int col = 0; col < kTimeColumn; ++col) left += report.PrintedGrid()->GetColWidth(col);
-        const int right = left + report.PrintedGrid()->GetColWidth(kTimeColumn);
-        EXPECT_EQ(ColumnWords(printed, left, right, kScreenDpi), times);
+        EXPECT_EQ(PrintedWords(printed, kTimeColumn), times);
         int lastPage = 0;
         for (const auto& word : printed.words) lastPage = std::max(lastPage, word.page);
         EXPECT_EQ(lastPage, static_cast<int>(l.pages.size()));
@@ -121,6 +125,46 @@ TEST_F(PrintedDiary, EachPrintShowsTheRangeChosenThenOnTheSameHiddenGrid)
         EXPECT_TRUE(grid->isHidden());
         EXPECT_EQ(grid->GetRowCount(), 8 * days);
         EXPECT_TRUE(grid->GetSelectedRows().empty());
+    }
+}
+
+// A text wider than its column is printed whole over more lines of its cell
+// (the row grows), never cut short: three doses, and four events whose
+// names together need far more than the events column's width.
+TEST_F(PrintedDiary, TextsWiderThanTheirColumnArePrintedWhole)
+{
+    using namespace VELMETAPATIENTLib;
+    const DATE day = platform::sys::MakeDate(2024, 12, 30, 0, 0, 0);
+    const VELORVIADATALib::_E_EVENT events[][4] = {
+        {VELORVIADATALib::EVNT_BED_TIME, VELORVIADATALib::EVNT_BEFORE_MEAL, VELORVIADATALib::EVNT_STRESS,
+         VELORVIADATALib::EVNT_FEEL_HIGH_SUGAR},
+        {VELORVIADATALib::EVNT_FASTING, VELORVIADATALib::EVNT_BEFORE_BFAST, VELORVIADATALib::EVNT_DRANK_ALCOHOL,
+         VELORVIADATALib::EVNT_ORAL_MEDICATION},
+    };
+    for (int i = 0; i < 2; ++i) {
+        _S_DIARY_DATA record = model->GetDefaultRecord();
+        record.dtDateTime = day + (3 + i) / 24.0;
+        record.bGValue = 140 + i;
+        for (int dose = 0; dose < 3; ++dose) {
+            record.insDoses[dose].eInsulin = static_cast<VELORVIADATALib::_E_INSULIN>(3 + dose);
+            record.insDoses[dose].dDose = 12.5 + dose;
+        }
+        for (int e = 0; e < 4; ++e) record.eEvents[e] = events[i][e];
+        ASSERT_NO_THROW(model->AddRecord(record, MERGE_UNKNOWN));
+    }
+    model->PutDateRange(VELORVIADATALib::DATERANGE_RANGE, day, day);
+    struct Column {
+        const char* what;
+        int col;
+    } columns[] = {{"insulin", 5}, {"events", 8}};
+    const Printed printed = Print(report, 600);
+    ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
+    ExpectLaidOut(printed.layout, 1.1, kScreenDpi);
+    for (const Column& c : columns) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> words = ExpectedWords(c.col);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(PrintedWords(printed, c.col), words);
     }
 }
 
