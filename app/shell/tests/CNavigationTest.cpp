@@ -196,6 +196,32 @@ TEST_F(Navigation, ChoosingTheOpenPatientOnlyShowsTheWelcomeScreenAnotherRenewsT
     EXPECT_NE(Caption().find("Ann Baker"), std::string::npos) << Caption();
 }
 
+// With no patient open the caption says so, at start and between the
+// shut-down and the start-up that a restore runs around the database.
+TEST_F(Navigation, WithoutAPatientTheCaptionIsTheSameAtStartAndAroundARestore)
+{
+    StoredPatientId("Able");
+    StoredPatientId("Baker");
+    std::string atStart, restarting;
+    answers->Push([&](QDialog& list) {
+        atStart = Caption();
+        OpenRow(1)(list);
+    });
+    ASSERT_TRUE(navigation->Startup(0));
+    EXPECT_EQ(atStart, "No Patient - Glimra Beacon");
+    EXPECT_EQ(Caption(), "Ann Able - Glimra Beacon");
+    navigation->Shutdown();
+    EXPECT_EQ(Caption(), atStart);
+    answers->Push([&](QDialog& list) {
+        restarting = Caption();
+        OpenRow(2)(list);
+    });
+    ASSERT_TRUE(navigation->Startup(0));
+    EXPECT_EQ(restarting, atStart);
+    EXPECT_EQ(Caption(), "Ann Baker - Glimra Beacon");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
 TEST_F(Navigation, AFailingRestartForAnotherPatientSaysSoAndCloses)
 {
     StoredPatientId("Able");
@@ -378,6 +404,35 @@ TEST_F(Navigation, AltAndTheMenuLettersRunTheirCommands)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.dialog;
     }
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// Ins and Del, which the Records menu names beside Add Record and Delete
+// Record, work at once on the Diary opened from the menu, with the keyboard
+// still on the frame: Ins opens the record dialog; Del with no record to
+// delete does nothing, as the menu item is then disabled.
+TEST_F(Navigation, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    MenuItem(ID_SCREEN_DIARY)->trigger();
+    ASSERT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_FALSE(frame->GetActiveView()->isAncestorOf(keyboard));
+
+    answers->Push(ModalAnswers::EndWith(IDCANCEL));
+    QTest::keyClick(keyboard, Qt::Key_Insert);
+    ASSERT_EQ(answers->Titles().size(), 1u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(answers->Titles().size(), 1u);
+    EXPECT_EQ(ErrorLog(), "");
 }
 
 // Whatever a navigation command's dialog or operation lets out (a COM
