@@ -7,6 +7,8 @@
 
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/frame/CFrameOrvia.h"
+#include "app/shell/sheets/CDlgLegend.h"
+#include "app/shell/sheets/CDlgReportSettings.h"
 #include "app/shell/bars/CommandBarResources.h"
 #include "app/shell/navigation/CNavigation.h"
 #include "app/shell/views/CViewOnScreen.h"
@@ -432,6 +434,59 @@ TEST_F(Navigation, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     EXPECT_EQ(answers->Titles().size(), 1u);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// Each standard report opened by keyboard alone (Alt+R, Standard Reports,
+// the arrows and Enter) shows its settings window, and its legend where it
+// has one, inside the report area, on a maximised frame and on one at its
+// smallest.
+TEST_F(Navigation, StandardReportsOpenedByKeyboardShowTheirBarsInsideTheReportArea)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    const struct {
+        UINT screen;
+        bool legend;
+    } reports[] = {{ID_SCREEN_WELCOME + 3, true}, {ID_SCREEN_WELCOME + 4, false}, {ID_SCREEN_WELCOME + 5, true},
+                   {ID_SCREEN_WELCOME + 6, true}, {ID_SCREEN_WELCOME + 7, true},  {ID_SCREEN_WELCOME + 8, false},
+                   {ID_SCREEN_HYPO_MEASUREMENTS, false}};
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "smallest");
+        if (maximised) {
+            frame->showMaximized();
+        } else {
+            frame->showNormal();
+            frame->resize(800, 600);
+        }
+        for (std::size_t row = 0; row < std::size(reports); ++row) {
+            SCOPED_TRACE(reports[row].screen);
+            navigation->DisplayScreen(ID_SCREEN_WELCOME);
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+            QTest::keyClick(frame.get(), Qt::Key_R, Qt::AltModifier);
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+            QWidget* standard = QApplication::activePopupWidget();
+            ASSERT_NE(standard, nullptr);
+            for (std::size_t down = 0; down < row; ++down) QTest::keyClick(standard, Qt::Key_Down);
+            QTest::keyClick(standard, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(ActiveScreen(), reports[row].screen);
+            const QRect area(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
+            const std::pair<QWidget*, bool> bars[] = {{frame->GetLegendBar(), reports[row].legend},
+                                                      {frame->GetSettingsBar(), true}};
+            for (const auto& [bar, shown] : bars) {
+                EXPECT_EQ(bar->isVisible(), shown) << bar->windowTitle().toStdString();
+                if (!bar->isVisible()) continue;
+                const QRect window(bar->pos(), bar->frameGeometry().size());
+                EXPECT_TRUE(area.contains(window))
+                    << bar->windowTitle().toStdString() << " at " << window.x() << "," << window.y() << " "
+                    << window.width() << "x" << window.height() << " in " << area.x() << "," << area.y() << " "
+                    << area.width() << "x" << area.height();
+            }
+        }
+    }
     EXPECT_EQ(ErrorLog(), "");
 }
 
