@@ -408,20 +408,31 @@ TEST_F(Navigation, AltAndTheMenuLettersRunTheirCommands)
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
+// The Diary opened from the menu, as the only patient's first screen after
+// the welcome, the frame active.
+class DiaryKeys : public Navigation {
+protected:
+    // The widget with the keyboard once the Diary shows.
+    QWidget* DiaryFromTheMenu()
+    {
+        [this] { ASSERT_TRUE(navigation->Startup(0)); }();
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        MenuItem(ID_SCREEN_DIARY)->trigger();
+        EXPECT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
+        return QApplication::focusWidget();
+    }
+};
+
 // Ins and Del, which the Records menu names beside Add Record and Delete
 // Record, work at once on the Diary opened from the menu, with the keyboard
 // still on the frame: Ins opens the record dialog; Del with no record to
 // delete does nothing, as the menu item is then disabled.
-TEST_F(Navigation, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
+TEST_F(DiaryKeys, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
 {
     StoredPatientId("Solo");
-    ASSERT_TRUE(navigation->Startup(0));
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    MenuItem(ID_SCREEN_DIARY)->trigger();
-    ASSERT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
-    QWidget* keyboard = QApplication::focusWidget();
+    QWidget* keyboard = DiaryFromTheMenu();
     ASSERT_NE(keyboard, nullptr);
     EXPECT_FALSE(frame->GetActiveView()->isAncestorOf(keyboard));
 
@@ -435,6 +446,33 @@ TEST_F(Navigation, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     EXPECT_EQ(answers->Titles().size(), 1u);
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// Del on the Diary just opened from the menu, with a record selected, asks
+// before it deletes, as Delete Record does; No keeps the record.
+TEST_F(DiaryKeys, DelOnTheDiaryOpenedFromTheMenuAsksBeforeItDeletes)
+{
+    const std::uint32_t id = StoredPatientId("Solo");
+    {
+        auto patient = NewPatient<VELMETAPATIENTLib::IMetaPatient>();
+        ASSERT_EQ(patient->Open(id), S_OK);
+        platform::com::ComPtr<VELMETAPATIENTLib::IDiaryData> diary;
+        ASSERT_EQ(patient.As(diary), S_OK);
+        VELMETAPATIENTLib::_S_DIARY_DATA record{};
+        record.dtDateTime = QDate(1899, 12, 30).daysTo(QDate::currentDate()) + 0.375;
+        record.bGValue = 120;
+        std::int32_t index = 0, exceeded = 0;
+        ASSERT_EQ(diary->AddNewMeas(&record, &index, VELMETAPATIENTLib::MERGE_UNKNOWN, &exceeded), S_OK);
+        ASSERT_EQ(patient->Save(), S_OK);
+    }
+    const std::string stored = TableRows("DIARY_DATA");
+    QWidget* keyboard = DiaryFromTheMenu();
+    ASSERT_NE(keyboard, nullptr);
+    answers->Push(ModalAnswers::EndWith(kNo));
+    QTest::keyClick(keyboard, Qt::Key_Delete);
+    EXPECT_EQ(answers->Titles().size(), 1u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(TableRows("DIARY_DATA"), stored);
 }
 
 // Each standard report opened by keyboard alone (Alt+R, Standard Reports,
