@@ -445,7 +445,8 @@ void CFrameOrvia::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->modifiers() == Qt::NoModifier && RecordKey(event->key())) {
+    // The keypad's Ins and Del (Num Lock off) count as the same keys.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && RecordKey(event->key())) {
         event->accept();
         return;
     }

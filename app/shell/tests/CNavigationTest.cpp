@@ -436,15 +436,21 @@ TEST_F(DiaryKeys, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
     ASSERT_NE(keyboard, nullptr);
     EXPECT_FALSE(frame->GetActiveView()->isAncestorOf(keyboard));
 
-    answers->Push(ModalAnswers::EndWith(IDCANCEL));
-    QTest::keyClick(keyboard, Qt::Key_Insert);
-    ASSERT_EQ(answers->Titles().size(), 1u);
-    EXPECT_EQ(answers->Unanswered(), 0u);
+    // The key above the arrows and the keypad's, Num Lock off.
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        const std::size_t before = answers->Titles().size();
+        answers->Push(ModalAnswers::EndWith(IDCANCEL));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, modifiers);
+        ASSERT_EQ(answers->Titles().size(), before + 1);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
 
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    EXPECT_EQ(answers->Titles().size(), 1u);
+    EXPECT_EQ(answers->Titles().size(), 2u);
     EXPECT_EQ(ErrorLog(), "");
 }
 
