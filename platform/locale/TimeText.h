@@ -23,7 +23,11 @@ struct TypedTimeConventions {
     std::string appSeparator;    // the program language's time separator
 };
 
-// A time typed in a program field: read in the user's language. When the
+// A time typed in a program field: read in the user's language. Three or
+// four digits alone (a designator may follow) are the hours and the two
+// minute digits in the order of the user's picture ("0600", "630" for 6:30,
+// "3006" for 6:30 where the minutes come first), as the date and time
+// fields take digits. Otherwise, when the
 // user's time picture has the minutes before the hours, the text is first
 // put hours first: the field from its first digit up to the first program
 // separator and the (at most two) digits after it change places; a text

@@ -189,6 +189,11 @@ TEST_F(TimeBlocksPage, TheEndBeforeAStartFollowsItAsTyped)
         {"it_IT.UTF-8", "9:15", "9.14"},
         {"it_IT.UTF-8", "9.15", "9.14"},
         {"en_US.UTF-8", "9:75", ""},
+        {"en_US.UTF-8", "0600", "5:59 AM"},
+        {"en_US.UTF-8", "1830", "6:29 PM"},
+        {"en_US.UTF-8", "630", "6:29 AM"},
+        {"it_IT.UTF-8", "0715", "7.14"},
+        {"en_US.UTF-8", "2460", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -249,6 +254,25 @@ TEST_F(TimeBlocksPage, TheShownStartsAreStored)
     EXPECT_EQ(ErrorLog(), "");
 }
 
+// Starts typed as digits alone, hours then minutes, are stored.
+TEST_F(TimeBlocksPage, StartsTypedAsDigitsAreStored)
+{
+    const std::uint32_t id = StoredPatient(kUsual, kWeek);
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    const std::pair<int, const char*> typed[] = {{0, "0600"}, {5, "1845"}, {6, "2215"}, {7, "0000"}};
+    for (const auto& [block, text] : typed) {
+        SetEditText(*page, B::kStartIds[block], "");
+        Type(Site(*page, B::kStartIds[block]), text);
+    }
+    ASSERT_EQ(page->ValidatePage(), 0);
+    page->ApplyToPatient();
+    ASSERT_EQ(patient->Save(), S_OK);
+    const Starts expected{HM(6, 0), HM(8, 0), HM(11, 0), HM(12, 30), HM(17, 0), HM(18, 45), HM(22, 15), HM(0, 0)};
+    EXPECT_EQ(Stored(id), std::make_pair(expected, kWeek));
+    EXPECT_EQ(ErrorLog(), "");
+}
+
 // A start that reads as no time is refused with the focus on it; starts the
 // store refuses (two alike, out of order) with the focus on the night start.
 // Nothing is stored either way.
@@ -263,6 +287,8 @@ TEST_F(TimeBlocksPage, StartsThatAreNoTimeOrOutOfOrderAreRefused)
         {"an hour past the day", 2, "25:00", B::kStartIds[2]},
         {"an empty start", 5, "", B::kStartIds[5]},
         {"words", 7, "midnight", B::kStartIds[7]},
+        {"digits past the day", 2, "2500", B::kStartIds[2]},
+        {"five digits", 4, "17000", B::kStartIds[4]},
         {"two equal starts", 3, "11:00 AM", B::IDC_NIGHT_START},
         {"out of order", 1, "4:00 PM", B::IDC_NIGHT_START},
     };

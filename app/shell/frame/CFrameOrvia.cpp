@@ -21,6 +21,7 @@
 #include "platform/gdi/SystemMetrics.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/CommandUpdate.h"
 #include "platform/ui/OwnerDrawMenu.h"
 
 #include <QCloseEvent>
@@ -233,13 +234,29 @@ void CFrameOrvia::RefreshShortcuts()
     if (shortcutBar_) shortcutBar_->RefreshMyShortcuts();
 }
 
+std::string CFrameOrvia::NoPatientCaption() const
+{
+    const platform::locale::SatelliteBundle* bundle = m_pAppContext ? m_pAppContext->hResources : nullptr;
+    const std::string none = bundle ? bundle->FindString(IDS_NO_PATIENT_TITLE).value_or("") : "";
+    return none + " - " + GetAppTitle();
+}
+
 void CFrameOrvia::SetDefaultTitle()
 {
     const platform::locale::SatelliteBundle* bundle = m_pAppContext ? m_pAppContext->hResources : nullptr;
-    const std::string app = bundle ? bundle->FindString(IDS_APP_TITLE).value_or("") : "";
-    const std::string none = bundle ? bundle->FindString(IDS_NO_PATIENT_TITLE).value_or("") : "";
-    SetAppTitle(app);
-    setWindowTitle(QString::fromStdString(none + " - " + app));
+    SetAppTitle(bundle ? bundle->FindString(IDS_APP_TITLE).value_or("") : "");
+    // Also while a deleted patient's document is still shown.
+    setWindowTitle(QString::fromStdString(NoPatientCaption()));
+}
+
+void CFrameOrvia::OnUpdateFrameTitle()
+{
+    const platform::ui::CDocument* document = GetActiveDocument();
+    // Before the program's title is known the frame has nothing to add.
+    if ((document && !document->GetTitle().empty()) || GetAppTitle().empty())
+        CFrameWnd::OnUpdateFrameTitle();
+    else
+        setWindowTitle(QString::fromStdString(NoPatientCaption()));
 }
 
 // ---- bars -------------------------------------------------------------------
@@ -428,7 +445,29 @@ void CFrameOrvia::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The keypad's Ins and Del (Num Lock off) count as the same keys.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && RecordKey(event->key())) {
+        event->accept();
+        return;
+    }
     CFrameWnd::keyPressEvent(event);
+}
+
+bool CFrameOrvia::RecordKey(int key)
+{
+    UINT id = 0;
+    switch (key) {
+    case Qt::Key_Insert: id = ID_ADD_RECORD; break;
+    case Qt::Key_Delete: id = ID_DELETE_RECORD; break;
+    default: return false;
+    }
+    // As the Records menu item, which names the key: only while the active
+    // report takes the command now.
+    platform::ui::CCmdUI ui(id);
+    platform::ui::UpdateCommand(*this, ui);
+    if (!ui.Enabled().value_or(false)) return false;
+    OnCommand(id);
+    return true;
 }
 
 bool CFrameOrvia::eventFilter(QObject* watched, QEvent* event)

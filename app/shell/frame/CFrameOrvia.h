@@ -87,6 +87,10 @@ public:
 
     // The caption while no patient is open: string 61204, " - ", string 128.
     void SetDefaultTitle();
+    // The open patient's name before the program's; with no document shown
+    // (at start, between a shut-down of navigation and the next start-up, as
+    // around a restore) the caption while no patient is open.
+    void OnUpdateFrameTitle() override;
     // What the update of the Auto Import command shows.
     void EnableAutoImport(bool enable) { autoImport_ = enable; }
     bool IsAutoImportEnabled() const { return autoImport_; }
@@ -125,10 +129,15 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // F1 asks for help; Ins and Del, which the Records menu names beside Add
+    // Record and Delete Record, run them wherever the frame has the keyboard.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::string NoPatientCaption() const;
+    // Ins or Del: its Records command, when the active report takes it now.
+    bool RecordKey(int key);
     // The window's creation after the frame object exists: 0, or -1 with `code` set.
     int OnCreate(UINT resourceId, HRESULT& code);
     void CreateMenuBar(UINT resourceId);

@@ -7,6 +7,8 @@
 
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/frame/CFrameOrvia.h"
+#include "app/shell/sheets/CDlgLegend.h"
+#include "app/shell/sheets/CDlgReportSettings.h"
 #include "app/shell/bars/CommandBarResources.h"
 #include "app/shell/navigation/CNavigation.h"
 #include "app/shell/views/CViewOnScreen.h"
@@ -196,6 +198,32 @@ TEST_F(Navigation, ChoosingTheOpenPatientOnlyShowsTheWelcomeScreenAnotherRenewsT
     EXPECT_NE(Caption().find("Ann Baker"), std::string::npos) << Caption();
 }
 
+// With no patient open the caption says so, at start and between the
+// shut-down and the start-up that a restore runs around the database.
+TEST_F(Navigation, WithoutAPatientTheCaptionIsTheSameAtStartAndAroundARestore)
+{
+    StoredPatientId("Able");
+    StoredPatientId("Baker");
+    std::string atStart, restarting;
+    answers->Push([&](QDialog& list) {
+        atStart = Caption();
+        OpenRow(1)(list);
+    });
+    ASSERT_TRUE(navigation->Startup(0));
+    EXPECT_EQ(atStart, "No Patient - Glimra Beacon");
+    EXPECT_EQ(Caption(), "Ann Able - Glimra Beacon");
+    navigation->Shutdown();
+    EXPECT_EQ(Caption(), atStart);
+    answers->Push([&](QDialog& list) {
+        restarting = Caption();
+        OpenRow(2)(list);
+    });
+    ASSERT_TRUE(navigation->Startup(0));
+    EXPECT_EQ(restarting, atStart);
+    EXPECT_EQ(Caption(), "Ann Baker - Glimra Beacon");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
 TEST_F(Navigation, AFailingRestartForAnotherPatientSaysSoAndCloses)
 {
     StoredPatientId("Able");
@@ -378,6 +406,132 @@ TEST_F(Navigation, AltAndTheMenuLettersRunTheirCommands)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.dialog;
     }
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// The Diary opened from the menu, as the only patient's first screen after
+// the welcome, the frame active.
+class DiaryKeys : public Navigation {
+protected:
+    // The widget with the keyboard once the Diary shows.
+    QWidget* DiaryFromTheMenu()
+    {
+        [this] { ASSERT_TRUE(navigation->Startup(0)); }();
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        MenuItem(ID_SCREEN_DIARY)->trigger();
+        EXPECT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
+        return QApplication::focusWidget();
+    }
+};
+
+// Ins and Del, which the Records menu names beside Add Record and Delete
+// Record, work at once on the Diary opened from the menu, with the keyboard
+// still on the frame: Ins opens the record dialog; Del with no record to
+// delete does nothing, as the menu item is then disabled.
+TEST_F(DiaryKeys, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
+{
+    StoredPatientId("Solo");
+    QWidget* keyboard = DiaryFromTheMenu();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_FALSE(frame->GetActiveView()->isAncestorOf(keyboard));
+
+    // The key above the arrows and the keypad's, Num Lock off.
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        const std::size_t before = answers->Titles().size();
+        answers->Push(ModalAnswers::EndWith(IDCANCEL));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, modifiers);
+        ASSERT_EQ(answers->Titles().size(), before + 1);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(answers->Titles().size(), 2u);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+// Del on the Diary just opened from the menu, with a record selected, asks
+// before it deletes, as Delete Record does; No keeps the record.
+TEST_F(DiaryKeys, DelOnTheDiaryOpenedFromTheMenuAsksBeforeItDeletes)
+{
+    const std::uint32_t id = StoredPatientId("Solo");
+    {
+        auto patient = NewPatient<VELMETAPATIENTLib::IMetaPatient>();
+        ASSERT_EQ(patient->Open(id), S_OK);
+        platform::com::ComPtr<VELMETAPATIENTLib::IDiaryData> diary;
+        ASSERT_EQ(patient.As(diary), S_OK);
+        VELMETAPATIENTLib::_S_DIARY_DATA record{};
+        record.dtDateTime = QDate(1899, 12, 30).daysTo(QDate::currentDate()) + 0.375;
+        record.bGValue = 120;
+        std::int32_t index = 0, exceeded = 0;
+        ASSERT_EQ(diary->AddNewMeas(&record, &index, VELMETAPATIENTLib::MERGE_UNKNOWN, &exceeded), S_OK);
+        ASSERT_EQ(patient->Save(), S_OK);
+    }
+    const std::string stored = TableRows("DIARY_DATA");
+    QWidget* keyboard = DiaryFromTheMenu();
+    ASSERT_NE(keyboard, nullptr);
+    answers->Push(ModalAnswers::EndWith(kNo));
+    QTest::keyClick(keyboard, Qt::Key_Delete);
+    EXPECT_EQ(answers->Titles().size(), 1u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(TableRows("DIARY_DATA"), stored);
+}
+
+// Each standard report opened by keyboard alone (Alt+R, Standard Reports,
+// the arrows and Enter) shows its settings window, and its legend where it
+// has one, inside the report area, on a maximised frame and on one at its
+// smallest.
+TEST_F(Navigation, StandardReportsOpenedByKeyboardShowTheirBarsInsideTheReportArea)
+{
+    StoredPatientId("Solo");
+    ASSERT_TRUE(navigation->Startup(0));
+    const struct {
+        UINT screen;
+        bool legend;
+    } reports[] = {{ID_SCREEN_WELCOME + 3, true}, {ID_SCREEN_WELCOME + 4, false}, {ID_SCREEN_WELCOME + 5, true},
+                   {ID_SCREEN_WELCOME + 6, true}, {ID_SCREEN_WELCOME + 7, true},  {ID_SCREEN_WELCOME + 8, false},
+                   {ID_SCREEN_HYPO_MEASUREMENTS, false}};
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "smallest");
+        if (maximised) {
+            frame->showMaximized();
+        } else {
+            frame->showNormal();
+            frame->resize(800, 600);
+        }
+        for (std::size_t row = 0; row < std::size(reports); ++row) {
+            SCOPED_TRACE(reports[row].screen);
+            navigation->DisplayScreen(ID_SCREEN_WELCOME);
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+            QTest::keyClick(frame.get(), Qt::Key_R, Qt::AltModifier);
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+            QWidget* standard = QApplication::activePopupWidget();
+            ASSERT_NE(standard, nullptr);
+            for (std::size_t down = 0; down < row; ++down) QTest::keyClick(standard, Qt::Key_Down);
+            QTest::keyClick(standard, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(ActiveScreen(), reports[row].screen);
+            const QRect area(frame->centralWidget()->mapToGlobal(QPoint(0, 0)), frame->centralWidget()->size());
+            const std::pair<QWidget*, bool> bars[] = {{frame->GetLegendBar(), reports[row].legend},
+                                                      {frame->GetSettingsBar(), true}};
+            for (const auto& [bar, shown] : bars) {
+                EXPECT_EQ(bar->isVisible(), shown) << bar->windowTitle().toStdString();
+                if (!bar->isVisible()) continue;
+                const QRect window(bar->pos(), bar->frameGeometry().size());
+                EXPECT_TRUE(area.contains(window))
+                    << bar->windowTitle().toStdString() << " at " << window.x() << "," << window.y() << " "
+                    << window.width() << "x" << window.height() << " in " << area.x() << "," << area.y() << " "
+                    << area.width() << "x" << area.height();
+            }
+        }
+    }
+    EXPECT_EQ(ErrorLog(), "");
 }
 
 // Whatever a navigation command's dialog or operation lets out (a COM

@@ -254,6 +254,7 @@ struct RecordKeyCase {
     std::set<int> supported, enabled;
     const char* sent; // the control's log
     bool consumed;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
 void PrintTo(const RecordKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -270,7 +271,7 @@ TEST_P(ReportViewRecordKeys, InsAndDelRunTheRecordsMenuCommands)
     KeyRecorder recorder;
     target->installEventFilter(&recorder);
     Calls().log.clear();
-    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
     QApplication::sendEvent(target, &press);
     EXPECT_EQ(CallLog(), c.sent);
     EXPECT_EQ(recorder.keys.empty(), c.consumed);
@@ -282,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecordKeyCase{"InsertAdds", Qt::Key_Insert, {RC_ADD}, {RC_ADD}, "SendCommand 0", true},
                       RecordKeyCase{"DeleteDeletes", Qt::Key_Delete, {RC_DELETE}, {RC_DELETE}, "SendCommand 2", true},
                       RecordKeyCase{"DeleteWithNothingSelected", Qt::Key_Delete, {RC_DELETE}, {}, "", false},
+                      RecordKeyCase{"KeypadInsertAdds", Qt::Key_Insert, {RC_ADD}, {RC_ADD}, "SendCommand 0", true,
+                                    Qt::KeypadModifier},
+                      RecordKeyCase{"ShiftDeleteGoesOn", Qt::Key_Delete, {RC_DELETE}, {RC_DELETE}, "", false,
+                                    Qt::ShiftModifier},
                       RecordKeyCase{"InsertNotSupported", Qt::Key_Insert, {}, {RC_ADD}, "", false}),
     [](const auto& info) { return info.param.name; });
 

@@ -379,7 +379,9 @@ bool CViewOnScreen::eventFilter(QObject* watched, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_F1) return OnHelpInfo();
     // Ins and Del, which the Records menu names beside its items.
-    if (static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && RecordKey(key)) return true;
+    // The keypad's Ins and Del (Num Lock off) count as the same keys.
+    if ((static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && RecordKey(key))
+        return true;
     return ScrollKey(key) || CViewPrinted::eventFilter(watched, event);
 }
 

@@ -115,13 +115,37 @@ std::string HoursFirst(const std::string& text, const std::string& separator)
            text.substr(after + length);
 }
 
+// Three or four digits typed without a separator, as the date and time
+// fields take them: the hours and the two minute digits in the picture's
+// order ("0600", "630"; "3006" where the minutes come first), given back as
+// "h<sep>mm" so the usual reading checks them. A designator after the digits
+// stays. Nothing for other text.
+std::optional<std::string> DigitsAsHoursMinutes(const std::string& input, const std::string& separator, bool minutesFirst)
+{
+    const std::string text = Trim(input);
+    std::size_t digits = 0;
+    while (digits < text.size() && IsDigit(text[digits])) ++digits;
+    if (digits < 3 || digits > 4) return std::nullopt;
+    for (std::size_t i = digits; i < text.size(); ++i)
+        if (IsDigit(text[i]) || text.compare(i, separator.size(), separator) == 0 || text[i] == ':')
+            return std::nullopt;
+    const std::size_t hourDigits = digits - 2;
+    const std::string hours = minutesFirst ? text.substr(2, hourDigits) : text.substr(0, hourDigits);
+    const std::string minutes = minutesFirst ? text.substr(0, 2) : text.substr(hourDigits, 2);
+    return hours + separator + minutes + text.substr(digits);
+}
+
 } // namespace
 
 std::optional<double> ReadTypedTime(std::string_view input, const TypedTimeConventions& conventions)
 {
     const std::string separator = conventions.appSeparator.empty() ? std::string(":") : conventions.appSeparator;
+    const bool minutesFirst = MinutesFirst(conventions.userTimePicture);
     std::string text(input);
-    if (MinutesFirst(conventions.userTimePicture)) text = HoursFirst(text, separator);
+    if (auto digits = DigitsAsHoursMinutes(text, separator, minutesFirst))
+        text = *digits;
+    else if (minutesFirst)
+        text = HoursFirst(text, separator);
     if (auto time = ParseTimeOfDay(text, conventions.userLocale)) return time;
     for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, at + 1))
         text.replace(at, separator.size(), ":");

@@ -40,7 +40,7 @@ TEST(TimeText, TypedTimesRetryWithAColon)
 
 // Typed times under handed conventions: a minutes-first picture puts the
 // text hours first, and the program's separator is read where the user's
-// language has another.
+// language has another; digits alone are hours and minutes.
 TEST(TimeText, TypedTimesFollowTheUsersPictureAndTheProgramsSeparator)
 {
     struct Case {
@@ -59,7 +59,7 @@ TEST(TimeText, TypedTimesFollowTheUsersPictureAndTheProgramsSeparator)
         {"05:07:00", minutesFirst, 425},
         {"30.18", minutesFirstDotted, 1110},
         {":30", minutesFirst, -1},           // no digit before the separator: read as typed
-        {"1830", minutesFirst, -1},          // no separator: read as typed
+        {"1830", minutesFirst, -1},          // digits alone: 18 minutes past hour 30
         {"18:30", hoursFirst, 1110},
         {"6:30 PM", hoursFirst, 1110},
         {"18:30", {1040, "H.mm.ss", "."}, 1110}, // a colon is read in any language
@@ -68,6 +68,28 @@ TEST(TimeText, TypedTimesFollowTheUsersPictureAndTheProgramsSeparator)
         {"18.30.15", {1033, "h:mm:ss tt", "."}, 1110},
         {"18:30", {1040, "H.mm.ss", ":"}, 1110},
         {"", hoursFirst, -1},
+        // Three or four digits alone: the hours and minutes in the picture's order.
+        {"0600", hoursFirst, 360},
+        {"1830", hoursFirst, 1110},
+        {"630", hoursFirst, 390},
+        {" 0000 ", hoursFirst, 0},
+        {"2359", {1031, "HH:mm:ss", ":"}, 1439},
+        {"0715", {1040, "H.mm.ss", "."}, 435},
+        {"630 PM", hoursFirst, 1110},
+        {"1200 AM", hoursFirst, 0},
+        {"3018", minutesFirst, 1110},
+        {"306", minutesFirst, 390},
+        {"2400", hoursFirst, -1},
+        {"0660", hoursFirst, -1},
+        {"1830 PM", hoursFirst, -1},
+        {"60", hoursFirst, -1},
+        {"6", hoursFirst, -1},
+        {"18300", hoursFirst, -1},
+        {"06 00", hoursFirst, -1},
+        {"0600x", hoursFirst, -1},
+        {"0600:", hoursFirst, -1},
+        {"0600.15", {1040, "H.mm.ss", "."}, -1},
+        {"0600 noon", hoursFirst, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(Minutes(ReadTypedTime(c.text, c.conventions)), c.minutes) << c.text;
 }
