@@ -34,10 +34,13 @@ public:
 
 private:
     friend class LegacyDatabase;
-    LiveAnswer(LegacyDatabase& database, std::string qualifiedTable, std::vector<std::string> columns);
+    // `rowid`: the name of the table copy's rowid that no field takes.
+    LiveAnswer(LegacyDatabase& database, std::string qualifiedTable, std::string rowid,
+               std::vector<std::string> columns);
 
     LegacyDatabase& database_;
     std::string table_;
+    std::string rowid_;
     std::vector<std::string> columns_;
     std::vector<std::int64_t> rowids_;
     std::vector<Row> rows_;

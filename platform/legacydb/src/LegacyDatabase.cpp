@@ -518,7 +518,10 @@ int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numb
     if (int rc = writer.AddRecords(table.records, kept, message_); rc != kOk) return rc;
     StatementGuard guard;
     const std::string& id = table.rowid;
-    const std::string sql = id.empty() ? "SELECT NULL, * FROM " + table.name + " ORDER BY rowid"
+    // Where the fields take every name of the rowid, "ORDER BY rowid" would
+    // order by a field: a scan that uses no index reads the rows in the
+    // copy's order.
+    const std::string sql = id.empty() ? "SELECT NULL, * FROM " + table.name + " NOT INDEXED"
                                        : "SELECT " + id + ", * FROM " + table.name + " WHERE " + id + " > ?1 ORDER BY " + id;
     if (int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &guard.statement, nullptr); rc != SQLITE_OK)
         return FailSqlite(rc);
@@ -708,12 +711,20 @@ int LegacyDatabase::OpenLive(const std::string& table, const std::vector<std::st
     answer.reset();
     if (int rc = BeginTransaction({table}); rc != kOk) return rc;
     std::string qualified;
-    int rc = Attach(table, qualified);
-    std::string sql = "SELECT rowid";
+    LoadedTable* loaded = nullptr;
+    int rc = Attach(table, qualified, &loaded);
+    // The rows are told apart by the copy's rowid under the name no field
+    // takes (as the write-back does); a table whose fields take every name
+    // of it has no such rowid, and its rows cannot be changed one by one.
+    const std::string id = rc == kOk ? loaded->rowid : std::string();
+    if (rc == kOk && id.empty())
+        rc = Fail(kErrStatement, "table " + table + " has fields named rowid, _rowid_ and oid: its records "
+                                 "cannot be changed one by one");
+    std::string sql = "SELECT " + id;
     for (const std::string& column : columns) sql += ", \"" + column + "\"";
     sql += " FROM {0}";
     if (!condition.empty()) sql += " WHERE " + std::string(condition);
-    sql += " ORDER BY rowid";
+    sql += " ORDER BY " + id;
     std::unique_ptr<Answer> rows;
     if (rc == kOk) rc = Query(sql, {table}, parameters, rows);
     if (rc != kOk) {
@@ -722,7 +733,7 @@ int LegacyDatabase::OpenLive(const std::string& table, const std::vector<std::st
         message_ = message;
         return rc;
     }
-    answer.reset(new LiveAnswer(*this, qualified, columns));
+    answer.reset(new LiveAnswer(*this, qualified, id, columns));
     Row row;
     while (rows->NextRow(row) == kOk) {
         answer->rowids_.push_back(AsInteger(row.front()));

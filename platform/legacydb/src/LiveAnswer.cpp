@@ -5,8 +5,9 @@
 
 namespace platform::legacydb {
 
-LiveAnswer::LiveAnswer(LegacyDatabase& database, std::string qualifiedTable, std::vector<std::string> columns)
-    : database_(database), table_(std::move(qualifiedTable)), columns_(std::move(columns))
+LiveAnswer::LiveAnswer(LegacyDatabase& database, std::string qualifiedTable, std::string rowid,
+                       std::vector<std::string> columns)
+    : database_(database), table_(std::move(qualifiedTable)), rowid_(std::move(rowid)), columns_(std::move(columns))
 {
 }
 
@@ -37,7 +38,7 @@ int LiveAnswer::ModifyRecord()
         sql += (values.empty() ? "\"" : ", \"") + columns_[static_cast<std::size_t>(number) - 1] + "\" = ?";
         values.push_back(value);
     }
-    sql += " WHERE rowid = ?";
+    sql += " WHERE " + rowid_ + " = ?";
     values.emplace_back(rowids_[current_]);
     int rc = database_.Execute(sql, {}, values);
     if (rc != kOk) return rc;

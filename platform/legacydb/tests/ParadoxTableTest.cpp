@@ -573,6 +573,74 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
     }
 }
 
+// A live answer changes exactly the records it was told to, also where a
+// field takes a name SQLite gives the working copy's row numbers (and the
+// field's values repeat or are blank). Where the fields take every such
+// name, a live answer is refused and a statement's write-back keeps the
+// records in their order.
+TEST_F(ParadoxTableTest, ALiveAnswerChangesOnlyTheRecordsItModifies)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> numbers; // long fields before Name
+        bool live;                        // whether a live answer is given
+    } cases[] = {
+        {"rowid", {"rowid"}, true},
+        {"ROWID", {"ROWID"}, true},
+        {"_rowid_", {"_rowid_"}, true},
+        {"oid", {"oid"}, true},
+        {"a_normal_table", {"Nr"}, true},
+        {"rowid_and_oid", {"RowId", "Oid"}, true},
+        {"every_rowid_name", {"rowid", "_RowID_", "OID"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File(c.name);
+        fs::create_directory(folder);
+        ParadoxTable t;
+        for (const char* number : c.numbers) t.fields.push_back(MakeField(number, ParadoxType::Long));
+        t.fields.push_back(MakeField("Name", ParadoxType::Alpha, 10));
+        const FieldValue numbers[] = {I(5), I(5), kBlank, I(7)};
+        const char* names[] = {"a", "b", "c", "d"};
+        for (std::size_t r = 0; r < 4; ++r) {
+            t.rows.emplace_back(c.numbers.size(), numbers[r]);
+            t.rows.back().push_back(T(names[r]));
+        }
+        Write(folder + "/PLAIN.DB", t);
+
+        std::unique_ptr<LegacyDatabase> own;
+        ASSERT_EQ(LegacyDatabase::Open(folder, own), kOk);
+        std::unique_ptr<LiveAnswer> live;
+        const int opened = own->OpenLive("PLAIN", {"Name"}, "", {}, live);
+        if (c.live) {
+            ASSERT_EQ(opened, kOk) << own->LastMessage();
+            Row row;
+            while (live->NextRecord(row) == kOk) {
+                if (AsText(row[0]) != "b" && AsText(row[0]) != "c") continue;
+                live->PutField(1, T(AsText(row[0]) == "b" ? "B" : "C"));
+                ASSERT_EQ(live->ModifyRecord(), kOk) << own->LastMessage();
+            }
+            ASSERT_EQ(live->Close(), kOk) << own->LastMessage();
+        } else {
+            EXPECT_EQ(opened, kErrStatement);
+            EXPECT_NE(own->LastMessage().find("rowid"), std::string::npos) << own->LastMessage();
+            EXPECT_EQ(live, nullptr);
+            live.reset();
+            ASSERT_EQ(own->Execute("UPDATE {0} SET Name = upper(Name) WHERE Name IN ('b', 'c')", {"PLAIN"}, {}), kOk)
+                << own->LastMessage();
+        }
+
+        const auto px = ReadWithPxlib(folder + "/PLAIN.DB");
+        const std::vector<std::string> expected[] = {{"5", "a"}, {"5", "B"}, {"blank", "C"}, {"7", "d"}};
+        ASSERT_EQ(px.size(), 4u);
+        for (std::size_t r = 0; r < 4; ++r) {
+            std::vector<std::string> want(c.numbers.size(), expected[r][0]);
+            want.push_back(expected[r][1]);
+            EXPECT_EQ(px[r], want) << "record " << r;
+        }
+    }
+}
+
 // Damaged and hostile copies of a good table, made by cutting and changing
 // its bytes: each is refused with "file is not a database", none crashes or
 // hangs, and the file stays as it was.
