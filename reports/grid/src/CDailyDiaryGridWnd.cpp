@@ -108,18 +108,33 @@ bool CDailyDiaryGridWnd::NeedsWrapping(const std::string& text, int col)
     return known->second + kInsets + kPrinterRoom > GetColWidth(col);
 }
 
+void CDailyDiaryGridWnd::FitRowHeights(long first, long last)
+{
+    struct Fitting {
+        explicit Fitting(CDailyDiaryGridWnd& grid) : grid_(grid) { grid_.fitting_ = true, grid_.dayRow_ = 0; }
+        ~Fitting() { grid_.fitting_ = false; }
+        CDailyDiaryGridWnd& grid_;
+    } fitting(*this);
+    CDailyDiaryMeasGridWnd::FitRowHeights(first, last);
+}
+
 std::string CDailyDiaryGridWnd::GetDateText(long row)
 {
     CFormatOrvData& format = model_->Formatter();
     const double day = std::floor(Record().DateTime);
     const _E_DAY_OF_WEEK weekday = static_cast<_E_DAY_OF_WEEK>(Record().DayOfWeek);
     if (row > 1) {
-        MoveToRow(row - 1);
-        const double before = std::floor(Record().DateTime);
-        MoveToRow(row);
+        double before = day_;
+        if (!fitting_ || dayRow_ != row - 1) {
+            MoveToRow(row - 1);
+            before = std::floor(Record().DateTime);
+            MoveToRow(row);
+        }
+        if (fitting_) dayRow_ = row, day_ = day;
         // The same day is written the same; only another day's date is written to compare.
         if (before == day || format.FormatDate(before) == format.FormatDate(day)) return {};
     }
+    if (fitting_) dayRow_ = row, day_ = day;
     return COrvMessageText::ExpandInserts(ModuleString(kDateFormat, 32),
                                           {model_->GetDayAbbrev(weekday), format.FormatDate(Record().DateTime)});
 }
