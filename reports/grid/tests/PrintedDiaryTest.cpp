@@ -201,3 +201,31 @@ TEST_F(PrintedDiary, RowsAndPageBreaksOfTenDays)
     const std::vector<std::pair<long, long>> pages{{1, 41}, {42, 82}};
     EXPECT_EQ(printed.layout.pages, pages);
 }
+
+// With a date column too narrow for a date, fitting the rows makes exactly
+// the rows that write a date taller, whether it starts at the first row or
+// in the middle of a day, and whatever was fitted before.
+TEST_F(PrintedDiary, FittedRowsGrowWhereADateIsWritten)
+{
+    ProbedGrid grid(dialog.get());
+    grid.SetFormatter(model.get());
+    grid.SetWrapTexts(true);
+    grid.SetupGrid();
+    const com::ComPtr<IUnknown> records = model->GetRecordset();
+    ASSERT_EQ(grid.SetRecordset(records.Get(), -1, 0), S_OK);
+    const long rows = grid.GetRowCount();
+    const int wide = grid.GetColWidth(1);
+    for (long first : {1L, 5L, 9L, 3L}) {
+        SCOPED_TRACE(first);
+        grid.SetColWidth(1, wide);
+        grid.FitRowHeights(first, rows);
+        std::vector<int> oneLine;
+        for (long row = first; row <= rows; ++row) oneLine.push_back(grid.GetRowHeightAt(row));
+        grid.SetColWidth(1, wide / 2);
+        grid.FitRowHeights(first, rows);
+        for (long row = first; row <= rows; ++row)
+            EXPECT_EQ(grid.GetRowHeightAt(row) > oneLine[static_cast<std::size_t>(row - first)],
+                      !grid.Cell(row, 1).empty())
+                << row;
+    }
+}
