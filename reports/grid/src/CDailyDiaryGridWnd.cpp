@@ -1,7 +1,5 @@
 #include "reports/grid/src/CDailyDiaryGridWnd.h"
 
-#include <sstream>
-
 #include "reports/common/COrvControlModuleExt.h"
 #include "reports/grid/src/CRptCmnDiaryData.h"
 
@@ -14,7 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 using namespace VELMETAPATIENTLib;
 
@@ -111,17 +108,33 @@ bool CDailyDiaryGridWnd::NeedsWrapping(const std::string& text, int col)
     return known->second + kInsets + kPrinterRoom > GetColWidth(col);
 }
 
+void CDailyDiaryGridWnd::FitRowHeights(long first, long last)
+{
+    struct Fitting {
+        explicit Fitting(CDailyDiaryGridWnd& grid) : grid_(grid) { grid_.fitting_ = true, grid_.dayRow_ = 0; }
+        ~Fitting() { grid_.fitting_ = false; }
+        CDailyDiaryGridWnd& grid_;
+    } fitting(*this);
+    CDailyDiaryMeasGridWnd::FitRowHeights(first, last);
+}
+
 std::string CDailyDiaryGridWnd::GetDateText(long row)
 {
     CFormatOrvData& format = model_->Formatter();
     const double day = std::floor(Record().DateTime);
     const _E_DAY_OF_WEEK weekday = static_cast<_E_DAY_OF_WEEK>(Record().DayOfWeek);
     if (row > 1) {
-        MoveToRow(row - 1);
-        const std::string before = format.FormatDate(std::floor(Record().DateTime));
-        MoveToRow(row);
-        if (before == format.FormatDate(day)) return {};
+        double before = day_;
+        if (!fitting_ || dayRow_ != row - 1) {
+            MoveToRow(row - 1);
+            before = std::floor(Record().DateTime);
+            MoveToRow(row);
+        }
+        if (fitting_) dayRow_ = row, day_ = day;
+        // The same day is written the same; only another day's date is written to compare.
+        if (before == day || format.FormatDate(before) == format.FormatDate(day)) return {};
     }
+    if (fitting_) dayRow_ = row, day_ = day;
     return COrvMessageText::ExpandInserts(ModuleString(kDateFormat, 32),
                                           {model_->GetDayAbbrev(weekday), format.FormatDate(Record().DateTime)});
 }
@@ -144,8 +157,12 @@ std::string CDailyDiaryGridWnd::GetCellText(long row, int col)
         }
         // The cell is one line: the doses are listed, not run together.
         std::string doses;
-        std::istringstream lines(format.FormatInsulin(insulin));
-        for (std::string line; std::getline(lines, line);) doses = format.FormatEventsAddListItem(doses, line);
+        const std::string lines = format.FormatInsulin(insulin);
+        for (std::size_t start = 0; start < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', start), lines.size());
+            doses = format.FormatEventsAddListItem(doses, lines.substr(start, end - start));
+            start = end + 1;
+        }
         return doses;
     }
     case 6:

@@ -35,6 +35,9 @@ public:
     // its row grows to hold them (the rows are fitted before printing);
     // on screen a row keeps one line.
     void SetWrapTexts(bool on);
+    // Fits the rows in order, each row's day kept for the row after, so
+    // the set is not moved back a record to find whether a date is written.
+    void FitRowHeights(long first, long last) override;
 
 protected:
     std::string GetCellText(long row, int col) override;
@@ -52,4 +55,9 @@ private:
     bool wrapTexts_ = false;
     std::unique_ptr<platform::gdi::CDC> measuring_;
     std::unordered_map<std::string, int> textWidths_;
+    // While the rows are fitted (the records unchanged): the last row whose
+    // date cell was asked for, and its day.
+    bool fitting_ = false;
+    long dayRow_ = 0;
+    double day_ = 0;
 };

@@ -76,6 +76,30 @@ protected:
         return ColumnWords(printed, left, left + report.PrintedGrid()->GetColWidth(col), kScreenDpi);
     }
 
+    // Two records on `day` whose three doses and four events each need far
+    // more than their column's width.
+    void AddRecordsWithLongTexts(DATE day)
+    {
+        using namespace VELMETAPATIENTLib;
+        const VELORVIADATALib::_E_EVENT events[][4] = {
+            {VELORVIADATALib::EVNT_BED_TIME, VELORVIADATALib::EVNT_BEFORE_MEAL, VELORVIADATALib::EVNT_STRESS,
+             VELORVIADATALib::EVNT_FEEL_HIGH_SUGAR},
+            {VELORVIADATALib::EVNT_FASTING, VELORVIADATALib::EVNT_BEFORE_BFAST, VELORVIADATALib::EVNT_DRANK_ALCOHOL,
+             VELORVIADATALib::EVNT_ORAL_MEDICATION},
+        };
+        for (int i = 0; i < 2; ++i) {
+            _S_DIARY_DATA record = model->GetDefaultRecord();
+            record.dtDateTime = day + (3 + i) / 24.0;
+            record.bGValue = 140 + i;
+            for (int dose = 0; dose < 3; ++dose) {
+                record.insDoses[dose].eInsulin = static_cast<VELORVIADATALib::_E_INSULIN>(3 + dose);
+                record.insDoses[dose].dDose = 12.5 + dose;
+            }
+            for (int e = 0; e < 4; ++e) record.eEvents[e] = events[i][e];
+            ASSERT_NO_THROW(model->AddRecord(record, MERGE_UNKNOWN));
+        }
+    }
+
     std::unique_ptr<QWidget> dialog;
     Observed<CRptPrintedDiaryData> report;
 };
@@ -133,25 +157,8 @@ TEST_F(PrintedDiary, EachPrintShowsTheRangeChosenThenOnTheSameHiddenGrid)
 // names together need far more than the events column's width.
 TEST_F(PrintedDiary, TextsWiderThanTheirColumnArePrintedWhole)
 {
-    using namespace VELMETAPATIENTLib;
     const DATE day = platform::sys::MakeDate(2024, 12, 30, 0, 0, 0);
-    const VELORVIADATALib::_E_EVENT events[][4] = {
-        {VELORVIADATALib::EVNT_BED_TIME, VELORVIADATALib::EVNT_BEFORE_MEAL, VELORVIADATALib::EVNT_STRESS,
-         VELORVIADATALib::EVNT_FEEL_HIGH_SUGAR},
-        {VELORVIADATALib::EVNT_FASTING, VELORVIADATALib::EVNT_BEFORE_BFAST, VELORVIADATALib::EVNT_DRANK_ALCOHOL,
-         VELORVIADATALib::EVNT_ORAL_MEDICATION},
-    };
-    for (int i = 0; i < 2; ++i) {
-        _S_DIARY_DATA record = model->GetDefaultRecord();
-        record.dtDateTime = day + (3 + i) / 24.0;
-        record.bGValue = 140 + i;
-        for (int dose = 0; dose < 3; ++dose) {
-            record.insDoses[dose].eInsulin = static_cast<VELORVIADATALib::_E_INSULIN>(3 + dose);
-            record.insDoses[dose].dDose = 12.5 + dose;
-        }
-        for (int e = 0; e < 4; ++e) record.eEvents[e] = events[i][e];
-        ASSERT_NO_THROW(model->AddRecord(record, MERGE_UNKNOWN));
-    }
+    AddRecordsWithLongTexts(day);
     model->PutDateRange(VELORVIADATALib::DATERANGE_RANGE, day, day);
     struct Column {
         const char* what;
@@ -169,3 +176,56 @@ TEST_F(PrintedDiary, TextsWiderThanTheirColumnArePrintedWhole)
 }
 
 } // namespace
+
+// The rows' heights as runs, "height x count", rows 1 on, in order.
+std::string HeightRuns(const std::vector<int>& heights)
+{
+    std::ostringstream runs;
+    for (std::size_t row = 1; row < heights.size();) {
+        std::size_t end = row;
+        while (end < heights.size() && heights[end] == heights[row]) ++end;
+        runs << (row > 1 ? " " : "") << heights[row] << 'x' << end - row;
+        row = end;
+    }
+    return runs.str();
+}
+
+// The ten days with two rows of long texts among them, at 600 dpi: each row's
+// fitted height and each page's rows are the same however the rows are fitted.
+TEST_F(PrintedDiary, RowsAndPageBreaksOfTenDays)
+{
+    AddRecordsWithLongTexts(platform::sys::MakeDate(2024, 12, 28, 0, 0, 0));
+    const Printed printed = Print(report, 600);
+    ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
+    EXPECT_EQ(HeightRuns(printed.layout.fitted), "20x24 44x1 34x1 20x4 24x1 20x51");
+    const std::vector<std::pair<long, long>> pages{{1, 41}, {42, 82}};
+    EXPECT_EQ(printed.layout.pages, pages);
+}
+
+// With a date column too narrow for a date, fitting the rows makes exactly
+// the rows that write a date taller, whether it starts at the first row or
+// in the middle of a day, and whatever was fitted before.
+TEST_F(PrintedDiary, FittedRowsGrowWhereADateIsWritten)
+{
+    ProbedGrid grid(dialog.get());
+    grid.SetFormatter(model.get());
+    grid.SetWrapTexts(true);
+    grid.SetupGrid();
+    const com::ComPtr<IUnknown> records = model->GetRecordset();
+    ASSERT_EQ(grid.SetRecordset(records.Get(), -1, 0), S_OK);
+    const long rows = grid.GetRowCount();
+    const int wide = grid.GetColWidth(1);
+    for (long first : {1L, 5L, 9L, 3L}) {
+        SCOPED_TRACE(first);
+        grid.SetColWidth(1, wide);
+        grid.FitRowHeights(first, rows);
+        std::vector<int> oneLine;
+        for (long row = first; row <= rows; ++row) oneLine.push_back(grid.GetRowHeightAt(row));
+        grid.SetColWidth(1, wide / 2);
+        grid.FitRowHeights(first, rows);
+        for (long row = first; row <= rows; ++row)
+            EXPECT_EQ(grid.GetRowHeightAt(row) > oneLine[static_cast<std::size_t>(row - first)],
+                      !grid.Cell(row, 1).empty())
+                << row;
+    }
+}
