@@ -1,5 +1,8 @@
 #include "LayoutFolders.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include <map>
 
 #include "legacy/testing/ConverterInputFixture.h"
@@ -88,6 +91,19 @@ void WriteTextFilesFolder(const std::string& folder) {
     legacy::testing::WritePatFile(folder + "/Data/M\u00fcLLER/X.PAT", header,
                                   {PatLine({{2, day}, {3, "8:05"}, {4, "0"}, {6, "140"}})});
     legacy::testing::WritePatFile(folder + "/Data/CHER/C.pat", header, {});
+}
+
+void WriteTextFilesFolderInCapitals(const std::string& folder) {
+    namespace fs = std::filesystem;
+    WriteTextFilesFolder(folder);
+    fs::rename(folder + "/patname.dat", folder + "/PATNAME.DAT");
+    fs::rename(folder + "/Data", folder + "/DATA");
+    for (const fs::directory_entry& patient : fs::directory_iterator(folder + "/DATA"))
+        for (const fs::directory_entry& file : fs::directory_iterator(patient.path())) {
+            std::string name = file.path().filename().string();
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            fs::rename(file.path(), patient.path() / name);
+        }
 }
 
 } // namespace VelKjfConv::testing

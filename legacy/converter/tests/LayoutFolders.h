@@ -9,5 +9,8 @@ namespace VelKjfConv::testing {
 void WriteSingleTableFolder(const std::string& folder);
 void WriteSplitFolder(const std::string& folder);
 void WriteTextFilesFolder(const std::string& folder);
+// The same folder as copied from the older system with its names in capitals
+// (PATNAME.DAT, DATA, *.PAT).
+void WriteTextFilesFolderInCapitals(const std::string& folder);
 
 } // namespace VelKjfConv::testing

@@ -146,7 +146,8 @@ TEST_P(ConvertedFileImportTest, EveryPatientImportsIntoAnEmptyDatabase) {
 INSTANTIATE_TEST_SUITE_P(Layouts, ConvertedFileImportTest, ::testing::Values(
     LayoutCase{"single_table", WriteSingleTableFolder},
     LayoutCase{"split", WriteSplitFolder},
-    LayoutCase{"text_files", WriteTextFilesFolder}),
+    LayoutCase{"text_files", WriteTextFilesFolder},
+    LayoutCase{"text_files_in_capitals", WriteTextFilesFolderInCapitals}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 } // namespace
