@@ -137,4 +137,32 @@ TEST_F(StoredSettings, SettingsTheReportCannotTakeOpenItWithItsDefaultsAndOneLog
     EXPECT_EQ(LogCount("ExNavigation in CViewOnScreen::LoadScreen"), 0u) << ErrorLog();
 }
 
+TEST_F(StoredSettings, ACustomReportGoneSinceStartUpEndsItsCommandEachTimeAndLeavesNoViewBehind)
+{
+    StoredPatientId("Able");
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->show();
+    const std::int16_t sequence = StoreCustom(kTrend, "Gone", "");
+    navigation->Shutdown();
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->show();
+    // Another program removes the row while this one runs.
+    ComPtr<IReports> reports;
+    ASSERT_EQ(systemData.As(reports), S_OK);
+    ASSERT_EQ(reports->DeleteReport(sequence), S_OK);
+    const std::size_t views = Views();
+    const std::string ended = "ExNavigation in CNavigation::OnCustomReportCommand";
+
+    for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
+        Open(ID_CUSTOM_REPORT_FIRST);
+        EXPECT_EQ(navigation->GetActiveScreen()->nCmdId, UINT(ID_SCREEN_WELCOME)) << attempt;
+        EXPECT_EQ(LogCount(ended), attempt) << attempt << "\n" << ErrorLog();
+        EXPECT_EQ(Views(), views) << attempt;
+        CScreens custom;
+        navigation->GetScreens(custom, RPTGRP_CUSTOM);
+        ASSERT_EQ(custom.GetCount(), 1u);
+        EXPECT_EQ(custom.begin()->GetView(), nullptr) << attempt;
+    }
+}
+
 } // namespace stored_settings_testing
