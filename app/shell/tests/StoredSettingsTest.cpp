@@ -6,6 +6,7 @@
 
 #include "app/shell/screens/CDbScreen.h"
 #include "app/shell/screens/ScreenSettingsText.h"
+#include "app/shell/views/RecordHolder.h"
 #include "platform/com/Bstr.h"
 #include "platform/ui/CCmdTarget.h"
 
@@ -135,6 +136,44 @@ TEST_F(StoredSettings, SettingsTheReportCannotTakeOpenItWithItsDefaultsAndOneLog
     }
     EXPECT_EQ(LogCount("ExNavigation in CNavigation::OnCustomReportCommand"), 0u) << ErrorLog();
     EXPECT_EQ(LogCount("ExNavigation in CViewOnScreen::LoadScreen"), 0u) << ErrorLog();
+}
+
+TEST_F(StoredSettings, AStandardReportsRefusedRowOpensWithTheDefaultsWhichAreStoredOverItOnClosing)
+{
+    StoredPatientId("Able");
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->show();
+    Open(kLogbook);
+    const SettingsNumbers defaults = ActiveSettings();
+    navigation->Shutdown();
+    // The stored row of the standard logbook now asks for a range the logbook does not offer.
+    ComPtr<IReports> reports;
+    ASSERT_EQ(systemData.As(reports), S_OK);
+    CReportInfoHolder row;
+    row->eGroup = RPTGRP_STANDARD;
+    row->nSequence = 1;
+    ASSERT_EQ(reports->GetReportInfo(&row.Get()), S_OK);
+    ASSERT_EQ(platform::com::BstrToUtf8(row->pszRptGUID), "{FEE3DBD4-388A-11D4-87A6-00E02922FE4C}");
+    SettingsNumbers spoiled = defaults;
+    spoiled[kRange] = DATERANGE_ALL;
+    SysFreeString(row->pszSettings);
+    row->pszSettings = platform::com::AllocBstr(FormatSettingsText(spoiled));
+    ASSERT_EQ(reports->PutReportInfo(&row.Get()), S_OK);
+
+    ASSERT_TRUE(navigation->Startup(0));
+    frame->show();
+    Open(kLogbook);
+    EXPECT_EQ(navigation->GetActiveScreen()->nCmdId, kLogbook);
+    EXPECT_EQ(WithoutDates(ActiveSettings()), WithoutDates(defaults));
+    EXPECT_EQ(LogCount(kRefused), 1u) << ErrorLog();
+    navigation->Shutdown();
+    CReportInfoHolder stored;
+    stored->eGroup = RPTGRP_STANDARD;
+    stored->nSequence = 1;
+    ASSERT_EQ(reports->GetReportInfo(&stored.Get()), S_OK);
+    const auto numbers = ScanSettingsText(platform::com::BstrToUtf8(stored->pszSettings));
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ(WithoutDates(*numbers), WithoutDates(defaults));
 }
 
 TEST_F(StoredSettings, ACustomReportGoneSinceStartUpEndsItsCommandEachTimeAndLeavesNoViewBehind)
