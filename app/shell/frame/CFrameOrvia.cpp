@@ -377,7 +377,14 @@ CViewPrinted* CFrameOrvia::CreateReportView(CScreen* screen, CDocPatient* docume
     made->SetScreen(screen);
     auto* view = static_cast<CViewPrinted*>(CreateView(std::move(made), document));
     if (screen) screen->SetView(view);
-    view->OnInitialUpdate();
+    try {
+        view->OnInitialUpdate();
+    } catch (...) {
+        // A view whose report did not load is not kept: showing the screen
+        // again would bring it back half made, without its settings or events.
+        DestroyView(view);
+        throw;
+    }
     if (onScreen) {
         if (const CViewPrinted::IOrvReportPtr report = view->GetReport()) {
             const std::vector<IUnknown*> objects{static_cast<IUnknown*>(report.Get())};

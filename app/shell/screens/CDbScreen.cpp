@@ -73,13 +73,13 @@ void CDbScreen::FillReport(const CScreen& screen, std::int32_t sequence, IUnknow
     info.pszSettings = TextOrNull(GetSettings(control));
 }
 
-void CDbScreen::LoadSettings(CScreen& screen, IUnknown* control)
+HRESULT CDbScreen::LoadSettings(CScreen& screen, IUnknown* control)
 {
-    Navigating([&] {
+    return Navigating([&] {
         if (!control) platform::com::ThrowComError(E_POINTER);
         CReportInfoHolder info;
         if (screen.nSequence < 1) {
-            if (screen.eGroup != RPTGRP_STANDARD) return;
+            if (screen.eGroup != RPTGRP_STANDARD) return S_OK;
             if (FindStoredReport(screen.szClsid, info.Get())) {
                 screen.nSequence = info->nSequence;
             } else {
@@ -93,8 +93,27 @@ void CDbScreen::LoadSettings(CScreen& screen, IUnknown* control)
         CheckResult(control->QueryInterface(&report));
         const platform::com::Bstr name(screen.GetName());
         CheckResult(report->put_Name(name.Get()));
-        ApplySettings(control, BstrToUtf8(info->pszSettings));
+        return ApplyStoredSettings(control, BstrToUtf8(info->pszSettings));
     });
+}
+
+HRESULT CDbScreen::ApplyStoredSettings(IUnknown* control, const std::string& settings)
+{
+    // A text without 31 numbers is ignored, as ApplySettings ignores it.
+    const auto numbers = settings.empty() ? std::nullopt : ScanSettingsText(settings);
+    if (!numbers) return S_OK;
+    // Read first: a report that refuses a stored value part way must not be
+    // left with a mix of stored and own settings.
+    const SettingsNumbers own = ReadControlSettings(control);
+    HRESULT refused = E_INVALIDARG;
+    try {
+        // False: a date that does not exist, and nothing was put.
+        return WriteControlSettings(control, *numbers) ? S_OK : E_INVALIDARG;
+    } catch (const platform::com::ComError& e) {
+        refused = e.Code();
+    }
+    WriteControlSettings(control, own);
+    return refused;
 }
 
 void CDbScreen::SaveSettings(const CScreen& screen, IUnknown* control)

@@ -25,7 +25,11 @@ public:
     // screen without a sequence takes that of the stored report of its
     // control, or stores the control's current settings as a new one; other
     // screens without one (welcome, diary, web links) have no settings.
-    void LoadSettings(CScreen& screen, IUnknown* control);
+    // Stored settings the control cannot take (a date that does not exist, a
+    // value the control refuses) leave it with its own settings; the result
+    // is then the code of the refusal, else S_OK (a text without 31 numbers
+    // is ignored as ApplySettings ignores it).
+    HRESULT LoadSettings(CScreen& screen, IUnknown* control);
     // Replaces the stored report of the screen with the control's current settings.
     void SaveSettings(const CScreen& screen, IUnknown* control);
     // Stores a new report of the screen's group with the control's current
@@ -47,6 +51,9 @@ public:
     void ApplySettings(IUnknown* control, const std::string& settings);
 
 private:
+    // Puts stored settings into the control; when they are refused part way
+    // the control gets back the settings it had. S_OK or the refusal's code.
+    HRESULT ApplyStoredSettings(IUnknown* control, const std::string& settings);
     void ReadReport(_E_REPORT_GROUP group, std::int32_t sequence, _S_REPORT_INFO& info);
     // The record for storing `screen` with `control`'s settings.
     void FillReport(const CScreen& screen, std::int32_t sequence, IUnknown* control, _S_REPORT_INFO& info);

@@ -95,11 +95,11 @@ SettingsNumbers ReadControlSettings(IUnknown* control)
 bool WriteControlSettings(IUnknown* control, const SettingsNumbers& n)
 {
     if (!control) platform::com::ThrowComError(E_POINTER);
+    ComPtr<IOrvReportSettings> settings;
+    if (FAILED(control->QueryInterface(&settings))) return true;
     const auto start = BuildSettingsDate(&n[c_start]);
     const auto end = BuildSettingsDate(&n[c_end]);
     if (!start || !end) return false;
-    ComPtr<IOrvReportSettings> settings;
-    if (FAILED(control->QueryInterface(&settings))) return true;
     Done(settings->PutDateRange(Enum<_E_DATE_RANGE>(n[c_range]), *start, *end));
     Done(settings->put_ShownMeasLevel(Enum<_E_SETTINGS_DATA_TYPE>(n[c_level])));
     Done(settings->put_Compare(Enum<_E_COMPARE_TYPE>(n[c_compare])));

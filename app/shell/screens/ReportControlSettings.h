@@ -9,6 +9,7 @@
 #include "platform/com/Unknown.h"
 
 SettingsNumbers ReadControlSettings(IUnknown* control);
-// Nothing is put when the dates of numbers 2-7 and 8-13 do not exist; true
-// when the numbers were usable.
+// Nothing is put into a control without IOrvReportSettings (true), nor when
+// the dates of numbers 2-7 and 8-13 do not exist (false); true when the
+// numbers were put.
 bool WriteControlSettings(IUnknown* control, const SettingsNumbers& numbers);

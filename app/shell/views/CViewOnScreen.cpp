@@ -92,7 +92,10 @@ void CViewOnScreen::LoadScreen()
         }
         const HRESULT onScreen = m_pReport.As(m_pReportOnScreen);
         if (FAILED(onScreen) && onScreen != E_NOINTERFACE) CheckHr(onScreen, "the on-screen interface failed");
-        CDbScreen(m_pContext).LoadSettings(*m_pScreen, m_pReport.Get());
+        // Stored settings the report cannot take leave it with its own: it
+        // still opens, and the refusal is written to the error log.
+        if (const HRESULT refused = CDbScreen(m_pContext).LoadSettings(*m_pScreen, m_pReport.Get()); FAILED(refused))
+            Log(refused, "stored settings refused in CViewOnScreen::LoadScreen");
         SIZE size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
         if (m_hTitleBitmap) DeleteObject(m_hTitleBitmap);
         m_hTitleBitmap = m_pScreen->LoadBitmap(0, size);

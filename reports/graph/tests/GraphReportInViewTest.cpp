@@ -188,8 +188,10 @@ protected:
 
 // Loading: the control asks for the locale and the palette while its window
 // is made, the view takes the report's interfaces, gives it the patient,
-// reads and puts back its stored settings with its name, and advises its
-// report events (the control's site advised its own before the window).
+// reads and puts back its stored settings with its name (reading its own
+// settings first, to go back to them should it refuse the stored ones), and
+// advises its report events (the control's site advised its own before the
+// window).
 // Activating sends the first update, a patient change its hint; unloading
 // unadvises, stores the settings, closes the window and lets the control go.
 TEST_F(GraphReportInView, TheViewCallsTheReportInTheContractsOrder)
@@ -200,7 +202,9 @@ TEST_F(GraphReportInView, TheViewCallsTheReportInTheContractsOrder)
                               "QueryInterface IOrvReportPrinted", "MetaPatient patient",
                               "QueryInterface IOrvReportOnScreen", "QueryInterface IOrvReportSettings", "GetDateRange",
                               "get ShownMeasLevel", "get Compare", "get DateRangeSubset", "QueryInterface IOrvReport",
-                              "Name Graph", "QueryInterface IOrvReportSettings", "PutDateRange 4",
+                              "Name Graph", "QueryInterface IOrvReportSettings", "GetDateRange",
+                              "get ShownMeasLevel", "get Compare", "get DateRangeSubset",
+                              "QueryInterface IOrvReportSettings", "PutDateRange 4",
                               "put ShownMeasLevel 0", "put Compare 0", "put DateRangeSubset 0",
                               "Advise IOrvReportEvents"}));
     platform::ui::ControlSite* report = ReportSite(*view);
