@@ -63,6 +63,9 @@ DWORD ReadWholeFile(const std::string& path, std::string& data);
 
 // Folder part of a path ("/a/b/c.so" -> "/a/b"; "c.so" -> ".").
 std::string DirectoryOf(const std::string& path);
+// Flushes the folder that holds `path`, so that a rename or a new file in it
+// lasts across a crash.
+void SyncDirectoryOf(const std::string& path);
 
 // Whether two paths name one file, however spelt: through symbolic links,
 // "..", or as two hard links of one file (same device and inode). Where

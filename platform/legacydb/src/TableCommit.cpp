@@ -102,19 +102,11 @@ bool Alive(long pid, unsigned long long start)
 
 std::string RecordOf(const std::string& table) { return table + kRecordSuffix; }
 
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void SyncFolders(const std::vector<std::pair<std::string, std::string>>& renames)
 {
     std::set<std::string> folders;
-    for (const auto& [temporary, final] : renames) folders.insert(fs::path(final).parent_path().string());
-    for (const std::string& folder : folders) SyncFolder(folder);
+    for (const auto& [temporary, final] : renames) folders.insert(platform::sys::DirectoryOf(final));
+    for (const std::string& folder : folders) platform::sys::SyncDirectoryOf(folder + "/");
 }
 
 // A record: its writer and the renames, each name relative to the

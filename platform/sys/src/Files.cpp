@@ -72,15 +72,6 @@ int CreateTempBeside(const std::string& path, std::string& temp)
     }
 }
 
-void SyncDirectoryOf(const std::string& path)
-{
-    int dfd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
-
 // Reads `fd` to its end through one fixed buffer, handing each piece to
 // `take(data, size)`, which returns ERROR_SUCCESS to go on; a file of any
 // size costs the same memory here.
@@ -127,6 +118,15 @@ std::string DirectoryOf(const std::string& path)
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+void SyncDirectoryOf(const std::string& path)
+{
+    int dfd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
 }
 
 DWORD ReadWholeFile(const std::string& path, std::string& data)
