@@ -8,6 +8,7 @@
 // a member that throws ComError answers its code, and no other exception
 // crosses the interface.
 #include "VelGridReports/VelGridReports.h"
+#include "reports/common/ControlCallResult.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
 #include "platform/com/DispatchTable.h"
@@ -96,15 +97,7 @@ protected:
     template <class F>
     static HRESULT Guarded(F body)
     {
-        try {
-            return body();
-        } catch (const platform::com::ComError& e) {
-            return e.Code();
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        } catch (...) {
-            return E_UNEXPECTED;
-        }
+        return reports::ControlCallResult(body);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "ReportViewFixture.h"
 
 #include "VelUtilities/COrvScheme.h"
+#include "app/shell/navigation/ExNavigation.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SystemMetrics.h"
@@ -446,6 +447,26 @@ INSTANTIATE_TEST_SUITE_P(Table, ReportViewUnload,
                                            UnloadCase{"Custom", VELORVIADATALib::RPTGRP_CUSTOM, false},
                                            UnloadCase{"Personal", VELORVIADATALib::RPTGRP_PERSONAL, false}),
                          [](const auto& info) { return info.param.name; });
+
+TEST_F(ReportViews, AStandardScreenWhoseLoadFailedKeepsItsStoredSettings)
+{
+    const std::string stored = "4;37257;37271.5;0;7;0;1;0;4;7;0;2;1;4;7;0;4;0;4;7;0;0;0;0;0;0;0;0;0;0;0";
+    S_SCREEN_INF inf = TestScreenInf(VELORVIADATALib::RPTGRP_STANDARD);
+    inf.nSequence = StoreReport(VELORVIADATALib::RPTGRP_STANDARD, kTestReportClsidText, "Mine", stored);
+    CScreen screen(&context, &inf);
+    // The load stops before the stored settings reach the control, which
+    // still holds its defaults.
+    script->failures["Name"] = E_FAIL;
+    const std::string before = Stored();
+    auto made = std::make_unique<CViewOnScreen>();
+    made->SetContext(&context);
+    made->SetScreen(&screen);
+    auto* view = static_cast<CViewOnScreen*>(frame.CreateView(std::move(made), document.get()));
+    EXPECT_THROW(view->OnInitialUpdate(), ExNavigation);
+    view->UnloadScreen();
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(Calls().live, 0);
+}
 
 TEST_F(ReportViews, UnloadAfterAFailedUnadviseStillReleasesAndDestroysTheControl)
 {

@@ -82,6 +82,7 @@ HFONT CViewOnScreen::AdornmentFont() { return s_adornmentFont; }
 
 void CViewOnScreen::LoadScreen()
 {
+    m_bSettingsShown = false;
     try {
         CViewPrinted::LoadScreen();
         if (platform::ui::ControlSite* site = GetControlWnd()) {
@@ -96,6 +97,7 @@ void CViewOnScreen::LoadScreen()
         // still opens, and the refusal is written to the error log.
         if (const HRESULT refused = CDbScreen(m_pContext).LoadSettings(*m_pScreen, m_pReport.Get()); FAILED(refused))
             Log(refused, "stored settings refused in CViewOnScreen::LoadScreen");
+        m_bSettingsShown = true;
         SIZE size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
         if (m_hTitleBitmap) DeleteObject(m_hTitleBitmap);
         m_hTitleBitmap = m_pScreen->LoadBitmap(0, size);
@@ -138,7 +140,10 @@ void CViewOnScreen::UnloadScreen()
     };
     step([this] { Unadvise(); });
     step([this] {
-        if (m_pScreen && m_pReport && m_pScreen->eGroup == VELORVIADATALib::RPTGRP_STANDARD)
+        // Only settings that were loaded and shown are stored: after a failed
+        // load the control holds its defaults, which must not replace a good row.
+        const bool shown = std::exchange(m_bSettingsShown, false);
+        if (shown && m_pScreen && m_pReport && m_pScreen->eGroup == VELORVIADATALib::RPTGRP_STANDARD)
             CDbScreen(m_pContext).SaveSettings(*m_pScreen, m_pReport.Get());
     });
     step([this] {

@@ -98,6 +98,9 @@ private:
 
     platform::com::ComPtr<VELGRIDREPORTSLib::IOrvReportOnScreen> m_pReportOnScreen;
     DWORD m_dwCookie = 0;
+    // Whether the control shows the screen's stored (or its own accepted)
+    // settings, which closing the view then stores.
+    bool m_bSettingsShown = false;
     VELGRIDREPORTSLib::_S_REPORT_HINT m_hint{};
     CDrawing m_drawing;
     platform::gdi::HBITMAP m_hTitleBitmap = nullptr;

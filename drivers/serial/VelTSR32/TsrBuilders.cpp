@@ -162,6 +162,14 @@ uint32_t Merge(const TsrRecord& r, MEASUREMENTREC& m)
     }
 }
 
+// A record whose fields give no calendar date or time of day fails the download.
+void RequireValidMoment(const TsrRecord& r)
+{
+    if (!r.ValidMoment())
+        throw EConvertError("'" + std::to_string(r.Day()) + "." + std::to_string(r.Month()) + "." +
+                            std::to_string(r.Year()) + "' is not a valid date");
+}
+
 void AddOutput(std::vector<MEASUREMENTREC>& out, MEASUREMENTREC m)
 {
     if (out.size() >= kMaxRecords)
@@ -175,12 +183,15 @@ int16_t BuildPump(const std::vector<uint64_t>& words, uint8_t kind, int16_t room
     int16_t count = 0;
     for (const uint64_t w : words) {
         const TsrRecord r(w);
-        if (r.Kind() != kind)
+        // A record whose bytes do not add up is damaged: its dose or rate is
+        // not the one the pump gave, so it is skipped as the measurements are.
+        if (r.Kind() != kind || !r.CheckOk())
             continue;
         if (count >= room)
             break; // the caller's room holds the newest ones
         if (static_cast<size_t>(count) >= kMaxRecords)
             throw ERangeError(kRangeErrorText);
+        RequireValidMoment(r);
         Rec out{};
         PutMoment(r, out.date, out.time);
         fill(r, out);
@@ -231,9 +242,7 @@ void CreateMeasurementRecords(const std::vector<uint64_t>& words, int16_t parame
         const bool merged = r.Kind() <= kEventsCD && parameterId == 1;
         if (!single && !merged)
             continue;
-        if (!r.ValidMoment())
-            throw EConvertError("'" + std::to_string(r.Day()) + "." + std::to_string(r.Month()) + "." +
-                                std::to_string(r.Year()) + "' is not a valid date");
+        RequireValidMoment(r);
         // Compared as read: a stored month or day 0 is the same date as 1.
         const uint64_t readMoment = (uint64_t(r.Year()) << 32) | (uint64_t(r.Month()) << 24) |
                                     (uint64_t(r.Day()) << 16) | (uint64_t(r.Hour()) << 8) | uint64_t(r.Minute());

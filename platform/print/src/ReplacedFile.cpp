@@ -4,11 +4,35 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <unistd.h>
 #include <utility>
 
 namespace platform::print::detail {
+
+namespace {
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link), so that a printed file replaces what the link points to and the link
+// stays. A chain that loops or cannot be read is left as named; the write
+// then fails or replaces the path as it would without links.
+QString LinkEnd(const QString& path)
+{
+    namespace fs = std::filesystem;
+    fs::path at(QFile::encodeName(path).toStdString());
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(at, error)) return QFile::decodeName(at.c_str());
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return path;
+}
+
+} // namespace
 
 ReplacedFile::ReplacedFile(QString target) : target_(std::move(target)) {}
 
@@ -16,9 +40,12 @@ ReplacedFile::~ReplacedFile() { Discard(); }
 
 bool ReplacedFile::Open()
 {
-    const QFileInfo target(target_);
+    written_ = LinkEnd(target_);
+    const QFileInfo target(written_);
     if (target.isDir()) return false;
-    beside_ = std::make_unique<QTemporaryFile>(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    // A short name of its own: the target's name with anything added could
+    // pass the file system's limit on a name's length.
+    beside_ = std::make_unique<QTemporaryFile>(target.absolutePath() + "/.print-XXXXXX.tmp");
     if (!beside_->open()) {
         beside_.reset();
         return false;
@@ -51,7 +78,7 @@ bool ReplacedFile::Commit(std::string& why)
     }
     // rename() replaces an existing target in one step, so no reader ever
     // sees a partial file.
-    if (std::rename(QFile::encodeName(beside_->fileName()).constData(), QFile::encodeName(target_).constData()) != 0) {
+    if (std::rename(QFile::encodeName(beside_->fileName()).constData(), QFile::encodeName(written_).constData()) != 0) {
         why = "the file could not be put in place of " + target_.toStdString();
         Discard();
         return false;

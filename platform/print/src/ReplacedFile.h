@@ -1,7 +1,8 @@
 #pragma once
 // A file written beside its target and put in the target's place only when
 // complete: until Commit the target (new or old) is untouched, and an
-// uncommitted file is removed when this object goes.
+// uncommitted file is removed when this object goes. A target that is a
+// symbolic link keeps the link: the file it points to is the one replaced.
 #include <QString>
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
 
 private:
     QString target_;
+    QString written_; // the file that takes the new content: the target, or the end of its links
     std::unique_ptr<QTemporaryFile> beside_;
 };
 

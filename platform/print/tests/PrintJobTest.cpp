@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -26,6 +27,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace platform::print;
 using platform::gdi::CDC;
@@ -270,6 +273,52 @@ TEST_F(Printing, APrintedJobReplacesAnOldFile)
     EXPECT_EQ(PdfPages(pdf), 3);
     EXPECT_EQ(FilesIn(dir.Path()), QStringList{"report.pdf"});
     EXPECT_EQ(info.Printer().outputFileName().toStdString(), pdf) << "the job still names its target";
+}
+
+// Targets whose name is as long as the file system allows, or that are
+// symbolic links: the job prints into the file meant, keeps a link as a link,
+// and leaves nothing else behind.
+TEST_F(Printing, LongNamesAndLinkedTargetsTakeTheReport)
+{
+    const std::string longest(255 - 4, 'r');
+    struct Case {
+        std::string what;
+        std::string target;        // the name printed to
+        std::string link;          // what it links to, when it is a link ("" for a plain file)
+        std::string old;           // a file there before, when not empty
+        std::string receivesReport; // the file that must hold the new report
+    };
+    const Case cases[] = {
+        {"a name of 255 bytes", longest + ".pdf", "", "", longest + ".pdf"},
+        {"a name of 248 bytes replacing an old file", std::string(244, 'q') + ".pdf", "", "older",
+         std::string(244, 'q') + ".pdf"},
+        {"a link to an old file", "link.pdf", "real.pdf", "older", "real.pdf"},
+        {"a link to a file not there yet", "link.pdf", "real.pdf", "", "real.pdf"},
+        {"a link to a link", "link.pdf", "middle.pdf", "older", "real.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        beacon::testing::TempDir folder;
+        QStringList expected{QString::fromStdString(c.receivesReport)};
+        if (!c.link.empty()) {
+            if (c.link == "middle.pdf") {
+                ASSERT_EQ(::symlink("real.pdf", folder.File("middle.pdf").c_str()), 0);
+                expected << "middle.pdf";
+            }
+            ASSERT_EQ(::symlink(c.link.c_str(), folder.File(c.target).c_str()), 0);
+            expected << QString::fromStdString(c.target);
+        }
+        if (!c.old.empty()) folder.WriteFile(c.receivesReport, c.old);
+        info.PrintToPdf(folder.File(c.target).c_str());
+        const PrintResult result = RunPrintJob(view, info);
+        ASSERT_EQ(result.outcome, PrintOutcome::Printed) << result.message;
+        EXPECT_EQ(PdfPages(folder.File(c.receivesReport)), 3);
+        expected.sort();
+        EXPECT_EQ(FilesIn(folder.Path()), expected);
+        if (!c.link.empty()) {
+            EXPECT_TRUE(QFileInfo(QString::fromStdString(folder.File(c.target))).isSymLink()) << "the link stays a link";
+        }
+    }
 }
 
 TEST_F(Printing, ARangeFromAfterToIsRefusedBeforeAnythingIsPrinted)

@@ -136,6 +136,21 @@ TEST_P(GraphReportFamily, StoredSettingsOfZerosLeaveTheReportsDefaults)
     EXPECT_EQ(after, before);
 }
 
+TEST_P(GraphReportFamily, ARangeEndingBeforeItStartsAnswersTheReportsOwnCode)
+{
+    const ReportCase& c = GetParam();
+    auto settings = As<IOrvReportSettings>(Host(c.clsid));
+    ASSERT_TRUE(settings);
+    _E_DATE_RANGE before{}, after{};
+    DATE start = 0, end = 0, startAfter = 0, endAfter = 0;
+    ASSERT_EQ(settings->GetDateRange(&before, &start, &end), S_OK);
+    EXPECT_EQ(settings->PutDateRange(DATERANGE_RANGE, 45382.0, 45352.0), MakeHResult(0xCFAF0002u));
+    ASSERT_EQ(settings->GetDateRange(&after, &startAfter, &endAfter), S_OK);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(startAfter, start);
+    EXPECT_EQ(endAfter, end);
+}
+
 TEST_P(GraphReportFamily, NamesTheLegendPageAsItsOnlyLegendPage)
 {
     auto onScreen = As<IOrvReportOnScreen>(Host(GetParam().clsid));

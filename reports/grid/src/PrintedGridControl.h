@@ -11,6 +11,7 @@
 #include "reports/grid/src/GridResources.h"
 
 #include "VelGridReports/VelGridReports.h"
+#include "reports/common/ControlCallResult.h"
 #include "platform/com/ComError.h"
 #include "platform/print/CPrintInfo.h"
 
@@ -56,14 +57,6 @@ private:
     {
         Derived& control = static_cast<Derived&>(*this);
         if (!control.IsPrintReady()) return E_RPT_NOT_READY;
-        try {
-            return HRESULT(step(control.PrintedPart()));
-        } catch (const platform::com::ComError& e) {
-            return e.Code();
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        } catch (...) {
-            return E_UNEXPECTED;
-        }
+        return reports::ControlCallResult([&] { return HRESULT(step(control.PrintedPart())); });
     }
 };

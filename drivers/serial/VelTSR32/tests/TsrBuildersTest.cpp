@@ -223,6 +223,44 @@ TEST(TsrBuildersTest, PumpRecords)
     EXPECT_EQ(GetParamRecCount(Words({Glucose(1), At(8, 0), At(20, 0)}), kGlucose), 3);
 }
 
+// A pump record whose bytes do not add up is skipped, and one with an
+// impossible date fails the call, as a measurement does.
+TEST(TsrBuildersTest, DamagedPumpRecordsAreNoDoses)
+{
+    const auto offByOne = [](uint64_t word) { return (word & ~uint64_t{0xFF}) | ((word + 1) & 0xFF); };
+    struct Builder {
+        const char* name;
+        int kind;
+        uint32_t own;
+        int16_t (*build)(const std::vector<uint64_t>&, int16_t);
+    };
+    const Builder builders[] = {
+        {"bolus", kBolus, 4u << 19 | 25u << 8,
+         [](const std::vector<uint64_t>& w, int16_t room) {
+             std::vector<BOLUSREC> out(4);
+             return CreateBolusRecords(w, room, out.data());
+         }},
+        {"temporary basal", kTempBasal, 3u << 27 | 1u << 22 | 30u << 16 | 12u << 8,
+         [](const std::vector<uint64_t>& w, int16_t room) {
+             std::vector<TEMPBASALREC> out(4);
+             return CreateTempBasalRecords(w, room, out.data());
+         }},
+        {"square wave", kSqWaveBolus, 2u << 22 | 5u << 16 | 7u << 8,
+         [](const std::vector<uint64_t>& w, int16_t room) {
+             std::vector<TEMPBASALREC> out(4);
+             return CreateSqWaveBolusRecords(w, room, out.data());
+         }},
+    };
+    for (const Builder& b : builders) {
+        SCOPED_TRACE(b.name);
+        const uint64_t good = Words({At(b.kind, b.own)})[0];
+        EXPECT_EQ(b.build({good}, 4), 1);
+        EXPECT_EQ(b.build({offByOne(good), good}, 4), 1);
+        EXPECT_EQ(b.build({offByOne(good)}, 4), 0);
+        EXPECT_THROW(b.build(Words({At(b.kind, b.own, 31)}), 4), EConvertError); // 31 June
+    }
+}
+
 TEST(TsrBuildersTest, OnlyBlocksThisDownloadFilled)
 {
     TsrBlockTable table;
