@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <dirent.h>
 
 #include <utility>
 
@@ -211,6 +214,37 @@ void CFileDialog::accept()
     chosen_ = path;
     QFileDialog::accept();
     if (result() != QDialog::Accepted) chosen_.clear(); // Qt refused the name
+}
+
+std::string CFileDialog::GetNativePathName() const { return NativePathOf(chosen_); }
+
+std::string CFileDialog::NativePathOf(const QString& shown)
+{
+    const QByteArray direct = QFile::encodeName(shown);
+    if (!shown.contains(QChar::ReplacementCharacter) || QFileInfo::exists(shown)) return direct.toStdString();
+    std::string path;
+    const QStringList parts = shown.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (i > 0) path += '/';
+        if (!part.contains(QChar::ReplacementCharacter)) {
+            path += QFile::encodeName(part).toStdString();
+            continue;
+        }
+        // The folder's one entry that shows as this part; else the part as it is.
+        std::string found;
+        int matches = 0;
+        if (DIR* folder = ::opendir(path.empty() ? "." : path.c_str())) {
+            while (const dirent* entry = ::readdir(folder))
+                if (QFile::decodeName(QByteArray(entry->d_name)) == part) {
+                    found = entry->d_name;
+                    ++matches;
+                }
+            ::closedir(folder);
+        }
+        path += matches == 1 ? found : QFile::encodeName(part).toStdString();
+    }
+    return path;
 }
 
 QString CFileDialog::GetFileName() const { return QFileInfo(chosen_).fileName(); }
