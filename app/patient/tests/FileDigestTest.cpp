@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -40,6 +42,13 @@ TEST_P(FileDigest, IsTheDigestOfItsBytes)
 INSTANTIATE_TEST_SUITE_P(Published, FileDigest, ::testing::ValuesIn(kDigests),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FileDigestOfNoFile, IsEmpty) { EXPECT_EQ(file_digest::OfFile("/nonexistent/f"), ""); }
+// No file, or none to read: a pipe (which would wait for a writer), a folder.
+TEST(FileDigestOfNoFile, IsEmpty)
+{
+    beacon::testing::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/nonexistent/f"), dir.File("pipe"), dir.Path()})
+        EXPECT_EQ(file_digest::OfFile(path), "") << path;
+}
 
 } // namespace
