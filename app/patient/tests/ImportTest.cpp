@@ -21,6 +21,7 @@
 #include "platform/storage/CompoundFileWriter.h"
 #include "platform/storage/StorageWriter.h"
 #include "platform/sys/Threads.h"
+#include "platform/sys/Windows1252.h"
 #include "platform/ui/ControlSite.h"
 #include "testing/ScopedEnv.h"
 #include "VelKjfFile/KjfFileReader.h"
@@ -1321,17 +1322,26 @@ TEST_P(NameNotUtf8, IsImportedFromTheWatchedFolder)
     EXPECT_EQ(Readings(ann), "");
 }
 
-// And by hand, chosen in the file dialog where it shows as Qt decodes it.
+// And by hand, its name typed into the file dialog as Qt shows it (with
+// replacement characters) or as it reads in code page 1252.
 TEST_P(NameNotUtf8, IsImportedByHand)
 {
-    WriteFile(kAnn, Readings(3, 2));
-    std::filesystem::rename(FilePath(), OutFile(GetParam().bytes));
-    const std::uint32_t ann = StorePatient(kAnn);
-    Seen seen;
-    Summary summary;
-    RunImport({Target(Act::ImportFirst, seen)}, summary, QFile::decodeName(QByteArray(GetParam().bytes)));
-    EXPECT_EQ(summary.imported, "1");
-    EXPECT_NE(Readings(ann), "");
+    const QByteArray bytes(GetParam().bytes);
+    QString codePage;
+    for (const char byte : bytes)
+        codePage += QChar(static_cast<char16_t>(platform::sys::Windows1252ToCodePoint(static_cast<std::uint8_t>(byte))));
+    for (const QString& typed : {QFile::decodeName(bytes), codePage}) {
+        WriteFile(kAnn, Readings(3, 2));
+        std::filesystem::rename(FilePath(), OutFile(GetParam().bytes));
+        const std::uint32_t ann = StorePatient(kAnn);
+        Seen seen;
+        Summary summary;
+        RunImport({Target(Act::ImportFirst, seen)}, summary, typed);
+        EXPECT_EQ(summary.imported, "1") << typed.toStdString();
+        EXPECT_NE(Readings(ann), "") << typed.toStdString();
+        auto all = Create<IAllPatients>(CLSID_CoAllPatients);
+        ASSERT_EQ(all->DeletePatient(ann), S_OK);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameNotUtf8, ::testing::ValuesIn(kNames),

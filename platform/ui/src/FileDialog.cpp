@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/sys/Windows1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -220,29 +222,38 @@ std::string CFileDialog::GetNativePathName() const { return NativePathOf(chosen_
 
 std::string CFileDialog::NativePathOf(const QString& shown)
 {
-    const QByteArray direct = QFile::encodeName(shown);
-    if (!shown.contains(QChar::ReplacementCharacter) || QFileInfo::exists(shown)) return direct.toStdString();
+    if (QFileInfo::exists(shown)) return QFile::encodeName(shown).toStdString();
     std::string path;
     const QStringList parts = shown.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
         if (i > 0) path += '/';
-        if (!part.contains(QChar::ReplacementCharacter)) {
-            path += QFile::encodeName(part).toStdString();
+        const std::string direct = QFile::encodeName(parts[i]).toStdString();
+        struct stat info {};
+        if (parts[i].isEmpty() || ::lstat((path + direct).c_str(), &info) == 0) {
+            path += direct;
             continue;
         }
-        // The folder's one entry that shows as this part; else the part as it is.
+        // The folder's one entry whose name is not UTF-8 and shows as this
+        // part: with replacement characters (as listed), or read as code
+        // page 1252 (as typed by whoever knows the name from where it was made).
         std::string found;
         int matches = 0;
         if (DIR* folder = ::opendir(path.empty() ? "." : path.c_str())) {
-            while (const dirent* entry = ::readdir(folder))
-                if (QFile::decodeName(QByteArray(entry->d_name)) == part) {
-                    found = entry->d_name;
+            while (const dirent* entry = ::readdir(folder)) {
+                const QByteArray raw(entry->d_name);
+                const QString decoded = QFile::decodeName(raw);
+                if (QFile::encodeName(decoded) == raw) continue;
+                QString codePage;
+                for (const char byte : raw)
+                    codePage += QChar(static_cast<char16_t>(sys::Windows1252ToCodePoint(static_cast<std::uint8_t>(byte))));
+                if (decoded == parts[i] || codePage == parts[i]) {
+                    found = raw.toStdString();
                     ++matches;
                 }
+            }
             ::closedir(folder);
         }
-        path += matches == 1 ? found : QFile::encodeName(part).toStdString();
+        path += matches == 1 ? found : direct;
     }
     return path;
 }
