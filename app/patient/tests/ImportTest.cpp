@@ -723,6 +723,26 @@ TEST_P(NotImported, IsToldAsSkippedOrFailed)
 INSTANTIATE_TEST_SUITE_P(Cases, NotImported, ::testing::ValuesIn(kNotImported),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file of many patients that fail: the summary names the first ten and
+// counts the others, which the error log names.
+TEST_F(ImportCommand, ManyFailedPatientsAreCountedPastTheFirstTen)
+{
+    WriteFile({"", "Zed", "", 0}, Readings(3, 1));
+    VelKjfFile::KjfFile file = ReadKjf(FilePath());
+    for (int i = 0; i < 11; ++i) file.patients.push_back(file.patients.at(0));
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    std::vector<Seen> seen(12);
+    std::vector<ModalAnswers::Answer> news;
+    for (Seen& one : seen) news.push_back(Target(Act::New, one));
+    Summary summary;
+    RunImport(news, summary);
+    EXPECT_EQ(summary.inFile + "/" + summary.failed, "12/12");
+    ASSERT_EQ(summary.failures.size(), 11u);
+    EXPECT_EQ(summary.failures[9], std::string("patient 10 of the file (Zed) ") + kNoNewPatient);
+    EXPECT_EQ(summary.failures[10], "2 more patients could not be imported; the error log names each.");
+    EXPECT_NE(ErrorLog().find(std::string("patient 12 of the file (Zed) ") + kNoNewPatient), std::string::npos);
+}
+
 // A patient whose identity cannot be read (its storage holds no records)
 // is logged and skipped, and counted as not imported.
 TEST_F(ImportCommand, AnUnreadableIdentityIsSkippedAndCounted)
