@@ -1,17 +1,23 @@
 #pragma once
 // The files the automatic import has taken, so that every file put into the
-// watched folder is taken exactly once whatever its time stamp: for each its
-// path, size, last-write time and status-change time (to the nanosecond),
-// and whether it was passed over as damaged (told once, taken again only as
-// a new copy). A file is new while no entry has its path, size and times, so
-// a file changed after its import is new again, and so is another file put
-// in its place with the same size and write time (a copy that keeps times:
-// putting it there changes the status-change time, which no copy can set).
+// watched folder is taken exactly once whatever its time stamp or place: a
+// file is known by what it holds (size, last-write time and a digest of its
+// bytes), wherever it lies below the folder, so a change of its permissions
+// or access time, a second link to it or a move into a subfolder takes
+// nothing in again, while a file whose bytes changed is new. Each entry
+// also keeps the path it was seen at and its status-change time: a file
+// found there unchanged in every way is known without reading it again.
+// Whether a file was passed over as damaged is kept too (told once, taken
+// again only as a new copy).
 // The entries are kept in the machine's AutoImport key beside the time of
 // the file imported last, as the multi-string value "ImportedFiles", one
-// text per file: "<I|D> <size> <write s>.<ns> <change s>.<ns> <path>".
+// text per path: "<i|d> <size> <write s>.<ns> <change s>.<ns> <digest> <path>".
+// Texts of the older form "<I|D> <size> <write s>.<ns> <change s>.<ns> <path>"
+// (no digest) are still read: such an entry knows the file at its path
+// with the same size and times, as it did, and takes its digest then.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +41,7 @@ public:
     };
     struct Entry {
         Seen file;
+        std::string digest; // "" for an entry of the older form
         bool damaged = false;
     };
 
@@ -47,10 +54,16 @@ public:
     // Writes the entries; ERROR_SUCCESS or the registry's code.
     long Save() const;
 
-    // True when the file was taken (imported, or passed over as damaged)
-    // with this size and time.
-    bool Knows(const std::string& path, const Seen& file) const;
-    void Take(const std::string& path, const Seen& file, bool damaged);
+    // True when the file was taken (imported, or passed over as damaged):
+    // seen at this path with the same size and times, or holding the bytes of
+    // a file taken anywhere (same size, write time and digest). `digest`
+    // gives the file's digest; it is asked only when a file of that size and
+    // write time was taken, or to complete an entry of the older form. A file
+    // known by its bytes gets the entry of its path, so the next run knows it
+    // without reading it.
+    bool Knows(const std::string& path, const Seen& file, const std::function<std::string()>& digest);
+    // Records the file at `path` as taken; `digest` "" when it could not be read.
+    void Take(const std::string& path, const Seen& file, bool damaged, const std::string& digest = {});
     // Forgets the files below `folder` that are not in `present` (taken from
     // the folder and gone from it since). Files of other folders are kept, so
     // that a folder watched again is not taken anew.

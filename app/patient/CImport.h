@@ -35,22 +35,32 @@ public:
     // The manual import of a file the user picks, ending with the summary.
     // With no import module the error log gets a line and nothing is shown.
     void Import();
-    // A watched file: its full path, last-write time (local) and what the
-    // listing saw of it (size and exact write time).
+    // A watched file: its full path, last-write time (local), what the
+    // listing saw of it (size and exact times) and, once it is imported, the
+    // digest of its bytes.
     struct autoImportFileInfo {
         std::string path;
         auto_import_time::Stamp time = auto_import_time::kEarliest;
         AutoImportLedger::Seen seen;
+        std::string digest;
     };
     static constexpr std::uint32_t IDS_LOOKING = 61394;
     static constexpr std::uint32_t IDS_IMPORTING = 61395;
     static constexpr std::uint32_t IDS_DONE = 61396;
     static constexpr std::uint32_t IDS_EXTENSION = 61397;
     // The lines of the report of files passed over: %1 the file's name, %2
-    // the result code.
+    // the result code (damaged, unreadable) or the line of a patient that
+    // failed.
     static constexpr std::uint32_t IDS_PASSED_DAMAGED = 61410;
     static constexpr std::uint32_t IDS_PASSED_PATIENT = 61411;
     static constexpr std::uint32_t IDS_PASSED_UNREADABLE = 61412;
+    // A patient of the file that failed: %1 its number in the file, then its
+    // name (the second only) and the reason.
+    static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
+    static constexpr std::uint32_t IDS_NAMED_PATIENT_FAILED = 61414;
+    // The reasons: New Patient made none; the identity could not be read (%1 the code).
+    static constexpr std::uint32_t IDS_NO_NEW_WITHOUT_NAME = 61415;
+    static constexpr std::uint32_t IDS_UNREADABLE_PATIENT = 61417;
 
     // Silent (the start): a missing folder is not told, the status window
     // shows only when there are files, and the patient last imported is
@@ -129,11 +139,21 @@ private:
     // file that cannot be read are added to the report, and the file is
     // recorded as taken when it was gone through.
     void ImportListedFile(platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport>& module,
-                          const autoImportFileInfo& file);
+                          const autoImportFileInfo& listed);
     // Records a file as taken and keeps the record; failures as ExImport.
     void TakeFile(const autoImportFileInfo& file, bool damaged);
-    // One line of the report of files passed over.
-    void PassOver(std::uint32_t line, const std::string& path, HRESULT code);
+    // One line of the report of files passed over, also logged.
+    void PassOver(std::uint32_t line, const std::string& path, const std::string& what);
+    // A patient of the file that was neither imported nor skipped by the
+    // user: its line (number, name when the identity was read, reason) is
+    // logged and kept for the summary or the report.
+    void FailPatient(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT* ident,
+                     const std::string& reason);
+    // "0x%08X" of a result code; the message text of the code with it.
+    static std::string CodeText(HRESULT code);
+    std::string ReasonText(HRESULT code) const;
+    // The summary of a manual import of `path`.
+    void ShowSummary(const std::string& path, bool incomplete);
 
     std::map<std::string, Module<VELIMPORTEXPORTLib::IOrvSnapImport>> m_importers;
     std::int16_t m_patientsInFile = 0;
@@ -149,6 +169,7 @@ private:
     autoImportFileInfo m_listedFile; // the file SelectListedFile took
     AutoImportLedger m_ledger;
     std::vector<std::string> m_passedOver; // the report's lines
-    bool m_patientFailed = false; // a patient's import failed (not cancelled)
-    HRESULT m_patientFailCode = S_OK;
+    std::string m_importPath;                 // the file being imported
+    std::int16_t m_skipped = 0;               // its patients the user skipped
+    std::vector<std::string> m_failedPatients; // its patients that failed, a line each
 };

@@ -17,6 +17,7 @@
 #include "importexport/server/ExportArguments.h"
 #include "importexport/server/StoreCalls.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileNameText.h"
 
 namespace ImportExport {
 
@@ -71,7 +72,8 @@ HRESULT CoKJFFile::Open(BSTR pszFileName)
     // A file still held from an earlier Open is released first.
     file_.Close();
     return GuardedCall([&] {
-        file_.Open(platform::com::BstrToUtf8(pszFileName));
+        // The name as the file system holds it, even where it is not UTF-8.
+        file_.Open(platform::sys::FileNameFromUtf16(platform::com::BstrView(pszFileName)));
         return S_OK;
     });
 }

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class QGridLayout;
 class QCheckBox;
 
@@ -90,6 +92,14 @@ public:
 
     // The choice of the last run that ended with IDOK.
     QString GetPathName() const { return chosen_; }
+    // The same choice as the file system names it. File names are bytes: a
+    // name that is not UTF-8 shows with replacement characters (and Qt's
+    // list leaves it out), and is found again as the one entry of its folder
+    // that shows so, or that reads so as code page 1252, where such names
+    // mostly come from.
+    std::string GetNativePathName() const;
+    // The name of the file or folder that shows as `shown`, as above.
+    static std::string NativePathOf(const QString& shown);
     // The chosen file's name with its extension.
     QString GetFileName() const;
     // The chosen file's name without its last extension.

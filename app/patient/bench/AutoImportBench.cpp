@@ -9,6 +9,7 @@
 
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/CImport.h"
+#include "app/patient/FileDigest.h"
 #include "app/shell/frame/AppContext.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelUtilities/Locale.h"
@@ -103,7 +104,8 @@ public:
         const auto take = [&taken](const std::string& path) {
             struct stat info {};
             ::lstat(path.c_str(), &info);
-            taken.Take(path, {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}, false);
+            taken.Take(path, {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}, false,
+                       file_digest::OfFile(path));
         };
         for (int file = 0; file < 199; ++file) {
             const std::string path = folder + "/year" + std::to_string(file) + ".kjf";

@@ -2,7 +2,10 @@
 
 #include "platform/registry/RegKey.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -29,6 +32,18 @@ bool TakeTime(const char*& at, const char* end, std::timespec& time)
         return false;
     time.tv_sec = static_cast<std::time_t>(seconds);
     time.tv_nsec = nanoseconds;
+    return true;
+}
+
+// Reads "<digest> ": 64 lower-case hex digits.
+bool TakeDigest(const char*& at, const char* end, std::string& digest)
+{
+    constexpr std::size_t kLength = 64;
+    if (static_cast<std::size_t>(end - at) <= kLength || at[kLength] != ' ') return false;
+    const std::string_view text(at, kLength);
+    if (text.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+    digest.assign(text);
+    at += kLength + 1;
     return true;
 }
 
@@ -63,15 +78,37 @@ long AutoImportLedger::Save() const
     return key.SetMultiString(kValueName, Encode(entries_));
 }
 
-bool AutoImportLedger::Knows(const std::string& path, const Seen& file) const
+bool AutoImportLedger::Knows(const std::string& path, const Seen& file, const std::function<std::string()>& digest)
 {
-    const auto found = entries_.find(path);
-    return found != entries_.end() && found->second.file == file;
+    const auto here = entries_.find(path);
+    if (here != entries_.end() && here->second.file == file) {
+        // An entry of the older form takes the digest of the unchanged file it names.
+        if (here->second.digest.empty())
+            if (std::string bytes = digest(); !bytes.empty()) {
+                here->second.digest = std::move(bytes);
+                changed_ = true;
+            }
+        return true;
+    }
+    const auto sameSizeAndTime = [&file](const Entry& entry) {
+        return !entry.digest.empty() && entry.file.size == file.size && Seen::Same(entry.file.time, file.time);
+    };
+    if (std::none_of(entries_.begin(), entries_.end(), [&](const auto& entry) { return sameSizeAndTime(entry.second); }))
+        return false;
+    const std::string bytes = digest();
+    if (bytes.empty()) return false;
+    for (const auto& [takenPath, entry] : entries_)
+        if (sameSizeAndTime(entry) && entry.digest == bytes) {
+            const bool damaged = entry.damaged;
+            Take(path, file, damaged, bytes);
+            return true;
+        }
+    return false;
 }
 
-void AutoImportLedger::Take(const std::string& path, const Seen& file, bool damaged)
+void AutoImportLedger::Take(const std::string& path, const Seen& file, bool damaged, const std::string& digest)
 {
-    entries_[path] = {file, damaged};
+    entries_[path] = {file, digest, damaged};
     changed_ = true;
 }
 
@@ -94,9 +131,13 @@ std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, En
     const auto time = [](const std::timespec& t) {
         return std::to_string(t.tv_sec) + '.' + std::to_string(t.tv_nsec) + ' ';
     };
-    for (const auto& [path, entry] : entries)
-        texts.push_back(std::string(entry.damaged ? "D " : "I ") + std::to_string(entry.file.size) + ' ' +
-                        time(entry.file.time) + time(entry.file.changed) + path);
+    for (const auto& [path, entry] : entries) {
+        // An entry without digest keeps the older form, which has no field for it.
+        const bool older = entry.digest.empty();
+        const char* kind = older ? (entry.damaged ? "D " : "I ") : (entry.damaged ? "d " : "i ");
+        texts.push_back(kind + std::to_string(entry.file.size) + ' ' + time(entry.file.time) +
+                        time(entry.file.changed) + (older ? "" : entry.digest + ' ') + path);
+    }
     return texts;
 }
 
@@ -104,13 +145,15 @@ std::map<std::string, AutoImportLedger::Entry> AutoImportLedger::Decode(const st
 {
     std::map<std::string, Entry> entries;
     for (const std::string& text : texts) {
-        if (text.size() < 2 || (text[0] != 'I' && text[0] != 'D') || text[1] != ' ') continue;
+        if (text.size() < 2 || std::string_view("IDid").find(text[0]) == std::string_view::npos || text[1] != ' ')
+            continue;
+        const bool older = text[0] == 'I' || text[0] == 'D';
         const char* at = text.data() + 2;
         const char* end = text.data() + text.size();
         Entry entry;
-        entry.damaged = text[0] == 'D';
+        entry.damaged = text[0] == 'D' || text[0] == 'd';
         if (!TakeNumber(at, end, entry.file.size, ' ') || !TakeTime(at, end, entry.file.time) ||
-            !TakeTime(at, end, entry.file.changed) || at == end)
+            !TakeTime(at, end, entry.file.changed) || (!older && !TakeDigest(at, end, entry.digest)) || at == end)
             continue;
         entries[std::string(at, end)] = entry;
     }

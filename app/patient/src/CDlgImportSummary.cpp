@@ -2,6 +2,7 @@
 
 #include "app/meter/DialogControls.h"
 #include "app/patient/src/DialogControls.h"
+#include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/PelControls.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/ControlSite.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kInitContext = "_com_error in CDlgImportSummary::OnInitDialog";
 // The labels of the file name and the three numbers.
 constexpr int IDC_FILE_LABEL = 1352, IDC_IN_FILE_LABEL = 1353, IDC_IMPORTED_LABEL = 1354,
-              IDC_NOT_IMPORTED_LABEL = 1358;
+              IDC_NOT_IMPORTED_LABEL = 1358, IDC_SKIPPED_LABEL = 1365, IDC_FAILED_LABEL = 1367;
 
 } // namespace
 
@@ -32,6 +33,12 @@ void CDlgImportSummary::SetSummary(const std::string& fileName, bool incomplete,
     m_inFile = inFile;
     m_imported = imported;
     m_notImported = notImported;
+}
+
+void CDlgImportSummary::SetNotImported(int skipped, const std::vector<std::string>& failures)
+{
+    m_skipped = skipped;
+    m_failures = failures;
 }
 
 int CDlgImportSummary::DoModal()
@@ -72,6 +79,8 @@ void CDlgImportSummary::OnInitDialog()
         {IDC_IN_FILE_LABEL, IDC_IN_FILE, std::to_string(m_inFile)},
         {IDC_IMPORTED_LABEL, IDC_IMPORTED, std::to_string(m_imported)},
         {IDC_NOT_IMPORTED_LABEL, IDC_NOT_IMPORTED, std::to_string(m_notImported)},
+        {IDC_SKIPPED_LABEL, IDC_SKIPPED, std::to_string(m_skipped)},
+        {IDC_FAILED_LABEL, IDC_FAILED, std::to_string(m_failures.size())},
     };
     int line = 0;
     for (const auto& row : rows) {
@@ -80,6 +89,16 @@ void CDlgImportSummary::OnInitDialog()
         ++line;
     }
     layout->addLayout(grid);
+    // Each failed patient by name with its reason; past the first few, their count.
+    const std::size_t shown = std::min<std::size_t>(m_failures.size(), kShownFailures);
+    for (std::size_t i = 0; i <= shown && i < m_failures.size(); ++i) {
+        const std::string line =
+            i < shown ? m_failures[i]
+                      : COrvMessageText::ExpandInserts(
+                            patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_MORE_FAILURES),
+                            {std::to_string(m_failures.size() - shown)});
+        if (QWidget* w = text(IDC_FIRST_FAILURE + static_cast<int>(i), line)) layout->addWidget(w);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (const auto& [id, click] : {std::pair<int, std::function<void()>>{IDC_OK, [this] { done(1); }},

@@ -7,6 +7,7 @@
 #include "app/patient/CDlgPatientMismatch.h"
 #include "app/patient/CDlgSelectPatient.h"
 #include "app/patient/DoFileDialogModal.h"
+#include "app/patient/FileDigest.h"
 #include "app/patient/ExImport.h"
 #include "app/patient/FolderOfPath.h"
 #include "app/patient/ImportIdentity.h"
@@ -25,12 +26,14 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Guid.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/sys/FileNameText.h"
 #include "platform/sys/Threads.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <filesystem>
@@ -232,14 +235,20 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
         // The first run that records the files: what the kept time passed was taken before.
         const auto_import_time::Stamp after = auto_import_time::Parse(lastTime);
         for (const autoImportFileInfo& file : found)
-            if (file.time <= after) m_ledger.Take(file.path, file.seen, false);
+            if (file.time <= after) m_ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
     }
+    // Known before the record forgets what left the folder, so that a file
+    // moved to another place below it is still known by its bytes.
+    std::vector<bool> known;
+    for (const autoImportFileInfo& file : found)
+        known.push_back(m_ledger.Knows(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }));
     // A folder that shows no file (emptied, or a share not mounted) forgets nothing.
     if (!found.empty()) m_ledger.KeepOnly(folder, present);
     if ((!kept || m_ledger.Changed()) && m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
 
-    for (const autoImportFileInfo& file : found) {
-        if (m_ledger.Knows(file.path, file.seen)) continue;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (known[i]) continue;
+        const autoImportFileInfo& file = found[i];
         // Before the first later file: files of one time keep the order found.
         const auto later = std::find_if(m_fileList.begin(), m_fileList.end(),
                                         [&file](const autoImportFileInfo& listed) { return listed.time > file.time; });
@@ -284,19 +293,26 @@ void CImport::ListFolder(const std::string& folder, const std::string& extension
         std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
         if (tail != ending) continue;
         found.push_back({path, auto_import_time::FromFileTime(info.st_mtim),
-                         {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim}});
+                         {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim},
+                         {}});
     }
 }
 
-void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportFileInfo& file)
+void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportFileInfo& listed)
 {
     // A file changed since the listing (still being written, or replaced by a
     // link) is left to the next run.
     struct stat now {};
-    if (::lstat(file.path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
-        !(AutoImportLedger::Seen{static_cast<std::uint64_t>(now.st_size), now.st_mtim, now.st_ctim} == file.seen))
+    if (::lstat(listed.path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
+        !(AutoImportLedger::Seen{static_cast<std::uint64_t>(now.st_size), now.st_mtim, now.st_ctim} == listed.seen))
         return;
-    m_patientFailed = false;
+    autoImportFileInfo file = listed;
+    file.digest = file_digest::OfFile(file.path);
+    // The same bytes were taken earlier in this run (a second link to one file).
+    if (m_ledger.Knows(file.path, file.seen, [&file] { return file.digest; })) {
+        if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+        return;
+    }
     const std::int16_t importedBefore = m_imported;
     bool complete = false;
     try {
@@ -307,13 +323,14 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         // A damaged file is told once: it is taken again only as a new copy.
         const bool damaged = error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT;
         if (damaged) TakeFile(file, true);
-        PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, error.Code());
+        PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, CodeText(error.Code()));
         return;
     }
     module->Close();
-    // A patient that failed: the file comes again next run (what it stored is merged away then).
-    if (m_patientFailed) {
-        PassOver(IDS_PASSED_PATIENT, file.path, m_patientFailCode);
+    // Patients that failed: each is told, and the file comes again next run
+    // (what it stored is merged away then).
+    if (!m_failedPatients.empty()) {
+        for (const std::string& patient : m_failedPatients) PassOver(IDS_PASSED_PATIENT, file.path, patient);
         return;
     }
     // Stopped before any patient went in: the file is offered again.
@@ -323,15 +340,48 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
 
 void CImport::TakeFile(const autoImportFileInfo& file, bool damaged)
 {
-    m_ledger.Take(file.path, file.seen, damaged);
+    m_ledger.Take(file.path, file.seen, damaged, file.digest);
     if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
 }
 
-void CImport::PassOver(std::uint32_t line, const std::string& path, HRESULT code)
+std::string CImport::CodeText(HRESULT code)
 {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
-    const std::string text = COrvMessageText::ExpandInserts(String(line), {FileNameOf(path), hex});
+    return hex;
+}
+
+std::string CImport::ReasonText(HRESULT code) const
+{
+    std::string text;
+    if (m_pAppContext && m_pAppContext->hErrorModule)
+        if (const auto found = m_pAppContext->hErrorModule->FindMessage(static_cast<std::uint32_t>(code))) text = *found;
+    // One clause of a line: the message's closing stop and line breaks go.
+    while (!text.empty() && (text.back() == '.' || std::isspace(static_cast<unsigned char>(text.back()))))
+        text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text.empty() ? CodeText(code) : text + " (" + CodeText(code) + ")";
+}
+
+void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, const std::string& reason)
+{
+    std::string name;
+    if (ident) {
+        const std::string first = platform::com::BstrToUtf8(ident->pszFirstName);
+        const std::string last = platform::com::BstrToUtf8(ident->pszLastName);
+        name = first + (first.empty() || last.empty() ? "" : " ") + last;
+    }
+    const std::string text =
+        name.empty() ? COrvMessageText::ExpandInserts(String(IDS_PATIENT_FAILED), {std::to_string(number), reason})
+                     : COrvMessageText::ExpandInserts(String(IDS_NAMED_PATIENT_FAILED),
+                                                      {std::to_string(number), name, reason});
+    WriteErrorLog("Import", (text + " [" + m_importPath + "]").c_str());
+    m_failedPatients.push_back(text);
+}
+
+void CImport::PassOver(std::uint32_t line, const std::string& path, const std::string& what)
+{
+    const std::string text = COrvMessageText::ExpandInserts(String(line), {FileNameOf(path), what});
     WriteErrorLog("Automatic Import", (text + " [" + path + "]").c_str());
     m_passedOver.push_back(text);
 }
@@ -382,17 +432,13 @@ void CImport::Import()
         if (!SelectImportFile(module, path)) return;
         const bool complete = ImportPatients(module.Get(), path);
         module->Close();
-        CDlgImportSummary summary(m_pAppContext, m_pMainWindow);
-        summary.SetSummary(FileNameOf(path), !complete, m_patientsInFile, m_imported, m_patientsInFile - m_imported);
-        summary.DoModal();
+        ShowSummary(path, !complete);
     } catch (const ComError& error) {
         if (module) module->Close();
         Log(error.Code(), "_com_error in CImport::Import");
         if (error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT) {
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FORMAT_ERROR, kErrorContinueHelp);
-            CDlgImportSummary summary(m_pAppContext, m_pMainWindow);
-            summary.SetSummary(FileNameOf(path), true, m_patientsInFile, m_imported, m_patientsInFile - m_imported);
-            summary.DoModal();
+            ShowSummary(path, true);
         } else {
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         }
@@ -405,11 +451,23 @@ void CImport::Import()
     }
 }
 
+void CImport::ShowSummary(const std::string& path, bool incomplete)
+{
+    CDlgImportSummary summary(m_pAppContext, m_pMainWindow);
+    summary.SetSummary(FileNameOf(path), incomplete, m_patientsInFile, m_imported, m_patientsInFile - m_imported);
+    summary.SetNotImported(m_skipped, m_failedPatients);
+    summary.DoModal();
+}
+
 bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path)
 {
     m_importFolder = FolderOfPath(path);
+    m_importPath = path;
     m_patientsInFile = 0;
-    CheckHr(module->Open(Bstr(path).Get()), "the file could not be opened");
+    m_skipped = 0;
+    m_failedPatients.clear();
+    // The name as the file system holds it, even where it is not UTF-8.
+    CheckHr(module->Open(Bstr(platform::sys::FileNameToUtf16(path)).Get()), "the file could not be opened");
     CheckHr(module->GetNumPatients(&m_patientsInFile), "the file's patients could not be counted");
     for (std::int16_t number = 1; number <= m_patientsInFile; ++number)
         if (!ImportPatient(module, number)) return false;
@@ -447,7 +505,7 @@ bool CImport::SelectImportFile(ComPtr<IOrvSnapImport>& module, std::string& path
         dialog.SetInitialFolder(QString::fromStdString(Take(folder)));
         if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
 
-        path = dialog.GetPathName().toStdString();
+        path = dialog.GetNativePathName();
         CheckHr(m_pSysConfig->PutImportDirectory(Bstr(FolderOfPath(path)).Get()), "PutImportDirectory failed");
         const auto chosen = m_importers.find(dialog.GetFileExt().toLower().toStdString());
         if (chosen == m_importers.end()) throw ExImport(E_IMX_NO_IMPORT_MODULE);
@@ -509,8 +567,9 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
 {
     CPatientIdentHolder ident;
     if (const HRESULT hr = module->GetPatientIdent(number, &ident.Get()); FAILED(hr)) {
-        // That patient is skipped; the others are imported.
+        // That patient fails and is told; the others are imported.
         Log(hr, "_com_error in CImport::ImportPatient");
+        FailPatient(number, nullptr, COrvMessageText::ExpandInserts(String(IDS_UNREADABLE_PATIENT), {CodeText(hr)}));
         return true;
     }
     try {
@@ -526,21 +585,29 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
             into = DoImport(target, module, number);
         else if (result == kIntoNew && import_identity::IsComplete(ident.Get()))
             into = DoImport(0, module, number);
-        else if (result == kIntoNew || result == kSkip)
-            return true; // no patient is made for an identity without a full name
-        else
+        else if (result == kIntoNew) {
+            // No patient is made for an identity without a full name.
+            FailPatient(number, &ident.Get(), String(IDS_NO_NEW_WITHOUT_NAME));
+            return true;
+        } else if (result == kSkip) {
+            ++m_skipped;
+            return true;
+        } else {
             return false; // Cancel: the rest of the file is not imported
+        }
         ++m_imported;
         if (m_automatic) WriteLastImportTime(m_fileTimeText);
         if (m_automatic && m_silent) m_lastImported = into;
         return true;
     } catch (const ExImport& error) {
-        m_patientFailed = true;
-        m_patientFailCode = error.GetCode();
         Log(error.GetCode(), "ExImport in CImport::ImportPatient");
-        CDlgOrvMessage(m_pMainWindow)
-            .DoModal(error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED : MSG_IMPORT_FAILED,
-                     kErrorContinue);
+        FailPatient(number, &ident.Get(), ReasonText(error.GetCode()));
+        // The automatic import tells its failures in the run's one message.
+        if (!m_automatic)
+            CDlgOrvMessage(m_pMainWindow)
+                .DoModal(error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED
+                                                                                    : MSG_IMPORT_FAILED,
+                         kErrorContinue);
         return false;
     } catch (const ComError& error) {
         Log(error.Code(), "_com_error in CImport::ImportPatient");

@@ -21,6 +21,7 @@
 #include "platform/storage/CompoundFileWriter.h"
 #include "platform/storage/StorageWriter.h"
 #include "platform/sys/Threads.h"
+#include "platform/sys/Windows1252.h"
 #include "platform/ui/ControlSite.h"
 #include "testing/ScopedEnv.h"
 #include "VelKjfFile/KjfFileReader.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -117,7 +119,8 @@ struct Seen {
 // What the summary showed.
 struct Summary {
     bool shown = false;
-    std::string status, file, inFile, imported, notImported;
+    std::string status, file, inFile, imported, notImported, skipped, failed;
+    std::vector<std::string> failures; // the lines naming the failed patients
     bool painted = false;
     std::vector<std::string> cut; // texts, and the title, wider than the room they have
 };
@@ -283,6 +286,10 @@ protected:
             summary.inFile = Caption(dialog, CDlgImportSummary::IDC_IN_FILE);
             summary.imported = Caption(dialog, CDlgImportSummary::IDC_IMPORTED);
             summary.notImported = Caption(dialog, CDlgImportSummary::IDC_NOT_IMPORTED);
+            summary.skipped = Caption(dialog, CDlgImportSummary::IDC_SKIPPED);
+            summary.failed = Caption(dialog, CDlgImportSummary::IDC_FAILED);
+            for (int id = CDlgImportSummary::IDC_FIRST_FAILURE; Site(dialog, id); ++id)
+                summary.failures.push_back(Caption(dialog, id));
             summary.painted = PaintsInk(Site(dialog, CDlgImportSummary::IDC_STATUS)) &&
                               PaintsInk(Site(dialog, CDlgImportSummary::IDC_IMPORTED));
             // The four labels (file, in the file, imported, not imported) and the status line.
@@ -298,10 +305,11 @@ protected:
         };
     }
 
-    // Runs the import of the file by hand.
-    void RunImport(const std::vector<ModalAnswers::Answer>& targets, Summary& summary)
+    // Runs the import of the file by hand; `shown` is the name as the dialog shows it.
+    void RunImport(const std::vector<ModalAnswers::Answer>& targets, Summary& summary,
+                   const QString& shown = QStringLiteral("import.kjf"))
     {
-        answers->Push(beacon_testing::ChooseFile(QStringLiteral("import.kjf"), QOut()));
+        answers->Push(beacon_testing::ChooseFile(shown, QOut()));
         for (const auto& target : targets) answers->Push(target);
         answers->On(CDlgImportSummary::IDD, ReadSummary(summary));
         try {
@@ -595,6 +603,10 @@ TEST_F(ImportCommand, ARefusedMergeLeavesThePatientAsItWas)
     ASSERT_TRUE(summary.shown);
     EXPECT_EQ(summary.status, "The import was not completed.");
     EXPECT_EQ(summary.imported, "0");
+    EXPECT_EQ(summary.skipped + summary.failed, "01");
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].rfind("patient 1 of the file (Ann Able) could not be imported: ", 0), 0u)
+        << summary.failures[0];
     EXPECT_NE(ErrorLog().find("ExImport in CImport::ImportPatient"), std::string::npos) << ErrorLog();
 }
 
@@ -656,6 +668,81 @@ TEST_F(ImportCommand, CancelLeavesTheRestOfTheFile)
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
+const char kNoNewPatient[] = "could not be imported: it has no first or last name, so no new patient can be made for it";
+
+struct NotImportedCase {
+    const char* name;
+    Ident first, second; // the file's two patients
+    Act firstAct, secondAct;
+    const char* skipped;
+    std::vector<std::string> failures;
+};
+
+void PrintTo(const NotImportedCase& c, std::ostream* os) { *os << c.name; }
+
+const NotImportedCase kNotImported[] = {
+    {"ASkippedOneAndOneWithoutFirstName", kAnn, {"", "Zed", "", 0}, Act::Skip, Act::New, "1",
+     {std::string("patient 2 of the file (Zed) ") + kNoNewPatient}},
+    {"BothWithoutAFullName", {"Cal", "", "", 0}, {"", "Zed", "", 0}, Act::New, Act::New, "0",
+     {std::string("patient 1 of the file (Cal) ") + kNoNewPatient,
+      std::string("patient 2 of the file (Zed) ") + kNoNewPatient}},
+    {"BothSkipped", kAnn, {"Bob", "Baker", "", 0}, Act::Skip, Act::Skip, "2", {}},
+};
+
+class NotImported : public ImportCommand, public ::testing::WithParamInterface<NotImportedCase> {};
+
+// The summary tells the patients the user skipped apart from those that
+// failed, and names each failed one with its reason, which the error log
+// also holds; nothing is stored for either.
+TEST_P(NotImported, IsToldAsSkippedOrFailed)
+{
+    const NotImportedCase& c = GetParam();
+    WriteFile(c.first, Readings(3, 2));
+    VelKjfFile::KjfFile both = ReadKjf(FilePath());
+    WriteFile(c.second, Readings(5, 2));
+    both.patients.push_back(ReadKjf(FilePath()).patients.at(0));
+    VelKjfFile::WriteKjfFile(FilePath(), both);
+    ASSERT_NE(StorePatient(kAnn), 0u);
+    ASSERT_NE(StorePatient({"Bob", "Baker", "", 0}), 0u);
+    const std::string rows = TableRows("PATIENT") + TableRows("DIARY_DATA");
+    Seen first, second;
+    Summary summary;
+    RunImport({Target(c.firstAct, first), Target(c.secondAct, second)}, summary);
+
+    EXPECT_EQ(TableRows("PATIENT") + TableRows("DIARY_DATA"), rows);
+    EXPECT_EQ(summary.status, "The import is complete.");
+    EXPECT_EQ(summary.inFile + summary.imported + summary.notImported, "202");
+    EXPECT_EQ(summary.skipped, c.skipped);
+    EXPECT_EQ(summary.failed, std::to_string(c.failures.size()));
+    EXPECT_EQ(summary.failures, c.failures);
+    for (const std::string& line : c.failures) EXPECT_NE(ErrorLog().find(line), std::string::npos) << ErrorLog();
+    EXPECT_EQ(summary.cut, std::vector<std::string>{});
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotImported, ::testing::ValuesIn(kNotImported),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file of many patients that fail: the summary names the first ten and
+// counts the others, which the error log names.
+TEST_F(ImportCommand, ManyFailedPatientsAreCountedPastTheFirstTen)
+{
+    WriteFile({"", "Zed", "", 0}, Readings(3, 1));
+    VelKjfFile::KjfFile file = ReadKjf(FilePath());
+    for (int i = 0; i < 11; ++i) file.patients.push_back(file.patients.at(0));
+    VelKjfFile::WriteKjfFile(FilePath(), file);
+    std::vector<Seen> seen(12);
+    std::vector<ModalAnswers::Answer> news;
+    for (Seen& one : seen) news.push_back(Target(Act::New, one));
+    Summary summary;
+    RunImport(news, summary);
+    EXPECT_EQ(summary.inFile + "/" + summary.failed, "12/12");
+    ASSERT_EQ(summary.failures.size(), 11u);
+    EXPECT_EQ(summary.failures[9], std::string("patient 10 of the file (Zed) ") + kNoNewPatient);
+    EXPECT_EQ(summary.failures[10], "2 more patients could not be imported; the error log names each.");
+    EXPECT_NE(ErrorLog().find(std::string("patient 12 of the file (Zed) ") + kNoNewPatient), std::string::npos);
+}
+
 // A patient whose identity cannot be read (its storage holds no records)
 // is logged and skipped, and counted as not imported.
 TEST_F(ImportCommand, AnUnreadableIdentityIsSkippedAndCounted)
@@ -672,6 +759,12 @@ TEST_F(ImportCommand, AnUnreadableIdentityIsSkippedAndCounted)
     EXPECT_EQ(answers->RunIds(), (std::vector<std::uint32_t>{0, CDlgImportSummary::IDD}));
     EXPECT_EQ(summary.status, "The import is complete.");
     EXPECT_EQ(summary.inFile + summary.imported + summary.notImported, "101");
+    // Not skipped by the user: failed, and named with the reason.
+    EXPECT_EQ(summary.skipped + summary.failed, "01");
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].rfind("patient 1 of the file could not be imported: ", 0), 0u) << summary.failures[0];
+    EXPECT_NE(summary.failures[0].find("(0xCFDA"), std::string::npos) << summary.failures[0];
+    EXPECT_NE(ErrorLog().find(summary.failures[0]), std::string::npos) << ErrorLog();
     EXPECT_EQ(TableRows("PATIENT"), rows);
     EXPECT_NE(ErrorLog().find("_com_error in CImport::ImportPatient"), std::string::npos) << ErrorLog();
 }
@@ -1023,7 +1116,7 @@ std::string PassedOver(const ModalAnswers& answers, std::size_t from)
 }
 
 // What is wrong with the first of two files of the folder.
-enum class Fault { EmptyFile, NoExchangeFile, PatientFails };
+enum class Fault { EmptyFile, NoExchangeFile, PatientFails, UnreadablePatients, NewPatientWithoutFirstName };
 
 struct PassedOverCase {
     const char* name;
@@ -1037,7 +1130,15 @@ void PrintTo(const PassedOverCase& c, std::ostream* os) { *os << c.name; }
 const PassedOverCase kPassedOver[] = {
     {"AnEmptyFile", Fault::EmptyFile, "a.kjf: the file is damaged", false},
     {"AFileOfOtherBytes", Fault::NoExchangeFile, "a.kjf: the file is damaged", false},
-    {"APatientThatFails", Fault::PatientFails, "a.kjf: a patient of the file could not be imported", true},
+    {"APatientThatFails", Fault::PatientFails, "a.kjf: patient 1 of the file (Ann Able) could not be imported: ", true},
+    // Two patient storages without records: neither identity can be read.
+    {"PatientsThatCannotBeRead", Fault::UnreadablePatients,
+     "a.kjf: patient 1 of the file could not be imported: its data in the file cannot be read (0xCFDA0003). "
+     "The file is taken again by the next automatic import.\n"
+     "a.kjf: patient 2 of the file could not be imported: ",
+     true},
+    {"ANewPatientWithoutFirstName", Fault::NewPatientWithoutFirstName,
+     "a.kjf: patient 1 of the file (Zed) could not be imported: it has no first or last name", true},
 };
 
 class PassedOverFile : public AutoImportRun, public ::testing::WithParamInterface<PassedOverCase> {};
@@ -1051,6 +1152,7 @@ TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
     const std::string goodAnn = Stage({"Ann", "Able", "", k1970}, 2, "ann.kjf");
     const std::string repaired = Stage({"Ann", "Able", "", k1970}, 2, "repaired.kjf");
     const std::string goodCal = Stage({"Cal", "Cole", "", k1980}, 2, "cal.kjf");
+    const std::string zed = Stage({"", "Zed", "", 0}, 2, "zed.kjf");
     const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
     const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
     ASSERT_NE(ann * cal, 0u);
@@ -1063,17 +1165,38 @@ TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
         Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +
                 std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         break;
+    case Fault::UnreadablePatients: {
+        platform::storage::CompoundFileWriter file;
+        ASSERT_EQ(file.Create(bad), S_OK);
+        for (const char* number : {"1", "2"}) {
+            platform::storage::StorageWriter patient;
+            ASSERT_EQ(file.Root().CreateStorage(number, patient), S_OK);
+            ASSERT_EQ(patient.Close(), S_OK);
+        }
+        ASSERT_EQ(file.Close(), S_OK);
+        break;
+    }
+    case Fault::NewPatientWithoutFirstName:
+        MoveIn(zed, bad, Today(8));
+        for (int i = 0; i < 2; ++i)
+            answers->On(CDlgSelectPatient::IDD,
+                        [](QDialog& dialog) { Click(dialog, CDlgSelectPatient::IDC_NEW); });
+        break;
     }
     SetFileTime(bad, Today(8));
     MoveIn(goodCal, watched + "/sub/b.kjf", Today(9));
     for (int i = 0; i < 3; ++i) answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
     for (int i = 0; i < 3; ++i) answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
 
+    const std::string patientsBefore = TableRows("PATIENT");
     ASSERT_TRUE(Run(true));
     EXPECT_NE(PassedOver(*answers, 0).find(c.told), std::string::npos) << PassedOver(*answers, 0);
     EXPECT_FALSE(Readings(cal).empty()); // the file after it came in
     EXPECT_TRUE(Readings(ann).empty());
-    EXPECT_NE(ErrorLog().find(c.told), std::string::npos) << ErrorLog();
+    EXPECT_EQ(TableRows("PATIENT"), patientsBefore);
+    // The log names what the message names, line by line.
+    EXPECT_NE(ErrorLog().find(std::string(c.told).substr(0, std::string(c.told).find('\n'))), std::string::npos)
+        << ErrorLog();
 
     std::size_t from = answers->Runs().size();
     ASSERT_TRUE(Run(true));
@@ -1091,6 +1214,157 @@ TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PassedOverFile, ::testing::ValuesIn(kPassedOver),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What happens to a file after its import.
+enum class Change { Chmod, AccessTime, HardLink, MoveIntoSubfolder, CopyKeepingTime, OtherBytesSameSizeAndTime };
+
+struct KeptCase {
+    const char* name;
+    Change change;
+    bool olderRecord;   // the record was written in its form without digests
+    bool importedAgain; // the change brings the file in again
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+const KeptCase kKept[] = {
+    {"Chmod", Change::Chmod, false, false},
+    {"ItsAccessTimeSet", Change::AccessTime, false, false},
+    {"ASecondHardLink", Change::HardLink, false, false},
+    {"MovedIntoASubfolder", Change::MoveIntoSubfolder, false, false},
+    {"CopiedKeepingItsTime", Change::CopyKeepingTime, false, false},
+    {"OtherBytesOfTheSameSizeAndTime", Change::OtherBytesSameSizeAndTime, false, true},
+    {"ChmodAfterARecordWithoutDigests", Change::Chmod, true, false},
+    {"AMoveAfterARecordWithoutDigests", Change::MoveIntoSubfolder, true, false},
+    {"OtherBytesAfterARecordWithoutDigests", Change::OtherBytesSameSizeAndTime, true, true},
+};
+
+class ImportedFile : public AutoImportRun, public ::testing::WithParamInterface<KeptCase> {};
+
+// A file is known by what it holds: a change that leaves its bytes alone
+// brings back none of the readings deleted since, also after a record
+// written before digests were kept; other bytes are imported again.
+TEST_P(ImportedFile, IsKnownByWhatItHolds)
+{
+    const KeptCase& c = GetParam();
+    const std::string first = Stage({"Ann", "Able", "", k1970}, 2, "first.kjf");
+    const std::string other = Stage({"Ann", "Able", "", k1970}, 2, "other.kjf");
+    // The other file: the same readings on other days, so of the same size.
+    {
+        VelKjfFile::KjfFile file = ReadKjf(other);
+        for (auto& entry : *file.patients.at(0).logbook) entry.m_szDate[entry.m_szDate.size() - 1] ^= 1;
+        VelKjfFile::WriteKjfFile(other, file);
+    }
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    ASSERT_NE(ann, 0u);
+    const std::string path = watched + "/a.kjf";
+    MoveIn(first, path, Today(9));
+    ASSERT_TRUE(Run(true));
+    ASSERT_NE(Readings(ann), "");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    if (c.olderRecord) {
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey), ERROR_SUCCESS);
+        const auto time = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
+        ASSERT_EQ(key.SetMultiString("ImportedFiles", {"I " + std::to_string(info.st_size) + " " + time(info.st_mtim) +
+                                                       " " + time(info.st_ctim) + " " + path}),
+                  ERROR_SUCCESS);
+        // That record still knows the file.
+        Execute("DELETE FROM DIARY_DATA");
+        ASSERT_TRUE(Run(true));
+        ASSERT_EQ(Readings(ann), "");
+    }
+    Execute("DELETE FROM DIARY_DATA");
+
+    switch (c.change) {
+    case Change::Chmod: ASSERT_EQ(::chmod(path.c_str(), 0600), 0); break;
+    case Change::AccessTime: {
+        const timespec times[2] = {{Today(7), 0}, {0, UTIME_OMIT}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        break;
+    }
+    case Change::HardLink: ASSERT_EQ(::link(path.c_str(), (watched + "/sub/again.kjf").c_str()), 0); break;
+    case Change::MoveIntoSubfolder: std::filesystem::rename(path, watched + "/sub/a.kjf"); break;
+    case Change::CopyKeepingTime:
+        std::filesystem::copy_file(path, watched + "/sub/copy.kjf");
+        SetFileTime(watched + "/sub/copy.kjf", Today(9));
+        break;
+    case Change::OtherBytesSameSizeAndTime: {
+        const std::string bytes = ImportExport::testing::FileBytes(other);
+        ASSERT_EQ(bytes.size(), static_cast<std::size_t>(info.st_size));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        SetFileTime(path, Today(9));
+        break;
+    }
+    }
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann).empty(), !c.importedAgain) << Readings(ann);
+    // Known at its new place too: a later run takes nothing in.
+    Execute("DELETE FROM DIARY_DATA");
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportedFile, ::testing::ValuesIn(kKept),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// File names are bytes: names that are not UTF-8.
+struct NameCase {
+    const char* name;
+    const char* bytes;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+const NameCase kNames[] = {
+    {"Latin1", "M\xFCller.kjf"},
+    {"CutInsideACharacter", "Ann\xC3.kjf"},
+    {"AnEncodedSurrogate", "\xED\xB2\x80.kjf"},
+    {"AReplacementCharacterAndABadByte", "\xEF\xBF\xBD\xFF.kjf"},
+};
+
+class NameNotUtf8 : public AutoImportRun, public ::testing::WithParamInterface<NameCase> {};
+
+// A good file under such a name is imported from the watched folder, once.
+TEST_P(NameNotUtf8, IsImportedFromTheWatchedFolder)
+{
+    const std::string staged = Stage({"Ann", "Able", "", k1970}, 2, "ann.kjf");
+    const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
+    MoveIn(staged, watched + "/" + GetParam().bytes, Today(9));
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_EQ(PassedOver(*answers, 0), "");
+    Execute("DELETE FROM DIARY_DATA");
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), "");
+}
+
+// And by hand, its name typed into the file dialog as Qt shows it (with
+// replacement characters) or as it reads in code page 1252.
+TEST_P(NameNotUtf8, IsImportedByHand)
+{
+    const QByteArray bytes(GetParam().bytes);
+    QString codePage;
+    for (const char byte : bytes)
+        codePage += QChar(static_cast<char16_t>(platform::sys::Windows1252ToCodePoint(static_cast<std::uint8_t>(byte))));
+    for (const QString& typed : {QFile::decodeName(bytes), codePage}) {
+        WriteFile(kAnn, Readings(3, 2));
+        std::filesystem::rename(FilePath(), OutFile(GetParam().bytes));
+        const std::uint32_t ann = StorePatient(kAnn);
+        Seen seen;
+        Summary summary;
+        RunImport({Target(Act::ImportFirst, seen)}, summary, typed);
+        EXPECT_EQ(summary.imported, "1") << typed.toStdString();
+        EXPECT_NE(Readings(ann), "") << typed.toStdString();
+        auto all = Create<IAllPatients>(CLSID_CoAllPatients);
+        ASSERT_EQ(all->DeletePatient(ann), S_OK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameNotUtf8, ::testing::ValuesIn(kNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Local time of a moment given in UTC, in the time zone of the process.

@@ -2,17 +2,22 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/sys/Windows1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -211,6 +216,46 @@ void CFileDialog::accept()
     chosen_ = path;
     QFileDialog::accept();
     if (result() != QDialog::Accepted) chosen_.clear(); // Qt refused the name
+}
+
+std::string CFileDialog::GetNativePathName() const { return NativePathOf(chosen_); }
+
+std::string CFileDialog::NativePathOf(const QString& shown)
+{
+    if (QFileInfo::exists(shown)) return QFile::encodeName(shown).toStdString();
+    std::string path;
+    const QStringList parts = shown.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) path += '/';
+        const std::string direct = QFile::encodeName(parts[i]).toStdString();
+        struct stat info {};
+        if (parts[i].isEmpty() || ::lstat((path + direct).c_str(), &info) == 0) {
+            path += direct;
+            continue;
+        }
+        // The folder's one entry whose name is not UTF-8 and shows as this
+        // part: with replacement characters (as listed), or read as code
+        // page 1252 (as typed by whoever knows the name from where it was made).
+        std::string found;
+        int matches = 0;
+        if (DIR* folder = ::opendir(path.empty() ? "." : path.c_str())) {
+            while (const dirent* entry = ::readdir(folder)) {
+                const QByteArray raw(entry->d_name);
+                const QString decoded = QFile::decodeName(raw);
+                if (QFile::encodeName(decoded) == raw) continue;
+                QString codePage;
+                for (const char byte : raw)
+                    codePage += QChar(static_cast<char16_t>(sys::Windows1252ToCodePoint(static_cast<std::uint8_t>(byte))));
+                if (decoded == parts[i] || codePage == parts[i]) {
+                    found = raw.toStdString();
+                    ++matches;
+                }
+            }
+            ::closedir(folder);
+        }
+        path += matches == 1 ? found : direct;
+    }
+    return path;
 }
 
 QString CFileDialog::GetFileName() const { return QFileInfo(chosen_).fileName(); }
