@@ -78,6 +78,25 @@ HRESULT ReaderFile::Open(const std::string& path, Sharing sharing, GsfRef<GsfInp
     if (error) g_error_free(error);
     if (!infile) return ReadFailure();
     root = GsfRef<GsfInput>(GSF_INPUT(infile));
+    return directory_.Read(fd_, static_cast<std::uint64_t>(st.st_size));
+}
+
+HRESULT MakeNode(const std::shared_ptr<ReaderFile>& file, GsfRef<GsfInput> input, std::string name, ElementKind kind,
+                 std::uint32_t entry, std::shared_ptr<ReaderNode>& node)
+{
+    if (KindOf(input.get()) != kind || file->Directory().Entry(entry).kind != kind) return STG_E_DOCFILECORRUPT;
+    auto made = std::make_shared<ReaderNode>();
+    if (kind == ElementKind::Storage) {
+        auto children = std::make_shared<ChildIndex>();
+        if (const HRESULT hr = children->Build(GSF_INFILE(input.get()), file->Directory(), entry); FAILED(hr)) return hr;
+        made->children = std::move(children);
+    }
+    made->file = file;
+    made->input = std::move(input);
+    made->name = std::move(name);
+    made->kind = kind;
+    made->entry = entry;
+    node = std::move(made);
     return S_OK;
 }
 
