@@ -243,6 +243,7 @@ HRESULT EntryName(const std::uint8_t* entry, std::string& name)
 HRESULT CompoundDirectory::Read(int fd, std::uint64_t fileBytes)
 {
     entries_.clear();
+    depth_ = 0;
     FileLayout f;
     f.fd = fd;
     f.fileBytes = fileBytes;
@@ -266,12 +267,15 @@ HRESULT CompoundDirectory::Read(int fd, std::uint64_t fileBytes)
     struct Visit {
         std::uint32_t number;
         std::uint32_t storage;
+        std::size_t depth; // links from the root
     };
-    std::vector<Visit> pending{{Le32(root + c_childAt), c_rootEntry}};
+    std::size_t depth = 1;
+    std::vector<Visit> pending{{Le32(root + c_childAt), c_rootEntry, 2}};
     while (!pending.empty()) {
         const Visit visit = pending.back();
         pending.pop_back();
         if (visit.number == c_noEntry) continue;
+        depth = std::max(depth, visit.depth);
         if (visit.number >= count || reached[visit.number]) return STG_E_DOCFILECORRUPT;
         reached[visit.number] = true;
         const std::uint8_t* raw = at(visit.number);
@@ -282,7 +286,7 @@ HRESULT CompoundDirectory::Read(int fd, std::uint64_t fileBytes)
             // A storage holds no bytes of its own; a size means a stream's
             // entry whose type was changed.
             entry.kind = ElementKind::Storage;
-            pending.push_back({child, visit.number});
+            pending.push_back({child, visit.number, visit.depth + 1});
         } else if (raw[c_typeAt] == c_typeStream && child == c_noEntry) {
             entry.kind = ElementKind::Stream;
             if (const HRESULT hr = CheckStream(f, raw, root, entry.sizeBytes); FAILED(hr)) return hr;
@@ -290,8 +294,8 @@ HRESULT CompoundDirectory::Read(int fd, std::uint64_t fileBytes)
             return STG_E_DOCFILECORRUPT;
         }
         entries[visit.storage].children.push_back(visit.number);
-        pending.push_back({Le32(raw + c_leftAt), visit.storage});
-        pending.push_back({Le32(raw + c_rightAt), visit.storage});
+        pending.push_back({Le32(raw + c_leftAt), visit.storage, visit.depth + 1});
+        pending.push_back({Le32(raw + c_rightAt), visit.storage, visit.depth + 1});
     }
 
     // An entry in use that the tree does not reach was cut off from it.
@@ -308,6 +312,7 @@ HRESULT CompoundDirectory::Read(int fd, std::uint64_t fileBytes)
         if (std::adjacent_find(names.begin(), names.end()) != names.end()) return STG_E_DOCFILECORRUPT;
     }
     entries_ = std::move(entries);
+    depth_ = depth;
     return S_OK;
 }
 

@@ -38,8 +38,13 @@ public:
     static constexpr std::uint32_t c_rootEntry = 0;
     const DirectoryEntry& Entry(std::uint32_t number) const { return entries_[number]; }
 
+    // The most links on a path from the root through the tree: the depth of
+    // a reader that recurses through it.
+    std::size_t Depth() const { return depth_; }
+
 private:
     std::vector<DirectoryEntry> entries_; // by entry number; entries not reached stay empty
+    std::size_t depth_ = 0;
 };
 
 } // namespace platform::storage::detail
