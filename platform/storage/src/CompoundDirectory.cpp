@@ -32,6 +32,7 @@ constexpr std::size_t c_fatSectorsAt = 0x2C;
 constexpr std::size_t c_firstDirectoryAt = 0x30;
 constexpr std::size_t c_miniCutoffAt = 0x38;
 constexpr std::size_t c_firstMiniFatAt = 0x3C;
+constexpr std::size_t c_miniFatSectorsAt = 0x40;
 constexpr std::size_t c_firstDifatAt = 0x44;
 constexpr std::size_t c_headerFatAt = 0x4C;
 constexpr std::size_t c_nameBytesAt = 64;
@@ -179,8 +180,10 @@ HRESULT ReadLayout(FileLayout& f, std::vector<std::uint32_t>& directoryChain)
     if (const HRESULT hr = FollowChain(f.sectors, Le32(header + c_firstDirectoryAt), directoryChain); FAILED(hr)) return hr;
     if (directoryChain.empty()) return STG_E_DOCFILECORRUPT;
 
-    // The small sectors' table; the mini stream itself is looked at when the
-    // first small stream needs it.
+    // The small sectors' table (none where the header counts none, whatever
+    // its start says); the mini stream itself is looked at when the first
+    // small stream needs it.
+    if (Le32(header + c_miniFatSectorsAt) == 0) return S_OK;
     std::vector<std::uint32_t> miniFatChain;
     if (const HRESULT hr = FollowChain(f.sectors, Le32(header + c_firstMiniFatAt), miniFatChain); FAILED(hr)) return hr;
     return ReadTable(f, miniFatChain, f.mini.table);

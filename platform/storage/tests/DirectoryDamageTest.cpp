@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChainedDirectoryFile.h"
 #include "CompoundFileFixture.h"
 #include "testing/CompoundFileDamage.h"
 #include "testing/TempDir.h"
@@ -101,6 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"storage linking back to the root", "1", SetField(DirectoryField::child, 0)},
         Damage{"stream with elements", "Coding", SetField(DirectoryField::child, 1)}),
     [](const auto& info) { return beacon::testing::TestNameFrom(info.param.description); });
+
+// Writers that keep no small sectors leave the table's start at sector 0;
+// only the header's count of its sectors tells.
+TEST(DirectoryDamageTest, AFileWithoutSmallSectorsOpensWhereverTheirTableIsSaidToStart)
+{
+    TempDir dir;
+    std::string bytes = ChainedFile(3);
+    PutLe(reinterpret_cast<unsigned char*>(bytes.data()) + 0x3C, 0, 4);
+    const std::string path = dir.File("nosmall.kjf");
+    std::ofstream(path, std::ios::binary) << bytes;
+    CompoundFileReader reader;
+    ASSERT_EQ(reader.Open(path, Sharing::Exclusive), S_OK);
+    EXPECT_EQ(Listing(reader).size(), 3U);
+}
 
 // Every byte of every entry set to values that matter to a reader: the file
 // is either refused as damaged or still lists every element.
