@@ -20,7 +20,12 @@ public:
     // STG_E_ACCESSDENIED;
     // in use: STG_E_SHAREVIOLATION; not a compound file (or shorter than its
     // header): STG_E_INVALIDHEADER; a compound file whose tables are damaged
-    // or cut off: STG_E_DOCFILECORRUPT. A failed open leaves the reader closed.
+    // or cut off, or any of whose directory entries is damaged (an unknown
+    // type, a name that does not match its stored length, a stream size
+    // beyond the file or its sectors, a link outside the directory, an
+    // entry cut off from the tree): STG_E_DOCFILECORRUPT, so that no part of
+    // a damaged file reads as a shorter good one. A failed open leaves the
+    // reader closed.
     HRESULT Open(const std::string& path, Sharing sharing);
 
     StorageReader& Root() { return root_; }

@@ -1,6 +1,9 @@
 // An exchange file with one patient of 100,000 logbook entries: written to
 // disk through the compound-file builder and read back, as an export and an
 // import of a long diary do. The counters give entries per second each way.
+// And a practice's file of many small patients, identified and read whole
+// as an import does: its time should grow with the number of patients, not
+// faster (goal for 4,000 patients: under 2 s).
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
@@ -71,6 +74,55 @@ void BM_ReadKjfFile(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kEntries, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadKjfFile)->Unit(benchmark::kMillisecond);
+
+// A practice of `count` patients, each with a short diary, two measurements
+// and a therapy.
+KjfFile Practice(int count)
+{
+    KjfFile file;
+    for (int n = 1; n <= count; ++n) {
+        KjfPatient& patient = file.patients.emplace_back();
+        patient.patient.data1.m_szPID = "P" + std::to_string(n);
+        patient.patient.data1.m_szLastName = "Patient " + std::to_string(n);
+        patient.patient.data1.m_szFirstName = "Bench";
+        tagLOGBOOKENTRYX reading;
+        reading.m_szDate = "20261214";
+        reading.m_szTime = "081500";
+        reading.m_fBG = 100.0F + static_cast<float>(n % 200);
+        patient.logbook->assign(20, reading);
+        MeasurementEntry measurement;
+        measurement.record.m_dwMID = 1002;
+        measurement.record.m_szDate = "20261214";
+        patient.measurements = {measurement, measurement};
+        TherapyEntry therapy;
+        therapy.record.m_szDate = "20261214";
+        patient.therapies = {therapy};
+    }
+    return file;
+}
+
+void BM_IdentifyAndReadEveryPatient(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("practice.kjf");
+    WriteKjfFile(path, Practice(count));
+    for (auto _ : state) {
+        KjfFileReader reader;
+        reader.Open(path);
+        if (reader.PatientCount() != count) {
+            state.SkipWithError("the patients did not all come back");
+            break;
+        }
+        for (int n = 1; n <= count; ++n)
+            benchmark::DoNotOptimize(reader.PatientIdent(n));
+        for (int n = 1; n <= count; ++n)
+            benchmark::DoNotOptimize(reader.ReadPatient(n));
+    }
+    state.counters["patients/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IdentifyAndReadEveryPatient)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -76,6 +76,20 @@ KjfStream<Entry> ReadOptionalStream(const StorageReader& storage, std::string_vi
     return ReadEntries<Entry>(stream, name);
 }
 
+// Opens patient storage `number` of `root`; false when the file has no such
+// storage. A storage that is there but cannot be opened throws.
+bool OpenPatientStorage(const StorageReader& root, int number, StorageReader& storage)
+{
+    const std::string name = std::to_string(number);
+    const HRESULT hr = root.OpenStorage(name, storage);
+    if (hr == STG_E_FILENOTFOUND)
+        return false;
+    if (FAILED(hr))
+        throw FormatError(IsAccessDenied(hr) ? E_IMX_ACCESS_DENIED : E_IMX_FORMAT,
+                          "patient storage \"" + name + "\" could not be opened: " + StgErrorText(hr));
+    return true;
+}
+
 [[noreturn]] void ThrowPatientRecord(const std::string& why)
 {
     throw FormatError(E_IMX_PATIENT_RECORD, "patient records could not be read: " + why);
@@ -101,10 +115,11 @@ void KjfFileReader::Open(const std::string& path)
 int KjfFileReader::PatientCount()
 {
     // Storages are looked for in steps of 50, then one by one from the last
-    // step found; any storage that cannot be opened ends the count.
+    // step found. Only a storage that is not there ends the count; one that
+    // is there but cannot be opened makes the file unreadable.
     auto exists = [this](int number) {
         StorageReader storage;
-        return SUCCEEDED(file_.Root().OpenStorage(std::to_string(number), storage));
+        return OpenPatientStorage(file_.Root(), number, storage);
     };
     if (!IsOpen())
         return 0;
@@ -124,15 +139,9 @@ StorageReader KjfFileReader::OpenPatient(int patientNumber)
     const std::string name = std::to_string(patientNumber);
     if (!IsOpen())
         throw FormatError(E_IMX_FORMAT, "no exchange file is open");
-    if (patientNumber < 1)
-        throw FormatError(E_IMX_NO_PATIENT, "exchange file has no patient " + name);
     StorageReader storage;
-    const HRESULT hr = file_.Root().OpenStorage(name, storage);
-    if (hr == STG_E_FILENOTFOUND)
+    if (patientNumber < 1 || !OpenPatientStorage(file_.Root(), patientNumber, storage))
         throw FormatError(E_IMX_NO_PATIENT, "exchange file has no patient " + name);
-    if (FAILED(hr))
-        throw FormatError(IsAccessDenied(hr) ? E_IMX_ACCESS_DENIED : E_IMX_FORMAT,
-                          "patient storage \"" + name + "\" could not be opened: " + StgErrorText(hr));
     return storage;
 }
 

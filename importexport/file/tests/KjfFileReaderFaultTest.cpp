@@ -11,6 +11,8 @@
 
 #include "KjfFileFixture.h"
 #include "VelKjfFile/FileErrors.h"
+#include "platform/storage/ReadFaults.h"
+#include "testing/CompoundFileDamage.h"
 #include "testing/TempDir.h"
 
 namespace VelKjfFile::testing {
@@ -67,6 +69,16 @@ MakeFile CutOnDisk(off_t keep)
     };
 }
 
+// The written file with its first directory entry named `entry` damaged.
+MakeFile Damaged(std::string entry, beacon::testing::EntryChange change)
+{
+    return [entry, change](const TempDir& dir) {
+        const std::string path = Written(dir);
+        beacon::testing::ChangeDirectoryEntry(path, entry, change);
+        return path;
+    };
+}
+
 void OpenOnly(KjfFileReader& reader, const std::string& path) { reader.Open(path); }
 void ReadWhole(KjfFileReader&, const std::string& path) { ReadKjfFile(path); }
 void Ident1(KjfFileReader& reader, const std::string& path)
@@ -92,6 +104,16 @@ Action PatientNumber(int number)
     return [number](KjfFileReader& reader, const std::string& path) {
         reader.Open(path);
         reader.ReadPatient(number);
+    };
+}
+// Counts the patients while storage "2" cannot be opened for `failure`.
+Action CountWhenPatient2Fails(HRESULT failure)
+{
+    return [failure](KjfFileReader& reader, const std::string& path) {
+        reader.Open(path);
+        platform::storage::ScopedOpenFault fault(
+            [failure](platform::storage::ElementKind, const std::string& name) { return name == "2" ? failure : S_OK; });
+        reader.PatientCount();
     };
 }
 void CodingOf(KjfFileReader& reader, const std::string& path)
@@ -177,6 +199,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFault{"truncated file after the header", CutOnDisk(600), OpenOnly, E_IMX_FORMAT},
         ReadFault{"truncated file in the middle", CutOnDisk(4096), OpenOnly, E_IMX_FORMAT},
         ReadFault{"truncated file read whole", CutOnDisk(8192), ReadWhole, E_IMX_FORMAT},
+        ReadFault{"stream size past the end of the file read whole",
+                  Damaged("Measurement", beacon::testing::SizePastTheEnd()), ReadWhole, E_IMX_FORMAT},
+        ReadFault{"changed type byte of a patient read whole",
+                  Damaged("2", beacon::testing::SetField(beacon::testing::DirectoryField::type, 7, 1)), ReadWhole,
+                  E_IMX_FORMAT},
+        ReadFault{"changed name length of a stream read whole",
+                  Damaged("Therapyplan", beacon::testing::SetField(beacon::testing::DirectoryField::nameBytes, 0x50, 2)),
+                  ReadWhole, E_IMX_FORMAT},
+        ReadFault{"damaged patient storage counted", Written, CountWhenPatient2Fails(STG_E_DOCFILECORRUPT), E_IMX_FORMAT},
+        ReadFault{"patient storage on a failing medium counted", Written, CountWhenPatient2Fails(STG_E_READFAULT),
+                  E_IMX_FORMAT},
         ReadFault{"missing patient stream for the identification", RawWith("1/Patient", std::nullopt), Ident1,
                   E_IMX_FORMAT},
         ReadFault{"missing patient stream for the patient", RawWith("1/Patient", std::nullopt), Patient1,

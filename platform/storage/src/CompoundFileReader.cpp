@@ -9,15 +9,10 @@ HRESULT CompoundFileReader::Open(const std::string& path, Sharing sharing)
     root_.Close();
     auto file = std::make_shared<detail::ReaderFile>();
     detail::GsfRef<GsfInput> root;
-    const HRESULT hr = file->Open(path, sharing, root);
-    if (FAILED(hr)) return hr;
-    auto node = std::make_shared<detail::ReaderNode>();
-    node->file = std::move(file);
-    node->input = std::move(root);
-    node->name = "Root Entry"; // the directory's name for the root
-    node->kind = ElementKind::Storage;
-    root_.node_ = std::move(node);
-    return S_OK;
+    if (const HRESULT hr = file->Open(path, sharing, root); FAILED(hr)) return hr;
+    // "Root Entry" is the directory's name for the root.
+    return detail::MakeNode(file, std::move(root), "Root Entry", ElementKind::Storage, detail::CompoundDirectory::c_rootEntry,
+                            root_.node_);
 }
 
 } // namespace platform::storage

@@ -11,6 +11,7 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-input-stdio.h>
 
+#include "StackedCall.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/sys/Files.h"
 
@@ -21,6 +22,14 @@ namespace {
 // Every compound file starts with this signature in a 512-byte header.
 constexpr unsigned char c_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr off_t c_headerBytes = 512;
+
+// libgsf needs a few hundred bytes of stack per level of the directory's
+// tree; these leave room to spare. A tree deeper than the most stack allowed
+// would need a directory of over 100 MB.
+constexpr std::size_t c_levelsOnAnyStack = 1024;
+constexpr std::size_t c_stackBytesPerLevel = 1024;
+constexpr std::size_t c_baseStackBytes = std::size_t{1} << 20;
+constexpr std::size_t c_mostStackBytes = std::size_t{1} << 30;
 
 HRESULT ReadError(int err) { return StgErrorFromErrno(err, IoDirection::Read); }
 
@@ -73,11 +82,48 @@ HRESULT ReaderFile::Open(const std::string& path, Sharing sharing, GsfRef<GsfInp
         std::fclose(stream);
         return STG_E_READFAULT;
     }
-    GError* error = nullptr;
-    GsfInfile* infile = gsf_infile_msole_new(source_.get(), &error);
-    if (error) g_error_free(error);
+    // The directory is checked before libgsf reads it, so that libgsf never
+    // sees a damaged one.
+    if (const HRESULT hr = directory_.Read(fd_, static_cast<std::uint64_t>(st.st_size)); FAILED(hr)) return hr;
+    GsfInfile* infile = nullptr;
+    const auto readTree = [&] {
+        GError* error = nullptr;
+        infile = gsf_infile_msole_new(source_.get(), &error);
+        if (error) g_error_free(error);
+    };
+    // libgsf reads the directory's tree recursively, a call per level, and a
+    // storage of many elements is a deep tree (writers, libgsf among them,
+    // link a storage's elements in a chain): a file of tens of thousands of
+    // patients would overflow the caller's stack. A deep tree is read on a
+    // thread whose stack fits its depth.
+    const std::size_t depth = directory_.Depth();
+    if (depth <= c_levelsOnAnyStack) {
+        readTree();
+    } else {
+        if (depth > c_mostStackBytes / c_stackBytesPerLevel) return STG_E_INSUFFICIENTMEMORY;
+        if (const HRESULT hr = RunWithStack(c_baseStackBytes + depth * c_stackBytesPerLevel, readTree); FAILED(hr)) return hr;
+    }
     if (!infile) return ReadFailure();
     root = GsfRef<GsfInput>(GSF_INPUT(infile));
+    return S_OK;
+}
+
+HRESULT MakeNode(const std::shared_ptr<ReaderFile>& file, GsfRef<GsfInput> input, std::string name, ElementKind kind,
+                 std::uint32_t entry, std::shared_ptr<ReaderNode>& node)
+{
+    if (KindOf(input.get()) != kind || file->Directory().Entry(entry).kind != kind) return STG_E_DOCFILECORRUPT;
+    auto made = std::make_shared<ReaderNode>();
+    if (kind == ElementKind::Storage) {
+        auto children = std::make_shared<ChildIndex>();
+        if (const HRESULT hr = children->Build(GSF_INFILE(input.get()), file->Directory(), entry); FAILED(hr)) return hr;
+        made->children = std::move(children);
+    }
+    made->file = file;
+    made->input = std::move(input);
+    made->name = std::move(name);
+    made->kind = kind;
+    made->entry = entry;
+    node = std::move(made);
     return S_OK;
 }
 

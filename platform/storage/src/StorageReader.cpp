@@ -1,6 +1,7 @@
 #include "platform/storage/StorageReader.h"
 
 #include <string>
+#include <vector>
 
 #include "ElementNames.h"
 #include "platform/storage/ReadFaults.h"
@@ -9,17 +10,6 @@
 namespace platform::storage {
 
 namespace {
-
-std::vector<std::string> ChildNames(GsfInfile* dir)
-{
-    std::vector<std::string> names;
-    const int count = gsf_infile_num_children(dir);
-    for (int i = 0; i < count; ++i) {
-        const char* name = gsf_infile_name_by_index(dir, i);
-        names.emplace_back(name ? name : "");
-    }
-    return names;
-}
 
 ElementStat StatOf(const detail::ReaderNode& node)
 {
@@ -37,19 +27,14 @@ HRESULT StorageReader::OpenChild(std::string_view name, ElementKind kind, std::s
     if (!node_) return E_HANDLE;
     if (const HRESULT hr = detail::CheckElementName(name); FAILED(hr)) return hr;
     if (const HRESULT hr = InjectedOpenFault(kind, std::string(name)); FAILED(hr)) return hr;
-    auto* dir = GSF_INFILE(node_->input.get());
-    const std::vector<std::string> names = ChildNames(dir);
-    const int index = detail::FindElementName(names, name);
+    const detail::ChildIndex& children = *node_->children;
+    const int index = children.Find(name);
     if (index < 0) return STG_E_FILENOTFOUND;
-    detail::GsfRef<GsfInput> input(gsf_infile_child_by_index(dir, index));
+    const auto at = static_cast<std::size_t>(index);
+    if (node_->file->Directory().Entry(children.Entry(at)).kind != kind) return STG_E_FILENOTFOUND;
+    detail::GsfRef<GsfInput> input(gsf_infile_child_by_index(GSF_INFILE(node_->input.get()), index));
     if (!input) return node_->file->ReadFailure();
-    if (detail::KindOf(input.get()) != kind) return STG_E_FILENOTFOUND;
-    child = std::make_shared<detail::ReaderNode>();
-    child->file = node_->file;
-    child->input = std::move(input);
-    child->name = names[static_cast<std::size_t>(index)];
-    child->kind = kind;
-    return S_OK;
+    return detail::MakeNode(node_->file, std::move(input), children.Name(at), kind, children.Entry(at), child);
 }
 
 HRESULT StorageReader::OpenStorage(std::string_view name, StorageReader& storage) const
@@ -72,18 +57,14 @@ HRESULT StorageReader::Enumerate(std::vector<ElementStat>& elements) const
 {
     elements.clear();
     if (!node_) return E_HANDLE;
-    auto* dir = GSF_INFILE(node_->input.get());
-    const std::vector<std::string> names = ChildNames(dir);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        detail::ReaderNode child;
-        child.input = detail::GsfRef<GsfInput>(gsf_infile_child_by_index(dir, static_cast<int>(i)));
-        if (!child.input) {
-            elements.clear();
-            return node_->file->ReadFailure();
-        }
-        child.name = names[i];
-        child.kind = detail::KindOf(child.input.get());
-        elements.push_back(StatOf(child));
+    // The directory, checked when the file was opened, gives every element's
+    // kind and size without opening it.
+    const detail::ChildIndex& children = *node_->children;
+    const detail::CompoundDirectory& directory = node_->file->Directory();
+    elements.reserve(children.Size());
+    for (std::size_t i = 0; i < children.Size(); ++i) {
+        const detail::DirectoryEntry& entry = directory.Entry(children.Entry(i));
+        elements.push_back({children.Name(i), entry.kind, entry.kind == ElementKind::Stream ? entry.sizeBytes : 0});
     }
     return S_OK;
 }

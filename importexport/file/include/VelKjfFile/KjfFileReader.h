@@ -33,6 +33,8 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
 
     // The number n such that storages "1" to "n" exist; 0 for an empty file.
+    // Storage n + 1 must be absent: one that is there but cannot be opened
+    // throws as opening a patient does.
     int PatientCount();
 
     // Record 1 of the patient's "Patient" stream (the identification and
