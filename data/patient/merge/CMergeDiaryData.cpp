@@ -32,7 +32,7 @@ bool CMergeDiaryData::IsSameReading(const _S_DIARY_DATA& record, const CDiaryDat
 bool CMergeDiaryData::HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
 {
     if (record.eMealTag != row.MealTag) return false;
-    for (int i = 0; i < CDiaryDataRs::c_doses; ++i)
+    for (int i = 0; i < c_comparedDoses; ++i)
         if (Converted(record.insDoses[i].eInsulin) != Converted(row.Insulin[i]) ||
             !Near(record.insDoses[i].dDose, row.Dose[i], c_doseTolerance))
             return false;

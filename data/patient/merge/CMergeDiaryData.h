@@ -2,9 +2,11 @@
 // The merge of diary records: a new record equal to a stored one of its
 // minute is not stored again; the same reading with other details is an
 // overlap the caller decides (keep the stored row, let the new record
-// overwrite it at its time, or drop the new record). All four insulin doses
+// overwrite it at its time, or drop the new record). Insulin doses 1 to 3
 // are compared, after the stored and new insulin types are brought to their
-// current catalogue entries.
+// current catalogue entries; the fourth dose is copied but never compared,
+// since an exchange file cannot hold it and a record would never meet its
+// own export.
 #include "CMergeRun.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "data/patient/diary/CDiaryDataRs.h"
@@ -29,6 +31,9 @@ public:
     static const char* RulesContext() { return "in CMergeDiaryData::ApplyMergeRules()."; }
 
 private:
+    // The dose slots the comparison looks at.
+    static constexpr int c_comparedDoses = 3;
+
     std::int32_t Converted(std::int32_t insulin);
     bool IsSameReading(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row) const;
     bool HasSameDetails(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);

@@ -40,6 +40,25 @@ protected:
         return first;
     }
 
+    // Downloads `records` into stored patient `id` as a meter's, the meter's
+    // data winning an overlap; the first merge call's answer.
+    HRESULT DownloadIntoStoredPatient(std::uint32_t id, std::vector<_S_DIARY_DATA> records)
+    {
+        auto patient = NewPatient<IMetaPatient>();
+        EXPECT_EQ(patient->Open(id), S_OK);
+        ComPtr<IMeterData> meter;
+        EXPECT_EQ(patient.As(meter), S_OK);
+        EXPECT_EQ(meter->InitMeterDownload(), S_OK);
+        EXPECT_EQ(meter->PutMeterBGMeas(records.data(), static_cast<std::int16_t>(records.size())), S_OK);
+        std::int32_t exceeded = 0;
+        const HRESULT first = meter->MergeMeterData(MERGE_UNKNOWN, &exceeded);
+        HRESULT merged = first;
+        if (merged == E_MPT_MERGE_OVERLAP) merged = meter->MergeMeterData(MERGE_USE_NEW_DATA, &exceeded);
+        EXPECT_EQ(merged, S_OK);
+        EXPECT_EQ(patient->Save(), S_OK);
+        return first;
+    }
+
     // Everything of the profile the exchange file carries, as one text.
     std::string Profile(IUnknown* patient)
     {
@@ -179,8 +198,8 @@ TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
     const std::string path = dir.File("twice.kjf");
     ASSERT_EQ(ExportKjf(id, path), S_OK);
 
-    // The file holds less than the store (no fourth dose), so the first
-    // import into the exported patient meets its own rows.
+    // The file holds less than the store (no fourth dose, whole grams); the
+    // first import into the exported patient meets its own rows.
     ImportIntoStoredPatient(id, path);
     const std::string diaryRows = TableRows("DIARY_DATA");
     const std::string paramRows = TableRows("PARAMETER_DATA");
@@ -189,6 +208,27 @@ TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
     EXPECT_EQ(ImportIntoStoredPatient(id, path), S_OK);
     EXPECT_EQ(TableRows("DIARY_DATA"), diaryRows);
     EXPECT_EQ(TableRows("PARAMETER_DATA"), paramRows);
+}
+
+// A meter's reading with four doses: the file cannot hold the fourth, and
+// the reading meets its own export as the same reading; the stored fourth
+// dose stays.
+TEST_F(KjfRoundTripTest, AMeterReadingWithAFourthDoseMeetsItsOwnExport)
+{
+    const std::uint32_t id = FullPatient();
+    _S_DIARY_DATA meter = Reading(MakeDate(2026, 4, 2, 12, 20, 0), 140);
+    meter.eMealTag = static_cast<_E_TIME_BLOCK>(0); // no meal marker
+    for (int k = 0; k < 4; ++k) meter.insDoses[k] = {static_cast<_E_INSULIN>(k + 1), 2.0 + k};
+    ASSERT_EQ(DownloadIntoStoredPatient(id, {meter}), S_OK);
+    const std::string path = dir.File("fourth.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+    const std::string before = TableRows("DIARY_DATA");
+
+    EXPECT_EQ(ImportIntoStoredPatient(id, path), S_OK);
+    EXPECT_EQ(TableRows("DIARY_DATA"), before);
+    const std::vector<_S_DIARY_DATA> stored = StoredReadings(id);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].insDoses[3].dDose, 5.0);
 }
 
 // A blood-glucose measurement of a file with its meal code, and the meal

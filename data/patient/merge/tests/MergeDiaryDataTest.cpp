@@ -129,9 +129,14 @@ const BulkCase c_bulkCases[] = {
      E_MPT_MERGE_OVERLAP, MERGE_DO_NOT_MERGE, {{0, 120, 0, 0}}},
     {"OverlapUseNewKeepsStoredTime", {Diary(At(10, 0), 120)}, {Diary(At(10, 0, 40), 120.3, c_beforeMeal)},
      E_MPT_MERGE_OVERLAP, MERGE_USE_NEW_DATA, {{0, 120.3, c_beforeMeal, 0}}},
-    // All four doses are compared: a record differing in dose 4 only is not the stored one.
-    {"FourthDoseDiffersIsOverlap", {Diary(At(10, 0), 120, 0, 2)}, {Diary(At(10, 0), 120, 0, 6)},
-     E_MPT_MERGE_OVERLAP, MERGE_USE_NEW_DATA, {{0, 120, 0, 6}}},
+    // Doses 1 to 3 are compared: a record differing in dose 4 only is the stored one.
+    {"FourthDoseIsNotCompared", {Diary(At(10, 0), 120, 0, 2)}, {Diary(At(10, 0), 120, 0, 6)}, S_OK, {},
+     {{0, 120, 0, 2}}},
+    {"FourthDoseAgainstNoneIsNotCompared", {Diary(At(10, 0), 120, 0, 2)}, {Diary(At(10, 0), 120, 0, 0)}, S_OK, {},
+     {{0, 120, 0, 2}}},
+    // Dose 4 is copied with the other details when the new record wins an overlap.
+    {"FourthDoseCopiedWhenTheNewRecordWins", {Diary(At(10, 0), 120, 0, 2)},
+     {Diary(At(10, 0), 120, c_beforeMeal, 6)}, E_MPT_MERGE_OVERLAP, MERGE_USE_NEW_DATA, {{0, 120, c_beforeMeal, 6}}},
     {"BelowRangeComparesRangeOnly", {Diary(At(10, 0), 20, 0, 0, 0, VELORVIADATALib::MTRANGE_LOW_RANGE)},
      {Diary(At(10, 0, 5), 35, 0, 0, 0, VELORVIADATALib::MTRANGE_LOW_RANGE)}, S_OK, {}, {{0, 20, 0, 0}}},
     {"NoReadingNeverOverlaps", {Diary(At(10, 0), 0)}, {Diary(At(10, 0), 0, c_beforeMeal)}, S_OK, {},
