@@ -4,9 +4,9 @@
 // overlap the caller decides (keep the stored row, let the new record
 // overwrite it at its time, or drop the new record). Insulin doses 1 to 3
 // are compared, after the stored and new insulin types are brought to their
-// current catalogue entries; the fourth dose is copied but never compared,
-// since an exchange file cannot hold it and a record would never meet its
-// own export.
+// current catalogue entries, an insulin only where its slot holds a dose on
+// either side; the fourth dose is copied but never compared, since an
+// exchange file cannot hold it and a record would never meet its own export.
 #include "CMergeRun.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "data/patient/diary/CDiaryDataRs.h"

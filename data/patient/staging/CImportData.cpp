@@ -13,7 +13,6 @@ CImportData::~CImportData() = default;
 HRESULT CImportData::Initialize(std::uint32_t patientId, CTimeBlocks* timeBlocks, const CPatientInsulins* insulins)
 {
     if (!timeBlocks) return E_POINTER;
-    diary_.LeaveEmptyDoseSlots();
     return InitializeStores(patientId, timeBlocks, insulins);
 }
 

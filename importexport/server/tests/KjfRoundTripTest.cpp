@@ -231,6 +231,29 @@ TEST_F(KjfRoundTripTest, AMeterReadingWithAFourthDoseMeetsItsOwnExport)
     EXPECT_EQ(stored[0].insDoses[3].dDose, 5.0);
 }
 
+// A reading imported from a file and later downloaded from the meter it
+// came from is the same reading, whatever the staging put in its empty
+// dose slots.
+TEST_F(KjfRoundTripTest, AnImportedReadingMeetsItsDownloadFromTheMeter)
+{
+    const std::uint32_t exported = FullPatient();
+    _S_DIARY_DATA typed = Reading(MakeDate(2026, 4, 3, 9, 0, 0), 150);
+    typed.eMealTag = static_cast<_E_TIME_BLOCK>(0);
+    typed.insDoses[0] = {VELORVIADATALib::INSULIN_REGULAR, 4};
+    AddReadings(exported, {typed});
+    const std::string path = dir.File("meter.kjf");
+    ASSERT_EQ(ExportKjf(exported, path), S_OK);
+    ASSERT_EQ(Create<IAllPatients>(CLSID_CoAllPatients)->DeletePatient(exported), S_OK);
+    const std::uint32_t id = ImportIntoNewPatient(path);
+    const std::string before = TableRows("DIARY_DATA");
+
+    _S_DIARY_DATA meter = typed;
+    meter.eMealTag = static_cast<_E_TIME_BLOCK>(0); // no meal marker
+    meter.eMeterRange = VELORVIADATALib::MTRANGE_IN_RANGE;
+    EXPECT_EQ(DownloadIntoStoredPatient(id, {meter}), S_OK);
+    EXPECT_EQ(TableRows("DIARY_DATA"), before);
+}
+
 // A blood-glucose measurement of a file with its meal code, and the meal
 // event the patient gets for it.
 struct MealCase {

@@ -59,6 +59,14 @@ CDiaryDataRs With(CDiaryDataRs row, double carbs, double dose1)
     return row;
 }
 
+// `row` with `insulin` and `dose` in dose slot `slot` (0 to 3).
+CDiaryDataRs Dosed(CDiaryDataRs row, int slot, int insulin, double dose)
+{
+    row.Insulin[slot] = static_cast<std::int16_t>(insulin);
+    row.Dose[slot] = dose;
+    return row;
+}
+
 // What a case checks of a stored row: seconds after 10:00, reading, first event, dose 4, owner.
 using Kept = std::tuple<long, double, int, double>;
 
@@ -164,6 +172,16 @@ const BulkCase c_bulkCases[] = {
      {With(Diary(At(10, 0), 120), 0, 0.2)}, S_OK, {}, {{0, 120, 0, 0}}},
     {"DoseJustOutsideToleranceDiffers", {With(Diary(At(10, 0), 120), 0, 0.15)}, {With(Diary(At(10, 0), 120), 0, 0.21)},
      E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
+    // A slot without a dose on either side holds no insulin to compare: a
+    // download gives it the patient's insulin, a typed record may have none.
+    {"InsulinOfASlotWithoutADoseIsNotCompared", {Dosed(Diary(At(10, 0), 120), 1, 0, 0)},
+     {Dosed(Diary(At(10, 0), 120), 1, 2, 0)}, S_OK, {}, {{0, 120, 0, 0}}},
+    {"InsulinOfAnotherSlotWithoutADoseIsNotCompared", {Dosed(Diary(At(10, 0), 120), 2, 5, 0)},
+     {Dosed(Diary(At(10, 0), 120), 2, 0, 0)}, S_OK, {}, {{0, 120, 0, 0}}},
+    {"InsulinOfADosedSlotIsCompared", {Diary(At(10, 0), 120, 0, 0, 0, 1, 1)}, {Diary(At(10, 0), 120, 0, 0, 0, 1, 2)},
+     E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
+    {"InsulinOfASlotDosedOnOneSideIsCompared", {Dosed(Diary(At(10, 0), 120), 1, 2, 0)},
+     {Dosed(Diary(At(10, 0), 120), 1, 3, 0.04)}, E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
     {"FullMinuteRefuses", FullMinute(), {Diary(At(10, 0, 30), 300)}, S_OK, {}, FullMinuteKept(), 1},
 };
 
