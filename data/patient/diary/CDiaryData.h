@@ -75,6 +75,9 @@ public:
     // (INSULIN_NONE for an empty one), for doses staged without a type.
     using InsulinList = std::function<HRESULT(std::array<VELORVIADATALib::_E_INSULIN, 3>&)>;
     void SetInsulinList(InsulinList list) { insulinList_ = std::move(list); }
+    // The staged records come from an exchange file, which holds no time
+    // block and no fourth dose; the bulk merge takes them as such.
+    void StageFromFile() { fromFile_ = true; }
     // Stages downloaded or imported records as they come from a meter: the
     // meal marker turned into an event, the meal tag from the rules, a
     // reading out of range without a value given 9 or 1023 mg/dL, the
@@ -131,6 +134,7 @@ private:
     int spanningCursor_;
     CMealTagRules mealTags_;
     InsulinList insulinList_;
+    bool fromFile_ = false;
     std::optional<CMergeDiaryData> rules_;
 };
 

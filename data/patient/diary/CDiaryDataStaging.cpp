@@ -138,8 +138,9 @@ HRESULT CDiaryData::CountLeftOut(std::int32_t* count)
 
 HRESULT CDiaryData::MergeRecordset(_E_MERGE decision, std::int32_t* recsPerMinuteExceeded)
 {
-    return MergeStaged(decision, recsPerMinuteExceeded, &IMerge::MergeDiaryDataRs, " in CDiaryData::MergeRecordset()",
-                       "Unable to create CoMergeRules object in CDiaryData::MergeRecordset().");
+    return MergeStaged(
+        decision, recsPerMinuteExceeded, fromFile_ ? &IMerge::MergeImportedDiaryDataRs : &IMerge::MergeDiaryDataRs,
+        " in CDiaryData::MergeRecordset()", "Unable to create CoMergeRules object in CDiaryData::MergeRecordset().");
 }
 
 HRESULT CDiaryData::GetCurrentRecordsetClone(std::shared_ptr<platform::db::Recordset>& rs)

@@ -31,7 +31,7 @@ bool CMergeDiaryData::IsSameReading(const _S_DIARY_DATA& record, const CDiaryDat
 
 bool CMergeDiaryData::HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
 {
-    if (record.eMealTag != row.MealTag) return false;
+    if (!fromFile_ && record.eMealTag != row.MealTag) return false;
     for (int i = 0; i < c_comparedDoses; ++i) {
         const _S_INS_DOSE& dose = record.insDoses[i];
         if (!Near(dose.dDose, row.Dose[i], c_doseTolerance)) return false;
@@ -46,6 +46,14 @@ bool CMergeDiaryData::HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDa
     return SameCarbs(record.dCarbValue, row.CarbValue) && record.eExercise == row.Exercise &&
            record.nExerMinutes == row.ExerMinutes && record.eControl == row.Control &&
            record.dwMeterFlags == row.MeterFlags;
+}
+
+void CMergeDiaryData::KeepOnOverwrite(_S_DIARY_DATA& record, const CDiaryDataRs& row) const
+{
+    if (!fromFile_) return;
+    record.eMealTag = static_cast<VELORVIADATALib::_E_TIME_BLOCK>(row.MealTag);
+    record.insDoses[c_comparedDoses] = {static_cast<VELORVIADATALib::_E_INSULIN>(row.Insulin[c_comparedDoses]),
+                                        row.Dose[c_comparedDoses]};
 }
 
 bool CMergeDiaryData::SameCarbs(double arriving, double stored)

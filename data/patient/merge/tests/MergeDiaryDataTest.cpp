@@ -238,6 +238,62 @@ TEST_F(MergeDiaryDataTest, TwoCallProtocolHoldsTheDecisionForTheRun)
                                                      {1800, 70, 0, 0}}));
 }
 
+// A record from an exchange file against a stored row of its minute: the
+// file holds no time block (the staging takes the rules' block) and no
+// fourth dose, so neither is a detail of it, and a row it overwrites keeps
+// both. A download's block is a detail.
+struct FromFileCase {
+    const char* name;
+    bool fromFile;
+    CDiaryDataRs stored;
+    CDiaryDataRs fresh;
+    HRESULT firstPass;
+    CDiaryDataRs expected; // the one stored row after MERGE_USE_NEW_DATA
+};
+
+CDiaryDataRs Block(CDiaryDataRs row, int block)
+{
+    row.MealTag = static_cast<std::int16_t>(block);
+    return row;
+}
+
+const FromFileCase c_fromFileCases[] = {
+    {"BlockOfAFileIsNoDetail", true, Block(Diary(At(10, 0), 120), 3), Block(Diary(At(10, 0), 120), 4), S_OK,
+     Block(Diary(At(10, 0), 120), 3)},
+    {"BlockOfADownloadIsADetail", false, Block(Diary(At(10, 0), 120), 3), Block(Diary(At(10, 0), 120), 4),
+     E_MPT_MERGE_OVERLAP, Block(Diary(At(10, 0), 120), 4)},
+    {"FileRecordOverwritingKeepsTheBlockAndTheFourthDose", true, Block(Diary(At(10, 0), 120, 0, 2.5), 3),
+     Dosed(Block(Diary(At(10, 0), 120, c_beforeMeal), 4), 3, 0, 0), E_MPT_MERGE_OVERLAP,
+     Block(Diary(At(10, 0), 120, c_beforeMeal, 2.5), 3)},
+    {"DownloadOverwritingCopiesTheBlockAndTheFourthDose", false, Block(Diary(At(10, 0), 120, 0, 2.5), 3),
+     Dosed(Block(Diary(At(10, 0), 120, c_beforeMeal), 4), 3, 0, 0), E_MPT_MERGE_OVERLAP,
+     Dosed(Block(Diary(At(10, 0), 120, c_beforeMeal), 4), 3, 0, 0)},
+};
+
+void PrintTo(const FromFileCase& c, std::ostream* os) { *os << c.name; }
+
+class MergeDiaryFromFileTest : public MergeDiaryDataTest, public ::testing::WithParamInterface<FromFileCase> {};
+
+TEST_P(MergeDiaryFromFileTest, ComparesAndOverwritesWhatTheRecordHolds)
+{
+    const FromFileCase& c = GetParam();
+    StoreAll({c.stored}, {c.fresh});
+    merge.TakeFromFile(c.fromFile);
+    EXPECT_EQ(Merge(), c.firstPass);
+    if (c.firstPass == E_MPT_MERGE_OVERLAP) {
+        EXPECT_EQ(Merge(MERGE_USE_NEW_DATA), S_OK);
+    }
+    const std::vector<CDiaryDataRs> rows = StoredRows();
+    ASSERT_EQ(rows.size(), 1u);
+    CDiaryDataRs expected = c.expected;
+    expected.DiaryRecordID = rows[0].DiaryRecordID;
+    expected.InternalPatientID = patient;
+    EXPECT_EQ(rows[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergeDiaryFromFileTest, ::testing::ValuesIn(c_fromFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Merging the same download again changes nothing.
 TEST_F(MergeDiaryDataTest, SecondMergeOfTheSameDownloadAddsNothing)
 {
