@@ -3,7 +3,9 @@
 // a grid of stored patients (last name, first name, middle initial, date of
 // birth; columns from string 61343) with the first row selected, and the
 // button that imports into the selected patient after the user confirms
-// (0x4F2F0001, Yes ends the dialog with 3). The button is enabled only while
+// (0x4F2F0001, Yes ends the dialog with 3; No is the question's default, so
+// Enter on the list and Enter again never puts one person's readings into
+// another's record). The button is enabled only while
 // a row is selected. A failure reading the stored patients is logged and
 // leaves the list empty. UI thread only.
 #include "app/shell/frame/CDlgAppBase.h"

@@ -39,7 +39,7 @@ constexpr int kIconWarning = 204;
 constexpr int kIconError = 205;
 constexpr const char* kTemplateTexts = "dialogs/4000.txt";
 
-enum ControlId { kIdFrame = 208, kIdText = 206 };
+enum ControlId { kIdFrame = 208, kIdText = 206, kIdNo = 204 };
 // The places in the order they are filled, right to left.
 constexpr int kPlaces[] = {213, 212, 211, 210};
 
@@ -53,7 +53,7 @@ constexpr ButtonRole kButtons[] = {
     {201, CDlgOrvMessage::DLG_HELP, 0},
     {209, CDlgOrvMessage::DLG_CANCEL, CDlgOrvMessage::kCancel},
     {203, CDlgOrvMessage::DLG_CONTINUE, CDlgOrvMessage::kContinue},
-    {204, CDlgOrvMessage::DLG_NO, CDlgOrvMessage::kNo},
+    {kIdNo, CDlgOrvMessage::DLG_NO, CDlgOrvMessage::kNo},
     {202, CDlgOrvMessage::DLG_YES, CDlgOrvMessage::kYes},
 };
 
@@ -210,6 +210,11 @@ void CDlgOrvMessageWindow::PlaceButtons(std::uint32_t type)
         button->show();
         // Each placed button takes the focus; the last one keeps it.
         if (QWidget* control = button->ControlWidget()) control->setFocus();
+    }
+    // A question whose Yes cannot be undone answers No to a hasty Enter.
+    if ((type & CDlgOrvMessage::DLG_DEFAULT_NO) && (type & CDlgOrvMessage::DLG_NO)) {
+        auto* no = findChild<ControlSite*>(QString::number(kIdNo));
+        if (QWidget* control = no && no->isVisibleTo(this) ? no->ControlWidget() : nullptr) control->setFocus();
     }
 }
 

@@ -159,6 +159,12 @@ const ButtonCase kButtonCases[] = {
      kContinue, 204, kContinue, 3},
     {"ValidateWithHelp", Dlg::DLG_HELP, true, {{kHelp, 213}, {kContinue, 212}}, kContinue, 204, kContinue, 3},
     {"ValidateClosed", 0, true, {{kContinue, 213}}, kContinue, 204, 0, 2},
+    // No as the default keeps its place; only the focus moves to it.
+    {"YesNoDefaultNo", kYesNoWarning | Dlg::DLG_DEFAULT_NO, false, {{kNo, 213}, {kYes, 212}}, kNo, 204, kYes, 4},
+    {"AllFiveDefaultNo", 0x1F | Dlg::DLG_DEFAULT_NO, false,
+     {{kHelp, 213}, {kCancel, 212}, {kContinue, 211}, {kNo, 210}}, kNo, 0, kNo, 5},
+    {"DefaultNoWithoutNo", Dlg::DLG_CONTINUE | Dlg::DLG_DEFAULT_NO, false, {{kContinue, 213}}, kContinue, 0, kContinue,
+     3},
 };
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Table, MessageDialogButtons, ::testing::ValuesIn(kButtonCases),
@@ -230,6 +236,16 @@ TEST_F(MessageDialog, KeysEscapeStaysF1WithoutHelpNothingEnterPressesTheFocusedB
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_YES | Dlg::DLG_NO, {"x"}), 4);
+}
+
+TEST_F(MessageDialog, EnterAnswersNoWhereNoIsTheDefault)
+{
+    answers->Push([&](QDialog& dialog) {
+        Activate(dialog);
+        ASSERT_EQ(QApplication::focusWidget(), Site(dialog, kNo)->ControlWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(CDlgOrvMessage().DoModal(kRequiredField, Dlg::DLG_YES | Dlg::DLG_NO | Dlg::DLG_DEFAULT_NO, {"x"}), 5);
 }
 
 TEST_F(MessageDialog, AVeryLongTextIsCutWithAnEllipsisAndTheDialogStaysOnScreenSized)

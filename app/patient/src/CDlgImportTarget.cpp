@@ -169,10 +169,13 @@ void CDlgImportTarget::OnClickImportInto()
     for (const auto& patient : m_listed)
         if (patient->Get().orvyPatientID == m_selected) chosen = &patient->Get();
     if (!chosen) return;
-    const int answer = CDlgOrvMessage(this).DoModal(
-        MSG_CONFIRM_IMPORT_INTO_PATIENT, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO,
-        {BstrToUtf8(Ident().pszFirstName), BstrToUtf8(Ident().pszLastName), BstrToUtf8(chosen->pszFirstName),
-         BstrToUtf8(chosen->pszLastName)});
+    // No is the default: the question guards against one person's readings
+    // going into another's record with Enter pressed twice.
+    constexpr std::uint32_t type = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_DEFAULT_NO;
+    const int answer =
+        CDlgOrvMessage(this).DoModal(MSG_CONFIRM_IMPORT_INTO_PATIENT, type,
+                                     {BstrToUtf8(Ident().pszFirstName), BstrToUtf8(Ident().pszLastName),
+                                      BstrToUtf8(chosen->pszFirstName), BstrToUtf8(chosen->pszLastName)});
     if (answer == CDlgOrvMessage::kYes) done(3);
 }
 

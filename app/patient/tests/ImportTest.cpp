@@ -107,7 +107,17 @@ bool PaintsInk(QWidget* widget)
 }
 
 // What a target dialog showed and what the user did in it.
-enum class Act { ImportFirst, ImportSecond, ImportNoThenSkip, ImportByEnter, New, NewRefusedThenSkip, Skip, Cancel };
+enum class Act {
+    ImportFirst,
+    ImportSecond,
+    ImportNoThenSkip,
+    ImportByEnter,
+    EnterTwiceThenSkip,
+    New,
+    NewRefusedThenSkip,
+    Skip,
+    Cancel
+};
 
 struct Seen {
     std::uint32_t dialog = 0;
@@ -209,6 +219,14 @@ protected:
         return ids;
     }
 
+    // Answers a question as Enter does: the button that has its focus.
+    static void PressEnter(QDialog& question)
+    {
+        QWidget* focused = question.focusWidget();
+        if (!focused) return question.reject();
+        QTest::mouseClick(focused, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
     // The answer for a target dialog: records what it shows, then acts.
     ModalAnswers::Answer Target(Act act, Seen& seen)
     {
@@ -251,8 +269,10 @@ protected:
                 if (dialog.isVisible()) Click(dialog, CDlgPatientMismatch::IDC_SKIP);
                 break;
             case Act::ImportByEnter:
+            case Act::EnterTwiceThenSkip:
                 // The keyboard alone: Enter on the list, where the dialog opens with the focus.
-                answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+                answers->On(MSG_CONFIRM_IMPORT,
+                            act == Act::ImportByEnter ? ModalAnswers::EndWith(kYes) : ModalAnswers::Answer(PressEnter));
                 dialog.activateWindow();
                 if (QTest::qWaitForWindowActive(&dialog)) {
                     grid->View().setFocus();
@@ -343,6 +363,8 @@ const ManualCase kManual[] = {
      {"Able Ann B"}, 0, false, true, 1, {MSG_CONFIRM_IMPORT}},
     {"NoToTheConfirmationKeepsTheDialog", kAnn, {kAnn}, Act::ImportNoThenSkip, CDlgPatientMismatch::IDD,
      {"Able Ann B"}, -1, false, true, 0, {MSG_CONFIRM_IMPORT}},
+    {"EnterTwiceImportsNothing", kAnn, {kAnn}, Act::EnterTwiceThenSkip, CDlgPatientMismatch::IDD, {"Able Ann B"}, -1,
+     false, true, 0, {MSG_CONFIRM_IMPORT}},
     {"OneMatchOfAnIncompleteIdentity", {"", "Able", "", 0}, {kAnn, {"Bob", "Baker", "", 0}}, Act::ImportFirst,
      CDlgPatientMismatch::IDD, {"Able Ann B"}, 0, false, true, 1, {MSG_CONFIRM_IMPORT}},
     {"TwoMatchesListJustThose", {"Ann", "Able", "", 0}, {kAnn, {"Ann", "Able", "C", k1980}, {"Bob", "Baker", "", 0}},

@@ -75,18 +75,15 @@ public:
     // (INSULIN_NONE for an empty one), for doses staged without a type.
     using InsulinList = std::function<HRESULT(std::array<VELORVIADATALib::_E_INSULIN, 3>&)>;
     void SetInsulinList(InsulinList list) { insulinList_ = std::move(list); }
-    // An import's empty dose slots stay empty: the file's records were typed
-    // or stored with their insulins already, and giving an empty slot the
-    // patient's insulin would make a patient's own export differ from its
-    // stored rows in every record without a dose.
-    void LeaveEmptyDoseSlots() { fillEmptySlots_ = false; }
+    // The staged records come from an exchange file, which holds no time
+    // block and no fourth dose; the bulk merge takes them as such.
+    void StageFromFile() { fromFile_ = true; }
     // Stages downloaded or imported records as they come from a meter: the
     // meal marker turned into an event, the meal tag from the rules, a
     // reading out of range without a value given 9 or 1023 mg/dL, the
     // reading rounded to a whole number and the doses to a tenth, a dose
     // without a type given the unknown insulin of its slot (or the patient's
-    // insulin of that slot when there is no dose, unless LeaveEmptyDoseSlots
-    // was called). The caller's records are
+    // insulin of that slot when there is no dose). The caller's records are
     // changed in place. Records staged before a failure stay staged.
     HRESULT PutRecords(VELMETAPATIENTLib::_S_DIARY_DATA* records, std::int16_t count);
     // Corrects a staged record: its date group validated, its day of week
@@ -137,7 +134,7 @@ private:
     int spanningCursor_;
     CMealTagRules mealTags_;
     InsulinList insulinList_;
-    bool fillEmptySlots_ = true;
+    bool fromFile_ = false;
     std::optional<CMergeDiaryData> rules_;
 };
 

@@ -66,7 +66,7 @@ void CDiaryData::Stage(_S_DIARY_DATA& record, const std::array<VELORVIADATALib::
         if (dose.eInsulin != VELORVIADATALib::INSULIN_NONE) continue;
         if (dose.dDose > c_noDose)
             dose.eInsulin = static_cast<VELORVIADATALib::_E_INSULIN>(VELORVIADATALib::INSULIN_UNK_ONE + slot);
-        else if (fillEmptySlots_ && slot < static_cast<int>(listed.size()))
+        else if (slot < static_cast<int>(listed.size()))
             dose.eInsulin = listed[static_cast<std::size_t>(slot)];
     }
 }
@@ -138,8 +138,9 @@ HRESULT CDiaryData::CountLeftOut(std::int32_t* count)
 
 HRESULT CDiaryData::MergeRecordset(_E_MERGE decision, std::int32_t* recsPerMinuteExceeded)
 {
-    return MergeStaged(decision, recsPerMinuteExceeded, &IMerge::MergeDiaryDataRs, " in CDiaryData::MergeRecordset()",
-                       "Unable to create CoMergeRules object in CDiaryData::MergeRecordset().");
+    return MergeStaged(
+        decision, recsPerMinuteExceeded, fromFile_ ? &IMerge::MergeImportedDiaryDataRs : &IMerge::MergeDiaryDataRs,
+        " in CDiaryData::MergeRecordset()", "Unable to create CoMergeRules object in CDiaryData::MergeRecordset().");
 }
 
 HRESULT CDiaryData::GetCurrentRecordsetClone(std::shared_ptr<platform::db::Recordset>& rs)

@@ -31,16 +31,29 @@ bool CMergeDiaryData::IsSameReading(const _S_DIARY_DATA& record, const CDiaryDat
 
 bool CMergeDiaryData::HasSameDetails(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
 {
-    if (record.eMealTag != row.MealTag) return false;
-    for (int i = 0; i < CDiaryDataRs::c_doses; ++i)
-        if (Converted(record.insDoses[i].eInsulin) != Converted(row.Insulin[i]) ||
-            !Near(record.insDoses[i].dDose, row.Dose[i], c_doseTolerance))
-            return false;
+    if (!fromFile_ && record.eMealTag != row.MealTag) return false;
+    for (int i = 0; i < c_comparedDoses; ++i) {
+        const _S_INS_DOSE& dose = record.insDoses[i];
+        if (!Near(dose.dDose, row.Dose[i], c_doseTolerance)) return false;
+        // A slot without a dose on either side has no insulin to compare:
+        // the staging gives an empty slot the patient's insulin, which the
+        // stored row may never have had.
+        const bool dosed = dose.dDose != 0.0 || row.Dose[i] != 0.0;
+        if (dosed && Converted(dose.eInsulin) != Converted(row.Insulin[i])) return false;
+    }
     for (int i = 0; i < CDiaryDataRs::c_events; ++i)
         if (record.eEvents[i] != row.Event[i]) return false;
     return SameCarbs(record.dCarbValue, row.CarbValue) && record.eExercise == row.Exercise &&
            record.nExerMinutes == row.ExerMinutes && record.eControl == row.Control &&
            record.dwMeterFlags == row.MeterFlags;
+}
+
+void CMergeDiaryData::KeepOnOverwrite(_S_DIARY_DATA& record, const CDiaryDataRs& row) const
+{
+    if (!fromFile_) return;
+    record.eMealTag = static_cast<VELORVIADATALib::_E_TIME_BLOCK>(row.MealTag);
+    record.insDoses[c_comparedDoses] = {static_cast<VELORVIADATALib::_E_INSULIN>(row.Insulin[c_comparedDoses]),
+                                        row.Dose[c_comparedDoses]};
 }
 
 bool CMergeDiaryData::SameCarbs(double arriving, double stored)

@@ -5,6 +5,8 @@
 //   bool IsConflictingMeas(const Row&, const Record&)  the same reading with other details
 //   static bool Skipped(const Row&)                    a new row the bulk merge leaves out
 //   static const char* MergeContext(), RulesContext()  error-log contexts
+// and may hide KeepOnOverwrite(Record&, const Row&), what a stored row keeps
+// when a new record overwrites it (nothing here).
 //
 // A new record is compared with every stored row of its minute: an equal row
 // makes it a duplicate, a conflicting row an overlap for the caller's
@@ -102,6 +104,7 @@ public:
                 if (outcome.minuteFull) ++*recsPerMinuteExceeded;
                 if (outcome.code == E_MPT_MERGE_OVERLAP && decision == MERGE_UNKNOWN) return E_MPT_MERGE_OVERLAP;
                 if (!outcome.store) continue;
+                if (outcome.code != S_OK) self().KeepOnOverwrite(record, storedRow);
                 storedRow.From(record, patientId);
                 if (outcome.code == S_OK) {
                     stored.addNew(storedBinding);
@@ -140,6 +143,8 @@ public:
             return E_MPT_DATABASE_ERR;
         }
     }
+
+    void KeepOnOverwrite(Record&, const Row&) const {}
 
 private:
     Kind& self() { return static_cast<Kind&>(*this); }

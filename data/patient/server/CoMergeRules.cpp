@@ -68,16 +68,34 @@ CMergeDiaryData* CoMergeRules::Diary()
     return &*diary_;
 }
 
-HRESULT CoMergeRules::MergeDiaryDataRs(std::uint32_t patientId, IUnknown* newSet, CDiaryDataRs* newRow,
-                                       platform::db::RecordBinding* newBinding, IUnknown* storedSet,
-                                       CDiaryDataRs* storedRow, platform::db::RecordBinding* storedBinding,
-                                       _E_MERGE decision, std::int32_t* exceeded)
+HRESULT CoMergeRules::DiaryBulk(bool fromFile, std::uint32_t patientId, IUnknown* newSet, CDiaryDataRs* newRow,
+                                platform::db::RecordBinding* newBinding, IUnknown* storedSet, CDiaryDataRs* storedRow,
+                                platform::db::RecordBinding* storedBinding, _E_MERGE decision, std::int32_t* exceeded)
 {
     if (patientId == 0 || !newSet || !newRow || !newBinding || !storedSet || !storedRow || !storedBinding || !exceeded)
         return E_POINTER;
     CMergeDiaryData* diary = Diary();
     if (!diary) return E_MPT_DATABASE_ERR;
+    diary->TakeFromFile(fromFile);
     return BulkMerge(*diary, patientId, newSet, newRow, newBinding, storedSet, storedRow, storedBinding, decision,
+                     exceeded);
+}
+
+HRESULT CoMergeRules::MergeDiaryDataRs(std::uint32_t patientId, IUnknown* newSet, CDiaryDataRs* newRow,
+                                       platform::db::RecordBinding* newBinding, IUnknown* storedSet,
+                                       CDiaryDataRs* storedRow, platform::db::RecordBinding* storedBinding,
+                                       _E_MERGE decision, std::int32_t* exceeded)
+{
+    return DiaryBulk(false, patientId, newSet, newRow, newBinding, storedSet, storedRow, storedBinding, decision,
+                     exceeded);
+}
+
+HRESULT CoMergeRules::MergeImportedDiaryDataRs(std::uint32_t patientId, IUnknown* newSet, CDiaryDataRs* newRow,
+                                               platform::db::RecordBinding* newBinding, IUnknown* storedSet,
+                                               CDiaryDataRs* storedRow, platform::db::RecordBinding* storedBinding,
+                                               _E_MERGE decision, std::int32_t* exceeded)
+{
+    return DiaryBulk(true, patientId, newSet, newRow, newBinding, storedSet, storedRow, storedBinding, decision,
                      exceeded);
 }
 
@@ -87,6 +105,7 @@ HRESULT CoMergeRules::MergeSingleDiaryDataMeas(_S_DIARY_DATA* meas, IUnknown* ar
     if (!meas || !aroundSet || !aroundRow || !mergeable || !exceeded) return E_POINTER;
     CMergeDiaryData* diary = Diary();
     if (!diary) return E_MPT_DATABASE_ERR;
+    diary->TakeFromFile(false); // a record placed by hand carries a block of its own
     return SingleMerge(*diary, meas, aroundSet, aroundRow, decision, mergeable, exceeded);
 }
 

@@ -42,11 +42,19 @@ public:
                             std::int32_t* exceeded) override;
     HRESULT MergeSinglePumpDataMeas(_S_PUMP_DATA* meas, IUnknown* aroundSet, CPumpDataRs* aroundRow,
                                     _E_MERGE decision, std::int32_t* mergeable, std::int32_t* exceeded) override;
+    HRESULT MergeImportedDiaryDataRs(std::uint32_t patientId, IUnknown* newSet, CDiaryDataRs* newRow,
+                                     platform::db::RecordBinding* newBinding, IUnknown* storedSet,
+                                     CDiaryDataRs* storedRow, platform::db::RecordBinding* storedBinding,
+                                     _E_MERGE decision, std::int32_t* exceeded) override;
 
 private:
     // The diary merge, made with the insulin catalogue on first use; null
     // (logged) when the catalogue cannot be created.
     CMergeDiaryData* Diary();
+    // The bulk diary merge, its new records from an exchange file or not.
+    HRESULT DiaryBulk(bool fromFile, std::uint32_t patientId, IUnknown* newSet, CDiaryDataRs* newRow,
+                      platform::db::RecordBinding* newBinding, IUnknown* storedSet, CDiaryDataRs* storedRow,
+                      platform::db::RecordBinding* storedBinding, _E_MERGE decision, std::int32_t* exceeded);
 
     std::optional<CMergeDiaryData> diary_;
     CMergeParamData param_;

@@ -13,7 +13,7 @@ CImportData::~CImportData() = default;
 HRESULT CImportData::Initialize(std::uint32_t patientId, CTimeBlocks* timeBlocks, const CPatientInsulins* insulins)
 {
     if (!timeBlocks) return E_POINTER;
-    diary_.LeaveEmptyDoseSlots();
+    diary_.StageFromFile();
     return InitializeStores(patientId, timeBlocks, insulins);
 }
 

@@ -55,6 +55,13 @@ private:
         {
             return FailsNow() ? State().code : real->MergeDiaryDataRs(id, a, b, c, d, e, f, g, h);
         }
+        HRESULT MergeImportedDiaryDataRs(std::uint32_t id, IUnknown* a, MetaPatient::CDiaryDataRs* b,
+                                         platform::db::RecordBinding* c, IUnknown* d, MetaPatient::CDiaryDataRs* e,
+                                         platform::db::RecordBinding* f, VELMETAPATIENTLib::_E_MERGE g,
+                                         std::int32_t* h) override
+        {
+            return FailsNow() ? State().code : real->MergeImportedDiaryDataRs(id, a, b, c, d, e, f, g, h);
+        }
         HRESULT MergeParamDataRs(std::uint32_t id, IUnknown* a, MetaPatient::CParameterDataRs* b,
                                  platform::db::RecordBinding* c, IUnknown* d, MetaPatient::CParameterDataRs* e,
                                  platform::db::RecordBinding* f, VELMETAPATIENTLib::_E_MERGE g,

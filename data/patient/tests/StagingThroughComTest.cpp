@@ -113,7 +113,8 @@ std::vector<Scenario> Scenarios()
          {"0 120 0 0 1 0", "300 130 0 0 1 0"}},
         {"OtherReadingSameMinute", {{stored120}}, {{Reading(10, 121)}}, MERGE_UNKNOWN, S_OK,
          {"0 120 0 0 1 0", "1 121 0 0 1 0"}},
-        {"FourthDoseDiffers", {{stored120}}, {{Reading(0, 120, 0, 0, 2)}}, MERGE_USE_ORVIA_DATA, E_MPT_MERGE_OVERLAP,
+        // Doses 1 to 3 are compared; the fourth is not.
+        {"FourthDoseIsNotCompared", {{stored120}}, {{Reading(0, 120, 0, 0, 2)}}, MERGE_USE_NEW_DATA, S_OK,
          {"0 120 0 0 1 0"}},
         {"OverlapKeepStored", {{stored120}}, {{before120, Reading(600, 140)}}, MERGE_USE_ORVIA_DATA,
          E_MPT_MERGE_OVERLAP, {"0 120 0 0 1 0", "600 140 0 0 1 0"}},

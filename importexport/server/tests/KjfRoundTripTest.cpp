@@ -6,6 +6,7 @@
 // the meal codes of a file's readings become before- and after-meal events
 // that the patient keeps through its own export and import.
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <set>
 
@@ -35,6 +36,25 @@ protected:
         const HRESULT first = staging->MergeImportedData(MERGE_UNKNOWN);
         HRESULT merged = first;
         if (merged == E_MPT_MERGE_OVERLAP) merged = staging->MergeImportedData(MERGE_USE_NEW_DATA);
+        EXPECT_EQ(merged, S_OK);
+        EXPECT_EQ(patient->Save(), S_OK);
+        return first;
+    }
+
+    // Downloads `records` into stored patient `id` as a meter's, the meter's
+    // data winning an overlap; the first merge call's answer.
+    HRESULT DownloadIntoStoredPatient(std::uint32_t id, std::vector<_S_DIARY_DATA> records)
+    {
+        auto patient = NewPatient<IMetaPatient>();
+        EXPECT_EQ(patient->Open(id), S_OK);
+        ComPtr<IMeterData> meter;
+        EXPECT_EQ(patient.As(meter), S_OK);
+        EXPECT_EQ(meter->InitMeterDownload(), S_OK);
+        EXPECT_EQ(meter->PutMeterBGMeas(records.data(), static_cast<std::int16_t>(records.size())), S_OK);
+        std::int32_t exceeded = 0;
+        const HRESULT first = meter->MergeMeterData(MERGE_UNKNOWN, &exceeded);
+        HRESULT merged = first;
+        if (merged == E_MPT_MERGE_OVERLAP) merged = meter->MergeMeterData(MERGE_USE_NEW_DATA, &exceeded);
         EXPECT_EQ(merged, S_OK);
         EXPECT_EQ(patient->Save(), S_OK);
         return first;
@@ -179,8 +199,8 @@ TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
     const std::string path = dir.File("twice.kjf");
     ASSERT_EQ(ExportKjf(id, path), S_OK);
 
-    // The file holds less than the store (no fourth dose), so the first
-    // import into the exported patient meets its own rows.
+    // The file holds less than the store (no fourth dose, whole grams); the
+    // first import into the exported patient meets its own rows.
     ImportIntoStoredPatient(id, path);
     const std::string diaryRows = TableRows("DIARY_DATA");
     const std::string paramRows = TableRows("PARAMETER_DATA");
@@ -189,6 +209,223 @@ TEST_F(KjfRoundTripTest, ImportingTheSameFileAgainAddsNothing)
     EXPECT_EQ(ImportIntoStoredPatient(id, path), S_OK);
     EXPECT_EQ(TableRows("DIARY_DATA"), diaryRows);
     EXPECT_EQ(TableRows("PARAMETER_DATA"), paramRows);
+}
+
+// A meter's reading with four doses: the file cannot hold the fourth, and
+// the reading meets its own export as the same reading; the stored fourth
+// dose stays.
+TEST_F(KjfRoundTripTest, AMeterReadingWithAFourthDoseMeetsItsOwnExport)
+{
+    const std::uint32_t id = FullPatient();
+    _S_DIARY_DATA meter = Reading(MakeDate(2026, 4, 2, 12, 20, 0), 140);
+    meter.eMealTag = static_cast<_E_TIME_BLOCK>(0); // no meal marker
+    for (int k = 0; k < 4; ++k) meter.insDoses[k] = {static_cast<_E_INSULIN>(k + 1), 2.0 + k};
+    ASSERT_EQ(DownloadIntoStoredPatient(id, {meter}), S_OK);
+    const std::string path = dir.File("fourth.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+    const std::string before = TableRows("DIARY_DATA");
+
+    EXPECT_EQ(ImportIntoStoredPatient(id, path), S_OK);
+    EXPECT_EQ(TableRows("DIARY_DATA"), before);
+    const std::vector<_S_DIARY_DATA> stored = StoredReadings(id);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].insDoses[3].dDose, 5.0);
+}
+
+// A reading typed in the diary's record editor: a time block chosen (0
+// leaves it to the rules), events, doses in slots 1 to 3, carbohydrates,
+// exercise and a control level, as the editor hands them to the store.
+struct Entered {
+    std::string name;
+    double hours = 12 + 20 / 60.0;
+    _E_TIME_BLOCK block = static_cast<_E_TIME_BLOCK>(0);
+    std::vector<_E_EVENT> events{};
+    std::vector<_S_INS_DOSE> doses{};
+    double bg = 140;
+    double carbs = 0;
+    _E_EXERCISE exercise = EXERCISE_NONE;
+    std::int16_t minutes = 0;
+    _E_CONTROL control = CONTROL_NONE;
+};
+
+class KjfEnteredRecordsTest : public KjfRoundTripTest {
+protected:
+    // The ids of the system store's catalogue as `list` (an interface I of
+    // the store with the US English texts) gives them, without 0: events of
+    // the patient's choice, insulins of a dose slot.
+    template <class I, class Entry, class Id>
+    std::vector<Id> Catalogue(HRESULT (I::*list)(Entry**, std::int16_t*), Id Entry::*id,
+                              std::initializer_list<BSTR Entry::*> texts)
+    {
+        auto store = Create<I>(VELORVIADATALib::CLSID_CoOrviaData);
+        ComPtr<::ILocale> locale;
+        EXPECT_EQ(store.As(locale), S_OK);
+        EXPECT_EQ(locale->SetLocale(1033), S_OK);
+        Entry* entries = nullptr;
+        std::int16_t count = 0;
+        EXPECT_EQ((store.Get()->*list)(&entries, &count), S_OK);
+        std::vector<Id> out;
+        for (int i = 0; i < count; ++i) {
+            if (entries[i].*id != 0) out.push_back(entries[i].*id);
+            for (BSTR Entry::*text : texts) SysFreeString(entries[i].*text);
+        }
+        CoTaskMemFree(entries);
+        return out;
+    }
+    std::vector<_E_EVENT> Events()
+    {
+        using VELORVIADATALib::_S_EVENT;
+        return Catalogue(&VELORVIADATALib::IEvents::GetAllEvents, &_S_EVENT::eEvent, {&_S_EVENT::pszEventName});
+    }
+    std::vector<_E_INSULIN> Insulins()
+    {
+        using VELORVIADATALib::_S_INSULIN;
+        return Catalogue(&VELORVIADATALib::IInsulins::GetAllInsulins, &_S_INSULIN::eInsulin,
+                         {&_S_INSULIN::pszInsName, &_S_INSULIN::pszInsAbbr});
+    }
+
+    // Every kind of record a user can enter, one table.
+    std::vector<Entered> Table()
+    {
+        using namespace VELORVIADATALib;
+        std::vector<Entered> table;
+        const _E_EVENT meals[] = {static_cast<_E_EVENT>(0), EVNT_BEFORE_MEAL, EVNT_AFTER_MEAL, EVNT_BEFORE_LUNCH,
+                                  EVNT_AFTER_DINNER};
+        for (int block = 0; block <= 8; ++block)
+            for (_E_EVENT meal : meals)
+                for (double hours : {6.0, 12 + 20 / 60.0, 22.5}) {
+                    Entered e;
+                    e.name = "block " + std::to_string(block) + " event " + std::to_string(meal) + " at " +
+                             std::to_string(hours);
+                    e.hours = hours;
+                    e.block = static_cast<_E_TIME_BLOCK>(block);
+                    if (meal != 0) e.events = {meal};
+                    table.push_back(e);
+                }
+        for (_E_EVENT event : Events()) {
+            // The file's event table has no code for this one (new pump
+            // tubing): it is lost on export, as the table's format has it.
+            if (VelKjfFormat::EventToFile(event) == 0) continue;
+            Entered e;
+            e.name = "event " + std::to_string(event);
+            e.events = {event};
+            table.push_back(e);
+        }
+        table.push_back(
+            {"four events", 7.5, TMBLK_BEFORE_BFAST, {EVNT_FEEL_HYPO, EVNT_BEFORE_MEAL, EVNT_STRESS, EVNT_ILLNESS}});
+        for (_E_INSULIN insulin : Insulins())
+            for (int slot = 0; slot < 3; ++slot) {
+                Entered e;
+                e.name = "insulin " + std::to_string(insulin) + " in slot " + std::to_string(slot + 1);
+                e.doses.assign(3, _S_INS_DOSE{});
+                e.doses[slot] = {insulin, 2.5 + slot};
+                table.push_back(e);
+            }
+        for (int slot = 0; slot < 3; ++slot) {
+            Entered e;
+            e.name = "insulin without a dose in slot " + std::to_string(slot + 1);
+            e.doses.assign(3, _S_INS_DOSE{});
+            e.doses[slot] = {INSULIN_HUMALOG, 0};
+            table.push_back(e);
+        }
+        table.push_back({"three doses",
+                         7.5,
+                         static_cast<_E_TIME_BLOCK>(0),
+                         {},
+                         {{INSULIN_REGULAR, 127.9}, {INSULIN_NPH, 0.1}, {INSULIN_HUMALOG, 12.3}}});
+        for (double carbs : {0.5, 15.6, 22.5, 120.0, 255.0}) {
+            Entered e;
+            e.name = "carbohydrates " + std::to_string(carbs);
+            e.carbs = carbs;
+            table.push_back(e);
+        }
+        Entered carbsOnly;
+        carbsOnly.name = "carbohydrates without a reading";
+        carbsOnly.bg = 0;
+        carbsOnly.carbs = 48;
+        table.push_back(carbsOnly);
+        for (int level = 1; level <= 3; ++level)
+            for (std::int16_t minutes : {5, 60, 720}) {
+                Entered e;
+                e.name = "exercise " + std::to_string(level) + " for " + std::to_string(minutes);
+                e.exercise = static_cast<_E_EXERCISE>(level);
+                e.minutes = minutes;
+                table.push_back(e);
+            }
+        for (int level = 1; level <= 3; ++level) {
+            Entered e;
+            e.name = "control level " + std::to_string(level);
+            e.control = static_cast<_E_CONTROL>(level);
+            table.push_back(e);
+        }
+        for (double bg : {20.0, 999.0}) {
+            Entered e;
+            e.name = "reading " + std::to_string(bg);
+            e.bg = bg;
+            table.push_back(e);
+        }
+        return table;
+    }
+
+    // The record of entry `e`, on day `day` of the table.
+    static _S_DIARY_DATA Record(const Entered& e, int day)
+    {
+        _S_DIARY_DATA r = Reading(MakeDate(2025, 1, 1, 0, 0, 0) + day + e.hours / 24.0, e.bg);
+        r.eMealTag = e.block;
+        for (std::size_t i = 0; i < e.events.size(); ++i) r.eEvents[i] = e.events[i];
+        for (std::size_t i = 0; i < e.doses.size(); ++i) r.insDoses[i] = e.doses[i];
+        r.dCarbValue = e.carbs;
+        r.eExercise = e.exercise;
+        r.nExerMinutes = e.minutes;
+        r.eControl = e.control;
+        return r;
+    }
+};
+
+// The program's own export, imported back into the patient it came from,
+// asks nothing and changes nothing, whatever was entered.
+TEST_F(KjfEnteredRecordsTest, ItsOwnExportImportedBackAsksNothingAndChangesNothing)
+{
+    const std::uint32_t id = FullPatient();
+    const std::vector<Entered> table = Table();
+    std::vector<_S_DIARY_DATA> records;
+    for (std::size_t i = 0; i < table.size(); ++i) records.push_back(Record(table[i], static_cast<int>(i)));
+    AddReadings(id, records);
+    const std::vector<_S_DIARY_DATA> before = StoredReadings(id);
+    ASSERT_EQ(before.size(), table.size());
+    const std::string rows = TableRows("DIARY_DATA");
+    const std::string path = dir.File("entered.kjf");
+    ASSERT_EQ(ExportKjf(id, path), S_OK);
+
+    EXPECT_EQ(ImportIntoStoredPatient(id, path), S_OK); // no "different details"
+    EXPECT_TRUE(TableRows("DIARY_DATA") == rows) << "the stored rows changed";
+    const std::vector<_S_DIARY_DATA> after = StoredReadings(id);
+    ASSERT_EQ(after.size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i)
+        EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof before[i]), 0) << table[i].name;
+}
+
+// A reading imported from a file and later downloaded from the meter it
+// came from is the same reading, whatever the staging put in its empty
+// dose slots.
+TEST_F(KjfRoundTripTest, AnImportedReadingMeetsItsDownloadFromTheMeter)
+{
+    const std::uint32_t exported = FullPatient();
+    _S_DIARY_DATA typed = Reading(MakeDate(2026, 4, 3, 9, 0, 0), 150);
+    typed.eMealTag = static_cast<_E_TIME_BLOCK>(0);
+    typed.insDoses[0] = {VELORVIADATALib::INSULIN_REGULAR, 4};
+    AddReadings(exported, {typed});
+    const std::string path = dir.File("meter.kjf");
+    ASSERT_EQ(ExportKjf(exported, path), S_OK);
+    ASSERT_EQ(Create<IAllPatients>(CLSID_CoAllPatients)->DeletePatient(exported), S_OK);
+    const std::uint32_t id = ImportIntoNewPatient(path);
+    const std::string before = TableRows("DIARY_DATA");
+
+    _S_DIARY_DATA meter = typed;
+    meter.eMealTag = static_cast<_E_TIME_BLOCK>(0); // no meal marker
+    meter.eMeterRange = VELORVIADATALib::MTRANGE_IN_RANGE;
+    EXPECT_EQ(DownloadIntoStoredPatient(id, {meter}), S_OK);
+    EXPECT_EQ(TableRows("DIARY_DATA"), before);
 }
 
 // A blood-glucose measurement of a file with its meal code, and the meal

@@ -153,9 +153,9 @@ TEST_F(DiaryDataTest, TheSameReadingWithOtherDetailsWaitsForTheCallersDecision)
     EXPECT_EQ(rows[0].bg, 120.3);
 }
 
-// A record that differs from a stored one only in its fourth dose is not the
-// same record: dropping it as a repeat would lose the dose.
-TEST_F(DiaryDataTest, AFourthDoseOfItsOwnMakesAnOverlapNotARepeat)
+// The merge compares doses 1 to 3: a record that differs from a stored one
+// only in its fourth dose repeats it, and the stored dose stays.
+TEST_F(DiaryDataTest, AFourthDoseAloneIsNotCompared)
 {
     _S_DIARY_DATA stored = Entry(c_at1015, 120, 0, {}, 1);
     stored.insDoses[3].eInsulin = static_cast<_E_INSULIN>(2);
@@ -164,10 +164,11 @@ TEST_F(DiaryDataTest, AFourthDoseOfItsOwnMakesAnOverlapNotARepeat)
     ASSERT_EQ(Add(stored, index, full), S_OK);
     _S_DIARY_DATA other = stored;
     other.insDoses[3].dDose = 5;
-    EXPECT_EQ(Add(other, index, full), E_MPT_MERGE_OVERLAP);
-    EXPECT_EQ(Add(other, index, full, MERGE_USE_NEW_DATA), S_OK);
+    EXPECT_EQ(Add(other, index, full), S_OK);
+    EXPECT_EQ(index, -1);
     ASSERT_EQ(SaveStore(store, patientId), S_OK);
-    EXPECT_EQ(Scalar("SELECT Dose4 FROM DIARY_DATA"), 5);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA"), 1);
+    EXPECT_EQ(Scalar("SELECT Dose4 FROM DIARY_DATA"), 2);
 }
 
 TEST_F(DiaryDataTest, AFullMinuteRefusesTheSixtyFirstRecord)

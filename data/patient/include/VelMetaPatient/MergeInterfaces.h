@@ -48,6 +48,15 @@ struct IMerge : IUnknown {
     virtual HRESULT MergeSinglePumpDataMeas(_S_PUMP_DATA* pMeas, IUnknown* pTempOrviaData,
                                             MetaPatient::CPumpDataRs* pTempOrviaRec, _E_MERGE eDataToUse,
                                             std::int32_t* pbIsMergeable, std::int32_t* pbRecsPerMinuteExceeded) = 0;
+    // MergeDiaryDataRs for records read from an exchange file, which holds
+    // no time block and no fourth dose: the block is no detail, and a stored
+    // row the file's record overwrites keeps its block and its fourth dose.
+    virtual HRESULT MergeImportedDiaryDataRs(std::uint32_t orvyPatientID, IUnknown* pNewDataRst,
+                                             MetaPatient::CDiaryDataRs* pNewDataRec,
+                                             platform::db::RecordBinding* pNewDataBinding, IUnknown* pSpanningDataRst,
+                                             MetaPatient::CDiaryDataRs* pSpanningDataRec,
+                                             platform::db::RecordBinding* pSpanningDataBinding, _E_MERGE eDataToUse,
+                                             std::int32_t* pbRecsPerMinuteExceeded) = 0;
 
 protected:
     ~IMerge() = default;

@@ -59,6 +59,14 @@ CDiaryDataRs With(CDiaryDataRs row, double carbs, double dose1)
     return row;
 }
 
+// `row` with `insulin` and `dose` in dose slot `slot` (0 to 3).
+CDiaryDataRs Dosed(CDiaryDataRs row, int slot, int insulin, double dose)
+{
+    row.Insulin[slot] = static_cast<std::int16_t>(insulin);
+    row.Dose[slot] = dose;
+    return row;
+}
+
 // What a case checks of a stored row: seconds after 10:00, reading, first event, dose 4, owner.
 using Kept = std::tuple<long, double, int, double>;
 
@@ -129,9 +137,14 @@ const BulkCase c_bulkCases[] = {
      E_MPT_MERGE_OVERLAP, MERGE_DO_NOT_MERGE, {{0, 120, 0, 0}}},
     {"OverlapUseNewKeepsStoredTime", {Diary(At(10, 0), 120)}, {Diary(At(10, 0, 40), 120.3, c_beforeMeal)},
      E_MPT_MERGE_OVERLAP, MERGE_USE_NEW_DATA, {{0, 120.3, c_beforeMeal, 0}}},
-    // All four doses are compared: a record differing in dose 4 only is not the stored one.
-    {"FourthDoseDiffersIsOverlap", {Diary(At(10, 0), 120, 0, 2)}, {Diary(At(10, 0), 120, 0, 6)},
-     E_MPT_MERGE_OVERLAP, MERGE_USE_NEW_DATA, {{0, 120, 0, 6}}},
+    // Doses 1 to 3 are compared: a record differing in dose 4 only is the stored one.
+    {"FourthDoseIsNotCompared", {Diary(At(10, 0), 120, 0, 2)}, {Diary(At(10, 0), 120, 0, 6)}, S_OK, {},
+     {{0, 120, 0, 2}}},
+    {"FourthDoseAgainstNoneIsNotCompared", {Diary(At(10, 0), 120, 0, 2)}, {Diary(At(10, 0), 120, 0, 0)}, S_OK, {},
+     {{0, 120, 0, 2}}},
+    // Dose 4 is copied with the other details when the new record wins an overlap.
+    {"FourthDoseCopiedWhenTheNewRecordWins", {Diary(At(10, 0), 120, 0, 2)},
+     {Diary(At(10, 0), 120, c_beforeMeal, 6)}, E_MPT_MERGE_OVERLAP, MERGE_USE_NEW_DATA, {{0, 120, c_beforeMeal, 6}}},
     {"BelowRangeComparesRangeOnly", {Diary(At(10, 0), 20, 0, 0, 0, VELORVIADATALib::MTRANGE_LOW_RANGE)},
      {Diary(At(10, 0, 5), 35, 0, 0, 0, VELORVIADATALib::MTRANGE_LOW_RANGE)}, S_OK, {}, {{0, 20, 0, 0}}},
     {"NoReadingNeverOverlaps", {Diary(At(10, 0), 0)}, {Diary(At(10, 0), 0, c_beforeMeal)}, S_OK, {},
@@ -159,6 +172,16 @@ const BulkCase c_bulkCases[] = {
      {With(Diary(At(10, 0), 120), 0, 0.2)}, S_OK, {}, {{0, 120, 0, 0}}},
     {"DoseJustOutsideToleranceDiffers", {With(Diary(At(10, 0), 120), 0, 0.15)}, {With(Diary(At(10, 0), 120), 0, 0.21)},
      E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
+    // A slot without a dose on either side holds no insulin to compare: a
+    // download gives it the patient's insulin, a typed record may have none.
+    {"InsulinOfASlotWithoutADoseIsNotCompared", {Dosed(Diary(At(10, 0), 120), 1, 0, 0)},
+     {Dosed(Diary(At(10, 0), 120), 1, 2, 0)}, S_OK, {}, {{0, 120, 0, 0}}},
+    {"InsulinOfAnotherSlotWithoutADoseIsNotCompared", {Dosed(Diary(At(10, 0), 120), 2, 5, 0)},
+     {Dosed(Diary(At(10, 0), 120), 2, 0, 0)}, S_OK, {}, {{0, 120, 0, 0}}},
+    {"InsulinOfADosedSlotIsCompared", {Diary(At(10, 0), 120, 0, 0, 0, 1, 1)}, {Diary(At(10, 0), 120, 0, 0, 0, 1, 2)},
+     E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
+    {"InsulinOfASlotDosedOnOneSideIsCompared", {Dosed(Diary(At(10, 0), 120), 1, 2, 0)},
+     {Dosed(Diary(At(10, 0), 120), 1, 3, 0.04)}, E_MPT_MERGE_OVERLAP, MERGE_USE_ORVIA_DATA, {{0, 120, 0, 0}}},
     {"FullMinuteRefuses", FullMinute(), {Diary(At(10, 0, 30), 300)}, S_OK, {}, FullMinuteKept(), 1},
 };
 
@@ -214,6 +237,62 @@ TEST_F(MergeDiaryDataTest, TwoCallProtocolHoldsTheDecisionForTheRun)
                                                      {1200, 200, 0, 0},
                                                      {1800, 70, 0, 0}}));
 }
+
+// A record from an exchange file against a stored row of its minute: the
+// file holds no time block (the staging takes the rules' block) and no
+// fourth dose, so neither is a detail of it, and a row it overwrites keeps
+// both. A download's block is a detail.
+struct FromFileCase {
+    const char* name;
+    bool fromFile;
+    CDiaryDataRs stored;
+    CDiaryDataRs fresh;
+    HRESULT firstPass;
+    CDiaryDataRs expected; // the one stored row after MERGE_USE_NEW_DATA
+};
+
+CDiaryDataRs Block(CDiaryDataRs row, int block)
+{
+    row.MealTag = static_cast<std::int16_t>(block);
+    return row;
+}
+
+const FromFileCase c_fromFileCases[] = {
+    {"BlockOfAFileIsNoDetail", true, Block(Diary(At(10, 0), 120), 3), Block(Diary(At(10, 0), 120), 4), S_OK,
+     Block(Diary(At(10, 0), 120), 3)},
+    {"BlockOfADownloadIsADetail", false, Block(Diary(At(10, 0), 120), 3), Block(Diary(At(10, 0), 120), 4),
+     E_MPT_MERGE_OVERLAP, Block(Diary(At(10, 0), 120), 4)},
+    {"FileRecordOverwritingKeepsTheBlockAndTheFourthDose", true, Block(Diary(At(10, 0), 120, 0, 2.5), 3),
+     Dosed(Block(Diary(At(10, 0), 120, c_beforeMeal), 4), 3, 0, 0), E_MPT_MERGE_OVERLAP,
+     Block(Diary(At(10, 0), 120, c_beforeMeal, 2.5), 3)},
+    {"DownloadOverwritingCopiesTheBlockAndTheFourthDose", false, Block(Diary(At(10, 0), 120, 0, 2.5), 3),
+     Dosed(Block(Diary(At(10, 0), 120, c_beforeMeal), 4), 3, 0, 0), E_MPT_MERGE_OVERLAP,
+     Dosed(Block(Diary(At(10, 0), 120, c_beforeMeal), 4), 3, 0, 0)},
+};
+
+void PrintTo(const FromFileCase& c, std::ostream* os) { *os << c.name; }
+
+class MergeDiaryFromFileTest : public MergeDiaryDataTest, public ::testing::WithParamInterface<FromFileCase> {};
+
+TEST_P(MergeDiaryFromFileTest, ComparesAndOverwritesWhatTheRecordHolds)
+{
+    const FromFileCase& c = GetParam();
+    StoreAll({c.stored}, {c.fresh});
+    merge.TakeFromFile(c.fromFile);
+    EXPECT_EQ(Merge(), c.firstPass);
+    if (c.firstPass == E_MPT_MERGE_OVERLAP) {
+        EXPECT_EQ(Merge(MERGE_USE_NEW_DATA), S_OK);
+    }
+    const std::vector<CDiaryDataRs> rows = StoredRows();
+    ASSERT_EQ(rows.size(), 1u);
+    CDiaryDataRs expected = c.expected;
+    expected.DiaryRecordID = rows[0].DiaryRecordID;
+    expected.InternalPatientID = patient;
+    EXPECT_EQ(rows[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergeDiaryFromFileTest, ::testing::ValuesIn(c_fromFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Merging the same download again changes nothing.
 TEST_F(MergeDiaryDataTest, SecondMergeOfTheSameDownloadAddsNothing)
