@@ -2,6 +2,7 @@
 // detection leaves behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +130,37 @@ TEST(TMeterList, OverlongTextsMakeTheirEntryUnusableNeverCut)
     TMeterList list;
     ASSERT_TRUE(list.ReadDrivers());
     EXPECT_EQ(Names(list), (std::vector<std::string>{std::string(30, 'M'), "Meter D"}));
+}
+
+// A number typed in by hand as text is no number: a "SortOrder" so makes
+// the list unreadable as a missing one does, a "SimulateProgressbar" so
+// counts as missing; the error log names the value.
+TEST(TMeterList, NumbersGivenAsTextAreNoNumbers)
+{
+    const struct {
+        const char* value;
+        bool read;
+        const char* failure;
+    } cases[] = {
+        {"SortOrder", false, "The data is invalid."},
+        {"SimulateProgressbar", true, ""},
+    };
+    for (const auto& c : cases) {
+        beacon::testing::TempRegistry registry;
+        std::filesystem::create_directories(registry.Dir() + "/Bin");
+        Register({{"Meter A", "VelA32.so", 1}});
+        RegPutString(HKEY_LOCAL_MACHINE, std::string(kDriverListKey) + "\\Meter A", c.value, "1");
+        TMeterList list;
+        EXPECT_EQ(list.ReadDrivers(), c.read) << c.value;
+        EXPECT_EQ(list.FailureText(), c.failure) << c.value;
+        if (c.read) {
+            EXPECT_EQ(list.GetEntry(1).simulateProgressbar, 0) << c.value;
+        }
+        const std::string log = beacon::testing::ReadFile(registry.Dir() + "/Bin/ErrorLog.txt");
+        EXPECT_NE(log.find(std::string("Meter driver entry [Meter A]: \"") + c.value + "\" is not a number."),
+                  std::string::npos)
+            << c.value << ": " << log;
+    }
 }
 
 TEST(TMeterList, SeventeenDriversAreARangeError)
