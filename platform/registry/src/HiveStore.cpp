@@ -1,6 +1,7 @@
 #include "HiveStore.h"
 
 #include "platform/sys/Files.h"
+#include "platform/sys/LeftFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -304,6 +305,11 @@ DWORD HiveStore::FlushLocked(std::string& why)
         }
         text_ = std::move(written);
         exists_ = true;
+        // Each writer killed between its temporary file and the rename left
+        // a whole copy of the hive beside it. Writers hold the lock while
+        // their temporary file exists: one found now, of a process that is
+        // gone, is no write under way.
+        sys::RemoveLeftTemporaries(path_, std::chrono::seconds(0));
         return ERROR_SUCCESS;
     }();
     pending_.clear();

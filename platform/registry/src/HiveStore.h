@@ -5,7 +5,8 @@
 // them: under the file lock it re-reads the file, makes the pending changes
 // again on top of what other processes wrote, and replaces the file
 // atomically (temporary file, fsync, rename), so another process reads the
-// old file or the new one, never a part.
+// old file or the new one, never a part. Temporary files that killed writers
+// left are removed by a later write (platform/sys/LeftFiles.h).
 //
 // Pending changes are also written when the process exits normally and
 // before it forks (a child sees what its parent changed; it never writes its

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform::registry;
@@ -248,6 +250,44 @@ TEST_F(HiveFileTest, NamesAlikeOnlyBeyondAsciiCaseInAnOlderFileAreKept)
     EXPECT_NE(text.find("[A\\MÜLLER]\n\"x\"=sz:\"2\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[A\\MÜLLER\\Sub]\n\"y\"=sz:\"3\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Straße\"=sz:\"s\"\n\"STRASSE\"=sz:\"S\"\n"), std::string::npos) << text;
+}
+
+// A writer killed between writing its temporary copy of the hive and
+// renaming it leaves the copy: the next write removes the copies whose
+// writers are gone, however new, and nothing else.
+TEST_F(HiveFileTest, CopiesLeftByEndedWritersAreRemovedByTheNextWrite)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended);
+    const std::string self = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"Machine.reg.tmp" + gone + "_1", true, true},
+        {"Machine.reg.tmp" + gone + "_2", false, true},
+        {"Machine.reg.tmp" + self + "_3", true, false},
+        {"User.reg.tmp" + gone + "_1", true, false},
+        {"Machine.reg.tmp" + gone, true, false},
+        {"Machine.reg.tmpx_1", true, false},
+        {"Machine.reg.tmp99999999999_1", true, false},
+        {"Other.reg.tmp" + gone + "_1", true, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = registry.Dir() + "/" + c.name;
+        Write(path, "Beacon Registry 1\n[Copy]\n");
+        if (c.old) {
+            const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimes(path.c_str(), hourAgo), 0);
+        }
+    }
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "1"), ERROR_SUCCESS);
+    for (const auto& c : cases)
+        EXPECT_EQ(::access((registry.Dir() + "/" + c.name).c_str(), F_OK) != 0, c.removed) << c.name;
 }
 
 // The file damaged while this process's changes wait to be written: the
