@@ -140,6 +140,10 @@ void TMeterList::WriteEntry(const TMeterRec& entry) const
     if (error == ERROR_SUCCESS) {
         error = sub.SetDword("SortOrder", static_cast<DWORD>(entry.sortOrder));
     }
+    // Closing writes the hive file; a failure there loses what was set.
+    if (const LONG closed = sub.Close(); error == ERROR_SUCCESS) {
+        error = closed;
+    }
     if (error != ERROR_SUCCESS) {
         LogLine("Meter driver entry [" + entry.meterName + "] not written: " + ErrorObj::SystemText(error));
     }

@@ -163,6 +163,30 @@ TEST(TMeterList, NumbersGivenAsTextAreNoNumbers)
     }
 }
 
+// The new order cannot be written (the hive is read as before, but its
+// writers' lock cannot be taken): each entry not written is told in the
+// error log, and the stored order stays.
+TEST(TMeterList, AnOrderThatCannotBeWrittenIsLogged)
+{
+    beacon::testing::TempRegistry registry;
+    Register({{"Meter A", "VelA32.so", 5}, {"Meter B", "VelB32.so", 3}});
+    std::filesystem::create_directories(registry.Dir() + "/Bin");
+    TMeterList list;
+    ASSERT_TRUE(list.ReadDrivers()) << list.FailureText();
+    const std::string lock = registry.MachineHive() + ".lock";
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(std::filesystem::create_directory(lock));
+    list.PromoteDriver(list.GetEntry(list.IndexOfMeter("Meter A")));
+    const std::string log = beacon::testing::ReadFile(registry.Dir() + "/Bin/ErrorLog.txt");
+    for (const char* meter : {"Meter A", "Meter B"}) {
+        EXPECT_NE(log.find(std::string("Meter driver entry [") + meter + "] not written"), std::string::npos)
+            << meter << ": " << log;
+    }
+    EXPECT_EQ(StoredOrder("Meter A"), 5u);
+    EXPECT_EQ(StoredOrder("Meter B"), 3u);
+    std::filesystem::remove(lock);
+}
+
 TEST(TMeterList, SeventeenDriversAreARangeError)
 {
     beacon::testing::TempRegistry registry;
