@@ -148,10 +148,12 @@ const ValueForm kValueForms[] = {
     {"empty text", R"("v"=sz:"")", REG_SZ, "\0"s},
     {"expandable text", R"("v"=expand:"%HOME%/x")", REG_EXPAND_SZ, "%HOME%/x\0"s},
     {"number", R"("v"=dword:0000ff09)", REG_DWORD, "\x09\xff\0\0"s},
+    {"number in capitals", R"("v"=dword:0000FF09)", REG_DWORD, "\x09\xff\0\0"s},
     {"bytes", R"("v"=hex:01,ff)", REG_BINARY, "\x01\xff"s},
     {"no bytes", R"("v"=hex:)", REG_BINARY, ""},
     {"texts", R"("v"=multi:"a","b c")", REG_MULTI_SZ, "a\0b c\0\0"s},
     {"no texts", R"("v"=multi:)", REG_MULTI_SZ, "\0"s},
+    {"texts ending with a comma", R"("v"=multi:"a",)", REG_MULTI_SZ, "a\0\0"s},
     {"default value", R"(@=sz:"d")", REG_SZ, "d\0"s},
     {"text as bytes with its zero", R"("v"=hex(1):2f,64,65,76,2f,74,74,79,55,53,42,30,00)", REG_SZ, "/dev/ttyUSB0\0"s},
     {"text as bytes without its zero", R"("v"=hex(1):61,62)", REG_SZ, "ab\0"s},
@@ -172,6 +174,8 @@ const ValueForm kValueForms[] = {
     {"no type", R"("v"=hex(0):)", REG_NONE, ""},
     {"quad number", R"("v"=hex(11):00,01,02,03,04,05,06,07)", REG_QWORD, "\0\x01\x02\x03\x04\x05\x06\x07"s},
     {"largest type", R"("v"=hex(4294967295):ff)", 0xFFFFFFFFu, "\xff"s},
+    {"type with a leading zero", R"("v"=hex(01):61,00)", REG_SZ, "a\0"s},
+    {"bytes in capitals", R"("v"=hex:AB,Cd)", REG_BINARY, "\xab\xcd"s},
 };
 void PrintTo(const ValueForm& form, std::ostream* os) { *os << form.what; }
 class ValueFormTest : public HiveFileTest, public ::testing::WithParamInterface<ValueForm> {
