@@ -51,7 +51,8 @@ public:
     // there yet (no run of this bookkeeping before). Unreadable entries are
     // left out. A registry failure other than a missing value is its code.
     bool Load(long& error);
-    // Writes the entries; ERROR_SUCCESS or the registry's code.
+    // Writes the entries to the hive file; ERROR_SUCCESS or the registry's
+    // code (the entries are then not kept).
     long Save() const;
 
     // True when the file was taken (imported, or passed over as damaged):

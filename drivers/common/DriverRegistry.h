@@ -3,7 +3,8 @@
 // "Software\Corvane\VELCOM32": the main key holds "TimeDelay" and the
 // installation's "DriverKey", each meter's subkey (named after its meter
 // text) holds the meter's own settings. Numbers are read as the registry's
-// DWORDs; a value that is missing or cannot be read as one counts as missing.
+// DWORDs; a value that is missing or cannot be read as one counts as missing
+// (one that is there, a text typed in by hand, is told in the error log).
 
 #include <cstdint>
 #include <string>

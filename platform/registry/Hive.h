@@ -19,6 +19,10 @@
 //   "Name"=hex:01,02,ff                     REG_BINARY
 //   "Name"=multi:"one","two"                REG_MULTI_SZ
 //   "Name"=hex(11):00,01                    any other type, as bytes
+// A value of any type may be given as bytes, "hex(<type>):..."; a text's
+// bytes may end with its zero. Bytes the forms above cannot hold (a text
+// with a zero inside, a multi-string with an empty text or without its
+// final zeros) are kept and written back as bytes.
 // Texts escape \\ \" \n \r \t and other control bytes as \xHH. Every key has
 // its own section (empty keys too); values follow their key's section.
 // Anything else makes the file damaged: every operation on it fails with

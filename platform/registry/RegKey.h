@@ -37,7 +37,8 @@ public:
 
     // REG_SZ or REG_EXPAND_SZ (unexpanded); another type is ERROR_INVALID_DATA.
     LONG QueryString(const std::string& name, std::string& value) const;
-    // Up to 4 bytes of any type, as the registry users of this system read DWORDs.
+    // REG_DWORD (up to 4 bytes); a value of another type is not a number:
+    // ERROR_INVALID_DATA, `value` untouched.
     LONG QueryDword(const std::string& name, DWORD& value) const;
     LONG QueryBinary(const std::string& name, std::vector<std::uint8_t>& value) const;
     LONG QueryMultiString(const std::string& name, std::vector<std::string>& value) const;

@@ -32,8 +32,10 @@
 // predefined root (HKEY_LOCAL_MACHINE, ...) is written at once outside a
 // batch. A failure to write comes back from the call that wrote (closing,
 // flushing, ending the batch); the pending changes are then dropped and this
-// process reads the file as it is. A process killed before the write loses
-// the changes that were pending, nothing else.
+// process reads the file as it is. The write before a fork has no caller:
+// its failure comes back from the next such call of the forking process. A
+// process killed before the write loses the changes that were pending,
+// nothing else.
 #include "platform/sys/WinError.h"
 
 #include <cstdint>

@@ -75,7 +75,10 @@ long AutoImportLedger::Save() const
     platform::registry::RegKey key;
     if (const LONG opened = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS)
         return opened;
-    return key.SetMultiString(kValueName, Encode(entries_));
+    const LONG set = key.SetMultiString(kValueName, Encode(entries_));
+    // The hive file is written when the key closes: only then is the record kept.
+    const LONG closed = key.Close();
+    return set != ERROR_SUCCESS ? set : closed;
 }
 
 bool AutoImportLedger::Knows(const std::string& path, const Seen& file, const std::function<std::string()>& digest)

@@ -17,6 +17,7 @@
 #include "PelControls/PelControlsIds.h"
 #include "platform/com/Variant.h"
 #include "platform/grid/tests/GridClicks.h"
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
 #include "platform/storage/CompoundFileWriter.h"
 #include "platform/storage/StorageWriter.h"
@@ -1538,6 +1539,26 @@ TEST_F(AutoImportRun, AnUnreadableRecordOfImportedFilesIsMadeAnew)
     ASSERT_TRUE(Run(true));
     EXPECT_NE(Readings(cal), "");
     EXPECT_NE(ErrorLog().find("The record of imported files could not be read"), std::string::npos) << ErrorLog();
+}
+
+// The record of taken files cannot be written (the hive file is read as
+// before, but its writers' lock cannot be taken): the run ends with the
+// failure and claims no file; once the record can be written, the file is
+// taken.
+TEST_F(AutoImportRun, ARecordThatCannotBeWrittenClaimsNoFile)
+{
+    const std::string young = Stage({"Cal", "Cole", "", k1980}, 2, "new.kjf");
+    const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    MoveIn(young, watched + "/new.kjf", Today(10));
+    SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(9), 0})));
+    const std::string lock = platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ".lock";
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(std::filesystem::create_directory(lock));
+    EXPECT_FALSE(Run(true));
+    EXPECT_EQ(Readings(cal), "");
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(cal), "");
 }
 
 struct LinkCase {

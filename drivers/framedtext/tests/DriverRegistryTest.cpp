@@ -2,6 +2,7 @@
 // missing one counts as.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,44 @@ TEST(DriverRegistryTest, ValueTooLongForANumberCountsAsMissing)
     const std::string key = std::string(kDriversKey) + "\\Glimra Solenne";
     ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, key, "Tekram", "disabled"), ERROR_SUCCESS);
     EXPECT_EQ(meterSetting("Glimra Solenne", "Tekram", 1), 1u);
+}
+
+// A number typed in by hand as text is no number: what a missing value
+// gives applies, and the error log names the value.
+TEST(DriverRegistryTest, NumberGivenAsTextCountsAsMissingAndIsLogged)
+{
+    const std::string meridel = std::string(kDriversKey) + "\\Glimra Meridel";
+    const struct {
+        const char* name;
+        std::string key;
+        const char* value;
+        const char* text;
+        int32_t (*read)();
+        int32_t expected;
+    } cases[] = {
+        {"TimeDelayTwo", kDriversKey, "TimeDelay", "2", [] { return timeDelayHours(); }, 0},
+        {"TimeDelayBack", kDriversKey, "TimeDelay", "-24", [] { return timeDelayHours(); }, 0},
+        {"DetectCableOff", meridel, "Detect Cable", "0",
+         [] { return static_cast<int32_t>(meterSetting("Glimra Meridel", "Detect Cable", 0)); }, 0},
+        {"ActiveHigh", meridel, "Active High", "9",
+         [] { return static_cast<int32_t>(meterSetting("Glimra Meridel", "Active High", 600)); }, 600},
+        {"DriverKey", kDriversKey, "DriverKey", "1234",
+         [] {
+             uint32_t key = 7;
+             return driverKey(key) ? -1 : static_cast<int32_t>(key);
+         },
+         7},
+    };
+    for (const auto& c : cases) {
+        beacon::testing::TempRegistry registry;
+        std::filesystem::create_directories(registry.Dir() + "/Bin");
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, c.key, c.value, c.text), ERROR_SUCCESS);
+        EXPECT_EQ(c.read(), c.expected) << c.name;
+        const std::string log = beacon::testing::ReadFile(registry.Dir() + "/Bin/ErrorLog.txt");
+        EXPECT_NE(log.find(std::string("\"") + c.value + "\" of HKEY_LOCAL_MACHINE\\" + c.key + " is not a number"),
+                  std::string::npos)
+            << c.name << ": " << log;
+    }
 }
 
 } // namespace

@@ -22,6 +22,15 @@ constexpr std::int32_t kPromoteOffset = 100;
 
 void LogLine(const std::string& text) { WriteErrorLog("VelCom32", text.c_str()); }
 
+// Tells of a number of a driver's subkey that is there but no number (a
+// text typed in by hand).
+void LogNotANumber(const std::string& meterName, const char* valueName, LONG error)
+{
+    if (error == ERROR_INVALID_DATA || error == ERROR_MORE_DATA) {
+        LogLine("Meter driver entry [" + meterName + "]: \"" + valueName + "\" is not a number.");
+    }
+}
+
 } // namespace
 
 bool TMeterList::Fail(std::string text)
@@ -62,12 +71,15 @@ bool TMeterList::ReadDrivers()
         sub.QueryString("Driver", entry.driverPath);
         DWORD sortOrder = 0;
         if (const LONG error = sub.QueryDword("SortOrder", sortOrder); error != ERROR_SUCCESS) {
+            LogNotANumber(name, "SortOrder", error);
             return Fail(ErrorObj::SystemText(error));
         }
         entry.sortOrder = static_cast<std::int32_t>(sortOrder);
         DWORD simulate = 0;
-        if (sub.QueryDword("SimulateProgressbar", simulate) == ERROR_SUCCESS) {
+        if (const LONG error = sub.QueryDword("SimulateProgressbar", simulate); error == ERROR_SUCCESS) {
             entry.simulateProgressbar = static_cast<std::int32_t>(simulate);
+        } else {
+            LogNotANumber(name, "SimulateProgressbar", error);
         }
         if (platform::sys::Utf8Length(entry.meterName) > kMeterNameChars ||
             platform::sys::Utf8Length(entry.driverPath) > kDriverPathChars) {
@@ -127,6 +139,10 @@ void TMeterList::WriteEntry(const TMeterRec& entry) const
     }
     if (error == ERROR_SUCCESS) {
         error = sub.SetDword("SortOrder", static_cast<DWORD>(entry.sortOrder));
+    }
+    // Closing writes the hive file; a failure there loses what was set.
+    if (const LONG closed = sub.Close(); error == ERROR_SUCCESS) {
+        error = closed;
     }
     if (error != ERROR_SUCCESS) {
         LogLine("Meter driver entry [" + entry.meterName + "] not written: " + ErrorObj::SystemText(error));

@@ -2,6 +2,7 @@
 // detection leaves behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +130,61 @@ TEST(TMeterList, OverlongTextsMakeTheirEntryUnusableNeverCut)
     TMeterList list;
     ASSERT_TRUE(list.ReadDrivers());
     EXPECT_EQ(Names(list), (std::vector<std::string>{std::string(30, 'M'), "Meter D"}));
+}
+
+// A number typed in by hand as text is no number: a "SortOrder" so makes
+// the list unreadable as a missing one does, a "SimulateProgressbar" so
+// counts as missing; the error log names the value.
+TEST(TMeterList, NumbersGivenAsTextAreNoNumbers)
+{
+    const struct {
+        const char* value;
+        bool read;
+        const char* failure;
+    } cases[] = {
+        {"SortOrder", false, "The data is invalid."},
+        {"SimulateProgressbar", true, ""},
+    };
+    for (const auto& c : cases) {
+        beacon::testing::TempRegistry registry;
+        std::filesystem::create_directories(registry.Dir() + "/Bin");
+        Register({{"Meter A", "VelA32.so", 1}});
+        RegPutString(HKEY_LOCAL_MACHINE, std::string(kDriverListKey) + "\\Meter A", c.value, "1");
+        TMeterList list;
+        EXPECT_EQ(list.ReadDrivers(), c.read) << c.value;
+        EXPECT_EQ(list.FailureText(), c.failure) << c.value;
+        if (c.read) {
+            EXPECT_EQ(list.GetEntry(1).simulateProgressbar, 0) << c.value;
+        }
+        const std::string log = beacon::testing::ReadFile(registry.Dir() + "/Bin/ErrorLog.txt");
+        EXPECT_NE(log.find(std::string("Meter driver entry [Meter A]: \"") + c.value + "\" is not a number."),
+                  std::string::npos)
+            << c.value << ": " << log;
+    }
+}
+
+// The new order cannot be written (the hive is read as before, but its
+// writers' lock cannot be taken): each entry not written is told in the
+// error log, and the stored order stays.
+TEST(TMeterList, AnOrderThatCannotBeWrittenIsLogged)
+{
+    beacon::testing::TempRegistry registry;
+    Register({{"Meter A", "VelA32.so", 5}, {"Meter B", "VelB32.so", 3}});
+    std::filesystem::create_directories(registry.Dir() + "/Bin");
+    TMeterList list;
+    ASSERT_TRUE(list.ReadDrivers()) << list.FailureText();
+    const std::string lock = registry.MachineHive() + ".lock";
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(std::filesystem::create_directory(lock));
+    list.PromoteDriver(list.GetEntry(list.IndexOfMeter("Meter A")));
+    const std::string log = beacon::testing::ReadFile(registry.Dir() + "/Bin/ErrorLog.txt");
+    for (const char* meter : {"Meter A", "Meter B"}) {
+        EXPECT_NE(log.find(std::string("Meter driver entry [") + meter + "] not written"), std::string::npos)
+            << meter << ": " << log;
+    }
+    EXPECT_EQ(StoredOrder("Meter A"), 5u);
+    EXPECT_EQ(StoredOrder("Meter B"), 3u);
+    std::filesystem::remove(lock);
 }
 
 TEST(TMeterList, SeventeenDriversAreARangeError)

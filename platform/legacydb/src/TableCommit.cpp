@@ -19,6 +19,7 @@
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/LeftFiles.h"
 
 namespace platform::legacydb {
 
@@ -30,7 +31,8 @@ const char* const kRecordSuffix = ".commit";
 const char* const kRecordHead = "beacon table commit 1";
 // How long a reader waits for a replacement a living process has under way.
 constexpr auto kWaitForWriter = std::chrono::seconds(5);
-// How old a temporary file without a record must be to be taken as left.
+// How old a temporary file without a record must be to be taken as left:
+// the process may run on another computer sharing the folder.
 constexpr auto kOrphanAge = std::chrono::minutes(10);
 // Far more than a record of the most files one commit replaces.
 constexpr off_t kLargestRecord = 1 << 20;
@@ -68,36 +70,6 @@ bool TableFile(const std::string& name)
 bool AllDigits(const std::string& text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-// A process number written in a file name; 0 for one no process can have.
-long ProcessNumber(const std::string& digits)
-{
-    return AllDigits(digits) && digits.size() <= 9 ? std::strtol(digits.c_str(), nullptr, 10) : 0;
-}
-
-// The moment a process began (clock ticks after boot), which tells it from
-// a later process given the same number; 0 when there is no such process.
-unsigned long long StartOf(long pid)
-{
-    std::string stat;
-    if (pid <= 0 || platform::sys::ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", stat) != ERROR_SUCCESS)
-        return 0;
-    std::istringstream rest(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
-    std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i)
-        if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
-    return 0;
-}
-
-// Whether the process `pid` (begun at `start`, when known) still runs;
-// where processes cannot be seen, every one is taken as running.
-bool Alive(long pid, unsigned long long start)
-{
-    static const bool seen = StartOf(static_cast<long>(::getpid())) != 0;
-    if (!seen) return true;
-    const unsigned long long now = StartOf(pid);
-    return now != 0 && (start == 0 || now == start);
 }
 
 std::string RecordOf(const std::string& table) { return table + kRecordSuffix; }
@@ -187,7 +159,7 @@ bool Finish(const std::string& recordPath, bool wait)
             // or not at all): nothing it names is touched.
             return ::unlink(recordPath.c_str()) == 0 || errno == ENOENT;
         }
-        if (!Alive(record.pid, record.start)) {
+        if (!platform::sys::ProcessRunning(record.pid, record.start)) {
             for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
                 if (::access(it->first.c_str(), F_OK) != 0) continue; // renamed before the crash
                 // Another process finishing the same record may have been first.
@@ -202,26 +174,17 @@ bool Finish(const std::string& recordPath, bool wait)
 }
 
 // A temporary file a process that ended left behind ("X.DB.new123", or a
-// record's own "X.DB.commit.tmp123_4" while it was being written). Only
-// one left for a while counts: the process may run on another computer
-// sharing the folder, where its number means nothing here.
+// record's own "X.DB.commit.tmp123_4" while it was being written).
 bool Orphan(const std::string& folder, const std::string& name)
 {
-    struct stat info {};
-    if (::stat((fs::path(folder) / name).c_str(), &info) != 0 ||
-        std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime) < kOrphanAge)
-        return false;
+    long writer = 0;
     const std::size_t newAt = name.rfind(".new");
-    if (newAt != std::string::npos && TableFile(name.substr(0, newAt)) && ProcessNumber(name.substr(newAt + 4)))
-        return !Alive(ProcessNumber(name.substr(newAt + 4)), 0);
+    if (newAt != std::string::npos && TableFile(name.substr(0, newAt)))
+        writer = platform::sys::ProcessNumberIn(name.substr(newAt + 4));
     const std::size_t tmpAt = name.rfind(std::string(kRecordSuffix) + ".tmp");
-    if (tmpAt == std::string::npos || !TableFile(name.substr(0, tmpAt))) return false;
-    const std::string tail = name.substr(tmpAt + std::string(kRecordSuffix).size() + 4);
-    const std::size_t underscore = tail.find('_');
-    if (underscore == std::string::npos || !ProcessNumber(tail.substr(0, underscore)) ||
-        !AllDigits(tail.substr(underscore + 1)))
-        return false;
-    return !Alive(ProcessNumber(tail.substr(0, underscore)), 0);
+    if (!writer && tmpAt != std::string::npos && TableFile(name.substr(0, tmpAt)))
+        writer = platform::sys::AtomicWriteTemporaryWriter(RecordOf(name.substr(0, tmpAt)), name);
+    return writer && platform::sys::LeftByEndedWriter((fs::path(folder) / name).string(), writer, kOrphanAge);
 }
 
 } // namespace
@@ -260,7 +223,7 @@ int CommitRenames(const std::vector<std::pair<std::string, std::string>>& rename
     }
     Record record;
     record.pid = static_cast<long>(::getpid());
-    record.start = StartOf(record.pid);
+    record.start = platform::sys::ProcessStartTime(record.pid);
     for (const auto& [temporary, final] : renames)
         record.renames.emplace_back(fs::absolute(temporary).lexically_normal().string(),
                                     fs::absolute(final).lexically_normal().string());

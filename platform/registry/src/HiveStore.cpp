@@ -1,6 +1,7 @@
 #include "HiveStore.h"
 
 #include "platform/sys/Files.h"
+#include "platform/sys/LeftFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -94,13 +95,22 @@ public:
             HiveStore& store = *entry.second;
             store.mutex_.lock();
             std::string why;
-            if (store.FlushLocked(why)) std::fprintf(stderr, "registry: %s\n", why.c_str());
+            // A failure waits for the parent's next write, which reports it.
+            if (DWORD err = store.FlushLocked(why); err && !store.failedAtFork_) {
+                store.failedAtFork_ = err;
+                store.failedAtForkWhy_ = std::move(why);
+            }
         }
     }
     static void Parent() { Unlock(); }
     static void Child()
     {
-        for (auto& entry : AllStores().byPath) entry.second->pending_.clear(); // the parent's, written or dropped
+        for (auto& entry : AllStores().byPath) {
+            HiveStore& store = *entry.second;
+            store.pending_.clear(); // the parent's, written or dropped
+            store.failedAtFork_ = ERROR_SUCCESS; // the parent reports it
+            store.failedAtForkWhy_.clear();
+        }
         Unlock();
     }
 
@@ -154,7 +164,7 @@ DWORD HiveStore::FlushAll(std::string& why)
     for (HiveStore* store : StoreList()) {
         std::lock_guard lock(store->mutex_);
         std::string text;
-        DWORD err = store->FlushLocked(text);
+        DWORD err = store->FlushReporting(text);
         if (err && !first) {
             first = err;
             why = std::move(text);
@@ -246,8 +256,22 @@ DWORD HiveStore::Flush()
 {
     std::lock_guard lock(mutex_);
     std::string why;
-    DWORD err = FlushLocked(why);
+    DWORD err = FlushReporting(why);
     if (err) SetLastRegistryError(why);
+    return err;
+}
+
+DWORD HiveStore::FlushReporting(std::string& why)
+{
+    DWORD err = FlushLocked(why);
+    if (failedAtFork_) {
+        if (!err) {
+            err = failedAtFork_;
+            why = std::move(failedAtForkWhy_);
+        }
+        failedAtFork_ = ERROR_SUCCESS;
+        failedAtForkWhy_.clear();
+    }
     return err;
 }
 
@@ -281,6 +305,11 @@ DWORD HiveStore::FlushLocked(std::string& why)
         }
         text_ = std::move(written);
         exists_ = true;
+        // Each writer killed between its temporary file and the rename left
+        // a whole copy of the hive beside it. Writers hold the lock while
+        // their temporary file exists: one found now, of a process that is
+        // gone, is no write under way.
+        sys::RemoveLeftTemporaries(path_, std::chrono::seconds(0));
         return ERROR_SUCCESS;
     }();
     pending_.clear();

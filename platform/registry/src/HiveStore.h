@@ -5,12 +5,15 @@
 // them: under the file lock it re-reads the file, makes the pending changes
 // again on top of what other processes wrote, and replaces the file
 // atomically (temporary file, fsync, rename), so another process reads the
-// old file or the new one, never a part.
+// old file or the new one, never a part. Temporary files that killed writers
+// left are removed by a later write (platform/sys/LeftFiles.h).
 //
 // Pending changes are also written when the process exits normally and
 // before it forks (a child sees what its parent changed; it never writes its
-// parent's changes a second time). A process killed before a flush loses its
-// pending changes, and only those.
+// parent's changes a second time). When that write before a fork fails, the
+// parent's next flush (of any key of the hive, or the end of its batch)
+// reports the failure. A process killed before a flush loses its pending
+// changes, and only those.
 #include "HiveChange.h"
 #include "HiveTree.h"
 
@@ -51,6 +54,9 @@ private:
     DWORD Rebuild(const std::string& text, bool exists, std::string& why);
     DWORD Refresh(std::string& why);
     DWORD FlushLocked(std::string& why);
+    // FlushLocked, then the failure of the write made before a fork, if any,
+    // which this write reports unless it fails itself.
+    DWORD FlushReporting(std::string& why);
 
     friend class HiveForkGuard;
 
@@ -61,6 +67,9 @@ private:
     bool loaded_ = false;
     RegNode root_; // the file's tree with the pending changes made on it
     std::vector<HiveChange> pending_;
+    // The write before a fork that failed, not reported yet.
+    DWORD failedAtFork_ = 0;
+    std::string failedAtForkWhy_;
 };
 
 // Records the details of the calling thread's last failure.

@@ -54,18 +54,28 @@ void AppendHex(std::string& out, std::string_view bytes)
     }
 }
 
-// Splits normalised REG_MULTI_SZ data into its texts.
-std::vector<std::string_view> MultiParts(std::string_view data)
+// Splits REG_MULTI_SZ data into its texts when it is the form the "multi:"
+// line reads back (each text non-empty and followed by a zero, then one more
+// zero; a lone zero for no text); false for any other bytes, which a file
+// may give as hex(7).
+bool MultiParts(std::string_view data, std::vector<std::string_view>& parts)
 {
-    std::vector<std::string_view> parts;
-    size_t pos = 0;
-    while (pos < data.size()) {
-        size_t zero = data.find('\0', pos);
-        if (zero == std::string_view::npos || zero == pos) break;
-        parts.push_back(data.substr(pos, zero - pos));
-        pos = zero + 1;
+    parts.clear();
+    if (data.empty() || data.back() != '\0') return false;
+    data.remove_suffix(1);
+    while (!data.empty()) {
+        const size_t zero = data.find('\0');
+        if (zero == 0 || zero == std::string_view::npos) return false;
+        parts.push_back(data.substr(0, zero));
+        data.remove_prefix(zero + 1);
     }
-    return parts;
+    return true;
+}
+
+void AppendTypedHex(std::string& out, DWORD type, std::string_view bytes)
+{
+    out += "hex(" + std::to_string(type) + "):";
+    AppendHex(out, bytes);
 }
 
 void AppendValue(std::string& out, const RegValue& v)
@@ -78,6 +88,12 @@ void AppendValue(std::string& out, const RegValue& v)
     switch (v.type) {
     case 1:
     case 2:
+        // A text holding a zero (given as bytes in the file) keeps its bytes,
+        // with the terminating zero the reader takes off again.
+        if (v.data.find('\0') != std::string::npos) {
+            AppendTypedHex(out, v.type, v.data + '\0');
+            break;
+        }
         out += v.type == 1 ? "sz:" : "expand:";
         AppendQuoted(out, v.data);
         break;
@@ -90,24 +106,28 @@ void AppendValue(std::string& out, const RegValue& v)
             out += hex;
             break;
         }
-        out += "hex(4):";
-        AppendHex(out, v.data);
+        AppendTypedHex(out, v.type, v.data);
         break;
     case 3:
         out += "hex:";
         AppendHex(out, v.data);
         break;
     case 7: {
+        std::vector<std::string_view> parts;
+        if (!MultiParts(v.data, parts)) {
+            AppendTypedHex(out, v.type, v.data); // empty texts or no final zeros: kept as they are
+            break;
+        }
         out += "multi:";
         bool first = true;
-        for (std::string_view part : MultiParts(v.data)) {
+        for (std::string_view part : parts) {
             if (!first) out += ",";
             first = false;
             AppendQuoted(out, part);
         }
         break;
     }
-    default: out += "hex(" + std::to_string(v.type) + "):"; AppendHex(out, v.data);
+    default: AppendTypedHex(out, v.type, v.data);
     }
     out += "\n";
 }
@@ -250,7 +270,11 @@ bool ParseValueLine(std::string_view line, RegValue& v)
         DWORD type = 0;
         if (!r.Number(type, 10) || !r.Take(')') || !r.Take(':')) return false;
         v.type = type;
-        return r.HexBytes(v.data);
+        if (!r.HexBytes(v.data)) return false;
+        // A text's bytes may end with its terminating zero, which the hive
+        // does not keep (a query adds it).
+        if ((type == 1 || type == 2) && !v.data.empty() && v.data.back() == '\0') v.data.pop_back();
+        return true;
     }
     return false;
 }

@@ -13,7 +13,10 @@ struct RegValue {
     std::string name;
     DWORD type = 0;
     // REG_SZ/REG_EXPAND_SZ: the text without its zero; REG_MULTI_SZ: texts
-    // each followed by a zero, then one more zero; others: the bytes.
+    // each followed by a zero, then one more zero; others: the bytes. A file
+    // that gives a value as bytes (hex(1), hex(7), ...) may hold texts with
+    // zeros inside or multi-string bytes of another shape: they are kept as
+    // given and written back as bytes.
     std::string data;
 };
 

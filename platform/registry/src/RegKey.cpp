@@ -71,6 +71,8 @@ LONG RegKey::QueryDword(const std::string& name, DWORD& value) const
     DWORD type = 0;
     std::string bytes;
     if (LONG err = QueryRaw(key_, name, type, bytes)) return err;
+    // A text "2" is not the number 2 (nor its bytes, 50).
+    if (type != REG_DWORD) return ERROR_INVALID_DATA;
     if (bytes.size() > 4) return ERROR_MORE_DATA;
     DWORD v = 0;
     std::memcpy(&v, bytes.data(), bytes.size());

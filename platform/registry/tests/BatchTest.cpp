@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +155,35 @@ TEST_F(RegistryBatch, ForkingWritesWhatIsPendingAndTheChildDoesNotRepeatIt)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(FileHolds("Parent", "after fork"));
+}
+
+// The write made before a fork fails (the file was damaged meanwhile): the
+// change is lost, and the next call that writes, the batch's end or closing
+// the changed key, reports it once.
+TEST_F(RegistryBatch, AWriteFailedAtAForkIsReportedByTheNextEndOrClose)
+{
+    for (const bool batched : {true, false}) {
+        beacon::testing::TempRegistry own;
+        std::optional<RegBatch> batch;
+        if (batched) batch.emplace();
+        RegKey key;
+        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString("Lost", "x"), ERROR_SUCCESS);
+        FILE* file = std::fopen(own.MachineHive().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("garbage", file);
+        std::fclose(file);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) ::_exit(0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const LONG ended = batched ? (key.Close(), batch->End()) : key.Close();
+        EXPECT_EQ(ended, ERROR_BADDB) << (batched ? "batch" : "key");
+        EXPECT_NE(RegLastErrorText().find("damaged"), std::string::npos) << RegLastErrorText();
+        EXPECT_EQ(RegFlushAll(), ERROR_SUCCESS) << "told once";
+        EXPECT_EQ(ReadFile(own.MachineHive()), "garbage");
+    }
 }
 
 // Code that runs at exit after the main thread's own objects have gone (a

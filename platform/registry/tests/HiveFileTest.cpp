@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform::registry;
@@ -131,6 +133,103 @@ INSTANTIATE_TEST_SUITE_P(Hive, DamagedHiveTest, ::testing::ValuesIn(kDamaged),
                              return beacon::testing::TestNameFrom(info.param.what);
                          });
 
+namespace {
+// A value line as a person may write it, and the type and bytes a query
+// gives for it (texts with their terminating zero).
+struct ValueForm {
+    const char* what;
+    const char* line;
+    DWORD type;
+    std::string bytes;
+};
+using namespace std::string_literals;
+const ValueForm kValueForms[] = {
+    {"text", R"("v"=sz:"COM1 \"x\"\\\t\x01")", REG_SZ, "COM1 \"x\"\\\t\x01\0"s},
+    {"empty text", R"("v"=sz:"")", REG_SZ, "\0"s},
+    {"expandable text", R"("v"=expand:"%HOME%/x")", REG_EXPAND_SZ, "%HOME%/x\0"s},
+    {"number", R"("v"=dword:0000ff09)", REG_DWORD, "\x09\xff\0\0"s},
+    {"number in capitals", R"("v"=dword:0000FF09)", REG_DWORD, "\x09\xff\0\0"s},
+    {"bytes", R"("v"=hex:01,ff)", REG_BINARY, "\x01\xff"s},
+    {"no bytes", R"("v"=hex:)", REG_BINARY, ""},
+    {"texts", R"("v"=multi:"a","b c")", REG_MULTI_SZ, "a\0b c\0\0"s},
+    {"no texts", R"("v"=multi:)", REG_MULTI_SZ, "\0"s},
+    {"texts ending with a comma", R"("v"=multi:"a",)", REG_MULTI_SZ, "a\0\0"s},
+    {"default value", R"(@=sz:"d")", REG_SZ, "d\0"s},
+    {"text as bytes with its zero", R"("v"=hex(1):2f,64,65,76,2f,74,74,79,55,53,42,30,00)", REG_SZ, "/dev/ttyUSB0\0"s},
+    {"text as bytes without its zero", R"("v"=hex(1):61,62)", REG_SZ, "ab\0"s},
+    {"text as no bytes", R"("v"=hex(1):)", REG_SZ, "\0"s},
+    {"text as bytes with two zeros", R"("v"=hex(1):61,00,00)", REG_SZ, "a\0\0"s},
+    {"text as bytes with a zero inside", R"("v"=hex(1):61,00,62,00)", REG_SZ, "a\0b\0"s},
+    {"expandable text as bytes beginning with zero", R"("v"=hex(2):00,01)", REG_EXPAND_SZ, "\0\x01\0"s},
+    {"texts as bytes", R"("v"=hex(7):61,00,62,00,00)", REG_MULTI_SZ, "a\0b\0\0"s},
+    {"texts as bytes with an empty one", R"("v"=hex(7):61,00,00,62,00,00)", REG_MULTI_SZ, "a\0\0b\0\0"s},
+    {"texts as bytes without zeros", R"("v"=hex(7):61,62)", REG_MULTI_SZ, "ab"s},
+    {"texts as bytes with one zero", R"("v"=hex(7):61,00)", REG_MULTI_SZ, "a\0"s},
+    {"texts as a lone zero", R"("v"=hex(7):00)", REG_MULTI_SZ, "\0"s},
+    {"texts as no bytes", R"("v"=hex(7):)", REG_MULTI_SZ, ""},
+    {"number as bytes", R"("v"=hex(4):01,02,03,04)", REG_DWORD, "\x01\x02\x03\x04"s},
+    {"short number", R"("v"=hex(4):01)", REG_DWORD, "\x01"s},
+    {"long number", R"("v"=hex(4):01,02,03,04,05)", REG_DWORD, "\x01\x02\x03\x04\x05"s},
+    {"bytes by number", R"("v"=hex(3):7f)", REG_BINARY, "\x7f"s},
+    {"no type", R"("v"=hex(0):)", REG_NONE, ""},
+    {"quad number", R"("v"=hex(11):00,01,02,03,04,05,06,07)", REG_QWORD, "\0\x01\x02\x03\x04\x05\x06\x07"s},
+    {"largest type", R"("v"=hex(4294967295):ff)", 0xFFFFFFFFu, "\xff"s},
+    {"type with a leading zero", R"("v"=hex(01):61,00)", REG_SZ, "a\0"s},
+    {"bytes in capitals", R"("v"=hex:AB,Cd)", REG_BINARY, "\xab\xcd"s},
+};
+void PrintTo(const ValueForm& form, std::ostream* os) { *os << form.what; }
+class ValueFormTest : public HiveFileTest, public ::testing::WithParamInterface<ValueForm> {
+protected:
+    // The value's type and bytes as this process reads them.
+    void Query(DWORD& type, std::string& bytes)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, &key), ERROR_SUCCESS) << RegLastErrorText();
+        const char* name = GetParam().line[0] == '@' ? "" : "v";
+        DWORD size = 0;
+        ASSERT_EQ(RegQueryValueEx(key, name, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        bytes.assign(size, '\0');
+        ASSERT_EQ(RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+};
+} // namespace
+
+// Every form the reader takes is written back, when the program writes the
+// file for any change, in a form that reads back as the same value.
+TEST_P(ValueFormTest, ReadsBackTheSameAfterTheProgramRewritesTheFile)
+{
+    const ValueForm& form = GetParam();
+    Write(registry.MachineHive(), std::string("Beacon Registry 1\n[A]\n") + form.line + "\n");
+    DWORD type = 0;
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(Query(type, bytes));
+    EXPECT_EQ(type, form.type);
+    EXPECT_EQ(bytes, form.bytes);
+
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "B", "w", "x"), ERROR_SUCCESS) << RegLastErrorText();
+    const std::string written = ReadFile(registry.MachineHive());
+    // Another process would parse the file afresh: make this one do so too.
+    Write(registry.MachineHive(), written + "\n");
+    ASSERT_NO_FATAL_FAILURE(Query(type, bytes)) << written;
+    EXPECT_EQ(type, form.type) << written;
+    EXPECT_EQ(bytes, form.bytes) << written;
+
+    // Written once more, the file stays as it is.
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "B", "w", "y"), ERROR_SUCCESS) << RegLastErrorText();
+    std::string again = ReadFile(registry.MachineHive());
+    const std::size_t changed = again.find("\"w\"=sz:\"y\"");
+    ASSERT_NE(changed, std::string::npos) << again;
+    again.replace(changed, 10, "\"w\"=sz:\"x\"");
+    EXPECT_EQ(again, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hive, ValueFormTest, ::testing::ValuesIn(kValueForms),
+                         [](const ::testing::TestParamInfo<ValueForm>& info) {
+                             return beacon::testing::TestNameFrom(info.param.what);
+                         });
+
 // Names that differ beyond ASCII case ("Müller" and "MÜLLER", "Straße" and
 // "STRASSE") were different names to the program that wrote an older file:
 // the file still loads, the first one listed answers to either spelling, and
@@ -155,6 +254,44 @@ TEST_F(HiveFileTest, NamesAlikeOnlyBeyondAsciiCaseInAnOlderFileAreKept)
     EXPECT_NE(text.find("[A\\MÜLLER]\n\"x\"=sz:\"2\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[A\\MÜLLER\\Sub]\n\"y\"=sz:\"3\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Straße\"=sz:\"s\"\n\"STRASSE\"=sz:\"S\"\n"), std::string::npos) << text;
+}
+
+// A writer killed between writing its temporary copy of the hive and
+// renaming it leaves the copy: the next write removes the copies whose
+// writers are gone, however new, and nothing else.
+TEST_F(HiveFileTest, CopiesLeftByEndedWritersAreRemovedByTheNextWrite)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended);
+    const std::string self = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"Machine.reg.tmp" + gone + "_1", true, true},
+        {"Machine.reg.tmp" + gone + "_2", false, true},
+        {"Machine.reg.tmp" + self + "_3", true, false},
+        {"User.reg.tmp" + gone + "_1", true, false},
+        {"Machine.reg.tmp" + gone, true, false},
+        {"Machine.reg.tmpx_1", true, false},
+        {"Machine.reg.tmp99999999999_1", true, false},
+        {"Other.reg.tmp" + gone + "_1", true, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = registry.Dir() + "/" + c.name;
+        Write(path, "Beacon Registry 1\n[Copy]\n");
+        if (c.old) {
+            const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimes(path.c_str(), hourAgo), 0);
+        }
+    }
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "A", "x", "1"), ERROR_SUCCESS);
+    for (const auto& c : cases)
+        EXPECT_EQ(::access((registry.Dir() + "/" + c.name).c_str(), F_OK) != 0, c.removed) << c.name;
 }
 
 // The file damaged while this process's changes wait to be written: the

@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -86,12 +87,39 @@ TEST_F(RegistryTest, QueryTellsSizeAndShortBuffers)
     DWORD nameSize = sizeof name;
     EXPECT_EQ(RegEnumValue(key.Handle(), 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
     EXPECT_EQ(RegEnumValue(key.Handle(), 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
-    // A DWORD read accepts any value of at most 4 bytes.
-    DWORD d = 0;
-    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, kApp, "Short", "ab"), ERROR_SUCCESS);
-    EXPECT_EQ(key.QueryDword("Short", d), ERROR_SUCCESS);
-    EXPECT_EQ(d, 0x6261u);
-    EXPECT_EQ(key.QueryDword("Text", d), ERROR_MORE_DATA);
+}
+
+// A number read takes numbers only: a value of another type, however short,
+// is no number and leaves the caller's value (its default) as it was.
+TEST_F(RegistryTest, NumberReadTakesOnlyNumbers)
+{
+    const struct {
+        const char* line;
+        LONG result;
+        DWORD value;
+    } cases[] = {
+        {"\"v\"=dword:00000002", ERROR_SUCCESS, 2},           {"\"v\"=hex(4):07", ERROR_SUCCESS, 7},
+        {"\"v\"=hex(4):01,02,03,04,05", ERROR_MORE_DATA, 99}, {"\"v\"=sz:\"2\"", ERROR_INVALID_DATA, 99},
+        {"\"v\"=sz:\"-24\"", ERROR_INVALID_DATA, 99},         {"\"v\"=expand:\"0\"", ERROR_INVALID_DATA, 99},
+        {"\"v\"=hex:02,00,00,00", ERROR_INVALID_DATA, 99},    {"\"v\"=multi:\"1\"", ERROR_INVALID_DATA, 99},
+        {"\"v\"=hex(11):02", ERROR_INVALID_DATA, 99},         {"\"other\"=dword:00000002", ERROR_FILE_NOT_FOUND, 99},
+    };
+    for (const auto& c : cases) {
+        std::string text = "Beacon Registry 1\n[";
+        text.append(kApp).append("]\n").append(c.line).append("\n");
+        FILE* file = std::fopen(registry.MachineHive().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kApp), ERROR_SUCCESS) << c.line;
+        DWORD value = 99;
+        EXPECT_EQ(key.QueryDword("v", value), c.result) << c.line;
+        EXPECT_EQ(value, c.value) << c.line;
+        value = 99;
+        EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, kApp, "v", value), c.result) << c.line;
+        EXPECT_EQ(value, c.value) << c.line;
+    }
 }
 
 TEST_F(RegistryTest, NamesKeepCaseAndEnumerateInStableOrder)
