@@ -33,13 +33,17 @@ constexpr std::size_t kDataHeader = 0x78;
 constexpr std::uint32_t kSecondWord = 0xFF00FF00u;
 constexpr std::size_t kMemoBlock = 4096;
 // A date field counts days from 0001-01-01 (day 1); 1899-12-30, day 0 of
-// an OLE date, is its day 693594. Dates are taken from 0100-01-01 (day
+// an OLE date, is its day 693594. Dates are written from 0100-01-01 (day
 // 36160, the first of an OLE date) to 9999-12-31 (day 3652059).
 constexpr std::int64_t kOleDayZero = 693594;
 constexpr std::int64_t kFirstDay = 36160;
 constexpr std::int64_t kLastDay = 3652059;
+// A time field counts milliseconds after midnight.
+constexpr std::int64_t kDayMs = 86400000;
 
 const char* const kNotADatabase = "file is not a database";
+// A number field that holds no number, as it is read.
+const char* const kNoNumber = "NaN";
 
 bool ReadFile(const std::string& path, std::string& bytes)
 {
@@ -174,24 +178,51 @@ void PutDigits(char* out, unsigned value, int width)
     for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
 }
 
+// A number of at least `width` digits, with its sign when negative.
+std::string WideNumber(std::int64_t value, int width)
+{
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < static_cast<std::size_t>(width)) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return (value < 0 ? "-" : "") + digits;
+}
+
+// The day of a date field as "YYYY-MM-DD" in the Gregorian calendar carried
+// back before its introduction. Days the engine does not write (before
+// 0100-01-01, after 9999-12-31) are shown the same way, their years with
+// as many digits and the sign they need ("0050-03-01", "10000-01-01",
+// "-0001-12-31"), so that no such text passes for a date the engine takes.
 std::string DateText(std::int64_t day)
 {
-    SYSTEMTIME fields{};
-    VariantTimeToSystemTime(static_cast<DATE>(day - kOleDayZero), &fields);
+    // Days since 0000-03-01, in eras of 400 years (146,097 days).
+    const std::int64_t z = day + 305;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const auto d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+    const auto m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
     std::string text = "0000-00-00";
-    PutDigits(text.data(), fields.wYear, 4);
-    PutDigits(text.data() + 5, fields.wMonth, 2);
-    PutDigits(text.data() + 8, fields.wDay, 2);
+    if (y < 0 || y > 9999) text = WideNumber(y, 4) + "-00-00";
+    else PutDigits(text.data(), static_cast<unsigned>(y), 4);
+    PutDigits(text.data() + text.size() - 5, m, 2);
+    PutDigits(text.data() + text.size() - 2, d, 2);
     return text;
 }
 
+// "HH:MM:SS" of a time field (milliseconds dropped). Times the engine does
+// not write (before midnight, a day or more after it) are shown the same
+// way, with their sign and as many hours as they take ("24:00:00",
+// "-00:00:01").
 std::string TimeText(std::int64_t ms)
 {
-    const auto s = static_cast<unsigned>(ms / 1000);
+    const std::int64_t s = (ms < 0 ? -ms : ms) / 1000;
     std::string text = "00:00:00";
-    PutDigits(text.data(), s / 3600, 2);
-    PutDigits(text.data() + 3, s / 60 % 60, 2);
-    PutDigits(text.data() + 6, s % 60, 2);
+    if (ms < 0 || ms >= kDayMs) text = (ms < 0 ? "-" : "") + WideNumber(s / 3600, 2) + ":00:00";
+    else PutDigits(text.data(), static_cast<unsigned>(s / 3600), 2);
+    PutDigits(text.data() + text.size() - 5, static_cast<unsigned>(s / 60 % 60), 2);
+    PutDigits(text.data() + text.size() - 2, static_cast<unsigned>(s % 60), 2);
     return text;
 }
 
@@ -437,19 +468,21 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                     row[f] = text.ToUtf8(value);
                     break;
                 }
+                // A value the engine does not write (a day before the year
+                // 100 or after 9999, a time outside the day, a number that
+                // is none) makes neither the row nor the table unreadable:
+                // it is read as a text no reader takes for a value of its
+                // type, and writing the row back is refused.
                 case ParadoxType::Date:
                     if (ReadInteger(v, 4, number)) {
-                        if (number < kFirstDay || number > kLastDay)
-                            return Refuse(message, path, "date out of range"), kErrStatement;
                         row[f] = DateText(number);
+                        same = same && number >= kFirstDay && number <= kLastDay;
                     }
                     break;
                 case ParadoxType::Time:
                     if (ReadInteger(v, 4, number)) {
-                        if (number < 0 || number >= 86400000)
-                            return Refuse(message, path, "time out of range"), kErrStatement;
                         row[f] = TimeText(number);
-                        same = same && number % 1000 == 0;
+                        same = same && number >= 0 && number < kDayMs && number % 1000 == 0;
                     }
                     break;
                 case ParadoxType::Short:
@@ -468,7 +501,7 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                     break;
                 case ParadoxType::Number:
                     if (ReadDouble(v, real)) {
-                        if (!std::isnan(real)) row[f] = real;
+                        row[f] = std::isnan(real) ? FieldValue(std::string(kNoNumber)) : FieldValue(real);
                         same = same && std::isfinite(real);
                     }
                     break;

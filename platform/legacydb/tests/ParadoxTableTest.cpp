@@ -339,14 +339,14 @@ ParadoxTable Keyed()
 // them and converts the rest: the files it writes are, byte for byte, those
 // of the whole table written anew from its rows. Records that would come
 // out otherwise when written anew (a time with milliseconds, bytes after a
-// text's end, a logical byte, a number that is none, a row without its
-// number, a memo text in the memo file), every kind of change and a field
+// text's end, a logical byte, a row without its number, a memo text in
+// the memo file), every kind of change and a field
 // named like SQLite's rowid (whose values once ordered the rows written) are
 // cases.
 TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
 {
     // Field offsets in a record of Keyed(), and its third record.
-    const std::size_t name = 4, at = 14, yes = 18, value = 19, seq = 27, note = 31, recordSize = 46;
+    const std::size_t name = 4, at = 14, yes = 18, seq = 27, note = 31, recordSize = 46;
     const std::size_t third = 0x800 + 6 + 2 * recordSize;
     auto put32 = [](std::string& b, std::size_t offset, std::uint32_t raw) {
         for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<char>(raw >> (24 - 8 * i));
@@ -374,9 +374,6 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
          appendSeventh},
         {"a_logical_byte_of_another_value", nullptr, [&](std::string& b) { b[third + yes] = '\x85'; }, insertSeventh,
          appendSeventh},
-        {"a_number_that_is_none", nullptr,
-         [&](std::string& b) { b.replace(third + value, 8, std::string("\xFF\xF8\0\0\0\0\0\0", 8)); },
-         insertSeventh, appendSeventh},
         {"a_row_without_its_number", nullptr, [&](std::string& b) { put32(b, third + seq, 0); }, insertSeventh,
          appendSeventh},
         {"bytes_after_a_memo_text_in_the_record", nullptr, [&](std::string& b) { b[third + note + 4] = 'x'; },
@@ -705,8 +702,6 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"memo_file_cut", [&](std::string&, std::string& m) { m.resize(4096); }, "memo"},
         {"memo_file_missing", [&](std::string&, std::string& m) { m = "<none>"; }, "memo"},
         {"memo_block_type_changed", [&](std::string&, std::string& m) { m[4096] = 9; }, "memo"},
-        {"date_beyond_9999", [&](std::string& b, std::string&) { b[block1 + 6 + 30] = static_cast<char>(0xFF); },
-         "date"},
         {"garbage", [](std::string& b, std::string&) { b.assign(5000, '\x7f'); }, ""},
     };
     ASSERT_GE(std::size(cases), 20u);
@@ -725,13 +720,91 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         std::string message, damage;
         const int checked = CheckParadoxTable(file, message, &damage);
         if (checked == kOk) {
-            // Damage only the values show: the memo file and the dates.
-            EXPECT_TRUE(std::string(c.found) == "memo" || std::string(c.found) == "date") << damage;
+            // Damage only the values show: the memo file.
+            EXPECT_EQ(std::string(c.found), "memo") << damage;
         } else {
             EXPECT_EQ(checked, kErrStatement);
             EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
             EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
         }
+    }
+}
+
+// A value the engine does not write (a day before the year 100 or after
+// 9999, a time outside the day, a number that is none) makes only its own
+// field unreadable: the table and the row's other fields read as stored,
+// the field as a text no reader takes for a value of its type. Writing the
+// row back is refused and leaves the file as it was; without that row the
+// table is written again.
+TEST_F(ParadoxTableTest, AValueTheEngineDoesNotWriteLeavesTheTableReadable)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Nr", ParadoxType::Long), MakeField("Born", ParadoxType::Date),
+                MakeField("At", ParadoxType::Time), MakeField("Value", ParadoxType::Number)};
+    t.rows = {{I(1), T("1950-05-05"), T("08:00:00"), 1.5},
+              {I(2), T("1960-06-06"), T("09:00:00"), 2.5},
+              {I(3), T("1970-07-07"), T("10:00:00"), 3.5}};
+    // The second record's fields in the file (a header of 0x800 bytes).
+    const std::size_t second = 0x800 + 6 + 20;
+    auto integer = [](std::int64_t value) {
+        const auto raw = static_cast<std::uint32_t>(value) ^ 0x80000000u;
+        return std::string{static_cast<char>(raw >> 24), static_cast<char>(raw >> 16), static_cast<char>(raw >> 8),
+                           static_cast<char>(raw)};
+    };
+    const struct {
+        const char* name;
+        const char* column;
+        std::size_t at;     // the field in the record
+        std::string stored; // its bytes
+        const char* read;
+    } cases[] = {
+        {"a_day_of_the_year_50", "Born", 4, integer(17957), "0050-03-01"},
+        {"the_first_day_of_the_calendar", "Born", 4, integer(1), "0001-01-01"},
+        {"day_zero", "Born", 4, integer(0), "0000-12-31"},
+        {"a_day_before_the_year_0", "Born", 4, integer(-366), "-0001-12-31"},
+        {"the_day_after_9999", "Born", 4, integer(3652060), "10000-01-01"},
+        {"the_largest_day", "Born", 4, integer(2147483647), "5879611-07-11"},
+        {"a_whole_day", "At", 8, integer(86400000), "24:00:00"},
+        {"a_second_before_midnight", "At", 8, integer(-1000), "-00:00:01"},
+        {"the_largest_time", "At", 8, integer(2147483647), "596:31:23"},
+        {"a_number_that_is_none", "Value", 12, std::string("\xFF\xF8\0\0\0\0\0\1", 8), "NaN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File(c.name), table = folder + "/ODD.DB";
+        fs::create_directory(folder);
+        Write(table, t);
+        std::string bytes = Bytes(table);
+        bytes.replace(second + c.at, c.stored.size(), c.stored);
+        Overwrite(table, bytes);
+
+        std::unique_ptr<LegacyDatabase> own;
+        ASSERT_EQ(LegacyDatabase::Open(folder, own), kOk);
+        std::unique_ptr<Answer> answer;
+        ASSERT_EQ(own->Query(std::string("SELECT Nr, Born, At, Value, typeof(") + c.column + ") FROM {0} ORDER BY Nr",
+                             {"ODD"}, {}, answer),
+                  kOk)
+            << own->LastMessage();
+        std::vector<Row> rows;
+        for (Row row; answer->NextRow(row) == kOk;) rows.push_back(row);
+        ASSERT_EQ(rows.size(), 3u);
+        for (std::size_t r = 0; r < 3; ++r) {
+            Row expected = t.rows[r];
+            expected.push_back(T(c.at == 12 ? "real" : "text"));
+            if (r == 1) {
+                expected[c.at == 4 ? 1 : c.at == 8 ? 2 : 3] = T(c.read);
+                expected[4] = T("text");
+            }
+            EXPECT_EQ(rows[r], expected) << "row " << r;
+        }
+        EXPECT_EQ(own->Execute("UPDATE {0} SET Value = 9 WHERE Nr = 3", {"ODD"}, {}), kErrInvalidValue);
+        EXPECT_NE(own->LastMessage().find(c.column), std::string::npos) << own->LastMessage();
+        EXPECT_EQ(Bytes(table), bytes);
+        ASSERT_EQ(own->Execute("DELETE FROM {0} WHERE Nr = 2", {"ODD"}, {}), kOk) << own->LastMessage();
+        ParadoxTable back;
+        std::string message;
+        ASSERT_EQ(ReadParadoxTable(table, back, message), kOk) << message;
+        EXPECT_EQ(back.rows, (std::vector<Row>{t.rows[0], t.rows[2]}));
     }
 }
 
