@@ -56,6 +56,10 @@ struct ParadoxTable {
     int codePage = 1252;          // the DOS/Windows code page of the texts
     std::uint32_t encryption = 0; // the protection word; 0 when not protected
     std::int32_t autoIncrement = 0;
+    // The header as read (empty for a new table): writing the table back
+    // keeps every byte of it that the values above do not give, such as
+    // its sort order and its table name.
+    std::string header;
     std::vector<Row> rows;
 };
 
@@ -137,7 +141,8 @@ struct PreparedFiles {
 // Builds a table's new files row by row, so that a table need not be held
 // as rows and as bytes at once. `shape` gives the fields and the header's
 // values (its rows are not taken); a blank autoincrement field gets the
-// next number.
+// next number. Its keys are sorted by their bytes: a keyed table whose
+// header gives a text key another sort order is refused (kErrNotSupported).
 class ParadoxWriter {
 public:
     explicit ParadoxWriter(const ParadoxTable& shape);

@@ -40,6 +40,10 @@ constexpr std::int64_t kFirstDay = 36160;
 constexpr std::int64_t kLastDay = 3652059;
 // A time field counts milliseconds after midnight.
 constexpr std::int64_t kDayMs = 86400000;
+// The header's sort order byte, and the order in which this engine sorts
+// keys: by the bytes of their texts.
+constexpr std::size_t kSortOrderAt = 0x29;
+constexpr unsigned char kByteSortOrder = 0x00;
 
 const char* const kNotADatabase = "file is not a database";
 // A number field that holds no number, as it is read.
@@ -313,6 +317,7 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
         field.name = text.ToUtf8(std::string_view(bytes).substr(at, end - at));
         at = end + 1;
     }
+    t.header.assign(bytes, 0, frame.headerSize);
     // The data blocks, followed from the first along their links.
     if (frame.headerSize + static_cast<std::uint64_t>(fileBlocks) * frame.blockSize > size)
         return Refuse(message, path, "blocks past the end of the file", &frame.damage);
@@ -741,6 +746,7 @@ struct ParadoxWriter::State {
         t.codePage = shape.codePage;
         t.encryption = shape.encryption;
         t.autoIncrement = shape.autoIncrement;
+        t.header = shape.header;
     }
 
     ParadoxTable t; // without rows
@@ -761,9 +767,10 @@ struct ParadoxWriter::State {
 namespace {
 
 // Measures the shape's records and blocks; what keeps it from being
-// written, or "".
-std::string Unwritable(ParadoxWriter::State& s)
+// written, or "" (`code` the engine's code for it).
+std::string Unwritable(ParadoxWriter::State& s, int& code)
 {
+    code = kErrStatement;
     const std::size_t n = s.t.fields.size();
     if (n == 0 || n > 255 || s.t.keyFields < 0 || static_cast<std::size_t>(s.t.keyFields) > n)
         return "table description not writable";
@@ -777,6 +784,15 @@ std::string Unwritable(ParadoxWriter::State& s)
     for (int i = 0; Keyed(s.t) && i < s.t.keyFields; ++i)
         if (s.t.fields[static_cast<std::size_t>(i)].type == ParadoxType::Memo)
             return "key field " + s.t.fields[static_cast<std::size_t>(i)].name + " not writable";
+    // Keys are sorted by their bytes: a text key kept in another sort order
+    // (a national one) would come out in an order the table does not promise.
+    const bool otherOrder = s.t.header.size() > kSortOrderAt &&
+                            static_cast<unsigned char>(s.t.header[kSortOrderAt]) != kByteSortOrder;
+    for (int i = 0; otherOrder && Keyed(s.t) && i < s.t.keyFields; ++i) {
+        if (s.t.fields[static_cast<std::size_t>(i)].type != ParadoxType::Alpha) continue;
+        code = kErrNotSupported;
+        return "table keyed by text in a sort order this engine does not write";
+    }
     s.blockSize = static_cast<std::size_t>(s.t.blockKb) * 1024;
     if (s.recordSize + 6 > s.blockSize) return "record does not fit a block";
     s.perBlock = (s.blockSize - 6) / s.recordSize;
@@ -784,14 +800,50 @@ std::string Unwritable(ParadoxWriter::State& s)
     return {};
 }
 
+// Whether the header `kept` describes the fields of `t` as they are
+// written (`names` their names, each ended by a zero byte) in the same
+// version: then it can be written again as it is.
+bool SameLayout(const std::string& kept, const ParadoxTable& t, const std::string& names)
+{
+    const std::size_t n = t.fields.size();
+    const std::size_t descriptors = t.version >= 5 ? kDataHeader : kBaseHeader;
+    const std::size_t namesAt = descriptors + 6 * n + 4 + (t.version >= 12 ? 261 : 79);
+    if (kept.size() < namesAt + names.size()) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(kept.data());
+    if (h[0x39] != t.version || U16(h + 0x21) != n || kept.compare(namesAt, names.size(), names) != 0) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned type = h[descriptors + 2 * i], size = h[descriptors + 2 * i + 1];
+        const auto wanted = static_cast<unsigned>(t.fields[i].type);
+        // A money field is read as a number and stays money.
+        if ((type != wanted && !(type == 0x05 && wanted == 0x06)) || size != static_cast<unsigned>(t.fields[i].size))
+            return false;
+    }
+    return true;
+}
+
+// The table name the header `kept` holds (its bytes up to their end); ""
+// when there is none.
+std::string KeptTableName(const std::string& kept)
+{
+    if (kept.size() < kBaseHeader) return {};
+    const auto* h = reinterpret_cast<const unsigned char*>(kept.data());
+    const std::size_t n = U16(h + 0x21);
+    const std::size_t at = (h[0x39] >= 5 ? kDataHeader : kBaseHeader) + 6 * n + 4;
+    const std::size_t length = h[0x39] >= 12 ? 261 : 79;
+    if (kept.size() < at + length) return {};
+    const std::string name = kept.substr(at, length);
+    return name.substr(0, name.find('\0'));
+}
+
 } // namespace
 
 ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_unique<State>(shape))
 {
     State& s = *state_;
-    s.problem = Unwritable(s);
+    int code = kOk;
+    s.problem = Unwritable(s, code);
     if (!s.problem.empty()) {
-        s.error = kErrStatement;
+        s.error = code;
         return;
     }
     if (s.hasMemo) {
@@ -936,9 +988,49 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
         names += '\0';
     }
     const std::size_t realHeader = descriptors + n * 2 + 4 + n * 4 + tableNameLength + names.size() + n * 2 + 9;
-    const std::size_t headerSize = (realHeader + 0x7FF) / 0x800 * 0x800;
+    // A table written back keeps the header it was read with but for the
+    // bytes this engine owns (sizes, counts, blocks, key, protection,
+    // version, autoincrement, code page): its sort order, its table name
+    // and whatever else the engine does not know stay as they were. Where
+    // its fields are no longer the header's, the fixed part and the table
+    // name are kept and the rest is laid out anew.
+    const std::string& kept = t.header;
+    const bool sameLayout = SameLayout(kept, t, names);
+    const std::size_t headerSize =
+        sameLayout && kept.size() >= realHeader ? kept.size() : (realHeader + 0x7FF) / 0x800 * 0x800;
     std::string file(headerSize + blocks * blockSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(file.data());
+    std::memcpy(h, kept.data(), std::min(kept.size(), sameLayout ? headerSize : kBaseHeader));
+    if (kept.empty()) {
+        h[0x2D] = 2;
+        h[0x2E] = 1;
+        h[0x3E] = 0x1F;
+        h[0x3F] = 0x0F;
+        h[0x56] = 0x20;
+    }
+    if (!sameLayout) {
+        Put16(h + 0x51, static_cast<unsigned>(realHeader));
+        if (dataHeader) {
+            Put16(h + 0x58, 0x0100u | static_cast<unsigned>(version));
+            Put16(h + 0x5A, 0x0100u | static_cast<unsigned>(version));
+            Put16(h + 0x64, static_cast<unsigned>(n + 1));
+            Put16(h + 0x68, static_cast<unsigned>(n));
+            h[0x6C] = 1;
+            h[0x6D] = 1;
+        }
+        std::size_t at = descriptors;
+        for (const ParadoxField& field : t.fields) {
+            h[at++] = static_cast<unsigned char>(field.type);
+            h[at++] = static_cast<unsigned char>(field.size);
+        }
+        at += 4 + n * 4;
+        const std::string name = KeptTableName(kept);
+        std::memcpy(h + at, name.data(), std::min(name.size(), tableNameLength - 1));
+        at += tableNameLength;
+        std::memcpy(h + at, names.data(), names.size());
+        at += names.size();
+        for (std::size_t i = 0; i < n; ++i, at += 2) Put16(h + at, static_cast<unsigned>(i + 1));
+    }
     Put16(h + 0x00, static_cast<unsigned>(recordSize));
     Put16(h + 0x02, static_cast<unsigned>(headerSize));
     h[0x04] = static_cast<unsigned char>(t.fileType == 0 ? 0 : 2);
@@ -950,37 +1042,16 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     Put16(h + 0x10, static_cast<unsigned>(blocks));
     Put16(h + 0x21, static_cast<unsigned>(n));
     Put16(h + 0x23, static_cast<unsigned>(t.keyFields));
-    h[0x2D] = 2;
-    h[0x2E] = 1;
     h[0x39] = static_cast<unsigned char>(version);
     Put16(h + 0x3A, static_cast<unsigned>(blocks));
-    h[0x3E] = 0x1F;
-    h[0x3F] = 0x0F;
     Put32(h + 0x49, static_cast<std::uint32_t>(t.autoIncrement));
-    Put16(h + 0x51, static_cast<unsigned>(realHeader));
-    h[0x56] = 0x20;
     if (dataHeader) {
         Put32(h + 0x25, kSecondWord);
-        Put16(h + 0x58, 0x0100u | static_cast<unsigned>(version));
-        Put16(h + 0x5A, 0x0100u | static_cast<unsigned>(version));
         Put32(h + 0x5C, t.encryption);
-        Put16(h + 0x64, static_cast<unsigned>(n + 1));
-        Put16(h + 0x68, static_cast<unsigned>(n));
         Put16(h + 0x6A, static_cast<unsigned>(t.codePage));
-        h[0x6C] = 1;
-        h[0x6D] = 1;
     } else {
         Put32(h + 0x25, t.encryption);
     }
-    std::size_t at = descriptors;
-    for (const ParadoxField& field : t.fields) {
-        h[at++] = static_cast<unsigned char>(field.type);
-        h[at++] = static_cast<unsigned char>(field.size);
-    }
-    at += 4 + n * 4 + tableNameLength;
-    std::memcpy(h + at, names.data(), names.size());
-    at += names.size();
-    for (std::size_t i = 0; i < n; ++i, at += 2) Put16(h + at, static_cast<unsigned>(i + 1));
 
     // The records, block after block.
     for (std::size_t b = 0; b < blocks; ++b) {

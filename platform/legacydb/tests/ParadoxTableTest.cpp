@@ -570,6 +570,75 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
     }
 }
 
+// A write-back keeps every header byte the engine does not own: the sort
+// order, the table name (as pxlib reads them too), bytes the engine knows
+// nothing of, in the fixed part, between the descriptors and after the
+// field names. A table keyed by text in a sort order other than the bytes'
+// (by which the engine sorts) is refused for writing and left as it was.
+TEST_F(ParadoxTableTest, AWriteBackKeepsTheHeaderBytesTheEngineDoesNotOwn)
+{
+    const struct {
+        const char* name;
+        bool keyed;
+        bool textKey;
+        unsigned char sortOrder;
+        int written; // the engine's code for an update
+    } cases[] = {
+        {"without_a_key", false, false, 0xB7, kOk},
+        {"keyed_by_a_number", true, false, 0xB7, kOk},
+        {"keyed_by_text_in_byte_order", true, true, 0x00, kOk},
+        {"keyed_by_text_in_another_order", true, true, 0xB7, kErrNotSupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File(c.name), table = folder + "/KEYED.DB";
+        fs::create_directory(folder);
+        ParadoxTable t;
+        t.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("Nr", ParadoxType::Long)};
+        if (!c.textKey) std::swap(t.fields[0], t.fields[1]);
+        t.keyFields = c.keyed ? 1 : 0;
+        t.fileType = c.keyed ? 0 : 2;
+        for (int i = 1; i <= 3; ++i) {
+            t.rows.push_back({T(("n" + std::to_string(i)).c_str()), I(i)});
+            if (!c.textKey) std::swap(t.rows.back()[0], t.rows.back()[1]);
+        }
+        Write(table, t);
+        std::string bytes = Bytes(table);
+        const std::size_t pointers = 0x78 + 2 * 2, tableName = pointers + 4 + 4 * 2, tail = tableName + 261 + 8 + 2 * 2;
+        bytes[0x29] = static_cast<char>(c.sortOrder);
+        for (std::size_t at : {std::size_t{0x14}, std::size_t{0x2A}, std::size_t{0x4F}, std::size_t{0x60},
+                               std::size_t{0x63}, pointers, pointers + 11, tail, tail + 8, std::size_t{0x7FF}})
+            bytes[at] = '\x5A';
+        bytes.replace(tableName, 5, "KEYED");
+        Overwrite(table, bytes);
+
+        std::unique_ptr<LegacyDatabase> own;
+        ASSERT_EQ(LegacyDatabase::Open(folder, own), kOk);
+        EXPECT_EQ(own->Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 2", {"KEYED"}, {}), c.written)
+            << own->LastMessage();
+        if (c.written != kOk) {
+            EXPECT_TRUE(Bytes(table) == bytes);
+            continue;
+        }
+        ASSERT_EQ(own->Execute("INSERT INTO {0} (Name, Nr) VALUES ('n4', 4)", {"KEYED"}, {}), kOk)
+            << own->LastMessage();
+        // Of the header only the record count, the engine's own, changed.
+        const std::string header = Bytes(table).substr(0, 0x800);
+        std::vector<std::size_t> changed;
+        for (std::size_t at = 0; at < 0x800; ++at)
+            if (header[at] != bytes[at]) changed.push_back(at);
+        EXPECT_EQ(changed, std::vector<std::size_t>{0x06});
+        EXPECT_EQ(header[0x06], 4);
+
+        pxdoc_t* doc = PX_new();
+        ASSERT_GE(PX_open_file(doc, table.c_str()), 0);
+        EXPECT_STREQ(doc->px_head->px_tablename, "KEYED");
+        EXPECT_EQ(static_cast<unsigned char>(doc->px_head->px_sortorder), c.sortOrder);
+        PX_close(doc);
+        PX_delete(doc);
+    }
+}
+
 // A live answer changes exactly the records it was told to, also where a
 // field takes a name SQLite gives the working copy's row numbers (and the
 // field's values repeat or are blank). Where the fields take every such
