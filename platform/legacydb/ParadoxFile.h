@@ -142,7 +142,8 @@ struct PreparedFiles {
 // as rows and as bytes at once. `shape` gives the fields and the header's
 // values (its rows are not taken); a blank autoincrement field gets the
 // next number. Its keys are sorted by their bytes: a keyed table whose
-// header gives a text key another sort order is refused (kErrNotSupported).
+// header gives a text key another sort order is refused (kErrNotSupported),
+// as is a shape with two fields of one name (kErrStatement).
 class ParadoxWriter {
 public:
     explicit ParadoxWriter(const ParadoxTable& shape);

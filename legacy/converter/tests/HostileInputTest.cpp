@@ -95,6 +95,11 @@ void ReadingThatIsNoNumber(const std::string& input) {
     Patch(input + "/LOGBOOK.DB", NumberBytes(777), std::string("\xFF\xF8\0\0\0\0\0\0", 8));
 }
 
+void OneLogbookRow(const std::string& input) {
+    legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
+}
+
 std::string PatLine(std::map<int, std::string> tokens) {
     std::string line;
     for (int n = 1; n <= tokens.rbegin()->first; ++n) line += (n > 1 ? "\t" : "") + (tokens.count(n) ? tokens[n] : "");
@@ -390,6 +395,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 RunOutcome::Written, {},
                 {"passed over: LOGBOOK.DB patient 1 date 2025-05-05 time 540: the blood glucose NaN is no number"},
                 {"logbook 1\n", "bg 101"}, {"bg 0", "bg 777"}},
+    // A header with two fields of one name is damage the table check finds:
+    // the run refuses the folder with text 21 naming the table.
+    HostileCase{"logbook_with_two_fields_of_one_name",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    Patch(in + "/LOGBOOK.DB", std::string("F4\0", 3), std::string("BG\0", 3));
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
     // A file name cannot add a line of its own to the log.
     HostileCase{"file_name_with_a_line_break",
                 [](const std::string& in) {

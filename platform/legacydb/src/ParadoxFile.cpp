@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -230,6 +231,13 @@ std::string TimeText(std::int64_t ms)
     return text;
 }
 
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 // The parsed and checked frame of a table file: everything but the values.
 struct Frame {
     ParadoxTable table; // without rows
@@ -317,6 +325,11 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
         field.name = text.ToUtf8(std::string_view(bytes).substr(at, end - at));
         at = end + 1;
     }
+    // Field names are told apart without regard to case, as statements name them.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameName(t.fields[i].name, t.fields[j].name))
+                return Refuse(message, path, "field name " + t.fields[i].name + " repeats", &frame.damage);
     t.header.assign(bytes, 0, frame.headerSize);
     // The data blocks, followed from the first along their links.
     if (frame.headerSize + static_cast<std::uint64_t>(fileBlocks) * frame.blockSize > size)
@@ -774,9 +787,12 @@ std::string Unwritable(ParadoxWriter::State& s, int& code)
     const std::size_t n = s.t.fields.size();
     if (n == 0 || n > 255 || s.t.keyFields < 0 || static_cast<std::size_t>(s.t.keyFields) > n)
         return "table description not writable";
-    for (const ParadoxField& field : s.t.fields) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParadoxField& field = s.t.fields[i];
         if (!ValidField(static_cast<unsigned>(field.type), static_cast<unsigned>(field.size)))
             return "field " + field.name + " not writable";
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameName(field.name, s.t.fields[j].name)) return "field name " + field.name + " repeats";
         s.recordSize += static_cast<std::size_t>(field.size);
         s.hasMemo = s.hasMemo || field.type == ParadoxType::Memo;
     }

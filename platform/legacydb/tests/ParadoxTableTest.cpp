@@ -771,6 +771,9 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"memo_file_cut", [&](std::string&, std::string& m) { m.resize(4096); }, "memo"},
         {"memo_file_missing", [&](std::string&, std::string& m) { m = "<none>"; }, "memo"},
         {"memo_block_type_changed", [&](std::string&, std::string& m) { m[4096] = 9; }, "memo"},
+        {"field_name_repeated",
+         [&](std::string& b, std::string&) { b.replace(b.find(std::string("Count\0", 6)), 5, "LEVEL"); },
+         "field name"},
         {"garbage", [](std::string& b, std::string&) { b.assign(5000, '\x7f'); }, ""},
     };
     ASSERT_GE(std::size(cases), 20u);
@@ -797,6 +800,12 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
             EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
         }
     }
+    // Nor is a table with two fields of one name ever written.
+    ParadoxTable twice;
+    twice.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("NAME", ParadoxType::Long)};
+    std::string message;
+    EXPECT_EQ(WriteParadoxTable(dir.File("TWICE.DB"), twice, message), kErrStatement);
+    EXPECT_FALSE(fs::exists(dir.File("TWICE.DB")));
 }
 
 // A value the engine does not write (a day before the year 100 or after
