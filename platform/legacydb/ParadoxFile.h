@@ -67,7 +67,9 @@ struct ParadoxTable {
 ParadoxField MakeField(std::string name, ParadoxType type, int size = 0);
 
 // Reads the table `path` (and its memo file when it has memo fields).
-// kOk, or kErrStatement with `message` "file is not a database".
+// kOk, or kErrStatement with `message` "file is not a database" (a file
+// larger than its header allows is refused so without being read whole;
+// one too large for the memory at hand is refused too).
 int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message);
 
 // Takes a row read; a code other than kOk ends the reading with that code.
@@ -108,8 +110,10 @@ public:
 private:
     std::unique_ptr<State> state_;
 };
-// Checks header, block chain and record count without converting a value;
-// kErrNotSupported for a whole table with a field of a type not read here.
+// Checks header, block chain and record count without converting a value,
+// and the memo texts the records point at (a table with memo fields is read
+// for that); kErrNotSupported for a whole table with a field of a type not
+// read here.
 // `damage` (when given) receives what was found wrong, with the file's name.
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage = nullptr);
 

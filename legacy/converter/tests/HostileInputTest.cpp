@@ -95,6 +95,14 @@ void ReadingThatIsNoNumber(const std::string& input) {
     Patch(input + "/LOGBOOK.DB", NumberBytes(777), std::string("\xFF\xF8\0\0\0\0\0\0", 8));
 }
 
+// LOGBOOK.DB given a memo field (field 4) whose first text lies in the memo file.
+void LogbookWithMemo(const std::string& input) {
+    Reshape(input + "/LOGBOOK.DB", [](platform::legacydb::ParadoxTable& table) {
+        table.fields[4] = platform::legacydb::MakeField("NOTE", platform::legacydb::ParadoxType::Memo, 15);
+        table.rows[0][4] = std::string("a note longer than its leader");
+    });
+}
+
 void OneLogbookRow(const std::string& input) {
     legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
                                             {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
@@ -140,7 +148,8 @@ TEST_P(HostileInputTest, RefusesOrPassesOverAndSaysSo) {
     }
     const std::string file = output + "/Dec_12.KJF";
     if (c.inFile.empty() && c.notInFile.empty()) {
-        EXPECT_FALSE(std::filesystem::exists(file));
+        // Neither the file nor a temporary one.
+        EXPECT_TRUE(std::filesystem::is_empty(output));
         return;
     }
     const std::string dump = DumpExchangeFile(file);
@@ -395,12 +404,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 RunOutcome::Written, {},
                 {"passed over: LOGBOOK.DB patient 1 date 2025-05-05 time 540: the blood glucose NaN is no number"},
                 {"logbook 1\n", "bg 101"}, {"bg 0", "bg 777"}},
-    // A header with two fields of one name is damage the table check finds:
-    // the run refuses the folder with text 21 naming the table.
+    // Damage the table check must find, so that the run refuses the folder
+    // with text 21 naming the table, writes no file and leaves no
+    // temporary one: two fields of one name, a damaged memo block, a table
+    // or memo file larger than its header allows (sparse files).
     HostileCase{"logbook_with_two_fields_of_one_name",
                 [](const std::string& in) {
                     OneLogbookRow(in);
                     Patch(in + "/LOGBOOK.DB", std::string("F4\0", 3), std::string("BG\0", 3));
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
+    HostileCase{"logbook_with_a_damaged_memo_block",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    LogbookWithMemo(in);
+                    std::string memo = beacon::testing::ReadFile(in + "/LOGBOOK.MB");
+                    memo[4096] = 9;
+                    std::ofstream(in + "/LOGBOOK.MB", std::ios::binary | std::ios::trunc) << memo;
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
+    HostileCase{"logbook_stretched_to_3_GiB",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    std::filesystem::resize_file(in + "/LOGBOOK.DB", 3ULL << 30);
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
+    HostileCase{"logbook_memo_stretched_to_5_GiB",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    LogbookWithMemo(in);
+                    std::filesystem::resize_file(in + "/LOGBOOK.MB", 5ULL << 30);
                 },
                 RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
                 {}},

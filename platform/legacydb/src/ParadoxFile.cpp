@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/src/CodePageText.h"
+#include "platform/legacydb/src/FileReader.h"
 #include "platform/legacydb/src/LittleEndian.h"
 #include "platform/legacydb/src/PrimaryIndex.h"
 #include "platform/legacydb/src/PxCipher.h"
@@ -33,6 +33,9 @@ constexpr std::size_t kBaseHeader = 0x58;
 constexpr std::size_t kDataHeader = 0x78;
 constexpr std::uint32_t kSecondWord = 0xFF00FF00u;
 constexpr std::size_t kMemoBlock = 4096;
+// A memo pointer names a block below 4 GiB, from which a text runs on for
+// at most 65,535 blocks: no memo file reaches further.
+constexpr std::uint64_t kMemoReach = 0xFFFFF000ull + 0xFFFFull * kMemoBlock;
 // A date field counts days from 0001-01-01 (day 1); 1899-12-30, day 0 of
 // an OLE date, is its day 693594. Dates are written from 0100-01-01 (day
 // 36160, the first of an OLE date) to 9999-12-31 (day 3652059).
@@ -49,17 +52,6 @@ constexpr unsigned char kByteSortOrder = 0x00;
 const char* const kNotADatabase = "file is not a database";
 // A number field that holds no number, as it is read.
 const char* const kNoNumber = "NaN";
-
-bool ReadFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // Read in large pieces: a character at a time cost more than the parse.
-    bytes.clear();
-    char piece[64 * 1024];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) bytes.append(piece, static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
 
 std::string MemoPath(const std::string& path) { return SiblingFile(path, ".MB"); }
 
@@ -360,49 +352,68 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
     return true;
 }
 
+// The memo file beside a table, read only where a record points into it.
 struct MemoFile {
-    std::string bytes;
+    FileReader file;
     bool present = false;
 };
 
-// The text of a memo field whose text lies in the memo file.
+bool HasMemoFields(const ParadoxTable& t)
+{
+    return std::any_of(t.fields.begin(), t.fields.end(), [](const ParadoxField& f) { return f.type == ParadoxType::Memo; });
+}
+
+// Opens the memo file of the table `path`; a missing one is refused only
+// when a record points into it, one larger than any pointer reaches at once.
+bool OpenMemo(const std::string& path, MemoFile& memo, std::string& message, std::string* damage)
+{
+    memo.present = memo.file.Open(MemoPath(path));
+    if (memo.present && memo.file.Size() > kMemoReach)
+        return Refuse(message, path, "memo file larger than its pointers reach", damage);
+    return true;
+}
+
+// The text of a memo field whose text lies in the memo file, into `value`;
+// without `value`, only whether the memo file holds it as the record says.
 bool ReadMemo(const std::string& path, const MemoFile& memo, const ParadoxTable& t, const unsigned char* field,
-              int leader, std::string& value, std::string& message)
+              int leader, std::string* value, std::string& message, std::string* damage)
 {
     const std::uint32_t pointer = U32(field + leader);
     const std::uint32_t length = U32(field + leader + 4);
-    const std::size_t offset = pointer & 0xFFFFFF00u, index = pointer & 0xFFu;
-    if (!memo.present) return Refuse(message, path, "memo file missing");
-    const std::size_t size = memo.bytes.size();
-    if (offset == 0 || offset % kMemoBlock != 0 || offset + kMemoBlock > size)
-        return Refuse(message, path, "memo pointer past the memo file");
+    const std::uint64_t offset = pointer & 0xFFFFFF00u, index = pointer & 0xFFu;
+    if (!memo.present) return Refuse(message, path, "memo file missing", damage);
+    const std::uint64_t size = memo.file.Size();
     unsigned char block[kMemoBlock];
-    std::memcpy(block, memo.bytes.data() + offset, kMemoBlock);
+    if (offset == 0 || offset % kMemoBlock != 0 || offset + kMemoBlock > size ||
+        !memo.file.Read(offset, kMemoBlock, block))
+        return Refuse(message, path, "memo pointer past the memo file", damage);
     if (t.encryption) px_decrypt_mb_block(block, block, t.encryption, kMemoBlock);
     if (block[0] == 2) {
         const std::size_t blocks = U16(block + 1);
         if (index != 0xFF || U32(block + 3) != length || blocks == 0 || offset + blocks * kMemoBlock > size ||
             9 + static_cast<std::size_t>(length) > blocks * kMemoBlock)
-            return Refuse(message, path, "memo block");
-        std::string data(memo.bytes, offset, blocks * kMemoBlock);
+            return Refuse(message, path, "memo block", damage);
+        if (!value) return true;
+        std::string data;
+        if (!memo.file.Read(offset, blocks * kMemoBlock, data)) return Refuse(message, path, "memo block", damage);
         auto* raw = reinterpret_cast<unsigned char*>(data.data());
         if (t.encryption)
             for (std::size_t b = 0; b < blocks; ++b)
                 px_decrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
-        value.assign(data, 9, length);
+        value->assign(data, 9, length);
         return true;
     }
     if (block[0] == 3) {
-        if (index >= 64) return Refuse(message, path, "memo index");
+        if (index >= 64) return Refuse(message, path, "memo index", damage);
         const unsigned char* entry = block + 12 + index * 5;
         const std::size_t start = static_cast<std::size_t>(entry[0]) * 16;
         if (entry[1] == 0 || static_cast<std::size_t>(entry[1] - 1) * 16 + entry[4] != length ||
             start + length > kMemoBlock || start < 12 + 64 * 5)
-            return Refuse(message, path, "memo entry");
-        value.assign(reinterpret_cast<const char*>(block) + start, length);
+            return Refuse(message, path, "memo entry", damage);
+        if (value) value->assign(reinterpret_cast<const char*>(block) + start, length);
         return true;
     }
-    return Refuse(message, path, "memo block type");
+    return Refuse(message, path, "memo block type", damage);
 }
 
 bool AllZero(const unsigned char* from, const unsigned char* to)
@@ -426,9 +437,7 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
 {
     ParadoxTable& t = frame.table;
     MemoFile memo;
-    if (std::any_of(t.fields.begin(), t.fields.end(),
-                    [](const ParadoxField& f) { return f.type == ParadoxType::Memo; }))
-        memo.present = ReadFile(MemoPath(path), memo.bytes);
+    if (HasMemoFields(t) && !OpenMemo(path, memo, message, &frame.damage)) return kErrStatement;
     CodePageText text(t.codePage);
     // Code page 1252 converts every byte there and back; other code pages
     // are trusted with ASCII only.
@@ -478,7 +487,7 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                         value.assign(reinterpret_cast<const char*>(v), length);
                         same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 &&
                                U16(v + leader + 8) == 0 && (textsReturn || AsciiBytes(v, length));
-                    } else if (!ReadMemo(path, memo, t, v, leader, value, message)) {
+                    } else if (!ReadMemo(path, memo, t, v, leader, &value, message, &frame.damage)) {
                         return kErrStatement;
                     } else {
                         same = false; // the memo file is written anew
@@ -534,6 +543,15 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
         }
     }
     return kOk;
+}
+
+// Whether every memo text the records point at lies in the memo file as
+// they say (a damaged memo file is damage of the table): the records of a
+// table with memo fields are read for it.
+bool CheckMemos(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
+{
+    if (!HasMemoFields(frame.table)) return true;
+    return ReadValues(path, bytes, frame, [](Row&) { return kOk; }, message, nullptr) == kOk;
 }
 
 bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
@@ -661,6 +679,40 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 
 std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
+// Reads the table file `path` whole, unless it is larger than its header
+// allows (the header's blocks after the header; a block size no header
+// has counts as the largest one): such a file is refused as damaged
+// without being read. kErrNoSuchTable when it cannot be read.
+int ReadTableFile(const std::string& path, std::string& bytes, std::string& message, std::string& damage)
+{
+    bytes.clear();
+    FileReader file;
+    unsigned char head[0x10];
+    const bool headed = file.Open(path) && (file.Size() < sizeof head || file.Read(0, sizeof head, head));
+    if (!headed) {
+        message = "cannot read " + path;
+        return kErrNoSuchTable;
+    }
+    if (file.Size() >= sizeof head) {
+        const unsigned kb = head[0x05] >= 1 && head[0x05] <= 32 ? head[0x05] : 32;
+        const std::uint64_t allowed = U16(head + 0x02) + std::uint64_t{U16(head + 0x0C)} * kb * 1024;
+        if (file.Size() > allowed) return Refuse(message, path, "file larger than its header allows", &damage), kErrStatement;
+    }
+    if (!file.Read(0, static_cast<std::size_t>(file.Size()), bytes)) {
+        message = "cannot read " + path;
+        return kErrNoSuchTable;
+    }
+    return kOk;
+}
+
+// A table too large for the memory at hand is refused like any other,
+// never with an exception out of the reading.
+int OutOfMemory(const std::string& path, std::string& message)
+{
+    message = "not enough memory to read " + fs::path(path).filename().string();
+    return kErrStatement;
+}
+
 } // namespace
 
 ParadoxField MakeField(std::string name, ParadoxType type, int size)
@@ -680,16 +732,20 @@ std::uint32_t ParadoxPasswordWord(const std::string& password)
 
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage)
 {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        message = "cannot read " + path;
-        return kErrNoSuchTable;
+    try {
+        std::string bytes;
+        Frame frame;
+        if (int rc = ReadTableFile(path, bytes, message, frame.damage); rc != kOk) {
+            if (damage) *damage = frame.damage;
+            return rc;
+        }
+        const bool whole = ParseFrame(path, bytes, frame, message) && CheckMemos(path, bytes, frame, message);
+        if (damage) *damage = frame.damage;
+        if (whole) return kOk;
+        return frame.unsupported ? kErrNotSupported : kErrStatement;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(path, message);
     }
-    Frame frame;
-    const bool whole = ParseFrame(path, bytes, frame, message);
-    if (damage) *damage = frame.damage;
-    if (whole) return kOk;
-    return frame.unsupported ? kErrNotSupported : kErrStatement;
 }
 
 struct ParadoxReader::State {
@@ -708,11 +764,13 @@ int ParadoxReader::Open(const std::string& path, std::string& message)
     *state_ = State{};
     State& s = *state_;
     s.path = path;
-    if (!ReadFile(path, s.bytes)) {
-        message = "cannot read " + path;
-        return kErrNoSuchTable;
+    try {
+        if (int rc = ReadTableFile(path, s.bytes, message, s.frame.damage); rc != kOk) return rc;
+        if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
+    } catch (const std::bad_alloc&) {
+        *state_ = State{};
+        return OutOfMemory(path, message);
     }
-    if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
     s.open = true;
     return kOk;
 }
@@ -728,7 +786,11 @@ int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRe
         message = "no table open";
         return kErrStatement;
     }
-    return ReadValues(s.path, s.bytes, s.frame, take, message, records);
+    try {
+        return ReadValues(s.path, s.bytes, s.frame, take, message, records);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(s.path, message);
+    }
 }
 
 int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message)

@@ -789,16 +789,11 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         EXPECT_EQ(db->LastMessage(), "file is not a database");
         EXPECT_EQ(db->Execute("DELETE FROM {0}", {c.name}, {}), kErrStatement);
         EXPECT_EQ(Bytes(file), db1);
+        // The check finds every damage a read would, the memo file's too.
         std::string message, damage;
-        const int checked = CheckParadoxTable(file, message, &damage);
-        if (checked == kOk) {
-            // Damage only the values show: the memo file.
-            EXPECT_EQ(std::string(c.found), "memo") << damage;
-        } else {
-            EXPECT_EQ(checked, kErrStatement);
-            EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
-            EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
-        }
+        EXPECT_EQ(CheckParadoxTable(file, message, &damage), kErrStatement);
+        EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
+        EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
     }
     // Nor is a table with two fields of one name ever written.
     ParadoxTable twice;
@@ -806,6 +801,39 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
     std::string message;
     EXPECT_EQ(WriteParadoxTable(dir.File("TWICE.DB"), twice, message), kErrStatement);
     EXPECT_FALSE(fs::exists(dir.File("TWICE.DB")));
+}
+
+// A table or memo file stretched beyond what its header allows (sparse
+// files, which cost no disk) is refused as damaged without being read
+// whole, and stays as it was.
+TEST_F(ParadoxTableTest, AFileLargerThanItsHeaderAllowsIsRefusedUnread)
+{
+    const std::uintmax_t gib = 1ull << 30;
+    const struct {
+        const char* name;
+        const char* file; // the file stretched
+        std::uintmax_t size; // its new size; 0: one byte more
+        const char* found;
+    } cases[] = {
+        {"ONEMORE", ".DB", 0, "larger than its header allows"},
+        {"TABLE3G", ".DB", 3 * gib, "larger than its header allows"},
+        {"MEMO5G", ".MB", 5 * gib, "memo file larger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(dir.File(std::string(c.name) + ".DB"), EveryType());
+        const std::string file = dir.File(std::string(c.name) + c.file);
+        fs::resize_file(file, c.size ? c.size : fs::file_size(file) + 1);
+        const std::uintmax_t size = fs::file_size(file);
+        std::unique_ptr<Answer> answer;
+        EXPECT_EQ(db->Query("SELECT COUNT(*) FROM {0}", {c.name}, {}, answer), kErrStatement);
+        EXPECT_EQ(db->LastMessage(), "file is not a database");
+        std::string message, damage;
+        EXPECT_EQ(CheckParadoxTable(dir.File(std::string(c.name) + ".DB"), message, &damage), kErrStatement);
+        EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
+        EXPECT_EQ(fs::file_size(file), size);
+        fs::remove(file);
+    }
 }
 
 // A value the engine does not write (a day before the year 100 or after
