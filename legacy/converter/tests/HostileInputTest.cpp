@@ -287,6 +287,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 },
                 RunOutcome::Written, {}, {"passed over: PAT_DC.DB patient 1 field 10"},
                 {"since -1 insulin since -1"}, {"since -31"}},
+    // Codes and years that are no number (texts, or number fields holding
+    // NaN) stay unknown and are logged, never read as the list's first code
+    // (248, male) or as the year 0.
+    HostileCase{"split_details_that_are_no_numbers",
+                [](const std::string& in) {
+                    legacy::testing::WriteSplitLayout(
+                        in, {SplitRow{"1", "P", "Doe", "Jane", {}, "19700101"}}, {}, std::nullopt,
+                        std::vector<SplitRow>{SplitRow{"1", "abc", "1", {}, {}, {}, {}, {}, {}, "NaN", "x", "1990"}});
+                },
+                RunOutcome::Written, {},
+                {"passed over: PAT_DC.DB patient 1 field 1: the code abc is no number, 0 written",
+                 "passed over: PAT_DC.DB patient 1 field 9: the code NaN is no number, 0 written",
+                 "passed over: PAT_DC.DB patient 1 field 10: the year x is no number"},
+                {"gender 0 ethnic 211 type 0 since -1 insulin since 1990"}, {}},
     // A device number wider than 32 bits wrapped to another meter's (4294967297 became 1).
     HostileCase{"split_device_numbers_that_cannot_be_stored",
                 [](const std::string& in) {
