@@ -15,7 +15,8 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // Opens `path`; false when it is not a regular file that can be read.
+    // Opens `path`; false when it is not a regular file that can be read
+    // (a pipe in its place is refused without waiting for a writer).
     bool Open(const std::string& path);
     bool IsOpen() const { return fd_ >= 0; }
     std::uint64_t Size() const { return size_; }

@@ -498,8 +498,8 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                 // A value the engine does not write (a day before the year
                 // 100 or after 9999, a time outside the day, a number that
                 // is none) makes neither the row nor the table unreadable:
-                // it is read as a text no reader takes for a value of its
-                // type, and writing the row back is refused.
+                // it is read as a text that shows it in its field's
+                // notation, and writing the row back is refused.
                 case ParadoxType::Date:
                     if (ReadInteger(v, 4, number)) {
                         row[f] = DateText(number);

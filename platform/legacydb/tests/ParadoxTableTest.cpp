@@ -6,6 +6,7 @@
 extern "C" {
 #include <paradox.h>
 }
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -945,8 +946,8 @@ TEST_F(ParadoxTableTest, AFailedReplacementLeavesTheTableAsItWas)
         EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
-// A folder where a table or its memo file should be: refused with the
-// engine's code, never an exception out of the read.
+// A folder (or a pipe) where a table or its memo file should be: refused
+// with the engine's code, never an exception out of the read nor a wait.
 TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
 {
     fs::create_directory(dir.File("FOLDER.DB"));
@@ -961,6 +962,12 @@ TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
     EXPECT_NE(ReadParadoxTable(dir.File("EVERY.DB"), read, message), kOk);
     EXPECT_NE(db->Execute("UPDATE {0} SET Name = 'neu' WHERE Nr = 1", {"EVERY"}, {}), kOk);
     EXPECT_TRUE(fs::is_directory(dir.File("EVERY.MB")));
+
+    // Nor does a pipe in place of the memo file keep the reader waiting.
+    fs::remove(dir.File("EVERY.MB"));
+    ASSERT_EQ(::mkfifo(dir.File("EVERY.MB").c_str(), 0600), 0);
+    EXPECT_EQ(ReadParadoxTable(dir.File("EVERY.DB"), read, message), kErrStatement);
+    EXPECT_EQ(CheckParadoxTable(dir.File("EVERY.DB"), message), kErrStatement);
 }
 
 // Two processes hand out numbers from one row: none is lost or repeated.
