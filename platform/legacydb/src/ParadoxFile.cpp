@@ -680,9 +680,10 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
 // Reads the table file `path` whole, unless it is larger than its header
-// allows (the header's blocks after the header; a block size no header
-// has counts as the largest one): such a file is refused as damaged
-// without being read. kErrNoSuchTable when it cannot be read.
+// allows (the header's blocks after the header): such a file is refused as
+// damaged without being read. Of a file whose header gives a block size no
+// table has, only as much as a header can take is read, for the parse to
+// refuse. kErrNoSuchTable when it cannot be read.
 int ReadTableFile(const std::string& path, std::string& bytes, std::string& message, std::string& damage)
 {
     bytes.clear();
@@ -693,12 +694,14 @@ int ReadTableFile(const std::string& path, std::string& bytes, std::string& mess
         message = "cannot read " + path;
         return kErrNoSuchTable;
     }
-    if (file.Size() >= sizeof head) {
-        const unsigned kb = head[0x05] >= 1 && head[0x05] <= 32 ? head[0x05] : 32;
+    std::uint64_t size = file.Size();
+    if (size >= sizeof head) {
+        const unsigned kb = head[0x05];
         const std::uint64_t allowed = U16(head + 0x02) + std::uint64_t{U16(head + 0x0C)} * kb * 1024;
-        if (file.Size() > allowed) return Refuse(message, path, "file larger than its header allows", &damage), kErrStatement;
+        if (kb < 1 || kb > 32) size = std::min<std::uint64_t>(size, 0x10000);
+        else if (size > allowed) return Refuse(message, path, "file larger than its header allows", &damage), kErrStatement;
     }
-    if (!file.Read(0, static_cast<std::size_t>(file.Size()), bytes)) {
+    if (!file.Read(0, static_cast<std::size_t>(size), bytes)) {
         message = "cannot read " + path;
         return kErrNoSuchTable;
     }

@@ -815,14 +815,20 @@ TEST_F(ParadoxTableTest, AFileLargerThanItsHeaderAllowsIsRefusedUnread)
         const char* file; // the file stretched
         std::uintmax_t size; // its new size; 0: one byte more
         const char* found;
+        char blockSize = 4; // the header's block size in KiB
     } cases[] = {
         {"ONEMORE", ".DB", 0, "larger than its header allows"},
         {"TABLE3G", ".DB", 3 * gib, "larger than its header allows"},
         {"MEMO5G", ".MB", 5 * gib, "memo file larger"},
+        {"NOBLOCKSIZE2G", ".DB", 2 * gib, "block size", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(dir.File(std::string(c.name) + ".DB"), EveryType());
+        const std::string table = dir.File(std::string(c.name) + ".DB");
+        Write(table, EveryType());
+        std::string header = Bytes(table);
+        header[5] = c.blockSize;
+        Overwrite(table, header);
         const std::string file = dir.File(std::string(c.name) + c.file);
         fs::resize_file(file, c.size ? c.size : fs::file_size(file) + 1);
         const std::uintmax_t size = fs::file_size(file);
