@@ -11,13 +11,13 @@
 // Values are the engine's: whole numbers, floating numbers, UTF-8 texts,
 // dates "YYYY-MM-DD", times "HH:MM:SS", blank as monostate. Texts are
 // converted between UTF-8 and the table's code page (from its header).
-// A stored value the engine does not write is read as a text that shows it
-// in its field's notation, which the engine refuses to write back, and
-// makes only its own field unreadable:
-// a day before the year 100 or after 9999 as its date with the year it
-// has ("0050-03-01", "10000-01-01"), a time outside the day as its hours
-// ("24:00:00", "-00:00:01"), a number field that holds no number as "NaN".
-// Writing such a row back is refused (kErrInvalidValue).
+// A stored value the engine does not write makes only its own field
+// unreadable, not the table: it is read as a text that shows it in its
+// field's notation (a day before the year 100 or after 9999 as its date
+// with the year it has, "0050-03-01", "10000-01-01"; a time outside the
+// day as its hours, "24:00:00", "-00:00:01"; a number field that holds no
+// number as "NaN"), and writing such a row back is refused
+// (kErrInvalidValue).
 #include "platform/legacydb/FieldValue.h"
 
 #include <cstddef>
