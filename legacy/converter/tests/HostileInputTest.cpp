@@ -237,6 +237,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     DropField(in + "/LOGBOOK.DB", "CODE");
                 },
                 RunOutcome::Failed, {"text 53"}, {"run: ended, the tables are neither"}, {}, {}},
+    // A table the check passes but the engine cannot open (rows repeating
+    // the patient ID the table promises): its message with the table's
+    // name, and a log that says so rather than blaming the layout.
+    HostileCase{"patient_ids_repeated", [](const std::string& in) { TwoPatients(in, 1); }, RunOutcome::Failed,
+                {"file is not a database [PATIENT.DB]"},
+                {"run: a table cannot be opened: file is not a database [PATIENT.DB]",
+                 "run: ended, a table cannot be opened, nothing written"},
+                {}, {}},
     HostileCase{"targets_table_with_too_few_fields",
                 [](const std::string& in) {
                     legacy::testing::WriteSplitLayout(in, {SplitRow{"1", "P", "Doe", "Jane", {}, {}}}, {},
