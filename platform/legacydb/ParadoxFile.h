@@ -11,6 +11,13 @@
 // Values are the engine's: whole numbers, floating numbers, UTF-8 texts,
 // dates "YYYY-MM-DD", times "HH:MM:SS", blank as monostate. Texts are
 // converted between UTF-8 and the table's code page (from its header).
+// A stored value the engine does not write makes only its own field
+// unreadable, not the table: it is read as a text that shows it in its
+// field's notation (a day before the year 100 or after 9999 as its date
+// with the year it has, "0050-03-01", "10000-01-01"; a time outside the
+// day as its hours, "24:00:00", "-00:00:01"; a number field that holds no
+// number as "NaN"), and writing such a row back is refused
+// (kErrInvalidValue).
 #include "platform/legacydb/FieldValue.h"
 
 #include <cstddef>
@@ -50,6 +57,10 @@ struct ParadoxTable {
     int codePage = 1252;          // the DOS/Windows code page of the texts
     std::uint32_t encryption = 0; // the protection word; 0 when not protected
     std::int32_t autoIncrement = 0;
+    // The header as read (empty for a new table): writing the table back
+    // keeps every byte of it that the values above do not give, such as
+    // its sort order and its table name.
+    std::string header;
     std::vector<Row> rows;
 };
 
@@ -57,7 +68,9 @@ struct ParadoxTable {
 ParadoxField MakeField(std::string name, ParadoxType type, int size = 0);
 
 // Reads the table `path` (and its memo file when it has memo fields).
-// kOk, or kErrStatement with `message` "file is not a database".
+// kOk, or kErrStatement with `message` "file is not a database" (a file
+// larger than its header allows is refused so without being read whole;
+// one too large for the memory at hand is refused too).
 int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message);
 
 // Takes a row read; a code other than kOk ends the reading with that code.
@@ -98,8 +111,10 @@ public:
 private:
     std::unique_ptr<State> state_;
 };
-// Checks header, block chain and record count without converting a value;
-// kErrNotSupported for a whole table with a field of a type not read here.
+// Checks header, block chain and record count without converting a value,
+// and the memo texts the records point at (a table with memo fields is read
+// for that); kErrNotSupported for a whole table with a field of a type not
+// read here.
 // `damage` (when given) receives what was found wrong, with the file's name.
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage = nullptr);
 
@@ -131,7 +146,9 @@ struct PreparedFiles {
 // Builds a table's new files row by row, so that a table need not be held
 // as rows and as bytes at once. `shape` gives the fields and the header's
 // values (its rows are not taken); a blank autoincrement field gets the
-// next number.
+// next number. Its keys are sorted by their bytes: a keyed table whose
+// header gives a text key another sort order is refused (kErrNotSupported),
+// as is a shape with two fields of one name (kErrStatement).
 class ParadoxWriter {
 public:
     explicit ParadoxWriter(const ParadoxTable& shape);

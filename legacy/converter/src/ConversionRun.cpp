@@ -164,7 +164,9 @@ bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUn
         else Show(53, {FieldCountText(singleTable, patientFields, logbookFields, split)}, "run: unexpected field counts");
         // Nothing was written: no empty file replaces an earlier one.
         dropFile_ = true;
-        Log("run: ended, the tables are neither the single-table nor the split layout, nothing written");
+        Log(rc != platform::legacydb::kOk
+                ? "run: ended, a table cannot be opened, nothing written"
+                : "run: ended, the tables are neither the single-table nor the split layout, nothing written");
         return false;
     }
     Log(singleTable ? "run: single-table layout" : "run: split layout");

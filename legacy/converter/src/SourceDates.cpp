@@ -32,7 +32,7 @@ bool IsDateText(std::string_view text) {
     int year = Number(text.substr(0, 4));
     int month = Number(text.substr(4, 2));
     int day = Number(text.substr(6, 2));
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+    return year >= 100 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 bool IsTimeText(std::string_view text) {

@@ -9,12 +9,14 @@
 
 namespace VelKjfConv {
 
-// "YYYYMMDD" of a real calendar date (year 1 to 9999).
+// "YYYYMMDD" of a real calendar date of the older program, whose years
+// are above 99 (year 100 to 9999).
 bool IsDateText(std::string_view text);
 // "HHMMSS" of a time of day 00:00:00 to 23:59:59.
 bool IsTimeText(std::string_view text);
 
-// A date column as the table engine gives it ("YYYY-MM-DD").
+// A date column as the table engine gives it ("YYYY-MM-DD"); a day it
+// reads but does not write ("0050-03-01", "10000-01-01") is none.
 std::optional<std::string> DateFromColumn(std::string_view text);
 // A time kept as minutes after midnight (0 to 1439).
 std::optional<std::string> TimeFromMinutes(long long minutes);

@@ -29,12 +29,19 @@ bool IsEmpty(const FieldValue& value) {
 }
 
 // A code of the older program's list turned into this system's code; 0 for
-// a blank field or a value the list does not hold.
-std::int32_t MapCode(const FieldValue& value, std::initializer_list<std::int32_t> codes) {
+// a blank field or a value the list does not hold. A value that is no
+// number (a text, a number field holding none) is 0 too, never the list's
+// first code, and is noted as passed over at `where`.
+std::int32_t MapCode(const FieldValue& value, std::initializer_list<std::int32_t> codes, LayoutPatient& out,
+                     const std::string& where) {
     if (IsEmpty(value)) return 0;
-    std::int64_t index = WholeNumberOf(value);
-    if (index < 0 || index >= static_cast<std::int64_t>(codes.size())) return 0;
-    return *(codes.begin() + index);
+    const std::optional<std::int64_t> index = WholeNumberIn(value);
+    if (!index) {
+        out.passedOver.push_back({where, "the code " + ShownField(value) + " is no number, 0 written"});
+        return 0;
+    }
+    if (*index < 0 || *index >= static_cast<std::int64_t>(codes.size())) return 0;
+    return *(codes.begin() + *index);
 }
 
 // The one row of `table` for the patient, or false when there is none.
@@ -81,29 +88,32 @@ void TakeTargets(const Row& row, LayoutPatient& out, const std::string& where) {
     }
 }
 
-// A year of PAT_DC.DB; a value beyond the file's 16 bits stays unknown (-1).
+// A year of PAT_DC.DB; one that is no number or beyond the file's 16 bits
+// stays unknown (-1).
 void TakeYear(const Row& row, std::size_t field, std::int16_t& year, LayoutPatient& out, const std::string& where) {
     if (IsEmpty(Field(row, field))) return;
-    const std::int64_t value = WholeNumberOf(Field(row, field));
-    if (value < INT16_MIN || value > INT16_MAX) {
+    const std::optional<std::int64_t> value = WholeNumberIn(Field(row, field));
+    if (!value || *value < INT16_MIN || *value > INT16_MAX) {
         out.passedOver.push_back({"PAT_DC.DB " + where + " field " + std::to_string(field),
-                                  "the year " + std::to_string(value) + " does not fit the exchange file"});
+                                  "the year " + ShownField(Field(row, field)) +
+                                      (value ? " does not fit the exchange file" : " is no number")});
         return;
     }
-    year = static_cast<std::int16_t>(value);
+    year = static_cast<std::int16_t>(*value);
 }
 
 void TakeDetails(const Row& row, LayoutPatient& out, const std::string& where) {
     VelKjfFormat::PatientRecords& records = out.patient.patient;
-    records.data1.m_lGender = MapCode(Field(row, 1), {248, 249, 250});
-    records.data1.m_lEthnic = MapCode(Field(row, 2), {210, 211, 212, 214, 213});
+    const std::string field = "PAT_DC.DB " + where + " field ";
+    records.data1.m_lGender = MapCode(Field(row, 1), {248, 249, 250}, out, field + "1");
+    records.data1.m_lEthnic = MapCode(Field(row, 2), {210, 211, 212, 214, 213}, out, field + "2");
     records.data2.m_szStreet1 = AsText(Field(row, 3));
     records.data2.m_szStreet2 = AsText(Field(row, 4));
     records.data2.m_szCountry = AsText(Field(row, 5));
     records.data2.m_szPostal = AsText(Field(row, 6));
     records.data2.m_szCity = AsText(Field(row, 7));
     records.data2.m_szTelephone = AsText(Field(row, 8));
-    records.data1.m_lDiabType = MapCode(Field(row, 9), {251, 252, 253, 254});
+    records.data1.m_lDiabType = MapCode(Field(row, 9), {251, 252, 253, 254}, out, field + "9");
     TakeYear(row, 10, records.data1.m_sSinceYear, out, where);
     TakeYear(row, 11, records.data1.m_sFirstInsulin, out, where);
 }

@@ -3,6 +3,7 @@
 // write one patient's data under another or a value it could not read.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,64 @@ void DropField(const std::string& file, const std::string& name) {
     });
 }
 
+// Replaces the one place of `from` in `file` by `to`.
+void Patch(const std::string& file, const std::string& from, const std::string& to) {
+    std::string bytes = beacon::testing::ReadFile(file);
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos);
+    bytes.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The bytes of a date field holding `day` (0001-01-01 is day 1).
+std::string DayBytes(std::uint32_t day) {
+    const std::uint32_t raw = day ^ 0x80000000u;
+    return {static_cast<char>(raw >> 24), static_cast<char>(raw >> 16), static_cast<char>(raw >> 8),
+            static_cast<char>(raw)};
+}
+constexpr std::uint32_t kDay20111111 = 734452;
+constexpr std::uint32_t kDay00500301 = 17957;
+
+// The bytes of a number field holding `value`.
+std::string NumberBytes(double value) {
+    std::uint64_t raw = 0;
+    std::memcpy(&raw, &value, sizeof raw);
+    raw = raw >> 63 ? ~raw : raw | (1ULL << 63);
+    std::string bytes(8, '\0');
+    for (int i = 7; i >= 0; --i, raw >>= 8) bytes[static_cast<std::size_t>(i)] = static_cast<char>(raw);
+    return bytes;
+}
+
+// The LOGBOOK.DB row dated 2011-11-11 moved to 0050-03-01, a day the table
+// engine does not write.
+void DateBeforeTheYear100(const std::string& input) {
+    Patch(input + "/LOGBOOK.DB", DayBytes(kDay20111111), DayBytes(kDay00500301));
+}
+
+// The blood glucose of LOGBOOK.DB (field 3) made a number field, and its
+// reading 777 one that holds no number (NaN).
+void ReadingThatIsNoNumber(const std::string& input) {
+    Reshape(input + "/LOGBOOK.DB",
+            [](platform::legacydb::ParadoxTable& table) {
+                table.fields[3] = platform::legacydb::MakeField("BG", platform::legacydb::ParadoxType::Number);
+            });
+    Patch(input + "/LOGBOOK.DB", NumberBytes(777), std::string("\xFF\xF8\0\0\0\0\0\0", 8));
+}
+
+// LOGBOOK.DB given a memo field (field 4) whose first text lies in the memo file.
+void LogbookWithMemo(const std::string& input) {
+    Reshape(input + "/LOGBOOK.DB", [](platform::legacydb::ParadoxTable& table) {
+        table.fields[4] = platform::legacydb::MakeField("NOTE", platform::legacydb::ParadoxType::Memo, 15);
+        table.rows[0][4] = std::string("a note longer than its leader");
+    });
+}
+
+void OneLogbookRow(const std::string& input) {
+    legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
+}
+
 std::string PatLine(std::map<int, std::string> tokens) {
     std::string line;
     for (int n = 1; n <= tokens.rbegin()->first; ++n) line += (n > 1 ? "\t" : "") + (tokens.count(n) ? tokens[n] : "");
@@ -89,7 +148,8 @@ TEST_P(HostileInputTest, RefusesOrPassesOverAndSaysSo) {
     }
     const std::string file = output + "/Dec_12.KJF";
     if (c.inFile.empty() && c.notInFile.empty()) {
-        EXPECT_FALSE(std::filesystem::exists(file));
+        // Neither the file nor a temporary one.
+        EXPECT_TRUE(std::filesystem::is_empty(output));
         return;
     }
     const std::string dump = DumpExchangeFile(file);
@@ -177,6 +237,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     DropField(in + "/LOGBOOK.DB", "CODE");
                 },
                 RunOutcome::Failed, {"text 53"}, {"run: ended, the tables are neither"}, {}, {}},
+    // A table the check passes but the engine cannot open (rows repeating
+    // the patient ID the table promises): its message with the table's
+    // name, and a log that says so rather than blaming the layout.
+    HostileCase{"patient_ids_repeated", [](const std::string& in) { TwoPatients(in, 1); }, RunOutcome::Failed,
+                {"file is not a database [PATIENT.DB]"},
+                {"run: a table cannot be opened: file is not a database [PATIENT.DB]",
+                 "run: ended, a table cannot be opened, nothing written"},
+                {}, {}},
     HostileCase{"targets_table_with_too_few_fields",
                 [](const std::string& in) {
                     legacy::testing::WriteSplitLayout(in, {SplitRow{"1", "P", "Doe", "Jane", {}, {}}}, {},
@@ -227,6 +295,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 },
                 RunOutcome::Written, {}, {"passed over: PAT_DC.DB patient 1 field 10"},
                 {"since -1 insulin since -1"}, {"since -31"}},
+    // Codes and years that are no number (texts, or number fields holding
+    // NaN) stay unknown and are logged, never read as the list's first code
+    // (248, male) or as the year 0.
+    HostileCase{"split_details_that_are_no_numbers",
+                [](const std::string& in) {
+                    legacy::testing::WriteSplitLayout(
+                        in, {SplitRow{"1", "P", "Doe", "Jane", {}, "19700101"}}, {}, std::nullopt,
+                        std::vector<SplitRow>{SplitRow{"1", "abc", "1", {}, {}, {}, {}, {}, {}, "NaN", "x", "1990"}});
+                },
+                RunOutcome::Written, {},
+                {"passed over: PAT_DC.DB patient 1 field 1: the code abc is no number, 0 written",
+                 "passed over: PAT_DC.DB patient 1 field 9: the code NaN is no number, 0 written",
+                 "passed over: PAT_DC.DB patient 1 field 10: the year x is no number"},
+                {"gender 0 ethnic 211 type 0 since -1 insulin since 1990"}, {}},
     // A device number wider than 32 bits wrapped to another meter's (4294967297 became 1).
     HostileCase{"split_device_numbers_that_cannot_be_stored",
                 [](const std::string& in) {
@@ -310,6 +392,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                  "passed over: Data/A/A.pat line 9: the dose 1 1e39 does not fit",
                  "passed over: Data/A/A.pat line 10: the HbA1c 1e39 does not fit"},
                 {"logbook 1\n", "bg 97", "high 0", "measurements 0"}, {"inf", "080500", "080600"}},
+    // A value the table engine does not write makes only its own row
+    // unreadable: the row is passed over and logged, the rest converted.
+    HostileCase{"single_table_date_before_the_year_100",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                                            {{1, "2025-05-05", 480, 101, std::nullopt, 6.0, 0},
+                                                             {1, "2011-11-11", 540, 102, std::nullopt, 6.0, 0},
+                                                             {1, "2025-05-06", 600, 103, std::nullopt, 6.0, 0}});
+                    DateBeforeTheYear100(in);
+                },
+                RunOutcome::Written, {}, {"passed over: LOGBOOK.DB patient 1 date 0050-03-01 time 540: no valid date"},
+                {"logbook 2\n", "bg 101", "bg 103"}, {"bg 102"}},
+    HostileCase{"split_date_before_the_year_100",
+                [](const std::string& in) {
+                    legacy::testing::WriteSplitLayout(in, {SplitRow{"1", "P", "Doe", "Jane", {}, "00991231"}},
+                                                      {SplitRow{"1", "00500301", "080000", "102", {}, {}, {}, "00000"},
+                                                       SplitRow{"1", "20250505", "090000", "103", {}, {}, {}, "00000"}},
+                                                      std::nullopt, std::nullopt);
+                },
+                RunOutcome::Written, {},
+                {"passed over: PATIENT.DB patient 1 birth date: no valid date, 19000101 written",
+                 "passed over: LOGBOOK.DB patient 1 date 00500301 time 080000: no valid date"},
+                {"logbook 1\n", "born 19000101", "bg 103"}, {"bg 102"}},
+    // A reading stored as NaN is no reading of 0.
+    HostileCase{"single_table_reading_that_is_no_number",
+                [](const std::string& in) {
+                    legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                                            {{1, "2025-05-05", 480, 101, std::nullopt, 6.0, 0},
+                                                             {1, "2025-05-05", 540, 777, std::nullopt, 6.0, 0}});
+                    ReadingThatIsNoNumber(in);
+                },
+                RunOutcome::Written, {},
+                {"passed over: LOGBOOK.DB patient 1 date 2025-05-05 time 540: the blood glucose NaN is no number"},
+                {"logbook 1\n", "bg 101"}, {"bg 0", "bg 777"}},
+    // Damage the table check must find, so that the run refuses the folder
+    // with text 21 naming the table, writes no file and leaves no
+    // temporary one: two fields of one name, a damaged memo block, a table
+    // or memo file larger than its header allows (sparse files).
+    HostileCase{"logbook_with_two_fields_of_one_name",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    Patch(in + "/LOGBOOK.DB", std::string("F4\0", 3), std::string("BG\0", 3));
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
+    HostileCase{"logbook_with_a_damaged_memo_block",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    LogbookWithMemo(in);
+                    std::string memo = beacon::testing::ReadFile(in + "/LOGBOOK.MB");
+                    memo[4096] = 9;
+                    std::ofstream(in + "/LOGBOOK.MB", std::ios::binary | std::ios::trunc) << memo;
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
+    HostileCase{"logbook_stretched_to_3_GiB",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    std::filesystem::resize_file(in + "/LOGBOOK.DB", 3ULL << 30);
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
+    HostileCase{"logbook_memo_stretched_to_5_GiB",
+                [](const std::string& in) {
+                    OneLogbookRow(in);
+                    LogbookWithMemo(in);
+                    std::filesystem::resize_file(in + "/LOGBOOK.MB", 5ULL << 30);
+                },
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                {}},
     // A file name cannot add a line of its own to the log.
     HostileCase{"file_name_with_a_line_break",
                 [](const std::string& in) {
@@ -321,6 +473,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 {"passed over: Data/A/B\\x0arun: end, 9 patients written.pat line 8: no valid date"},
                 {"patients 1\n"}, {}}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// Every file of `folder` and below with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_regular_file() ? beacon::testing::ReadFile(entry.path().string()) : "";
+    return files;
+}
+
+// A folder of each database layout holding a row dated before the year 100,
+// a reading that is no number, a protected table and a logbook in a sort
+// order other than the engine's: every other row converts, the two rows
+// are logged, and the folder stays byte for byte as it was.
+TEST(HostileInputTest, BadRowsOfAReadOnlyFolderArePassedOverAndLogged) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& input)> make;
+        std::vector<std::string> inLog;
+    } cases[] = {
+        {"single_table",
+         [](const std::string& in) {
+             legacy::testing::WriteSingleTableLayout(in, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                                     {{1, "2025-05-05", 480, 101, std::nullopt, 6.0, 0},
+                                                      {1, "2011-11-11", 540, 102, std::nullopt, 6.0, 0},
+                                                      {1, "2025-05-05", 600, 777, std::nullopt, 6.0, 0},
+                                                      {1, "2025-05-05", 660, 104, std::nullopt, 6.0, 0}});
+             Reshape(in + "/PATIENT.DB", [](platform::legacydb::ParadoxTable& table) {
+                 table.encryption = platform::legacydb::ParadoxPasswordWord("geheim");
+             });
+         },
+         {"passed over: LOGBOOK.DB patient 1 date 0050-03-01 time 540: no valid date",
+          "passed over: LOGBOOK.DB patient 1 date 2025-05-05 time 600: the blood glucose NaN is no number"}},
+        {"split",
+         [](const std::string& in) {
+             legacy::testing::WriteSplitLayout(in, {SplitRow{"1", "P", "Doe", "Jane", {}, "19700101"}},
+                                               {SplitRow{"1", "20250505", "080000", "101", {}, {}, {}, "00000"},
+                                                SplitRow{"1", "00500301", "090000", "102", {}, {}, {}, "00000"},
+                                                SplitRow{"1", "20250505", "100000", "777", {}, {}, {}, "00000"},
+                                                SplitRow{"1", "20250505", "110000", "104", {}, {}, {}, "00000"}},
+                                               std::vector<SplitRow>{SplitRow{"1", "55", "70", "160"}}, std::nullopt);
+             Reshape(in + "/PAT_CA.DB", [](platform::legacydb::ParadoxTable& table) {
+                 table.encryption = platform::legacydb::ParadoxPasswordWord("geheim");
+             });
+         },
+         {"passed over: LOGBOOK.DB patient 1 date 00500301 time 090000: no valid date",
+          "passed over: LOGBOOK.DB patient 1 date 20250505 time 100000: the blood glucose NaN is no number"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = dir.File("in"), output = dir.File("out");
+        std::filesystem::create_directories(output);
+        c.make(input);
+        ReadingThatIsNoNumber(input);
+        if (std::string(c.name) == "single_table") DateBeforeTheYear100(input);
+        std::string logbook = beacon::testing::ReadFile(input + "/LOGBOOK.DB");
+        logbook[0x29] = '\xB7'; // an international sort order
+        std::ofstream(input + "/LOGBOOK.DB", std::ios::binary | std::ios::trunc) << logbook;
+        const std::map<std::string, std::string> before = Snapshot(input);
+
+        SYSTEMTIME day{};
+        day.wYear = 2026, day.wMonth = 12, day.wDay = 12;
+        platform::sys::ScopedClock clock(day);
+        std::vector<std::string> messages, log;
+        ConversionRun run(QuietSinks([&](const std::string& m) { messages.push_back(m); },
+                                     [&](const std::string& line) { log.push_back(line); }));
+        EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Written);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        for (const std::string& wanted : c.inLog)
+            EXPECT_TRUE(std::find(log.begin(), log.end(), wanted) != log.end()) << "no log line " << wanted;
+        const std::string dump = DumpExchangeFile(output + "/Dec_12.KJF");
+        for (const char* part : {"patients 1\n", "logbook 2\n", "bg 101", "bg 104", "hypo 55 "})
+            EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
+        for (const char* part : {"bg 0 ", "bg 102", "bg 777"})
+            EXPECT_EQ(dump.find(part), std::string::npos) << part << "\n" << dump;
+        EXPECT_EQ(Snapshot(input), before);
+    }
+}
 
 // A disk that fills up at the logbook and stays full: the logbook's text,
 // then the file cannot be closed, and an earlier file of the name stays.

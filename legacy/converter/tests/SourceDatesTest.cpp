@@ -14,7 +14,9 @@ TEST(SourceDatesTest, ColumnDatesAndMinutes) {
     } dates[] = {{"2025-12-24", "20251224"}, {"2024-02-29", "20240229"}, {"2025-02-29", std::nullopt},
                  {"2025-02-30", std::nullopt}, {"1900-02-29", std::nullopt}, {"2000-02-29", "20000229"},
                  {"2025-13-01", std::nullopt}, {"2025-12-00", std::nullopt}, {"2025/12/24", std::nullopt},
-                 {"", std::nullopt}};
+                 {"", std::nullopt}, {"0100-01-01", "01000101"}, {"0099-12-31", std::nullopt},
+                 {"0050-03-01", std::nullopt}, {"0000-12-31", std::nullopt}, {"10000-01-01", std::nullopt},
+                 {"-0001-12-31", std::nullopt}};
     for (const DateCase& c : dates) EXPECT_EQ(DateFromColumn(c.column), c.date) << c.column;
     struct TimeCase {
         long long minutes;

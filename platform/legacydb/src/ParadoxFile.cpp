@@ -5,15 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/src/CodePageText.h"
+#include "platform/legacydb/src/FileReader.h"
 #include "platform/legacydb/src/LittleEndian.h"
 #include "platform/legacydb/src/PrimaryIndex.h"
 #include "platform/legacydb/src/PxCipher.h"
@@ -32,25 +33,25 @@ constexpr std::size_t kBaseHeader = 0x58;
 constexpr std::size_t kDataHeader = 0x78;
 constexpr std::uint32_t kSecondWord = 0xFF00FF00u;
 constexpr std::size_t kMemoBlock = 4096;
+// A memo pointer names a block below 4 GiB, from which a text runs on for
+// at most 65,535 blocks: no memo file reaches further.
+constexpr std::uint64_t kMemoReach = 0xFFFFF000ull + 0xFFFFull * kMemoBlock;
 // A date field counts days from 0001-01-01 (day 1); 1899-12-30, day 0 of
-// an OLE date, is its day 693594. Dates are taken from 0100-01-01 (day
+// an OLE date, is its day 693594. Dates are written from 0100-01-01 (day
 // 36160, the first of an OLE date) to 9999-12-31 (day 3652059).
 constexpr std::int64_t kOleDayZero = 693594;
 constexpr std::int64_t kFirstDay = 36160;
 constexpr std::int64_t kLastDay = 3652059;
+// A time field counts milliseconds after midnight.
+constexpr std::int64_t kDayMs = 86400000;
+// The header's sort order byte, and the order in which this engine sorts
+// keys: by the bytes of their texts.
+constexpr std::size_t kSortOrderAt = 0x29;
+constexpr unsigned char kByteSortOrder = 0x00;
 
 const char* const kNotADatabase = "file is not a database";
-
-bool ReadFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // Read in large pieces: a character at a time cost more than the parse.
-    bytes.clear();
-    char piece[64 * 1024];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) bytes.append(piece, static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
+// A number field that holds no number, as it is read.
+const char* const kNoNumber = "NaN";
 
 std::string MemoPath(const std::string& path) { return SiblingFile(path, ".MB"); }
 
@@ -174,25 +175,59 @@ void PutDigits(char* out, unsigned value, int width)
     for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
 }
 
+// A number of at least `width` digits, with its sign when negative.
+std::string WideNumber(std::int64_t value, int width)
+{
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < static_cast<std::size_t>(width)) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return (value < 0 ? "-" : "") + digits;
+}
+
+// The day of a date field as "YYYY-MM-DD" in the Gregorian calendar carried
+// back before its introduction. Days the engine does not write (before
+// 0100-01-01, after 9999-12-31) are shown the same way, their years with
+// as many digits and the sign they need ("0050-03-01", "10000-01-01",
+// "-0001-12-31"), so that no such text passes for a date the engine takes.
 std::string DateText(std::int64_t day)
 {
-    SYSTEMTIME fields{};
-    VariantTimeToSystemTime(static_cast<DATE>(day - kOleDayZero), &fields);
+    // Days since 0000-03-01, in eras of 400 years (146,097 days).
+    const std::int64_t z = day + 305;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const auto d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+    const auto m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
     std::string text = "0000-00-00";
-    PutDigits(text.data(), fields.wYear, 4);
-    PutDigits(text.data() + 5, fields.wMonth, 2);
-    PutDigits(text.data() + 8, fields.wDay, 2);
+    if (y < 0 || y > 9999) text = WideNumber(y, 4) + "-00-00";
+    else PutDigits(text.data(), static_cast<unsigned>(y), 4);
+    PutDigits(text.data() + text.size() - 5, m, 2);
+    PutDigits(text.data() + text.size() - 2, d, 2);
     return text;
 }
 
+// "HH:MM:SS" of a time field (milliseconds dropped). Times the engine does
+// not write (before midnight, a day or more after it) are shown the same
+// way, with their sign and as many hours as they take ("24:00:00",
+// "-00:00:01").
 std::string TimeText(std::int64_t ms)
 {
-    const auto s = static_cast<unsigned>(ms / 1000);
+    const std::int64_t s = (ms < 0 ? -ms : ms) / 1000;
     std::string text = "00:00:00";
-    PutDigits(text.data(), s / 3600, 2);
-    PutDigits(text.data() + 3, s / 60 % 60, 2);
-    PutDigits(text.data() + 6, s % 60, 2);
+    if (ms < 0 || ms >= kDayMs) text = (ms < 0 ? "-" : "") + WideNumber(s / 3600, 2) + ":00:00";
+    else PutDigits(text.data(), static_cast<unsigned>(s / 3600), 2);
+    PutDigits(text.data() + text.size() - 5, static_cast<unsigned>(s / 60 % 60), 2);
+    PutDigits(text.data() + text.size() - 2, static_cast<unsigned>(s % 60), 2);
     return text;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 // The parsed and checked frame of a table file: everything but the values.
@@ -282,6 +317,12 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
         field.name = text.ToUtf8(std::string_view(bytes).substr(at, end - at));
         at = end + 1;
     }
+    // Field names are told apart without regard to case, as statements name them.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameName(t.fields[i].name, t.fields[j].name))
+                return Refuse(message, path, "field name " + t.fields[i].name + " repeats", &frame.damage);
+    t.header.assign(bytes, 0, frame.headerSize);
     // The data blocks, followed from the first along their links.
     if (frame.headerSize + static_cast<std::uint64_t>(fileBlocks) * frame.blockSize > size)
         return Refuse(message, path, "blocks past the end of the file", &frame.damage);
@@ -311,49 +352,68 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
     return true;
 }
 
+// The memo file beside a table, read only where a record points into it.
 struct MemoFile {
-    std::string bytes;
+    FileReader file;
     bool present = false;
 };
 
-// The text of a memo field whose text lies in the memo file.
+bool HasMemoFields(const ParadoxTable& t)
+{
+    return std::any_of(t.fields.begin(), t.fields.end(), [](const ParadoxField& f) { return f.type == ParadoxType::Memo; });
+}
+
+// Opens the memo file of the table `path`; a missing one is refused only
+// when a record points into it, one larger than any pointer reaches at once.
+bool OpenMemo(const std::string& path, MemoFile& memo, std::string& message, std::string* damage)
+{
+    memo.present = memo.file.Open(MemoPath(path));
+    if (memo.present && memo.file.Size() > kMemoReach)
+        return Refuse(message, path, "memo file larger than its pointers reach", damage);
+    return true;
+}
+
+// The text of a memo field whose text lies in the memo file, into `value`;
+// without `value`, only whether the memo file holds it as the record says.
 bool ReadMemo(const std::string& path, const MemoFile& memo, const ParadoxTable& t, const unsigned char* field,
-              int leader, std::string& value, std::string& message)
+              int leader, std::string* value, std::string& message, std::string* damage)
 {
     const std::uint32_t pointer = U32(field + leader);
     const std::uint32_t length = U32(field + leader + 4);
-    const std::size_t offset = pointer & 0xFFFFFF00u, index = pointer & 0xFFu;
-    if (!memo.present) return Refuse(message, path, "memo file missing");
-    const std::size_t size = memo.bytes.size();
-    if (offset == 0 || offset % kMemoBlock != 0 || offset + kMemoBlock > size)
-        return Refuse(message, path, "memo pointer past the memo file");
+    const std::uint64_t offset = pointer & 0xFFFFFF00u, index = pointer & 0xFFu;
+    if (!memo.present) return Refuse(message, path, "memo file missing", damage);
+    const std::uint64_t size = memo.file.Size();
     unsigned char block[kMemoBlock];
-    std::memcpy(block, memo.bytes.data() + offset, kMemoBlock);
+    if (offset == 0 || offset % kMemoBlock != 0 || offset + kMemoBlock > size ||
+        !memo.file.Read(offset, kMemoBlock, block))
+        return Refuse(message, path, "memo pointer past the memo file", damage);
     if (t.encryption) px_decrypt_mb_block(block, block, t.encryption, kMemoBlock);
     if (block[0] == 2) {
         const std::size_t blocks = U16(block + 1);
         if (index != 0xFF || U32(block + 3) != length || blocks == 0 || offset + blocks * kMemoBlock > size ||
             9 + static_cast<std::size_t>(length) > blocks * kMemoBlock)
-            return Refuse(message, path, "memo block");
-        std::string data(memo.bytes, offset, blocks * kMemoBlock);
+            return Refuse(message, path, "memo block", damage);
+        if (!value) return true;
+        std::string data;
+        if (!memo.file.Read(offset, blocks * kMemoBlock, data)) return Refuse(message, path, "memo block", damage);
         auto* raw = reinterpret_cast<unsigned char*>(data.data());
         if (t.encryption)
             for (std::size_t b = 0; b < blocks; ++b)
                 px_decrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
-        value.assign(data, 9, length);
+        value->assign(data, 9, length);
         return true;
     }
     if (block[0] == 3) {
-        if (index >= 64) return Refuse(message, path, "memo index");
+        if (index >= 64) return Refuse(message, path, "memo index", damage);
         const unsigned char* entry = block + 12 + index * 5;
         const std::size_t start = static_cast<std::size_t>(entry[0]) * 16;
         if (entry[1] == 0 || static_cast<std::size_t>(entry[1] - 1) * 16 + entry[4] != length ||
             start + length > kMemoBlock || start < 12 + 64 * 5)
-            return Refuse(message, path, "memo entry");
-        value.assign(reinterpret_cast<const char*>(block) + start, length);
+            return Refuse(message, path, "memo entry", damage);
+        if (value) value->assign(reinterpret_cast<const char*>(block) + start, length);
         return true;
     }
-    return Refuse(message, path, "memo block type");
+    return Refuse(message, path, "memo block type", damage);
 }
 
 bool AllZero(const unsigned char* from, const unsigned char* to)
@@ -377,9 +437,7 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
 {
     ParadoxTable& t = frame.table;
     MemoFile memo;
-    if (std::any_of(t.fields.begin(), t.fields.end(),
-                    [](const ParadoxField& f) { return f.type == ParadoxType::Memo; }))
-        memo.present = ReadFile(MemoPath(path), memo.bytes);
+    if (HasMemoFields(t) && !OpenMemo(path, memo, message, &frame.damage)) return kErrStatement;
     CodePageText text(t.codePage);
     // Code page 1252 converts every byte there and back; other code pages
     // are trusted with ASCII only.
@@ -429,7 +487,7 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                         value.assign(reinterpret_cast<const char*>(v), length);
                         same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 &&
                                U16(v + leader + 8) == 0 && (textsReturn || AsciiBytes(v, length));
-                    } else if (!ReadMemo(path, memo, t, v, leader, value, message)) {
+                    } else if (!ReadMemo(path, memo, t, v, leader, &value, message, &frame.damage)) {
                         return kErrStatement;
                     } else {
                         same = false; // the memo file is written anew
@@ -437,19 +495,21 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                     row[f] = text.ToUtf8(value);
                     break;
                 }
+                // A value the engine does not write (a day before the year
+                // 100 or after 9999, a time outside the day, a number that
+                // is none) makes neither the row nor the table unreadable:
+                // it is read as a text that shows it in its field's
+                // notation, and writing the row back is refused.
                 case ParadoxType::Date:
                     if (ReadInteger(v, 4, number)) {
-                        if (number < kFirstDay || number > kLastDay)
-                            return Refuse(message, path, "date out of range"), kErrStatement;
                         row[f] = DateText(number);
+                        same = same && number >= kFirstDay && number <= kLastDay;
                     }
                     break;
                 case ParadoxType::Time:
                     if (ReadInteger(v, 4, number)) {
-                        if (number < 0 || number >= 86400000)
-                            return Refuse(message, path, "time out of range"), kErrStatement;
                         row[f] = TimeText(number);
-                        same = same && number % 1000 == 0;
+                        same = same && number >= 0 && number < kDayMs && number % 1000 == 0;
                     }
                     break;
                 case ParadoxType::Short:
@@ -468,7 +528,7 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
                     break;
                 case ParadoxType::Number:
                     if (ReadDouble(v, real)) {
-                        if (!std::isnan(real)) row[f] = real;
+                        row[f] = std::isnan(real) ? FieldValue(std::string(kNoNumber)) : FieldValue(real);
                         same = same && std::isfinite(real);
                     }
                     break;
@@ -483,6 +543,15 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
         }
     }
     return kOk;
+}
+
+// Whether every memo text the records point at lies in the memo file as
+// they say (a damaged memo file is damage of the table): the records of a
+// table with memo fields are read for it.
+bool CheckMemos(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
+{
+    if (!HasMemoFields(frame.table)) return true;
+    return ReadValues(path, bytes, frame, [](Row&) { return kOk; }, message, nullptr) == kOk;
 }
 
 bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
@@ -610,6 +679,43 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 
 std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
+// Reads the table file `path` whole, unless it is larger than its header
+// allows (the header's blocks after the header): such a file is refused as
+// damaged without being read. Of a file whose header gives a block size no
+// table has, only as much as a header can take is read, for the parse to
+// refuse. kErrNoSuchTable when it cannot be read.
+int ReadTableFile(const std::string& path, std::string& bytes, std::string& message, std::string& damage)
+{
+    bytes.clear();
+    FileReader file;
+    unsigned char head[0x10];
+    const bool headed = file.Open(path) && (file.Size() < sizeof head || file.Read(0, sizeof head, head));
+    if (!headed) {
+        message = "cannot read " + path;
+        return kErrNoSuchTable;
+    }
+    std::uint64_t size = file.Size();
+    if (size >= sizeof head) {
+        const unsigned kb = head[0x05];
+        const std::uint64_t allowed = U16(head + 0x02) + std::uint64_t{U16(head + 0x0C)} * kb * 1024;
+        if (kb < 1 || kb > 32) size = std::min<std::uint64_t>(size, 0x10000);
+        else if (size > allowed) return Refuse(message, path, "file larger than its header allows", &damage), kErrStatement;
+    }
+    if (!file.Read(0, static_cast<std::size_t>(size), bytes)) {
+        message = "cannot read " + path;
+        return kErrNoSuchTable;
+    }
+    return kOk;
+}
+
+// A table too large for the memory at hand is refused like any other,
+// never with an exception out of the reading.
+int OutOfMemory(const std::string& path, std::string& message)
+{
+    message = "not enough memory to read " + fs::path(path).filename().string();
+    return kErrStatement;
+}
+
 } // namespace
 
 ParadoxField MakeField(std::string name, ParadoxType type, int size)
@@ -629,16 +735,20 @@ std::uint32_t ParadoxPasswordWord(const std::string& password)
 
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage)
 {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        message = "cannot read " + path;
-        return kErrNoSuchTable;
+    try {
+        std::string bytes;
+        Frame frame;
+        if (int rc = ReadTableFile(path, bytes, message, frame.damage); rc != kOk) {
+            if (damage) *damage = frame.damage;
+            return rc;
+        }
+        const bool whole = ParseFrame(path, bytes, frame, message) && CheckMemos(path, bytes, frame, message);
+        if (damage) *damage = frame.damage;
+        if (whole) return kOk;
+        return frame.unsupported ? kErrNotSupported : kErrStatement;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(path, message);
     }
-    Frame frame;
-    const bool whole = ParseFrame(path, bytes, frame, message);
-    if (damage) *damage = frame.damage;
-    if (whole) return kOk;
-    return frame.unsupported ? kErrNotSupported : kErrStatement;
 }
 
 struct ParadoxReader::State {
@@ -657,11 +767,13 @@ int ParadoxReader::Open(const std::string& path, std::string& message)
     *state_ = State{};
     State& s = *state_;
     s.path = path;
-    if (!ReadFile(path, s.bytes)) {
-        message = "cannot read " + path;
-        return kErrNoSuchTable;
+    try {
+        if (int rc = ReadTableFile(path, s.bytes, message, s.frame.damage); rc != kOk) return rc;
+        if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
+    } catch (const std::bad_alloc&) {
+        *state_ = State{};
+        return OutOfMemory(path, message);
     }
-    if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
     s.open = true;
     return kOk;
 }
@@ -677,7 +789,11 @@ int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRe
         message = "no table open";
         return kErrStatement;
     }
-    return ReadValues(s.path, s.bytes, s.frame, take, message, records);
+    try {
+        return ReadValues(s.path, s.bytes, s.frame, take, message, records);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(s.path, message);
+    }
 }
 
 int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message)
@@ -708,6 +824,7 @@ struct ParadoxWriter::State {
         t.codePage = shape.codePage;
         t.encryption = shape.encryption;
         t.autoIncrement = shape.autoIncrement;
+        t.header = shape.header;
     }
 
     ParadoxTable t; // without rows
@@ -728,15 +845,19 @@ struct ParadoxWriter::State {
 namespace {
 
 // Measures the shape's records and blocks; what keeps it from being
-// written, or "".
-std::string Unwritable(ParadoxWriter::State& s)
+// written, or "" (`code` the engine's code for it).
+std::string Unwritable(ParadoxWriter::State& s, int& code)
 {
+    code = kErrStatement;
     const std::size_t n = s.t.fields.size();
     if (n == 0 || n > 255 || s.t.keyFields < 0 || static_cast<std::size_t>(s.t.keyFields) > n)
         return "table description not writable";
-    for (const ParadoxField& field : s.t.fields) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParadoxField& field = s.t.fields[i];
         if (!ValidField(static_cast<unsigned>(field.type), static_cast<unsigned>(field.size)))
             return "field " + field.name + " not writable";
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameName(field.name, s.t.fields[j].name)) return "field name " + field.name + " repeats";
         s.recordSize += static_cast<std::size_t>(field.size);
         s.hasMemo = s.hasMemo || field.type == ParadoxType::Memo;
     }
@@ -744,6 +865,15 @@ std::string Unwritable(ParadoxWriter::State& s)
     for (int i = 0; Keyed(s.t) && i < s.t.keyFields; ++i)
         if (s.t.fields[static_cast<std::size_t>(i)].type == ParadoxType::Memo)
             return "key field " + s.t.fields[static_cast<std::size_t>(i)].name + " not writable";
+    // Keys are sorted by their bytes: a text key kept in another sort order
+    // (a national one) would come out in an order the table does not promise.
+    const bool otherOrder = s.t.header.size() > kSortOrderAt &&
+                            static_cast<unsigned char>(s.t.header[kSortOrderAt]) != kByteSortOrder;
+    for (int i = 0; otherOrder && Keyed(s.t) && i < s.t.keyFields; ++i) {
+        if (s.t.fields[static_cast<std::size_t>(i)].type != ParadoxType::Alpha) continue;
+        code = kErrNotSupported;
+        return "table keyed by text in a sort order this engine does not write";
+    }
     s.blockSize = static_cast<std::size_t>(s.t.blockKb) * 1024;
     if (s.recordSize + 6 > s.blockSize) return "record does not fit a block";
     s.perBlock = (s.blockSize - 6) / s.recordSize;
@@ -751,14 +881,50 @@ std::string Unwritable(ParadoxWriter::State& s)
     return {};
 }
 
+// Whether the header `kept` describes the fields of `t` as they are
+// written (`names` their names, each ended by a zero byte) in the same
+// version: then it can be written again as it is.
+bool SameLayout(const std::string& kept, const ParadoxTable& t, const std::string& names)
+{
+    const std::size_t n = t.fields.size();
+    const std::size_t descriptors = t.version >= 5 ? kDataHeader : kBaseHeader;
+    const std::size_t namesAt = descriptors + 6 * n + 4 + (t.version >= 12 ? 261 : 79);
+    if (kept.size() < namesAt + names.size()) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(kept.data());
+    if (h[0x39] != t.version || U16(h + 0x21) != n || kept.compare(namesAt, names.size(), names) != 0) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned type = h[descriptors + 2 * i], size = h[descriptors + 2 * i + 1];
+        const auto wanted = static_cast<unsigned>(t.fields[i].type);
+        // A money field is read as a number and stays money.
+        if ((type != wanted && !(type == 0x05 && wanted == 0x06)) || size != static_cast<unsigned>(t.fields[i].size))
+            return false;
+    }
+    return true;
+}
+
+// The table name the header `kept` holds (its bytes up to their end); ""
+// when there is none.
+std::string KeptTableName(const std::string& kept)
+{
+    if (kept.size() < kBaseHeader) return {};
+    const auto* h = reinterpret_cast<const unsigned char*>(kept.data());
+    const std::size_t n = U16(h + 0x21);
+    const std::size_t at = (h[0x39] >= 5 ? kDataHeader : kBaseHeader) + 6 * n + 4;
+    const std::size_t length = h[0x39] >= 12 ? 261 : 79;
+    if (kept.size() < at + length) return {};
+    const std::string name = kept.substr(at, length);
+    return name.substr(0, name.find('\0'));
+}
+
 } // namespace
 
 ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_unique<State>(shape))
 {
     State& s = *state_;
-    s.problem = Unwritable(s);
+    int code = kOk;
+    s.problem = Unwritable(s, code);
     if (!s.problem.empty()) {
-        s.error = kErrStatement;
+        s.error = code;
         return;
     }
     if (s.hasMemo) {
@@ -903,9 +1069,49 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
         names += '\0';
     }
     const std::size_t realHeader = descriptors + n * 2 + 4 + n * 4 + tableNameLength + names.size() + n * 2 + 9;
-    const std::size_t headerSize = (realHeader + 0x7FF) / 0x800 * 0x800;
+    // A table written back keeps the header it was read with but for the
+    // bytes this engine owns (sizes, counts, blocks, key, protection,
+    // version, autoincrement, code page): its sort order, its table name
+    // and whatever else the engine does not know stay as they were. Where
+    // its fields are no longer the header's, the fixed part and the table
+    // name are kept and the rest is laid out anew.
+    const std::string& kept = t.header;
+    const bool sameLayout = SameLayout(kept, t, names);
+    const std::size_t headerSize =
+        sameLayout && kept.size() >= realHeader ? kept.size() : (realHeader + 0x7FF) / 0x800 * 0x800;
     std::string file(headerSize + blocks * blockSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(file.data());
+    std::memcpy(h, kept.data(), std::min(kept.size(), sameLayout ? headerSize : kBaseHeader));
+    if (kept.empty()) {
+        h[0x2D] = 2;
+        h[0x2E] = 1;
+        h[0x3E] = 0x1F;
+        h[0x3F] = 0x0F;
+        h[0x56] = 0x20;
+    }
+    if (!sameLayout) {
+        Put16(h + 0x51, static_cast<unsigned>(realHeader));
+        if (dataHeader) {
+            Put16(h + 0x58, 0x0100u | static_cast<unsigned>(version));
+            Put16(h + 0x5A, 0x0100u | static_cast<unsigned>(version));
+            Put16(h + 0x64, static_cast<unsigned>(n + 1));
+            Put16(h + 0x68, static_cast<unsigned>(n));
+            h[0x6C] = 1;
+            h[0x6D] = 1;
+        }
+        std::size_t at = descriptors;
+        for (const ParadoxField& field : t.fields) {
+            h[at++] = static_cast<unsigned char>(field.type);
+            h[at++] = static_cast<unsigned char>(field.size);
+        }
+        at += 4 + n * 4;
+        const std::string name = KeptTableName(kept);
+        std::memcpy(h + at, name.data(), std::min(name.size(), tableNameLength - 1));
+        at += tableNameLength;
+        std::memcpy(h + at, names.data(), names.size());
+        at += names.size();
+        for (std::size_t i = 0; i < n; ++i, at += 2) Put16(h + at, static_cast<unsigned>(i + 1));
+    }
     Put16(h + 0x00, static_cast<unsigned>(recordSize));
     Put16(h + 0x02, static_cast<unsigned>(headerSize));
     h[0x04] = static_cast<unsigned char>(t.fileType == 0 ? 0 : 2);
@@ -917,37 +1123,16 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     Put16(h + 0x10, static_cast<unsigned>(blocks));
     Put16(h + 0x21, static_cast<unsigned>(n));
     Put16(h + 0x23, static_cast<unsigned>(t.keyFields));
-    h[0x2D] = 2;
-    h[0x2E] = 1;
     h[0x39] = static_cast<unsigned char>(version);
     Put16(h + 0x3A, static_cast<unsigned>(blocks));
-    h[0x3E] = 0x1F;
-    h[0x3F] = 0x0F;
     Put32(h + 0x49, static_cast<std::uint32_t>(t.autoIncrement));
-    Put16(h + 0x51, static_cast<unsigned>(realHeader));
-    h[0x56] = 0x20;
     if (dataHeader) {
         Put32(h + 0x25, kSecondWord);
-        Put16(h + 0x58, 0x0100u | static_cast<unsigned>(version));
-        Put16(h + 0x5A, 0x0100u | static_cast<unsigned>(version));
         Put32(h + 0x5C, t.encryption);
-        Put16(h + 0x64, static_cast<unsigned>(n + 1));
-        Put16(h + 0x68, static_cast<unsigned>(n));
         Put16(h + 0x6A, static_cast<unsigned>(t.codePage));
-        h[0x6C] = 1;
-        h[0x6D] = 1;
     } else {
         Put32(h + 0x25, t.encryption);
     }
-    std::size_t at = descriptors;
-    for (const ParadoxField& field : t.fields) {
-        h[at++] = static_cast<unsigned char>(field.type);
-        h[at++] = static_cast<unsigned char>(field.size);
-    }
-    at += 4 + n * 4 + tableNameLength;
-    std::memcpy(h + at, names.data(), names.size());
-    at += names.size();
-    for (std::size_t i = 0; i < n; ++i, at += 2) Put16(h + at, static_cast<unsigned>(i + 1));
 
     // The records, block after block.
     for (std::size_t b = 0; b < blocks; ++b) {

@@ -6,6 +6,7 @@
 extern "C" {
 #include <paradox.h>
 }
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -339,14 +340,14 @@ ParadoxTable Keyed()
 // them and converts the rest: the files it writes are, byte for byte, those
 // of the whole table written anew from its rows. Records that would come
 // out otherwise when written anew (a time with milliseconds, bytes after a
-// text's end, a logical byte, a number that is none, a row without its
-// number, a memo text in the memo file), every kind of change and a field
+// text's end, a logical byte, a row without its number, a memo text in
+// the memo file), every kind of change and a field
 // named like SQLite's rowid (whose values once ordered the rows written) are
 // cases.
 TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
 {
     // Field offsets in a record of Keyed(), and its third record.
-    const std::size_t name = 4, at = 14, yes = 18, value = 19, seq = 27, note = 31, recordSize = 46;
+    const std::size_t name = 4, at = 14, yes = 18, seq = 27, note = 31, recordSize = 46;
     const std::size_t third = 0x800 + 6 + 2 * recordSize;
     auto put32 = [](std::string& b, std::size_t offset, std::uint32_t raw) {
         for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<char>(raw >> (24 - 8 * i));
@@ -374,9 +375,6 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
          appendSeventh},
         {"a_logical_byte_of_another_value", nullptr, [&](std::string& b) { b[third + yes] = '\x85'; }, insertSeventh,
          appendSeventh},
-        {"a_number_that_is_none", nullptr,
-         [&](std::string& b) { b.replace(third + value, 8, std::string("\xFF\xF8\0\0\0\0\0\0", 8)); },
-         insertSeventh, appendSeventh},
         {"a_row_without_its_number", nullptr, [&](std::string& b) { put32(b, third + seq, 0); }, insertSeventh,
          appendSeventh},
         {"bytes_after_a_memo_text_in_the_record", nullptr, [&](std::string& b) { b[third + note + 4] = 'x'; },
@@ -573,6 +571,75 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
     }
 }
 
+// A write-back keeps every header byte the engine does not own: the sort
+// order, the table name (as pxlib reads them too), bytes the engine knows
+// nothing of, in the fixed part, between the descriptors and after the
+// field names. A table keyed by text in a sort order other than the bytes'
+// (by which the engine sorts) is refused for writing and left as it was.
+TEST_F(ParadoxTableTest, AWriteBackKeepsTheHeaderBytesTheEngineDoesNotOwn)
+{
+    const struct {
+        const char* name;
+        bool keyed;
+        bool textKey;
+        unsigned char sortOrder;
+        int written; // the engine's code for an update
+    } cases[] = {
+        {"without_a_key", false, false, 0xB7, kOk},
+        {"keyed_by_a_number", true, false, 0xB7, kOk},
+        {"keyed_by_text_in_byte_order", true, true, 0x00, kOk},
+        {"keyed_by_text_in_another_order", true, true, 0xB7, kErrNotSupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File(c.name), table = folder + "/KEYED.DB";
+        fs::create_directory(folder);
+        ParadoxTable t;
+        t.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("Nr", ParadoxType::Long)};
+        if (!c.textKey) std::swap(t.fields[0], t.fields[1]);
+        t.keyFields = c.keyed ? 1 : 0;
+        t.fileType = c.keyed ? 0 : 2;
+        for (int i = 1; i <= 3; ++i) {
+            t.rows.push_back({T(("n" + std::to_string(i)).c_str()), I(i)});
+            if (!c.textKey) std::swap(t.rows.back()[0], t.rows.back()[1]);
+        }
+        Write(table, t);
+        std::string bytes = Bytes(table);
+        const std::size_t pointers = 0x78 + 2 * 2, tableName = pointers + 4 + 4 * 2, tail = tableName + 261 + 8 + 2 * 2;
+        bytes[0x29] = static_cast<char>(c.sortOrder);
+        for (std::size_t at : {std::size_t{0x14}, std::size_t{0x2A}, std::size_t{0x4F}, std::size_t{0x60},
+                               std::size_t{0x63}, pointers, pointers + 11, tail, tail + 8, std::size_t{0x7FF}})
+            bytes[at] = '\x5A';
+        bytes.replace(tableName, 5, "KEYED");
+        Overwrite(table, bytes);
+
+        std::unique_ptr<LegacyDatabase> own;
+        ASSERT_EQ(LegacyDatabase::Open(folder, own), kOk);
+        EXPECT_EQ(own->Execute("UPDATE {0} SET Name = 'x' WHERE Nr = 2", {"KEYED"}, {}), c.written)
+            << own->LastMessage();
+        if (c.written != kOk) {
+            EXPECT_TRUE(Bytes(table) == bytes);
+            continue;
+        }
+        ASSERT_EQ(own->Execute("INSERT INTO {0} (Name, Nr) VALUES ('n4', 4)", {"KEYED"}, {}), kOk)
+            << own->LastMessage();
+        // Of the header only the record count, the engine's own, changed.
+        const std::string header = Bytes(table).substr(0, 0x800);
+        std::vector<std::size_t> changed;
+        for (std::size_t at = 0; at < 0x800; ++at)
+            if (header[at] != bytes[at]) changed.push_back(at);
+        EXPECT_EQ(changed, std::vector<std::size_t>{0x06});
+        EXPECT_EQ(header[0x06], 4);
+
+        pxdoc_t* doc = PX_new();
+        ASSERT_GE(PX_open_file(doc, table.c_str()), 0);
+        EXPECT_STREQ(doc->px_head->px_tablename, "KEYED");
+        EXPECT_EQ(static_cast<unsigned char>(doc->px_head->px_sortorder), c.sortOrder);
+        PX_close(doc);
+        PX_delete(doc);
+    }
+}
+
 // A live answer changes exactly the records it was told to, also where a
 // field takes a name SQLite gives the working copy's row numbers (and the
 // field's values repeat or are blank). Where the fields take every such
@@ -705,8 +772,9 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"memo_file_cut", [&](std::string&, std::string& m) { m.resize(4096); }, "memo"},
         {"memo_file_missing", [&](std::string&, std::string& m) { m = "<none>"; }, "memo"},
         {"memo_block_type_changed", [&](std::string&, std::string& m) { m[4096] = 9; }, "memo"},
-        {"date_beyond_9999", [&](std::string& b, std::string&) { b[block1 + 6 + 30] = static_cast<char>(0xFF); },
-         "date"},
+        {"field_name_repeated",
+         [&](std::string& b, std::string&) { b.replace(b.find(std::string("Count\0", 6)), 5, "LEVEL"); },
+         "field name"},
         {"garbage", [](std::string& b, std::string&) { b.assign(5000, '\x7f'); }, ""},
     };
     ASSERT_GE(std::size(cases), 20u);
@@ -722,16 +790,134 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         EXPECT_EQ(db->LastMessage(), "file is not a database");
         EXPECT_EQ(db->Execute("DELETE FROM {0}", {c.name}, {}), kErrStatement);
         EXPECT_EQ(Bytes(file), db1);
+        // The check finds every damage a read would, the memo file's too.
         std::string message, damage;
-        const int checked = CheckParadoxTable(file, message, &damage);
-        if (checked == kOk) {
-            // Damage only the values show: the memo file and the dates.
-            EXPECT_TRUE(std::string(c.found) == "memo" || std::string(c.found) == "date") << damage;
-        } else {
-            EXPECT_EQ(checked, kErrStatement);
-            EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
-            EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
+        EXPECT_EQ(CheckParadoxTable(file, message, &damage), kErrStatement);
+        EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
+        EXPECT_EQ(damage.rfind(std::string(c.name) + ".DB: ", 0), 0u) << damage;
+    }
+    // Nor is a table with two fields of one name ever written.
+    ParadoxTable twice;
+    twice.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("NAME", ParadoxType::Long)};
+    std::string message;
+    EXPECT_EQ(WriteParadoxTable(dir.File("TWICE.DB"), twice, message), kErrStatement);
+    EXPECT_FALSE(fs::exists(dir.File("TWICE.DB")));
+}
+
+// A table or memo file stretched beyond what its header allows (sparse
+// files, which cost no disk) is refused as damaged without being read
+// whole, and stays as it was.
+TEST_F(ParadoxTableTest, AFileLargerThanItsHeaderAllowsIsRefusedUnread)
+{
+    const std::uintmax_t gib = 1ull << 30;
+    const struct {
+        const char* name;
+        const char* file; // the file stretched
+        std::uintmax_t size; // its new size; 0: one byte more
+        const char* found;
+        char blockSize = 4; // the header's block size in KiB
+    } cases[] = {
+        {"ONEMORE", ".DB", 0, "larger than its header allows"},
+        {"TABLE3G", ".DB", 3 * gib, "larger than its header allows"},
+        {"MEMO5G", ".MB", 5 * gib, "memo file larger"},
+        {"NOBLOCKSIZE2G", ".DB", 2 * gib, "block size", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = dir.File(std::string(c.name) + ".DB");
+        Write(table, EveryType());
+        std::string header = Bytes(table);
+        header[5] = c.blockSize;
+        Overwrite(table, header);
+        const std::string file = dir.File(std::string(c.name) + c.file);
+        fs::resize_file(file, c.size ? c.size : fs::file_size(file) + 1);
+        const std::uintmax_t size = fs::file_size(file);
+        std::unique_ptr<Answer> answer;
+        EXPECT_EQ(db->Query("SELECT COUNT(*) FROM {0}", {c.name}, {}, answer), kErrStatement);
+        EXPECT_EQ(db->LastMessage(), "file is not a database");
+        std::string message, damage;
+        EXPECT_EQ(CheckParadoxTable(dir.File(std::string(c.name) + ".DB"), message, &damage), kErrStatement);
+        EXPECT_NE(damage.find(c.found), std::string::npos) << damage;
+        EXPECT_EQ(fs::file_size(file), size);
+        fs::remove(file);
+    }
+}
+
+// A value the engine does not write (a day before the year 100 or after
+// 9999, a time outside the day, a number that is none) makes only its own
+// field unreadable: the table and the row's other fields read as stored,
+// the field as a text no reader takes for a value of its type. Writing the
+// row back is refused and leaves the file as it was; without that row the
+// table is written again.
+TEST_F(ParadoxTableTest, AValueTheEngineDoesNotWriteLeavesTheTableReadable)
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Nr", ParadoxType::Long), MakeField("Born", ParadoxType::Date),
+                MakeField("At", ParadoxType::Time), MakeField("Value", ParadoxType::Number)};
+    t.rows = {{I(1), T("1950-05-05"), T("08:00:00"), 1.5},
+              {I(2), T("1960-06-06"), T("09:00:00"), 2.5},
+              {I(3), T("1970-07-07"), T("10:00:00"), 3.5}};
+    // The second record's fields in the file (a header of 0x800 bytes).
+    const std::size_t second = 0x800 + 6 + 20;
+    auto integer = [](std::int64_t value) {
+        const auto raw = static_cast<std::uint32_t>(value) ^ 0x80000000u;
+        return std::string{static_cast<char>(raw >> 24), static_cast<char>(raw >> 16), static_cast<char>(raw >> 8),
+                           static_cast<char>(raw)};
+    };
+    const struct {
+        const char* name;
+        const char* column;
+        std::size_t at;     // the field in the record
+        std::string stored; // its bytes
+        const char* read;
+    } cases[] = {
+        {"a_day_of_the_year_50", "Born", 4, integer(17957), "0050-03-01"},
+        {"the_first_day_of_the_calendar", "Born", 4, integer(1), "0001-01-01"},
+        {"day_zero", "Born", 4, integer(0), "0000-12-31"},
+        {"a_day_before_the_year_0", "Born", 4, integer(-366), "-0001-12-31"},
+        {"the_day_after_9999", "Born", 4, integer(3652060), "10000-01-01"},
+        {"the_largest_day", "Born", 4, integer(2147483647), "5879611-07-11"},
+        {"a_whole_day", "At", 8, integer(86400000), "24:00:00"},
+        {"a_second_before_midnight", "At", 8, integer(-1000), "-00:00:01"},
+        {"the_largest_time", "At", 8, integer(2147483647), "596:31:23"},
+        {"a_number_that_is_none", "Value", 12, std::string("\xFF\xF8\0\0\0\0\0\1", 8), "NaN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File(c.name), table = folder + "/ODD.DB";
+        fs::create_directory(folder);
+        Write(table, t);
+        std::string bytes = Bytes(table);
+        bytes.replace(second + c.at, c.stored.size(), c.stored);
+        Overwrite(table, bytes);
+
+        std::unique_ptr<LegacyDatabase> own;
+        ASSERT_EQ(LegacyDatabase::Open(folder, own), kOk);
+        std::unique_ptr<Answer> answer;
+        ASSERT_EQ(own->Query(std::string("SELECT Nr, Born, At, Value, typeof(") + c.column + ") FROM {0} ORDER BY Nr",
+                             {"ODD"}, {}, answer),
+                  kOk)
+            << own->LastMessage();
+        std::vector<Row> rows;
+        for (Row row; answer->NextRow(row) == kOk;) rows.push_back(row);
+        ASSERT_EQ(rows.size(), 3u);
+        for (std::size_t r = 0; r < 3; ++r) {
+            Row expected = t.rows[r];
+            expected.push_back(T(c.at == 12 ? "real" : "text"));
+            if (r == 1) {
+                expected[c.at == 4 ? 1 : c.at == 8 ? 2 : 3] = T(c.read);
+                expected[4] = T("text");
+            }
+            EXPECT_EQ(rows[r], expected) << "row " << r;
         }
+        EXPECT_EQ(own->Execute("UPDATE {0} SET Value = 9 WHERE Nr = 3", {"ODD"}, {}), kErrInvalidValue);
+        EXPECT_NE(own->LastMessage().find(c.column), std::string::npos) << own->LastMessage();
+        EXPECT_EQ(Bytes(table), bytes);
+        ASSERT_EQ(own->Execute("DELETE FROM {0} WHERE Nr = 2", {"ODD"}, {}), kOk) << own->LastMessage();
+        ParadoxTable back;
+        std::string message;
+        ASSERT_EQ(ReadParadoxTable(table, back, message), kOk) << message;
+        EXPECT_EQ(back.rows, (std::vector<Row>{t.rows[0], t.rows[2]}));
     }
 }
 
@@ -766,8 +952,8 @@ TEST_F(ParadoxTableTest, AFailedReplacementLeavesTheTableAsItWas)
         EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
-// A folder where a table or its memo file should be: refused with the
-// engine's code, never an exception out of the read.
+// A folder (or a pipe) where a table or its memo file should be: refused
+// with the engine's code, never an exception out of the read nor a wait.
 TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
 {
     fs::create_directory(dir.File("FOLDER.DB"));
@@ -782,6 +968,12 @@ TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
     EXPECT_NE(ReadParadoxTable(dir.File("EVERY.DB"), read, message), kOk);
     EXPECT_NE(db->Execute("UPDATE {0} SET Name = 'neu' WHERE Nr = 1", {"EVERY"}, {}), kOk);
     EXPECT_TRUE(fs::is_directory(dir.File("EVERY.MB")));
+
+    // Nor does a pipe in place of the memo file keep the reader waiting.
+    fs::remove(dir.File("EVERY.MB"));
+    ASSERT_EQ(::mkfifo(dir.File("EVERY.MB").c_str(), 0600), 0);
+    EXPECT_EQ(ReadParadoxTable(dir.File("EVERY.DB"), read, message), kErrStatement);
+    EXPECT_EQ(CheckParadoxTable(dir.File("EVERY.DB"), message), kErrStatement);
 }
 
 // Two processes hand out numbers from one row: none is lost or repeated.
