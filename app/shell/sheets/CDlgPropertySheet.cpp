@@ -123,6 +123,20 @@ bool CDlgPropertySheet::HasPages() const
     return m_pCurrent && (m_pCurrent->state == PS_LISTED || m_pCurrent->state == PS_ACTIVE);
 }
 
+void CDlgPropertySheet::TakeFocus()
+{
+    if (isHidden()) return;
+    raise();
+    activateWindow();
+    // The page's window passes the focus on to its first control.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 CDlgPropertySheet::PageState CDlgPropertySheet::CurrentState() const
 {
     return m_pCurrent ? m_pCurrent->state : PS_NEW;
