@@ -71,6 +71,7 @@ protected:
         ASSERT_EQ(ComObject<FakeReport>::Create(report.ReleaseAndGetAddressOf()), S_OK);
         frame = std::make_unique<QWidget>();
         view = std::make_unique<TestView>();
+        earlier = std::make_unique<TestView>();
         frame->setGeometry(40, 40, 900, 700);
         frame->show();
         frame->activateWindow();
@@ -80,15 +81,20 @@ protected:
     {
         if (window) {
             window->RemoveView(view.get());
+            window->RemoveView(earlier.get());
             window.reset();
         }
     }
-    // Shows the settings window with the report's page as its menu item does.
+    // Shows the settings window with the report's page as its menu item
+    // does, after another report's page, which then waits out of sight.
     CDlgReportSettings& Show(const CLSID& page)
     {
-        report->settingsPage = &page;
         window = std::make_unique<CDlgReportSettings>(&context, frame.get());
         EXPECT_TRUE(window->Create());
+        report->settingsPage = &VELGRAPHREPORTSLib::CLSID_CoReportAvgDayPropertyPage;
+        window->AddView(earlier.get(), {static_cast<IUnknown*>(static_cast<IOrvReportSettings*>(report.Get()))});
+        window->ShowView(earlier.get());
+        report->settingsPage = &page;
         window->AddView(view.get(), {static_cast<IUnknown*>(static_cast<IOrvReportSettings*>(report.Get()))});
         window->ShowView(view.get());
         EXPECT_EQ(window->SetVisible(CDlgPropertySheet::SW_SHOW), TRUE);
@@ -96,10 +102,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return *window;
     }
-    // The control of the window's control `id`: where the keys go.
+    // The site of control `id` on the shown page (the other page waits out of sight).
+    platform::ui::ControlSite* Site(unsigned id) const
+    {
+        for (auto* site : window->findChildren<platform::ui::ControlSite*>(QString::number(id)))
+            if (window->rect().contains(site->mapTo(window.get(), QPoint(0, 0)))) return site;
+        return nullptr;
+    }
+    // Its control: where the keys go.
     QWidget* Control(unsigned id) const
     {
-        auto* site = window->findChild<platform::ui::ControlSite*>(QString::number(id));
+        platform::ui::ControlSite* site = Site(id);
         return site ? site->ControlWidget() : nullptr;
     }
 
@@ -109,7 +122,7 @@ protected:
     S_APP_CONTEXT context;
     ComPtr<ComObject<FakeReport>> report;
     std::unique_ptr<QWidget> frame; // the main window the settings window belongs to
-    std::unique_ptr<TestView> view;
+    std::unique_ptr<TestView> view, earlier;
     std::unique_ptr<CDlgReportSettings> window;
 };
 
@@ -161,8 +174,7 @@ TEST_F(SettingsKeysOnX, OnThePlacesPageTheKeysReachEveryStopAndTheArrowsWork)
         Key(step.key);
         EXPECT_TRUE(FocusReaches(step.focused)) << FocusName();
     }
-    auto* site = window->findChild<platform::ui::ControlSite*>(QString::number(kPlaceTabs));
-    const platform::com::Variant shown = site->Driver().Get(PelControlsLib::PelTabsDisp::SelectedTab);
+    const platform::com::Variant shown = Site(kPlaceTabs)->Driver().Get(PelControlsLib::PelTabsDisp::SelectedTab);
     EXPECT_EQ(shown.vt == VT_I2 ? shown.iVal : -1, 1); // Right showed the second place
 }
 
