@@ -130,7 +130,13 @@ void CWndWrapperBase::SetFont(IDispatch* font) const { SetDispatchProperty(Stock
 CWndWrapperBase::OLE_COLOR CWndWrapperBase::GetForeColor() const { return GetProperty<OLE_COLOR>(Stock::ForeColor); }
 void CWndWrapperBase::SetForeColor(OLE_COLOR color) const { SetProperty(Stock::ForeColor, color); }
 bool CWndWrapperBase::GetEnabled() const { return GetProperty<bool>(Stock::Enabled); }
-void CWndWrapperBase::SetEnabled(bool enabled) const { SetProperty(Stock::Enabled, enabled); }
+void CWndWrapperBase::SetEnabled(bool enabled) const
+{
+    SetProperty(Stock::Enabled, enabled);
+    // The window goes with its control: one created disabled takes the
+    // keyboard and the mouse once its control is enabled.
+    const_cast<CWndWrapperBase*>(this)->setEnabled(enabled);
+}
 LONG CWndWrapperBase::GetHWnd() const { return GetProperty<LONG>(Stock::hWnd); }
 void CWndWrapperBase::SetHWnd(LONG window) const { SetProperty(Stock::hWnd, window); }
 std::string CWndWrapperBase::GetCaption() const { return GetProperty<std::string>(Stock::Caption); }

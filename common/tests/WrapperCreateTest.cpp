@@ -82,6 +82,30 @@ TEST_F(WrapperCreate, TheWindowTakesNameStyleRectangleParentAndIdButNotClassName
     EXPECT_FALSE(hidden.isEnabled());
 }
 
+// A control created disabled and enabled later is usable: its window takes
+// the keyboard and the mouse as its control does; disabling it again
+// disables both.
+TEST_F(WrapperCreate, EnablingAControlMadeDisabledEnablesItsWindow)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool enabled; // what SetEnabled is given
+    };
+    const Case cases[] = {{"made disabled, enabled", WS_DISABLED, true},
+                          {"made enabled, disabled", 0, false},
+                          {"made disabled, left disabled", WS_DISABLED, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPelText text;
+        ASSERT_TRUE(text.Create(nullptr, "", WS_CHILD | WS_VISIBLE | c.style, {0, 0, 50, 20}, &host, 7));
+        text.SetEnabled(c.enabled);
+        EXPECT_EQ(text.GetEnabled(), c.enabled);
+        ASSERT_NE(text.ControlWidget(), nullptr);
+        EXPECT_EQ(text.ControlWidget()->isEnabled(), c.enabled);
+    }
+}
+
 TEST_F(WrapperCreate, TheStateComesFromThePersistenceFile)
 {
     const std::string file = dir.WriteFile("label.bag", SavedLabel());

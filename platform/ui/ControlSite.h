@@ -7,7 +7,8 @@
 // changes on; sinks the control's events by DISPID (Events()); forwards
 // property changes and edit requests to the nearest ControlHost with the
 // site's control id; tells a focus hook when the control gains or loses the
-// focus. Container units are pixels.
+// focus, and hands the focus it is given to a control that takes it.
+// Container units are pixels.
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ControlInterfaces.h"

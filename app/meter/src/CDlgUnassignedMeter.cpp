@@ -4,12 +4,20 @@
 #include "app/shell/views/RecordHolder.h"
 #include "VelMetaPatient/ProfileInterfaces.h"
 #include "VelUtilities/COrvMessageText.h"
+#include "VelUtilities/PelControls.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+
+namespace {
+
+constexpr QSize kTextSize(400, 56);
+constexpr int kTextInset = 2; // keeps the first letters off the box's edge
+
+} // namespace
 
 CDlgUnassignedMeter::CDlgUnassignedMeter(S_APP_CONTEXT* context, QWidget* parent)
     : CDlgAppBase(context, IDD, parent)
@@ -39,10 +47,20 @@ bool CDlgUnassignedMeter::OnInitDialog()
                                             platform::com::BstrToUtf8(info->pszLastName)};
     if (Find(*this, IDC_OK)) return true;
     setWindowTitle(QString::fromStdString(DialogText(IDD)));
-    auto* text1 = Label(*this, IDC_TEXT1,
-                        COrvMessageText::ExpandInserts(ProgramString(m_pAppContext, IDS_TEXT1), names), QSize(320, 40));
-    auto* text2 = Label(*this, IDC_TEXT2,
-                        COrvMessageText::ExpandInserts(ProgramString(m_pAppContext, IDS_TEXT2), names), QSize(320, 40));
+    // Each text wraps within its box, which holds three lines: room for the
+    // longest first and last names a patient can have.
+    auto text = [&](int id, std::uint32_t stringId) {
+        platform::ui::ControlSite* label = Label(*this, id, COrvMessageText::ExpandInserts(ProgramString(m_pAppContext, stringId), names),
+                                   kTextSize);
+        if (!label) return label;
+        label->Driver().Put(PelControlsLib::PelTextDisp::SingleLine, platform::com::Variant(false));
+        label->Driver().Put(PelControlsLib::PelTextDisp::TextPosition,
+                            platform::com::Variant(SHORT(PelControlsLib::posTopLeft)));
+        label->Driver().Put(PelControlsLib::PelTextDisp::TextXOffset, platform::com::Variant(SHORT(kTextInset)));
+        return label;
+    };
+    auto* text1 = text(IDC_TEXT1, IDS_TEXT1);
+    auto* text2 = text(IDC_TEXT2, IDS_TEXT2);
     auto* ok = Button(*this, IDC_OK, [this] { done(platform::ui::IDOK); });
     auto* cancel = Button(*this, IDC_CANCEL, [this] { done(platform::ui::IDCANCEL); });
     auto* help = Button(*this, IDC_HELP, [this] { DisplayHelp(0); });

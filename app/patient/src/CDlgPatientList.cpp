@@ -431,8 +431,11 @@ void CDlgPatientList::OnClickDelete()
         const long row = m_pGrid->FindRowByData(id);
         CheckResult(m_pAllPatients->DeletePatient(id));
         if (m_pOpenDocument && m_pOpenDocument->IsOpenPatient(id)) {
-            // The open patient is gone: from now on Cancel ends the program.
+            // The open patient is gone: its views close as closing the
+            // patient closes them, and from now on Cancel ends the program.
+            CDocPatient* const closed = m_pOpenDocument;
             m_pOpenDocument = nullptr;
+            closed->CloseDocument();
             SetCancelCaption();
             if (m_pAppContext->pMainFrame) m_pAppContext->pMainFrame->SetDefaultTitle();
         }

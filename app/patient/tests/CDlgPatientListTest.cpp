@@ -783,6 +783,41 @@ TEST_F(PatientList, DeletingTheOpenPatientMakesCancelEndTheProgram)
     EXPECT_EQ(RowsOfPatient(adams), "");
 }
 
+// Deleting the patient open in the main window closes its views while the
+// list is still up, as closing the patient does: nothing of the deleted
+// patient stays on screen with its commands at hand.
+TEST_F(PatientList, DeletingTheOpenPatientClosesItsViews)
+{
+    const std::uint32_t adams = StorePatient("Ann", "Adams", MakeDate(1970, 1, 1));
+    StorePatient("Ann", "Clark", MakeDate(1970, 1, 1));
+    struct Case {
+        const char* name;
+        int row; // of the deleted patient, in the list sorted by name
+        bool viewsStay;
+    };
+    for (const Case& c : {Case{"another patient", 2, true}, Case{"the open patient", 1, false}}) {
+        SCOPED_TRACE(c.name);
+        OpenInMainWindow(adams);
+        bool active = false;
+        std::size_t views = 0;
+        answers->Push([&](QDialog& dialog) {
+            CListBoxGrid* grid = Grid(dialog);
+            ASSERT_NE(grid, nullptr);
+            platform::grid::grid_testing::ClickCell(*grid, c.row, 1);
+            answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kYes));
+            Click(dialog, L::IDC_DELETE);
+            active = frame->GetActiveView() != nullptr;
+            views = document->GetViews().size();
+            Click(dialog, L::IDC_CANCEL);
+        });
+        CDlgPatientList list(&context, nullptr);
+        list.DoModal();
+        EXPECT_EQ(active, c.viewsStay);
+        EXPECT_EQ(views, c.viewsStay ? 1u : 0u);
+        TearDownMainWindow();
+    }
+}
+
 // ---- failures ----------------------------------------------------------------------
 
 // Without the patient store the list cannot be made: the failure is logged

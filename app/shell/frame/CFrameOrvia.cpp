@@ -355,7 +355,11 @@ void CFrameOrvia::OnToggleSettingsBar()
     settingsOn_ = !settingsOn_;
     if (!settingsBar_) return;
     ShowBar(*settingsBar_, settingsOn_);
-    if (settingsOn_) StackSettingsBar();
+    if (!settingsOn_) return;
+    StackSettingsBar();
+    // Asked for by the user: the window takes the keyboard, so its settings
+    // can be changed by keys at once.
+    settingsBar_->TakeFocus();
 }
 
 void CFrameOrvia::OnToggleLegendBar()

@@ -123,6 +123,22 @@ bool CDlgPropertySheet::HasPages() const
     return m_pCurrent && (m_pCurrent->state == PS_LISTED || m_pCurrent->state == PS_ACTIVE);
 }
 
+void CDlgPropertySheet::TakeFocus()
+{
+    if (isHidden()) return;
+    raise();
+    activateWindow();
+    // The shown page's window passes the focus on to its first control; the
+    // pages of other views wait out of sight and are passed by.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) &&
+            rect().intersects(QRect(w->mapTo(this, QPoint(0, 0)), w->size()))) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 CDlgPropertySheet::PageState CDlgPropertySheet::CurrentState() const
 {
     return m_pCurrent ? m_pCurrent->state : PS_NEW;

@@ -65,6 +65,9 @@ public:
     BOOL SetVisible(UINT showCommand);
     // The active view's report control offers a page (the bar's toggle is enabled by it).
     bool HasPages() const;
+    // A shown window comes forward and takes the keyboard on its page's first
+    // control, as when the user asks for it; a hidden one stays as it is.
+    void TakeFocus();
 
     // The site the pages talk to; it lives as long as the window.
     IPropertyPageSite* GetPageSite() { return &m_xPropertyPageSite; }

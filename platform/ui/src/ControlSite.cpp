@@ -174,7 +174,13 @@ HRESULT ControlSite::Attach(IUnknown* control)
         HWND window = 0;
         hr = windowed->CreateControlWindow(WindowHandle(this), &bounds, &window);
     }
-    if (FAILED(hr)) Destroy();
+    if (FAILED(hr)) {
+        Destroy();
+        return hr;
+    }
+    // Focusing the site focuses the control, where the keys are taken and
+    // the focus is drawn; the site itself never holds it.
+    if (QWidget* own = ControlWidget(); own && own->focusPolicy() != Qt::NoFocus) setFocusProxy(own);
     return hr;
 }
 
@@ -188,6 +194,7 @@ void ControlSite::Destroy()
             windowed->Close();
     }
     eventsCookie_ = notifyCookie_ = 0;
+    setFocusProxy(nullptr);
     control_.Reset();
     if (site_) site_->owner = nullptr;
     site_.Reset();

@@ -188,27 +188,34 @@ bool CDiaryDataRecordDlg::BuildControls()
             if (!radio(controlLevels_[level], unsigned(IDC_CONTROL_NONE + level), 1,
                        Rect(126 + level * 90, 112, 86, 24)))
                 return false;
-        label(kInsulinLabel, 12, 144, 110);
-        label(kDoseLabel, 354, 144 - 22, 90);
+        // The dose column's heading has a line of its own below the
+        // control-solution levels, clear of their buttons.
+        constexpr int kInsulinTop = 164;
+        label(kDoseLabel, 354, kInsulinTop - 26, 90);
+        label(kInsulinLabel, 12, kInsulinTop, 110);
         for (int k = 0; k < 3; ++k) {
-            if (!combo(insulins_[k], unsigned(kInsulinIds[k]), Rect(126, 144 + k * 32, 220, 26)) ||
-                !spinEdit(doses_[k], unsigned(kDoseIds[k]), Rect(354, 144 + k * 32, 90, 26)))
+            if (!combo(insulins_[k], unsigned(kInsulinIds[k]), Rect(126, kInsulinTop + k * 32, 220, 26)) ||
+                !spinEdit(doses_[k], unsigned(kDoseIds[k]), Rect(354, kInsulinTop + k * 32, 90, 26)))
                 return false;
         }
-        label(kCarbLabel, 12, 244, 110);
-        if (!spinEdit(carbs_, IDC_CARBS, Rect(126, 244, 84, 26)) || !unitText(carbUnitText_, IDC_CARB_UNIT, 244))
+        constexpr int kCarbTop = kInsulinTop + 100;
+        label(kCarbLabel, 12, kCarbTop, 110);
+        if (!spinEdit(carbs_, IDC_CARBS, Rect(126, kCarbTop, 84, 26)) ||
+            !unitText(carbUnitText_, IDC_CARB_UNIT, kCarbTop))
             return false;
-        label(kExerciseLabel, 12, 278, 110);
+        label(kExerciseLabel, 12, kCarbTop + 34, 110);
         for (int type = 0; type < 4; ++type)
-            if (!radio(exercises_[type], unsigned(IDC_EXERCISE_NONE + type), 2, Rect(126 + type * 90, 278, 86, 24)))
+            if (!radio(exercises_[type], unsigned(IDC_EXERCISE_NONE + type), 2,
+                       Rect(126 + type * 90, kCarbTop + 34, 86, 24)))
                 return false;
-        label(kDurationLabel, 12, 310, 110);
-        if (!spinEdit(hours_, IDC_HOURS, Rect(126, 310, 64, 26)) ||
-            !spinEdit(minutes_, IDC_MINUTES, Rect(196, 310, 64, 26)))
+        label(kDurationLabel, 12, kCarbTop + 66, 110);
+        if (!spinEdit(hours_, IDC_HOURS, Rect(126, kCarbTop + 66, 64, 26)) ||
+            !spinEdit(minutes_, IDC_MINUTES, Rect(196, kCarbTop + 66, 64, 26)))
             return false;
-        label(kEventsLabel, 12, 344, 110);
+        label(kEventsLabel, 12, kCarbTop + 100, 110);
         for (int e = 0; e < 4; ++e)
-            if (!combo(events_[e], unsigned(kEventIds[e]), Rect(126 + (e % 2) * 196, 344 + (e / 2) * 32, 190, 26)))
+            if (!combo(events_[e], unsigned(kEventIds[e]),
+                       Rect(126 + (e % 2) * 196, kCarbTop + 100 + (e / 2) * 32, 190, 26)))
                 return false;
         if (!push(store_, IDC_STORE, 12) || !push(cancel_, IDC_CANCEL, 46) || !push(help_, IDC_HELP, 80)) return false;
     } catch (const com::ComError& error) {
@@ -242,7 +249,7 @@ bool CDiaryDataRecordDlg::BuildControls()
         if (!inDurationUpdate_ && WithoutBlanks(minutes_->Get_Text()).size() > 1) NormaliseMinutes();
     });
     exercises_[0]->Events().On(PelRadioDisp::ChangeValue, [this](bool) { UpdateExerciseDuration(); });
-    setFixedSize(624, 420);
+    setFixedSize(624, 440);
     built_ = true;
     return true;
 }

@@ -142,6 +142,25 @@ TEST_F(RecordDialog, AddingStartsFromTheDefaultRecordWithEverythingOpen)
               ui::IDCANCEL);
 }
 
+// Every label and control lies whole inside the dialog, and none covers
+// another: each text is read beside the field it names.
+TEST_F(RecordDialog, NoLabelOrControlCoversAnother)
+{
+    Run(-1, [](D& d) {
+        std::vector<const QWidget*> parts;
+        for (const QWidget* child : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden()) parts.push_back(child);
+        ASSERT_FALSE(parts.empty());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const QRect a = parts[i]->geometry();
+            EXPECT_TRUE(d.rect().contains(a)) << parts[i]->objectName().toStdString();
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(a.intersects(parts[j]->geometry()))
+                    << parts[i]->objectName().toStdString() << " covers " << parts[j]->objectName().toStdString();
+        }
+    });
+}
+
 // A new record is typed from the first key: the dialog opens with the
 // keyboard in the date, so digits typed at once fill it.
 TEST_F(RecordDialog, AddingTakesTheTypedDateFromTheFirstKey)

@@ -123,6 +123,8 @@ void CReportSettingsPage::OnNotify(unsigned id, unsigned code)
     if (initialising_) return;
     const bool fromGroup = id == IDC_DATE_RANGE_GROUP;
     CDlgOrvContained* other = fromGroup ? dialog_ : static_cast<CDlgOrvContained*>(group_.get());
+    // A page with the group alone runs its Tab order round within the group.
+    if (!other) other = group_.get();
     switch (code) {
     case CDlgOrvContained::NOTIFY_SHIFT_TAB:
         if (other) other->SetFocusToTab(false);

@@ -3,6 +3,7 @@
 // report's own changes shown again, help and the Tab cycle.
 #include "PageFixture.h"
 
+#include "VelUtilities/CPelPush.h"
 #include "platform/ui/Notifications.h"
 
 #include <algorithm>
@@ -322,6 +323,72 @@ TEST_F(SettingsPages, OnThePlacesPageTabRunsFromTheGroupIntoTheTabsAndBack)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(Holds(p.Group()));
     EXPECT_FALSE(Dirty());
+}
+
+// On a page with the date-range group alone, Tab and Shift+Tab run round
+// the group's controls: from the ranges to "Select Dates..." and back.
+TEST_F(SettingsPages, OnTheRangeOnlyPageTabRunsRoundTheGroup)
+{
+    report->range = DATERANGE_RANGE; // the group's dates button is enabled
+    auto& p = Open<CoReportTimeRangeOnlyPropertyPage>();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    CDlgReportDateRangeGroup* group = p.Group();
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->SelectRangeButton()->ControlWidget()->isEnabled());
+    QWidget* const ranges = group->RangeCombo()->ControlWidget();
+    QWidget* const dates = group->SelectRangeButton()->ControlWidget();
+    struct Step {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focused;
+    };
+    const Step steps[] = {{"Tab from the ranges", Qt::NoModifier, dates},
+                          {"Tab from the button", Qt::NoModifier, ranges},
+                          {"Shift+Tab from the ranges", Qt::ShiftModifier, dates},
+                          {"Shift+Tab from the button", Qt::ShiftModifier, ranges}};
+    group->SetFocusToTab(true);
+    ASSERT_EQ(QApplication::focusWidget(), ranges);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), step.focused);
+    }
+}
+
+// Each stop Tab reaches on the places page is the control itself, where
+// the focus shows and the arrows work: Right shows the next place, Down
+// picks the next graph type.
+TEST_F(SettingsPages, OnThePlacesPageTheTabsAndTheTypeTakeTheArrows)
+{
+    report->onePage = true;
+    report->range = DATERANGE_PAST_14_DAYS;
+    auto& p = Open<CoReportOnePageSummaryPropertyPage>();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    CDlgGraphTab* tabs = p.TabDialog();
+    ASSERT_NE(tabs, nullptr);
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        platform::ui::ControlSite* focused; // whose control then holds the focus
+    };
+    const Step steps[] = {{"Tab from the group", Qt::Key_Tab, Qt::NoModifier, &tabs->Tabs()},
+                          {"Tab from the tabs", Qt::Key_Tab, Qt::NoModifier, &tabs->TypeCombo()},
+                          {"Shift+Tab from the type", Qt::Key_Tab, Qt::ShiftModifier, &tabs->Tabs()}};
+    p.Group()->SetFocusToTab(true);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), step.focused->ControlWidget());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(tabs->GetCurrentTab(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const auto before = tabs->GetType(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_NE(tabs->GetType(1), before);
 }
 
 } // namespace

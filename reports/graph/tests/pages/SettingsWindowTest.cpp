@@ -3,6 +3,7 @@
 // page as soon as it turns dirty: each change the user makes reaches the
 // report at once.
 #include "PageDoubles.h"
+#include "SettingsWindowDoubles.h"
 
 #include "app/shell/sheets/CDlgReportSettings.h"
 #include "PelControls/PelControlsIds.h"
@@ -25,19 +26,6 @@ using platform::com::ComPtr;
 using namespace VELGRIDREPORTSLib;
 
 namespace {
-
-class TestView : public platform::ui::CView {
-public:
-    void OnDraw(platform::gdi::CDC*) override {}
-};
-
-void Register(platform::sys::Library& library, const std::string& name)
-{
-    ASSERT_EQ(library.Load(std::string(std::getenv("BEACON_BIN_DIR")) + "/" + name), 0u) << library.ErrorText();
-    auto registerServer = reinterpret_cast<DllRegisterServerFn>(library.Symbol("DllRegisterServer"));
-    ASSERT_NE(registerServer, nullptr);
-    ASSERT_EQ(registerServer(), S_OK) << name;
-}
 
 TEST(SettingsWindow, EachChangeOnTheAverageDayPageReachesTheReportAtOnce)
 {
