@@ -372,14 +372,14 @@ bool AsciiBytes(const unsigned char* from, std::size_t length)
 // a text's end, times in whole seconds, logical bytes as written, numbers
 // that are numbers, numbered rows numbered, memo texts in the record, and
 // texts that convert back to the same bytes.
-int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, const RowSink& take,
-               std::string& message, ParadoxRecords* records)
+int ReadValues(const std::string& path, const std::string& memoPath, const std::string& bytes, Frame& frame,
+               const RowSink& take, std::string& message, ParadoxRecords* records)
 {
     ParadoxTable& t = frame.table;
     MemoFile memo;
     if (std::any_of(t.fields.begin(), t.fields.end(),
                     [](const ParadoxField& f) { return f.type == ParadoxType::Memo; }))
-        memo.present = ReadFile(MemoPath(path), memo.bytes);
+        memo.present = ReadFile(memoPath.empty() ? MemoPath(path) : memoPath, memo.bytes);
     CodePageText text(t.codePage);
     // Code page 1252 converts every byte there and back; other code pages
     // are trusted with ASCII only.
@@ -643,6 +643,7 @@ int CheckParadoxTable(const std::string& path, std::string& message, std::string
 
 struct ParadoxReader::State {
     std::string path;
+    std::string memo;
     std::string bytes;
     Frame frame;
     bool open = false;
@@ -652,11 +653,12 @@ ParadoxReader::ParadoxReader() : state_(std::make_unique<State>()) {}
 
 ParadoxReader::~ParadoxReader() = default;
 
-int ParadoxReader::Open(const std::string& path, std::string& message)
+int ParadoxReader::Open(const std::string& path, std::string& message, const std::string& memo)
 {
     *state_ = State{};
     State& s = *state_;
     s.path = path;
+    s.memo = memo;
     if (!ReadFile(path, s.bytes)) {
         message = "cannot read " + path;
         return kErrNoSuchTable;
@@ -677,7 +679,7 @@ int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRe
         message = "no table open";
         return kErrStatement;
     }
-    return ReadValues(s.path, s.bytes, s.frame, take, message, records);
+    return ReadValues(s.path, s.memo, s.bytes, s.frame, take, message, records);
 }
 
 int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message)
