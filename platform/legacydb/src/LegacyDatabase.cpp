@@ -355,10 +355,17 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     // is one version when both are still the same after it (TableCommit.h).
     const TableVersion version = CommittedVersion(table.path);
     table.Hold();
-    auto stillStands = [&] { return SameRecord(table.path, version) && table.stamp == StampOf(table.path); };
+    // A temporary file of a replacement may also have been renamed over its
+    // final one since it was chosen (then the choice is another now).
+    auto replacedMeanwhile = [&] {
+        if (!SameRecord(table.path, version) || !(table.stamp == StampOf(table.path))) return true;
+        if (version.record.empty()) return false;
+        const TableVersion now = CommittedVersion(table.path);
+        return now.table != version.table || now.memo != version.memo;
+    };
     ParadoxReader reader;
     if (int rc = reader.Open(version.table, message_, version.memo); rc != kOk) {
-        replaced = !stillStands() || !version.record.empty();
+        replaced = replacedMeanwhile();
         return rc;
     }
     const ParadoxTable& file = reader.Shape();
@@ -432,9 +439,8 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && read == kOk) rc = sqlite3_exec(handle_, triggers.c_str(), nullptr, nullptr, nullptr);
     // A version that did not stand while it was read is read again, whatever
-    // came of the read (a failure of a read made of a temporary file that was
-    // renamed away meanwhile too).
-    replaced = !stillStands() || (read != kOk && !version.record.empty());
+    // came of the read.
+    replaced = replacedMeanwhile();
     if (rc != SQLITE_OK || read != kOk || replaced) {
         // Rows that repeat a key the table promises: the file is damaged.
         if (read == kOk) message_ = "file is not a database";

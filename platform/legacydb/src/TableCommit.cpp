@@ -356,6 +356,8 @@ TableVersion CommittedVersion(const std::string& path)
     // The record's temporary files still there are the committed ones.
     const std::string table = fs::absolute(path).lexically_normal().string();
     const std::string memoFile = fs::absolute(SiblingFile(path, ".MB")).lexically_normal().string();
+    // Named, since the one beside a temporary table file is not its memo file.
+    version.memo = memoFile;
     for (const auto& [temporary, final] : record.renames) {
         if (::access(temporary.c_str(), F_OK) != 0) continue;
         if (final == table) version.table = temporary;
