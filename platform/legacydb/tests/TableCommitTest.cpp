@@ -148,16 +148,6 @@ TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
     }
 }
 
-// Every file of a folder and its bytes, for telling that nothing changed.
-std::map<std::string, std::string> Contents(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).string()] = beacon::testing::ReadFile(entry.path().string());
-    return files;
-}
-
 // The table's rows as a statement reads them.
 std::string QueriedRows(LegacyDatabase& db)
 {
@@ -202,7 +192,7 @@ TEST(TableCommitTest, AFolderOpenedForReadingOnlyIsReadAsCommittedAndLeftAsItWas
         beacon::testing::TempDir dir;
         WriteOld(dir);
         ASSERT_NO_FATAL_FAILURE(CrashedChange(dir, c.at.step, c.at.occurrence));
-        const auto before = Contents(dir.Path());
+        const auto before = beacon::testing::FolderContents(dir.Path());
 
         std::unique_ptr<LegacyDatabase> reader;
         ASSERT_EQ(LegacyDatabase::Open(dir.Path(), reader, LegacyDatabase::Access::ReadOnly), kOk);
@@ -213,7 +203,7 @@ TEST(TableCommitTest, AFolderOpenedForReadingOnlyIsReadAsCommittedAndLeftAsItWas
         for (std::size_t i = 0; i < c.told.size(); ++i)
             EXPECT_NE(reader->Unfinished()[i].find(std::string("LOGBOOK") + c.told[i]), std::string::npos)
                 << reader->Unfinished()[i];
-        EXPECT_EQ(Contents(dir.Path()), before);
+        EXPECT_EQ(beacon::testing::FolderContents(dir.Path()), before);
     }
 }
 
