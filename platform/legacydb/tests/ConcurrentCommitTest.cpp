@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -116,6 +117,7 @@ pid_t StartWriter(const std::string& folder, Clock::time_point until, int report
     ::_exit(0);
 }
 
+// Seconds from the environment, `fallback` when it does not say.
 double Seconds(const char* variable, double fallback)
 {
     const char* text = std::getenv(variable);
@@ -126,6 +128,7 @@ struct Run {
     double seconds;
     int writers;
     bool kill; // writers killed at random points and started anew
+    bool tell; // the counts printed (a run by hand)
 };
 
 void ReadWhileWriting(const Run& run)
@@ -188,19 +191,19 @@ void ReadWhileWriting(const Run& run)
     const std::int64_t version = ReadVersion(*last, problem);
     EXPECT_GE(version, reported) << problem << ": a committed update was lost";
     EXPECT_LE(version, reported + kills) << problem;
-    ::testing::Test::RecordProperty("reads", static_cast<int>(reads));
-    ::testing::Test::RecordProperty("commits", static_cast<int>(reported));
-    ::testing::Test::RecordProperty("kills", static_cast<int>(kills));
+    if (run.tell)
+        std::printf("%.0f s: %lld reads, %lld commits told, %lld writers killed, version %lld at the end\n", run.seconds,
+                    reads, reported, kills, static_cast<long long>(version));
 }
 
 TEST(ConcurrentCommitTest, AReaderSeesOneWholeVersionWhileAWriterCommits)
 {
-    ReadWhileWriting({1.5, 1, false});
+    ReadWhileWriting({1.5, 1, false, false});
 }
 
 TEST(ConcurrentCommitTest, ThreeWritersKilledAtRandomLoseNoCommitAndTheReaderSeesWholeVersions)
 {
-    ReadWhileWriting({Seconds("BEACON_COMMIT_STRESS_SECONDS", 2.5), 3, true});
+    ReadWhileWriting({Seconds("BEACON_COMMIT_STRESS_SECONDS", 2.5), 3, true, std::getenv("BEACON_COMMIT_STRESS_SECONDS") != nullptr});
 }
 
 // A writer ends right after recording its commit while B waits for the
