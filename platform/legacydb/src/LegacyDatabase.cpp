@@ -843,7 +843,10 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     int result = Attach(table, qualified, &loaded);
     sqlite3_stmt* statement = nullptr;
     if (result == kOk) {
-        std::string sql = "INSERT INTO " + qualified + " (";
+        // A row repeating a key is passed over by the statement itself: a
+        // statement that may end in a violation would have SQLite keep a
+        // copy of every page it touches, row by row, for undoing it.
+        std::string sql = "INSERT OR IGNORE INTO " + qualified + " (";
         std::string places;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             sql += (i ? ", \"" : "\"") + columns[i] + "\"";
@@ -861,10 +864,10 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
         sqlite3_reset(statement);
         for (std::size_t i = 0; i < columns.size(); ++i) binder.Bind(i, i < rows[r].size() ? rows[r][i] : blank);
         int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) {
+        if (rc == SQLITE_DONE && sqlite3_changes64(handle_) > 0) {
             ++written;
             appender.Inserted(rows[r], sqlite3_last_insert_rowid(handle_));
-        } else if ((rc & 0xFF) != SQLITE_CONSTRAINT) {
+        } else if (rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT) {
             result = FailSqlite(rc);
         }
     }
