@@ -8,7 +8,9 @@
 // as complete new files (table, memo file, index) renamed over the old ones
 // all or nothing: a crash leaves the table as it was or as committed, and
 // opening the data folder finishes what a crashed commit left. Writers of other connections and processes wait for
-// each other on a lock of the table's file. Tables shared by every
+// each other on a lock of the table's file; a reader always reads one whole
+// committed version of a table and its memo file, reading again when a
+// replacement fell between its reads. Tables shared by every
 // database lie in the data folder, the others in its database folders
 // (DB000007). Names as statements write them ("DB000007\LOGBOOK",
 // "'MEALCLAS'", "Logbook") resolve without regard to case; opening never

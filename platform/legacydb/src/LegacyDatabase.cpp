@@ -463,8 +463,7 @@ int LegacyDatabase::Lock(LoadedTable& table)
 {
     if (table.lockFd >= 0) return kOk;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-    if (int rc = LockTable(table.path, deadline, table.lockFd, message_); rc != kOk) return rc;
-    return kOk;
+    return LockTable(table.path, deadline, table.lockFd, message_);
 }
 
 void LegacyDatabase::Unlock()

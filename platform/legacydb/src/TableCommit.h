@@ -4,10 +4,12 @@
 // temporary names first; then a commit record naming each temporary file
 // and the file it replaces is written beside each table (whole, flushed,
 // renamed into place): from that moment the replacement counts as done.
-// The renames follow, and the records are removed. A later open of the
-// folder or table finishes what a process that ended left behind: a
+// The renames follow (the table's file last), and the records are removed.
+// The next writer of the table, or an open of its folder for writing,
+// finishes what a process that ended left behind, under the table's lock: a
 // record's renames are completed; temporary files without a record are
-// removed, the old files staying as they were.
+// removed, the old files staying as they were. Readers change nothing: they
+// read a recorded replacement's files where they still lie.
 #include <chrono>
 #include <string>
 #include <utility>
