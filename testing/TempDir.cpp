@@ -45,6 +45,15 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path().string());
+    return files;
+}
+
 std::string TestNameFrom(std::string description)
 {
     for (char& c : description)

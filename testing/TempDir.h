@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the system's temporary folder for one test, removed
 // with everything in it when the object goes.
+#include <map>
 #include <string>
 
 namespace beacon::testing {
@@ -24,6 +25,10 @@ private:
 
 // Reads a whole file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
+
+// Every file under `folder` (its path relative to it) with its bytes, for
+// telling that a folder was left byte for byte as it was.
+std::map<std::string, std::string> FolderContents(const std::string& folder);
 
 // A case description turned into a name GoogleTest accepts for a
 // parameterised case ("bad dword" -> "bad_dword").

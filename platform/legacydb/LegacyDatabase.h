@@ -8,7 +8,9 @@
 // as complete new files (table, memo file, index) renamed over the old ones
 // all or nothing: a crash leaves the table as it was or as committed, and
 // opening the data folder finishes what a crashed commit left. Writers of other connections and processes wait for
-// each other on a lock of the table's file. Tables shared by every
+// each other on a lock of the table's file; a reader always reads one whole
+// committed version of a table and its memo file, reading again when a
+// replacement fell between its reads. Tables shared by every
 // database lie in the data folder, the others in its database folders
 // (DB000007). Names as statements write them ("DB000007\LOGBOOK",
 // "'MEALCLAS'", "Logbook") resolve without regard to case; opening never
@@ -46,14 +48,24 @@ class ParadoxWriter;
 
 class LegacyDatabase {
 public:
+    // How a database is opened: for reading and writing (replacements that
+    // processes which ended left unfinished are finished first), or for
+    // reading only, which changes no file of the folder (what was left
+    // unfinished is told by Unfinished(), and each table read as committed).
+    enum class Access { ReadWrite, ReadOnly };
     // Opens the database whose shared tables lie in `dataFolder`:
     // kErrUnknownDatabase when that folder does not exist.
-    static int Open(const std::string& dataFolder, std::unique_ptr<LegacyDatabase>& database);
+    static int Open(const std::string& dataFolder, std::unique_ptr<LegacyDatabase>& database,
+                    Access access = Access::ReadWrite);
     ~LegacyDatabase();
     LegacyDatabase(const LegacyDatabase&) = delete;
     LegacyDatabase& operator=(const LegacyDatabase&) = delete;
 
     const std::string& DataFolder() const { return dataFolder_; }
+    // Of a database open for reading only: the commit records and temporary
+    // files of unfinished replacements its folders held when it was opened,
+    // one line each naming the file.
+    const std::vector<std::string>& Unfinished() const { return unfinished_; }
     // The folder for the engine's private files; kErrDirectoryBusy when it
     // is not a folder this process can write to.
     int SetPrivateDirectory(const std::string& folder);
@@ -88,6 +100,8 @@ public:
 
     // Transactions, nested as savepoints. The outermost one must name every
     // table its statements use, since tables join only between transactions.
+    // A database open for reading only refuses them (kErrNotSupported), and
+    // so every statement that would change a table.
     int BeginTransaction(const std::vector<std::string>& tables);
     int Commit();
     int Rollback();
@@ -104,6 +118,9 @@ private:
 
     int Attach(const std::string& table, std::string& qualified, LoadedTable** loaded = nullptr);
     int Load(LoadedTable& table);
+    // Reads the table once; `replaced` tells that another process replaced
+    // it meanwhile (what was read is then dropped and must be read again).
+    int LoadVersion(LoadedTable& table, bool& replaced);
     int Lock(LoadedTable& table);
     void Unlock();
     int WriteBack();
@@ -125,6 +142,8 @@ private:
 
     std::string dataFolder_;
     std::string privateFolder_;
+    bool readOnly_ = false;
+    std::vector<std::string> unfinished_;
     sqlite3* handle_;
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
     std::map<std::string, sqlite3_stmt*> statements_;            // by their text

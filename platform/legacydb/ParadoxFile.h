@@ -95,8 +95,9 @@ public:
     ParadoxReader& operator=(const ParadoxReader&) = delete;
 
     // Reads the file `path` and checks its header and block chain (codes as
-    // ReadParadoxTable).
-    int Open(const std::string& path, std::string& message);
+    // ReadParadoxTable). The memo file read is `memo` when given (a
+    // replacement's temporary one), else the one beside `path`.
+    int Open(const std::string& path, std::string& message, const std::string& memo = {});
     // The open table's description, without rows.
     const ParadoxTable& Shape() const;
     // The records the open table's header counts.

@@ -9,7 +9,8 @@
 namespace platform::sys {
 
 // The moment the process `pid` began (clock ticks after boot), which tells
-// it from a later process given the same number; 0 when there is none.
+// it from a later process given the same number; 0 when there is none (or
+// only what is left of one that ended, not yet reaped).
 unsigned long long ProcessStartTime(long pid);
 
 // Whether the process `pid` (begun at `start`, when not 0) still runs;

@@ -149,8 +149,14 @@ bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUn
     std::unique_ptr<platform::legacydb::LegacyDatabase> database;
     std::string message;
     int patientFields = 0;
-    int rc = platform::legacydb::LegacyDatabase::Open(inputFolder, database);
-    if (rc == platform::legacydb::kOk) rc = FieldCount(*database, "PATIENT", patientFields, message);
+    // The older program's folder is only read: what a replacement left
+    // unfinished there stays as it is, and is told.
+    int rc = platform::legacydb::LegacyDatabase::Open(inputFolder, database,
+                                                      platform::legacydb::LegacyDatabase::Access::ReadOnly);
+    if (rc == platform::legacydb::kOk) {
+        for (const std::string& left : database->Unfinished()) Log("input: " + left);
+        rc = FieldCount(*database, "PATIENT", patientFields, message);
+    }
     const bool singleTable = rc == platform::legacydb::kOk && patientFields == 30;
     SplitFieldCounts split;
     int logbookFields = 0;

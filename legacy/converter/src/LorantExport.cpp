@@ -1,6 +1,8 @@
 #include "LorantExport.h"
 
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "TellUser.h"
 #include "VelKjfFile/KjfFileWriter.h"
 #include "WriteFailureMessage.h"
+#include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComPtr.h"
 
 namespace VelKjfConv {
@@ -67,6 +70,11 @@ void WriteRootStreams(JX::IComLorantDB& db, VelKjfFile::KjfFileWriter& writer, P
     writer.WriteCoding(codes);
     writer.WriteUnits(units);
 }
+
+// A patient whose data cannot be read whole: nothing of it is written.
+struct UnreadPatient : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One patient's sections as the section flags choose them.
 class PatientSections {
@@ -136,8 +144,10 @@ private:
         std::vector<KF::tagLOGBOOKENTRYX> out;
         auto logbook = Part<JX::ILogbook>();
         if (!logbook) return out;
-        logbook->Init(id_, db_, const_cast<char*>(request_.dateFrom.c_str()),
-                      const_cast<char*>(request_.dateTo.c_str()), FALSE, 0);
+        // A logbook read that failed (perhaps part way) leaves the patient out.
+        if (logbook->Init(id_, db_, const_cast<char*>(request_.dateFrom.c_str()),
+                          const_cast<char*>(request_.dateTo.c_str()), FALSE, 0) != S_OK)
+            throw UnreadPatient("its logbook cannot be read");
         INT count = 0;
         logbook->GetCount(&count, nullptr);
         out.reserve(static_cast<std::size_t>(count));
@@ -374,7 +384,17 @@ std::int32_t RunLorantExport(ProgressBlock& progress, IUnknown* database, const 
             progress.Send(3);
             KjfPatient content;
             content.patient = PatientRecordsOf(*patient.Get());
-            PatientSections(db.Get(), patient.Get(), request, progress).Collect(content);
+            try {
+                PatientSections(db.Get(), patient.Get(), request, progress).Collect(content);
+            } catch (const UnreadPatient& unread) {
+                // Left out like a patient in use, and named in the log.
+                const std::string line = "export: patient ID " + std::to_string(content.patient.data1.m_lID) +
+                                         " left out, " + unread.what();
+                WriteErrorLog("VelKjfConv", line.c_str());
+                ++progress[kPatientsSkipped];
+                ++progress[kRefusedOrSkipped];
+                continue;
+            }
             try {
                 writer.WritePatient(content);
             } catch (const VelKjfFile::KjfWriteFailure& failure) {

@@ -25,7 +25,8 @@ StartDecision DecideStart(const std::string& inputFolder, const std::string& out
     StartDecision decision{StartAction::ShowText, 19, {}};
     std::unique_ptr<platform::legacydb::LegacyDatabase> database;
     int fields = 0;
-    int rc = platform::legacydb::LegacyDatabase::Open(inputFolder, database);
+    int rc = platform::legacydb::LegacyDatabase::Open(inputFolder, database,
+                                                      platform::legacydb::LegacyDatabase::Access::ReadOnly);
     if (rc == platform::legacydb::kOk) rc = FieldCount(*database, "PATIENT", fields, decision.databaseMessage);
     else decision.databaseMessage = "The input folder cannot be opened [PATIENT.DB]";
     if (rc == platform::legacydb::kOk && fields == 30) decision.text = 18;

@@ -351,23 +351,31 @@ HRESULT CPatient::GetLogbook(ILogbook** pILogbook, char* szDateFrom, char* szDat
 {
     if (!pILogbook) return S_FALSE;
     *pILogbook = nullptr;
-    const bool created = !m_pChildren[0];
+    const bool created = !m_pChildren[0] || m_bLogbookUnread;
     platform::com::ComPtr<ILogbook> logbook;
     if (FAILED(QueryInterface(ILogbook::Iid, logbook.ReleaseAndGetVoidAddress())) || !m_pGateway) return S_FALSE;
+    HRESULT read = S_OK;
     if (created) {
         logbook->SetID(m_Data1.m_lID, m_pGateway.Get());
-        m_pGateway->GetLogbook(logbook.Get(), szDateFrom, szDateTo, 0, lFlags);
+        read = m_pGateway->GetLogbook(logbook.Get(), szDateFrom, szDateTo, 0, lFlags);
     }
-    if (!bExisting) {
+    if (read == S_OK && !bExisting) {
         if (!szDateFrom && !szDateTo) {
             logbook->RemoveAll();
-            m_pGateway->GetLogbook(logbook.Get(), nullptr, nullptr, 0, lFlags);
+            read = m_pGateway->GetLogbook(logbook.Get(), nullptr, nullptr, 0, lFlags);
         } else if (szDateFrom && szDateTo) {
             // Only the days missing before and after the window are read.
-            logbook->Init(m_Data1.m_lID, m_pGateway.Get(), szDateFrom, szDateTo, 0, lFlags);
+            read = logbook->Init(m_Data1.m_lID, m_pGateway.Get(), szDateFrom, szDateTo, 0, lFlags);
         }
     }
     m_bInsulinCodesValid = false;
+    // A read that failed part way keeps none of what it read: the logbook
+    // is not handed out, and the next request reads it anew.
+    m_bLogbookUnread = read != S_OK;
+    if (read != S_OK) {
+        logbook->RemoveAll();
+        return read;
+    }
     *pILogbook = logbook.Detach();
     return S_OK;
 }

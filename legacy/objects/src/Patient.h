@@ -71,6 +71,8 @@ private:
     std::array<platform::com::ComPtr<IUnknown>, 10> m_pChildren;
     LONG m_nBGUnit = 0;
     bool m_bInsulinCodesValid = false;
+    // The logbook child's last read failed: it holds nothing and is read anew.
+    bool m_bLogbookUnread = false;
     std::array<LONG, 3> m_lInsulinCodes{};
     platform::com::ComPtr<IComLorantDB> m_pGateway;
     platform::com::ComPtr<IUser> m_pGPUser, m_pHPUser;

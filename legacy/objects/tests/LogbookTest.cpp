@@ -2,6 +2,7 @@
 // patient's logbook.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "LegacyServerFixture.h"
 
@@ -48,6 +49,25 @@ protected:
             dates.push_back(e->m_szDate);
         }
         return dates;
+    }
+    // Patient 5 over 90 days from 1998-01-01, its logbook read for February.
+    ComPtr<IPatient> PatientWithFebruary()
+    {
+        Rows("1998-01-01", 90);
+        auto patient = Create<IPatient>("LorantPro.Patient");
+        patient->SetID(5, gateway.Get());
+        ComPtr<ILogbook> february;
+        EXPECT_EQ(PatientLogbook(patient.Get(), "19980201", "19980228", february), S_OK);
+        EXPECT_EQ(february ? Dates(february.Get()).size() : 0u, 28u);
+        return patient;
+    }
+    // The patient's logbook widened to a window (null when none is handed out).
+    static HRESULT PatientLogbook(IPatient* patient, const char* from, const char* to, ComPtr<ILogbook>& logbook)
+    {
+        ILogbook* raw = nullptr;
+        const HRESULT hr = patient->GetLogbook(&raw, const_cast<char*>(from), const_cast<char*>(to), 0, 0);
+        logbook.Attach(raw);
+        return hr;
     }
     static std::pair<std::string, std::string> Window(ILogbook* logbook)
     {
@@ -286,23 +306,34 @@ TEST_F(LogbookTest, ASelectionViewFollowsInsertsIntoTheList)
 
 TEST_F(LogbookTest, ThePatientWidensItsLogbookByTheMissingDays)
 {
-    Rows("1998-01-01", 90);
-    auto patient = Create<IPatient>("LorantPro.Patient");
-    patient->SetID(5, gateway.Get());
-    ILogbook* raw = nullptr;
-    ASSERT_EQ(patient->GetLogbook(&raw, const_cast<char*>("19980201"), const_cast<char*>("19980228"), 0, 0), S_OK);
-    ComPtr<ILogbook> logbook;
-    logbook.Attach(raw);
-    EXPECT_EQ(Dates(logbook.Get()).size(), 28u);
-    ASSERT_EQ(patient->GetLogbook(&raw, const_cast<char*>("19980115"), const_cast<char*>("19980310"), 0, 0), S_OK);
+    auto patient = PatientWithFebruary();
     ComPtr<ILogbook> again;
-    again.Attach(raw);
+    ASSERT_EQ(PatientLogbook(patient.Get(), "19980115", "19980310", again), S_OK);
     const auto dates = Dates(again.Get());
     ASSERT_EQ(dates.size(), 55u);
     EXPECT_EQ(dates.front(), "19980115");
     EXPECT_EQ(dates[17], "19980201");
     EXPECT_EQ(dates.back(), "19980310");
     EXPECT_EQ(Window(again.Get()), (std::pair<std::string, std::string>{"19980115", "19980310"}));
+}
+
+// A widening whose read fails keeps nothing of what the patient read: no
+// logbook holding part of the window is handed out, and the next request
+// reads the window anew.
+TEST_F(LogbookTest, AWideningThatCannotBeReadHandsOutNoPartOfTheLogbook)
+{
+    auto patient = PatientWithFebruary();
+    const std::string table = TableFile("LOGBOOK");
+    const std::string good = beacon::testing::ReadFile(table);
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << good.substr(0, good.size() / 2);
+    ComPtr<ILogbook> part;
+    EXPECT_NE(PatientLogbook(patient.Get(), "19980115", "19980310", part), S_OK);
+    EXPECT_EQ(part.Get(), nullptr);
+
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << good;
+    ComPtr<ILogbook> again;
+    ASSERT_EQ(PatientLogbook(patient.Get(), "19980115", "19980310", again), S_OK);
+    EXPECT_EQ(Dates(again.Get()).size(), 55u);
 }
 
 } // namespace

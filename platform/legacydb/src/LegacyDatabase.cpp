@@ -203,7 +203,7 @@ struct LegacyDatabase::LoadedTable {
     }
 };
 
-int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDatabase>& database)
+int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDatabase>& database, Access access)
 {
     database.reset();
     std::error_code ec;
@@ -226,10 +226,20 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
         return kErrInvalidHandle;
     }
     // Replacements of tables a process that ended left unfinished are
-    // finished before any table is read: the shared tables and each database's.
-    RecoverParadoxCommits(database->dataFolder_);
+    // finished before any table is read: the shared tables and each
+    // database's. Read only, they are told and left as they are.
+    database->readOnly_ = access == Access::ReadOnly;
+    std::vector<std::string> folders{database->dataFolder_};
     for (const auto& entry : fs::directory_iterator(database->dataFolder_, ec))
-        if (entry.is_directory(ec)) RecoverParadoxCommits(entry.path().string());
+        if (entry.is_directory(ec)) folders.push_back(entry.path().string());
+    for (const std::string& folder : folders) {
+        if (!database->readOnly_) {
+            RecoverParadoxCommits(folder);
+            continue;
+        }
+        const std::vector<std::string> found = UnfinishedCommits(folder);
+        database->unfinished_.insert(database->unfinished_.end(), found.begin(), found.end());
+    }
     return kOk;
 }
 
@@ -323,12 +333,41 @@ int LegacyDatabase::Run(const std::string& sql)
 
 int LegacyDatabase::Load(LoadedTable& table)
 {
+    // Another process's replacement may fall between the reads of the
+    // table's files: they are read again until one whole version was read.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        bool replaced = false;
+        const int rc = LoadVersion(table, replaced);
+        if (!replaced) return rc;
+        if (std::chrono::steady_clock::now() > deadline)
+            return Fail(kErrLocked, "table " + table.path + " is replaced by other writers faster than it is read");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
+{
     table.records = table.written = {};
     table.kept = 0;
     table.appender.reset();
+    // The record first, then the table's file held: whatever is read after
+    // is one version when both are still the same after it (TableCommit.h).
+    const TableVersion version = CommittedVersion(table.path);
     table.Hold();
+    // A temporary file of a replacement may also have been renamed over its
+    // final one since it was chosen (then the choice is another now).
+    auto replacedMeanwhile = [&] {
+        if (!SameRecord(table.path, version) || !(table.stamp == StampOf(table.path))) return true;
+        if (version.record.empty()) return false;
+        const TableVersion now = CommittedVersion(table.path);
+        return now.table != version.table || now.memo != version.memo;
+    };
     ParadoxReader reader;
-    if (int rc = reader.Open(table.path, message_); rc != kOk) return rc;
+    if (int rc = reader.Open(version.table, message_, version.memo); rc != kOk) {
+        replaced = replacedMeanwhile();
+        return rc;
+    }
     const ParadoxTable& file = reader.Shape();
     table.rowid.clear();
     for (const char* name : {"rowid", "_rowid_", "oid"}) {
@@ -399,7 +438,10 @@ int LegacyDatabase::Load(LoadedTable& table)
     if (rc == SQLITE_OK && read == kOk && !index.empty())
         rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && read == kOk) rc = sqlite3_exec(handle_, triggers.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK || read != kOk) {
+    // A version that did not stand while it was read is read again, whatever
+    // came of the read.
+    replaced = replacedMeanwhile();
+    if (rc != SQLITE_OK || read != kOk || replaced) {
         // Rows that repeat a key the table promises: the file is damaged.
         if (read == kOk) message_ = "file is not a database";
         sqlite3_finalize(guard.statement);
@@ -420,27 +462,8 @@ int LegacyDatabase::Load(LoadedTable& table)
 int LegacyDatabase::Lock(LoadedTable& table)
 {
     if (table.lockFd >= 0) return kOk;
-    // The lock lies on the file itself; a writer that replaced the file
-    // meanwhile leaves its lock on the old one, so the lock is taken again
-    // until it is held on the file the name now gives.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-    for (;;) {
-        const int fd = ::open(table.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return Fail(kErrNoSuchTable, "table not found: " + table.path);
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            struct stat held {
-            }, named{};
-            if (::fstat(fd, &held) == 0 && ::stat(table.path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-                held.st_dev == named.st_dev) {
-                table.lockFd = fd;
-                return kOk;
-            }
-        }
-        ::close(fd);
-        if (std::chrono::steady_clock::now() > deadline)
-            return Fail(kErrLocked, "table " + table.path + " is held by another writer");
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return LockTable(table.path, deadline, table.lockFd, message_);
 }
 
 void LegacyDatabase::Unlock()
@@ -559,7 +582,6 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
     // again whenever its file changed since it was read.
     if (depth_ > 0)
         if (int rc = Lock(slot); rc != kOk) return rc;
-    RecoverTableCommit(path);
     if (!slot.changed && !(slot.stamp == StampOf(path))) {
         if (int rc = Load(slot); rc != kOk) {
             slot.stamp = {};
@@ -820,7 +842,10 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     int result = Attach(table, qualified, &loaded);
     sqlite3_stmt* statement = nullptr;
     if (result == kOk) {
-        std::string sql = "INSERT INTO " + qualified + " (";
+        // A row repeating a key is passed over by the statement itself: a
+        // statement that may end in a violation would have SQLite keep a
+        // copy of every page it touches, row by row, for undoing it.
+        std::string sql = "INSERT OR IGNORE INTO " + qualified + " (";
         std::string places;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             sql += (i ? ", \"" : "\"") + columns[i] + "\"";
@@ -838,10 +863,10 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
         sqlite3_reset(statement);
         for (std::size_t i = 0; i < columns.size(); ++i) binder.Bind(i, i < rows[r].size() ? rows[r][i] : blank);
         int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) {
+        if (rc == SQLITE_DONE && sqlite3_changes64(handle_) > 0) {
             ++written;
             appender.Inserted(rows[r], sqlite3_last_insert_rowid(handle_));
-        } else if ((rc & 0xFF) != SQLITE_CONSTRAINT) {
+        } else if (rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT) {
             result = FailSqlite(rc);
         }
     }
@@ -873,6 +898,7 @@ int LegacyDatabase::CachedStatement(const std::string& sql, sqlite3_stmt*& state
 
 int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
 {
+    if (readOnly_) return Fail(kErrNotSupported, "the database is open for reading only");
     if (depth_ == 0) {
         std::string qualified;
         for (const std::string& table : tables) {

@@ -363,11 +363,13 @@ bool HasMemoFields(const ParadoxTable& t)
     return std::any_of(t.fields.begin(), t.fields.end(), [](const ParadoxField& f) { return f.type == ParadoxType::Memo; });
 }
 
-// Opens the memo file of the table `path`; a missing one is refused only
-// when a record points into it, one larger than any pointer reaches at once.
-bool OpenMemo(const std::string& path, MemoFile& memo, std::string& message, std::string* damage)
+// Opens the memo file of the table `path` (`memoPath`, or the table's own
+// when that is empty); a missing one is refused only when a record points
+// into it, one larger than any pointer reaches at once.
+bool OpenMemo(const std::string& path, const std::string& memoPath, MemoFile& memo, std::string& message,
+              std::string* damage)
 {
-    memo.present = memo.file.Open(MemoPath(path));
+    memo.present = memo.file.Open(memoPath.empty() ? MemoPath(path) : memoPath);
     if (memo.present && memo.file.Size() > kMemoReach)
         return Refuse(message, path, "memo file larger than its pointers reach", damage);
     return true;
@@ -432,12 +434,12 @@ bool AsciiBytes(const unsigned char* from, std::size_t length)
 // a text's end, times in whole seconds, logical bytes as written, numbers
 // that are numbers, numbered rows numbered, memo texts in the record, and
 // texts that convert back to the same bytes.
-int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, const RowSink& take,
-               std::string& message, ParadoxRecords* records)
+int ReadValues(const std::string& path, const std::string& memoPath, const std::string& bytes, Frame& frame,
+               const RowSink& take, std::string& message, ParadoxRecords* records)
 {
     ParadoxTable& t = frame.table;
     MemoFile memo;
-    if (HasMemoFields(t) && !OpenMemo(path, memo, message, &frame.damage)) return kErrStatement;
+    if (HasMemoFields(t) && !OpenMemo(path, memoPath, memo, message, &frame.damage)) return kErrStatement;
     CodePageText text(t.codePage);
     // Code page 1252 converts every byte there and back; other code pages
     // are trusted with ASCII only.
@@ -551,7 +553,7 @@ int ReadValues(const std::string& path, const std::string& bytes, Frame& frame, 
 bool CheckMemos(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
 {
     if (!HasMemoFields(frame.table)) return true;
-    return ReadValues(path, bytes, frame, [](Row&) { return kOk; }, message, nullptr) == kOk;
+    return ReadValues(path, std::string(), bytes, frame, [](Row&) { return kOk; }, message, nullptr) == kOk;
 }
 
 bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
@@ -753,6 +755,7 @@ int CheckParadoxTable(const std::string& path, std::string& message, std::string
 
 struct ParadoxReader::State {
     std::string path;
+    std::string memo;
     std::string bytes;
     Frame frame;
     bool open = false;
@@ -762,11 +765,12 @@ ParadoxReader::ParadoxReader() : state_(std::make_unique<State>()) {}
 
 ParadoxReader::~ParadoxReader() = default;
 
-int ParadoxReader::Open(const std::string& path, std::string& message)
+int ParadoxReader::Open(const std::string& path, std::string& message, const std::string& memo)
 {
     *state_ = State{};
     State& s = *state_;
     s.path = path;
+    s.memo = memo;
     try {
         if (int rc = ReadTableFile(path, s.bytes, message, s.frame.damage); rc != kOk) return rc;
         if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
@@ -790,7 +794,7 @@ int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRe
         return kErrStatement;
     }
     try {
-        return ReadValues(s.path, s.bytes, s.frame, take, message, records);
+        return ReadValues(s.path, s.memo, s.bytes, s.frame, take, message, records);
     } catch (const std::bad_alloc&) {
         return OutOfMemory(s.path, message);
     }

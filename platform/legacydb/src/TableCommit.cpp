@@ -1,6 +1,7 @@
 #include "platform/legacydb/src/TableCommit.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/src/SiblingFile.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/LeftFiles.h"
 
@@ -115,15 +118,23 @@ std::string Write(const Record& record, const std::string& folder)
     return text + "end\n";
 }
 
-// Reads a record; false for one that is not whole or names files no
-// replacement makes (a temporary file is its final one with ".new" and the
-// writer's number: a hostile record can rename nothing else).
-bool Read(const std::string& path, Record& record)
+// The text of the record `path`; empty when there is none (or it is far
+// larger than any record this engine writes).
+std::string RecordText(const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || info.st_size > kLargestRecord) return false;
     std::string text;
-    if (platform::sys::ReadWholeFile(path, text) != ERROR_SUCCESS) return false;
+    if (::stat(path.c_str(), &info) != 0 || info.st_size > kLargestRecord ||
+        platform::sys::ReadWholeFile(path, text) != ERROR_SUCCESS)
+        return {};
+    return text;
+}
+
+// Parses the text of the record `path`; false for one that is not whole or
+// names files no replacement makes (a temporary file is its final one with
+// ".new" and the writer's number: a hostile record can rename nothing else).
+bool Parse(const std::string& path, const std::string& text, Record& record)
+{
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != kRecordHead || !std::getline(in, line)) return false;
@@ -141,6 +152,8 @@ bool Read(const std::string& path, Record& record)
     }
     return false;
 }
+
+bool Read(const std::string& path, Record& record) { return Parse(path, RecordText(path), record); }
 
 // Finishes the replacement a record describes, once its writer has ended:
 // every temporary file still there replaces its final one, then the record
@@ -257,10 +270,65 @@ int CommitRenames(const std::vector<std::pair<std::string, std::string>>& rename
     return kOk;
 }
 
-void RecoverTableCommit(const std::string& path)
+int LockTable(const std::string& path, std::chrono::steady_clock::time_point deadline, int& lockFd,
+              std::string& message)
 {
+    lockFd = -1;
     const std::string record = RecordOf(path);
-    if (::access(record.c_str(), F_OK) == 0) Finish(record, true);
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            message = "table not found: " + path;
+            return kErrNoSuchTable;
+        }
+        struct stat held {}, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            if (::access(record.c_str(), F_OK) != 0) {
+                lockFd = fd;
+                return kOk;
+            }
+            // A replacement recorded and left unfinished is finished while
+            // the lock keeps the other writers out; the lock is then taken
+            // again on the file it put in place.
+            if (!Finish(record, true)) {
+                ::close(fd);
+                message = "cannot replace " + path + ": an earlier replacement is unfinished";
+                return kErrLocked;
+            }
+            ::close(fd);
+            continue;
+        }
+        ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            message = "table " + path + " is held by another writer";
+            return kErrLocked;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TableVersion CommittedVersion(const std::string& path)
+{
+    TableVersion version{path, {}, RecordText(RecordOf(path))};
+    Record record;
+    if (version.record.empty() || !Parse(RecordOf(path), version.record, record)) return version;
+    // The record's temporary files still there are the committed ones.
+    const std::string table = fs::absolute(path).lexically_normal().string();
+    const std::string memoFile = fs::absolute(SiblingFile(path, ".MB")).lexically_normal().string();
+    // Named, since the one beside a temporary table file is not its memo file.
+    version.memo = memoFile;
+    for (const auto& [temporary, final] : record.renames) {
+        if (::access(temporary.c_str(), F_OK) != 0) continue;
+        if (final == table) version.table = temporary;
+        if (final == memoFile) version.memo = temporary;
+    }
+    return version;
+}
+
+bool SameRecord(const std::string& path, const TableVersion& version)
+{
+    return RecordText(RecordOf(path)) == version.record;
 }
 
 bool CommitRecorded(const std::vector<std::pair<std::string, std::string>>& renames)
@@ -278,9 +346,16 @@ void RecoverParadoxCommits(const std::string& folder)
     std::set<std::string> kept; // named by a record that stays
     for (const std::string& name : names) {
         const std::string path = (fs::path(folder) / name).string();
+        if (!EndsWithNoCase(name, std::string(".DB") + kRecordSuffix)) continue;
+        // Finished under the table's lock (taking it finishes the record),
+        // unless a writer holds the table: it finishes the record itself.
+        int fd = -1;
+        std::string message;
+        if (LockTable(path.substr(0, path.size() - std::strlen(kRecordSuffix)), std::chrono::steady_clock::now(), fd,
+                      message) == kOk)
+            ::close(fd);
         Record record;
-        if (!EndsWithNoCase(name, std::string(".DB") + kRecordSuffix) || Finish(path, false) || !Read(path, record))
-            continue;
+        if (!Read(path, record)) continue;
         for (const auto& [temporary, final] : record.renames) kept.insert(temporary);
     }
     // Temporary files whose replacement never got its record.
@@ -288,6 +363,32 @@ void RecoverParadoxCommits(const std::string& folder)
         const std::string path = (fs::path(folder) / name).lexically_normal().string();
         if (!kept.count(path) && Orphan(folder, name)) ::unlink(path.c_str());
     }
+}
+
+std::vector<std::string> UnfinishedCommits(const std::string& folder)
+{
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        const std::string path = (fs::path(folder) / name).string();
+        if (EndsWithNoCase(name, std::string(".DB") + kRecordSuffix)) {
+            Record record;
+            found.push_back(Read(path, record)
+                                ? path + ": a replacement recorded by process " + std::to_string(record.pid) +
+                                      " is unfinished; the table is read as it records it"
+                                : path + ": a damaged commit record, not followed");
+            continue;
+        }
+        const std::size_t newAt = name.rfind(".new");
+        const std::size_t tmpAt = name.rfind(std::string(kRecordSuffix) + ".tmp");
+        if ((newAt != std::string::npos && TableFile(name.substr(0, newAt)) && AllDigits(name.substr(newAt + 4))) ||
+            (tmpAt != std::string::npos && TableFile(name.substr(0, tmpAt))))
+            found.push_back(path + ": a temporary file of a replacement, left as it is");
+    }
+    return found;
 }
 
 } // namespace platform::legacydb

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,37 @@ std::vector<std::string> Names(const std::string& folder)
     return names;
 }
 
+// Where a commit's process ends: at which occurrence of which step, and
+// whether the replacement then counts as made.
+struct CrashPoint {
+    const char* name;
+    CommitStep step;
+    int occurrence;
+    bool replaced;
+};
+
+// The change made by a process that ends at the given occurrence of a step
+// of its commit. Its files are made old: temporary files without a record
+// are taken as left only after a while (their process may run on another
+// computer).
+void CrashedChange(const beacon::testing::TempDir& dir, CommitStep at, int occurrence)
+{
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        int seen = 0;
+        SetCommitStepHook([&](CommitStep step) {
+            if (step == at && ++seen == occurrence) ::_exit(0);
+        });
+        ::_exit(Change(dir.Path()) ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change did not stop at its step";
+    for (const auto& entry : fs::directory_iterator(dir.File("DB000007")))
+        fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+}
+
 TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
 {
     beacon::testing::TempDir expected;
@@ -84,12 +116,7 @@ TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
     ASSERT_NE(oldRows, newRows);
 
     // Index, memo file and table are renamed in this order.
-    const struct {
-        const char* name;
-        CommitStep step;
-        int occurrence;
-        bool replaced;
-    } cases[] = {
+    const CrashPoint cases[] = {
         {"after_the_new_files", CommitStep::FilesWritten, 1, false},
         {"after_the_record", CommitStep::RecordWritten, 1, true},
         {"after_the_index", CommitStep::FileRenamed, 1, true},
@@ -100,23 +127,7 @@ TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
         SCOPED_TRACE(c.name);
         beacon::testing::TempDir dir;
         WriteOld(dir);
-        const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            int seen = 0;
-            SetCommitStepHook([&](CommitStep step) {
-                if (step == c.step && ++seen == c.occurrence) ::_exit(0);
-            });
-            ::_exit(Change(dir.Path()) ? 3 : 4);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change did not stop at its step";
-
-        // Temporary files without a record are taken as left only after a
-        // while (their process may run on another computer): these are old.
-        for (const auto& entry : fs::directory_iterator(dir.File("DB000007")))
-            fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+        ASSERT_NO_FATAL_FAILURE(CrashedChange(dir, c.step, c.occurrence));
         std::unique_ptr<LegacyDatabase> db;
         ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
         const std::string file = dir.File("DB000007/LOGBOOK.DB");
@@ -134,6 +145,65 @@ TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
         EXPECT_EQ(Describe(IndexByPxlib(dir.File("DB000007/LOGBOOK.PX"), file, throughIndex)), Describe(blocks));
         EXPECT_EQ(throughIndex, keys);
         EXPECT_EQ(Names(dir.File("DB000007")), (std::vector<std::string>{"LOGBOOK.DB", "LOGBOOK.MB", "LOGBOOK.PX"}));
+    }
+}
+
+// The table's rows as a statement reads them.
+std::string QueriedRows(LegacyDatabase& db)
+{
+    std::unique_ptr<Answer> answer;
+    if (db.Query("SELECT * FROM {0} ORDER BY ID, Dat, Tim", {kTable}, {}, answer) != kOk)
+        return "refused: " + db.LastMessage();
+    std::string text;
+    Row row;
+    while (answer->NextRow(row) == kOk) {
+        for (const FieldValue& value : row) text += (IsBlank(value) ? std::string("-") : AsText(value)) + "|";
+        text += "\n";
+    }
+    return text;
+}
+
+// A folder opened for reading only is left byte for byte as it was, a
+// crash at any step of a replacement included: the replacement once
+// recorded is read as made, the table as it was before that, and what was
+// left unfinished is told, file by file.
+TEST(TableCommitTest, AFolderOpenedForReadingOnlyIsReadAsCommittedAndLeftAsItWas)
+{
+    beacon::testing::TempDir expected;
+    WriteOld(expected);
+    std::unique_ptr<LegacyDatabase> db;
+    ASSERT_EQ(LegacyDatabase::Open(expected.Path(), db), kOk);
+    const std::string oldRows = QueriedRows(*db);
+    ASSERT_TRUE(Change(expected.Path()));
+    ASSERT_EQ(LegacyDatabase::Open(expected.Path(), db), kOk);
+    const std::string newRows = QueriedRows(*db);
+    ASSERT_NE(oldRows, newRows);
+
+    const struct {
+        CrashPoint at;
+        std::vector<const char*> told; // ends of the names told
+    } cases[] = {
+        {{"after_the_new_files", CommitStep::FilesWritten, 1, false}, {".DB.new", ".MB.new", ".PX.new"}},
+        {{"after_the_record", CommitStep::RecordWritten, 1, true}, {".DB.commit", ".DB.new", ".MB.new", ".PX.new"}},
+        {{"after_the_memo_file", CommitStep::FileRenamed, 2, true}, {".DB.commit", ".DB.new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.name);
+        beacon::testing::TempDir dir;
+        WriteOld(dir);
+        ASSERT_NO_FATAL_FAILURE(CrashedChange(dir, c.at.step, c.at.occurrence));
+        const auto before = beacon::testing::FolderContents(dir.Path());
+
+        std::unique_ptr<LegacyDatabase> reader;
+        ASSERT_EQ(LegacyDatabase::Open(dir.Path(), reader, LegacyDatabase::Access::ReadOnly), kOk);
+        EXPECT_EQ(QueriedRows(*reader), c.at.replaced ? newRows : oldRows);
+        EXPECT_EQ(reader->BeginTransaction({kTable}), kErrNotSupported);
+        EXPECT_EQ(reader->Execute("DELETE FROM {0}", {kTable}, {}), kErrNotSupported);
+        ASSERT_EQ(reader->Unfinished().size(), c.told.size());
+        for (std::size_t i = 0; i < c.told.size(); ++i)
+            EXPECT_NE(reader->Unfinished()[i].find(std::string("LOGBOOK") + c.told[i]), std::string::npos)
+                << reader->Unfinished()[i];
+        EXPECT_EQ(beacon::testing::FolderContents(dir.Path()), before);
     }
 }
 

@@ -34,8 +34,10 @@ unsigned long long ProcessStartTime(long pid)
     if (pid <= 0 || ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", stat) != ERROR_SUCCESS) return 0;
     std::istringstream rest(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
     std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i)
+    for (int i = 3; i <= 22 && rest >> field; ++i) {
+        if (i == 3 && field == "Z") return 0; // ended, only not yet reaped
         if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+    }
     return 0;
 }
 

@@ -36,6 +36,7 @@ protected:
         self->steps.push_back(std::to_string(block[kProgressCode]) + (patient != nullptr ? ":P" : ""));
         self->lastBlock.assign(block, block + kProgressValues);
         self->blocks.push_back(self->lastBlock);
+        if (self->onStep) self->onStep(block[kProgressCode]);
     }
 
     std::int32_t Export(const std::string& file, std::int32_t flags, const char* from = "19000101",
@@ -82,6 +83,7 @@ protected:
     std::vector<std::string> steps;
     std::vector<std::int32_t> lastBlock;
     std::vector<std::vector<std::int32_t>> blocks; // the block at each step
+    std::function<void(std::int32_t code)> onStep;  // called after each step is recorded
 };
 
 inline constexpr std::int32_t kAllSections = 0x7C;

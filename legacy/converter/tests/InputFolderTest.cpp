@@ -1,0 +1,88 @@
+// A conversion only reads the older program's folder: what a table
+// replacement left there unfinished (its commit record, temporary files) is
+// told in the log and left as it is, the folder byte for byte as before, and
+// the table converted as the record commits it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "ConversionRun.h"
+#include "QuietSinks.h"
+#include "VelKjfFile/KjfFileReader.h"
+#include "legacy/testing/ConverterInputFixture.h"
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/LegacyDatabase.h"
+#include "platform/legacydb/ParadoxFile.h"
+#include "testing/TempDir.h"
+
+namespace VelKjfConv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::legacydb;
+
+// Patient 1's reading changed from 101 to 202 by a process that ends right
+// after recording the replacement of LOGBOOK.DB, before any rename.
+void RecordedButNotRenamed(const std::string& folder)
+{
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SetCommitStepHook([](CommitStep step) {
+            if (step == CommitStep::RecordWritten) ::_exit(0);
+        });
+        std::unique_ptr<LegacyDatabase> db;
+        ::_exit(LegacyDatabase::Open(folder, db) == kOk &&
+                        db->Execute("UPDATE {0} SET BG = 202 WHERE ID = 1", {"LOGBOOK"}, {}) == kOk
+                    ? 3
+                    : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change did not stop after its record";
+}
+
+TEST(InputFolderTest, AConversionLeavesTheFolderAsItWasAndTellsWhatAReplacementLeft)
+{
+    beacon::testing::TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
+    fs::create_directories(output);
+    ASSERT_NO_FATAL_FAILURE(RecordedButNotRenamed(input));
+    // A temporary file no record names, of a process that is gone, left long ago.
+    const std::string left = input + "/PATIENT.DB.new999999999";
+    { std::ofstream(left) << "left over"; }
+    for (const auto& entry : fs::directory_iterator(input))
+        fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+    const auto before = beacon::testing::FolderContents(input);
+
+    std::vector<std::string> shown, log;
+    ConversionRun run(testing::QuietSinks([&](const std::string& m) { shown.push_back(m); },
+                                          [&](const std::string& line) { log.push_back(line); }));
+    EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Written);
+    EXPECT_EQ(beacon::testing::FolderContents(input), before);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+
+    auto told = [&](const std::string& start) {
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(told("input: " + input + "/LOGBOOK.DB.commit: a replacement recorded by process"));
+    EXPECT_TRUE(told("input: " + left + ": a temporary file of a replacement"));
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(run.FilePath());
+    ASSERT_EQ(reader.PatientCount(), 1);
+    const auto patient = reader.ReadPatient(1);
+    ASSERT_TRUE(patient.logbook && patient.logbook->size() == 1);
+    EXPECT_EQ(patient.logbook->front().m_fBG, 202);
+}
+
+} // namespace
+} // namespace VelKjfConv
