@@ -66,9 +66,9 @@ long GridHeader::RowAt(const QPoint& point) const
 
 void GridHeader::mousePressEvent(QMouseEvent* event)
 {
-    grid_.View().setFocus(Qt::MouseFocusReason);
     const QPoint point = event->position().toPoint();
     const int index = logicalIndexAt(point);
+    grid_.TakeClickFocus();
     if (index < 0) return;
     if (orientation() == Qt::Horizontal)
         grid_.CellPressed(RowAt(point), index + 1, event->button(), event->modifiers(),
@@ -139,10 +139,10 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
 
 void GridView::mousePressEvent(QMouseEvent* event)
 {
-    // The focus first, as a click gives it before the press arrives.
-    setFocus(Qt::MouseFocusReason);
-    const QPoint p = event->position().toPoint();
-    const QModelIndex index = indexAt(p);
+    // The cell under the pointer is read before the click gives the focus:
+    // the window may answer the focus by scrolling to a row of its own.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    grid_.TakeClickFocus();
     if (!index.isValid()) return;
     grid_.CellPressed(index.row() + grid_.FirstScrollRow(), index.column() + 1, event->button(), event->modifiers(),
                       event->globalPosition().toPoint());

@@ -462,6 +462,13 @@ void GridWnd::CellDoubleClicked(long row, int col)
 
 void GridWnd::FocusChanged(bool gained) { OnGridFocus(gained); }
 
+void GridWnd::TakeClickFocus()
+{
+    const long top = GetTopRow();
+    view_->setFocus(Qt::MouseFocusReason);
+    if (GetTopRow() != top) SetTopRow(top);
+}
+
 void GridWnd::TopRowChanged() { OnScrollChanged(); }
 
 bool GridWnd::MoveKey(int key)
