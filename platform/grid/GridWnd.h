@@ -194,6 +194,7 @@ protected:
 
 private:
     void ResetModel();
+    void UpdateFocusFrame();
     void ApplyColWidths();
     // The header row and the frozen rows shown take the view's header.
     void ApplyHeaderHeight();

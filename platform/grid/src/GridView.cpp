@@ -166,13 +166,32 @@ void GridView::keyPressEvent(QKeyEvent* event)
 void GridView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    viewport()->update();
     grid_.FocusChanged(true);
 }
 
 void GridView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    viewport()->update();
     grid_.FocusChanged(false);
+}
+
+bool GridView::SelectedRowInSight() const
+{
+    const long top = grid_.GetTopRow();
+    const long last = top + grid_.RowsPerPage(false) - 1;
+    const auto& rows = grid_.GetSelectedRows();
+    return std::any_of(rows.begin(), rows.end(), [&](long row) { return row >= top && row <= last; });
+}
+
+void GridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!hasFocus() || SelectedRowInSight()) return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace platform::grid
