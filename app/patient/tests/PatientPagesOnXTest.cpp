@@ -1,11 +1,12 @@
-// The patient record's pages on a real X server: clicks and keys are real
-// events sent through the X test extension, so the focus
+// The patient record's pages on a real X server: clicks, triple clicks and
+// keys are real events sent through the X test extension, so the focus
 // moves, scrolls and selects as it does for a user. Skipped on the
 // offscreen platform.
 #include "PageControls.h"
 #include "PatientPageFixture.h"
 
 #include "app/patient/CDlgPatientEvents.h"
+#include "app/patient/CDlgPatientTimeBlocks.h"
 #include "app/shell/grids/CListBoxGrid.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "testing/RealInput.h"
@@ -114,6 +115,42 @@ TEST_P(ClickAfterScrolling, TheClickedRowIsTheOneChosen)
 INSTANTIATE_TEST_SUITE_P(EitherList, ClickAfterScrolling,
                          ::testing::Values(ScrolledListCase{"PatientsFullList", E::kMaxEvents, false},
                                            ScrolledListCase{"AvailableList", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StartClickCase {
+    const char* name;
+    bool focusedBefore; // the start already holds the focus
+    int clicks;         // 1 a click, 3 a triple click
+};
+
+void PrintTo(const StartClickCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedStart : public PatientPagesOnX, public ::testing::WithParamInterface<StartClickCase> {};
+
+// A click that brings the focus into a time block's start selects it as Tab
+// does, and a triple click selects it anywhere: digits typed then replace
+// the time, and the page reads them as one.
+TEST_P(TypedStart, DigitsTypedAfterTheClickReplaceTheTime)
+{
+    const StartClickCase& c = GetParam();
+    auto patient = Patient(StoredPatient([](IMetaPatient&) {}));
+    auto page = ShownPage<CDlgPatientTimeBlocks>(patient.Get());
+    constexpr int kLunch = 3;
+    QWidget* edit = Site(*page, CDlgPatientTimeBlocks::kStartIds[kLunch])->ControlWidget();
+    QWidget* other = Site(*page, CDlgPatientTimeBlocks::kStartIds[0])->ControlWidget();
+    const std::string before = EditText(*page, CDlgPatientTimeBlocks::kStartIds[kLunch]);
+    ASSERT_FALSE(before.empty());
+    (c.focusedBefore ? edit : other)->setFocus(Qt::TabFocusReason);
+    if (c.focusedBefore) beacon::testing::RealKeys({"End"});
+    RealClick(edit, QPoint(12, edit->height() / 2), c.clicks);
+    beacon::testing::RealType("1000");
+    EXPECT_EQ(EditText(*page, CDlgPatientTimeBlocks::kStartIds[kLunch]), "1000") << "was " << before;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysIn, TypedStart,
+                         ::testing::Values(StartClickCase{"ClickFromAnotherField", false, 1},
+                                           StartClickCase{"TripleClickInTheField", true, 3},
+                                           StartClickCase{"TripleClickFromAnotherField", false, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
