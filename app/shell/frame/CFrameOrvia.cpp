@@ -24,7 +24,6 @@
 #include "platform/ui/CommandUpdate.h"
 #include "platform/ui/OwnerDrawMenu.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QImage>
@@ -406,12 +405,7 @@ void CFrameOrvia::ActivateView(platform::ui::CView* view)
     // bars, now at the size of this report's pages and with their frames.
     PlaceBars();
     if (settingsOn_) StackSettingsBar();
-    // The keyboard goes where Tab from the frame takes it, into the view
-    // (the report's first control), so its keys work and its focus shows at
-    // once; the frame keeps it when Tab leads out of the view. Either way it
-    // stays in the main window, off the bars.
     setFocus();
-    if (view && focusNextChild() && !view->isAncestorOf(QApplication::focusWidget())) setFocus();
 }
 
 void CFrameOrvia::RemoveFromBars(platform::ui::CView* view)
