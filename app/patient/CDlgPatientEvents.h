@@ -3,7 +3,8 @@
 // patient sheet and of the new-patient wizard: the catalogue's events still
 // available on the left (1647, catalogue order), the patient's own events on
 // the right (1173, the patient's order), Add (1592), Remove (1593) and
-// Remove all (1594) between them. A patient records at most 15 events. The
+// Remove all (1594) between them, and below them a line (1595) shown while
+// the patient's list is full. A patient records at most 15 events. The
 // two lists match events by their ids, so two catalogue events whose names
 // read alike stay apart. Nothing reaches the patient before ApplyToPatient.
 // Layout built in code; texts from "dialogs/1042.txt". UI thread only.
@@ -17,6 +18,7 @@
 #include <vector>
 
 class CListBoxGrid;
+class QLabel;
 
 class CDlgPatientEvents : public COrvPropertyPage {
 public:
@@ -27,6 +29,7 @@ public:
         IDC_ADD = 1592,
         IDC_REMOVE = 1593,
         IDC_REMOVE_ALL = 1594,
+        IDC_FULL_NOTE = 1595, // the line that says why Add is off
     };
     // The most events a patient records.
     static constexpr std::size_t kMaxEvents = 15;
@@ -98,4 +101,5 @@ private:
     bool m_bInitialized = false;
     CListBoxGrid* m_pAvailable = nullptr;
     CListBoxGrid* m_pChosen = nullptr;
+    QLabel* m_pFullNote = nullptr;
 };

@@ -6,7 +6,8 @@
 // starts (the night block is followed by the before-breakfast block), and a
 // pair of buttons per day of the week, workday or not. Times are shown in
 // the user's time picture without seconds and read as the user types them.
-// A start that reads as no time is refused at validation. Nothing reaches the
+// A start that reads as no time is refused, naming its row, at validation
+// and by a spin click. Nothing reaches the
 // patient before ApplyToPatient. Layout built in code; texts from
 // "dialogs/1041.txt". UI thread only.
 #include "app/shell/frame/AppContext.h"
@@ -61,13 +62,19 @@ public:
     int GetHelpId() override { return IDD; }
 
     // Block `block` (0 before breakfast .. 7 night) moved 30 minutes later
-    // (or earlier); a start it reaches moves on with it, round the day.
+    // (or earlier); a start it reaches moves on with it, round the day. A
+    // start that reads as no time is refused as at validation and kept.
     void Step(int block, bool up);
 
 private:
     bool BuildLayout();
     void LoadControls();
     std::string TimeText(double time) const;
+    // The block's name as its row shows it ("Before Breakfast").
+    static std::string BlockName(int block);
+    // Tells that the start of `block` reads as no time, naming its row, and
+    // puts the focus on it.
+    void RefuseStart(int block);
     // The start of a block as its edit reads; nothing when it is no time.
     std::optional<double> StartOf(int block) const;
     // The end shown for block `block`: one minute before the next block's start.

@@ -9,6 +9,10 @@
 #include "platform/ui/GdiHandleNumbers.h"
 #include "platform/ui/PropertyFrame.h"
 
+#include "platform/sys/Threads.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QWidget>
 
 #include <algorithm>
@@ -418,12 +422,21 @@ bool CPelMEditCtrl::OnLButtonDown(unsigned flags, int x, int y)
     const bool focusing = std::exchange(focusedByClick_, false) || !HasFocus();
     Widget()->setFocus(Qt::MouseFocusReason);
     CPelElement* target = PressTarget(x, y);
-    // A click that brings the focus into a number field leaves the number
-    // selected, as Tab does, so what is typed replaces it ("0.0" and 4 give
-    // 4, not 0.04); the next click places the caret. Free text keeps the
-    // caret where it was clicked.
-    if (target == &edit_ && focusing && HasFocus() && selectOnFocus_ && useMaskChars_ && mask_.IsNumeric())
+    // A press soon after a double click is a triple click: the whole text
+    // stays selected.
+    const ULONGLONG doubleClick = std::exchange(doubleClickAt_, 0);
+    if (target == &edit_ && doubleClick != 0 &&
+        sys::GetTickCount64() - doubleClick <= ULONGLONG(QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
+        edit_.SetSel(0, -1, false);
         return true;
+    }
+    // A click that brings the focus into a value field (a number mask, or
+    // spin buttons that step the value) leaves the value selected, as Tab
+    // does, so what is typed replaces it ("0.0" and 4 give 4, not 0.04); the
+    // next click places the caret. Free text keeps the caret where it was
+    // clicked.
+    const bool value = (useMaskChars_ && mask_.IsNumeric()) || spinButton_;
+    if (target == &edit_ && focusing && HasFocus() && selectOnFocus_ && value) return true;
     if (target) target->OnLButtonDown(flags, x, y);
     return true;
 }
@@ -431,7 +444,9 @@ bool CPelMEditCtrl::OnLButtonDown(unsigned flags, int x, int y)
 bool CPelMEditCtrl::OnLButtonDblClk(unsigned flags, int x, int y)
 {
     Widget()->setFocus();
-    if (CPelElement* target = PressTarget(x, y)) target->OnLButtonDblClk(flags, x, y);
+    CPelElement* target = PressTarget(x, y);
+    if (target) target->OnLButtonDblClk(flags, x, y);
+    doubleClickAt_ = target == &edit_ ? sys::GetTickCount64() : 0;
     return true;
 }
 

@@ -2,8 +2,9 @@
 // PelMEdit: a one-line text box with an optional edit mask, drop button and
 // spin buttons. It does not act on its buttons: it tells the container
 // (ClickDrop, ClickSpin) and the container decides. With SelectOnFocus the
-// text is selected when the focus comes by Tab, and for a number mask also
-// by a click, so typing replaces it; Ctrl+A selects it at any time. Every change of the text
+// text is selected when the focus comes by Tab, and for a value field (a
+// number mask or spin buttons) also by a click, so typing replaces it; a
+// double or triple click selects it, and Ctrl+A at any time. Every change of the text
 // raises Change; blanks can be trimmed when the control loses the focus.
 // The control handles its keys, characters and left button itself, so the
 // stock key events never arise from them.
@@ -177,4 +178,7 @@ private:
     bool selectOnSetText_ = true;
     // The focus came with a click whose press has not arrived yet.
     bool focusedByClick_ = false;
+    // When the last double click in the text came (tick count; 0: none since
+    // the last press), so the press after it makes a triple click.
+    ULONGLONG doubleClickAt_ = 0;
 };

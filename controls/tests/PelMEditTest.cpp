@@ -133,14 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Whether typing replaces the text or goes in at the caret, by how the user
 // came into the field: Tab selects the text; a click that brings the focus
-// selects a number (free text keeps the caret where it was clicked); a click
-// in the focused field places the caret; Ctrl+A selects everything.
+// selects a value (a number, or any text its spin buttons step, such as a
+// time; free text keeps the caret where it was clicked); a click in the
+// focused field places the caret; Ctrl+A selects everything.
 enum class Reach { Tab, Click, ClickAgain, ClickThenCtrlA };
 
 struct ReplaceCase {
     const char* name;
     const char* mask;
     bool selectOnFocus;
+    bool spin; // spin buttons beside the text
     const char* text;
     Reach reach;
     const char* typed;
@@ -156,7 +158,7 @@ TEST_P(PelMEditReplacing, TypingReplacesWhatTheWayInSelected)
     const ReplaceCase& c = GetParam();
     edit.Put("EditMask", com::Variant(c.mask));
     edit.Put("SelectOnFocus", com::Variant(c.selectOnFocus));
-    edit.Put("SpinButton", com::Variant(true));
+    edit.Put("SpinButton", com::Variant(c.spin));
     edit.Put("text", com::Variant(c.text));
     Leave();
     const QPoint end(90, 11); // past the text, left of the spin buttons
@@ -177,15 +179,19 @@ TEST_P(PelMEditReplacing, TypingReplacesWhatTheWayInSelected)
 
 INSTANTIATE_TEST_SUITE_P(
     WaysIn, PelMEditReplacing,
-    ::testing::Values(ReplaceCase{"NumberByTab", "DDDDD", true, "0.0", Reach::Tab, "4", "4"},
-                      ReplaceCase{"NumberByClick", "DDDDD", true, "0.0", Reach::Click, "4", "4"},
-                      ReplaceCase{"WholeNumberByClick", "###", true, "120", Reach::Click, "7", "7"},
-                      ReplaceCase{"NumberClickedAgain", "DDDDD", true, "12.5", Reach::ClickAgain, "1", "12.51"},
-                      ReplaceCase{"FreeTextByClick", "XXXXXX", true, "ab", Reach::Click, "c", "abc"},
-                      ReplaceCase{"NumberWithoutSelectOnFocus", "DDDDD", false, "0.0", Reach::Click, "4", "0.04"},
-                      ReplaceCase{"NumberCtrlA", "DDDDD", true, "12.5", Reach::ClickThenCtrlA, "3", "3"},
-                      ReplaceCase{"FreeTextCtrlA", "XXXXXX", true, "ab", Reach::ClickThenCtrlA, "z", "z"},
-                      ReplaceCase{"UnmaskedCtrlA", "", true, "free", Reach::ClickThenCtrlA, "x", "x"}),
+    ::testing::Values(ReplaceCase{"NumberByTab", "DDDDD", true, true, "0.0", Reach::Tab, "4", "4"},
+                      ReplaceCase{"NumberByClick", "DDDDD", true, true, "0.0", Reach::Click, "4", "4"},
+                      ReplaceCase{"NumberWithoutSpinByClick", "DDDDD", true, false, "0.0", Reach::Click, "4", "4"},
+                      ReplaceCase{"WholeNumberByClick", "###", true, true, "120", Reach::Click, "7", "7"},
+                      ReplaceCase{"NumberClickedAgain", "DDDDD", true, true, "12.5", Reach::ClickAgain, "1", "12.51"},
+                      ReplaceCase{"FreeTextByClick", "XXXXXX", true, false, "ab", Reach::Click, "c", "abc"},
+                      ReplaceCase{"SpunTimeByClick", "XXXXXXXXXX", true, true, "9:30 PM", Reach::Click, "1000", "1000"},
+                      ReplaceCase{"SpunTimeClickedAgain", "XXXXXXXXXX", true, true, "9:30", Reach::ClickAgain, "5",
+                                  "9:305"},
+                      ReplaceCase{"NumberWithoutSelectOnFocus", "DDDDD", false, true, "0.0", Reach::Click, "4", "0.04"},
+                      ReplaceCase{"NumberCtrlA", "DDDDD", true, true, "12.5", Reach::ClickThenCtrlA, "3", "3"},
+                      ReplaceCase{"FreeTextCtrlA", "XXXXXX", true, false, "ab", Reach::ClickThenCtrlA, "z", "z"},
+                      ReplaceCase{"UnmaskedCtrlA", "", true, false, "free", Reach::ClickThenCtrlA, "x", "x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PelMEditTest, TheTextHoldsTypedAndFixedCharactersNeverPlaceholders)

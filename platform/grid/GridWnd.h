@@ -163,6 +163,10 @@ public:
                      const QPoint& globalPos);
     void CellDoubleClicked(long row, int col);
     void FocusChanged(bool gained);
+    // The focus a click gives, before its press is handled: the rows stay
+    // where the user saw them, whatever the window does when the focus
+    // comes, so the press lands on the row under the pointer.
+    void TakeClickFocus();
     void TopRowChanged();
     // The arrow and paging keys: up and down move the current row, left
     // and right scroll the columns. False for any other key.
@@ -190,6 +194,7 @@ protected:
 
 private:
     void ResetModel();
+    void UpdateFocusFrame();
     void ApplyColWidths();
     // The header row and the frozen rows shown take the view's header.
     void ApplyHeaderHeight();

@@ -128,8 +128,13 @@ bool CDlgPatientEvents::BuildLayout()
     lists->addLayout(column(IDC_PATIENT_EVENTS, m_pChosen));
     // The spare height goes below the lists: each label stays just above its
     // list, and the buttons stay beside the lists.
+    m_pFullNote = new QLabel(text(IDC_FULL_NOTE), this);
+    m_pFullNote->setObjectName("label" + QString::number(IDC_FULL_NOTE));
+    m_pFullNote->setWordWrap(true);
+    m_pFullNote->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);
+    layout->addWidget(m_pFullNote);
     layout->addStretch();
     return true;
 }
@@ -215,14 +220,24 @@ long CDlgPatientEvents::SelectedRow(const CListBoxGrid& list)
 void CDlgPatientEvents::SetButtonStates(bool leftActive)
 {
     using patient_dialogs::EnableControl;
+    using patient_dialogs::MoveFocusOff;
     using patient_dialogs::Site;
     const std::size_t n = m_patient.size();
-    const bool add = leftActive && n < kMaxEvents;
+    const bool full = n >= kMaxEvents;
+    const bool add = leftActive && !full;
     const bool remove = !leftActive && n > 0;
-    if (!add) patient_dialogs::MoveFocusOff(this, {IDC_ADD}, n > 0 ? IDC_REMOVE_ALL : IDC_ADD);
+    // A button turned off while it holds the focus hands it to the list it
+    // acts on, never to another button, where the next Enter would act.
+    QWidget* patientList = m_pChosen->isEnabled() ? static_cast<QWidget*>(m_pChosen) : m_pAvailable;
+    if (!add) MoveFocusOff(this, {IDC_ADD}, m_pAvailable);
+    if (!remove) MoveFocusOff(this, {IDC_REMOVE}, patientList);
+    if (n == 0) MoveFocusOff(this, {IDC_REMOVE_ALL}, patientList);
     EnableControl(*Site(this, IDC_ADD), add);
     EnableControl(*Site(this, IDC_REMOVE), remove);
     EnableControl(*Site(this, IDC_REMOVE_ALL), n > 0);
+    // A full list says why Add is off.
+    m_pFullNote->setVisible(full);
+    Site(this, IDC_ADD)->setToolTip(full ? m_pFullNote->text() : QString());
 }
 
 void CDlgPatientEvents::TakeSelection(bool left)
@@ -249,7 +264,8 @@ void CDlgPatientEvents::OnClickAdd()
     if (rows > 0) m_pAvailable->SelectRow(std::min(row, rows));
     m_leftRow = SelectedRow(*m_pAvailable);
     SetButtonStates(true);
-    patient_dialogs::FocusControl(this, m_patient.size() >= kMaxEvents ? IDC_REMOVE_ALL : IDC_ADD);
+    // The fifteenth turned Add off and handed its focus to the left list.
+    if (m_patient.size() < kMaxEvents) patient_dialogs::FocusControl(this, IDC_ADD);
 }
 
 void CDlgPatientEvents::OnClickRemove()
@@ -266,8 +282,8 @@ void CDlgPatientEvents::OnClickRemove()
         m_pAvailable->ClearSelection(true);
         m_pAvailable->SelectRow(1);
         m_leftRow = 1;
+        // Remove, now off, hands its focus to the emptied list.
         SetButtonStates(true);
-        patient_dialogs::FocusControl(this, IDC_ADD);
         return;
     }
     m_pChosen->SelectRow(std::min(row, m_pChosen->GetRowCount()));

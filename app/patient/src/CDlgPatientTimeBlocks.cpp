@@ -1,5 +1,6 @@
 #include "app/patient/CDlgPatientTimeBlocks.h"
 
+#include "app/patient/src/CDlgFieldValidate.h"
 #include "app/patient/src/DialogControls.h"
 #include "app/patient/src/QueryIfAny.h"
 #include "VelUtilities/CDlgOrvValidate.h"
@@ -139,9 +140,7 @@ bool CDlgPatientTimeBlocks::BuildLayout()
         end->Driver().Put(PelControlsLib::PelMEditDisp::DisableDirectEntry, Variant(true));
         start->setFixedSize(110, kControlHeight);
         end->setFixedSize(90, kControlHeight);
-        char name[102] = {};
-        CStrTimeBlock::GetTimeBlockName(block + 1, name, sizeof name);
-        blocks->addWidget(label(name), block + 1, 0);
+        blocks->addWidget(label(BlockName(block)), block + 1, 0);
         blocks->addWidget(start, block + 1, 1);
         blocks->addWidget(label(text(kEndIds[block])), block + 1, 2);
         blocks->addWidget(end, block + 1, 3);
@@ -195,6 +194,19 @@ void CDlgPatientTimeBlocks::LoadControls()
     }
 }
 
+std::string CDlgPatientTimeBlocks::BlockName(int block)
+{
+    char name[102] = {};
+    CStrTimeBlock::GetTimeBlockName(block + 1, name, sizeof name);
+    return name;
+}
+
+void CDlgPatientTimeBlocks::RefuseStart(int block)
+{
+    CDlgFieldValidate(this, BlockName(block)).DoModal(MSG_TIME_INVALID, false);
+    patient_dialogs::FocusControl(this, kStartIds[block]);
+}
+
 std::string CDlgPatientTimeBlocks::TimeText(double time) const
 {
     // The user's own picture, the program language's names.
@@ -223,12 +235,19 @@ void CDlgPatientTimeBlocks::ShowEndBefore(int nextBlock)
 void CDlgPatientTimeBlocks::Step(int block, bool up)
 {
     if (block < 0 || block >= kBlocks || !patient_dialogs::Site(this, kStartIds[block])) return;
+    // A start that reads as no time has nothing to step from: it is refused
+    // and stays as typed for the user to mend.
+    if (!StartOf(block)) {
+        RefuseStart(block);
+        return;
+    }
     StepFrom(block, up, 0);
 }
 
 void CDlgPatientTimeBlocks::StepFrom(int block, bool up, int depth)
 {
-    // A start that reads as no time steps from midnight.
+    // Step took only a start that reads as a time; a neighbour reached
+    // shows the time this step wrote.
     const int from = MinuteOfDay(StartOf(block).value_or(0.0));
     const int to = (from + (up ? kStepMinutes : -kStepMinutes) + kMinutesPerDay) % kMinutesPerDay;
     const std::string text = TimeText(TimeOfMinute(to));
@@ -288,8 +307,7 @@ int CDlgPatientTimeBlocks::ValidatePage()
     // A start that reads as no time would be stored as midnight.
     for (int block = 0; block < kBlocks; ++block)
         if (!StartOf(block)) {
-            CDlgOrvValidate(this).DoModal(MSG_TIME_INVALID, false);
-            patient_dialogs::FocusControl(this, kStartIds[block]);
+            RefuseStart(block);
             return E_MPT_INVALID_DATA;
         }
     std::vector<_S_TIME_BLOCK> records = BlocksFromControls();

@@ -98,15 +98,28 @@ void FocusControl(const QWidget* dialog, int controlId)
         (site->ControlWidget() ? site->ControlWidget() : static_cast<QWidget*>(site))->setFocus();
 }
 
-void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, int target)
+namespace {
+
+// Whether the dialog's focus is inside one of the controls `ids`.
+bool FocusInside(const QWidget* dialog, std::initializer_list<int> ids)
 {
     QWidget* focus = dialog->focusWidget();
-    if (!focus) return;
-    for (int id : from)
-        if (ControlSite* site = Site(dialog, id); site && (site == focus || site->isAncestorOf(focus))) {
-            FocusControl(dialog, target);
-            return;
-        }
+    if (!focus) return false;
+    for (int id : ids)
+        if (ControlSite* site = Site(dialog, id); site && (site == focus || site->isAncestorOf(focus))) return true;
+    return false;
+}
+
+} // namespace
+
+void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, int target)
+{
+    if (FocusInside(dialog, from)) FocusControl(dialog, target);
+}
+
+void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, QWidget* target)
+{
+    if (target && FocusInside(dialog, from)) target->setFocus();
 }
 
 std::map<std::uint32_t, std::string> DialogTexts(const platform::locale::SatelliteBundle* bundle, unsigned templateId)

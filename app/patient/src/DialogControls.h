@@ -60,6 +60,8 @@ void FocusControl(const QWidget* dialog, int controlId);
 // Moves the focus to control `target` when it is inside one of the controls
 // `from` (which are about to be turned off).
 void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, int target);
+// Moves the focus to `target` when it is inside one of the controls `from`.
+void MoveFocusOff(const QWidget* dialog, std::initializer_list<int> from, QWidget* target);
 // The texts of dialog `templateId` by control id ("dialogs/<template>.txt"
 // of the satellite); empty when the satellite or the table is missing.
 std::map<std::uint32_t, std::string> DialogTexts(const platform::locale::SatelliteBundle* bundle, unsigned templateId);

@@ -233,8 +233,9 @@ TEST_F(EventsPage, AFullPatientCanAddNothing)
 }
 
 // Each Add appends the selected event on the right and selects it; the
-// fifteenth leaves the focus on Remove all.
-TEST_F(EventsPage, AddingMovesTheSelectedEventAndTheFifteenthFocusesRemoveAll)
+// fifteenth turns Add off, which hands the focus to the left list (never to
+// Remove all, where the next Enter would empty the list).
+TEST_F(EventsPage, AddingMovesTheSelectedEventAndTheFifteenthFocusesTheLeftList)
 {
     const std::vector<_E_EVENT> fourteen = FirstEvents(E::kMaxEvents - 1);
     const std::uint32_t id = StoredPatient(fourteen);
@@ -247,16 +248,19 @@ TEST_F(EventsPage, AddingMovesTheSelectedEventAndTheFifteenthFocusesRemoveAll)
     expected.push_back(chosen);
     EXPECT_EQ(page->PatientEvents(), expected);
     EXPECT_EQ(Rows(*page->PatientList()), Names(expected));
-    EXPECT_EQ(Selected(*page->PatientList()), long(E::kMaxEvents));
     EXPECT_EQ(Rows(*page->AvailableList()), AvailableWithout(expected));
     EXPECT_EQ(Selected(*page->AvailableList()), 2); // the row that was selected
     EXPECT_FALSE(Enabled(*page, E::IDC_ADD));
-    EXPECT_TRUE(HasFocus(*page, E::IDC_REMOVE_ALL));
+    EXPECT_TRUE(page->AvailableList()->HasGridFocus());
+    // The added event is the right list's row when the focus goes there.
+    page->PatientList()->View().setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Selected(*page->PatientList()), long(E::kMaxEvents));
+    EXPECT_TRUE(Enabled(*page, E::IDC_REMOVE));
 }
 
 // Removing: the event returns to its catalogue place, selected; the right
-// list keeps a selection; the last one leaves row 1 on the left and the
-// focus on Add.
+// list keeps a selection; the last one leaves row 1 on the left and turns
+// Remove off, which hands the focus to the emptied right list.
 TEST_F(EventsPage, RemovingReturnsTheEventToItsCataloguePlace)
 {
     const std::vector<_E_EVENT> stored = Ids({6, 2, 9});
@@ -268,7 +272,7 @@ TEST_F(EventsPage, RemovingReturnsTheEventToItsCataloguePlace)
         std::vector<std::size_t> left;  // catalogue positions still with the patient
         long rightSelected;
         int focus;
-    } steps[] = {{3, {6, 2}, 2, E::IDC_REMOVE}, {1, {2}, 1, E::IDC_REMOVE}, {1, {}, 0, E::IDC_ADD}};
+    } steps[] = {{3, {6, 2}, 2, E::IDC_REMOVE}, {1, {2}, 1, E::IDC_REMOVE}, {1, {}, 0, E::IDC_PATIENT_EVENTS}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.row);
         ClickRow(*page->PatientList(), s.row);
@@ -285,7 +289,7 @@ TEST_F(EventsPage, RemovingReturnsTheEventToItsCataloguePlace)
         } else {
             EXPECT_EQ(_E_EVENT(page->AvailableList()->GetRowData(Selected(*page->AvailableList()))), leaving);
         }
-        EXPECT_TRUE(HasFocus(*page, s.focus));
+        EXPECT_TRUE(s.focus == E::IDC_PATIENT_EVENTS ? page->PatientList()->HasGridFocus() : HasFocus(*page, s.focus));
     }
     EXPECT_FALSE(Enabled(*page, E::IDC_REMOVE_ALL));
 }
@@ -356,6 +360,39 @@ TEST_F(EventsPage, EnterOnARowMovesItAsADoubleClickDoes)
     right.SelectRow(1);
     key(Qt::Key_Enter);
     EXPECT_EQ(page->PatientEvents(), (std::vector<_E_EVENT>{catalogue[1].id, chosen}));
+}
+
+// By the keyboard alone on a full list: Enter moves a patient's event out,
+// Shift+Tab reaches the left list, Enter adds an event back. The full list
+// turns Add off, whose focus stays on the left list and never goes to Remove all,
+// so further Enters change nothing; a line says why Add is off, and goes
+// once an event is removed.
+TEST_F(EventsPage, EnterOnAFullListNeverRemovesEveryEvent)
+{
+    const std::vector<_E_EVENT> full = FirstEvents(E::kMaxEvents);
+    auto patient = Patient(StoredPatient(full));
+    auto page = Page(patient.Get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const QWidget* note = page->findChild<QLabel*>("label1595");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible()) << "a new or full patient";
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    };
+    ClickRow(*page->PatientList(), 4);
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->PatientEvents().size(), E::kMaxEvents - 1);
+    EXPECT_FALSE(note->isVisible());
+    for (int tab = 0; tab < 4 && !page->AvailableList()->HasGridFocus(); ++tab) key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(page->AvailableList()->HasGridFocus());
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->PatientEvents().size(), E::kMaxEvents);
+    EXPECT_TRUE(page->AvailableList()->HasGridFocus());
+    EXPECT_TRUE(note->isVisible());
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->PatientEvents().size(), E::kMaxEvents);
+    EXPECT_EQ(Rows(*page->PatientList()).size(), E::kMaxEvents);
 }
 
 // In the real sheet: the events page is the fifth, and OK stores its

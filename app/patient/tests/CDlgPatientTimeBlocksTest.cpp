@@ -6,6 +6,7 @@
 #include "PatientPageFixture.h"
 
 #include "app/patient/CDlgPatientTimeBlocks.h"
+#include "VelUtilities/CStrTimeBlock.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "testing/ScopedEnv.h"
 
@@ -172,6 +173,42 @@ TEST_F(TimeBlocksPage, StepsPushTheStartsTheyReachRoundTheDay)
     }
 }
 
+// A spin step on a start that reads as no time is refused as validation
+// refuses it, naming the row, and leaves every start as it was: it never
+// turns the text silently into a time.
+TEST_F(TimeBlocksPage, AStepOnAStartThatIsNoTimeIsRefusedAndChangesNothing)
+{
+    const struct {
+        const char* name;
+        int block;
+        const char* typed;
+        Qt::Key key;
+    } cases[] = {
+        {"digits typed into the time", 6, "9:1000 30 PM", Qt::Key_Up},
+        {"an empty start", 0, "", Qt::Key_Down},
+        {"an hour past the day", 3, "25:00", Qt::Key_Up},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto patient = Patient(StoredPatient(kUsual, kWeek));
+        auto page = Page(patient.Get());
+        SetEditText(*page, B::kStartIds[c.block], c.typed);
+        std::vector<std::string> shown = Texts(kUsual);
+        shown[std::size_t(c.block)] = c.typed;
+        QWidget* edit = Site(*page, B::kStartIds[c.block])->ControlWidget();
+        edit->setFocus();
+        Told told;
+        answers->Push(AnswerMessage(told));
+        QTest::keyClick(edit, c.key);
+        char name[64] = {};
+        CStrTimeBlock::GetTimeBlockName(c.block + 1, name, sizeof name);
+        EXPECT_EQ(told.text, std::string(name) + ": Please enter a valid time.");
+        EXPECT_EQ(Shown(*page, B::kStartIds), shown);
+        EXPECT_TRUE(HasFocus(*page, B::kStartIds[c.block]));
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
 // The end before a start follows the start as it is typed; a time typed
 // with the program's separator is read where the user's language has
 // another; a start that reads as no time shows no end.
@@ -283,14 +320,15 @@ TEST_F(TimeBlocksPage, StartsThatAreNoTimeOrOutOfOrderAreRefused)
         int block;
         const char* typed;
         int focus;
+        const char* told; // the refusal names the row of a start that is no time
     } cases[] = {
-        {"an hour past the day", 2, "25:00", B::kStartIds[2]},
-        {"an empty start", 5, "", B::kStartIds[5]},
-        {"words", 7, "midnight", B::kStartIds[7]},
-        {"digits past the day", 2, "2500", B::kStartIds[2]},
-        {"five digits", 4, "17000", B::kStartIds[4]},
-        {"two equal starts", 3, "11:00 AM", B::IDC_NIGHT_START},
-        {"out of order", 1, "4:00 PM", B::IDC_NIGHT_START},
+        {"an hour past the day", 2, "25:00", B::kStartIds[2], "Before Lunch: Please enter a valid time."},
+        {"an empty start", 5, "", B::kStartIds[5], "After Dinner: Please enter a valid time."},
+        {"words", 7, "midnight", B::kStartIds[7], "Night: Please enter a valid time."},
+        {"digits past the day", 2, "2500", B::kStartIds[2], "Before Lunch: Please enter a valid time."},
+        {"five digits", 4, "17000", B::kStartIds[4], "Before Dinner: Please enter a valid time."},
+        {"two equal starts", 3, "11:00 AM", B::IDC_NIGHT_START, "Please enter a valid time."},
+        {"out of order", 1, "4:00 PM", B::IDC_NIGHT_START, "Please enter a valid time."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,7 +339,8 @@ TEST_F(TimeBlocksPage, StartsThatAreNoTimeOrOutOfOrderAreRefused)
         Told told;
         answers->Push(AnswerMessage(told));
         EXPECT_LT(page->ValidatePage(), 0);
-        EXPECT_EQ(told.text, "Please enter a valid time.");
+        EXPECT_EQ(told.title, "Time");
+        EXPECT_EQ(told.text, c.told);
         EXPECT_TRUE(HasFocus(*page, c.focus));
         ASSERT_EQ(patient->Save(), S_OK);
         EXPECT_EQ(Stored(id), std::make_pair(kUsual, kWeek));

@@ -24,12 +24,15 @@
 #include "platform/ui/CommandUpdate.h"
 #include "platform/ui/OwnerDrawMenu.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -409,7 +412,17 @@ void CFrameOrvia::ActivateView(platform::ui::CView* view)
     // bars, now at the size of this report's pages and with their frames.
     PlaceBars();
     if (settingsOn_) StackSettingsBar();
+    // The keyboard then goes where Tab from the frame takes it, into the
+    // view (the report's first control), so its keys work and its focus
+    // shows at once; the frame keeps it when Tab leads out of the view, or
+    // when something else took the keyboard meanwhile. Either way it stays
+    // in the main window, off the bars. The move waits until the view has
+    // been shown, so the control taking the keyboard paints its focus.
     setFocus();
+    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(view)] {
+        if (!shown || GetActiveView() != shown || !hasFocus()) return;
+        if (focusNextChild() && !shown->isAncestorOf(QApplication::focusWidget())) setFocus();
+    });
 }
 
 void CFrameOrvia::RemoveFromBars(platform::ui::CView* view)

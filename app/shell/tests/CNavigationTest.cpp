@@ -421,20 +421,21 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         MenuItem(ID_SCREEN_DIARY)->trigger();
         EXPECT_EQ(ActiveScreen(), ID_SCREEN_DIARY);
+        QApplication::processEvents();
         return QApplication::focusWidget();
     }
 };
 
 // Ins and Del, which the Records menu names beside Add Record and Delete
 // Record, work at once on the Diary opened from the menu, with the keyboard
-// still on the frame: Ins opens the record dialog; Del with no record to
-// delete does nothing, as the menu item is then disabled.
+// in the report: Ins opens the record dialog; Del with no record to delete
+// does nothing, as the menu item is then disabled.
 TEST_F(DiaryKeys, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
 {
     StoredPatientId("Solo");
     QWidget* keyboard = DiaryFromTheMenu();
     ASSERT_NE(keyboard, nullptr);
-    EXPECT_FALSE(frame->GetActiveView()->isAncestorOf(keyboard));
+    EXPECT_TRUE(frame->GetActiveView()->isAncestorOf(keyboard));
 
     // The key above the arrows and the keypad's, Num Lock off.
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
@@ -452,6 +453,21 @@ TEST_F(DiaryKeys, InsAndDelWorkOnTheDiaryOpenedFromTheMenu)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     EXPECT_EQ(answers->Titles().size(), 2u);
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// The Diary opened from the menu has the keyboard inside the report at once,
+// on the control Tab from the frame reaches (where its focus shows and its
+// keys act), not on the frame, where nothing showed it and the arrows did
+// nothing until a Tab.
+TEST_F(DiaryKeys, TheDiaryOpenedFromTheMenuHasTheKeyboardWhereTabTakesIt)
+{
+    StoredPatientId("Solo");
+    QWidget* keyboard = DiaryFromTheMenu();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_TRUE(frame->GetActiveView()->isAncestorOf(keyboard));
+    frame->setFocus();
+    QTest::keyClick(frame.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), keyboard);
 }
 
 // Del on the Diary just opened from the menu, with a record selected, asks

@@ -66,9 +66,9 @@ long GridHeader::RowAt(const QPoint& point) const
 
 void GridHeader::mousePressEvent(QMouseEvent* event)
 {
-    grid_.View().setFocus(Qt::MouseFocusReason);
     const QPoint point = event->position().toPoint();
     const int index = logicalIndexAt(point);
+    grid_.TakeClickFocus();
     if (index < 0) return;
     if (orientation() == Qt::Horizontal)
         grid_.CellPressed(RowAt(point), index + 1, event->button(), event->modifiers(),
@@ -139,10 +139,10 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
 
 void GridView::mousePressEvent(QMouseEvent* event)
 {
-    // The focus first, as a click gives it before the press arrives.
-    setFocus(Qt::MouseFocusReason);
-    const QPoint p = event->position().toPoint();
-    const QModelIndex index = indexAt(p);
+    // The cell under the pointer is read before the click gives the focus:
+    // the window may answer the focus by scrolling to a row of its own.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    grid_.TakeClickFocus();
     if (!index.isValid()) return;
     grid_.CellPressed(index.row() + grid_.FirstScrollRow(), index.column() + 1, event->button(), event->modifiers(),
                       event->globalPosition().toPoint());
@@ -166,13 +166,32 @@ void GridView::keyPressEvent(QKeyEvent* event)
 void GridView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    viewport()->update();
     grid_.FocusChanged(true);
 }
 
 void GridView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    viewport()->update();
     grid_.FocusChanged(false);
+}
+
+bool GridView::SelectedRowInSight() const
+{
+    const long top = grid_.GetTopRow();
+    const long last = top + grid_.RowsPerPage(false) - 1;
+    const auto& rows = grid_.GetSelectedRows();
+    return std::any_of(rows.begin(), rows.end(), [&](long row) { return row >= top && row <= last; });
+}
+
+void GridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!hasFocus() || SelectedRowInSight()) return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace platform::grid

@@ -65,9 +65,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The cells, then a dotted frame inside the row area while the view has
+    // the focus and no selected row is in sight (an empty list too), so the
+    // focus is always seen.
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool SelectedRowInSight() const;
+
     GridWnd& grid_;
     QAbstractButton* corner_ = nullptr;
 };

@@ -213,6 +213,7 @@ void GridWnd::SelectRow(long row, bool add)
     if (!add || selectionMode_ == SelectionMode::SingleRow) ClearSelection(true);
     if (!IsRowSelected(row)) selected_.push_back(row);
     InvalidateRows(row, row);
+    UpdateFocusFrame();
 }
 
 void GridWnd::DeselectRow(long row)
@@ -221,6 +222,7 @@ void GridWnd::DeselectRow(long row)
     if (it == selected_.end()) return;
     selected_.erase(it);
     InvalidateRows(row, row);
+    UpdateFocusFrame();
 }
 
 void GridWnd::ClearSelection(bool redraw)
@@ -230,6 +232,14 @@ void GridWnd::ClearSelection(bool redraw)
     const long first = *low, last = *high;
     selected_.clear();
     if (redraw) InvalidateRows(first, last);
+    UpdateFocusFrame();
+}
+
+void GridWnd::UpdateFocusFrame()
+{
+    // The view frames its row area while it has the focus and no selected
+    // row shows: a change of the selection may bring or take the frame.
+    if (HasGridFocus() && !IsLocked() && !IsDrawing()) view_->viewport()->update();
 }
 
 void GridWnd::SetCurrentCell(long row, int col)
@@ -461,6 +471,13 @@ void GridWnd::CellDoubleClicked(long row, int col)
 }
 
 void GridWnd::FocusChanged(bool gained) { OnGridFocus(gained); }
+
+void GridWnd::TakeClickFocus()
+{
+    const long top = GetTopRow();
+    view_->setFocus(Qt::MouseFocusReason);
+    if (GetTopRow() != top) SetTopRow(top);
+}
 
 void GridWnd::TopRowChanged() { OnScrollChanged(); }
 

@@ -335,6 +335,113 @@ TEST_F(GridWndTest, AClickTakesTheFocusOnTheCellsNotOnTheScrollBar)
     }
 }
 
+// A window that answers the focus by selecting and showing a row of its own
+// (as a list that restores its remembered row does).
+class RestoringGrid : public StyledGrid {
+public:
+    using StyledGrid::StyledGrid;
+    long restored = 1;
+    bool empties = false;
+
+protected:
+    void OnGridFocus(bool gained) override
+    {
+        if (!gained) return;
+        if (empties) SetRowCount(0);
+        SelectRow(restored);
+        ScrollRowIntoView(restored);
+    }
+};
+
+// A click on a row of a scrolled grid without the focus selects the row
+// under the pointer and leaves the rows where they were, whatever the window
+// does when the focus comes; rows that went meanwhile are not selected.
+TEST_F(GridWndTest, AClickSelectsTheRowUnderThePointerWhateverTheFocusBrings)
+{
+    const struct {
+        const char* name;
+        long restored;
+        bool empties;
+        long selected; // 0: none
+    } cases[] = {
+        {"the window shows its first row", 1, false, 24},
+        {"the window shows a row below", 29, false, 24},
+        {"the window empties the grid", 1, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        auto* grid = new RestoringGrid(&dialog);
+        auto* other = new QLineEdit(&dialog);
+        grid->SetColCount(1);
+        grid->SetRowHeight(kRowHeight);
+        grid->SetRowCount(30);
+        grid->setGeometry(0, 0, 200, kRowHeight + 100);
+        other->setGeometry(0, 200, 100, 20);
+        grid->restored = c.restored;
+        grid->empties = c.empties;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        other->setFocus();
+        grid->SetTopRow(22);
+        ClickCell(*grid, 24, 1);
+        EXPECT_TRUE(grid->HasGridFocus());
+        EXPECT_EQ(grid->GetSelectedRows(), c.selected ? std::vector<long>{c.selected} : std::vector<long>{});
+        if (!c.empties) {
+            EXPECT_EQ(grid->GetTopRow(), 22);
+        }
+    }
+}
+
+// The focus is seen wherever it is: a grid with the focus and no selected
+// row in sight (no rows, none selected, or the selected row scrolled away)
+// frames its row area with a dotted line; a selected row in sight shows
+// the focus by its colour, and a grid without the focus has no frame.
+TEST_F(GridWndTest, TheFocusIsSeenWhereverItIs)
+{
+    QDialog dialog;
+    StyledGrid* grid = nullptr;
+    QLineEdit* other = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowGridAboveEdit(dialog, grid, other));
+    QWidget* viewport = grid->View().findChild<QWidget*>("qt_scrollarea_viewport");
+    ASSERT_NE(viewport, nullptr);
+    const QRgb ink = viewport->palette().color(QPalette::WindowText).rgb();
+    // Whether the viewport's left edge is dotted with the ink.
+    const auto framed = [&] {
+        const QImage image = viewport->grab().toImage();
+        int dots = 0;
+        for (int y = 2; y < image.height() - 2; ++y) dots += image.pixel(0, y) == ink ? 1 : 0;
+        return dots > image.height() / 4;
+    };
+    const struct {
+        const char* name;
+        long rows;
+        long selected; // 0: none
+        long top;
+        bool focused;
+        bool frame;
+    } cases[] = {
+        {"an empty grid with the focus", 0, 0, 1, true, true},
+        {"rows, none selected", 30, 0, 1, true, true},
+        {"the selected row scrolled away", 30, 2, 20, true, true},
+        {"the selected row in sight", 30, 2, 1, true, false},
+        {"an empty grid without the focus", 0, 0, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        other->setFocus();
+        grid->ClearSelection(true);
+        grid->SetRowCount(c.rows);
+        if (c.selected) grid->SelectRow(c.selected);
+        grid->SetTopRow(c.top);
+        if (c.focused) grid->View().setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(grid->HasGridFocus(), c.focused);
+        EXPECT_EQ(framed(), c.frame);
+    }
+}
+
 // Where the thumb of a horizontal scroll bar is drawn: the one stretch of
 // its shaft (between the arrow buttons) painted as a solid box, as [left,
 // right) in the bar; nothing when no such stretch or more than one shows.
