@@ -14,11 +14,11 @@
 #include "platform/sys/Library.h"
 #include "platform/ui/CView.h"
 #include "testing/FixturePatient.h"
+#include "testing/RealInput.h"
 #include "testing/WidgetApplication.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,12 +30,6 @@ using platform::com::ComPtr;
 using namespace VELGRIDREPORTSLib;
 
 namespace {
-
-// A real key press (xdotool key names: "Tab", "shift+Tab", "Right", "Down").
-void Key(const char* key)
-{
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", key}), 0) << "xdotool is missing";
-}
 
 // The focus reaches `widget` (real keys are delivered through the server).
 bool FocusReaches(const QWidget* widget)
@@ -149,7 +143,7 @@ TEST_F(SettingsKeysOnX, OnTheRangePageTheKeysReachTheRangesAndTheDatesButton)
     const KeyStep steps[] = {{"Tab", dates}, {"Tab", ranges}, {"shift+Tab", dates}, {"shift+Tab", ranges}};
     for (const KeyStep& step : steps) {
         SCOPED_TRACE(step.key);
-        Key(step.key);
+        beacon::testing::RealKeys({step.key});
         EXPECT_TRUE(FocusReaches(step.focused)) << FocusName();
     }
 }
@@ -171,7 +165,7 @@ TEST_F(SettingsKeysOnX, OnThePlacesPageTheKeysReachEveryStopAndTheArrowsWork)
     const KeyStep steps[] = {{"Tab", tabs}, {"Right", tabs}, {"Tab", type}, {"shift+Tab", tabs}, {"shift+Tab", ranges}};
     for (const KeyStep& step : steps) {
         SCOPED_TRACE(step.key);
-        Key(step.key);
+        beacon::testing::RealKeys({step.key});
         EXPECT_TRUE(FocusReaches(step.focused)) << FocusName();
     }
     const platform::com::Variant shown = Site(kPlaceTabs)->Driver().Get(PelControlsLib::PelTabsDisp::SelectedTab);
