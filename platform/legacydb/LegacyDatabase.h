@@ -7,10 +7,12 @@
 // the copy, and a transaction that changed a table writes it back on commit
 // as complete new files (table, memo file, index) renamed over the old ones
 // all or nothing: a crash leaves the table as it was or as committed, and
-// opening the data folder finishes what a crashed commit left. Writers of other connections and processes wait for
-// each other on a lock of the table's file; a reader always reads one whole
-// committed version of a table and its memo file, reading again when a
-// replacement fell between its reads. Tables shared by every
+// opening the data folder finishes what a crashed commit left. Writers of
+// other connections and processes wait for each other on one lock of the
+// data folder, held for a whole transaction; a statement always reads one
+// whole committed version of each table it names (with its memo file) and
+// of each transaction between them, reading again when a commit fell
+// between its reads. Tables shared by every
 // database lie in the data folder, the others in its database folders
 // (DB000007). Names as statements write them ("DB000007\LOGBOOK",
 // "'MEALCLAS'", "Logbook") resolve without regard to case; opening never
@@ -121,8 +123,15 @@ private:
     // Reads the table once; `replaced` tells that another process replaced
     // it meanwhile (what was read is then dropped and must be read again).
     int LoadVersion(LoadedTable& table, bool& replaced);
-    int Lock(LoadedTable& table);
+    // The folder's writers' lock, held from the start of a transaction to its end.
+    int Lock();
     void Unlock();
+    // Whether a table's copy is still its committed version.
+    int Current(LoadedTable& table, bool& current);
+    // Attaches the tables a statement names, one committed version of each
+    // and of each transaction between them.
+    int AttachTogether(const std::vector<std::string>& tables, std::vector<std::string>& qualified,
+                       std::vector<LoadedTable*>* used);
     int WriteBack();
     // Puts the rows of a changed table's copy into `writer`; `numbered`
     // tells whether its rowids run 1, 2, ... (its records then stand for them).
@@ -149,6 +158,7 @@ private:
     std::map<std::string, sqlite3_stmt*> statements_;            // by their text
     // For each open savepoint, the records each table's rows had at its start.
     std::vector<std::vector<std::pair<LoadedTable*, std::size_t>>> savepoints_;
+    int writersLock_ = -1;
     int nextAlias_ = 0;
     int depth_ = 0;
     std::string message_;

@@ -193,16 +193,17 @@ private:
 int PrepareParadoxTable(const std::string& path, const ParadoxTable& table, PreparedFiles& files, std::string& message,
                         Flush flush = Flush::ToDisk);
 // Renames the prepared files over the old ones, all or nothing across a
-// crash: flushed files are first named in a commit record beside each
-// table, which a later open finishes (RecoverParadoxCommits). A move the
+// crash: flushed files are first named in a commit record in the table's
+// folder, which a later writer finishes (RecoverParadoxCommits). A move the
 // process's file fault (platform/sys) refuses fails them all first.
 int PublishParadoxFiles(const PreparedFiles& files, std::string& message);
 // Removes prepared files that will not be published (kept while a commit
 // record names them, for its completion).
 void DiscardParadoxFiles(const PreparedFiles& files);
-// Finishes the replacements of tables in `folder` that processes which
-// ended left unfinished: those whose commit record was written are
-// completed; temporary files without one are removed, the old files kept.
+// Finishes the replacements of tables in `folder` and its database folders
+// that processes which ended left unfinished: one whose commit record was
+// written is completed; temporary files without one are removed, the old
+// files kept.
 void RecoverParadoxCommits(const std::string& folder);
 
 // The steps of a replacement, at which a test may end the process.

@@ -162,17 +162,20 @@ struct StatementGuard {
 } // namespace
 
 // A table's working copy: the table of the connection's own database that
-// holds its rows, the file's description, and the lock while writing.
+// holds its rows, the file's description, and the version it was read from.
 struct LegacyDatabase::LoadedTable {
     std::string path;
     std::string name;   // "t3"
     ParadoxTable shape; // the file's description without rows
     FileStamp stamp;
+    // The recorded commit the copy was read under ("" for none).
+    std::string commit;
     // The file the copy was read from stays open, so that its inode is not
     // given to a later file, which could then pass for it.
     int heldFd = -1;
     bool changed = false;
-    int lockFd = -1;
+    // Used in the open transaction: its copy may have been read under it.
+    bool held = false;
     // The leading records of the file as read or last written, and how many
     // leading rows of the copy (rowids 1 to `kept`) are still those records:
     // a row updated or deleted ends them (the copy's triggers tell), so a
@@ -199,7 +202,6 @@ struct LegacyDatabase::LoadedTable {
     ~LoadedTable()
     {
         if (heldFd >= 0) ::close(heldFd);
-        if (lockFd >= 0) ::close(lockFd);
     }
 };
 
@@ -225,21 +227,14 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
         database.reset();
         return kErrInvalidHandle;
     }
-    // Replacements of tables a process that ended left unfinished are
-    // finished before any table is read: the shared tables and each
-    // database's. Read only, they are told and left as they are.
+    // A transaction a process that ended left unfinished is finished
+    // before any table is read: the shared tables and each database's.
+    // Read only, it is told and left as it is.
     database->readOnly_ = access == Access::ReadOnly;
-    std::vector<std::string> folders{database->dataFolder_};
-    for (const auto& entry : fs::directory_iterator(database->dataFolder_, ec))
-        if (entry.is_directory(ec)) folders.push_back(entry.path().string());
-    for (const std::string& folder : folders) {
-        if (!database->readOnly_) {
-            RecoverParadoxCommits(folder);
-            continue;
-        }
-        const std::vector<std::string> found = UnfinishedCommits(folder);
-        database->unfinished_.insert(database->unfinished_.end(), found.begin(), found.end());
-    }
+    if (database->readOnly_)
+        database->unfinished_ = UnfinishedCommits(database->dataFolder_);
+    else
+        RecoverParadoxCommits(database->dataFolder_);
     return kOk;
 }
 
@@ -353,15 +348,15 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     table.appender.reset();
     // The record first, then the table's file held: whatever is read after
     // is one version when both are still the same after it (TableCommit.h).
-    const TableVersion version = CommittedVersion(table.path);
+    TableVersion version;
+    if (int rc = CommittedVersion(dataFolder_, table.path, version, message_); rc != kOk) return rc;
     table.Hold();
-    // A temporary file of a replacement may also have been renamed over its
-    // final one since it was chosen (then the choice is another now).
     auto replacedMeanwhile = [&] {
-        if (!SameRecord(table.path, version) || !(table.stamp == StampOf(table.path))) return true;
-        if (version.record.empty()) return false;
-        const TableVersion now = CommittedVersion(table.path);
-        return now.table != version.table || now.memo != version.memo;
+        TableVersion now;
+        std::string damage;
+        return !(table.stamp == StampOf(table.path)) ||
+               CommittedVersion(dataFolder_, table.path, now, damage) != kOk || now.commit != version.commit ||
+               now.table != version.table || now.memo != version.memo;
     };
     ParadoxReader reader;
     if (int rc = reader.Open(version.table, message_, version.memo); rc != kOk) {
@@ -451,6 +446,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     }
     Run("RELEASE load");
     table.shape = file;
+    table.commit = version.commit;
     table.changed = false;
     // A table read again inside a transaction keeps no records: a savepoint
     // undone could take rows away from under them.
@@ -459,19 +455,26 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     return kOk;
 }
 
-int LegacyDatabase::Lock(LoadedTable& table)
+int LegacyDatabase::Lock()
 {
-    if (table.lockFd >= 0) return kOk;
+    if (writersLock_ >= 0) return kOk;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-    return LockTable(table.path, deadline, table.lockFd, message_);
+    return LockWriters(dataFolder_, deadline, writersLock_, message_);
 }
 
 void LegacyDatabase::Unlock()
 {
-    for (auto& [path, table] : tables_) {
-        if (table->lockFd >= 0) ::close(table->lockFd);
-        table->lockFd = -1;
-    }
+    if (writersLock_ >= 0) ::close(writersLock_);
+    writersLock_ = -1;
+    for (auto& [path, table] : tables_) table->held = false;
+}
+
+int LegacyDatabase::Current(LoadedTable& table, bool& current)
+{
+    TableVersion now;
+    if (int rc = CommittedVersion(dataFolder_, table.path, now, message_); rc != kOk) return rc;
+    current = now.commit == table.commit && table.stamp == StampOf(table.path);
+    return kOk;
 }
 
 void LegacyDatabase::MarkChanged(const std::string& qualified)
@@ -499,7 +502,7 @@ int LegacyDatabase::WriteBack()
     // written from it, whatever another writer renames there after the lock.
     std::map<LoadedTable*, int> written;
     auto discard = [&] {
-        DiscardParadoxFiles(prepared);
+        DiscardTemporaries(dataFolder_, prepared.renames);
         for (const auto& [table, fd] : written) ::close(fd);
     };
     for (auto& [path, table] : tables_) {
@@ -519,12 +522,13 @@ int LegacyDatabase::WriteBack()
         written[table.get()] = ::open(files.renames.front().first.c_str(), O_RDONLY | O_CLOEXEC);
         prepared.renames.insert(prepared.renames.end(), files.renames.begin(), files.renames.end());
     }
-    if (int rc = PublishParadoxFiles(prepared, message_); rc != kOk) {
+    if (int rc = CommitRenames(dataFolder_, prepared.renames, prepared.flush, message_); rc != kOk) {
         discard();
         return rc;
     }
     for (auto& [table, fd] : written) {
         table->Hold(fd);
+        table->commit.clear();
         table->changed = false;
         table->records = std::move(table->written);
         table->kept = table->records.count;
@@ -578,11 +582,13 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
         known->second->stamp.size = -2; // never read
     }
     LoadedTable& slot = *known->second;
-    // Inside a transaction a table is held for writing; its copy is read
-    // again whenever its file changed since it was read.
-    if (depth_ > 0)
-        if (int rc = Lock(slot); rc != kOk) return rc;
-    if (!slot.changed && !(slot.stamp == StampOf(path))) {
+    // Inside a transaction the writers' lock holds every table; a copy is
+    // read again whenever another commit replaced its table since it was read.
+    bool current = slot.changed;
+    if (!current)
+        if (int rc = Current(slot, current); rc != kOk) return rc;
+    slot.held = slot.held || depth_ > 0;
+    if (!current) {
         if (int rc = Load(slot); rc != kOk) {
             slot.stamp = {};
             slot.stamp.size = -2;
@@ -594,16 +600,36 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
     return kOk;
 }
 
+int LegacyDatabase::AttachTogether(const std::vector<std::string>& tables, std::vector<std::string>& qualified,
+                                   std::vector<LoadedTable*>* used)
+{
+    // Outside a transaction another process may commit between the loads of
+    // two tables: they are one committed version of each table and of each
+    // transaction when, after the last load, every copy is still current
+    // (a version once replaced never comes back: its file stays held).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        std::vector<LoadedTable*> loaded(tables.size());
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            if (int rc = Attach(tables[i], qualified[i], &loaded[i]); rc != kOk) return rc;
+        bool together = true;
+        for (std::size_t i = 0; together && depth_ == 0 && tables.size() > 1 && i < loaded.size(); ++i)
+            if (int rc = Current(*loaded[i], together); rc != kOk) return rc;
+        if (together) {
+            if (used) used->insert(used->end(), loaded.begin(), loaded.end());
+            return kOk;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return Fail(kErrLocked, "the tables are replaced by other writers faster than they are read");
+    }
+}
+
 int LegacyDatabase::Prepare(std::string_view sql, const std::vector<std::string>& tables, const Row& parameters,
                             sqlite3_stmt*& statement, std::vector<LoadedTable*>* used)
 {
     statement = nullptr;
     std::vector<std::string> qualified(tables.size());
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        LoadedTable* loaded = nullptr;
-        if (int rc = Attach(tables[i], qualified[i], &loaded); rc != kOk) return rc;
-        if (used) used->push_back(loaded);
-    }
+    if (int rc = AttachTogether(tables, qualified, used); rc != kOk) return rc;
     std::string text;
     for (std::size_t i = 0; i < sql.size(); ++i) {
         if (sql[i] == '{') {
@@ -900,17 +926,18 @@ int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
 {
     if (readOnly_) return Fail(kErrNotSupported, "the database is open for reading only");
     if (depth_ == 0) {
+        // The writers' lock first (which finishes a transaction left
+        // unfinished), then each table as the lock found it.
         std::string qualified;
-        for (const std::string& table : tables) {
+        int rc = Lock();
+        for (std::size_t i = 0; rc == kOk && i < tables.size(); ++i) {
             LoadedTable* loaded = nullptr;
-            int rc = Attach(table, qualified, &loaded);
-            if (rc == kOk) rc = Lock(*loaded);
-            // The file may have been replaced while the lock was awaited.
-            if (rc == kOk && !(loaded->stamp == StampOf(loaded->path))) rc = Load(*loaded);
-            if (rc != kOk) {
-                Unlock();
-                return rc;
-            }
+            rc = Attach(tables[i], qualified, &loaded);
+            if (rc == kOk) loaded->held = true;
+        }
+        if (rc != kOk) {
+            Unlock();
+            return rc;
         }
         if (int rc = Run("BEGIN IMMEDIATE"); rc != kOk) {
             Unlock();
@@ -952,7 +979,7 @@ int LegacyDatabase::Rollback()
         // The copies of the tables held go back to what SQLite had; they
         // are read again from their files before the next use.
         for (auto& [path, table] : tables_) {
-            if (table->lockFd < 0 && !table->changed) continue;
+            if (!table->held && !table->changed) continue;
             table->changed = false;
             table->stamp = {};
             table->stamp.size = -2;

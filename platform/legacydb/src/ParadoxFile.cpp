@@ -679,7 +679,6 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
     return BadValue(message, field, "has an unknown type");
 }
 
-std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
 // Reads the table file `path` whole, unless it is larger than its header
 // allows (the header's blocks after the header): such a file is refused as
@@ -1157,8 +1156,8 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
 
     // Each new file goes beside its final name under a temporary one.
     auto writeBeside = [&](const std::string& final, const std::string& bytes) {
-        files.renames.emplace_back(TemporaryName(final), final);
-        if (WriteWhole(TemporaryName(final), bytes, flush)) return true;
+        files.renames.emplace_back(TemporaryFileName(final), final);
+        if (WriteWhole(files.renames.back().first, bytes, flush)) return true;
         DiscardParadoxFiles(files);
         files = {};
         message = "cannot write " + final;
@@ -1182,21 +1181,10 @@ int PrepareParadoxTable(const std::string& path, const ParadoxTable& t, Prepared
 
 int PublishParadoxFiles(const PreparedFiles& files, std::string& message)
 {
-    // A move the process's file fault refuses fails before anything is renamed.
-    for (const auto& [temporary, final] : files.renames) {
-        if (platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, temporary, final) != ERROR_SUCCESS) {
-            message = "cannot replace " + final;
-            return kErrStatement;
-        }
-    }
-    return CommitRenames(files.renames, files.flush, message);
+    return CommitAlone(files.renames, files.flush, message);
 }
 
-void DiscardParadoxFiles(const PreparedFiles& files)
-{
-    if (CommitRecorded(files.renames)) return;
-    for (const auto& [temporary, final] : files.renames) std::remove(temporary.c_str());
-}
+void DiscardParadoxFiles(const PreparedFiles& files) { DiscardTemporaries({}, files.renames); }
 
 int WriteParadoxTable(const std::string& path, const ParadoxTable& table, std::string& message, Flush flush)
 {

@@ -1,15 +1,21 @@
 #pragma once
-// Replacing a table's files (table, memo file, primary index) all or
-// nothing across a crash. The new files are written and flushed under
-// temporary names first; then a commit record naming each temporary file
-// and the file it replaces is written beside each table (whole, flushed,
-// renamed into place): from that moment the replacement counts as done.
-// The renames follow (the table's file last), and the records are removed.
-// The next writer of the table, or an open of its folder for writing,
-// finishes what a process that ended left behind, under the table's lock: a
-// record's renames are completed; temporary files without a record are
-// removed, the old files staying as they were. Readers change nothing: they
-// read a recorded replacement's files where they still lie.
+// Replacing the files of the tables of one transaction (each table's file,
+// memo file and primary index) all or nothing across a crash. The writers
+// of a folder's tables (the data folder with its database folders: its
+// home) take one lock, the folder's own, for their whole transaction. The
+// new files are written and flushed under temporary names of their own
+// (no two commits share one); then one commit record in the home, naming
+// each temporary file and the file it replaces for every table of the
+// transaction, is written whole, flushed and renamed into place: from that
+// moment the transaction counts as done. The renames follow (each table's
+// file after its memo file and index) and the record is removed. Whoever
+// takes the writers' lock next finishes a record left behind before any
+// table is read or written: nobody commits a table an unfinished record
+// names, and the renames it left are made under the lock. Temporary files
+// without a record are removed, the old files staying as they were.
+// Readers change nothing: they read a recorded transaction's files where
+// they still lie. A record that is not a regular file of a record's size
+// is damage, told in the message of every read and write.
 #include <chrono>
 #include <string>
 #include <utility>
@@ -19,47 +25,56 @@
 
 namespace platform::legacydb {
 
-// Renames each temporary file over its final one as described above (with
-// Flush::No, for fixtures, simply renamed). kErrStatement with `message`
-// when the replacement could not be made; it is then either not begun or
-// left for completion (its temporary files stay for that).
-int CommitRenames(const std::vector<std::pair<std::string, std::string>>& renames, Flush flush, std::string& message);
+using Renames = std::vector<std::pair<std::string, std::string>>; // temporary -> final
 
-// Takes the writers' lock of the table `path` into `lockFd`: an exclusive
-// lock on the file the name gives, taken again until it is held on the file
-// that stands. A replacement recorded and left unfinished is finished under
-// the lock first, so that the lock ends on the file it put in place.
-// kErrLocked when `deadline` passes (or the replacement cannot be
-// finished), kErrNoSuchTable without the file.
-int LockTable(const std::string& path, std::chrono::steady_clock::time_point deadline, int& lockFd,
-              std::string& message);
+// The temporary name of a new file for `final`, one no other commit of
+// this or another process uses: "<final>.new<process>_<number>".
+std::string TemporaryFileName(const std::string& final);
 
-// The files that hold the committed version of a table (its memo file ""
-// for the one beside it), and the text of its commit record ("" for none).
+// Takes the writers' lock of `home` into `lockFd` (kept until it is
+// closed), waiting until `deadline`; then finishes the transaction an
+// earlier writer recorded and left. kErrLocked when the deadline passes or
+// the recorded transaction cannot be finished, kErrStatement when the
+// record is damaged (the message names it).
+int LockWriters(const std::string& home, std::chrono::steady_clock::time_point deadline, int& lockFd,
+                std::string& message);
+
+// Renames each temporary file over its final one as described above, for
+// a writer holding the lock of `home`, under which every final file lies
+// (with Flush::No, for fixtures, simply renamed). kErrStatement with
+// `message` when the replacement could not be made; it is then either not
+// begun or left for completion (its temporary files stay for that).
+int CommitRenames(const std::string& home, const Renames& renames, Flush flush, std::string& message);
+// The same for files written outside a database: the home is the folder
+// of the first file, its lock taken for the commit.
+int CommitAlone(const Renames& renames, Flush flush, std::string& message);
+
+// Removes the temporary files of a replacement that will not be made,
+// unless the record in `home` names them (they are kept for its
+// completion); "" for the folder of the first file.
+void DiscardTemporaries(const std::string& home, const Renames& renames);
+
+// The files that hold the committed version of the table `path` of the
+// home `home` (its memo file "" for the one beside it), and the number of
+// the recorded commit that names it ("" for none).
 struct TableVersion {
     std::string table;
     std::string memo;
-    std::string record;
+    std::string commit;
 };
-// The committed version of the table `path` as it now
-// stands: its own files, or where a replacement is recorded (under way or
-// left unfinished), the record's temporary files still there in place of
-// the ones they replace. Reading never finishes a replacement.
-TableVersion CommittedVersion(const std::string& path);
-// Whether the commit record of `path` is still the one `version` was taken
-// under. Together with the table's file still being the one held since
-// before `version` was taken, this tells that what was read between is one
-// whole committed version: a replacement renames its table's file last and
-// removes its record after that.
-bool SameRecord(const std::string& path, const TableVersion& version);
+// The committed version of the table as it now stands: its own files, or
+// where a transaction naming it is recorded (under way or left
+// unfinished), the record's temporary files still there in place of the
+// ones they replace. Reading never finishes a record. kErrStatement with
+// `message` naming it when the record is damaged. The version is still
+// the one read when this gives the same files and commit again and the
+// table's file is still the one held since before: a transaction renames
+// each table's file last and removes its record after that.
+int CommittedVersion(const std::string& home, const std::string& path, TableVersion& version, std::string& message);
 
-// Whether a commit record of one of the tables the renames replace is
-// there: their temporary files are then kept for its completion.
-bool CommitRecorded(const std::vector<std::pair<std::string, std::string>>& renames);
-
-// What a replacement left unfinished in `folder` (commit records and
-// temporary files), one line each naming the file, for a reader that
-// leaves the folder as it is.
-std::vector<std::string> UnfinishedCommits(const std::string& folder);
+// What a transaction left unfinished in `home` and its database folders
+// (the commit record and temporary files), one line each naming the file,
+// for a reader that leaves the folders as they are.
+std::vector<std::string> UnfinishedCommits(const std::string& home);
 
 } // namespace platform::legacydb

@@ -23,6 +23,7 @@
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
+#include "platform/legacydb/tests/CommitStress.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
 #include "testing/TempDir.h"
 
@@ -204,6 +205,23 @@ TEST(ConcurrentCommitTest, AReaderSeesOneWholeVersionWhileAWriterCommits)
 TEST(ConcurrentCommitTest, ThreeWritersKilledAtRandomLoseNoCommitAndTheReaderSeesWholeVersions)
 {
     ReadWhileWriting({Seconds("BEACON_COMMIT_STRESS_SECONDS", 2.5), 3, true, std::getenv("BEACON_COMMIT_STRESS_SECONDS") != nullptr});
+}
+
+// Readers, one-table and two-table writers on one folder, writers killed
+// at random: every read is one whole committed version of each table and
+// of each transaction, no acknowledged update is lost and no two writers
+// hold a table at once (CommitStress.h; platform_legacydb_commit_stress
+// runs it by hand for longer).
+TEST(ConcurrentCommitTest, OneAndTwoTableWritersKilledAtRandomLeaveEveryReadWholeAndLoseNothing)
+{
+    stress::Options options;
+    options.seconds = Seconds("BEACON_COMMIT_STRESS_SECONDS", 4);
+    const stress::Counts counts = stress::RunCommitStress(options);
+    std::string told;
+    for (const std::string& violation : counts.firstViolations) told += "\n  " + violation;
+    EXPECT_EQ(counts.violations, 0) << stress::Describe(options, counts) << told;
+    EXPECT_GT(counts.commits, 0) << stress::Describe(options, counts);
+    EXPECT_GT(counts.kills, 0) << stress::Describe(options, counts);
 }
 
 // A writer ends right after recording its commit while B waits for the

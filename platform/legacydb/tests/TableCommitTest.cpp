@@ -17,6 +17,7 @@
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
+#include "platform/legacydb/tests/CrashedCommit.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
 #include "testing/TempDir.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace keyed;
+using namespace crashed;
 
 const char* const kTable = "DB000007\\LOGBOOK";
 
@@ -67,14 +69,6 @@ std::string RowsOf(const std::string& file)
     return text;
 }
 
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Where a commit's process ends: at which occurrence of which step, and
 // whether the replacement then counts as made.
 struct CrashPoint {
@@ -83,28 +77,6 @@ struct CrashPoint {
     int occurrence;
     bool replaced;
 };
-
-// The change made by a process that ends at the given occurrence of a step
-// of its commit. Its files are made old: temporary files without a record
-// are taken as left only after a while (their process may run on another
-// computer).
-void CrashedChange(const beacon::testing::TempDir& dir, CommitStep at, int occurrence)
-{
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        int seen = 0;
-        SetCommitStepHook([&](CommitStep step) {
-            if (step == at && ++seen == occurrence) ::_exit(0);
-        });
-        ::_exit(Change(dir.Path()) ? 3 : 4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change did not stop at its step";
-    for (const auto& entry : fs::directory_iterator(dir.File("DB000007")))
-        fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
-}
 
 TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
 {
@@ -127,7 +99,7 @@ TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
         SCOPED_TRACE(c.name);
         beacon::testing::TempDir dir;
         WriteOld(dir);
-        ASSERT_NO_FATAL_FAILURE(CrashedChange(dir, c.step, c.occurrence));
+        ASSERT_NO_FATAL_FAILURE(CrashedChange([&] { return Change(dir.Path()); }, c.step, c.occurrence, {dir.File("DB000007")}));
         std::unique_ptr<LegacyDatabase> db;
         ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
         const std::string file = dir.File("DB000007/LOGBOOK.DB");
@@ -181,17 +153,20 @@ TEST(TableCommitTest, AFolderOpenedForReadingOnlyIsReadAsCommittedAndLeftAsItWas
 
     const struct {
         CrashPoint at;
-        std::vector<const char*> told; // ends of the names told
+        std::vector<const char*> told; // the starts of the names told
     } cases[] = {
-        {{"after_the_new_files", CommitStep::FilesWritten, 1, false}, {".DB.new", ".MB.new", ".PX.new"}},
-        {{"after_the_record", CommitStep::RecordWritten, 1, true}, {".DB.commit", ".DB.new", ".MB.new", ".PX.new"}},
-        {{"after_the_memo_file", CommitStep::FileRenamed, 2, true}, {".DB.commit", ".DB.new"}},
+        {{"after_the_new_files", CommitStep::FilesWritten, 1, false},
+         {"DB000007/LOGBOOK.DB.new", "DB000007/LOGBOOK.MB.new", "DB000007/LOGBOOK.PX.new"}},
+        {{"after_the_record", CommitStep::RecordWritten, 1, true},
+         {"BEACON.commit", "DB000007/LOGBOOK.DB.new", "DB000007/LOGBOOK.MB.new", "DB000007/LOGBOOK.PX.new"}},
+        {{"after_the_memo_file", CommitStep::FileRenamed, 2, true}, {"BEACON.commit", "DB000007/LOGBOOK.DB.new"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at.name);
         beacon::testing::TempDir dir;
         WriteOld(dir);
-        ASSERT_NO_FATAL_FAILURE(CrashedChange(dir, c.at.step, c.at.occurrence));
+        ASSERT_NO_FATAL_FAILURE(
+            CrashedChange([&] { return Change(dir.Path()); }, c.at.step, c.at.occurrence, {dir.File("DB000007")}));
         const auto before = beacon::testing::FolderContents(dir.Path());
 
         std::unique_ptr<LegacyDatabase> reader;
@@ -201,7 +176,7 @@ TEST(TableCommitTest, AFolderOpenedForReadingOnlyIsReadAsCommittedAndLeftAsItWas
         EXPECT_EQ(reader->Execute("DELETE FROM {0}", {kTable}, {}), kErrNotSupported);
         ASSERT_EQ(reader->Unfinished().size(), c.told.size());
         for (std::size_t i = 0; i < c.told.size(); ++i)
-            EXPECT_NE(reader->Unfinished()[i].find(std::string("LOGBOOK") + c.told[i]), std::string::npos)
+            EXPECT_EQ(reader->Unfinished()[i].rfind(dir.File(c.told[i]), 0), 0u)
                 << reader->Unfinished()[i];
         EXPECT_EQ(beacon::testing::FolderContents(dir.Path()), before);
     }
@@ -216,15 +191,18 @@ TEST(TableCommitTest, ARecordNamingOtherFilesChangesNothing)
         const char* record;
         const char* temporary; // a file the record names, made beforehand (in the data folder)
     } cases[] = {
-        {"beyond_the_data_folder", "beacon table commit 1\nwriter 999999999 0\n../../x.DB.new1\t../../x.DB\nend\n",
-         "../x.DB.new1"},
-        {"another_files_temporary", "beacon table commit 1\nwriter 999999999 0\nLOGBOOK.MB.new1\tLOGBOOK.DB\nend\n",
-         "DB000007/LOGBOOK.MB.new1"},
-        {"not_a_table_file", "beacon table commit 1\nwriter 999999999 0\nnote.txt.new1\tnote.txt\nend\n",
-         "DB000007/note.txt.new1"},
-        {"without_its_end", "beacon table commit 1\nwriter 999999999 0\nLOGBOOK.DB.new1\tLOGBOOK.DB\n",
-         "DB000007/LOGBOOK.DB.new1"},
-        {"garbage", "\x01\x02garbage", "DB000007/LOGBOOK.DB.new1"},
+        {"beyond_the_data_folder", "beacon table commit 2\ncommit 999999999 0 1\n../x.DB.new1_1\t../x.DB\nend\n",
+         "../x.DB.new1_1"},
+        {"another_files_temporary",
+         "beacon table commit 2\ncommit 999999999 0 1\nDB000007/LOGBOOK.MB.new1_1\tDB000007/LOGBOOK.DB\nend\n",
+         "DB000007/LOGBOOK.MB.new1_1"},
+        {"not_a_table_file",
+         "beacon table commit 2\ncommit 999999999 0 1\nDB000007/note.txt.new1_1\tDB000007/note.txt\nend\n",
+         "DB000007/note.txt.new1_1"},
+        {"without_its_end",
+         "beacon table commit 2\ncommit 999999999 0 1\nDB000007/LOGBOOK.DB.new1_1\tDB000007/LOGBOOK.DB\n",
+         "DB000007/LOGBOOK.DB.new1_1"},
+        {"garbage", "\x01\x02garbage", "DB000007/LOGBOOK.DB.new1_1"},
         {"beside_a_number_no_process_has", "garbage", "DB000007/LOGBOOK.DB.new99999999999999999999"},
     };
     for (const auto& c : cases) {
@@ -240,11 +218,11 @@ TEST(TableCommitTest, ARecordNamingOtherFilesChangesNothing)
         const std::string temporary = (fs::path(data) / c.temporary).lexically_normal().string();
         fs::create_directories(fs::path(temporary).parent_path());
         { std::ofstream(temporary) << "not a table"; }
-        { std::ofstream(data + "/DB000007/LOGBOOK.DB.commit", std::ios::binary) << c.record; }
+        { std::ofstream(data + "/BEACON.commit", std::ios::binary) << c.record; }
 
         std::unique_ptr<LegacyDatabase> db;
         ASSERT_EQ(LegacyDatabase::Open(data, db), kOk);
-        EXPECT_FALSE(fs::exists(data + "/DB000007/LOGBOOK.DB.commit"));
+        EXPECT_FALSE(fs::exists(data + "/BEACON.commit"));
         EXPECT_EQ(beacon::testing::ReadFile(data + "/DB000007/LOGBOOK.DB"), before);
         if (std::string(c.record).rfind("beacon", 0) == 0 && std::string(c.name) != "without_its_end") {
             EXPECT_EQ(beacon::testing::ReadFile(temporary), "not a table");

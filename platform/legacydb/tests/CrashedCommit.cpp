@@ -1,0 +1,44 @@
+#include "platform/legacydb/tests/CrashedCommit.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace platform::legacydb::crashed {
+
+namespace fs = std::filesystem;
+
+void CrashedChange(const std::function<bool()>& change, CommitStep at, int occurrence,
+                   const std::vector<std::string>& folders)
+{
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        int seen = 0;
+        SetCommitStepHook([&](CommitStep step) {
+            if (step == at && ++seen == occurrence) ::_exit(0);
+        });
+        ::_exit(change() ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change did not stop at its step";
+    for (const std::string& folder : folders)
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file())
+                fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace platform::legacydb::crashed
