@@ -3,6 +3,7 @@
 // told in the log and left as it is, the folder byte for byte as before, and
 // the table converted as the record commits it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,7 +75,7 @@ TEST(InputFolderTest, AConversionLeavesTheFolderAsItWasAndTellsWhatAReplacementL
         return std::any_of(log.begin(), log.end(),
                            [&](const std::string& line) { return line.rfind(start, 0) == 0; });
     };
-    EXPECT_TRUE(told("input: " + input + "/LOGBOOK.DB.commit: a replacement recorded by process"));
+    EXPECT_TRUE(told("input: " + input + "/BEACON.commit: a replacement of LOGBOOK.DB recorded by process"));
     EXPECT_TRUE(told("input: " + left + ": a temporary file of a replacement"));
     VelKjfFile::KjfFileReader reader;
     reader.Open(run.FilePath());
@@ -82,6 +83,37 @@ TEST(InputFolderTest, AConversionLeavesTheFolderAsItWasAndTellsWhatAReplacementL
     const auto patient = reader.ReadPatient(1);
     ASSERT_TRUE(patient.logbook && patient.logbook->size() == 1);
     EXPECT_EQ(patient.logbook->front().m_fBG, 202);
+}
+
+// A commit record that is a pipe or a link to a device is damage: the run
+// ends at once with a message naming it, and leaves no file behind.
+TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordIsNoRegularFileEndsWithItsMessageAndLeavesNoFile)
+{
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link_to_an_endless_device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beacon::testing::TempDir dir;
+        const std::string input = dir.File("in"), output = dir.File("out");
+        legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
+                                                {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
+        fs::create_directories(output);
+        ASSERT_NO_FATAL_FAILURE(c.make(input + "/BEACON.commit"));
+        const auto before = beacon::testing::FolderContents(input);
+
+        std::vector<std::string> shown;
+        ConversionRun run(testing::QuietSinks([&](const std::string& m) { shown.push_back(m); }));
+        EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Failed);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown.front().find(input + "/BEACON.commit"), std::string::npos) << shown.front();
+        EXPECT_TRUE(fs::is_empty(output));
+        EXPECT_EQ(beacon::testing::FolderContents(input), before);
+    }
 }
 
 } // namespace
