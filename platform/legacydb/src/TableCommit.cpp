@@ -344,6 +344,7 @@ int CommitRenames(const std::string& home, const Renames& renames, Flush flush, 
         return true;
     };
     if (flush == Flush::No) return renameAll(false) ? kOk : kErrStatement;
+    if (renames.empty()) return kOk; // a transaction that changed no table
     Step(CommitStep::FilesWritten);
     const std::string normalHome = Normal(home);
     Record record;
@@ -407,6 +408,7 @@ int CommittedVersion(const std::string& home, const std::string& path, TableVers
         message = found.damage;
         return kErrStatement;
     }
+    if (found.kind != RecordFound::Whole) return kOk;
     // The record's temporary files still there are the committed ones.
     const std::string table = Normal(path);
     const std::string memoFile = Normal(SiblingFile(path, ".MB"));
