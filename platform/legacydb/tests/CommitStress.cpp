@@ -71,9 +71,24 @@ void Violation(int pipe, const std::string& text)
     Tell(pipe, m);
 }
 
-// Which process holds each table, in memory the processes share.
+// Which process holds each table, and the writers killed so far (named
+// before the kill: a killed writer lets its lock go before it is seen to
+// have ended), in memory the processes share.
 struct Holders {
     std::atomic<int> table[2];
+    std::atomic<int> killed[1024];
+    std::atomic<unsigned> kills;
+
+    bool Killed(int pid) const
+    {
+        const unsigned count = std::min<unsigned>(kills.load(), std::size(killed));
+        for (unsigned i = 0; i < count; ++i)
+            if (killed[i].load() == pid) return true;
+        return false;
+    }
+    void Kill(int pid) { killed[kills++ % std::size(killed)].store(pid); }
+    // Whether `pid` holds a table still: a writer not killed, running.
+    bool Holding(int pid) const { return pid != 0 && !Killed(pid) && platform::sys::ProcessRunning(pid); }
 };
 
 // One table as read: its version and pairs, or why it is not one whole version.
@@ -192,7 +207,7 @@ private:
         for (int t = 0; t < 2; ++t) {
             if (!(tables_ & (1 << t))) continue;
             const int before = holders_.table[t].exchange(self);
-            if (before != 0 && before != self && platform::sys::ProcessRunning(before))
+            if (before != self && holders_.Holding(before))
                 Violation(report_, std::string("two writers hold ") + kFiles[t] + " at once (also " +
                                        std::to_string(before) + ")");
         }
@@ -207,7 +222,7 @@ private:
         for (int t = 0; t < 2; ++t) {
             int expected = self;
             if ((tables_ & (1 << t)) && !holders_.table[t].compare_exchange_strong(expected, 0) &&
-                platform::sys::ProcessRunning(expected))
+                holders_.Holding(expected))
                 Violation(report_, std::string("another writer took ") + kFiles[t] + " while this one held it (" +
                                        std::to_string(expected) + ")");
         }
@@ -410,6 +425,7 @@ Counts RunCommitStress(const Options& options)
         drain();
         if (!options.kill || writers.empty() || Clock::now() < nextKill) continue;
         Writer& victim = writers[random() % writers.size()];
+        holders->Kill(static_cast<int>(victim.pid));
         ::kill(victim.pid, SIGKILL);
         ::waitpid(victim.pid, nullptr, 0);
         ++counts.kills;
