@@ -52,7 +52,7 @@ struct Message {
     long long version[2] = {0, 0};
     long long pairs = 0; // two-table transactions, of a commit that made one
     long long reads = 0;
-    char text[200] = {};
+    char text[1000] = {};
 };
 static_assert(sizeof(Message) < PIPE_BUF);
 
@@ -61,6 +61,18 @@ void Tell(int pipe, Message message)
     // A full pipe waits: the runner reads it.
     while (::write(pipe, &message, sizeof message) < 0 && errno == EINTR) {
     }
+}
+
+// The files of the folder and its database folder, for a refusal's report.
+std::string FilesOf(const std::string& folder)
+{
+    std::string text;
+    std::error_code ec;
+    for (const std::string& at : {folder, folder + "/DB000001"})
+        for (const auto& entry : std::filesystem::directory_iterator(at, ec))
+            if (entry.is_regular_file(ec))
+                text += " " + entry.path().filename().string() + "(" + std::to_string(entry.file_size(ec)) + ")";
+    return text;
 }
 
 void Violation(int pipe, const std::string& text)
@@ -281,7 +293,7 @@ pid_t StartWriter(int tables, const std::string& folder, Clock::time_point until
 // the one before.
 class Reader {
 public:
-    explicit Reader(int report) : report_(report) {}
+    Reader(int report, std::string folder) : report_(report), folder_(std::move(folder)) {}
 
     void ReadOnce(LegacyDatabase& db)
     {
@@ -289,7 +301,7 @@ public:
         TableState state[2];
         std::string problem;
         if (!Read(db, which, state, problem)) {
-            Violation(report_, "read: " + problem);
+            Violation(report_, "read of " + std::to_string(which) + ": " + problem + ";" + FilesOf(folder_));
             return;
         }
         for (int t = 0; t < 2; ++t) {
@@ -306,6 +318,7 @@ public:
 
 private:
     int report_;
+    std::string folder_;
     long long reads_ = 0;
     std::int64_t seen_[2] = {0, 0};
     std::int64_t pairs_[2] = {0, 0};
@@ -320,7 +333,7 @@ pid_t StartReader(const std::string& folder, Clock::time_point until, int report
         Violation(report, "a reader cannot open the folder");
         ::_exit(2);
     }
-    Reader reader(report);
+    Reader reader(report, folder);
     while (Clock::now() < until) reader.ReadOnce(*db);
     Message m;
     m.kind = 'r';
@@ -417,7 +430,7 @@ Counts RunCommitStress(const Options& options)
     // This process reads too, and kills.
     std::unique_ptr<LegacyDatabase> db;
     LegacyDatabase::Open(folder, db, LegacyDatabase::Access::ReadOnly);
-    Reader reader(report[1]);
+    Reader reader(report[1], folder);
     std::mt19937 random(96);
     auto nextKill = Clock::now() + std::chrono::milliseconds(20 + random() % 200);
     while (Clock::now() < end) {
