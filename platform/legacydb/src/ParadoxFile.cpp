@@ -681,12 +681,13 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 
 std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
-// Reads the table file `path` whole, unless it is larger than its header
-// allows (the header's blocks after the header): such a file is refused as
-// damaged without being read. Of a file whose header gives a block size no
-// table has, only as much as a header can take is read, for the parse to
+// Reads the table file `path` as far as its header counts blocks: bytes
+// after them (an append that was cut off) are left unread, so that no file
+// costs more than its header allows; a file shorter than that is read
+// whole, for the parse to refuse. Of a file whose header gives a block size
+// no table has, only as much as a header can take is read, for the parse to
 // refuse. kErrNoSuchTable when it cannot be read.
-int ReadTableFile(const std::string& path, std::string& bytes, std::string& message, std::string& damage)
+int ReadTableFile(const std::string& path, std::string& bytes, std::string& message)
 {
     bytes.clear();
     FileReader file;
@@ -701,7 +702,7 @@ int ReadTableFile(const std::string& path, std::string& bytes, std::string& mess
         const unsigned kb = head[0x05];
         const std::uint64_t allowed = U16(head + 0x02) + std::uint64_t{U16(head + 0x0C)} * kb * 1024;
         if (kb < 1 || kb > 32) size = std::min<std::uint64_t>(size, 0x10000);
-        else if (size > allowed) return Refuse(message, path, "file larger than its header allows", &damage), kErrStatement;
+        else size = std::min(size, allowed);
     }
     if (!file.Read(0, static_cast<std::size_t>(size), bytes)) {
         message = "cannot read " + path;
@@ -740,7 +741,7 @@ int CheckParadoxTable(const std::string& path, std::string& message, std::string
     try {
         std::string bytes;
         Frame frame;
-        if (int rc = ReadTableFile(path, bytes, message, frame.damage); rc != kOk) {
+        if (int rc = ReadTableFile(path, bytes, message); rc != kOk) {
             if (damage) *damage = frame.damage;
             return rc;
         }
@@ -772,7 +773,7 @@ int ParadoxReader::Open(const std::string& path, std::string& message, const std
     s.path = path;
     s.memo = memo;
     try {
-        if (int rc = ReadTableFile(path, s.bytes, message, s.frame.damage); rc != kOk) return rc;
+        if (int rc = ReadTableFile(path, s.bytes, message); rc != kOk) return rc;
         if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
     } catch (const std::bad_alloc&) {
         *state_ = State{};
