@@ -396,13 +396,15 @@ bool ReadMemo(const std::string& path, const MemoFile& memo, const ParadoxTable&
             9 + static_cast<std::size_t>(length) > blocks * kMemoBlock)
             return Refuse(message, path, "memo block", damage);
         if (!value) return true;
-        std::string data;
+        std::string& data = *value;
         if (!memo.file.Read(offset, blocks * kMemoBlock, data)) return Refuse(message, path, "memo block", damage);
         auto* raw = reinterpret_cast<unsigned char*>(data.data());
         if (t.encryption)
             for (std::size_t b = 0; b < blocks; ++b)
                 px_decrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
-        value->assign(data, 9, length);
+        // The text in place, without a second copy of a long one.
+        data.erase(0, 9);
+        data.resize(length);
         return true;
     }
     if (block[0] == 3) {
@@ -453,6 +455,11 @@ int ReadValues(const std::string& path, const std::string& memoPath, const std::
     std::vector<unsigned char> block(frame.blockSize);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     Row row;
+    // Each text in the memo file takes bytes of its own there, so the texts
+    // the records point at together are no longer than the file: records
+    // pointing at one text again and again are damage, refused before
+    // their copies could take more memory than the files hold.
+    std::uint64_t memoTexts = 0;
     for (const auto& [offset, count] : frame.blocks) {
         std::memcpy(block.data(), p + offset, frame.blockSize);
         if (t.encryption)
@@ -489,6 +496,10 @@ int ReadValues(const std::string& path, const std::string& memoPath, const std::
                         value.assign(reinterpret_cast<const char*>(v), length);
                         same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 &&
                                U16(v + leader + 8) == 0 && (textsReturn || AsciiBytes(v, length));
+                    } else if (memo.present && (memoTexts += length) > memo.file.Size()) {
+                        Refuse(message, path, "memo texts pointed at more often than the memo file holds them",
+                               &frame.damage);
+                        return kErrStatement;
                     } else if (!ReadMemo(path, memo, t, v, leader, &value, message, &frame.damage)) {
                         return kErrStatement;
                     } else {

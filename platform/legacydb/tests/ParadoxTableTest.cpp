@@ -772,6 +772,15 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"memo_file_cut", [&](std::string&, std::string& m) { m.resize(4096); }, "memo"},
         {"memo_file_missing", [&](std::string&, std::string& m) { m = "<none>"; }, "memo"},
         {"memo_block_type_changed", [&](std::string&, std::string& m) { m[4096] = 9; }, "memo"},
+        {"memo_text_pointed_at_by_many_records",
+         [&](std::string& b, std::string&) {
+             // Rows 9 to 16 point at row 2's long text too (the memo field's
+             // pointer, length and number after a leader of 10 bytes).
+             const std::size_t field = memoPointer - 10;
+             for (std::size_t r = 8; r < 16; ++r)
+                 b.replace(field + (r - 1) * recordSize, 20, b.substr(field, 20));
+         },
+         "memo texts pointed at more often"},
         {"field_name_repeated",
          [&](std::string& b, std::string&) { b.replace(b.find(std::string("Count\0", 6)), 5, "LEVEL"); },
          "field name"},
