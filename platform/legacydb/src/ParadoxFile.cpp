@@ -573,20 +573,36 @@ bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
     return ::close(fd) == 0 && ok;
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes, Flush flush)
+// Hands out the next piece of a file's bytes; false when there is none.
+using NextPiece = std::function<bool(std::string_view& piece)>;
+
+// Writes a file from its pieces, so that a large one need not be held whole.
+bool WritePieces(const std::string& path, const NextPiece& next, Flush flush)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
+    for (std::string_view piece; next(piece);) {
+        while (!piece.empty()) {
+            const ssize_t n = ::write(fd, piece.data(), piece.size());
+            if (n <= 0) {
+                ::close(fd);
+                return false;
+            }
+            piece.remove_prefix(static_cast<std::size_t>(n));
         }
-        done += static_cast<std::size_t>(n);
     }
     return SyncAndClose(fd, flush);
+}
+
+// The one piece of bytes held whole.
+NextPiece Whole(const std::string& bytes)
+{
+    return [&bytes, given = false](std::string_view& piece) mutable {
+        if (given) return false;
+        piece = bytes;
+        given = true;
+        return true;
+    };
 }
 
 bool BadValue(std::string& message, const ParadoxField& field, const std::string& why)
@@ -1095,7 +1111,9 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     const bool sameLayout = SameLayout(kept, t, names);
     const std::size_t headerSize =
         sameLayout && kept.size() >= realHeader ? kept.size() : (realHeader + 0x7FF) / 0x800 * 0x800;
-    std::string file(headerSize + blocks * blockSize, '\0');
+    // The header is held; the blocks are made and written a few at a time,
+    // never the whole file at once.
+    std::string file(headerSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(file.data());
     std::memcpy(h, kept.data(), std::min(kept.size(), sameLayout ? headerSize : kBaseHeader));
     if (kept.empty()) {
@@ -1150,16 +1168,34 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
         Put32(h + 0x25, t.encryption);
     }
 
-    // The records, block after block.
-    for (std::size_t b = 0; b < blocks; ++b) {
-        unsigned char* block = h + headerSize + b * blockSize;
-        const std::size_t first = b * s.perBlock, count = std::min(s.perBlock, s.count - first);
-        Put16(block, b + 1 < blocks ? static_cast<unsigned>(b + 2) : 0);
-        Put16(block + 2, static_cast<unsigned>(b));
-        Put16(block + 4, static_cast<unsigned>(static_cast<int>((count - 1) * recordSize)) & 0xFFFF);
-        std::memcpy(block + 6, s.records.data() + first * recordSize, count * recordSize);
-        if (t.encryption) px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
-    }
+    // The records, block after block, after the header.
+    constexpr std::size_t kBlocksAtOnce = 32;
+    std::string chunk;
+    std::size_t nextBlock = 0;
+    bool headerGiven = false;
+    const NextPiece tableBytes = [&](std::string_view& piece) {
+        if (!headerGiven) {
+            headerGiven = true;
+            piece = file;
+            return true;
+        }
+        if (nextBlock == blocks) return false;
+        const std::size_t end = std::min(blocks, nextBlock + kBlocksAtOnce);
+        chunk.assign((end - nextBlock) * blockSize, '\0');
+        for (std::size_t b = nextBlock; b < end; ++b) {
+            auto* block = reinterpret_cast<unsigned char*>(chunk.data()) + (b - nextBlock) * blockSize;
+            const std::size_t first = b * s.perBlock, count = std::min(s.perBlock, s.count - first);
+            Put16(block, b + 1 < blocks ? static_cast<unsigned>(b + 2) : 0);
+            Put16(block + 2, static_cast<unsigned>(b));
+            Put16(block + 4, static_cast<unsigned>(static_cast<int>((count - 1) * recordSize)) & 0xFFFF);
+            std::memcpy(block + 6, s.records.data() + first * recordSize, count * recordSize);
+            if (t.encryption)
+                px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
+        }
+        nextBlock = end;
+        piece = chunk;
+        return true;
+    };
     std::string memo = s.memo;
     if (t.encryption) {
         auto* raw = reinterpret_cast<unsigned char*>(memo.data());
@@ -1168,16 +1204,16 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     }
 
     // Each new file goes beside its final name under a temporary one.
-    auto writeBeside = [&](const std::string& final, const std::string& bytes) {
+    auto writeBeside = [&](const std::string& final, const NextPiece& bytes) {
         files.renames.emplace_back(TemporaryName(final), final);
-        if (WriteWhole(TemporaryName(final), bytes, flush)) return true;
+        if (WritePieces(TemporaryName(final), bytes, flush)) return true;
         DiscardParadoxFiles(files);
         files = {};
         message = "cannot write " + final;
         return false;
     };
-    if (!writeBeside(path, file) || (s.hasMemo && !writeBeside(MemoPath(path), memo)) ||
-        (Keyed(t) && !writeBeside(SiblingFile(path, ".PX"), index)))
+    if (!writeBeside(path, tableBytes) || (s.hasMemo && !writeBeside(MemoPath(path), Whole(memo))) ||
+        (Keyed(t) && !writeBeside(SiblingFile(path, ".PX"), Whole(index))))
         return kErrStatement;
     return kOk;
 }
