@@ -69,8 +69,8 @@ ParadoxField MakeField(std::string name, ParadoxType type, int size = 0);
 
 // Reads the table `path` (and its memo file when it has memo fields).
 // kOk, or kErrStatement with `message` "file is not a database" (a file
-// larger than its header allows is refused so without being read whole;
-// one too large for the memory at hand is refused too).
+// shorter than its header's blocks is refused so; bytes after them are
+// left unread; one too large for the memory at hand is refused too).
 int ReadParadoxTable(const std::string& path, ParadoxTable& table, std::string& message);
 
 // Takes a row read; a code other than kOk ends the reading with that code.

@@ -28,6 +28,10 @@ constexpr std::int32_t kImportFileNotOpened = 10;
 constexpr std::size_t kEntriesPerAdd = 100;
 constexpr int kNoRefusedValue = -1;
 
+// The gateway handed out no number (GetNextID answers 1 then, which
+// FAILED() lets through): the import stops.
+struct NumberRefused {};
+
 template <class T>
 T* TaskArray(std::size_t count)
 {
@@ -202,10 +206,12 @@ private:
         return r;
     }
 
+    // A new number of the series; without one the import stops
+    // (NumberRefused), since an entry numbered 0 would collide with others.
     LONG NextNumber(const char* series)
     {
         LONG number = 0;
-        db_->GetNextID(const_cast<char*>(series), &number);
+        if (db_->GetNextID(const_cast<char*>(series), &number) != S_OK) throw NumberRefused{};
         return number;
     }
 
@@ -383,13 +389,22 @@ std::int32_t RunLorantImport(ProgressBlock& progress, IUnknown* database, const 
             progress.ClearPatientValues();
             LONG id = 0;
             JX::tagPATIENTDATA1* data1 = nullptr;
-            if (FAILED(db->GetNextID(const_cast<char*>("Patient"), &id)) || FAILED(patient->SetID(id, db.Get())) ||
+            if (db->GetNextID(const_cast<char*>("Patient"), &id) != S_OK || FAILED(patient->SetID(id, db.Get())) ||
                 FAILED(patient->GetPatientData1(&data1)) || data1 == nullptr)
                 break;
             progress.Send(22);
             JX::IPatient* unused = nullptr;
             JX::IPatient** slot = outputs.patients != nullptr ? &patients[taken] : &unused;
-            if (ReadPatient(reader, number, db.Get(), patient.Get(), id, data1, progress, slot)) {
+            bool read = false;
+            try {
+                read = ReadPatient(reader, number, db.Get(), patient.Get(), id, data1, progress, slot);
+            } catch (const NumberRefused&) {
+                // The patient read so far is not handed out half.
+                if (*slot != nullptr) (*slot)->Release();
+                *slot = nullptr;
+                break;
+            }
+            if (read) {
                 ++taken;
                 if (slot == &unused) unused->Release();
             }

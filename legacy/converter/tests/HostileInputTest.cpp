@@ -428,8 +428,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 {"logbook 1\n", "bg 101"}, {"bg 0", "bg 777"}},
     // Damage the table check must find, so that the run refuses the folder
     // with text 21 naming the table, writes no file and leaves no
-    // temporary one: two fields of one name, a damaged memo block, a table
-    // or memo file larger than its header allows (sparse files).
+    // temporary one: two fields of one name, a damaged memo block, a memo
+    // file larger than its pointers reach (a sparse file).
     HostileCase{"logbook_with_two_fields_of_one_name",
                 [](const std::string& in) {
                     OneLogbookRow(in);
@@ -447,13 +447,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                 },
                 RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
                 {}},
+    // Bytes after the blocks the header counts (a sparse tail of 3 GiB) are
+    // left unread: the rows convert.
     HostileCase{"logbook_stretched_to_3_GiB",
                 [](const std::string& in) {
                     OneLogbookRow(in);
                     std::filesystem::resize_file(in + "/LOGBOOK.DB", 3ULL << 30);
                 },
-                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
-                {}},
+                RunOutcome::Written, {}, {}, {"patients 1\n", "bg 101"}, {}},
     HostileCase{"logbook_memo_stretched_to_5_GiB",
                 [](const std::string& in) {
                     OneLogbookRow(in);

@@ -183,7 +183,10 @@ HRESULT CComLorantDB::GetNextID(char* szFieldName, LONG* plID)
     if (!Record(m_pDatabase->OpenLive("GIDTAB", {"NextID"}, "Name = ?", {TableText(szFieldName)}, live)))
         return S_FALSE;
     Row row;
-    if (live->NextRecord(row) != kOk) return S_FALSE; // no such series: nothing changed
+    if (live->NextRecord(row) != kOk) { // no such series: nothing changed
+        LogDiagnostic(std::string("GetNextID: no number series ") + szFieldName + ".");
+        return S_FALSE;
+    }
     const std::int64_t next = AsInteger(row[0]);
     live->PutField(1, next + 1);
     if (!Record(live->ModifyRecord()) || !Record(live->Close())) return S_FALSE;

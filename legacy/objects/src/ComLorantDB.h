@@ -165,6 +165,8 @@ public:
     // Writes n rows (rowAt fills row i; false: not written) in blocks of 100
     // inside one transaction whose commit follows the last block; plNoSaves
     // receives the number not written (a row whose key exists is left out).
+    // S_FALSE when a block or the commit fails: nothing is written then, and
+    // plNoSaves counts every row.
     HRESULT InsertInBlocks(const char* operation, const std::string& table, const std::vector<std::string>& columns,
                            INT n, const std::function<bool(INT, platform::legacydb::Row&)>& rowAt,
                            ProgressSink* progress, LONG* plNoSaves);

@@ -127,6 +127,8 @@ HRESULT CComLorantDB::InsertInBlocks(const char* operation, const std::string& t
                                      const std::function<bool(INT, Row&)>& rowAt, ProgressSink* progress,
                                      LONG* plNoSaves)
 {
+    // Every entry counts as not written until the commit has put it into
+    // the table: a refused commit leaves them all counted.
     if (plNoSaves) *plNoSaves = n;
     if (progress) {
         progress->SetRange(0, n > 0 ? n : 1);
@@ -135,10 +137,11 @@ HRESULT CComLorantDB::InsertInBlocks(const char* operation, const std::string& t
     // One transaction; its commit follows the last block.
     if (!Record(m_pDatabase->BeginTransaction({table}))) return S_FALSE;
     std::vector<Row> rows;
+    LONG taken = 0;
     auto write = [&] {
         std::size_t written = 0;
         const int rc = m_pDatabase->InsertBlock(table, columns, rows, written);
-        if (plNoSaves) *plNoSaves -= static_cast<LONG>(written);
+        taken += static_cast<LONG>(written);
         rows.clear();
         return Record(rc);
     };
@@ -156,10 +159,12 @@ HRESULT CComLorantDB::InsertInBlocks(const char* operation, const std::string& t
     if (ok && !rows.empty()) ok = write();
     if (!ok) {
         m_pDatabase->Rollback();
-        if (plNoSaves) *plNoSaves = n;
         return S_FALSE;
     }
-    return Record(m_pDatabase->Commit()) ? S_OK : S_FALSE;
+    // A failed commit has rolled the transaction back.
+    if (!Record(m_pDatabase->Commit())) return S_FALSE;
+    if (plNoSaves) *plNoSaves = n - taken;
+    return S_OK;
 }
 
 HRESULT CComLorantDB::InsertLogbook(ILogbook* pILogbook, ProgressSink* progress, LONG* plNoSaves)

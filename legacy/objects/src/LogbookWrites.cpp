@@ -148,15 +148,17 @@ HRESULT CLogbook::Store(IPatient* pIOldPat, ProgressSink* progress, LONG* plDupl
     m_bStatisticValid = false;
     if (counts.refused) LogDiagnostic("Logbook: an entry for a minute without a free second is not written.");
     if (plDupls) *plDupls = counts.dupls;
+    // A write-back the table refused is told: its entries stay counted.
+    HRESULT written = S_OK;
     if (!m_Entries.empty()) {
         if (!m_pGateway) {
             if (plNoSaves) *plNoSaves = static_cast<LONG>(m_Entries.size());
         } else {
-            m_pGateway->InsertLogbook(this, progress, plNoSaves);
+            written = m_pGateway->InsertLogbook(this, progress, plNoSaves) == S_OK ? S_OK : S_FALSE;
         }
     }
     if (plNoSaves) *plNoSaves += counts.refused;
-    return S_OK;
+    return written;
 }
 
 CLogbook::CheckResult CLogbook::CheckEntry(tagLOGBOOKENTRYX& e, const tagLOGBOOKENTRYX* old) const

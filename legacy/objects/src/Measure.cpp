@@ -200,15 +200,17 @@ HRESULT CMeasure::Store(IPatient* pIOldPat, ProgressSink* progress, LONG* plDupl
     MergeMinutes(m_Entries, traits, progress, counts);
     if (counts.refused) LogDiagnostic("Measure: an entry for a minute without a free second is not written.");
     if (plDupls) *plDupls = counts.dupls;
+    // A write-back the table refused is told: its entries stay counted.
+    HRESULT written = S_OK;
     if (!m_Entries.empty()) {
         if (m_pGateway) {
-            m_pGateway->InsertMeasure(this, progress, plNoSaves);
+            written = m_pGateway->InsertMeasure(this, progress, plNoSaves) == S_OK ? S_OK : S_FALSE;
         } else if (plNoSaves) {
             *plNoSaves = static_cast<LONG>(m_Entries.size());
         }
     }
     if (plNoSaves) *plNoSaves += counts.refused;
-    return S_OK;
+    return written;
 }
 
 HRESULT CMeasure::InsertArray(IMeasure* other)

@@ -396,13 +396,15 @@ bool ReadMemo(const std::string& path, const MemoFile& memo, const ParadoxTable&
             9 + static_cast<std::size_t>(length) > blocks * kMemoBlock)
             return Refuse(message, path, "memo block", damage);
         if (!value) return true;
-        std::string data;
+        std::string& data = *value;
         if (!memo.file.Read(offset, blocks * kMemoBlock, data)) return Refuse(message, path, "memo block", damage);
         auto* raw = reinterpret_cast<unsigned char*>(data.data());
         if (t.encryption)
             for (std::size_t b = 0; b < blocks; ++b)
                 px_decrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
-        value->assign(data, 9, length);
+        // The text in place, without a second copy of a long one.
+        data.erase(0, 9);
+        data.resize(length);
         return true;
     }
     if (block[0] == 3) {
@@ -453,6 +455,11 @@ int ReadValues(const std::string& path, const std::string& memoPath, const std::
     std::vector<unsigned char> block(frame.blockSize);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     Row row;
+    // Each text in the memo file takes bytes of its own there, so the texts
+    // the records point at together are no longer than the file: records
+    // pointing at one text again and again are damage, refused before
+    // their copies could take more memory than the files hold.
+    std::uint64_t memoTexts = 0;
     for (const auto& [offset, count] : frame.blocks) {
         std::memcpy(block.data(), p + offset, frame.blockSize);
         if (t.encryption)
@@ -489,6 +496,10 @@ int ReadValues(const std::string& path, const std::string& memoPath, const std::
                         value.assign(reinterpret_cast<const char*>(v), length);
                         same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 &&
                                U16(v + leader + 8) == 0 && (textsReturn || AsciiBytes(v, length));
+                    } else if (memo.present && (memoTexts += length) > memo.file.Size()) {
+                        Refuse(message, path, "memo texts pointed at more often than the memo file holds them",
+                               &frame.damage);
+                        return kErrStatement;
                     } else if (!ReadMemo(path, memo, t, v, leader, &value, message, &frame.damage)) {
                         return kErrStatement;
                     } else {
@@ -562,20 +573,36 @@ bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
     return ::close(fd) == 0 && ok;
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes, Flush flush)
+// Hands out the next piece of a file's bytes; false when there is none.
+using NextPiece = std::function<bool(std::string_view& piece)>;
+
+// Writes a file from its pieces, so that a large one need not be held whole.
+bool WritePieces(const std::string& path, const NextPiece& next, Flush flush)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
+    for (std::string_view piece; next(piece);) {
+        while (!piece.empty()) {
+            const ssize_t n = ::write(fd, piece.data(), piece.size());
+            if (n <= 0) {
+                ::close(fd);
+                return false;
+            }
+            piece.remove_prefix(static_cast<std::size_t>(n));
         }
-        done += static_cast<std::size_t>(n);
     }
     return SyncAndClose(fd, flush);
+}
+
+// The one piece of bytes held whole.
+NextPiece Whole(const std::string& bytes)
+{
+    return [&bytes, given = false](std::string_view& piece) mutable {
+        if (given) return false;
+        piece = bytes;
+        given = true;
+        return true;
+    };
 }
 
 bool BadValue(std::string& message, const ParadoxField& field, const std::string& why)
@@ -680,12 +707,13 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 }
 
 
-// Reads the table file `path` whole, unless it is larger than its header
-// allows (the header's blocks after the header): such a file is refused as
-// damaged without being read. Of a file whose header gives a block size no
-// table has, only as much as a header can take is read, for the parse to
+// Reads the table file `path` as far as its header counts blocks: bytes
+// after them (an append that was cut off) are left unread, so that no file
+// costs more than its header allows; a file shorter than that is read
+// whole, for the parse to refuse. Of a file whose header gives a block size
+// no table has, only as much as a header can take is read, for the parse to
 // refuse. kErrNoSuchTable when it cannot be read.
-int ReadTableFile(const std::string& path, std::string& bytes, std::string& message, std::string& damage)
+int ReadTableFile(const std::string& path, std::string& bytes, std::string& message)
 {
     bytes.clear();
     FileReader file;
@@ -700,7 +728,7 @@ int ReadTableFile(const std::string& path, std::string& bytes, std::string& mess
         const unsigned kb = head[0x05];
         const std::uint64_t allowed = U16(head + 0x02) + std::uint64_t{U16(head + 0x0C)} * kb * 1024;
         if (kb < 1 || kb > 32) size = std::min<std::uint64_t>(size, 0x10000);
-        else if (size > allowed) return Refuse(message, path, "file larger than its header allows", &damage), kErrStatement;
+        else size = std::min(size, allowed);
     }
     if (!file.Read(0, static_cast<std::size_t>(size), bytes)) {
         message = "cannot read " + path;
@@ -739,7 +767,7 @@ int CheckParadoxTable(const std::string& path, std::string& message, std::string
     try {
         std::string bytes;
         Frame frame;
-        if (int rc = ReadTableFile(path, bytes, message, frame.damage); rc != kOk) {
+        if (int rc = ReadTableFile(path, bytes, message); rc != kOk) {
             if (damage) *damage = frame.damage;
             return rc;
         }
@@ -771,7 +799,7 @@ int ParadoxReader::Open(const std::string& path, std::string& message, const std
     s.path = path;
     s.memo = memo;
     try {
-        if (int rc = ReadTableFile(path, s.bytes, message, s.frame.damage); rc != kOk) return rc;
+        if (int rc = ReadTableFile(path, s.bytes, message); rc != kOk) return rc;
         if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
     } catch (const std::bad_alloc&) {
         *state_ = State{};
@@ -1082,7 +1110,9 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     const bool sameLayout = SameLayout(kept, t, names);
     const std::size_t headerSize =
         sameLayout && kept.size() >= realHeader ? kept.size() : (realHeader + 0x7FF) / 0x800 * 0x800;
-    std::string file(headerSize + blocks * blockSize, '\0');
+    // The header is held; the blocks are made and written a few at a time,
+    // never the whole file at once.
+    std::string file(headerSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(file.data());
     std::memcpy(h, kept.data(), std::min(kept.size(), sameLayout ? headerSize : kBaseHeader));
     if (kept.empty()) {
@@ -1137,16 +1167,34 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
         Put32(h + 0x25, t.encryption);
     }
 
-    // The records, block after block.
-    for (std::size_t b = 0; b < blocks; ++b) {
-        unsigned char* block = h + headerSize + b * blockSize;
-        const std::size_t first = b * s.perBlock, count = std::min(s.perBlock, s.count - first);
-        Put16(block, b + 1 < blocks ? static_cast<unsigned>(b + 2) : 0);
-        Put16(block + 2, static_cast<unsigned>(b));
-        Put16(block + 4, static_cast<unsigned>(static_cast<int>((count - 1) * recordSize)) & 0xFFFF);
-        std::memcpy(block + 6, s.records.data() + first * recordSize, count * recordSize);
-        if (t.encryption) px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
-    }
+    // The records, block after block, after the header.
+    constexpr std::size_t kBlocksAtOnce = 32;
+    std::string chunk;
+    std::size_t nextBlock = 0;
+    bool headerGiven = false;
+    const NextPiece tableBytes = [&](std::string_view& piece) {
+        if (!headerGiven) {
+            headerGiven = true;
+            piece = file;
+            return true;
+        }
+        if (nextBlock == blocks) return false;
+        const std::size_t end = std::min(blocks, nextBlock + kBlocksAtOnce);
+        chunk.assign((end - nextBlock) * blockSize, '\0');
+        for (std::size_t b = nextBlock; b < end; ++b) {
+            auto* block = reinterpret_cast<unsigned char*>(chunk.data()) + (b - nextBlock) * blockSize;
+            const std::size_t first = b * s.perBlock, count = std::min(s.perBlock, s.count - first);
+            Put16(block, b + 1 < blocks ? static_cast<unsigned>(b + 2) : 0);
+            Put16(block + 2, static_cast<unsigned>(b));
+            Put16(block + 4, static_cast<unsigned>(static_cast<int>((count - 1) * recordSize)) & 0xFFFF);
+            std::memcpy(block + 6, s.records.data() + first * recordSize, count * recordSize);
+            if (t.encryption)
+                px_encrypt_db_block(block, block, t.encryption, blockSize, static_cast<unsigned long>(b + 1));
+        }
+        nextBlock = end;
+        piece = chunk;
+        return true;
+    };
     std::string memo = s.memo;
     if (t.encryption) {
         auto* raw = reinterpret_cast<unsigned char*>(memo.data());
@@ -1155,16 +1203,16 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     }
 
     // Each new file goes beside its final name under a temporary one.
-    auto writeBeside = [&](const std::string& final, const std::string& bytes) {
+    auto writeBeside = [&](const std::string& final, const NextPiece& bytes) {
         files.renames.emplace_back(TemporaryFileName(final), final);
-        if (WriteWhole(files.renames.back().first, bytes, flush)) return true;
+        if (WritePieces(files.renames.back().first, bytes, flush)) return true;
         DiscardParadoxFiles(files);
         files = {};
         message = "cannot write " + final;
         return false;
     };
-    if (!writeBeside(path, file) || (s.hasMemo && !writeBeside(MemoPath(path), memo)) ||
-        (Keyed(t) && !writeBeside(SiblingFile(path, ".PX"), index)))
+    if (!writeBeside(path, tableBytes) || (s.hasMemo && !writeBeside(MemoPath(path), Whole(memo))) ||
+        (Keyed(t) && !writeBeside(SiblingFile(path, ".PX"), Whole(index))))
         return kErrStatement;
     return kOk;
 }

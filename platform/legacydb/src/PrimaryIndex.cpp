@@ -116,10 +116,22 @@ bool SortRecordsByKey(std::string& records, std::size_t recordSize, std::size_t 
     }
     for (std::size_t i = 1; i < count; ++i)
         if (!less(order[i - 1], order[i])) return false; // two rows with one key
-    std::string sortedRecords(records.size(), '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        std::memcpy(sortedRecords.data() + i * recordSize, key(order[i].index), recordSize);
-    records.swap(sortedRecords);
+    // The records move into their order in place, cycle by cycle, so that
+    // no second copy of them all is made.
+    std::vector<bool> placed(count, false);
+    std::string held(recordSize, '\0');
+    char* const bytes = records.data();
+    for (std::size_t start = 0; start < count; ++start) {
+        if (placed[start] || order[start].index == start) continue;
+        std::memcpy(held.data(), bytes + start * recordSize, recordSize);
+        std::size_t at = start;
+        for (std::size_t from = order[at].index; from != start; at = from, from = order[at].index) {
+            std::memcpy(bytes + at * recordSize, bytes + from * recordSize, recordSize);
+            placed[at] = true;
+        }
+        std::memcpy(bytes + at * recordSize, held.data(), recordSize);
+        placed[at] = true;
+    }
     return true;
 }
 

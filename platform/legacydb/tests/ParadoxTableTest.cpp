@@ -772,6 +772,15 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
         {"memo_file_cut", [&](std::string&, std::string& m) { m.resize(4096); }, "memo"},
         {"memo_file_missing", [&](std::string&, std::string& m) { m = "<none>"; }, "memo"},
         {"memo_block_type_changed", [&](std::string&, std::string& m) { m[4096] = 9; }, "memo"},
+        {"memo_text_pointed_at_by_many_records",
+         [&](std::string& b, std::string&) {
+             // Rows 9 to 16 point at row 2's long text too (the memo field's
+             // pointer, length and number after a leader of 10 bytes).
+             const std::size_t field = memoPointer - 10;
+             for (std::size_t r = 8; r < 16; ++r)
+                 b.replace(field + (r - 1) * recordSize, 20, b.substr(field, 20));
+         },
+         "memo texts pointed at more often"},
         {"field_name_repeated",
          [&](std::string& b, std::string&) { b.replace(b.find(std::string("Count\0", 6)), 5, "LEVEL"); },
          "field name"},
@@ -804,21 +813,20 @@ TEST_F(ParadoxTableTest, DamagedTablesAreRefusedOneByOne)
     EXPECT_FALSE(fs::exists(dir.File("TWICE.DB")));
 }
 
-// A table or memo file stretched beyond what its header allows (sparse
-// files, which cost no disk) is refused as damaged without being read
-// whole, and stays as it was.
+// A memo file stretched beyond what its pointers reach, or a table whose
+// header gives no block size a table has (sparse files, which cost no
+// disk), is refused as damaged without being read whole, and stays as it
+// was.
 TEST_F(ParadoxTableTest, AFileLargerThanItsHeaderAllowsIsRefusedUnread)
 {
     const std::uintmax_t gib = 1ull << 30;
     const struct {
         const char* name;
         const char* file; // the file stretched
-        std::uintmax_t size; // its new size; 0: one byte more
+        std::uintmax_t size; // its new size
         const char* found;
         char blockSize = 4; // the header's block size in KiB
     } cases[] = {
-        {"ONEMORE", ".DB", 0, "larger than its header allows"},
-        {"TABLE3G", ".DB", 3 * gib, "larger than its header allows"},
         {"MEMO5G", ".MB", 5 * gib, "memo file larger"},
         {"NOBLOCKSIZE2G", ".DB", 2 * gib, "block size", 0},
     };
@@ -830,7 +838,7 @@ TEST_F(ParadoxTableTest, AFileLargerThanItsHeaderAllowsIsRefusedUnread)
         header[5] = c.blockSize;
         Overwrite(table, header);
         const std::string file = dir.File(std::string(c.name) + c.file);
-        fs::resize_file(file, c.size ? c.size : fs::file_size(file) + 1);
+        fs::resize_file(file, c.size);
         const std::uintmax_t size = fs::file_size(file);
         std::unique_ptr<Answer> answer;
         EXPECT_EQ(db->Query("SELECT COUNT(*) FROM {0}", {c.name}, {}, answer), kErrStatement);
@@ -841,6 +849,57 @@ TEST_F(ParadoxTableTest, AFileLargerThanItsHeaderAllowsIsRefusedUnread)
         EXPECT_EQ(fs::file_size(file), size);
         fs::remove(file);
     }
+}
+
+// Bytes after the blocks a table's header counts (an append cut off before
+// the header counted its block, or any tail) are left unread: the table
+// reads as its header says, a huge sparse tail costs nothing, the file
+// stays as it was, and a write-back gives the table without the tail.
+TEST_F(ParadoxTableTest, BytesAfterTheCountedBlocksAreLeftUnread)
+{
+    const struct {
+        const char* name;
+        std::uintmax_t extra; // bytes after the counted blocks
+        bool sparse;          // zeros that take no disk, else a cut-off block of rows
+    } cases[] = {
+        {"ONEMORE", 1, true},
+        {"HALFBLOCK", 2048, false},
+        {"WHOLEBLOCK", 4096, false},
+        {"TAIL3G", 3ull << 30, true},
+    };
+    const ParadoxTable table = EveryType();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string(c.name) + ".DB");
+        Write(file, table);
+        const std::string written = Bytes(file);
+        if (c.sparse) {
+            fs::resize_file(file, written.size() + c.extra);
+        } else {
+            // Rows of a block the header does not count yet: a copy of the last one.
+            std::string tail = written.substr(written.size() - 4096);
+            tail.resize(c.extra);
+            Overwrite(file, written + tail);
+        }
+        const std::uintmax_t size = fs::file_size(file);
+        std::string message, damage;
+        EXPECT_EQ(CheckParadoxTable(file, message, &damage), kOk) << damage;
+        EXPECT_EQ(Query1("SELECT COUNT(*) || ' ' || max(Nr) || ' ' || max(length(Note)) FROM {0}", c.name),
+                  "8 8 5011");
+        EXPECT_EQ(fs::file_size(file), size);
+        ASSERT_EQ(db->Execute("DELETE FROM {0} WHERE Nr = 8", {c.name}, {}), kOk) << db->LastMessage();
+        EXPECT_EQ(Query1("SELECT COUNT(*) FROM {0}", c.name), "7");
+        EXPECT_LT(fs::file_size(file), written.size() + 1);
+        fs::remove(file);
+        fs::remove(dir.File(std::string(c.name) + ".MB"));
+    }
+    // A file shorter than its header's blocks stays refused.
+    const std::string cut = dir.File("CUT.DB");
+    Write(cut, table);
+    fs::resize_file(cut, fs::file_size(cut) - 1);
+    std::string message, damage;
+    EXPECT_EQ(CheckParadoxTable(cut, message, &damage), kErrStatement);
+    EXPECT_NE(damage.find("past the end"), std::string::npos) << damage;
 }
 
 // A value the engine does not write (a day before the year 100 or after

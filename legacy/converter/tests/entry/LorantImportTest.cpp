@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "EntryPointFixture.h"
@@ -325,6 +327,77 @@ TEST_F(LorantImportTest, AFileThatCannotBeOpenedGives10)
     Import(dir.File("missing.kjf"), in);
     EXPECT_EQ(in.result, 10);
     EXPECT_EQ(Steps(), "21");
+}
+
+// Without a new number from the gateway (a series without its row, or a
+// number table the engine cannot write back) the import stops: no patient
+// goes out numbered 0, and the one being read when it happened goes out
+// not at all.
+TEST_F(LorantImportTest, ANumberTheGatewayCannotGiveStopsTheImport)
+{
+    KF::ComplicationEntry complication;
+    complication.record.m_szDate = "20240301";
+    complication.items.push_back(KF::tagCOMPLICDATA{1, 160, 0});
+    KF::MedicationEntry medication;
+    medication.record.m_szDate = "20240302";
+    const Storage first{{KF::kStreamPatient, EntryBytes(Records("N1"))},
+                        {KF::kStreamComplication, EntryBytes(complication)},
+                        {KF::kStreamMedication, EntryBytes(medication)}};
+    const Storage second{{KF::kStreamPatient, EntryBytes(Records("N2"))}};
+    const std::string file = dir.File("numbers.kjf");
+    WriteRaw(file, {{"1", first}, {"2", second}});
+    const std::string numbers = TableFile("GIDTAB", true);
+    auto bytesOf = [&] {
+        std::ifstream in(numbers, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto put = [&](const std::string& bytes) { std::ofstream(numbers, std::ios::binary | std::ios::trunc) << bytes; };
+    const std::string original = bytesOf();
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        int handedOut;
+    } cases[] = {
+        {"every_series", [] {}, 2},
+        {"no_patient_series", [&] { Exec(numbers, "DELETE FROM GIDTAB WHERE Name = 'Patient'"); }, 0},
+        {"no_complication_series", [&] { Exec(numbers, "DELETE FROM GIDTAB WHERE Name = 'Complic'"); }, 0},
+        {"no_medication_series", [&] { Exec(numbers, "DELETE FROM GIDTAB WHERE Name = 'Medicatn'"); }, 0},
+        {"a_sort_order_the_engine_does_not_write",
+         [&] {
+             std::string bytes = bytesOf();
+             bytes[0x29] = 0x4C; // the header's sort order
+             put(bytes);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(original);
+        c.damage();
+        steps.clear();
+        Imported in;
+        Import(file, in);
+        EXPECT_EQ(in.result, 0);
+        EXPECT_EQ(in.patientCount, 2);
+        int handedOut = 0;
+        for (int i = 0; i < 2; ++i) handedOut += in.At(i) != nullptr ? 1 : 0;
+        EXPECT_EQ(handedOut, c.handedOut);
+        EXPECT_EQ(Steps().substr(Steps().size() - 11), "36 37 38 39");
+        for (int i = 0; i < handedOut; ++i) {
+            LONG id = 0;
+            in.At(i)->GetID(&id);
+            EXPECT_NE(id, 0);
+        }
+        if (handedOut > 0) {
+            const auto complications = Entries<JX::IComplic, JX::tagCOMPLIC>(in.At(0));
+            ASSERT_EQ(complications.size(), 1U);
+            EXPECT_EQ(complications[0].m_lEID, 1000);
+            const auto medications = Entries<JX::IMedica, JX::tagMEDICATN>(in.At(0));
+            ASSERT_EQ(medications.size(), 1U);
+            EXPECT_EQ(medications[0].m_lEID, 2000);
+        }
+    }
+    put(original);
 }
 
 // Storage "1" holds one hostile element next to a good note; storage "2" is
