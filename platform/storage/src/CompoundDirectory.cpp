@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "ElementNames.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/sys/Utf.h"
 
@@ -279,7 +280,8 @@ HRESULT CheckStream(Walk& w, std::uint32_t bytes, std::uint32_t start)
 }
 
 // The name as stored: UTF-16 ending in a zero unit that the stored length
-// counts, no zero before it, and text that converts.
+// counts, no zero before it, and text that converts to a name an element
+// can be opened by.
 HRESULT EntryName(const std::uint8_t* entry, std::string& name)
 {
     const std::size_t bytes = Le16(entry + c_nameBytesAt);
@@ -292,7 +294,8 @@ HRESULT EntryName(const std::uint8_t* entry, std::string& name)
     }
     if (Le16(entry + bytes - 2) != 0) return STG_E_DOCFILECORRUPT;
     name = platform::sys::Utf16ToUtf8(text);
-    return platform::sys::Utf8ToUtf16(name) == text ? S_OK : STG_E_DOCFILECORRUPT;
+    if (platform::sys::Utf8ToUtf16(name) != text || FAILED(CheckElementName(name))) return STG_E_DOCFILECORRUPT;
+    return S_OK;
 }
 
 // Sectors an allocation table marks in use that nothing holds.
