@@ -19,13 +19,15 @@ public:
     // STG_E_PATHNOTFOUND; a folder, pipe or device, or an unreadable file:
     // STG_E_ACCESSDENIED;
     // in use: STG_E_SHAREVIOLATION; not a compound file (or shorter than its
-    // header): STG_E_INVALIDHEADER; a compound file whose tables are damaged
-    // or cut off, or any of whose directory entries is damaged (an unknown
-    // type, a name that does not match its stored length, a stream size
-    // beyond the file or its sectors, a link outside the directory, an
-    // entry cut off from the tree): STG_E_DOCFILECORRUPT, so that no part of
-    // a damaged file reads as a shorter good one. A failed open leaves the
-    // reader closed.
+    // header): STG_E_INVALIDHEADER; a compound file whose tables are damaged,
+    // cut off or longer than its sectors need, or any of whose directory
+    // entries is damaged (an unknown type, a name that does not match its
+    // stored length, a stream size beyond the file or its sectors, a link
+    // outside the directory, an entry cut off from the tree), or with
+    // sectors marked in use that nothing holds: STG_E_DOCFILECORRUPT, so
+    // that no part of a damaged file reads as a shorter good one. A file
+    // that would need more memory than there is: STG_E_DOCFILECORRUPT too,
+    // settled like damage. A failed open leaves the reader closed.
     HRESULT Open(const std::string& path, Sharing sharing);
 
     StorageReader& Root() { return root_; }

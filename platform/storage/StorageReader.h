@@ -18,11 +18,12 @@ public:
 
     // A missing element, or one of the other kind: STG_E_FILENOTFOUND; a
     // name no element can have: STG_E_INVALIDNAME; an element the file cannot
-    // give: STG_E_DOCFILECORRUPT.
+    // give, or too little memory to open it: STG_E_DOCFILECORRUPT.
     HRESULT OpenStorage(std::string_view name, StorageReader& storage) const;
     HRESULT OpenStream(std::string_view name, StreamReader& stream) const;
 
-    // Every element in the file's order, with its kind and size.
+    // Every element in the order of the directory's tree, with its kind and
+    // size. Out of memory: STG_E_DOCFILECORRUPT, like damage.
     HRESULT Enumerate(std::vector<ElementStat>& elements) const;
     HRESULT Stat(ElementStat& stat) const;
 

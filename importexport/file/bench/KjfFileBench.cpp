@@ -122,7 +122,7 @@ void BM_IdentifyAndReadEveryPatient(benchmark::State& state)
     state.counters["patients/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_IdentifyAndReadEveryPatient)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdentifyAndReadEveryPatient)->Arg(500)->Arg(4000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,8 @@
 // Writing and reading a compound file with one 8 MB stream in 4 KB pieces,
-// the way the exchange-file writer and reader move their records.
+// the way the exchange-file writer and reader move their records; and a
+// file of many storages of a few small streams each, as a practice's
+// exchange file is, opened and read whole: its time should grow with the
+// number of storages, not faster.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -70,6 +73,59 @@ void BM_ReadOneStream(benchmark::State& state)
     ::unlink(path.c_str());
 }
 BENCHMARK(BM_ReadOneStream)->Unit(benchmark::kMillisecond);
+
+// `count` storages "1".."count", each with three small streams.
+bool WriteManyStorages(const std::string& path, int count)
+{
+    const std::vector<std::uint8_t> record(300, 0x5A);
+    CompoundFileWriter writer;
+    if (writer.Create(path) != S_OK) return false;
+    for (int n = 1; n <= count; ++n) {
+        StorageWriter storage;
+        if (writer.Root().CreateStorage(std::to_string(n), storage) != S_OK) return false;
+        for (const char* name : {"Patient", "Logbook", "Therapy"}) {
+            StreamWriter stream;
+            if (storage.CreateStream(name, stream) != S_OK || stream.Write(record.data(), record.size()) != S_OK) return false;
+            stream.Close();
+        }
+        storage.Close();
+    }
+    return writer.Close() == S_OK;
+}
+
+void BM_OpenAndReadManyStorages(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string path = BenchPath();
+    if (!WriteManyStorages(path, count)) state.SkipWithError("write failed");
+    std::vector<std::uint8_t> record(300);
+    for (auto _ : state) {
+        CompoundFileReader reader;
+        if (reader.Open(path, Sharing::DenyWrite) != S_OK) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        std::size_t total = 0;
+        for (int n = 1; n <= count; ++n) {
+            StorageReader storage;
+            if (reader.Root().OpenStorage(std::to_string(n), storage) != S_OK) {
+                state.SkipWithError("a storage is missing");
+                break;
+            }
+            for (const char* name : {"Patient", "Logbook", "Therapy"}) {
+                StreamReader stream;
+                std::size_t got = 0;
+                storage.OpenStream(name, stream);
+                stream.Read(record.data(), record.size(), got);
+                total += got;
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["storages/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_OpenAndReadManyStorages)->Arg(500)->Arg(4000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "ElementNames.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/sys/Utf.h"
 
@@ -13,12 +14,17 @@ namespace {
 
 // Values of the allocation tables and of the directory's links.
 constexpr std::uint32_t c_endOfChain = 0xFFFFFFFE;
+constexpr std::uint32_t c_free = 0xFFFFFFFF;
 constexpr std::uint32_t c_noEntry = 0xFFFFFFFF;
+// Sector numbers from here on are the tables' marks, never sectors.
+constexpr std::uint32_t c_mostSectors = 0xFFFFFFFA;
 
 constexpr std::size_t c_headerBytes = 512;
 constexpr std::size_t c_entryBytes = 128;
 constexpr std::size_t c_headerFatSlots = 109;
 constexpr std::size_t c_maxNameBytes = 64;
+// Neighbouring sectors are read together, up to this many bytes at a time.
+constexpr std::size_t c_chunkBytes = std::size_t{1} << 20;
 
 // Entry types; every other value is damage.
 constexpr std::uint8_t c_typeStorage = 1;
@@ -51,26 +57,28 @@ std::uint32_t Le32(const std::uint8_t* p)
            static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+std::uint64_t UnitsFor(std::uint64_t bytes, unsigned shift) { return (bytes + (std::uint64_t{1} << shift) - 1) >> shift; }
+
 // One chain-linked area of sectors: the file's sectors through the
 // allocation table, or the small sectors of the mini stream through its own.
 struct SectorArea {
     std::vector<std::uint32_t> table;
-    std::uint32_t count = 0; // sectors that lie whole inside the area
-    std::vector<bool> used;  // sectors some chain already holds
+    std::uint32_t count = 0; // sectors that lie in the area, the last perhaps cut short
+    std::vector<bool> used;  // sectors some chain, table or directory holds
+    unsigned shift = 9;
 };
 
 // What the walk needs of the file.
-struct FileLayout {
+struct Walk {
     int fd = -1;
     std::uint64_t fileBytes = 0;
-    unsigned sectorShift = 9;
-    unsigned miniShift = 6;
     std::uint64_t firstSectorAt = c_headerBytes;
     std::uint32_t miniCutoff = 4096;
-    bool sizesAre64 = false; // only files of large sectors keep a stream size's upper half
     SectorArea sectors;
-    bool miniLoaded = false;
     SectorArea mini;
+    std::uint64_t miniBytes = 0;
+    std::vector<std::uint32_t> miniStream;
+    std::uint64_t SectorAt(std::uint32_t s) const { return firstSectorAt + (std::uint64_t{s} << sectors.shift); }
 };
 
 HRESULT ReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t count)
@@ -89,23 +97,41 @@ HRESULT ReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t coun
     return S_OK;
 }
 
-// The bytes of `sectors` in their order, each run of neighbours in one read.
-HRESULT ReadSectors(const FileLayout& f, const std::vector<std::uint32_t>& sectors, std::vector<std::uint8_t>& out)
+// Hands every sector of `chain` in its order to `each(bytes)`, reading runs
+// of neighbours together through one bounded buffer.
+template <typename Each>
+HRESULT ForEachSector(const Walk& w, const std::vector<std::uint32_t>& chain, Each each)
 {
-    const std::size_t sectorBytes = std::size_t{1} << f.sectorShift;
-    out.resize(sectors.size() * sectorBytes);
-    for (std::size_t i = 0; i < sectors.size();) {
+    const std::size_t sectorBytes = std::size_t{1} << w.sectors.shift;
+    const std::size_t most = std::max<std::size_t>(1, c_chunkBytes / sectorBytes);
+    std::vector<std::uint8_t> buffer;
+    for (std::size_t i = 0; i < chain.size();) {
         std::size_t run = 1;
-        while (i + run < sectors.size() && sectors[i + run] == sectors[i] + run) ++run;
-        const std::uint64_t at = f.firstSectorAt + (static_cast<std::uint64_t>(sectors[i]) << f.sectorShift);
-        if (const HRESULT hr = ReadAt(f.fd, at, out.data() + i * sectorBytes, run * sectorBytes); FAILED(hr)) return hr;
+        while (run < most && i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
+        buffer.resize(run * sectorBytes);
+        if (const HRESULT hr = ReadAt(w.fd, w.SectorAt(chain[i]), buffer.data(), buffer.size()); FAILED(hr)) return hr;
+        for (std::size_t k = 0; k < run; ++k) {
+            if (const HRESULT hr = each(buffer.data() + k * sectorBytes); FAILED(hr)) return hr;
+        }
         i += run;
     }
     return S_OK;
 }
 
-// Takes sector `s` of `area` for one chain: a sector outside the area, or
-// one that a chain holds already (a loop, or two chains crossing), is damage.
+// The table of 32-bit links held by `chain`.
+HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::vector<std::uint32_t>& table)
+{
+    const std::size_t perSector = (std::size_t{1} << w.sectors.shift) / 4;
+    table.clear();
+    table.reserve(chain.size() * perSector);
+    return ForEachSector(w, chain, [&](const std::uint8_t* bytes) {
+        for (std::size_t i = 0; i < perSector; ++i) table.push_back(Le32(bytes + 4 * i));
+        return S_OK;
+    });
+}
+
+// Takes sector `s` of `area`: a sector outside the area, or one that
+// something holds already (a loop, or two chains crossing), is damage.
 HRESULT Claim(SectorArea& area, std::uint32_t s)
 {
     if (s >= area.count || area.used[s]) return STG_E_DOCFILECORRUPT;
@@ -126,106 +152,136 @@ HRESULT FollowChain(SectorArea& area, std::uint32_t start, std::vector<std::uint
     return S_OK;
 }
 
-// The table of 32-bit links held by `sectors`.
-HRESULT ReadTable(const FileLayout& f, const std::vector<std::uint32_t>& sectors, std::vector<std::uint32_t>& table)
+// The chain holding `bytes` of `area`, which `areaBytes` end: at least the
+// sectors the bytes fill and at most one more (writers leave one), and every
+// byte there, though the area's last sector may stop after the bytes it holds.
+HRESULT FollowStream(SectorArea& area, std::uint32_t start, std::uint64_t bytes, std::uint64_t areaAt, std::uint64_t areaBytes,
+                     std::vector<std::uint32_t>& chain)
 {
-    std::vector<std::uint8_t> bytes;
-    if (const HRESULT hr = ReadSectors(f, sectors, bytes); FAILED(hr)) return hr;
-    table.resize(bytes.size() / 4);
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = Le32(bytes.data() + 4 * i);
+    if (const HRESULT hr = FollowChain(area, start, chain); FAILED(hr)) return hr;
+    const std::uint64_t needed = UnitsFor(bytes, area.shift);
+    if (chain.size() < needed || chain.size() > needed + 1) return STG_E_DOCFILECORRUPT;
+    if (needed == 0) return S_OK;
+    const std::uint64_t unit = std::uint64_t{1} << area.shift;
+    for (std::size_t i = 0; i < needed; ++i) {
+        const std::uint64_t holds = i + 1 == needed ? bytes - i * unit : unit;
+        if (areaAt + (std::uint64_t{chain[i]} << area.shift) + holds > areaBytes) return STG_E_DOCFILECORRUPT;
+    }
+    chain.resize(needed);
     return S_OK;
 }
 
-std::uint64_t SectorsFor(std::uint64_t bytes, unsigned shift) { return (bytes + (std::uint64_t{1} << shift) - 1) >> shift; }
-
-// Reads the header's layout and the allocation table with the sectors that
-// list it.
-HRESULT ReadLayout(FileLayout& f, std::vector<std::uint32_t>& directoryChain)
+// The header's layout and the allocation table with the sectors listing it.
+HRESULT ReadFat(Walk& w, const std::uint8_t* header)
 {
-    std::uint8_t header[c_headerBytes];
-    if (const HRESULT hr = ReadAt(f.fd, 0, header, sizeof header); FAILED(hr)) return hr;
-    f.sectorShift = Le16(header + c_sectorShiftAt);
-    f.miniShift = Le16(header + c_miniShiftAt);
+    w.sectors.shift = Le16(header + c_sectorShiftAt);
+    w.mini.shift = Le16(header + c_miniShiftAt);
     // A sector holds whole directory entries; a small sector is no larger.
-    if (f.sectorShift < 7 || f.sectorShift > 16 || f.miniShift < 2 || f.miniShift > f.sectorShift) return STG_E_DOCFILECORRUPT;
-    const std::uint64_t sectorBytes = std::uint64_t{1} << f.sectorShift;
-    f.firstSectorAt = std::max<std::uint64_t>(c_headerBytes, sectorBytes);
-    f.sizesAre64 = f.sectorShift > 9;
-    f.miniCutoff = Le32(header + c_miniCutoffAt);
-    const std::uint64_t whole = f.fileBytes < f.firstSectorAt ? 0 : (f.fileBytes - f.firstSectorAt) >> f.sectorShift;
-    f.sectors.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, c_endOfChain - 4));
-    f.sectors.used.assign(f.sectors.count, false);
+    if (w.sectors.shift < 7 || w.sectors.shift > 16 || w.mini.shift < 2 || w.mini.shift > w.sectors.shift) return STG_E_DOCFILECORRUPT;
+    const std::uint64_t sectorBytes = std::uint64_t{1} << w.sectors.shift;
+    w.firstSectorAt = std::max<std::uint64_t>(c_headerBytes, sectorBytes);
+    w.miniCutoff = Le32(header + c_miniCutoffAt);
+    const std::uint64_t inFile = w.fileBytes <= w.firstSectorAt ? 0 : UnitsFor(w.fileBytes - w.firstSectorAt, w.sectors.shift);
+    w.sectors.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(inFile, c_mostSectors));
+    w.sectors.used.assign(w.sectors.count, false);
 
+    // The table needs one link per sector of the file: a longer one is
+    // damage, and would cost memory for nothing the file holds.
+    const std::size_t perSector = static_cast<std::size_t>(sectorBytes / 4);
     const std::uint32_t fatSectors = Le32(header + c_fatSectorsAt);
-    if (fatSectors > f.sectors.count) return STG_E_DOCFILECORRUPT;
+    if (fatSectors > (std::uint64_t{w.sectors.count} + perSector - 1) / perSector) return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> fatChain;
     for (std::size_t i = 0; i < c_headerFatSlots && fatChain.size() < fatSectors; ++i)
         fatChain.push_back(Le32(header + c_headerFatAt + 4 * i));
     // The rest of the list runs through sectors of its own, each ending with
     // the number of the next.
-    const std::size_t perSector = static_cast<std::size_t>(sectorBytes / 4);
     std::vector<std::uint32_t> difat{Le32(header + c_firstDifatAt)};
-    std::vector<std::uint8_t> bytes;
     while (fatChain.size() < fatSectors) {
-        if (const HRESULT hr = Claim(f.sectors, difat[0]); FAILED(hr)) return hr;
-        if (const HRESULT hr = ReadSectors(f, difat, bytes); FAILED(hr)) return hr;
-        for (std::size_t i = 0; i + 1 < perSector && fatChain.size() < fatSectors; ++i) fatChain.push_back(Le32(bytes.data() + 4 * i));
-        difat[0] = Le32(bytes.data() + 4 * (perSector - 1));
+        if (const HRESULT hr = Claim(w.sectors, difat[0]); FAILED(hr)) return hr;
+        const HRESULT hr = ForEachSector(w, difat, [&](const std::uint8_t* bytes) {
+            for (std::size_t i = 0; i + 1 < perSector && fatChain.size() < fatSectors; ++i) fatChain.push_back(Le32(bytes + 4 * i));
+            difat[0] = Le32(bytes + 4 * (perSector - 1));
+            return S_OK;
+        });
+        if (FAILED(hr)) return hr;
     }
     for (std::uint32_t s : fatChain) {
-        if (const HRESULT hr = Claim(f.sectors, s); FAILED(hr)) return hr;
+        if (const HRESULT hr = Claim(w.sectors, s); FAILED(hr)) return hr;
     }
-    if (const HRESULT hr = ReadTable(f, fatChain, f.sectors.table); FAILED(hr)) return hr;
+    return ReadTable(w, fatChain, w.sectors.table);
+}
 
-    if (const HRESULT hr = FollowChain(f.sectors, Le32(header + c_firstDirectoryAt), directoryChain); FAILED(hr)) return hr;
-    if (directoryChain.empty()) return STG_E_DOCFILECORRUPT;
+// The entries in use (of a type other than 0) by their numbers, in order:
+// the holes of a sparse directory cost nothing.
+struct RawDirectory {
+    std::vector<std::uint32_t> numbers;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t count = 0; // entries the directory's sectors hold
+    const std::uint8_t* Find(std::uint32_t number, std::size_t& index) const
+    {
+        const auto it = std::lower_bound(numbers.begin(), numbers.end(), number);
+        if (it == numbers.end() || *it != number) return nullptr;
+        index = static_cast<std::size_t>(it - numbers.begin());
+        return bytes.data() + index * c_entryBytes;
+    }
+};
 
-    // The small sectors' table (none where the header counts none, whatever
-    // its start says); the mini stream itself is looked at when the first
-    // small stream needs it.
+HRESULT ReadDirectory(Walk& w, std::uint32_t first, RawDirectory& raw)
+{
+    std::vector<std::uint32_t> chain;
+    if (const HRESULT hr = FollowChain(w.sectors, first, chain); FAILED(hr)) return hr;
+    if (chain.empty()) return STG_E_DOCFILECORRUPT;
+    const std::size_t perSector = (std::size_t{1} << w.sectors.shift) / c_entryBytes;
+    raw.count = chain.size() * perSector;
+    std::uint32_t number = 0;
+    return ForEachSector(w, chain, [&](const std::uint8_t* bytes) {
+        for (std::size_t i = 0; i < perSector; ++i, ++number) {
+            const std::uint8_t* entry = bytes + i * c_entryBytes;
+            if (entry[c_typeAt] == 0) continue;
+            raw.numbers.push_back(number);
+            raw.bytes.insert(raw.bytes.end(), entry, entry + c_entryBytes);
+        }
+        return S_OK;
+    });
+}
+
+// The mini stream (the root's own bytes) and the table of its small sectors.
+HRESULT ReadMini(Walk& w, const std::uint8_t* header, const std::uint8_t* root)
+{
+    w.miniBytes = Le32(root + c_sizeAt);
+    if (w.miniBytes > 0) {
+        if (const HRESULT hr = FollowStream(w.sectors, Le32(root + c_startAt), w.miniBytes, w.firstSectorAt, w.fileBytes, w.miniStream);
+            FAILED(hr))
+            return hr;
+    }
+    w.mini.count = static_cast<std::uint32_t>(UnitsFor(w.miniBytes, w.mini.shift));
+    w.mini.used.assign(w.mini.count, false);
+    // None where the header counts none, whatever its start says.
     if (Le32(header + c_miniFatSectorsAt) == 0) return S_OK;
-    std::vector<std::uint32_t> miniFatChain;
-    if (const HRESULT hr = FollowChain(f.sectors, Le32(header + c_firstMiniFatAt), miniFatChain); FAILED(hr)) return hr;
-    return ReadTable(f, miniFatChain, f.mini.table);
-}
-
-std::uint64_t EntrySize(const FileLayout& f, const std::uint8_t* entry)
-{
-    const std::uint64_t low = Le32(entry + c_sizeAt);
-    return f.sizesAre64 ? low | static_cast<std::uint64_t>(Le32(entry + c_sizeAt + 4)) << 32 : low;
-}
-
-// The mini stream: the root's own chain, cut into small sectors.
-HRESULT LoadMini(FileLayout& f, const std::uint8_t* rootEntry)
-{
-    if (f.miniLoaded) return S_OK;
-    f.miniLoaded = true;
-    const std::uint64_t bytes = EntrySize(f, rootEntry);
     std::vector<std::uint32_t> chain;
-    if (const HRESULT hr = FollowChain(f.sectors, Le32(rootEntry + c_startAt), chain); FAILED(hr)) return hr;
-    if (chain.size() != SectorsFor(bytes, f.sectorShift)) return STG_E_DOCFILECORRUPT;
-    f.mini.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes >> f.miniShift, c_endOfChain - 4));
-    f.mini.used.assign(f.mini.count, false);
-    return S_OK;
+    if (const HRESULT hr = FollowChain(w.sectors, Le32(header + c_firstMiniFatAt), chain); FAILED(hr)) return hr;
+    // Like the allocation table, no longer than the small sectors need (one
+    // sector is allowed where there are none).
+    const std::uint64_t perSector = (std::uint64_t{1} << w.sectors.shift) / 4;
+    if (chain.size() > std::max<std::uint64_t>(1, (w.mini.count + perSector - 1) / perSector)) return STG_E_DOCFILECORRUPT;
+    return ReadTable(w, chain, w.mini.table);
 }
 
-// A stream's size against the file and against the sectors its chain holds.
-HRESULT CheckStream(FileLayout& f, const std::uint8_t* entry, const std::uint8_t* rootEntry, std::uint64_t& bytes)
+// A stream's chain against its size; its sectors are claimed for it.
+HRESULT CheckStream(Walk& w, std::uint32_t bytes, std::uint32_t start)
 {
-    bytes = EntrySize(f, entry);
-    if (bytes > f.fileBytes) return STG_E_DOCFILECORRUPT;
+    if (bytes > w.fileBytes) return STG_E_DOCFILECORRUPT;
+    // An empty stream holds no sector, whatever its start says; a chain left
+    // behind by a size damaged to 0 shows as sectors nothing holds.
     if (bytes == 0) return S_OK;
-    const bool small = bytes < f.miniCutoff;
-    if (small) {
-        if (const HRESULT hr = LoadMini(f, rootEntry); FAILED(hr)) return hr;
-    }
     std::vector<std::uint32_t> chain;
-    if (const HRESULT hr = FollowChain(small ? f.mini : f.sectors, Le32(entry + c_startAt), chain); FAILED(hr)) return hr;
-    return chain.size() == SectorsFor(bytes, small ? f.miniShift : f.sectorShift) ? S_OK : STG_E_DOCFILECORRUPT;
+    if (bytes < w.miniCutoff) return FollowStream(w.mini, start, bytes, 0, w.miniBytes, chain);
+    return FollowStream(w.sectors, start, bytes, w.firstSectorAt, w.fileBytes, chain);
 }
 
 // The name as stored: UTF-16 ending in a zero unit that the stored length
-// counts, no zero before it, and text that converts.
+// counts, no zero before it, and text that converts to a name an element
+// can be opened by.
 HRESULT EntryName(const std::uint8_t* entry, std::string& name)
 {
     const std::size_t bytes = Le16(entry + c_nameBytesAt);
@@ -238,7 +294,17 @@ HRESULT EntryName(const std::uint8_t* entry, std::string& name)
     }
     if (Le16(entry + bytes - 2) != 0) return STG_E_DOCFILECORRUPT;
     name = platform::sys::Utf16ToUtf8(text);
-    return platform::sys::Utf8ToUtf16(name) == text ? S_OK : STG_E_DOCFILECORRUPT;
+    if (platform::sys::Utf8ToUtf16(name) != text || FAILED(CheckElementName(name))) return STG_E_DOCFILECORRUPT;
+    return S_OK;
+}
+
+// Sectors an allocation table marks in use that nothing holds.
+bool HasStraySectors(const SectorArea& area)
+{
+    for (std::size_t s = 0; s < area.table.size(); ++s) {
+        if (area.table[s] != c_free && (s >= area.count || !area.used[s])) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -246,65 +312,77 @@ HRESULT EntryName(const std::uint8_t* entry, std::string& name)
 HRESULT CompoundDirectory::Read(int fd, std::uint64_t fileBytes)
 {
     entries_.clear();
-    depth_ = 0;
-    FileLayout f;
-    f.fd = fd;
-    f.fileBytes = fileBytes;
-    std::vector<std::uint32_t> directoryChain;
-    if (const HRESULT hr = ReadLayout(f, directoryChain); FAILED(hr)) return hr;
-    std::vector<std::uint8_t> directory;
-    if (const HRESULT hr = ReadSectors(f, directoryChain, directory); FAILED(hr)) return hr;
-    const std::size_t count = directory.size() / c_entryBytes;
-    std::vector<DirectoryEntry> entries(count);
-    std::vector<bool> reached(count, false);
-    auto at = [&](std::uint32_t number) { return directory.data() + number * c_entryBytes; };
+    Walk w;
+    w.fd = fd;
+    w.fileBytes = fileBytes;
+    std::uint8_t header[c_headerBytes];
+    if (const HRESULT hr = ReadAt(fd, 0, header, sizeof header); FAILED(hr)) return hr;
+    if (const HRESULT hr = ReadFat(w, header); FAILED(hr)) return hr;
+    RawDirectory raw;
+    if (const HRESULT hr = ReadDirectory(w, Le32(header + c_firstDirectoryAt), raw); FAILED(hr)) return hr;
+    std::vector<bool> reached(raw.numbers.size(), false);
 
-    // The root heads the tree alone; its elements hang below it.
-    const std::uint8_t* root = at(c_rootEntry);
-    if (root[c_typeAt] != c_typeRoot || Le32(root + c_leftAt) != c_noEntry || Le32(root + c_rightAt) != c_noEntry) return STG_E_DOCFILECORRUPT;
-    if (const HRESULT hr = EntryName(root, entries[c_rootEntry].name); FAILED(hr)) return hr;
-    reached[c_rootEntry] = true;
+    // The root heads the tree alone; its elements hang below it. Nothing
+    // reads the root's name.
+    std::size_t rootIndex = 0;
+    const std::uint8_t* root = raw.Find(0, rootIndex);
+    if (!root || root[c_typeAt] != c_typeRoot || Le32(root + c_leftAt) != c_noEntry || Le32(root + c_rightAt) != c_noEntry)
+        return STG_E_DOCFILECORRUPT;
+    reached[rootIndex] = true;
+    if (const HRESULT hr = ReadMini(w, header, root); FAILED(hr)) return hr;
 
+    std::vector<DirectoryEntry> entries(1);
+    std::vector<std::uint32_t> childLinks{Le32(root + c_childAt)}; // by entry index, for storages
     // Each storage's elements form a tree of left and right links under its
-    // child link; every entry is reached once, from one storage.
-    struct Visit {
-        std::uint32_t number;
-        std::uint32_t storage;
-        std::size_t depth; // links from the root
-    };
-    std::size_t depth = 1;
-    std::vector<Visit> pending{{Le32(root + c_childAt), c_rootEntry, 2}};
-    while (!pending.empty()) {
-        const Visit visit = pending.back();
-        pending.pop_back();
-        if (visit.number == c_noEntry) continue;
-        depth = std::max(depth, visit.depth);
-        if (visit.number >= count || reached[visit.number]) return STG_E_DOCFILECORRUPT;
-        reached[visit.number] = true;
-        const std::uint8_t* raw = at(visit.number);
-        DirectoryEntry& entry = entries[visit.number];
-        if (const HRESULT hr = EntryName(raw, entry.name); FAILED(hr)) return hr;
-        const std::uint32_t child = Le32(raw + c_childAt);
-        if (raw[c_typeAt] == c_typeStorage && EntrySize(f, raw) == 0) {
-            // A storage holds no bytes of its own; a size means a stream's
-            // entry whose type was changed.
-            entry.kind = ElementKind::Storage;
-            pending.push_back({child, visit.number, visit.depth + 1});
-        } else if (raw[c_typeAt] == c_typeStream && child == c_noEntry) {
-            entry.kind = ElementKind::Stream;
-            if (const HRESULT hr = CheckStream(f, raw, root, entry.sizeBytes); FAILED(hr)) return hr;
-        } else {
-            return STG_E_DOCFILECORRUPT;
+    // child link, walked in order without recursion; every entry is reached
+    // once, from one storage.
+    std::vector<std::uint32_t> path;
+    for (std::uint32_t storage = 0; storage < entries.size(); ++storage) {
+        if (entries[storage].kind != ElementKind::Storage) continue;
+        path.clear();
+        auto descend = [&](std::uint32_t number) -> HRESULT {
+            while (number != c_noEntry) {
+                std::size_t index = 0;
+                const std::uint8_t* at = number < raw.count ? raw.Find(number, index) : nullptr;
+                if (!at || reached[index]) return STG_E_DOCFILECORRUPT;
+                reached[index] = true;
+                path.push_back(number);
+                number = Le32(at + c_leftAt);
+            }
+            return S_OK;
+        };
+        if (const HRESULT hr = descend(childLinks[storage]); FAILED(hr)) return hr;
+        while (!path.empty()) {
+            std::size_t index = 0;
+            const std::uint8_t* at = raw.Find(path.back(), index);
+            path.pop_back();
+            DirectoryEntry entry;
+            if (const HRESULT hr = EntryName(at, entry.name); FAILED(hr)) return hr;
+            const std::uint32_t child = Le32(at + c_childAt);
+            entry.start = Le32(at + c_startAt);
+            if (at[c_typeAt] == c_typeStorage) {
+                // A storage holds no bytes: other writers leave a size and a
+                // start in its entry, and only sectors left holding nothing
+                // would tell a stream whose type was changed.
+                entry.kind = ElementKind::Storage;
+            } else if (at[c_typeAt] == c_typeStream && child == c_noEntry) {
+                entry.kind = ElementKind::Stream;
+                entry.sizeBytes = Le32(at + c_sizeAt);
+                if (const HRESULT hr = CheckStream(w, entry.sizeBytes, entry.start); FAILED(hr)) return hr;
+            } else {
+                return STG_E_DOCFILECORRUPT;
+            }
+            entries[storage].children.push_back(static_cast<std::uint32_t>(entries.size()));
+            entries.push_back(std::move(entry));
+            childLinks.push_back(child);
+            if (const HRESULT hr = descend(Le32(at + c_rightAt)); FAILED(hr)) return hr;
         }
-        entries[visit.storage].children.push_back(visit.number);
-        pending.push_back({Le32(raw + c_leftAt), visit.storage, visit.depth + 1});
-        pending.push_back({Le32(raw + c_rightAt), visit.storage, visit.depth + 1});
     }
 
-    // An entry in use that the tree does not reach was cut off from it.
-    for (std::size_t number = 0; number < count; ++number) {
-        if (!reached[number] && at(static_cast<std::uint32_t>(number))[c_typeAt] != 0) return STG_E_DOCFILECORRUPT;
-    }
+    // An entry in use that the tree does not reach was cut off from it, and
+    // sectors in use that nothing holds were cut off from their stream.
+    if (std::find(reached.begin(), reached.end(), false) != reached.end()) return STG_E_DOCFILECORRUPT;
+    if (HasStraySectors(w.sectors) || HasStraySectors(w.mini)) return STG_E_DOCFILECORRUPT;
 
     // Two elements of one storage never share a name.
     std::vector<std::string_view> names;
@@ -315,8 +393,41 @@ HRESULT CompoundDirectory::Read(int fd, std::uint64_t fileBytes)
         if (std::adjacent_find(names.begin(), names.end()) != names.end()) return STG_E_DOCFILECORRUPT;
     }
     entries_ = std::move(entries);
-    depth_ = depth;
+    fat_ = std::move(w.sectors.table);
+    miniFat_ = std::move(w.mini.table);
+    miniStream_ = std::move(w.miniStream);
+    sectorShift_ = w.sectors.shift;
+    miniShift_ = w.mini.shift;
+    firstSectorAt_ = w.firstSectorAt;
+    miniCutoff_ = w.miniCutoff;
     return S_OK;
+}
+
+std::vector<ByteRun> CompoundDirectory::StreamRuns(std::uint32_t index) const
+{
+    const DirectoryEntry& entry = entries_[index];
+    const bool small = entry.sizeBytes < miniCutoff_;
+    const std::vector<std::uint32_t>& table = small ? miniFat_ : fat_;
+    const unsigned shift = small ? miniShift_ : sectorShift_;
+    const std::uint64_t sectorMask = (std::uint64_t{1} << sectorShift_) - 1;
+    std::vector<ByteRun> runs;
+    std::uint64_t at = 0;
+    // The chain was checked whole when the file was opened.
+    for (std::uint32_t s = entry.start; at < entry.sizeBytes; s = table[s]) {
+        const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{1} << shift, entry.sizeBytes - at);
+        std::uint64_t fileAt = SectorAt(s);
+        if (small) {
+            const std::uint64_t inMini = std::uint64_t{s} << miniShift_;
+            fileAt = SectorAt(miniStream_[inMini >> sectorShift_]) + (inMini & sectorMask);
+        }
+        if (!runs.empty() && runs.back().fileAt + runs.back().bytes == fileAt) {
+            runs.back().bytes += bytes;
+        } else {
+            runs.push_back({at, fileAt, bytes});
+        }
+        at += bytes;
+    }
+    return runs;
 }
 
 } // namespace platform::storage::detail

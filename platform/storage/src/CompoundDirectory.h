@@ -1,13 +1,19 @@
 #pragma once
-// The directory of a compound file as the file's bytes hold it, read apart
-// from libgsf and checked whole when the file is opened.
+// The directory and allocation tables of a compound file as the file's
+// bytes hold them, read and checked whole when the file is opened; the
+// reader finds its elements and their bytes through them alone.
 //
-// libgsf skips a directory entry it cannot make sense of (an unknown type, a
-// stream longer than the file, a child number past the directory) with only
-// a warning, together with every entry below it in the directory's tree, and
-// turns a damaged name into another name. The file would then read as a
-// shorter good one. Here every entry that the root reaches is checked, so
-// such a file is refused as damaged instead.
+// Damage is refused rather than read as a shorter or otherwise different
+// good file: an entry of unknown type, a damaged name, a link outside the
+// directory, an entry cut off from the tree, a chain that loops, crosses
+// another or is shorter than its stream, and sectors marked in use that
+// nothing holds (what is left of a stream whose size or type was damaged).
+// Shapes that other writers make and that lose no byte are read: a last
+// sector cut after the last byte it holds, a chain one sector longer than
+// its size needs, storages with a size or start, a root of any name.
+//
+// Memory is bounded by what the file holds: the tables once, the entries in
+// use, never a copy per sector of a sparse file's holes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,30 +27,44 @@ namespace platform::storage::detail {
 struct DirectoryEntry {
     std::string name; // UTF-8
     ElementKind kind = ElementKind::Storage;
-    std::uint64_t sizeBytes = 0;
-    std::vector<std::uint32_t> children; // entry numbers of a storage's elements
+    std::uint32_t sizeBytes = 0;         // the stored size is 32 bits, whatever the sector size
+    std::uint32_t start = 0;             // a stream's first sector
+    std::vector<std::uint32_t> children; // a storage's elements, as indexes of Entry, in the tree's order
+};
+
+// Where a stream's bytes lie in the file: a run of neighbouring bytes.
+struct ByteRun {
+    std::uint64_t streamAt = 0; // offset in the stream
+    std::uint64_t fileAt = 0;   // offset in the file
+    std::uint64_t bytes = 0;
 };
 
 class CompoundDirectory {
 public:
     // Reads the tables and the directory of the open file `fd` of
-    // `fileBytes` bytes and checks every entry the root reaches: its type,
-    // its name and the length stored with it, its links, and for a stream its
-    // size against the file and against the chain of sectors that holds it
-    // (no sector used twice). STG_E_DOCFILECORRUPT for any damage;
+    // `fileBytes` bytes and checks them. STG_E_DOCFILECORRUPT for any damage;
     // STG_E_READFAULT (or the errno's code) when the medium fails.
     HRESULT Read(int fd, std::uint64_t fileBytes);
 
+    // Entries are numbered in the order the walk reached them; the root is 0.
     static constexpr std::uint32_t c_rootEntry = 0;
-    const DirectoryEntry& Entry(std::uint32_t number) const { return entries_[number]; }
+    const DirectoryEntry& Entry(std::uint32_t index) const { return entries_[index]; }
 
-    // The most links on a path from the root through the tree: the depth of
-    // a reader that recurses through it.
-    std::size_t Depth() const { return depth_; }
+    // The runs of the file holding stream entry `index`, merged where the
+    // sectors neighbour.
+    std::vector<ByteRun> StreamRuns(std::uint32_t index) const;
 
 private:
-    std::vector<DirectoryEntry> entries_; // by entry number; entries not reached stay empty
-    std::size_t depth_ = 0;
+    std::uint64_t SectorAt(std::uint32_t sector) const { return firstSectorAt_ + (std::uint64_t{sector} << sectorShift_); }
+
+    std::vector<DirectoryEntry> entries_;
+    std::vector<std::uint32_t> fat_;        // the allocation table
+    std::vector<std::uint32_t> miniFat_;    // the small sectors' table
+    std::vector<std::uint32_t> miniStream_; // the sectors holding the small sectors
+    unsigned sectorShift_ = 9;
+    unsigned miniShift_ = 6;
+    std::uint64_t firstSectorAt_ = 512;
+    std::uint32_t miniCutoff_ = 4096;
 };
 
 } // namespace platform::storage::detail

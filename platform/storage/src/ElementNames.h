@@ -1,9 +1,7 @@
 #pragma once
-// Element names inside a compound file: what a name may hold, and finding a
-// name among a storage's elements without regard to case.
+// Element names inside a compound file: what a name may hold.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/com/HResult.h"
 
@@ -15,10 +13,5 @@ inline constexpr std::size_t c_maxNameUnits = 31;
 // S_OK for a name that can be stored as it is, else STG_E_INVALIDNAME: empty,
 // not UTF-8, longer than c_maxNameUnits, or holding '/', '\', ':' or '!'.
 HRESULT CheckElementName(std::string_view name);
-
-// The index of `name` in `names`, compared with Unicode case folding; a name
-// spelt exactly the same wins over one that differs only in case. -1 when
-// there is none.
-int FindElementName(const std::vector<std::string>& names, std::string_view name);
 
 } // namespace platform::storage::detail

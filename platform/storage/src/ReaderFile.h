@@ -1,15 +1,14 @@
 #pragma once
 // What every handle of one open compound file shares: the locked file
-// descriptor and libgsf's reader over it; and one open element.
+// descriptor and the checked directory; and one open element.
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
-
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input.h>
+#include <vector>
 
 #include "ChildIndex.h"
 #include "CompoundDirectory.h"
-#include "GsfLibrary.h"
 #include "platform/com/HResult.h"
 #include "platform/storage/StorageTypes.h"
 
@@ -17,44 +16,52 @@ namespace platform::storage::detail {
 
 class ReaderFile {
 public:
+    ReaderFile() = default;
     ~ReaderFile();
+    ReaderFile(const ReaderFile&) = delete;
+    ReaderFile& operator=(const ReaderFile&) = delete;
 
-    // Opens, locks and checks the file, its directory included; the root
-    // storage goes to `root`.
-    HRESULT Open(const std::string& path, Sharing sharing, GsfRef<GsfInput>& root);
+    // Opens, locks and checks the file, its directory included.
+    HRESULT Open(const std::string& path, Sharing sharing);
 
     // The directory as the file holds it, checked whole by Open.
     const CompoundDirectory& Directory() const { return directory_; }
 
-    // The code for a read that libgsf could not do: STG_E_READFAULT when the
-    // medium itself fails, else STG_E_DOCFILECORRUPT (the file points past
-    // its end or at nonsense).
-    HRESULT ReadFailure() const;
+    // Reads `count` bytes at `offset`: STG_E_READFAULT (or the errno's code)
+    // when the medium fails, STG_E_DOCFILECORRUPT when the file has become
+    // shorter than its directory says.
+    HRESULT ReadAt(std::uint64_t offset, void* out, std::size_t count) const;
 
 private:
     int fd_ = -1;
-    GsfRef<GsfInput> source_;
     CompoundDirectory directory_;
 };
 
 struct ReaderNode {
     std::shared_ptr<ReaderFile> file;
-    GsfRef<GsfInput> input;
     std::string name;
     ElementKind kind = ElementKind::Storage;
     std::uint32_t entry = CompoundDirectory::c_rootEntry; // in the file's directory
     std::shared_ptr<const ChildIndex> children;           // a storage's elements
+    std::vector<ByteRun> runs;                            // where a stream's bytes lie
+    std::uint64_t sizeBytes = 0;
+    std::uint64_t position = 0;
 };
 
-// A node for `input`, directory entry `entry` of `file`. A storage's
-// elements are listed and matched with the directory once, here; a storage
-// whose elements libgsf sees otherwise than the directory, or an element of
-// the other kind than the directory's: STG_E_DOCFILECORRUPT.
-HRESULT MakeNode(const std::shared_ptr<ReaderFile>& file, GsfRef<GsfInput> input, std::string name, ElementKind kind,
-                 std::uint32_t entry, std::shared_ptr<ReaderNode>& node);
+// A node for directory entry `entry` of `file`, of the kind the directory
+// gives it.
+HRESULT MakeNode(const std::shared_ptr<ReaderFile>& file, std::string name, std::uint32_t entry, std::shared_ptr<ReaderNode>& node);
 
-// The kind of a child libgsf handed out: compound-file storages are infiles
-// that know their children, streams answer -1.
-ElementKind KindOf(GsfInput* input);
+// Runs `call`, answering a failure to get memory as damage: a file whose
+// reading would take more memory than there is is settled like a damaged one.
+template <typename Call>
+HRESULT DamageWhenMemoryRunsOut(Call call) noexcept
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return STG_E_DOCFILECORRUPT;
+    }
+}
 
 } // namespace platform::storage::detail

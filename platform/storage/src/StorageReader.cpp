@@ -9,19 +9,6 @@
 
 namespace platform::storage {
 
-namespace {
-
-ElementStat StatOf(const detail::ReaderNode& node)
-{
-    ElementStat stat;
-    stat.name = node.name;
-    stat.kind = node.kind;
-    stat.sizeBytes = node.kind == ElementKind::Stream ? static_cast<std::uint64_t>(gsf_input_size(node.input.get())) : 0;
-    return stat;
-}
-
-} // namespace
-
 HRESULT StorageReader::OpenChild(std::string_view name, ElementKind kind, std::shared_ptr<detail::ReaderNode>& child) const
 {
     if (!node_) return E_HANDLE;
@@ -32,9 +19,8 @@ HRESULT StorageReader::OpenChild(std::string_view name, ElementKind kind, std::s
     if (index < 0) return STG_E_FILENOTFOUND;
     const auto at = static_cast<std::size_t>(index);
     if (node_->file->Directory().Entry(children.Entry(at)).kind != kind) return STG_E_FILENOTFOUND;
-    detail::GsfRef<GsfInput> input(gsf_infile_child_by_index(GSF_INFILE(node_->input.get()), index));
-    if (!input) return node_->file->ReadFailure();
-    return detail::MakeNode(node_->file, std::move(input), children.Name(at), kind, children.Entry(at), child);
+    return detail::DamageWhenMemoryRunsOut(
+        [&] { return detail::MakeNode(node_->file, children.Name(at), children.Entry(at), child); });
 }
 
 HRESULT StorageReader::OpenStorage(std::string_view name, StorageReader& storage) const
@@ -61,18 +47,24 @@ HRESULT StorageReader::Enumerate(std::vector<ElementStat>& elements) const
     // kind and size without opening it.
     const detail::ChildIndex& children = *node_->children;
     const detail::CompoundDirectory& directory = node_->file->Directory();
-    elements.reserve(children.Size());
-    for (std::size_t i = 0; i < children.Size(); ++i) {
-        const detail::DirectoryEntry& entry = directory.Entry(children.Entry(i));
-        elements.push_back({children.Name(i), entry.kind, entry.kind == ElementKind::Stream ? entry.sizeBytes : 0});
-    }
-    return S_OK;
+    const HRESULT hr = detail::DamageWhenMemoryRunsOut([&] {
+        elements.reserve(children.Size());
+        for (std::size_t i = 0; i < children.Size(); ++i) {
+            const detail::DirectoryEntry& entry = directory.Entry(children.Entry(i));
+            elements.push_back({children.Name(i), entry.kind, entry.kind == ElementKind::Stream ? entry.sizeBytes : 0});
+        }
+        return S_OK;
+    });
+    if (FAILED(hr)) elements.clear();
+    return hr;
 }
 
 HRESULT StorageReader::Stat(ElementStat& stat) const
 {
     if (!node_) return E_HANDLE;
-    stat = StatOf(*node_);
+    stat.name = node_->name;
+    stat.kind = ElementKind::Storage;
+    stat.sizeBytes = 0;
     return S_OK;
 }
 

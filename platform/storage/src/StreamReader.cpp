@@ -12,12 +12,21 @@ HRESULT StreamReader::Read(void* data, std::size_t sizeBytes, std::size_t& readB
     if (!node_) return E_HANDLE;
     if (sizeBytes == 0) return S_OK;
     if (!data) return STG_E_INVALIDPOINTER;
-    GsfInput* input = node_->input.get();
-    const gsf_off_t remaining = gsf_input_remaining(input);
-    const std::size_t wanted = static_cast<std::size_t>(std::min<gsf_off_t>(remaining, static_cast<gsf_off_t>(sizeBytes)));
-    if (wanted == 0) return S_OK;
-    if (!gsf_input_read(input, wanted, static_cast<guint8*>(data))) return node_->file->ReadFailure();
-    readBytes = wanted;
+    detail::ReaderNode& node = *node_;
+    const std::uint64_t wanted = std::min<std::uint64_t>(node.sizeBytes - std::min(node.position, node.sizeBytes), sizeBytes);
+    // The run holding the position: the last one starting at or before it.
+    auto run = std::upper_bound(node.runs.begin(), node.runs.end(), node.position,
+                                [](std::uint64_t at, const detail::ByteRun& r) { return at < r.streamAt; });
+    auto* out = static_cast<std::uint8_t*>(data);
+    for (std::uint64_t done = 0; done < wanted; ++run) {
+        const detail::ByteRun& r = *std::prev(run);
+        const std::uint64_t into = node.position + done - r.streamAt;
+        const std::uint64_t bytes = std::min(r.bytes - into, wanted - done);
+        if (const HRESULT hr = node.file->ReadAt(r.fileAt + into, out + done, static_cast<std::size_t>(bytes)); FAILED(hr)) return hr;
+        done += bytes;
+    }
+    node.position += wanted;
+    readBytes = static_cast<std::size_t>(wanted);
     return S_OK;
 }
 
@@ -32,12 +41,12 @@ HRESULT StreamReader::ReadEntry(void* data, std::size_t sizeBytes, EntryRead& ou
 
 std::uint64_t StreamReader::SizeBytes() const
 {
-    return node_ ? static_cast<std::uint64_t>(gsf_input_size(node_->input.get())) : 0;
+    return node_ ? node_->sizeBytes : 0;
 }
 
 std::uint64_t StreamReader::Position() const
 {
-    return node_ ? static_cast<std::uint64_t>(gsf_input_tell(node_->input.get())) : 0;
+    return node_ ? node_->position : 0;
 }
 
 HRESULT StreamReader::Stat(ElementStat& stat) const

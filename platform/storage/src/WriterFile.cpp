@@ -12,6 +12,7 @@
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Files.h"
+#include "platform/text/CaseFold.h"
 
 namespace platform::storage::detail {
 
@@ -104,7 +105,7 @@ HRESULT WriterFile::AddChild(WriterNode* parent, const std::string& name, bool i
     child = node.get();
     nodes_.push_back(std::move(node));
     parent->children.push_back(child);
-    parent->childNames.push_back(name);
+    parent->foldedChildNames.insert(platform::text::FoldedText(name));
     if (!isStorage) openStream_ = child;
     return S_OK;
 }

@@ -4,6 +4,7 @@
 // the first failure of the medium.
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <gsf/gsf-outfile.h>
@@ -21,7 +22,7 @@ struct WriterNode {
     bool isStorage = false;
     bool closed = false;
     std::vector<WriterNode*> children;
-    std::vector<std::string> childNames;
+    std::unordered_set<std::string> foldedChildNames; // the children's names case-folded, to refuse a second one
 };
 
 class WriterFile {

@@ -85,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"big stream shorter than its sectors", "Logbook", AddToField(DirectoryField::size, -1024)},
         Damage{"small stream longer than its sectors", "Patient", AddToField(DirectoryField::size, 200)},
         Damage{"small stream past the mini stream", "Patient", SetField(DirectoryField::size, 4000)},
+        Damage{"big stream size damaged to 0", "Logbook", SetField(DirectoryField::size, 0)},
+        Damage{"small stream size damaged to 0", "Patient", SetField(DirectoryField::size, 0)},
+        Damage{"big stream size damaged to 0 with its start at 0", "Logbook", [](unsigned char* entry, std::size_t) {
+                   PutLe(entry + DirectoryField::size, 0, 4);
+                   PutLe(entry + DirectoryField::start, 0, 4);
+               }},
         Damage{"small stream starting past the mini stream", "Patient", SetField(DirectoryField::start, 5000)},
         Damage{"big stream starting past the file", "Logbook", SetField(DirectoryField::start, 5000)},
         Damage{"two streams on the same sectors", "Coding", SetField(DirectoryField::start, 0)},
