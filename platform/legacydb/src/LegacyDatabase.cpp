@@ -180,6 +180,7 @@ struct LegacyDatabase::LoadedTable {
     ParadoxRecords records;
     std::size_t kept = 0;
     ParadoxRecords written; // the records of a write-back not yet published
+    TableVersion version;   // the files the copy was read from
     // Encodes the rows block inserts append, onto `records` (made when needed).
     std::unique_ptr<ParadoxWriter> appender;
     // The name of the copy's rowid: the first of SQLite's three that no
@@ -195,6 +196,22 @@ struct LegacyDatabase::LoadedTable {
         heldFd = fd;
         struct stat info {};
         stamp = heldFd >= 0 && ::fstat(heldFd, &info) == 0 ? StampOf(info) : FileStamp{};
+    }
+    // Whether the version read is still the committed one: the record it
+    // was read under and the file held still stand, and a recorded
+    // replacement still names the same files.
+    bool Current() const
+    {
+        if (!SameRecord(path, version) || !(stamp == StampOf(path))) return false;
+        if (version.record.empty()) return true;
+        const TableVersion now = CommittedVersion(path);
+        return now.table == version.table && now.memo == version.memo;
+    }
+    bool Read() const { return stamp.size != -2; }
+    void Forget()
+    {
+        stamp = {};
+        stamp.size = -2;
     }
     ~LoadedTable()
     {
@@ -264,6 +281,20 @@ LegacyDatabase::~LegacyDatabase()
     if (depth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     Unlock();
     sqlite3_close_v2(handle_);
+}
+
+bool LegacyDatabase::VersionsCurrent() const
+{
+    return std::all_of(tables_.begin(), tables_.end(), [](const auto& entry) {
+        const LoadedTable& table = *entry.second;
+        return table.changed || !table.Read() || table.Current();
+    });
+}
+
+void LegacyDatabase::ForgetVersions()
+{
+    for (auto& [path, table] : tables_)
+        if (!table->changed && table->lockFd < 0) table->Forget();
 }
 
 int LegacyDatabase::SetPrivateDirectory(const std::string& folder)
@@ -353,16 +384,12 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     table.appender.reset();
     // The record first, then the table's file held: whatever is read after
     // is one version when both are still the same after it (TableCommit.h).
-    const TableVersion version = CommittedVersion(table.path);
+    table.version = CommittedVersion(table.path);
+    const TableVersion& version = table.version;
     table.Hold();
     // A temporary file of a replacement may also have been renamed over its
     // final one since it was chosen (then the choice is another now).
-    auto replacedMeanwhile = [&] {
-        if (!SameRecord(table.path, version) || !(table.stamp == StampOf(table.path))) return true;
-        if (version.record.empty()) return false;
-        const TableVersion now = CommittedVersion(table.path);
-        return now.table != version.table || now.memo != version.memo;
-    };
+    auto replacedMeanwhile = [&] { return !table.Current(); };
     ParadoxReader reader;
     if (int rc = reader.Open(version.table, message_, version.memo); rc != kOk) {
         replaced = replacedMeanwhile();
@@ -579,13 +606,14 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
     }
     LoadedTable& slot = *known->second;
     // Inside a transaction a table is held for writing; its copy is read
-    // again whenever its file changed since it was read.
+    // again whenever its file changed since it was read, unless the
+    // versions read are held.
     if (depth_ > 0)
         if (int rc = Lock(slot); rc != kOk) return rc;
-    if (!slot.changed && !(slot.stamp == StampOf(path))) {
+    const bool held = holdVersions_ && depth_ == 0 && slot.Read();
+    if (!slot.changed && !held && !(slot.stamp == StampOf(path))) {
         if (int rc = Load(slot); rc != kOk) {
-            slot.stamp = {};
-            slot.stamp.size = -2;
+            slot.Forget();
             return rc;
         }
     }
