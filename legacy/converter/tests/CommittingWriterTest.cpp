@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -21,18 +23,54 @@ namespace {
 
 using platform::legacydb::LegacyDatabase;
 
-TEST(CommittingWriterTest, EveryFileHoldsOneVersionOfTheFolder) {
-    beacon::testing::TempDir dir;
-    const std::string input = dir.File("in"), output = dir.File("out");
-    std::filesystem::create_directories(output);
-    constexpr int kPatients = 12, kRows = 20, kRuns = 15, kCommits = 20;
+constexpr int kPatients = 12, kRows = 20, kRuns = 15, kCommits = 20;
+
+// A layout's folder with every high target and reading 100, and the
+// statements that set them to another version.
+struct LayoutCase {
+    const char* name;
+    std::function<void(const std::string& folder)> write;
+    const char* targetTable;
+    const char* setTarget; // UPDATE ... = ?
+    const char* setReading;
+    bool asText;           // the split layout's fields are texts
+};
+
+void WriteSingleTable(const std::string& folder) {
     std::vector<legacy::testing::SingleTablePatient> patients;
     std::vector<legacy::testing::SingleTableLogbookRow> rows;
     for (long id = 1; id <= kPatients; ++id) {
         patients.push_back({id, "Patient " + std::to_string(id), 50, 70, 100, {}});
         for (int row = 0; row < kRows; ++row) rows.push_back({id, "2025-05-05", row, 100, std::nullopt, std::nullopt, 0});
     }
-    legacy::testing::WriteSingleTableLayout(input, patients, rows);
+    legacy::testing::WriteSingleTableLayout(folder, patients, rows);
+}
+
+void WriteSplit(const std::string& folder) {
+    using legacy::testing::SplitRow;
+    std::vector<SplitRow> patients, rows, targets, details;
+    for (int id = 1; id <= kPatients; ++id) {
+        const std::string key = std::to_string(id);
+        patients.push_back({key, "PID" + key, "Last" + key, "First", "", "19800101"});
+        targets.push_back({key, "50", "70", "100"});
+        details.push_back({key, "1"});
+        for (int row = 0; row < kRows; ++row) {
+            char time[8];
+            std::snprintf(time, sizeof time, "08%02d00", row);
+            rows.push_back({key, "20250505", std::string(time), "100", {}, {}, {}, "00000"});
+        }
+    }
+    legacy::testing::WriteSplitLayout(folder, patients, rows, targets, details);
+}
+
+class CommittingWriterTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CommittingWriterTest, EveryFileHoldsOneVersionOfTheFolder) {
+    const LayoutCase& c = GetParam();
+    beacon::testing::TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    std::filesystem::create_directories(output);
+    c.write(input);
 
     // Version v sets every high target to v, then every reading to v: at
     // any moment the folder's targets equal its readings or lie one above.
@@ -46,8 +84,12 @@ TEST(CommittingWriterTest, EveryFileHoldsOneVersionOfTheFolder) {
             return;
         }
         for (std::int64_t v = 101; !stop; ++v) {
-            if (db->Execute("UPDATE {0} SET HIGH = ?", {"PATIENT"}, {static_cast<double>(v)}) != platform::legacydb::kOk ||
-                db->Execute("UPDATE {0} SET BG = ?", {"LOGBOOK"}, {v}) != platform::legacydb::kOk) {
+            const platform::legacydb::FieldValue target =
+                c.asText ? platform::legacydb::FieldValue{std::to_string(v)} : platform::legacydb::FieldValue{static_cast<double>(v)};
+            const platform::legacydb::FieldValue reading =
+                c.asText ? platform::legacydb::FieldValue{std::to_string(v)} : platform::legacydb::FieldValue{v};
+            if (db->Execute(c.setTarget, {c.targetTable}, {target}) != platform::legacydb::kOk ||
+                db->Execute(c.setReading, {"LOGBOOK"}, {reading}) != platform::legacydb::kOk) {
                 failure = db->LastMessage();
                 return;
             }
@@ -92,6 +134,11 @@ TEST(CommittingWriterTest, EveryFileHoldsOneVersionOfTheFolder) {
     EXPECT_EQ(mixed, 0);
     EXPECT_GE(committed, kCommits) << "the writer committed during the " << runs << " runs";
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CommittingWriterTest, ::testing::Values(
+    LayoutCase{"single_table", WriteSingleTable, "PATIENT", "UPDATE {0} SET HIGH = ?", "UPDATE {0} SET BG = ?", false},
+    LayoutCase{"split", WriteSplit, "PAT_CA", "UPDATE {0} SET F3 = ?", "UPDATE {0} SET F3 = ?", true}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace VelKjfConv
