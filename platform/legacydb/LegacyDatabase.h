@@ -68,6 +68,18 @@ public:
     // files of unfinished replacements its folders held when it was opened,
     // one line each naming the file.
     const std::vector<std::string>& Unfinished() const { return unfinished_; }
+    // Holding the versions read: while set, a table read once is not read
+    // again outside a transaction when another process commits to it, so
+    // that many statements see one version of it (a run reading a whole
+    // folder). VersionsCurrent tells whether every table read (and not
+    // changed here) is still the committed version; checked after the last
+    // table was read, true means the copies held are the versions that all
+    // stood together at one moment. ForgetVersions drops them, so that the
+    // next statements read each table again.
+    void HoldVersions(bool hold) { holdVersions_ = hold; }
+    bool VersionsCurrent();
+    void ForgetVersions();
+
     // The folder for the engine's private files; kErrDirectoryBusy when it
     // is not a folder this process can write to.
     int SetPrivateDirectory(const std::string& folder);
@@ -152,6 +164,7 @@ private:
     std::string dataFolder_;
     std::string privateFolder_;
     bool readOnly_ = false;
+    bool holdVersions_ = false;
     std::vector<std::string> unfinished_;
     sqlite3* handle_;
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "LayoutQueries.h"
 #include "NumberHelpers.h"
+#include "OneVersion.h"
 #include "SingleTableLayout.h"
 #include "SplitLayout.h"
 #include "TableCheck.h"
@@ -83,6 +85,31 @@ void ConversionRun::Count(std::int64_t processed) {
 
 RunOutcome ConversionRun::Run(const std::string& inputFolder, const std::string& outputFolder, int gramsPerUnit,
                               platform::locale::LCID locale) {
+    // Whatever ends the run, its file is built under a temporary name that
+    // must not stay in the output folder.
+    try {
+        return RunSteps(inputFolder, outputFolder, gramsPerUnit, locale);
+    } catch (const std::bad_alloc&) {
+        return EndAfterException("There is not enough memory to convert the tables.", "out of memory");
+    } catch (const std::exception& error) {
+        return EndAfterException(error.what(), error.what());
+    } catch (...) {
+        return EndAfterException("The conversion failed.", "an unknown failure");
+    }
+}
+
+RunOutcome ConversionRun::EndAfterException(const std::string& text, const std::string& why) {
+    writer_.Abandon();
+    try {
+        ShowPlain(text, "run: ended, " + why + ", nothing written");
+    } catch (...) {
+        // The file is gone already; a message that cannot be shown ends nothing more.
+    }
+    return RunOutcome::Failed;
+}
+
+RunOutcome ConversionRun::RunSteps(const std::string& inputFolder, const std::string& outputFolder, int gramsPerUnit,
+                                   platform::locale::LCID locale) {
     items_ = counter_ = 0;
     step_ = 1;
     written_ = 0;
@@ -153,16 +180,25 @@ bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUn
     // unfinished there stays as it is, and is told.
     int rc = platform::legacydb::LegacyDatabase::Open(inputFolder, database,
                                                       platform::legacydb::LegacyDatabase::Access::ReadOnly);
-    if (rc == platform::legacydb::kOk) {
-        for (const std::string& left : database->Unfinished()) Log("input: " + left);
-        rc = FieldCount(*database, "PATIENT", patientFields, message);
-    }
-    const bool singleTable = rc == platform::legacydb::kOk && patientFields == 30;
+    bool singleTable = false;
     SplitFieldCounts split;
     int logbookFields = 0;
     if (rc == platform::legacydb::kOk) {
-        rc = singleTable ? SingleTableFieldCounts(*database, patientFields, logbookFields, message)
-                         : ReadSplitFieldCounts(*database, inputFolder, split, message);
+        for (const std::string& left : database->Unfinished()) Log("input: " + left);
+        // Counting the fields reads every table the run uses: from here on
+        // the run reads them as read now, one version of the folder.
+        rc = ReadOneVersion(
+            *database,
+            [&] {
+                split = {};
+                int read = FieldCount(*database, "PATIENT", patientFields, message);
+                singleTable = read == platform::legacydb::kOk && patientFields == 30;
+                if (read == platform::legacydb::kOk)
+                    read = singleTable ? SingleTableFieldCounts(*database, patientFields, logbookFields, message)
+                                       : ReadSplitFieldCounts(*database, inputFolder, split, message);
+                return read;
+            },
+            message);
     }
     const bool layoutOk = singleTable ? logbookFields == 8 : IsSplitLayout(split);
     if (rc != platform::legacydb::kOk || !layoutOk) {

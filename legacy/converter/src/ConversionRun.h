@@ -66,6 +66,10 @@ public:
 
 private:
     enum class Pass { Go, Stop };
+    RunOutcome RunSteps(const std::string& inputFolder, const std::string& outputFolder, int gramsPerUnit,
+                        platform::locale::LCID locale);
+    // Ends a run an exception ended: its file dropped, `text` shown.
+    RunOutcome EndAfterException(const std::string& text, const std::string& why);
     void Log(const std::string& line) const;
     void Show(int text, const std::vector<std::string>& inserts, const std::string& why);
     void ShowPlain(const std::string& text, const std::string& why);

@@ -139,15 +139,21 @@ private:
         }
     }
 
+    // A section read that failed (perhaps part way) leaves the patient out:
+    // an empty section would claim the patient has no such entries.
+    static void Loaded(HRESULT read, const char* section)
+    {
+        if (read != S_OK) throw UnreadPatient(std::string("its ") + section + " cannot be read");
+    }
+
     std::vector<KF::tagLOGBOOKENTRYX> Logbook()
     {
         std::vector<KF::tagLOGBOOKENTRYX> out;
         auto logbook = Part<JX::ILogbook>();
         if (!logbook) return out;
-        // A logbook read that failed (perhaps part way) leaves the patient out.
-        if (logbook->Init(id_, db_, const_cast<char*>(request_.dateFrom.c_str()),
-                          const_cast<char*>(request_.dateTo.c_str()), FALSE, 0) != S_OK)
-            throw UnreadPatient("its logbook cannot be read");
+        Loaded(logbook->Init(id_, db_, const_cast<char*>(request_.dateFrom.c_str()),
+                             const_cast<char*>(request_.dateTo.c_str()), FALSE, 0),
+               "logbook");
         INT count = 0;
         logbook->GetCount(&count, nullptr);
         out.reserve(static_cast<std::size_t>(count));
@@ -165,7 +171,8 @@ private:
         std::vector<KF::tagVISIT> out;
         JX::tagVISIT* visits = nullptr;
         SHORT count = 0;
-        if (FAILED(patient_->GetVisits(&visits, &count)) || visits == nullptr) return out;
+        Loaded(patient_->GetVisits(&visits, &count), "visits");
+        if (visits == nullptr) return out;
         for (SHORT i = 0; i < count; ++i)
             if (InRange(visits[i].m_szDate)) {
                 out.push_back(ToCodec(visits[i]));
@@ -179,7 +186,7 @@ private:
         std::vector<KF::tagNOTE> out;
         auto notes = Part<JX::INote>();
         if (!notes) return out;
-        notes->Init(id_, db_);
+        Loaded(notes->Init(id_, db_), "notes");
         INT count = 0;
         notes->GetCount(&count, nullptr);
         Each<JX::tagNOTE>(
@@ -193,7 +200,7 @@ private:
         std::vector<KF::MeasurementEntry> out;
         auto measure = Part<JX::IMeasure>();
         if (!measure) return out;
-        measure->Init(id_, db_);
+        Loaded(measure->Init(id_, db_), "measurements");
         INT count = 0;
         measure->GetCount(&count, nullptr, 0);
         Each<JX::tagMEASENTRY>(

@@ -50,6 +50,9 @@ SourceNumber NumberInText(std::string_view text) {
 std::optional<float> StorableFloat(double value) {
     // The comparison also refuses NaN; narrowing is defined only in range.
     if (!(std::fabs(value) <= static_cast<double>(FLT_MAX))) return std::nullopt;
+    // A value below the float's normal range would lose its digits or become
+    // 0 ("no reading"): refused like one beyond it ("1e-400").
+    if (value != 0 && std::fabs(value) < static_cast<double>(FLT_MIN)) return std::nullopt;
     return static_cast<float>(value);
 }
 

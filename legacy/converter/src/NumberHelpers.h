@@ -33,7 +33,8 @@ SourceNumber NumberInText(std::string_view text);
 
 // The value as the exchange file's 4-byte float; nullopt for a value that
 // is not finite or lies beyond the float's range (1e39), which would reach
-// the file as infinity.
+// the file as infinity, or below its normal range (1e-40), which would lose
+// its digits or reach the file as 0.
 std::optional<float> StorableFloat(double value);
 
 // A number of the source as a 4-byte float. Blank gives nullopt and leaves

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,26 @@ void SettleEvent(VelKjfFormat::tagLOGBOOKENTRYX& entry, std::size_t slot) {
         entry.m_sMT = static_cast<std::int16_t>(event - 3000);
         event = 0;
     }
+}
+
+// The minutes of an exercise duration "hours:minutes" (the hours are the
+// token without its last three characters, the minutes its last two); a
+// shorter token is 0 and a result below 1 is 0. Nullopt when the minutes
+// exceed the 16-bit field. The hours are bounded before they are multiplied,
+// so no count of digits overflows.
+std::optional<long> SportMinutes(const std::string& duration) {
+    constexpr long kMostMinutes = INT16_MAX;
+    if (duration.size() < 3) return 0;
+    const std::string_view hoursText = std::string_view(duration).substr(0, duration.size() - 3);
+    long hours = 0;
+    auto [end, ec] = std::from_chars(hoursText.data(), hoursText.data() + hoursText.size(), hours);
+    if (ec == std::errc::result_out_of_range) return hoursText.front() == '-' ? 0 : std::optional<long>();
+    if (ec != std::errc()) hours = 0;
+    if (hours < 0) return 0;
+    if (hours > kMostMinutes / 60) return std::nullopt;
+    const long minutes = hours * 60 + LeadingNumber(Last(duration, 2)).value_or(0);
+    if (minutes > kMostMinutes) return std::nullopt;
+    return minutes < 1 ? 0 : minutes;
 }
 
 } // namespace
@@ -202,12 +223,12 @@ void PatLineReader::Line(const std::string& line, const std::string& where) {
         entry.m_sSportIntensity =
             static_cast<std::int16_t>(LeadingNumber(std::string_view(tokenAt(23)).substr(0, 3)).value_or(0));
         const std::string& duration = tokenAt(24);
-        long minutes = 0;
-        if (duration.size() >= 3) {
-            minutes = LeadingNumber(duration.substr(0, duration.size() - 3)).value_or(0) * 60 +
-                      LeadingNumber(Last(duration, 2)).value_or(0);
+        std::optional<long> minutes = SportMinutes(duration);
+        if (!minutes) {
+            why = "the exercise duration " + duration + " does not fit the exchange file";
+            break;
         }
-        entry.m_sSportDuration = static_cast<std::int16_t>(minutes < 1 || minutes > 32767 ? 0 : minutes);
+        entry.m_sSportDuration = static_cast<std::int16_t>(*minutes);
         break;
     }
     case 4:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 #include "ConversionRun.h"
 #include "VelKjfFile/KjfFileReader.h"
@@ -184,6 +186,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunRefusalTest, ::testing::Values(
                 [](Folders& f) { f.dir.WriteFile("in/LOGBOOK.DB", std::string(4096, 'x')); }, false, 0,
                 RunOutcome::Failed, {"text 21|file is not a database"}, "run: ended, table check failed"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// An exception from inside the run (a reader out of memory, any other
+// failure): the run ends with a message, and neither its temporary file
+// nor a new file stays in the output folder; an old file stays as it was.
+struct ThrowCase {
+    const char* name;
+    std::function<void()> raise;
+    std::string message;
+    const char* lastLogLine;
+};
+
+class ConversionRunThrowTest : public ::testing::TestWithParam<ThrowCase> {};
+
+TEST_P(ConversionRunThrowTest, EndsTheRunAndLeavesNoFileBehind) {
+    const ThrowCase& c = GetParam();
+    Folders f;
+    platform::sys::ScopedClock clock(Day(2026, 12, 12));
+    f.dir.WriteFile("out/Dec_12.KJF", "old");
+    Seen seen;
+    seen.overwrite = true;
+    RunSinks sinks = seen.Sinks();
+    // Thrown while the second patient is read, after the first was written.
+    int patients = 0;
+    auto shown = sinks.patientShown;
+    sinks.patientShown = [&](const std::string& name, int count) {
+        shown(name, count);
+        if (count == 1 && ++patients == 1) c.raise();
+    };
+    ConversionRun run(sinks);
+    EXPECT_EQ(run.Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Failed);
+    EXPECT_EQ(seen.messages, std::vector<std::string>{c.message});
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(f.output)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"Dec_12.KJF"});
+    EXPECT_EQ(beacon::testing::ReadFile(f.Target()), "old");
+    ASSERT_FALSE(seen.log.empty());
+    EXPECT_EQ(seen.log.back().rfind(c.lastLogLine, 0), 0U) << seen.log.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunThrowTest, ::testing::Values(
+    ThrowCase{"out_of_memory", [] { throw std::bad_alloc(); }, "There is not enough memory to convert the tables.",
+              "run: ended, out of memory, nothing written"},
+    ThrowCase{"a_failure_with_its_message", [] { throw std::runtime_error("the medium went away"); },
+              "the medium went away", "run: ended, the medium went away, nothing written"},
+    ThrowCase{"something_that_is_no_exception_class", [] { throw 7; }, "The conversion failed.",
+              "run: ended, an unknown failure, nothing written"}),
+    [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 // A failing write of the exchange file: the step and element the seam
 // fails, what the window shows, and whether the old file stays or the new

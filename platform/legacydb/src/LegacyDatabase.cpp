@@ -199,6 +199,12 @@ struct LegacyDatabase::LoadedTable {
         struct stat info {};
         stamp = heldFd >= 0 && ::fstat(heldFd, &info) == 0 ? StampOf(info) : FileStamp{};
     }
+    bool Read() const { return stamp.size != -2; }
+    void Forget()
+    {
+        stamp = {};
+        stamp.size = -2;
+    }
     ~LoadedTable()
     {
         if (heldFd >= 0) ::close(heldFd);
@@ -259,6 +265,22 @@ LegacyDatabase::~LegacyDatabase()
     if (depth_ > 0) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     Unlock();
     sqlite3_close_v2(handle_);
+}
+
+bool LegacyDatabase::VersionsCurrent()
+{
+    for (auto& [path, table] : tables_) {
+        if (table->changed || !table->Read()) continue;
+        bool current = false;
+        if (Current(*table, current) != kOk || !current) return false;
+    }
+    return true;
+}
+
+void LegacyDatabase::ForgetVersions()
+{
+    for (auto& [path, table] : tables_)
+        if (!table->changed && !table->held) table->Forget();
 }
 
 int LegacyDatabase::SetPrivateDirectory(const std::string& folder)
@@ -583,15 +605,17 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
     }
     LoadedTable& slot = *known->second;
     // Inside a transaction the writers' lock holds every table; a copy is
-    // read again whenever another commit replaced its table since it was read.
-    bool current = slot.changed;
+    // read again whenever another commit replaced its table since it was
+    // read, unless the versions read are held (a run reading a whole folder
+    // then checks them all at once with VersionsCurrent).
+    const bool keep = holdVersions_ && depth_ == 0 && slot.Read();
+    bool current = slot.changed || keep;
     if (!current)
         if (int rc = Current(slot, current); rc != kOk) return rc;
     slot.held = slot.held || depth_ > 0;
     if (!current) {
         if (int rc = Load(slot); rc != kOk) {
-            slot.stamp = {};
-            slot.stamp.size = -2;
+            slot.Forget();
             return rc;
         }
     }
@@ -613,7 +637,8 @@ int LegacyDatabase::AttachTogether(const std::vector<std::string>& tables, std::
         for (std::size_t i = 0; i < tables.size(); ++i)
             if (int rc = Attach(tables[i], qualified[i], &loaded[i]); rc != kOk) return rc;
         bool together = true;
-        for (std::size_t i = 0; together && depth_ == 0 && tables.size() > 1 && i < loaded.size(); ++i)
+        for (std::size_t i = 0; together && depth_ == 0 && !holdVersions_ && tables.size() > 1 && i < loaded.size();
+             ++i)
             if (int rc = Current(*loaded[i], together); rc != kOk) return rc;
         if (together) {
             if (used) used->insert(used->end(), loaded.begin(), loaded.end());

@@ -205,5 +205,42 @@ TEST_F(LegacyDatabaseTest, FoldComparesCaseBeyondAscii)
     EXPECT_EQ(answer->RecordCount(), 1u);
 }
 
+// A reader holding the versions it read keeps seeing them while another
+// connection commits, tells that they are no longer current, and reads the
+// new ones once it forgets them.
+TEST_F(LegacyDatabaseTest, HeldVersionsStayUntilForgottenAndTellACommitAfterThem)
+{
+    auto nextId = [](LegacyDatabase& reader) {
+        std::unique_ptr<Answer> answer;
+        EXPECT_EQ(reader.Query("SELECT NextID FROM {0} WHERE Name = 'Patient'", {"GIDTAB"}, {}, answer), kOk)
+            << reader.LastMessage();
+        Row row;
+        return answer && answer->NextRow(row) == kOk ? AsInteger(row.at(0)) : -1;
+    };
+    std::unique_ptr<LegacyDatabase> reader;
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), reader, LegacyDatabase::Access::ReadOnly), kOk);
+    reader->HoldVersions(true);
+    EXPECT_EQ(nextId(*reader), 57);
+    std::unique_ptr<Answer> logbook;
+    ASSERT_EQ(reader->Query("SELECT COUNT(*) FROM {0}", {"DB000007\\LOGBOOK"}, {}, logbook), kOk);
+    EXPECT_TRUE(reader->VersionsCurrent());
+
+    for (std::int64_t next : {58, 59}) {
+        ASSERT_EQ(db->Execute("UPDATE {0} SET NextID = ? WHERE Name = 'Patient'", {"GIDTAB"}, {next}), kOk)
+            << db->LastMessage();
+        EXPECT_EQ(nextId(*reader), 57) << "the version first read stays";
+        EXPECT_FALSE(reader->VersionsCurrent());
+    }
+    reader->ForgetVersions();
+    EXPECT_EQ(nextId(*reader), 59);
+    ASSERT_EQ(reader->Query("SELECT COUNT(*) FROM {0}", {"DB000007\\LOGBOOK"}, {}, logbook), kOk);
+    EXPECT_TRUE(reader->VersionsCurrent());
+
+    // Without holding, each statement reads the version committed.
+    reader->HoldVersions(false);
+    ASSERT_EQ(db->Execute("UPDATE {0} SET NextID = 60 WHERE Name = 'Patient'", {"GIDTAB"}, {}), kOk);
+    EXPECT_EQ(nextId(*reader), 60);
+}
+
 } // namespace
 } // namespace platform::legacydb

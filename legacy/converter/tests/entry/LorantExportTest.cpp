@@ -191,39 +191,56 @@ TEST_F(LorantExportTest, APatientThatCannotBeWrittenDropsTheFile)
     EXPECT_EQ(Steps(), "1 2 40 3 4:P 5 6 9 8 7 16 15 10 11 12 13 14 3") << "nothing after the failed patient";
 }
 
-// The logbook table cannot be read while the second patient is exported
+// A section's table cannot be read while the second patient is exported
 // (it is damaged from that patient's start to the next one's): that patient
-// is left out whole and named in the error log, the others are written.
-TEST_F(LorantExportTest, APatientWhoseLogbookCannotBeReadIsLeftOutAndLogged)
+// is left out whole and named in the error log, the others are written whole.
+TEST_F(LorantExportTest, APatientWithASectionThatCannotBeReadIsLeftOutAndLogged)
 {
+    struct Case {
+        const char* table;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"LOGBOOK", "logbook"}, {"NOTE", "notes"}, {"MEASURE", "measurements"}, {"VISIT", "visits"}};
     platform::registry::RegKey target;
     ASSERT_EQ(target.Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\TargetDir"),
               ERROR_SUCCESS);
     ASSERT_EQ(target.SetString("PATH", dir.Path()), ERROR_SUCCESS);
     std::filesystem::create_directories(dir.File("Bin"));
-    ListPatients();
-    ASSERT_EQ(patients.size(), 3U);
-    const std::string table = TableFile("LOGBOOK");
-    const std::string good = beacon::testing::ReadFile(table);
-    int started = 0;
-    onStep = [&](std::int32_t code) {
-        if (code != 3) return;
-        ++started;
-        if (started == 2) std::ofstream(table, std::ios::binary | std::ios::trunc) << good.substr(0, 3000);
-        if (started == 3) std::ofstream(table, std::ios::binary | std::ios::trunc) << good;
-    };
-    const std::string file = dir.File("unread.kjf");
-    ASSERT_EQ(Export(file, kAllSections), 0);
-    const KjfFile read = VelKjfFile::ReadKjfFile(file);
-    ASSERT_EQ(read.patients.size(), 2U);
-    EXPECT_EQ(read.patients[0].patient.data1.m_lID, patients[0].id);
-    EXPECT_EQ(read.patients[1].patient.data1.m_lID, patients[2].id);
-    for (const auto& p : read.patients) EXPECT_EQ(p.logbook->size(), 30U);
-    EXPECT_EQ(lastBlock[kPatientsSkipped], 1);
-    const std::string log = beacon::testing::ReadFile(dir.File("Bin/ErrorLog.txt"));
-    EXPECT_NE(log.find("export: patient ID " + std::to_string(patients[1].id) + " left out, its logbook cannot be read"),
-              std::string::npos)
-        << log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        caller.patients.clear();
+        ListPatients();
+        ASSERT_EQ(patients.size(), 3U);
+        const std::string table = TableFile(c.table);
+        const std::string good = beacon::testing::ReadFile(table);
+        int started = 0;
+        onStep = [&](std::int32_t code) {
+            if (code != 3) return;
+            ++started;
+            if (started == 2) std::ofstream(table, std::ios::binary | std::ios::trunc) << good.substr(0, 3000);
+            if (started == 3) std::ofstream(table, std::ios::binary | std::ios::trunc) << good;
+        };
+        const std::string file = dir.File(std::string("unread-") + c.table + ".kjf");
+        ASSERT_EQ(Export(file, kAllSections), 0);
+        onStep = nullptr;
+        const KjfFile read = VelKjfFile::ReadKjfFile(file);
+        ASSERT_EQ(read.patients.size(), 2U);
+        EXPECT_EQ(read.patients[0].patient.data1.m_lID, patients[0].id);
+        EXPECT_EQ(read.patients[1].patient.data1.m_lID, patients[2].id);
+        for (const auto& p : read.patients) {
+            EXPECT_EQ(p.logbook->size(), 30U);
+            EXPECT_EQ(p.notes->size(), 1U);
+            EXPECT_EQ(p.measurements->size(), 1U);
+            EXPECT_EQ(p.visits->size(), 1U);
+        }
+        EXPECT_EQ(lastBlock[kPatientsSkipped], 1);
+        const std::string log = beacon::testing::ReadFile(dir.File("Bin/ErrorLog.txt"));
+        EXPECT_NE(log.find("export: patient ID " + std::to_string(patients[1].id) + " left out, its " + c.section +
+                           " cannot be read"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 TEST_F(LorantExportTest, AFileThatCannotBeCreatedGives20)
