@@ -17,14 +17,9 @@ HRESULT CheckElementName(std::string_view name)
     return S_OK;
 }
 
-int FindElementName(const std::vector<std::string>& names, std::string_view name)
+std::string FoldedElementName(std::string_view name)
 {
-    int folded = -1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<int>(i);
-        if (folded < 0 && platform::text::EqualFolded(names[i], name)) folded = static_cast<int>(i);
-    }
-    return folded;
+    return platform::text::FoldedText(name);
 }
 
 } // namespace platform::storage::detail

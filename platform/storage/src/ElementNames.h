@@ -3,7 +3,6 @@
 // name among a storage's elements without regard to case.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/com/HResult.h"
 
@@ -16,9 +15,8 @@ inline constexpr std::size_t c_maxNameUnits = 31;
 // not UTF-8, longer than c_maxNameUnits, or holding '/', '\', ':' or '!'.
 HRESULT CheckElementName(std::string_view name);
 
-// The index of `name` in `names`, compared with Unicode case folding; a name
-// spelt exactly the same wins over one that differs only in case. -1 when
-// there is none.
-int FindElementName(const std::vector<std::string>& names, std::string_view name);
+// `name` with Unicode case folding: two names are the same element when
+// their folded forms are equal.
+std::string FoldedElementName(std::string_view name);
 
 } // namespace platform::storage::detail

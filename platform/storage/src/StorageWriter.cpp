@@ -14,7 +14,7 @@ HRESULT StorageWriter::CreateChild(std::string_view name, bool isStorage, detail
     if (!node_) return E_HANDLE;
     if (file_->Finished() || node_->closed) return STG_E_REVERTED;
     if (const HRESULT hr = detail::CheckElementName(name); FAILED(hr)) return hr;
-    if (detail::FindElementName(node_->childNames, name) >= 0) return STG_E_FILEALREADYEXISTS;
+    if (node_->foldedChildNames.contains(detail::FoldedElementName(name))) return STG_E_FILEALREADYEXISTS;
     const std::string path = node_->path.empty() ? std::string(name) : node_->path + "/" + std::string(name);
     const HRESULT injected = InjectedWriteFault(isStorage ? WriteStep::CreateStorage : WriteStep::CreateStream, path);
     if (FAILED(injected)) return injected;

@@ -9,6 +9,7 @@
 
 #include <gsf/gsf-outfile-msole.h>
 
+#include "ElementNames.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Files.h"
@@ -104,7 +105,7 @@ HRESULT WriterFile::AddChild(WriterNode* parent, const std::string& name, bool i
     child = node.get();
     nodes_.push_back(std::move(node));
     parent->children.push_back(child);
-    parent->childNames.push_back(name);
+    parent->foldedChildNames.insert(FoldedElementName(name));
     if (!isStorage) openStream_ = child;
     return S_OK;
 }

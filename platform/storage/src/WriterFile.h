@@ -4,6 +4,7 @@
 // the first failure of the medium.
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <gsf/gsf-outfile.h>
@@ -21,7 +22,9 @@ struct WriterNode {
     bool isStorage = false;
     bool closed = false;
     std::vector<WriterNode*> children;
-    std::vector<std::string> childNames;
+    // The children's names case-folded, so that a new name is checked
+    // against all of them at once rather than one by one.
+    std::unordered_set<std::string> foldedChildNames;
 };
 
 class WriterFile {
