@@ -130,33 +130,16 @@ void KjfFileReader::OpenChecked(const std::string& path)
         throw FormatError(code, "exchange file \"" + path + "\" could not be opened: " + StgErrorText(hr));
     }
     // Every element is checked before anything is read, so a file with a
-    // damaged name is refused whole rather than read in part.
-    CheckFileLayout(file.Root());
+    // damaged name is refused whole rather than read in part; the check
+    // counts the patients too.
+    const int patients = CheckFileLayout(file.Root());
     file_ = std::move(file);
+    patientCount_ = patients;
 }
 
 int KjfFileReader::PatientCount()
 {
-    return MemoryBounded([&] {
-        // Storages are looked for in steps of 50, then one by one from the last
-        // step found. Only a storage that is not there ends the count; one that
-        // is there but cannot be opened makes the file unreadable.
-        auto exists = [this](int number) {
-            StorageReader storage;
-            return OpenPatientStorage(file_.Root(), number, storage);
-        };
-        if (!IsOpen())
-            return 0;
-        int n = 0;
-        do {
-            n += 50;
-        } while (exists(n));
-        n -= 50;
-        do {
-            ++n;
-        } while (exists(n));
-        return n - 1;
-    });
+    return IsOpen() ? patientCount_ : 0;
 }
 
 StorageReader KjfFileReader::OpenPatient(int patientNumber)

@@ -106,14 +106,14 @@ Action PatientNumber(int number)
         reader.ReadPatient(number);
     };
 }
-// Counts the patients while storage "2" cannot be opened for `failure`.
+// Opens the file, whose patients Open counts and checks, while storage "2"
+// cannot be opened for `failure`.
 Action CountWhenPatient2Fails(HRESULT failure)
 {
     return [failure](KjfFileReader& reader, const std::string& path) {
-        reader.Open(path);
         platform::storage::ScopedOpenFault fault(
             [failure](platform::storage::ElementKind, const std::string& name) { return name == "2" ? failure : S_OK; });
-        reader.PatientCount();
+        reader.Open(path);
     };
 }
 void CodingOf(KjfFileReader& reader, const std::string& path)

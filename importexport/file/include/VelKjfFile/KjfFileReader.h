@@ -34,9 +34,9 @@ public:
     void Close() { file_.Close(); }
     bool IsOpen() const { return file_.IsOpen(); }
 
-    // The number n such that storages "1" to "n" exist (Open refused a file
-    // with a gap); 0 for an empty file. Storage n + 1 must be absent: one that is there but cannot be opened
-    // throws as opening a patient does.
+    // The number n of patient storages, "1" to "n", as Open found and
+    // checked them (a file with a gap, or with a storage that could not be
+    // opened, was refused there); 0 for an empty file or none open.
     int PatientCount();
 
     // Record 1 of the patient's "Patient" stream (the identification and
@@ -68,6 +68,7 @@ private:
     platform::storage::StorageReader OpenPatient(int patientNumber);
 
     platform::storage::CompoundFileReader file_;
+    int patientCount_ = 0; // as Open found them
 };
 
 // Reads the whole file at `path`: root streams and patients "1" to "n".
