@@ -34,6 +34,9 @@ public:
 private:
     // Logs the failure, tells the user and throws it on.
     [[noreturn]] void Fail(HRESULT code) const;
+    // After an export: the records the module's file could not hold whole,
+    // in the error log and in a message; nothing when none lost anything.
+    void TellLosses(const platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapExport>& module) const;
     void Log(HRESULT code, const char* context) const;
     // The number of diary records the open patient holds in the range;
     // widens or fills `start` and `end` as the store does.

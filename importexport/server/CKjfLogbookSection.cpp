@@ -15,7 +15,8 @@ using namespace VELMETAPATIENTLib;
 using namespace VelKjfFormat;
 
 std::vector<tagLOGBOOKENTRYX> CKjfLogbookSection::Export(IExportData& data, VELORVIADATALib::_E_DATE_RANGE range,
-                                                         DATE* start, DATE* end, VELORVIADATALib::IInsulins& insulins)
+                                                         DATE* start, DATE* end, VELORVIADATALib::IInsulins& insulins,
+                                                         std::vector<LostEvent>* lost)
 {
     TaskArray<_S_DIARY_DATA, std::int32_t> records;
     CheckExportRead(data.GetExportDiaryData(range, start, end, records.Address(), records.Count()),
@@ -46,6 +47,8 @@ std::vector<tagLOGBOOKENTRYX> CKjfLogbookSection::Export(IExportData& data, VELO
         entry.m_sSportDuration = record.nExerMinutes;
         for (int i = 0; i < 4; ++i) {
             entry.m_lEvent[i] = EventToFile(record.eEvents[i]);
+            if (entry.m_lEvent[i] == 0 && record.eEvents[i] != 0 && lost)
+                lost->push_back({record.dtDateTime, record.eEvents[i]});
             if (record.eEvents[i] == VELORVIADATALib::EVNT_FEEL_HYPO) entry.m_sHypo = 1;
         }
         entry.m_lFlags = static_cast<std::int16_t>(record.dwMeterFlags & 0xFFFFU);

@@ -11,6 +11,7 @@
 #include "VelUtilities/Registration.h"
 #include "importexport/server/CCsvLines.h"
 #include "importexport/server/ExportArguments.h"
+#include "importexport/server/FilePathArgument.h"
 #include "importexport/server/StoreCalls.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Utf.h"
@@ -328,11 +329,12 @@ HRESULT CoCSVFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eD
     const HRESULT hr = CheckExportArguments(eDateRange, pIUnkMetaPatient);
     if (FAILED(hr)) return hr;
     return GuardedCall([&] {
-        const std::string path = platform::com::BstrToUtf8(pszFilePath);
         // The file is built whole before it is opened: a failed export
-        // leaves a file already there as it was.
+        // leaves a file already there as it was. Its header names the file
+        // as text; the file is reached by its bytes.
         CsvExport csv(pIUnkMetaPatient, locale_.Locale(), locale_);
-        WriteWholeFile(path, csv.Build(path, eDateRange, dtStartDate, dtEndDate));
+        const std::string bytes = csv.Build(platform::com::BstrToUtf8(pszFilePath), eDateRange, dtStartDate, dtEndDate);
+        WriteWholeFile(FilePathArgument(pszFilePath), bytes);
         return S_OK;
     });
 }

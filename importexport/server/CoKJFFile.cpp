@@ -1,5 +1,6 @@
 #include "importexport/server/CoKJFFile.h"
 
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
@@ -15,9 +16,10 @@
 #include "importexport/server/CKjfTherapyPlanSection.h"
 #include "importexport/server/CKjfTherapySection.h"
 #include "importexport/server/ExportArguments.h"
+#include "importexport/server/FilePathArgument.h"
 #include "importexport/server/StoreCalls.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/FileNameText.h"
+#include "platform/sys/OleDate.h"
 
 namespace ImportExport {
 
@@ -72,8 +74,7 @@ HRESULT CoKJFFile::Open(BSTR pszFileName)
     // A file still held from an earlier Open is released first.
     file_.Close();
     return GuardedCall([&] {
-        // The name as the file system holds it, even where it is not UTF-8.
-        file_.Open(platform::sys::FileNameFromUtf16(platform::com::BstrView(pszFileName)));
+        file_.Open(FilePathArgument(pszFileName));
         return S_OK;
     });
 }
@@ -153,12 +154,52 @@ HRESULT CoKJFFile::Import(std::int32_t nPatientIndex, IUnknown* pIUnkMetaPatient
     });
 }
 
+namespace {
+
+// "2026-12-14 08:15: New Pump Tubing" for each record that lost an event.
+std::string LossLines(const std::vector<CKjfLogbookSection::LostEvent>& lost, std::uint32_t locale)
+{
+    if (lost.empty()) return {};
+    platform::com::ComPtr<VELORVIADATALib::IEvents> events;
+    try {
+        events = CreateSystemObject<VELORVIADATALib::IEvents>(VELORVIADATALib::CLSID_CoOrviaData, locale);
+    } catch (const platform::com::ComError&) {
+        // Without the store's names the lines name the event's number.
+    }
+    std::string lines;
+    for (const auto& [when, event] : lost) {
+        SYSTEMTIME t{};
+        platform::sys::DateToSystemTime(when, t);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+        std::string name = "event " + std::to_string(event);
+        BSTR text = nullptr;
+        if (events && SUCCEEDED(events->GetEventName(static_cast<VELORVIADATALib::_E_EVENT>(event), &text)) && text)
+            name = platform::com::BstrToUtf8(text);
+        SysFreeString(text);
+        if (!lines.empty()) lines += '\n';
+        lines += std::string(stamp) + ": " + name;
+    }
+    return lines;
+}
+
+} // namespace
+
+HRESULT CoKJFFile::GetExportLosses(BSTR* ppLines)
+{
+    if (!ppLines) return E_POINTER;
+    *ppLines = platform::com::Bstr(losses_).Detach();
+    return S_OK;
+}
+
 HRESULT CoKJFFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eDateRange, DATE dtStartDate,
                           DATE dtEndDate, IUnknown* pIUnkMetaPatient)
 {
+    losses_.clear();
     const HRESULT hr = CheckExportArguments(eDateRange, pIUnkMetaPatient);
     if (FAILED(hr)) return hr;
     return GuardedCall([&] {
+        std::vector<CKjfLogbookSection::LostEvent> lost;
         // Every stream is read from the stores before the file is begun.
         VelKjfFile::KjfPatient content;
         content.patient = CKjfPatientSection::Export(pIUnkMetaPatient);
@@ -166,7 +207,7 @@ HRESULT CoKJFFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eD
         auto insulins =
             CreateSystemObject<VELORVIADATALib::IInsulins>(VELORVIADATALib::CLSID_CoOrviaData, locale_.Locale());
         content.logbook =
-            CKjfLogbookSection::Export(*exportData.Get(), eDateRange, &dtStartDate, &dtEndDate, *insulins.Get());
+            CKjfLogbookSection::Export(*exportData.Get(), eDateRange, &dtStartDate, &dtEndDate, *insulins.Get(), &lost);
         content.measurements = CKjfMeasurementSection::Export(*exportData.Get(), eDateRange, &dtStartDate, &dtEndDate);
         const std::string today = VelKjfFormat::ToDateTimeTexts(platform::sys::Now()).date;
         content.therapies = CKjfTherapySection::Export(*Query<IPatientInsulins>(pIUnkMetaPatient).Get(), today);
@@ -175,7 +216,7 @@ HRESULT CoKJFFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eD
 
         // Built beside the target; the target is replaced only by a whole file.
         VelKjfFile::KjfFileWriter writer;
-        writer.Create(platform::com::BstrToUtf8(pszFilePath));
+        writer.Create(FilePathArgument(pszFilePath));
         try {
             writer.WritePatient(content);
             writer.WriteCoding(CKjfCodingSection::Coding());
@@ -185,6 +226,7 @@ HRESULT CoKJFFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eD
             writer.Abandon();
             throw;
         }
+        losses_ = LossLines(lost, locale_.Locale());
         return S_OK;
     });
 }

@@ -7,6 +7,8 @@
 // The import checks the whole patient of the file before it stores anything;
 // any failure, also of the readings, is Import's result, so the caller does
 // not save the patient.
+#include <string>
+
 #include "VelImportExport/VelImportExport.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "importexport/server/CFilterLocale.h"
@@ -17,13 +19,15 @@ namespace ImportExport {
 class CoKJFFile : public platform::com::ComObjectRoot,
                   public VELIMPORTEXPORTLib::IOrvSnapImport,
                   public VELIMPORTEXPORTLib::IOrvSnapExport,
+                  public VELIMPORTEXPORTLib::IExportLosses,
                   public ILocale {
 public:
     static constexpr CLSID Clsid = VELIMPORTEXPORTLib::CLSID_CoKJFFile;
     static const platform::com::InterfaceEntry* InterfaceMap()
     {
         return platform::com::InterfaceMapOf<CoKJFFile, VELIMPORTEXPORTLib::IOrvSnapImport,
-                                             VELIMPORTEXPORTLib::IOrvSnapExport, ILocale>();
+                                             VELIMPORTEXPORTLib::IOrvSnapExport, VELIMPORTEXPORTLib::IExportLosses,
+                                             ILocale>();
     }
     static HRESULT UpdateRegistry(bool registering);
 
@@ -42,12 +46,16 @@ public:
     HRESULT GetExportFilterDescr(BSTR* ppFilterDescr) override { return GetImportFilterDescr(ppFilterDescr); }
     HRESULT GetExportFilterFileExt(BSTR* ppFileExt) override { return GetImportFilterFileExt(ppFileExt); }
 
+    // IExportLosses: the file has no code for some diary events.
+    HRESULT GetExportLosses(BSTR* ppLines) override;
+
     // ILocale
     HRESULT SetLocale(std::uint32_t locale) override { return locale_.SetLocale(locale); }
 
 private:
     CFilterLocale locale_;
     VelKjfFile::KjfFileReader file_; // open between Open and Close
+    std::string losses_;             // of the last export
 };
 
 } // namespace ImportExport

@@ -17,6 +17,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace VELMETAPATIENTLib;
@@ -32,11 +34,14 @@ constexpr std::uint32_t MSG_CONFIRM_OVERWRITE_EXPORT_FILE = 0x4F2F000D;
 constexpr std::uint32_t MSG_NOTHING_TO_EXPORT = 0x4F2F001A;
 constexpr std::uint32_t MSG_EXPORT_FAILED = 0x4F2F0037;
 constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
+constexpr std::uint32_t MSG_EXPORTED_WITHOUT_EVENTS = 0x4F2F00B7;
 // Yes, No.
 constexpr std::uint32_t kYesNo = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO;
 // Warning, Continue, Help.
 constexpr std::uint32_t kWarningContinueHelp =
     CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_HELP;
+// Warning, Continue.
+constexpr std::uint32_t kWarningContinue = CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE;
 // Error, Continue.
 constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_ICON_ERROR | CDlgOrvMessage::DLG_CONTINUE;
 
@@ -76,11 +81,29 @@ void CExport::Export()
         platform::ui::CWaitCursor wait;
         if (!m_pDocument) platform::com::ThrowComError(E_POINTER, "no patient document");
         m_pDocument->Export(module.Get(), path, range, start, end);
+        TellLosses(module);
     } catch (const ComError& error) {
         Fail(error.Code());
     } catch (const ExExport& error) {
         Fail(error.GetCode());
     }
+}
+
+void CExport::TellLosses(const ComPtr<IOrvSnapExport>& module) const
+{
+    // Only filters whose file cannot hold everything say what they left out.
+    ComPtr<VELIMPORTEXPORTLib::IExportLosses> losses;
+    if (!module || FAILED(module.As(losses))) return;
+    BSTR text = nullptr;
+    const HRESULT hr = losses->GetExportLosses(&text);
+    const std::string lines = SUCCEEDED(hr) ? Take(text) : std::string();
+    if (lines.empty()) return;
+    for (std::size_t from = 0; from < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', from), lines.size());
+        WriteErrorLog("Export", ("Exported without an event the file cannot hold: " + lines.substr(from, end - from)).c_str());
+        from = end + 1;
+    }
+    CDlgOrvMessage(m_pMainWindow).DoModal(MSG_EXPORTED_WITHOUT_EVENTS, kWarningContinue, {lines});
 }
 
 void CExport::Fail(HRESULT code) const
@@ -156,7 +179,8 @@ bool CExport::SelectExportFile(ComPtr<IOrvSnapExport>& module, std::string& path
             dialog.SetInitialFolder(QString::fromStdString(Take(folder)));
             if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
 
-            path = dialog.GetPathName().toStdString();
+            // The folder and file as the file system names them, as for import.
+            path = dialog.GetNativePathName();
             if (FileExists(path) &&
                 CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_OVERWRITE_EXPORT_FILE, kYesNo) == CDlgOrvMessage::kNo)
                 path.clear();

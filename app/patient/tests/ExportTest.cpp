@@ -9,12 +9,14 @@
 #include "app/patient/DefaultExportFileName.h"
 #include "app/patient/ExExport.h"
 #include "app/patient/ImxProgramErrors.h"
+#include "VelKjfFile/KjfFileReader.h"
 #include "platform/com/ComError.h"
 #include "platform/help/HelpRecorder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/sys/Clock.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -241,6 +243,56 @@ TEST_P(ExportRange, FilesHoldThePatientOfTheRange)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportRange, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A diary event the exchange file has no code for: the file is written
+// without it, and the user and the error log are told which records lost it;
+// the comma-separated file, which keeps every event, says nothing.
+TEST_F(ExportCommand, TellsWhichRecordsLostAnEventTheFileCannotHold)
+{
+    const std::uint32_t id = FullPatient();
+    ASSERT_NE(id, 0u);
+    _S_DIARY_DATA tubing = FullReading(MakeDate(2026, 1, 4, 7, 15, 0), 0);
+    tubing.eEvents[1] = VELORVIADATALib::EVNT_NEW_PUMP_TUBING;
+    AddReadings(id, {tubing, FullReading(MakeDate(2026, 1, 5, 7, 15, 0), 1)}, {});
+    Open(id);
+    ChooseInDialog("");
+    answers->Push(platform::ui::ModalAnswers::EndWith(kContinue));
+    EXPECT_EQ(Run(), std::nullopt);
+    ASSERT_EQ(answers->Runs().size(), 2u);
+    EXPECT_EQ(answers->Runs()[1].id, 0x4F2F00B7u);
+    EXPECT_EQ(answers->Runs()[1].type, 0x10004u);
+    EXPECT_EQ(answers->Runs()[1].inserts, std::vector<std::string>{"2026-01-04 07:15: New Pump Tubing"});
+    EXPECT_NE(ErrorLog().find("2026-01-04 07:15: New Pump Tubing"), std::string::npos) << ErrorLog();
+    EXPECT_EQ(ErrorLog().find("2026-01-05"), std::string::npos) << ErrorLog();
+
+    answers->Push(beacon_testing::ChooseFile("", QOut(), 1));
+    EXPECT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(answers->Runs().size(), 3u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A folder whose name is not UTF-8, typed as the dialog shows it: each
+// filter writes into that folder, as the import reads from it, and no
+// look-alike folder appears.
+TEST_F(ExportCommand, WritesIntoAFolderWhoseNameIsNotUtf8)
+{
+    const std::uint32_t id = FullPatient();
+    ASSERT_NE(id, 0u);
+    AddReadings(id, {FullReading(MakeDate(2026, 1, 4, 7, 15, 0), 0)}, {});
+    Open(id);
+    const std::string folder = OutFile("M\xFCller");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const QString typed = QFile::decodeName(QByteArray("M\xFCller/JO'Brien"));
+    for (int filter : {2, 1}) answers->Push(beacon_testing::ChooseFile(typed, QOut(), filter));
+    EXPECT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(Run(), std::nullopt);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(VelKjfFile::ReadKjfFile(folder + "/JO'Brien.kjf").patients.size(), 1u);
+    EXPECT_NE(FileBytes(folder + "/JO'Brien.csv"), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Out())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"M\xFCller"});
+}
 
 // The export dialog: its caption and panel texts from template 1002, the
 // panel below the fields with nothing cut, the date-range group in its

@@ -20,6 +20,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/sys/FileNameText.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
@@ -251,7 +252,8 @@ void CDocPatient::Export(VELIMPORTEXPORTLib::IOrvSnapExport* filter, const std::
 {
     Logged("Export", [&] {
         if (!filter || !m_pMetaPatient) platform::com::ThrowComError(E_POINTER, "no filter or no patient");
-        platform::com::Bstr name(fileName);
+        // The name as the file system holds it, even where it is not UTF-8.
+        platform::com::Bstr name(platform::sys::FileNameToUtf16(fileName));
         CheckHr(filter->Export(name.Get(), dateRange, startDate, endDate, m_pMetaPatient.Get()), "export failed");
     });
 }

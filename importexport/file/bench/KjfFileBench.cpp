@@ -2,8 +2,9 @@
 // disk through the compound-file builder and read back, as an export and an
 // import of a long diary do. The counters give entries per second each way.
 // And a practice's file of many small patients, identified and read whole
-// as an import does: its time should grow with the number of patients, not
-// faster (goal for 4,000 patients: under 2 s).
+// as an import does, and written whole as the converter writes it: each
+// should grow with the number of patients, not faster (goal for 4,000
+// patients: under 2 s each way).
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
@@ -123,6 +124,19 @@ void BM_IdentifyAndReadEveryPatient(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_IdentifyAndReadEveryPatient)->Arg(500)->Arg(4000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteEveryPatient(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const KjfFile file = Practice(count);
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("practice.kjf");
+    for (auto _ : state)
+        WriteKjfFile(path, file);
+    state.counters["patients/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteEveryPatient)->Arg(500)->Arg(4000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "VelKjfFile/KjfFileReader.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "AccessDenied.h"
+#include "FileLayout.h"
 #include "VelKjfFile/FileErrors.h"
 #include "VelKjfFile/StreamByteSource.h"
 #include "VelKjfFormat/RecordCodec.h"
@@ -95,9 +97,27 @@ bool OpenPatientStorage(const StorageReader& root, int number, StorageReader& st
     throw FormatError(E_IMX_PATIENT_RECORD, "patient records could not be read: " + why);
 }
 
+// Runs one reading step. Memory runs out only when a file claims far more
+// than a good exchange file holds, so the file is taken as damaged rather
+// than as unreadable for now, and nothing but the area's error leaves.
+template <class Step>
+auto MemoryBounded(Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        throw FormatError(E_IMX_FORMAT, "exchange file claims more than memory holds: it is damaged");
+    }
+}
+
 } // namespace
 
 void KjfFileReader::Open(const std::string& path)
+{
+    MemoryBounded([&] { OpenChecked(path); });
+}
+
+void KjfFileReader::OpenChecked(const std::string& path)
 {
     platform::storage::CompoundFileReader file;
     const HRESULT hr = file.Open(path, Sharing::Exclusive);
@@ -109,29 +129,17 @@ void KjfFileReader::Open(const std::string& path)
             code = E_IMX_ACCESS_DENIED;
         throw FormatError(code, "exchange file \"" + path + "\" could not be opened: " + StgErrorText(hr));
     }
+    // Every element is checked before anything is read, so a file with a
+    // damaged name is refused whole rather than read in part; the check
+    // counts the patients too.
+    const int patients = CheckFileLayout(file.Root());
     file_ = std::move(file);
+    patientCount_ = patients;
 }
 
 int KjfFileReader::PatientCount()
 {
-    // Storages are looked for in steps of 50, then one by one from the last
-    // step found. Only a storage that is not there ends the count; one that
-    // is there but cannot be opened makes the file unreadable.
-    auto exists = [this](int number) {
-        StorageReader storage;
-        return OpenPatientStorage(file_.Root(), number, storage);
-    };
-    if (!IsOpen())
-        return 0;
-    int n = 0;
-    do {
-        n += 50;
-    } while (exists(n));
-    n -= 50;
-    do {
-        ++n;
-    } while (exists(n));
-    return n - 1;
+    return IsOpen() ? patientCount_ : 0;
 }
 
 StorageReader KjfFileReader::OpenPatient(int patientNumber)
@@ -147,19 +155,21 @@ StorageReader KjfFileReader::OpenPatient(int patientNumber)
 
 tagPATIENTDATA1 KjfFileReader::PatientIdent(int patientNumber)
 {
-    StreamReader stream = OpenRequiredStream(OpenPatient(patientNumber), kStreamPatient);
-    StreamByteSource source(stream, kStreamPatient);
-    std::vector<std::uint8_t> bytes(tagPATIENTDATA1::kSize);
-    try {
-        if (ReadUpTo(source, bytes) < bytes.size())
-            ThrowPatientRecord("the \"Patient\" stream is shorter than the first record");
-    } catch (const FormatError& error) {
-        if (error.Code() == E_IMX_PATIENT_RECORD)
-            throw;
-        ThrowPatientRecord(error.what());
-    }
-    Scramble(bytes, kPatientRecordSeeds[0]);
-    return Unpack<tagPATIENTDATA1>(bytes);
+    return MemoryBounded([&] {
+        StreamReader stream = OpenRequiredStream(OpenPatient(patientNumber), kStreamPatient);
+        StreamByteSource source(stream, kStreamPatient);
+        std::vector<std::uint8_t> bytes(tagPATIENTDATA1::kSize);
+        try {
+            if (ReadUpTo(source, bytes) < bytes.size())
+                ThrowPatientRecord("the \"Patient\" stream is shorter than the first record");
+        } catch (const FormatError& error) {
+            if (error.Code() == E_IMX_PATIENT_RECORD)
+                throw;
+            ThrowPatientRecord(error.what());
+        }
+        Scramble(bytes, kPatientRecordSeeds[0]);
+        return Unpack<tagPATIENTDATA1>(bytes);
+    });
 }
 
 namespace {
@@ -184,63 +194,77 @@ PatientRecords ReadPatientStream(const StorageReader& storage)
 
 HRESULT KjfFileReader::OpenPatientResult(int patientNumber)
 {
-    if (!IsOpen())
-        return STG_E_INVALIDHANDLE;
-    StorageReader storage;
-    return file_.Root().OpenStorage(std::to_string(patientNumber), storage);
+    return MemoryBounded([&]() -> HRESULT {
+        if (!IsOpen())
+            return STG_E_INVALIDHANDLE;
+        StorageReader storage;
+        return file_.Root().OpenStorage(std::to_string(patientNumber), storage);
+    });
 }
 
 PatientRecords KjfFileReader::ReadPatientRecords(int patientNumber)
 {
-    return ReadPatientStream(OpenPatient(patientNumber));
+    return MemoryBounded([&] {
+        return ReadPatientStream(OpenPatient(patientNumber));
+    });
 }
 
 std::optional<std::uint64_t> KjfFileReader::StreamSize(int patientNumber, std::string_view name)
 {
-    StreamReader stream;
-    if (!OpenOptionalStream(OpenPatient(patientNumber), name, stream))
-        return std::nullopt;
-    return stream.SizeBytes();
+    return MemoryBounded([&]() -> std::optional<std::uint64_t> {
+        StreamReader stream;
+        if (!OpenOptionalStream(OpenPatient(patientNumber), name, stream))
+            return std::nullopt;
+        return stream.SizeBytes();
+    });
 }
 
 KjfPatient KjfFileReader::ReadPatient(int patientNumber)
 {
-    const StorageReader storage = OpenPatient(patientNumber);
-    KjfPatient patient;
-    patient.patient = ReadPatientStream(storage);
-    patient.logbook = ReadOptionalStream<tagLOGBOOKENTRYX>(storage, kStreamLogbook);
-    patient.measurements = ReadOptionalStream<MeasurementEntry>(storage, kStreamMeasurement);
-    patient.therapies = ReadOptionalStream<TherapyEntry>(storage, kStreamTherapy);
-    patient.therapyPlans = ReadOptionalStream<TherapyPlanEntry>(storage, kStreamTherapyPlan);
-    patient.notes = ReadOptionalStream<tagNOTE>(storage, kStreamNote);
-    patient.visits = ReadOptionalStream<tagVISIT>(storage, kStreamVisits);
-    patient.basalRates = ReadOptionalStream<BasalRateEntry>(storage, kStreamBasalRate);
-    patient.educations = ReadOptionalStream<EducationEntry>(storage, kStreamEducation);
-    patient.medications = ReadOptionalStream<MedicationEntry>(storage, kStreamMedication);
-    patient.complications = ReadOptionalStream<ComplicationEntry>(storage, kStreamComplication);
-    patient.qualityOfLife = ReadOptionalStream<QualityOfLifeEntry>(storage, kStreamQualityOfLife);
-    return patient;
+    return MemoryBounded([&] {
+        const StorageReader storage = OpenPatient(patientNumber);
+        KjfPatient patient;
+        patient.patient = ReadPatientStream(storage);
+        patient.logbook = ReadOptionalStream<tagLOGBOOKENTRYX>(storage, kStreamLogbook);
+        patient.measurements = ReadOptionalStream<MeasurementEntry>(storage, kStreamMeasurement);
+        patient.therapies = ReadOptionalStream<TherapyEntry>(storage, kStreamTherapy);
+        patient.therapyPlans = ReadOptionalStream<TherapyPlanEntry>(storage, kStreamTherapyPlan);
+        patient.notes = ReadOptionalStream<tagNOTE>(storage, kStreamNote);
+        patient.visits = ReadOptionalStream<tagVISIT>(storage, kStreamVisits);
+        patient.basalRates = ReadOptionalStream<BasalRateEntry>(storage, kStreamBasalRate);
+        patient.educations = ReadOptionalStream<EducationEntry>(storage, kStreamEducation);
+        patient.medications = ReadOptionalStream<MedicationEntry>(storage, kStreamMedication);
+        patient.complications = ReadOptionalStream<ComplicationEntry>(storage, kStreamComplication);
+        patient.qualityOfLife = ReadOptionalStream<QualityOfLifeEntry>(storage, kStreamQualityOfLife);
+        return patient;
+    });
 }
 
 KjfStream<tagCODINGENTRY> KjfFileReader::ReadCoding()
 {
-    if (!IsOpen())
-        throw FormatError(E_IMX_FORMAT, "no exchange file is open");
-    return ReadOptionalStream<tagCODINGENTRY>(file_.Root(), kStreamCoding);
+    return MemoryBounded([&] {
+        if (!IsOpen())
+            throw FormatError(E_IMX_FORMAT, "no exchange file is open");
+        return ReadOptionalStream<tagCODINGENTRY>(file_.Root(), kStreamCoding);
+    });
 }
 
 KjfStream<tagUNITRANGEENTRY> KjfFileReader::ReadUnits()
 {
-    if (!IsOpen())
-        throw FormatError(E_IMX_FORMAT, "no exchange file is open");
-    return ReadOptionalStream<tagUNITRANGEENTRY>(file_.Root(), kStreamUnits);
+    return MemoryBounded([&] {
+        if (!IsOpen())
+            throw FormatError(E_IMX_FORMAT, "no exchange file is open");
+        return ReadOptionalStream<tagUNITRANGEENTRY>(file_.Root(), kStreamUnits);
+    });
 }
 
 template <class Entry>
 std::vector<Entry> KjfFileReader::ReadStream(int patientNumber, std::string_view name)
 {
-    StreamReader stream = OpenRequiredStream(OpenPatient(patientNumber), name);
-    return ReadEntries<Entry>(stream, name);
+    return MemoryBounded([&] {
+        StreamReader stream = OpenRequiredStream(OpenPatient(patientNumber), name);
+        return ReadEntries<Entry>(stream, name);
+    });
 }
 
 template std::vector<tagLOGBOOKENTRYX> KjfFileReader::ReadStream(int, std::string_view);

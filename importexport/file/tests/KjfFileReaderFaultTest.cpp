@@ -1,6 +1,6 @@
 // Exchange files the reader refuses, each with the area's code, leaving the
 // file as it was; and files it reads although they differ from what the
-// writer makes (names in another case, a gap in the patient storages).
+// writer makes (names in another case).
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
@@ -106,14 +106,14 @@ Action PatientNumber(int number)
         reader.ReadPatient(number);
     };
 }
-// Counts the patients while storage "2" cannot be opened for `failure`.
+// Opens the file, whose patients Open counts and checks, while storage "2"
+// cannot be opened for `failure`.
 Action CountWhenPatient2Fails(HRESULT failure)
 {
     return [failure](KjfFileReader& reader, const std::string& path) {
-        reader.Open(path);
         platform::storage::ScopedOpenFault fault(
             [failure](platform::storage::ElementKind, const std::string& name) { return name == "2" ? failure : S_OK; });
-        reader.PatientCount();
+        reader.Open(path);
     };
 }
 void CodingOf(KjfFileReader& reader, const std::string& path)
@@ -299,22 +299,6 @@ TEST(KjfFileReaderTest, NamesInAnotherCaseAreFound)
     EXPECT_EQ(read.qualityOfLife, p.qualityOfLife);
     EXPECT_FALSE(read.therapies);
     EXPECT_EQ(reader.ReadCoding(), SampleCoding());
-}
-
-TEST(KjfFileReaderTest, PatientStoragesOneToThreeAndFiveAreThreePatients)
-{
-    TempDir dir;
-    const std::string path = dir.File("gap.kjf");
-    std::vector<RawStream> streams;
-    for (int n : {1, 2, 3, 5})
-        for (auto& s : RawPatient(std::to_string(n), SamplePatient(n)))
-            streams.push_back(s);
-    WriteRawFile(path, streams);
-
-    const KjfFile file = ReadKjfFile(path);
-    ASSERT_EQ(file.patients.size(), 3U);
-    for (int n : {1, 2, 3})
-        EXPECT_EQ(file.patients[static_cast<std::size_t>(n - 1)].patient, SamplePatient(n).patient) << n;
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST(KjfFileRoundTripTest, AFileWithoutPatientsHasNone)
 struct CountCase {
     const char* description;
     std::vector<std::string> storages;
-    int expected;
+    int expected; // -1: the file is refused
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.description; }
@@ -129,6 +129,11 @@ TEST_P(PatientCountTest, CountsStoragesFromOneWithoutGaps)
     const std::string path = dir.File("count.kjf");
     WriteRawFile(path, {{"Coding", Encode(SampleCoding())}}, GetParam().storages);
     KjfFileReader reader;
+    if (GetParam().expected < 0) {
+        // A patient storage missing before others: a damaged name, refused.
+        EXPECT_THROW(reader.Open(path), FormatError);
+        return;
+    }
     reader.Open(path);
     EXPECT_EQ(reader.PatientCount(), GetParam().expected);
 }
@@ -143,10 +148,10 @@ std::vector<std::string> Numbered(int first, int last)
 
 INSTANTIATE_TEST_SUITE_P(
     Storages, PatientCountTest,
-    ::testing::Values(CountCase{"none", {}, 0}, CountCase{"one to three and five", {"1", "2", "3", "5"}, 3},
-                      CountCase{"without one", {"2", "3"}, 0}, CountCase{"fifty", Numbered(1, 50), 50},
+    ::testing::Values(CountCase{"none", {}, 0}, CountCase{"one to three and five", {"1", "2", "3", "5"}, -1},
+                      CountCase{"without one", {"2", "3"}, -1}, CountCase{"fifty", Numbered(1, 50), 50},
                       CountCase{"one to one hundred twenty", Numbered(1, 120), 120},
-                      CountCase{"fifty missing", [] { auto n = Numbered(1, 60); n.erase(n.begin() + 49); return n; }(), 49}),
+                      CountCase{"fifty missing", [] { auto n = Numbered(1, 60); n.erase(n.begin() + 49); return n; }(), -1}),
     [](const auto& info) { return beacon::testing::TestNameFrom(info.param.description); });
 
 } // namespace

@@ -45,6 +45,19 @@ protected:
     ~IOrvSnapExport() = default;
 };
 
+// What the filter's last Export left out because its file cannot hold it,
+// for the exporting program to tell: one line per record that lost
+// something ("2026-12-14 08:15: New Pump Tubing"), lines separated by "\n";
+// an empty text when nothing was lost or there was no export yet. Offered by
+// filters whose format cannot hold everything the stores do.
+struct IExportLosses : IUnknown {
+    BEACON_INTERFACE_ID("{B6BBE13C-C5EA-45EB-A64C-53FD3D6A30F5}")
+    virtual HRESULT GetExportLosses(BSTR* ppLines) = 0;
+
+protected:
+    ~IExportLosses() = default;
+};
+
 // Reads patients from a file: Open, GetNumPatients, GetPatientIdent and
 // Import by 1-based number, Close. Methods in slot order from slot 3.
 struct IOrvSnapImport : IUnknown {

@@ -4,6 +4,7 @@
 // readings, and failures that leave an existing target as it was.
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -245,5 +246,59 @@ TEST_P(KjfExportStoreAnswerTest, FailsWithoutAFileOrWritesOne)
 
 INSTANTIATE_TEST_SUITE_P(Answers, KjfExportStoreAnswerTest, ::testing::ValuesIn(c_storeAnswers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Events the file has no code for: the records go without them, and the
+// filter says which records lost which event; an export that loses nothing
+// says nothing.
+TEST_F(KjfExportTest, SaysWhichRecordsLostAnEventTheFileCannotHold)
+{
+    const std::uint32_t id = FullPatient();
+    ASSERT_NE(id, 0u);
+    _S_DIARY_DATA tubing = Reading(MakeDate(2026, 1, 10, 8, 15, 0), 120);
+    tubing.eEvents[0] = VELORVIADATALib::EVNT_BEFORE_MEAL;
+    tubing.eEvents[1] = VELORVIADATALib::EVNT_NEW_PUMP_TUBING;
+    _S_DIARY_DATA plain = Reading(MakeDate(2026, 1, 11, 9, 30, 0), 140);
+    plain.eEvents[0] = VELORVIADATALib::EVNT_BEFORE_MEAL;
+    _S_DIARY_DATA onlyTubing = Reading(MakeDate(2026, 2, 1, 22, 5, 0), 90);
+    onlyTubing.eEvents[2] = VELORVIADATALib::EVNT_NEW_PUMP_TUBING;
+    AddReadings(id, {tubing, plain, onlyTubing}, {});
+
+    auto exporter = Filter<VELIMPORTEXPORTLib::IOrvSnapExport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+    ComPtr<VELIMPORTEXPORTLib::IExportLosses> losses;
+    ASSERT_EQ(exporter.As(losses), S_OK);
+    auto lossesText = [&] {
+        BSTR text = nullptr;
+        EXPECT_EQ(losses->GetExportLosses(&text), S_OK);
+        const std::string lines = platform::com::BstrToUtf8(text);
+        SysFreeString(text);
+        return lines;
+    };
+    EXPECT_EQ(lossesText(), "");
+    const std::string path = dir.File("tubing.kjf");
+    Bstr file(path);
+    ASSERT_EQ(exporter->Export(file.Get(), VELORVIADATALib::DATERANGE_ALL, 0.0, 0.0, OpenPatient<IUnknown>(id).Get()),
+              S_OK);
+    EXPECT_EQ(lossesText(), "2026-01-10 08:15: New Pump Tubing\n2026-02-01 22:05: New Pump Tubing");
+    const auto& logbook = *VelKjfFile::ReadKjfFile(path).patients[0].logbook;
+    ASSERT_EQ(logbook.size(), 3u);
+    // The other event stays; the one the file cannot hold is left out.
+    auto events = logbook[0].m_lEvent;
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::array<std::int32_t, 4>{0, 0, 0, EventToFile(VELORVIADATALib::EVNT_BEFORE_MEAL)}));
+
+    // The next export, of a range without such records, loses nothing.
+    Texts otherTexts;
+    otherTexts.first = "Other";
+    const std::uint32_t other = FullPatient(otherTexts);
+    AddReadings(other, {plain}, {});
+    ASSERT_EQ(exporter->Export(file.Get(), VELORVIADATALib::DATERANGE_ALL, 0.0, 0.0,
+                               OpenPatient<IUnknown>(other).Get()),
+              S_OK);
+    EXPECT_EQ(lossesText(), "");
+}
 
 } // namespace

@@ -432,23 +432,26 @@ TEST_F(KjfImportTest, TheFileTellsItsPatientsAndTheirIdentity)
     EXPECT_EQ(importer->GetNumPatients(&count), E_UNEXPECTED);
 }
 
-// Files whose patient storages are found in steps of 50, then one by one:
-// the count the interface can tell, one more, and a hostile file of 705
-// empty storages numbered up to 32849.
+// Files of numbered patient storages: numbered without a gap they are
+// counted; numbered in steps of 50, then one by one (up to the count the
+// interface can tell, one more, and a hostile file of 705 empty storages
+// numbered up to 32849), the storages missing between them are damage and
+// the file is refused when it is opened.
 struct PatientCountCase {
     const char* name;
-    int lastStep;  // storages 50, 100, ... up to this one
+    int lastStep;  // storages 50, 100, ... up to this one (none for 0)
     int lastOne;   // then one by one up to this one
     HRESULT expected;
-    std::int16_t count;
+    std::int16_t count; // -1: the file was refused when it was opened
 };
 
 void PrintTo(const PatientCountCase& c, std::ostream* os) { *os << c.name; }
 
 const PatientCountCase c_patientCounts[] = {
-    {"AsManyAsTheCountHolds", 32750, 32767, S_OK, 32767},
-    {"OneMore", 32750, 32768, E_IMX_FORMAT, 0},
-    {"HostileFile", 32800, 32849, E_IMX_FORMAT, 0},
+    {"OneToOneHundredTwenty", 0, 120, S_OK, 120},
+    {"AsManyAsTheCountHolds", 32750, 32767, E_IMX_FORMAT, -1},
+    {"OneMore", 32750, 32768, E_IMX_FORMAT, -1},
+    {"HostileFile", 32800, 32849, E_IMX_FORMAT, -1},
 };
 
 class KjfPatientCountTest : public KjfImportTest, public ::testing::WithParamInterface<PatientCountCase> {};
@@ -460,9 +463,14 @@ TEST_P(KjfPatientCountTest, IsToldOnlyWhenTheCountHoldsIt)
     for (int n = GetParam().lastStep + 1; n <= GetParam().lastOne; ++n) storages.push_back(std::to_string(n));
     const std::string path = dir.File("numbered.kjf");
     VelKjfFile::testing::WriteRawFile(path, {}, storages);
-    auto importer = Opened(path);
+    auto importer = Filter<VELIMPORTEXPORTLib::IOrvSnapImport>(VELIMPORTEXPORTLib::CLSID_CoKJFFile);
+    Bstr name(path);
+    const HRESULT opened = importer->Open(name.Get());
     std::int16_t count = -1;
-    EXPECT_EQ(importer->GetNumPatients(&count), GetParam().expected);
+    if (SUCCEEDED(opened))
+        EXPECT_EQ(importer->GetNumPatients(&count), GetParam().expected);
+    else
+        EXPECT_EQ(opened, GetParam().expected);
     EXPECT_EQ(count, GetParam().count);
 }
 

@@ -1,12 +1,13 @@
 #include "ReplacedFile.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -16,15 +17,17 @@ namespace {
 
 // The file a chain of symbolic links ends at (the path itself when it is no
 // link), so that a printed file replaces what the link points to and the link
-// stays. A chain that loops or cannot be read is left as named; the write
-// then fails or replaces the path as it would without links.
-QString LinkEnd(const QString& path)
+// stays. Names are followed by their bytes: a link may point at a name that
+// is not UTF-8 and would come back from a QString as a look-alike. A chain
+// that loops or cannot be read is left as named; the write then fails or
+// replaces the path as it would without links.
+std::string LinkEnd(const std::string& path)
 {
     namespace fs = std::filesystem;
-    fs::path at(QFile::encodeName(path).toStdString());
+    fs::path at(path);
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code error;
-        if (!fs::is_symlink(at, error)) return QFile::decodeName(at.c_str());
+        if (!fs::is_symlink(at, error)) return at.native();
         const fs::path next = fs::read_symlink(at, error);
         if (error) break;
         at = next.is_absolute() ? next : at.parent_path() / next;
@@ -40,20 +43,22 @@ ReplacedFile::~ReplacedFile() { Discard(); }
 
 bool ReplacedFile::Open()
 {
-    written_ = LinkEnd(target_);
-    const QFileInfo target(written_);
-    if (target.isDir()) return false;
+    written_ = LinkEnd(QFile::encodeName(target_).toStdString());
+    struct stat old {};
+    const bool exists = ::stat(written_.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return false;
     // A short name of its own: the target's name with anything added could
     // pass the file system's limit on a name's length.
-    beside_ = std::make_unique<QTemporaryFile>(target.absolutePath() + "/.print-XXXXXX.tmp");
+    std::error_code error;
+    const std::string folder = std::filesystem::absolute(written_, error).parent_path().native();
+    beside_ = std::make_unique<QTemporaryFile>(QFile::decodeName(QByteArray::fromStdString(folder)) +
+                                               "/.print-XXXXXX.tmp");
     if (!beside_->open()) {
         beside_.reset();
         return false;
     }
     // The finished file keeps an old file's permissions; a new one may be read by others.
-    beside_->setPermissions(target.exists() ? target.permissions()
-                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    ::fchmod(beside_->handle(), exists ? (old.st_mode & 07777) : 0644);
     beside_->close();
     return true;
 }
@@ -78,7 +83,7 @@ bool ReplacedFile::Commit(std::string& why)
     }
     // rename() replaces an existing target in one step, so no reader ever
     // sees a partial file.
-    if (std::rename(QFile::encodeName(beside_->fileName()).constData(), QFile::encodeName(written_).constData()) != 0) {
+    if (std::rename(QFile::encodeName(beside_->fileName()).constData(), written_.c_str()) != 0) {
         why = "the file could not be put in place of " + target_.toStdString();
         Discard();
         return false;

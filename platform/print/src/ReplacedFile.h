@@ -33,7 +33,7 @@ public:
 
 private:
     QString target_;
-    QString written_; // the file that takes the new content: the target, or the end of its links
+    std::string written_; // the file that takes the new content (the target, or the end of its links), as the file system names it
     std::unique_ptr<QTemporaryFile> beside_;
 };
 

@@ -22,6 +22,8 @@
 
 #include "FolderFiles.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include <regex>
@@ -275,12 +277,24 @@ TEST_F(Printing, APrintedJobReplacesAnOldFile)
     EXPECT_EQ(info.Printer().outputFileName().toStdString(), pdf) << "the job still names its target";
 }
 
+// The names in a folder as the file system holds them (bytes, hidden ones
+// too), sorted.
+std::vector<std::string> NamesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().native());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Targets whose name is as long as the file system allows, or that are
-// symbolic links: the job prints into the file meant, keeps a link as a link,
-// and leaves nothing else behind.
+// symbolic links: the job prints into the file meant (named in any bytes),
+// keeps a link as a link, and leaves nothing else behind.
 TEST_F(Printing, LongNamesAndLinkedTargetsTakeTheReport)
 {
     const std::string longest(255 - 4, 'r');
+    const std::string latin1 = "M\xFCller.pdf"; // not UTF-8
     struct Case {
         std::string what;
         std::string target;        // the name printed to
@@ -295,26 +309,28 @@ TEST_F(Printing, LongNamesAndLinkedTargetsTakeTheReport)
         {"a link to an old file", "link.pdf", "real.pdf", "older", "real.pdf"},
         {"a link to a file not there yet", "link.pdf", "real.pdf", "", "real.pdf"},
         {"a link to a link", "link.pdf", "middle.pdf", "older", "real.pdf"},
+        {"a link to an old file whose name is not UTF-8", "link.pdf", latin1, "older", latin1},
+        {"a link to a new file whose name is not UTF-8", "link.pdf", latin1, "", latin1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         beacon::testing::TempDir folder;
-        QStringList expected{QString::fromStdString(c.receivesReport)};
+        std::vector<std::string> expected{c.receivesReport};
         if (!c.link.empty()) {
             if (c.link == "middle.pdf") {
                 ASSERT_EQ(::symlink("real.pdf", folder.File("middle.pdf").c_str()), 0);
-                expected << "middle.pdf";
+                expected.push_back("middle.pdf");
             }
             ASSERT_EQ(::symlink(c.link.c_str(), folder.File(c.target).c_str()), 0);
-            expected << QString::fromStdString(c.target);
+            expected.push_back(c.target);
         }
         if (!c.old.empty()) folder.WriteFile(c.receivesReport, c.old);
         info.PrintToPdf(folder.File(c.target).c_str());
         const PrintResult result = RunPrintJob(view, info);
         ASSERT_EQ(result.outcome, PrintOutcome::Printed) << result.message;
         EXPECT_EQ(PdfPages(folder.File(c.receivesReport)), 3);
-        expected.sort();
-        EXPECT_EQ(FilesIn(folder.Path()), expected);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(folder.Path()), expected);
         if (!c.link.empty()) {
             EXPECT_TRUE(QFileInfo(QString::fromStdString(folder.File(c.target))).isSymLink()) << "the link stays a link";
         }

@@ -17,4 +17,9 @@ HRESULT CheckElementName(std::string_view name)
     return S_OK;
 }
 
+std::string FoldedElementName(std::string_view name)
+{
+    return platform::text::FoldedText(name);
+}
+
 } // namespace platform::storage::detail

@@ -5,7 +5,6 @@
 #include "ElementNames.h"
 #include "WriterFile.h"
 #include "platform/storage/WriteFaults.h"
-#include "platform/text/CaseFold.h"
 
 namespace platform::storage {
 
@@ -15,7 +14,7 @@ HRESULT StorageWriter::CreateChild(std::string_view name, bool isStorage, detail
     if (!node_) return E_HANDLE;
     if (file_->Finished() || node_->closed) return STG_E_REVERTED;
     if (const HRESULT hr = detail::CheckElementName(name); FAILED(hr)) return hr;
-    if (node_->foldedChildNames.count(platform::text::FoldedText(name)) > 0) return STG_E_FILEALREADYEXISTS;
+    if (node_->foldedChildNames.contains(detail::FoldedElementName(name))) return STG_E_FILEALREADYEXISTS;
     const std::string path = node_->path.empty() ? std::string(name) : node_->path + "/" + std::string(name);
     const HRESULT injected = InjectedWriteFault(isStorage ? WriteStep::CreateStorage : WriteStep::CreateStream, path);
     if (FAILED(injected)) return injected;

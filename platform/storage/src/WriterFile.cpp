@@ -9,10 +9,10 @@
 
 #include <gsf/gsf-outfile-msole.h>
 
+#include "ElementNames.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Files.h"
-#include "platform/text/CaseFold.h"
 
 namespace platform::storage::detail {
 
@@ -105,7 +105,7 @@ HRESULT WriterFile::AddChild(WriterNode* parent, const std::string& name, bool i
     child = node.get();
     nodes_.push_back(std::move(node));
     parent->children.push_back(child);
-    parent->foldedChildNames.insert(platform::text::FoldedText(name));
+    parent->foldedChildNames.insert(FoldedElementName(name));
     if (!isStorage) openStream_ = child;
     return S_OK;
 }

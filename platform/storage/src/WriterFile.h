@@ -22,7 +22,9 @@ struct WriterNode {
     bool isStorage = false;
     bool closed = false;
     std::vector<WriterNode*> children;
-    std::unordered_set<std::string> foldedChildNames; // the children's names case-folded, to refuse a second one
+    // The children's names case-folded, so that a new name is checked
+    // against all of them at once rather than one by one.
+    std::unordered_set<std::string> foldedChildNames;
 };
 
 class WriterFile {

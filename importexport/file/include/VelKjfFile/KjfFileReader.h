@@ -10,7 +10,9 @@
 // the reader and the file as they were:
 //  - Open: a missing file E_IMX_FILE_NOT_FOUND; a denied file or one in use
 //    E_IMX_ACCESS_DENIED; anything else (not a compound file, a damaged or
-//    cut-off one) E_IMX_FORMAT;
+//    cut-off one, one holding an element other than the format's: see
+//    FileLayout.h) E_IMX_FORMAT;
+//  - a file that needs more memory than there is, at any step: E_IMX_FORMAT;
 //  - a patient number without storage: E_IMX_NO_PATIENT;
 //  - a "Patient" stream without its records: E_IMX_PATIENT_RECORD;
 //  - a missing stream that the call needs, a stream the file cannot give,
@@ -32,9 +34,9 @@ public:
     void Close() { file_.Close(); }
     bool IsOpen() const { return file_.IsOpen(); }
 
-    // The number n such that storages "1" to "n" exist; 0 for an empty file.
-    // Storage n + 1 must be absent: one that is there but cannot be opened
-    // throws as opening a patient does.
+    // The number n of patient storages, "1" to "n", as Open found and
+    // checked them (a file with a gap, or with a storage that could not be
+    // opened, was refused there); 0 for an empty file or none open.
     int PatientCount();
 
     // Record 1 of the patient's "Patient" stream (the identification and
@@ -62,9 +64,11 @@ public:
     std::vector<Entry> ReadStream(int patientNumber, std::string_view name);
 
 private:
+    void OpenChecked(const std::string& path);
     platform::storage::StorageReader OpenPatient(int patientNumber);
 
     platform::storage::CompoundFileReader file_;
+    int patientCount_ = 0; // as Open found them
 };
 
 // Reads the whole file at `path`: root streams and patients "1" to "n".

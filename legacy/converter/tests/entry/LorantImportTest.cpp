@@ -258,16 +258,17 @@ TEST_F(LorantImportTest, AFilterWrittenFileBringsNoComments)
     EXPECT_EQ(measurements[0].m_pszComment, nullptr);
 }
 
-TEST_F(LorantImportTest, StoragesAfterAGapAreNotCounted)
+// A gap in the patient storages is a damaged name: the file is not opened
+// rather than read without the patients after the gap.
+TEST_F(LorantImportTest, AFileWithAGapInItsPatientStoragesIsNotOpened)
 {
     const Storage good{{KF::kStreamPatient, EntryBytes(Records("G"))}};
     const std::string file = dir.File("gap.kjf");
     WriteRaw(file, {{"1", good}, {"2", good}, {"4", good}});
     Imported in;
     Import(file, in);
-    EXPECT_EQ(in.result, 0);
-    EXPECT_EQ(in.patientCount, 2);
-    EXPECT_NE(in.At(1), nullptr);
+    EXPECT_EQ(in.result, 10);
+    EXPECT_EQ(in.patients, nullptr);
 }
 
 TEST_F(LorantImportTest, ALongLogbookReachesTheCollectionWhole)
