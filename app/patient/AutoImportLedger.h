@@ -1,25 +1,39 @@
 #pragma once
-// The files the automatic import has taken, so that every file put into the
-// watched folder is taken exactly once whatever its time stamp or place: a
-// file is known by what it holds (size, last-write time and a digest of its
-// bytes), wherever it lies below the folder, so a change of its permissions
-// or access time, a second link to it or a move into a subfolder takes
-// nothing in again, while a file whose bytes changed is new. Each entry
-// also keeps the path it was seen at and its status-change time: a file
-// found there unchanged in every way is known without reading it again.
-// Whether a file was passed over as damaged is kept too (told once, taken
-// again only as a new copy).
-// The entries are kept in the machine's AutoImport key beside the time of
-// the file imported last, as the multi-string value "ImportedFiles", one
-// text per path: "<i|d> <size> <write s>.<ns> <change s>.<ns> <digest> <path>".
-// Texts of the older form "<I|D> <size> <write s>.<ns> <change s>.<ns> <path>"
-// (no digest) are still read: such an entry knows the file at its path
-// with the same size and times, as it did, and takes its digest then.
+// The files the automatic import has gone through, so that every patient of
+// every file put into the watched folder is offered until it is taken or
+// passed over for good, and never again after that, whatever the file's
+// time stamp, name or place.
+//
+// Bytes: a file is known by a digest of what it holds. For each digest taken
+// the record keeps its size and how far its patients went: all of them
+// settled, the file damaged (told once, passed over until other bytes come),
+// or a state per patient: taken, skipped or passed over for good, damaged,
+// not yet gone through, or failed (with a short digest of the failure told,
+// so that a failure is told once, and again only when it is another one).
+// Bytes once taken are never forgotten: a copy written anywhere at any time
+// is known, and an entry costs a line.
+//
+// Paths: each path a file of known bytes was seen at keeps the size, the
+// write and status-change times and the digest, so that a file found there
+// unchanged in every way is known without reading it again. Path entries
+// are not forgotten either: a folder a listing did not show (a share away
+// for a run) may come back.
+//
+// Both are kept in the machine's AutoImport key beside the time of the file
+// imported last, as the multi-string value "ImportedFiles":
+//   "<i|d> <size> <write s>.<ns> <change s>.<ns> <digest> <path>"  a path
+//   "b <size> <digest> <i|d|states>"                               bytes
+// where states are the patients' in order, comma separated: t taken, s
+// passed over, d damaged, o open, f<8 hex> failed. Texts of the older form
+// "<I|D> <size> <write s>.<ns> <change s>.<ns> <path>" (no digest) are still
+// read: such an entry knows the file at its path with the same size and
+// times as taken, and takes its digest then. A path text with a digest and
+// no bytes text (written before bytes texts were kept) counts its bytes as
+// taken, or damaged.
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,37 +58,58 @@ public:
         std::string digest; // "" for an entry of the older form
         bool damaged = false;
     };
+    // The states of one patient of a file.
+    static constexpr char kTaken = 't';
+    static constexpr char kPassed = 's';
+    static constexpr char kDamaged = 'd';
+    static constexpr char kOpen = 'o';
+    static constexpr char kFailed = 'f';
+    // How far the patients of one file's bytes went.
+    struct Bytes {
+        std::uint64_t size = 0;
+        bool damaged = false;
+        std::vector<std::string> patients; // empty: every patient settled
+        // No patient is left to offer.
+        bool Done() const;
+    };
 
     static constexpr const char* kValueName = "ImportedFiles";
 
-    // Reads the entries of the AutoImport key; false when the value is not
-    // there yet (no run of this bookkeeping before). Unreadable entries are
+    // Reads the record of the AutoImport key; false when the value is not
+    // there yet (no run of this bookkeeping before). Unreadable texts are
     // left out. A registry failure other than a missing value is its code.
     bool Load(long& error);
-    // Writes the entries to the hive file; ERROR_SUCCESS or the registry's
-    // code (the entries are then not kept).
+    // Writes the record to the hive file; ERROR_SUCCESS or the registry's
+    // code (the record is then not kept).
     long Save() const;
 
-    // True when the file was taken (imported, or passed over as damaged):
-    // seen at this path with the same size and times, or holding the bytes of
-    // a file taken anywhere (same size, write time and digest). `digest`
-    // gives the file's digest; it is asked only when a file of that size and
-    // write time was taken, or to complete an entry of the older form. A file
-    // known by its bytes gets the entry of its path, so the next run knows it
-    // without reading it.
-    bool Knows(const std::string& path, const Seen& file, const std::function<std::string()>& digest);
-    // Records the file at `path` as taken; `digest` "" when it could not be read.
+    // What the record knows of the bytes of the file seen at `path`: null
+    // when they were never gone through. `digest` gives the file's digest
+    // ("" when it cannot be read); it is asked only when no entry of the
+    // path knows the file unchanged and bytes of its size were gone through,
+    // or to complete an entry of the older form. The digest found goes to
+    // `found` ("" when none was needed or it could not be read). A file
+    // known by its bytes gets the entry of its path, so the next run knows
+    // it without reading it.
+    const Bytes* Find(const std::string& path, const Seen& file, const std::function<std::string()>& digest,
+                      std::string& found);
+    // Records the bytes `digest` at `path` as gone through as far as
+    // `bytes` says; `digest` "" when the file could not be read (taken at its
+    // path only).
+    void Record(const std::string& path, const Seen& file, const std::string& digest, Bytes bytes);
+    // Records a file as taken whole, or passed over as damaged.
     void Take(const std::string& path, const Seen& file, bool damaged, const std::string& digest = {});
-    // Forgets the files below `folder` that are not in `present` (taken from
-    // the folder and gone from it since). Files of other folders are kept, so
-    // that a folder watched again is not taken anew.
-    void KeepOnly(const std::string& folder, const std::set<std::string>& present);
+    // Sets the state of patient `number` (from 1) of the bytes `digest`.
+    void SetPatient(const std::string& digest, std::size_t number, const std::string& state);
     bool Changed() const { return changed_; }
 
     static std::vector<std::string> Encode(const std::map<std::string, Entry>& entries);
     static std::map<std::string, Entry> Decode(const std::vector<std::string>& texts);
+    static std::vector<std::string> EncodeBytes(const std::map<std::string, Bytes>& bytes);
+    static std::map<std::string, Bytes> DecodeBytes(const std::vector<std::string>& texts);
 
 private:
     std::map<std::string, Entry> entries_;
+    std::map<std::string, Bytes> bytes_;
     bool changed_ = false;
 };

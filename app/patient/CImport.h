@@ -50,10 +50,13 @@ public:
     static constexpr std::uint32_t IDS_EXTENSION = 61397;
     // The lines of the report of files passed over: %1 the file's name, %2
     // the result code (damaged, unreadable) or the line of a patient that
-    // failed.
+    // failed (the question's lines) or whose data are damaged; %1 a folder's
+    // path and %2 the system's reason for a folder that could not be read.
     static constexpr std::uint32_t IDS_PASSED_DAMAGED = 61410;
     static constexpr std::uint32_t IDS_PASSED_PATIENT = 61411;
     static constexpr std::uint32_t IDS_PASSED_UNREADABLE = 61412;
+    static constexpr std::uint32_t IDS_PASSED_DAMAGED_PATIENT = 61418;
+    static constexpr std::uint32_t IDS_FOLDER_UNREADABLE = 61419;
     // A patient of the file that failed: %1 its number in the file, then its
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
@@ -66,13 +69,17 @@ public:
     // shows only when there are files, and the patient last imported is
     // remembered.
     void SetSilent(BOOL silent);
-    // The automatic import: every file of the watched folder and its real
-    // subfolders not taken before (AutoImportLedger), oldest first, each
-    // patient matched as by hand. A damaged file, or one with a patient that
-    // could not be imported, is passed over and the others are imported; the
-    // user is told of them in one message at the end. The time of each
-    // imported patient's file is kept in the registry. Failures of the run
-    // itself (registry, modules) as ExImport.
+    // The automatic import: every patient of the files of the watched folder
+    // and its real subfolders not taken, skipped or passed over before
+    // (AutoImportLedger), oldest file first, each matched as by hand. A
+    // damaged file, a folder that cannot be listed and a patient whose data
+    // are damaged are passed over, told in one message at the end; patients
+    // that failed anew are then listed in one question, which may pass them
+    // over for good (else they are tried again by the next run and told again
+    // only when they fail otherwise). A file that changed while it was read
+    // is left to a later run. The time of each imported patient's file is
+    // kept in the registry. Failures of the run itself (registry, modules,
+    // the record of taken files) as ExImport.
     void AutoImport();
     // The patient a silent automatic import imported last; 0 when none.
     std::uint32_t GetLastImportedPatient() const { return m_lastImported; }
@@ -89,10 +96,10 @@ public:
     // told, and the frame's Auto Import command goes off.
     bool FindAutoImportDirectory(const std::string& folder);
     // Adds the folder's files (and its real subfolders') with the extension
-    // that were not taken before to the list in time order; links are passed
-    // over and logged. The first time the taken files are kept, the files not
-    // later than `lastTime` count as taken. Records of files gone from the
-    // folder are dropped (not when the folder shows no file at all).
+    // that have patients not taken before to the list in time order; links
+    // are passed over and logged; a folder that cannot be listed (to its end)
+    // is told, and none of its files is listed. The first time the taken
+    // files are kept, the files not later than `lastTime` count as taken.
     void BuildFileList(const std::string& folder, const std::string& extension, const std::string& lastTime,
                        int& count);
     const std::list<autoImportFileInfo>& FileList() const { return m_fileList; }
@@ -135,20 +142,27 @@ private:
     std::string String(std::uint32_t id) const;
     void ListFolder(const std::string& folder, const std::string& extension, std::vector<autoImportFileInfo>& found,
                     std::vector<std::pair<unsigned long, unsigned long>>& visited);
-    // Imports one listed file; a damaged file, a patient that failed and a
-    // file that cannot be read are added to the report, and the file is
-    // recorded as taken when it was gone through.
+    // Imports the patients of one listed file not settled before; a damaged
+    // file and a file that cannot be read are added to the report, and what
+    // became of each patient is recorded, unless the file changed meanwhile.
     void ImportListedFile(platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport>& module,
                           const autoImportFileInfo& listed);
-    // Records a file as taken and keeps the record; failures as ExImport.
-    void TakeFile(const autoImportFileInfo& file, bool damaged);
+    // Records how far the patients of a file's bytes went and keeps the
+    // record; failures as ExImport.
+    void TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes);
+    // Asks whether the patients that failed anew are to be passed over for
+    // good; records them as passed over, or as told of their failure.
+    void AskAboutFailedPatients();
     // One line of the report of files passed over, also logged.
     void PassOver(std::uint32_t line, const std::string& path, const std::string& what);
     // A patient of the file that was neither imported nor skipped by the
     // user: its line (number, name when the identity was read, reason) is
-    // logged and kept for the summary or the report.
+    // logged and kept for the summary; the automatic import records the
+    // failure (`code` E_IMX_FORMAT: its data are damaged) and tells it once.
     void FailPatient(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT* ident,
-                     const std::string& reason);
+                     const std::string& reason, HRESULT code);
+    // Records what became of file patient `number` (AutoImportLedger's states).
+    void SetPatientState(std::int16_t number, char state);
     // "0x%08X" of a result code; the message text of the code with it.
     static std::string CodeText(HRESULT code);
     std::string ReasonText(HRESULT code) const;
@@ -172,4 +186,15 @@ private:
     std::string m_importPath;                 // the file being imported
     std::int16_t m_skipped = 0;               // its patients the user skipped
     std::vector<std::string> m_failedPatients; // its patients that failed, a line each
+    // The automatic import: the states of the file's patients (AutoImportLedger),
+    // and the patients that failed anew in this run.
+    std::vector<std::string> m_patientStates;
+    struct FailedPatient {
+        std::string digest;
+        std::int16_t number;
+        std::string line;
+        std::string state; // its failure's state, kept once told
+    };
+    std::vector<FailedPatient> m_newFailures;
+    std::string m_digest; // of the file being imported
 };

@@ -14,8 +14,11 @@ bool IsComplete(const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident);
 // the store would refuse a new patient with that identity.
 bool MatchesGivenFields(const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident,
                         const VELMETAPATIENTLib::_S_PATIENT_INFO& stored);
-// First name, last name and birth date given and equal, middle initials
-// equal (both empty or alike): sure enough to merge without asking.
+// The birth date stands for "not known": none, or 1900-01-01, which data
+// converted from the older program's tables hold where it was not known.
+bool IsUnknownBirthDate(DATE date);
+// First name, last name and a known birth date given and equal, middle
+// initials equal (both empty or alike): sure enough to merge without asking.
 bool IsCheckedMatch(const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident,
                     const VELMETAPATIENTLib::_S_PATIENT_INFO& stored);
 // A date of birth as a date without time in the user's default locale; empty for 0.

@@ -34,6 +34,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,12 +110,18 @@ public:
         };
         for (int file = 0; file < 199; ++file) {
             const std::string path = folder + "/year" + std::to_string(file) + ".kjf";
+            // Each of other bytes than the new file's: bytes once taken are known wherever they lie.
             std::filesystem::copy_file(newFile, path);
+            std::ofstream(path, std::ios::app) << "taken before " << file;
             take(path);
         }
         for (const auto& entry : std::filesystem::recursive_directory_iterator(tree))
             if (entry.is_regular_file()) take(entry.path());
         if (taken.Save() != 0) Fail("the files taken before were not recorded");
+        platform::registry::RegKey key;
+        if (key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey) != ERROR_SUCCESS ||
+            key.QueryMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS)
+            Fail("the record of the files taken before was not read");
 
         Watch(tree);
         SetLastTime(kBeforeTheNewFile);
@@ -125,10 +132,15 @@ public:
     {
         platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "AutoImportDirectory", folder);
     }
-    // The year file put into `folder` as a new file.
+    // The year file put into `folder` as a new file: the record of taken
+    // files forgets the run before, which took its bytes.
     void PutNewFile(const std::string& folder)
     {
         std::filesystem::copy_file(newFile, folder + "/year.kjf", std::filesystem::copy_options::overwrite_existing);
+        platform::registry::RegKey key;
+        if (key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey) != ERROR_SUCCESS ||
+            key.SetMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS || key.Close() != ERROR_SUCCESS)
+            Fail("the record of the files taken before was not put back");
     }
 
     template <class I>
@@ -153,6 +165,7 @@ public:
 
     S_APP_CONTEXT context;
     std::string tree, folder, newFile;
+    std::vector<std::string> takenBefore; // the record as the setup left it
 
 private:
     std::shared_ptr<platform::db::Connection> database_;

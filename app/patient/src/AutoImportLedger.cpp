@@ -49,10 +49,18 @@ bool TakeDigest(const char*& at, const char* end, std::string& digest)
 
 } // namespace
 
+bool AutoImportLedger::Bytes::Done() const
+{
+    return damaged || std::all_of(patients.begin(), patients.end(), [](const std::string& state) {
+               return state.size() == 1 && std::string_view("tsd").find(state[0]) != std::string_view::npos;
+           });
+}
+
 bool AutoImportLedger::Load(long& error)
 {
     error = ERROR_SUCCESS;
     entries_.clear();
+    bytes_.clear();
     changed_ = false;
     platform::registry::RegKey key;
     if (const LONG opened = key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS) {
@@ -67,6 +75,10 @@ bool AutoImportLedger::Load(long& error)
         return false;
     }
     entries_ = Decode(texts);
+    bytes_ = DecodeBytes(texts);
+    // Paths written before bytes texts were kept: their bytes were taken whole.
+    for (const auto& [path, entry] : entries_)
+        if (!entry.digest.empty()) bytes_.try_emplace(entry.digest, Bytes{entry.file.size, entry.damaged, {}});
     return true;
 }
 
@@ -75,56 +87,73 @@ long AutoImportLedger::Save() const
     platform::registry::RegKey key;
     if (const LONG opened = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS)
         return opened;
-    const LONG set = key.SetMultiString(kValueName, Encode(entries_));
+    std::vector<std::string> texts = Encode(entries_);
+    for (std::string& text : EncodeBytes(bytes_)) texts.push_back(std::move(text));
+    const LONG set = key.SetMultiString(kValueName, texts);
     // The hive file is written when the key closes: only then is the record kept.
     const LONG closed = key.Close();
     return set != ERROR_SUCCESS ? set : closed;
 }
 
-bool AutoImportLedger::Knows(const std::string& path, const Seen& file, const std::function<std::string()>& digest)
+const AutoImportLedger::Bytes* AutoImportLedger::Find(const std::string& path, const Seen& file,
+                                                      const std::function<std::string()>& digest,
+                                                      std::string& found)
 {
-    const auto here = entries_.find(path);
-    if (here != entries_.end() && here->second.file == file) {
-        // An entry of the older form takes the digest of the unchanged file it names.
-        if (here->second.digest.empty())
-            if (std::string bytes = digest(); !bytes.empty()) {
-                here->second.digest = std::move(bytes);
-                changed_ = true;
-            }
-        return true;
-    }
-    const auto sameSizeAndTime = [&file](const Entry& entry) {
-        return !entry.digest.empty() && entry.file.size == file.size && Seen::Same(entry.file.time, file.time);
-    };
-    if (std::none_of(entries_.begin(), entries_.end(), [&](const auto& entry) { return sameSizeAndTime(entry.second); }))
-        return false;
-    const std::string bytes = digest();
-    if (bytes.empty()) return false;
-    for (const auto& [takenPath, entry] : entries_)
-        if (sameSizeAndTime(entry) && entry.digest == bytes) {
-            const bool damaged = entry.damaged;
-            Take(path, file, damaged, bytes);
-            return true;
+    found.clear();
+    if (const auto here = entries_.find(path); here != entries_.end() && here->second.file == file) {
+        Entry& entry = here->second;
+        if (entry.digest.empty()) {
+            // An entry of the older form: taken at this path; it takes the digest of the unchanged file.
+            static const Bytes kTaken{0, false, {}}, kDamaged{0, true, {}};
+            std::string bytes = digest();
+            if (bytes.empty()) return entry.damaged ? &kDamaged : &kTaken;
+            entry.digest = bytes;
+            changed_ = true;
+            found = bytes;
+            return &bytes_.try_emplace(bytes, Bytes{file.size, entry.damaged, {}}).first->second;
         }
-    return false;
+        found = entry.digest;
+        const auto known = bytes_.find(entry.digest);
+        return known == bytes_.end() ? nullptr : &known->second;
+    }
+    // Only bytes of the same size can be the same bytes: no other file is read.
+    if (std::none_of(bytes_.begin(), bytes_.end(), [&file](const auto& taken) { return taken.second.size == file.size; }))
+        return nullptr;
+    found = digest();
+    if (found.empty()) return nullptr;
+    const auto known = bytes_.find(found);
+    if (known == bytes_.end() || known->second.size != file.size) return nullptr;
+    entries_[path] = {file, found, known->second.damaged};
+    changed_ = true;
+    return &known->second;
+}
+
+void AutoImportLedger::Record(const std::string& path, const Seen& file, const std::string& digest, Bytes bytes)
+{
+    bytes.size = file.size;
+    if (bytes.Done()) bytes.patients.clear();
+    if (digest.empty()) {
+        // Unreadable now: known at its path only, and only when nothing of it is left.
+        if (bytes.Done()) entries_[path] = {file, {}, bytes.damaged};
+    } else {
+        entries_[path] = {file, digest, bytes.damaged};
+        bytes_[digest] = std::move(bytes);
+    }
+    changed_ = true;
 }
 
 void AutoImportLedger::Take(const std::string& path, const Seen& file, bool damaged, const std::string& digest)
 {
-    entries_[path] = {file, digest, damaged};
-    changed_ = true;
+    Record(path, file, digest, {file.size, damaged, {}});
 }
 
-void AutoImportLedger::KeepOnly(const std::string& folder, const std::set<std::string>& present)
+void AutoImportLedger::SetPatient(const std::string& digest, std::size_t number, const std::string& state)
 {
-    const std::string below = folder + "/";
-    for (auto at = entries_.begin(); at != entries_.end();)
-        if (at->first.compare(0, below.size(), below) != 0 || present.count(at->first)) {
-            ++at;
-        } else {
-            at = entries_.erase(at);
-            changed_ = true;
-        }
+    const auto known = bytes_.find(digest);
+    if (known == bytes_.end() || number == 0 || number > known->second.patients.size()) return;
+    known->second.patients[number - 1] = state;
+    if (known->second.Done()) known->second.patients.clear();
+    changed_ = true;
 }
 
 std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, Entry>& entries)
@@ -161,4 +190,52 @@ std::map<std::string, AutoImportLedger::Entry> AutoImportLedger::Decode(const st
         entries[std::string(at, end)] = entry;
     }
     return entries;
+}
+
+std::vector<std::string> AutoImportLedger::EncodeBytes(const std::map<std::string, Bytes>& bytes)
+{
+    std::vector<std::string> texts;
+    texts.reserve(bytes.size());
+    for (const auto& [digest, taken] : bytes) {
+        std::string states;
+        for (const std::string& state : taken.patients) states += (states.empty() ? "" : ",") + state;
+        if (taken.damaged || states.empty()) states = taken.damaged ? "d" : "i";
+        texts.push_back("b " + std::to_string(taken.size) + ' ' + digest + ' ' + states);
+    }
+    return texts;
+}
+
+std::map<std::string, AutoImportLedger::Bytes> AutoImportLedger::DecodeBytes(const std::vector<std::string>& texts)
+{
+    std::map<std::string, Bytes> bytes;
+    const auto isState = [](std::string_view state) {
+        if (state.size() == 1) return std::string_view("tsdo").find(state[0]) != std::string_view::npos;
+        return state.size() == 9 && state[0] == kFailed &&
+               state.substr(1).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    };
+    for (const std::string& text : texts) {
+        if (text.size() < 2 || text[0] != 'b' || text[1] != ' ') continue;
+        const char* at = text.data() + 2;
+        const char* end = text.data() + text.size();
+        Bytes taken;
+        std::string digest;
+        if (!TakeNumber(at, end, taken.size, ' ') || !TakeDigest(at, end, digest) || at == end) continue;
+        const std::string_view states(at, static_cast<std::size_t>(end - at));
+        if (states == "i" || states == "d") {
+            taken.damaged = states == "d";
+        } else {
+            bool good = true;
+            for (std::size_t from = 0; good && from <= states.size();) {
+                const std::size_t comma = std::min(states.find(',', from), states.size());
+                const std::string_view state = states.substr(from, comma - from);
+                good = isState(state);
+                taken.patients.emplace_back(state);
+                from = comma + 1;
+            }
+            if (!good) continue;
+            if (taken.Done()) taken.patients.clear();
+        }
+        bytes[digest] = std::move(taken);
+    }
+    return bytes;
 }

@@ -1,6 +1,7 @@
 #include "app/patient/CImport.h"
 
 #include "app/patient/AutoImportFolder.h"
+#include "app/patient/AutoImportListing.h"
 #include "app/patient/CDlgAutoImportStatus.h"
 #include "app/patient/CDlgFileOpen.h"
 #include "app/patient/CDlgImportSummary.h"
@@ -35,8 +36,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <set>
-#include <filesystem>
 
 using namespace VELMETAPATIENTLib;
 using platform::com::Bstr;
@@ -52,6 +51,7 @@ constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
 constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_AUTO_IMPORT_DIR_MISSING = 0x4F2F0044;
 constexpr std::uint32_t MSG_AUTO_IMPORT_PASSED_OVER = 0x4F2F0066;
+constexpr std::uint32_t MSG_AUTO_IMPORT_PATIENTS_FAILED = 0x4F2F0068;
 // Warning, Continue.
 constexpr std::uint32_t kWarningContinue = CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE;
 // The status window stays this long before and after a run the user asked for.
@@ -74,6 +74,17 @@ std::uint32_t PatientIdOf(CDocPatient& document)
 }
 
 std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+AutoImportLedger::Seen SeenOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
+}
+
+// A patient of a file that needs nothing more: taken, skipped or passed over, damaged.
+bool IsSettled(const std::string& state)
+{
+    return state.size() == 1 && state[0] != AutoImportLedger::kOpen;
+}
 
 } // namespace
 
@@ -128,6 +139,7 @@ void CImport::AutoImport()
             for (const std::string& line : m_passedOver) lines += (lines.empty() ? "" : "\n") + line;
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_PASSED_OVER, kWarningContinue, {lines});
         }
+        AskAboutFailedPatients();
         if (status.IsShown()) {
             status.SetStatusText(String(IDS_DONE));
             platform::sys::Sleep(kStatusPauseMs);
@@ -229,21 +241,21 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
     std::vector<std::pair<unsigned long, unsigned long>> visited;
     ListFolder(folder, lower, found, visited);
 
-    std::set<std::string> present;
-    for (const autoImportFileInfo& file : found) present.insert(file.path);
     if (!kept) {
         // The first run that records the files: what the kept time passed was taken before.
         const auto_import_time::Stamp after = auto_import_time::Parse(lastTime);
         for (const autoImportFileInfo& file : found)
             if (file.time <= after) m_ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
     }
-    // Known before the record forgets what left the folder, so that a file
-    // moved to another place below it is still known by its bytes.
+    // Nothing is forgotten for what a listing did not show: a share away
+    // for a run, or an emptied folder, brings nothing back later.
     std::vector<bool> known;
-    for (const autoImportFileInfo& file : found)
-        known.push_back(m_ledger.Knows(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }));
-    // A folder that shows no file (emptied, or a share not mounted) forgets nothing.
-    if (!found.empty()) m_ledger.KeepOnly(folder, present);
+    for (const autoImportFileInfo& file : found) {
+        std::string digest;
+        const AutoImportLedger::Bytes* bytes =
+            m_ledger.Find(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
+        known.push_back(bytes && bytes->Done());
+    }
     if ((!kept || m_ledger.Changed()) && m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
 
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -271,9 +283,14 @@ void CImport::ListFolder(const std::string& folder, const std::string& extension
     if (std::find(visited.begin(), visited.end(), id) != visited.end()) return;
     visited.push_back(id);
 
-    std::error_code ec;
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+    if (const std::error_code error = auto_import_listing::Names(folder, names)) {
+        // Told, naming the folder; what it showed before it failed is left to a run that lists it whole.
+        const std::string text = COrvMessageText::ExpandInserts(String(IDS_FOLDER_UNREADABLE), {folder, error.message()});
+        WriteErrorLog("Automatic Import", text.c_str());
+        m_passedOver.push_back(text);
+        return;
+    }
     const std::string ending = "." + extension;
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
@@ -292,9 +309,7 @@ void CImport::ListFolder(const std::string& folder, const std::string& extension
         std::string tail = name.substr(name.size() - ending.size());
         std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
         if (tail != ending) continue;
-        found.push_back({path, auto_import_time::FromFileTime(info.st_mtim),
-                         {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim},
-                         {}});
+        found.push_back({path, auto_import_time::FromFileTime(info.st_mtim), SeenOf(info), {}});
     }
 }
 
@@ -302,45 +317,74 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
 {
     // A file changed since the listing (still being written, or replaced by a
     // link) is left to the next run.
-    struct stat now {};
-    if (::lstat(listed.path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
-        !(AutoImportLedger::Seen{static_cast<std::uint64_t>(now.st_size), now.st_mtim, now.st_ctim} == listed.seen))
-        return;
+    const auto unchanged = [&listed] {
+        struct stat now {};
+        return ::lstat(listed.path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && SeenOf(now) == listed.seen;
+    };
+    if (!unchanged()) return;
     autoImportFileInfo file = listed;
-    file.digest = file_digest::OfFile(file.path);
+    std::string digest;
+    const AutoImportLedger::Bytes* known =
+        m_ledger.Find(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
+    if (digest.empty()) digest = file_digest::OfFile(file.path);
     // The same bytes were taken earlier in this run (a second link to one file).
-    if (m_ledger.Knows(file.path, file.seen, [&file] { return file.digest; })) {
-        if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+    if (known && known->Done()) {
+        if (m_ledger.Changed() && m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
         return;
     }
-    const std::int16_t importedBefore = m_imported;
-    bool complete = false;
+    m_patientStates = known ? known->patients : std::vector<std::string>{};
+    m_digest = digest;
+    const std::size_t failuresBefore = m_newFailures.size(), linesBefore = m_passedOver.size();
+    HRESULT failure = S_OK;
     try {
-        complete = ImportPatients(module.Get(), file.path);
+        ImportPatients(module.Get(), file.path);
     } catch (const ComError& error) {
-        module->Close();
-        Log(error.Code(), "_com_error in CImport::AutoImport");
-        // A damaged file is told once: it is taken again only as a new copy.
-        const bool damaged = error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT;
-        if (damaged) TakeFile(file, true);
-        PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, CodeText(error.Code()));
-        return;
+        failure = error.Code();
+        Log(failure, "_com_error in CImport::AutoImport");
     }
     module->Close();
-    // Patients that failed: each is told, and the file comes again next run
-    // (what it stored is merged away then).
-    if (!m_failedPatients.empty()) {
-        for (const std::string& patient : m_failedPatients) PassOver(IDS_PASSED_PATIENT, file.path, patient);
+    // A file that changed while it was read (still being copied in) is read
+    // again whole by a later run: what this read found says nothing of it.
+    if (!unchanged()) {
+        m_newFailures.resize(failuresBefore);
+        m_passedOver.resize(linesBefore);
+        WriteErrorLog("Automatic Import", ("A file changed while it was read is taken up again later: " + file.path).c_str());
         return;
     }
-    // Stopped before any patient went in: the file is offered again.
-    if (!complete && m_imported == importedBefore) return;
-    TakeFile(file, false);
+    if (failure != S_OK) {
+        // A damaged file (or one too large to read) is told once: it is taken again only as a new copy.
+        const bool damaged = failure == VELIMPORTEXPORTLib::E_IMX_FORMAT;
+        if (damaged) TakeFile(file, digest, {file.seen.size, true, {}});
+        PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, CodeText(failure));
+        return;
+    }
+    TakeFile(file, digest, {file.seen.size, false, m_patientStates});
 }
 
-void CImport::TakeFile(const autoImportFileInfo& file, bool damaged)
+void CImport::TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes)
 {
-    m_ledger.Take(file.path, file.seen, damaged, file.digest);
+    m_ledger.Record(file.path, file.seen, digest, std::move(bytes));
+    if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+}
+
+void CImport::AskAboutFailedPatients()
+{
+    if (m_newFailures.empty()) return;
+    std::string lines;
+    for (const FailedPatient& failed : m_newFailures) lines += (lines.empty() ? "" : "\n") + failed.line;
+    const int answer = CDlgOrvMessage(m_pMainWindow)
+                           .DoModal(MSG_AUTO_IMPORT_PATIENTS_FAILED,
+                                    CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_YES |
+                                        CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_DEFAULT_NO,
+                                    {lines});
+    const std::vector<FailedPatient> failures = std::move(m_newFailures);
+    m_newFailures.clear();
+    const bool passOver = answer == CDlgOrvMessage::kYes;
+    for (const FailedPatient& failed : failures) {
+        m_ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
+                            passOver ? std::string(1, AutoImportLedger::kPassed) : failed.state);
+        if (passOver) WriteErrorLog("Automatic Import", ("Passed over for good: " + failed.line).c_str());
+    }
     if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
 }
 
@@ -363,7 +407,8 @@ std::string CImport::ReasonText(HRESULT code) const
     return text.empty() ? CodeText(code) : text + " (" + CodeText(code) + ")";
 }
 
-void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, const std::string& reason)
+void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, const std::string& reason,
+                          HRESULT code)
 {
     std::string name;
     if (ident) {
@@ -377,6 +422,27 @@ void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, co
                                                       {std::to_string(number), name, reason});
     WriteErrorLog("Import", (text + " [" + m_importPath + "]").c_str());
     m_failedPatients.push_back(text);
+    if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return;
+    std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
+    if (code == VELIMPORTEXPORTLib::E_IMX_FORMAT) {
+        // Damaged data (or too much to read) stay so in these bytes: told once, as a damaged file is.
+        state = AutoImportLedger::kDamaged;
+        PassOver(IDS_PASSED_DAMAGED_PATIENT, m_importPath, text);
+        return;
+    }
+    // Told once for each new failure; the same failure again is only logged.
+    // It is recorded as told once the question was shown.
+    std::string failed = AutoImportLedger::kFailed + file_digest::OfBytes(text).substr(0, 8);
+    if (state == failed) return;
+    std::string line = COrvMessageText::ExpandInserts(String(IDS_PASSED_PATIENT), {FileNameOf(m_importPath), text});
+    WriteErrorLog("Automatic Import", (line + " [" + m_importPath + "]").c_str());
+    m_newFailures.push_back({m_digest, number, std::move(line), std::move(failed)});
+}
+
+void CImport::SetPatientState(std::int16_t number, char state)
+{
+    if (number >= 1 && static_cast<std::size_t>(number) <= m_patientStates.size())
+        m_patientStates[static_cast<std::size_t>(number) - 1] = std::string(1, state);
 }
 
 void CImport::PassOver(std::uint32_t line, const std::string& path, const std::string& what)
@@ -469,8 +535,13 @@ bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path)
     // The name as the file system holds it, even where it is not UTF-8.
     CheckHr(module->Open(Bstr(platform::sys::FileNameToUtf16(path)).Get()), "the file could not be opened");
     CheckHr(module->GetNumPatients(&m_patientsInFile), "the file's patients could not be counted");
-    for (std::int16_t number = 1; number <= m_patientsInFile; ++number)
+    // The automatic import offers only the patients not settled by an earlier run.
+    m_patientStates.resize(static_cast<std::size_t>(std::max<std::int16_t>(m_patientsInFile, 0)),
+                           {AutoImportLedger::kOpen});
+    for (std::int16_t number = 1; number <= m_patientsInFile; ++number) {
+        if (m_automatic && IsSettled(m_patientStates[static_cast<std::size_t>(number) - 1])) continue;
         if (!ImportPatient(module, number)) return false;
+    }
     return true;
 }
 
@@ -569,7 +640,8 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
     if (const HRESULT hr = module->GetPatientIdent(number, &ident.Get()); FAILED(hr)) {
         // That patient fails and is told; the others are imported.
         Log(hr, "_com_error in CImport::ImportPatient");
-        FailPatient(number, nullptr, COrvMessageText::ExpandInserts(String(IDS_UNREADABLE_PATIENT), {CodeText(hr)}));
+        FailPatient(number, nullptr, COrvMessageText::ExpandInserts(String(IDS_UNREADABLE_PATIENT), {CodeText(hr)}),
+                    hr);
         return true;
     }
     try {
@@ -587,27 +659,28 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
             into = DoImport(0, module, number);
         else if (result == kIntoNew) {
             // No patient is made for an identity without a full name.
-            FailPatient(number, &ident.Get(), String(IDS_NO_NEW_WITHOUT_NAME));
+            FailPatient(number, &ident.Get(), String(IDS_NO_NEW_WITHOUT_NAME), S_OK);
             return true;
         } else if (result == kSkip) {
             ++m_skipped;
+            SetPatientState(number, AutoImportLedger::kPassed);
             return true;
         } else {
             return false; // Cancel: the rest of the file is not imported
         }
         ++m_imported;
+        SetPatientState(number, AutoImportLedger::kTaken);
         if (m_automatic) WriteLastImportTime(m_fileTimeText);
         if (m_automatic && m_silent) m_lastImported = into;
         return true;
     } catch (const ExImport& error) {
         Log(error.GetCode(), "ExImport in CImport::ImportPatient");
-        FailPatient(number, &ident.Get(), ReasonText(error.GetCode()));
-        // The automatic import tells its failures in the run's one message.
-        if (!m_automatic)
-            CDlgOrvMessage(m_pMainWindow)
-                .DoModal(error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED
-                                                                                    : MSG_IMPORT_FAILED,
-                         kErrorContinue);
+        FailPatient(number, &ident.Get(), ReasonText(error.GetCode()), error.GetCode());
+        // The automatic import tells its failures at the run's end and goes on with the next patient.
+        if (m_automatic) return true;
+        CDlgOrvMessage(m_pMainWindow)
+            .DoModal(error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED : MSG_IMPORT_FAILED,
+                     kErrorContinue);
         return false;
     } catch (const ComError& error) {
         Log(error.Code(), "_com_error in CImport::ImportPatient");

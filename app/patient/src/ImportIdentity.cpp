@@ -37,9 +37,16 @@ bool MatchesGivenFields(const _S_PATIENT_IDENT& ident, const _S_PATIENT_INFO& st
     return ident.dtDateOfBirth == 0.0 || ident.dtDateOfBirth == stored.dtDateOfBirth;
 }
 
+bool IsUnknownBirthDate(DATE date)
+{
+    // 1900-01-01 as an OLE date.
+    constexpr DATE kFirstOf1900 = 2.0;
+    return date == 0.0 || date == kFirstOf1900;
+}
+
 bool IsCheckedMatch(const _S_PATIENT_IDENT& ident, const _S_PATIENT_INFO& stored)
 {
-    return IsComplete(ident) && ident.dtDateOfBirth != 0.0 && MatchesGivenFields(ident, stored) &&
+    return IsComplete(ident) && !IsUnknownBirthDate(ident.dtDateOfBirth) && MatchesGivenFields(ident, stored) &&
            SameText(ident.pszMiddleInitial, stored.pszMiddleInitial);
 }
 

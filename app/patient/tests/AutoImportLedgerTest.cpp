@@ -1,5 +1,6 @@
 // The record of taken files as the registry keeps it: texts of both forms
-// read back, damaged texts (a hostile or cut value) left out one by one.
+// read back, damaged texts (a hostile or cut value) left out one by one;
+// the texts of bytes with the states of their patients.
 #include "app/patient/AutoImportLedger.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,52 @@ TEST_P(LedgerText, IsReadOrLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LedgerText, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BytesCase {
+    const char* name;
+    std::string text;
+    bool kept;
+    bool done;                   // every patient settled
+    std::vector<std::string> patients; // as read
+};
+
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+
+const BytesCase kBytes[] = {
+    {"TakenWhole", "b 10 " + kDigest + " i", true, true, {}},
+    {"Damaged", "b 10 " + kDigest + " d", true, true, {}},
+    {"APatientLeftOpen", "b 10 " + kDigest + " t,o,s", true, false, {"t", "o", "s"}},
+    {"AFailedPatient", "b 10 " + kDigest + " d,f0123abcd", true, false, {"d", "f0123abcd"}},
+    {"EveryPatientSettledReadsAsTaken", "b 10 " + kDigest + " t,s,d", true, true, {}},
+    {"AFailureOfOtherLength", "b 10 " + kDigest + " f0123", false, false, {}},
+    {"AnUnknownState", "b 10 " + kDigest + " t,x", false, false, {}},
+    {"AnEmptyState", "b 10 " + kDigest + " t,,o", false, false, {}},
+    {"NoStates", "b 10 " + kDigest + " ", false, false, {}},
+    {"NoSize", "b " + kDigest + " i", false, false, {}},
+};
+
+class BytesText : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(BytesText, IsReadOrLeftOut)
+{
+    const BytesCase& c = GetParam();
+    const std::string other(64, 'b');
+    const auto bytes = AutoImportLedger::DecodeBytes({c.text, "b 1 " + other + " o", "i 1 1.0 1.0 " + kDigest + " /w/a"});
+    EXPECT_EQ(bytes.count(other), 1u);
+    ASSERT_EQ(bytes.size(), c.kept ? 2u : 1u);
+    if (!c.kept) return;
+    const AutoImportLedger::Bytes& read = bytes.at(kDigest);
+    EXPECT_EQ(read.size, 10u);
+    EXPECT_EQ(read.Done(), c.done);
+    EXPECT_EQ(read.patients, c.patients);
+    const auto again = AutoImportLedger::DecodeBytes(AutoImportLedger::EncodeBytes(bytes));
+    ASSERT_EQ(again.count(kDigest), 1u);
+    EXPECT_EQ(again.at(kDigest).patients, c.patients);
+    EXPECT_EQ(again.at(kDigest).damaged, read.damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BytesText, ::testing::ValuesIn(kBytes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,7 +24,10 @@
 #include "platform/sys/Threads.h"
 #include "platform/sys/Windows1252.h"
 #include "platform/ui/ControlSite.h"
+#include "testing/PermissionsBind.h"
 #include "testing/ScopedEnv.h"
+#include "app/patient/AutoImportListing.h"
+#include "platform/sys/Clock.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
@@ -40,6 +43,7 @@
 #include <optional>
 #include <fstream>
 #include <map>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <ctime>
 #include <filesystem>
@@ -536,6 +540,9 @@ const SilentCase kSilent[] = {
     // The file holds no middle initial: a stored one makes the match unsure.
     {"AStoredMiddleInitialAsks", {"Ann", "Able", "", k1970}, kAnn, true},
     {"NamesInOtherCaseAreChecked", {"ANN", "able", "", k1970}, {"Ann", "Able", "", k1970}, false},
+    // The converter writes 1900-01-01 where the older program's data knew no birth date.
+    {"TheBirthDateThatStandsForUnknownAsks", {"Ann", "Able", "", MakeDate(1900, 1, 1)},
+     {"Ann", "Able", "", MakeDate(1900, 1, 1)}, true},
 };
 
 class SilentImport : public ImportCommand, public ::testing::WithParamInterface<SilentCase> {};
@@ -1126,14 +1133,16 @@ TEST_F(AutoImportRun, ASilentRunMergesACheckedMatch)
 }
 
 constexpr std::uint32_t MSG_AUTO_IMPORT_PASSED_OVER = 0x4F2F0066;
+constexpr std::uint32_t MSG_AUTO_IMPORT_PATIENTS_FAILED = 0x4F2F0068;
 
-// The files a run passed over, as its closing message listed them; "" when
-// no such message was shown since run `from`.
+// What a run told at its end: the files it passed over and the patients
+// that failed anew, as its closing message and question listed them; ""
+// when neither was shown since run `from`.
 std::string PassedOver(const ModalAnswers& answers, std::size_t from)
 {
     std::string told;
     for (std::size_t i = from; i < answers.Runs().size(); ++i)
-        if (answers.Runs()[i].id == MSG_AUTO_IMPORT_PASSED_OVER)
+        if (answers.Runs()[i].id == MSG_AUTO_IMPORT_PASSED_OVER || answers.Runs()[i].id == MSG_AUTO_IMPORT_PATIENTS_FAILED)
             told += answers.Runs()[i].inserts.empty() ? "(no insert)" : answers.Runs()[i].inserts[0];
     return told;
 }
@@ -1145,30 +1154,30 @@ struct PassedOverCase {
     const char* name;
     Fault fault;
     const char* told;    // part of the message's line for the file
-    bool toldEveryRun;   // told again by a run that finds it unchanged
 };
 
 void PrintTo(const PassedOverCase& c, std::ostream* os) { *os << c.name; }
 
 const PassedOverCase kPassedOver[] = {
-    {"AnEmptyFile", Fault::EmptyFile, "a.kjf: the file is damaged", false},
-    {"AFileOfOtherBytes", Fault::NoExchangeFile, "a.kjf: the file is damaged", false},
-    {"APatientThatFails", Fault::PatientFails, "a.kjf: patient 1 of the file (Ann Able) could not be imported: ", true},
-    // Two patient storages without records: neither identity can be read.
+    {"AnEmptyFile", Fault::EmptyFile, "a.kjf: the file is damaged"},
+    {"AFileOfOtherBytes", Fault::NoExchangeFile, "a.kjf: the file is damaged"},
+    {"APatientThatFails", Fault::PatientFails, "a.kjf: patient 1 of the file (Ann Able) could not be imported: "},
+    // Two patient storages without records: neither identity can be read,
+    // in these bytes never: each is passed over until a new copy comes.
     {"PatientsThatCannotBeRead", Fault::UnreadablePatients,
-     "a.kjf: patient 1 of the file could not be imported: its data in the file cannot be read (0xCFDA0003). "
-     "The file is taken again by the next automatic import.\n"
-     "a.kjf: patient 2 of the file could not be imported: ",
-     true},
+     "a.kjf: patient 1 of the file could not be imported: its data in the file cannot be read (0xCFDA0003). The "
+     "patient is passed over until a new copy of the file is placed in the folder.\n"
+     "a.kjf: patient 2 of the file could not be imported: "},
     {"ANewPatientWithoutFirstName", Fault::NewPatientWithoutFirstName,
-     "a.kjf: patient 1 of the file (Zed) could not be imported: it has no first or last name", true},
+     "a.kjf: patient 1 of the file (Zed) could not be imported: it has no first or last name"},
 };
 
 class PassedOverFile : public AutoImportRun, public ::testing::WithParamInterface<PassedOverCase> {};
 
 // A file that cannot be imported is told by name and passed over; the file
-// after it is imported in the same run. A damaged file is told once; a file
-// whose patient failed comes again. Repaired, it is imported.
+// after it is imported in the same run. Each is told once: a damaged file
+// is passed over, a patient that failed (the question answered No) is tried
+// again, told only were it to fail otherwise. Repaired, it is imported.
 TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
 {
     const PassedOverCase& c = GetParam();
@@ -1210,6 +1219,7 @@ TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
     MoveIn(goodCal, watched + "/sub/b.kjf", Today(9));
     for (int i = 0; i < 3; ++i) answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
     for (int i = 0; i < 3; ++i) answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    for (int i = 0; i < 3; ++i) answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(kNo));
 
     const std::string patientsBefore = TableRows("PATIENT");
     ASSERT_TRUE(Run(true));
@@ -1223,7 +1233,7 @@ TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
 
     std::size_t from = answers->Runs().size();
     ASSERT_TRUE(Run(true));
-    EXPECT_EQ(PassedOver(*answers, from).empty(), !c.toldEveryRun) << PassedOver(*answers, from);
+    EXPECT_EQ(PassedOver(*answers, from), "");
 
     // Repaired: a new copy, or the store takes the patient again.
     if (c.fault == Fault::PatientFails)
@@ -1240,7 +1250,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PassedOverFile, ::testing::ValuesIn(kPassedOver)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What happens to a file after its import.
-enum class Change { Chmod, AccessTime, HardLink, MoveIntoSubfolder, CopyKeepingTime, OtherBytesSameSizeAndTime };
+enum class Change {
+    Chmod,
+    AccessTime,
+    HardLink,
+    MoveIntoSubfolder,
+    CopyKeepingTime,
+    PlainCopy,
+    CopiedBackAfterItWasGone,
+    OtherBytesSameSizeAndTime
+};
 
 struct KeptCase {
     const char* name;
@@ -1257,6 +1276,8 @@ const KeptCase kKept[] = {
     {"ASecondHardLink", Change::HardLink, false, false},
     {"MovedIntoASubfolder", Change::MoveIntoSubfolder, false, false},
     {"CopiedKeepingItsTime", Change::CopyKeepingTime, false, false},
+    {"APlainCopyIntoASubfolder", Change::PlainCopy, false, false},
+    {"CopiedBackAfterItWasGoneForARun", Change::CopiedBackAfterItWasGone, false, false},
     {"OtherBytesOfTheSameSizeAndTime", Change::OtherBytesSameSizeAndTime, false, true},
     {"ChmodAfterARecordWithoutDigests", Change::Chmod, true, false},
     {"AMoveAfterARecordWithoutDigests", Change::MoveIntoSubfolder, true, false},
@@ -1313,6 +1334,12 @@ TEST_P(ImportedFile, IsKnownByWhatItHolds)
     case Change::CopyKeepingTime:
         std::filesystem::copy_file(path, watched + "/sub/copy.kjf");
         SetFileTime(watched + "/sub/copy.kjf", Today(9));
+        break;
+    case Change::PlainCopy: std::filesystem::copy_file(path, watched + "/sub/copy.kjf"); break;
+    case Change::CopiedBackAfterItWasGone:
+        std::filesystem::rename(path, dir.File("archived.kjf"));
+        ASSERT_TRUE(Run(true));
+        std::filesystem::copy_file(dir.File("archived.kjf"), watched + "/back.kjf");
         break;
     case Change::OtherBytesSameSizeAndTime: {
         const std::string bytes = ImportExport::testing::FileBytes(other);
@@ -1603,6 +1630,363 @@ TEST_P(LinkInFolder, IsPassedOver)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkInFolder, ::testing::ValuesIn(kLinks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Files of several patients in the watched folder.
+class PatientsOfAFile : public AutoImportRun {
+protected:
+    // A file of these patients, two readings each, at `path` written at
+    // `when`; none of them is stored.
+    void PlaceAll(const std::vector<Ident>& who, const std::string& path, std::time_t when)
+    {
+        VelKjfFile::KjfFile all;
+        for (std::size_t i = 0; i < who.size(); ++i) {
+            WriteFile(who[i], Readings(3 + 2 * static_cast<int>(i), 2));
+            VelKjfFile::KjfFile one = ReadKjf(FilePath());
+            if (i == 0)
+                all = std::move(one);
+            else
+                all.patients.push_back(std::move(one.patients.at(0)));
+        }
+        VelKjfFile::WriteKjfFile(path, all);
+        SetFileTime(path, when);
+    }
+    // Answers the next target dialog with `act` (New, Skip or Cancel), noting the name it shows.
+    void Answer(Act act, std::vector<std::string>& names)
+    {
+        answers->On(CDlgPatientMismatch::IDD, [act, &names](QDialog& dialog) {
+            names.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+            Click(dialog, act == Act::New    ? CDlgPatientMismatch::IDC_NEW
+                          : act == Act::Skip ? CDlgPatientMismatch::IDC_SKIP
+                                             : CDlgPatientMismatch::IDC_CANCEL);
+        });
+    }
+    std::string Told(std::size_t from) const { return PassedOver(*answers, from); }
+};
+
+const Ident kAnne{"Ann", "Able", "", k1970}, kCal{"Cal", "Cole", "", k1980};
+const Ident kDan{"Dan", "Dunn", "", k1970}, kEve{"Eve", "Earl", "", k1980};
+
+struct CancelCase {
+    const char* name;
+    std::vector<Act> first; // the answers of the first run, the last Cancel
+    std::vector<std::string> offeredNext;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+const CancelCase kCancels[] = {
+    {"AtTheFirstPatient", {Act::Cancel}, {"Cal Cole", "Dan Dunn", "Eve Earl"}},
+    {"AtTheSecondPatient", {Act::New, Act::Cancel}, {"Dan Dunn", "Eve Earl"}},
+    {"AtTheThirdAfterASkip", {Act::Skip, Act::New, Act::Cancel}, {"Eve Earl"}},
+};
+
+class CancelPartWay : public PatientsOfAFile, public ::testing::WithParamInterface<CancelCase> {};
+
+// Cancel leaves the cancelled patient and those after it to the next run,
+// which offers them and no other; a third run offers nothing.
+TEST_P(CancelPartWay, OffersTheRestNextRun)
+{
+    const CancelCase& c = GetParam();
+    PlaceAll({kCal, kDan, kEve}, watched + "/three.kjf", Today(8));
+    std::vector<std::string> first, next;
+    for (Act act : c.first) Answer(act, first);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(first.size(), c.first.size());
+
+    for (std::size_t i = 0; i < c.offeredNext.size(); ++i) Answer(Act::New, next);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(next, c.offeredNext);
+    const std::size_t skipped = static_cast<std::size_t>(std::count(c.first.begin(), c.first.end(), Act::Skip));
+    EXPECT_EQ(PatientIds().size(), 3u - skipped);
+
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_EQ(PatientIds().size(), 3u - skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelPartWay, ::testing::ValuesIn(kCancels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FailingCase {
+    const char* name;
+    int answer; // to the question about the patient that failed
+};
+
+void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
+
+const FailingCase kFailing[] = {{"PassedOverForGood", kYes}, {"TriedAgain", kNo}};
+
+class PatientThatFails : public PatientsOfAFile, public ::testing::WithParamInterface<FailingCase> {};
+
+// A file of two stored patients, the first of which the store refuses: the
+// other is imported once, and readings deleted since never return; the
+// failure is asked about once. Passed over for good, the patient is never
+// tried again; else it comes in once the store takes it.
+TEST_P(PatientThatFails, IsAskedAboutOnceAndTheOthersAreNotTakenAgain)
+{
+    const FailingCase& c = GetParam();
+    PlaceAll({kAnne, kCal}, watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    const std::uint32_t cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " + std::to_string(ann) +
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(c.answer));
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Told(0).find("a.kjf: patient 1 of the file (Ann Able) could not be imported: "), std::string::npos)
+        << Told(0);
+    EXPECT_EQ(Told(0).find("patient 2"), std::string::npos) << Told(0);
+    ASSERT_NE(Readings(cal), "");
+
+    Execute("DELETE FROM DIARY_DATA");
+    std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Readings(cal), "");
+
+    Execute("DROP TRIGGER refuse");
+    from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Readings(ann).empty(), c.answer == kYes);
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PatientThatFails, ::testing::ValuesIn(kFailing),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A patient whose data in the file are damaged is told once and never
+// tried again: it is passed over as a damaged file is, the others come in.
+TEST_F(PatientsOfAFile, APatientOfDamagedDataIsToldOnce)
+{
+    PlaceAll({kAnne, kCal}, dir.File("both.kjf"), Today(8));
+    VelKjfFile::KjfFile both = ReadKjf(dir.File("both.kjf"));
+    for (auto& entry : *both.patients.at(1).logbook) entry.m_szDate = "not a date";
+    VelKjfFile::WriteKjfFile(watched + "/a.kjf", both);
+    SetFileTime(watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    const std::uint32_t cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Told(0).find("a.kjf: patient 2 of the file"), std::string::npos)
+        << Told(0);
+    EXPECT_NE(Told(0).find("passed over until a new copy"), std::string::npos) << Told(0);
+    ASSERT_NE(Readings(ann), "");
+    Execute("DELETE FROM DIARY_DATA");
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// Binds an empty folder over a subfolder while it lives, as a share that is
+// not mounted for a run.
+class EmptyMount {
+public:
+    EmptyMount(const std::string& empty, const std::string& over) : over_(over)
+    {
+        std::filesystem::create_directories(empty);
+        mounted_ = ::mount(empty.c_str(), over.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~EmptyMount()
+    {
+        if (mounted_) ::umount2(over_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string over_;
+    bool mounted_ = false;
+};
+
+// A subfolder away for a run (an empty folder mounted over it) makes none
+// of its files new: readings deleted since do not return once it is back.
+TEST_F(PatientsOfAFile, ASubfolderAwayForARunIsNotForgotten)
+{
+    const std::string inSub = Stage(kAnne, 2, "ann.kjf");
+    const std::string inTop = Stage(kCal, 2, "cal.kjf");
+    const std::uint32_t ann = StorePatient(kAnne);
+    const std::uint32_t cal = StorePatient(kCal);
+    MoveIn(inSub, watched + "/sub/a.kjf", Today(8));
+    MoveIn(inTop, watched + "/b.kjf", Today(9));
+    ASSERT_TRUE(Run(true));
+    ASSERT_NE(Readings(ann), "");
+    ASSERT_NE(Readings(cal), "");
+    Execute("DELETE FROM DIARY_DATA");
+    {
+        EmptyMount away(dir.File("empty"), watched + "/sub");
+        if (!away.Mounted()) GTEST_SKIP() << "no bind mount here";
+        ASSERT_TRUE(Run(true));
+    }
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+}
+
+// A listing that fails part way (an I/O error of a share, thrown by the
+// folder iterator's step) is told naming the folder; the program goes on,
+// the files listed whole come in, and none of the failing folder's is
+// claimed: the next run that lists it takes them.
+TEST_F(PatientsOfAFile, AListingThatFailsPartWayIsTold)
+{
+    const std::string inSub = Stage(kAnne, 2, "ann.kjf");
+    const std::string inTop = Stage(kCal, 2, "cal.kjf");
+    const std::uint32_t ann = StorePatient(kAnne);
+    const std::uint32_t cal = StorePatient(kCal);
+    MoveIn(inSub, watched + "/sub/a.kjf", Today(8));
+    std::ofstream(watched + "/sub/z.kjf") << "x";
+    MoveIn(inTop, watched + "/b.kjf", Today(9));
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    {
+        const std::string failing = watched + "/sub";
+        auto_import_listing::ScopedLister faulty([failing](const std::string& folder, std::vector<std::string>& names) {
+            std::error_code error;
+            for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+                names.push_back(at->path().filename());
+                if (folder == failing)
+                    throw std::filesystem::filesystem_error("directory iterator cannot advance", folder,
+                                                            std::make_error_code(std::errc::io_error));
+            }
+            return error;
+        });
+        ASSERT_TRUE(Run(true));
+    }
+    EXPECT_NE(Told(0).find(watched + "/sub: the folder could not be read (Input/output error)"), std::string::npos)
+        << Told(0);
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_NE(Readings(cal), "");
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(ann), "");
+}
+
+struct UnreadableCase {
+    const char* name;
+    const char* folder; // below the watched folder; "" the folder itself
+    bool silent;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+const UnreadableCase kUnreadable[] = {
+    {"TheWatchedFolder", "", false},
+    {"TheWatchedFolderAtTheStart", "", true},
+    {"ASubfolder", "/sub", false},
+};
+
+class UnreadableFolder : public PatientsOfAFile, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// A folder the program may not read is told by its path, never taken for
+// an empty one; once readable, its files come in.
+TEST_P(UnreadableFolder, IsToldByItsPath)
+{
+    const UnreadableCase& c = GetParam();
+    const std::string inSub = Stage(kAnne, 2, "ann.kjf");
+    const std::uint32_t ann = StorePatient(kAnne);
+    MoveIn(inSub, watched + "/sub/a.kjf", Today(8));
+    const std::string folder = watched + c.folder;
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
+    {
+        beacon::testing::PermissionsBindThisThread bound;
+        if (!bound.Ok()) GTEST_SKIP() << "permissions cannot bind this thread";
+        ASSERT_TRUE(Run(c.silent));
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    EXPECT_NE(Told(0).find(folder + ": the folder could not be read (Permission denied)"), std::string::npos)
+        << Told(0);
+    EXPECT_EQ(Readings(ann), "");
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(ann), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFolder, ::testing::ValuesIn(kUnreadable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A clock that, asked the time for the first time, finishes the copy of a
+// file into the watched folder: the automatic import first asks it when it
+// logs what went wrong with its read of the unfinished file.
+class CopyFinishingClock : public platform::sys::Clock {
+public:
+    CopyFinishingClock(std::string whole, std::string path) : whole_(std::move(whole)), path_(std::move(path)) {}
+    SYSTEMTIME LocalTime() const override
+    {
+        if (!*finished_) {
+            *finished_ = true;
+            std::filesystem::rename(whole_, path_);
+        }
+        SYSTEMTIME time{};
+        time.wYear = 2026;
+        time.wMonth = 1;
+        time.wDay = 1;
+        return time;
+    }
+    bool Finished() const { return *finished_; }
+
+private:
+    std::string whole_, path_;
+    std::shared_ptr<bool> finished_ = std::make_shared<bool>(false);
+};
+
+// A file still being copied in when it is read is not called damaged: the
+// next run imports it whole.
+TEST_F(PatientsOfAFile, AFileChangedWhileReadIsTakenUpLater)
+{
+    const std::string whole = Stage(kAnne, 2, "ann.kjf");
+    const std::uint32_t ann = StorePatient(kAnne);
+    const std::string path = watched + "/a.kjf";
+    std::ofstream(path).close(); // the copy has just begun
+    SetFileTime(path, Today(8));
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    auto clock = std::make_shared<CopyFinishingClock>(whole, path);
+    platform::sys::SetClock(clock);
+    const bool ran = Run(true);
+    platform::sys::SetClock(nullptr);
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(clock->Finished());
+    EXPECT_EQ(Told(0), "");
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_EQ(Told(0), "");
+}
+
+// The record of taken files cannot be written after the file's readings
+// went in: the clinic is told the import failed; the next run offers the
+// file again and the stored readings are neither lost nor doubled.
+TEST_F(PatientsOfAFile, ARecordThatCannotBeWrittenAfterTheReadingsWentIn)
+{
+    WriteFile(kAnne, Readings(3, 4));
+    std::filesystem::rename(FilePath(), watched + "/a.kjf");
+    SetFileTime(watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    const std::string lock = platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ".lock";
+    // The user imports into the stored patient; the hive is locked meanwhile.
+    answers->On(CDlgPatientMismatch::IDD, [&lock](QDialog& dialog) {
+        std::filesystem::remove(lock);
+        std::filesystem::create_directory(lock);
+        Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+    });
+    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    EXPECT_FALSE(Run(false));
+    std::filesystem::remove(lock);
+    const std::string stored = Readings(ann);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), '='), 4) << stored;
+    const std::vector<std::uint32_t> told = answers->RunIds();
+    EXPECT_NE(std::find(told.begin(), told.end(), MSG_IMPORT_FAILED), told.end());
+
+    // Offered again: the same readings overlap the stored ones, which are kept.
+    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(Readings(ann), stored);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), stored);
+}
 
 // An installation without the AutoImport key watches no folder and says so
 // in the error log once; the key is there afterwards.
