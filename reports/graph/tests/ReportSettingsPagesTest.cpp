@@ -121,7 +121,12 @@ TEST_P(ShownLevelChoice, TheGraphFollowsEachChoiceWhenItIsMade)
         int radio;
         _E_SETTINGS_DATA_TYPE level;
     };
-    for (const Choice& choice : {Choice{1437, SDT_RANGE}, Choice{1436, SDT_INDIVIDUAL}, Choice{1437, SDT_RANGE}}) {
+    const Choice ranges{1437, SDT_RANGE}, individual{1436, SDT_INDIVIDUAL};
+    _E_SETTINGS_DATA_TYPE first{};
+    ASSERT_EQ(As<IOrvReportSettings>(hosted)->get_ShownMeasLevel(&first), S_OK);
+    // From the report's own level to the other and back, twice.
+    const Choice other = first == SDT_RANGE ? individual : ranges, own = first == SDT_RANGE ? ranges : individual;
+    for (const Choice& choice : {other, own, other, own}) {
         SCOPED_TRACE(choice.radio);
         platform::ui::ControlSite* radio = frame.findChild<platform::ui::ControlSite*>(QString::number(choice.radio));
         ASSERT_NE(radio, nullptr);
