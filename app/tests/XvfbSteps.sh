@@ -42,8 +42,9 @@ shot() {
   sleep 1 # let the paint land
   local screen=$out/$1.pnm part=$out/$1.part.pnm
   xwd -root -silent | xwdtopnm >"$screen" 2>/dev/null || fail "no screenshot $1"
-  # xwininfo lists the top window first.
-  for id in $(xwininfo -root -children | grep '("VelBeacon" "VelBeacon")' | awk '{print $1}' | tac); do
+  # xwininfo lists the top window first; the tree also finds the windows
+  # inside a window manager's frames.
+  for id in $(xwininfo -root -tree | grep '("VelBeacon" "VelBeacon")' | awk '{print $1}' | tac); do
     local info; info=$(xwininfo -id "$id")
     grep -q 'Map State: IsViewable' <<<"$info" || continue
     local x y
