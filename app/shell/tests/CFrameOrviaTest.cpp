@@ -165,6 +165,19 @@ protected:
         QApplication::processEvents();
         return view;
     }
+    // A fresh frame shown maximised over a graph report whose legend page
+    // (test page 0) is 160 by 220 and its settings page (test page 1) 315 by 255.
+    CViewOnScreen* ShowMaximisedOverAGraphReport()
+    {
+        sheet_testing::World().Reset();
+        sheet_testing::RegisterTestPages();
+        sheet_testing::World().scripts[0].size = {160, 220};
+        sheet_testing::World().scripts[1].size = {315, 255};
+        Load();
+        frame->showMaximized();
+        QApplication::processEvents();
+        return ShowGraphReport(0, 1);
+    }
     // Where the view's title band (the report's name, patient and dates) lies on the screen.
     static QRect TitleBand(const CViewOnScreen& view)
     {
@@ -602,14 +615,7 @@ TEST_F(FrameTest, TheSettingsTakeTheLegendsPlaceWhenTheLegendIsElsewhereOrOff)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World().Reset();
-        sheet_testing::RegisterTestPages();
-        World().scripts[0].size = {160, 220};
-        World().scripts[1].size = {315, 255};
-        Load();
-        frame->showMaximized();
-        QApplication::processEvents();
-        const CViewOnScreen* view = ShowGraphReport(0, 1);
+        const CViewOnScreen* view = ShowMaximisedOverAGraphReport();
         c.legend(*frame);
         // The frame is resized: the windows of the program's own placing follow.
         frame->showNormal();
@@ -639,16 +645,8 @@ TEST_F(FrameTest, TheSettingsTakeTheLegendsPlaceWhenTheLegendIsElsewhereOrOff)
 // Alt+letter the page does not take opens the frame's menu of that letter.
 TEST_F(FrameTest, F6ReachesTheReportSettingsAndEscapeOrF6LeadsBack)
 {
-    using sheet_testing::World;
-    World().Reset();
-    sheet_testing::RegisterTestPages();
-    World().scripts[0].size = {160, 220};
-    World().scripts[1].size = {315, 255};
-    Load();
-    frame->showMaximized();
-    QApplication::processEvents();
+    ShowMaximisedOverAGraphReport();
     frame->activateWindow();
-    ShowGraphReport(0, 1);
     QWidget* settingsBar = frame->GetSettingsBar();
     ASSERT_TRUE(settingsBar->isVisible());
     const auto activeIs = [](const QWidget* window) {
