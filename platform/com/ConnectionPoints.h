@@ -105,12 +105,19 @@ public:
     HRESULT EnumConnections(IEnumConnections** connections) override;
 
     const IID& Iid() const { return iid_; }
-    // The advised sinks (as the outgoing interface), in the order they came.
+    // The advised sinks that answer interface I, each asked for it, in the
+    // order they came. A point may hold sinks of another interface than the
+    // events fired through it (a control's stock events on a point of a
+    // vtable interface): those are left out, never called through I.
     template <class I>
     std::vector<ComPtr<I>> Sinks() const
     {
         std::vector<ComPtr<I>> sinks;
-        for (const Connection& c : connections_) sinks.emplace_back(static_cast<I*>(c.sink.Get()));
+        for (const Connection& c : connections_) {
+            ComPtr<I> sink;
+            if (c.sink && SUCCEEDED(c.sink->QueryInterface(I::Iid, sink.ReleaseAndGetVoidAddress())) && sink)
+                sinks.push_back(std::move(sink));
+        }
         return sinks;
     }
     size_t Count() const { return connections_.size(); }
@@ -140,7 +147,7 @@ HRESULT FireOnRequestEdit(const ConnectionPoint& point, DISPID dispid);
 // Tells every property-notification sink of `point` that `dispid` changed.
 void FireOnChanged(const ConnectionPoint& point, DISPID dispid);
 
-// Calls event `id` on every dispatch sink of `point` (a method call with
+// Calls event `id` on every sink of `point` that answers IDispatch (a method call with
 // `args` in their natural order; by-reference arguments made with
 // Variant::ByRef see what the sinks leave there). What a sink answers is its
 // own affair: the event still reaches the sinks after it.

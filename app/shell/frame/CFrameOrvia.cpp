@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -84,6 +85,12 @@ CFrameOrvia::CFrameOrvia(S_APP_CONTEXT* context) : m_pAppContext(context)
     setMinimumSize(c_minFrameWidth - frame.left() - frame.right(), c_minFrameHeight - frame.top() - frame.bottom());
     normal_ = {0, 0, c_minFrameWidth, c_minFrameHeight};
     MapHandlers();
+    // F6 and Shift+F6 move the keyboard from the report to its settings
+    // window, as between a window's panes (the window's own keys lead back).
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
+        auto* pane = new QShortcut(key, this);
+        connect(pane, &QShortcut::activated, this, [this] { OnNextPane(); });
+    }
 }
 
 CFrameOrvia::~CFrameOrvia() = default;
@@ -363,6 +370,11 @@ void CFrameOrvia::OnToggleSettingsBar()
     // Asked for by the user: the window takes the keyboard, so its settings
     // can be changed by keys at once.
     settingsBar_->TakeFocus();
+}
+
+void CFrameOrvia::OnNextPane()
+{
+    if (settingsOn_ && settingsBar_ && settingsBar_->isVisible()) settingsBar_->TakeFocus();
 }
 
 void CFrameOrvia::OnToggleLegendBar()

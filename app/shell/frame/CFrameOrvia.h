@@ -166,6 +166,8 @@ private:
     void OnToggleNavigationBar();
     void CreateShortcutBar();
     void OnToggleSettingsBar();
+    // F6: the shown settings window takes the keyboard.
+    void OnNextPane();
     void OnToggleLegendBar();
     void MapHandlers();
     // The user's application key; ExRegistry when it is not open.

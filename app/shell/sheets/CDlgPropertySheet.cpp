@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QRect>
 
 #include <algorithm>
@@ -35,6 +38,14 @@ CDlgPropertySheet::CDlgPropertySheet(S_APP_CONTEXT* context, unsigned templateId
     // A tool window: showing it leaves the keyboard with the main window
     // (its menus stay reachable by keys); a click still activates it.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Escape, F6 and Shift+F6 hand the keyboard back to the main window (its
+    // report), as F6 there brought it here; a control that claims the key
+    // for itself (an open list) keeps it.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
+        auto* back = new QShortcut(key, this);
+        connect(back, &QShortcut::activated, this, [this] { ReturnKeyboard(); });
+    }
 }
 
 CDlgPropertySheet::~CDlgPropertySheet()
@@ -137,6 +148,40 @@ void CDlgPropertySheet::TakeFocus()
             return;
         }
     }
+}
+
+QWidget* CDlgPropertySheet::Owner() const { return parentWidget() ? parentWidget()->window() : nullptr; }
+
+void CDlgPropertySheet::ReturnKeyboard()
+{
+    // The main window gives the keyboard back to the control that had it.
+    if (QWidget* owner = Owner()) owner->activateWindow();
+}
+
+void CDlgPropertySheet::keyPressEvent(QKeyEvent* event)
+{
+    // An Alt+letter that nothing here took opens the main window's menu of
+    // that access key, as it does from the report.
+    if (event->modifiers() == Qt::AltModifier && OpenOwnerMenu(event->key())) {
+        event->accept();
+        return;
+    }
+    CDlgAppBase::keyPressEvent(event);
+}
+
+bool CDlgPropertySheet::OpenOwnerMenu(int key)
+{
+    QWidget* owner = Owner();
+    QMenuBar* bar = owner ? owner->findChild<QMenuBar*>() : nullptr;
+    if (!bar || !bar->isVisible() || key < Qt::Key_0 || key > Qt::Key_Z) return false;
+    const QKeySequence wanted(Qt::ALT | Qt::Key(key));
+    for (QAction* menu : bar->actions()) {
+        if (!menu->isVisible() || !menu->isEnabled() || QKeySequence::mnemonic(menu->text()) != wanted) continue;
+        owner->activateWindow();
+        bar->setActiveAction(menu);
+        return true;
+    }
+    return false;
 }
 
 CDlgPropertySheet::PageState CDlgPropertySheet::CurrentState() const

@@ -8,7 +8,9 @@
 // user wants it and the active view has a page of some size; each time it is
 // fitted to its page it is brought back onto the nearest monitor when it lies
 // wholly outside every monitor. It tells a place the user gave it from one
-// the program gave it. Failures of the page calls are ComErrors passed on to
+// the program gave it. Escape and F6 hand the keyboard back to the main
+// window; an Alt+letter the page does not take opens the main window's menu
+// of that access key. Failures of the page calls are ComErrors passed on to
 // the caller. UI thread only.
 #include "app/shell/frame/CDlgAppBase.h"
 #include "VelGridReports/VelGridReports.h"
@@ -23,6 +25,7 @@
 #include <vector>
 
 class QCloseEvent;
+class QKeyEvent;
 
 namespace platform::ui {
 class CView;
@@ -105,6 +108,7 @@ protected:
     void UpdateWindow();
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct PageEntry {
@@ -139,6 +143,12 @@ private:
     void ShowPage(PageEntry& entry);
     void FitToPage(PageEntry& entry);
     void KeepOnDesktop();
+    // The main window the window belongs to; null without one.
+    QWidget* Owner() const;
+    // The main window takes the keyboard back.
+    void ReturnKeyboard();
+    // Opens the owner's menu whose access key is Alt+`key`; false when none has it.
+    bool OpenOwnerMenu(int key);
 
     std::map<platform::ui::CView*, PageEntry> m_mapViews;
     PageEntry* m_pCurrent = nullptr;

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 #include <functional>
@@ -163,6 +164,19 @@ protected:
         frame->ActivateView(view);
         QApplication::processEvents();
         return view;
+    }
+    // A fresh frame shown maximised over a graph report whose legend page
+    // (test page 0) is 160 by 220 and its settings page (test page 1) 315 by 255.
+    CViewOnScreen* ShowMaximisedOverAGraphReport()
+    {
+        sheet_testing::World().Reset();
+        sheet_testing::RegisterTestPages();
+        sheet_testing::World().scripts[0].size = {160, 220};
+        sheet_testing::World().scripts[1].size = {315, 255};
+        Load();
+        frame->showMaximized();
+        QApplication::processEvents();
+        return ShowGraphReport(0, 1);
     }
     // Where the view's title band (the report's name, patient and dates) lies on the screen.
     static QRect TitleBand(const CViewOnScreen& view)
@@ -601,14 +615,7 @@ TEST_F(FrameTest, TheSettingsTakeTheLegendsPlaceWhenTheLegendIsElsewhereOrOff)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World().Reset();
-        sheet_testing::RegisterTestPages();
-        World().scripts[0].size = {160, 220};
-        World().scripts[1].size = {315, 255};
-        Load();
-        frame->showMaximized();
-        QApplication::processEvents();
-        const CViewOnScreen* view = ShowGraphReport(0, 1);
+        const CViewOnScreen* view = ShowMaximisedOverAGraphReport();
         c.legend(*frame);
         // The frame is resized: the windows of the program's own placing follow.
         frame->showNormal();
@@ -630,6 +637,46 @@ TEST_F(FrameTest, TheSettingsTakeTheLegendsPlaceWhenTheLegendIsElsewhereOrOff)
         frame.reset();
         context.pMainFrame = nullptr;
     }
+    World().Reset();
+}
+
+// F6 on the report hands the keyboard to its settings window, as between a
+// window's panes; there Escape, F6 and Shift+F6 each hand it back, and an
+// Alt+letter the page does not take opens the frame's menu of that letter.
+TEST_F(FrameTest, F6ReachesTheReportSettingsAndEscapeOrF6LeadsBack)
+{
+    ShowMaximisedOverAGraphReport();
+    frame->activateWindow();
+    QWidget* settingsBar = frame->GetSettingsBar();
+    ASSERT_TRUE(settingsBar->isVisible());
+    const auto activeIs = [](const QWidget* window) {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
+    };
+    ASSERT_TRUE(activeIs(frame.get()));
+    const auto press = [](QKeyCombination key) {
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        QTest::keyClick(at, key.key(), key.keyboardModifiers());
+    };
+    for (const QKeyCombination back :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::Key_F6), QKeyCombination(Qt::SHIFT | Qt::Key_F6)}) {
+        SCOPED_TRACE(QKeySequence(back).toString().toStdString());
+        press(QKeyCombination(Qt::Key_F6));
+        EXPECT_TRUE(activeIs(settingsBar));
+        press(back);
+        EXPECT_TRUE(activeIs(frame.get()));
+    }
+    press(QKeyCombination(Qt::Key_F6));
+    ASSERT_TRUE(activeIs(settingsBar));
+    press(QKeyCombination(Qt::ALT | Qt::Key_V));
+    QAction* viewMenu = nullptr;
+    for (QAction* menu : frame->menuBar()->actions())
+        if (QKeySequence::mnemonic(menu->text()) == QKeySequence(Qt::ALT | Qt::Key_V)) viewMenu = menu;
+    ASSERT_NE(viewMenu, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == viewMenu->menu(); }, 2000));
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    frame->hide();
+    frame.reset();
+    context.pMainFrame = nullptr;
     World().Reset();
 }
 

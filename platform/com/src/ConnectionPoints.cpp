@@ -129,7 +129,8 @@ void FireEvent(const ConnectionPoint& point, DISPID id, std::vector<Variant> arg
 {
     std::reverse(args.begin(), args.end()); // the sinks take them last first
     DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-    // The event interface is a dispatch interface: its sinks are reached through IDispatch.
+    // Stock and dispatch events reach the sinks that answer IDispatch; a sink
+    // of a vtable event interface advised on the same point is passed by.
     for (const ComPtr<IDispatch>& sink : point.Sinks<IDispatch>()) {
         Variant result;
         EXCEPINFO exception{};

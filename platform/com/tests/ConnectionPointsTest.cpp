@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform::com;
 
 namespace {
@@ -32,6 +34,12 @@ public:
     void Fire(LONG what)
     {
         for (auto& sink : events_.Sinks<ITestEvents>()) sink->Happened(what);
+    }
+    // A stock event (key up, its code by reference) on the same point.
+    void FireStock(DISPID id)
+    {
+        SHORT key = 65;
+        FireEvent(events_, id, {Variant::ByRef(VT_I2, &key), Variant(SHORT(0))});
     }
     // Changes the property unless a sink vetoes.
     bool SetValue(LONG value)
@@ -65,6 +73,32 @@ public:
     std::vector<LONG> events;
     std::vector<DISPID> changed;
     bool veto = false;
+};
+
+// A sink of the vtable interface that also answers IDispatch: it hears both
+// kinds of events, each through its own interface.
+class CoBothSink : public ComObjectRoot, public ITestEvents, public IDispatch {
+public:
+    static const InterfaceEntry* InterfaceMap() { return InterfaceMapOf<CoBothSink, ITestEvents, IDispatch>(); }
+    HRESULT Happened(LONG what) override
+    {
+        events.push_back(what);
+        return S_OK;
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        dispatched.push_back(id);
+        return S_OK;
+    }
+    std::vector<LONG> events;
+    std::vector<DISPID> dispatched;
 };
 
 struct Objects {
@@ -154,4 +188,37 @@ TEST(PropertyNotifySinks, RequestEditVetoesAndChangedNotifies)
     EXPECT_FALSE(o.source->SetValue(4));
     EXPECT_EQ(o.source->value_, 3);
     EXPECT_EQ(o.sink->changed.size(), 1u);
+}
+
+TEST(ConnectionPoints, EachEventReachesOnlyTheSinksOfItsOwnInterface)
+{
+    // Two sinks advised on a point of a vtable interface: one answers only
+    // that interface, one also IDispatch. A stock event (dispatch) must pass
+    // the first by instead of calling it through a slot it does not have.
+    Objects o;
+    ComObject<CoBothSink>* made = nullptr;
+    ASSERT_EQ(ComObject<CoBothSink>::Create(&made), S_OK);
+    ComPtr<ComObject<CoBothSink>> both;
+    both.Attach(made);
+    DWORD c1 = 0, c2 = 0;
+    ASSERT_EQ(AdviseSink(o.source.Get(), static_cast<ITestEvents*>(o.sink.Get()), ITestEvents::Iid, &c1), S_OK);
+    ASSERT_EQ(AdviseSink(o.source.Get(), static_cast<ITestEvents*>(both.Get()), ITestEvents::Iid, &c2), S_OK);
+
+    struct Case {
+        const char* what;
+        std::function<void()> fire;
+        std::vector<LONG> vtableOnly, bothVtable;
+        std::vector<DISPID> bothDispatch;
+    };
+    const Case cases[] = {
+        {"key up", [&] { o.source->FireStock(-602); }, {}, {}, {-602}},
+        {"own event", [&] { o.source->Fire(5); }, {5}, {5}, {-602}},
+        {"key down", [&] { o.source->FireStock(-604); }, {5}, {5}, {-602, -604}},
+    };
+    for (const Case& c : cases) {
+        c.fire();
+        EXPECT_EQ(o.sink->events, c.vtableOnly) << c.what;
+        EXPECT_EQ(both->events, c.bothVtable) << c.what;
+        EXPECT_EQ(both->dispatched, c.bothDispatch) << c.what;
+    }
 }

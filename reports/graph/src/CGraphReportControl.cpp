@@ -182,8 +182,13 @@ HRESULT CGraphReportControl::put_ShownMeasLevel(_E_SETTINGS_DATA_TYPE level)
 {
     if (!model_->Kind().shownMeasLevel) return E_NOTIMPL;
     if (level != SDT_INDIVIDUAL && level != SDT_RANGE) return E_INVALIDARG;
-    model_->PutShownMeasLevel(level);
-    return S_OK;
+    return Guarded([&] {
+        const bool changed = level != model_->GetShownMeasLevel();
+        model_->PutShownMeasLevel(level);
+        // Individual values and ranges draw different legend elements.
+        if (changed) BoundPropertyChanged(16);
+        return S_OK;
+    });
 }
 
 HRESULT CGraphReportControl::get_DateRangeSubset(_E_DATE_RANGE* subset)

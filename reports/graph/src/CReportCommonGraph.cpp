@@ -114,6 +114,13 @@ void CReportCommonGraph::PutDayFilter(_E_DATE_RANGE filter)
     if (chartSet_) Rebuild();
 }
 
+void CReportCommonGraph::PutShownMeasLevel(_E_SETTINGS_DATA_TYPE level)
+{
+    if (level == shownLevel_) return;
+    shownLevel_ = level;
+    if (chartSet_) Rebuild();
+}
+
 void CReportCommonGraph::PutCompare(_E_COMPARE_TYPE compare)
 {
     if (compare < CT_BEFOREMEALS_V_AFTERMEALS || compare > CT_WORKDAYS_V_NONWORKDAYS)

@@ -57,7 +57,9 @@ public:
     virtual std::string SettingName() const { return {}; }
 
     VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE GetShownMeasLevel() const { return shownLevel_; }
-    void PutShownMeasLevel(VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE level) { shownLevel_ = level; }
+    // Putting another level rebuilds when a chart set exists, so the graph
+    // follows the choice at once; the same level again changes nothing.
+    void PutShownMeasLevel(VELGRIDREPORTSLib::_E_SETTINGS_DATA_TYPE level);
 
     // The day filter of a report that has one: DATERANGE_ALL (every day), one
     // weekday bit, workdays or non-workdays. Putting a value that is none

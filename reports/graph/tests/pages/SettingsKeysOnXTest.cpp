@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -170,6 +173,38 @@ TEST_F(SettingsKeysOnX, OnThePlacesPageTheKeysReachEveryStopAndTheArrowsWork)
     }
     const platform::com::Variant shown = Site(kPlaceTabs)->Driver().Get(PelControlsLib::PelTabsDisp::SelectedTab);
     EXPECT_EQ(shown.vt == VT_I2 ? shown.iVal : -1, 1); // Right showed the second place
+}
+
+// The way out: Escape, F6 and Shift+F6 hand the keyboard back to the main
+// window's control that had it; an Alt+letter that the page does not take
+// opens the main window's menu of that access key.
+TEST_F(SettingsKeysOnX, EscapeAndF6LeadBackToTheReportAndTheMenuKeysWork)
+{
+    auto* menus = new QMenuBar(frame.get());
+    QMenu* viewMenu = menus->addMenu("&View");
+    viewMenu->addAction("Settings Bar");
+    menus->show();
+    auto* reportControl = new QLineEdit(frame.get()); // where the report's keys go
+    reportControl->move(20, 60);
+    reportControl->show();
+    reportControl->setFocus();
+    report->range = DATERANGE_PAST_14_DAYS;
+    Show(VELGRAPHREPORTSLib::CLSID_CoReportAvgDayPropertyPage);
+    QWidget* const ranges = Control(kRanges);
+    ASSERT_NE(ranges, nullptr);
+    for (const char* key : {"Escape", "F6", "shift+F6"}) {
+        SCOPED_TRACE(key);
+        window->TakeFocus();
+        ASSERT_TRUE(FocusReaches(ranges)) << FocusName();
+        beacon::testing::RealKeys({key});
+        EXPECT_TRUE(FocusReaches(reportControl)) << FocusName();
+        EXPECT_EQ(QApplication::activeWindow(), frame.get());
+    }
+    window->TakeFocus();
+    ASSERT_TRUE(FocusReaches(ranges)) << FocusName();
+    beacon::testing::RealKeys({"alt+v"});
+    EXPECT_TRUE(QTest::qWaitFor([viewMenu] { return QApplication::activePopupWidget() == viewMenu; }));
+    beacon::testing::RealKeys({"Escape", "Escape"});
 }
 
 } // namespace
