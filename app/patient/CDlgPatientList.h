@@ -4,11 +4,13 @@
 // name, middle initial, date of birth), sorted by name in the application
 // locale's comparison without regard to case or character width, then by
 // date of birth, earlier first (equal patients keep the order they were
-// added in). Typing in the search edit (1418) selects the first last name
+// added in). The open patient is selected when the list opens (else the
+// first row). Typing in the search edit (1418) selects the first last name
 // sorting at or after the text; the selected patient's name, ID, date of
 // birth and address show below the list. Open (1448) or a double click ends
 // the list with 3; New (1148) runs the new-patient wizard, Edit (1147) the
-// patient information sheet, Delete (1146) deletes the patient after a Yes;
+// patient information sheet, Delete (1146) deletes the patient after a Yes
+// to a question that names them;
 // the context menu (358) offers the same. Cancel (1449) ends it with
 // IDCANCEL while a patient is open, else with 4 (the program ends); its
 // caption says which. Open, Edit and Delete are off while no patient is
@@ -57,7 +59,8 @@ public:
     static constexpr std::uint32_t IDS_CANCEL = 61382;
     static constexpr std::uint32_t IDS_CITY_LINE = 61261;         // city, state or province, postal code
     static constexpr std::uint32_t IDS_CITY_LINE_NO_CITY = 61390; // state or province, postal code
-    // "Delete Patient": the question before a patient and all their data go.
+    // "Delete Patient": the question before a patient and all their data go
+    // (%1 the patient's name).
     static constexpr std::uint32_t MSG_CONFIRM_DELETE_PATIENT = 0x4F2F0008;
     // Some stored patients could not be read (%1 their number).
     static constexpr std::uint32_t MSG_PATIENTS_UNREADABLE = 0x4F2F0060;
@@ -108,6 +111,8 @@ private:
     void Remove(std::uint32_t orvyPatientID);
     // Refills the grid and selects the patient's row.
     void ShowPatient(std::uint32_t orvyPatientID);
+    // Selects the patient's row (when listed) and shows its details.
+    void SelectPatient(std::uint32_t orvyPatientID);
     // Takes the grid's selection as the selected patient and shows its details.
     void OnSelectionChanged();
     void ShowDetails(const VELMETAPATIENTLib::_S_PATIENT_INFO* record);

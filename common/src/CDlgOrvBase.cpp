@@ -1,5 +1,7 @@
 #include "VelUtilities/CDlgOrvBase.h"
 
+#include "VelUtilities/AccessKeys.h"
+
 #include "platform/gdi/CDC.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/DialogTags.h"
@@ -70,7 +72,9 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
         DisplayHelp(0);
         return true;
     default:
-        return false;
+        // Alt and a button's marked letter press that button, wherever the
+        // focus is in the dialog.
+        return (atFocus || !focus) && access_keys::Press(*this, *key);
     }
 }
 

@@ -92,13 +92,15 @@ bool CDlgMeterDataReview::BuildLayout()
     grid_->setMinimumSize(720, 300);
 
     auto* count = Label(*this, IDC_INVALID_COUNT, "", QSize(240, 20));
+    // Made in reading order (the row below the list left to right, then the
+    // bottom row), so that Tab runs that way.
+    auto* next = Button(*this, IDC_NEXT_INVALID, [this] { OnNextInvalid(); });
+    auto* edit = Button(*this, IDC_EDIT, [this] { OnEditRecord(); });
+    auto* remove = Button(*this, IDC_DELETE, [this] { OnDeleteRecords(); });
+    auto* print = Button(*this, IDC_PRINT, [this] { OnPrint(); });
     auto* accept = Button(*this, IDC_ACCEPT, [this] { OnAccept(); });
     auto* cancel = Button(*this, IDC_CANCEL, [this] { done(platform::ui::IDCANCEL); });
     auto* help = Button(*this, IDC_HELP, [this] { DisplayHelp(0); });
-    auto* print = Button(*this, IDC_PRINT, [this] { OnPrint(); });
-    auto* remove = Button(*this, IDC_DELETE, [this] { OnDeleteRecords(); });
-    auto* edit = Button(*this, IDC_EDIT, [this] { OnEditRecord(); });
-    auto* next = Button(*this, IDC_NEXT_INVALID, [this] { OnNextInvalid(); });
     if (!count || !accept || !cancel || !help || !print || !remove || !edit || !next) return false;
 
     auto* layout = new QVBoxLayout(this);

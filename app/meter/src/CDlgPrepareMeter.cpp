@@ -126,8 +126,9 @@ bool CDlgPrepareMeter::BuildLayout()
     text->setMinimumSize(0, 0); // it gives way to the second picture
     text->Driver().Put(PelControlsLib::PelTextDisp::SingleLine, Variant(false));
     text->Driver().Put(PelControlsLib::PelTextDisp::TextPosition, Variant(SHORT(PelControlsLib::posTopLeft)));
-    int left = kDialogSize.width() - 12;
-    for (int id : {IDC_HELP, IDC_CANCEL, IDC_OK}) {
+    // Made in reading order, left to right, so that Tab runs that way.
+    int left = kDialogSize.width() - 12 - 3 * 88;
+    for (int id : {IDC_OK, IDC_CANCEL, IDC_HELP}) {
         ControlSite* command = Button(*this, id, [this, id] {
             if (id == IDC_OK)
                 OnOK();
@@ -137,8 +138,8 @@ bool CDlgPrepareMeter::BuildLayout()
                 DisplayHelp(0);
         });
         if (!command) return false;
-        left -= 88;
         command->setGeometry(left + 8, kCommandTop, 80, 28);
+        left += 88;
     }
     return true;
 }
@@ -198,7 +199,11 @@ bool CDlgPrepareMeter::RecallSavedState()
         if (!key.Get()) return true;
         std::string saved;
         registry.QueryValue(key, COrvRegistry::s_names[REG_LAST_PM_SELECTION], saved);
-        if (const int choice = ParseChoice(saved)) Select(choice);
+        if (const int choice = ParseChoice(saved)) {
+            Select(choice);
+            // The keyboard starts on the remembered choice: Enter there keeps it.
+            Control(s_choices[choice - 1].button)->setFocus();
+        }
         return true;
     } catch (const ExRegistry& error) {
         ShowRegistryError(error.GetCode(), kRecallContext);

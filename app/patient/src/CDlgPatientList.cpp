@@ -124,6 +124,14 @@ bool CDlgPatientList::OnInitDialog(std::int16_t& unreadable)
         return false;
     }
     InitializeListItems();
+    // The open patient is the one the user works on: the list starts on it,
+    // so that Open, Edit or a quick Delete never reach another person.
+    if (m_pOpenDocument)
+        for (const auto& patient : m_patients)
+            if (m_pOpenDocument->IsOpenPatient(patient->Get().orvyPatientID)) {
+                SelectPatient(patient->Get().orvyPatientID);
+                break;
+            }
     SetCancelCaption();
     m_pGrid->setFocus(); // the list first, then its buttons
     return true;
@@ -280,6 +288,11 @@ void CDlgPatientList::InitializeListItems()
 void CDlgPatientList::ShowPatient(std::uint32_t orvyPatientID)
 {
     InitializeListItems();
+    SelectPatient(orvyPatientID);
+}
+
+void CDlgPatientList::SelectPatient(std::uint32_t orvyPatientID)
+{
     if (const long row = m_pGrid->FindRowByData(orvyPatientID)) {
         m_pGrid->ClearSelection(true);
         m_pGrid->SelectRow(row);
@@ -423,10 +436,13 @@ void CDlgPatientList::OnClickEdit()
 void CDlgPatientList::OnClickDelete()
 {
     const std::uint32_t id = m_selectedId;
-    if (id == 0) return;
-    // Only Yes deletes: closing the question keeps the patient and their data.
+    const _S_PATIENT_INFO* record = Find(id);
+    if (!record) return;
+    // The question names whom it deletes; only Yes deletes: closing the
+    // question keeps the patient and their data.
     constexpr std::uint32_t kQuestion = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP;
-    if (CDlgOrvMessage(this).DoModal(MSG_CONFIRM_DELETE_PATIENT, kQuestion) != CDlgOrvMessage::kYes) return;
+    const std::string name = patient_dialogs::PatientNameText(m_pAppContext->hResources, *record);
+    if (CDlgOrvMessage(this).DoModal(MSG_CONFIRM_DELETE_PATIENT, kQuestion, {name}) != CDlgOrvMessage::kYes) return;
     try {
         const long row = m_pGrid->FindRowByData(id);
         CheckResult(m_pAllPatients->DeletePatient(id));

@@ -756,6 +756,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+struct OpenPatientCase {
+    int open; // 1-based row of the open patient; 0 none
+    const char* selected;
+    const char* name;
+};
+
+class PatientListOpensOn : public PatientList, public ::testing::WithParamInterface<OpenPatientCase> {};
+
+// The list opens on the patient open in the main window (on the first row
+// when none is), and a Delete pressed at once asks about that patient by
+// name and deletes that patient only.
+TEST_P(PatientListOpensOn, ThatPatientAndDeleteNamesWhomItDeletes)
+{
+    const OpenPatientCase& c = GetParam();
+    std::vector<std::string> left = {"Adams", "Clark", "Evans"};
+    std::vector<std::uint32_t> ids;
+    for (const std::string& name : left) ids.push_back(StorePatient("Ann", name.c_str(), MakeDate(1970, 1, 1)));
+    if (c.open) OpenInMainWindow(ids.at(std::size_t(c.open - 1)));
+    std::string atStart, search, details, question;
+    std::vector<std::string> rows;
+    answers->Push([&](QDialog& dialog) {
+        atStart = SelectedName(*Grid(dialog));
+        search = SearchText(dialog);
+        details = Caption(dialog, L::IDC_NAME);
+        answers->Push([&](QDialog& asked) {
+            question = Caption(asked, 206); // the message's text
+            asked.done(CDlgOrvMessage::kYes);
+        });
+        Click(dialog, L::IDC_DELETE);
+        rows = LastNames(*Grid(dialog));
+        Click(dialog, L::IDC_CANCEL);
+    });
+    CDlgPatientList list(&context, nullptr);
+    list.DoModal();
+    EXPECT_EQ(atStart, c.selected);
+    EXPECT_EQ(search, c.selected);
+    EXPECT_EQ(details, c.name);
+    EXPECT_EQ(question, std::string("All data of ") + c.name + " will be deleted. Do you want to continue?");
+    left.erase(std::find(left.begin(), left.end(), std::string(c.selected)));
+    EXPECT_EQ(rows, left);
+    EXPECT_EQ(ErrorLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PatientListOpensOn,
+                         ::testing::Values(OpenPatientCase{0, "Adams", "Ann Adams"},
+                                           OpenPatientCase{2, "Clark", "Ann Clark"},
+                                           OpenPatientCase{3, "Evans", "Ann Evans"}),
+                         [](const auto& info) { return std::string(info.param.selected); });
+
 // Deleting the patient open in the main window turns Cancel into Exit and
 // the main window's title into the one without a patient; Cancel then ends
 // the program.

@@ -239,7 +239,8 @@ HRESULT CDiaryData::UpdateRecord(std::uint32_t nRecordIndex, _S_DIARY_DATA* pMea
         if (FAILED(hr = Complete(record))) return hr;
         // Unchanged, the record repeats itself; against the other rows of its
         // minute the rules decide (the record itself, with its old details, is no overlap).
-        if (stored.DateTime == record.dtDateTime && Rules().IsSameMeas(record, stored)) return E_MPT_DUPLICATE_MEAS;
+        if (stored.DateTime == record.dtDateTime && Rules().IsUnchangedEdit(record, stored))
+            return E_MPT_DUPLICATE_MEAS;
         _S_DIARY_DATA placed = record;
         RulesAnswer answer;
         if (FAILED(hr = PlaceByRules(placed, MERGE_UNKNOWN, Rules(), &stored, answer))) return hr;

@@ -68,6 +68,14 @@ bool CMergeDiaryData::IsSameMeas(const _S_DIARY_DATA& record, const CDiaryDataRs
     return IsSameReading(record, row) && HasSameDetails(record, row);
 }
 
+bool CMergeDiaryData::IsUnchangedEdit(const _S_DIARY_DATA& record, const CDiaryDataRs& row)
+{
+    if (!IsSameMeas(record, row)) return false;
+    for (int i = 0; i < c_comparedDoses; ++i)
+        if (Converted(record.insDoses[i].eInsulin) != Converted(row.Insulin[i])) return false;
+    return true;
+}
+
 bool CMergeDiaryData::IsConflictingMeas(const CDiaryDataRs& row, const _S_DIARY_DATA& record)
 {
     // A record without a reading (insulin or carbohydrates only) never overlaps.

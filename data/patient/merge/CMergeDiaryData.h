@@ -32,6 +32,10 @@ public:
     void TakeFromFile(bool fromFile) { fromFile_ = fromFile; }
 
     bool IsSameMeas(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);
+    // A hand edit of `row` into `record` changes nothing: the same
+    // measurement, and every compared slot keeps its insulin, dosed or not
+    // (the user who picks an insulin for an empty slot wants it kept).
+    bool IsUnchangedEdit(const VELMETAPATIENTLib::_S_DIARY_DATA& record, const CDiaryDataRs& row);
     bool IsConflictingMeas(const CDiaryDataRs& row, const VELMETAPATIENTLib::_S_DIARY_DATA& record);
     static bool Skipped(const CDiaryDataRs& row) { return (row.MeterFlags & c_skippedMeterFlags) != 0; }
     static const char* MergeContext() { return "in CMergeDiaryData::MergeRecordset()."; }

@@ -162,7 +162,7 @@ uint32_t Merge(const TsrRecord& r, MEASUREMENTREC& m)
     }
 }
 
-// A record whose fields give no calendar date or time of day fails the download.
+// A measurement whose fields give no calendar date or time of day fails the download.
 void RequireValidMoment(const TsrRecord& r)
 {
     if (!r.ValidMoment())
@@ -185,13 +185,16 @@ int16_t BuildPump(const std::vector<uint64_t>& words, uint8_t kind, int16_t room
         const TsrRecord r(w);
         // A record whose bytes do not add up is damaged: its dose or rate is
         // not the one the pump gave, so it is skipped as the measurements are.
+        // One whose bytes add up but whose date is impossible goes out with
+        // the digits as stored: the meter object reads no date from them and
+        // the merge leaves the record out, while the rest of the download
+        // (the readings above all) goes on.
         if (r.Kind() != kind || !r.CheckOk())
             continue;
         if (count >= room)
             break; // the caller's room holds the newest ones
         if (static_cast<size_t>(count) >= kMaxRecords)
             throw ERangeError(kRangeErrorText);
-        RequireValidMoment(r);
         Rec out{};
         PutMoment(r, out.date, out.time);
         fill(r, out);

@@ -2,6 +2,8 @@
 // real driver host: the Solenne driver against its simulated meter, and the
 // fake driver where the host itself must fail.
 #include "CoMeterEndToEndTest.h"
+#include "drivers/serial/VelTSR32/tests/TsrLanguageFileBuilder.h"
+#include "drivers/serial/VelTSR32/tests/sim/TsrRecordEncoder.h"
 #include <chrono>
 #include <thread>
 
@@ -269,6 +271,60 @@ TEST_F(CoMeterEndToEndTest, RavelKetonesAndHbA1c)
         CoTaskMemFree(records);
     }
     EXPECT_TRUE(env.Log().empty());
+}
+
+// A Tessera whose pump memory holds a record with an impossible date (and
+// one whose bytes do not add up) beside good ones: every pump kind still
+// downloads, the impossible one with no date (which the merge leaves out),
+// the damaged one not at all, and the readings are untouched.
+TEST_F(CoMeterEndToEndTest, TesseraPumpRecordsWithImpossibleDatesComeWithoutADate)
+{
+    using beacon::tessera::sim::EncodeRecord;
+    using beacon::tessera::sim::StoredRecord;
+    env.SimulateTessera(1, beacon::tessera::testing::LanguageFileBuilder().build());
+    struct Kind {
+        _E_PUMP_DATA kind;
+        int stored;
+        std::uint32_t own;
+    };
+    const Kind kinds[] = {{PUMP_BOLUS, 13, 4u << 19 | 25u << 8},
+                          {PUMP_TEMP_BASAL, 12, 1u << 22 | 30u << 16 | 12u << 8},
+                          {PUMP_SQ_WAVE_BOLUS, 14, 2u << 22 | 5u << 16 | 7u << 8}};
+    std::vector<std::array<std::uint8_t, 8>> memory = {EncodeRecord(StoredRecord{2024, 5, 17, 8, 30, 0, 1, 120u << 8}),
+                                                       EncodeRecord(StoredRecord{2024, 5, 17, 8, 20, 0, 1, 110u << 8})};
+    for (const Kind& k : kinds) {
+        memory.push_back(EncodeRecord(StoredRecord{2024, 6, 31, 8, 15, k.stored, 1, k.own})); // 31 June
+        auto damaged = EncodeRecord(StoredRecord{2024, 5, 17, 8, 12, k.stored, 1, k.own});
+        damaged[7] = static_cast<std::uint8_t>(damaged[7] + 1);
+        memory.push_back(damaged);
+        memory.push_back(EncodeRecord(StoredRecord{2024, 5, 17, 8, 10, k.stored, 1, k.own}));
+    }
+    env.tessera->setRecords(memory);
+    env.tessera->setConfig(6, "1000"); // the meter's capacity, which sizes the download
+    // The set-up items a download reads (its unit and targets among them).
+    for (const auto& [code, value] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "20261214"}, {"2", "093000"}, {"3", "mg/dL"}, {"4", "70"}, {"5", "180"}, {"6", "60"}, {"F", "0"},
+             {"G", "1\t2\t3"}})
+        env.tessera->setSetup(code, value);
+    ComPtr<IConnection> object = Create();
+    Connect(object, 1);
+
+    std::vector<_S_DIARY_DATA> readings;
+    ASSERT_EQ(Download(object, &readings), 2) << ::testing::PrintToString(env.Log());
+    EXPECT_EQ(readings[0].bGValue, 120.0);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        _S_PUMP_DATA* records = nullptr;
+        std::int16_t count = 0;
+        ASSERT_EQ(object.As<IDownload>()->GetPumpMeas(k.kind, &records, &count), S_OK);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(records[0].dtDateTime, 0.0);
+        EXPECT_EQ(records[0].eDayOfWeek, DAY_UNKNOWN);
+        EXPECT_EQ(records[1].dtDateTime, platform::sys::MakeDate(2024, 5, 17, 8, 10, 0));
+        CoTaskMemFree(records);
+    }
+    // The readings read again after the pump data are the same two.
+    EXPECT_EQ(Download(object), 2);
 }
 
 } // namespace

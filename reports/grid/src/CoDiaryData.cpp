@@ -6,6 +6,7 @@
 
 #include "PelControls/PelControlsIds.h"
 #include "VelReport/CDlgReportDateRangeGroup.h"
+#include "VelUtilities/AccessKeys.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/GenErrors.h"
@@ -78,7 +79,9 @@ private:
 
 // The screen's keyboard rules before a control inside it sees a key: Tab and
 // Shift+Tab (not with Ctrl) go to `handler`, which answers whether it took
-// the key; the date-range group keeps its own order. Lives as a child of the
+// the key; the date-range group keeps its own order. Alt and a button's
+// marked letter press that button, before the main window's menu bar can
+// take the key for a menu of the same letter. Lives as a child of the
 // screen's window, so it goes with it.
 class TabFilter : public QObject {
 public:
@@ -89,11 +92,19 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress) return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
         auto* receiver = qobject_cast<QWidget*>(watched);
         if (!receiver || receiver != QApplication::focusWidget() || !screen_->isAncestorOf(receiver)) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The screen's own access key is no shortcut of the window's.
+            if (!access_keys::Answers(*screen_, *key)) return false;
+            event->accept();
+            return true;
+        }
+        if (access_keys::Press(*screen_, *key)) return true;
         if (group_ && (group_ == receiver || group_->isAncestorOf(receiver))) return false;
-        const platform::ui::TabStep step = platform::ui::TabKeyStep(static_cast<QKeyEvent*>(event));
+        const platform::ui::TabStep step = platform::ui::TabKeyStep(key);
         return step != platform::ui::TabStep::None && handler_(step == platform::ui::TabStep::Next);
     }
 

@@ -403,6 +403,36 @@ TEST_F(DiaryDataTest, UpdatesKeepTheTimeAndRefuseWhatTheyMustNotWrite)
     EXPECT_EQ(store.UpdateRecord(0, nullptr), E_POINTER);
 }
 
+struct InsulinEdit {
+    const char* name;
+    int slot;    // 0..2
+    int insulin; // the slot's new insulin; 0 leaves the row as it was
+    HRESULT result;
+};
+
+class DiaryInsulinEdit : public DiaryDataTest, public ::testing::WithParamInterface<InsulinEdit> {};
+
+// A hand edit that only gives a slot without a dose another insulin is a
+// change: it is stored, not answered as a repeat of the row.
+TEST_P(DiaryInsulinEdit, AnInsulinChosenForASlotWithoutADoseIsStored)
+{
+    const InsulinEdit& c = GetParam();
+    Insert(patientId, c_at1015, 100);
+    ASSERT_EQ(AllValues(), std::vector<double>{100});
+    _S_DIARY_DATA edit = Entry(c_at1015, 100, 0, {}, 1);
+    edit.insDoses[c.slot].eInsulin = static_cast<_E_INSULIN>(c.insulin);
+    EXPECT_EQ(store.UpdateRecord(0, &edit), c.result);
+    ASSERT_EQ(SaveStore(store, patientId), S_OK);
+    EXPECT_EQ(Scalar("SELECT Insulin" + std::to_string(c.slot + 1) + " FROM DIARY_DATA"), c.insulin);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, DiaryInsulinEdit,
+                         ::testing::Values(InsulinEdit{"Unchanged", 0, 0, E_MPT_DUPLICATE_MEAS},
+                                           InsulinEdit{"First", 0, 3, S_OK}, InsulinEdit{"Second", 1, 5, S_OK},
+                                           InsulinEdit{"Third", 2, 2, S_OK}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DiaryDataTest, DeletesByIndexReachTheTableWithTheSave)
 {
     for (int i = 0; i < 4; ++i) Insert(patientId, c_tuesday + i + 0.5, 50.0 + i);

@@ -223,8 +223,9 @@ TEST(TsrBuildersTest, PumpRecords)
     EXPECT_EQ(GetParamRecCount(Words({Glucose(1), At(8, 0), At(20, 0)}), kGlucose), 3);
 }
 
-// A pump record whose bytes do not add up is skipped, and one with an
-// impossible date fails the call, as a measurement does.
+// A pump record whose bytes do not add up is skipped; one whose bytes add
+// up but whose date is impossible comes out with its date as stored (the
+// meter object gives it no date), and neither fails the call.
 TEST(TsrBuildersTest, DamagedPumpRecordsAreNoDoses)
 {
     const auto offByOne = [](uint64_t word) { return (word & ~uint64_t{0xFF}) | ((word + 1) & 0xFF); };
@@ -232,32 +233,48 @@ TEST(TsrBuildersTest, DamagedPumpRecordsAreNoDoses)
         const char* name;
         int kind;
         uint32_t own;
-        int16_t (*build)(const std::vector<uint64_t>&, int16_t);
+        int16_t (*build)(const std::vector<uint64_t>&, int16_t, std::string&); // the first record's date and time
     };
     const Builder builders[] = {
         {"bolus", kBolus, 4u << 19 | 25u << 8,
-         [](const std::vector<uint64_t>& w, int16_t room) {
+         [](const std::vector<uint64_t>& w, int16_t room, std::string& moment) {
              std::vector<BOLUSREC> out(4);
-             return CreateBolusRecords(w, room, out.data());
+             const int16_t n = CreateBolusRecords(w, room, out.data());
+             moment = std::string(out[0].date, 8) + std::string(out[0].time, 6);
+             return n;
          }},
         {"temporary basal", kTempBasal, 3u << 27 | 1u << 22 | 30u << 16 | 12u << 8,
-         [](const std::vector<uint64_t>& w, int16_t room) {
+         [](const std::vector<uint64_t>& w, int16_t room, std::string& moment) {
              std::vector<TEMPBASALREC> out(4);
-             return CreateTempBasalRecords(w, room, out.data());
+             const int16_t n = CreateTempBasalRecords(w, room, out.data());
+             moment = std::string(out[0].date, 8) + std::string(out[0].time, 6);
+             return n;
          }},
         {"square wave", kSqWaveBolus, 2u << 22 | 5u << 16 | 7u << 8,
-         [](const std::vector<uint64_t>& w, int16_t room) {
+         [](const std::vector<uint64_t>& w, int16_t room, std::string& moment) {
              std::vector<TEMPBASALREC> out(4);
-             return CreateSqWaveBolusRecords(w, room, out.data());
+             const int16_t n = CreateSqWaveBolusRecords(w, room, out.data());
+             moment = std::string(out[0].date, 8) + std::string(out[0].time, 6);
+             return n;
          }},
     };
     for (const Builder& b : builders) {
         SCOPED_TRACE(b.name);
         const uint64_t good = Words({At(b.kind, b.own)})[0];
-        EXPECT_EQ(b.build({good}, 4), 1);
-        EXPECT_EQ(b.build({offByOne(good), good}, 4), 1);
-        EXPECT_EQ(b.build({offByOne(good)}, 4), 0);
-        EXPECT_THROW(b.build(Words({At(b.kind, b.own, 31)}), 4), EConvertError); // 31 June
+        std::string moment;
+        EXPECT_EQ(b.build({good}, 4, moment), 1);
+        EXPECT_EQ(b.build({offByOne(good), good}, 4, moment), 1);
+        EXPECT_EQ(moment, "20040601101300");
+        EXPECT_EQ(b.build({offByOne(good)}, 4, moment), 0);
+        const struct {
+            int day, hour, minute;
+            const char* moment;
+        } impossible[] = {{31, 10, 13, "20040631101300"}, {1, 24, 13, "20040601241300"}, {1, 10, 60, "20040601106000"}};
+        for (const auto& i : impossible) {
+            std::string got;
+            EXPECT_EQ(b.build(Words({At(b.kind, b.own, i.day, i.hour, i.minute)}), 4, got), 1) << i.moment;
+            EXPECT_EQ(got, i.moment);
+        }
     }
 }
 

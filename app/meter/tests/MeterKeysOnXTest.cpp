@@ -1,0 +1,114 @@
+// Prepare the Meter and Review Meter Data under real keys on an X display:
+// the keyboard starts on the remembered meter type, so Enter keeps it, and
+// Tab runs through the buttons in reading order. Skipped on the offscreen
+// platform.
+#include "app/meter/CDlgMeterDataReview.h"
+#include "app/meter/CDlgPrepareMeter.h"
+#include "app/meter/DialogControls.h"
+#include "app/meter/tests/ReviewFixture.h"
+#include "platform/registry/RegKey.h"
+#include "platform/ui/ControlSite.h"
+#include "platform/ui/MessageBox.h"
+#include "testing/RealInput.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using beacon::testing::RealKeys;
+
+const std::string kPrepareKey = "Software\\Corvane\\Beacon\\CurrentVersion\\PrepareMeter";
+const char* const kValue = "LastPMSelection";
+
+class MeterKeysOnX : public review_testing::ReviewFixture {
+protected:
+    void SetUp() override
+    {
+        beacon_testing::EnsureWidgetApplication();
+        if (!beacon::testing::OnX()) GTEST_SKIP() << "needs an X server (QT_QPA_PLATFORM=xcb)";
+        ReviewFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_THROW(context.registry.Initialize());
+    }
+    // The control id of the site holding the keyboard focus inside `dialog`; 0 none.
+    static int Focused(const QWidget& dialog)
+    {
+        for (QWidget* w = QApplication::focusWidget(); w && w != &dialog; w = w->parentWidget())
+            if (auto* site = qobject_cast<platform::ui::ControlSite*>(w)) return site->ControlId();
+        return 0;
+    }
+    static void Activate(QWidget& dialog)
+    {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    // The focus's stops from `first` on, `count` of them, each reached by a real Tab.
+    static std::vector<int> TabStops(QWidget& dialog, int first, std::size_t count)
+    {
+        meter_dialogs::Find(dialog, first)->setFocus();
+        QTest::qWait(50);
+        std::vector<int> stops{Focused(dialog)};
+        while (stops.size() < count) {
+            RealKeys({"Tab"});
+            stops.push_back(Focused(dialog));
+        }
+        return stops;
+    }
+};
+
+// The dialog opens with the keyboard on the remembered meter type: Enter
+// there keeps that type, and OK, Cancel and Help follow each other left to
+// right under Tab.
+TEST_F(MeterKeysOnX, PrepareTheMeterStartsOnTheRememberedTypeAndTabsLeftToRight)
+{
+    for (const int remembered : {5, 3, 8}) {
+        SCOPED_TRACE(remembered);
+        ASSERT_EQ(platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kPrepareKey, kValue, std::to_string(remembered)),
+                  ERROR_SUCCESS);
+        int atStart = 0;
+        std::vector<int> stops;
+        answers->On(CDlgPrepareMeter::IDD, [&](QDialog& dialog) {
+            Activate(dialog);
+            atStart = Focused(dialog);
+            RealKeys({"Return"});
+            stops = TabStops(dialog, CDlgPrepareMeter::IDC_OK, 3);
+            meter_dialogs::Find(dialog, CDlgPrepareMeter::IDC_OK)->setFocus();
+            RealKeys({"Return"});
+        });
+        CDlgPrepareMeter prepare(&context, nullptr);
+        EXPECT_EQ(prepare.DoModal(), platform::ui::IDOK);
+        EXPECT_EQ(atStart, CDlgPrepareMeter::s_choices[remembered - 1].button);
+        EXPECT_EQ(stops, (std::vector<int>{CDlgPrepareMeter::IDC_OK, CDlgPrepareMeter::IDC_CANCEL,
+                                           CDlgPrepareMeter::IDC_HELP}));
+        std::string saved;
+        ASSERT_EQ(platform::registry::RegGetString(HKEY_LOCAL_MACHINE, kPrepareKey, kValue, saved), ERROR_SUCCESS);
+        EXPECT_EQ(saved, std::to_string(remembered));
+    }
+}
+
+// Tab runs through the buttons below the list left to right, then through
+// the bottom row left to right (buttons that are off are passed by).
+TEST_F(MeterKeysOnX, ReviewMeterDataTabsThroughItsButtonsInReadingOrder)
+{
+    StageFixture();
+    CDlgMeterDataReview dialog(&context, meterData.Get(), nullptr);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.show();
+    Activate(dialog);
+    using R = CDlgMeterDataReview;
+    std::vector<int> reading;
+    for (int id : {R::IDC_NEXT_INVALID, R::IDC_EDIT, R::IDC_DELETE, R::IDC_PRINT, R::IDC_ACCEPT, R::IDC_CANCEL,
+                   R::IDC_HELP})
+        if (meter_dialogs::IsEnabled(meter_dialogs::Find(dialog, id))) reading.push_back(id);
+    ASSERT_GE(reading.size(), 4u);
+    EXPECT_EQ(TabStops(dialog, reading.front(), reading.size()), reading);
+    dialog.hide();
+}
+
+} // namespace
