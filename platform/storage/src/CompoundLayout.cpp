@@ -46,8 +46,8 @@ void Chain(std::vector<std::uint32_t>& table, std::uint32_t first, std::uint32_t
 
 // Where each part of the file lies, in sectors.
 struct Plan {
-    std::uint32_t data = 0;     // big streams, from sector 0
-    std::uint32_t mini = 0;     // the mini stream
+    std::uint32_t data = 0;     // streams, from sector 0
+    std::uint32_t mini = 0;     // the mini stream's last sector
     std::uint32_t directory = 0;
     std::uint32_t miniFat = 0;
     std::uint32_t fat = 0;
@@ -60,11 +60,12 @@ struct Plan {
     std::uint32_t Total() const { return DifatAt() + difat; }
 };
 
-Plan MakePlan(std::uint32_t dataSectors, std::size_t miniBytes, std::size_t entries)
+Plan MakePlan(std::uint32_t dataSectors, const MiniStream& miniStream, std::size_t entries)
 {
     Plan plan;
     plan.data = dataSectors;
-    plan.mini = Units(miniBytes, c_sectorBytes);
+    plan.mini = miniStream.tail.empty() ? 0 : 1;
+    const std::uint64_t miniBytes = miniStream.sizeBytes;
     plan.directory = Units(entries, c_entriesPerSector);
     plan.miniFat = Units(miniBytes / c_miniSectorBytes, c_linksPerSector);
     // The table covers its own sectors and those listing it: grow both
@@ -78,13 +79,22 @@ Plan MakePlan(std::uint32_t dataSectors, std::size_t miniBytes, std::size_t entr
     }
 }
 
-std::vector<std::uint32_t> Fat(const Plan& plan, const std::vector<std::unique_ptr<WriterNode>>& nodes)
+// The sectors of the mini stream in its order.
+std::vector<std::uint32_t> MiniChain(const Plan& plan, const MiniStream& miniStream)
+{
+    std::vector<std::uint32_t> chain = miniStream.sectors;
+    if (plan.mini) chain.push_back(plan.MiniAt());
+    return chain;
+}
+
+std::vector<std::uint32_t> Fat(const Plan& plan, const std::vector<std::unique_ptr<WriterNode>>& nodes, const MiniStream& miniStream)
 {
     std::vector<std::uint32_t> fat(std::size_t{plan.fat} * c_linksPerSector, c_free);
     for (const auto& node : nodes) {
         if (node->inSectors) Chain(fat, node->start, Units(node->sizeBytes, c_sectorBytes));
     }
-    Chain(fat, plan.MiniAt(), plan.mini);
+    const std::vector<std::uint32_t> mini = MiniChain(plan, miniStream);
+    for (std::size_t i = 0; i < mini.size(); ++i) fat[mini[i]] = i + 1 == mini.size() ? c_endOfChain : mini[i + 1];
     Chain(fat, plan.DirectoryAt(), plan.directory);
     Chain(fat, plan.MiniFatAt(), plan.miniFat);
     std::fill_n(fat.begin() + plan.FatAt(), plan.fat, c_fatMark);
@@ -116,7 +126,7 @@ void PutEntry(std::uint8_t* at, const WriterNode& node, const EntryLinks& links,
     Put32(at + 120, size);
 }
 
-std::vector<std::uint8_t> Directory(const Plan& plan, const std::vector<std::unique_ptr<WriterNode>>& nodes, std::size_t miniBytes)
+std::vector<std::uint8_t> Directory(const Plan& plan, const std::vector<std::unique_ptr<WriterNode>>& nodes, const MiniStream& miniStream)
 {
     std::vector<std::uint8_t> bytes(std::size_t{plan.directory} * c_sectorBytes, 0);
     const std::vector<EntryLinks> links = DirectoryLinks(nodes);
@@ -124,8 +134,9 @@ std::vector<std::uint8_t> Directory(const Plan& plan, const std::vector<std::uni
         std::uint32_t start = 0;
         std::uint32_t size = 0;
         if (!node->parent) {
-            start = plan.mini ? plan.MiniAt() : c_endOfChain;
-            size = static_cast<std::uint32_t>(miniBytes);
+            const std::vector<std::uint32_t> mini = MiniChain(plan, miniStream);
+            start = mini.empty() ? c_endOfChain : mini.front();
+            size = static_cast<std::uint32_t>(miniStream.sizeBytes);
         } else if (!node->isStorage) {
             start = node->sizeBytes ? node->start : c_endOfChain;
             size = static_cast<std::uint32_t>(node->sizeBytes);
@@ -187,14 +198,15 @@ bool WriteLinks(FdSink& sink, std::uint32_t sector, const std::vector<std::uint3
 } // namespace
 
 bool WriteContainer(FdSink& sink, const std::vector<std::unique_ptr<WriterNode>>& nodes, std::uint32_t dataSectors,
-                    const std::vector<std::uint8_t>& miniStream)
+                    const MiniStream& miniStream)
 {
-    const Plan plan = MakePlan(dataSectors, miniStream.size(), nodes.size());
-    const std::vector<std::uint8_t> directory = Directory(plan, nodes, miniStream.size());
-    return sink.Write(SectorOffset(plan.MiniAt()), miniStream.data(), miniStream.size()) &&
-           sink.WriteZeros(SectorOffset(plan.MiniAt()) + miniStream.size(), std::size_t{plan.mini} * c_sectorBytes - miniStream.size()) &&
+    const Plan plan = MakePlan(dataSectors, miniStream, nodes.size());
+    const std::vector<std::uint8_t> directory = Directory(plan, nodes, miniStream);
+    const std::size_t tailBytes = miniStream.tail.size();
+    return sink.Write(SectorOffset(plan.MiniAt()), miniStream.tail.data(), tailBytes) &&
+           sink.WriteZeros(SectorOffset(plan.MiniAt()) + tailBytes, std::size_t{plan.mini} * c_sectorBytes - tailBytes) &&
            sink.Write(SectorOffset(plan.DirectoryAt()), directory.data(), directory.size()) &&
-           WriteLinks(sink, plan.MiniFatAt(), MiniFat(plan, nodes)) && WriteLinks(sink, plan.FatAt(), Fat(plan, nodes)) &&
+           WriteLinks(sink, plan.MiniFatAt(), MiniFat(plan, nodes)) && WriteLinks(sink, plan.FatAt(), Fat(plan, nodes, miniStream)) &&
            WriteLinks(sink, plan.DifatAt(), Difat(plan)) && sink.Write(0, Header(plan).data(), c_headerBytes) && sink.Flush();
 }
 

@@ -26,10 +26,18 @@ inline constexpr std::uint64_t c_mostDataSectors = 0x7FFFFFFF;
 // Where sector `sector` starts in the file.
 inline std::uint64_t SectorOffset(std::uint64_t sector) { return c_headerBytes + sector * c_sectorBytes; }
 
-// Writes everything after the big streams' `dataSectors` sectors, then the
-// header, through `sink`. The nodes are in entry order, the root first;
+// The small streams, one after another in small sectors: the whole sectors
+// of it lie among the big streams' sectors, the rest is held until the end.
+struct MiniStream {
+    std::vector<std::uint32_t> sectors;
+    std::vector<std::uint8_t> tail; // fewer than c_sectorBytes
+    std::uint64_t sizeBytes = 0;
+};
+
+// Writes everything after the `dataSectors` sectors the streams fill, then
+// the header, through `sink`. The nodes are in entry order, the root first;
 // each stream is closed with its place set. False when the medium failed.
 bool WriteContainer(FdSink& sink, const std::vector<std::unique_ptr<WriterNode>>& nodes, std::uint32_t dataSectors,
-                    const std::vector<std::uint8_t>& miniStream);
+                    const MiniStream& miniStream);
 
 } // namespace platform::storage::detail

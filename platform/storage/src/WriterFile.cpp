@@ -136,10 +136,22 @@ HRESULT WriterFile::CloseStream(WriterNode* node)
         dataSectors_ = node->start + static_cast<std::uint32_t>(end / c_sectorBytes);
         if (!sink_->WriteZeros(SectorOffset(node->start) + node->sizeBytes, end - node->sizeBytes)) return MediumError();
     } else if (node->sizeBytes > 0) {
-        node->start = static_cast<std::uint32_t>(miniStream_.size() / c_miniSectorBytes);
-        miniStream_.insert(miniStream_.end(), node->pending.begin(), node->pending.end());
-        miniStream_.resize((miniStream_.size() + c_miniSectorBytes - 1) / c_miniSectorBytes * c_miniSectorBytes, 0);
+        MiniStream& mini = miniStream_;
+        const std::uint64_t padded = (node->sizeBytes + c_miniSectorBytes - 1) / c_miniSectorBytes * c_miniSectorBytes;
+        if (mini.sizeBytes + padded > c_mostStreamBytes || dataSectors_ + 9 > c_mostDataSectors) return STG_E_MEDIUMFULL;
+        node->start = static_cast<std::uint32_t>(mini.sizeBytes / c_miniSectorBytes);
+        mini.sizeBytes += padded;
+        mini.tail.insert(mini.tail.end(), node->pending.begin(), node->pending.end());
+        mini.tail.resize(mini.tail.size() + (padded - node->sizeBytes), 0);
         std::vector<std::uint8_t>().swap(node->pending);
+        // Whole sectors of the mini stream take the next free sectors: no
+        // big stream is open while a small one closes.
+        std::size_t at = 0;
+        for (; mini.tail.size() - at >= c_sectorBytes; at += c_sectorBytes) {
+            mini.sectors.push_back(dataSectors_);
+            if (!sink_->Write(SectorOffset(dataSectors_++), mini.tail.data() + at, c_sectorBytes)) return MediumError();
+        }
+        mini.tail.erase(mini.tail.begin(), mini.tail.begin() + static_cast<std::ptrdiff_t>(at));
     }
     return S_OK;
 }

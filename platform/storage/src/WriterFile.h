@@ -4,14 +4,17 @@
 // bytes of streams not yet placed and the first failure of the medium.
 //
 // Streams are written one at a time, so each big stream fills a row of
-// sectors right after the one before; small streams, the directory and the
-// tables follow when the file is completed (CompoundLayout).
+// sectors right after the one before, and each whole sector of small
+// streams goes there too as it fills; the directory and the tables follow
+// when the file is completed (CompoundLayout). Memory holds the tree, one
+// small stream and less than a sector of the others.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CompoundLayout.h"
 #include "FdSink.h"
 #include "WriterNode.h"
 #include "platform/com/HResult.h"
@@ -51,8 +54,8 @@ private:
     std::unique_ptr<FdSink> sink_;
     std::vector<std::unique_ptr<WriterNode>> nodes_;
     WriterNode* openStream_ = nullptr;
-    std::uint32_t dataSectors_ = 0;      // sectors the big streams fill so far
-    std::vector<std::uint8_t> miniStream_; // the closed small streams
+    std::uint32_t dataSectors_ = 0; // sectors the streams fill so far
+    MiniStream miniStream_;         // the closed small streams
     bool finished_ = false;
     HRESULT finishResult_ = S_OK;
 };
