@@ -1,8 +1,8 @@
 // Writing and reading a compound file with one 8 MB stream in 4 KB pieces,
 // the way the exchange-file writer and reader move their records; and a
 // file of many storages of a few small streams each, as a practice's
-// exchange file is, opened and read whole: its time should grow with the
-// number of storages, not faster.
+// exchange file is, written, and opened and read whole: both times should
+// grow with the number of storages, not faster.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -92,6 +92,18 @@ bool WriteManyStorages(const std::string& path, int count)
     }
     return writer.Close() == S_OK;
 }
+
+void BM_WriteManyStorages(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string path = BenchPath();
+    for (auto _ : state) {
+        if (!WriteManyStorages(path, count)) state.SkipWithError("write failed");
+    }
+    state.counters["storages/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_WriteManyStorages)->Arg(500)->Arg(4000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndReadManyStorages(benchmark::State& state)
 {

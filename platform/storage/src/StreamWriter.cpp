@@ -13,10 +13,7 @@ HRESULT StreamWriter::Write(const void* data, std::size_t sizeBytes)
     if (sizeBytes == 0) return S_OK;
     if (const HRESULT injected = InjectedWriteFault(WriteStep::Write, node_->path); FAILED(injected)) return injected;
     if (!data) return STG_E_INVALIDPOINTER;
-    if (!gsf_output_write(node_->output.get(), sizeBytes, static_cast<const guint8*>(data))) {
-        return FAILED(file_->MediumError()) ? file_->MediumError() : STG_E_WRITEFAULT;
-    }
-    return S_OK;
+    return file_->WriteStream(node_, static_cast<const std::uint8_t*>(data), sizeBytes);
 }
 
 HRESULT StreamWriter::Close()
@@ -35,7 +32,7 @@ bool StreamWriter::IsOpen() const
 std::uint64_t StreamWriter::SizeBytes() const
 {
     if (!node_ || file_->Finished()) return 0;
-    return static_cast<std::uint64_t>(gsf_output_size(node_->output.get()));
+    return node_->sizeBytes;
 }
 
 } // namespace platform::storage

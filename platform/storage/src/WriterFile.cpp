@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gsf/gsf-outfile-msole.h>
-
+#include "CompoundLayout.h"
 #include "ElementNames.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Utf.h"
 
 namespace platform::storage::detail {
 
@@ -45,7 +45,6 @@ WriterFile::~WriterFile()
 
 HRESULT WriterFile::Start(const std::string& target)
 {
-    EnsureGsf();
     target_ = target;
     const std::string dir = platform::sys::DirectoryOf(target);
     struct stat st {};
@@ -80,11 +79,7 @@ HRESULT WriterFile::Start(const std::string& target)
     ::flock(tempFd_, LOCK_EX | LOCK_NB);
 
     sink_ = std::make_unique<FdSink>(tempFd_);
-    sinkOutput_ = GsfRef<GsfOutput>(NewFdOutput(sink_.get()));
-    GsfOutfile* root = gsf_outfile_msole_new(sinkOutput_.get());
-    if (!root) return STG_E_CANTSAVE;
     auto node = std::make_unique<WriterNode>();
-    node->output = GsfRef<GsfOutput>(GSF_OUTPUT(root));
     node->isStorage = true;
     nodes_.push_back(std::move(node));
     return S_OK;
@@ -95,18 +90,69 @@ HRESULT WriterFile::AddChild(WriterNode* parent, const std::string& name, bool i
     child = nullptr;
     if (openStream_) CloseNode(openStream_);
     if (FAILED(MediumError())) return MediumError();
-    GsfOutput* output = gsf_outfile_new_child(GSF_OUTFILE(parent->output.get()), name.c_str(), isStorage);
-    if (!output) return FAILED(MediumError()) ? MediumError() : STG_E_CANTSAVE;
     auto node = std::make_unique<WriterNode>();
     node->parent = parent;
     node->path = parent->path.empty() ? name : parent->path + "/" + name;
-    node->output = GsfRef<GsfOutput>(output);
+    node->name = platform::sys::Utf8ToUtf16(name);
+    node->entry = static_cast<std::uint32_t>(nodes_.size());
     node->isStorage = isStorage;
     child = node.get();
     nodes_.push_back(std::move(node));
     parent->children.push_back(child);
     parent->foldedChildNames.insert(FoldedElementName(name));
     if (!isStorage) openStream_ = child;
+    return S_OK;
+}
+
+HRESULT WriterFile::WriteStream(WriterNode* node, const std::uint8_t* data, std::size_t sizeBytes)
+{
+    const std::uint64_t size = node->sizeBytes + sizeBytes;
+    // Past what a stream or the file's sector numbers can hold the file is full.
+    if (size > c_mostStreamBytes || dataSectors_ + (size + c_sectorBytes - 1) / c_sectorBytes > c_mostDataSectors) return STG_E_MEDIUMFULL;
+    if (!node->inSectors && size < c_miniCutoff) {
+        node->pending.insert(node->pending.end(), data, data + sizeBytes);
+        node->sizeBytes = size;
+        return S_OK;
+    }
+    if (!node->inSectors) {
+        // The stream no longer fits the mini stream: it takes the sectors
+        // after the last big stream, and its bytes so far go there first.
+        node->inSectors = true;
+        node->start = dataSectors_;
+        const bool ok = sink_->Write(SectorOffset(node->start), node->pending.data(), node->pending.size());
+        std::vector<std::uint8_t>().swap(node->pending);
+        if (!ok) return MediumError();
+    }
+    if (!sink_->Write(SectorOffset(node->start) + node->sizeBytes, data, sizeBytes)) return MediumError();
+    node->sizeBytes = size;
+    return S_OK;
+}
+
+HRESULT WriterFile::CloseStream(WriterNode* node)
+{
+    if (node->inSectors) {
+        // The next big stream starts on the following sector.
+        const std::uint64_t end = (node->sizeBytes + c_sectorBytes - 1) / c_sectorBytes * c_sectorBytes;
+        dataSectors_ = node->start + static_cast<std::uint32_t>(end / c_sectorBytes);
+        if (!sink_->WriteZeros(SectorOffset(node->start) + node->sizeBytes, end - node->sizeBytes)) return MediumError();
+    } else if (node->sizeBytes > 0) {
+        MiniStream& mini = miniStream_;
+        const std::uint64_t padded = (node->sizeBytes + c_miniSectorBytes - 1) / c_miniSectorBytes * c_miniSectorBytes;
+        if (mini.sizeBytes + padded > c_mostStreamBytes || dataSectors_ + 9 > c_mostDataSectors) return STG_E_MEDIUMFULL;
+        node->start = static_cast<std::uint32_t>(mini.sizeBytes / c_miniSectorBytes);
+        mini.sizeBytes += padded;
+        mini.tail.insert(mini.tail.end(), node->pending.begin(), node->pending.end());
+        mini.tail.resize(mini.tail.size() + (padded - node->sizeBytes), 0);
+        std::vector<std::uint8_t>().swap(node->pending);
+        // Whole sectors of the mini stream take the next free sectors: no
+        // big stream is open while a small one closes.
+        std::size_t at = 0;
+        for (; mini.tail.size() - at >= c_sectorBytes; at += c_sectorBytes) {
+            mini.sectors.push_back(dataSectors_);
+            if (!sink_->Write(SectorOffset(dataSectors_++), mini.tail.data() + at, c_sectorBytes)) return MediumError();
+        }
+        mini.tail.erase(mini.tail.begin(), mini.tail.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     return S_OK;
 }
 
@@ -118,22 +164,12 @@ HRESULT WriterFile::CloseNode(WriterNode* node)
         const HRESULT childHr = CloseNode(child);
         if (SUCCEEDED(hr)) hr = childHr;
     }
-    // libgsf writes a big stream's last block, or the root's tables, here.
-    if (!gsf_output_close(node->output.get()) && SUCCEEDED(hr)) {
-        hr = FAILED(MediumError()) ? MediumError() : STG_E_WRITEFAULT;
+    if (!node->isStorage) {
+        const HRESULT streamHr = CloseStream(node);
+        if (SUCCEEDED(hr)) hr = streamHr;
     }
     node->closed = true;
     if (openStream_ == node) openStream_ = nullptr;
-    return hr;
-}
-
-HRESULT WriterFile::CloseOutputs()
-{
-    HRESULT hr = Root() ? CloseNode(Root()) : S_OK;
-    if (sinkOutput_ && !gsf_output_is_closed(sinkOutput_.get()) && !gsf_output_close(sinkOutput_.get()) && SUCCEEDED(hr)) {
-        hr = FAILED(MediumError()) ? MediumError() : STG_E_WRITEFAULT;
-    }
-    if (FAILED(MediumError())) hr = MediumError();
     return hr;
 }
 
@@ -141,8 +177,10 @@ HRESULT WriterFile::Finish(bool keep)
 {
     if (finished_) return finishResult_;
     finished_ = true;
-    HRESULT hr = CloseOutputs();
+    HRESULT hr = Root() ? CloseNode(Root()) : S_OK;
     if (keep) {
+        if (sink_ && SUCCEEDED(MediumError())) WriteContainer(*sink_, nodes_, dataSectors_, miniStream_);
+        if (FAILED(MediumError())) hr = MediumError();
         // An injected failure of the medium at the end drops the new file,
         // as a real one does.
         if (const HRESULT injected = InjectedWriteFault(WriteStep::CloseFile, target_); FAILED(injected)) hr = injected;

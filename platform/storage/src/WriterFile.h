@@ -1,31 +1,25 @@
 #pragma once
 // The state that every handle of one compound file being written shares:
-// the temporary file, the lock on the target, libgsf's tree of outputs and
-// the first failure of the medium.
+// the temporary file, the lock on the target, the tree of elements, the
+// bytes of streams not yet placed and the first failure of the medium.
+//
+// Streams are written one at a time, so each big stream fills a row of
+// sectors right after the one before, and each whole sector of small
+// streams goes there too as it fills; the directory and the tables follow
+// when the file is completed (CompoundLayout). Memory holds the tree, one
+// small stream and less than a sector of the others.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
-#include <gsf/gsf-outfile.h>
-
-#include "FdOutput.h"
-#include "GsfLibrary.h"
+#include "CompoundLayout.h"
+#include "FdSink.h"
+#include "WriterNode.h"
 #include "platform/com/HResult.h"
 
 namespace platform::storage::detail {
-
-struct WriterNode {
-    WriterNode* parent = nullptr;
-    std::string path; // below the root, "1/Logbook"; empty for the root
-    GsfRef<GsfOutput> output;
-    bool isStorage = false;
-    bool closed = false;
-    std::vector<WriterNode*> children;
-    // The children's names case-folded, so that a new name is checked
-    // against all of them at once rather than one by one.
-    std::unordered_set<std::string> foldedChildNames;
-};
 
 class WriterFile {
 public:
@@ -41,6 +35,8 @@ public:
     // Adds an open child below `parent` (checked by the caller); a stream
     // becomes the one open stream, closing the one before.
     HRESULT AddChild(WriterNode* parent, const std::string& name, bool isStorage, WriterNode*& child);
+    // Appends bytes to the open stream `node`.
+    HRESULT WriteStream(WriterNode* node, const std::uint8_t* data, std::size_t sizeBytes);
     // Closes a child with everything below it.
     HRESULT CloseNode(WriterNode* node);
     // Completes the container and renames it over the target (keep), or
@@ -48,7 +44,7 @@ public:
     HRESULT Finish(bool keep);
 
 private:
-    HRESULT CloseOutputs();
+    HRESULT CloseStream(WriterNode* node);
     void ReleaseFiles();
 
     std::string target_;
@@ -56,9 +52,10 @@ private:
     int tempFd_ = -1;
     int targetFd_ = -1;
     std::unique_ptr<FdSink> sink_;
-    GsfRef<GsfOutput> sinkOutput_;
     std::vector<std::unique_ptr<WriterNode>> nodes_;
     WriterNode* openStream_ = nullptr;
+    std::uint32_t dataSectors_ = 0; // sectors the streams fill so far
+    MiniStream miniStream_;         // the closed small streams
     bool finished_ = false;
     HRESULT finishResult_ = S_OK;
 };

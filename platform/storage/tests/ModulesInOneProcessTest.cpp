@@ -1,8 +1,8 @@
 // Two modules that carry the compound-file layer, loaded into one process
 // that writes such files itself (the filter library and its test program,
 // or the program and a filter): each writes a whole file. The layer keeps
-// process-wide state (its registered output type), so it is one shared
-// library per process.
+// process-wide state (its fault seams), so it is one shared library per
+// process.
 #include <map>
 #include <string>
 #include <utility>

@@ -1,13 +1,11 @@
 #pragma once
-// A libgsf output over a file descriptor, writing at the offsets libgsf asks
-// for through a small write-back buffer (the container's tables arrive four
-// bytes at a time). The first failure of the medium is kept as an STG_E code
-// and fails every later write at once.
+// Writes a file through its descriptor at the offsets asked for, through a
+// small write-back buffer (the container's tables arrive in small pieces).
+// The first failure of the medium is kept as an STG_E code and fails every
+// later write at once.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include <gsf/gsf-output.h>
 
 #include "platform/com/HResult.h"
 
@@ -18,6 +16,8 @@ public:
     explicit FdSink(int fd) : fd_(fd) {}
 
     bool Write(std::uint64_t offset, const void* data, std::size_t sizeBytes);
+    // Writes `sizeBytes` zero bytes at `offset`.
+    bool WriteZeros(std::uint64_t offset, std::size_t sizeBytes);
     bool Flush();
     HRESULT Error() const { return error_; }
 
@@ -29,9 +29,5 @@ private:
     std::uint64_t bufferOffset_ = 0;
     HRESULT error_ = S_OK;
 };
-
-// A new output (one reference, the caller's) writing through `sink`, which
-// must outlive it. Closing the output flushes the sink.
-GsfOutput* NewFdOutput(FdSink* sink);
 
 } // namespace platform::storage::detail

@@ -1,5 +1,6 @@
-#include "FdOutput.h"
+#include "FdSink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -12,55 +13,6 @@ namespace {
 
 constexpr std::size_t c_bufferBytes = 64 * 1024;
 
-struct FdOutput {
-    GsfOutput base;
-    FdSink* sink;
-};
-
-struct FdOutputClass {
-    GsfOutputClass base;
-};
-
-FdSink* SinkOf(GsfOutput* output) { return reinterpret_cast<FdOutput*>(output)->sink; }
-
-gboolean FdOutputWrite(GsfOutput* output, size_t sizeBytes, const guint8* data)
-{
-    // The base class moves cur_offset on after a successful write.
-    if (SinkOf(output)->Write(static_cast<std::uint64_t>(output->cur_offset), data, sizeBytes)) return TRUE;
-    return gsf_output_set_error(output, 0, "%s", StgErrorText(SinkOf(output)->Error()).c_str());
-}
-
-gboolean FdOutputSeek(GsfOutput*, gsf_off_t, GSeekType)
-{
-    // Writes go to cur_offset, which the base class keeps.
-    return TRUE;
-}
-
-gboolean FdOutputClose(GsfOutput* output)
-{
-    return SinkOf(output)->Flush() ? TRUE : FALSE;
-}
-
-void FdOutputClassInit(gpointer klass, gpointer)
-{
-    auto* outputClass = static_cast<GsfOutputClass*>(klass);
-    outputClass->Write = FdOutputWrite;
-    outputClass->Seek = FdOutputSeek;
-    outputClass->Close = FdOutputClose;
-}
-
-GType FdOutputType()
-{
-    static const GType type = [] {
-        GTypeInfo info{};
-        info.class_size = sizeof(FdOutputClass);
-        info.class_init = FdOutputClassInit;
-        info.instance_size = sizeof(FdOutput);
-        return g_type_register_static(GSF_OUTPUT_TYPE, "BeaconStorageFdOutput", &info, GTypeFlags(0));
-    }();
-    return type;
-}
-
 } // namespace
 
 bool FdSink::Write(std::uint64_t offset, const void* data, std::size_t sizeBytes)
@@ -72,6 +24,18 @@ bool FdSink::Write(std::uint64_t offset, const void* data, std::size_t sizeBytes
     if (buffer_.empty()) bufferOffset_ = offset;
     buffer_.insert(buffer_.end(), bytes, bytes + sizeBytes);
     return buffer_.size() < c_bufferBytes || Flush();
+}
+
+bool FdSink::WriteZeros(std::uint64_t offset, std::size_t sizeBytes)
+{
+    static const std::uint8_t zeros[4096] = {};
+    while (sizeBytes > 0) {
+        const std::size_t n = std::min(sizeBytes, sizeof zeros);
+        if (!Write(offset, zeros, n)) return false;
+        offset += n;
+        sizeBytes -= n;
+    }
+    return true;
 }
 
 bool FdSink::Flush()
@@ -98,13 +62,6 @@ bool FdSink::WriteThrough(std::uint64_t offset, const std::uint8_t* data, std::s
         sizeBytes -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-GsfOutput* NewFdOutput(FdSink* sink)
-{
-    auto* output = static_cast<FdOutput*>(g_object_new(FdOutputType(), nullptr));
-    output->sink = sink;
-    return &output->base;
 }
 
 } // namespace platform::storage::detail
