@@ -677,7 +677,7 @@ TEST_F(FrameTest, F6ReachesTheReportSettingsAndEscapeOrF6LeadsBack)
     frame->hide();
     frame.reset();
     context.pMainFrame = nullptr;
-    World().Reset();
+    sheet_testing::World().Reset();
 }
 
 TEST_F(FrameTest, TogglesFlipTheirBarsAndCheckMarks)
