@@ -956,21 +956,23 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     // Rows up to this one go one by one: a statement of many rows that was
     // refused took none of them, and only the refused row is passed over.
     std::size_t singly = 0;
+    // The rows outlive each step, so their texts are bound without a copy;
+    // a statement keeps the values bound for the block's next rows, and its
+    // bindings go before it waits for its next use.
+    std::map<sqlite3_stmt*, RowBinder> binders;
     for (std::size_t r = 0; result == kOk && r < rows.size();) {
         const std::size_t count = r < singly ? 1 : std::min(batch, rows.size() - r);
         sqlite3_stmt* statement = nullptr;
         result = CachedStatement(head + ValuePlaces(width, count), statement);
         if (result != kOk) break;
-        // The rows outlive each step, so their texts are bound without a
-        // copy; the bindings go before the statement waits for its next use.
-        sqlite3_reset(statement);
-        RowBinder binder(statement, width * count);
+        RowBinder& binder = binders.try_emplace(statement, statement, width * count).first->second;
         BindRows(binder, &rows[r], count, width);
         const int rc = sqlite3_step(statement);
         const auto added = static_cast<std::size_t>(sqlite3_changes64(handle_));
         const sqlite3_int64 last = sqlite3_last_insert_rowid(handle_);
+        const bool refused = (rc & 0xFF) == SQLITE_CONSTRAINT;
+        if (rc != SQLITE_DONE && !refused) result = FailSqlite(rc);
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
         if (rc == SQLITE_DONE) {
             written += added;
             // Each row taken got the rowid after the one before; which rows a
@@ -979,13 +981,12 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
                 appender.Inserted(rows[r + i], last - static_cast<sqlite3_int64>(count - 1 - i));
             if (added != count) appender.Stop();
             r += count;
-        } else if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
+        } else if (refused) {
             if (count > 1) singly = r + count;
             else ++r;
-        } else {
-            result = FailSqlite(rc);
         }
     }
+    for (const auto& [statement, binder] : binders) sqlite3_clear_bindings(statement);
     if (written > 0) loaded->changed = true;
     if (int rc = Commit(); result == kOk) result = rc;
     return result;
