@@ -938,7 +938,12 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
                                 const std::vector<Row>& rows, std::size_t& written)
 {
     written = 0;
-    if (int rc = BeginTransaction({table}); rc != kOk) return rc;
+    // Alone, the block is a transaction of its own; inside one it keeps the
+    // rows before a failure, so it needs no savepoint (whose journal would
+    // copy every page the block touches).
+    const bool alone = depth_ == 0;
+    if (alone)
+        if (int rc = BeginTransaction({table}); rc != kOk) return rc;
     std::string qualified;
     LoadedTable* loaded = nullptr;
     int result = Attach(table, qualified, &loaded);
@@ -988,6 +993,7 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     }
     for (const auto& [statement, binder] : binders) sqlite3_clear_bindings(statement);
     if (written > 0) loaded->changed = true;
+    if (!alone) return result;
     if (int rc = Commit(); result == kOk) result = rc;
     return result;
 }
