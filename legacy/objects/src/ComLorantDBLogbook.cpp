@@ -16,6 +16,9 @@ using namespace platform::legacydb;
 namespace {
 
 constexpr std::size_t kBlock = 100;
+// Rows given to the database at once by an insert of many entries: each
+// call opens and closes a savepoint, so fewer calls cost less.
+constexpr std::size_t kInsertBlock = 1024;
 constexpr float kMgdlPerMmol = 18.02f;
 
 // The values of an entry for the table, in the table's column order, with
@@ -154,7 +157,7 @@ HRESULT CComLorantDB::InsertInBlocks(const char* operation, const std::string& t
             continue;
         }
         rows.push_back(std::move(values));
-        if (rows.size() == kBlock) ok = write();
+        if (rows.size() == kInsertBlock) ok = write();
     }
     if (ok && !rows.empty()) ok = write();
     if (!ok) {

@@ -133,6 +133,37 @@ private:
     std::vector<unsigned char> known_; // whether `bound_` tells it (never for a text)
 };
 
+// How many rows one insert statement takes: a statement of many rows opens
+// the table and its key once for them all, where one of a row does that
+// for each row; the places a statement may have bound it.
+std::size_t RowsPerStatement(sqlite3* handle, std::size_t width)
+{
+    constexpr std::size_t kRows = 64;
+    const int places = sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    if (width == 0 || places <= 0) return 1;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(places) / width, 1, kRows);
+}
+
+// The places of `rows` rows of `width` values: "(?, ?), (?, ?)".
+std::string ValuePlaces(std::size_t width, std::size_t rows)
+{
+    std::string row = "(";
+    for (std::size_t i = 0; i < width; ++i) row += i ? ", ?" : "?";
+    row += ")";
+    std::string places;
+    for (std::size_t r = 0; r < rows; ++r) places += (r ? ", " : "") + row;
+    return places;
+}
+
+// Binds `count` rows, each to `width` places (a value a row lacks is blank),
+// one after another into a statement of that many rows.
+void BindRows(RowBinder& binder, const Row* rows, std::size_t count, std::size_t width)
+{
+    static const FieldValue blank;
+    for (std::size_t r = 0; r < count; ++r)
+        for (std::size_t i = 0; i < width; ++i) binder.Bind(r * width + i, i < rows[r].size() ? rows[r][i] : blank);
+}
+
 // Puts a column's value into `cell`, reusing the text the cell holds. The
 // column's value is read once and then through the value interface (no
 // lock and error check per call): a connection serves one thread.
@@ -404,11 +435,9 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         for (int i = 0; i < file.keyFields; ++i) key.push_back(file.fields[static_cast<std::size_t>(i)].name);
     }
     std::string create = "CREATE TABLE " + table.name + " (";
-    std::string insert = "INSERT INTO " + table.name + " VALUES (";
-    for (std::size_t i = 0; i < file.fields.size(); ++i) {
+    for (std::size_t i = 0; i < file.fields.size(); ++i)
         create += (i ? ", " : "") + Quoted(file.fields[i].name) + " " + SqlType(file.fields[i].type);
-        insert += i ? ", ?" : "?";
-    }
+    const std::string insert = "INSERT INTO " + table.name + " VALUES ";
     // The key comes as an index made after the rows: one sort, not an
     // index kept in order row by row.
     std::string index;
@@ -418,7 +447,6 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         index += ")";
     }
     create += ")";
-    insert += ")";
     // Rows updated or deleted (also by a replacing insert) end the records
     // kept as read.
     const std::string& id = table.rowid;
@@ -434,22 +462,42 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         Run("ROLLBACK TO load; RELEASE load");
         return rc;
     }
+    // The rows go into the copy as they are read, a statement's rows at a
+    // time, never held all at once.
+    const std::size_t width = file.fields.size();
+    const std::size_t batch = RowsPerStatement(handle_, width);
     StatementGuard guard;
-    int rc = sqlite3_prepare_v2(handle_, insert.c_str(), -1, &guard.statement, nullptr);
-    // The rows go into the copy as they are read, never held all at once.
+    int rc = sqlite3_prepare_v2(handle_, (insert + ValuePlaces(width, batch)).c_str(), -1, &guard.statement, nullptr);
     ParadoxRecords records;
     int read = kOk;
     if (rc == SQLITE_OK) {
-        RowBinder binder(guard.statement, file.fields.size());
+        std::vector<Row> pending(batch);
+        std::size_t filled = 0;
+        auto insertPending = [&](sqlite3_stmt* statement, RowBinder& binder) {
+            sqlite3_reset(statement);
+            BindRows(binder, pending.data(), filled, width);
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            filled = 0;
+            return rc == SQLITE_OK ? kOk : kErrStatement;
+        };
+        RowBinder binder(guard.statement, width * batch);
         read = reader.ReadRows(
             [&](Row& row) {
-                sqlite3_reset(guard.statement);
-                for (std::size_t i = 0; i < row.size(); ++i) binder.Bind(i, row[i]);
-                rc = sqlite3_step(guard.statement);
-                if (rc == SQLITE_DONE) rc = SQLITE_OK;
-                return rc == SQLITE_OK ? kOk : kErrStatement;
+                pending[filled++] = row;
+                return filled == batch ? insertPending(guard.statement, binder) : kOk;
             },
             message_, &records);
+        if (rc == SQLITE_OK && read == kOk && filled > 0) {
+            // The last rows, fewer than a statement's.
+            StatementGuard last;
+            rc = sqlite3_prepare_v2(handle_, (insert + ValuePlaces(width, filled)).c_str(), -1, &last.statement,
+                                    nullptr);
+            if (rc == SQLITE_OK) {
+                RowBinder lastBinder(last.statement, width * filled);
+                insertPending(last.statement, lastBinder);
+            }
+        }
         if (rc != SQLITE_OK) read = kOk; // the copy failed, not the file
     }
     if (rc == SQLITE_OK && read == kOk && !index.empty())
@@ -843,6 +891,9 @@ public:
         row_.resize(fields.size());
     }
 
+    // Rows were put into the copy without their rowids known.
+    void Stop() { table_ = nullptr; }
+
     void Inserted(const Row& given, sqlite3_int64 rowid)
     {
         if (!table_) return;
@@ -887,45 +938,62 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
                                 const std::vector<Row>& rows, std::size_t& written)
 {
     written = 0;
-    if (int rc = BeginTransaction({table}); rc != kOk) return rc;
+    // Alone, the block is a transaction of its own; inside one it keeps the
+    // rows before a failure, so it needs no savepoint (whose journal would
+    // copy every page the block touches).
+    const bool alone = depth_ == 0;
+    if (alone)
+        if (int rc = BeginTransaction({table}); rc != kOk) return rc;
     std::string qualified;
     LoadedTable* loaded = nullptr;
     int result = Attach(table, qualified, &loaded);
-    sqlite3_stmt* statement = nullptr;
-    if (result == kOk) {
-        // A row repeating a key is passed over by the statement itself: a
-        // statement that may end in a violation would have SQLite keep a
-        // copy of every page it touches, row by row, for undoing it.
-        std::string sql = "INSERT OR IGNORE INTO " + qualified + " (";
-        std::string places;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            sql += (i ? ", \"" : "\"") + columns[i] + "\"";
-            places += i ? ", ?" : "?";
-        }
-        result = CachedStatement(sql + ") VALUES (" + places + ")", statement);
-    }
+    // A row repeating a key is passed over by the statement itself: a
+    // statement that may end in a violation would have SQLite keep a copy
+    // of every page it touches, row by row, for undoing it.
+    std::string head = "INSERT OR IGNORE INTO " + qualified + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) head += (i ? ", \"" : "\"") + columns[i] + "\"";
+    head += ") VALUES ";
     // Rows appended after the records kept are encoded at once, so that the
     // write-back takes them as they are too.
     RecordAppender appender(result == kOk ? loaded : nullptr, columns);
-    // The rows outlive each step, so their texts are bound without a copy.
-    static const FieldValue blank;
-    RowBinder binder(statement, columns.size());
-    for (std::size_t r = 0; result == kOk && r < rows.size(); ++r) {
+    const std::size_t width = columns.size();
+    const std::size_t batch = RowsPerStatement(handle_, width);
+    // Rows up to this one go one by one: a statement of many rows that was
+    // refused took none of them, and only the refused row is passed over.
+    std::size_t singly = 0;
+    // The rows outlive each step, so their texts are bound without a copy;
+    // a statement keeps the values bound for the block's next rows, and its
+    // bindings go before it waits for its next use.
+    std::map<sqlite3_stmt*, RowBinder> binders;
+    for (std::size_t r = 0; result == kOk && r < rows.size();) {
+        const std::size_t count = r < singly ? 1 : std::min(batch, rows.size() - r);
+        sqlite3_stmt* statement = nullptr;
+        result = CachedStatement(head + ValuePlaces(width, count), statement);
+        if (result != kOk) break;
+        RowBinder& binder = binders.try_emplace(statement, statement, width * count).first->second;
+        BindRows(binder, &rows[r], count, width);
+        const int rc = sqlite3_step(statement);
+        const auto added = static_cast<std::size_t>(sqlite3_changes64(handle_));
+        const sqlite3_int64 last = sqlite3_last_insert_rowid(handle_);
+        const bool refused = (rc & 0xFF) == SQLITE_CONSTRAINT;
+        if (rc != SQLITE_DONE && !refused) result = FailSqlite(rc);
         sqlite3_reset(statement);
-        for (std::size_t i = 0; i < columns.size(); ++i) binder.Bind(i, i < rows[r].size() ? rows[r][i] : blank);
-        int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE && sqlite3_changes64(handle_) > 0) {
-            ++written;
-            appender.Inserted(rows[r], sqlite3_last_insert_rowid(handle_));
-        } else if (rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT) {
-            result = FailSqlite(rc);
+        if (rc == SQLITE_DONE) {
+            written += added;
+            // Each row taken got the rowid after the one before; which rows a
+            // statement passed over is not told, so no record follows then.
+            for (std::size_t i = 0; i < count && added == count; ++i)
+                appender.Inserted(rows[r + i], last - static_cast<sqlite3_int64>(count - 1 - i));
+            if (added != count) appender.Stop();
+            r += count;
+        } else if (refused) {
+            if (count > 1) singly = r + count;
+            else ++r;
         }
     }
-    if (statement) {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
+    for (const auto& [statement, binder] : binders) sqlite3_clear_bindings(statement);
     if (written > 0) loaded->changed = true;
+    if (!alone) return result;
     if (int rc = Commit(); result == kOk) result = rc;
     return result;
 }

@@ -357,6 +357,17 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
         return d.Execute("INSERT INTO {0} VALUES (7, 'sieben', '14:00:00', NULL, NULL, 7, NULL)", {"KEYED"}, {});
     };
     auto appendSeventh = [&](std::vector<Row>& rows) { rows.push_back(seventh); };
+    // Rows for more than two insert statements of many rows: the first
+    // statement's all new, the second's with a row repeating a stored key,
+    // the third's with one repeating a key of the block (both marked by a
+    // Seq below 100).
+    auto manyRows = [] {
+        std::vector<Row> rows;
+        for (std::int64_t i = 0; i < 150; ++i) rows.push_back({I(7 + i), I(100 + i)});
+        rows[70] = {I(2), I(70)};
+        rows[140] = {I(10), I(80)};
+        return rows;
+    };
     using Rows = std::vector<Row>;
     const struct {
         const char* name;
@@ -444,6 +455,18 @@ TEST_F(ParadoxTableTest, AWriteBackGivesTheFilesOfTheRowsWrittenAnew)
              rows.push_back(seventh);
              rows.push_back({I(8), T("acht"), T("15:00:00"), I(0), 8.25, I(8), T("Ü")});
              rows.push_back({I(9), kBlank, kBlank, kBlank, kBlank, I(9), kBlank});
+         }},
+        {"block_inserts_of_more_rows_than_one_statement_takes_with_repeated_keys", nullptr, nullptr,
+         [&](LegacyDatabase& d) {
+             std::size_t written = 0;
+             int rc = d.InsertBlock("KEYED", {"Nr", "Seq"}, manyRows(), written);
+             if (rc == kOk && written != manyRows().size() - 2) rc = kErrStatement;
+             return rc == kOk ? d.InsertBlock("KEYED", {"Nr", "Seq"}, {{I(500), I(500)}}, written) : rc;
+         },
+         [&](Rows& rows) {
+             for (const Row& row : manyRows())
+                 if (AsInteger(row[1]) >= 100) rows.push_back({row[0], kBlank, kBlank, kBlank, kBlank, row[1], kBlank});
+             rows.push_back({I(500), kBlank, kBlank, kBlank, kBlank, I(500), kBlank});
          }},
         {"block_inserts_of_values_the_copy_keeps_otherwise", nullptr, nullptr,
          [&](LegacyDatabase& d) {
