@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <vector>
 
 using namespace PelControlsLib;
 using platform::com::Variant;
@@ -202,6 +203,7 @@ void CDlgOrvMessageWindow::PlaceText(std::uint32_t type, const std::string& text
 void CDlgOrvMessageWindow::PlaceButtons(std::uint32_t type)
 {
     std::size_t placed = 0;
+    std::vector<QWidget*> rightToLeft;
     for (const ButtonRole& role : kButtons) {
         if (!(type & role.bit) || placed == std::size(kPlaces)) continue;
         auto* button = findChild<ControlSite*>(QString::number(role.id));
@@ -209,8 +211,14 @@ void CDlgOrvMessageWindow::PlaceButtons(std::uint32_t type)
         button->raise();
         button->show();
         // Each placed button takes the focus; the last one keeps it.
-        if (QWidget* control = button->ControlWidget()) control->setFocus();
+        if (QWidget* control = button->ControlWidget()) {
+            control->setFocus();
+            rightToLeft.push_back(control);
+        }
     }
+    // The buttons are made in the order of their roles, not of their places:
+    // Tab follows the reading order, left to right.
+    for (std::size_t i = rightToLeft.size(); i > 1; --i) QWidget::setTabOrder(rightToLeft[i - 1], rightToLeft[i - 2]);
     // A question whose Yes cannot be undone answers No to a hasty Enter.
     if ((type & CDlgOrvMessage::DLG_DEFAULT_NO) && (type & CDlgOrvMessage::DLG_NO)) {
         auto* no = findChild<ControlSite*>(QString::number(kIdNo));

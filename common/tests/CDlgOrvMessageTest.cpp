@@ -54,6 +54,34 @@ void Click(QDialog& dialog, int id)
 {
     QTest::mouseClick(Site(dialog, id)->ControlWidget(), Qt::LeftButton, {}, {8, 8});
 }
+// The placed buttons as Tab reaches them from the leftmost one.
+std::vector<int> TabOrder(QDialog& dialog)
+{
+    std::vector<int> order;
+    for (int id : kButtonIds) {
+        QWidget* control = Site(dialog, id)->ControlWidget();
+        if (!Site(dialog, id)->isVisible() || !control) continue;
+        // Start at the leftmost button; follow the chain once round.
+        if (!order.empty() && Site(dialog, id)->x() >= Site(dialog, order.front())->x()) continue;
+        order = {id};
+    }
+    if (order.empty()) return order;
+    QWidget* start = Site(dialog, order.front())->ControlWidget();
+    for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain())
+        for (int id : kButtonIds)
+            if (Site(dialog, id)->isVisible() && Site(dialog, id)->ControlWidget() == w) order.push_back(id);
+    return order;
+}
+// The placed buttons by their places, left to right (place 210 is leftmost).
+std::vector<int> LeftToRight(QDialog& dialog, std::vector<std::pair<int, int>> placed)
+{
+    std::sort(placed.begin(), placed.end(), [&dialog](auto a, auto b) {
+        return Place(dialog, a.second).x() < Place(dialog, b.second).x();
+    });
+    std::vector<int> ids;
+    for (const auto& [id, place] : placed) ids.push_back(id);
+    return ids;
+}
 void Activate(QDialog& dialog)
 {
     dialog.activateWindow();
@@ -122,6 +150,7 @@ TEST_P(MessageDialogButtons, PlacedFocusedIconAndAnswer)
             }
         }
         EXPECT_EQ(dialog.focusWidget(), Site(dialog, c.focus)->ControlWidget());
+        EXPECT_EQ(TabOrder(dialog), LeftToRight(dialog, c.placed));
         EXPECT_EQ(Site(dialog, kFrame)->isVisible(), c.icon != 0);
         const QColor expectedIcon = c.icon == 204 ? QColor(255, 204, 0) : c.icon == 205 ? QColor(220, 0, 0) : QColor();
         EXPECT_EQ(IconColour(dialog), expectedIcon);
@@ -150,6 +179,8 @@ const ButtonCase kButtonCases[] = {
     // name, type, validate, placed, focus, icon, press, expected
     {"YesNoWarningYes", kYesNoWarning, false, {{kNo, 213}, {kYes, 212}}, kYes, 204, kYes, 4},
     {"YesNoWarningNo", kYesNoWarning, false, {{kNo, 213}, {kYes, 212}}, kYes, 204, kNo, 5},
+    // The delete question: Tab runs Yes, No, Help as they read.
+    {"YesNoHelpNo", kYesNoWarning | Dlg::DLG_HELP, false, {{kHelp, 213}, {kNo, 212}, {kYes, 211}}, kYes, 204, kNo, 5},
     {"ContinueAloneClosed", Dlg::DLG_CONTINUE, false, {{kContinue, 213}}, kContinue, 0, 0, 2},
     {"CancelHelp", Dlg::DLG_CANCEL | Dlg::DLG_HELP, false, {{kHelp, 213}, {kCancel, 212}}, kCancel, 0, kCancel, 2},
     {"AllFiveShowFourNoYes", 0x1F, false, {{kHelp, 213}, {kCancel, 212}, {kContinue, 211}, {kNo, 210}}, kNo, 0,
