@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/legacydb/EngineCodes.h"
+
 namespace platform::legacydb::crashed {
 
 namespace fs = std::filesystem;
@@ -39,6 +41,19 @@ std::vector<std::string> Names(const std::string& folder)
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string RowsRead(LegacyDatabase& db, std::string_view sql, const std::vector<std::string>& tables)
+{
+    std::unique_ptr<Answer> answer;
+    if (db.Query(sql, tables, {}, answer) != kOk) return "refused: " + db.LastMessage();
+    std::string text;
+    Row row;
+    while (answer->NextRow(row) == kOk) {
+        for (const FieldValue& value : row) text += (IsBlank(value) ? std::string("-") : AsText(value)) + "|";
+        text += "\n";
+    }
+    return text;
 }
 
 } // namespace platform::legacydb::crashed

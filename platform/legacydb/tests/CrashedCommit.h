@@ -3,8 +3,10 @@
 // for the tests of what a crash leaves.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
 
 namespace platform::legacydb::crashed {
@@ -19,5 +21,10 @@ void CrashedChange(const std::function<bool()>& change, CommitStep at, int occur
 
 // The names in a folder, sorted.
 std::vector<std::string> Names(const std::string& folder);
+
+// The rows a statement over `tables` reads, a line each with the fields
+// followed by '|' ("-" for a blank), or "refused: " and the engine's message:
+// what a reader saw, to compare before and after a crash.
+std::string RowsRead(LegacyDatabase& db, std::string_view sql, const std::vector<std::string>& tables);
 
 } // namespace platform::legacydb::crashed

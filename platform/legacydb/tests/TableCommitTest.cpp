@@ -123,16 +123,7 @@ TEST(TableCommitTest, ACrashAtAnyStepLeavesTheWholeOldOrTheWholeNewTable)
 // The table's rows as a statement reads them.
 std::string QueriedRows(LegacyDatabase& db)
 {
-    std::unique_ptr<Answer> answer;
-    if (db.Query("SELECT * FROM {0} ORDER BY ID, Dat, Tim", {kTable}, {}, answer) != kOk)
-        return "refused: " + db.LastMessage();
-    std::string text;
-    Row row;
-    while (answer->NextRow(row) == kOk) {
-        for (const FieldValue& value : row) text += (IsBlank(value) ? std::string("-") : AsText(value)) + "|";
-        text += "\n";
-    }
-    return text;
+    return crashed::RowsRead(db, "SELECT * FROM {0} ORDER BY ID, Dat, Tim", {kTable});
 }
 
 // A folder opened for reading only is left byte for byte as it was, a

@@ -68,18 +68,10 @@ bool ChangeBoth(const std::string& folder)
 // Both tables as one statement reads them.
 std::string BothTables(LegacyDatabase& db)
 {
-    std::unique_ptr<Answer> answer;
-    if (db.Query("SELECT 'shared', Dat, Tim, BG, Note, Name FROM {0} UNION ALL "
-                 "SELECT 'own', Dat, Tim, BG, Note, Name FROM {1} ORDER BY 1, 2, 3",
-                 {kShared, kOwn}, {}, answer) != kOk)
-        return "refused: " + db.LastMessage();
-    std::string text;
-    Row row;
-    while (answer->NextRow(row) == kOk) {
-        for (const FieldValue& value : row) text += (IsBlank(value) ? std::string("-") : AsText(value)) + "|";
-        text += "\n";
-    }
-    return text;
+    return RowsRead(db,
+                    "SELECT 'shared', Dat, Tim, BG, Note, Name FROM {0} UNION ALL "
+                    "SELECT 'own', Dat, Tim, BG, Note, Name FROM {1} ORDER BY 1, 2, 3",
+                    {kShared, kOwn});
 }
 
 // Whatever step a two-table commit ends at, a reader finds both tables old

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "CompoundFormat.h"
 #include "ElementNames.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/sys/Utf.h"
@@ -12,10 +13,6 @@ namespace platform::storage::detail {
 
 namespace {
 
-// Values of the allocation tables and of the directory's links.
-constexpr std::uint32_t c_endOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t c_free = 0xFFFFFFFF;
-constexpr std::uint32_t c_noEntry = 0xFFFFFFFF;
 // Sector numbers from here on are the tables' marks, never sectors.
 constexpr std::uint32_t c_mostSectors = 0xFFFFFFFA;
 
@@ -25,11 +22,6 @@ constexpr std::size_t c_headerFatSlots = 109;
 constexpr std::size_t c_maxNameBytes = 64;
 // Neighbouring sectors are read together, up to this many bytes at a time.
 constexpr std::size_t c_chunkBytes = std::size_t{1} << 20;
-
-// Entry types; every other value is damage.
-constexpr std::uint8_t c_typeStorage = 1;
-constexpr std::uint8_t c_typeStream = 2;
-constexpr std::uint8_t c_typeRoot = 5;
 
 // Where the fields lie in the header and in a directory entry.
 constexpr std::size_t c_sectorShiftAt = 0x1E;

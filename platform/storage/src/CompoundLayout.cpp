@@ -3,25 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CompoundFormat.h"
 #include "DirectoryTree.h"
 
 namespace platform::storage::detail {
 
 namespace {
 
-constexpr std::uint32_t c_free = 0xFFFFFFFF;
-constexpr std::uint32_t c_endOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t c_fatMark = 0xFFFFFFFD;
-constexpr std::uint32_t c_difatMark = 0xFFFFFFFC;
 constexpr std::uint32_t c_linksPerSector = c_sectorBytes / 4;
 constexpr std::uint32_t c_entriesPerSector = c_sectorBytes / 128;
 constexpr std::uint32_t c_headerFatSlots = 109;
 // A sector of the list of table sectors ends with the number of the next.
 constexpr std::uint32_t c_difatSlots = c_linksPerSector - 1;
 
-constexpr std::uint8_t c_typeStorage = 1;
-constexpr std::uint8_t c_typeStream = 2;
-constexpr std::uint8_t c_typeRoot = 5;
 constexpr std::uint8_t c_red = 0;
 constexpr std::uint8_t c_black = 1;
 

@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "CompoundFormat.h"
 #include "WriterNode.h"
 
 namespace platform::storage::detail {
-
-inline constexpr std::uint32_t c_noEntry = 0xFFFFFFFF;
 
 struct EntryLinks {
     std::uint32_t left = c_noEntry;
