@@ -20,6 +20,7 @@
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
+#include "platform/legacydb/tests/IrregularCommitRecords.h"
 #include "testing/TempDir.h"
 
 namespace VelKjfConv {
@@ -85,18 +86,12 @@ TEST(InputFolderTest, AConversionLeavesTheFolderAsItWasAndTellsWhatAReplacementL
     EXPECT_EQ(patient.logbook->front().m_fBG, 202);
 }
 
-// A commit record that is a pipe or a link to a device is damage: the run
-// ends at once with a message naming it, and leaves no file behind.
+// A commit record that is a pipe, a link to a device, a folder or a file
+// larger than any record is damage: the run ends at once with a message
+// naming it, and leaves no file behind.
 TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordIsNoRegularFileEndsWithItsMessageAndLeavesNoFile)
 {
-    const struct {
-        const char* name;
-        void (*make)(const std::string& path);
-    } cases[] = {
-        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        {"link_to_an_endless_device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : platform::legacydb::irregular::IrregularRecords()) {
         SCOPED_TRACE(c.name);
         beacon::testing::TempDir dir;
         const std::string input = dir.File("in"), output = dir.File("out");

@@ -22,6 +22,7 @@
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
 #include "platform/legacydb/tests/CrashedCommit.h"
+#include "platform/legacydb/tests/IrregularCommitRecords.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
 #include "testing/TempDir.h"
 
@@ -160,19 +161,7 @@ std::string RefusedAround(const std::string& folder, const std::string& record)
 // at once with a message naming it, and nothing in the folder changes.
 TEST(TransactionCommitTest, ARecordThatIsNoRegularFileOfARecordsSizeIsRefusedAtOnce)
 {
-    const struct {
-        const char* name;
-        void (*make)(const std::string& path);
-    } cases[] = {
-        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        {"link_to_an_endless_device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
-        {"folder", [](const std::string& path) { fs::create_directory(path); }},
-        {"larger_than_any_record",
-         [](const std::string& path) {
-             std::ofstream(path) << "beacon table commit 2\n" << std::string(2 << 20, 'x');
-         }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : irregular::IrregularRecords()) {
         SCOPED_TRACE(c.name);
         beacon::testing::TempDir dir;
         WriteTables(dir);
