@@ -140,10 +140,12 @@ private:
     }
 
     // A section read that failed (perhaps part way) leaves the patient out:
-    // an empty section would claim the patient has no such entries.
-    static void Loaded(HRESULT read, const char* section)
+    // an empty section would claim the patient has no such entries. The
+    // tables the section is read from are named for the log.
+    static void Loaded(HRESULT read, const char* section, const char* tables)
     {
-        if (read != S_OK) throw UnreadPatient(std::string("its ") + section + " cannot be read");
+        if (read != S_OK)
+            throw UnreadPatient(std::string("its ") + section + " cannot be read (" + tables + ")");
     }
 
     std::vector<KF::tagLOGBOOKENTRYX> Logbook()
@@ -153,7 +155,7 @@ private:
         if (!logbook) return out;
         Loaded(logbook->Init(id_, db_, const_cast<char*>(request_.dateFrom.c_str()),
                              const_cast<char*>(request_.dateTo.c_str()), FALSE, 0),
-               "logbook");
+               "logbook", "LOGBOOK.DB");
         INT count = 0;
         logbook->GetCount(&count, nullptr);
         out.reserve(static_cast<std::size_t>(count));
@@ -171,7 +173,7 @@ private:
         std::vector<KF::tagVISIT> out;
         JX::tagVISIT* visits = nullptr;
         SHORT count = 0;
-        Loaded(patient_->GetVisits(&visits, &count), "visits");
+        Loaded(patient_->GetVisits(&visits, &count), "visits", "VISIT.DB");
         if (visits == nullptr) return out;
         for (SHORT i = 0; i < count; ++i)
             if (InRange(visits[i].m_szDate)) {
@@ -186,7 +188,7 @@ private:
         std::vector<KF::tagNOTE> out;
         auto notes = Part<JX::INote>();
         if (!notes) return out;
-        Loaded(notes->Init(id_, db_), "notes");
+        Loaded(notes->Init(id_, db_), "notes", "NOTE.DB");
         INT count = 0;
         notes->GetCount(&count, nullptr);
         Each<JX::tagNOTE>(
@@ -200,7 +202,7 @@ private:
         std::vector<KF::MeasurementEntry> out;
         auto measure = Part<JX::IMeasure>();
         if (!measure) return out;
-        Loaded(measure->Init(id_, db_), "measurements");
+        Loaded(measure->Init(id_, db_), "measurements", "MEASURE.DB");
         INT count = 0;
         measure->GetCount(&count, nullptr, 0);
         Each<JX::tagMEASENTRY>(
@@ -212,12 +214,12 @@ private:
     }
 
     template <class I, class R, class E, class Make>
-    std::vector<E> History(int value, Make make)
+    std::vector<E> History(int value, const char* section, const char* tables, Make make)
     {
         std::vector<E> out;
         auto part = Part<I>();
         if (!part) return out;
-        part->Init(db_, patient_);
+        Loaded(part->Init(db_, patient_), section, tables);
         INT count = 0;
         part->GetCount(&count);
         Each<R>(
@@ -227,7 +229,7 @@ private:
 
     std::vector<KF::QualityOfLifeEntry> QualityOfLife()
     {
-        return History<JX::IQol, JX::tagQOL, KF::QualityOfLifeEntry>(kQualityOfLifeDone, [](const JX::tagQOL& r) {
+        return History<JX::IQol, JX::tagQOL, KF::QualityOfLifeEntry>(kQualityOfLifeDone, "quality of life", "QOL.DB", [](const JX::tagQOL& r) {
             return KF::QualityOfLifeEntry{ToCodec(r), Utf8Text(r.m_pszComment)};
         });
     }
@@ -235,7 +237,7 @@ private:
     std::vector<KF::EducationEntry> Educations()
     {
         return History<JX::IEducation, JX::tagEDUCATN, KF::EducationEntry>(
-            kEducationsDone, [](const JX::tagEDUCATN& r) {
+            kEducationsDone, "educations", "EDUCATN.DB", [](const JX::tagEDUCATN& r) {
                 return KF::EducationEntry{ToCodec(r), Utf8Text(r.m_pszDuration), Utf8Text(r.m_pszOrganizer),
                                           Utf8Text(r.m_pszComment)};
             });
@@ -244,7 +246,7 @@ private:
     std::vector<KF::ComplicationEntry> Complications()
     {
         return History<JX::IComplic, JX::tagCOMPLIC, KF::ComplicationEntry>(
-            kComplicationsDone, [](const JX::tagCOMPLIC& r) {
+            kComplicationsDone, "complications", "COMPLIC.DB, COMPDATA.DB", [](const JX::tagCOMPLIC& r) {
                 KF::ComplicationEntry entry{ToCodec(r), Utf8Text(r.m_pszComment), {}};
                 for (std::int32_t i = 0; r.m_pComplicData != nullptr && i < r.m_nDataCount; ++i)
                     entry.items.push_back(ToCodec(r.m_pComplicData[i]));
@@ -255,7 +257,7 @@ private:
     std::vector<KF::MedicationEntry> Medications()
     {
         return History<JX::IMedica, JX::tagMEDICATN, KF::MedicationEntry>(
-            kMedicationsDone, [](const JX::tagMEDICATN& r) {
+            kMedicationsDone, "medications", "MEDICATN.DB, MEDIDATA.DB", [](const JX::tagMEDICATN& r) {
                 KF::MedicationEntry entry{ToCodec(r), Utf8Text(r.m_pszComment), {}};
                 for (std::int32_t i = 0; r.m_pMediData != nullptr && i < r.m_nDataCount; ++i)
                     entry.items.push_back(ToCodec(r.m_pMediData[i]));
@@ -268,7 +270,7 @@ private:
         std::vector<KF::TherapyEntry> out;
         auto therapy = Part<JX::ITherapy>();
         if (!therapy) return out;
-        therapy->Init(db_, patient_);
+        Loaded(therapy->Init(db_, patient_), "therapies", "THERAPY.DB");
         INT count = 0;
         therapy->GetCount(&count);
         Each<JX::tagTHERAPYENTRY>(
@@ -289,7 +291,7 @@ private:
         std::vector<KF::TherapyPlanEntry> out;
         auto plans = Part<JX::ITherapyPlan>();
         if (!plans) return out;
-        plans->Init(db_, patient_);
+        Loaded(plans->Init(db_, patient_), "therapy plans", "THERPLAN.DB");
         INT count = 0;
         plans->GetCount(&count);
         Each<JX::tagTHERAPYPLANENTRY>(
@@ -303,7 +305,7 @@ private:
     std::vector<KF::BasalRateEntry> BasalRates()
     {
         return History<JX::IBasalRate, JX::tagBASALRATEENTRY, KF::BasalRateEntry>(
-            kBasalRatesDone, [](const JX::tagBASALRATEENTRY& r) {
+            kBasalRatesDone, "basal rates", "PUMP.DB", [](const JX::tagBASALRATEENTRY& r) {
                 return KF::BasalRateEntry{ToCodec(r), Utf8Text(r.m_pszComment)};
             });
     }

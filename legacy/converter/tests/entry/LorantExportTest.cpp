@@ -201,7 +201,14 @@ TEST_F(LorantExportTest, APatientWithASectionThatCannotBeReadIsLeftOutAndLogged)
         const char* section;
     };
     const Case cases[] = {
-        {"LOGBOOK", "logbook"}, {"NOTE", "notes"}, {"MEASURE", "measurements"}, {"VISIT", "visits"}};
+        {"LOGBOOK", "logbook"},         {"NOTE", "notes"},
+        {"MEASURE", "measurements"},    {"VISIT", "visits"},
+        {"COMPLIC", "complications"},   {"COMPDATA", "complications"},
+        {"MEDICATN", "medications"},    {"MEDIDATA", "medications"},
+        {"QOL", "quality of life"},     {"EDUCATN", "educations"},
+        {"THERAPY", "therapies"},       {"THERPLAN", "therapy plans"},
+        {"PUMP", "basal rates"},
+    };
     platform::registry::RegKey target;
     ASSERT_EQ(target.Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\TargetDir"),
               ERROR_SUCCESS);
@@ -212,7 +219,7 @@ TEST_F(LorantExportTest, APatientWithASectionThatCannotBeReadIsLeftOutAndLogged)
         caller.patients.clear();
         ListPatients();
         ASSERT_EQ(patients.size(), 3U);
-        const std::string table = TableFile(c.table);
+        const std::string table = TableFile(c.table, std::string(c.table) == "PUMP");
         const std::string good = beacon::testing::ReadFile(table);
         int started = 0;
         onStep = [&](std::int32_t code) {
@@ -221,6 +228,7 @@ TEST_F(LorantExportTest, APatientWithASectionThatCannotBeReadIsLeftOutAndLogged)
             if (started == 2) std::ofstream(table, std::ios::binary | std::ios::trunc) << good.substr(0, 3000);
             if (started == 3) std::ofstream(table, std::ios::binary | std::ios::trunc) << good;
         };
+        std::filesystem::remove(dir.File("Bin/ErrorLog.txt"));
         const std::string file = dir.File(std::string("unread-") + c.table + ".kjf");
         ASSERT_EQ(Export(file, kAllSections), 0);
         onStep = nullptr;
@@ -233,12 +241,23 @@ TEST_F(LorantExportTest, APatientWithASectionThatCannotBeReadIsLeftOutAndLogged)
             EXPECT_EQ(p.notes->size(), 1U);
             EXPECT_EQ(p.measurements->size(), 1U);
             EXPECT_EQ(p.visits->size(), 1U);
+            EXPECT_EQ(p.complications->size(), 1U);
+            EXPECT_EQ(p.complications->front().items.size(), 1U);
+            EXPECT_EQ(p.medications->size(), 1U);
+            EXPECT_EQ(p.medications->front().items.size(), 1U);
+            EXPECT_EQ(p.qualityOfLife->size(), 1U);
+            EXPECT_EQ(p.educations->size(), 1U);
+            EXPECT_EQ(p.therapies->size(), 1U);
+            EXPECT_EQ(p.therapyPlans->size(), 1U);
+            EXPECT_EQ(p.basalRates->size(), 1U);
         }
         EXPECT_EQ(lastBlock[kPatientsSkipped], 1);
         const std::string log = beacon::testing::ReadFile(dir.File("Bin/ErrorLog.txt"));
-        EXPECT_NE(log.find("export: patient ID " + std::to_string(patients[1].id) + " left out, its " + c.section +
-                           " cannot be read"),
-                  std::string::npos)
+        const std::string told = "export: patient ID " + std::to_string(patients[1].id) + " left out, its " +
+                                 c.section + " cannot be read (";
+        const std::size_t line = log.find(told);
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(std::string(c.table) + ".DB"), std::string::npos)
             << log;
     }
 }
