@@ -91,11 +91,13 @@ std::optional<VelKjfFormat::tagLOGBOOKENTRYX> LogbookEntryOf(const Row& row, con
                                                              const std::string& code, int gramsPerUnit,
                                                              std::string& why) {
     const FieldValue& glucose = Field(row, 3);
-    SourceNumber bg = NumberIn(glucose);
-    if (wholeBloodGlucose) bg.value = std::trunc(bg.value);
+    const SourceNumber bg = NumberIn(glucose);
+    // The value is checked as the table holds it: one below the float's
+    // normal range would otherwise be cut to 0, "no reading", unseen.
     // A blank blood glucose is no reading.
-    const float bgValue = StorableNumber(bg, "blood glucose", ShownField(glucose), why).value_or(0);
+    const std::optional<float> stored = StorableNumber(bg, "blood glucose", ShownField(glucose), why);
     if (!why.empty()) return std::nullopt;
+    const float bgValue = !stored ? 0 : wholeBloodGlucose ? static_cast<float>(std::trunc(bg.value)) : *stored;
     VelKjfFormat::tagLOGBOOKENTRYX entry;
     entry.m_lID = static_cast<std::int32_t>(WholeNumberOf(Field(row, 0)));
     entry.m_szDate = date;
