@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "drivers/common/Timing.h"
@@ -81,6 +82,12 @@ public:
     void SetTimeOut(uint16_t ms);
     uint16_t TransmitDelay() const { return transmitDelay_; }
     void SetTransmitDelay(uint16_t ms) { transmitDelay_ = ms; }
+    // With this set, the transmit delay runs from the byte sent before: a
+    // byte that follows a quiet spell of at least the delay (an ACK after a
+    // whole frame was read) goes out at once, while bytes sent one after
+    // another are still spaced by the delay. Off: the delay comes before
+    // every byte.
+    void SetDelayFromLastByte(bool on) { delayFromLastByte_ = on; }
     bool RTS_Enabled() const;
     void SetRTS_Enabled(bool on); // true: RTS toggles with sending (code 3), false: held on (code 1)
     bool CTS_Enabled() const { return flags_.fOutxCtsFlow.GetValue() != 0; }
@@ -137,7 +144,12 @@ private:
     void ApplyTimeouts();
     void RequireOpen() const;
 
+    // The pause a byte still needs before it goes out.
+    uint32_t PauseBeforeByte() const;
+
     uint16_t transmitDelay_ = 0;
+    bool delayFromLastByte_ = false;
+    std::optional<int64_t> lastByteMs_; // when the last byte was handed to the line
     std::unique_ptr<platform::serial::Port> port_;
     DCB dcb_;
     DCB_Flags flags_{&dcb_.Flags};

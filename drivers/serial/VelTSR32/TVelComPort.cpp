@@ -45,6 +45,9 @@ bool TVelComPort::OpenComport()
         throw serialdrv::ETesseraComsException(101, "Comport not Open");
     blocks_.ForgetSaved();
     port_->SetTransmitDelay(1);
+    // The delay spaces the bytes the driver sends one after another; an ACK
+    // that answers a frame already follows a quiet spell longer than it.
+    port_->SetDelayFromLastByte(true);
     port_->SetupAndOpen(baud_, 0, stopBits_, static_cast<uint8_t>(dataBits_));
     port_->SetRTS(true);
     return true;

@@ -177,6 +177,7 @@ void ComportObj::Open()
     std::unique_ptr<ps::Port> port = ps::Port::open(PortName(), &error);
     Win32Check(port != nullptr, error == 0 ? ps::ERROR_GEN_FAILURE : error, PortName());
     port_ = std::move(port);
+    lastByteMs_.reset(); // a new line: its clock starts afresh
     try {
         ApplyTimeouts();
         ApplyDcb(true);
@@ -293,12 +294,23 @@ void ComportObj::WriteChar(uint8_t byte)
 {
     try {
         RequireOpen();
-        if (transmitDelay_ != 0) SleepMs(timing_.pause(transmitDelay_));
+        if (transmitDelay_ != 0) SleepMs(PauseBeforeByte());
         Win32Check(port_->write(&byte, 1) == 1, port_->lastError(), PortName());
+        lastByteMs_ = NowMs();
     } catch (Exception& e) {
         e.setMessage("Could not Xmit Chr\r\n" + e.message());
         throw;
     }
+}
+
+uint32_t ComportObj::PauseBeforeByte() const
+{
+    const uint32_t pause = timing_.pause(transmitDelay_);
+    if (!delayFromLastByte_ || !lastByteMs_) return pause;
+    // The clock counts whole milliseconds, so a difference of d means more
+    // than d - 1 really passed: only d > pause proves the whole pause passed.
+    const int64_t passed = NowMs() - *lastByteMs_;
+    return passed > static_cast<int64_t>(pause) ? 0 : static_cast<uint32_t>(std::min<int64_t>(pause, pause + 1 - passed));
 }
 
 void ComportObj::WriteBuffer(const uint8_t* data, size_t count)

@@ -36,7 +36,17 @@ struct PairBench {
     {
         for (int n : {1, 2}) ps::MemoryPorts::withdraw("comport-test-" + std::to_string(n));
     }
+    // The times at which the bytes written to COM1 reach its far end.
+    std::vector<int64_t>& ArrivalsAtCom1()
+    {
+        fars[0]->onReceive([this](ps::MemoryLink& link) {
+            uint8_t byte = 0;
+            while (link.readAvailable(&byte, 1) == 1) arrivals.push_back(clock->nowMs());
+        });
+        return arrivals;
+    }
     std::shared_ptr<ps::VirtualClock> clock;
+    std::vector<int64_t> arrivals;
     std::vector<std::shared_ptr<ps::MemoryLink>> nears;
     std::vector<std::unique_ptr<ps::MemoryLink>> fars;
 };
@@ -192,11 +202,7 @@ TEST(ComportObjTest, ShortReadTimesOutAndReachesTheHostAsRunTimeError)
 TEST(ComportObjTest, TransmitDelayPacesEveryByte)
 {
     PairBench bench;
-    std::vector<int64_t> arrivals;
-    bench.fars[0]->onReceive([&](ps::MemoryLink& link) {
-        uint8_t byte = 0;
-        while (link.readAvailable(&byte, 1) == 1) arrivals.push_back(bench.clock->nowMs());
-    });
+    std::vector<int64_t>& arrivals = bench.ArrivalsAtCom1();
     ComportObj port;
     port.Open();
     port.SetTransmitDelay(5);
@@ -211,6 +217,43 @@ TEST(ComportObjTest, TransmitDelayPacesEveryByte)
     port.WriteString("abc");
     EXPECT_EQ(arrivals.size(), 3u);
     EXPECT_EQ(arrivals.back(), arrivals.front());
+}
+
+// With the delay counted from the byte before, a byte after a quiet spell
+// goes out at once, while bytes sent one after another stay spaced by it.
+TEST(ComportObjTest, DelayFromTheLastByteSpacesOnlyBytesSentCloseTogether)
+{
+    struct Case {
+        const char* name;
+        uint32_t quietMs;     // between the first byte and the rest
+        int64_t secondAfter;  // when the second byte arrives, from the first
+    };
+    // The clock counts whole milliseconds, so a spell shorter than the delay
+    // is topped up with one more to be sure the whole delay passed.
+    const Case cases[] = {
+        {"back to back", 0, 5},
+        {"after part of the delay", 3, 6},
+        {"after the whole delay, to the millisecond", 5, 6},
+        {"after more than the delay", 6, 6},
+        {"after a long quiet spell", 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PairBench bench;
+        std::vector<int64_t>& arrivals = bench.ArrivalsAtCom1();
+        ComportObj port;
+        port.Open();
+        port.SetTransmitDelay(5);
+        port.SetDelayFromLastByte(true);
+        const int64_t start = port.NowMs();
+        port.WriteChar('a');
+        port.SleepMs(c.quietMs);
+        port.WriteString("bc");
+        ASSERT_EQ(arrivals.size(), 3u);
+        EXPECT_EQ(arrivals[0] - start, 5) << "the first byte of a line waits the whole delay";
+        EXPECT_EQ(arrivals[1] - arrivals[0], c.secondAfter);
+        EXPECT_EQ(arrivals[2] - arrivals[1], 5);
+    }
 }
 
 TEST(ComportObjTest, PortChangeWhileOpenReopensOnTheNewPort)
