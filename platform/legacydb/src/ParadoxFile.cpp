@@ -1,7 +1,6 @@
 #include "platform/legacydb/ParadoxFile.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -738,22 +737,6 @@ int ReadTableFile(const std::string& path, std::string& bytes, std::string& mess
     return kOk;
 }
 
-// A table's reading and writing-back take and give back buffers of many
-// megabytes (the file, its records, the working copy's pages). Memory the
-// C library hands back to the system comes again as fresh pages, each a
-// fault, which on a loaded or virtual machine costs more than the work on
-// it: up to 256 MiB given back stays with the process for the next read
-// or write-back, and blocks up to 32 MiB come from that reused memory.
-void KeepFreedMemoryForReuse()
-{
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-        return true;
-    }();
-    (void)kept;
-}
-
 // A table too large for the memory at hand is refused like any other,
 // never with an exception out of the reading.
 int OutOfMemory(const std::string& path, std::string& message)
@@ -805,7 +788,7 @@ struct ParadoxReader::State {
     bool open = false;
 };
 
-ParadoxReader::ParadoxReader() : state_(std::make_unique<State>()) { KeepFreedMemoryForReuse(); }
+ParadoxReader::ParadoxReader() : state_(std::make_unique<State>()) {}
 
 ParadoxReader::~ParadoxReader() = default;
 
@@ -968,7 +951,6 @@ std::string KeptTableName(const std::string& kept)
 
 ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_unique<State>(shape))
 {
-    KeepFreedMemoryForReuse();
     State& s = *state_;
     int code = kOk;
     s.problem = Unwritable(s, code);
