@@ -166,6 +166,10 @@ private:
     bool readOnly_ = false;
     bool holdVersions_ = false;
     std::vector<std::string> unfinished_;
+    // The files of the tables read while the versions are held, by the
+    // names statements gave them: the run goes on from the versions it
+    // holds whatever becomes of the folder's names meanwhile.
+    std::map<std::string, std::string> heldNames_;
     sqlite3* handle_;
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
     std::map<std::string, sqlite3_stmt*> statements_;            // by their text

@@ -310,6 +310,7 @@ bool LegacyDatabase::VersionsCurrent()
 
 void LegacyDatabase::ForgetVersions()
 {
+    heldNames_.clear();
     for (auto& [path, table] : tables_)
         if (!table->changed && !table->held) table->Forget();
 }
@@ -640,8 +641,16 @@ int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numb
 
 int LegacyDatabase::Attach(const std::string& table, std::string& qualified, LoadedTable** loaded)
 {
+    // A table held as read is not looked up again: its folder may have
+    // been renamed or unmounted since.
+    const bool held = holdVersions_ && depth_ == 0;
     std::string path;
-    if (int rc = ResolveTable(table, path); rc != kOk) return Fail(rc, "table not found: " + table);
+    if (auto name = heldNames_.find(table); held && name != heldNames_.end() && tables_.count(name->second) &&
+                                           tables_[name->second]->Read())
+        path = name->second;
+    else if (int rc = ResolveTable(table, path); rc != kOk)
+        return Fail(rc, "table not found: " + table);
+    if (held) heldNames_[table] = path;
     auto known = tables_.find(path);
     if (known == tables_.end()) {
         if (depth_ > 0) return Fail(kErrStatement, "table " + table + " is not part of the open transaction");
