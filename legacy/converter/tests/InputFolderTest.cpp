@@ -111,20 +111,23 @@ TEST(InputFolderTest, ARunWhoseInputFolderGoesAwayPartWayFinishesFromTheVersionI
     EXPECT_EQ(patient.logbook->front().m_fBG, 120);
 }
 
-// A commit record that is a pipe, a link to a device, a folder or a file
-// larger than any record is damage: the run ends at once with a message
-// naming it, and leaves no file behind.
-TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordIsNoRegularFileEndsWithItsMessageAndLeavesNoFile)
+// A commit record the engine cannot follow (no regular file of a record's
+// size, another form, naming files that are not regular files inside the
+// folder) is damage: the run ends at once with a message naming it, and
+// leaves no file behind and every file as it was.
+TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordCannotBeFollowedEndsWithItsMessageAndTouchesNothing)
 {
     for (const auto& c : platform::legacydb::irregular::IrregularRecords()) {
         SCOPED_TRACE(c.name);
         beacon::testing::TempDir dir;
-        const std::string input = dir.File("in"), output = dir.File("out");
+        const std::string input = dir.File("in"), output = dir.File("out"), outside = dir.File("outside");
         legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
                                                 {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
         fs::create_directories(output);
-        ASSERT_NO_FATAL_FAILURE(c.make(input + "/BEACON.commit"));
+        fs::create_directories(outside);
+        ASSERT_NO_FATAL_FAILURE(c.make(input + "/BEACON.commit", outside));
         const auto before = beacon::testing::FolderContents(input);
+        const auto outsideBefore = beacon::testing::FolderContents(outside);
 
         std::vector<std::string> shown;
         ConversionRun run(testing::QuietSinks([&](const std::string& m) { shown.push_back(m); }));
@@ -133,6 +136,7 @@ TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordIsNoRegularFileEndsWi
         EXPECT_NE(shown.front().find(input + "/BEACON.commit"), std::string::npos) << shown.front();
         EXPECT_TRUE(fs::is_empty(output));
         EXPECT_EQ(beacon::testing::FolderContents(input), before);
+        EXPECT_EQ(beacon::testing::FolderContents(outside), outsideBefore);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -570,7 +571,10 @@ bool CheckMemos(const std::string& path, const std::string& bytes, Frame& frame,
 bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
 {
     const bool ok = flush == Flush::No || ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    const int error = errno;
+    if (::close(fd) != 0) return false;
+    errno = error;
+    return ok;
 }
 
 // Hands out the next piece of a file's bytes; false when there is none.
@@ -585,7 +589,9 @@ bool WritePieces(const std::string& path, const NextPiece& next, Flush flush)
         while (!piece.empty()) {
             const ssize_t n = ::write(fd, piece.data(), piece.size());
             if (n <= 0) {
+                const int error = n < 0 ? errno : ENOSPC; // told by the caller
                 ::close(fd);
+                errno = error;
                 return false;
             }
             piece.remove_prefix(static_cast<std::size_t>(n));
@@ -1206,9 +1212,10 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
     auto writeBeside = [&](const std::string& final, const NextPiece& bytes) {
         files.renames.emplace_back(TemporaryFileName(final), final);
         if (WritePieces(files.renames.back().first, bytes, flush)) return true;
+        const int error = errno;
         DiscardParadoxFiles(files);
         files = {};
-        message = "cannot write " + final;
+        message = "cannot write " + final + ": " + std::strerror(error);
         return false;
     };
     if (!writeBeside(path, tableBytes) || (s.hasMemo && !writeBeside(MemoPath(path), Whole(memo))) ||
