@@ -577,13 +577,19 @@ bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
     return ok;
 }
 
+// How many temporary names a writer tries before it gives up on the
+// names others hold.
+constexpr int kTemporaryNameTries = 1000;
+
 // Hands out the next piece of a file's bytes; false when there is none.
 using NextPiece = std::function<bool(std::string_view& piece)>;
 
-// Writes a file from its pieces, so that a large one need not be held whole.
+// Writes a new file from its pieces, so that a large one need not be held
+// whole. Whatever already lies at `path` (a link put there to lead the
+// bytes elsewhere included) is left as it is: false with errno EEXIST.
 bool WritePieces(const std::string& path, const NextPiece& next, Flush flush)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     for (std::string_view piece; next(piece);) {
         while (!piece.empty()) {
@@ -1208,11 +1214,16 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
             px_encrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
     }
 
-    // Each new file goes beside its final name under a temporary one.
+    // Each new file goes beside its final name under a temporary one of its
+    // own; a name something else already holds is passed over.
     auto writeBeside = [&](const std::string& final, const NextPiece& bytes) {
-        files.renames.emplace_back(TemporaryFileName(final), final);
-        if (WritePieces(files.renames.back().first, bytes, flush)) return true;
+        std::string temporary = TemporaryFileName(final);
+        bool written = WritePieces(temporary, bytes, flush);
+        for (int tries = 1; !written && errno == EEXIST && tries < kTemporaryNameTries; ++tries)
+            written = WritePieces(temporary = TemporaryFileName(final), bytes, flush);
         const int error = errno;
+        if (written || error != EEXIST) files.renames.emplace_back(temporary, final);
+        if (written) return true;
         DiscardParadoxFiles(files);
         files = {};
         message = "cannot write " + final + ": " + std::strerror(error);

@@ -29,6 +29,7 @@
 #include "platform/legacydb/tests/CrashedCommit.h"
 #include "platform/legacydb/tests/IrregularCommitRecords.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
+#include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
 
 namespace platform::legacydb {
@@ -332,6 +333,30 @@ TEST(TableCommitTest, AChildForkedWhileTheLockIsHeldKeepsNoWriterOut)
     ::close(held[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+// Links put in advance where a writer's temporary files go (the names a
+// process of a number that can be guessed gives them), pointing outside
+// the data folder: the commit never writes through them, and nothing
+// outside changes: the commit takes names of its own.
+TEST(TableCommitTest, ACommitNeverWritesThroughALinkWhereItsTemporaryFileGoes)
+{
+    beacon::testing::InFreshProcess([] {
+        beacon::testing::TempDir dir, outside;
+        WriteOld(dir);
+        irregular::Put(outside.File("target"), "outside");
+        for (const char* file : {"LOGBOOK.DB", "LOGBOOK.MB", "LOGBOOK.PX"})
+            for (int n = 1; n <= 64; ++n)
+                fs::create_symlink(outside.File("target"), dir.File("DB000007/") + file + ".new" +
+                                                               std::to_string(::getpid()) + "_" + std::to_string(n));
+        const auto before = beacon::testing::FolderContents(outside.Path());
+        beacon::testing::TempDir expected;
+        WriteOld(expected);
+        ASSERT_TRUE(Change(expected.Path()));
+        EXPECT_TRUE(Change(dir.Path()));
+        EXPECT_EQ(beacon::testing::FolderContents(outside.Path()), before);
+        EXPECT_EQ(RowsOf(dir.File("DB000007/LOGBOOK.DB")), RowsOf(expected.File("DB000007/LOGBOOK.DB")));
+    });
 }
 
 } // namespace
