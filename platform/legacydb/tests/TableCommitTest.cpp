@@ -359,5 +359,45 @@ TEST(TableCommitTest, ACommitNeverWritesThroughALinkWhereItsTemporaryFileGoes)
     });
 }
 
+// A table reached through a link below the data folder (its database
+// folder, or its file) is read, but never written: what the link leads to
+// lies outside the data folder and stays as it was.
+TEST(TableCommitTest, ATableReachedThroughALinkIsNeverWritten)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        void (*link)(const beacon::testing::TempDir& dir, const std::string& outside);
+    } cases[] = {
+        {"its_database_folder", "DB000099\\LOGBOOK",
+         [](const beacon::testing::TempDir& dir, const std::string& outside) {
+             fs::copy(dir.File("DB000007"), outside);
+             fs::create_directory_symlink(outside, dir.File("DB000099"));
+         }},
+        {"its_file", "DB000007\\LOGBOOK",
+         [](const beacon::testing::TempDir& dir, const std::string& outside) {
+             fs::rename(dir.File("DB000007/LOGBOOK.DB"), outside + "/LOGBOOK.DB");
+             fs::create_symlink(outside + "/LOGBOOK.DB", dir.File("DB000007/LOGBOOK.DB"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beacon::testing::TempDir dir, outside;
+        WriteOld(dir);
+        c.link(dir, outside.Path());
+        const auto before = beacon::testing::FolderContents(outside.Path());
+        const auto outsideNames = Names(outside.Path());
+        const auto namesBefore = Names(dir.File("DB000007"));
+        std::unique_ptr<LegacyDatabase> db;
+        ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
+        EXPECT_EQ(RowsRead(*db, "SELECT count(*) FROM {0}", {c.table}), "300|\n");
+        EXPECT_NE(db->Execute("DELETE FROM {0}", {c.table}, {}), kOk);
+        EXPECT_NE(db->LastMessage().find("symbolic link"), std::string::npos) << db->LastMessage();
+        EXPECT_EQ(beacon::testing::FolderContents(outside.Path()), before);
+        EXPECT_EQ(Names(outside.Path()), outsideNames);
+        EXPECT_EQ(Names(dir.File("DB000007")), namesBefore);
+    }
+}
+
 } // namespace
 } // namespace platform::legacydb
