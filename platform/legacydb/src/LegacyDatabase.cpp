@@ -656,9 +656,10 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
     // been renamed or unmounted since.
     const bool held = holdVersions_ && depth_ == 0;
     std::string path;
-    if (auto name = heldNames_.find(table); held && name != heldNames_.end() && tables_.count(name->second) &&
-                                           tables_[name->second]->Read())
-        path = name->second;
+    const auto name = held ? heldNames_.find(table) : heldNames_.end();
+    const auto heldTable = name != heldNames_.end() ? tables_.find(name->second) : tables_.end();
+    if (heldTable != tables_.end() && heldTable->second->Read())
+        path = heldTable->first;
     else if (int rc = ResolveTable(table, path); rc != kOk)
         return Fail(rc, "table not found: " + table);
     if (held) heldNames_[table] = path;
