@@ -166,12 +166,20 @@ private:
     bool readOnly_ = false;
     bool holdVersions_ = false;
     std::vector<std::string> unfinished_;
+    // A commit record of the engine's earlier form that keeps every table
+    // from being read until a writer finishes it ("" for none).
+    std::string earlierRecord_;
+    // The files of the tables read while the versions are held, by the
+    // names statements gave them: the run goes on from the versions it
+    // holds whatever becomes of the folder's names meanwhile.
+    std::map<std::string, std::string> heldNames_;
     sqlite3* handle_;
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
     std::map<std::string, sqlite3_stmt*> statements_;            // by their text
     // For each open savepoint, the records each table's rows had at its start.
     std::vector<std::vector<std::pair<LoadedTable*, std::size_t>>> savepoints_;
     int writersLock_ = -1;
+    long lockProcess_ = 0; // the process that took it (not a child forked since)
     int nextAlias_ = 0;
     int depth_ = 0;
     std::string message_;

@@ -203,7 +203,8 @@ void DiscardParadoxFiles(const PreparedFiles& files);
 // Finishes the replacements of tables in `folder` and its database folders
 // that processes which ended left unfinished: one whose commit record was
 // written is completed; temporary files without one are removed, the old
-// files kept.
+// files kept. A record it cannot follow stays with every file it may name,
+// and nothing is removed; nothing reached through a link is touched.
 void RecoverParadoxCommits(const std::string& folder);
 
 // The steps of a replacement, at which a test may end the process.

@@ -86,20 +86,48 @@ TEST(InputFolderTest, AConversionLeavesTheFolderAsItWasAndTellsWhatAReplacementL
     EXPECT_EQ(patient.logbook->front().m_fBG, 202);
 }
 
-// A commit record that is a pipe, a link to a device, a folder or a file
-// larger than any record is damage: the run ends at once with a message
-// naming it, and leaves no file behind.
-TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordIsNoRegularFileEndsWithItsMessageAndLeavesNoFile)
+// A run that holds one whole version of every table finishes from it when
+// the input folder is renamed or taken away part way (after the tables
+// were read, before the patients are written): nothing is looked up again.
+TEST(InputFolderTest, ARunWhoseInputFolderGoesAwayPartWayFinishesFromTheVersionItHolds)
+{
+    beacon::testing::TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}, {2, "John Roe", 60, 90, 170, {}}},
+                                            {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0},
+                                             {2, "2025-05-06", 480, 120, std::nullopt, std::nullopt, 0}});
+    fs::create_directories(output);
+    std::vector<std::string> shown;
+    RunSinks sinks = testing::QuietSinks([&](const std::string& m) { shown.push_back(m); });
+    sinks.progressStart = [&](std::int64_t, std::int64_t) { fs::rename(input, dir.File("moved")); };
+    ConversionRun run(sinks);
+    EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Written);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    VelKjfFile::KjfFileReader reader;
+    reader.Open(run.FilePath());
+    ASSERT_EQ(reader.PatientCount(), 2);
+    const auto patient = reader.ReadPatient(2);
+    ASSERT_TRUE(patient.logbook && patient.logbook->size() == 1);
+    EXPECT_EQ(patient.logbook->front().m_fBG, 120);
+}
+
+// A commit record the engine cannot follow (no regular file of a record's
+// size, another form, naming files that are not regular files inside the
+// folder) is damage: the run ends at once with a message naming it, and
+// leaves no file behind and every file as it was.
+TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordCannotBeFollowedEndsWithItsMessageAndTouchesNothing)
 {
     for (const auto& c : platform::legacydb::irregular::IrregularRecords()) {
         SCOPED_TRACE(c.name);
         beacon::testing::TempDir dir;
-        const std::string input = dir.File("in"), output = dir.File("out");
+        const std::string input = dir.File("in"), output = dir.File("out"), outside = dir.File("outside");
         legacy::testing::WriteSingleTableLayout(input, {{1, "Jane Doe", 55, 80, 180, {}}},
                                                 {{1, "2025-05-05", 720, 101, std::nullopt, 6.0, 0}});
         fs::create_directories(output);
-        ASSERT_NO_FATAL_FAILURE(c.make(input + "/BEACON.commit"));
+        fs::create_directories(outside);
+        ASSERT_NO_FATAL_FAILURE(c.make(input + "/BEACON.commit", outside));
         const auto before = beacon::testing::FolderContents(input);
+        const auto outsideBefore = beacon::testing::FolderContents(outside);
 
         std::vector<std::string> shown;
         ConversionRun run(testing::QuietSinks([&](const std::string& m) { shown.push_back(m); }));
@@ -108,6 +136,7 @@ TEST(InputFolderTest, AConversionOfAFolderWhoseCommitRecordIsNoRegularFileEndsWi
         EXPECT_NE(shown.front().find(input + "/BEACON.commit"), std::string::npos) << shown.front();
         EXPECT_TRUE(fs::is_empty(output));
         EXPECT_EQ(beacon::testing::FolderContents(input), before);
+        EXPECT_EQ(beacon::testing::FolderContents(outside), outsideBefore);
     }
 }
 

@@ -272,6 +272,7 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
         database->unfinished_ = UnfinishedCommits(database->dataFolder_);
     else
         RecoverParadoxCommits(database->dataFolder_);
+    database->earlierRecord_ = EarlierRecordUnfinished(database->dataFolder_);
     return kOk;
 }
 
@@ -310,6 +311,7 @@ bool LegacyDatabase::VersionsCurrent()
 
 void LegacyDatabase::ForgetVersions()
 {
+    heldNames_.clear();
     for (auto& [path, table] : tables_)
         if (!table->changed && !table->held) table->Forget();
 }
@@ -529,12 +531,20 @@ int LegacyDatabase::Lock()
 {
     if (writersLock_ >= 0) return kOk;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-    return LockWriters(dataFolder_, deadline, writersLock_, message_);
+    if (int rc = LockWriters(dataFolder_, deadline, writersLock_, message_); rc != kOk) return rc;
+    lockProcess_ = static_cast<long>(::getpid());
+    earlierRecord_.clear(); // taking the lock finished every record
+    return kOk;
 }
 
 void LegacyDatabase::Unlock()
 {
-    if (writersLock_ >= 0) ::close(writersLock_);
+    // A child forked while the lock was held closes its copy only: the
+    // lock is its parent's to let go.
+    if (writersLock_ >= 0 && lockProcess_ == static_cast<long>(::getpid()))
+        UnlockWriters(writersLock_);
+    else if (writersLock_ >= 0)
+        ::close(writersLock_);
     writersLock_ = -1;
     for (auto& [path, table] : tables_) table->held = false;
 }
@@ -640,8 +650,19 @@ int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numb
 
 int LegacyDatabase::Attach(const std::string& table, std::string& qualified, LoadedTable** loaded)
 {
+    if (!earlierRecord_.empty() && !(earlierRecord_ = EarlierRecordUnfinished(dataFolder_)).empty())
+        return Fail(kErrStatement, earlierRecord_);
+    // A table held as read is not looked up again: its folder may have
+    // been renamed or unmounted since.
+    const bool held = holdVersions_ && depth_ == 0;
     std::string path;
-    if (int rc = ResolveTable(table, path); rc != kOk) return Fail(rc, "table not found: " + table);
+    const auto name = held ? heldNames_.find(table) : heldNames_.end();
+    const auto heldTable = name != heldNames_.end() ? tables_.find(name->second) : tables_.end();
+    if (heldTable != tables_.end() && heldTable->second->Read())
+        path = heldTable->first;
+    else if (int rc = ResolveTable(table, path); rc != kOk)
+        return Fail(rc, "table not found: " + table);
+    if (held) heldNames_[table] = path;
     auto known = tables_.find(path);
     if (known == tables_.end()) {
         if (depth_ > 0) return Fail(kErrStatement, "table " + table + " is not part of the open transaction");

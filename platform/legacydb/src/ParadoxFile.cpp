@@ -1,12 +1,12 @@
 #include "platform/legacydb/ParadoxFile.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -571,22 +571,33 @@ bool CheckMemos(const std::string& path, const std::string& bytes, Frame& frame,
 bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
 {
     const bool ok = flush == Flush::No || ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    const int error = errno;
+    if (::close(fd) != 0) return false;
+    errno = error;
+    return ok;
 }
+
+// How many temporary names a writer tries before it gives up on the
+// names others hold.
+constexpr int kTemporaryNameTries = 1000;
 
 // Hands out the next piece of a file's bytes; false when there is none.
 using NextPiece = std::function<bool(std::string_view& piece)>;
 
-// Writes a file from its pieces, so that a large one need not be held whole.
+// Writes a new file from its pieces, so that a large one need not be held
+// whole. Whatever already lies at `path` (a link put there to lead the
+// bytes elsewhere included) is left as it is: false with errno EEXIST.
 bool WritePieces(const std::string& path, const NextPiece& next, Flush flush)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     for (std::string_view piece; next(piece);) {
         while (!piece.empty()) {
             const ssize_t n = ::write(fd, piece.data(), piece.size());
             if (n <= 0) {
+                const int error = n < 0 ? errno : ENOSPC; // told by the caller
                 ::close(fd);
+                errno = error;
                 return false;
             }
             piece.remove_prefix(static_cast<std::size_t>(n));
@@ -738,22 +749,6 @@ int ReadTableFile(const std::string& path, std::string& bytes, std::string& mess
     return kOk;
 }
 
-// A table's reading and writing-back take and give back buffers of many
-// megabytes (the file, its records, the working copy's pages). Memory the
-// C library hands back to the system comes again as fresh pages, each a
-// fault, which on a loaded or virtual machine costs more than the work on
-// it: up to 256 MiB given back stays with the process for the next read
-// or write-back, and blocks up to 32 MiB come from that reused memory.
-void KeepFreedMemoryForReuse()
-{
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-        return true;
-    }();
-    (void)kept;
-}
-
 // A table too large for the memory at hand is refused like any other,
 // never with an exception out of the reading.
 int OutOfMemory(const std::string& path, std::string& message)
@@ -805,7 +800,7 @@ struct ParadoxReader::State {
     bool open = false;
 };
 
-ParadoxReader::ParadoxReader() : state_(std::make_unique<State>()) { KeepFreedMemoryForReuse(); }
+ParadoxReader::ParadoxReader() : state_(std::make_unique<State>()) {}
 
 ParadoxReader::~ParadoxReader() = default;
 
@@ -968,7 +963,6 @@ std::string KeptTableName(const std::string& kept)
 
 ParadoxWriter::ParadoxWriter(const ParadoxTable& shape) : state_(std::make_unique<State>(shape))
 {
-    KeepFreedMemoryForReuse();
     State& s = *state_;
     int code = kOk;
     s.problem = Unwritable(s, code);
@@ -1220,13 +1214,19 @@ int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::s
             px_encrypt_mb_block(raw + b * kMemoBlock, raw + b * kMemoBlock, t.encryption, kMemoBlock);
     }
 
-    // Each new file goes beside its final name under a temporary one.
+    // Each new file goes beside its final name under a temporary one of its
+    // own; a name something else already holds is passed over.
     auto writeBeside = [&](const std::string& final, const NextPiece& bytes) {
-        files.renames.emplace_back(TemporaryFileName(final), final);
-        if (WritePieces(files.renames.back().first, bytes, flush)) return true;
+        std::string temporary = TemporaryFileName(final);
+        bool written = WritePieces(temporary, bytes, flush);
+        for (int tries = 1; !written && errno == EEXIST && tries < kTemporaryNameTries; ++tries)
+            written = WritePieces(temporary = TemporaryFileName(final), bytes, flush);
+        const int error = errno;
+        if (written || error != EEXIST) files.renames.emplace_back(temporary, final);
+        if (written) return true;
         DiscardParadoxFiles(files);
         files = {};
-        message = "cannot write " + final;
+        message = "cannot write " + final + ": " + std::strerror(error);
         return false;
     };
     if (!writeBeside(path, tableBytes) || (s.hasMemo && !writeBeside(MemoPath(path), Whole(memo))) ||

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/src/HomeFolder.h"
 #include "platform/legacydb/src/SiblingFile.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
@@ -106,27 +107,48 @@ void SyncFolders(const Renames& renames)
     for (const std::string& folder : folders) platform::sys::SyncDirectoryOf(folder + "/");
 }
 
+// The forms of commit record this engine follows. The present one: one
+// record of a whole transaction in the home, its names relative to the
+// home. The earlier one: a record "X.DB.commit" beside each table of a
+// transaction, naming all of the transaction's files relative to its own
+// folder (a database folder's reaching the home's shared tables with
+// "../"), its temporary names "X.DB.new<process>". A record of either
+// form that is there counts its transaction as made.
+struct Form {
+    const char* head;
+    bool earlier;
+};
+const Form kPresent{kRecordHead, false};
+const Form kEarlier{"beacon table commit 1", true};
+const char* const kEarlierSuffix = ".commit";
+
 // A record: its commit (writer, its start, the commit's number) and the
-// renames, each name relative to the home (so that a folder moved after a
-// crash is still finished).
+// renames.
 struct Record {
+    std::string path; // the record's file
     long pid = 0;
-    std::string commit; // "<pid> <start> <number>"
+    unsigned long long start = 0;
+    std::string commit; // the present form's "<pid> <start> <number>", the earlier's "writer <pid> <start>"
     Renames renames;    // full paths
 };
 
-// A name a record may hold: "X" or "sub/X" below the home, never reaching
-// out of it; the finished path goes to `full`.
-bool RecordedName(const fs::path& home, const std::string& relative, std::string& full)
+// A name a record may hold: "X" or "sub/X" below `folder` (an earlier
+// form's also "../X" or "../sub/X"), never reaching out of it; the
+// finished path goes to `full`.
+bool RecordedName(const fs::path& folder, const std::string& relative, std::string& full, bool upward = false)
 {
     const fs::path rel(relative);
     if (relative.empty() || rel.is_absolute()) return false;
     std::size_t parts = 0;
+    bool first = true;
     for (const auto& part : rel) {
         const std::string text = part.string();
-        if (text.empty() || text == "." || text == ".." || ++parts > kDeepestName) return false;
+        const bool up = upward && first && text == "..";
+        first = false;
+        if (up) continue;
+        if (text.empty() || text == "." || text == ".." || ++parts > (upward ? 2 : kDeepestName)) return false;
     }
-    full = (home / rel).lexically_normal().string();
+    full = (folder / rel).lexically_normal().string();
     return true;
 }
 
@@ -139,52 +161,81 @@ std::string Write(const Record& record, const std::string& home)
     return text + "end\n";
 }
 
-// Parses a record's text; false for one that is not whole or names files
-// no replacement makes (a temporary file is its final one with ".new" and
-// a commit's tail: a hostile record can rename nothing else).
-bool Parse(const std::string& home, const std::string& text, Record& record)
+// What stands in the way of renaming or reading the file `path` a record
+// of `home` names: "" when it lies in a real folder below the home and is
+// a regular file or nothing.
+std::string NamedFileDamage(const std::string& home, const std::string& path)
+{
+    std::string folder, name;
+    if (!HomeFolder::Place(home, path, folder, name)) return "it names " + path + ", outside its data folder";
+    const HomeFolder at(home, folder);
+    if (!at.IsOpen()) return "it names " + path + ", but " + at.Why();
+    bool exists = false;
+    const std::string kind = at.NotRegular(name, exists);
+    return kind.empty() ? std::string() : "it names " + path + ", which is " + kind + ", not a regular file";
+}
+
+// Parses a record's text; "" when it is whole and names only files that
+// a replacement makes (a temporary file is its final one with ".new" and
+// a commit's tail: a hostile record can rename nothing else), each a
+// regular file or none, in a real folder below the home; otherwise what
+// is wrong with it.
+std::string Parse(const std::string& home, const Form& form, const std::string& text, Record& record)
 {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kRecordHead || !std::getline(in, line)) return false;
-    unsigned long long start = 0, number = 0;
+    if (!std::getline(in, line) || line != form.head || !std::getline(in, line))
+        return "it is no commit record of a form this engine follows";
+    unsigned long long number = 0;
     char end = 0;
-    if (line.rfind("commit ", 0) != 0 ||
-        std::sscanf(line.c_str(), "commit %ld %llu %llu%c", &record.pid, &start, &number, &end) != 3)
-        return false;
-    record.commit = line.substr(7);
+    const bool commitLine =
+        form.earlier ? line.rfind("writer ", 0) == 0 &&
+                           std::sscanf(line.c_str(), "writer %ld %llu%c", &record.pid, &record.start, &end) == 2
+                     : line.rfind("commit ", 0) == 0 && std::sscanf(line.c_str(), "commit %ld %llu %llu%c",
+                                                                    &record.pid, &record.start, &number, &end) == 3;
+    if (!commitLine) return "its writer is not told";
+    record.commit = form.earlier ? line : line.substr(7);
+    const fs::path folder = form.earlier ? fs::path(record.path).parent_path() : fs::path(home);
     while (std::getline(in, line)) {
-        if (line == "end") return !record.renames.empty() && !(in >> line);
+        if (line == "end") {
+            if (record.renames.empty() || (in >> line)) return "it is not whole";
+            for (const auto& [temporary, final] : record.renames)
+                for (const std::string& file : {temporary, final})
+                    if (std::string damage = NamedFileDamage(home, file); !damage.empty()) return damage;
+            return {};
+        }
         const std::size_t tab = line.find('\t');
         std::string temporary, final;
-        if (tab == std::string::npos || !RecordedName(home, line.substr(0, tab), temporary) ||
-            !RecordedName(home, line.substr(tab + 1), final) || !TableFile(final) ||
-            temporary.rfind(final + kTemporaryTag, 0) != 0 ||
-            !WriterOfTail(temporary.substr(final.size() + std::strlen(kTemporaryTag))))
-            return false;
+        if (tab == std::string::npos || !RecordedName(folder, line.substr(0, tab), temporary, form.earlier) ||
+            !RecordedName(folder, line.substr(tab + 1), final, form.earlier) || !TableFile(final) ||
+            temporary.rfind(final + kTemporaryTag, 0) != 0)
+            return "it names files no replacement makes";
+        const std::string tail = temporary.substr(final.size() + std::strlen(kTemporaryTag));
+        if (form.earlier ? !platform::sys::ProcessNumberIn(tail) : !WriterOfTail(tail))
+            return "it names files no replacement makes";
         record.renames.emplace_back(temporary, final);
     }
-    return false;
+    return "it is not whole";
 }
 
-// What lies where a home's record goes.
+// What lies where a record goes.
 struct RecordFound {
-    enum Kind { None, Whole, NotOurs, Damaged } kind = None;
-    std::string text;
+    enum Kind { None, Whole, Damaged } kind = None;
     Record record;
     std::string damage; // for Damaged: what is wrong, the record named
 };
 
-// Reads the record of `home` without ever waiting on it: only a regular
-// file of a record's size is opened (without following a link, without
-// blocking on a pipe) and read; anything else there is damage.
-RecordFound ReadRecord(const std::string& home)
+// Reads the record `path` of `home` in `form` without ever waiting on
+// it: only a regular file of a record's size is opened (without following
+// a link, without blocking on a pipe) and read; anything else there, and
+// a record this engine cannot follow, is damage.
+RecordFound ReadRecord(const std::string& home, const std::string& path, const Form& form = kPresent)
 {
-    const std::string path = RecordOf(home);
     RecordFound found;
     auto damaged = [&](const std::string& what) {
         found.kind = RecordFound::Damaged;
-        found.damage = "the commit record " + path + " is damaged: " + what;
+        found.damage = "the commit record " + path + " is damaged: " + what +
+                       "; nothing is written to the tables until it is put right";
         return found;
     };
     struct stat info {};
@@ -216,39 +267,116 @@ RecordFound ReadRecord(const std::string& home)
     ::close(fd);
     if (what.empty() && text.size() > static_cast<std::size_t>(kLargestRecord))
         what = "it is larger than any commit record";
+    found.record.path = path;
+    if (what.empty()) what = Parse(home, form, text, found.record);
     if (!what.empty()) return damaged(what);
-    found.text = std::move(text);
-    found.kind = Parse(home, found.text, found.record) ? RecordFound::Whole : RecordFound::NotOurs;
+    found.kind = RecordFound::Whole;
     return found;
 }
 
-// Finishes the transaction recorded in `home`, for a writer holding its
-// lock: every temporary file still there replaces its final one, then the
-// record goes. A record this engine did not write (its records appear
-// whole or not at all) is removed without touching what it names.
+// Whether `path` is a regular file (a link is not followed).
+bool RegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The home and its database folders, whose files a record may name; a
+// link to a folder is no database folder of the home.
+std::vector<std::string> FoldersOf(const std::string& home)
+{
+    std::vector<std::string> folders{home};
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home, ec))
+        if (!entry.is_symlink(ec) && entry.is_directory(ec)) folders.push_back(entry.path().string());
+    return folders;
+}
+
+std::vector<std::string> SortedNames(const std::string& folder)
+{
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Makes the renames of a whole record that are still to be made, for a
+// writer holding the home's lock, then removes the record. Every file is
+// reached through real folders below the home; what cannot be renamed
+// keeps the record and names the cause.
+int Finish(const std::string& home, const Record& record, std::string& message)
+{
+    auto fail = [&](const std::string& what, int error) {
+        message = "cannot finish the replacement recorded in " + record.path + ": " + what + ": " +
+                  std::strerror(error);
+        return kErrLocked;
+    };
+    for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
+        std::string folder, temporary, final;
+        if (!HomeFolder::Place(home, it->first, folder, temporary) ||
+            !HomeFolder::Place(home, it->second, folder, final))
+            return fail("it names files outside its data folder", EINVAL);
+        const HomeFolder at(home, folder);
+        if (std::string damage = at.IsOpen() ? std::string() : at.Why(); !damage.empty()) {
+            message = "the commit record " + record.path + " is damaged: " + damage;
+            return kErrStatement;
+        }
+        bool exists = false;
+        if (std::string kind = at.NotRegular(temporary, exists); !kind.empty()) {
+            message = "the commit record " + record.path + " is damaged: it names " + it->first + ", which is " +
+                      kind + ", not a regular file";
+            return kErrStatement;
+        }
+        if (!exists) continue; // renamed before the writer ended
+        if (!at.Rename(temporary, final) && errno != ENOENT) return fail("cannot rename " + it->first, errno);
+    }
+    SyncFolders(record.renames);
+    std::string folder, name;
+    HomeFolder::Place(home, record.path, folder, name);
+    if (!HomeFolder(home, folder).Remove(name) && errno != ENOENT)
+        return fail("cannot remove the record", errno);
+    return kOk;
+}
+
+// The records of the earlier form in the home and its database folders.
+std::vector<std::string> EarlierRecords(const std::string& home)
+{
+    std::vector<std::string> records;
+    for (const std::string& folder : FoldersOf(home))
+        for (const std::string& name : SortedNames(folder))
+            if (EndsWithNoCase(name, std::string(".DB") + kEarlierSuffix))
+                records.push_back((fs::path(folder) / name).string());
+    return records;
+}
+
+// Finishes the transactions recorded in `home`, for a writer holding its
+// lock: each record of the earlier form whose writer has ended, then the
+// present record. A record this engine cannot follow, or whose files are
+// not regular files inside the home, stays with every file it names: the
+// writer is refused with a message naming it.
 int Finish(const std::string& home, std::string& message)
 {
-    const RecordFound found = ReadRecord(home);
+    for (const std::string& path : EarlierRecords(home)) {
+        const RecordFound found = ReadRecord(home, path, kEarlier);
+        if (found.kind == RecordFound::Damaged) {
+            message = found.damage;
+            return kErrStatement;
+        }
+        if (found.kind != RecordFound::Whole) continue;
+        if (platform::sys::ProcessRunning(found.record.pid, found.record.start)) {
+            message = "the commit record " + path + " of an earlier version is unfinished while its writer, process " +
+                      std::to_string(found.record.pid) + ", still runs";
+            return kErrLocked;
+        }
+        if (int rc = Finish(home, found.record, message); rc != kOk) return rc;
+    }
+    const RecordFound found = ReadRecord(home, RecordOf(home));
     if (found.kind == RecordFound::Damaged) {
         message = found.damage;
         return kErrStatement;
     }
-    if (found.kind == RecordFound::Whole) {
-        const Renames& renames = found.record.renames;
-        for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
-            if (::access(it->first.c_str(), F_OK) != 0) continue; // renamed before the writer ended
-            if (::rename(it->first.c_str(), it->second.c_str()) != 0 && errno != ENOENT) {
-                message = "cannot replace " + it->second + ": an earlier replacement is unfinished";
-                return kErrLocked;
-            }
-        }
-        SyncFolders(renames);
-    }
-    if (found.kind != RecordFound::None && ::unlink(RecordOf(home).c_str()) != 0 && errno != ENOENT) {
-        message = "cannot remove the finished commit record " + RecordOf(home);
-        return kErrLocked;
-    }
-    return kOk;
+    return found.kind == RecordFound::Whole ? Finish(home, found.record, message) : kOk;
 }
 
 // A temporary file a process that ended left behind ("X.DB.new123_4", or
@@ -263,25 +391,6 @@ bool Orphan(const std::string& folder, const std::string& name)
     return writer && platform::sys::LeftByEndedWriter((fs::path(folder) / name).string(), writer, kOrphanAge);
 }
 
-// The home and its database folders, whose files a record may name.
-std::vector<std::string> FoldersOf(const std::string& home)
-{
-    std::vector<std::string> folders{home};
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(home, ec))
-        if (entry.is_directory(ec)) folders.push_back(entry.path().string());
-    return folders;
-}
-
-std::vector<std::string> SortedNames(const std::string& folder)
-{
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 void SetCommitStepHook(CommitStepHook hook)
@@ -293,6 +402,15 @@ void SetCommitStepHook(CommitStepHook hook)
 std::string TemporaryFileName(const std::string& final)
 {
     return final + kTemporaryTag + std::to_string(::getpid()) + "_" + std::to_string(nextNumber++);
+}
+
+void UnlockWriters(int lockFd)
+{
+    if (lockFd < 0) return;
+    // A process forked meanwhile shares the lock through its copy of the
+    // descriptor: closing alone would leave the folder locked while it runs.
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
 }
 
 int LockWriters(const std::string& home, std::chrono::steady_clock::time_point deadline, int& lockFd,
@@ -314,7 +432,7 @@ int LockWriters(const std::string& home, std::chrono::steady_clock::time_point d
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (int rc = Finish(home, message); rc != kOk) {
-        ::close(fd);
+        UnlockWriters(fd);
         return rc;
     }
     lockFd = fd;
@@ -330,24 +448,21 @@ int CommitRenames(const std::string& home, const Renames& renames, Flush flush, 
             return kErrStatement;
         }
     }
-    // Memo files and indexes go before their tables. Once recorded, a
-    // temporary file already gone was renamed by a writer that finished
-    // the record after this process's rename failed.
-    auto renameAll = [&](bool recorded) {
+    if (flush == Flush::No) {
+        // Fixtures' files, simply renamed.
         for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
-            if (std::rename(it->first.c_str(), it->second.c_str()) != 0 && !(recorded && errno == ENOENT)) {
-                message = "cannot replace " + it->second;
-                return false;
+            if (std::rename(it->first.c_str(), it->second.c_str()) != 0) {
+                message = "cannot replace " + it->second + ": " + std::strerror(errno);
+                return kErrStatement;
             }
-            Step(CommitStep::FileRenamed);
         }
-        return true;
-    };
-    if (flush == Flush::No) return renameAll(false) ? kOk : kErrStatement;
+        return kOk;
+    }
     if (renames.empty()) return kOk; // a transaction that changed no table
     Step(CommitStep::FilesWritten);
     const std::string normalHome = Normal(home);
     Record record;
+    record.path = RecordOf(normalHome);
     record.pid = static_cast<long>(::getpid());
     record.commit = std::to_string(record.pid) + " " + std::to_string(platform::sys::ProcessStartTime(record.pid)) +
                     " " + std::to_string(nextNumber++);
@@ -360,20 +475,41 @@ int CommitRenames(const std::string& home, const Renames& renames, Flush flush, 
             message = "cannot replace " + final + ": its name cannot be recorded in " + RecordOf(normalHome);
             return kErrStatement;
         }
+        // Only a regular file really inside the data folder is replaced:
+        // never one reached through a link.
+        for (const std::string& file : {record.renames.back().first, record.renames.back().second}) {
+            if (std::string damage = NamedFileDamage(normalHome, file); !damage.empty()) {
+                message = "cannot replace " + final + ": " + damage.substr(std::strlen("it names "));
+                return kErrStatement;
+            }
+        }
     }
     // The lock's taking finished any earlier record; one still there is
     // finished before it would be replaced.
     if (int rc = Finish(normalHome, message); rc != kOk) return kErrStatement;
-    if (platform::sys::WriteFileAtomically(RecordOf(normalHome), Write(record, normalHome)) != ERROR_SUCCESS) {
-        message = "cannot record the replacement of " + renames.front().second;
+    if (platform::sys::WriteFileAtomically(record.path, Write(record, normalHome)) != ERROR_SUCCESS) {
+        message = "cannot record the replacement of " + renames.front().second + " in " + record.path;
         return kErrStatement;
     }
     Step(CommitStep::RecordWritten);
     // From here the transaction counts as made: a failed rename leaves the
-    // record and the temporary files for the next writer to finish.
-    if (!renameAll(true)) return kErrStatement;
+    // record and the temporary files for the next writer to finish. Memo
+    // files and indexes go before their tables; a temporary file already
+    // gone was renamed by a writer that finished the record after this
+    // process's rename failed.
+    for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
+        std::string folder, temporary, final;
+        HomeFolder::Place(normalHome, it->first, folder, temporary);
+        HomeFolder::Place(normalHome, it->second, folder, final);
+        const HomeFolder at(normalHome, folder);
+        if (!at.IsOpen() || (!at.Rename(temporary, final) && errno != ENOENT)) {
+            message = "cannot replace " + it->second + ": " + (at.IsOpen() ? std::strerror(errno) : at.Why());
+            return kErrStatement;
+        }
+        Step(CommitStep::FileRenamed);
+    }
     SyncFolders(renames);
-    ::unlink(RecordOf(normalHome).c_str());
+    ::unlink(record.path.c_str());
     return kOk;
 }
 
@@ -385,13 +521,14 @@ int CommitAlone(const Renames& renames, Flush flush, std::string& message)
     if (int rc = LockWriters(home, std::chrono::steady_clock::now() + std::chrono::seconds(30), fd, message); rc != kOk)
         return rc;
     const int rc = CommitRenames(home, renames, flush, message);
-    ::close(fd);
+    UnlockWriters(fd);
     return rc;
 }
 
 void DiscardTemporaries(const std::string& home, const Renames& renames)
 {
-    const RecordFound found = ReadRecord(home.empty() ? HomeOf(renames) : Normal(home));
+    const std::string normalHome = home.empty() ? HomeOf(renames) : Normal(home);
+    const RecordFound found = ReadRecord(normalHome, RecordOf(normalHome));
     for (const auto& [temporary, final] : renames) {
         const std::string normal = Normal(temporary);
         const bool recorded = std::any_of(found.record.renames.begin(), found.record.renames.end(),
@@ -403,7 +540,7 @@ void DiscardTemporaries(const std::string& home, const Renames& renames)
 int CommittedVersion(const std::string& home, const std::string& path, TableVersion& version, std::string& message)
 {
     version = {path, {}, {}};
-    const RecordFound found = ReadRecord(home);
+    const RecordFound found = ReadRecord(home, RecordOf(home));
     if (found.kind == RecordFound::Damaged) {
         message = found.damage;
         return kErrStatement;
@@ -418,43 +555,67 @@ int CommittedVersion(const std::string& home, const std::string& path, TableVers
         version.commit = found.record.commit;
         // Named, since the one beside a temporary table file is not its memo file.
         if (version.memo.empty()) version.memo = memoFile;
-        if (::access(temporary.c_str(), F_OK) != 0) continue;
+        if (!RegularFile(temporary)) continue;
         if (final == table) version.table = temporary;
         if (final == memoFile) version.memo = temporary;
     }
     return kOk;
 }
 
+std::string EarlierRecordUnfinished(const std::string& home)
+{
+    const std::vector<std::string> records = EarlierRecords(Normal(home));
+    if (records.empty()) return {};
+    return "the commit record " + records.front() +
+           " of an earlier version is unfinished: the tables are read once a writer of the folder has finished it";
+}
+
 void RecoverParadoxCommits(const std::string& home)
 {
     // Under the writers' lock, which finishes a record left behind; while
-    // a writer holds it, that writer finishes what it finds itself.
+    // a writer holds it, that writer finishes what it finds itself. A
+    // record that cannot be finished keeps the lock from being taken and
+    // so every file from being swept.
     int fd = -1;
     std::string message;
-    if (LockWriters(Normal(home), std::chrono::steady_clock::now(), fd, message) != kOk) return;
-    // Temporary files whose transaction never got its record.
-    for (const std::string& folder : FoldersOf(Normal(home)))
-        for (const std::string& name : SortedNames(folder))
-            if (Orphan(folder, name)) ::unlink((fs::path(folder) / name).c_str());
-    ::close(fd);
+    const std::string normalHome = Normal(home);
+    if (LockWriters(normalHome, std::chrono::steady_clock::now(), fd, message) != kOk) return;
+    // Temporary files whose transaction never got its record: regular
+    // files of the home's real folders only.
+    for (const std::string& folder : FoldersOf(normalHome)) {
+        const HomeFolder at(normalHome, fs::path(folder).lexically_relative(normalHome).string());
+        if (!at.IsOpen()) continue;
+        for (const std::string& name : SortedNames(folder)) {
+            bool exists = false;
+            if (Orphan(folder, name) && at.NotRegular(name, exists).empty() && exists) at.Remove(name);
+        }
+    }
+    UnlockWriters(fd);
 }
 
 std::vector<std::string> UnfinishedCommits(const std::string& home)
 {
     std::vector<std::string> found;
     const std::string normalHome = Normal(home);
-    const RecordFound record = ReadRecord(normalHome);
-    if (record.kind == RecordFound::Whole) {
+    auto tell = [&](const RecordFound& record) {
+        if (record.kind == RecordFound::Damaged) found.push_back(record.damage);
+        if (record.kind != RecordFound::Whole) return;
         std::string tables;
         for (const auto& [temporary, final] : record.record.renames)
             if (EndsWithNoCase(final, ".DB"))
                 tables += (tables.empty() ? "" : ", ") + fs::path(final).lexically_relative(normalHome).string();
-        found.push_back(RecordOf(normalHome) + ": a replacement of " + tables + " recorded by process " +
+        found.push_back(record.record.path + ": a replacement of " + tables + " recorded by process " +
                         std::to_string(record.record.pid) + " is unfinished; the tables are read as it records them");
-    } else if (record.kind == RecordFound::NotOurs) {
-        found.push_back(RecordOf(normalHome) + ": a damaged commit record, not followed");
-    } else if (record.kind == RecordFound::Damaged) {
-        found.push_back(record.damage);
+    };
+    tell(ReadRecord(normalHome, RecordOf(normalHome)));
+    for (const std::string& path : EarlierRecords(normalHome)) {
+        const RecordFound record = ReadRecord(normalHome, path, kEarlier);
+        if (record.kind == RecordFound::Whole)
+            found.push_back(path + ": a replacement recorded by an earlier version (process " +
+                            std::to_string(record.record.pid) +
+                            ") is unfinished; the tables are read once a writer has finished it");
+        else
+            tell(record);
     }
     for (const std::string& folder : FoldersOf(normalHome)) {
         for (const std::string& name : SortedNames(folder)) {

@@ -15,7 +15,12 @@
 // without a record are removed, the old files staying as they were.
 // Readers change nothing: they read a recorded transaction's files where
 // they still lie. A record that is not a regular file of a record's size
-// is damage, told in the message of every read and write.
+// is damage, told in the message of every read and write; so is a record
+// this engine cannot follow, or one naming anything but regular files in
+// real folders below the home (a link is never followed): it stays with
+// every file it names until it is put right by hand. A folder left
+// mid-commit by the earlier form of the record (one per table) is finished
+// by the next writer, and read by nobody until then.
 #include <chrono>
 #include <string>
 #include <utility>
@@ -38,6 +43,9 @@ std::string TemporaryFileName(const std::string& final);
 // record is damaged (the message names it).
 int LockWriters(const std::string& home, std::chrono::steady_clock::time_point deadline, int& lockFd,
                 std::string& message);
+
+// Lets go of the writers' lock taken by LockWriters.
+void UnlockWriters(int lockFd);
 
 // Renames each temporary file over its final one as described above, for
 // a writer holding the lock of `home`, under which every final file lies
@@ -71,6 +79,11 @@ struct TableVersion {
 // table's file is still the one held since before: a transaction renames
 // each table's file last and removes its record after that.
 int CommittedVersion(const std::string& home, const std::string& path, TableVersion& version, std::string& message);
+
+// What keeps every table of `home` from being read: a commit record of the
+// earlier form ("X.DB.commit" beside each table of a transaction), which a
+// writer finishes when it takes the lock; "" when there is none.
+std::string EarlierRecordUnfinished(const std::string& home);
 
 // What a transaction left unfinished in `home` and its database folders
 // (the commit record and temporary files), one line each naming the file,

@@ -1,10 +1,19 @@
 // Replacing a keyed table's files (table, memo file, index) ended by a
 // crash at each of its steps: a later open finds the whole old table or the
 // whole new one, read alike by the engine and by pxlib, and no file left
-// over; a commit record that names other files changes nothing.
+// over; what a writer's open sweeps away and what a commit on a read-only
+// medium or after a fork leaves.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +27,9 @@
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
 #include "platform/legacydb/tests/CrashedCommit.h"
+#include "platform/legacydb/tests/IrregularCommitRecords.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
+#include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
 
 namespace platform::legacydb {
@@ -173,54 +184,6 @@ TEST(TableCommitTest, AFolderOpenedForReadingOnlyIsReadAsCommittedAndLeftAsItWas
     }
 }
 
-// A commit record this engine did not write whole, or one naming files no
-// replacement makes, is removed without renaming anything.
-TEST(TableCommitTest, ARecordNamingOtherFilesChangesNothing)
-{
-    const struct {
-        const char* name;
-        const char* record;
-        const char* temporary; // a file the record names, made beforehand (in the data folder)
-    } cases[] = {
-        {"beyond_the_data_folder", "beacon table commit 2\ncommit 999999999 0 1\n../x.DB.new1_1\t../x.DB\nend\n",
-         "../x.DB.new1_1"},
-        {"another_files_temporary",
-         "beacon table commit 2\ncommit 999999999 0 1\nDB000007/LOGBOOK.MB.new1_1\tDB000007/LOGBOOK.DB\nend\n",
-         "DB000007/LOGBOOK.MB.new1_1"},
-        {"not_a_table_file",
-         "beacon table commit 2\ncommit 999999999 0 1\nDB000007/note.txt.new1_1\tDB000007/note.txt\nend\n",
-         "DB000007/note.txt.new1_1"},
-        {"without_its_end",
-         "beacon table commit 2\ncommit 999999999 0 1\nDB000007/LOGBOOK.DB.new1_1\tDB000007/LOGBOOK.DB\n",
-         "DB000007/LOGBOOK.DB.new1_1"},
-        {"garbage", "\x01\x02garbage", "DB000007/LOGBOOK.DB.new1_1"},
-        {"beside_a_number_no_process_has", "garbage", "DB000007/LOGBOOK.DB.new99999999999999999999"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        beacon::testing::TempDir dir; // the data folder is a folder of it
-        const std::string data = dir.File("data");
-        fs::create_directories(data + "/DB000007");
-        ParadoxTable t = Logbook(4, 12, 0);
-        t.rows = {{std::int64_t{1}, DateOf(1), std::string("08:00:00")}};
-        std::string message;
-        ASSERT_EQ(WriteParadoxTable(data + "/DB000007/LOGBOOK.DB", t, message), kOk) << message;
-        const std::string before = beacon::testing::ReadFile(data + "/DB000007/LOGBOOK.DB");
-        const std::string temporary = (fs::path(data) / c.temporary).lexically_normal().string();
-        fs::create_directories(fs::path(temporary).parent_path());
-        { std::ofstream(temporary) << "not a table"; }
-        { std::ofstream(data + "/BEACON.commit", std::ios::binary) << c.record; }
-
-        std::unique_ptr<LegacyDatabase> db;
-        ASSERT_EQ(LegacyDatabase::Open(data, db), kOk);
-        EXPECT_FALSE(fs::exists(data + "/BEACON.commit"));
-        EXPECT_EQ(beacon::testing::ReadFile(data + "/DB000007/LOGBOOK.DB"), before);
-        if (std::string(c.record).rfind("beacon", 0) == 0 && std::string(c.name) != "without_its_end") {
-            EXPECT_EQ(beacon::testing::ReadFile(temporary), "not a table");
-        }
-    }
-}
-
 // A temporary file without a record whose process is not seen here may be
 // the work under way of a computer sharing the folder: it is kept until it
 // has lain there a while.
@@ -236,6 +199,204 @@ TEST(TableCommitTest, ATemporaryFileIsRemovedOnlyWhenLeftForAWhile)
     fs::last_write_time(temporary, fs::last_write_time(temporary) - std::chrono::hours(1));
     ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
     EXPECT_FALSE(fs::exists(temporary));
+}
+
+// Names that look like a temporary file left by a writer that is gone: the
+// sweep of an open for writing removes only such regular files really
+// inside the data folder, never one reached through a link, nor a link,
+// folder or pipe of such a name.
+TEST(TableCommitTest, TheSweepRemovesOnlyRegularFilesReallyInsideTheDataFolder)
+{
+    using irregular::kGoneWriter;
+    using irregular::Put;
+    const struct {
+        const char* name;
+        // Puts the file at `left` (in the data folder `data`), parts of it in `outside`.
+        void (*make)(const fs::path& data, const fs::path& outside, const fs::path& left);
+        bool removed;
+    } cases[] = {
+        {"a_regular_file", [](const fs::path&, const fs::path&, const fs::path& left) { Put(left, "left"); }, true},
+        {"in_a_linked_database_folder",
+         [](const fs::path& data, const fs::path& outside, const fs::path& left) {
+             Put(outside / left.filename(), "outside");
+             fs::create_directory_symlink(outside, data / "DB000099");
+         },
+         false},
+        {"a_link_to_a_file_outside",
+         [](const fs::path&, const fs::path& outside, const fs::path& left) {
+             Put(outside / "target", "outside");
+             fs::create_symlink(outside / "target", left);
+         },
+         false},
+        {"a_folder", [](const fs::path&, const fs::path&, const fs::path& left) { Put(left / "inside", "kept"); },
+         false},
+        {"a_pipe",
+         [](const fs::path&, const fs::path&, const fs::path& left) { ASSERT_EQ(::mkfifo(left.c_str(), 0600), 0); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beacon::testing::TempDir dir, outside;
+        WriteOld(dir);
+        const bool linkedFolder = std::string(c.name) == "in_a_linked_database_folder";
+        const fs::path left =
+            fs::path(dir.File(linkedFolder ? "DB000099" : "DB000007")) / (std::string("LOGBOOK.DB") + kGoneWriter);
+        ASSERT_NO_FATAL_FAILURE(c.make(dir.Path(), outside.Path(), left));
+        const auto outsideBefore = beacon::testing::FolderContents(outside.Path());
+        std::unique_ptr<LegacyDatabase> db;
+        ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
+        std::error_code ec;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(left, ec)), c.removed);
+        EXPECT_EQ(beacon::testing::FolderContents(outside.Path()), outsideBefore);
+    }
+}
+
+// The data folder bound read-only onto itself while the object lives, as
+// a medium that cannot be written; Ok() false where this process may not
+// mount.
+class ReadOnlyMedium {
+public:
+    explicit ReadOnlyMedium(const std::string& folder) : folder_(folder)
+    {
+        mounted_ = ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        ok_ = mounted_ &&
+              ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyMedium()
+    {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    bool ok_ = false;
+};
+
+// On a medium that cannot be written a commit is refused with a message
+// naming the read-only file system, whether a crashed commit's record is
+// there to finish or not; nothing changes.
+TEST(TableCommitTest, ACommitOnAReadOnlyMediumNamesTheReadOnlyFileSystem)
+{
+    for (const bool crashed : {true, false}) {
+        SCOPED_TRACE(crashed ? "with_an_unfinished_record" : "without_a_record");
+        beacon::testing::TempDir dir;
+        WriteOld(dir);
+        if (crashed) {
+            ASSERT_NO_FATAL_FAILURE(
+                CrashedChange([&] { return Change(dir.Path()); }, CommitStep::RecordWritten, 1, {dir.File("DB000007")}));
+        }
+        const auto before = beacon::testing::FolderContents(dir.Path());
+        {
+            ReadOnlyMedium medium(dir.Path());
+            if (!medium.Ok()) GTEST_SKIP() << "this process cannot mount a folder read-only";
+            std::unique_ptr<LegacyDatabase> db;
+            ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
+            EXPECT_NE(db->Execute("DELETE FROM {0}", {kTable}, {}), kOk);
+            EXPECT_NE(db->LastMessage().find(std::strerror(EROFS)), std::string::npos) << db->LastMessage();
+        }
+        EXPECT_EQ(beacon::testing::FolderContents(dir.Path()), before);
+    }
+}
+
+// A child forked while its parent holds the writers' lock shares the lock
+// through its copy of the descriptor: the parent's commit lets the lock go
+// all the same, and the next writer takes it at once.
+TEST(TableCommitTest, AChildForkedWhileTheLockIsHeldKeepsNoWriterOut)
+{
+    beacon::testing::TempDir dir;
+    WriteOld(dir);
+    std::unique_ptr<LegacyDatabase> db;
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
+    ASSERT_EQ(db->BeginTransaction({kTable}), kOk) << db->LastMessage();
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Lives on with its copies until the parent closes the pipe.
+        char c;
+        ::close(held[1]);
+        while (::read(held[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(held[0]);
+    EXPECT_EQ(db->Execute("DELETE FROM {0} WHERE BG > 150", {kTable}, {}), kOk) << db->LastMessage();
+    EXPECT_EQ(db->Commit(), kOk) << db->LastMessage();
+
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    EXPECT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0) << "the folder is still locked";
+    ::close(folder);
+    ::close(held[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+// Links put in advance where a writer's temporary files go (the names a
+// process of a number that can be guessed gives them), pointing outside
+// the data folder: the commit never writes through them, and nothing
+// outside changes: the commit takes names of its own.
+TEST(TableCommitTest, ACommitNeverWritesThroughALinkWhereItsTemporaryFileGoes)
+{
+    beacon::testing::InFreshProcess([] {
+        beacon::testing::TempDir dir, outside;
+        WriteOld(dir);
+        irregular::Put(outside.File("target"), "outside");
+        for (const char* file : {"LOGBOOK.DB", "LOGBOOK.MB", "LOGBOOK.PX"})
+            for (int n = 1; n <= 64; ++n)
+                fs::create_symlink(outside.File("target"), dir.File("DB000007/") + file + ".new" +
+                                                               std::to_string(::getpid()) + "_" + std::to_string(n));
+        const auto before = beacon::testing::FolderContents(outside.Path());
+        beacon::testing::TempDir expected;
+        WriteOld(expected);
+        ASSERT_TRUE(Change(expected.Path()));
+        EXPECT_TRUE(Change(dir.Path()));
+        EXPECT_EQ(beacon::testing::FolderContents(outside.Path()), before);
+        EXPECT_EQ(RowsOf(dir.File("DB000007/LOGBOOK.DB")), RowsOf(expected.File("DB000007/LOGBOOK.DB")));
+    });
+}
+
+// A table reached through a link below the data folder (its database
+// folder, or its file) is read, but never written: what the link leads to
+// lies outside the data folder and stays as it was.
+TEST(TableCommitTest, ATableReachedThroughALinkIsNeverWritten)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        void (*link)(const beacon::testing::TempDir& dir, const std::string& outside);
+    } cases[] = {
+        {"its_database_folder", "DB000099\\LOGBOOK",
+         [](const beacon::testing::TempDir& dir, const std::string& outside) {
+             fs::copy(dir.File("DB000007"), outside);
+             fs::create_directory_symlink(outside, dir.File("DB000099"));
+         }},
+        {"its_file", "DB000007\\LOGBOOK",
+         [](const beacon::testing::TempDir& dir, const std::string& outside) {
+             fs::rename(dir.File("DB000007/LOGBOOK.DB"), outside + "/LOGBOOK.DB");
+             fs::create_symlink(outside + "/LOGBOOK.DB", dir.File("DB000007/LOGBOOK.DB"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beacon::testing::TempDir dir, outside;
+        WriteOld(dir);
+        c.link(dir, outside.Path());
+        const auto before = beacon::testing::FolderContents(outside.Path());
+        const auto outsideNames = Names(outside.Path());
+        const auto namesBefore = Names(dir.File("DB000007"));
+        std::unique_ptr<LegacyDatabase> db;
+        ASSERT_EQ(LegacyDatabase::Open(dir.Path(), db), kOk);
+        EXPECT_EQ(RowsRead(*db, "SELECT count(*) FROM {0}", {c.table}), "300|\n");
+        EXPECT_NE(db->Execute("DELETE FROM {0}", {c.table}, {}), kOk);
+        EXPECT_NE(db->LastMessage().find("symbolic link"), std::string::npos) << db->LastMessage();
+        EXPECT_EQ(beacon::testing::FolderContents(outside.Path()), before);
+        EXPECT_EQ(Names(outside.Path()), outsideNames);
+        EXPECT_EQ(Names(dir.File("DB000007")), namesBefore);
+    }
 }
 
 } // namespace

@@ -156,18 +156,23 @@ std::string RefusedAround(const std::string& folder, const std::string& record)
     return {};
 }
 
-// A commit record that is a pipe, a link to an endless device, a folder or
-// a file larger than any record is damage: reads and writes are refused
-// at once with a message naming it, and nothing in the folder changes.
-TEST(TransactionCommitTest, ARecordThatIsNoRegularFileOfARecordsSizeIsRefusedAtOnce)
+// A commit record this engine cannot follow (no regular file of a record's
+// size, of another form, not whole, naming files that are no regular files
+// really inside the data folder) is damage: reads and writes are refused
+// at once with a message naming it, and nothing in the folder or outside
+// it changes: the record and every file it names stay for a person to
+// look at.
+TEST(TransactionCommitTest, ARecordThatCannotBeFollowedIsRefusedAtOnceAndKeptWithAllItNames)
 {
     for (const auto& c : irregular::IrregularRecords()) {
         SCOPED_TRACE(c.name);
-        beacon::testing::TempDir dir;
+        beacon::testing::TempDir dir, outside;
         WriteTables(dir);
         const std::string record = dir.File("BEACON.commit");
-        ASSERT_NO_FATAL_FAILURE(c.make(record));
+        ASSERT_NO_FATAL_FAILURE(c.make(record, outside.Path()));
         const auto before = beacon::testing::FolderContents(dir.Path());
+        const auto outsideBefore = beacon::testing::FolderContents(outside.Path());
+        const auto namesBefore = Names(dir.Path());
         // In a process of its own, so that a hang or a crash is told.
         int answer[2];
         ASSERT_EQ(::pipe(answer), 0);
@@ -189,6 +194,37 @@ TEST(TransactionCommitTest, ARecordThatIsNoRegularFileOfARecordsSizeIsRefusedAtO
         ASSERT_TRUE(ended) << "hung";
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended with " << status;
         EXPECT_EQ(result.substr(0, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "");
+        EXPECT_EQ(beacon::testing::FolderContents(dir.Path()), before);
+        EXPECT_EQ(Names(dir.Path()), namesBefore);
+        EXPECT_EQ(beacon::testing::FolderContents(outside.Path()), outsideBefore);
+    }
+}
+
+// A record damaged after the first table of a two-table commit was renamed
+// (the second table's new files still waiting under their temporary
+// names) is kept with every file: reads and writes are refused naming it,
+// so that neither reads one table new and the other old nor makes that
+// half of the transaction permanent.
+TEST(TransactionCommitTest, ARecordDamagedHalfWayThroughATransactionIsKeptAndRefusedWithEveryFile)
+{
+    const struct {
+        const char* name;
+        void (*damage)(const std::string& record);
+    } cases[] = {
+        {"cut_short", [](const std::string& record) { fs::resize_file(record, fs::file_size(record) / 2); }},
+        {"overwritten", [](const std::string& record) { std::ofstream(record) << "\x01\x02garbage"; }},
+        {"emptied", [](const std::string& record) { fs::resize_file(record, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beacon::testing::TempDir dir;
+        WriteTables(dir);
+        ASSERT_NO_FATAL_FAILURE(CrashedChange([&] { return ChangeBoth(dir.Path()); }, CommitStep::FileRenamed, 3,
+                                              {dir.Path(), dir.File("DB000007")}));
+        const std::string record = dir.File("BEACON.commit");
+        c.damage(record);
+        const auto before = beacon::testing::FolderContents(dir.Path());
+        EXPECT_EQ(RefusedAround(dir.Path(), record), "");
         EXPECT_EQ(beacon::testing::FolderContents(dir.Path()), before);
     }
 }
