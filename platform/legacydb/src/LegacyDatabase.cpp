@@ -220,8 +220,10 @@ struct LegacyDatabase::LoadedTable {
     // field takes; "" when the fields take them all (no records are kept).
     std::string rowid;
 
-    // Opens the file as it now is and takes its stamp.
-    void Hold() { Hold(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
+    // Opens the file as it now is and takes its stamp. Without blocking: a
+    // pipe put at the table's name meanwhile must not hold the reader up (it
+    // is refused by the read that follows).
+    void Hold() { Hold(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); }
     // Takes `fd` (the file itself) as the file held.
     void Hold(int fd)
     {
