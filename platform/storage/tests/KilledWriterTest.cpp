@@ -20,11 +20,13 @@
 
 #include "GsfReading.h"
 #include "platform/storage/WriteFaults.h"
+#include "testing/PausedProcess.h"
 #include "testing/TempDir.h"
 
 namespace platform::storage::testing {
 namespace {
 
+using beacon::testing::FolderNames;
 using beacon::testing::TempDir;
 
 const std::vector<Element> c_old = {{"Old", ElementKind::Stream, 5000}, {"Coding", ElementKind::Stream, 300}};
@@ -50,14 +52,6 @@ Reading ReadingOfElements(const TempDir& dir, const std::vector<Element>& elemen
     return ReadingOf(dir.File(name));
 }
 
-std::vector<std::string> FolderNames(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::size_t TemporariesOf(const std::string& dir, const std::string& base)
 {
     const std::vector<std::string> names = FolderNames(dir);
@@ -66,76 +60,27 @@ std::size_t TemporariesOf(const std::string& dir, const std::string& base)
     }));
 }
 
-// A process writing c_new to a target, stopped where asked until told to go
-// on; it ends with 0 when the file was completed.
-class WriterProcess {
+// Writes c_new to `target` in a process of its own, pausing at `stop`; the
+// process ends with 0 when the file was completed.
+class WriterProcess : public beacon::testing::PausedProcess {
 public:
     WriterProcess(const std::string& target, Stop stop)
+        : PausedProcess([target, stop](const std::function<void()>& pause) {
+              return Write(target, [&](Stop at) {
+                  if (at == stop) pause();
+              }) == S_OK
+                         ? 0
+                         : 1;
+          })
     {
-        int ready[2], resume[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(resume), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(resume[1]);
-            readyFd_ = ready[1];
-            resumeFd_ = resume[0];
-            ::_exit(Write(target, stop) == S_OK ? 0 : 1);
-        }
-        ::close(ready[1]);
-        ::close(resume[0]);
-        readyFd_ = ready[0];
-        resumeFd_ = resume[1];
-    }
-
-    ~WriterProcess()
-    {
-        if (pid_ > 0) Kill();
-        ::close(readyFd_);
-        ::close(resumeFd_);
-    }
-
-    // Waits until the process is where it stops.
-    bool Stopped()
-    {
-        char c = 0;
-        return ::read(readyFd_, &c, 1) == 1;
-    }
-
-    void Kill()
-    {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-    // Lets it go on and answers its exit code.
-    int Finish()
-    {
-        const char go = 'g';
-        EXPECT_EQ(::write(resumeFd_, &go, 1), 1);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
-    void Pause(Stop at, Stop stop) const
-    {
-        if (at != stop) return;
-        const char here = 'h';
-        char go = 0;
-        if (::write(readyFd_, &here, 1) != 1 || ::read(resumeFd_, &go, 1) != 1) ::_exit(2);
-    }
-
-    HRESULT Write(const std::string& target, Stop stop) const
+    static HRESULT Write(const std::string& target, const std::function<void(Stop)>& reached)
     {
         CompoundFileWriter writer;
         if (HRESULT hr = writer.Create(target); FAILED(hr)) return hr;
-        Pause(Stop::AfterCreate, stop);
+        reached(Stop::AfterCreate);
         StorageWriter storage;
         StreamWriter stream;
         if (FAILED(writer.Root().CreateStorage("1", storage)) || FAILED(storage.CreateStream("Patient", stream))) return E_FAIL;
@@ -145,25 +90,21 @@ private:
         const auto logbook = PatternBytes("1/Logbook", 6 << 20);
         const std::size_t half = logbook.size() / 2;
         if (FAILED(stream.Write(logbook.data(), half))) return E_FAIL;
-        Pause(Stop::InBigStream, stop);
+        reached(Stop::InBigStream);
         if (FAILED(stream.Write(logbook.data() + half, logbook.size() - half)) || FAILED(stream.Close())) return E_FAIL;
         const auto coding = PatternBytes("Coding", 100);
         if (FAILED(writer.Root().CreateStream("Coding", stream)) || FAILED(stream.Write(coding.data(), coding.size())) ||
             FAILED(stream.Close()))
             return E_FAIL;
-        Pause(Stop::BeforeClose, stop);
+        reached(Stop::BeforeClose);
         // Completing asks the fault seam after the container is written and
         // before it is renamed over the target.
         ScopedWriteFault seam([&](WriteStep step, const std::string&) {
-            if (step == WriteStep::CloseFile) Pause(Stop::WhileCompleting, stop);
+            if (step == WriteStep::CloseFile) reached(Stop::WhileCompleting);
             return S_OK;
         });
         return writer.Close();
     }
-
-    pid_t pid_ = -1;
-    int readyFd_ = -1;
-    int resumeFd_ = -1;
 };
 
 struct KillCase {
@@ -183,7 +124,7 @@ TEST_P(KilledWriterTest, TheTargetStaysWholeAndTheNextWriteRemovesTheTemporary)
     ASSERT_EQ(WriteElements(target, c_old), S_OK);
     for (int kill = 0; kill < 3; ++kill) {
         WriterProcess writer(target, GetParam().stop);
-        ASSERT_TRUE(writer.Stopped());
+        ASSERT_TRUE(writer.Paused());
         writer.Kill();
         EXPECT_EQ(ReadingOf(target), before) << "kill " << kill;
     }
@@ -208,12 +149,12 @@ TEST(KilledWriterTest, ALiveWritersTemporaryStaysAndItsFileIsCompleted)
     TempDir dir;
     const std::string target = dir.File("target.kjf");
     WriterProcess live(target, Stop::InBigStream);
-    ASSERT_TRUE(live.Stopped());
+    ASSERT_TRUE(live.Paused());
     ASSERT_EQ(TemporariesOf(dir.Path(), "target.kjf"), 1U);
     // The target does not exist yet, so nothing stops a second writer.
     ASSERT_EQ(WriteElements(target, c_old), S_OK);
     EXPECT_EQ(TemporariesOf(dir.Path(), "target.kjf"), 1U);
-    EXPECT_EQ(live.Finish(), 0);
+    EXPECT_EQ(live.Resume(), 0);
     EXPECT_EQ(ReadingOf(target), ReadingOfElements(dir, c_new, "new.kjf"));
     EXPECT_EQ(TemporariesOf(dir.Path(), "target.kjf"), 0U);
 }

@@ -17,15 +17,8 @@ namespace platform::storage::testing {
 namespace {
 
 using beacon::testing::ReadFile;
+using beacon::testing::FolderNames;
 using beacon::testing::TempDir;
-
-std::vector<std::string> FolderNames(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct NameCase {
     const char* description;
