@@ -136,6 +136,8 @@ HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::u
             for (std::size_t k = 0; k < perSector; ++k, ++index) {
                 const std::uint32_t link = Le32(bytes + 4 * k);
                 if (index < keep) {
+                    // Whether or not a chain uses it, a link outside the area is damage.
+                    if (link >= keep && link < c_difatMark) return STG_E_DOCFILECORRUPT;
                     table.push_back(link);
                 } else if (link != c_free) {
                     return STG_E_DOCFILECORRUPT;
@@ -283,8 +285,11 @@ HRESULT ReadMini(Walk& w, const std::uint8_t* header, const std::uint8_t* root)
     }
     w.mini.count = static_cast<std::uint32_t>(UnitsFor(w.miniBytes, w.mini.shift));
     w.mini.used.assign(w.mini.count, false);
-    // None where the header counts none, whatever its start says.
-    if (Le32(header + c_miniFatSectorsAt) == 0) return S_OK;
+    // None where the header counts none, whatever its start says; never more
+    // than the file holds.
+    const std::uint32_t miniFatSectors = Le32(header + c_miniFatSectorsAt);
+    if (miniFatSectors == 0) return S_OK;
+    if (miniFatSectors >= w.sectors.count) return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> chain;
     if (const HRESULT hr = FollowChain(w.sectors, Le32(header + c_firstMiniFatAt), chain); FAILED(hr)) return hr;
     // Like the allocation table, it may describe small sectors past the mini
