@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ChainedDirectoryFile.h"
+#include "CompoundFileFixture.h"
 #include "platform/storage/CompoundFileReader.h"
 #include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
@@ -166,6 +167,38 @@ TEST(HostileFileMemoryTest, ATableOfFreeSectorsFarPastWhatTheFileHoldsOpensInMem
         const std::string path = dir.File("freetable.kjf");
         WriteFreeTableFile(path);
         EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{32} << 20), S_OK);
+    });
+}
+
+// A small file whose header or directory declares sizes and counts of
+// billions: refused as damaged within a few megabytes, whatever it declares.
+TEST(HostileFileMemoryTest, HugeDeclaredSizesInATinyFileAreRefusedWithinBoundedMemory)
+{
+    beacon::testing::InFreshProcess([] {
+        beacon::testing::TempDir dir;
+        const std::string good = dir.File("good.kjf");
+        ASSERT_EQ(WriteElements(good, {{"1", ElementKind::Storage}, {"1/Logbook", ElementKind::Stream, 9000}, {"Coding", ElementKind::Stream, 300}}),
+                  S_OK);
+        const std::string original = beacon::testing::ReadFile(good);
+        struct Declared {
+            const char* what;
+            std::size_t at; // in the file; entry fields are found by name
+            const char* entry;
+            std::uint32_t value;
+        };
+        for (const Declared& d : {Declared{"table sectors", 0x2C, nullptr, 0xFFFFFFF0},
+                                  Declared{"small-sector table sectors", 0x40, nullptr, 0xFFFFFFF0},
+                                  Declared{"table list sectors", 0x48, nullptr, 0xFFFFFFF0},
+                                  Declared{"mini stream size", 120, "Root Entry", 0xFFFFFFFF},
+                                  Declared{"big stream size", 120, "Logbook", 0xFFFFFFFF},
+                                  Declared{"small stream size", 120, "Coding", 0xFFFFFFF0}}) {
+            std::string bytes = original;
+            const std::size_t at = d.entry ? beacon::testing::DirectoryEntryAt(original, d.entry) + d.at : d.at;
+            PutLe(reinterpret_cast<unsigned char*>(bytes.data()) + at, d.value, 4);
+            const std::string path = dir.File("declared.kjf");
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{4} << 20), STG_E_DOCFILECORRUPT) << d.what;
+        }
     });
 }
 
