@@ -3,6 +3,7 @@
 // with everything in it when the object goes.
 #include <map>
 #include <string>
+#include <vector>
 
 namespace beacon::testing {
 
@@ -25,6 +26,9 @@ private:
 
 // Reads a whole file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
+
+// The names `folder` holds directly, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 // Every file under `folder` (its path relative to it) with its bytes, for
 // telling that a folder was left byte for byte as it was.

@@ -3,7 +3,8 @@
 // creates child storages and streams by name. A handle; copies refer to the
 // same storage.
 //
-// Names are UTF-8, 1 to 31 UTF-16 units, without '/', '\', ':' or '!'
+// Names are UTF-8, 1 to 31 UTF-16 units, without a zero character, '/', '\',
+// ':' or '!'
 // (STG_E_INVALIDNAME otherwise). Within one storage names are unique without
 // regard to case; the file is written once, so a name already there is
 // refused with STG_E_FILEALREADYEXISTS rather than replaced.

@@ -32,6 +32,7 @@ constexpr std::size_t c_miniCutoffAt = 0x38;
 constexpr std::size_t c_firstMiniFatAt = 0x3C;
 constexpr std::size_t c_miniFatSectorsAt = 0x40;
 constexpr std::size_t c_firstDifatAt = 0x44;
+constexpr std::size_t c_difatSectorsAt = 0x48;
 constexpr std::size_t c_headerFatAt = 0x4C;
 constexpr std::size_t c_nameBytesAt = 64;
 constexpr std::size_t c_typeAt = 66;
@@ -110,16 +111,44 @@ HRESULT ForEachSector(const Walk& w, const std::vector<std::uint32_t>& chain, Ea
     return S_OK;
 }
 
-// The table of 32-bit links held by `chain`.
-HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::vector<std::uint32_t>& table)
+// The table of 32-bit links held by `chain`, in which a free number stands
+// for a sector of free links (other writers list the table so). Only the
+// links of the area's `keep` sectors are kept: a table may describe sectors
+// past the area's end, but only as free ones, so memory follows the area.
+HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::uint32_t keep, std::vector<std::uint32_t>& table)
 {
     const std::size_t perSector = (std::size_t{1} << w.sectors.shift) / 4;
     table.clear();
-    table.reserve(chain.size() * perSector);
-    return ForEachSector(w, chain, [&](const std::uint8_t* bytes) {
-        for (std::size_t i = 0; i < perSector; ++i) table.push_back(Le32(bytes + 4 * i));
-        return S_OK;
-    });
+    table.reserve(std::min<std::uint64_t>(std::uint64_t{chain.size()} * perSector, keep));
+    std::uint64_t index = 0;
+    for (std::size_t i = 0; i < chain.size();) {
+        if (chain[i] == c_free) {
+            const std::uint64_t kept = index < keep ? std::min<std::uint64_t>(perSector, keep - index) : 0;
+            table.insert(table.end(), static_cast<std::size_t>(kept), c_free);
+            index += perSector;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < chain.size() && chain[end] != c_free) ++end;
+        const std::vector<std::uint32_t> stored(chain.begin() + static_cast<std::ptrdiff_t>(i), chain.begin() + static_cast<std::ptrdiff_t>(end));
+        const HRESULT hr = ForEachSector(w, stored, [&](const std::uint8_t* bytes) {
+            for (std::size_t k = 0; k < perSector; ++k, ++index) {
+                const std::uint32_t link = Le32(bytes + 4 * k);
+                if (index < keep) {
+                    // Whether or not a chain uses it, a link outside the area is damage.
+                    if (link >= keep && link < c_difatMark) return STG_E_DOCFILECORRUPT;
+                    table.push_back(link);
+                } else if (link != c_free) {
+                    return STG_E_DOCFILECORRUPT;
+                }
+            }
+            return S_OK;
+        });
+        if (FAILED(hr)) return hr;
+        i = end;
+    }
+    return S_OK;
 }
 
 // Takes sector `s` of `area`: a sector outside the area, or one that
@@ -177,30 +206,38 @@ HRESULT ReadFat(Walk& w, const std::uint8_t* header)
     w.sectors.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(inFile, c_mostSectors));
     w.sectors.used.assign(w.sectors.count, false);
 
-    // The table needs one link per sector of the file: a longer one is
-    // damage, and would cost memory for nothing the file holds.
+    // The table's own sectors lie in the file, so a table listing as many
+    // sectors as the file holds is damage; within that it may describe
+    // sectors past the file's end, free ones (ReadTable).
     const std::size_t perSector = static_cast<std::size_t>(sectorBytes / 4);
     const std::uint32_t fatSectors = Le32(header + c_fatSectorsAt);
-    if (fatSectors > (std::uint64_t{w.sectors.count} + perSector - 1) / perSector) return STG_E_DOCFILECORRUPT;
+    if (fatSectors >= w.sectors.count) return STG_E_DOCFILECORRUPT;
+    // The sectors listing the table past the header's slots: as many as it
+    // needs, or one more holding nothing after full ones.
+    const std::size_t perList = perSector - 1;
+    const std::uint64_t pastHeader = fatSectors > c_headerFatSlots ? fatSectors - c_headerFatSlots : 0;
+    const std::uint64_t needed = (pastHeader + perList - 1) / perList;
+    const std::uint32_t lists = Le32(header + c_difatSectorsAt);
+    if (lists != needed && (lists != needed + 1 || pastHeader % perList != 0)) return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> fatChain;
     for (std::size_t i = 0; i < c_headerFatSlots && fatChain.size() < fatSectors; ++i)
         fatChain.push_back(Le32(header + c_headerFatAt + 4 * i));
-    // The rest of the list runs through sectors of its own, each ending with
-    // the number of the next.
+    // Each list sector ends with the number of the next.
     std::vector<std::uint32_t> difat{Le32(header + c_firstDifatAt)};
-    while (fatChain.size() < fatSectors) {
+    for (std::uint32_t list = 0; list < lists; ++list) {
         if (const HRESULT hr = Claim(w.sectors, difat[0]); FAILED(hr)) return hr;
         const HRESULT hr = ForEachSector(w, difat, [&](const std::uint8_t* bytes) {
-            for (std::size_t i = 0; i + 1 < perSector && fatChain.size() < fatSectors; ++i) fatChain.push_back(Le32(bytes + 4 * i));
-            difat[0] = Le32(bytes + 4 * (perSector - 1));
+            for (std::size_t i = 0; i < perList && fatChain.size() < fatSectors; ++i) fatChain.push_back(Le32(bytes + 4 * i));
+            difat[0] = Le32(bytes + 4 * perList);
             return S_OK;
         });
         if (FAILED(hr)) return hr;
     }
     for (std::uint32_t s : fatChain) {
+        if (s == c_free) continue;
         if (const HRESULT hr = Claim(w.sectors, s); FAILED(hr)) return hr;
     }
-    return ReadTable(w, fatChain, w.sectors.table);
+    return ReadTable(w, fatChain, w.sectors.count, w.sectors.table);
 }
 
 // The entries in use (of a type other than 0) by their numbers, in order:
@@ -248,15 +285,17 @@ HRESULT ReadMini(Walk& w, const std::uint8_t* header, const std::uint8_t* root)
     }
     w.mini.count = static_cast<std::uint32_t>(UnitsFor(w.miniBytes, w.mini.shift));
     w.mini.used.assign(w.mini.count, false);
-    // None where the header counts none, whatever its start says.
-    if (Le32(header + c_miniFatSectorsAt) == 0) return S_OK;
+    // None where the header counts none, whatever its start says; never more
+    // than the file holds.
+    const std::uint32_t miniFatSectors = Le32(header + c_miniFatSectorsAt);
+    if (miniFatSectors == 0) return S_OK;
+    if (miniFatSectors >= w.sectors.count) return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> chain;
     if (const HRESULT hr = FollowChain(w.sectors, Le32(header + c_firstMiniFatAt), chain); FAILED(hr)) return hr;
-    // Like the allocation table, no longer than the small sectors need (one
-    // sector is allowed where there are none).
-    const std::uint64_t perSector = (std::uint64_t{1} << w.sectors.shift) / 4;
-    if (chain.size() > std::max<std::uint64_t>(1, (w.mini.count + perSector - 1) / perSector)) return STG_E_DOCFILECORRUPT;
-    return ReadTable(w, chain, w.mini.table);
+    // Like the allocation table, it may describe small sectors past the mini
+    // stream's end, free ones; its sectors are claimed, so it is no larger
+    // than the file.
+    return ReadTable(w, chain, w.mini.count, w.mini.table);
 }
 
 // A stream's chain against its size; its sectors are claimed for it.

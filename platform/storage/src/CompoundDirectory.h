@@ -10,7 +10,10 @@
 // nothing holds (what is left of a stream whose size or type was damaged).
 // Shapes that other writers make and that lose no byte are read: a last
 // sector cut after the last byte it holds, a chain one sector longer than
-// its size needs, storages with a size or start, a root of any name.
+// its size needs, storages with a size or start, a root of any name, tables
+// that describe sectors past the end of the file as free (whole table
+// sectors, or table sectors listed as free) and one spare sector listing
+// the table. A table link outside the file, used or not, is damage.
 //
 // Memory is bounded by what the file holds: the tables once, the entries in
 // use, never a copy per sector of a sparse file's holes.

@@ -12,7 +12,8 @@ HRESULT CheckElementName(std::string_view name)
     // Invalid sequences come back as U+FFFD and no longer match the bytes.
     if (wide.size() > c_maxNameUnits || platform::sys::Utf16ToUtf8(wide) != name) return STG_E_INVALIDNAME;
     for (char16_t c : wide) {
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'!') return STG_E_INVALIDNAME;
+        // A zero would end the stored name early.
+        if (c == 0 || c == u'/' || c == u'\\' || c == u':' || c == u'!') return STG_E_INVALIDNAME;
     }
     return S_OK;
 }

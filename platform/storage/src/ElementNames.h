@@ -12,7 +12,8 @@ namespace platform::storage::detail {
 inline constexpr std::size_t c_maxNameUnits = 31;
 
 // S_OK for a name that can be stored as it is, else STG_E_INVALIDNAME: empty,
-// not UTF-8, longer than c_maxNameUnits, or holding '/', '\', ':' or '!'.
+// not UTF-8, longer than c_maxNameUnits, or holding a zero character, '/',
+// '\', ':' or '!'.
 HRESULT CheckElementName(std::string_view name);
 
 // `name` with Unicode case folding: two names are the same element when

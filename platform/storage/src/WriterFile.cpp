@@ -1,6 +1,5 @@
 #include "WriterFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,6 +8,7 @@
 
 #include "CompoundLayout.h"
 #include "ElementNames.h"
+#include "WriterTemporaries.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Files.h"
@@ -55,28 +55,27 @@ HRESULT WriterFile::Start(const std::string& target)
     if (::stat(target.c_str(), &st) == 0) {
         // Only a plain file is replaced, never a folder or a device.
         if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
-        if (::access(target.c_str(), W_OK) != 0) return STG_E_ACCESSDENIED;
+        // A target another process removes meanwhile is written as a new one.
+        if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) return STG_E_ACCESSDENIED;
         // Held until the new file is in place, so nobody reads or writes the
         // old one meanwhile, and a target someone holds is refused.
-        targetFd_ = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-        if (targetFd_ < 0) return WriteError(errno);
-        if (::flock(targetFd_, LOCK_EX | LOCK_NB) != 0) return WriteError(errno);
+        targetFd_ = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (targetFd_ < 0 && errno != ENOENT) return WriteError(errno);
+        if (targetFd_ >= 0 && (::fstat(targetFd_, &st) != 0 || !S_ISREG(st.st_mode))) return STG_E_ACCESSDENIED;
+        if (targetFd_ >= 0 && ::flock(targetFd_, LOCK_EX | LOCK_NB) != 0) return WriteError(errno);
     } else if (errno != ENOENT) {
         return WriteError(errno);
     }
 
-    static std::atomic<unsigned> counter{0};
-    const std::string stem = dir + "/." + BaseName(target) + ".beacon-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; tempFd_ < 0; ++attempt) {
-        std::string name = stem + std::to_string(counter++);
-        tempFd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (tempFd_ >= 0) {
-            temp_ = std::move(name);
-        } else if (errno != EEXIST || attempt > 100) {
-            return WriteError(errno);
-        }
+    // Temporaries of this target's writers that were killed part way go
+    // first; the target itself was never touched by them.
+    RemoveAbandonedTemporaries(dir, BaseName(target));
+    tempFd_ = CreateTemporary(dir, BaseName(target), temp_);
+    if (tempFd_ < 0) {
+        const int err = -tempFd_;
+        tempFd_ = -1;
+        return WriteError(err);
     }
-    ::flock(tempFd_, LOCK_EX | LOCK_NB);
 
     sink_ = std::make_unique<FdSink>(tempFd_);
     auto node = std::make_unique<WriterNode>();

@@ -106,4 +106,19 @@ inline Reading OurReading(CompoundFileReader& reader)
     return reading;
 }
 
+// Opens `path` with this layer: true when it opens and reads exactly as
+// libgsf reads it, false when it is refused as damaged; anything else fails
+// the test.
+inline bool ReadAsLibgsfUnlessRefused(const std::string& path)
+{
+    CompoundFileReader reader;
+    const HRESULT hr = reader.Open(path, Sharing::Exclusive);
+    if (hr != S_OK) {
+        EXPECT_EQ(hr, STG_E_DOCFILECORRUPT);
+        return false;
+    }
+    EXPECT_EQ(OurReading(reader), GsfReading(path));
+    return true;
+}
+
 } // namespace platform::storage::testing

@@ -3,7 +3,8 @@
 // them: either sector size, tables listed beyond the header, free entries
 // and sectors, any shape of tree, storages with a size and a start, a chain
 // one sector longer than its stream, a mini stream or a file that stops
-// after the last byte it holds, a root of any name.
+// after the last byte it holds, a root of any name, tables describing
+// sectors past the end of the file, all free.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -31,6 +32,10 @@ struct FileShape {
     bool rootWithoutName = false;     // the root's stored name length is 0
     bool rootNameUnended = false;     // the root's name fills its field without a zero
     std::uint32_t streamSizeHigh = 0; // the upper half of every stream's size field (version 4)
+    std::size_t spareTableSectors = 0; // sectors of the allocation table beyond what the file needs, all free
+    bool freeListedTableSector = false; // the table counts one sector more, listed as free and not stored
+    bool spareListSector = false;       // one sector more listing the table than it needs, listing nothing
+    bool spareMiniTableSector = false;  // a sector of the small sectors' table beyond what they need, all free
 };
 
 inline std::vector<std::uint8_t> HandMadeFile(const std::vector<Element>& elements, const FileShape& shape)
@@ -119,7 +124,7 @@ inline std::vector<std::uint8_t> HandMadeFile(const std::vector<Element>& elemen
         std::copy(e.bytes.begin(), e.bytes.end(), mini.begin() + 64 * e.start);
         miniBytes = shape.cutMiniStream ? 64 * e.start + e.size : mini.size();
     }
-    const std::size_t miniFatSectors = (miniFat.size() + perTable - 1) / perTable;
+    const std::size_t miniFatSectors = (miniFat.size() + perTable - 1) / perTable + (shape.spareMiniTableSector ? 1 : 0);
     const std::uint32_t miniFatStart = chainOf(miniFatSectors);
     entries[0].size = miniBytes;
     entries[0].start = chainOf((miniBytes + sector - 1) / sector);
@@ -136,11 +141,16 @@ inline std::vector<std::uint8_t> HandMadeFile(const std::vector<Element>& elemen
     // The tables come first: as many sectors as list every sector, the
     // ones beyond the header's 109 through sectors of their own.
     std::size_t fatSectors = 1, difatSectors = 0;
+    auto listsFor = [&](std::size_t tableSectors) { return tableSectors > 109 ? (tableSectors - 109 + perTable - 2) / (perTable - 1) : 0; };
     for (;;) {
-        difatSectors = fatSectors > 109 ? (fatSectors - 109 + perTable - 2) / (perTable - 1) : 0;
+        difatSectors = listsFor(fatSectors);
         if (fatSectors * perTable >= fat.size() + fatSectors + difatSectors) break;
         ++fatSectors;
     }
+    fatSectors += shape.spareTableSectors;
+    // The sectors the header counts, a free one listed last perhaps.
+    const std::size_t countedSectors = fatSectors + (shape.freeListedTableSector ? 1 : 0);
+    difatSectors = listsFor(countedSectors) + (shape.spareListSector ? 1 : 0);
     const auto base = static_cast<std::uint32_t>(fatSectors + difatSectors);
     auto moved = [&](std::uint32_t s) { return s >= 0xFFFFFFFA ? s : s + base; };
     std::vector<std::uint32_t> table(fatSectors * perTable, none);
@@ -170,7 +180,7 @@ inline std::vector<std::uint8_t> HandMadeFile(const std::vector<Element>& elemen
     put(0x1C, 0xFFFE, 2);
     put(0x1E, shape.sectorShift, 2);
     put(0x20, 6, 2);
-    put(0x2C, fatSectors, 4);
+    put(0x2C, countedSectors, 4);
     put(0x30, moved(directoryStart), 4);
     put(0x38, cutoff, 4);
     put(0x3C, miniFatSectors ? moved(miniFatStart) : end, 4);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ChainedDirectoryFile.h"
+#include "CompoundFileFixture.h"
 #include "platform/storage/CompoundFileReader.h"
 #include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
@@ -56,44 +57,84 @@ void PutAt(int fd, off_t at, std::uint32_t value)
     ASSERT_EQ(::pwrite(fd, bytes, 4, at), 4);
 }
 
-// A version-4 file of 1 GiB apparent size and a few megabytes on disk whose
-// header counts an allocation table of nearly every sector, listed through
-// sectors of their own; the table's sectors are holes.
-void WriteSparseTableFile(const std::string& path)
+// Version-4 files of 1 GiB apparent size and a few megabytes on disk.
+constexpr off_t c_sector = 4096;
+constexpr std::uint32_t c_sectors = 262144;
+constexpr std::uint32_t c_listed = 109; // table sectors the header lists
+constexpr std::uint32_t c_perList = c_sector / 4 - 1;
+
+constexpr std::uint32_t ListsFor(std::uint32_t tableSectors) { return (tableSectors - c_listed + c_perList - 1) / c_perList; }
+
+// Creates such a file holding a header whose table counts `tableSectors`
+// sectors, the first c_listed listed by `slot(i)`, the rest through sectors
+// from `firstList` on, each listing `listed(number)`; answers its descriptor.
+template <typename Slot>
+int StartSparseFile(const std::string& path, std::uint32_t tableSectors, std::uint32_t directory, std::uint32_t firstList, Slot slot)
 {
-    constexpr off_t sector = 4096;
-    constexpr std::uint32_t sectors = 262144;
-    constexpr std::uint32_t tableSectors = 250000;
-    constexpr std::uint32_t listed = 109;
-    constexpr std::uint32_t perList = sector / 4 - 1;
-    constexpr std::uint32_t lists = (tableSectors - listed + perList - 1) / perList;
+    const std::uint32_t lists = ListsFor(tableSectors);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, sector + off_t{sectors} * sector), 0);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, c_sector + off_t{c_sectors} * c_sector), 0);
     const unsigned char signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    ASSERT_EQ(::pwrite(fd, signature, sizeof signature, 0), static_cast<ssize_t>(sizeof signature));
+    EXPECT_EQ(::pwrite(fd, signature, sizeof signature, 0), static_cast<ssize_t>(sizeof signature));
     unsigned char fields[2];
-    PutLe(fields, 4, 2);
-    ASSERT_EQ(::pwrite(fd, fields, 2, 0x1A), 2);
-    PutLe(fields, 12, 2);
-    ASSERT_EQ(::pwrite(fd, fields, 2, 0x1E), 2);
-    PutLe(fields, 6, 2);
-    ASSERT_EQ(::pwrite(fd, fields, 2, 0x20), 2);
+    for (const auto& [at, value] : {std::pair{0x1A, 4}, {0x1E, 12}, {0x20, 6}}) {
+        PutLe(fields, static_cast<std::uint32_t>(value), 2);
+        EXPECT_EQ(::pwrite(fd, fields, 2, at), 2);
+    }
     PutAt(fd, 0x2C, tableSectors);
-    PutAt(fd, 0x30, tableSectors + lists); // the directory
+    PutAt(fd, 0x30, directory);
     PutAt(fd, 0x38, 4096);
     PutAt(fd, 0x3C, c_end);
-    PutAt(fd, 0x44, tableSectors);
+    PutAt(fd, 0x44, firstList);
     PutAt(fd, 0x48, lists);
-    for (std::uint32_t i = 0; i < listed; ++i) PutAt(fd, 0x4C + 4 * i, i);
+    for (std::uint32_t i = 0; i < c_listed; ++i) PutAt(fd, 0x4C + 4 * i, slot(i));
     for (std::uint32_t l = 0; l < lists; ++l) {
-        const off_t at = sector + off_t{tableSectors + l} * sector;
-        for (std::uint32_t i = 0; i < perList; ++i) {
-            const std::uint32_t number = listed + l * perList + i;
-            PutAt(fd, at + 4 * i, number < tableSectors ? number : c_none);
-        }
-        PutAt(fd, at + sector - 4, l + 1 < lists ? tableSectors + l + 1 : c_end);
+        const off_t at = c_sector + off_t{firstList + l} * c_sector;
+        for (std::uint32_t i = 0; i < c_perList; ++i) PutAt(fd, at + 4 * i, slot(c_listed + l * c_perList + i));
+        PutAt(fd, at + c_sector - 4, l + 1 < lists ? firstList + l + 1 : c_end);
     }
+    return fd;
+}
+
+// Such a file whose header counts an allocation table of nearly every
+// sector, listed through sectors of their own; the table's sectors are holes.
+void WriteSparseTableFile(const std::string& path)
+{
+    constexpr std::uint32_t tableSectors = 250000;
+    const int fd = StartSparseFile(path, tableSectors, tableSectors + ListsFor(tableSectors), tableSectors,
+                                   [](std::uint32_t i) { return i < tableSectors ? i : c_none; });
+    ::close(fd);
+}
+
+// Such a file whose allocation table counts nearly every sector, all but
+// its first listed as free: a table of free sectors, valid, that would take
+// a gigabyte if it were held whole. The file holds the root alone.
+void WriteFreeTableFile(const std::string& path)
+{
+    constexpr std::uint32_t tableSectors = 262000;
+    constexpr std::uint32_t firstList = 2; // after the table's one stored sector and the directory
+    const int fd = StartSparseFile(path, tableSectors, 1, firstList, [](std::uint32_t i) { return i == 0 ? 0 : c_none; });
+    // The table's stored sector: itself, the directory, the list sectors.
+    const std::uint32_t lists = ListsFor(tableSectors);
+    for (std::uint32_t s = 0; s < c_sector / 4; ++s)
+        PutAt(fd, c_sector + 4 * s, s == 0 ? 0xFFFFFFFD : s == 1 ? c_end : s < firstList + lists ? 0xFFFFFFFC : c_none);
+    // The directory: the root, then unused entries.
+    const off_t directory = c_sector + c_sector;
+    const char16_t name[] = u"Root Entry";
+    unsigned char fields[2];
+    for (std::size_t i = 0; i < 10; ++i) {
+        PutLe(fields, name[i], 2);
+        ASSERT_EQ(::pwrite(fd, fields, 2, directory + off_t(2 * i)), 2);
+    }
+    PutLe(fields, 22, 2);
+    ASSERT_EQ(::pwrite(fd, fields, 2, directory + 64), 2);
+    const unsigned char root = 5;
+    ASSERT_EQ(::pwrite(fd, &root, 1, directory + 66), 1);
+    for (std::uint32_t e = 0; e < c_sector / 128; ++e) {
+        for (off_t link : {68, 72, 76}) PutAt(fd, directory + off_t{e} * 128 + link, c_none);
+    }
+    PutAt(fd, directory + 116, c_end);
     ::close(fd);
 }
 
@@ -116,6 +157,48 @@ TEST(HostileFileMemoryTest, AFileNeedingMoreMemoryThanThereIsIsRefusedAsDamaged)
         EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{4} << 20), STG_E_DOCFILECORRUPT);
         // With memory enough, the same file opens.
         EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{1} << 30), S_OK);
+    });
+}
+
+TEST(HostileFileMemoryTest, ATableOfFreeSectorsFarPastWhatTheFileHoldsOpensInMemoryBoundedByTheFile)
+{
+    beacon::testing::InFreshProcess([] {
+        beacon::testing::TempDir dir;
+        const std::string path = dir.File("freetable.kjf");
+        WriteFreeTableFile(path);
+        EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{32} << 20), S_OK);
+    });
+}
+
+// A small file whose header or directory declares sizes and counts of
+// billions: refused as damaged within a few megabytes, whatever it declares.
+TEST(HostileFileMemoryTest, HugeDeclaredSizesInATinyFileAreRefusedWithinBoundedMemory)
+{
+    beacon::testing::InFreshProcess([] {
+        beacon::testing::TempDir dir;
+        const std::string good = dir.File("good.kjf");
+        ASSERT_EQ(WriteElements(good, {{"1", ElementKind::Storage}, {"1/Logbook", ElementKind::Stream, 9000}, {"Coding", ElementKind::Stream, 300}}),
+                  S_OK);
+        const std::string original = beacon::testing::ReadFile(good);
+        struct Declared {
+            const char* what;
+            std::size_t at; // in the file; entry fields are found by name
+            const char* entry;
+            std::uint32_t value;
+        };
+        for (const Declared& d : {Declared{"table sectors", 0x2C, nullptr, 0xFFFFFFF0},
+                                  Declared{"small-sector table sectors", 0x40, nullptr, 0xFFFFFFF0},
+                                  Declared{"table list sectors", 0x48, nullptr, 0xFFFFFFF0},
+                                  Declared{"mini stream size", 120, "Root Entry", 0xFFFFFFFF},
+                                  Declared{"big stream size", 120, "Logbook", 0xFFFFFFFF},
+                                  Declared{"small stream size", 120, "Coding", 0xFFFFFFF0}}) {
+            std::string bytes = original;
+            const std::size_t at = d.entry ? beacon::testing::DirectoryEntryAt(original, d.entry) + d.at : d.at;
+            PutLe(reinterpret_cast<unsigned char*>(bytes.data()) + at, d.value, 4);
+            const std::string path = dir.File("declared.kjf");
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{4} << 20), STG_E_DOCFILECORRUPT) << d.what;
+        }
     });
 }
 

@@ -93,7 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 s.sectorShift = 12;
                                 s.streamSizeHigh = 1;
                             })},
-                      Shape{"allocation table listed beyond the header", FileShape{}, WithHugeStream()}),
+                      Shape{"allocation table listed beyond the header", FileShape{}, WithHugeStream()},
+                      Shape{"a whole free sector of the table past the end of the file",
+                            With([](FileShape& s) { s.spareTableSectors = 1; })},
+                      Shape{"small file with its table listed beyond the header",
+                            With([](FileShape& s) { s.spareTableSectors = 110; })},
+                      Shape{"version 4 small file with its table listed beyond the header", With([](FileShape& s) {
+                                s.sectorShift = 12;
+                                s.spareTableSectors = 110;
+                            })},
+                      Shape{"a sector of the table listed as free", With([](FileShape& s) { s.freeListedTableSector = true; })},
+                      Shape{"a sector listing the table that lists nothing", With([](FileShape& s) { s.spareListSector = true; })},
+                      Shape{"a sector listing nothing after a full one", With([](FileShape& s) {
+                                s.spareTableSectors = 235; // 109 in the header and 127 in one full sector
+                                s.spareListSector = true;
+                            })},
+                      Shape{"a whole free sector of the small sectors' table",
+                            With([](FileShape& s) { s.spareMiniTableSector = true; })}),
     [](const auto& info) { return beacon::testing::TestNameFrom(info.param.description); });
 
 } // namespace

@@ -48,15 +48,7 @@ TEST_P(SingleByteDamageTest, IsRefusedOrReadAsLibgsfReadsIt)
                 damaged[entryAt + offset] = static_cast<char>(value);
                 std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
                 SCOPED_TRACE(std::string(name) + " byte " + std::to_string(offset) + " = " + std::to_string(value));
-                CompoundFileReader reader;
-                const HRESULT hr = reader.Open(path, Sharing::Exclusive);
-                if (hr == S_OK) {
-                    EXPECT_EQ(OurReading(reader), GsfReading(path));
-                    ++read;
-                } else {
-                    EXPECT_EQ(hr, STG_E_DOCFILECORRUPT);
-                    ++refused;
-                }
+                ++(ReadAsLibgsfUnlessRefused(path) ? read : refused);
             }
         }
     }

@@ -17,21 +17,16 @@ namespace platform::storage::testing {
 namespace {
 
 using beacon::testing::ReadFile;
+using beacon::testing::FolderNames;
 using beacon::testing::TempDir;
-
-std::vector<std::string> FolderNames(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct NameCase {
     const char* description;
     std::string name;
     HRESULT expected;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.description; }
 
 class WriterNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -64,10 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"exclamation mark", "a!", STG_E_INVALIDNAME},
                       NameCase{"32 characters", std::string(32, 'n'), STG_E_INVALIDNAME},
                       NameCase{"not UTF-8", "\xFF\xFE", STG_E_INVALIDNAME},
+                      NameCase{"zero character", std::string("a\0b", 3), STG_E_INVALIDNAME},
+                      NameCase{"zero character last", std::string("ab\0", 3), STG_E_INVALIDNAME},
                       NameCase{"same name", "Patient", STG_E_FILEALREADYEXISTS},
                       NameCase{"same name in another case", "PATIENT", STG_E_FILEALREADYEXISTS},
                       NameCase{"31 characters", std::string(31, 'n'), S_OK},
-                      NameCase{"31 characters beyond ASCII", "Ü" + std::string(30, 'n'), S_OK}),
+                      NameCase{"31 characters beyond ASCII", "Ü" + std::string(30, 'n'), S_OK},
+                      NameCase{"31 units ending in a surrogate pair", std::string(29, 'n') + "\U0001F600", S_OK},
+                      NameCase{"32 units ending in a surrogate pair", std::string(30, 'n') + "\U0001F600", STG_E_INVALIDNAME}),
     [](const auto& info) { return beacon::testing::TestNameFrom(info.param.description); });
 
 TEST(WriterFaultTest, AStreamClosedByCreatingTheNextElementRefusesWritesAndTheFileKeepsWhatWasWritten)

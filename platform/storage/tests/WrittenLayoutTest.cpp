@@ -76,6 +76,18 @@ std::vector<Element> TableListedBeyondTheHeader()
             {"1/Tail", ElementKind::Stream, 3000}};
 }
 
+// Names of the longest length a name may have, 31 UTF-16 units, in ASCII,
+// beyond it, in CJK and ending in a character of two units.
+std::vector<Element> NamesAtTheLimit()
+{
+    return {{std::string(31, 'n'), ElementKind::Stream, 10},
+            {std::string(30, 'N') + "\u00DF", ElementKind::Stream, 5000},
+            {"\u00C4" + std::string(30, 'x'), ElementKind::Storage},
+            {"\u00C4" + std::string(30, 'x') + "/" + std::string(29, 'y') + "\U0001F600", ElementKind::Stream, 70},
+            {std::string(29, 'z') + "\U0001F600", ElementKind::Stream, 0},
+            {"\u6570\u636E" + std::string(29, 'c'), ElementKind::Stream, 64}};
+}
+
 const Tree c_trees[] = {
     {"empty root", {}},
     {"empty storages", {{"A", ElementKind::Storage}, {"A/B", ElementKind::Storage}, {"C", ElementKind::Storage}}},
@@ -83,6 +95,7 @@ const Tree c_trees[] = {
     {"many siblings", ManySiblings(1500)},
     {"stream sizes", StreamSizes()},
     {"table listed beyond the header", TableListedBeyondTheHeader()},
+    {"names at the length limit", NamesAtTheLimit()},
 };
 
 // What every reader must find: each element with its kind and size, and
