@@ -15,11 +15,10 @@ using platform::gdi::CRect;
 
 namespace {
 
-void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
-                int dpi)
+// One polyline through the series' shown points in `pen`; a hidden point
+// breaks the line.
+void StrokeRuns(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, platform::gdi::CPen& pen)
 {
-    platform::gdi::CPen pen(platform::gdi::PS_SOLID, std::max(ScaleScreenPixels(style.lineWidth, dpi), 1),
-                            style.color);
     const auto old = dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
     std::vector<POINT> run;
     const auto flush = [&] {
@@ -36,6 +35,22 @@ void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int se
     }
     flush();
     dc.SelectObject(old);
+}
+
+// A line series with a border is an outlined line: the border colour one
+// border width wider on each side underneath, the series colour on top, so
+// a light line stays visible on a light plot and over any band.
+void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
+                int dpi)
+{
+    const int width = std::max(ScaleScreenPixels(style.lineWidth, dpi), 1);
+    if (style.border) {
+        const int outline = std::max(ScaleScreenPixels(1, dpi), 1);
+        platform::gdi::CPen under(platform::gdi::PS_SOLID, width + 2 * outline, style.borderColor);
+        StrokeRuns(dc, scale, data, series, under);
+    }
+    platform::gdi::CPen pen(platform::gdi::PS_SOLID, width, style.color);
+    StrokeRuns(dc, scale, data, series, pen);
 }
 
 void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi)

@@ -104,6 +104,42 @@ TEST_P(Series, HiddenPointBreaksTheLine)
     for (const double gap : {1.7, 2.5, 3.3}) EXPECT_FALSE(ink.contains(scale.XToPixel(gap))) << gap;
 }
 
+// A white line with a black border on a white plot crossing a coloured band:
+// on both the line shows white with black on either side, as the legend
+// draws it.
+TEST_P(Series, BorderedLineIsOutlinedOnThePlotAndOverABand)
+{
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    constexpr COLORREF kBand = RGB(255, 255, 132);
+    ChartPage page(GetParam());
+    const ChartScale scale = page.Scale();
+    page.dc.FillSolidRect(page.plot, kWhite);
+    page.dc.FillSolidRect(platform::gdi::CRect(page.plot.left, scale.YToPixel(400.0), page.plot.right,
+                                               scale.YToPixel(200.0)),
+                          kBand);
+    const SeriesData data = OneSeries({100.0, 100.0, 100.0, 300.0, 300.0, 300.0});
+    SeriesStyle style;
+    style.color = kWhite;
+    style.lineWidth = 1;
+    style.border = true;
+    style.borderColor = kBlack;
+    PaintSeries(page.dc, scale, data, 0, style, 1.0);
+    const int reach = ScaleScreenPixels(3, page.dpi) + 1; // the line and its border on either side
+    for (const double x : {1.0, 2.0, 4.5, 5.0}) {
+        const double y = x < 3.0 ? 100.0 : 300.0;
+        SCOPED_TRACE(x);
+        const int column = scale.XToPixel(x);
+        const int row = scale.YToPixel(y);
+        EXPECT_EQ(page.At(column, row), kWhite);
+        const std::set<int> border = page.RowsOf(kBlack, column);
+        ASSERT_FALSE(border.empty());
+        EXPECT_LT(*border.begin(), row);
+        EXPECT_GT(*border.rbegin(), row);
+        EXPECT_GE(*border.begin(), row - reach);
+        EXPECT_LE(*border.rbegin(), row + reach);
+    }
+}
+
 TEST_P(Series, HiAndLoSymbolsPointUpAndDown)
 {
     struct {

@@ -5,6 +5,9 @@
 
 #include "reports/graph/src/CoLegendElements.h"
 
+#include "VelReport/CSeriesAll.h"
+#include "VelReport/CSeriesTrend.h"
+
 #include "platform/com/Bstr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/GdiObjects.h"
@@ -16,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 using namespace graph_testing;
@@ -146,6 +150,38 @@ TEST_F(LegendElements, TheThreeKindsOfReadingPlotShareTheirCaptionButNotTheirPic
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[0], pictures[2]);
     EXPECT_NE(pictures[1], pictures[2]);
+}
+
+// Each readings picture is drawn in the colours of the series that sets its
+// bit: the inks on the legend's background are that series' colour and its
+// border colour (a white line outlined in black, white markers framed in
+// black), nothing else.
+TEST_F(LegendElements, TheReadingsPicturesShowTheirSeriesColours)
+{
+    const std::vector<CSeries::S_SERIES_DATA_POINT> points(1);
+    const CSeriesTrend withMarkers(points, 1, true, LO_BG_MEAS_PLOT);
+    const CSeriesTrend lineOnly(points, 1, false, LO_BG_MEAS_PLOT_LINE);
+    const CSeriesAll markersOnly(points, 1);
+    for (const CSeries* series : std::initializer_list<const CSeries*>{&withMarkers, &lineOnly, &markersOnly}) {
+        const long bit = series->GetSeriesType();
+        SCOPED_TRACE(bit);
+        Request request;
+        request.Bit(bit);
+        ASSERT_EQ(elements->SetEntryArray(request.Records(), request.Count()), S_OK);
+        ASSERT_EQ(Bits(), std::vector<long>{bit});
+        gdi::HBITMAP bitmap = nullptr;
+        ASSERT_EQ(Control().Entries()[0].Picture()->get_Handle(&bitmap), S_OK);
+        const QImage picture = gdi::ImageFromBitmap(bitmap).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        const QRgb back = picture.pixel(0, 0);
+        std::set<COLORREF> inks;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (const QRgb p = picture.pixel(x, y); (p & 0xFFFFFF) != (back & 0xFFFFFF))
+                    inks.insert(gdi::RGB(qRed(p), qGreen(p), qBlue(p)));
+        const auto plain = [](COLORREF c) { return gdi::RGB(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c)); };
+        EXPECT_EQ(inks, (std::set<COLORREF>{plain(series->GetColor()), plain(series->GetBorderColor())}));
+    }
 }
 
 TEST_F(LegendElements, ARequestOfUnknownBitsOnlyGivesAnEmptyLegendOfNoSize)
