@@ -85,16 +85,16 @@ def picture(kind):
             return readings(x, y, False, True)
         if kind == "average":  # a thick flat line with a diamond in the middle
             return AVERAGE if abs(y - 8) <= 1 or abs(x - 12) + abs(y - 8) <= 3 else BACK
-        if kind == "range_bar":  # a vertical bar with caps
-            return RANGE_BAR if (abs(x - 12) <= 1 and 2 <= y <= 13) or (abs(x - 12) <= 4 and y in (2, 13)) else BACK
+        if kind == "range_bar":  # a filled bar from the lowest to the highest reading, as the charts draw it
+            return RANGE_BAR if 9 <= x <= 15 and 2 <= y <= 13 else BACK
         if kind == "high":  # a triangle pointing up
             return HIGH_LOW if 3 <= y <= 12 and abs(x - 12) <= (y - 3) * 0.7 else BACK
         if kind == "low":  # a triangle pointing down
             return HIGH_LOW if 3 <= y <= 12 and abs(x - 12) <= (12 - y) * 0.7 else BACK
-        if kind == "hypo":  # a dashed horizontal line
-            return HYPO if abs(y - 8) <= 1 and x % 6 < 4 else BACK
-        if kind == "midnight":  # a vertical line
-            return MIDNIGHT if x == 12 else BACK
+        if kind == "hypo":  # a solid horizontal line three pixels wide, as the charts draw the hypo limit
+            return HYPO if abs(y - 8) <= 1 else BACK
+        if kind == "midnight":  # a dotted vertical line (three on, three off), as the charts draw midnights
+            return MIDNIGHT if x == 12 and y % 6 < 3 else BACK
         if kind == "target":  # a band with its edges
             if y in (3, 12):
                 return TARGET_EDGE
