@@ -1,6 +1,7 @@
 #include "platform/chart/SeriesPainter.h"
 
 #include "platform/chart/ChartError.h"
+#include "platform/chart/LinePainter.h"
 #include "platform/chart/SeriesGeometry.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiObjects.h"
@@ -14,44 +15,6 @@ using platform::gdi::CDC;
 using platform::gdi::CRect;
 
 namespace {
-
-// One polyline through the series' shown points in `pen`; a hidden point
-// breaks the line.
-void StrokeRuns(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, platform::gdi::CPen& pen)
-{
-    const auto old = dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
-    std::vector<POINT> run;
-    const auto flush = [&] {
-        if (run.size() >= 2) dc.Polyline(run.data(), static_cast<int>(run.size()));
-        run.clear();
-    };
-    for (int p = 0; p < data.PointCount(); ++p) {
-        const std::optional<double> y = data.Value(series, p);
-        if (!y) {
-            flush();
-            continue;
-        }
-        run.push_back(scale.ValueToPixel(PointX(data, series, p), *y));
-    }
-    flush();
-    dc.SelectObject(old);
-}
-
-// A line series with a border is an outlined line: the border colour one
-// border width wider on each side underneath, the series colour on top, so
-// a light line stays visible on a light plot and over any band.
-void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
-                int dpi)
-{
-    const int width = std::max(ScaleScreenPixels(style.lineWidth, dpi), 1);
-    if (style.border) {
-        const int outline = std::max(ScaleScreenPixels(1, dpi), 1);
-        platform::gdi::CPen under(platform::gdi::PS_SOLID, width + 2 * outline, style.borderColor);
-        StrokeRuns(dc, scale, data, series, under);
-    }
-    platform::gdi::CPen pen(platform::gdi::PS_SOLID, width, style.color);
-    StrokeRuns(dc, scale, data, series, pen);
-}
 
 void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi)
 {
@@ -117,7 +80,7 @@ void PaintSeries(CDC& dc, const ChartScale& scale, const SeriesData& data, int s
     const int saved = dc.SaveDC();
     dc.IntersectClipRect(scale.Plot());
     switch (style.gallery) {
-    case Gallery::Lines: PaintLines(dc, scale, data, series, style, dpi); break;
+    case Gallery::Lines: PaintLines(dc, scale, data, series, style); break;
     case Gallery::Bars: PaintBars(dc, scale, data, series, style, barStep, dpi); break;
     case Gallery::Markers:
     case Gallery::Pie: break;
