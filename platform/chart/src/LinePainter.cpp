@@ -19,9 +19,9 @@ namespace {
 
 // Points of a polyline that follow each other in one pixel column cover
 // that column from their lowest to their highest: the first of them, the
-// two extremes and the last, in their order, draw the same pixels. A dense
-// series (years of readings across a screen) is so drawn from a few points
-// a column, which keeps a wide pen's stroke quick.
+// two extremes and the last, in their order, draw the same pixels with a
+// one-pixel pen and cover the same rows. A dense series (years of readings
+// across a screen) is so drawn and outlined from a few points a column.
 std::vector<POINT> ThinnedRun(const std::vector<POINT>& run)
 {
     std::vector<POINT> thinned;
@@ -63,7 +63,6 @@ std::vector<std::vector<POINT>> LineRuns(const ChartScale& scale, const SeriesDa
         }
         runs.back().push_back(scale.ValueToPixel(PointX(data, series, p), *y));
     }
-    for (std::vector<POINT>& run : runs) run = ThinnedRun(run);
     return runs;
 }
 
@@ -154,12 +153,15 @@ void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int se
     const int dpi = dc.GetDeviceCaps(platform::gdi::LOGPIXELSX);
     const int width = std::max(ScaleScreenPixels(style.lineWidth, dpi), 1);
     const std::vector<std::vector<POINT>> runs = LineRuns(scale, data, series);
+    std::vector<std::vector<POINT>> thinned;
+    for (const std::vector<POINT>& run : runs) thinned.push_back(ThinnedRun(run));
     if (style.border) {
         const int outline = std::max(ScaleScreenPixels(1, dpi), 1);
-        PaintOutline(dc, runs, width / 2 + outline, style.borderColor);
+        PaintOutline(dc, thinned, width / 2 + outline, style.borderColor);
     }
+    // A wider pen's joins fall where the points are: it takes them all.
     platform::gdi::CPen pen(platform::gdi::PS_SOLID, width, style.color);
-    StrokeRuns(dc, runs, pen);
+    StrokeRuns(dc, width == 1 ? thinned : runs, pen);
 }
 
 } // namespace platform::chart

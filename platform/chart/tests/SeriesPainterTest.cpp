@@ -4,8 +4,11 @@
 #include "platform/chart/ChartError.h"
 #include "platform/chart/SeriesPainter.h"
 #include "platform/chart/tests/ChartPage.h"
+#include "platform/gdi/GdiObjects.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform::chart;
 using platform::gdi::RGB;
@@ -138,6 +141,36 @@ TEST_P(Series, BorderedLineIsOutlinedOnThePlotAndOverABand)
         EXPECT_GE(*border.begin(), row - reach);
         EXPECT_LE(*border.rbegin(), row + reach);
     }
+}
+
+// A dense series (many points to a pixel column) is drawn from a few points
+// a column: the pixels are those of the polyline through every point.
+TEST_P(Series, DenseLineDrawsThePixelsOfEveryPoint)
+{
+    constexpr int kPoints = 1500;
+    SeriesData data;
+    data.OpenData(DataKind::Values, 1, kPoints);
+    data.OpenData(DataKind::XValues, 1, kPoints);
+    for (int p = 0; p < kPoints; ++p) {
+        data.SetValue(0, p, 300.0 + 250.0 * std::sin(p * 1.7) * std::cos(p * 0.013));
+        data.SetXValue(0, p, 8.0 * p / kPoints);
+    }
+    data.CloseData(DataKind::XValues);
+    data.CloseData(DataKind::Values);
+    SeriesStyle style;
+    style.color = kBlue;
+    ChartPage painted(GetParam());
+    PaintSeries(painted.dc, painted.Scale(), data, 0, style, 1.0);
+
+    ChartPage direct(GetParam());
+    std::vector<POINT> every;
+    for (int p = 0; p < kPoints; ++p) every.push_back(direct.Scale().ValueToPixel(8.0 * p / kPoints, *data.Value(0, p)));
+    platform::gdi::CPen pen(platform::gdi::PS_SOLID, std::max(ScaleScreenPixels(1, direct.dpi), 1), kBlue);
+    const auto old = direct.dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
+    direct.dc.IntersectClipRect(direct.plot);
+    direct.dc.Polyline(every.data(), kPoints);
+    direct.dc.SelectObject(old);
+    EXPECT_TRUE(painted.image == direct.image);
 }
 
 TEST_P(Series, HiAndLoSymbolsPointUpAndDown)
