@@ -300,6 +300,11 @@ public:
     bool HasBorderLeft(int col) const;
     void SetBorderColor(COLORREF color) { borderColor_ = color; }
     COLORREF GetBorderColor() const { return borderColor_; }
+    // While a printer draws a page: the page's first scrolling row (0 when
+    // none is being printed). A grid that leaves out what the row above
+    // repeats writes that row in full, so every printed page reads alone.
+    void SetPrintedPageFirstRow(long row) { printedPageFirstRow_ = row; }
+    long PrintedPageFirstRow() const { return printedPageFirstRow_; }
     // The covering the cell lies in (null: none).
     const CellCovering* FindCovering(long row, int col) const { return covered_.Find(row, col); }
     // Height of rows first..last as shown (header and frozen rows included).
@@ -327,6 +332,7 @@ private:
     std::vector<bool> borderCols_; // [col]
     COLORREF borderColor_ = gdi::RGB(0, 0, 0);
     RichTextFonts richFonts_;
+    long printedPageFirstRow_ = 0;
 };
 
 } // namespace platform::grid

@@ -1,6 +1,7 @@
 #include "platform/chart/SeriesPainter.h"
 
 #include "platform/chart/ChartError.h"
+#include "platform/chart/LinePainter.h"
 #include "platform/chart/SeriesGeometry.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiObjects.h"
@@ -14,29 +15,6 @@ using platform::gdi::CDC;
 using platform::gdi::CRect;
 
 namespace {
-
-void PaintLines(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,
-                int dpi)
-{
-    platform::gdi::CPen pen(platform::gdi::PS_SOLID, std::max(ScaleScreenPixels(style.lineWidth, dpi), 1),
-                            style.color);
-    const auto old = dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
-    std::vector<POINT> run;
-    const auto flush = [&] {
-        if (run.size() >= 2) dc.Polyline(run.data(), static_cast<int>(run.size()));
-        run.clear();
-    };
-    for (int p = 0; p < data.PointCount(); ++p) {
-        const std::optional<double> y = data.Value(series, p);
-        if (!y) {
-            flush();
-            continue;
-        }
-        run.push_back(scale.ValueToPixel(PointX(data, series, p), *y));
-    }
-    flush();
-    dc.SelectObject(old);
-}
 
 void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi)
 {
@@ -102,7 +80,7 @@ void PaintSeries(CDC& dc, const ChartScale& scale, const SeriesData& data, int s
     const int saved = dc.SaveDC();
     dc.IntersectClipRect(scale.Plot());
     switch (style.gallery) {
-    case Gallery::Lines: PaintLines(dc, scale, data, series, style, dpi); break;
+    case Gallery::Lines: PaintLines(dc, scale, data, series, style); break;
     case Gallery::Bars: PaintBars(dc, scale, data, series, style, barStep, dpi); break;
     case Gallery::Markers:
     case Gallery::Pie: break;

@@ -4,8 +4,11 @@
 #include "platform/chart/ChartError.h"
 #include "platform/chart/SeriesPainter.h"
 #include "platform/chart/tests/ChartPage.h"
+#include "platform/gdi/GdiObjects.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform::chart;
 using platform::gdi::RGB;
@@ -102,6 +105,72 @@ TEST_P(Series, HiddenPointBreaksTheLine)
     EXPECT_TRUE(ink.contains(scale.XToPixel(1.0)));
     EXPECT_TRUE(ink.contains(scale.XToPixel(4.0)));
     for (const double gap : {1.7, 2.5, 3.3}) EXPECT_FALSE(ink.contains(scale.XToPixel(gap))) << gap;
+}
+
+// A white line with a black border on a white plot crossing a coloured band:
+// on both the line shows white with black on either side, as the legend
+// draws it.
+TEST_P(Series, BorderedLineIsOutlinedOnThePlotAndOverABand)
+{
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    constexpr COLORREF kBand = RGB(255, 255, 132);
+    ChartPage page(GetParam());
+    const ChartScale scale = page.Scale();
+    page.dc.FillSolidRect(page.plot, kWhite);
+    page.dc.FillSolidRect(platform::gdi::CRect(page.plot.left, scale.YToPixel(400.0), page.plot.right,
+                                               scale.YToPixel(200.0)),
+                          kBand);
+    const SeriesData data = OneSeries({100.0, 100.0, 100.0, 300.0, 300.0, 300.0});
+    SeriesStyle style;
+    style.color = kWhite;
+    style.lineWidth = 1;
+    style.border = true;
+    style.borderColor = kBlack;
+    PaintSeries(page.dc, scale, data, 0, style, 1.0);
+    const int reach = ScaleScreenPixels(3, page.dpi) + 1; // the line and its border on either side
+    for (const double x : {1.0, 2.0, 4.5, 5.0}) {
+        const double y = x < 3.0 ? 100.0 : 300.0;
+        SCOPED_TRACE(x);
+        const int column = scale.XToPixel(x);
+        const int row = scale.YToPixel(y);
+        EXPECT_EQ(page.At(column, row), kWhite);
+        const std::set<int> border = page.RowsOf(kBlack, column);
+        ASSERT_FALSE(border.empty());
+        EXPECT_LT(*border.begin(), row);
+        EXPECT_GT(*border.rbegin(), row);
+        EXPECT_GE(*border.begin(), row - reach);
+        EXPECT_LE(*border.rbegin(), row + reach);
+    }
+}
+
+// A dense series (many points to a pixel column) is drawn from a few points
+// a column: the pixels are those of the polyline through every point.
+TEST_P(Series, DenseLineDrawsThePixelsOfEveryPoint)
+{
+    constexpr int kPoints = 1500;
+    SeriesData data;
+    data.OpenData(DataKind::Values, 1, kPoints);
+    data.OpenData(DataKind::XValues, 1, kPoints);
+    for (int p = 0; p < kPoints; ++p) {
+        data.SetValue(0, p, 300.0 + 250.0 * std::sin(p * 1.7) * std::cos(p * 0.013));
+        data.SetXValue(0, p, 8.0 * p / kPoints);
+    }
+    data.CloseData(DataKind::XValues);
+    data.CloseData(DataKind::Values);
+    SeriesStyle style;
+    style.color = kBlue;
+    ChartPage painted(GetParam());
+    PaintSeries(painted.dc, painted.Scale(), data, 0, style, 1.0);
+
+    ChartPage direct(GetParam());
+    std::vector<POINT> every;
+    for (int p = 0; p < kPoints; ++p) every.push_back(direct.Scale().ValueToPixel(8.0 * p / kPoints, *data.Value(0, p)));
+    platform::gdi::CPen pen(platform::gdi::PS_SOLID, std::max(ScaleScreenPixels(1, direct.dpi), 1), kBlue);
+    const auto old = direct.dc.SelectObject(static_cast<platform::gdi::HPEN>(pen));
+    direct.dc.IntersectClipRect(direct.plot);
+    direct.dc.Polyline(every.data(), kPoints);
+    direct.dc.SelectObject(old);
+    EXPECT_TRUE(painted.image == direct.image);
 }
 
 TEST_P(Series, HiAndLoSymbolsPointUpAndDown)

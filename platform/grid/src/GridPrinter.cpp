@@ -90,6 +90,12 @@ void GridPrinter::PrintPage(gdi::CDC& dc, print::CPrintInfo& info)
     dc.SetWindowOrg(0, 0);
     dc.SetViewportOrg(area_.left, area_.top);
     const int top = DrawRows(dc, 0, grid_.FrozenRowsShown(), 0);
+    // The grid knows which row opens the page while its cells are drawn.
+    struct PageFirstRow {
+        PageFirstRow(GridWnd& grid, long row) : grid_(grid) { grid_.SetPrintedPageFirstRow(row); }
+        ~PageFirstRow() { grid_.SetPrintedPageFirstRow(0); }
+        GridWnd& grid_;
+    } pageFirstRow(grid_, first);
     DrawRows(dc, first, last, top);
     dc.RestoreDC(saved);
     OnPrintHeaderFooter(dc, info);

@@ -116,7 +116,8 @@ bool CChartTrend::InitTrendSeries()
         points.push_back(p);
     }
     if (points.empty()) return false;
-    const bool markers = RangeSpan() < DISPLAY_POINT_CUTOFF;
+    // A line needs two readings: a lone one keeps its marker at any range.
+    const bool markers = RangeSpan() < DISPLAY_POINT_CUTOFF || points.size() == 1;
     AddSeries(new CSeriesTrend(points, readings_.GetTotalPoints(), markers,
                                markers ? LO_BG_MEAS_PLOT : LO_BG_MEAS_PLOT_LINE));
     return true;

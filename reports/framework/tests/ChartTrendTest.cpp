@@ -86,6 +86,18 @@ const TrendCase kCases[] = {
      {{LO_BG_MEAS_PLOT_LINE, {100, 140, 90, 200, 60, 80, 110}, false, 7},
       {LO_AVERAGE_PLOT, {120, 90, 200, 70, 110}, true, 7}},
      false, 0},
+    // From 29 days the readings are a line without markers, and the readings
+    // beyond the meter's range still show their symbols.
+    {"ThirtyDaysWithHiLo", Variant::Readings, UNIT_MGDL, May(1), May(31), kDayWithHiLo,
+     {{LO_BG_MEAS_PLOT_LINE, {120, 150}, false, 4},
+      {LO_AVERAGE_PLOT, {135}, true, 4},
+      {LO_HI_BG_PLOT, {600}, true, 4},
+      {LO_LO_BG_PLOT, {0}, true, 4}},
+     false, 0},
+    // A lone reading draws no line: it keeps its marker.
+    {"ThirtyDaysOneReading", Variant::Readings, UNIT_MGDL, May(1), May(31), {Reading(May(4, 10), 120)},
+     {{LO_BG_MEAS_PLOT, {120}, true, 1}, {LO_AVERAGE_PLOT, {120}, true, 1}},
+     false, 0},
     {"EveryReadingHi", Variant::Readings, UNIT_MGDL, May(4, 7, 30), May(5, 7, 30),
      {Reading(May(4, 9), 700, MTRANGE_HIGH_RANGE), Reading(May(4, 13), 650, MTRANGE_HIGH_RANGE)},
      {{LO_HI_BG_PLOT, {600, 600}, true, 2}}, false, 1},

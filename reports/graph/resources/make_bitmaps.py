@@ -15,7 +15,10 @@ LANGUAGES = ["ENU", "ENG"]
 WIDTH, HEIGHT = 24, 16
 
 BACK = (243, 233, 221)  # the legend's background
-READINGS = (25, 25, 129)
+# The readings series: white, outlined in black (the line drawn wider in the
+# border colour underneath, the markers framed by it).
+READINGS = (255, 255, 255)
+READINGS_BORDER = (0, 0, 0)
 AVERAGE = (0, 0, 128)
 RANGE_BAR = (128, 0, 0)
 HIGH_LOW = (255, 0, 0)
@@ -36,40 +39,62 @@ def png(pixel):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 
 
+CORNERS = [(2, 11), (8, 5), (15, 10), (21, 4)]
+
+
 def on_line(x, y):
     """The zig-zag through the picture that the reading pictures share."""
-    points = [(1, 11), (8, 5), (15, 10), (22, 4)]
-    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+    for (x0, y0), (x1, y1) in zip(CORNERS, CORNERS[1:]):
         if x0 <= x <= x1:
             return abs(y - (y0 + (y1 - y0) * (x - x0) / (x1 - x0))) < 0.8
     return False
 
 
+def near_line(x, y):
+    """The zig-zag's outline: one pixel around the line on every side."""
+    return any(on_line(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+
+
 def on_marker(x, y):
-    """Small squares on the zig-zag's corners."""
-    return any(abs(x - cx) <= 1 and abs(y - cy) <= 1 for cx, cy in [(1, 11), (8, 5), (15, 10), (22, 4)])
+    """The markers on the zig-zag's corners, five pixels square as the charts draw them."""
+    return any(abs(x - cx) <= 2 and abs(y - cy) <= 2 for cx, cy in CORNERS)
+
+
+def marker_edge(x, y):
+    return any(max(abs(x - cx), abs(y - cy)) == 2 for cx, cy in CORNERS)
+
+
+def readings(x, y, line, markers):
+    """A readings series as the charts draw it: markers over the outlined line."""
+    if markers and on_marker(x, y):
+        return READINGS_BORDER if marker_edge(x, y) else READINGS
+    if line and on_line(x, y):
+        return READINGS
+    if line and near_line(x, y):
+        return READINGS_BORDER
+    return BACK
 
 
 def picture(kind):
     def pixel(x, y):
         if kind == "line":
-            return READINGS if on_line(x, y) else BACK
+            return readings(x, y, True, False)
         if kind == "line_markers":
-            return READINGS if on_line(x, y) or on_marker(x, y) else BACK
+            return readings(x, y, True, True)
         if kind == "markers":
-            return READINGS if on_marker(x, y) else BACK
+            return readings(x, y, False, True)
         if kind == "average":  # a thick flat line with a diamond in the middle
             return AVERAGE if abs(y - 8) <= 1 or abs(x - 12) + abs(y - 8) <= 3 else BACK
-        if kind == "range_bar":  # a vertical bar with caps
-            return RANGE_BAR if (abs(x - 12) <= 1 and 2 <= y <= 13) or (abs(x - 12) <= 4 and y in (2, 13)) else BACK
+        if kind == "range_bar":  # a filled bar from the lowest to the highest reading, as the charts draw it
+            return RANGE_BAR if 9 <= x <= 15 and 2 <= y <= 13 else BACK
         if kind == "high":  # a triangle pointing up
             return HIGH_LOW if 3 <= y <= 12 and abs(x - 12) <= (y - 3) * 0.7 else BACK
         if kind == "low":  # a triangle pointing down
             return HIGH_LOW if 3 <= y <= 12 and abs(x - 12) <= (12 - y) * 0.7 else BACK
-        if kind == "hypo":  # a dashed horizontal line
-            return HYPO if abs(y - 8) <= 1 and x % 6 < 4 else BACK
-        if kind == "midnight":  # a vertical line
-            return MIDNIGHT if x == 12 else BACK
+        if kind == "hypo":  # a solid horizontal line three pixels wide, as the charts draw the hypo limit
+            return HYPO if abs(y - 8) <= 1 else BACK
+        if kind == "midnight":  # a dotted vertical line (three on, three off), as the charts draw midnights
+            return MIDNIGHT if x == 12 and y % 6 < 3 else BACK
         if kind == "target":  # a band with its edges
             if y in (3, 12):
                 return TARGET_EDGE

@@ -135,13 +135,15 @@ protected:
     platform::ui::ControlSite& Host(REFCLSID clsid) { return Host(platform::com::GuidToString(clsid)); }
 
     // A hosted report of `clsid`, `width` by 600 pixels, given the fixture
-    // patient and `range`, after the host's first update.
-    platform::ui::ControlSite& Shown(REFCLSID clsid, VELGRIDREPORTSLib::_E_DATE_RANGE range, int width = 800)
+    // patient and `range` (from `start` to `end` for a chosen range), after
+    // the host's first update.
+    platform::ui::ControlSite& Shown(REFCLSID clsid, VELGRIDREPORTSLib::_E_DATE_RANGE range, int width = 800,
+                                     DATE start = 0, DATE end = 0)
     {
         platform::ui::ControlSite& site = Host(clsid);
         site.resize(width, 600);
         EXPECT_EQ(As<VELGRIDREPORTSLib::IOrvReport>(site)->put_MetaPatient(Installation().Patient()), S_OK);
-        EXPECT_EQ(As<VELGRIDREPORTSLib::IOrvReportSettings>(site)->PutDateRange(range, 0, 0), S_OK);
+        EXPECT_EQ(As<VELGRIDREPORTSLib::IOrvReportSettings>(site)->PutDateRange(range, start, end), S_OK);
         EXPECT_EQ(As<VELGRIDREPORTSLib::IOrvReportOnScreen>(site)->Update(nullptr), S_OK);
         QApplication::processEvents();
         return site;

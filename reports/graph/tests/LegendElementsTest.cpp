@@ -5,6 +5,9 @@
 
 #include "reports/graph/src/CoLegendElements.h"
 
+#include "VelReport/CSeriesAll.h"
+#include "VelReport/CSeriesTrend.h"
+
 #include "platform/com/Bstr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/GdiObjects.h"
@@ -12,10 +15,12 @@
 #include "testing/ImageInk.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 using namespace graph_testing;
@@ -146,6 +151,93 @@ TEST_F(LegendElements, TheThreeKindsOfReadingPlotShareTheirCaptionButNotTheirPic
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[0], pictures[2]);
     EXPECT_NE(pictures[1], pictures[2]);
+}
+
+// Each readings picture is drawn in the colours of the series that sets its
+// bit: the inks on the legend's background are that series' colour and its
+// border colour (a white line outlined in black, white markers framed in
+// black), nothing else.
+TEST_F(LegendElements, TheReadingsPicturesShowTheirSeriesColours)
+{
+    const std::vector<CSeries::S_SERIES_DATA_POINT> points(1);
+    const CSeriesTrend withMarkers(points, 1, true, LO_BG_MEAS_PLOT);
+    const CSeriesTrend lineOnly(points, 1, false, LO_BG_MEAS_PLOT_LINE);
+    const CSeriesAll markersOnly(points, 1);
+    for (const CSeries* series : std::initializer_list<const CSeries*>{&withMarkers, &lineOnly, &markersOnly}) {
+        const long bit = series->GetSeriesType();
+        SCOPED_TRACE(bit);
+        Request request;
+        request.Bit(bit);
+        ASSERT_EQ(elements->SetEntryArray(request.Records(), request.Count()), S_OK);
+        ASSERT_EQ(Bits(), std::vector<long>{bit});
+        gdi::HBITMAP bitmap = nullptr;
+        ASSERT_EQ(Control().Entries()[0].Picture()->get_Handle(&bitmap), S_OK);
+        const QImage picture = gdi::ImageFromBitmap(bitmap).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        const QRgb back = picture.pixel(0, 0);
+        std::set<COLORREF> inks;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (const QRgb p = picture.pixel(x, y); (p & 0xFFFFFF) != (back & 0xFFFFFF))
+                    inks.insert(gdi::RGB(qRed(p), qGreen(p), qBlue(p)));
+        const auto plain = [](COLORREF c) { return gdi::RGB(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c)); };
+        EXPECT_EQ(inks, (std::set<COLORREF>{plain(series->GetColor()), plain(series->GetBorderColor())}));
+    }
+}
+
+// The constant lines' pictures are drawn as the charts draw the lines: the
+// hypo limit solid (its line through the picture's middle unbroken), the
+// midnights dotted (their line broken by gaps).
+TEST_F(LegendElements, TheLinePicturesShowTheLinesStyle)
+{
+    struct Case {
+        long bit;
+        bool horizontal;
+        bool dotted;
+    } const cases[] = {{LO_HYPO_LIMIT, true, false}, {LO_MIDNIGHT_MARKER, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bit);
+        Request request;
+        request.Bit(c.bit);
+        ASSERT_EQ(elements->SetEntryArray(request.Records(), request.Count()), S_OK);
+        ASSERT_EQ(Bits(), std::vector<long>{c.bit});
+        gdi::HBITMAP bitmap = nullptr;
+        ASSERT_EQ(Control().Entries()[0].Picture()->get_Handle(&bitmap), S_OK);
+        const QImage picture = gdi::ImageFromBitmap(bitmap).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        const QRgb back = picture.pixel(0, 0);
+        const int length = c.horizontal ? picture.width() : picture.height();
+        bool inked = false, gap = false;
+        for (int i = 0; i < length; ++i) {
+            const QRgb p = c.horizontal ? picture.pixel(i, picture.height() / 2) : picture.pixel(picture.width() / 2, i);
+            ((p & 0xFFFFFF) != (back & 0xFFFFFF) ? inked : gap) = true;
+        }
+        EXPECT_TRUE(inked);
+        EXPECT_EQ(gap, c.dotted);
+    }
+}
+
+// The range bars are drawn as filled bars: their picture's ink is one solid
+// rectangle.
+TEST_F(LegendElements, TheRangeBarPictureIsAFilledBar)
+{
+    Request request;
+    request.Bit(LO_RANGE_BAR);
+    ASSERT_EQ(elements->SetEntryArray(request.Records(), request.Count()), S_OK);
+    ASSERT_EQ(Bits(), std::vector<long>{LO_RANGE_BAR});
+    gdi::HBITMAP bitmap = nullptr;
+    ASSERT_EQ(Control().Entries()[0].Picture()->get_Handle(&bitmap), S_OK);
+    const QImage picture = gdi::ImageFromBitmap(bitmap).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    const QRgb back = picture.pixel(0, 0);
+    const auto inked = [&](int x, int y) { return (picture.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF); };
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (inked(x, y)) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x) EXPECT_TRUE(inked(x, y)) << x << ", " << y;
 }
 
 TEST_F(LegendElements, ARequestOfUnknownBitsOnlyGivesAnEmptyLegendOfNoSize)

@@ -159,4 +159,59 @@ TEST_F(TrendReportOnScreen, EveryStatisticsCellShowsItsTextInsideItsRectangle)
     }
 }
 
+// The trend over every range it offers: each reading of the readings series
+// is outlined in the series' border colour where it is drawn (within two
+// pixels of its value's pixel), whether it lies on the white plot or over
+// the target band, with markers (short ranges) or as a line (from 30 days).
+struct TrendRange {
+    const char* name;
+    _E_DATE_RANGE range;
+    int days; // of a chosen range ending today; 0 for the others
+};
+
+class TrendReportRanges : public GraphFixture, public testing::WithParamInterface<TrendRange> {};
+
+TEST_P(TrendReportRanges, EveryReadingIsOutlinedWhereItIsDrawn)
+{
+    const TrendRange& c = GetParam();
+    const DATE end = std::floor(kToday);
+    platform::ui::ControlSite& report =
+        c.days ? Shown(CLSID_CoTrendReport, c.range, 800, end - (c.days - 1), end) : Shown(CLSID_CoTrendReport, c.range);
+    ASSERT_NE(report.ControlWidget(), nullptr);
+    const QImage shot = Grabbed(*report.ControlWidget());
+    CChartSet* set = ChartSet(report);
+    ASSERT_NE(set, nullptr);
+    CWndChart* chart = set->GetChart(0);
+    auto* plot = chart->findChild<platform::chart::ChartWidget*>();
+    ASSERT_NE(plot, nullptr);
+    int readings = 0;
+    for (CSeries* series : chart->GetSeries()) {
+        if (series->GetSeriesType() != LO_BG_MEAS_PLOT && series->GetSeriesType() != LO_BG_MEAS_PLOT_LINE) continue;
+        const platform::chart::SeriesStyle style = set->GetIChart(0)->StyleOf(series->GetChartSeriesIndex());
+        ASSERT_TRUE(style.border);
+        const QRgb border = Painted(style.borderColor);
+        for (const CSeries::S_SERIES_DATA_POINT& point : series->GetPoints()) {
+            const platform::gdi::CPoint at = set->ValueToPixel({point.x, point.y}, 0);
+            const QPoint shown = plot->mapTo(report.ControlWidget(), QPoint(at.x, at.y));
+            bool outlined = false;
+            for (int dy = -2; dy <= 2 && !outlined; ++dy)
+                for (int dx = -2; dx <= 2 && !outlined; ++dx) {
+                    const QPoint near = shown + QPoint(dx, dy);
+                    outlined = shot.rect().contains(near) && SameColour(shot.pixel(near), border);
+                }
+            EXPECT_TRUE(outlined) << "reading " << point.y << " at " << shown.x() << ", " << shown.y();
+            ++readings;
+        }
+    }
+    EXPECT_GT(readings, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, TrendReportRanges,
+                         testing::Values(TrendRange{"Past7Days", DATERANGE_PAST_7_DAYS, 0},
+                                         TrendRange{"Past14Days", DATERANGE_PAST_14_DAYS, 0},
+                                         TrendRange{"Past30Days", DATERANGE_PAST_30_DAYS, 0},
+                                         TrendRange{"Chosen60Days", DATERANGE_RANGE, 60},
+                                         TrendRange{"Chosen90Days", DATERANGE_RANGE, 90}),
+                         [](const testing::TestParamInfo<TrendRange>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -123,7 +123,9 @@ std::string CDailyDiaryGridWnd::GetDateText(long row)
     CFormatOrvData& format = model_->Formatter();
     const double day = std::floor(Record().DateTime);
     const _E_DAY_OF_WEEK weekday = static_cast<_E_DAY_OF_WEEK>(Record().DayOfWeek);
-    if (row > 1) {
+    // The first row of a printed page carries its date even when the page
+    // before ended on the same day.
+    if (row > 1 && row != PrintedPageFirstRow()) {
         double before = day_;
         if (!fitting_ || dayRow_ != row - 1) {
             MoveToRow(row - 1);

@@ -2,7 +2,7 @@
 // The diary grid: one diary record per row in eight columns (date, time,
 // time block, blood glucose, insulin, carbohydrates, exercise, events), its
 // texts formatted by the diary report's model. The date shows only on the
-// first row of each day; the header spans the date and time columns and
+// first row of each day and of each printed page; the header spans the date and time columns and
 // names the current display units. On screen and in print.
 #include "common/grids/CDailyDiaryMeasGridWnd.h"
 
@@ -44,7 +44,8 @@ protected:
     void GetStyleRowCol(long row, int col, platform::grid::CellStyle& style) override;
 
 private:
-    // The date cell: empty when the record before is of the same day.
+    // The date cell: empty when the record before is of the same day,
+    // unless the row opens a printed page.
     std::string GetDateText(long row);
     // Whether `text` needs more than one line of column `col` (a cell draws
     // its text a few pixels in from its edges). Widths are measured once

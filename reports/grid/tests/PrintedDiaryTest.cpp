@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <cmath>
 #include <sstream>
 
 using diary_testing::DiaryFixture;
@@ -173,6 +174,57 @@ TEST_F(PrintedDiary, TextsWiderThanTheirColumnArePrintedWhole)
         ASSERT_FALSE(words.empty());
         EXPECT_EQ(PrintedWords(printed, c.col), words);
     }
+}
+
+// A day that runs on from one page onto the next is dated again on the new
+// page's first row: every page reads alone. The ten days break in the
+// middle of a day.
+TEST_F(PrintedDiary, EveryPageOpensWithItsFirstRowsDate)
+{
+    // Each row's day as the screen writes it: the date of the row that opens the day.
+    ProbedGrid grid(dialog.get());
+    grid.SetFormatter(model.get());
+    grid.SetupGrid();
+    const com::ComPtr<IUnknown> records = model->GetRecordset();
+    ASSERT_EQ(grid.SetRecordset(records.Get(), -1, 0), S_OK);
+    std::vector<std::string> dayOf(1);
+    for (long row = 1; row <= grid.GetRowCount(); ++row) {
+        const std::string date = grid.Cell(row, 1);
+        dayOf.push_back(date.empty() ? dayOf.back() : date);
+    }
+
+    const Printed printed = Print(report, 600);
+    ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
+    const Layout& l = printed.layout;
+    ASSERT_GE(l.pages.size(), 2u);
+    bool breaksADay = false;
+    const double toPoints = 72.0 / kScreenDpi;
+    const double areaLeft = l.area.left * 72.0 / l.dpiX;
+    const double areaTop = l.area.top * 72.0 / l.dpiY + l.heights.at(0) * toPoints;
+    const int dateRight = report.PrintedGrid()->GetColWidth(0) + report.PrintedGrid()->GetColWidth(1);
+    const int timeRight = dateRight + report.PrintedGrid()->GetColWidth(kTimeColumn);
+    for (std::size_t page = 0; page < l.pages.size(); ++page) {
+        const long first = l.pages[page].first;
+        SCOPED_TRACE("page " + std::to_string(page + 1) + ", row " + std::to_string(first));
+        breaksADay = breaksADay || grid.Cell(first, 1).empty();
+        // The page's first row is the line of its topmost time.
+        std::optional<double> line;
+        for (const auto& w : printed.words) {
+            const double middle = (w.xMin + w.xMax) / 2 - areaLeft;
+            if (w.page == int(page) + 1 && w.yMin > areaTop - 0.5 && middle > dateRight * toPoints &&
+                middle < timeRight * toPoints && (!line || w.yMin < *line))
+                line = w.yMin;
+        }
+        ASSERT_TRUE(line.has_value());
+        std::string date;
+        for (const auto& w : printed.words) {
+            const double middle = (w.xMin + w.xMax) / 2 - areaLeft;
+            if (w.page == int(page) + 1 && std::abs(w.yMin - *line) < 0.5 && middle < dateRight * toPoints)
+                date += (date.empty() ? "" : " ") + w.text;
+        }
+        EXPECT_EQ(date, dayOf.at(static_cast<std::size_t>(first)));
+    }
+    EXPECT_TRUE(breaksADay);
 }
 
 } // namespace
