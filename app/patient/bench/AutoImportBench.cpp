@@ -10,6 +10,7 @@
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/CImport.h"
 #include "app/patient/FileDigest.h"
+#include "app/patient/TakenPatients.h"
 #include "app/shell/frame/AppContext.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelUtilities/Locale.h"
@@ -132,14 +133,17 @@ public:
     {
         platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "AutoImportDirectory", folder);
     }
-    // The year file put into `folder` as a new file: the record of taken
-    // files forgets the run before, which took its bytes.
+    // The year file put into `folder` as a new file, its copy ended a minute
+    // before the run: the records of taken files and patients forget the
+    // run before, which took its bytes.
     void PutNewFile(const std::string& folder)
     {
         std::filesystem::copy_file(newFile, folder + "/year.kjf", std::filesystem::copy_options::overwrite_existing);
+        SetFileTime(folder + "/year.kjf", std::time(nullptr) - 60);
         platform::registry::RegKey key;
         if (key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey) != ERROR_SUCCESS ||
-            key.SetMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS || key.Close() != ERROR_SUCCESS)
+            key.SetMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS ||
+            key.SetMultiString(TakenPatients::kValueName, {}) != ERROR_SUCCESS || key.Close() != ERROR_SUCCESS)
             Fail("the record of the files taken before was not put back");
     }
 

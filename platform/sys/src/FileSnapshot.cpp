@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,9 +25,19 @@ bool SameState(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Copies bytes [from, to) of `source` to the same offsets of `target`.
+// Copies bytes [from, to) of `source` to the same offsets of `target`: in
+// the kernel where it can, else through `piece`.
 int CopyRange(int source, int target, off_t from, off_t to, std::vector<char>& piece)
 {
+    if (::lseek(target, from, SEEK_SET) == from)
+        while (from < to) {
+            const ssize_t sent = ::sendfile(target, source, &from, static_cast<std::size_t>(to - from));
+            if (sent > 0) continue;
+            if (sent == 0) return EAGAIN; // cut while copied
+            if (errno == EINTR) continue;
+            if (errno != EINVAL && errno != ENOSYS) return errno;
+            break;
+        }
     while (from < to) {
         const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(piece.size())));
         const ssize_t got = ::pread(source, piece.data(), want, from);
