@@ -329,8 +329,13 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         struct stat now {};
         return ::lstat(listed.path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && SeenOf(now) == listed.seen;
     };
-    // So is one written in the last few seconds: it may still be being copied in.
-    if (std::llabs(auto_import_time::Now() - listed.time) < kSettleMs) return;
+    // So is one written or changed in the last few seconds: it may still be
+    // being copied in (a copy over an old file may keep the old write time
+    // while it is cut and written anew; its change time is always new).
+    const auto_import_time::Stamp now = auto_import_time::Now();
+    if (std::llabs(now - listed.time) < kSettleMs ||
+        std::llabs(now - auto_import_time::FromFileTime(listed.seen.changed)) < kSettleMs)
+        return;
     // The file is read once: the patients are identified and merged from
     // these bytes, whatever is done to the file meanwhile.
     platform::sys::FileSnapshot snapshot;

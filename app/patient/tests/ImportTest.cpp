@@ -45,6 +45,8 @@
 #include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fcntl.h>
@@ -904,7 +906,17 @@ protected:
         std::filesystem::create_directories(watched + "/sub");
         MakeAutoImportKey();
         SetFolder(watched);
+        LetAMinutePass();
     }
+
+    // The runs happen a minute after the files were placed, so that none is
+    // still being copied in; Reset: right after, by the system's clock.
+    void LetAMinutePass()
+    {
+        later.reset();
+        later.emplace(platform::sys::Now() + 1.0 / 1440);
+    }
+    std::optional<platform::sys::ScopedClock> later;
 
     void SetFolder(const std::string& folder)
     {
@@ -1953,7 +1965,7 @@ TEST_F(PatientsOfAFile, AFileChangedWhileReadIsTakenUpLater)
     auto clock = std::make_shared<CopyFinishingClock>(whole, path);
     platform::sys::SetClock(clock);
     const bool ran = Run(true);
-    platform::sys::SetClock(nullptr);
+    LetAMinutePass();
     ASSERT_TRUE(ran);
     ASSERT_TRUE(clock->Finished());
     EXPECT_EQ(Told(0), "");
@@ -2061,6 +2073,7 @@ TEST_F(PatientsOfAFile, AFileStillBeingCopiedInIsLeftUnsaid)
     const std::uint32_t ann = StorePatient(kAnne);
     const std::string bytes = ImportExport::testing::FileBytes(whole);
     const std::string path = watched + "/a.kjf";
+    later.reset(); // the run starts while the copy goes on
     std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
     ASSERT_TRUE(Run(true));
@@ -2068,7 +2081,7 @@ TEST_F(PatientsOfAFile, AFileStillBeingCopiedInIsLeftUnsaid)
     EXPECT_EQ(Readings(ann), "");
 
     std::ofstream(path, std::ios::binary | std::ios::app) << bytes.substr(bytes.size() / 2);
-    SetFileTime(path, Today(8)); // the copy ended a while before the next run
+    LetAMinutePass(); // the copy ended a while before the next run
     ASSERT_TRUE(Run(true));
     EXPECT_NE(Readings(ann), "");
     EXPECT_EQ(Told(0), "");
@@ -2095,6 +2108,53 @@ TEST_F(PatientsOfAFile, AFailingPatientOfOneFileUnderTwoNamesIsAskedAboutOnce)
     ASSERT_TRUE(Run(true));
     EXPECT_EQ(Told(from), "");
     EXPECT_EQ(Readings(ann), "");
+}
+
+// Another process rewrites a.kjf all the while, Ann's file and Bob's by
+// turns (of one size, each copy keeping its file's time, as "cp -p" does),
+// and the runs forget what they took: whatever each run takes in, every
+// patient gains only readings of its own file, and nothing is told.
+TEST_F(PatientsOfAFile, AFileRewrittenAllTheWhileNeverMixesTwoPatients)
+{
+    WriteFile(kAnnAble, Readings(3, 3));
+    const std::string annFile = OutFile("ann.kjf"), bobFile = OutFile("bob.kjf");
+    std::filesystem::rename(FilePath(), annFile);
+    WriteFile(kBobBole, Readings(20, 3));
+    std::filesystem::rename(FilePath(), bobFile);
+    ASSERT_EQ(std::filesystem::file_size(annFile), std::filesystem::file_size(bobFile));
+    SetFileTime(annFile, Today(8));
+    SetFileTime(bobFile, Today(8));
+    const std::uint32_t ann = StorePatient(kAnnAble), bob = StorePatient(kBobBole);
+    ASSERT_NE(ann * bob, 0u);
+    const std::string path = watched + "/a.kjf";
+    std::filesystem::copy_file(annFile, path);
+    SetFileTime(path, Today(8));
+    later.reset(); // the runs start while the other process writes
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::execl("/bin/sh", "sh", "-c", "while :; do cp -p \"$1\" \"$3\"; cp -p \"$2\" \"$3\"; done", "sh",
+                bobFile.c_str(), annFile.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int run = 0; run < 20; ++run) {
+        Execute("DELETE FROM DIARY_DATA");
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey), ERROR_SUCCESS);
+        key.DeleteValue("ImportedFiles");
+        key.DeleteValue("ImportedPatients");
+        key.Close();
+        const std::size_t from = answers->Runs().size();
+        ASSERT_TRUE(Run(true));
+        EXPECT_EQ(Told(from), "");
+        // Ann's days are 2024-01-03 to 05 (OLE days 45294 to 45296), Bob's from 45311.
+        const std::string annReadings = Readings(ann), bobReadings = Readings(bob);
+        EXPECT_EQ(annReadings.find("4531"), std::string::npos) << annReadings;
+        EXPECT_EQ(bobReadings.find("4529"), std::string::npos) << bobReadings;
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
 struct CorrectedCase {

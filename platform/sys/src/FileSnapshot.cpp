@@ -1,6 +1,8 @@
 #include "platform/sys/FileSnapshot.h"
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
@@ -80,6 +82,36 @@ int CopyData(int source, int target, off_t size)
     return 0;
 }
 
+// Whether the file's status may hide a change made while it was copied:
+// the kernel stamps writes with a coarse clock, so writes within one tick
+// of the last one leave its times as they were. This asks the system's own
+// clock, not the program's: it is about the file system's stamps.
+bool ChangedLately(const struct stat& status)
+{
+    constexpr long kTickSlackNs = 1000000000; // far above any tick
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    return ns(now) - ns(status.st_ctim) < kTickSlackNs;
+}
+
+// Whether `copy` holds what `source` holds now, over `size` bytes.
+int CompareWhole(int source, int copy, off_t size, std::vector<char>& piece)
+{
+    std::vector<char> kept(piece.size());
+    for (off_t at = 0; at < size;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(piece.size())));
+        const ssize_t got = ::pread(source, piece.data(), want, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return EAGAIN;
+        if (::pread(copy, kept.data(), static_cast<std::size_t>(got), at) != got) return errno ? errno : EIO;
+        if (std::memcmp(piece.data(), kept.data(), static_cast<std::size_t>(got)) != 0) return EAGAIN;
+        at += got;
+    }
+    return 0;
+}
+
 } // namespace
 
 FileSnapshot::~FileSnapshot() { Drop(); }
@@ -114,6 +146,14 @@ int FileSnapshot::TakeFrom(int source)
         struct stat after {};
         if (error == 0 && ::fstat(source, &after) != 0) error = errno;
         if (error == 0 && !SameState(before, after)) error = EAGAIN;
+        // A file changed lately is read a second time: the copy is taken
+        // only when the file still holds the same bytes and status.
+        if (error == 0 && ChangedLately(after)) {
+            std::vector<char> piece(kPieceBytes);
+            error = CompareWhole(source, copy, after.st_size, piece);
+            if (error == 0 && ::fstat(source, &after) != 0) error = errno;
+            if (error == 0 && !SameState(before, after)) error = EAGAIN;
+        }
         if (error == 0 && ::fcntl(copy, F_ADD_SEALS, kSeals) != 0) error = errno;
         if (error == 0) {
             fd_ = copy;
