@@ -20,5 +20,7 @@ Stamp Parse(const std::string& text);
 // A file's last-write time (seconds and nanoseconds since the epoch) in
 // local time, cut to whole milliseconds as the text keeps it.
 Stamp FromFileTime(const std::timespec& time);
+// The clock's local time now.
+Stamp Now();
 
 } // namespace auto_import_time

@@ -10,6 +10,7 @@
 // initial. Failures are logged, told and thrown on as ExImport.
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/AutoImportTime.h"
+#include "app/patient/TakenPatients.h"
 #include "app/patient/CImportExport.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelImportExport/VelImportExport.h"
@@ -125,8 +126,11 @@ public:
 protected:
     // Set by the automatic import.
     void SetAutomatic(bool automatic) { m_automatic = automatic; }
-    // Imports every patient of the open file; false when one stopped it.
-    bool ImportPatients(VELIMPORTEXPORTLib::IOrvSnapImport* module, const std::string& path);
+    // Imports every patient of the file `path`; false when one stopped it.
+    // The filter reads the bytes at `bytesAt` when given (a snapshot of the
+    // file), else the file itself.
+    bool ImportPatients(VELIMPORTEXPORTLib::IOrvSnapImport* module, const std::string& path,
+                        const std::string& bytesAt = {});
     // The automatic choice of file: the first listed, taken off the list.
     bool SelectListedFile(platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapImport>& module, std::string& path);
 
@@ -161,8 +165,14 @@ private:
     // failure (`code` E_IMX_FORMAT: its data are damaged) and tells it once.
     void FailPatient(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT* ident,
                      const std::string& reason, HRESULT code);
-    // Records what became of file patient `number` (AutoImportLedger's states).
+    // Records what became of file patient `number` (AutoImportLedger's states),
+    // and of the patient's data wherever they come again.
     void SetPatientState(std::int16_t number, char state);
+    // The automatic import: whether file patient `number` needs nothing
+    // more here: settled in these bytes before, its data settled before in
+    // another file, or failed in this run under another name of these bytes
+    // (whose line then names this file too).
+    bool SettledBefore(std::int16_t number);
     // "0x%08X" of a result code; the message text of the code with it.
     static std::string CodeText(HRESULT code);
     std::string ReasonText(HRESULT code) const;
@@ -192,9 +202,19 @@ private:
     struct FailedPatient {
         std::string digest;
         std::int16_t number;
-        std::string line;
-        std::string state; // its failure's state, kept once told
+        std::vector<std::string> names; // the names of the file it failed in
+        std::string text;               // the patient's line (FailPatient)
+        std::string state;              // its failure's state, kept once told
+        std::string data;               // the digest of the patient's own data
     };
+    // A failed patient's line of the question.
+    std::string LineOf(const FailedPatient& failed) const;
     std::vector<FailedPatient> m_newFailures;
     std::string m_digest; // of the file being imported
+    // The patients settled anywhere, and the digests of the data of the
+    // file's patients in order (fewer when the file could not give them).
+    TakenPatients m_takenPatients;
+    std::vector<std::string> m_patientDigests;
+    std::vector<std::pair<std::string, char>> m_settledHere; // of this file's patients
+
 };

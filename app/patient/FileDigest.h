@@ -12,5 +12,7 @@ std::string OfBytes(std::string_view bytes);
 // The digest of the file at `path` (a name of any bytes), read to its end;
 // "" when it cannot be opened or read.
 std::string OfFile(const std::string& path);
+// The digest of the regular file open as `fd`, read by offset from its start.
+std::string OfDescriptor(int fd);
 
 } // namespace file_digest

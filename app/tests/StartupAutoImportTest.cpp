@@ -10,6 +10,7 @@
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/OleDate.h"
 #include "testing/TempDir.h"
 
@@ -62,6 +63,8 @@ TEST_F(StartupAutoImport, ACheckedMatchOpensWithoutThePatientList)
     StoreAndExport(watched.File("ann.kjf"));
     SetMachineString("AutoImport", "AutoImportDirectory", watched.Path());
     SetMachineString("AutoImport", "LastAutoImportDate", "");
+    // The program starts a minute after the file was placed: its copy is over.
+    platform::sys::ScopedClock later(platform::sys::Now() + 1.0 / 1440);
     ASSERT_TRUE(Start()) << Log();
     EXPECT_TRUE(answers->Titles().empty());
     ASSERT_NE(app->GetNavigation()->GetDocument(), nullptr);

@@ -4,7 +4,9 @@
 // The file is locked for the sharing asked (platform/storage/StorageTypes.h)
 // until the last handle of it (root, storage or stream) is closed. An opener
 // that the lock refuses gets STG_E_SHAREVIOLATION, so is a writer replacing
-// the file while it is open.
+// the file while it is open. What is read is the file as it was at the
+// open: a process that overwrites it in place or puts another file in its
+// place meanwhile changes nothing that the open reader gives.
 #include <string>
 
 #include "platform/com/HResult.h"
@@ -18,7 +20,7 @@ public:
     // `path` is UTF-8. Missing file: STG_E_FILENOTFOUND; missing folder:
     // STG_E_PATHNOTFOUND; a folder, pipe or device, or an unreadable file:
     // STG_E_ACCESSDENIED;
-    // in use: STG_E_SHAREVIOLATION; not a compound file (or shorter than its
+    // in use (also: written to all the while it was read): STG_E_SHAREVIOLATION; not a compound file (or shorter than its
     // header): STG_E_INVALIDHEADER; a compound file whose tables are damaged,
     // cut off or longer than its sectors need, or any of whose directory
     // entries is damaged (an unknown type, a name that does not match its

@@ -10,6 +10,7 @@
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/CImport.h"
 #include "app/patient/FileDigest.h"
+#include "app/patient/TakenPatients.h"
 #include "app/shell/frame/AppContext.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelUtilities/Locale.h"
@@ -17,6 +18,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/locale/SatelliteBundle.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Library.h"
 #include "platform/sys/Threads.h"
 #include "testing/FixturePatient.h"
@@ -132,14 +134,17 @@ public:
     {
         platform::registry::RegPutString(HKEY_LOCAL_MACHINE, kAutoImportKey, "AutoImportDirectory", folder);
     }
-    // The year file put into `folder` as a new file: the record of taken
-    // files forgets the run before, which took its bytes.
+    // The year file put into `folder` as a new file, its copy ended a minute
+    // before the run: the records of taken files and patients forget the
+    // run before, which took its bytes.
     void PutNewFile(const std::string& folder)
     {
         std::filesystem::copy_file(newFile, folder + "/year.kjf", std::filesystem::copy_options::overwrite_existing);
+        SetFileTime(folder + "/year.kjf", std::time(nullptr) - 60);
         platform::registry::RegKey key;
         if (key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey) != ERROR_SUCCESS ||
-            key.SetMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS || key.Close() != ERROR_SUCCESS)
+            key.SetMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS ||
+            key.SetMultiString(TakenPatients::kValueName, {}) != ERROR_SUCCESS || key.Close() != ERROR_SUCCESS)
             Fail("the record of the files taken before was not put back");
     }
 
@@ -205,11 +210,32 @@ void BM_StartupNothingNew(benchmark::State& state)
 }
 BENCHMARK(BM_StartupNothingNew)->Unit(benchmark::kMillisecond);
 
+// The system's clock a minute ahead: each run starts a minute after its
+// new file was copied in, so that the file is not left as still being copied.
+class MinuteAhead : public platform::sys::Clock {
+public:
+    SYSTEMTIME LocalTime() const override
+    {
+        const std::time_t later = std::time(nullptr) + 60;
+        std::tm local{};
+        localtime_r(&later, &local);
+        SYSTEMTIME time{};
+        time.wYear = static_cast<WORD>(local.tm_year + 1900);
+        time.wMonth = static_cast<WORD>(local.tm_mon + 1);
+        time.wDay = static_cast<WORD>(local.tm_mday);
+        time.wHour = static_cast<WORD>(local.tm_hour);
+        time.wMinute = static_cast<WORD>(local.tm_min);
+        time.wSecond = static_cast<WORD>(local.tm_sec);
+        return time;
+    }
+};
+
 // One new year file in `folder`, imported by each run.
 void RunWithOneNewFile(benchmark::State& state, const std::string& folder)
 {
     Setup& setup = Installation();
     platform::sys::ScopedSleeper noPauses([](DWORD) {});
+    platform::sys::SetClock(std::make_shared<MinuteAhead>());
     Setup::Watch(folder);
     for (auto _ : state) {
         state.PauseTiming();
@@ -219,6 +245,7 @@ void RunWithOneNewFile(benchmark::State& state, const std::string& folder)
         state.ResumeTiming();
         RunStartupImport(state);
     }
+    platform::sys::SetClock(nullptr);
     std::filesystem::remove(folder + "/year.kjf");
 }
 

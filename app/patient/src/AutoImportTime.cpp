@@ -1,5 +1,6 @@
 #include "app/patient/AutoImportTime.h"
 
+#include "platform/sys/Clock.h"
 #include "platform/sys/OleDate.h"
 
 #include <cstdio>
@@ -63,6 +64,12 @@ Stamp FromFileTime(const std::timespec& time)
     return Compose(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday),
                    static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min),
                    static_cast<unsigned>(local.tm_sec), static_cast<unsigned>(time.tv_nsec / 1000000));
+}
+
+Stamp Now()
+{
+    const SYSTEMTIME now = platform::sys::GetLocalTime();
+    return Compose(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
 }
 
 } // namespace auto_import_time

@@ -13,6 +13,7 @@
 #include "app/patient/FolderOfPath.h"
 #include "app/patient/ImportIdentity.h"
 #include "app/patient/ImxProgramErrors.h"
+#include "app/patient/PatientDigest.h"
 #include "app/patient/RepaintBeforeWork.h"
 #include "app/patient/src/DialogControls.h"
 #include "app/shell/frame/CFrameOrvia.h"
@@ -28,6 +29,7 @@
 #include "platform/com/Guid.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/sys/FileNameText.h"
+#include "platform/sys/FileSnapshot.h"
 #include "platform/sys/Threads.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 using namespace VELMETAPATIENTLib;
@@ -60,6 +63,8 @@ constexpr DWORD kStatusPauseMs = 1000;
 constexpr std::uint32_t kErrorContinue = CDlgOrvMessage::DLG_ICON_ERROR | CDlgOrvMessage::DLG_CONTINUE;
 constexpr std::uint32_t kErrorContinueHelp = kErrorContinue | CDlgOrvMessage::DLG_HELP;
 constexpr int kCancel = 2;
+// A file written this recently may still be being copied into the folder.
+constexpr auto_import_time::Stamp kSettleMs = 3000;
 
 using Matches = CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo>;
 
@@ -237,6 +242,9 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
     if (error != 0)
         WriteErrorLog("Automatic Import", "The record of imported files could not be read and is made anew from "
                                           "the time of the file imported last.");
+    if (m_takenPatients.Load() != 0)
+        WriteErrorLog("Automatic Import", "The record of imported patients could not be read: patients are known "
+                                          "by their files alone in this run.");
     std::vector<autoImportFileInfo> found;
     std::vector<std::pair<unsigned long, unsigned long>> visited;
     ListFolder(folder, lower, found, visited);
@@ -321,12 +329,25 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         struct stat now {};
         return ::lstat(listed.path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && SeenOf(now) == listed.seen;
     };
-    if (!unchanged()) return;
+    // So is one written or changed in the last few seconds: it may still be
+    // being copied in (a copy over an old file may keep the old write time
+    // while it is cut and written anew; its change time is always new).
+    const auto_import_time::Stamp now = auto_import_time::Now();
+    if (std::llabs(now - listed.time) < kSettleMs ||
+        std::llabs(now - auto_import_time::FromFileTime(listed.seen.changed)) < kSettleMs)
+        return;
+    // The file is read once: the patients are identified and merged from
+    // these bytes, whatever is done to the file meanwhile.
+    platform::sys::FileSnapshot snapshot;
+    const int read = snapshot.Take(listed.path);
+    if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : read == EAGAIN || !unchanged()) return;
+    // A file that cannot be read is opened by the filter itself, which tells why.
+    const std::string bytesAt = read == 0 ? snapshot.Path() : listed.path;
     autoImportFileInfo file = listed;
-    std::string digest;
-    const AutoImportLedger::Bytes* known =
-        m_ledger.Find(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
-    if (digest.empty()) digest = file_digest::OfFile(file.path);
+    std::string digest = read == 0 ? file_digest::OfDescriptor(snapshot.Descriptor()) : std::string();
+    std::string found;
+    const AutoImportLedger::Bytes* known = m_ledger.Find(file.path, file.seen, [&digest] { return digest; }, found);
+    if (digest.empty()) digest = found;
     // The same bytes were taken earlier in this run (a second link to one file).
     if (known && known->Done()) {
         if (m_ledger.Changed() && m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
@@ -334,44 +355,52 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     }
     m_patientStates = known ? known->patients : std::vector<std::string>{};
     m_digest = digest;
+    // Read before the filter holds the bytes locked.
+    m_patientDigests = read == 0 ? patient_digest::OfFile(bytesAt) : std::vector<std::string>{};
+    m_settledHere.clear();
     const std::size_t failuresBefore = m_newFailures.size(), linesBefore = m_passedOver.size();
     HRESULT failure = S_OK;
     try {
-        ImportPatients(module.Get(), file.path);
+        ImportPatients(module.Get(), file.path, bytesAt);
     } catch (const ComError& error) {
         failure = error.Code();
         Log(failure, "_com_error in CImport::AutoImport");
     }
     module->Close();
-    // A file that changed while it was read (still being copied in) is read
-    // again whole by a later run: what this read found says nothing of it.
-    if (!unchanged()) {
-        m_newFailures.resize(failuresBefore);
-        m_passedOver.resize(linesBefore);
-        WriteErrorLog("Automatic Import", ("A file changed while it was read is taken up again later: " + file.path).c_str());
-        return;
-    }
     if (failure != S_OK) {
+        // A file that changed since it was read (still being copied in) is
+        // read again whole by a later run: this verdict says nothing of it.
+        if (!unchanged()) {
+            m_newFailures.resize(failuresBefore);
+            m_passedOver.resize(linesBefore);
+            WriteErrorLog("Automatic Import",
+                          ("A file changed while it was read is taken up again later: " + file.path).c_str());
+            return;
+        }
         // A damaged file (or one too large to read) is told once: it is taken again only as a new copy.
         const bool damaged = failure == VELIMPORTEXPORTLib::E_IMX_FORMAT;
         if (damaged) TakeFile(file, digest, {file.seen.size, true, {}});
         PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, CodeText(failure));
         return;
     }
+    // What was merged are the bytes read, whatever the file holds now: other
+    // bytes at its path are new bytes for the next run.
     TakeFile(file, digest, {file.seen.size, false, m_patientStates});
 }
 
 void CImport::TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes)
 {
     m_ledger.Record(file.path, file.seen, digest, std::move(bytes));
-    if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+    for (const auto& [data, state] : m_settledHere) m_takenPatients.Settle(data, state);
+    m_settledHere.clear();
+    if (m_ledger.Save() != 0 || m_takenPatients.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
 }
 
 void CImport::AskAboutFailedPatients()
 {
     if (m_newFailures.empty()) return;
     std::string lines;
-    for (const FailedPatient& failed : m_newFailures) lines += (lines.empty() ? "" : "\n") + failed.line;
+    for (const FailedPatient& failed : m_newFailures) lines += (lines.empty() ? "" : "\n") + LineOf(failed);
     const int answer = CDlgOrvMessage(m_pMainWindow)
                            .DoModal(MSG_AUTO_IMPORT_PATIENTS_FAILED,
                                     CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_YES |
@@ -383,9 +412,18 @@ void CImport::AskAboutFailedPatients()
     for (const FailedPatient& failed : failures) {
         m_ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
                             passOver ? std::string(1, AutoImportLedger::kPassed) : failed.state);
-        if (passOver) WriteErrorLog("Automatic Import", ("Passed over for good: " + failed.line).c_str());
+        if (!passOver) continue;
+        m_takenPatients.Settle(failed.data, AutoImportLedger::kPassed);
+        WriteErrorLog("Automatic Import", ("Passed over for good: " + LineOf(failed)).c_str());
     }
-    if (m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+    if (m_ledger.Save() != 0 || m_takenPatients.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+}
+
+std::string CImport::LineOf(const FailedPatient& failed) const
+{
+    std::string names;
+    for (const std::string& name : failed.names) names += (names.empty() ? "" : ", ") + name;
+    return COrvMessageText::ExpandInserts(String(IDS_PASSED_PATIENT), {names, failed.text});
 }
 
 std::string CImport::CodeText(HRESULT code)
@@ -426,7 +464,7 @@ void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, co
     std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
     if (code == VELIMPORTEXPORTLib::E_IMX_FORMAT) {
         // Damaged data (or too much to read) stay so in these bytes: told once, as a damaged file is.
-        state = AutoImportLedger::kDamaged;
+        SetPatientState(number, AutoImportLedger::kDamaged);
         PassOver(IDS_PASSED_DAMAGED_PATIENT, m_importPath, text);
         return;
     }
@@ -434,15 +472,45 @@ void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, co
     // It is recorded as told once the question was shown.
     std::string failed = AutoImportLedger::kFailed + file_digest::OfBytes(text).substr(0, 8);
     if (state == failed) return;
-    std::string line = COrvMessageText::ExpandInserts(String(IDS_PASSED_PATIENT), {FileNameOf(m_importPath), text});
-    WriteErrorLog("Automatic Import", (line + " [" + m_importPath + "]").c_str());
-    m_newFailures.push_back({m_digest, number, std::move(line), std::move(failed)});
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    FailedPatient patient{m_digest, number, {FileNameOf(m_importPath)}, text, std::move(failed),
+                          index < m_patientDigests.size() ? m_patientDigests[index] : std::string()};
+    WriteErrorLog("Automatic Import", (LineOf(patient) + " [" + m_importPath + "]").c_str());
+    m_newFailures.push_back(std::move(patient));
 }
 
 void CImport::SetPatientState(std::int16_t number, char state)
 {
-    if (number >= 1 && static_cast<std::size_t>(number) <= m_patientStates.size())
-        m_patientStates[static_cast<std::size_t>(number) - 1] = std::string(1, state);
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    if (number >= 1 && index < m_patientStates.size()) m_patientStates[index] = std::string(1, state);
+    // Known by its data from the next file on, once this file is recorded.
+    if (m_automatic && number >= 1 && index < m_patientDigests.size())
+        m_settledHere.emplace_back(m_patientDigests[index], state);
+}
+
+bool CImport::SettledBefore(std::int16_t number)
+{
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    if (IsSettled(m_patientStates[index])) return true;
+    // Its data came before in another file: merged again, they would bring
+    // back what the clinic deleted since.
+    if (index < m_patientDigests.size())
+        if (const char state = m_takenPatients.Find(m_patientDigests[index])) {
+            m_patientStates[index] = std::string(1, state);
+            WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
+                                               " of the file holds data settled before and is not taken again [" +
+                                               m_importPath + "]").c_str());
+            return true;
+        }
+    // Tried in this run already under another name of these bytes: one line names both.
+    for (FailedPatient& failed : m_newFailures)
+        if (!m_digest.empty() && failed.digest == m_digest && failed.number == number) {
+            const std::string name = FileNameOf(m_importPath);
+            if (std::find(failed.names.begin(), failed.names.end(), name) == failed.names.end())
+                failed.names.push_back(name);
+            return true;
+        }
+    return false;
 }
 
 void CImport::PassOver(std::uint32_t line, const std::string& path, const std::string& what)
@@ -525,7 +593,7 @@ void CImport::ShowSummary(const std::string& path, bool incomplete)
     summary.DoModal();
 }
 
-bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path)
+bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path, const std::string& bytesAt)
 {
     m_importFolder = FolderOfPath(path);
     m_importPath = path;
@@ -533,13 +601,14 @@ bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path)
     m_skipped = 0;
     m_failedPatients.clear();
     // The name as the file system holds it, even where it is not UTF-8.
-    CheckHr(module->Open(Bstr(platform::sys::FileNameToUtf16(path)).Get()), "the file could not be opened");
+    CheckHr(module->Open(Bstr(platform::sys::FileNameToUtf16(bytesAt.empty() ? path : bytesAt)).Get()),
+            "the file could not be opened");
     CheckHr(module->GetNumPatients(&m_patientsInFile), "the file's patients could not be counted");
     // The automatic import offers only the patients not settled by an earlier run.
     m_patientStates.resize(static_cast<std::size_t>(std::max<std::int16_t>(m_patientsInFile, 0)),
                            {AutoImportLedger::kOpen});
     for (std::int16_t number = 1; number <= m_patientsInFile; ++number) {
-        if (m_automatic && IsSettled(m_patientStates[static_cast<std::size_t>(number) - 1])) continue;
+        if (m_automatic && SettledBefore(number)) continue;
         if (!ImportPatient(module, number)) return false;
     }
     return true;

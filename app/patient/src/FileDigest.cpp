@@ -108,24 +108,27 @@ std::string OfFile(const std::string& path)
     // Never waits: a pipe or device put in the file's place is no file to read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return {};
+    std::string digest = OfDescriptor(fd);
+    ::close(fd);
+    return digest;
+}
+
+std::string OfDescriptor(int fd)
+{
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return {};
-    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
     Sha256 digest;
     unsigned char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
             return {};
         }
         digest.Add(buffer, static_cast<std::size_t>(got));
+        at += got;
     }
-    ::close(fd);
     return digest.Finish();
 }
 

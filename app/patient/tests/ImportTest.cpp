@@ -45,6 +45,8 @@
 #include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fcntl.h>
@@ -904,7 +906,17 @@ protected:
         std::filesystem::create_directories(watched + "/sub");
         MakeAutoImportKey();
         SetFolder(watched);
+        LetAMinutePass();
     }
+
+    // The runs happen a minute after the files were placed, so that none is
+    // still being copied in; Reset: right after, by the system's clock.
+    void LetAMinutePass()
+    {
+        later.reset();
+        later.emplace(platform::sys::Now() + 1.0 / 1440);
+    }
+    std::optional<platform::sys::ScopedClock> later;
 
     void SetFolder(const std::string& folder)
     {
@@ -1631,6 +1643,11 @@ TEST_P(LinkInFolder, IsPassedOver)
 INSTANTIATE_TEST_SUITE_P(Cases, LinkInFolder, ::testing::ValuesIn(kLinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+const Ident kAnne{"Ann", "Able", "", k1970}, kCal{"Cal", "Cole", "", k1980};
+const Ident kDan{"Dan", "Dunn", "", k1970}, kEve{"Eve", "Earl", "", k1980};
+// Two names of one length, so that their files are of one size.
+const Ident kAnnAble{"Ann", "Able", "", k1970}, kBobBole{"Bob", "Bole", "", k1980};
+
 // Files of several patients in the watched folder.
 class PatientsOfAFile : public AutoImportRun {
 protected:
@@ -1661,10 +1678,19 @@ protected:
         });
     }
     std::string Told(std::size_t from) const { return PassedOver(*answers, from); }
+    // a.kjf of Ann and Cal, both stored; the store refuses Ann's readings.
+    void PlaceAnnAndCal()
+    {
+        PlaceAll({kAnne, kCal}, watched + "/a.kjf", Today(8));
+        ann = StorePatient(kAnne);
+        cal = StorePatient(kCal);
+        ASSERT_NE(ann * cal, 0u);
+        Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +
+                std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    std::uint32_t ann = 0, cal = 0;
 };
 
-const Ident kAnne{"Ann", "Able", "", k1970}, kCal{"Cal", "Cole", "", k1980};
-const Ident kDan{"Dan", "Dunn", "", k1970}, kEve{"Eve", "Earl", "", k1980};
 
 struct CancelCase {
     const char* name;
@@ -1725,12 +1751,7 @@ class PatientThatFails : public PatientsOfAFile, public ::testing::WithParamInte
 TEST_P(PatientThatFails, IsAskedAboutOnceAndTheOthersAreNotTakenAgain)
 {
     const FailingCase& c = GetParam();
-    PlaceAll({kAnne, kCal}, watched + "/a.kjf", Today(8));
-    const std::uint32_t ann = StorePatient(kAnne);
-    const std::uint32_t cal = StorePatient(kCal);
-    ASSERT_NE(ann * cal, 0u);
-    Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " + std::to_string(ann) +
-            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    PlaceAnnAndCal();
     answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(c.answer));
     ASSERT_TRUE(Run(true));
     EXPECT_NE(Told(0).find("a.kjf: patient 1 of the file (Ann Able) could not be imported: "), std::string::npos)
@@ -1935,6 +1956,7 @@ private:
 TEST_F(PatientsOfAFile, AFileChangedWhileReadIsTakenUpLater)
 {
     const std::string whole = Stage(kAnne, 2, "ann.kjf");
+    SetFileTime(whole, Today(8)); // as a copy that keeps the time ends
     const std::uint32_t ann = StorePatient(kAnne);
     const std::string path = watched + "/a.kjf";
     std::ofstream(path).close(); // the copy has just begun
@@ -1943,7 +1965,7 @@ TEST_F(PatientsOfAFile, AFileChangedWhileReadIsTakenUpLater)
     auto clock = std::make_shared<CopyFinishingClock>(whole, path);
     platform::sys::SetClock(clock);
     const bool ran = Run(true);
-    platform::sys::SetClock(nullptr);
+    LetAMinutePass();
     ASSERT_TRUE(ran);
     ASSERT_TRUE(clock->Finished());
     EXPECT_EQ(Told(0), "");
@@ -1951,6 +1973,229 @@ TEST_F(PatientsOfAFile, AFileChangedWhileReadIsTakenUpLater)
     EXPECT_NE(Readings(ann), "");
     EXPECT_EQ(Told(0), "");
 }
+
+// ---- one reading of a file's bytes -----------------------------------------
+
+// What another process does to the file while the clinic chooses its patient.
+enum class Meanwhile { OverwrittenInPlaceByCp, ReplacedByRename, Removed };
+
+struct SnapshotCase {
+    const char* name;
+    bool automatic;
+    Meanwhile meanwhile;
+};
+
+void PrintTo(const SnapshotCase& c, std::ostream* os) { *os << c.name; }
+
+const SnapshotCase kSnapshots[] = {
+    {"ByHandOverwrittenInPlace", false, Meanwhile::OverwrittenInPlaceByCp},
+    {"ByHandReplaced", false, Meanwhile::ReplacedByRename},
+    {"ByHandRemoved", false, Meanwhile::Removed},
+    {"WatchedOverwrittenInPlace", true, Meanwhile::OverwrittenInPlaceByCp},
+    {"WatchedReplaced", true, Meanwhile::ReplacedByRename},
+    {"WatchedRemoved", true, Meanwhile::Removed},
+};
+
+class FileChangedWhileChoosing : public AutoImportRun, public ::testing::WithParamInterface<SnapshotCase> {};
+
+// a.kjf holds Ann (Jan 3-5); while the clinic chooses her patient, another
+// process puts Bob (Jan 20-22, a file of the same size) at a.kjf. What goes
+// into Ann are the readings of the file that was identified, never Bob's;
+// the watched folder offers Bob's file in the next run as the new file it is.
+TEST_P(FileChangedWhileChoosing, MergesTheBytesThatWereIdentified)
+{
+    const SnapshotCase& c = GetParam();
+    WriteFile(kAnnAble, Readings(3, 3));
+    const std::string annFile = OutFile("ann.kjf");
+    std::filesystem::rename(FilePath(), annFile);
+    WriteFile(kBobBole, Readings(20, 3));
+    const std::string bobFile = OutFile("bob.kjf");
+    std::filesystem::rename(FilePath(), bobFile);
+    ASSERT_EQ(std::filesystem::file_size(annFile), std::filesystem::file_size(bobFile));
+    const std::uint32_t ann = StorePatient(kAnnAble);
+    ASSERT_NE(ann, 0u);
+    const std::string path = c.automatic ? watched + "/a.kjf" : FilePath();
+    std::filesystem::copy_file(annFile, path);
+    SetFileTime(path, Today(8));
+
+    answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+        switch (c.meanwhile) {
+        case Meanwhile::OverwrittenInPlaceByCp:
+            ASSERT_EQ(std::system(("cp '" + bobFile + "' '" + path + "'").c_str()), 0);
+            break;
+        case Meanwhile::ReplacedByRename: std::filesystem::rename(bobFile, path); break;
+        case Meanwhile::Removed: std::filesystem::remove(path); break;
+        }
+        answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+        Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+    });
+    Summary summary;
+    if (c.automatic) {
+        ASSERT_TRUE(Run(false));
+    } else {
+        answers->Push(beacon_testing::ChooseFile(QStringLiteral("import.kjf"), QOut()));
+        answers->On(CDlgImportSummary::IDD, ReadSummary(summary));
+        CImport(&context, document.get(), nullptr).Import();
+        EXPECT_EQ(summary.imported, "1");
+    }
+    const std::string annReadings = Readings(ann);
+    EXPECT_EQ(std::count(annReadings.begin(), annReadings.end(), '='), 3) << annReadings;
+    // Ann's days, 2024-01-03 to 05; none of Bob's, from 2024-01-20 (OLE day 45311).
+    EXPECT_EQ(annReadings.rfind("45294.", 0), 0u) << annReadings;
+    EXPECT_EQ(annReadings.find("4531"), std::string::npos) << annReadings;
+    EXPECT_EQ(PatientIds().size(), 1u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    if (!c.automatic) return;
+
+    // The bytes now at a.kjf are a new file: offered once, as themselves.
+    if (c.meanwhile != Meanwhile::Removed) SetFileTime(path, Today(9));
+    std::vector<std::string> offered;
+    if (c.meanwhile != Meanwhile::Removed)
+        answers->On(CDlgPatientMismatch::IDD, [&offered](QDialog& dialog) {
+            offered.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+            Click(dialog, CDlgPatientMismatch::IDC_SKIP);
+        });
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(offered, c.meanwhile == Meanwhile::Removed ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{"Bob Bole"});
+    EXPECT_EQ(Readings(ann), annReadings);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileChangedWhileChoosing, ::testing::ValuesIn(kSnapshots),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file still being copied into the folder when a run starts is left for a
+// later run without a word, and imported whole by the run after the copy.
+TEST_F(PatientsOfAFile, AFileStillBeingCopiedInIsLeftUnsaid)
+{
+    const std::string whole = Stage(kAnne, 2, "ann.kjf");
+    const std::uint32_t ann = StorePatient(kAnne);
+    const std::string bytes = ImportExport::testing::FileBytes(whole);
+    const std::string path = watched + "/a.kjf";
+    later.reset(); // the run starts while the copy goes on
+    std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(0), "");
+    EXPECT_EQ(Readings(ann), "");
+
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes.substr(bytes.size() / 2);
+    LetAMinutePass(); // the copy ended a while before the next run
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_EQ(Told(0), "");
+}
+
+// One file under two names whose patient fails: the question lists that
+// patient once, naming the file by both names; the answer holds for both.
+TEST_F(PatientsOfAFile, AFailingPatientOfOneFileUnderTwoNamesIsAskedAboutOnce)
+{
+    PlaceAnnAndCal();
+    ASSERT_EQ(::link((watched + "/a.kjf").c_str(), (watched + "/sub/b.kjf").c_str()), 0);
+    answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(kYes));
+    ASSERT_TRUE(Run(true));
+    const std::string told = Told(0);
+    const std::string line = "patient 1 of the file (Ann Able) could not be imported";
+    ASSERT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line), told.rfind(line)) << told;
+    EXPECT_TRUE(told.rfind("a.kjf, b.kjf: ", 0) == 0 || told.rfind("b.kjf, a.kjf: ", 0) == 0) << told;
+    EXPECT_NE(Readings(cal), "");
+
+    // Passed over for good under both names.
+    Execute("DROP TRIGGER refuse");
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Readings(ann), "");
+}
+
+// Another process rewrites a.kjf all the while, Ann's file and Bob's by
+// turns (of one size, each copy keeping its file's time, as "cp -p" does),
+// and the runs forget what they took: whatever each run takes in, every
+// patient gains only readings of its own file, and nothing is told.
+TEST_F(PatientsOfAFile, AFileRewrittenAllTheWhileNeverMixesTwoPatients)
+{
+    WriteFile(kAnnAble, Readings(3, 3));
+    const std::string annFile = OutFile("ann.kjf"), bobFile = OutFile("bob.kjf");
+    std::filesystem::rename(FilePath(), annFile);
+    WriteFile(kBobBole, Readings(20, 3));
+    std::filesystem::rename(FilePath(), bobFile);
+    ASSERT_EQ(std::filesystem::file_size(annFile), std::filesystem::file_size(bobFile));
+    SetFileTime(annFile, Today(8));
+    SetFileTime(bobFile, Today(8));
+    const std::uint32_t ann = StorePatient(kAnnAble), bob = StorePatient(kBobBole);
+    ASSERT_NE(ann * bob, 0u);
+    const std::string path = watched + "/a.kjf";
+    std::filesystem::copy_file(annFile, path);
+    SetFileTime(path, Today(8));
+    later.reset(); // the runs start while the other process writes
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::execl("/bin/sh", "sh", "-c", "while :; do cp -p \"$1\" \"$3\"; cp -p \"$2\" \"$3\"; done", "sh",
+                bobFile.c_str(), annFile.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int run = 0; run < 20; ++run) {
+        Execute("DELETE FROM DIARY_DATA");
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey), ERROR_SUCCESS);
+        key.DeleteValue("ImportedFiles");
+        key.DeleteValue("ImportedPatients");
+        key.Close();
+        const std::size_t from = answers->Runs().size();
+        ASSERT_TRUE(Run(true));
+        EXPECT_EQ(Told(from), "");
+        // Ann's days are 2024-01-03 to 05 (OLE days 45294 to 45296), Bob's from 45311.
+        const std::string annReadings = Readings(ann), bobReadings = Readings(bob);
+        EXPECT_EQ(annReadings.find("4531"), std::string::npos) << annReadings;
+        EXPECT_EQ(bobReadings.find("4529"), std::string::npos) << bobReadings;
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+struct CorrectedCase {
+    const char* name;
+    int answer; // to the question about the failing patient
+};
+
+void PrintTo(const CorrectedCase& c, std::ostream* os) { *os << c.name; }
+
+const CorrectedCase kCorrected[] = {{"AfterThePatientWasPassedOver", kYes}, {"AfterThePatientIsTriedAgain", kNo}};
+
+class CorrectedCopy : public PatientsOfAFile, public ::testing::WithParamInterface<CorrectedCase> {};
+
+// Ann's data fail, Cal comes in; the clinic deletes Cal's readings and
+// places a corrected copy of the file (Ann mended, Cal as he was): Ann comes
+// in from it, Cal's data, taken already, do not, so what the clinic deleted
+// stays deleted.
+TEST_P(CorrectedCopy, BringsBackNoDeletedReadingsOfTheOtherPatients)
+{
+    PlaceAnnAndCal();
+    answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(GetParam().answer));
+    ASSERT_TRUE(Run(true));
+    ASSERT_NE(Readings(cal), "");
+    ASSERT_EQ(Readings(ann), "");
+    Execute("DROP TRIGGER refuse");
+    Execute("DELETE FROM DIARY_DATA");
+
+    VelKjfFile::KjfFile corrected = ReadKjf(watched + "/a.kjf");
+    for (auto& entry : *corrected.patients.at(0).logbook) entry.m_szDate[entry.m_szDate.size() - 1] ^= 1;
+    VelKjfFile::WriteKjfFile(watched + "/corrected.kjf", corrected);
+    SetFileTime(watched + "/corrected.kjf", Today(9));
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorrectedCopy, ::testing::ValuesIn(kCorrected),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The record of taken files cannot be written after the file's readings
 // went in: the clinic is told the import failed; the next run offers the

@@ -11,6 +11,7 @@
 #include "VelImportExport/VelImportExport.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelGridReports/VelGridReports.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Threads.h"
 #include "platform/ui/CView.h"
 #include "testing/TempDir.h"
@@ -130,6 +131,8 @@ TEST_F(SystemOptionsCommand, ANewFolderOffersToImportItsFilesForTheOpenPatient)
         ASSERT_EQ(all->DeletePatient(zed), S_OK);
     }
     platform::sys::ScopedSleeper noPauses([](DWORD) {});
+    // The folder is set a minute after the file was placed: its copy is over.
+    platform::sys::ScopedClock later(platform::sys::Now() + 1.0 / 1440);
     for (const int answer : {CDlgOrvMessage::kNo, CDlgOrvMessage::kYes}) {
         SCOPED_TRACE(answer);
         frame->EnableAutoImport(false);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/storage/StorageErrors.h"
+#include "platform/sys/FileSnapshot.h"
 #include "platform/sys/Files.h"
 
 namespace platform::storage::detail {
@@ -24,21 +25,31 @@ HRESULT ReadError(int err) { return StgErrorFromErrno(err, IoDirection::Read); }
 
 ReaderFile::~ReaderFile()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 HRESULT ReaderFile::Open(const std::string& path, Sharing sharing)
 {
     // Non-blocking, so a pipe at the path cannot hold the open up.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
+    lockFd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (lockFd_ < 0) {
         if (errno == ENOENT && !platform::sys::DirectoryExists(platform::sys::DirectoryOf(path))) return STG_E_PATHNOTFOUND;
         return ReadError(errno);
     }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return ReadError(errno);
+    if (::fstat(lockFd_, &st) != 0) return ReadError(errno);
     if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
-    if (::flock(fd_, (sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) return ReadError(errno);
+    if (::flock(lockFd_, (sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) return ReadError(errno);
+    // The lock keeps our own writers out, not a process that overwrites the
+    // file in place: everything is read from one copy of the bytes as they
+    // were now, so the directory and the streams are of one file.
+    fd_ = lockFd_;
+    if (!platform::sys::FileSnapshot::IsSealed(lockFd_)) {
+        // A file written to all the while (EAGAIN) is in use: STG_E_SHAREVIOLATION.
+        if (const int error = snapshot_.TakeFrom(lockFd_); error != 0) return ReadError(error);
+        fd_ = snapshot_.Descriptor();
+        st = snapshot_.Status();
+    }
 
     unsigned char signature[sizeof c_signature] = {};
     const ssize_t got = ::pread(fd_, signature, sizeof signature, 0);

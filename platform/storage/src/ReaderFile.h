@@ -1,6 +1,7 @@
 #pragma once
-// What every handle of one open compound file shares: the locked file
-// descriptor and the checked directory; and one open element.
+// What every handle of one open compound file shares: the locked file, one
+// copy of its bytes as they were at the open, and the checked directory;
+// and one open element.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -11,6 +12,7 @@
 #include "CompoundDirectory.h"
 #include "platform/com/HResult.h"
 #include "platform/storage/StorageTypes.h"
+#include "platform/sys/FileSnapshot.h"
 
 namespace platform::storage::detail {
 
@@ -33,7 +35,9 @@ public:
     HRESULT ReadAt(std::uint64_t offset, void* out, std::size_t count) const;
 
 private:
-    int fd_ = -1;
+    int lockFd_ = -1; // the file itself, locked for the sharing asked
+    platform::sys::FileSnapshot snapshot_; // its bytes as they were at the open
+    int fd_ = -1;     // what is read: the snapshot, or the file when it cannot change
     CompoundDirectory directory_;
 };
 
