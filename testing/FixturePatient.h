@@ -52,6 +52,14 @@ public:
     static constexpr int kLongReadings = 30000;
     static constexpr int kTenYearReadings = 40000;
     static constexpr int kTenYearDays = 3637;
+    static constexpr int kTenYearReadingsADay = 11;
+    // The last day holding one of the ten-year diary's first `readings`
+    // readings: a range from kFirstDay to it holds those readings (the
+    // rest of that day's with them, fewer than a day's eleven).
+    static constexpr double TenYearDayOfReading(int readings)
+    {
+        return kFirstDay + (readings + kTenYearReadingsADay - 1) / kTenYearReadingsADay - 1;
+    }
     static constexpr double kHighTarget = 180, kLowTarget = 70, kHypoTarget = 50;
 
     // Throws std::runtime_error naming the step that failed.

@@ -44,6 +44,24 @@ public:
     // in `fields` where given; the buffer is then left entirely as it was,
     // holding the row it held before, never part of one row and part of another.
     void fill(const Value* row, std::span<const FieldInfo> fields = {}) const;
+
+    // A cell as the engine gives it, before any conversion: null, a whole
+    // number, a real, or something else (a text, a blob).
+    struct RawCell {
+        enum class Type : std::uint8_t { Null, Whole, Real, Other };
+        Type type = Type::Other;
+        std::int64_t whole = 0;
+        double real = 0;
+    };
+    // The short way of fill() for the plain rows of long reads: from the raw
+    // cells of one row (one per field of `fields`, which carry the columns'
+    // declared types), fills the buffer exactly as fill() fills it from the
+    // values a record set makes of those cells, and returns true. Where a
+    // bound cell needs more than that (a text, a real into a whole number,
+    // a number out of its binding's range, a truth-value or untyped column,
+    // a text binding) it returns false and leaves the buffer as it was:
+    // fill() on the row's values then decides, with its errors.
+    bool fillRaw(const RawCell* cells, std::span<const FieldInfo> fields) const;
     // Writes the modifiable fields of the buffer into the set's current row.
     void store(Recordset& set) const;
     // As store(), for an edit of the current row: a field whose stored value
@@ -66,6 +84,13 @@ private:
         void* target;
         std::size_t maxChars;
     };
+    // The bounds of a whole-number binding, and how an error names it (none for other kinds).
+    struct WholeRange {
+        std::int64_t lowest = 0;
+        std::int64_t highest = 0;
+        const char* name = nullptr;
+    };
+    static WholeRange wholeRange(Kind kind);
     RecordBinding& add(int ordinal, Kind kind, void* target, Access access, std::size_t maxChars = 0);
     static void check(const Entry& e, const Value& v, std::span<const FieldInfo> fields);
     // The text fill() puts into a text entry for `v`.

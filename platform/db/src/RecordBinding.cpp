@@ -41,23 +41,22 @@ RecordBinding& RecordBinding::bind(int ordinal, std::string& target, std::size_t
     return add(ordinal, Kind::Text, &target, access, maxChars);
 }
 
+RecordBinding::WholeRange RecordBinding::wholeRange(Kind kind)
+{
+    switch (kind) {
+    case Kind::Int16: return {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), "16-bit"};
+    case Kind::Int32: return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "32-bit"};
+    case Kind::UInt32: return {0, std::numeric_limits<std::uint32_t>::max(), "unsigned 32-bit"};
+    default: return {};
+    }
+}
+
 int RecordBinding::maxOrdinal() const
 {
     int highest = 0;
     for (const Entry& e : entries_) highest = std::max(highest, e.index + 1);
     return highest;
 }
-
-namespace {
-
-// The bounds of an integer binding, and how an error names it.
-struct WholeRange {
-    std::int64_t lowest;
-    std::int64_t highest;
-    const char* name;
-};
-
-} // namespace
 
 // Raises when `v` cannot be written into the entry's target as it stands.
 void RecordBinding::check(const Entry& e, const Value& v, std::span<const FieldInfo> fields)
@@ -68,19 +67,8 @@ void RecordBinding::check(const Entry& e, const Value& v, std::span<const FieldI
                    ? "field '" + fields[e.index].name + "' (" + ordinal + ")"
                    : ordinal;
     };
-    WholeRange range{};
-    switch (e.kind) {
-    case Kind::Int16:
-        range = {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), "16-bit"};
-        break;
-    case Kind::Int32:
-        range = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "32-bit"};
-        break;
-    case Kind::UInt32: range = {0, std::numeric_limits<std::uint32_t>::max(), "unsigned 32-bit"}; break;
-    case Kind::Text: return; // any value reads as a text
-    case Kind::Real:
-    case Kind::Bool: break;
-    }
+    if (e.kind == Kind::Text) return; // any value reads as a text
+    const WholeRange range = wholeRange(e.kind);
     std::int64_t whole = 0;
     try {
         if (e.kind == Kind::Real)
@@ -121,6 +109,48 @@ void RecordBinding::fill(const Value* row, std::span<const FieldInfo> fields) co
         }
         }
     }
+}
+
+bool RecordBinding::fillRaw(const RawCell* cells, std::span<const FieldInfo> fields) const
+{
+    using Type = RawCell::Type;
+    // Checked first, written after, as fill() does.
+    for (const Entry& e : entries_) {
+        if (static_cast<std::size_t>(e.index) >= fields.size()) return false;
+        const DataType declared = fields[e.index].type;
+        if (declared == DataType::Empty || declared == DataType::Boolean) return false;
+        const RawCell& cell = cells[e.index];
+        switch (e.kind) {
+        case Kind::Int16:
+        case Kind::Int32:
+        case Kind::UInt32: {
+            if (cell.type == Type::Null) break;
+            const WholeRange range = wholeRange(e.kind);
+            if (cell.type != Type::Whole || cell.whole < range.lowest || cell.whole > range.highest) return false;
+            break;
+        }
+        case Kind::Real:
+        case Kind::Bool:
+            if (cell.type == Type::Other || (e.kind == Kind::Bool && cell.type == Type::Real)) return false;
+            break;
+        case Kind::Text: return false;
+        }
+    }
+    for (const Entry& e : entries_) {
+        const RawCell& cell = cells[e.index];
+        const std::int64_t whole = cell.type == Type::Whole ? cell.whole : 0;
+        switch (e.kind) {
+        case Kind::Int16: *static_cast<std::int16_t*>(e.target) = static_cast<std::int16_t>(whole); break;
+        case Kind::Int32: *static_cast<std::int32_t*>(e.target) = static_cast<std::int32_t>(whole); break;
+        case Kind::UInt32: *static_cast<std::uint32_t*>(e.target) = static_cast<std::uint32_t>(whole); break;
+        case Kind::Real:
+            *static_cast<double*>(e.target) = cell.type == Type::Real ? cell.real : static_cast<double>(whole);
+            break;
+        case Kind::Bool: *static_cast<bool*>(e.target) = whole != 0; break;
+        case Kind::Text: break; // refused above
+        }
+    }
+    return true;
 }
 
 std::string RecordBinding::textFor(const Entry& e, const Value& v)

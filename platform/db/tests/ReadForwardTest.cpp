@@ -4,6 +4,9 @@
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/ItemsTest.h"
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::db::testing {
@@ -67,6 +70,74 @@ TEST_F(ReadForward, EachRowFillsTheBufferAsARecordSetsCursorDoes)
         EXPECT_EQ(read(c.sql, c.parameters, c.maxName), expected);
     }
     EXPECT_EQ(read("SELECT * FROM ITEMS ORDER BY ItemID", {}, 4).at(3).name, "äpfe");
+}
+
+// A buffer of numbers alone, bound to the columns a case names: rows of
+// plain numbers go straight from the engine's cells into it, any other row
+// through a record set's conversions; either way the buffer, and the error
+// where a row does not fit, must be what a record set's cursor gives.
+struct Numbers {
+    std::int32_t whole = 0;
+    std::int16_t small = 0;
+    std::uint32_t unsignedWhole = 0;
+    double real = 0;
+    bool operator==(const Numbers&) const = default;
+};
+
+TEST_F(ReadForward, RowsOfNumbersFillTheBufferAsARecordSetsCursorDoes)
+{
+    // Beside the fixture's rows: a text in a SMALLINT column, a negative and a number past 16 bits.
+    server->executeScript("INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('neg', -5, 36967, 0);"
+                          "INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('big', 40000, 36968.5, 2);"
+                          "INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('txt', 'abc', 'when', 1);");
+    const struct Case {
+        const char* sql;
+        int whole, small, unsignedWhole, real; // the columns bound (1 ItemID, 3 Qty, 4 Stamp, 5 Flag)
+    } cases[] = {
+        {"SELECT * FROM ITEMS WHERE ItemID <= 5 ORDER BY ItemID", 1, 3, 1, 4},   // plain numbers, NULLs
+        {"SELECT * FROM ITEMS WHERE ItemID <= 5 ORDER BY ItemID", 4, 1, 1, 3},   // fractions into whole numbers
+        {"SELECT * FROM ITEMS WHERE ItemID <= 5 ORDER BY ItemID", 1, 5, 1, 5},   // a truth-value column
+        {"SELECT * FROM ITEMS WHERE ItemID <= 6 ORDER BY ItemID", 1, 3, 1, 4},   // a negative, then read on
+        {"SELECT * FROM ITEMS WHERE ItemID <= 6 ORDER BY ItemID", 1, 1, 3, 4},   // a negative into unsigned
+        {"SELECT * FROM ITEMS WHERE ItemID <= 7 ORDER BY ItemID", 1, 3, 1, 4},   // past 16 bits
+        {"SELECT * FROM ITEMS WHERE ItemID <> 7 ORDER BY ItemID", 1, 1, 1, 3},   // a text that is no number
+        {"SELECT * FROM ITEMS WHERE ItemID <> 7 ORDER BY ItemID", 1, 1, 1, 4},
+        {"SELECT ItemID, Qty + 0, Stamp * 2, Flag FROM ITEMS WHERE ItemID <= 6", 1, 2, 1, 3}, // untyped columns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + std::to_string(c.whole) + std::to_string(c.small) +
+                     std::to_string(c.unsignedWhole) + std::to_string(c.real));
+        Numbers row;
+        RecordBinding binding;
+        binding.bind(c.whole, row.whole).bind(c.small, row.small).bind(c.unsignedWhole, row.unsignedWhole)
+            .bind(c.real, row.real);
+        // The rows a way of reading gives, then its error (empty without one).
+        const auto outcome = [&](const std::function<void(std::vector<Numbers>&)>& walk) {
+            row = Numbers{};
+            std::vector<Numbers> rows;
+            std::string error;
+            try {
+                walk(rows);
+            } catch (const DbError& e) {
+                error = e.what();
+            }
+            return std::pair{rows, error};
+        };
+        const auto expected = outcome([&](std::vector<Numbers>& rows) {
+            auto rs = Recordset::create();
+            rs->open(c.sql, server, CursorType::Static, LockType::ReadOnly, CommandType::Text);
+            rs->bind(binding);
+            for (; !rs->eof(); rs->moveNext()) rows.push_back(row);
+        });
+        const auto actual = outcome([&](std::vector<Numbers>& rows) {
+            readForward(*server, c.sql, {}, binding, [&] {
+                rows.push_back(row);
+                return true;
+            });
+        });
+        EXPECT_EQ(actual.first, expected.first);
+        EXPECT_EQ(actual.second, expected.second);
+    }
 }
 
 TEST_F(ReadForward, StopsWhenTheCallerSaysSo)

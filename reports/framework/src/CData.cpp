@@ -1,5 +1,6 @@
 #include "VelReport/CData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -17,17 +18,23 @@ bool CData::IsReading(const VELMETAPATIENTLib::_S_REPORT_DATA& record)
     return std::isfinite(record.dValue) && std::isfinite(record.dtDateTime);
 }
 
-double CData::CalcAverage(const std::multiset<double>& values)
+CData::SortedValues CData::Sorted(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+double CData::CalcAverage(const SortedValues& values)
 {
     if (values.empty()) return 0.0;
     return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
-double CData::CalcMin(const std::multiset<double>& values) { return values.empty() ? 0.0 : *values.begin(); }
+double CData::CalcMin(const SortedValues& values) { return values.empty() ? 0.0 : values.front(); }
 
-double CData::CalcMax(const std::multiset<double>& values) { return values.empty() ? 0.0 : *values.rbegin(); }
+double CData::CalcMax(const SortedValues& values) { return values.empty() ? 0.0 : values.back(); }
 
-void CData::CalcRange(const std::multiset<double>& values, double& min, double& max)
+void CData::CalcRange(const SortedValues& values, double& min, double& max)
 {
     min = CalcMin(values);
     max = CalcMax(values);

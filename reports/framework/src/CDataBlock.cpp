@@ -51,12 +51,14 @@ void CDataBlock::ProcessData(double width)
     }
 }
 
-std::multiset<double> CDataBlock::InRangeValues(int block) const
+CData::SortedValues CDataBlock::InRangeValues(int block) const
 {
-    std::multiset<double> values;
-    for (const S_BLOCK_DATA_POINT& point : Data(block))
-        if (point.meterRange == MTRANGE_IN_RANGE) values.insert(point.value);
-    return values;
+    const Block& points = Data(block);
+    std::vector<double> values;
+    values.reserve(points.size());
+    for (const S_BLOCK_DATA_POINT& point : points)
+        if (point.meterRange == MTRANGE_IN_RANGE) values.push_back(point.value);
+    return Sorted(std::move(values));
 }
 
 double CDataBlock::BlockAverage(int block) const { return CalcAverage(InRangeValues(block)); }

@@ -51,9 +51,10 @@ void CDataSequential::ProcessData(const CChartTimeRange& range)
     for (COleDateTime day = DayOf(range.GetFrom()); day <= range.GetTo(); day += COleDateTimeSpan(1, 0, 0, 0)) {
         // Readings of earlier days (out of order) are stepped over, never waited on.
         while (cursor < points_.size() && pointDays[cursor] < day) ++cursor;
-        std::multiset<double> values;
+        std::vector<double> inRange;
         for (; cursor < points_.size() && pointDays[cursor] == day; ++cursor)
-            if (points_[cursor].meterRange == MTRANGE_IN_RANGE) values.insert(points_[cursor].value);
+            if (points_[cursor].meterRange == MTRANGE_IN_RANGE) inRange.push_back(points_[cursor].value);
+        const SortedValues values = Sorted(std::move(inRange));
         dayStats_.insert(dayStats_.end(),
                          S_DAY_STAT{day, CalcAverage(values), CalcMin(values), CalcMax(values), !values.empty()});
     }

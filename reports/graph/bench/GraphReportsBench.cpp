@@ -1,12 +1,14 @@
-// The six graph reports over the ten-year fixture patient (30,000 readings,
-// the whole ten years as the report's range), each as the report view
-// shows it: the control created by class identifier in a 1,280 x 800 site
+// The six graph reports over the ten-year fixture patient (40,000 readings,
+// eleven a day), each in a custom range from the first reading's day that
+// holds the benchmark's argument in readings (10,000, 20,000 or all 40,000:
+// the time should grow in step with them), each as the report view shows it: the control created by class identifier in a 1,280 x 800 site
 // of a container that answers the locale and the palette as a report view
 // does, the patient put, the range put, the host's first update (the whole
 // build) and the report painted into a 1,280 x 800 image. Each has 150 ms;
 // the counter "of_150ms" gives the time of one such showing as a share of
 // it, "painting_of_150ms" the painting's part.
 #include "reports/graph/bench/ReportShowing.h"
+#include "testing/bench/FixtureReadings.h"
 
 #include "VelGraphReports/VelGraphReports.h"
 #include "VelReport/CChartSet.h"
@@ -29,10 +31,16 @@ namespace {
 
 using namespace graph_bench;
 
-// One showing of report `clsid` per iteration over the whole ten years.
+using beacon::testing::AtFixtureReadings;
+using beacon::testing::LastDayOfReadings;
+
+Machine& TenYears() { return TheMachine(beacon::testing::FixturePatient::Diary::TenYears); }
+
+// One showing of report `clsid` per iteration over the state's readings.
 void ShowReport(benchmark::State& state, REFCLSID clsid)
 {
-    graph_bench::ShowReport(state, TheMachine(), clsid, kFirstDay, kLastDay);
+    graph_bench::ShowReport(state, TenYears(), clsid, kFirstDay, LastDayOfReadings(state));
+    state.counters["readings"] = double(state.range(0));
 }
 
 void TrendReport(benchmark::State& state) { ShowReport(state, CLSID_CoTrendReport); }
@@ -45,11 +53,12 @@ void HypoMeasurementsReport(benchmark::State& state) { ShowReport(state, CLSID_C
 void OnePageSummaryReport(benchmark::State& state) { ShowReport(state, CLSID_CoOnePageSummaryReport); }
 
 // The one-page summary shown, then its range changed as its settings page's
-// Apply puts it (the whole ten years and the past 30 days in turn): the
+// Apply puts it (the state's readings and the past 30 days in turn): the
 // rebuild and the report painted again.
 void OnePageSummaryRangeChange(benchmark::State& state)
 {
-    Machine& machine = TheMachine();
+    Machine& machine = TenYears();
+    const DATE lastDay = LastDayOfReadings(state);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     platform::ui::ControlSite site(&machine.container, 104);
     site.setGeometry(0, 0, kWidth, kHeight);
@@ -65,7 +74,7 @@ void OnePageSummaryRangeChange(benchmark::State& state)
     bool whole = true;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        const HRESULT hr = whole ? settings->PutDateRange(DATERANGE_RANGE, kFirstDay, kLastDay)
+        const HRESULT hr = whole ? settings->PutDateRange(DATERANGE_RANGE, kFirstDay, lastDay)
                                  : settings->PutDateRange(DATERANGE_PAST_30_DAYS, 0, 0);
         site.ControlWidget()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
@@ -79,13 +88,13 @@ void OnePageSummaryRangeChange(benchmark::State& state)
     state.counters["of_150ms"] = benchmark::Counter(changedMs / kGoalMs, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(TrendReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(AverageDayReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(AverageWeekReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(TargetRangeReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(HypoMeasurementsReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(OnePageSummaryReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(OnePageSummaryRangeChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrendReport)->Apply(AtFixtureReadings);
+BENCHMARK(AverageDayReport)->Apply(AtFixtureReadings);
+BENCHMARK(AverageWeekReport)->Apply(AtFixtureReadings);
+BENCHMARK(TargetRangeReport)->Apply(AtFixtureReadings);
+BENCHMARK(HypoMeasurementsReport)->Apply(AtFixtureReadings);
+BENCHMARK(OnePageSummaryReport)->Apply(AtFixtureReadings);
+BENCHMARK(OnePageSummaryRangeChange)->Apply(AtFixtureReadings);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
-// The diary report over the ten-year fixture patient (40,000 records, all
-// days): the report's update (the model's record-set query, binding
-// the grid and painting its first page), then a jump to the last page and
-// its painting; in print on an A4 page at 600 dpi, laying every row out into
+// The diary report over the ten-year fixture patient (40,000 records): in a
+// range from the first day holding the benchmark's argument in readings
+// (10,000, 20,000 or all 40,000), the report's update (the model's
+// record-set query, binding the grid and painting its first page), then a
+// jump to the last page and its painting; over all days in print on an A4 page at 600 dpi, laying every row out into
 // pages (the rows fitted, then paginated) and printing one page. The goal
 // for each is 150 ms; the pages counter gives the pagination's cost per page.
 #include "reports/common/COrvControlModuleExt.h"
@@ -16,6 +17,7 @@
 #include "platform/grid/GridWnd.h"
 #include "platform/print/CPrintInfo.h"
 #include "testing/FixturePatient.h"
+#include "testing/bench/FixtureReadings.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,38 +54,47 @@ Diary& TheDiary()
     return *diary;
 }
 
-void UpdateAndPaintFirstPage(benchmark::State& state)
+// The diary with its model's range holding the state's readings.
+Diary& TheDiaryOver(const benchmark::State& state)
 {
     Diary& diary = TheDiary();
+    diary.model.PutDateRange(VELORVIADATALib::DATERANGE_RANGE, beacon::testing::FixturePatient::kFirstDay,
+                             beacon::testing::LastDayOfReadings(state));
+    return diary;
+}
+
+void UpdateAndPaintFirstPage(benchmark::State& state)
+{
+    Diary& diary = TheDiaryOver(state);
     for (auto _ : state) {
         const platform::com::ComPtr<IUnknown> records = diary.model.GetRecordset();
         diary.grid.SetRecordset(records.Get(), 0, 0);
         benchmark::DoNotOptimize(diary.grid.grab());
     }
 }
-BENCHMARK(UpdateAndPaintFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAndPaintFirstPage)->Apply(beacon::testing::AtFixtureReadings);
 
 // The part of the update that is the model's query.
 void ModelQueriesAlone(benchmark::State& state)
 {
-    Diary& diary = TheDiary();
+    Diary& diary = TheDiaryOver(state);
     for (auto _ : state) benchmark::DoNotOptimize(diary.model.GetRecordset());
 }
-BENCHMARK(ModelQueriesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelQueriesAlone)->Apply(beacon::testing::AtFixtureReadings);
 
 // The part of the update that is painting the first page's cells.
 void PaintTheFirstPageAlone(benchmark::State& state)
 {
-    Diary& diary = TheDiary();
+    Diary& diary = TheDiaryOver(state);
     const platform::com::ComPtr<IUnknown> records = diary.model.GetRecordset();
     diary.grid.SetRecordset(records.Get(), 0, 0);
     for (auto _ : state) benchmark::DoNotOptimize(diary.grid.grab());
 }
-BENCHMARK(PaintTheFirstPageAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintTheFirstPageAlone)->Apply(beacon::testing::AtFixtureReadings);
 
 void JumpToTheLastPage(benchmark::State& state)
 {
-    Diary& diary = TheDiary();
+    Diary& diary = TheDiaryOver(state);
     const platform::com::ComPtr<IUnknown> records = diary.model.GetRecordset();
     for (auto _ : state) {
         state.PauseTiming();
@@ -93,7 +104,7 @@ void JumpToTheLastPage(benchmark::State& state)
         benchmark::DoNotOptimize(diary.grid.grab());
     }
 }
-BENCHMARK(JumpToTheLastPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(JumpToTheLastPage)->Apply(beacon::testing::AtFixtureReadings);
 
 constexpr int kDpi = 600;
 
@@ -102,6 +113,7 @@ constexpr int kDpi = 600;
 struct PrintedDiary {
     PrintedDiary()
     {
+        TheDiary().model.PutDateRange(VELORVIADATALib::DATERANGE_ALL, 0, 0);
         report.Initialize(&dialog, &TheDiary().model);
         report.PrepareGridPrinting(&info);
         page = QImage(static_cast<int>(8.27 * kDpi), static_cast<int>(11.69 * kDpi), QImage::Format_RGB32);

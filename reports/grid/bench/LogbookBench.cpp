@@ -1,5 +1,6 @@
 // The logbook over the ten-year fixture patient (40,000 readings on 3,637
-// days, a range over all of them): the model's refresh (reading the
+// days) in a range from its first day holding the benchmark's argument in
+// readings (10,000, 20,000 or all 40,000): the model's refresh (reading the
 // records and building the days), giving the grid the days, painting its
 // first page, and the three together. The goal for each is 150 ms.
 #include "reports/common/COrvControlModuleExt.h"
@@ -7,6 +8,7 @@
 #include "reports/grid/src/CReportCommonLogbook.h"
 
 #include "testing/FixturePatient.h"
+#include "testing/bench/FixtureReadings.h"
 
 #include <QApplication>
 
@@ -16,16 +18,13 @@
 
 namespace {
 
-// The fixture, the model on it over every day of its diary and a shown grid of 900 x 600 pixels.
+// The fixture, the model on it and a shown grid of 900 x 600 pixels.
 struct Logbook {
     Logbook()
     {
         ThisControlModule().Init(1033);
         model.Initialize();
         model.PutMetaPatient(platform::com::ComPtr<IUnknown>(fixture.Patient()));
-        const double first = beacon::testing::FixturePatient::kFirstDay;
-        model.PutDateRange(VELORVIADATALib::DATERANGE_RANGE, first,
-                           first + beacon::testing::FixturePatient::kTenYearDays - 1);
         grid.SetModel(&model);
         grid.Initialize();
         grid.resize(900, 600);
@@ -36,45 +35,48 @@ struct Logbook {
     CLogbookReportGridWnd grid;
 };
 
-Logbook& TheLogbook()
+// The logbook with its model over the state's readings (putting the range refreshes it).
+Logbook& TheLogbook(const benchmark::State& state)
 {
     static Logbook* logbook = new Logbook(); // kept to the end: the stores must outlive nothing of it
+    logbook->model.PutDateRange(VELORVIADATALib::DATERANGE_RANGE, beacon::testing::FixturePatient::kFirstDay,
+                                beacon::testing::LastDayOfReadings(state));
     return *logbook;
 }
 
 void RefreshGiveAndPaintFirstPage(benchmark::State& state)
 {
-    Logbook& logbook = TheLogbook();
+    Logbook& logbook = TheLogbook(state);
     for (auto _ : state) {
         logbook.model.Refresh();
         logbook.grid.SetData(&logbook.model);
         benchmark::DoNotOptimize(logbook.grid.grab());
     }
 }
-BENCHMARK(RefreshGiveAndPaintFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefreshGiveAndPaintFirstPage)->Apply(beacon::testing::AtFixtureReadings);
 
 void ModelRefreshAlone(benchmark::State& state)
 {
-    Logbook& logbook = TheLogbook();
+    Logbook& logbook = TheLogbook(state);
     for (auto _ : state) logbook.model.Refresh();
     state.counters["days"] = static_cast<double>(logbook.model.DayCount());
 }
-BENCHMARK(ModelRefreshAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelRefreshAlone)->Apply(beacon::testing::AtFixtureReadings);
 
 void GridDataAlone(benchmark::State& state)
 {
-    Logbook& logbook = TheLogbook();
+    Logbook& logbook = TheLogbook(state);
     for (auto _ : state) logbook.grid.SetData(&logbook.model);
 }
-BENCHMARK(GridDataAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridDataAlone)->Apply(beacon::testing::AtFixtureReadings);
 
 void PaintTheFirstPageAlone(benchmark::State& state)
 {
-    Logbook& logbook = TheLogbook();
+    Logbook& logbook = TheLogbook(state);
     logbook.grid.SetData(&logbook.model);
     for (auto _ : state) benchmark::DoNotOptimize(logbook.grid.grab());
 }
-BENCHMARK(PaintTheFirstPageAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintTheFirstPageAlone)->Apply(beacon::testing::AtFixtureReadings);
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "VelMetaPatient/MeasurementRecords.h"
 
 #include <cstdint>
-#include <set>
+#include <vector>
 
 // The records a chart works on. Counts are 32-bit so a long history reports in full.
 struct S_RAW_DATA {
@@ -31,12 +31,17 @@ public:
     // sets the averages and ranges are taken from).
     static bool IsReading(const VELMETAPATIENTLib::_S_REPORT_DATA& record);
 
+    // Values in ascending order: the averages are summed in that order, and
+    // a sorted array is made far faster than an ordered set of the same values.
+    using SortedValues = std::vector<double>;
+    static SortedValues Sorted(std::vector<double> values);
+
     // Sum over number; 0 for no values.
-    static double CalcAverage(const std::multiset<double>& values);
+    static double CalcAverage(const SortedValues& values);
     // Smallest and largest value; 0 for no values.
-    static double CalcMin(const std::multiset<double>& values);
-    static double CalcMax(const std::multiset<double>& values);
-    static void CalcRange(const std::multiset<double>& values, double& min, double& max);
+    static double CalcMin(const SortedValues& values);
+    static double CalcMax(const SortedValues& values);
+    static void CalcRange(const SortedValues& values, double& min, double& max);
 
 protected:
     // The records, empty before Initialize.

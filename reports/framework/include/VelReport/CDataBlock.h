@@ -61,7 +61,7 @@ protected:
 
 private:
     // The values of the block's in-range readings.
-    std::multiset<double> InRangeValues(int block) const;
+    SortedValues InRangeValues(int block) const;
 
     std::vector<Block> blocks_;
 };
