@@ -42,6 +42,8 @@ W* Make(QWidget* parent, const char* name, int tag, const QString& text, QRect w
 QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, int maxLength, const QString& text, QRect where) {
     auto* edit = Make<QLineEdit>(parent, name, -1, text, where);
     edit->setReadOnly(true);
+    // Only shown: the keys pass it by, so the first Tab stop is a button that acts.
+    edit->setFocusPolicy(Qt::NoFocus);
     edit->setMaxLength(maxLength);
     return edit;
 }

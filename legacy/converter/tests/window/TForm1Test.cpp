@@ -258,6 +258,24 @@ TEST_F(WindowTest, TheWindowIsLaidOutWithItsTexts) {
     EXPECT_EQ(window.PatientCount()->maxLength(), 10);
 }
 
+// Tab runs over the buttons only: the folder, patient and count boxes are
+// only shown and take no focus, the window opening on the first button.
+TEST_F(WindowTest, TabRunsOverTheButtonsOnly) {
+    TForm2 factor(texts_);
+    TForm1 window(texts_, MessageLanguage{}, factor);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    std::vector<std::string> stops;
+    for (int i = 0; i < 5; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << i;
+        stops.push_back(focus->objectName().toStdString());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"BtnBrowse1", "BtnBrowse2", "BtnExit", "BtnStart", "BtnBrowse1"}));
+}
+
 struct AccessKeyCase {
     const char* name;
     Qt::Key letter;
