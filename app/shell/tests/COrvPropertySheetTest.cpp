@@ -14,6 +14,7 @@
 #include "VelUtilities/PelControls.h"
 #include "platform/help/HelpRecorder.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalAnswers.h"
 #include "testing/TempDir.h"
@@ -378,6 +379,21 @@ INSTANTIATE_TEST_SUITE_P(Table, SheetPageKeys, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A control that takes every key while it has the focus (a dropped list)
+// keeps Ctrl+Tab: the page stays.
+TEST_F(SheetTest, ADroppedListKeepsCtrlTab)
+{
+    auto sheet = Make<TabbedSheet>();
+    Open(*sheet, false);
+    platform::ui::SetWantsAllKeys(page0->first, true);
+    Key(page0->first, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), page0->first);
+    platform::ui::SetWantsAllKeys(page0->first, false);
+    Key(page0->first, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+}
+
 TEST_F(SheetTest, ATabWhosePageCannotBeShownGivesWayToTheOldTab)
 {
     auto sheet = Make<StuckSheet>();
@@ -386,6 +402,12 @@ TEST_F(SheetTest, ATabWhosePageCannotBeShownGivesWayToTheOldTab)
     EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, 0);
     EXPECT_EQ(sheet->GetActiveIndex(), 0);
     EXPECT_TRUE(page0->isVisible());
+    // The same for Ctrl+Tab from the page: the focus stays where it was.
+    Key(page0->first, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, 0);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(page0->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), page0->first);
 }
 
 TEST_F(SheetTest, ATabControlThatCannotBeCreatedEndsTheSheetWithCancel)
