@@ -38,12 +38,24 @@ CDlgOrvBase* CDlgOrvBase::OwningDialog(QWidget* widget)
     return nullptr;
 }
 
+CDlgOrvBase* CDlgOrvBase::KeyDialog(QWidget* widget, const QKeyEvent& key)
+{
+    if (platform::ui::PageKeyStep(&key) == platform::ui::PageStep::None) return OwningDialog(widget);
+    CDlgOrvBase* outermost = nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* dialog = dynamic_cast<CDlgOrvBase*>(w)) outermost = dialog;
+        if (w->isWindow()) break;
+    }
+    return outermost;
+}
+
 bool CDlgOrvBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* receiver = qobject_cast<QWidget*>(watched);
-    if (!receiver || OwningDialog(receiver) != this) return false;
-    return PreTranslateKey(receiver, static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!receiver || KeyDialog(receiver, *key) != this) return false;
+    return PreTranslateKey(receiver, key);
 }
 
 bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)

@@ -213,6 +213,7 @@ void CPelMEditCtrl::SetDisableDirectEntry(bool disable)
 {
     Change(PelMEditDisp::DisableDirectEntry, disableDirectEntry_, disable);
     edit_.SetEditable(!disableDirectEntry_);
+    UpdateFocusPolicy();
 }
 void CPelMEditCtrl::SetUseAmbientFont(bool use)
 {
@@ -332,6 +333,7 @@ void CPelMEditCtrl::ApplyProperties()
     edit_.SetEnabled(GetEnabled());
     edit_.SetVisible(true);
     edit_.RecalcLayout();
+    UpdateFocusPolicy();
     InvalidateControl();
 }
 
@@ -420,7 +422,7 @@ bool CPelMEditCtrl::OnLButtonDown(unsigned flags, int x, int y)
 {
     // The click's own focus came before its press (or comes now).
     const bool focusing = std::exchange(focusedByClick_, false) || !HasFocus();
-    Widget()->setFocus(Qt::MouseFocusReason);
+    if (TakesFocus()) Widget()->setFocus(Qt::MouseFocusReason);
     CPelElement* target = PressTarget(x, y);
     // A press soon after a double click is a triple click: the whole text
     // stays selected.
@@ -443,7 +445,7 @@ bool CPelMEditCtrl::OnLButtonDown(unsigned flags, int x, int y)
 
 bool CPelMEditCtrl::OnLButtonDblClk(unsigned flags, int x, int y)
 {
-    Widget()->setFocus();
+    if (TakesFocus()) Widget()->setFocus();
     CPelElement* target = PressTarget(x, y);
     if (target) target->OnLButtonDblClk(flags, x, y);
     doubleClickAt_ = target == &edit_ ? sys::GetTickCount64() : 0;

@@ -124,7 +124,9 @@ protected:
     void OnAmbientChanged(DISPID id) override;
     void OnEnabledChanged() override;
     bool ClaimsKey(int key) const override;
-    bool TakesFocus() const override { return true; }
+    // A box that takes no typing and has no button to step or drop its value
+    // is only shown: the focus passes it by.
+    bool TakesFocus() const override { return !disableDirectEntry_ || spinButton_ || dropButton_; }
     platform::com::BagVersion PersistVersion() const override { return {1, 12}; }
     std::vector<CLSID> PropertyPageClsids() const override;
 

@@ -170,6 +170,9 @@ protected:
     virtual bool ClaimsKey(int /*key*/) const { return false; }
     // Whether the widget can take the keyboard focus.
     virtual bool TakesFocus() const { return false; }
+    // Gives the widget the focus policy TakesFocus answers now: a control
+    // whose answer changes with its properties calls it after a change.
+    void UpdateFocusPolicy();
     // The control's property pages in the order they are shown.
     virtual std::vector<CLSID> PropertyPageClsids() const { return {}; }
     // The widget class made for the control (an override may make its own).

@@ -34,4 +34,23 @@ inline TabStep TabKeyStep(const QKeyEvent* key)
                                                                                    : TabStep::Next;
 }
 
+// What a key asks of a tabbed dialog's pages: Ctrl+Tab and Ctrl+Page Down
+// the next page, Ctrl+Shift+Tab and Ctrl+Page Up the one before; press and
+// release alike, so a dialog that acts on the press keeps the release too.
+enum class PageStep { None, Next, Previous };
+
+inline PageStep PageKeyStep(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+    if (!(held & Qt::ControlModifier) || (held & (Qt::AltModifier | Qt::MetaModifier))) return PageStep::None;
+    const bool shift = held & Qt::ShiftModifier;
+    switch (key->key()) {
+    case Qt::Key_Tab: return shift ? PageStep::Previous : PageStep::Next;
+    case Qt::Key_Backtab: return PageStep::Previous;
+    case Qt::Key_PageDown: return shift ? PageStep::None : PageStep::Next;
+    case Qt::Key_PageUp: return shift ? PageStep::None : PageStep::Previous;
+    default: return PageStep::None;
+    }
+}
+
 } // namespace platform::ui

@@ -233,7 +233,7 @@ void CDlgMeterDataReview::OnEditRecord()
 
 void CDlgMeterDataReview::OnDeleteRecords()
 {
-    constexpr std::uint32_t kQuestion = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO;
+    constexpr std::uint32_t kQuestion = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_DEFAULT_NO;
     if (CDlgOrvMessage(this).DoModal(MSG_DELETE_RECORDS, kQuestion) != CDlgOrvMessage::kYes) {
         FocusGrid();
         return;

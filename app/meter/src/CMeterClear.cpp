@@ -39,7 +39,8 @@ BOOL CMeterClear::Clear(VELMETAPATIENTLib::IMetaPatient* patient)
 bool CMeterClear::OnConnected(CMeterConnection* connection, IUnknown*)
 {
     const int answer = CDlgOrvMessage(meter_dialogs::MainFrame(m_pAppContext))
-                           .DoModal(MSG_CONFIRM_CLEAR_METER, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO);
+                           .DoModal(MSG_CONFIRM_CLEAR_METER,
+                                    CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_DEFAULT_NO);
     if (answer != CDlgOrvMessage::kYes) return false;
     // Done also when the connection was lost before the step could run.
     connection->RunOperation(this, kClearStep);

@@ -199,7 +199,8 @@ void CMeterDownload::Merge(IMeterData* meterData)
     if (hr == E_MERGE_RECORD_EXISTS || hr == E_MERGE_RECORDS_PER_MINUTE) {
         const int answer =
             CDlgOrvMessage(meter_dialogs::MainFrame(m_pAppContext))
-                .DoModal(MSG_DATA_OVERLAP, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP);
+                .DoModal(MSG_DATA_OVERLAP, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP |
+                                              CDlgOrvMessage::DLG_DEFAULT_NO);
         CheckHr(meterData->MergeMeterData(answer == CDlgOrvMessage::kYes ? MERGE_USE_NEW_DATA : MERGE_USE_ORVIA_DATA,
                                           &perMinuteExceeded));
     } else {

@@ -21,6 +21,7 @@
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/MessageBox.h"
+#include "testing/KeyAnswers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -48,7 +49,7 @@ enum class Meter {
 };
 
 // How a dialog of the run is answered.
-enum class Answer { PrepareOk, PrepareCancel, Name, Ok, Continue, Yes, No, FullSetup, Send };
+enum class Answer { PrepareOk, PrepareCancel, Name, Ok, Continue, Yes, No, EnterAlone, FullSetup, Send };
 
 struct Case {
     const char* name;
@@ -117,6 +118,7 @@ protected:
         case Answer::Continue: answers->On(id, ModalAnswers::EndWith(kContinue)); break;
         case Answer::Yes: answers->On(id, ModalAnswers::EndWith(kYes)); break;
         case Answer::No: answers->On(id, ModalAnswers::EndWith(kNo)); break;
+        case Answer::EnterAlone: answers->On(id, beacon_testing::PressKey(Qt::Key_Return)); break;
         case Answer::FullSetup:
             answers->On(id, [](QDialog& dialog) { meter_dialogs_testing::Click(dialog, CDlgSelectMeterSetup::IDC_OK); });
             break;
@@ -218,6 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
              {kPrepare, kConnection, kConfirmClear}, TRUE, S_OK, {"Bedside|1100|1234567890"}, "", true},
         Case{"ClearAnsweredNo", true, Meter::OwnSolenne, {{kPrepare, Answer::PrepareOk}, {kConfirmClear, Answer::No}},
              {kPrepare, kConnection, kConfirmClear}, FALSE, S_OK, {"Bedside|1100|1234567890"}, "", false},
+        // The question opens on No: Enter alone leaves the meter's readings.
+        Case{"ClearAnsweredWithEnterAlone", true, Meter::OwnSolenne,
+             {{kPrepare, Answer::PrepareOk}, {kConfirmClear, Answer::EnterAlone}}, {kPrepare, kConnection, kConfirmClear},
+             FALSE, S_OK, {"Bedside|1100|1234567890"}, "", false},
         Case{"ClearCancelledInThePreparation", true, Meter::OwnSolenne, {{kPrepare, Answer::PrepareCancel}},
              {kPrepare}, FALSE, S_OK, {"Bedside|1100|1234567890"}, "", false},
         Case{"ClearAMeterThatCannotClear", true, Meter::Ravel,

@@ -14,6 +14,7 @@
 #include "VelUtilities/PelControls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/com/ComError.h"
+#include "testing/KeyAnswers.h"
 #include "platform/com/Variant.h"
 
 #include <QApplication>
@@ -197,6 +198,21 @@ TEST_F(ReviewDialogTest, ADoubleClickEditsTheRowAndOnlyItsDateAndTimeChange)
     EXPECT_EQ(dialog->Grid()->GetInvalidRows(), (std::vector<long>{2, 7}));
     EXPECT_EQ(dialog->Grid()->GetSelectedRows(), std::vector<long>{3});
     EXPECT_EQ(meter_dialogs::Caption(Site(*dialog, 1299)), "Invalid records: 2");
+}
+
+// The question opens on No: Enter alone deletes nothing.
+TEST_F(ReviewDialogTest, EnterAloneOnTheDeleteQuestionKeepsEveryRecord)
+{
+    StageFixture();
+    Open();
+    const int rows = dialog->Grid()->GetRowCount();
+    answers->Push(beacon_testing::PressKey(Qt::Key_Return));
+    Select({8, 1, 5, 3, 6});
+    dialog->OnDeleteRecords();
+    ASSERT_EQ(answers->RunIds(), std::vector<std::uint32_t>{CDlgMeterDataReview::MSG_DELETE_RECORDS});
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(Recording().calls.empty());
+    EXPECT_EQ(dialog->Grid()->GetRowCount(), rows);
 }
 
 TEST_F(ReviewDialogTest, OneDeleteOverAllKindsUsesThePositionsFromBeforeIt)

@@ -440,7 +440,8 @@ void CDlgPatientList::OnClickDelete()
     if (!record) return;
     // The question names whom it deletes; only Yes deletes: closing the
     // question keeps the patient and their data.
-    constexpr std::uint32_t kQuestion = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP;
+    constexpr std::uint32_t kQuestion =
+        CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP | CDlgOrvMessage::DLG_DEFAULT_NO;
     const std::string name = patient_dialogs::PatientNameText(m_pAppContext->hResources, *record);
     if (CDlgOrvMessage(this).DoModal(MSG_CONFIRM_DELETE_PATIENT, kQuestion, {name}) != CDlgOrvMessage::kYes) return;
     try {

@@ -191,7 +191,8 @@ void CDlgPatientMeters::OnClickRenameButton()
 void CDlgPatientMeters::OnClickRemoveButton()
 {
     if (CDlgOrvMessage(this).DoModal(MSG_CONFIRM_DELETE_PATIENT_METER,
-                                     CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO) != CDlgOrvMessage::kYes)
+                                     CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_DEFAULT_NO) !=
+        CDlgOrvMessage::kYes)
         return;
     if (const long row = SelectedRow()) {
         platform::com::Bstr name(m_pList->Store().Cell(std::size_t(row - 1), 0));

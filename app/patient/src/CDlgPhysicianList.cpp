@@ -129,7 +129,8 @@ void CDlgPhysicianList::OnClickEdit()
 
 void CDlgPhysicianList::OnClickDelete()
 {
-    constexpr std::uint32_t kQuestion = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP;
+    constexpr std::uint32_t kQuestion =
+        CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP | CDlgOrvMessage::DLG_DEFAULT_NO;
     if (CDlgOrvMessage(this).DoModal(MSG_CONFIRM_DELETE_PHYSICIAN, kQuestion) != CDlgOrvMessage::kYes) return;
     std::vector<unsigned> rows;
     m_pGrid->GetSelectedRows(rows);

@@ -182,7 +182,7 @@ bool CExport::SelectExportFile(ComPtr<IOrvSnapExport>& module, std::string& path
             // The folder and file as the file system names them, as for import.
             path = dialog.GetNativePathName();
             if (FileExists(path) &&
-                CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_OVERWRITE_EXPORT_FILE, kYesNo) == CDlgOrvMessage::kNo)
+                CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_OVERWRITE_EXPORT_FILE, kYesNo | CDlgOrvMessage::DLG_DEFAULT_NO) == CDlgOrvMessage::kNo)
                 path.clear();
             if (path.empty()) continue;
 

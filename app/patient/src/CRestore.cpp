@@ -53,7 +53,7 @@ bool CRestore::SelectRestoreFile(std::string& path)
             CheckHr(config->GetBackupDirectory(folder.GetAddress()), "GetBackupDirectory failed");
             dialog.SetInitialFolder(QString::fromStdString(folder.ToUtf8()));
             if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
-            if (CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_RESTORE, kYesNo) == CDlgOrvMessage::kYes) {
+            if (CDlgOrvMessage(m_pMainWindow).DoModal(MSG_CONFIRM_RESTORE, kYesNo | CDlgOrvMessage::DLG_DEFAULT_NO) == CDlgOrvMessage::kYes) {
                 path = dialog.GetPathName().toStdString();
                 return true;
             }

@@ -6,6 +6,7 @@
 #include "app/patient/CBackup.h"
 #include "app/patient/CBackupRestore.h"
 #include "app/patient/CRestore.h"
+#include "testing/KeyAnswers.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -84,31 +85,35 @@ TEST_F(BackupCommand, AnExistingBackupIsReplacedOnlyAfterTheQuestion)
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
-// No to the confirmation shows the dialog again; Cancel there ends the
-// command with the database as it was.
+// No to the confirmation, or Enter alone (it opens on No), shows the dialog
+// again; Cancel there ends the command with the database as it was.
 TEST_F(BackupCommand, RestoreAsksFirstAndCancelTouchesNothing)
 {
     ASSERT_NE(StoredPatientId("Smith"), 0u);
     std::ofstream(OutFile("Beacon.bak")) << "not a database";
     const std::string before = TableRows("DIARY_DATA") + TableRows("PATIENT");
-    QString offered;
-    answers->Push([&](QDialog& dialog) {
-        auto& files = dynamic_cast<platform::ui::CFileDialog&>(dialog);
-        offered = qobject_cast<QLineEdit*>(files.PartWidget(Part::NameField))->text();
-        beacon_testing::ChooseFile({}, QOut())(dialog);
-    });
-    answers->Push(platform::ui::ModalAnswers::EndWith(5)); // No
-    answers->Push(beacon_testing::CancelFile());
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter alone" : "No");
+        QString offered;
+        answers->Push([&](QDialog& dialog) {
+            auto& files = dynamic_cast<platform::ui::CFileDialog&>(dialog);
+            offered = qobject_cast<QLineEdit*>(files.PartWidget(Part::NameField))->text();
+            beacon_testing::ChooseFile({}, QOut())(dialog);
+        });
+        answers->Push(enter ? beacon_testing::PressKey(Qt::Key_Return) : platform::ui::ModalAnswers::EndWith(5));
+        answers->Push(beacon_testing::CancelFile());
+        const std::size_t earlier = answers->Runs().size();
 
-    CRestore(&context, nullptr).Restore();
+        CRestore(&context, nullptr).Restore();
 
-    EXPECT_EQ(offered, "Beacon.bak");
-    std::vector<std::uint32_t> ids;
-    for (const auto& run : answers->Runs()) ids.push_back(run.id);
-    EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 0x4F2F000E, 0}));
-    EXPECT_EQ(answers->Unanswered(), 0u);
-    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), before);
-    EXPECT_EQ(FileBytes(OutFile("Beacon.bak")), "not a database");
+        EXPECT_EQ(offered, "Beacon.bak");
+        std::vector<std::uint32_t> ids;
+        for (std::size_t i = earlier; i < answers->Runs().size(); ++i) ids.push_back(answers->Runs()[i].id);
+        EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 0x4F2F000E, 0}));
+        EXPECT_EQ(answers->Unanswered(), 0u);
+        EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), before);
+        EXPECT_EQ(FileBytes(OutFile("Beacon.bak")), "not a database");
+    }
     EXPECT_EQ(ErrorLog(), "");
 }
 

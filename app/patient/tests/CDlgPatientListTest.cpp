@@ -30,6 +30,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 #include "testing/DatabaseSnapshot.h"
+#include "testing/KeyAnswers.h"
 #include "testing/ImageInk.h"
 
 #include <QApplication>
@@ -685,12 +686,14 @@ TEST_F(PatientList, EditReSortsTheEditedPatient)
 struct DeleteCase {
     const char* name;
     int row;     // the row selected before Delete
-    int answer;  // to the question
+    int answer;  // to the question; kEnterAlone presses Enter on the button it opens on
     std::vector<std::string> rows;
     const char* selected;
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kEnterAlone = -100;
 
 class PatientDelete : public PatientList, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -718,7 +721,8 @@ TEST_P(PatientDelete, OnlyYesDeletesThePatientAndAllTheirData)
     std::string selected;
     answers->Push([&](QDialog& dialog) {
         platform::grid::grid_testing::ClickCell(*Grid(dialog), c.row, 1);
-        answers->Push(ModalAnswers::EndWith(c.answer));
+        answers->Push(c.answer == kEnterAlone ? beacon_testing::PressKey(Qt::Key_Return)
+                                              : ModalAnswers::EndWith(c.answer));
         Click(dialog, L::IDC_DELETE);
         rows = LastNames(*Grid(dialog));
         selected = SelectedName(*Grid(dialog));
@@ -750,6 +754,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeleteCase{"No", 2, CDlgOrvMessage::kNo, {"Adams", "Clark", "Evans"}, "Clark"},
         DeleteCase{"QuestionClosed", 2, IDCANCEL, {"Adams", "Clark", "Evans"}, "Clark"},
+        // The question opens on No: a hasty Enter deletes nothing.
+        DeleteCase{"EnterAlone", 2, kEnterAlone, {"Adams", "Clark", "Evans"}, "Clark"},
         DeleteCase{"YesInTheMiddleKeepsTheRowNumber", 2, CDlgOrvMessage::kYes, {"Adams", "Evans"}, "Evans"},
         DeleteCase{"YesOnTheLastSelectsTheNewLast", 3, CDlgOrvMessage::kYes, {"Adams", "Clark"}, "Clark"},
         DeleteCase{"YesOnTheFirst", 1, CDlgOrvMessage::kYes, {"Clark", "Evans"}, "Clark"}),

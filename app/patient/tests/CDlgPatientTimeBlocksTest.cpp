@@ -10,6 +10,7 @@
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "testing/ScopedEnv.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <array>
@@ -171,6 +172,46 @@ TEST_F(TimeBlocksPage, StepsPushTheStartsTheyReachRoundTheDay)
         EXPECT_EQ(Shown(*page, B::kStartIds), Texts(c.shown));
         EXPECT_EQ(Shown(*page, B::kEndIds), Ends(c.shown));
     }
+}
+
+// The ends take no typing, so the keys pass them by: Tab and Shift+Tab run
+// from start to start (the last start on to the first workday button), and
+// a time typed after Tab, or a step with Up, goes into the start reached.
+TEST_F(TimeBlocksPage, TabRunsFromStartToStartPassingTheEndsBy)
+{
+    auto patient = Patient(StoredPatient(kUsual, kWeek));
+    auto page = Page(patient.Get());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } keys[] = {{Qt::Key_Tab, Qt::NoModifier, 1}, {Qt::Key_Backtab, Qt::ShiftModifier, -1}};
+    for (const auto& k : keys) {
+        for (int block = 0; block < B::kBlocks; ++block) {
+            const int next = block + k.step;
+            if (next < 0) continue;
+            const int reached = next < B::kBlocks ? B::kStartIds[next] : B::kWorkdayIds[0];
+            Site(*page, B::kStartIds[block])->ControlWidget()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+            EXPECT_TRUE(HasFocus(*page, reached)) << block << " " << k.step;
+        }
+    }
+    // Typed after Tab: the start reached takes it and its end follows.
+    Site(*page, B::kStartIds[1])->ControlWidget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "1000");
+    EXPECT_EQ(EditText(*page, B::kStartIds[2]), "1000");
+    EXPECT_EQ(EditText(*page, B::kEndIds[1]), Clock(HM(9, 59)));
+    // Up after Tab steps the start reached, not the one after it.
+    Site(*page, B::kStartIds[4])->ControlWidget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(EditText(*page, B::kStartIds[5]), Clock(HM(19, 0)));
+    EXPECT_EQ(EditText(*page, B::kStartIds[6]), Clock(HM(21, 30)));
+    // A click on an end leaves the focus where it was.
+    QWidget* end = Site(*page, B::kEndIds[3])->ControlWidget();
+    QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(10, end->height() / 2));
+    EXPECT_TRUE(HasFocus(*page, B::kStartIds[5]));
 }
 
 // A spin step on a start that reads as no time is refused as validation

@@ -14,6 +14,7 @@
 #include "platform/help/HelpRecorder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/sys/Clock.h"
+#include "testing/KeyAnswers.h"
 
 #include <QDialog>
 #include <QFile>
@@ -44,9 +45,11 @@ using Part = platform::ui::CFileDialog::Part;
 namespace {
 
 constexpr int kContinue = 3, kYes = 4, kNo = 5;
+// A reply given by Enter alone on the button the message opens on.
+constexpr int kEnterAlone = -100;
 // The dialogs the command runs, by template or message id, with their types.
 constexpr std::pair<std::uint32_t, std::uint32_t> kDialog{1002, 0};
-constexpr std::pair<std::uint32_t, std::uint32_t> kOverwrite{0x4F2F000D, 0x3};
+constexpr std::pair<std::uint32_t, std::uint32_t> kOverwrite{0x4F2F000D, 0x103}; // Yes, No, No chosen
 constexpr std::pair<std::uint32_t, std::uint32_t> kNothingToExport{0x4F2F001A, 0x10014};
 constexpr std::pair<std::uint32_t, std::uint32_t> kExportFailed{0x4F2F0037, 0x20004};
 constexpr std::pair<std::uint32_t, std::uint32_t> kWriteFailed{0x4F2F003B, 0x20004};
@@ -373,6 +376,18 @@ const FailureCase kFailures[] = {
      {kDialog, kOverwrite, kDialog},
      std::nullopt,
      {}},
+    // The question opens on No: Enter alone keeps the earlier file.
+    {"EnterAloneOnOverwriteOffersTheSameNameAgain",
+     "",
+     "an earlier export",
+     false,
+     true,
+     false,
+     {kEnterAlone},
+     true,
+     {kDialog, kOverwrite, kDialog},
+     std::nullopt,
+     {}},
     {"AnEmptyRangeIsRefusedAndTheFolderKept",
      "",
      nullptr,
@@ -443,7 +458,9 @@ TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAlone)
     ChooseInDialog(c.typed, [&] {
         if (c.becomesFolder) std::filesystem::create_directory(target);
     });
-    for (int reply : c.replies) answers->Push(platform::ui::ModalAnswers::EndWith(reply));
+    for (int reply : c.replies)
+        answers->Push(reply == kEnterAlone ? beacon_testing::PressKey(Qt::Key_Return)
+                                           : platform::ui::ModalAnswers::EndWith(reply));
     QString offeredAgain;
     if (c.offeredAgain) NoteNameAndCancel(&offeredAgain);
 
@@ -468,7 +485,7 @@ TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAlone)
         EXPECT_FALSE(std::filesystem::exists(target));
     }
     // The folder is remembered once a file was chosen and confirmed.
-    EXPECT_EQ(StoredExportFolder() == Out(), c.replies.front() != kNo);
+    EXPECT_EQ(StoredExportFolder() == Out(), c.replies.front() != kNo && c.replies.front() != kEnterAlone);
     std::string::size_type at = 0;
     for (const char* text : c.logged) {
         at = ErrorLog().find(text, at);

@@ -21,6 +21,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 #include "testing/ImageInk.h"
+#include "testing/KeyAnswers.h"
 
 #include <QPainter>
 #include <QTest>
@@ -213,12 +214,14 @@ INSTANTIATE_TEST_SUITE_P(Changes, PhysicianListChanges,
 struct DeleteCase {
     const char* name;
     long row;
-    int press; // in the question: Yes, No, or 0 to close it
+    int press; // in the question: Yes, No, 0 to close it, or kEnterAlone for Enter on the button it opens on
     std::vector<std::string> rows;
     long selected;
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kEnterAlone = -100;
 
 class PhysicianListDelete : public PhysicianLists, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -239,7 +242,9 @@ TEST_P(PhysicianListDelete, DeletesOnlyOnYes)
         [&] {
             answers->Push([&](QDialog& question) {
                 helpOffered = Site(question, 201)->isVisible();
-                if (c.press != 0)
+                if (c.press == kEnterAlone)
+                    beacon_testing::PressKey(Qt::Key_Return)(question);
+                else if (c.press != 0)
                     Click(question, c.press);
                 else
                     question.reject();
@@ -247,7 +252,8 @@ TEST_P(PhysicianListDelete, DeletesOnlyOnYes)
         });
     EXPECT_EQ(answers->Titles().at(1), "Delete Physician");
     EXPECT_EQ(answers->Runs().at(1).id, L::MSG_CONFIRM_DELETE_PHYSICIAN);
-    EXPECT_EQ(answers->Runs().at(1).type, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP);
+    EXPECT_EQ(answers->Runs().at(1).type, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP |
+                                              CDlgOrvMessage::DLG_DEFAULT_NO);
     EXPECT_TRUE(helpOffered);
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(selected, c.selected);
@@ -260,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"YesInTheMiddle", 2, kMessageYes, {"Adams, X|Dr.", "Clark, X|Dr."}, 1},
                       DeleteCase{"YesOnTheFirst", 1, kMessageYes, {"Baker, X|Dr.", "Clark, X|Dr."}, 1},
                       DeleteCase{"No", 2, kMessageNo, {"Adams, X|Dr.", "Baker, X|Dr.", "Clark, X|Dr."}, 2},
-                      DeleteCase{"Closed", 2, 0, {"Adams, X|Dr.", "Baker, X|Dr.", "Clark, X|Dr."}, 2}),
+                      DeleteCase{"Closed", 2, 0, {"Adams, X|Dr.", "Baker, X|Dr.", "Clark, X|Dr."}, 2},
+                      // The question opens on No: a hasty Enter deletes nothing.
+                      DeleteCase{"EnterAlone", 2, kEnterAlone, {"Adams, X|Dr.", "Baker, X|Dr.", "Clark, X|Dr."}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Escape closes the list as closing its window does. The keyboard closes it

@@ -144,6 +144,6 @@ bool CDlgCreateCustomReport::Validate()
         return false;
     }
     if (custom.FindByName(m_strName, RPTGRP_UNKNOWN))
-        return CDlgOrvMessage(this).DoModal(MSG_CONFIRM_REPLACE_CUSTOM_REPORT, kYesNo) == CDlgOrvMessage::kYes;
+        return CDlgOrvMessage(this).DoModal(MSG_CONFIRM_REPLACE_CUSTOM_REPORT, kYesNo | CDlgOrvMessage::DLG_DEFAULT_NO) == CDlgOrvMessage::kYes;
     return true;
 }

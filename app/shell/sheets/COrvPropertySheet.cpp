@@ -4,9 +4,12 @@
 #include "VelUtilities/PelControls.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/sys/Utf.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTabBar>
 
 #include <algorithm>
@@ -108,6 +111,32 @@ bool COrvPropertySheet::OnControlRequestEdit(int controlId, DISPID id)
     if (!page || page->ValidatePage() >= 0) return true;
     page->ShowValidationError();
     return false;
+}
+
+void COrvPropertySheet::StepPage(bool forward)
+{
+    const int count = GetPageCount(), from = GetActiveIndex();
+    if (count < 2 || from < 0) return;
+    const int to = (from + (forward ? 1 : count - 1)) % count;
+    const QWidget* page = GetActivePage();
+    const QWidget* focus = QApplication::focusWidget();
+    const bool inPage = page && focus && page->isAncestorOf(focus);
+    // The same questions and steps as a click on the tab.
+    if (!OnControlRequestEdit(kTabsId, Tabs::SelectedTab)) return;
+    if (tabs_) tabs_->Driver().Put(Tabs::SelectedTab, Variant(SHORT(to)));
+    OnTabChanged(from, to);
+    if (inPage && GetActiveIndex() == to) FocusActivePage(true);
+}
+
+bool COrvPropertySheet::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    const platform::ui::PageStep step = platform::ui::PageKeyStep(key);
+    if (step == platform::ui::PageStep::None) return COrvPropertySheetBase::PreTranslateKey(receiver, key);
+    QWidget* focus = QApplication::focusWidget();
+    // A dropped list keeps its keys; the sheet acts once, where the key arrives first.
+    if (platform::ui::WantsAllKeys(focus)) return false;
+    if (key->type() == QEvent::KeyPress && (receiver == focus || !focus)) StepPage(step == platform::ui::PageStep::Next);
+    return true;
 }
 
 void COrvPropertySheet::OnTabChanged(int from, int to)

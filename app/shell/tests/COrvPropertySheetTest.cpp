@@ -14,6 +14,7 @@
 #include "VelUtilities/PelControls.h"
 #include "platform/help/HelpRecorder.h"
 #include "platform/ui/ControlSite.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalAnswers.h"
 #include "testing/TempDir.h"
@@ -319,6 +320,80 @@ TEST_F(SheetTest, IdlePassesReachTheActivePageOnly)
     }
 }
 
+// Ctrl with Tab or Page Down/Up on a sheet of three pages, from a control of
+// the shown page or from the tab control.
+struct PageKeyCase {
+    const char* name;
+    int start;                       // the page shown first
+    bool fromTabs;                   // the key is pressed on the tab control, else on the page's last edit
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int validation;                  // what the shown page answers when asked
+    int expected;                    // the page shown after the key
+};
+
+void PrintTo(const PageKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetPageKeys : public SheetTest, public ::testing::WithParamInterface<PageKeyCase> {};
+
+TEST_P(SheetPageKeys, ChangeThePageAsAClickOnItsTabWould)
+{
+    const PageKeyCase& c = GetParam();
+    auto sheet = Make<TabbedSheet>();
+    auto* page2 = new TestPage(302, "Last");
+    sheet->AddPage(page2);
+    Open(*sheet, false);
+    sheet->SetActivePage(c.start);
+    sheet->GetTabs()->Driver().Put(Tabs::SelectedTab, Variant(SHORT(c.start)));
+    TestPage* pages[] = {page0, page1, page2};
+    pages[c.start]->validation = c.validation;
+    Key(c.fromTabs ? TabWidget(*sheet) : static_cast<QWidget*>(pages[c.start]->last), c.key, c.modifiers);
+
+    EXPECT_EQ(sheet->GetActiveIndex(), c.expected);
+    EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, c.expected);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i]->isVisible(), i == c.expected) << i;
+    EXPECT_EQ(pages[c.start]->errorsShown, c.validation < 0 ? 1 : 0);
+    // The tab control keeps the focus; a page's control hands it to the page shown.
+    QWidget* focus = c.fromTabs ? TabWidget(*sheet)
+                     : c.expected == c.start ? static_cast<QWidget*>(pages[c.start]->last)
+                                             : static_cast<QWidget*>(pages[c.expected]->first);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+}
+
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier, kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, SheetPageKeys, ::testing::Values(
+    PageKeyCase{"CtrlTabOnThePage", 0, false, Qt::Key_Tab, kCtrl, 0, 1},
+    PageKeyCase{"CtrlTabOnTheTabs", 1, true, Qt::Key_Tab, kCtrl, 0, 2},
+    PageKeyCase{"CtrlTabRoundFromTheLast", 2, false, Qt::Key_Tab, kCtrl, 0, 0},
+    PageKeyCase{"CtrlShiftTabRoundFromTheFirst", 0, false, Qt::Key_Backtab, kCtrlShift, 0, 2},
+    PageKeyCase{"CtrlShiftTabOnTheTabs", 2, true, Qt::Key_Backtab, kCtrlShift, 0, 1},
+    PageKeyCase{"CtrlPageDown", 1, false, Qt::Key_PageDown, kCtrl, 0, 2},
+    PageKeyCase{"CtrlPageDownRound", 2, true, Qt::Key_PageDown, kCtrl, 0, 0},
+    PageKeyCase{"CtrlPageUpRound", 0, false, Qt::Key_PageUp, kCtrl, 0, 2},
+    PageKeyCase{"CtrlPageUp", 2, false, Qt::Key_PageUp, kCtrl, 0, 1},
+    PageKeyCase{"ARefusingPageKeepsItsTabAndShowsItsError", 0, false, Qt::Key_Tab, kCtrl, -1, 0},
+    PageKeyCase{"ARefusingPageKeepsItsTabOnPageUp", 1, true, Qt::Key_PageUp, kCtrl, -1, 1},
+    PageKeyCase{"CtrlAltTabIsNoPageKey", 0, false, Qt::Key_Tab, kCtrl | Qt::AltModifier, 0, 0},
+    PageKeyCase{"PageDownAloneIsNoPageKey", 0, false, Qt::Key_PageDown, Qt::NoModifier, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A control that takes every key while it has the focus (a dropped list)
+// keeps Ctrl+Tab: the page stays.
+TEST_F(SheetTest, ADroppedListKeepsCtrlTab)
+{
+    auto sheet = Make<TabbedSheet>();
+    Open(*sheet, false);
+    platform::ui::SetWantsAllKeys(page0->first, true);
+    Key(page0->first, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), page0->first);
+    platform::ui::SetWantsAllKeys(page0->first, false);
+    Key(page0->first, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+}
+
 TEST_F(SheetTest, ATabWhosePageCannotBeShownGivesWayToTheOldTab)
 {
     auto sheet = Make<StuckSheet>();
@@ -327,6 +402,12 @@ TEST_F(SheetTest, ATabWhosePageCannotBeShownGivesWayToTheOldTab)
     EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, 0);
     EXPECT_EQ(sheet->GetActiveIndex(), 0);
     EXPECT_TRUE(page0->isVisible());
+    // The same for Ctrl+Tab from the page: the focus stays where it was.
+    Key(page0->first, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->GetTabs()->Driver().Get(Tabs::SelectedTab).iVal, 0);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(page0->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), page0->first);
 }
 
 TEST_F(SheetTest, ATabControlThatCannotBeCreatedEndsTheSheetWithCancel)

@@ -275,7 +275,8 @@ void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_
         const HRESULT merged = imported->MergeImportedData(MERGE_UNKNOWN);
         bool partly = merged == E_IMPORT_RECORDS_NOT_STORED;
         if (merged == E_IMPORT_OVERLAP) {
-            const int answer = CDlgOrvMessage(MainWindow()).DoModal(MSG_DATA_OVERLAP, kYesNoHelp);
+            const int answer =
+                CDlgOrvMessage(MainWindow()).DoModal(MSG_DATA_OVERLAP, kYesNoHelp | CDlgOrvMessage::DLG_DEFAULT_NO);
             if (QWidget* window = MainWindow()) window->repaint();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -45,6 +45,11 @@ protected:
     // The dialog whose keyboard rules apply to `widget`: the nearest one
     // among the widget and its ancestors inside its window.
     static CDlgOrvBase* OwningDialog(QWidget* widget);
+    // The dialog that takes `key` pressed on `widget`: the owning one, but
+    // for the keys that change a tabbed dialog's page (Ctrl+Tab, Ctrl+Page
+    // Down and the like) the outermost one inside the window, so a sheet
+    // hears them from the controls of its pages and panels.
+    static CDlgOrvBase* KeyDialog(QWidget* widget, const QKeyEvent& key);
     // Lets Escape close the dialog as closing its window does (reject), for
     // the dialogs a user leaves like a list: the others keep Escape from
     // closing them.

@@ -21,7 +21,8 @@ public:
         DLG_CONTINUE = 0x4,         // Continue: answers 3
         DLG_CANCEL = 0x8,           // Cancel: answers 2
         DLG_HELP = 0x10,            // Help: opens the diagnostics topic of the message id
-        DLG_DEFAULT_NO = 0x100,     // No keeps the focus (Enter answers No) instead of the last button placed
+        DLG_DEFAULT_NO = 0x100,     // No keeps the focus (Enter answers No) instead of the last button placed:
+                                    // every question whose Yes erases stored data, a file or a meter's memory
         DLG_ICON_WARNING = 0x10000, // icon 204
         DLG_ICON_ERROR = 0x20000,   // icon 205, unless DLG_ICON_WARNING is set too
     };

@@ -33,7 +33,7 @@ TEST(TextLibraryTest, TheInstalledFileHoldsEveryTextTheConverterShows) {
     TextLibrary library;
     ASSERT_TRUE(library.Load(std::string(bin) + "/" + TextLibrary::kFileName));
     for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 17, 18, 19, 20, 21, 23, 36, 37, 38, 40, 41, 42, 43, 46,
-                       47, 48, 50, 51, 53, 3268, 3269, 3270, 44032}) {
+                       47, 48, 50, 51, 53, 54, 3268, 3269, 3270, 44032}) {
         EXPECT_NE(library.LoadText(number), "n/a") << number;
     }
 }

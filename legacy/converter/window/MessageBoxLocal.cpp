@@ -42,7 +42,7 @@ std::vector<Button> ButtonsOf(MessageButtons set) {
 } // namespace
 
 int MessageBoxLocal(QWidget* owner, const QString& text, MessageKind kind, MessageButtons buttons,
-                    const TextLibrary& texts, const MessageLanguage& language) {
+                    const TextLibrary& texts, const MessageLanguage& language, bool noByDefault) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int caption = -1;
     switch (kind) {
@@ -56,7 +56,10 @@ int MessageBoxLocal(QWidget* owner, const QString& text, MessageKind kind, Messa
     const std::vector<Button> set = ButtonsOf(buttons);
     for (const Button& b : set)
         box.addButton(b.standard)->setText(QString::fromStdString(ButtonText(language, b.text)));
-    box.setDefaultButton(set.front().standard);
+    QMessageBox::StandardButton chosenFirst = set.front().standard;
+    for (const Button& b : set)
+        if (noByDefault && b.answer == platform::ui::IDNO) chosenFirst = b.standard;
+    box.setDefaultButton(chosenFirst);
     platform::ui::RunModal(box);
     const QMessageBox::StandardButton chosen =
         box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::NoButton;

@@ -25,6 +25,9 @@ namespace VelKjfConv {
 
 namespace {
 
+// The output folder's Browse button; the input folder's has text 2.
+constexpr int kOutputBrowseText = 54;
+
 template <class W>
 W* Make(QWidget* parent, const char* name, int tag, const QString& text, QRect where) {
     auto* widget = new W(parent);
@@ -39,6 +42,8 @@ W* Make(QWidget* parent, const char* name, int tag, const QString& text, QRect w
 QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, int maxLength, const QString& text, QRect where) {
     auto* edit = Make<QLineEdit>(parent, name, -1, text, where);
     edit->setReadOnly(true);
+    // Only shown: the keys pass it by, so the first Tab stop is a button that acts.
+    edit->setFocusPolicy(Qt::NoFocus);
     edit->setMaxLength(maxLength);
     return edit;
 }
@@ -56,7 +61,9 @@ TForm1::TForm1(const TextLibrary& texts, MessageLanguage language, TForm2& facto
     auto* browse1 = Make<QPushButton>(this, "BtnBrowse1", 2, "&Browse...", QRect(370, 31, 96, 26));
     Make<QLabel>(this, "LblOutputFolder", 4, "Output Folder", QRect(16, 66, 300, 18));
     txtOutputFolder_ = ReadOnlyEdit(this, "TxtOutputFolder", 128, "", QRect(16, 86, 340, 24));
-    auto* browse2 = Make<QPushButton>(this, "BtnBrowse2", 2, "Bro&wse...", QRect(370, 85, 96, 26));
+    // Each Browse button has a text of its own: one shared text would give
+    // both the same access key, and Alt with it would only move between them.
+    auto* browse2 = Make<QPushButton>(this, "BtnBrowse2", kOutputBrowseText, "Bro&wse...", QRect(370, 85, 96, 26));
     auto* status = Make<QGroupBox>(this, "GrbStatus", 5, "Status", QRect(16, 124, 450, 190));
     lblConverting_ = Make<QLabel>(status, "LblConverting", 10, "Converting Data", QRect(12, 24, 420, 18));
     pgbConverting_ = new QProgressBar(status);
@@ -87,10 +94,10 @@ QString TForm1::Text(int number, const std::vector<std::string>& inserts) const 
     return QString::fromStdString(FormatText(texts_.LoadText(number).value_or(""), inserts));
 }
 
-int TForm1::Show(const QString& text, int kind, int buttons) {
+int TForm1::Show(const QString& text, int kind, int buttons, bool noByDefault) {
     log_.push_back("message: " + text.toStdString());
     return MessageBoxLocal(this, text, static_cast<MessageKind>(kind), static_cast<MessageButtons>(buttons), texts_,
-                           language_);
+                           language_, noByDefault);
 }
 
 void TForm1::FillFolders() {
@@ -128,7 +135,8 @@ void TForm1::Convert(int gramsPerUnit) {
     RunSinks sinks;
     sinks.message = [this](int number, const std::vector<std::string>& inserts) { Show(Text(number, inserts), 1, 4); };
     sinks.plainMessage = [this](const std::string& text) { Show(QString::fromStdString(text), 1, 4); };
-    sinks.confirmOverwrite = [this] { return Show(Text(14), 0, 0) == platform::ui::IDYES; };
+    // Yes replaces the file there: Enter alone keeps it.
+    sinks.confirmOverwrite = [this] { return Show(Text(14), 0, 0, true) == platform::ui::IDYES; };
     sinks.state = [this](int number) {
         lblConverting_->setText(Text(number));
         lblConverting_->repaint();

@@ -47,7 +47,7 @@ public:
 
 private:
     QString Text(int number, const std::vector<std::string>& inserts = {}) const;
-    int Show(const QString& text, int kind, int buttons);
+    int Show(const QString& text, int kind, int buttons, bool noByDefault = false);
     void Browse(QLineEdit* edit, const QString& title);
     void Convert(int gramsPerUnit);
     void KeepLog(std::size_t firstLine);

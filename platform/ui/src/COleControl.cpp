@@ -408,6 +408,11 @@ void COleControl::FireEvent(DISPID id, std::vector<com::Variant> args) { com::Fi
 
 QWidget* COleControl::Widget() const { return widget_.get(); }
 
+void COleControl::UpdateFocusPolicy()
+{
+    if (widget_) widget_->setFocusPolicy(TakesFocus() ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 void COleControl::PaintTo(gdi::CDC& dc, const gdi::CRect& bounds, const gdi::CRect& invalid)
 {
     if (!AmbientUserMode()) {

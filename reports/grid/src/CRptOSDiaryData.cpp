@@ -193,8 +193,8 @@ void CRptOSDiaryData::OnDateRangeChanged()
 bool CRptOSDiaryData::DeleteRecords()
 {
     bool changed = false;
-    if (CDlgOrvMessage(parts_.dialog).DoModal(MSG_CONFIRM_DELETE_DIARY_RECORDS,
-                                              CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO) == CDlgOrvMessage::kYes) {
+    constexpr std::uint32_t kQuestion = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_DEFAULT_NO;
+    if (CDlgOrvMessage(parts_.dialog).DoModal(MSG_CONFIRM_DELETE_DIARY_RECORDS, kQuestion) == CDlgOrvMessage::kYes) {
         std::vector<long> selected;
         parts_.grid->GetSelectedRecords(selected);
         if (!selected.empty()) {

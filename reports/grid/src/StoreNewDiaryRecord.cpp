@@ -17,7 +17,8 @@ bool StoreNewDiaryRecord(CRptCmnDiaryData& model, _S_DIARY_DATA& record, QWidget
         if (e.Code() != CRptCmnDiaryData::E_STORE_RECORD_EXISTS) throw;
     }
     const int answer = CDlgOrvMessage(parent).DoModal(
-        MSG_DATA_OVERLAP, CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP);
+        MSG_DATA_OVERLAP,
+        CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_HELP | CDlgOrvMessage::DLG_DEFAULT_NO);
     if (answer == CDlgOrvMessage::kYes) {
         model.AddRecord(record, MERGE_USE_NEW_DATA);
         return true;

@@ -8,6 +8,7 @@
 
 #include "app/shell/tests/PelControlsRegistration.h"
 #include "platform/ui/ModalAnswers.h"
+#include "testing/KeyAnswers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +22,10 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr std::uint32_t kOverlapQuestion = 0x4F2F0002;
-constexpr std::uint32_t kYesNoHelp = 0x13;
+// Yes, No and Help, opening on No: Yes replaces a stored record.
+constexpr std::uint32_t kYesNoHelpOnNo = 0x113;
+// An answer given by Enter alone on the button the question opens on.
+constexpr int kEnterAlone = -100;
 
 struct AddCase {
     const char* name;
@@ -37,6 +41,7 @@ const AddCase kCases[] = {
     {"AtAnOccupiedTimeYesReplaces", true, 4, true, true, 0},
     {"AtAnOccupiedTimeNoKeepsTheStoredRecord", true, 5, false, false, 0},
     {"AtAnOccupiedTimeClosingKeepsTheStoredRecord", true, 2, false, false, 0},
+    {"AtAnOccupiedTimeEnterAloneKeepsTheStoredRecord", true, kEnterAlone, false, false, 0},
 };
 
 // The question's buttons are the program's push-button controls.
@@ -67,12 +72,14 @@ TEST_P(DiaryAdding, StoresOrKeepsAsAnswered)
     bool changed = false;
     {
         ui::ScopedModalAnswers answers;
-        if (c.answer) answers->Push(ui::ModalAnswers::EndWith(*c.answer));
+        if (c.answer)
+            answers->Push(*c.answer == kEnterAlone ? beacon_testing::PressKey(Qt::Key_Return)
+                                                   : ui::ModalAnswers::EndWith(*c.answer));
         changed = StoreNewDiaryRecord(*model, record, nullptr);
         EXPECT_EQ(answers->Runs().size(), c.answer ? 1u : 0u);
         if (c.answer && !answers->Runs().empty()) {
             EXPECT_EQ(answers->Runs()[0].id, kOverlapQuestion);
-            EXPECT_EQ(answers->Runs()[0].type, kYesNoHelp);
+            EXPECT_EQ(answers->Runs()[0].type, kYesNoHelpOnNo);
         }
         EXPECT_EQ(answers->Unanswered(), 0u);
     }

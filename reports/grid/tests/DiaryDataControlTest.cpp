@@ -28,6 +28,7 @@
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
 #include "testing/FixturePatient.h"
+#include "testing/KeyAnswers.h"
 #include "testing/PdfReader.h"
 #include "testing/TempDir.h"
 #include "testing/ServerRegistrationChecks.h"
@@ -529,11 +530,12 @@ TEST_F(DiaryDataControl, DeletingAsksFirstAndChangesOnlyWhatWasSelected)
     CDailyDiaryMeasGridWnd* grid = Grid();
     ASSERT_NE(grid, nullptr);
     const long before = StoredRecords();
+    constexpr int kEnterAlone = 0; // Enter on the button the question opens on: No
     const struct {
         int answer;
         long deleted;
         std::vector<DISPID> notified;
-    } cases[] = {{5, 0, {}}, {4, 2, {1}}};
+    } cases[] = {{5, 0, {}}, {kEnterAlone, 0, {}}, {4, 2, {1}}};
     auto screen = As<IOrvReportOnScreen>();
     long expected = before;
     for (const auto& c : cases) {
@@ -543,10 +545,12 @@ TEST_F(DiaryDataControl, DeletingAsksFirstAndChangesOnlyWhatWasSelected)
         grid->platform::grid::GridWnd::SelectRow(4, true);
         ui::NotifyParent(grid, 105, 0);
         ui::ScopedModalAnswers answers;
-        answers->Push(ui::ModalAnswers::EndWith(c.answer));
+        answers->Push(c.answer == kEnterAlone ? beacon_testing::PressKey(Qt::Key_Return)
+                                              : ui::ModalAnswers::EndWith(c.answer));
         EXPECT_EQ(screen->SendCommand(RC_DELETE), S_OK);
         ASSERT_EQ(answers->RunIds(), std::vector<std::uint32_t>{kConfirmDelete});
-        EXPECT_EQ(answers->Runs()[0].type, 3u);
+        EXPECT_EQ(answers->Runs()[0].type, 0x103u); // Yes, No, No chosen
+        EXPECT_EQ(answers->Unanswered(), 0u);
         expected -= c.deleted;
         EXPECT_EQ(StoredRecords(), expected) << c.answer;
         EXPECT_EQ(view.changed, c.notified) << c.answer;

@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -146,7 +148,9 @@ TEST_F(MainWindowTest, ConvertsWithTheFactorAndShowsTheCounters) {
     EXPECT_NE(text.find("\nrun: end, 2 patients written"), std::string::npos) << text;
 }
 
-TEST_F(MainWindowTest, AnExistingFileAnsweredNoIsKept) {
+// Answered No, or with Enter alone (the question opens on No), the existing
+// exchange file stays as it was.
+TEST_F(MainWindowTest, AnExistingFileAnsweredNoOrWithEnterIsKept) {
     SingleTable(input_);
     window_.InputFolder()->setText(QString::fromStdString(input_));
     window_.OutputFolder()->setText(QString::fromStdString(output_));
@@ -155,12 +159,24 @@ TEST_F(MainWindowTest, AnExistingFileAnsweredNoIsKept) {
     ASSERT_EQ(ExchangeFiles(output_).size(), 1u);
     const std::string file = output_ + "/" + ExchangeFiles(output_)[0];
     { std::ofstream(file, std::ios::binary) << "old"; }
-    AnswerFactor("12");
-    answers_->Push(Message(messages_, QMessageBox::No));
-    window_.StartButton()->click();
-    EXPECT_EQ(messages_, std::vector<std::string>{Text(14)});
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    for (const bool enter : {false, true}) {
+        messages_.clear();
+        AnswerFactor("12");
+        if (enter)
+            answers_->Push([this](QDialog& box) {
+                messages_.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+                box.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        else
+            answers_->Push(Message(messages_, QMessageBox::No));
+        window_.StartButton()->click();
+        EXPECT_EQ(messages_, std::vector<std::string>{Text(14)}) << enter;
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << enter;
+    }
+    EXPECT_EQ(answers_->Unanswered(), 0u);
 }
 
 TEST_F(MainWindowTest, CancellingTheFactorDialogWritesNothing) {
@@ -241,6 +257,60 @@ TEST_F(WindowTest, TheWindowIsLaidOutWithItsTexts) {
     EXPECT_EQ(window.CurrentPatient()->maxLength(), 81);
     EXPECT_EQ(window.PatientCount()->maxLength(), 10);
 }
+
+// Tab runs over the buttons only: the folder, patient and count boxes are
+// only shown and take no focus, the window opening on the first button.
+TEST_F(WindowTest, TabRunsOverTheButtonsOnly) {
+    TForm2 factor(texts_);
+    TForm1 window(texts_, MessageLanguage{}, factor);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    std::vector<std::string> stops;
+    for (int i = 0; i < 5; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << i;
+        stops.push_back(focus->objectName().toStdString());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"BtnBrowse1", "BtnBrowse2", "BtnExit", "BtnStart", "BtnBrowse1"}));
+}
+
+struct AccessKeyCase {
+    const char* name;
+    Qt::Key letter;
+    const char* button;
+    const char* title; // the folder choice that opens
+};
+
+void PrintTo(const AccessKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class BrowseAccessKey : public WindowTest, public ::testing::WithParamInterface<AccessKeyCase> {};
+
+// Each Browse button keeps its own marked letter in the installed texts, and
+// Alt with it opens that button's folder choice at once.
+TEST_P(BrowseAccessKey, AltAndTheButtonsLetterOpensItsFolderChoice) {
+    const AccessKeyCase& c = GetParam();
+    TForm2 factor(texts_);
+    TForm1 window(texts_, MessageLanguage{}, factor);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString text = window.findChild<QPushButton*>(c.button)->text();
+    EXPECT_EQ(text.at(text.indexOf('&') + 1).toUpper(), QChar(c.letter)) << text.toStdString();
+    answers_->Push(platform::ui::ModalAnswers::EndWith(QDialog::Rejected));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, c.letter, Qt::AltModifier);
+    // An access key clicks its button after the button has shown the press.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !answers_->Titles().empty(); }, 2000));
+    ASSERT_EQ(answers_->Titles().size(), 1u);
+    EXPECT_EQ(answers_->Titles().front().toStdString(), c.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, BrowseAccessKey,
+                         ::testing::Values(AccessKeyCase{"Input", Qt::Key_B, "BtnBrowse1", "Browse for input folder"},
+                                           AccessKeyCase{"Output", Qt::Key_W, "BtnBrowse2",
+                                                         "Browse for output folder"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace VelKjfConv::testing
