@@ -109,8 +109,9 @@ bool RunRequestedFirstRun(int argc, char** argv, int& exitCode)
     if (argc < 2 || std::string_view(argv[1]).substr(0, kRunFlag.size()) != kRunFlag) return false;
     const std::string name(argv[1] + kRunFlag.size());
     const auto run = Runs().find(name);
-    std::string error = "no first run named " + name;
+    std::string error;
     const double seconds = run == Runs().end() ? -1 : run->second(std::vector<std::string>(argv + 2, argv + argc), error);
+    if (run == Runs().end()) error = "no first run named " + name;
     if (seconds < 0) {
         std::printf("%s\n", error.c_str());
         exitCode = 1;
