@@ -1,12 +1,14 @@
 #include "testing/bench/FirstRun.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -17,7 +19,7 @@ namespace beacon::bench {
 namespace {
 
 constexpr std::string_view kRunFlag = "--beacon_first_run=";
-constexpr std::string_view kSecondsMark = "first-run seconds: ";
+constexpr std::string_view kCostMark = "first-run cost: ";
 
 std::map<std::string, FirstRun>& Runs()
 {
@@ -37,14 +39,36 @@ std::string ReadAll(int fd)
     return text;
 }
 
+// The process's peak resident memory in bytes (its own, not that of the
+// program it was started from, which the resource usage would count).
+double PeakBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) * 1024;
+    return 0;
+}
+
 } // namespace
+
+FirstRunCost TimeWork(const std::function<bool()>& work)
+{
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::getrusage(RUSAGE_SELF, &after);
+    return {done ? seconds : -1, after.ru_minflt - before.ru_minflt};
+}
 
 bool RegisterFirstRun(const std::string& name, FirstRun run)
 {
     return Runs().emplace(name, std::move(run)).second;
 }
 
-double RunFirstInNewProcess(const std::string& name, const std::vector<std::string>& arguments, std::string& error)
+FirstRunCost RunFirstInNewProcess(const std::string& name, const std::vector<std::string>& arguments,
+                                  std::string& error)
 {
     std::vector<std::string> texts{"/proc/self/exe", std::string(kRunFlag) + name};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -54,7 +78,7 @@ double RunFirstInNewProcess(const std::string& name, const std::vector<std::stri
     int out[2];
     if (::pipe(out) != 0) {
         error = "no pipe for the run's process";
-        return -1;
+        return {};
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -69,29 +93,36 @@ double RunFirstInNewProcess(const std::string& name, const std::vector<std::stri
     ::close(out[0]);
     if (spawned != 0) {
         error = "the run's process did not start";
-        return -1;
+        return {};
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    const std::size_t mark = output.rfind(kSecondsMark);
+    const std::size_t mark = output.rfind(kCostMark);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || mark == std::string::npos) {
         error = "the first run of " + name + " failed: " + output;
-        return -1;
+        return {};
     }
-    return std::strtod(output.c_str() + mark + kSecondsMark.size(), nullptr);
+    FirstRunCost cost;
+    char* rest = nullptr;
+    cost.seconds = std::strtod(output.c_str() + mark + kCostMark.size(), &rest);
+    cost.firstTouchPages = std::strtol(rest, &rest, 10);
+    cost.peakBytes = std::strtod(rest, nullptr);
+    return cost;
 }
 
 void TimeFirstRun(benchmark::State& state, const std::string& name, const std::vector<std::string>& arguments)
 {
     for (auto _ : state) {
         std::string error;
-        const double seconds = RunFirstInNewProcess(name, arguments, error);
-        if (seconds < 0) {
+        const FirstRunCost cost = RunFirstInNewProcess(name, arguments, error);
+        if (cost.seconds < 0) {
             state.SkipWithError(error.c_str());
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(cost.seconds);
+        state.counters["first-touch pages"] = static_cast<double>(cost.firstTouchPages);
+        state.counters["peak"] = benchmark::Counter(cost.peakBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     }
 }
 
@@ -110,13 +141,15 @@ bool RunRequestedFirstRun(int argc, char** argv, int& exitCode)
     const std::string name(argv[1] + kRunFlag.size());
     const auto run = Runs().find(name);
     std::string error;
-    const double seconds = run == Runs().end() ? -1 : run->second(std::vector<std::string>(argv + 2, argv + argc), error);
+    FirstRunCost cost;
     if (run == Runs().end()) error = "no first run named " + name;
-    if (seconds < 0) {
-        std::printf("%s\n", error.c_str());
+    else cost = run->second(std::vector<std::string>(argv + 2, argv + argc), error);
+    if (cost.seconds < 0) {
+        std::printf("%s\n", error.empty() ? "the work failed" : error.c_str());
         exitCode = 1;
     } else {
-        std::printf("%.*s%.9f\n", static_cast<int>(kSecondsMark.size()), kSecondsMark.data(), seconds);
+        std::printf("%.*s%.9f %ld %.0f\n", static_cast<int>(kCostMark.size()), kCostMark.data(), cost.seconds,
+                    cost.firstTouchPages, PeakBytes());
         exitCode = 0;
     }
     std::fflush(stdout);

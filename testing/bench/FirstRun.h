@@ -5,29 +5,43 @@
 // rounds of one benchmark process. A benchmark starts this program again
 // for one run (RunFirstInNewProcess), which prepares what the run needs
 // untimed, times the work once and hands the seconds back; the benchmark
-// reports them as its manual time, one repetition per process (FirstRuns).
+// reports them as its manual time, one repetition per process (FirstRuns),
+// with the pages the work touched first (minor faults) and the process's
+// peak memory.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace beacon::bench {
 
+// What the work of a first run cost.
+struct FirstRunCost {
+    double seconds = -1;       // negative when the work failed
+    long firstTouchPages = 0;  // minor page faults during the work
+    double peakBytes = 0;      // the process's peak resident memory
+};
+
+// Times `work` (true when it succeeded) in a first run's process.
+FirstRunCost TimeWork(const std::function<bool()>& work);
+
 // Prepares and then does the work once with the arguments the benchmark
-// passed; returns the seconds the work took, or a negative number (with
-// `error`) when it failed.
-using FirstRun = std::function<double(const std::vector<std::string>& arguments, std::string& error)>;
+// passed, timed by TimeWork; negative seconds (with `error`) when it failed.
+using FirstRun = std::function<FirstRunCost(const std::vector<std::string>& arguments, std::string& error)>;
 
 // Registers the run `name` (at static initialisation, like a benchmark).
 bool RegisterFirstRun(const std::string& name, FirstRun run);
 
-// Starts this program again for the run `name` and returns the seconds its
-// work took; a negative number (with `error`) when the process failed.
-double RunFirstInNewProcess(const std::string& name, const std::vector<std::string>& arguments, std::string& error);
+// Starts this program again for the run `name` and returns what its work
+// cost; negative seconds (with `error`) when the process failed.
+FirstRunCost RunFirstInNewProcess(const std::string& name, const std::vector<std::string>& arguments,
+                                  std::string& error);
 
 // Does the work of `name` in a new process and reports its seconds as the
-// iteration's time; an error skips the benchmark.
+// iteration's time, its first-touch pages and the process's peak memory as
+// counters; an error skips the benchmark.
 void TimeFirstRun(benchmark::State& state, const std::string& name, const std::vector<std::string>& arguments);
 
 // For Apply: one iteration per repetition, each a new process, five of

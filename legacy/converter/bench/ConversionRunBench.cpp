@@ -6,7 +6,6 @@
 // new process by BM_ConversionRun_FirstRun.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "ConversionRun.h"
@@ -70,11 +69,9 @@ const bool kConversionFirstRun =
     beacon::bench::RegisterFirstRun("ConversionRun", [](const std::vector<std::string>& folders, std::string& error) {
         if (folders.size() != 2) {
             error = "an input and an output folder are needed";
-            return -1.0;
+            return beacon::bench::FirstRunCost{};
         }
-        const auto start = std::chrono::steady_clock::now();
-        if (!Convert(folders[0], folders[1], error)) return -1.0;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return beacon::bench::TimeWork([&] { return Convert(folders[0], folders[1], error); });
     });
 
 void BM_ConversionRun_FirstRun(benchmark::State& state) {

@@ -5,7 +5,6 @@
 // first work of a new process, the conversion of one patient a user waits for.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -83,14 +82,10 @@ const bool kExportFirstRun =
             !legacy::testing::RegisteredLegacyServer::OpenInstalled(legacy::testing::FixtureDescription{}.databaseId,
                                                                    caller.gateway)) {
             error = "the database does not open";
-            return -1.0;
+            return beacon::bench::FirstRunCost{};
         }
-        const auto start = std::chrono::steady_clock::now();
-        if (Installation::ExportOne(caller, std::stol(arguments[0]), arguments[1]) != 0) {
-            error = "export failed";
-            return -1.0;
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return beacon::bench::TimeWork(
+            [&] { return Installation::ExportOne(caller, std::stol(arguments[0]), arguments[1]) == 0; });
     });
 
 void BM_LorantExport_FirstRun(benchmark::State& state)

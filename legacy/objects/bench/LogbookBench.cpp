@@ -4,7 +4,6 @@
 // does after opening the database, the run a user waits for.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,11 +44,6 @@ void RowRate(benchmark::State& state, int rows)
                                                   benchmark::Counter::kIsRate);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Patient 1's whole logbook into a new logbook object.
 bool ReadLogbook(IComLorantDB* gateway)
 {
@@ -78,14 +72,9 @@ const bool kGetLogbookFirstRun =
         ComPtr<IComLorantDB> gateway;
         if (!legacy::testing::RegisteredLegacyServer::OpenInstalled(kDatabase, gateway)) {
             error = "the database does not open";
-            return -1.0;
+            return beacon::bench::FirstRunCost{};
         }
-        const auto start = std::chrono::steady_clock::now();
-        if (!ReadLogbook(gateway.Get())) {
-            error = "read failed";
-            return -1.0;
-        }
-        return SecondsSince(start);
+        return beacon::bench::TimeWork([&] { return ReadLogbook(gateway.Get()); });
     });
 
 void BM_GetLogbook_FirstRun(benchmark::State& state)
@@ -206,16 +195,11 @@ const bool kStoreLogbookFirstRun =
         ComPtr<IComLorantDB> gateway;
         if (arguments.size() != 1 || !legacy::testing::RegisteredLegacyServer::OpenInstalled(kDatabase, gateway)) {
             error = "the database does not open";
-            return -1.0;
+            return beacon::bench::FirstRunCost{};
         }
         std::vector<tagLOGBOOKENTRYX> entries = NewEntries(std::stoi(arguments[0]));
         PreparedStore store(gateway.Get(), entries);
-        const auto start = std::chrono::steady_clock::now();
-        if (!store.Store()) {
-            error = "store failed";
-            return -1.0;
-        }
-        return SecondsSince(start);
+        return beacon::bench::TimeWork([&] { return store.Store(); });
     });
 
 // Each repetition stores into a new installation, so the table holds the
