@@ -59,7 +59,11 @@ FirstRunCost TimeWork(const std::function<bool()>& work)
     const bool done = work();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::getrusage(RUSAGE_SELF, &after);
-    return {done ? seconds : -1, after.ru_minflt - before.ru_minflt};
+    const auto cpu = [](const rusage& u) {
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    return {done ? seconds : -1, cpu(after) - cpu(before), after.ru_minflt - before.ru_minflt};
 }
 
 bool RegisterFirstRun(const std::string& name, FirstRun run)
@@ -106,6 +110,7 @@ FirstRunCost RunFirstInNewProcess(const std::string& name, const std::vector<std
     FirstRunCost cost;
     char* rest = nullptr;
     cost.seconds = std::strtod(output.c_str() + mark + kCostMark.size(), &rest);
+    cost.cpuSeconds = std::strtod(rest, &rest);
     cost.firstTouchPages = std::strtol(rest, &rest, 10);
     cost.peakBytes = std::strtod(rest, nullptr);
     return cost;
@@ -121,6 +126,7 @@ void TimeFirstRun(benchmark::State& state, const std::string& name, const std::v
             break;
         }
         state.SetIterationTime(cost.seconds);
+        state.counters["cpu ms"] = cost.cpuSeconds * 1000;
         state.counters["first-touch pages"] = static_cast<double>(cost.firstTouchPages);
         state.counters["peak"] = benchmark::Counter(cost.peakBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     }
@@ -148,8 +154,8 @@ bool RunRequestedFirstRun(int argc, char** argv, int& exitCode)
         std::printf("%s\n", error.empty() ? "the work failed" : error.c_str());
         exitCode = 1;
     } else {
-        std::printf("%.*s%.9f %ld %.0f\n", static_cast<int>(kCostMark.size()), kCostMark.data(), cost.seconds,
-                    cost.firstTouchPages, PeakBytes());
+        std::printf("%.*s%.9f %.6f %ld %.0f\n", static_cast<int>(kCostMark.size()), kCostMark.data(), cost.seconds,
+                    cost.cpuSeconds, cost.firstTouchPages, PeakBytes());
         exitCode = 0;
     }
     std::fflush(stdout);

@@ -20,6 +20,7 @@ namespace beacon::bench {
 // What the work of a first run cost.
 struct FirstRunCost {
     double seconds = -1;       // negative when the work failed
+    double cpuSeconds = 0;     // processor time of the work (less load-dependent)
     long firstTouchPages = 0;  // minor page faults during the work
     double peakBytes = 0;      // the process's peak resident memory
 };

@@ -139,27 +139,29 @@ HRESULT CComLorantDB::InsertInBlocks(const char* operation, const std::string& t
     }
     // One transaction; its commit follows the last block.
     if (!Record(m_pDatabase->BeginTransaction({table}))) return S_FALSE;
-    std::vector<Row> rows;
+    // The block's rows are filled again for each block: no row's values
+    // are allocated anew per entry.
+    std::vector<Row> rows(static_cast<std::size_t>(std::clamp<INT>(n, 0, kInsertBlock)));
+    std::size_t filled = 0;
     LONG taken = 0;
     auto write = [&] {
         std::size_t written = 0;
+        rows.resize(filled); // shorter only for the last block
         const int rc = m_pDatabase->InsertBlock(table, columns, rows, written);
         taken += static_cast<LONG>(written);
-        rows.clear();
+        filled = 0;
         return Record(rc);
     };
     bool ok = true;
     for (INT i = 0; ok && i < n; ++i) {
         if (progress && (i + 1) % 10 == 0) progress->Step();
-        Row values;
-        if (!rowAt(i, values)) {
+        if (!rowAt(i, rows[filled])) {
             LogDiagnostic(std::string(operation) + ": an entry without a valid date or time is not written.");
             continue;
         }
-        rows.push_back(std::move(values));
-        if (rows.size() == kInsertBlock) ok = write();
+        if (++filled == rows.size()) ok = write();
     }
-    if (ok && !rows.empty()) ok = write();
+    if (ok && filled > 0) ok = write();
     if (!ok) {
         m_pDatabase->Rollback();
         return S_FALSE;

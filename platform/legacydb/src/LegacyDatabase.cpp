@@ -256,8 +256,12 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     // The sorts that build a loaded table's key stay in memory like the copy;
-    // the rows an upsert replaces are told to the copies' triggers.
-    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
+    // the rows an upsert replaces are told to the copies' triggers. The copy
+    // is private to this connection and never on disk: space it frees (a
+    // table read again drops its old copy) is not overwritten first, as
+    // the library's build would have it.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON; PRAGMA secure_delete = OFF",
+                 nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
     if (sqlite3_create_function_v2(handle, "legacy_rows_changed", 2, SQLITE_UTF8, database.get(), &RowsChanged,
                                    nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -608,11 +612,15 @@ int LegacyDatabase::WriteBack()
 
 int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numbered)
 {
-    writer.Reserve(RowCount(table));
     // The leading rows that are still the records read are taken as they
-    // are; only the rows after them are converted.
+    // are; only the rows after them are converted. The records move into
+    // the writer: the copy keeps none until the write-back gives it the
+    // records written (a failed one rolls back, and the tables it changed
+    // are read again).
     const std::size_t kept = std::min(table.kept, table.records.count);
-    if (int rc = writer.AddRecords(table.records, kept, message_); rc != kOk) return rc;
+    table.kept = 0;
+    if (int rc = writer.AddRecords(std::move(table.records), kept, message_); rc != kOk) return rc;
+    writer.Reserve(RowCount(table));
     StatementGuard guard;
     const std::string& id = table.rowid;
     // Where the fields take every name of the rowid, "ORDER BY rowid" would

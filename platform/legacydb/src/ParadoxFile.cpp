@@ -1021,18 +1021,27 @@ int ParadoxWriter::Add(const Row& row, std::string& message)
     return kOk;
 }
 
-int ParadoxWriter::AddRecords(const ParadoxRecords& records, std::size_t count, std::string& message)
+int ParadoxWriter::AddRecords(ParadoxRecords&& records, std::size_t count, std::string& message)
 {
     State& s = *state_;
+    ParadoxRecords taken = std::move(records);
+    records = {};
     if (s.error != kOk) {
         message = s.problem;
         return s.error;
     }
-    if (count > records.count || records.bytes.size() < count * s.recordSize) {
+    if (count > taken.count || taken.bytes.size() < count * s.recordSize) {
         message = "records do not fit the table";
         return kErrStatement;
     }
-    s.records.append(records.bytes, 0, count * s.recordSize);
+    // A table's records are many megabytes: the first ones become the
+    // writer's own buffer instead of a copy in new memory.
+    if (s.records.empty()) {
+        s.records = std::move(taken.bytes);
+        s.records.resize(count * s.recordSize);
+    } else {
+        s.records.append(taken.bytes, 0, count * s.recordSize);
+    }
     if (s.repeatable == s.count) s.repeatable += count;
     s.count += count;
     return kOk;
