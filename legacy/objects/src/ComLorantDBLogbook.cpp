@@ -6,6 +6,7 @@
 
 #include "ComLorantDB.h"
 #include "LegacyValues.h"
+#include "Logbook.h"
 #include "LogbookTables.h"
 #include "platform/legacydb/EngineCodes.h"
 
@@ -51,17 +52,27 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
     LONG id = 0;
     pILogbook->GetID(&id);
     const bool whole = !szDateFrom || !szDateTo;
-    std::string sql = "SELECT " + SelectList(LogbookMap()) + " FROM {0} WHERE ID = ?1";
+    std::string rowsOf = " FROM {0} WHERE ID = ?1";
     Row values{std::int64_t{id}};
     if (!whole) {
         FieldValue from, to;
         if (!DateValue(szDateFrom, from) || !DateValue(szDateTo, to))
             return RefuseValue("GetLogbook", "a bound of the date window");
-        sql += " AND (?2 IS NULL OR Dat >= ?2) AND (?3 IS NULL OR Dat <= ?3)";
+        rowsOf += " AND (?2 IS NULL OR Dat >= ?2) AND (?3 IS NULL OR Dat <= ?3)";
         values.push_back(from);
         values.push_back(to);
     }
     if (!IsOpen()) return S_FALSE;
+    // This module's own logbook object takes room for all the rows at once
+    // (their count is read from the key, without the rows).
+    if (auto* own = dynamic_cast<CLogbook*>(pILogbook)) {
+        std::unique_ptr<Answer> counted;
+        Row row;
+        if (m_pDatabase->Query("SELECT count(*)" + rowsOf, {FolderTable("LOGBOOK")}, values, counted) == kOk &&
+            counted->NextRow(row) == kOk)
+            own->Reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, AsInteger(FieldOf(row, 1)))));
+    }
+    const std::string sql = "SELECT " + SelectList(LogbookMap()) + rowsOf;
     const int divisor = CarbohydrateDivisor(lFlags);
     std::vector<tagLOGBOOKENTRYX> block;
     std::string first, last;
