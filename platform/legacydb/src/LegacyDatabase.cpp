@@ -472,6 +472,11 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     const std::size_t batch = RowsPerStatement(handle_, width);
     StatementGuard guard;
     int rc = sqlite3_prepare_v2(handle_, (insert + ValuePlaces(width, batch)).c_str(), -1, &guard.statement, nullptr);
+    // The records as read serve a later write-back; a database open for
+    // reading only never writes one, and a table read again inside a
+    // transaction keeps none (a savepoint undone could take rows away from
+    // under them): then they are not copied at all.
+    const bool keepRecords = !readOnly_ && !id.empty() && depth_ == 0;
     ParadoxRecords records;
     int read = kOk;
     if (rc == SQLITE_OK) {
@@ -491,7 +496,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
                 pending[filled++] = row;
                 return filled == batch ? insertPending(guard.statement, binder) : kOk;
             },
-            message_, &records);
+            message_, keepRecords ? &records : nullptr);
         if (rc == SQLITE_OK && read == kOk && filled > 0) {
             // The last rows, fewer than a statement's.
             StatementGuard last;
@@ -522,9 +527,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     table.shape = file;
     table.commit = version.commit;
     table.changed = false;
-    // A table read again inside a transaction keeps no records: a savepoint
-    // undone could take rows away from under them.
-    if (!id.empty() && depth_ == 0) table.records = std::move(records);
+    table.records = std::move(records);
     table.kept = table.records.count;
     return kOk;
 }

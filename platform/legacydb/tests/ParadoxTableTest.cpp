@@ -1034,6 +1034,44 @@ TEST_F(ParadoxTableTest, AFailedReplacementLeavesTheTableAsItWas)
         EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
+// A write-back takes the records read as they are, moved into the new file
+// rather than copied; rows appended after them, a write-back refused part
+// way (taking those records along), a row updated among them or a savepoint
+// undone must still leave the next write-back with exactly the rows of the
+// copy, in order.
+TEST_F(ParadoxTableTest, AWriteBackAfterARefusedOneWritesEveryRowOfTheCopy)
+{
+    ParadoxTable plain;
+    plain.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("Count", ParadoxType::Long)};
+    for (int i = 0; i < 300; ++i) plain.rows.push_back({T(("r" + std::to_string(i)).c_str()), I(i)});
+    Write(dir.File("PLAIN.DB"), plain);
+    const std::vector<std::string> columns{"Name", "Count"};
+    std::size_t written = 0;
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("first"), I(1000)}}, written), kOk);
+    plain.rows.push_back({T("first"), I(1000)});
+    {
+        platform::sys::ScopedFileFault full([](platform::sys::FileOperation, const std::string&,
+                                               const std::string&) -> DWORD { return ERROR_DISK_FULL; });
+        EXPECT_EQ(db->InsertBlock("PLAIN", columns, {{T("lost"), I(2000)}}, written), kErrStatement);
+    }
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("kept"), I(3000)}}, written), kOk);
+    plain.rows.push_back({T("kept"), I(3000)});
+    ASSERT_EQ(db->Execute("UPDATE {0} SET Count = -5 WHERE Name = 'r7'", {"PLAIN"}, {}), kOk);
+    plain.rows[7][1] = I(-5);
+    ASSERT_EQ(db->BeginTransaction({"PLAIN"}), kOk);
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("outer"), I(4000)}}, written), kOk);
+    ASSERT_EQ(db->BeginTransaction({"PLAIN"}), kOk);
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("undone"), I(5000)}}, written), kOk);
+    ASSERT_EQ(db->Rollback(), kOk);
+    ASSERT_EQ(db->Commit(), kOk);
+    plain.rows.push_back({T("outer"), I(4000)});
+
+    ParadoxTable read;
+    std::string message;
+    ASSERT_EQ(ReadParadoxTable(dir.File("PLAIN.DB"), read, message), kOk) << message;
+    EXPECT_EQ(read.rows, plain.rows);
+}
+
 // A folder (or a pipe) where a table or its memo file should be: refused
 // with the engine's code, never an exception out of the read nor a wait.
 TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
