@@ -1072,6 +1072,48 @@ TEST_F(ParadoxTableTest, AWriteBackAfterARefusedOneWritesEveryRowOfTheCopy)
     EXPECT_EQ(read.rows, plain.rows);
 }
 
+// The reader holds a table's header and reads its blocks as it converts
+// them: a file cut after it was opened is refused when its rows are read,
+// never read past its end, and a file rewritten in place gives rows of
+// the same shape only.
+TEST_F(ParadoxTableTest, ATableCutOrRewrittenWhileItIsReadIsRefusedOrReadWhole)
+{
+    ParadoxTable plain;
+    plain.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("Count", ParadoxType::Long)};
+    for (int i = 0; i < 2000; ++i) plain.rows.push_back({T(("r" + std::to_string(i)).c_str()), I(i)});
+    const std::string path = dir.File("PLAIN.DB");
+    Write(path, plain);
+    const std::string whole = Bytes(path);
+    std::string message;
+    auto count = [&](ParadoxReader& reader, std::size_t& rows) {
+        rows = 0;
+        return reader.ReadRows([&](Row& row) {
+            EXPECT_EQ(row.size(), 2u);
+            ++rows;
+            return kOk;
+        }, message);
+    };
+    {
+        ParadoxReader reader;
+        ASSERT_EQ(reader.Open(path, message), kOk) << message;
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(whole.size() / 2)), 0);
+        std::size_t rows = 0;
+        EXPECT_EQ(count(reader, rows), kErrStatement);
+        EXPECT_EQ(message, "file is not a database");
+    }
+    {
+        Overwrite(path, whole);
+        ParadoxReader reader;
+        ASSERT_EQ(reader.Open(path, message), kOk) << message;
+        std::string changed = whole;
+        std::fill(changed.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2), changed.end(), '\xFF');
+        Overwrite(path, changed);
+        std::size_t rows = 0;
+        count(reader, rows);
+        EXPECT_LE(rows, plain.rows.size());
+    }
+}
+
 // A folder (or a pipe) where a table or its memo file should be: refused
 // with the engine's code, never an exception out of the read nor a wait.
 TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
