@@ -29,10 +29,18 @@ struct RegisteredLegacyServer {
         if (!registerServer || registerServer() != S_OK) return {};
         auto patients = LegacyFixture::Write(dir.File("data"), description);
         LegacyFixture::WriteSettings(dir.File("data"));
-        if (FAILED(gateway.CreateInstance("LorantPro.ComLorantDB"))) return {};
-        gateway->SetDBID(description.databaseId);
-        if (gateway->Init() != S_OK) return {};
+        if (!OpenInstalled(description.databaseId, gateway)) return {};
         return patients;
+    }
+
+    // In a program started for a first run (testing/bench/FirstRun.h), which
+    // inherits the installation's registry and folder: the gateway of the
+    // database installed, opened as a user's program opens it.
+    static bool OpenInstalled(long databaseId, platform::com::ComPtr<JXCOMOBJLib::IComLorantDB>& gateway)
+    {
+        if (FAILED(gateway.CreateInstance("LorantPro.ComLorantDB"))) return false;
+        gateway->SetDBID(databaseId);
+        return gateway->Init() == S_OK;
     }
 
     beacon::testing::TempRegistry registry;

@@ -162,8 +162,10 @@ public:
     // taken), kErrStatement when the shape cannot be written.
     int Add(const Row& row, std::string& message);
     // Takes the first `count` of a reader's `records` of a table of this
-    // shape as they are; kErrStatement when there are not that many.
-    int AddRecords(const ParadoxRecords& records, std::size_t count, std::string& message);
+    // shape as they are; kErrStatement when there are not that many. The
+    // records' bytes are moved into the writer (not copied) when they are
+    // its first; `records` is left empty either way.
+    int AddRecords(ParadoxRecords&& records, std::size_t count, std::string& message);
     // Encodes `row` (fields in the shape's order) onto the end of `records`
     // when every value fits and the record is what writing the row gives
     // every time (no number drawn, no text put in the memo file); false,

@@ -1,4 +1,5 @@
 #include "testing/bench/BenchmarkMain.h"
+#include "testing/bench/FirstRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,8 @@ std::string FirstOfEachFamily(const std::vector<std::string>& arguments)
 
 int RunBenchmarks(int argc, char** argv)
 {
+    // A program started for the first run of some work does only that.
+    if (int exitCode = 0; RunRequestedFirstRun(argc, argv, exitCode)) return exitCode;
     const std::vector<std::string> arguments(argv, argv + argc);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,7 +1,8 @@
 // The entry points on one patient with a long logbook, in a temporary
 // installation of the legacy object model. Logbook entries per second are
 // reported (the export reads them from the database, the import hands them
-// to new patient objects).
+// to new patient objects). BM_LorantExport_FirstRun times the export as the
+// first work of a new process, the conversion of one patient a user waits for.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "CallerDatabase.h"
 #include "legacy/testing/RegisteredLegacyServer.h"
 #include "testing/TempDir.h"
+#include "testing/bench/FirstRun.h"
 
 namespace {
 
@@ -27,8 +29,10 @@ struct Installation {
         if (ready) patientId = patients[0].id;
     }
 
+    std::int32_t Export(const std::string& file) { return ExportOne(caller, patientId, file); }
+
     // A fresh patient object each time, so that its logbook is read again.
-    void ListThePatient()
+    static void ListThePatient(CallerDatabase& caller, long patientId)
     {
         ComPtr<JXCOMOBJLib::IPatient> patient;
         patient.CreateInstance("LorantPro.Patient");
@@ -37,9 +41,9 @@ struct Installation {
         caller.patients.emplace_back(patient, 0);
     }
 
-    std::int32_t Export(const std::string& file)
+    static std::int32_t ExportOne(CallerDatabase& caller, long patientId, const std::string& file)
     {
-        ListThePatient();
+        ListThePatient(caller, patientId);
         return LorantExport(nullptr, nullptr, file.c_str(), &caller, "19000101", "20991231", 4);
     }
 
@@ -69,6 +73,34 @@ void BM_LorantExport(benchmark::State& state)
     Rate(state, rows);
 }
 BENCHMARK(BM_LorantExport)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Arguments: the patient's ID and the file.
+const bool kExportFirstRun =
+    beacon::bench::RegisterFirstRun("LorantExport", [](const std::vector<std::string>& arguments, std::string& error) {
+        CallerDatabase caller;
+        if (arguments.size() != 2 ||
+            !legacy::testing::RegisteredLegacyServer::OpenInstalled(legacy::testing::FixtureDescription{}.databaseId,
+                                                                   caller.gateway)) {
+            error = "the database does not open";
+            return beacon::bench::FirstRunCost{};
+        }
+        return beacon::bench::TimeWork(
+            [&] { return Installation::ExportOne(caller, std::stol(arguments[0]), arguments[1]) == 0; });
+    });
+
+void BM_LorantExport_FirstRun(benchmark::State& state)
+{
+    const auto rows = static_cast<int>(state.range(0));
+    Installation installation(rows);
+    if (!installation.ready) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    beacon::bench::TimeFirstRun(state, "LorantExport",
+                                {std::to_string(installation.patientId), installation.legacy.dir.File("out.kjf")});
+    Rate(state, rows);
+}
+BENCHMARK(BM_LorantExport_FirstRun)->Arg(1000)->Arg(100000)->Apply(beacon::bench::FirstRuns);
 
 void BM_LorantImport(benchmark::State& state)
 {

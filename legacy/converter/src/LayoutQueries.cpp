@@ -1,5 +1,6 @@
 #include "LayoutQueries.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 namespace VelKjfConv {
 
 using platform::legacydb::Answer;
+using platform::legacydb::AsInteger;
 using platform::legacydb::FieldValue;
 using platform::legacydb::IsBlank;
 using platform::legacydb::LegacyDatabase;
@@ -71,10 +73,19 @@ float TargetOf(const FieldValue& value, const std::string& where, LayoutPatient&
     return target.value_or(0);
 }
 
+namespace {
+
+// The engine's message about `table` followed by "[TABLE.DB]".
+std::string TableFailure(LegacyDatabase& database, const std::string& table) {
+    return database.LastMessage() + " [" + table + ".DB]";
+}
+
+} // namespace
+
 int QueryTable(LegacyDatabase& database, const std::string& sql, const std::string& table, const Row& parameters,
                std::unique_ptr<Answer>& answer, std::string& message) {
     int rc = database.Query(sql, {table}, parameters, answer);
-    if (rc != platform::legacydb::kOk) message = database.LastMessage() + " [" + table + ".DB]";
+    if (rc != platform::legacydb::kOk) message = TableFailure(database, table);
     return rc;
 }
 
@@ -119,22 +130,34 @@ std::optional<VelKjfFormat::tagLOGBOOKENTRYX> LogbookEntryOf(const Row& row, con
 
 int ReadLogbook(LegacyDatabase& database, LayoutPatient& out, const LogbookRowReader& entryOf, std::string& message) {
     const std::int32_t id = out.patient.patient.data1.m_lID;
-    std::unique_ptr<Answer> logbook;
-    int rc = QueryTable(database, "SELECT * FROM {0} WHERE ID = ? ORDER BY \"DATE\", \"TIME\" ASC", "LOGBOOK",
-                        {FieldValue{std::int64_t{id}}}, logbook, message);
+    const Row patient{FieldValue{std::int64_t{id}}};
+    // A patient's logbook may be 100,000 rows: the entries get their room at
+    // once (the rows counted first), and the rows come in blocks as they are
+    // read, never held all together beside the entries made of them.
+    std::unique_ptr<Answer> counted;
+    int rc = QueryTable(database, "SELECT count(*) FROM {0} WHERE ID = ?", "LOGBOOK", patient, counted, message);
     if (rc != platform::legacydb::kOk) return rc;
     Row line;
-    while (logbook->NextRow(line) == platform::legacydb::kOk) {
-        std::string why;
-        if (std::optional<VelKjfFormat::tagLOGBOOKENTRYX> entry = entryOf(line, why)) {
-            out.patient.logbook->push_back(std::move(*entry));
-        } else {
-            out.passedOver.push_back({"LOGBOOK.DB patient " + std::to_string(id) + " date " +
-                                          ShownField(Field(line, 1)) + " time " + ShownField(Field(line, 2)),
-                                      why});
-        }
-    }
-    return platform::legacydb::kOk;
+    auto& entries = *out.patient.logbook;
+    if (counted->NextRow(line) == platform::legacydb::kOk)
+        entries.reserve(entries.size() + static_cast<std::size_t>(std::max<std::int64_t>(0, AsInteger(Field(line, 0)))));
+    constexpr std::size_t kBlock = 256;
+    rc = database.QueryBlocks(
+        "SELECT * FROM {0} WHERE ID = ? ORDER BY \"DATE\", \"TIME\" ASC", {"LOGBOOK"}, patient, kBlock,
+        [&](const std::vector<Row>& rows) {
+            for (const Row& row : rows) {
+                std::string why;
+                if (std::optional<VelKjfFormat::tagLOGBOOKENTRYX> entry = entryOf(row, why)) {
+                    entries.push_back(std::move(*entry));
+                } else {
+                    out.passedOver.push_back({"LOGBOOK.DB patient " + std::to_string(id) + " date " +
+                                                  ShownField(Field(row, 1)) + " time " + ShownField(Field(row, 2)),
+                                              why});
+                }
+            }
+        });
+    if (rc != platform::legacydb::kOk) message = TableFailure(database, "LOGBOOK");
+    return rc;
 }
 
 bool HasTableFile(const std::string& folder, const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include "ComLorantDB.h"
 #include "LegacyValues.h"
+#include "Logbook.h"
 #include "LogbookTables.h"
 #include "platform/legacydb/EngineCodes.h"
 
@@ -51,17 +52,27 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
     LONG id = 0;
     pILogbook->GetID(&id);
     const bool whole = !szDateFrom || !szDateTo;
-    std::string sql = "SELECT " + SelectList(LogbookMap()) + " FROM {0} WHERE ID = ?1";
+    std::string rowsOf = " FROM {0} WHERE ID = ?1";
     Row values{std::int64_t{id}};
     if (!whole) {
         FieldValue from, to;
         if (!DateValue(szDateFrom, from) || !DateValue(szDateTo, to))
             return RefuseValue("GetLogbook", "a bound of the date window");
-        sql += " AND (?2 IS NULL OR Dat >= ?2) AND (?3 IS NULL OR Dat <= ?3)";
+        rowsOf += " AND (?2 IS NULL OR Dat >= ?2) AND (?3 IS NULL OR Dat <= ?3)";
         values.push_back(from);
         values.push_back(to);
     }
     if (!IsOpen()) return S_FALSE;
+    // This module's own logbook object takes room for all the rows at once
+    // (their count is read from the key, without the rows).
+    if (auto* own = dynamic_cast<CLogbook*>(pILogbook)) {
+        std::unique_ptr<Answer> counted;
+        Row row;
+        if (m_pDatabase->Query("SELECT count(*)" + rowsOf, {FolderTable("LOGBOOK")}, values, counted) == kOk &&
+            counted->NextRow(row) == kOk)
+            own->Reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, AsInteger(FieldOf(row, 1)))));
+    }
+    const std::string sql = "SELECT " + SelectList(LogbookMap()) + rowsOf;
     const int divisor = CarbohydrateDivisor(lFlags);
     std::vector<tagLOGBOOKENTRYX> block;
     std::string first, last;
@@ -139,27 +150,29 @@ HRESULT CComLorantDB::InsertInBlocks(const char* operation, const std::string& t
     }
     // One transaction; its commit follows the last block.
     if (!Record(m_pDatabase->BeginTransaction({table}))) return S_FALSE;
-    std::vector<Row> rows;
+    // The block's rows are filled again for each block: no row's values
+    // are allocated anew per entry.
+    std::vector<Row> rows(static_cast<std::size_t>(std::clamp<INT>(n, 0, kInsertBlock)));
+    std::size_t filled = 0;
     LONG taken = 0;
     auto write = [&] {
         std::size_t written = 0;
+        rows.resize(filled); // shorter only for the last block
         const int rc = m_pDatabase->InsertBlock(table, columns, rows, written);
         taken += static_cast<LONG>(written);
-        rows.clear();
+        filled = 0;
         return Record(rc);
     };
     bool ok = true;
     for (INT i = 0; ok && i < n; ++i) {
         if (progress && (i + 1) % 10 == 0) progress->Step();
-        Row values;
-        if (!rowAt(i, values)) {
+        if (!rowAt(i, rows[filled])) {
             LogDiagnostic(std::string(operation) + ": an entry without a valid date or time is not written.");
             continue;
         }
-        rows.push_back(std::move(values));
-        if (rows.size() == kInsertBlock) ok = write();
+        if (++filled == rows.size()) ok = write();
     }
-    if (ok && !rows.empty()) ok = write();
+    if (ok && filled > 0) ok = write();
     if (!ok) {
         m_pDatabase->Rollback();
         return S_FALSE;

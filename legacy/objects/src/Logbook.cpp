@@ -70,6 +70,12 @@ HRESULT CLogbook::Add(tagLOGBOOKENTRYX* pEntries, INT nCount)
     return S_OK;
 }
 
+void CLogbook::Reserve(std::size_t count)
+{
+    m_Entries.reserve(m_Entries.size() + count);
+    m_Marked.reserve(m_Marked.size() + count);
+}
+
 HRESULT CLogbook::SetID(LONG lID, IComLorantDB* pIComLorantDB)
 {
     m_lID = lID;

@@ -26,6 +26,10 @@ public:
     }
 
     HRESULT Add(tagLOGBOOKENTRYX* pEntries, INT nCount) override;
+    // Makes room for `count` more entries at once, so that a read of many
+    // rows does not grow the entries step by step (each step new memory
+    // and a copy of all before).
+    void Reserve(std::size_t count);
     HRESULT SetID(LONG lID, IComLorantDB* pIComLorantDB) override;
     HRESULT GetID(LONG* plID) override;
     HRESULT GetCount(INT* pnLog, LONG* plPatient) override;

@@ -258,8 +258,12 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     // The sorts that build a loaded table's key stay in memory like the copy;
-    // the rows an upsert replaces are told to the copies' triggers.
-    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
+    // the rows an upsert replaces are told to the copies' triggers. The copy
+    // is private to this connection and never on disk: space it frees (a
+    // table read again drops its old copy) is not overwritten first, as
+    // the library's build would have it.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON; PRAGMA secure_delete = OFF",
+                 nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
     if (sqlite3_create_function_v2(handle, "legacy_rows_changed", 2, SQLITE_UTF8, database.get(), &RowsChanged,
                                    nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -472,6 +476,11 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     const std::size_t batch = RowsPerStatement(handle_, width);
     StatementGuard guard;
     int rc = sqlite3_prepare_v2(handle_, (insert + ValuePlaces(width, batch)).c_str(), -1, &guard.statement, nullptr);
+    // The records as read serve a later write-back; a database open for
+    // reading only never writes one, and a table read again inside a
+    // transaction keeps none (a savepoint undone could take rows away from
+    // under them): then they are not copied at all.
+    const bool keepRecords = !readOnly_ && !id.empty() && depth_ == 0;
     ParadoxRecords records;
     int read = kOk;
     if (rc == SQLITE_OK) {
@@ -491,7 +500,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
                 pending[filled++] = row;
                 return filled == batch ? insertPending(guard.statement, binder) : kOk;
             },
-            message_, &records);
+            message_, keepRecords ? &records : nullptr);
         if (rc == SQLITE_OK && read == kOk && filled > 0) {
             // The last rows, fewer than a statement's.
             StatementGuard last;
@@ -522,9 +531,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     table.shape = file;
     table.commit = version.commit;
     table.changed = false;
-    // A table read again inside a transaction keeps no records: a savepoint
-    // undone could take rows away from under them.
-    if (!id.empty() && depth_ == 0) table.records = std::move(records);
+    table.records = std::move(records);
     table.kept = table.records.count;
     return kOk;
 }
@@ -620,11 +627,15 @@ int LegacyDatabase::WriteBack()
 
 int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numbered)
 {
-    writer.Reserve(RowCount(table));
     // The leading rows that are still the records read are taken as they
-    // are; only the rows after them are converted.
+    // are; only the rows after them are converted. The records move into
+    // the writer: the copy keeps none until the write-back gives it the
+    // records written (a failed one rolls back, and the tables it changed
+    // are read again).
     const std::size_t kept = std::min(table.kept, table.records.count);
-    if (int rc = writer.AddRecords(table.records, kept, message_); rc != kOk) return rc;
+    table.kept = 0;
+    if (int rc = writer.AddRecords(std::move(table.records), kept, message_); rc != kOk) return rc;
+    writer.Reserve(RowCount(table));
     StatementGuard guard;
     const std::string& id = table.rowid;
     // Where the fields take every name of the rowid, "ORDER BY rowid" would

@@ -243,6 +243,22 @@ struct Frame {
     std::string damage; // what was found wrong
 };
 
+// A table file as the frame and the values read it: the bytes of its
+// header held (the first 64 KiB at most, more than any header takes), its
+// data blocks read one at a time from the open file, so that a table of
+// many records is never held whole in memory. `size` is what the header
+// allows of the file: bytes after its counted blocks are never read.
+struct TableBytes {
+    FileReader file;
+    std::string head;
+    std::uint64_t size = 0;
+
+    bool Read(std::uint64_t offset, std::size_t count, unsigned char* to) const
+    {
+        return offset <= size && count <= size - offset && file.Read(offset, count, to);
+    }
+};
+
 // The refusal of a damaged table: the engine's message, and in `damage`
 // (when given) what was found, with the file's name.
 bool Refuse(std::string& message, const std::string& path, const std::string& why, std::string* damage = nullptr)
@@ -252,11 +268,12 @@ bool Refuse(std::string& message, const std::string& path, const std::string& wh
     return false;
 }
 
-// Checks the header, the descriptors and the block chain of `bytes`.
-bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
+// Checks the header, the descriptors and the block chain of `table`.
+bool ParseFrame(const std::string& path, const TableBytes& table, Frame& frame, std::string& message)
 {
+    const std::string& bytes = table.head;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
+    const std::uint64_t size = table.size;
     if (size < kBaseHeader) return Refuse(message, path, "header cut short", &frame.damage);
     ParadoxTable& t = frame.table;
     frame.recordSize = U16(p + 0x00);
@@ -336,7 +353,8 @@ bool ParseFrame(const std::string& path, const std::string& bytes, Frame& frame,
         if (seen[number]) return Refuse(message, path, "block chain loops", &frame.damage);
         seen[number] = true;
         const std::size_t offset = frame.headerSize + (number - 1) * frame.blockSize;
-        std::memcpy(block.data(), p + offset, frame.blockSize);
+        if (!table.Read(offset, frame.blockSize, block.data()))
+            return Refuse(message, path, "block " + std::to_string(number) + " cannot be read", &frame.damage);
         if (t.encryption) px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize, number);
         const unsigned next = U16(block.data()), back = U16(block.data() + 2);
         const int used = static_cast<std::int16_t>(U16(block.data() + 4)) + static_cast<int>(frame.recordSize);
@@ -437,7 +455,7 @@ bool AsciiBytes(const unsigned char* from, std::size_t length)
 // a text's end, times in whole seconds, logical bytes as written, numbers
 // that are numbers, numbered rows numbered, memo texts in the record, and
 // texts that convert back to the same bytes.
-int ReadValues(const std::string& path, const std::string& memoPath, const std::string& bytes, Frame& frame,
+int ReadValues(const std::string& path, const std::string& memoPath, const TableBytes& table, Frame& frame,
                const RowSink& take, std::string& message, ParadoxRecords* records)
 {
     ParadoxTable& t = frame.table;
@@ -454,7 +472,6 @@ int ReadValues(const std::string& path, const std::string& memoPath, const std::
         records->bytes.reserve(static_cast<std::size_t>(frame.records) * frame.recordSize);
     }
     std::vector<unsigned char> block(frame.blockSize);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     Row row;
     // Each text in the memo file takes bytes of its own there, so the texts
     // the records point at together are no longer than the file: records
@@ -462,7 +479,11 @@ int ReadValues(const std::string& path, const std::string& memoPath, const std::
     // their copies could take more memory than the files hold.
     std::uint64_t memoTexts = 0;
     for (const auto& [offset, count] : frame.blocks) {
-        std::memcpy(block.data(), p + offset, frame.blockSize);
+        // A file cut while it is read is refused like one cut before.
+        if (!table.Read(offset, frame.blockSize, block.data())) {
+            Refuse(message, path, "a block cannot be read", &frame.damage);
+            return kErrStatement;
+        }
         if (t.encryption)
             px_decrypt_db_block(block.data(), block.data(), t.encryption, frame.blockSize,
                                 (offset - frame.headerSize) / frame.blockSize + 1);
@@ -562,10 +583,10 @@ int ReadValues(const std::string& path, const std::string& memoPath, const std::
 // Whether every memo text the records point at lies in the memo file as
 // they say (a damaged memo file is damage of the table): the records of a
 // table with memo fields are read for it.
-bool CheckMemos(const std::string& path, const std::string& bytes, Frame& frame, std::string& message)
+bool CheckMemos(const std::string& path, const TableBytes& table, Frame& frame, std::string& message)
 {
     if (!HasMemoFields(frame.table)) return true;
-    return ReadValues(path, std::string(), bytes, frame, [](Row&) { return kOk; }, message, nullptr) == kOk;
+    return ReadValues(path, std::string(), table, frame, [](Row&) { return kOk; }, message, nullptr) == kOk;
 }
 
 bool SyncAndClose(int fd, Flush flush = Flush::ToDisk)
@@ -719,17 +740,18 @@ bool PutValue(const ParadoxField& field, const FieldValue& value, unsigned char*
 }
 
 
-// Reads the table file `path` as far as its header counts blocks: bytes
+// Opens the table file `path` as far as its header counts blocks: bytes
 // after them (an append that was cut off) are left unread, so that no file
-// costs more than its header allows; a file shorter than that is read
+// costs more than its header allows; a file shorter than that is taken
 // whole, for the parse to refuse. Of a file whose header gives a block size
-// no table has, only as much as a header can take is read, for the parse to
-// refuse. kErrNoSuchTable when it cannot be read.
-int ReadTableFile(const std::string& path, std::string& bytes, std::string& message)
+// no table has, only as much as a header can take is taken, for the parse
+// to refuse. The header's bytes are read now, the blocks as they are used.
+// kErrNoSuchTable when it cannot be read.
+int ReadTableFile(const std::string& path, TableBytes& table, std::string& message)
 {
-    bytes.clear();
-    FileReader file;
+    table.head.clear();
     unsigned char head[0x10];
+    FileReader& file = table.file;
     const bool headed = file.Open(path) && (file.Size() < sizeof head || file.Read(0, sizeof head, head));
     if (!headed) {
         message = "cannot read " + path;
@@ -742,7 +764,9 @@ int ReadTableFile(const std::string& path, std::string& bytes, std::string& mess
         if (kb < 1 || kb > 32) size = std::min<std::uint64_t>(size, 0x10000);
         else size = std::min(size, allowed);
     }
-    if (!file.Read(0, static_cast<std::size_t>(size), bytes)) {
+    table.size = size;
+    // A header's size is a 16-bit number: it lies in the first 64 KiB.
+    if (!file.Read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, 0x10000)), table.head)) {
         message = "cannot read " + path;
         return kErrNoSuchTable;
     }
@@ -777,7 +801,7 @@ std::uint32_t ParadoxPasswordWord(const std::string& password)
 int CheckParadoxTable(const std::string& path, std::string& message, std::string* damage)
 {
     try {
-        std::string bytes;
+        TableBytes bytes;
         Frame frame;
         if (int rc = ReadTableFile(path, bytes, message); rc != kOk) {
             if (damage) *damage = frame.damage;
@@ -795,7 +819,7 @@ int CheckParadoxTable(const std::string& path, std::string& message, std::string
 struct ParadoxReader::State {
     std::string path;
     std::string memo;
-    std::string bytes;
+    TableBytes bytes;
     Frame frame;
     bool open = false;
 };
@@ -806,7 +830,7 @@ ParadoxReader::~ParadoxReader() = default;
 
 int ParadoxReader::Open(const std::string& path, std::string& message, const std::string& memo)
 {
-    *state_ = State{};
+    state_ = std::make_unique<State>();
     State& s = *state_;
     s.path = path;
     s.memo = memo;
@@ -814,7 +838,7 @@ int ParadoxReader::Open(const std::string& path, std::string& message, const std
         if (int rc = ReadTableFile(path, s.bytes, message); rc != kOk) return rc;
         if (!ParseFrame(path, s.bytes, s.frame, message)) return s.frame.unsupported ? kErrNotSupported : kErrStatement;
     } catch (const std::bad_alloc&) {
-        *state_ = State{};
+        state_ = std::make_unique<State>();
         return OutOfMemory(path, message);
     }
     s.open = true;
@@ -1015,18 +1039,27 @@ int ParadoxWriter::Add(const Row& row, std::string& message)
     return kOk;
 }
 
-int ParadoxWriter::AddRecords(const ParadoxRecords& records, std::size_t count, std::string& message)
+int ParadoxWriter::AddRecords(ParadoxRecords&& records, std::size_t count, std::string& message)
 {
     State& s = *state_;
+    ParadoxRecords taken = std::move(records);
+    records = {};
     if (s.error != kOk) {
         message = s.problem;
         return s.error;
     }
-    if (count > records.count || records.bytes.size() < count * s.recordSize) {
+    if (count > taken.count || taken.bytes.size() < count * s.recordSize) {
         message = "records do not fit the table";
         return kErrStatement;
     }
-    s.records.append(records.bytes, 0, count * s.recordSize);
+    // A table's records are many megabytes: the first ones become the
+    // writer's own buffer instead of a copy in new memory.
+    if (s.records.empty()) {
+        s.records = std::move(taken.bytes);
+        s.records.resize(count * s.recordSize);
+    } else {
+        s.records.append(taken.bytes, 0, count * s.recordSize);
+    }
     if (s.repeatable == s.count) s.repeatable += count;
     s.count += count;
     return kOk;

@@ -1034,6 +1034,86 @@ TEST_F(ParadoxTableTest, AFailedReplacementLeavesTheTableAsItWas)
         EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
+// A write-back takes the records read as they are, moved into the new file
+// rather than copied; rows appended after them, a write-back refused part
+// way (taking those records along), a row updated among them or a savepoint
+// undone must still leave the next write-back with exactly the rows of the
+// copy, in order.
+TEST_F(ParadoxTableTest, AWriteBackAfterARefusedOneWritesEveryRowOfTheCopy)
+{
+    ParadoxTable plain;
+    plain.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("Count", ParadoxType::Long)};
+    for (int i = 0; i < 300; ++i) plain.rows.push_back({T(("r" + std::to_string(i)).c_str()), I(i)});
+    Write(dir.File("PLAIN.DB"), plain);
+    const std::vector<std::string> columns{"Name", "Count"};
+    std::size_t written = 0;
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("first"), I(1000)}}, written), kOk);
+    plain.rows.push_back({T("first"), I(1000)});
+    {
+        platform::sys::ScopedFileFault full([](platform::sys::FileOperation, const std::string&,
+                                               const std::string&) -> DWORD { return ERROR_DISK_FULL; });
+        EXPECT_EQ(db->InsertBlock("PLAIN", columns, {{T("lost"), I(2000)}}, written), kErrStatement);
+    }
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("kept"), I(3000)}}, written), kOk);
+    plain.rows.push_back({T("kept"), I(3000)});
+    ASSERT_EQ(db->Execute("UPDATE {0} SET Count = -5 WHERE Name = 'r7'", {"PLAIN"}, {}), kOk);
+    plain.rows[7][1] = I(-5);
+    ASSERT_EQ(db->BeginTransaction({"PLAIN"}), kOk);
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("outer"), I(4000)}}, written), kOk);
+    ASSERT_EQ(db->BeginTransaction({"PLAIN"}), kOk);
+    ASSERT_EQ(db->InsertBlock("PLAIN", columns, {{T("undone"), I(5000)}}, written), kOk);
+    ASSERT_EQ(db->Rollback(), kOk);
+    ASSERT_EQ(db->Commit(), kOk);
+    plain.rows.push_back({T("outer"), I(4000)});
+
+    ParadoxTable read;
+    std::string message;
+    ASSERT_EQ(ReadParadoxTable(dir.File("PLAIN.DB"), read, message), kOk) << message;
+    EXPECT_EQ(read.rows, plain.rows);
+}
+
+// The reader holds a table's header and reads its blocks as it converts
+// them: a file cut after it was opened is refused when its rows are read,
+// never read past its end, and a file rewritten in place gives rows of
+// the same shape only.
+TEST_F(ParadoxTableTest, ATableCutOrRewrittenWhileItIsReadIsRefusedOrReadWhole)
+{
+    ParadoxTable plain;
+    plain.fields = {MakeField("Name", ParadoxType::Alpha, 10), MakeField("Count", ParadoxType::Long)};
+    for (int i = 0; i < 2000; ++i) plain.rows.push_back({T(("r" + std::to_string(i)).c_str()), I(i)});
+    const std::string path = dir.File("PLAIN.DB");
+    Write(path, plain);
+    const std::string whole = Bytes(path);
+    std::string message;
+    auto count = [&](ParadoxReader& reader, std::size_t& rows) {
+        rows = 0;
+        return reader.ReadRows([&](Row& row) {
+            EXPECT_EQ(row.size(), 2u);
+            ++rows;
+            return kOk;
+        }, message);
+    };
+    {
+        ParadoxReader reader;
+        ASSERT_EQ(reader.Open(path, message), kOk) << message;
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(whole.size() / 2)), 0);
+        std::size_t rows = 0;
+        EXPECT_EQ(count(reader, rows), kErrStatement);
+        EXPECT_EQ(message, "file is not a database");
+    }
+    {
+        Overwrite(path, whole);
+        ParadoxReader reader;
+        ASSERT_EQ(reader.Open(path, message), kOk) << message;
+        std::string changed = whole;
+        std::fill(changed.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2), changed.end(), '\xFF');
+        Overwrite(path, changed);
+        std::size_t rows = 0;
+        count(reader, rows);
+        EXPECT_LE(rows, plain.rows.size());
+    }
+}
+
 // A folder (or a pipe) where a table or its memo file should be: refused
 // with the engine's code, never an exception out of the read nor a wait.
 TEST_F(ParadoxTableTest, AFolderInPlaceOfATableOrItsMemoIsRefused)
