@@ -257,9 +257,20 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
                 // The first run that records the files, or a record that
                 // cannot be read whole (never "every file is new"): what the
                 // kept time passed was taken before.
+                // A text that cannot be read but still ends with a file's path
+                // names a file gone through: it counts as taken too, whatever
+                // its time (the kept time is of the file imported last, which
+                // need not be the latest).
                 const auto_import_time::Stamp after = auto_import_time::Parse(lastTime);
+                const auto named = [&unreadable](const std::string& path) {
+                    return std::any_of(unreadable.begin(), unreadable.end(), [&path](const std::string& text) {
+                        return text.size() > path.size() && text.compare(text.size() - path.size(), path.size(), path) == 0 &&
+                               text[text.size() - path.size() - 1] == ' ';
+                    });
+                };
                 for (const autoImportFileInfo& file : found)
-                    if (file.time <= after) ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
+                    if (file.time <= after || named(file.path))
+                        ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
                 ledger.DropUnreadable();
                 ledger.Touch();
             }

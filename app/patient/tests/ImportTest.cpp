@@ -2088,14 +2088,16 @@ std::string BreakADigestDigit(const std::string& text)
 struct HandEditCase {
     const char* name;
     std::string (*edit)(const std::string& text);
+    bool timeBack; // the kept time set before the file's, as a later copy with an older time leaves it
 };
 
 void PrintTo(const HandEditCase& c, std::ostream* os) { *os << c.name; }
 
 const HandEditCase kHandEdits[] = {
-    {"TheLetterOfEachEntry", [](const std::string& text) { return "q" + text.substr(1); }},
-    {"ADigestDigitOfEachEntry", BreakADigestDigit},
-    {"ASizeWithALetter", [](const std::string& text) { return text.substr(0, 2) + "x" + text.substr(2); }},
+    {"TheLetterOfEachEntry", [](const std::string& text) { return "q" + text.substr(1); }, false},
+    {"ADigestDigitOfEachEntry", BreakADigestDigit, false},
+    {"ASizeWithALetter", [](const std::string& text) { return text.substr(0, 2) + "x" + text.substr(2); }, false},
+    {"TheLetterWithTheKeptTimeGoneBack", [](const std::string& text) { return "q" + text.substr(1); }, true},
 };
 
 class HandEditedRecord : public PatientsOfAFile, public ::testing::WithParamInterface<HandEditCase> {};
@@ -2120,6 +2122,7 @@ TEST_P(HandEditedRecord, IsToldOnceAndBringsNothingBack)
         for (std::string& text : texts) text = GetParam().edit(text);
         ASSERT_EQ(key.SetMultiString("ImportedFiles", texts), ERROR_SUCCESS);
     }
+    if (GetParam().timeBack) SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(7), 0})));
     PlaceAll({kCal}, watched + "/b.kjf", Today(9));
     const std::uint32_t cal = StorePatient(kCal);
     answers->On(MSG_AUTO_IMPORT_RECORD_UNREADABLE, ModalAnswers::EndWith(kContinue));
