@@ -140,7 +140,7 @@ private:
     std::unique_ptr<CFrameOrvia> frame_;
     std::unique_ptr<CNavigation> navigation_;
     std::string instanceName_; // the lock of this installation
-    std::string instanceFolder_; // where it lives
+    std::string instanceFolder_;                              // where it lives
     std::unique_ptr<platform::sys::SingleInstance> instance_; // null when this process has not the lock
     bool anotherMayRun_ = true;
 };

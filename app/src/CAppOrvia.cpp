@@ -181,7 +181,8 @@ bool CAppOrvia::InitInstance()
 bool CAppOrvia::Start(bool& localeSet)
 {
     // 1. A first instance with a window is asked for before anything is opened.
-    const bool firstHasWindow = anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(instanceFolder_, instanceName_);
+    const bool firstHasWindow =
+        anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(instanceFolder_, instanceName_);
     // 2. The component runtime; the program's control sites come from
     // COrvOccManager wherever its windows host controls.
     OleInitialize(nullptr);

@@ -96,7 +96,8 @@ TEST_F(Road, ALaterStartBringsTheMinimisedFrameForward)
     frame->showMinimized();
     ASSERT_TRUE(frame->isMinimized());
     EXPECT_TRUE(platform::sys::SingleInstance::FirstHasWindow(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName()));
-    EXPECT_TRUE(platform::sys::SingleInstance::AskFirstToComeForward(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName()));
+    EXPECT_TRUE(
+        platform::sys::SingleInstance::AskFirstToComeForward(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName()));
     QCoreApplication::processEvents(); // the request is handed to this thread
     EXPECT_FALSE(frame->isMinimized());
     EXPECT_TRUE(frame->isVisible());

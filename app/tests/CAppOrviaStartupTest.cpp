@@ -382,7 +382,8 @@ TEST_F(StartupTest, AFullDiskEndsStartUpAndTheDatabaseIsClosedAgain)
 FILE* HoldInstanceLock(const std::string& name, const std::string& env = {})
 {
     const std::string command = env + " '" + std::string(std::getenv("BEACON_BIN_DIR")) +
-                                "/../tests/platform_sys_single_instance_helper' first '" + CAppOrvia::InstanceFolder() + "' '" + name + "'";
+                                "/../tests/platform_sys_single_instance_helper' first '" + CAppOrvia::InstanceFolder() +
+                                "' '" + name + "'";
     return ::popen(command.c_str(), "r");
 }
 

@@ -274,7 +274,7 @@ std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, En
 }
 
 std::map<std::string, AutoImportLedger::Entry> AutoImportLedger::Decode(const std::vector<std::string>& texts,
-                                                                       std::vector<std::string>* unreadable)
+                                                                        std::vector<std::string>* unreadable)
 {
     std::map<std::string, Entry> entries;
     for (const std::string& text : texts) {

@@ -160,9 +160,9 @@ void CImport::AutoImport()
         Log(error.GetCode(), "ExImport in CImport::AutoImport");
         if (m_recordFailure != 0)
             CDlgOrvMessage(m_pMainWindow)
-                .DoModal(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, kErrorContinue,
-                         {AutoImportLedger::Where(),
-                          platform::sys::Win32ErrorText(static_cast<DWORD>(m_recordFailure))});
+                .DoModal(
+                    MSG_AUTO_IMPORT_RECORD_UNWRITABLE, kErrorContinue,
+                    {AutoImportLedger::Where(), platform::sys::Win32ErrorText(static_cast<DWORD>(m_recordFailure))});
         else
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         throw;
@@ -264,7 +264,8 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
                 const auto_import_time::Stamp after = auto_import_time::Parse(lastTime);
                 const auto named = [&unreadable](const std::string& path) {
                     return std::any_of(unreadable.begin(), unreadable.end(), [&path](const std::string& text) {
-                        return text.size() > path.size() && text.compare(text.size() - path.size(), path.size(), path) == 0 &&
+                        return text.size() > path.size() &&
+                               text.compare(text.size() - path.size(), path.size(), path) == 0 &&
                                text[text.size() - path.size() - 1] == ' ';
                     });
                 };
@@ -278,8 +279,8 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
             // for a run, or an emptied folder, brings nothing back later.
             for (const autoImportFileInfo& file : found) {
                 std::string digest;
-                const AutoImportLedger::Bytes* bytes =
-                    ledger.Find(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
+                const AutoImportLedger::Bytes* bytes = ledger.Find(
+                    file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
                 known.push_back(bytes && bytes->Done());
             }
             // A record that cannot be written is found before any file is offered.
@@ -357,8 +358,8 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     // As kept now: another import may have taken the file since the listing.
     std::optional<AutoImportLedger::Bytes> known;
     UpdateLedger([&](AutoImportLedger& ledger) {
-        const AutoImportLedger::Bytes* bytes =
-            ledger.Find(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
+        const AutoImportLedger::Bytes* bytes = ledger.Find(
+            file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
         known = bytes ? std::optional(*bytes) : std::nullopt;
     });
     if (digest.empty()) digest = file_digest::OfFile(file.path);
@@ -403,10 +404,10 @@ void CImport::UpdateLedger(const std::function<void(AutoImportLedger&)>& change,
 {
     if (const long error = m_ledger.Update(change, remake); error != 0) {
         m_recordFailure = error;
-        WriteErrorLog("Automatic Import", (std::string("The record of imported files cannot be written (") +
-                                           platform::sys::Win32ErrorText(static_cast<DWORD>(error)) + "): " +
-                                           AutoImportLedger::Where())
-                                              .c_str());
+        WriteErrorLog("Automatic Import",
+                      (std::string("The record of imported files cannot be written (") +
+                       platform::sys::Win32ErrorText(static_cast<DWORD>(error)) + "): " + AutoImportLedger::Where())
+                          .c_str());
         throw ExImport(E_GEN_VALUE_SET_FAILED);
     }
 }

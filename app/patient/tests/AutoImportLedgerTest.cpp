@@ -49,8 +49,8 @@ TEST_P(LedgerText, IsReadOrLeftOut)
     const TextCase& c = GetParam();
     // Beside a good text, which a bad one never takes with it; a bad one is kept aside.
     std::vector<std::string> unreadable;
-    const auto entries =
-        AutoImportLedger::Decode({c.text, "i 1 1.0 1.0 " + kDigest + " /w/good.kjf", "b 1 " + kDigest + " i"}, &unreadable);
+    const auto entries = AutoImportLedger::Decode(
+        {c.text, "i 1 1.0 1.0 " + kDigest + " /w/good.kjf", "b 1 " + kDigest + " i"}, &unreadable);
     EXPECT_EQ(entries.count("/w/good.kjf"), 1u);
     EXPECT_EQ(unreadable, c.kept ? std::vector<std::string>{} : std::vector<std::string>{c.text});
     ASSERT_EQ(entries.size(), c.kept ? 2u : 1u);
@@ -172,7 +172,8 @@ TEST_P(PatientStep, NeverOpensWhatIsSettledOrBeingTaken)
         EXPECT_EQ(state, c.after);
     }
     std::string found;
-    const AutoImportLedger::Bytes* bytes = ledger.Find("/w/a.kjf", seen, [] { return kDigest; }, found);
+    const AutoImportLedger::Bytes* bytes = ledger.Find(
+        "/w/a.kjf", seen, [] { return kDigest; }, found);
     ASSERT_NE(bytes, nullptr);
     ASSERT_EQ(bytes->patients.size(), 2u);
     EXPECT_EQ(bytes->patients[0], c.after);
@@ -215,8 +216,12 @@ TEST(LedgerSteps, TwoImportsKeepEachOthersEntries)
     AutoImportLedger kept;
     ASSERT_TRUE(kept.Load(error));
     std::string found;
-    EXPECT_NE(kept.Find("/w/a.kjf", a, [] { return std::string(); }, found), nullptr);
-    EXPECT_NE(kept.Find("/w/b.kjf", b, [] { return std::string(); }, found), nullptr);
+    EXPECT_NE(kept.Find(
+                  "/w/a.kjf", a, [] { return std::string(); }, found),
+              nullptr);
+    EXPECT_NE(kept.Find(
+                  "/w/b.kjf", b, [] { return std::string(); }, found),
+              nullptr);
     EXPECT_TRUE(kept.Unreadable().empty());
 }
 
@@ -226,8 +231,7 @@ TEST(LedgerSteps, UnreadableTextsStayUntilTold)
 {
     beacon::testing::TempRegistry registry;
     platform::registry::RegKey key;
-    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport"),
-              ERROR_SUCCESS);
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport"), ERROR_SUCCESS);
     ASSERT_EQ(key.SetMultiString("ImportedFiles", {"q 1 1.0 1.0 " + kDigest + " /w/a.kjf"}), ERROR_SUCCESS);
     ASSERT_EQ(key.Close(), ERROR_SUCCESS);
     AutoImportLedger ledger;

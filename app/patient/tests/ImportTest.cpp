@@ -2215,7 +2215,8 @@ TEST_P(TwoImportsAtOnce, KeepEachOthersRecord)
         break;
     case Meanwhile::WhileTheReadingsGoIn:
         AddReadings(ann, {OverlapOfFirstReading()});
-        answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+        answers->On(CDlgPatientMismatch::IDD,
+                    [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
         answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
         answers->On(MSG_DATA_OVERLAP, [this](QDialog& dialog) {
             Second();
@@ -2227,9 +2228,11 @@ TEST_P(TwoImportsAtOnce, KeepEachOthersRecord)
         // while the clinic is asked, and the second import brings her in.
         Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +
                 std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+        answers->On(CDlgPatientMismatch::IDD,
+                    [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
         answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
-        answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+        answers->On(CDlgPatientMismatch::IDD,
+                    [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
         answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
         answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, [this](QDialog& dialog) {
             Execute("DROP TRIGGER refuse");
