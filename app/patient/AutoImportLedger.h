@@ -114,7 +114,7 @@ public:
     // write by DropUnreadable.
     const std::vector<std::string>& Unreadable() const { return unreadable_; }
     void DropUnreadable();
-    // Where the record is kept: the hive file, key and value, for messages.
+    // Where the record is kept: the hive file, value and key, for messages.
     static std::string Where();
     // The lock file of the steps on the record.
     static std::string LockPath();

@@ -140,8 +140,9 @@ void AutoImportLedger::DropUnreadable()
 
 std::string AutoImportLedger::Where()
 {
-    return platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ", key HKEY_LOCAL_MACHINE\\" +
-           kAutoImportKey + ", value " + kValueName;
+    // The key by its last name: a message wraps its lines between words only.
+    return platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ", value " + kValueName +
+           " of the key AutoImport";
 }
 
 std::string AutoImportLedger::LockPath()

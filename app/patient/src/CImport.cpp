@@ -84,6 +84,14 @@ AutoImportLedger::Seen SeenOf(const struct stat& info)
     return {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
 }
 
+// The system's text of a registry or file error, as a clause (no closing stop).
+std::string SystemReason(long error)
+{
+    std::string text = platform::sys::Win32ErrorText(static_cast<DWORD>(error));
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 // A patient of a file that needs nothing more: taken, skipped or passed over, damaged.
 bool IsSettled(const std::string& state)
 {
@@ -162,7 +170,7 @@ void CImport::AutoImport()
             CDlgOrvMessage(m_pMainWindow)
                 .DoModal(
                     MSG_AUTO_IMPORT_RECORD_UNWRITABLE, kErrorContinue,
-                    {AutoImportLedger::Where(), platform::sys::Win32ErrorText(static_cast<DWORD>(m_recordFailure))});
+                    {AutoImportLedger::Where(), SystemReason(m_recordFailure)});
         else
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         throw;
@@ -406,7 +414,7 @@ void CImport::UpdateLedger(const std::function<void(AutoImportLedger&)>& change,
         m_recordFailure = error;
         WriteErrorLog("Automatic Import",
                       (std::string("The record of imported files cannot be written (") +
-                       platform::sys::Win32ErrorText(static_cast<DWORD>(error)) + "): " + AutoImportLedger::Where())
+                       SystemReason(error) + "): " + AutoImportLedger::Where())
                           .c_str());
         throw ExImport(E_GEN_VALUE_SET_FAILED);
     }
@@ -435,13 +443,13 @@ void CImport::TellUnreadableRecord(long error, const std::vector<std::string>& t
                                            text)
                                               .c_str());
     const std::string what = error != 0 ? std::string("the value cannot be read (") +
-                                              platform::sys::Win32ErrorText(static_cast<DWORD>(error)) + ")"
+                                              SystemReason(error) + ")"
                                         : std::to_string(texts.size()) + " of its entries were changed or damaged";
     WriteErrorLog("Automatic Import", ("The record of imported files could not be read whole: " + what +
                                        "; the files not later than the time of the file imported last count as "
                                        "taken.")
                                           .c_str());
-    const std::string until = lastTime.empty() ? "-" : lastTime;
+    const std::string until = lastTime.empty() ? "none" : lastTime;
     CDlgOrvMessage(m_pMainWindow)
         .DoModal(MSG_AUTO_IMPORT_RECORD_UNREADABLE, kWarningContinue, {what, AutoImportLedger::Where(), until});
 }
