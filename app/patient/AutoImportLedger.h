@@ -114,8 +114,9 @@ public:
     // write by DropUnreadable.
     const std::vector<std::string>& Unreadable() const { return unreadable_; }
     void DropUnreadable();
-    // Where the record is kept: the hive file, value and key, for messages.
-    static std::string Where();
+    // Where the record (or another value of its key) is kept: the hive
+    // file, value and key, for messages.
+    static std::string Where(const char* value = kValueName);
     // The lock file of the steps on the record.
     static std::string LockPath();
 

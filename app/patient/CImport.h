@@ -161,12 +161,14 @@ private:
     // record; failures as ExImport.
     void TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes);
     // One step on the record of taken files as kept now (AutoImportLedger::
-    // Update). A record that cannot be written (or read) ends the run before
-    // anything more is imported: ExImport, told by AutoImport.
+    // Update), which also adds the patients settled since the last step to
+    // their record (TakenPatients) under the same lock. A record that cannot
+    // be written (or read) ends the run before anything more is imported:
+    // ExImport, told by AutoImport.
     void UpdateLedger(const std::function<void(AutoImportLedger&)>& change, bool remake = false);
     // The automatic import marks file patient `number` as being taken before
-    // its data go in; false (told at the end) when another import took it or
-    // passed it over meanwhile. True by hand.
+    // its data go in; false (told at the end) when another import took it,
+    // or its data from another file, or passed it over meanwhile. True by hand.
     bool ClaimPatient(std::int16_t number);
     // Tells, once, the texts of the record that could not be read.
     void TellUnreadableRecord(long error, const std::vector<std::string>& texts, const std::string& lastTime);
@@ -236,4 +238,5 @@ private:
     std::vector<std::string> m_patientDigests;
     std::vector<std::pair<std::string, char>> m_settledHere; // of this file's patients
     long m_recordFailure = 0; // why the record of taken files could not be written
+    const char* m_recordValue = AutoImportLedger::kValueName; // the value it could not be written to
 };

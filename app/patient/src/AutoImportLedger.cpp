@@ -138,10 +138,10 @@ void AutoImportLedger::DropUnreadable()
     changed_ = true;
 }
 
-std::string AutoImportLedger::Where()
+std::string AutoImportLedger::Where(const char* value)
 {
     // The key by its last name: a message wraps its lines between words only.
-    return platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ", value " + kValueName +
+    return platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ", value " + value +
            " of the key AutoImport";
 }
 

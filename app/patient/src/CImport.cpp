@@ -175,7 +175,7 @@ void CImport::AutoImport()
             CDlgOrvMessage(m_pMainWindow)
                 .DoModal(
                     MSG_AUTO_IMPORT_RECORD_UNWRITABLE, kErrorContinue,
-                    {AutoImportLedger::Where(), SystemReason(m_recordFailure)});
+                    {AutoImportLedger::Where(m_recordValue), SystemReason(m_recordFailure)});
         else
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         throw;
@@ -435,16 +435,31 @@ void CImport::TakeFile(const autoImportFileInfo& file, const std::string& digest
     for (const auto& [data, state] : m_settledHere) m_takenPatients.Settle(data, state);
     m_settledHere.clear();
     UpdateLedger([&](AutoImportLedger& ledger) { ledger.Record(file.path, file.seen, digest, bytes); });
-    if (m_takenPatients.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
 }
 
 void CImport::UpdateLedger(const std::function<void(AutoImportLedger&)>& change, bool remake)
 {
-    if (const long error = m_ledger.Update(change, remake); error != 0) {
+    // The patients settled since the last step are added to their record in
+    // the same locked step, and what other imports settled is read with it
+    // before the step's change, which may ask it.
+    long patients = ERROR_SUCCESS;
+    long error = m_ledger.Update(
+        [&](AutoImportLedger& ledger) {
+            patients = m_takenPatients.Save();
+            if (patients == ERROR_SUCCESS) change(ledger);
+        },
+        remake);
+    const char* value = AutoImportLedger::kValueName;
+    if (error == ERROR_SUCCESS && patients != ERROR_SUCCESS) {
+        error = patients;
+        value = TakenPatients::kValueName;
+    }
+    if (error != ERROR_SUCCESS) {
         m_recordFailure = error;
+        m_recordValue = value;
         WriteErrorLog("Automatic Import",
                       (std::string("The record of imported files cannot be written (") +
-                       SystemReason(error) + "): " + AutoImportLedger::Where())
+                       SystemReason(error) + "): " + AutoImportLedger::Where(value))
                           .c_str());
         throw ExImport(E_GEN_VALUE_SET_FAILED);
     }
@@ -455,11 +470,17 @@ bool CImport::ClaimPatient(std::int16_t number)
     if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return true;
     bool claimed = false;
     std::string state;
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
     UpdateLedger([&](AutoImportLedger& ledger) {
+        // Its data may have come in from another file meanwhile.
+        if (const char settled = index < m_patientDigests.size() ? m_takenPatients.Find(m_patientDigests[index]) : 0) {
+            state = std::string(1, settled);
+            return;
+        }
         claimed = ledger.Claim(m_digest, m_listedFile.seen.size, m_patientStates.size(),
                                static_cast<std::size_t>(number), state);
     });
-    m_patientStates[static_cast<std::size_t>(number) - 1] = state;
+    m_patientStates[index] = state;
     if (!claimed) PassOver(IDS_PASSED_TAKEN_MEANWHILE, m_importPath, std::to_string(number));
     return claimed;
 }
@@ -505,7 +526,6 @@ void CImport::AskAboutFailedPatients()
             ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
                               passOver ? std::string(1, AutoImportLedger::kPassed) : failed.state);
     });
-    if (m_takenPatients.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
     if (passOver)
         for (const FailedPatient& failed : failures)
             WriteErrorLog("Automatic Import", ("Passed over for good: " + LineOf(failed)).c_str());

@@ -2508,6 +2508,78 @@ TEST_P(TwoImportsAtOnce, KeepEachOthersRecord)
 INSTANTIATE_TEST_SUITE_P(Cases, TwoImportsAtOnce, ::testing::ValuesIn(kInterleaved),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SettledMeanwhileCase {
+    const char* name;
+    // The patient of y.kjf (Ann 1, Cal 2) at whose dialog the second import runs.
+    int at;
+    const char* told; // by the first import
+};
+
+void PrintTo(const SettledMeanwhileCase& c, std::ostream* os) { *os << c.name; }
+
+const SettledMeanwhileCase kSettledMeanwhile[] = {
+    {"BeforeItsTurn", 1, ""},
+    {"WhileItsDialogIsOpen", 2,
+     "y.kjf: patient 2 of the file was imported or passed over by another automatic import meanwhile"},
+};
+
+class PatientSettledMeanwhile : public PatientsOfAFile,
+                                public ::testing::WithParamInterface<SettledMeanwhileCase> {};
+
+// A second import of the installation (watching another folder) takes a
+// file while the first waits at a patient dialog; the first's file holds a
+// patient of the same data (Cal), which the first then does not merge
+// again, told when it had offered him. Each import's patients stay in the
+// record of taken patients: a later file of both patients' data brings back
+// none of what was deleted.
+TEST_P(PatientSettledMeanwhile, IsNotMergedAgainAndBothImportsKeepTheirPatients)
+{
+    const std::string other = dir.File("other");
+    std::filesystem::create_directories(other);
+    PlaceAll({kAnne, kCal}, other + "/x.kjf", Today(8));
+    // Ann's readings a day moved, Cal's as they were: other bytes, one patient's data the same.
+    VelKjfFile::KjfFile moved = ReadKjf(other + "/x.kjf");
+    for (auto& entry : *moved.patients.at(0).logbook) entry.m_szDate[entry.m_szDate.size() - 1] ^= 1;
+    VelKjfFile::WriteKjfFile(watched + "/y.kjf", moved);
+    SetFileTime(watched + "/y.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne), cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    for (int patient = 1; patient <= GetParam().at; ++patient) {
+        answers->On(CDlgPatientMismatch::IDD, [this, &other, patient](QDialog& dialog) {
+            if (patient == GetParam().at) {
+                SetFolder(other);
+                CImport second(&context, document.get(), nullptr);
+                second.SetSilent(TRUE);
+                EXPECT_NO_THROW(second.AutoImport());
+                SetFolder(watched);
+            }
+            Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+        });
+        answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    }
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(answers->Unanswered(), 0u); // Cal of y.kjf was not offered after the second took him
+    EXPECT_NE(Told(0).find(GetParam().told), std::string::npos) << Told(0);
+    ASSERT_NE(Readings(ann), "");
+    ASSERT_NE(Readings(cal), "");
+
+    Execute("DELETE FROM DIARY_DATA");
+    VelKjfFile::KjfFile both = ReadKjf(watched + "/y.kjf");
+    std::swap(both.patients.at(0), both.patients.at(1));
+    VelKjfFile::WriteKjfFile(watched + "/w.kjf", both);
+    SetFileTime(watched + "/w.kjf", Today(9));
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PatientSettledMeanwhile, ::testing::ValuesIn(kSettledMeanwhile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An installation without the AutoImport key watches no folder and says so
 // in the error log once; the key is there afterwards.
 TEST_F(ImportCommand, AMissingSettingIsLoggedOnce)
