@@ -68,6 +68,9 @@ public:
     static std::string InstanceName(const std::string& databasePath);
     // The lock of this installation: its database as the registry names it.
     static std::string InstanceName();
+    // Where the lock lives: the folder of the machine hive, one per
+    // installation whatever the environment or user of a start.
+    static std::string InstanceFolder();
 
     // Takes the single-instance lock. `programPath` is the program file, whose
     // folder holds the satellites and whose file system the disk check asks.
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<CFrameOrvia> frame_;
     std::unique_ptr<CNavigation> navigation_;
     std::string instanceName_; // the lock of this installation
+    std::string instanceFolder_;                              // where it lives
     std::unique_ptr<platform::sys::SingleInstance> instance_; // null when this process has not the lock
     bool anotherMayRun_ = true;
 };

@@ -17,6 +17,7 @@
 #include "VelMetaPatient/PatientInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -58,6 +59,11 @@ public:
     static constexpr std::uint32_t IDS_PASSED_UNREADABLE = 61412;
     static constexpr std::uint32_t IDS_PASSED_DAMAGED_PATIENT = 61418;
     static constexpr std::uint32_t IDS_FOLDER_UNREADABLE = 61419;
+    // A patient another automatic import took or passed over meanwhile, and
+    // one another import was taking (or ended while taking): %1 the file's
+    // name, %2 the patient's number in the file.
+    static constexpr std::uint32_t IDS_PASSED_TAKEN_MEANWHILE = 61425;
+    static constexpr std::uint32_t IDS_PASSED_BEING_TAKEN = 61426;
     // A patient of the file that failed: %1 its number in the file, then its
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
@@ -154,6 +160,18 @@ private:
     // Records how far the patients of a file's bytes went and keeps the
     // record; failures as ExImport.
     void TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes);
+    // One step on the record of taken files as kept now (AutoImportLedger::
+    // Update), which also adds the patients settled since the last step to
+    // their record (TakenPatients) under the same lock. A record that cannot
+    // be written (or read) ends the run before anything more is imported:
+    // ExImport, told by AutoImport.
+    void UpdateLedger(const std::function<void(AutoImportLedger&)>& change, bool remake = false);
+    // The automatic import marks file patient `number` as being taken before
+    // its data go in; false (told at the end) when another import took it,
+    // or its data from another file, or passed it over meanwhile. True by hand.
+    bool ClaimPatient(std::int16_t number);
+    // Tells, once, the texts of the record that could not be read.
+    void TellUnreadableRecord(long error, const std::vector<std::string>& texts, const std::string& lastTime);
     // Asks whether the patients that failed anew are to be passed over for
     // good; records them as passed over, or as told of their failure.
     void AskAboutFailedPatients();
@@ -173,6 +191,9 @@ private:
     // another file, or failed in this run under another name of these bytes
     // (whose line then names this file too).
     bool SettledBefore(std::int16_t number);
+    // Gives back the mark of file patient `number` as being taken: its data
+    // did not go in (its state now, else open).
+    void ReleasePatient(std::int16_t number);
     // "0x%08X" of a result code; the message text of the code with it.
     static std::string CodeText(HRESULT code);
     std::string ReasonText(HRESULT code) const;
@@ -216,5 +237,6 @@ private:
     TakenPatients m_takenPatients;
     std::vector<std::string> m_patientDigests;
     std::vector<std::pair<std::string, char>> m_settledHere; // of this file's patients
-
+    long m_recordFailure = 0; // why the record of taken files could not be written
+    const char* m_recordValue = AutoImportLedger::kValueName; // the value it could not be written to
 };

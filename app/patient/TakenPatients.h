@@ -22,7 +22,10 @@ public:
     // registry's code.
     long Load();
     // Adds the patients settled here to what the value holds now and writes
-    // it; 0 or the registry's code.
+    // it, or, with none to add, takes up what it holds now; 0 or the
+    // registry's code. Its callers run it under the lock of the record of
+    // taken files (AutoImportLedger::Update), so that no two runs interleave
+    // their read and write.
     long Save();
 
     // The state a patient of these data was settled with; 0 when none.

@@ -27,6 +27,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/SystemMetrics.h"
+#include "platform/registry/Hive.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 
@@ -110,10 +111,18 @@ std::string CAppOrvia::InstanceName(const std::string& databasePath)
 
 std::string CAppOrvia::InstanceName() { return InstanceName(RegisteredDatabasePath()); }
 
+std::string CAppOrvia::InstanceFolder()
+{
+    const std::string hive = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+    const std::size_t slash = hive.rfind('/');
+    return slash == std::string::npos ? std::string() : hive.substr(0, slash);
+}
+
 CAppOrvia::CAppOrvia(std::string programPath) : programPath_(std::move(programPath))
 {
     instanceName_ = InstanceName();
-    auto instance = std::make_unique<platform::sys::SingleInstance>(instanceName_);
+    instanceFolder_ = InstanceFolder();
+    auto instance = std::make_unique<platform::sys::SingleInstance>(instanceFolder_, instanceName_);
     if (instance->Owned()) {
         instance_ = std::move(instance);
         anotherMayRun_ = false;
@@ -172,7 +181,8 @@ bool CAppOrvia::InitInstance()
 bool CAppOrvia::Start(bool& localeSet)
 {
     // 1. A first instance with a window is asked for before anything is opened.
-    const bool firstHasWindow = anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(instanceName_);
+    const bool firstHasWindow =
+        anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(instanceFolder_, instanceName_);
     // 2. The component runtime; the program's control sites come from
     // COrvOccManager wherever its windows host controls.
     OleInitialize(nullptr);
@@ -186,7 +196,7 @@ bool CAppOrvia::Start(bool& localeSet)
     // 8. The message is in the user's language; then the first comes forward.
     if (firstHasWindow) {
         ShowMessage(MSG_ALREADY_RUNNING, TYPE_WARNING_CONTINUE);
-        platform::sys::SingleInstance::AskFirstToComeForward(instanceName_);
+        platform::sys::SingleInstance::AskFirstToComeForward(instanceFolder_, instanceName_);
         return false;
     }
     // 9.

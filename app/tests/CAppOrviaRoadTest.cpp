@@ -95,8 +95,9 @@ TEST_F(Road, ALaterStartBringsTheMinimisedFrameForward)
     CFrameOrvia* frame = app->GetFrame();
     frame->showMinimized();
     ASSERT_TRUE(frame->isMinimized());
-    EXPECT_TRUE(platform::sys::SingleInstance::FirstHasWindow(CAppOrvia::InstanceName()));
-    EXPECT_TRUE(platform::sys::SingleInstance::AskFirstToComeForward(CAppOrvia::InstanceName()));
+    EXPECT_TRUE(platform::sys::SingleInstance::FirstHasWindow(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName()));
+    EXPECT_TRUE(
+        platform::sys::SingleInstance::AskFirstToComeForward(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName()));
     QCoreApplication::processEvents(); // the request is handed to this thread
     EXPECT_FALSE(frame->isMinimized());
     EXPECT_TRUE(frame->isVisible());

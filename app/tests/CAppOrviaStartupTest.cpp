@@ -378,17 +378,38 @@ TEST_F(StartupTest, AFullDiskEndsStartUpAndTheDatabaseIsClosedAgain)
 }
 
 // A helper process that holds the single-instance lock `name` and answers
-// one request to come forward.
-FILE* HoldInstanceLock(const std::string& name)
+// one request to come forward; `env` goes before its command ("VAR=value").
+FILE* HoldInstanceLock(const std::string& name, const std::string& env = {})
 {
-    const std::string command = "'" + std::string(std::getenv("BEACON_BIN_DIR")) +
-                                "/../tests/platform_sys_single_instance_helper' first '" + name + "'";
+    const std::string command = env + " '" + std::string(std::getenv("BEACON_BIN_DIR")) +
+                                "/../tests/platform_sys_single_instance_helper' first '" + CAppOrvia::InstanceFolder() +
+                                "' '" + name + "'";
     return ::popen(command.c_str(), "r");
 }
 
-TEST_F(StartupTest, ASecondStartShowsItsMessageAndTheFirstComesForward)
+// How a first start's environment differs from the second's (put before
+// its command).
+struct ElsewhereCase {
+    const char* name;
+    const char* env;
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* os) { *os << c.name; }
+
+const ElsewhereCase kElsewhere[] = {
+    {"InTheSameEnvironment", ""},
+    {"NoRuntimeFolder", "env -u XDG_RUNTIME_DIR"},
+    {"AnotherRuntimeFolder", "XDG_RUNTIME_DIR=/nonexistent/runtime"},
+};
+
+class ASecondStart : public StartupTest, public ::testing::WithParamInterface<ElsewhereCase> {};
+
+// One installation has one lock, wherever its program is started from: a
+// second start, also in another environment, finds the first, says so and
+// has it come forward, and leaves the database alone.
+TEST_P(ASecondStart, ShowsItsMessageAndTheFirstComesForward)
 {
-    FILE* first = HoldInstanceLock(CAppOrvia::InstanceName());
+    FILE* first = HoldInstanceLock(CAppOrvia::InstanceName(), GetParam().env);
     ASSERT_NE(first, nullptr);
     char line[64] = {};
     ASSERT_NE(std::fgets(line, sizeof line, first), nullptr);
@@ -399,8 +420,21 @@ TEST_F(StartupTest, ASecondStartShowsItsMessageAndTheFirstComesForward)
     ASSERT_NE(std::fgets(line, sizeof line, first), nullptr);
     EXPECT_STREQ(line, "forward\n");
     EXPECT_EQ(::pclose(first), 0);
-    // The database was not touched.
     EXPECT_EQ(Log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ASecondStart, ::testing::ValuesIn(kElsewhere),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two programs of one installation in one environment each, the second
+// without the first's runtime folder: the second does not hold the lock.
+TEST_F(StartupTest, TheLockIsTheInstallationsNotTheEnvironments)
+{
+    RecordingApp first(program);
+    ASSERT_FALSE(first.AnotherInstanceMayRun());
+    ::unsetenv("XDG_RUNTIME_DIR");
+    RecordingApp second(program);
+    EXPECT_TRUE(second.AnotherInstanceMayRun());
 }
 
 // Another installation running (its own database, or an older build's lock of
@@ -422,7 +456,7 @@ TEST_P(AnotherInstallation, RunningDoesNotStopThisOne)
     EXPECT_FALSE(app->AnotherInstanceMayRun());
     EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
     // The other was not asked to come forward: it still answers.
-    EXPECT_TRUE(platform::sys::SingleInstance::AskFirstToComeForward(held));
+    EXPECT_TRUE(platform::sys::SingleInstance::AskFirstToComeForward(CAppOrvia::InstanceFolder(), held));
     ASSERT_NE(std::fgets(line, sizeof line, other), nullptr);
     EXPECT_STREQ(line, "forward\n");
     EXPECT_EQ(::pclose(other), 0);

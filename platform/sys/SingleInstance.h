@@ -1,13 +1,16 @@
 #pragma once
-// One running program per user: a named per-user lock and, beside it, a local
-// socket that only the user can open, through which a later start asks the
-// first one whether it has a window and to bring that window forward.
+// One running program per installation: a named lock and, beside it, a local
+// socket through which a later start asks the first one whether it has a
+// window and to bring that window forward.
 //
-// Both live in the user's runtime folder: "$XDG_RUNTIME_DIR/beacon" when the
-// variable is set, else "/tmp/beacon-<uid>", created with mode 0700 (a folder
-// of that name owned by someone else, or open to others, is refused). The lock
-// is "<name>.lock" held with an exclusive flock, so it goes with the process
-// however that ends; the socket is "<name>.socket".
+// Both live in a folder the caller names, one per installation (the program
+// takes the folder of its machine hive), so that every start of that
+// installation meets the same lock, whatever its environment or user: the
+// lock is "<folder>/<name>.lock" held with an exclusive flock, so it goes
+// with the process however that ends; the socket is "<folder>/<name>.socket".
+// The folder is made when missing. The lock file can be read by other users,
+// so that their starts see it taken; the socket answers only processes of
+// its own user, and a start believes only an answer of its own user.
 #include "platform/sys/WinTypes.h"
 
 #include <functional>
@@ -24,8 +27,8 @@ public:
         Failed,        // it could not be taken (no runtime folder, ...)
     };
 
-    // Takes the lock named `name`; with it, starts listening on the socket.
-    explicit SingleInstance(const std::string& name);
+    // Takes the lock named `name` in `folder`; with it, starts listening on the socket.
+    SingleInstance(const std::string& folder, const std::string& name);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -38,16 +41,12 @@ public:
     // none is set this process says it has no window; an empty one clears it.
     void SetForwardHandler(std::function<void()> handler);
 
-    // Asked by a later start: whether the holder of lock `name` has a window
-    // to bring forward. False when nobody answers within a second.
-    static bool FirstHasWindow(const std::string& name);
-    // Asks the holder of lock `name` to bring its window forward; true when it
-    // took the request (its handler ran).
-    static bool AskFirstToComeForward(const std::string& name);
-
-    // The folder the lock and socket of this user live in ("" when it cannot
-    // be had).
-    static std::string RuntimeFolder();
+    // Asked by a later start: whether the holder of lock `name` in `folder`
+    // has a window to bring forward. False when nobody answers within a second.
+    static bool FirstHasWindow(const std::string& folder, const std::string& name);
+    // Asks the holder of lock `name` in `folder` to bring its window forward;
+    // true when it took the request (its handler ran).
+    static bool AskFirstToComeForward(const std::string& folder, const std::string& name);
 
 private:
     class Listener;

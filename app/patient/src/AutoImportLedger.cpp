@@ -1,6 +1,9 @@
 #include "app/patient/AutoImportLedger.h"
 
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/FileLock.h"
+#include "platform/sys/Files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -47,6 +50,12 @@ bool TakeDigest(const char*& at, const char* end, std::string& digest)
     return true;
 }
 
+// A patient state no later step may open again: settled, or being taken.
+bool IsClosed(std::string_view state)
+{
+    return state.size() == 1 && std::string_view("tsdg").find(state[0]) != std::string_view::npos;
+}
+
 } // namespace
 
 bool AutoImportLedger::Bytes::Done() const
@@ -61,21 +70,25 @@ bool AutoImportLedger::Load(long& error)
     error = ERROR_SUCCESS;
     entries_.clear();
     bytes_.clear();
-    changed_ = false;
+    unreadable_.clear();
+    changed_ = touched_ = false;
+    kept_ = false;
+    loadError_ = ERROR_SUCCESS;
     platform::registry::RegKey key;
     if (const LONG opened = key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS) {
-        if (opened != ERROR_FILE_NOT_FOUND) error = opened;
+        if (opened != ERROR_FILE_NOT_FOUND) error = loadError_ = opened;
         return false;
     }
     std::vector<std::string> texts;
     const LONG read = key.QueryMultiString(kValueName, texts);
     if (read == ERROR_FILE_NOT_FOUND) return false;
     if (read != ERROR_SUCCESS) {
-        error = read;
+        error = loadError_ = read;
         return false;
     }
-    entries_ = Decode(texts);
-    bytes_ = DecodeBytes(texts);
+    kept_ = true;
+    entries_ = Decode(texts, &unreadable_);
+    bytes_ = DecodeBytes(texts, &unreadable_);
     // Paths written before bytes texts were kept: their bytes were taken whole.
     for (const auto& [path, entry] : entries_)
         if (!entry.digest.empty()) bytes_.try_emplace(entry.digest, Bytes{entry.file.size, entry.damaged, {}});
@@ -89,10 +102,52 @@ long AutoImportLedger::Save() const
         return opened;
     std::vector<std::string> texts = Encode(entries_);
     for (std::string& text : EncodeBytes(bytes_)) texts.push_back(std::move(text));
+    texts.insert(texts.end(), unreadable_.begin(), unreadable_.end());
     const LONG set = key.SetMultiString(kValueName, texts);
     // The hive file is written when the key closes: only then is the record kept.
     const LONG closed = key.Close();
     return set != ERROR_SUCCESS ? set : closed;
+}
+
+long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& change, bool remake)
+{
+    platform::sys::ExclusiveFileLock lock(LockPath());
+    if (const DWORD locked = lock.Error()) return static_cast<long>(locked);
+    long error = ERROR_SUCCESS;
+    Load(error);
+    if (error != ERROR_SUCCESS && !remake) return error;
+    change(*this);
+    if (!changed_) return ERROR_SUCCESS;
+    if (touched_)
+        if (const DWORD probed = platform::sys::WriteFileAtomically(LockPath() + ".written", kValueName))
+            return static_cast<long>(probed);
+    if (const long saved = Save(); saved != ERROR_SUCCESS) {
+        // The registry dropped the change: the record is what the file holds.
+        long ignored = ERROR_SUCCESS;
+        Load(ignored);
+        return saved;
+    }
+    changed_ = touched_ = false;
+    return ERROR_SUCCESS;
+}
+
+void AutoImportLedger::DropUnreadable()
+{
+    if (unreadable_.empty() && loadError_ == ERROR_SUCCESS) return;
+    unreadable_.clear();
+    changed_ = true;
+}
+
+std::string AutoImportLedger::Where(const char* value)
+{
+    // The key by its last name: a message wraps its lines between words only.
+    return platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ", value " + value +
+           " of the key AutoImport";
+}
+
+std::string AutoImportLedger::LockPath()
+{
+    return platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ".autoimport.lock";
 }
 
 const AutoImportLedger::Bytes* AutoImportLedger::Find(const std::string& path, const Seen& file,
@@ -131,6 +186,16 @@ const AutoImportLedger::Bytes* AutoImportLedger::Find(const std::string& path, c
 void AutoImportLedger::Record(const std::string& path, const Seen& file, const std::string& digest, Bytes bytes)
 {
     bytes.size = file.size;
+    if (const auto kept = digest.empty() ? bytes_.end() : bytes_.find(digest); kept != bytes_.end()) {
+        // What another import settled or is taking meanwhile stays.
+        const Bytes& before = kept->second;
+        if (before.Done() || (!bytes.damaged && before.patients.size() != bytes.patients.size())) {
+            bytes = before;
+        } else if (!bytes.damaged) {
+            for (std::size_t i = 0; i < bytes.patients.size(); ++i)
+                if (IsClosed(before.patients[i])) bytes.patients[i] = before.patients[i];
+        }
+    }
     if (bytes.Done()) bytes.patients.clear();
     if (digest.empty()) {
         // Unreadable now: known at its path only, and only when nothing of it is left.
@@ -151,9 +216,45 @@ void AutoImportLedger::SetPatient(const std::string& digest, std::size_t number,
 {
     const auto known = bytes_.find(digest);
     if (known == bytes_.end() || number == 0 || number > known->second.patients.size()) return;
-    known->second.patients[number - 1] = state;
+    std::string& current = known->second.patients[number - 1];
+    // Settled, or being taken, by this import or another: never open again.
+    // Only the import that marked it as being taken gives it back (Release).
+    if (IsClosed(current) && !IsClosed(state)) return;
+    current = state;
     if (known->second.Done()) known->second.patients.clear();
     changed_ = true;
+}
+
+void AutoImportLedger::Release(const std::string& digest, std::size_t number, const std::string& state)
+{
+    const auto known = bytes_.find(digest);
+    if (known == bytes_.end() || number == 0 || number > known->second.patients.size()) return;
+    std::string& current = known->second.patients[number - 1];
+    if (current != std::string(1, kTaking)) return;
+    current = state;
+    if (known->second.Done()) known->second.patients.clear();
+    changed_ = true;
+}
+
+bool AutoImportLedger::Claim(const std::string& digest, std::uint64_t size, std::size_t count, std::size_t number,
+                             std::string& state)
+{
+    const auto [known, added] =
+        bytes_.try_emplace(digest, Bytes{size, false, std::vector<std::string>(count, std::string(1, kOpen))});
+    Bytes& bytes = known->second;
+    if (bytes.Done() || bytes.patients.size() != count || number == 0 || number > count) {
+        // Settled whole (or a record of other patients, which is not taken apart).
+        state = bytes.damaged ? std::string(1, kDamaged) : std::string(1, kTaken);
+        return false;
+    }
+    std::string& current = bytes.patients[number - 1];
+    if (IsClosed(current)) {
+        state = current;
+        return false;
+    }
+    current = state = std::string(1, kTaking);
+    changed_ = true;
+    return true;
 }
 
 std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, Entry>& entries)
@@ -173,20 +274,29 @@ std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, En
     return texts;
 }
 
-std::map<std::string, AutoImportLedger::Entry> AutoImportLedger::Decode(const std::vector<std::string>& texts)
+std::map<std::string, AutoImportLedger::Entry> AutoImportLedger::Decode(const std::vector<std::string>& texts,
+                                                                        std::vector<std::string>* unreadable)
 {
     std::map<std::string, Entry> entries;
     for (const std::string& text : texts) {
-        if (text.size() < 2 || std::string_view("IDid").find(text[0]) == std::string_view::npos || text[1] != ' ')
+        const auto leave = [&] {
+            if (unreadable) unreadable->push_back(text);
+        };
+        if (text.size() >= 2 && text[0] == 'b' && text[1] == ' ') continue; // a bytes text
+        if (text.size() < 2 || std::string_view("IDid").find(text[0]) == std::string_view::npos || text[1] != ' ') {
+            leave();
             continue;
+        }
         const bool older = text[0] == 'I' || text[0] == 'D';
         const char* at = text.data() + 2;
         const char* end = text.data() + text.size();
         Entry entry;
         entry.damaged = text[0] == 'D' || text[0] == 'd';
         if (!TakeNumber(at, end, entry.file.size, ' ') || !TakeTime(at, end, entry.file.time) ||
-            !TakeTime(at, end, entry.file.changed) || (!older && !TakeDigest(at, end, entry.digest)) || at == end)
+            !TakeTime(at, end, entry.file.changed) || (!older && !TakeDigest(at, end, entry.digest)) || at == end) {
+            leave();
             continue;
+        }
         entries[std::string(at, end)] = entry;
     }
     return entries;
@@ -205,11 +315,12 @@ std::vector<std::string> AutoImportLedger::EncodeBytes(const std::map<std::strin
     return texts;
 }
 
-std::map<std::string, AutoImportLedger::Bytes> AutoImportLedger::DecodeBytes(const std::vector<std::string>& texts)
+std::map<std::string, AutoImportLedger::Bytes> AutoImportLedger::DecodeBytes(const std::vector<std::string>& texts,
+                                                                             std::vector<std::string>* unreadable)
 {
     std::map<std::string, Bytes> bytes;
     const auto isState = [](std::string_view state) {
-        if (state.size() == 1) return std::string_view("tsdo").find(state[0]) != std::string_view::npos;
+        if (state.size() == 1) return std::string_view("tsdog").find(state[0]) != std::string_view::npos;
         return state.size() == 9 && state[0] == kFailed &&
                state.substr(1).find_first_not_of("0123456789abcdef") == std::string_view::npos;
     };
@@ -219,7 +330,13 @@ std::map<std::string, AutoImportLedger::Bytes> AutoImportLedger::DecodeBytes(con
         const char* end = text.data() + text.size();
         Bytes taken;
         std::string digest;
-        if (!TakeNumber(at, end, taken.size, ' ') || !TakeDigest(at, end, digest) || at == end) continue;
+        const auto leave = [&] {
+            if (unreadable) unreadable->push_back(text);
+        };
+        if (!TakeNumber(at, end, taken.size, ' ') || !TakeDigest(at, end, digest) || at == end) {
+            leave();
+            continue;
+        }
         const std::string_view states(at, static_cast<std::size_t>(end - at));
         if (states == "i" || states == "d") {
             taken.damaged = states == "d";
@@ -232,7 +349,10 @@ std::map<std::string, AutoImportLedger::Bytes> AutoImportLedger::DecodeBytes(con
                 taken.patients.emplace_back(state);
                 from = comma + 1;
             }
-            if (!good) continue;
+            if (!good) {
+                leave();
+                continue;
+            }
             if (taken.Done()) taken.patients.clear();
         }
         bytes[digest] = std::move(taken);

@@ -30,6 +30,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/sys/FileNameText.h"
 #include "platform/sys/FileSnapshot.h"
+#include "platform/sys/WinError.h"
 #include "platform/sys/Threads.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -39,6 +40,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 using namespace VELMETAPATIENTLib;
 using platform::com::Bstr;
@@ -55,6 +57,8 @@ constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_AUTO_IMPORT_DIR_MISSING = 0x4F2F0044;
 constexpr std::uint32_t MSG_AUTO_IMPORT_PASSED_OVER = 0x4F2F0066;
 constexpr std::uint32_t MSG_AUTO_IMPORT_PATIENTS_FAILED = 0x4F2F0068;
+constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNWRITABLE = 0x4F2F006C;
+constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNREADABLE = 0x4F2F006D;
 // Warning, Continue.
 constexpr std::uint32_t kWarningContinue = CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE;
 // The status window stays this long before and after a run the user asked for.
@@ -83,6 +87,14 @@ std::string FileNameOf(const std::string& path) { return path.substr(path.rfind(
 AutoImportLedger::Seen SeenOf(const struct stat& info)
 {
     return {static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
+}
+
+// The system's text of a registry or file error, as a clause (no closing stop).
+std::string SystemReason(long error)
+{
+    std::string text = platform::sys::Win32ErrorText(static_cast<DWORD>(error));
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
 }
 
 // A patient of a file that needs nothing more: taken, skipped or passed over, damaged.
@@ -159,7 +171,13 @@ void CImport::AutoImport()
     } catch (const ExImport& error) {
         if (module) module->Close();
         Log(error.GetCode(), "ExImport in CImport::AutoImport");
-        CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
+        if (m_recordFailure != 0)
+            CDlgOrvMessage(m_pMainWindow)
+                .DoModal(
+                    MSG_AUTO_IMPORT_RECORD_UNWRITABLE, kErrorContinue,
+                    {AutoImportLedger::Where(m_recordValue), SystemReason(m_recordFailure)});
+        else
+            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         throw;
     }
 }
@@ -236,12 +254,6 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
 {
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    long error = 0;
-    const bool kept = m_ledger.Load(error);
-    // An unreadable record must not stop every later import: it is made anew as on a first run.
-    if (error != 0)
-        WriteErrorLog("Automatic Import", "The record of imported files could not be read and is made anew from "
-                                          "the time of the file imported last.");
     if (m_takenPatients.Load() != 0)
         WriteErrorLog("Automatic Import", "The record of imported patients could not be read: patients are known "
                                           "by their files alone in this run.");
@@ -249,22 +261,49 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
     std::vector<std::pair<unsigned long, unsigned long>> visited;
     ListFolder(folder, lower, found, visited);
 
-    if (!kept) {
-        // The first run that records the files: what the kept time passed was taken before.
-        const auto_import_time::Stamp after = auto_import_time::Parse(lastTime);
-        for (const autoImportFileInfo& file : found)
-            if (file.time <= after) m_ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
-    }
-    // Nothing is forgotten for what a listing did not show: a share away
-    // for a run, or an emptied folder, brings nothing back later.
     std::vector<bool> known;
-    for (const autoImportFileInfo& file : found) {
-        std::string digest;
-        const AutoImportLedger::Bytes* bytes =
-            m_ledger.Find(file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
-        known.push_back(bytes && bytes->Done());
-    }
-    if ((!kept || m_ledger.Changed()) && m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+    long error = 0;
+    std::vector<std::string> unreadable;
+    UpdateLedger(
+        [&](AutoImportLedger& ledger) {
+            known.clear();
+            error = ledger.LoadError();
+            unreadable = ledger.Unreadable();
+            if (!ledger.Kept() || !unreadable.empty()) {
+                // The first run that records the files, or a record that
+                // cannot be read whole (never "every file is new"): what the
+                // kept time passed was taken before.
+                // A text that cannot be read but still ends with a file's path
+                // names a file gone through: it counts as taken too, whatever
+                // its time (the kept time is of the file imported last, which
+                // need not be the latest).
+                const auto_import_time::Stamp after = auto_import_time::Parse(lastTime);
+                const auto named = [&unreadable](const std::string& path) {
+                    return std::any_of(unreadable.begin(), unreadable.end(), [&path](const std::string& text) {
+                        return text.size() > path.size() &&
+                               text.compare(text.size() - path.size(), path.size(), path) == 0 &&
+                               text[text.size() - path.size() - 1] == ' ';
+                    });
+                };
+                for (const autoImportFileInfo& file : found)
+                    if (file.time <= after || named(file.path))
+                        ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
+                ledger.DropUnreadable();
+                ledger.Touch();
+            }
+            // Nothing is forgotten for what a listing did not show: a share away
+            // for a run, or an emptied folder, brings nothing back later.
+            for (const autoImportFileInfo& file : found) {
+                std::string digest;
+                const AutoImportLedger::Bytes* bytes = ledger.Find(
+                    file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
+                known.push_back(bytes && bytes->Done());
+            }
+            // A record that cannot be written is found before any file is offered.
+            if (std::find(known.begin(), known.end(), false) != known.end()) ledger.Touch();
+        },
+        true);
+    TellUnreadableRecord(error, unreadable, lastTime);
 
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (known[i]) continue;
@@ -346,13 +385,16 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     autoImportFileInfo file = listed;
     std::string digest = read == 0 ? file_digest::OfDescriptor(snapshot.Descriptor()) : std::string();
     std::string found;
-    const AutoImportLedger::Bytes* known = m_ledger.Find(file.path, file.seen, [&digest] { return digest; }, found);
+    // As kept now: another import may have taken the file since the listing.
+    std::optional<AutoImportLedger::Bytes> known;
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        const AutoImportLedger::Bytes* bytes = ledger.Find(file.path, file.seen, [&digest] { return digest; }, found);
+        known = bytes ? std::optional(*bytes) : std::nullopt;
+    });
     if (digest.empty()) digest = found;
-    // The same bytes were taken earlier in this run (a second link to one file).
-    if (known && known->Done()) {
-        if (m_ledger.Changed() && m_ledger.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
-        return;
-    }
+    // The same bytes were taken earlier in this run (a second link to one
+    // file), or by another import since the listing.
+    if (known && known->Done()) return;
     m_patientStates = known ? known->patients : std::vector<std::string>{};
     m_digest = digest;
     // Read before the filter holds the bytes locked.
@@ -390,10 +432,77 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
 
 void CImport::TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes)
 {
-    m_ledger.Record(file.path, file.seen, digest, std::move(bytes));
     for (const auto& [data, state] : m_settledHere) m_takenPatients.Settle(data, state);
     m_settledHere.clear();
-    if (m_ledger.Save() != 0 || m_takenPatients.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+    UpdateLedger([&](AutoImportLedger& ledger) { ledger.Record(file.path, file.seen, digest, bytes); });
+}
+
+void CImport::UpdateLedger(const std::function<void(AutoImportLedger&)>& change, bool remake)
+{
+    // The patients settled since the last step are added to their record in
+    // the same locked step, and what other imports settled is read with it
+    // before the step's change, which may ask it.
+    long patients = ERROR_SUCCESS;
+    long error = m_ledger.Update(
+        [&](AutoImportLedger& ledger) {
+            patients = m_takenPatients.Save();
+            if (patients == ERROR_SUCCESS) change(ledger);
+        },
+        remake);
+    const char* value = AutoImportLedger::kValueName;
+    if (error == ERROR_SUCCESS && patients != ERROR_SUCCESS) {
+        error = patients;
+        value = TakenPatients::kValueName;
+    }
+    if (error != ERROR_SUCCESS) {
+        m_recordFailure = error;
+        m_recordValue = value;
+        WriteErrorLog("Automatic Import",
+                      (std::string("The record of imported files cannot be written (") +
+                       SystemReason(error) + "): " + AutoImportLedger::Where(value))
+                          .c_str());
+        throw ExImport(E_GEN_VALUE_SET_FAILED);
+    }
+}
+
+bool CImport::ClaimPatient(std::int16_t number)
+{
+    if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return true;
+    bool claimed = false;
+    std::string state;
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        // Its data may have come in from another file meanwhile.
+        if (const char settled = index < m_patientDigests.size() ? m_takenPatients.Find(m_patientDigests[index]) : 0) {
+            state = std::string(1, settled);
+            return;
+        }
+        claimed = ledger.Claim(m_digest, m_listedFile.seen.size, m_patientStates.size(),
+                               static_cast<std::size_t>(number), state);
+    });
+    m_patientStates[index] = state;
+    if (!claimed) PassOver(IDS_PASSED_TAKEN_MEANWHILE, m_importPath, std::to_string(number));
+    return claimed;
+}
+
+void CImport::TellUnreadableRecord(long error, const std::vector<std::string>& texts, const std::string& lastTime)
+{
+    if (error == 0 && texts.empty()) return;
+    for (const std::string& text : texts)
+        WriteErrorLog("Automatic Import", (std::string("A text of the record of imported files could not be read "
+                                                       "and is left out: ") +
+                                           text)
+                                              .c_str());
+    const std::string what = error != 0 ? std::string("the value cannot be read (") +
+                                              SystemReason(error) + ")"
+                                        : std::to_string(texts.size()) + " of its entries were changed or damaged";
+    WriteErrorLog("Automatic Import", ("The record of imported files could not be read whole: " + what +
+                                       "; the files not later than the time of the file imported last count as "
+                                       "taken.")
+                                          .c_str());
+    const std::string until = lastTime.empty() ? "none" : lastTime;
+    CDlgOrvMessage(m_pMainWindow)
+        .DoModal(MSG_AUTO_IMPORT_RECORD_UNREADABLE, kWarningContinue, {what, AutoImportLedger::Where(), until});
 }
 
 void CImport::AskAboutFailedPatients()
@@ -408,15 +517,18 @@ void CImport::AskAboutFailedPatients()
                                     {lines});
     const std::vector<FailedPatient> failures = std::move(m_newFailures);
     m_newFailures.clear();
+    // No: tried again, and asked about again, at the next run.
     const bool passOver = answer == CDlgOrvMessage::kYes;
-    for (const FailedPatient& failed : failures) {
-        m_ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
-                            passOver ? std::string(1, AutoImportLedger::kPassed) : failed.state);
-        if (!passOver) continue;
-        m_takenPatients.Settle(failed.data, AutoImportLedger::kPassed);
-        WriteErrorLog("Automatic Import", ("Passed over for good: " + LineOf(failed)).c_str());
-    }
-    if (m_ledger.Save() != 0 || m_takenPatients.Save() != 0) throw ExImport(E_GEN_VALUE_SET_FAILED);
+    if (passOver)
+        for (const FailedPatient& failed : failures) m_takenPatients.Settle(failed.data, AutoImportLedger::kPassed);
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        for (const FailedPatient& failed : failures)
+            ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
+                              passOver ? std::string(1, AutoImportLedger::kPassed) : failed.state);
+    });
+    if (passOver)
+        for (const FailedPatient& failed : failures)
+            WriteErrorLog("Automatic Import", ("Passed over for good: " + LineOf(failed)).c_str());
 }
 
 std::string CImport::LineOf(const FailedPatient& failed) const
@@ -461,17 +573,15 @@ void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, co
     WriteErrorLog("Import", (text + " [" + m_importPath + "]").c_str());
     m_failedPatients.push_back(text);
     if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return;
-    std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
     if (code == VELIMPORTEXPORTLib::E_IMX_FORMAT) {
         // Damaged data (or too much to read) stay so in these bytes: told once, as a damaged file is.
         SetPatientState(number, AutoImportLedger::kDamaged);
         PassOver(IDS_PASSED_DAMAGED_PATIENT, m_importPath, text);
         return;
     }
-    // Told once for each new failure; the same failure again is only logged.
-    // It is recorded as told once the question was shown.
+    // Asked about at each run until it is passed over or comes in: No to the
+    // question does not mean "never ask again".
     std::string failed = AutoImportLedger::kFailed + file_digest::OfBytes(text).substr(0, 8);
-    if (state == failed) return;
     const std::size_t index = static_cast<std::size_t>(number) - 1;
     FailedPatient patient{m_digest, number, {FileNameOf(m_importPath)}, text, std::move(failed),
                           index < m_patientDigests.size() ? m_patientDigests[index] : std::string()};
@@ -511,6 +621,14 @@ bool CImport::SettledBefore(std::int16_t number)
             return true;
         }
     return false;
+}
+
+void CImport::ReleasePatient(std::int16_t number)
+{
+    if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return;
+    std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
+    if (state == std::string(1, AutoImportLedger::kTaking)) state = AutoImportLedger::kOpen;
+    UpdateLedger([&](AutoImportLedger& ledger) { ledger.Release(m_digest, static_cast<std::size_t>(number), state); });
 }
 
 void CImport::PassOver(std::uint32_t line, const std::string& path, const std::string& what)
@@ -608,6 +726,16 @@ bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path, co
     m_patientStates.resize(static_cast<std::size_t>(std::max<std::int16_t>(m_patientsInFile, 0)),
                            {AutoImportLedger::kOpen});
     for (std::int16_t number = 1; number <= m_patientsInFile; ++number) {
+        std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
+        if (m_automatic && state == std::string(1, AutoImportLedger::kTaking)) {
+            // Another import was taking it, or ended while it did: it may be
+            // in, so it is not taken again; told once, then passed over.
+            PassOver(IDS_PASSED_BEING_TAKEN, path, std::to_string(number));
+            state = AutoImportLedger::kPassed;
+            UpdateLedger([&](AutoImportLedger& ledger) {
+                ledger.SetPatient(m_digest, static_cast<std::size_t>(number), state);
+            });
+        }
         if (m_automatic && SettledBefore(number)) continue;
         if (!ImportPatient(module, number)) return false;
     }
@@ -713,6 +841,7 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
                     hr);
         return true;
     }
+    bool claimed = false; // marked as being taken, its data not yet in
     try {
         std::uint32_t target = CDlgImportTarget::kNone;
         int result = kCancel;
@@ -721,10 +850,15 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
             FindMatchingPatients(ident.Get(), matches);
             result = ChooseTarget(ident.Get(), matches, target);
         }
+        const bool intoChosen = result == kIntoChosen && target != CDlgImportTarget::kNone;
+        const bool intoNew = !intoChosen && result == kIntoNew && import_identity::IsComplete(ident.Get());
+        // Marked as being taken before its data go in, so that no import takes it twice.
+        if ((intoChosen || intoNew) && !ClaimPatient(number)) return true;
+        claimed = intoChosen || intoNew;
         std::uint32_t into = 0;
-        if (result == kIntoChosen && target != CDlgImportTarget::kNone)
+        if (intoChosen)
             into = DoImport(target, module, number);
-        else if (result == kIntoNew && import_identity::IsComplete(ident.Get()))
+        else if (intoNew)
             into = DoImport(0, module, number);
         else if (result == kIntoNew) {
             // No patient is made for an identity without a full name.
@@ -739,12 +873,19 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
         }
         ++m_imported;
         SetPatientState(number, AutoImportLedger::kTaken);
+        claimed = false;
+        if (m_automatic)
+            UpdateLedger([&](AutoImportLedger& ledger) {
+                ledger.SetPatient(m_digest, static_cast<std::size_t>(number), std::string(1, AutoImportLedger::kTaken));
+            });
         if (m_automatic) WriteLastImportTime(m_fileTimeText);
         if (m_automatic && m_silent) m_lastImported = into;
         return true;
     } catch (const ExImport& error) {
         Log(error.GetCode(), "ExImport in CImport::ImportPatient");
+        if (m_recordFailure != 0) throw; // the record cannot be kept: nothing more is imported
         FailPatient(number, &ident.Get(), ReasonText(error.GetCode()), error.GetCode());
+        if (claimed) ReleasePatient(number);
         // The automatic import tells its failures at the run's end and goes on with the next patient.
         if (m_automatic) return true;
         CDlgOrvMessage(m_pMainWindow)

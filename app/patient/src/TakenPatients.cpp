@@ -46,8 +46,15 @@ long TakenPatients::Load()
 
 long TakenPatients::Save()
 {
-    if (added_.empty()) return ERROR_SUCCESS;
     platform::registry::RegKey key;
+    if (added_.empty()) {
+        // Nothing to add: what other runs settled meanwhile is only read; a
+        // value that cannot be read leaves what this run knows.
+        std::map<std::string, char> now;
+        if (key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey) == ERROR_SUCCESS && Read(key, now) == ERROR_SUCCESS)
+            settled_.insert(now.begin(), now.end());
+        return ERROR_SUCCESS;
+    }
     if (const LONG opened = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS) return opened;
     // What another run settled since this one read the value stays.
     std::map<std::string, char> now;

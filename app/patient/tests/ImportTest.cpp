@@ -1187,9 +1187,9 @@ const PassedOverCase kPassedOver[] = {
 class PassedOverFile : public AutoImportRun, public ::testing::WithParamInterface<PassedOverCase> {};
 
 // A file that cannot be imported is told by name and passed over; the file
-// after it is imported in the same run. Each is told once: a damaged file
-// is passed over, a patient that failed (the question answered No) is tried
-// again, told only were it to fail otherwise. Repaired, it is imported.
+// after it is imported in the same run. A damaged file is told once and
+// passed over; a patient that failed (the question answered No) is tried
+// and asked about again at the next run. Repaired, it is imported.
 TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
 {
     const PassedOverCase& c = GetParam();
@@ -1245,7 +1245,12 @@ TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
 
     std::size_t from = answers->Runs().size();
     ASSERT_TRUE(Run(true));
-    EXPECT_EQ(PassedOver(*answers, from), "");
+    if (c.fault == Fault::PatientFails || c.fault == Fault::NewPatientWithoutFirstName) {
+        EXPECT_NE(PassedOver(*answers, from).find(c.told), std::string::npos) << PassedOver(*answers, from);
+    } else {
+        EXPECT_EQ(PassedOver(*answers, from), "");
+    }
+    EXPECT_TRUE(Readings(ann).empty());
 
     // Repaired: a new copy, or the store takes the patient again.
     if (c.fault == Fault::PatientFails)
@@ -1745,10 +1750,12 @@ const FailingCase kFailing[] = {{"PassedOverForGood", kYes}, {"TriedAgain", kNo}
 class PatientThatFails : public PatientsOfAFile, public ::testing::WithParamInterface<FailingCase> {};
 
 // A file of two stored patients, the first of which the store refuses: the
-// other is imported once, and readings deleted since never return; the
-// failure is asked about once. Passed over for good, the patient is never
-// tried again; else it comes in once the store takes it.
-TEST_P(PatientThatFails, IsAskedAboutOnceAndTheOthersAreNotTakenAgain)
+// other is imported once, and readings deleted since never return. The
+// failure is asked about at each run until the clinic passes the patient
+// over: No means "try again and ask again", never "ask never". Passed over
+// for good, the patient is never tried again; else it comes in once the
+// store takes it.
+TEST_P(PatientThatFails, IsAskedAboutUntilPassedOverAndTheOthersAreNotTakenAgain)
 {
     const FailingCase& c = GetParam();
     PlaceAnnAndCal();
@@ -1761,8 +1768,15 @@ TEST_P(PatientThatFails, IsAskedAboutOnceAndTheOthersAreNotTakenAgain)
 
     Execute("DELETE FROM DIARY_DATA");
     std::size_t from = answers->Runs().size();
+    if (c.answer == kNo) answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(kNo));
     ASSERT_TRUE(Run(true));
-    EXPECT_EQ(Told(from), "");
+    if (c.answer == kNo) {
+        EXPECT_NE(Told(from).find("a.kjf: patient 1 of the file (Ann Able) could not be imported: "), std::string::npos)
+            << Told(from);
+    } else {
+        EXPECT_EQ(Told(from), "");
+    }
+    EXPECT_EQ(Told(from).find("patient 2"), std::string::npos) << Told(from);
     EXPECT_EQ(Readings(cal), "");
 
     Execute("DROP TRIGGER refuse");
@@ -2197,9 +2211,39 @@ TEST_P(CorrectedCopy, BringsBackNoDeletedReadingsOfTheOtherPatients)
 INSTANTIATE_TEST_SUITE_P(Cases, CorrectedCopy, ::testing::ValuesIn(kCorrected),
                          [](const auto& info) { return std::string(info.param.name); });
 
+constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNWRITABLE = 0x4F2F006C;
+
+// A stored reading the first reading of a file of Readings(3, n) overlaps:
+// the same time and value with another event, which the merge asks about.
+_S_DIARY_DATA OverlapOfFirstReading()
+{
+    _S_DIARY_DATA reading{};
+    reading.dtDateTime = MakeDate(2024, 1, 3) + 8.0 / 24.0;
+    reading.bGValue = 100.0;
+    reading.eMealTag = VELORVIADATALib::TMBLK_BEFORE_BFAST;
+    reading.eEvents[0] = static_cast<VELORVIADATALib::_E_EVENT>(1);
+    return reading;
+}
+constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNREADABLE = 0x4F2F006D;
+
+// The inserts of the runs of message `id` since run `from`, one text a run.
+std::vector<std::string> InsertsOf(const ModalAnswers& answers, std::uint32_t id, std::size_t from = 0)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = from; i < answers.Runs().size(); ++i)
+        if (answers.Runs()[i].id == id) {
+            std::string text;
+            for (const std::string& insert : answers.Runs()[i].inserts) text += insert + "|";
+            texts.push_back(text);
+        }
+    return texts;
+}
+
 // The record of taken files cannot be written after the file's readings
-// went in: the clinic is told the import failed; the next run offers the
-// file again and the stored readings are neither lost nor doubled.
+// went in (the patient was marked as being taken before they did): the
+// clinic is told where the record is kept; the next run does not take the
+// file again and tells once that the patient may not be whole; the stored
+// readings are neither lost nor doubled.
 TEST_F(PatientsOfAFile, ARecordThatCannotBeWrittenAfterTheReadingsWentIn)
 {
     WriteFile(kAnne, Readings(3, 4));
@@ -2207,31 +2251,334 @@ TEST_F(PatientsOfAFile, ARecordThatCannotBeWrittenAfterTheReadingsWentIn)
     SetFileTime(watched + "/a.kjf", Today(8));
     const std::uint32_t ann = StorePatient(kAnne);
     ASSERT_NE(ann, 0u);
+    AddReadings(ann, {OverlapOfFirstReading()});
     const std::string lock = platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ".lock";
-    // The user imports into the stored patient; the hive is locked meanwhile.
-    answers->On(CDlgPatientMismatch::IDD, [&lock](QDialog& dialog) {
+    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    // The hive is locked while the readings go in.
+    answers->On(MSG_DATA_OVERLAP, [&lock](QDialog& dialog) {
         std::filesystem::remove(lock);
         std::filesystem::create_directory(lock);
-        Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+        ModalAnswers::EndWith(kNo)(dialog);
     });
-    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
-    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    answers->On(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, ModalAnswers::EndWith(kContinue));
     EXPECT_FALSE(Run(false));
     std::filesystem::remove(lock);
     const std::string stored = Readings(ann);
     EXPECT_EQ(std::count(stored.begin(), stored.end(), '='), 4) << stored;
-    const std::vector<std::uint32_t> told = answers->RunIds();
-    EXPECT_NE(std::find(told.begin(), told.end(), MSG_IMPORT_FAILED), told.end());
+    const std::vector<std::string> told = InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNWRITABLE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(platform::registry::HiveFilePath(platform::registry::Hive::Machine)), std::string::npos)
+        << told[0];
 
-    // Offered again: the same readings overlap the stored ones, which are kept.
-    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
-    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
-    answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+    std::size_t from = answers->Runs().size();
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
     ASSERT_TRUE(Run(false));
+    EXPECT_NE(Told(from).find("a.kjf: patient 1 of the file was being imported"), std::string::npos) << Told(from);
     EXPECT_EQ(Readings(ann), stored);
+    from = answers->Runs().size();
     ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
     EXPECT_EQ(Readings(ann), stored);
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
+
+// The hive's folder cannot be written once the record is there: each run
+// stops before any reading goes in and says the record cannot be written,
+// naming its file; once it can, the file comes in once.
+TEST_F(PatientsOfAFile, AnUnwritableRecordStopsTheImportBeforeTheMerge)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kCal}, watched + "/a.kjf", Today(8));
+    const std::uint32_t cal = StorePatient(kCal);
+    ASSERT_NE(cal, 0u);
+    const std::string hive = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+    const std::string folder = hive.substr(0, hive.rfind('/'));
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    for (bool silent : {true, false}) {
+        beacon::testing::PermissionsBindThisThread bound;
+        const std::size_t from = answers->Runs().size();
+        answers->On(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, ModalAnswers::EndWith(kContinue));
+        EXPECT_FALSE(Run(silent));
+        EXPECT_EQ(Readings(cal), "");
+        const std::vector<std::string> told = InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNWRITABLE, from);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(hive), std::string::npos) << told[0];
+        EXPECT_EQ(InsertsOf(*answers, MSG_IMPORT_FAILED, from).size(), 0u);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(cal), "");
+    Execute("DELETE FROM DIARY_DATA");
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A text of the record with a digit of its digest made a letter no digest holds.
+std::string BreakADigestDigit(const std::string& text)
+{
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+        const std::string word = text.substr(at + 1, 64);
+        if (word.size() == 64 && word.find_first_not_of("0123456789abcdef") == std::string::npos) {
+            std::string edited = text;
+            edited[at + 10] = 'g';
+            return edited;
+        }
+    }
+    return text;
+}
+
+// How the record of taken files was changed by hand.
+struct HandEditCase {
+    const char* name;
+    std::string (*edit)(const std::string& text);
+    bool timeBack; // the kept time set before the file's, as a later copy with an older time leaves it
+};
+
+void PrintTo(const HandEditCase& c, std::ostream* os) { *os << c.name; }
+
+const HandEditCase kHandEdits[] = {
+    {"TheLetterOfEachEntry", [](const std::string& text) { return "q" + text.substr(1); }, false},
+    {"ADigestDigitOfEachEntry", BreakADigestDigit, false},
+    {"ASizeWithALetter", [](const std::string& text) { return text.substr(0, 2) + "x" + text.substr(2); }, false},
+    {"TheLetterWithTheKeptTimeGoneBack", [](const std::string& text) { return "q" + text.substr(1); }, true},
+};
+
+class HandEditedRecord : public PatientsOfAFile, public ::testing::WithParamInterface<HandEditCase> {};
+
+// Entries of the record changed by hand so that they cannot be read are
+// told once, and the files up to the kept time are not taken again: the
+// readings deleted since stay deleted. A later file still comes in.
+TEST_P(HandEditedRecord, IsToldOnceAndBringsNothingBack)
+{
+    PlaceAll({kAnne}, watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    ASSERT_TRUE(Run(true));
+    ASSERT_NE(Readings(ann), "");
+    Execute("DELETE FROM DIARY_DATA");
+    std::vector<std::string> texts;
+    {
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        ASSERT_EQ(key.QueryMultiString("ImportedFiles", texts), ERROR_SUCCESS);
+        ASSERT_FALSE(texts.empty());
+        for (std::string& text : texts) text = GetParam().edit(text);
+        ASSERT_EQ(key.SetMultiString("ImportedFiles", texts), ERROR_SUCCESS);
+    }
+    if (GetParam().timeBack) SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(7), 0})));
+    PlaceAll({kCal}, watched + "/b.kjf", Today(9));
+    const std::uint32_t cal = StorePatient(kCal);
+    answers->On(MSG_AUTO_IMPORT_RECORD_UNREADABLE, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(true));
+    const std::vector<std::string> told = InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNREADABLE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(std::to_string(texts.size()) + " of its entries"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(platform::registry::HiveFilePath(platform::registry::Hive::Machine)), std::string::npos);
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_NE(Readings(cal), "");
+    for (const std::string& text : texts) EXPECT_NE(ErrorLog().find(text), std::string::npos) << text;
+
+    Execute("DELETE FROM DIARY_DATA");
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_TRUE(InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNREADABLE, from).empty());
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandEditedRecord, ::testing::ValuesIn(kHandEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where a second automatic import of the installation runs while the first
+// waits.
+enum class OtherImportRuns { AtThePatientDialog, WhileTheReadingsGoIn, AtTheFailedPatientQuestion };
+
+struct InterleaveCase {
+    const char* name;
+    OtherImportRuns when;
+    // A copy of Ann's file lies in a subfolder too; then what one import
+    // found the other did to Ann is told. The first works from its own copy
+    // of the file's bytes, so the second reads the file itself, the copy
+    // being the same bytes.
+    const char* told;
+};
+
+void PrintTo(const InterleaveCase& c, std::ostream* os) { *os << c.name; }
+
+const InterleaveCase kInterleaved[] = {
+    {"AtThePatientDialog", OtherImportRuns::AtThePatientDialog, nullptr},
+    {"AtThePatientDialogWithACopy", OtherImportRuns::AtThePatientDialog,
+     "a.kjf: patient 1 of the file was imported or passed over by another automatic import meanwhile"},
+    {"WhileTheReadingsGoIn", OtherImportRuns::WhileTheReadingsGoIn, nullptr},
+    {"WhileTheReadingsGoInWithACopy", OtherImportRuns::WhileTheReadingsGoIn,
+     "a.kjf: patient 1 of the file was being imported by another automatic import"},
+    {"AtTheFailedPatientQuestion", OtherImportRuns::AtTheFailedPatientQuestion, nullptr},
+};
+
+class TwoImportsAtOnce : public PatientsOfAFile, public ::testing::WithParamInterface<InterleaveCase> {
+protected:
+    // The second import: silent, as a start would run it.
+    void Second()
+    {
+        CImport second(&context, document.get(), nullptr);
+        second.SetSilent(TRUE);
+        try {
+            second.AutoImport();
+        } catch (const ExImport&) {
+            ADD_FAILURE() << "the second import failed";
+        }
+    }
+};
+
+// Two imports of one installation at once, the second running while the
+// first waits: neither erases what the other recorded, no reading goes in
+// twice, what the other took is told, and readings deleted afterwards never
+// come back.
+TEST_P(TwoImportsAtOnce, KeepEachOthersRecord)
+{
+    const OtherImportRuns when = GetParam().when;
+    PlaceAll({kAnne}, watched + "/a.kjf", Today(8));
+    if (GetParam().told) {
+        std::filesystem::copy_file(watched + "/a.kjf", watched + "/sub/copy.kjf");
+        SetFileTime(watched + "/sub/copy.kjf", Today(8) + 60);
+    }
+    PlaceAll({kCal}, watched + "/b.kjf", Today(9));
+    const std::uint32_t ann = StorePatient(kAnne);
+    const std::uint32_t cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    switch (when) {
+    case OtherImportRuns::AtThePatientDialog:
+        answers->On(CDlgPatientMismatch::IDD, [this](QDialog& dialog) {
+            Second();
+            Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+        });
+        answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+        break;
+    case OtherImportRuns::WhileTheReadingsGoIn:
+        AddReadings(ann, {OverlapOfFirstReading()});
+        answers->On(CDlgPatientMismatch::IDD,
+                    [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+        answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+        answers->On(MSG_DATA_OVERLAP, [this](QDialog& dialog) {
+            Second();
+            ModalAnswers::EndWith(kNo)(dialog);
+        });
+        break;
+    case OtherImportRuns::AtTheFailedPatientQuestion:
+        // The store refuses Ann in the first import; it takes her again
+        // while the clinic is asked, and the second import brings her in.
+        Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +
+                std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        answers->On(CDlgPatientMismatch::IDD,
+                    [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+        answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+        answers->On(CDlgPatientMismatch::IDD,
+                    [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+        answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+        answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, [this](QDialog& dialog) {
+            Execute("DROP TRIGGER refuse");
+            Second();
+            ModalAnswers::EndWith(kNo)(dialog);
+        });
+        break;
+    }
+    ASSERT_TRUE(Run(false));
+    const std::string anns = Readings(ann), cals = Readings(cal);
+    EXPECT_EQ(std::count(anns.begin(), anns.end(), '='), 2) << anns;
+    EXPECT_EQ(std::count(cals.begin(), cals.end(), '='), 2) << cals;
+    if (GetParam().told) {
+        EXPECT_NE(Told(0).find(GetParam().told), std::string::npos) << Told(0);
+    }
+
+    // Deleted, nothing comes back, in either import's order.
+    Execute("DELETE FROM DIARY_DATA");
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoImportsAtOnce, ::testing::ValuesIn(kInterleaved),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SettledMeanwhileCase {
+    const char* name;
+    // The patient of y.kjf (Ann 1, Cal 2) at whose dialog the second import runs.
+    int at;
+    const char* told; // by the first import
+};
+
+void PrintTo(const SettledMeanwhileCase& c, std::ostream* os) { *os << c.name; }
+
+const SettledMeanwhileCase kSettledMeanwhile[] = {
+    {"BeforeItsTurn", 1, ""},
+    {"WhileItsDialogIsOpen", 2,
+     "y.kjf: patient 2 of the file was imported or passed over by another automatic import meanwhile"},
+};
+
+class PatientSettledMeanwhile : public PatientsOfAFile,
+                                public ::testing::WithParamInterface<SettledMeanwhileCase> {};
+
+// A second import of the installation (watching another folder) takes a
+// file while the first waits at a patient dialog; the first's file holds a
+// patient of the same data (Cal), which the first then does not merge
+// again, told when it had offered him. Each import's patients stay in the
+// record of taken patients: a later file of both patients' data brings back
+// none of what was deleted.
+TEST_P(PatientSettledMeanwhile, IsNotMergedAgainAndBothImportsKeepTheirPatients)
+{
+    const std::string other = dir.File("other");
+    std::filesystem::create_directories(other);
+    PlaceAll({kAnne, kCal}, other + "/x.kjf", Today(8));
+    // Ann's readings a day moved, Cal's as they were: other bytes, one patient's data the same.
+    VelKjfFile::KjfFile moved = ReadKjf(other + "/x.kjf");
+    for (auto& entry : *moved.patients.at(0).logbook) entry.m_szDate[entry.m_szDate.size() - 1] ^= 1;
+    VelKjfFile::WriteKjfFile(watched + "/y.kjf", moved);
+    SetFileTime(watched + "/y.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne), cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    for (int patient = 1; patient <= GetParam().at; ++patient) {
+        answers->On(CDlgPatientMismatch::IDD, [this, &other, patient](QDialog& dialog) {
+            if (patient == GetParam().at) {
+                SetFolder(other);
+                CImport second(&context, document.get(), nullptr);
+                second.SetSilent(TRUE);
+                EXPECT_NO_THROW(second.AutoImport());
+                SetFolder(watched);
+            }
+            Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+        });
+        answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    }
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(answers->Unanswered(), 0u); // Cal of y.kjf was not offered after the second took him
+    EXPECT_NE(Told(0).find(GetParam().told), std::string::npos) << Told(0);
+    ASSERT_NE(Readings(ann), "");
+    ASSERT_NE(Readings(cal), "");
+
+    Execute("DELETE FROM DIARY_DATA");
+    VelKjfFile::KjfFile both = ReadKjf(watched + "/y.kjf");
+    std::swap(both.patients.at(0), both.patients.at(1));
+    VelKjfFile::WriteKjfFile(watched + "/w.kjf", both);
+    SetFileTime(watched + "/w.kjf", Today(9));
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PatientSettledMeanwhile, ::testing::ValuesIn(kSettledMeanwhile),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An installation without the AutoImport key watches no folder and says so
 // in the error log once; the key is there afterwards.

@@ -1,5 +1,6 @@
 #include "HiveStore.h"
 
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/LeftFiles.h"
 
@@ -30,33 +31,9 @@ thread_local LastError lastError;
 
 // Holds an exclusive flock on "<hive>.lock" (a separate file, because the
 // hive file itself is replaced by rename on every write).
-class WriterLock {
+class WriterLock : public sys::ExclusiveFileLock {
 public:
-    explicit WriterLock(const std::string& hivePath)
-    {
-        fd_ = ::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) {
-            error_ = sys::Win32ErrorFromErrno(errno);
-            return;
-        }
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                error_ = sys::Win32ErrorFromErrno(errno);
-                break;
-            }
-        }
-    }
-    ~WriterLock()
-    {
-        if (fd_ >= 0) ::close(fd_); // releases the lock
-    }
-    WriterLock(const WriterLock&) = delete;
-    WriterLock& operator=(const WriterLock&) = delete;
-    DWORD Error() const { return error_; }
-
-private:
-    int fd_ = -1;
-    DWORD error_ = ERROR_SUCCESS;
+    explicit WriterLock(const std::string& hivePath) : ExclusiveFileLock(hivePath + ".lock") {}
 };
 
 // Every store of the process. Never freed: pending changes are written at

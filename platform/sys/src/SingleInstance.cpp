@@ -1,7 +1,7 @@
 #include "platform/sys/SingleInstance.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -23,26 +23,43 @@ constexpr char kYes = 'Y';
 constexpr char kNo = 'N';
 constexpr int kAnswerTimeoutMs = 1000;
 
-// A folder only this user can enter: made when missing, refused when it is
-// someone else's or open to others.
-bool PrivateFolder(const std::string& path)
+// The socket's address. A path too long for an address is reached through
+// a descriptor of its folder (`folderFd`, held while the address is used).
+bool SocketAddress(const std::string& folder, const std::string& name, sockaddr_un& address, int& folderFd)
 {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
-}
-
-bool SocketAddress(const std::string& name, sockaddr_un& address)
-{
-    const std::string folder = SingleInstance::RuntimeFolder();
-    if (folder.empty()) return false;
-    const std::string path = folder + "/" + name + ".socket";
+    folderFd = -1;
+    std::string path = folder + "/" + name + ".socket";
+    if (path.size() >= sizeof address.sun_path) {
+        folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd < 0) return false;
+        path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + name + ".socket";
+    }
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
+}
+
+// Closes a descriptor when it goes.
+struct FdGuard {
+    int fd;
+    ~FdGuard()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Makes `folder` and the folders above it when missing.
+bool MakeFolders(const std::string& folder)
+{
+    for (std::size_t at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/') continue;
+        const std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void SetTimeouts(int fd)
@@ -53,18 +70,24 @@ void SetTimeouts(int fd)
 }
 
 // Sends one request to the lock holder; its answer, or kNo when none came.
-char Ask(const std::string& name, char request)
+char Ask(const std::string& folder, const std::string& name, char request)
 {
     sockaddr_un address;
-    if (!SocketAddress(name, address)) return kNo;
+    int folderFd = -1;
+    const bool addressed = SocketAddress(folder, name, address, folderFd);
+    const FdGuard folderGuard{folderFd};
+    if (!addressed) return kNo;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return kNo;
+    const FdGuard guard{fd};
     SetTimeouts(fd);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return kNo;
+    // Only a holder of this user is believed.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) return kNo;
     char answer = kNo;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::write(fd, &request, 1) == 1 && ::read(fd, &answer, 1) != 1)
-        answer = kNo;
-    ::close(fd);
+    if (::write(fd, &request, 1) != 1 || ::read(fd, &answer, 1) != 1) return kNo;
     return answer;
 }
 
@@ -73,11 +96,14 @@ char Ask(const std::string& name, char request)
 // Accepts requests on the socket on a thread of its own until destroyed.
 class SingleInstance::Listener {
 public:
-    explicit Listener(const std::string& name)
+    Listener(const std::string& folder, const std::string& name)
     {
         sockaddr_un address;
-        if (!SocketAddress(name, address)) return;
-        path_ = address.sun_path;
+        int folderFd = -1;
+        const bool addressed = SocketAddress(folder, name, address, folderFd);
+        const FdGuard folderGuard{folderFd};
+        if (!addressed) return;
+        path_ = folder + "/" + name + ".socket";
         // A socket left by an earlier holder that ended goes: the lock says it is ours now.
         ::unlink(path_.c_str());
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -157,11 +183,14 @@ private:
     std::function<void()> handler_;
 };
 
-SingleInstance::SingleInstance(const std::string& name)
+SingleInstance::SingleInstance(const std::string& folder, const std::string& name)
 {
-    const std::string folder = RuntimeFolder();
-    if (folder.empty()) return;
-    lockFd_ = ::open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (folder.empty() || !MakeFolders(folder)) return;
+    // Readable by all, so that another user's start sees it taken too (a
+    // flock needs no write access); no link is followed.
+    const std::string lock = folder + "/" + name + ".lock";
+    lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (lockFd_ < 0 && errno == EACCES) lockFd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (lockFd_ < 0) return;
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         state_ = errno == EWOULDBLOCK ? State::AlreadyExists : State::Failed;
@@ -170,7 +199,7 @@ SingleInstance::SingleInstance(const std::string& name)
         return;
     }
     state_ = State::Owned;
-    listener_ = std::make_unique<Listener>(name);
+    listener_ = std::make_unique<Listener>(folder, name);
 }
 
 SingleInstance::~SingleInstance()
@@ -184,19 +213,14 @@ void SingleInstance::SetForwardHandler(std::function<void()> handler)
     if (listener_) listener_->SetHandler(std::move(handler));
 }
 
-bool SingleInstance::FirstHasWindow(const std::string& name) { return Ask(name, kAskWindow) == kYes; }
-
-bool SingleInstance::AskFirstToComeForward(const std::string& name) { return Ask(name, kAskForward) == kYes; }
-
-std::string SingleInstance::RuntimeFolder()
+bool SingleInstance::FirstHasWindow(const std::string& folder, const std::string& name)
 {
-    std::string folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        folder = std::string(runtime) + "/beacon";
-    } else {
-        folder = "/tmp/beacon-" + std::to_string(::getuid());
-    }
-    return PrivateFolder(folder) ? folder : std::string();
+    return Ask(folder, name, kAskWindow) == kYes;
+}
+
+bool SingleInstance::AskFirstToComeForward(const std::string& folder, const std::string& name)
+{
+    return Ask(folder, name, kAskForward) == kYes;
 }
 
 } // namespace platform::sys

@@ -1,8 +1,8 @@
 // The other process of the single-instance tests.
-//   SingleInstanceHelper first <name>: takes the lock with a forward handler,
+//   SingleInstanceHelper first <folder> <name>: takes the lock with a forward handler,
 //     prints "owned" and waits (ten seconds at most) for a request to come
 //     forward, then prints "forward" and ends.
-//   SingleInstanceHelper second <name>: prints whether it got the lock,
+//   SingleInstanceHelper second <folder> <name>: prints whether it got the lock,
 //     whether the first has a window and whether it came forward.
 #include "platform/sys/SingleInstance.h"
 
@@ -16,10 +16,11 @@ using platform::sys::SingleInstance;
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) return 2;
-    const std::string name = argv[2];
+    if (argc != 4) return 2;
+    const std::string folder = argv[2];
+    const std::string name = argv[3];
     if (std::strcmp(argv[1], "first") == 0) {
-        SingleInstance instance(name);
+        SingleInstance instance(folder, name);
         if (!instance.Owned()) {
             std::printf("not owned\n");
             return 1;
@@ -32,9 +33,9 @@ int main(int argc, char** argv)
         std::printf(forward ? "forward\n" : "no request\n");
         return forward ? 0 : 3;
     }
-    SingleInstance instance(name);
-    const bool window = SingleInstance::FirstHasWindow(name);
-    const bool forward = SingleInstance::AskFirstToComeForward(name);
+    SingleInstance instance(folder, name);
+    const bool window = SingleInstance::FirstHasWindow(folder, name);
+    const bool forward = SingleInstance::AskFirstToComeForward(folder, name);
     std::printf("%s %s %s\n", instance.Owned() ? "owned" : "not-owned", window ? "window" : "no-window",
                 forward ? "forward" : "no-forward");
     return 0;

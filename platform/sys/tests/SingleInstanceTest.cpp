@@ -1,7 +1,8 @@
-// The per-user single-instance lock and its socket, within one process and
-// between two (the other one is SingleInstanceHelper).
+// The single-instance lock of one installation and its socket, within one
+// process and between two (the other one is SingleInstanceHelper).
 #include "platform/sys/SingleInstance.h"
 
+#include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::sys::SingleInstance;
 
@@ -17,19 +19,19 @@ namespace {
 
 const std::string kName = "Orvia Single Instance Mutex";
 
-// Each test has a runtime folder of its own.
+// Each test has an installation folder of its own.
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+    std::string Folder() const { return installation.File("Registry"); }
 
-    // The command that runs the helper in `role`.
-    static std::string Helper(const std::string& role)
+    // The command that runs the helper in `role` on this test's lock; `env`
+    // is put before it ("VAR=value ...", "env -u VAR ...").
+    std::string Helper(const std::string& role, const std::string& env = {}) const
     {
-        return "'" + std::string(SINGLE_INSTANCE_HELPER) + "' " + role + " '" + kName + "'";
+        return env + " '" + std::string(SINGLE_INSTANCE_HELPER) + "' " + role + " '" + Folder() + "' '" + kName + "'";
     }
 
-    beacon::testing::TempDir runtime;
+    beacon::testing::TempDir installation;
 };
 
 std::string ReadLine(FILE* pipe)
@@ -46,52 +48,57 @@ std::string ReadLine(FILE* pipe)
 TEST_F(SingleInstanceTest, FirstOwnsLaterOnesDoNotUntilItEnds)
 {
     {
-        SingleInstance first(kName);
+        SingleInstance first(Folder(), kName);
         EXPECT_EQ(first.GetState(), SingleInstance::State::Owned);
-        SingleInstance second(kName);
+        SingleInstance second(Folder(), kName);
         EXPECT_EQ(second.GetState(), SingleInstance::State::AlreadyExists);
-        // Another name is another lock.
-        EXPECT_TRUE(SingleInstance("Another Mutex").Owned());
+        // Another name is another lock, and so is another installation's folder.
+        EXPECT_TRUE(SingleInstance(Folder(), "Another Mutex").Owned());
+        EXPECT_TRUE(SingleInstance(installation.File("Other"), kName).Owned());
     }
-    EXPECT_TRUE(SingleInstance(kName).Owned());
+    EXPECT_TRUE(SingleInstance(Folder(), kName).Owned());
 }
 
 TEST_F(SingleInstanceTest, OnlyAFirstWithAHandlerHasAWindowAndComesForward)
 {
-    EXPECT_FALSE(SingleInstance::FirstHasWindow(kName)); // nobody holds the lock
-    EXPECT_FALSE(SingleInstance::AskFirstToComeForward(kName));
-    SingleInstance first(kName);
-    EXPECT_FALSE(SingleInstance::FirstHasWindow(kName)); // still starting: no window yet
+    EXPECT_FALSE(SingleInstance::FirstHasWindow(Folder(), kName)); // nobody holds the lock
+    EXPECT_FALSE(SingleInstance::AskFirstToComeForward(Folder(), kName));
+    SingleInstance first(Folder(), kName);
+    EXPECT_FALSE(SingleInstance::FirstHasWindow(Folder(), kName)); // still starting: no window yet
     std::atomic<int> forwarded = 0;
     first.SetForwardHandler([&] { ++forwarded; });
-    EXPECT_TRUE(SingleInstance::FirstHasWindow(kName));
+    EXPECT_TRUE(SingleInstance::FirstHasWindow(Folder(), kName));
     EXPECT_EQ(forwarded, 0);
-    EXPECT_TRUE(SingleInstance::AskFirstToComeForward(kName));
+    EXPECT_TRUE(SingleInstance::AskFirstToComeForward(Folder(), kName));
     EXPECT_EQ(forwarded, 1);
     first.SetForwardHandler({});
-    EXPECT_FALSE(SingleInstance::AskFirstToComeForward(kName));
+    EXPECT_FALSE(SingleInstance::AskFirstToComeForward(Folder(), kName));
     EXPECT_EQ(forwarded, 1);
 }
 
-TEST_F(SingleInstanceTest, FolderAndSocketAreTheUsersOnly)
+// The folder is made when missing; the socket is the user's only, the lock
+// file can be read by other users, so that their starts find it taken.
+TEST_F(SingleInstanceTest, TheSocketIsTheUsersOnlyAndTheLockIsSeenByAll)
 {
-    SingleInstance first(kName);
-    const std::string folder = SingleInstance::RuntimeFolder();
-    EXPECT_EQ(folder, runtime.File("beacon"));
+    const mode_t mask = ::umask(022); // a usual desktop's
+    SingleInstance first(Folder(), kName);
+    ::umask(mask);
+    ASSERT_TRUE(first.Owned());
     struct stat st {};
-    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    ASSERT_EQ(::stat((folder + "/" + kName + ".socket").c_str(), &st), 0);
+    ASSERT_EQ(::stat((Folder() + "/" + kName + ".socket").c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u);
+    ASSERT_EQ(::stat((Folder() + "/" + kName + ".lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST_F(SingleInstanceTest, AFolderOpenToOthersIsRefused)
+// A lock file replaced by a link (to a file elsewhere) is not followed.
+TEST_F(SingleInstanceTest, ALockThatIsALinkIsRefused)
 {
-    ASSERT_EQ(::mkdir(runtime.File("beacon").c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(runtime.File("beacon").c_str(), 0777), 0);
-    EXPECT_EQ(SingleInstance::RuntimeFolder(), "");
-    EXPECT_EQ(SingleInstance(kName).GetState(), SingleInstance::State::Failed);
+    ASSERT_EQ(::mkdir(Folder().c_str(), 0755), 0);
+    const std::string elsewhere = installation.WriteFile("elsewhere", "x");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (Folder() + "/" + kName + ".lock").c_str()), 0);
+    EXPECT_EQ(SingleInstance(Folder(), kName).GetState(), SingleInstance::State::Failed);
 }
 
 TEST_F(SingleInstanceTest, ASecondProcessAsksTheFirstProcessToComeForward)
@@ -99,22 +106,22 @@ TEST_F(SingleInstanceTest, ASecondProcessAsksTheFirstProcessToComeForward)
     FILE* first = ::popen(Helper("first").c_str(), "r");
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(ReadLine(first), "owned");
-    SingleInstance second(kName);
+    SingleInstance second(Folder(), kName);
     EXPECT_EQ(second.GetState(), SingleInstance::State::AlreadyExists);
-    EXPECT_TRUE(SingleInstance::FirstHasWindow(kName));
-    EXPECT_TRUE(SingleInstance::AskFirstToComeForward(kName));
+    EXPECT_TRUE(SingleInstance::FirstHasWindow(Folder(), kName));
+    EXPECT_TRUE(SingleInstance::AskFirstToComeForward(Folder(), kName));
     EXPECT_EQ(ReadLine(first), "forward");
     EXPECT_EQ(::pclose(first), 0);
     // The lock went with the process; its socket is taken over.
-    SingleInstance next(kName);
+    SingleInstance next(Folder(), kName);
     EXPECT_TRUE(next.Owned());
     next.SetForwardHandler([] {});
-    EXPECT_TRUE(SingleInstance::FirstHasWindow(kName));
+    EXPECT_TRUE(SingleInstance::FirstHasWindow(Folder(), kName));
 }
 
 TEST_F(SingleInstanceTest, TheFirstProcessComesForwardForASecondProcess)
 {
-    SingleInstance first(kName);
+    SingleInstance first(Folder(), kName);
     ASSERT_TRUE(first.Owned());
     std::atomic<int> forwarded = 0;
     first.SetForwardHandler([&] { ++forwarded; });
@@ -123,4 +130,53 @@ TEST_F(SingleInstanceTest, TheFirstProcessComesForwardForASecondProcess)
     EXPECT_EQ(ReadLine(second), "not-owned window forward");
     EXPECT_EQ(::pclose(second), 0);
     EXPECT_EQ(forwarded, 1);
+}
+
+// How the environment of the first start differs from this one's.
+struct EnvironmentCase {
+    const char* name;
+    const char* first; // put before the first start's command
+};
+
+void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
+
+const EnvironmentCase kEnvironments[] = {
+    {"AnotherRuntimeFolder", "XDG_RUNTIME_DIR=/nonexistent/runtime"},
+    {"NoRuntimeFolder", "env -u XDG_RUNTIME_DIR"},
+    {"AnotherHomeAndTemporaryFolder", "HOME=/nonexistent/home TMPDIR=/nonexistent/tmp"},
+};
+
+class StartedElsewhere : public SingleInstanceTest, public ::testing::WithParamInterface<EnvironmentCase> {};
+
+// One installation has one lock wherever and however it is started: a start
+// in another environment finds the first and asks it to come forward.
+TEST_P(StartedElsewhere, FindsTheFirstAndAsksItToComeForward)
+{
+    beacon::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", installation.Path().c_str());
+    FILE* first = ::popen(Helper("first", GetParam().first).c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(ReadLine(first), "owned");
+    EXPECT_EQ(SingleInstance(Folder(), kName).GetState(), SingleInstance::State::AlreadyExists);
+    EXPECT_TRUE(SingleInstance::AskFirstToComeForward(Folder(), kName));
+    EXPECT_EQ(ReadLine(first), "forward");
+    EXPECT_EQ(::pclose(first), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartedElsewhere, ::testing::ValuesIn(kEnvironments),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An installation folder deeper than a socket address can name still has
+// its socket.
+TEST_F(SingleInstanceTest, ADeepInstallationFolderStillComesForward)
+{
+    std::string deep = installation.Path();
+    while (deep.size() < 160) deep += "/a-rather-long-folder-name";
+    SingleInstance first(deep, kName);
+    ASSERT_TRUE(first.Owned());
+    std::atomic<int> forwarded = 0;
+    first.SetForwardHandler([&] { ++forwarded; });
+    EXPECT_TRUE(SingleInstance::AskFirstToComeForward(deep, kName));
+    EXPECT_EQ(forwarded, 1);
+    struct stat st {};
+    EXPECT_EQ(::stat((deep + "/" + kName + ".socket").c_str(), &st), 0);
 }
