@@ -81,11 +81,16 @@ HRESULT AppendDays(Statement& statement, WorkdaysSource* workdays, bool workday)
 constexpr int c_excludedEvents[] = {33, 34, 41, 43, 42};
 constexpr int c_noMeasurement = 3;
 
+// One condition per event column: "(EventA=0 OR EventA NOT IN (33, ...))".
+// It keeps exactly the rows that "EventA<>33 AND EventA<>34 ..." keeps (an
+// unset event, NULL, is dropped by both), but most readings carry no event,
+// and the "=0" test settles those without the list.
 void AppendEventExclusions(Statement& statement)
 {
-    for (int event : c_excludedEvents)
-        for (const char* column : {"EventA", "EventB", "EventC", "EventD"})
-            statement.sql += std::string(" AND (") + column + "<>" + std::to_string(event) + ")";
+    std::string list;
+    for (int event : c_excludedEvents) list += (list.empty() ? "" : ", ") + std::to_string(event);
+    for (const char* column : {"EventA", "EventB", "EventC", "EventD"})
+        statement.sql += std::string(" AND (") + column + "=0 OR " + column + " NOT IN (" + list + "))";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "AreaWork.h"
@@ -74,6 +76,8 @@ private:
 };
 
 // `Row` is a table's row buffer (Binding()); `fill` copies a row into a record.
+// A `Row` with `c_columns` reads only those columns, bound by their place in
+// that list; any other reads every column.
 // `filter` narrows the statement (may be null). For DATERANGE_ALL the start
 // and end become the first minute's second 0 and the last minute's second 59
 // of the rows read (both 0.0 without rows).
@@ -90,6 +94,13 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
     if (SUCCEEDED(hr) && statement.sql.empty()) hr = E_MPT_INVALID_ARG;
     if (SUCCEEDED(hr) && filter) hr = filter(statement);
     if (FAILED(hr)) return hr;
+    // A row that names its columns is read with those alone, in its order;
+    // the engine then extracts no column the reader leaves unused.
+    if constexpr (requires { Row::c_columns; }) {
+        constexpr std::string_view all = "SELECT *";
+        if (statement.sql.compare(0, all.size(), all) != 0) return E_MPT_INVALID_ARG;
+        statement.sql.replace(0, all.size(), std::string("SELECT ") + Row::c_columns);
+    }
     statement.sql += " ORDER BY DateTime ASC";
 
     TaskMemRecords<Record> read;

@@ -97,9 +97,8 @@ TEST(PatientQueriesTest, EscapeQuotesDoublesEverySingleQuote)
 TEST(PatientQueriesTest, ReportFiltersExcludeControlsAndInvalidTests)
 {
     std::string events;
-    for (int event : {33, 34, 41, 43, 42})
-        for (const char* column : {"EventA", "EventB", "EventC", "EventD"})
-            events += std::string(" AND (") + column + "<>" + std::to_string(event) + ")";
+    for (const char* column : {"EventA", "EventB", "EventC", "EventD"})
+        events += std::string(" AND (") + column + "=0 OR " + column + " NOT IN (33, 34, 41, 43, 42))";
     Statement bg{"S", {}}, record{"S", {}};
     EXPECT_EQ(CPatientQueries::AppendValidBgFilter(bg), S_OK);
     EXPECT_EQ(CPatientQueries::AppendValidRecordFilter(record), S_OK);

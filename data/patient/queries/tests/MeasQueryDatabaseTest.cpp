@@ -82,4 +82,43 @@ TEST_F(MeasQueryDatabaseTest, RangesSelectTheirReadings)
     EXPECT_EQ(Selected(DATERANGE_PAST_7_DAYS | DATERANGE_WORKDAYS, 0, 0), (Ids{300, 301, 358, 359, 900, 958, 959}));
 }
 
+// The report filter keeps the rows that an exclusion test per event and
+// column keeps: every event in every column, unset (NULL), none (0), kept
+// and excluded events side by side.
+TEST_F(MeasQueryDatabaseTest, ReportFilterKeepsTheRowsEachExclusionKeeps)
+{
+    auto& db = *CCommonDatabase::Connection(CCommonDatabase::kServerSide);
+    db.execute("DELETE FROM DIARY_DATA");
+    const std::vector<platform::db::Value> events = {platform::db::Value(), 0, 1, 32, 33, 34, 35, 40, 41, 42, 43, 44, -33};
+    std::int64_t id = 0;
+    for (const char* column : {"EventA", "EventB", "EventC", "EventD"})
+        for (const platform::db::Value& event : events)
+            for (const platform::db::Value& other : {platform::db::Value(), platform::db::Value(0), platform::db::Value(7), platform::db::Value(41)})
+                db.execute("INSERT INTO DIARY_DATA (DiaryRecordID, InternalPatientID, DateTime, Control, EventA, "
+                           "EventB, EventC, EventD) VALUES (?, 1, 0, 0, ?, ?, ?, ?)",
+                           {++id, column == std::string("EventA") ? event : other,
+                            column == std::string("EventB") ? event : other,
+                            column == std::string("EventC") ? event : other,
+                            column == std::string("EventD") ? event : other});
+    auto ids = [&](const std::string& where) {
+        std::shared_ptr<platform::db::Recordset> set;
+        CCommonDatabase::OpenRecordset(set, "SELECT DiaryRecordID FROM DIARY_DATA WHERE 1" + where + " ORDER BY DiaryRecordID",
+                                       true, false, CCommonDatabase::kServerSide, {});
+        std::vector<std::int64_t> read;
+        for (; !set->eof(); set->moveNext()) read.push_back(set->value(0).toInt64());
+        CCommonDatabase::CloseRecordset(set);
+        return read;
+    };
+    std::string plain = " AND (Control=0)";
+    for (int event : {33, 34, 41, 43, 42})
+        for (const char* column : {"EventA", "EventB", "EventC", "EventD"})
+            plain += std::string(" AND (") + column + "<>" + std::to_string(event) + ")";
+    Statement filtered{"", {}};
+    ASSERT_EQ(CPatientQueries::AppendValidRecordFilter(filtered), S_OK);
+    const std::vector<std::int64_t> kept = ids(plain);
+    EXPECT_FALSE(kept.empty());
+    EXPECT_LT(kept.size(), static_cast<std::size_t>(id));
+    EXPECT_EQ(ids(filtered.sql), kept);
+}
+
 } // namespace
