@@ -104,9 +104,9 @@ std::vector<std::pair<int, int>> WidenedColumns(const std::vector<POINT>& run, i
 }
 
 // The outline under a line: the border colour `reach` pixels around the
-// line's pixels. A run left to right is filled as one polygon of its
-// widened columns (quick however dense the run); any other with a pen as
-// wide as the outline.
+// line's pixels. A run left to right is filled column by column from its
+// widened columns (quick however dense the run); any other is drawn with a
+// pen as wide as the outline.
 void PaintOutline(CDC& dc, const std::vector<std::vector<POINT>>& runs, int reach, COLORREF color)
 {
     platform::gdi::CPen wide(platform::gdi::PS_SOLID, 2 * reach + 1, color);
@@ -121,23 +121,20 @@ void PaintOutline(CDC& dc, const std::vector<std::vector<POINT>>& runs, int reac
             dc.Polyline(run.data(), static_cast<int>(run.size()));
             continue;
         }
+        // The widened columns filled as rectangles, neighbours that cover the
+        // same rows as one: the same pixels as the polygon around them, in
+        // time linear in the columns (a filled polygon of thousands of
+        // corners was the slowest step of a showing).
         const std::vector<std::pair<int, int>> columns = WidenedColumns(run, reach);
         const int left = static_cast<int>(run.front().x) - reach;
-        std::vector<POINT> outline;
-        outline.reserve(columns.size() * 4);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const int x = left + static_cast<int>(c);
-            outline.push_back({x, columns[c].first});
-            outline.push_back({x + 1, columns[c].first});
+        for (std::size_t c = 0; c < columns.size();) {
+            std::size_t end = c + 1;
+            while (end < columns.size() && columns[end] == columns[c]) ++end;
+            const RECT band{left + static_cast<int>(c), columns[c].first, left + static_cast<int>(end),
+                            columns[c].second + 1};
+            dc.FillRect(band, static_cast<platform::gdi::HBRUSH>(brush));
+            c = end;
         }
-        for (std::size_t c = columns.size(); c-- > 0;) {
-            const int x = left + static_cast<int>(c);
-            outline.push_back({x + 1, columns[c].second + 1});
-            outline.push_back({x, columns[c].second + 1});
-        }
-        dc.SelectStockObject(platform::gdi::NULL_PEN);
-        dc.Polygon(outline.data(), static_cast<int>(outline.size()));
-        dc.SelectObject(static_cast<platform::gdi::HPEN>(wide));
     }
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
