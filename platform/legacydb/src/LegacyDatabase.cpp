@@ -497,7 +497,9 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         RowBinder binder(guard.statement, width * batch);
         read = reader.ReadRows(
             [&](Row& row) {
-                pending[filled++] = row;
+                // Swapped, not copied: the reader fills every field of the
+                // row it is given anew.
+                pending[filled++].swap(row);
                 return filled == batch ? insertPending(guard.statement, binder) : kOk;
             },
             message_, keepRecords ? &records : nullptr);
