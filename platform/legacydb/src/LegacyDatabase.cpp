@@ -261,8 +261,12 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
     // the rows an upsert replaces are told to the copies' triggers. The copy
     // is private to this connection and never on disk: space it frees (a
     // table read again drops its old copy) is not overwritten first, as
-    // the library's build would have it.
-    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON; PRAGMA secure_delete = OFF",
+    // the library's build would have it. Pages four times the default make
+    // the copies' trees of many thousand rows shallower and their pages
+    // fewer to allocate and touch.
+    sqlite3_exec(handle,
+                 "PRAGMA page_size = 16384; PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON; "
+                 "PRAGMA secure_delete = OFF",
                  nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
     if (sqlite3_create_function_v2(handle, "legacy_rows_changed", 2, SQLITE_UTF8, database.get(), &RowsChanged,
