@@ -47,10 +47,10 @@ void ReadRecord(const Row& row, const std::vector<FieldMap>& map, void* record, 
         switch (f.kind) {
         case FieldKind::Text: PutRecordText(field, f.size, blank ? "" : platform::legacydb::AsText(value), f.column); break;
         case FieldKind::Date:
-            if (!blank) PutRecordText(field, f.size, EngineDateToText(value), f.column);
+            if (!blank) PutRecordDate(field, f.size, value, f.column);
             break;
         case FieldKind::Time:
-            if (!blank) PutRecordText(field, f.size, EngineTimeToText(value), f.column);
+            if (!blank) PutRecordTime(field, f.size, value, f.column);
             break;
         case FieldKind::Long:
         case FieldKind::LongAsShort:

@@ -11,22 +11,48 @@ namespace JXComObj {
 
 namespace {
 
-// The digits of `value` when it has the form of `pattern` (9 a digit).
-std::string DigitsOf(const FieldValue& value, std::string_view pattern)
+constexpr std::string_view kDatePattern = "9999-99-99";
+constexpr std::string_view kTimePattern = "99:99:99";
+constexpr std::size_t kMostDigits = 16; // room for the digits of either pattern
+
+// The digits of `value` into `digits` when it has the form of `pattern` (9
+// a digit); their count, 0 when it has not that form.
+std::size_t DigitsInto(const FieldValue& value, std::string_view pattern, char (&digits)[kMostDigits])
 {
     const auto* text = std::get_if<std::string>(&value);
-    if (!text || text->size() < pattern.size()) return "";
-    std::string digits;
+    if (!text || text->size() < pattern.size()) return 0;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = (*text)[i];
         if (pattern[i] == '9') {
-            if (c < '0' || c > '9') return "";
-            digits += c;
+            if (c < '0' || c > '9') return 0;
+            digits[count++] = c;
         } else if (c != pattern[i]) {
-            return "";
+            return 0;
         }
     }
-    return digits;
+    return count;
+}
+
+std::string DigitsOf(const FieldValue& value, std::string_view pattern)
+{
+    char digits[kMostDigits];
+    return std::string(digits, DigitsInto(value, pattern, digits));
+}
+
+// The digits straight into the field when they fit (they are ASCII): a
+// logbook read puts two per row.
+void PutRecordDigits(char* field, std::size_t size, const FieldValue& value, std::string_view pattern,
+                     const char* column)
+{
+    char digits[kMostDigits];
+    const std::size_t count = DigitsInto(value, pattern, digits);
+    if (count >= size) {
+        PutRecordText(field, size, std::string_view(digits, count), column);
+        return;
+    }
+    std::memcpy(field, digits, count);
+    field[count] = '\0';
 }
 
 } // namespace
@@ -90,9 +116,19 @@ bool TimeValue(const char* text, FieldValue& value)
     return true;
 }
 
-std::string EngineDateToText(const FieldValue& value) { return DigitsOf(value, "9999-99-99"); }
+std::string EngineDateToText(const FieldValue& value) { return DigitsOf(value, kDatePattern); }
 
-std::string EngineTimeToText(const FieldValue& value) { return DigitsOf(value, "99:99:99"); }
+std::string EngineTimeToText(const FieldValue& value) { return DigitsOf(value, kTimePattern); }
+
+void PutRecordDate(char* field, std::size_t size, const FieldValue& value, const char* column)
+{
+    PutRecordDigits(field, size, value, kDatePattern, column);
+}
+
+void PutRecordTime(char* field, std::size_t size, const FieldValue& value, const char* column)
+{
+    PutRecordDigits(field, size, value, kTimePattern, column);
+}
 
 std::string TableText(const char* recordText)
 {

@@ -32,16 +32,19 @@ void PutRecordText(char (&field)[N], std::string_view tableText, const char* col
 {
     PutRecordText(field, N, tableText, column);
 }
-// A record date or time field from an engine value.
+// A record date or time field of `size` bytes from an engine value, as
+// PutRecordText puts its text.
+void PutRecordDate(char* field, std::size_t size, const FieldValue& value, const char* column);
+void PutRecordTime(char* field, std::size_t size, const FieldValue& value, const char* column);
 template <std::size_t N>
 void PutRecordDate(char (&field)[N], const FieldValue& value)
 {
-    PutRecordText(field, N, EngineDateToText(value), "date");
+    PutRecordDate(field, N, value, "date");
 }
 template <std::size_t N>
 void PutRecordTime(char (&field)[N], const FieldValue& value)
 {
-    PutRecordText(field, N, EngineTimeToText(value), "time");
+    PutRecordTime(field, N, value, "time");
 }
 
 // A diagnostic line for the error log (nothing a user sees).

@@ -261,8 +261,12 @@ int LegacyDatabase::Open(const std::string& dataFolder, std::unique_ptr<LegacyDa
     // the rows an upsert replaces are told to the copies' triggers. The copy
     // is private to this connection and never on disk: space it frees (a
     // table read again drops its old copy) is not overwritten first, as
-    // the library's build would have it.
-    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON; PRAGMA secure_delete = OFF",
+    // the library's build would have it. Pages four times the default make
+    // the copies' trees of many thousand rows shallower and their pages
+    // fewer to allocate and touch.
+    sqlite3_exec(handle,
+                 "PRAGMA page_size = 16384; PRAGMA temp_store = MEMORY; PRAGMA recursive_triggers = ON; "
+                 "PRAGMA secure_delete = OFF",
                  nullptr, nullptr, nullptr);
     database.reset(new LegacyDatabase(fs::absolute(dataFolder).lexically_normal().string(), handle));
     if (sqlite3_create_function_v2(handle, "legacy_rows_changed", 2, SQLITE_UTF8, database.get(), &RowsChanged,
@@ -446,8 +450,10 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     for (std::size_t i = 0; i < file.fields.size(); ++i)
         create += (i ? ", " : "") + Quoted(file.fields[i].name) + " " + SqlType(file.fields[i].type);
     const std::string insert = "INSERT INTO " + table.name + " VALUES ";
-    // The key comes as an index made after the rows: one sort, not an
-    // index kept in order row by row.
+    // The key's index is made before the rows come: a keyed file holds its
+    // rows in the key's order, so each goes to the index's end, which costs
+    // less than sorting them all after; a row repeating the key is refused
+    // as it comes.
     std::string index;
     if (!key.empty()) {
         index = "CREATE UNIQUE INDEX " + table.name + "_key ON " + table.name + " (";
@@ -466,7 +472,8 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
                                                   "_deleted AFTER DELETE ON main." + table.name +
                                                   " BEGIN SELECT legacy_rows_changed('" + table.name + "', OLD." +
                                                   id + "); END";
-    if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + "; " + create); rc != kOk) {
+    if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + "; " + create + "; " + index);
+        rc != kOk) {
         Run("ROLLBACK TO load; RELEASE load");
         return rc;
     }
@@ -497,7 +504,9 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         RowBinder binder(guard.statement, width * batch);
         read = reader.ReadRows(
             [&](Row& row) {
-                pending[filled++] = row;
+                // Swapped, not copied: the reader fills every field of the
+                // row it is given anew.
+                pending[filled++].swap(row);
                 return filled == batch ? insertPending(guard.statement, binder) : kOk;
             },
             message_, keepRecords ? &records : nullptr);
@@ -513,8 +522,6 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         }
         if (rc != SQLITE_OK) read = kOk; // the copy failed, not the file
     }
-    if (rc == SQLITE_OK && read == kOk && !index.empty())
-        rc = sqlite3_exec(handle_, index.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && read == kOk) rc = sqlite3_exec(handle_, triggers.c_str(), nullptr, nullptr, nullptr);
     // A version that did not stand while it was read is read again, whatever
     // came of the read.
