@@ -3,7 +3,8 @@
 // for a step of several reads and writes that other processes, and other
 // objects of this process, must not interleave with. The file is made when
 // missing and left in place. The lock goes with the process however that
-// ends. Not for nesting: a second lock on the same file in one thread waits
+// ends, and is let go explicitly when the object ends, so a child forked
+// meanwhile (which shares the open file) keeps no one out. Not for nesting: a second lock on the same file in one thread waits
 // for the first.
 #include "platform/sys/WinError.h"
 
@@ -25,6 +26,7 @@ public:
 
 private:
     int fd_ = -1;
+    int owner_ = 0; // the process that took the lock
     DWORD error_ = ERROR_SUCCESS;
 };
 

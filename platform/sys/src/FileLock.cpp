@@ -15,6 +15,7 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path)
         error_ = Win32ErrorFromErrno(errno);
         return;
     }
+    owner_ = static_cast<int>(::getpid());
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         error_ = Win32ErrorFromErrno(errno);
@@ -26,7 +27,11 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path)
 
 ExclusiveFileLock::~ExclusiveFileLock()
 {
-    if (fd_ >= 0) ::close(fd_); // releases the lock
+    if (fd_ < 0) return;
+    // Closing alone would leave the lock held while a forked child still has
+    // the file open; only the process that took it lets it go for all.
+    if (static_cast<int>(::getpid()) == owner_) ::flock(fd_, LOCK_UN);
+    ::close(fd_);
 }
 
 } // namespace platform::sys
