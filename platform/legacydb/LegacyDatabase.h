@@ -30,6 +30,7 @@
 #include "platform/legacydb/Answer.h"
 #include "platform/legacydb/FieldValue.h"
 #include "platform/legacydb/LiveAnswer.h"
+#include "platform/legacydb/TableRows.h"
 
 #include <cstddef>
 #include <functional>
@@ -111,6 +112,12 @@ public:
     // those written. Other failures end the block (rows before stay).
     int InsertBlock(const std::string& table, const std::vector<std::string>& columns, const std::vector<Row>& rows,
                     std::size_t& written);
+    // Hands the rows of `table` (one committed version, as a statement
+    // reads it) to `use` straight from the records read, without a
+    // statement, and gives back what `use` gives. kErrNotSupported when the
+    // rows are the working copy's only (a statement changed them, or a
+    // record does not stand for its row): a query reads them then.
+    int ReadRows(const std::string& table, const std::function<int(TableRows&)>& use);
 
     // Transactions, nested as savepoints. The outermost one must name every
     // table its statements use, since tables join only between transactions.
@@ -130,7 +137,16 @@ private:
     class RecordAppender;
     LegacyDatabase(std::string dataFolder, sqlite3* handle);
 
-    int Attach(const std::string& table, std::string& qualified, LoadedTable** loaded = nullptr);
+    // `copy`: the table's rows are wanted in its working copy (a statement
+    // reads them), which is then made from the records if it was not.
+    int Attach(const std::string& table, std::string& qualified, LoadedTable** loaded = nullptr, bool copy = true);
+    // Puts the rows of a table held as records only into its copy.
+    int MakeCopy(LoadedTable& table);
+    // Appends rows of `columns` to a table held as records only, as records,
+    // leaving out a row that repeats a key; returns how many rows it took
+    // (the rest need the copy: a row whose values the copy would change).
+    std::size_t InsertRecords(LoadedTable& table, const std::vector<std::string>& columns,
+                              const std::vector<Row>& rows, std::size_t& written);
     int Load(LoadedTable& table);
     // Reads the table once; `replaced` tells that another process replaced
     // it meanwhile (what was read is then dropped and must be read again).
@@ -144,6 +160,12 @@ private:
     // and of each transaction between them.
     int AttachTogether(const std::vector<std::string>& tables, std::vector<std::string>& qualified,
                        std::vector<LoadedTable*>* used);
+    // What a savepoint undoes a table's records and copy to.
+    struct TableMark {
+        LoadedTable* table;
+        std::size_t records;
+        bool copied;
+    };
     int WriteBack();
     // Puts the rows of a changed table's copy into `writer`; `numbered`
     // tells whether its rowids run 1, 2, ... (its records then stand for them).
@@ -177,7 +199,7 @@ private:
     std::map<std::string, std::unique_ptr<LoadedTable>> tables_; // by file path
     std::map<std::string, sqlite3_stmt*> statements_;            // by their text
     // For each open savepoint, the records each table's rows had at its start.
-    std::vector<std::vector<std::pair<LoadedTable*, std::size_t>>> savepoints_;
+    std::vector<std::vector<TableMark>> savepoints_;
     int writersLock_ = -1;
     long lockProcess_ = 0; // the process that took it (not a child forked since)
     int nextAlias_ = 0;

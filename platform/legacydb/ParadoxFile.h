@@ -181,6 +181,11 @@ public:
     // a text put in the memo file, ends them; none of a keyed table (its
     // records may go in key order). Leaves the writer without records.
     ParadoxRecords TakeRecords();
+    // After Prepare: the records as the table file holds them (a keyed
+    // table's in key order) into `records`, when writing the same rows
+    // again gives every one of them; false, with none taken, otherwise.
+    // Leaves the writer without records.
+    bool TakeFileRecords(ParadoxRecords& records);
 
     struct State;
 

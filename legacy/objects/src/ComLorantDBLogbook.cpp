@@ -7,6 +7,7 @@
 #include "ComLorantDB.h"
 #include "LegacyValues.h"
 #include "Logbook.h"
+#include "LogbookRecords.h"
 #include "LogbookTables.h"
 #include "platform/legacydb/EngineCodes.h"
 
@@ -54,6 +55,8 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
     const bool whole = !szDateFrom || !szDateTo;
     std::string rowsOf = " FROM {0} WHERE ID = ?1";
     Row values{std::int64_t{id}};
+    LogbookWindow window;
+    window.patient = id;
     if (!whole) {
         FieldValue from, to;
         if (!DateValue(szDateFrom, from) || !DateValue(szDateTo, to))
@@ -61,17 +64,16 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
         rowsOf += " AND (?2 IS NULL OR Dat >= ?2) AND (?3 IS NULL OR Dat <= ?3)";
         values.push_back(from);
         values.push_back(to);
+        window.bounded = true;
+        window.from = from;
+        window.to = to;
     }
     if (!IsOpen()) return S_FALSE;
-    // This module's own logbook object takes room for all the rows at once
-    // (their count is read from the key, without the rows).
-    if (auto* own = dynamic_cast<CLogbook*>(pILogbook)) {
-        std::unique_ptr<Answer> counted;
-        Row row;
-        if (m_pDatabase->Query("SELECT count(*)" + rowsOf, {FolderTable("LOGBOOK")}, values, counted) == kOk &&
-            counted->NextRow(row) == kOk)
-            own->Reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, AsInteger(FieldOf(row, 1)))));
-    }
+    // This module's own logbook object takes room for all the rows at once.
+    auto* own = dynamic_cast<CLogbook*>(pILogbook);
+    auto reserve = [&](std::size_t rows) {
+        if (own) own->Reserve(rows);
+    };
     const std::string sql = "SELECT " + SelectList(LogbookMap()) + rowsOf;
     const int divisor = CarbohydrateDivisor(lFlags);
     std::vector<tagLOGBOOKENTRYX> block;
@@ -101,8 +103,19 @@ HRESULT CComLorantDB::GetLogbook(ILogbook* pILogbook, char* szDateFrom, char* sz
         }
         total += n;
     };
-    if (!Record(m_pDatabase->QueryBlocks(sql + " ORDER BY Dat, Tim", {FolderTable("LOGBOOK")}, values, kBlock, take)))
-        return S_FALSE;
+    // The rows straight from the table's records where it has them, else
+    // by the query (their count read from the key, without the rows).
+    const std::string table = FolderTable("LOGBOOK");
+    int read = ReadLogbookRecords(*m_pDatabase, table, ColumnsOf(LogbookMap()), window, kBlock, reserve, take);
+    if (read == kErrNotSupported) {
+        std::unique_ptr<Answer> counted;
+        Row row;
+        if (own && m_pDatabase->Query("SELECT count(*)" + rowsOf, {table}, values, counted) == kOk &&
+            counted->NextRow(row) == kOk)
+            reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, AsInteger(FieldOf(row, 1)))));
+        read = m_pDatabase->QueryBlocks(sql + " ORDER BY Dat, Tim", {table}, values, kBlock, take);
+    }
+    if (!Record(read)) return S_FALSE;
     if (!counted) pILogbook->SetCountPat(0);
 
     char spanFrom[9] = "", spanTo[9] = "";

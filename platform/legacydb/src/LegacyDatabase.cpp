@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/ParadoxFile.h"
+#include "platform/legacydb/src/RecordKeys.h"
 #include "platform/legacydb/src/RowIdentities.h"
 #include "platform/legacydb/src/SqlFunctions.h"
 #include "platform/legacydb/src/TableCommit.h"
@@ -52,14 +54,26 @@ FileStamp StampOf(const std::string& path)
     return StampOf(info);
 }
 
-const char* SqlType(ParadoxType type)
+// The type of a field's column in the copy.
+enum class ColumnType { Text, Real, Integer };
+
+ColumnType ColumnOf(ParadoxType type)
 {
     switch (type) {
     case ParadoxType::Alpha:
     case ParadoxType::Memo:
     case ParadoxType::Date:
-    case ParadoxType::Time: return "TEXT";
-    case ParadoxType::Number: return "REAL";
+    case ParadoxType::Time: return ColumnType::Text;
+    case ParadoxType::Number: return ColumnType::Real;
+    default: return ColumnType::Integer;
+    }
+}
+
+const char* SqlType(ParadoxType type)
+{
+    switch (ColumnOf(type)) {
+    case ColumnType::Text: return "TEXT";
+    case ColumnType::Real: return "REAL";
     default: return "INTEGER";
     }
 }
@@ -185,9 +199,73 @@ void AssignColumn(sqlite3_stmt* statement, int column, FieldValue& cell)
     }
 }
 
+std::size_t RecordSize(const ParadoxTable& shape)
+{
+    std::size_t size = 0;
+    for (const ParadoxField& field : shape.fields) size += static_cast<std::size_t>(field.size);
+    return size;
+}
+
 struct StatementGuard {
     sqlite3_stmt* statement = nullptr;
     ~StatementGuard() { sqlite3_finalize(statement); }
+};
+
+// Puts rows into a copy's table a statement's rows at a time, never holding
+// more of them; results are SQLite's.
+class CopyFiller {
+public:
+    CopyFiller(sqlite3* handle, const std::string& table, std::size_t width)
+        : handle_(handle), insert_("INSERT INTO " + table + " VALUES "), width_(width),
+          batch_(RowsPerStatement(handle, width)), pending_(batch_)
+    {
+        rc_ = sqlite3_prepare_v2(handle_, (insert_ + ValuePlaces(width_, batch_)).c_str(), -1, &full_.statement,
+                                 nullptr);
+        if (rc_ == SQLITE_OK) binder_.emplace(full_.statement, width_ * batch_);
+    }
+
+    int Code() const { return rc_; }
+
+    // Takes the row, swapped, not copied: its place gets other values.
+    int Add(Row& row)
+    {
+        if (rc_ != SQLITE_OK) return rc_;
+        pending_[filled_++].swap(row);
+        if (filled_ == batch_) Flush(full_.statement, *binder_);
+        return rc_;
+    }
+
+    // The last rows, fewer than a statement's.
+    int Finish()
+    {
+        if (rc_ != SQLITE_OK || filled_ == 0) return rc_;
+        StatementGuard last;
+        rc_ = sqlite3_prepare_v2(handle_, (insert_ + ValuePlaces(width_, filled_)).c_str(), -1, &last.statement,
+                                 nullptr);
+        if (rc_ != SQLITE_OK) return rc_;
+        RowBinder binder(last.statement, width_ * filled_);
+        Flush(last.statement, binder);
+        return rc_;
+    }
+
+private:
+    void Flush(sqlite3_stmt* statement, RowBinder& binder)
+    {
+        sqlite3_reset(statement);
+        BindRows(binder, pending_.data(), filled_, width_);
+        rc_ = sqlite3_step(statement);
+        if (rc_ == SQLITE_DONE) rc_ = SQLITE_OK;
+        filled_ = 0;
+    }
+
+    sqlite3* handle_;
+    std::string insert_;
+    std::size_t width_, batch_;
+    std::vector<Row> pending_;
+    std::size_t filled_ = 0;
+    StatementGuard full_;
+    std::optional<RowBinder> binder_;
+    int rc_ = SQLITE_OK;
 };
 
 } // namespace
@@ -207,6 +285,18 @@ struct LegacyDatabase::LoadedTable {
     bool changed = false;
     // Used in the open transaction: its copy may have been read under it.
     bool held = false;
+    // Whether the copy's table holds the rows. A table read and written
+    // without statements keeps its rows as `records` only (every row, rowid
+    // i as record i), and its copy is made from them when a statement
+    // needs it.
+    bool copied = true;
+    // The statements that make the copy's table with its key, and its triggers.
+    std::string copySql, triggerSql;
+    // The place and size in a record of each field of the copy's unique
+    // key, when their bytes tell its values apart as the key's index does;
+    // the keys of the records held without a copy (made when needed).
+    std::vector<std::pair<std::size_t, std::size_t>> keyPlaces;
+    std::unique_ptr<RecordKeys> keys;
     // The leading records of the file as read or last written, and how many
     // leading rows of the copy (rowids 1 to `kept`) are still those records:
     // a row updated or deleted ends them (the copy's triggers tell), so a
@@ -411,6 +501,9 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     table.records = table.written = {};
     table.kept = 0;
     table.appender.reset();
+    table.copied = true;
+    table.keyPlaces.clear();
+    table.keys.reset();
     // The record first, then the table's file held: whatever is read after
     // is one version when both are still the same after it (TableCommit.h).
     TableVersion version;
@@ -449,7 +542,6 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     std::string create = "CREATE TABLE " + table.name + " (";
     for (std::size_t i = 0; i < file.fields.size(); ++i)
         create += (i ? ", " : "") + Quoted(file.fields[i].name) + " " + SqlType(file.fields[i].type);
-    const std::string insert = "INSERT INTO " + table.name + " VALUES ";
     // The key's index is made before the rows come: a keyed file holds its
     // rows in the key's order, so each goes to the index's end, which costs
     // less than sorting them all after; a row repeating the key is refused
@@ -472,65 +564,85 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
                                                   "_deleted AFTER DELETE ON main." + table.name +
                                                   " BEGIN SELECT legacy_rows_changed('" + table.name + "', OLD." +
                                                   id + "); END";
-    if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + "; " + create + "; " + index);
-        rc != kOk) {
-        Run("ROLLBACK TO load; RELEASE load");
-        return rc;
-    }
-    // The rows go into the copy as they are read, a statement's rows at a
-    // time, never held all at once.
-    const std::size_t width = file.fields.size();
-    const std::size_t batch = RowsPerStatement(handle_, width);
-    StatementGuard guard;
-    int rc = sqlite3_prepare_v2(handle_, (insert + ValuePlaces(width, batch)).c_str(), -1, &guard.statement, nullptr);
+    table.copySql = create + "; " + index;
+    table.triggerSql = triggers;
     // The records as read serve a later write-back; a database open for
     // reading only never writes one, and a table read again inside a
     // transaction keeps none (a savepoint undone could take rows away from
     // under them): then they are not copied at all.
     const bool keepRecords = !readOnly_ && !id.empty() && depth_ == 0;
+    // The rows may stay records only (no copy made) when the key's index can
+    // be kept without the copy: each key field's bytes tell its values apart
+    // as the index does (a floating zero's two signs would not).
+    std::vector<std::pair<std::size_t, std::size_t>> keyPlaces;
+    bool recordsOnly = keepRecords;
+    for (const std::string& column : key) {
+        std::size_t at = 0;
+        for (const ParadoxField& field : file.fields) {
+            if (EqualNoCase(field.name, column)) {
+                recordsOnly = recordsOnly && field.type != ParadoxType::Number;
+                keyPlaces.emplace_back(at, static_cast<std::size_t>(field.size));
+                break;
+            }
+            at += static_cast<std::size_t>(field.size);
+        }
+    }
+    if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + (recordsOnly ? "" : "; " + table.copySql));
+        rc != kOk) {
+        Run("ROLLBACK TO load; RELEASE load");
+        return rc;
+    }
+    // The rows go into the copy as they are read, a statement's rows at a
+    // time, never held all at once; while each row's record stands for it,
+    // the records alone hold them, until a row whose record does not: the
+    // copy is made then, the rows before from their records.
+    const std::size_t width = file.fields.size();
+    std::optional<CopyFiller> filler;
+    int rc = SQLITE_OK;
+    if (!recordsOnly) {
+        filler.emplace(handle_, table.name, width);
+        rc = filler->Code();
+    }
     ParadoxRecords records;
+    std::size_t seen = 0;
     int read = kOk;
     if (rc == SQLITE_OK) {
-        std::vector<Row> pending(batch);
-        std::size_t filled = 0;
-        auto insertPending = [&](sqlite3_stmt* statement, RowBinder& binder) {
-            sqlite3_reset(statement);
-            BindRows(binder, pending.data(), filled, width);
-            rc = sqlite3_step(statement);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-            filled = 0;
-            return rc == SQLITE_OK ? kOk : kErrStatement;
-        };
-        RowBinder binder(guard.statement, width * batch);
         read = reader.ReadRows(
             [&](Row& row) {
-                // Swapped, not copied: the reader fills every field of the
-                // row it is given anew.
-                pending[filled++].swap(row);
-                return filled == batch ? insertPending(guard.statement, binder) : kOk;
+                if (!filler && records.count == ++seen) return kOk;
+                if (!filler) {
+                    rc = sqlite3_exec(handle_, table.copySql.c_str(), nullptr, nullptr, nullptr);
+                    if (rc == SQLITE_OK) rc = filler.emplace(handle_, table.name, width).Code();
+                    TableRows before(file, records);
+                    Row values;
+                    for (std::size_t i = 0; rc == SQLITE_OK && i < records.count; ++i) {
+                        before.Get(i, values);
+                        rc = filler->Add(values);
+                    }
+                }
+                if (rc == SQLITE_OK) rc = filler->Add(row);
+                return rc == SQLITE_OK ? kOk : kErrStatement;
             },
             message_, keepRecords ? &records : nullptr);
-        if (rc == SQLITE_OK && read == kOk && filled > 0) {
-            // The last rows, fewer than a statement's.
-            StatementGuard last;
-            rc = sqlite3_prepare_v2(handle_, (insert + ValuePlaces(width, filled)).c_str(), -1, &last.statement,
-                                    nullptr);
-            if (rc == SQLITE_OK) {
-                RowBinder lastBinder(last.statement, width * filled);
-                insertPending(last.statement, lastBinder);
-            }
-        }
+        if (rc == SQLITE_OK && read == kOk && filler) rc = filler->Finish();
         if (rc != SQLITE_OK) read = kOk; // the copy failed, not the file
     }
-    if (rc == SQLITE_OK && read == kOk) rc = sqlite3_exec(handle_, triggers.c_str(), nullptr, nullptr, nullptr);
+    // Rows held as records only are checked against their key as the
+    // copy's index would check them.
+    std::unique_ptr<RecordKeys> keys;
+    if (rc == SQLITE_OK && read == kOk && !filler && !keyPlaces.empty()) {
+        keys = std::make_unique<RecordKeys>(keyPlaces, RecordSize(file));
+        for (std::size_t i = 0; rc == SQLITE_OK && i < records.count; ++i)
+            if (!keys->Take(records.bytes, i)) rc = SQLITE_CONSTRAINT;
+    }
+    if (rc == SQLITE_OK && read == kOk && filler) rc = sqlite3_exec(handle_, triggers.c_str(), nullptr, nullptr, nullptr);
     // A version that did not stand while it was read is read again, whatever
     // came of the read.
     replaced = replacedMeanwhile();
     if (rc != SQLITE_OK || read != kOk || replaced) {
         // Rows that repeat a key the table promises: the file is damaged.
         if (read == kOk) message_ = "file is not a database";
-        sqlite3_finalize(guard.statement);
-        guard.statement = nullptr;
+        filler.reset();
         Run("ROLLBACK TO load; RELEASE load");
         return read == kOk ? kErrStatement : read;
     }
@@ -540,6 +652,9 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     table.changed = false;
     table.records = std::move(records);
     table.kept = table.records.count;
+    table.copied = filler.has_value();
+    table.keyPlaces = table.copied ? decltype(keyPlaces){} : std::move(keyPlaces);
+    table.keys = std::move(keys);
     return kOk;
 }
 
@@ -614,7 +729,12 @@ int LegacyDatabase::WriteBack()
             discard();
             return rc;
         }
-        table->written = numbered ? writer.TakeRecords() : ParadoxRecords{};
+        // Rows without a copy stay records, as the file now holds them.
+        if (!table->copied && !writer.TakeFileRecords(table->written)) {
+            discard();
+            return Fail(kErrStatement, "table " + path + " cannot be kept as written");
+        }
+        if (table->copied) table->written = numbered ? writer.TakeRecords() : ParadoxRecords{};
         written[table.get()] = ::open(files.renames.front().first.c_str(), O_RDONLY | O_CLOEXEC);
         prepared.renames.insert(prepared.renames.end(), files.renames.begin(), files.renames.end());
     }
@@ -628,6 +748,7 @@ int LegacyDatabase::WriteBack()
         table->changed = false;
         table->records = std::move(table->written);
         table->kept = table->records.count;
+        table->keys.reset();
     }
     return kOk;
 }
@@ -639,9 +760,12 @@ int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numb
     // the writer: the copy keeps none until the write-back gives it the
     // records written (a failed one rolls back, and the tables it changed
     // are read again).
-    const std::size_t kept = std::min(table.kept, table.records.count);
+    const std::size_t kept = table.copied ? std::min(table.kept, table.records.count) : table.records.count;
     table.kept = 0;
     if (int rc = writer.AddRecords(std::move(table.records), kept, message_); rc != kOk) return rc;
+    // Without a copy the records are every row.
+    numbered = true;
+    if (!table.copied) return kOk;
     writer.Reserve(RowCount(table));
     StatementGuard guard;
     const std::string& id = table.rowid;
@@ -658,7 +782,6 @@ int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numb
     // The records written stand for the rows of the next write-back when
     // the rows are numbered 1, 2, ... in their order.
     sqlite3_int64 next = static_cast<sqlite3_int64>(kept) + 1;
-    numbered = true;
     int rc;
     while ((rc = sqlite3_step(guard.statement)) == SQLITE_ROW) {
         numbered = numbered && !id.empty() && sqlite3_column_int64(guard.statement, 0) == next++;
@@ -668,7 +791,7 @@ int LegacyDatabase::Encode(LoadedTable& table, ParadoxWriter& writer, bool& numb
     return rc == SQLITE_DONE ? kOk : FailSqlite(rc);
 }
 
-int LegacyDatabase::Attach(const std::string& table, std::string& qualified, LoadedTable** loaded)
+int LegacyDatabase::Attach(const std::string& table, std::string& qualified, LoadedTable** loaded, bool copy)
 {
     if (!earlierRecord_.empty() && !(earlierRecord_ = EarlierRecordUnfinished(dataFolder_)).empty())
         return Fail(kErrStatement, earlierRecord_);
@@ -708,9 +831,53 @@ int LegacyDatabase::Attach(const std::string& table, std::string& qualified, Loa
             return rc;
         }
     }
+    if (copy)
+        if (int rc = MakeCopy(slot); rc != kOk) return rc;
     qualified = slot.name;
     if (loaded) *loaded = &slot;
     return kOk;
+}
+
+int LegacyDatabase::MakeCopy(LoadedTable& table)
+{
+    if (table.copied) return kOk;
+    if (int rc = Run("SAVEPOINT load; DROP TABLE IF EXISTS " + table.name + "; " + table.copySql); rc != kOk) {
+        const std::string message = message_;
+        Run("ROLLBACK TO load; RELEASE load");
+        return Fail(rc, message);
+    }
+    CopyFiller filler(handle_, table.name, table.shape.fields.size());
+    TableRows rows(table.shape, table.records);
+    Row values;
+    int rc = filler.Code();
+    for (std::size_t i = 0; rc == SQLITE_OK && i < rows.Count(); ++i) {
+        rows.Get(i, values);
+        rc = filler.Add(values);
+    }
+    if (rc == SQLITE_OK) rc = filler.Finish();
+    if (rc == SQLITE_OK) rc = sqlite3_exec(handle_, table.triggerSql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = FailSqlite(rc);
+        const std::string message = message_;
+        Run("ROLLBACK TO load; RELEASE load");
+        return Fail(code, message);
+    }
+    Run("RELEASE load");
+    table.copied = true;
+    table.kept = table.records.count;
+    table.keys.reset();
+    return kOk;
+}
+
+int LegacyDatabase::ReadRows(const std::string& table, const std::function<int(TableRows&)>& use)
+{
+    std::string qualified;
+    LoadedTable* loaded = nullptr;
+    if (int rc = Attach(table, qualified, &loaded, false); rc != kOk) return rc;
+    if (loaded->copied) return Fail(kErrNotSupported, "the rows of " + table + " are in the working copy only");
+    message_.clear();
+    TableRows rows(loaded->shape, loaded->records);
+    return use(rows);
 }
 
 int LegacyDatabase::AttachTogether(const std::vector<std::string>& tables, std::vector<std::string>& qualified,
@@ -937,9 +1104,19 @@ public:
 
     void Inserted(const Row& given, sqlite3_int64 rowid)
     {
-        if (!table_) return;
+        if (table_ && rowid == static_cast<sqlite3_int64>(table_->records.count) + 1)
+            Append(given);
+        else
+            table_ = nullptr;
+    }
+
+    // Appends the record of the row, when its values are what the copy
+    // would keep; false (and no more records) otherwise.
+    bool Append(const Row& given)
+    {
+        if (!table_) return false;
         ParadoxRecords& records = table_->records;
-        bool exact = rowid == static_cast<sqlite3_int64>(records.count) + 1;
+        bool exact = true;
         // Rows of every column in the fields' order are taken as they are.
         const bool whole = inOrder_ && given.size() == fieldOf_.size();
         if (!whole) std::fill(row_.begin(), row_.end(), FieldValue{});
@@ -949,9 +1126,10 @@ public:
         }
         if (exact && table_->appender->AppendRecord(whole ? given : row_, records)) {
             table_->kept = records.count;
-        } else {
-            table_ = nullptr;
+            return true;
         }
+        table_ = nullptr;
+        return false;
     }
 
 private:
@@ -962,11 +1140,11 @@ private:
     static bool StoredAsGiven(ParadoxType type, const FieldValue& value)
     {
         if (IsBlank(value)) return true;
-        const std::string_view column = SqlType(type);
-        if (std::holds_alternative<std::int64_t>(value)) return column == "INTEGER";
-        if (std::holds_alternative<std::string>(value)) return column == "TEXT";
+        const ColumnType column = ColumnOf(type);
+        if (std::holds_alternative<std::int64_t>(value)) return column == ColumnType::Integer;
+        if (std::holds_alternative<std::string>(value)) return column == ColumnType::Text;
         const double real = std::get<double>(value);
-        return column == "REAL" && !std::isnan(real) && !(real == 0 && std::signbit(real));
+        return column == ColumnType::Real && !std::isnan(real) && !(real == 0 && std::signbit(real));
     }
 
     LoadedTable* table_;
@@ -987,7 +1165,14 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
         if (int rc = BeginTransaction({table}); rc != kOk) return rc;
     std::string qualified;
     LoadedTable* loaded = nullptr;
-    int result = Attach(table, qualified, &loaded);
+    int result = Attach(table, qualified, &loaded, false);
+    // Rows of a table held as records only are appended as records while
+    // the copy would keep their values as given; the copy is made for the rest.
+    std::size_t taken = 0;
+    if (result == kOk && !loaded->copied) {
+        taken = InsertRecords(*loaded, columns, rows, written);
+        if (taken < rows.size()) result = MakeCopy(*loaded);
+    }
     // A row repeating a key is passed over by the statement itself: a
     // statement that may end in a violation would have SQLite keep a copy
     // of every page it touches, row by row, for undoing it.
@@ -996,7 +1181,7 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     head += ") VALUES ";
     // Rows appended after the records kept are encoded at once, so that the
     // write-back takes them as they are too.
-    RecordAppender appender(result == kOk ? loaded : nullptr, columns);
+    RecordAppender appender(result == kOk && taken < rows.size() ? loaded : nullptr, columns);
     const std::size_t width = columns.size();
     const std::size_t batch = RowsPerStatement(handle_, width);
     // Rows up to this one go one by one: a statement of many rows that was
@@ -1006,7 +1191,7 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     // a statement keeps the values bound for the block's next rows, and its
     // bindings go before it waits for its next use.
     std::map<sqlite3_stmt*, RowBinder> binders;
-    for (std::size_t r = 0; result == kOk && r < rows.size();) {
+    for (std::size_t r = taken; result == kOk && r < rows.size();) {
         const std::size_t count = r < singly ? 1 : std::min(batch, rows.size() - r);
         sqlite3_stmt* statement = nullptr;
         result = CachedStatement(head + ValuePlaces(width, count), statement);
@@ -1039,6 +1224,29 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     return result;
 }
 
+std::size_t LegacyDatabase::InsertRecords(LoadedTable& table, const std::vector<std::string>& columns,
+                                          const std::vector<Row>& rows, std::size_t& written)
+{
+    RecordAppender appender(&table, columns);
+    ParadoxRecords& records = table.records;
+    const std::size_t size = RecordSize(table.shape);
+    if (!table.keyPlaces.empty() && !table.keys) {
+        table.keys = std::make_unique<RecordKeys>(table.keyPlaces, size);
+        for (std::size_t i = 0; i < records.count; ++i) table.keys->Take(records.bytes, i);
+    }
+    std::size_t r = 0;
+    for (; r < rows.size() && appender.Append(rows[r]); ++r) {
+        // A row repeating a key is left out, as the copy's insert leaves it.
+        if (table.keys && !table.keys->Take(records.bytes, records.count - 1)) {
+            records.bytes.resize(records.bytes.size() - size);
+            table.kept = --records.count;
+            continue;
+        }
+        ++written;
+    }
+    return r;
+}
+
 int LegacyDatabase::CachedStatement(const std::string& sql, sqlite3_stmt*& statement)
 {
     auto& cached = statements_[sql];
@@ -1066,7 +1274,7 @@ int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
         int rc = Lock();
         for (std::size_t i = 0; rc == kOk && i < tables.size(); ++i) {
             LoadedTable* loaded = nullptr;
-            rc = Attach(tables[i], qualified, &loaded);
+            rc = Attach(tables[i], qualified, &loaded, false);
             if (rc == kOk) loaded->held = true;
         }
         if (rc != kOk) {
@@ -1080,7 +1288,7 @@ int LegacyDatabase::BeginTransaction(const std::vector<std::string>& tables)
     } else {
         if (int rc = Run("SAVEPOINT level" + std::to_string(depth_)); rc != kOk) return rc;
         auto& marks = savepoints_.emplace_back();
-        for (auto& [path, table] : tables_) marks.emplace_back(table.get(), table->records.count);
+        for (auto& [path, table] : tables_) marks.push_back({table.get(), table->records.count, table->copied});
     }
     ++depth_;
     return kOk;
@@ -1121,13 +1329,21 @@ int LegacyDatabase::Rollback()
         Unlock();
         return rc;
     }
-    // Records appended since the savepoint go with the rows they stood for.
-    for (auto& [table, count] : savepoints_.back()) {
-        if (table->records.count > count) {
-            table->records.bytes.resize(table->records.bytes.size() / table->records.count * count);
-            table->records.count = count;
+    // Records appended since the savepoint go with the rows they stood for;
+    // a copy made since goes with the savepoint, and the records are the
+    // rows again.
+    for (const TableMark& mark : savepoints_.back()) {
+        LoadedTable* table = mark.table;
+        if (table->records.count > mark.records) {
+            table->records.bytes.resize(table->records.bytes.size() / table->records.count * mark.records);
+            table->records.count = mark.records;
+            table->keys.reset();
         }
-        table->kept = std::min(table->kept, count);
+        table->kept = std::min(table->kept, mark.records);
+        if (!mark.copied) {
+            table->copied = false;
+            table->kept = table->records.count;
+        }
     }
     savepoints_.pop_back();
     const std::string level = "level" + std::to_string(depth_);

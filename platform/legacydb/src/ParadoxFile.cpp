@@ -20,6 +20,7 @@
 #include "platform/legacydb/src/PrimaryIndex.h"
 #include "platform/legacydb/src/PxCipher.h"
 #include "platform/legacydb/src/SiblingFile.h"
+#include "platform/legacydb/src/StoredField.h"
 #include "platform/legacydb/src/TableCommit.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/OleDate.h"
@@ -449,6 +450,77 @@ bool AsciiBytes(const unsigned char* from, std::size_t length)
     return std::all_of(from, from + length, [](unsigned char c) { return c < 0x80; });
 }
 
+} // namespace
+
+bool ReadStoredField(const ParadoxField& field, const unsigned char* v, CodePageText& text, bool textsReturn,
+                     FieldValue& cell, bool& same)
+{
+    const unsigned char* const end = v + field.size;
+    std::int64_t number;
+    double real;
+    switch (field.type) {
+    case ParadoxType::Alpha: {
+        const auto* s = reinterpret_cast<const char*>(v);
+        const std::size_t length = std::find(s, s + field.size, '\0') - s;
+        if (length) cell = text.ToUtf8(std::string_view(s, length));
+        same = same && AllZero(v + length, end) && (textsReturn || AsciiBytes(v, length));
+        return true;
+    }
+    case ParadoxType::Memo: {
+        const int leader = field.size - 10;
+        const std::uint32_t length = U32(v + leader + 4);
+        if (length == 0) {
+            same = same && AllZero(v, end);
+            return true;
+        }
+        if (length > static_cast<std::uint32_t>(leader)) return false;
+        cell = text.ToUtf8(std::string_view(reinterpret_cast<const char*>(v), length));
+        same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 && U16(v + leader + 8) == 0 &&
+               (textsReturn || AsciiBytes(v, length));
+        return true;
+    }
+    // A value the engine does not write (a day before the year 100 or
+    // after 9999, a time outside the day, a number that is none) makes
+    // neither the row nor the table unreadable: it is read as a text that
+    // shows it in its field's notation, and writing the row back is refused.
+    case ParadoxType::Date:
+        if (ReadInteger(v, 4, number)) {
+            cell = DateText(number);
+            same = same && number >= kFirstDay && number <= kLastDay;
+        }
+        return true;
+    case ParadoxType::Time:
+        if (ReadInteger(v, 4, number)) {
+            cell = TimeText(number);
+            same = same && number >= 0 && number < kDayMs && number % 1000 == 0;
+        }
+        return true;
+    case ParadoxType::Short:
+    case ParadoxType::Long:
+        if (ReadInteger(v, field.size, number)) cell = number;
+        return true;
+    case ParadoxType::AutoIncrement:
+        if (ReadInteger(v, field.size, number))
+            cell = number;
+        else
+            same = false; // written with the next number
+        return true;
+    case ParadoxType::Logical:
+        if (v[0]) cell = static_cast<std::int64_t>(v[0] & 0x7F ? 1 : 0);
+        same = same && (v[0] == 0 || v[0] == 0x80 || v[0] == 0x81);
+        return true;
+    case ParadoxType::Number:
+        if (ReadDouble(v, real)) {
+            cell = std::isnan(real) ? FieldValue(std::string(kNoNumber)) : FieldValue(real);
+            same = same && std::isfinite(real);
+        }
+        return true;
+    }
+    return true;
+}
+
+namespace {
+
 // Converts the records of `frame` in file order, handing each row to `take`.
 // Along the way it tells whether a record is what writing its values back
 // gives, byte for byte (see ParadoxRecords): blanks all zero, nothing after
@@ -496,78 +568,19 @@ int ReadValues(const std::string& path, const std::string& memoPath, const Table
                 const ParadoxField& field = t.fields[f];
                 const unsigned char* v = record;
                 record += field.size;
-                std::int64_t number;
-                double real;
-                switch (field.type) {
-                case ParadoxType::Alpha: {
-                    const auto* s = reinterpret_cast<const char*>(v);
-                    const std::size_t length = std::find(s, s + field.size, '\0') - s;
-                    if (length) row[f] = text.ToUtf8(std::string_view(s, length));
-                    same = same && AllZero(v + length, record) && (textsReturn || AsciiBytes(v, length));
-                    break;
+                if (ReadStoredField(field, v, text, textsReturn, row[f], same)) continue;
+                // A memo whose text lies in the memo file.
+                const int leader = field.size - 10;
+                const std::uint32_t length = U32(v + leader + 4);
+                std::string value;
+                if (memo.present && (memoTexts += length) > memo.file.Size()) {
+                    Refuse(message, path, "memo texts pointed at more often than the memo file holds them",
+                           &frame.damage);
+                    return kErrStatement;
                 }
-                case ParadoxType::Memo: {
-                    const int leader = field.size - 10;
-                    const std::uint32_t length = U32(v + leader + 4);
-                    if (length == 0) {
-                        same = same && AllZero(v, record);
-                        break;
-                    }
-                    std::string value;
-                    if (length <= static_cast<std::uint32_t>(leader)) {
-                        value.assign(reinterpret_cast<const char*>(v), length);
-                        same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 &&
-                               U16(v + leader + 8) == 0 && (textsReturn || AsciiBytes(v, length));
-                    } else if (memo.present && (memoTexts += length) > memo.file.Size()) {
-                        Refuse(message, path, "memo texts pointed at more often than the memo file holds them",
-                               &frame.damage);
-                        return kErrStatement;
-                    } else if (!ReadMemo(path, memo, t, v, leader, &value, message, &frame.damage)) {
-                        return kErrStatement;
-                    } else {
-                        same = false; // the memo file is written anew
-                    }
-                    row[f] = text.ToUtf8(value);
-                    break;
-                }
-                // A value the engine does not write (a day before the year
-                // 100 or after 9999, a time outside the day, a number that
-                // is none) makes neither the row nor the table unreadable:
-                // it is read as a text that shows it in its field's
-                // notation, and writing the row back is refused.
-                case ParadoxType::Date:
-                    if (ReadInteger(v, 4, number)) {
-                        row[f] = DateText(number);
-                        same = same && number >= kFirstDay && number <= kLastDay;
-                    }
-                    break;
-                case ParadoxType::Time:
-                    if (ReadInteger(v, 4, number)) {
-                        row[f] = TimeText(number);
-                        same = same && number >= 0 && number < kDayMs && number % 1000 == 0;
-                    }
-                    break;
-                case ParadoxType::Short:
-                case ParadoxType::Long:
-                    if (ReadInteger(v, field.size, number)) row[f] = number;
-                    break;
-                case ParadoxType::AutoIncrement:
-                    if (ReadInteger(v, field.size, number))
-                        row[f] = number;
-                    else
-                        same = false; // written with the next number
-                    break;
-                case ParadoxType::Logical:
-                    if (v[0]) row[f] = static_cast<std::int64_t>(v[0] & 0x7F ? 1 : 0);
-                    same = same && (v[0] == 0 || v[0] == 0x80 || v[0] == 0x81);
-                    break;
-                case ParadoxType::Number:
-                    if (ReadDouble(v, real)) {
-                        row[f] = std::isnan(real) ? FieldValue(std::string(kNoNumber)) : FieldValue(real);
-                        same = same && std::isfinite(real);
-                    }
-                    break;
-                }
+                if (!ReadMemo(path, memo, t, v, leader, &value, message, &frame.damage)) return kErrStatement;
+                same = false; // the memo file is written anew
+                row[f] = text.ToUtf8(value);
             }
             if (keeping && same) {
                 records->bytes.append(reinterpret_cast<const char*>(start), frame.recordSize);
@@ -1101,6 +1114,20 @@ ParadoxRecords ParadoxWriter::TakeRecords()
     s.records.clear();
     s.count = s.repeatable = 0;
     return taken;
+}
+
+bool ParadoxWriter::TakeFileRecords(ParadoxRecords& records)
+{
+    State& s = *state_;
+    records = {};
+    const bool all = s.error == kOk && s.repeatable == s.count;
+    if (all) {
+        records.bytes = std::move(s.records);
+        records.count = s.count;
+    }
+    s.records.clear();
+    s.count = s.repeatable = 0;
+    return all;
 }
 
 int ParadoxWriter::Prepare(const std::string& path, PreparedFiles& files, std::string& message, Flush flush)
