@@ -1,0 +1,290 @@
+// A table read and written without statements keeps its rows as records,
+// without a working copy: every step must end as it ends when a statement
+// made the copy first. Each case runs both ways on the same files, and the
+// written files, the counts and codes, and the rows read back must agree;
+// the files must also be what pxlib reads as a keyed table in key order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/LegacyDatabase.h"
+#include "platform/legacydb/ParadoxFile.h"
+#include "platform/legacydb/tests/KeyedLogbook.h"
+#include "testing/TempDir.h"
+
+namespace platform::legacydb {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTable = "DB000007\\LOGBOOK";
+const std::vector<std::string> kColumns = {"ID", "Dat", "Tim", "BG", "Note", "Name"};
+
+Row Entry(std::int64_t id, FieldValue date, FieldValue time, FieldValue bg, FieldValue note = {})
+{
+    return {std::int64_t{id}, std::move(date), std::move(time), std::move(bg), std::move(note),
+            std::string("Ann")};
+}
+
+Row Entry(std::int64_t id, const char* date, const char* time, double bg)
+{
+    return Entry(id, std::string(date), std::string(time), bg);
+}
+
+enum class Do { Insert, Begin, Commit, Rollback, Query };
+
+struct Step {
+    Do what;
+    std::vector<Row> rows = {};
+};
+
+struct Case {
+    const char* name;
+    bool keyed; // else a file without key, keyed in the copy by the row identity
+    std::vector<Row> stored;
+    std::vector<Step> steps;
+};
+
+const Case kCases[] = {
+    {"new rows between and after the stored ones",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 120), Entry(1, "1999-01-02", "08:00:00", 130),
+      Entry(2, "1999-01-01", "08:00:00", 99)},
+     {{Do::Insert,
+       {Entry(1, "1999-01-01", "08:30:00", 121), Entry(1, "1999-01-03", "09:00:00", 5.5),
+        Entry(1, "1998-12-31", "23:59:59", 0.1)}}}},
+    {"a row repeating a stored key is left out, the rows after it are written",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 120), Entry(1, "1999-01-02", "08:00:00", 130)},
+     {{Do::Insert,
+       {Entry(1, "1999-01-02", "08:00:00", 999), Entry(1, "1999-01-02", "08:00:01", 131),
+        Entry(1, "1999-01-01", "08:00:00", 1)}}}},
+    {"a block repeating its own key keeps the first of them",
+     true,
+     {},
+     {{Do::Insert, {Entry(3, "2001-05-05", "10:10:10", 1), Entry(3, "2001-05-05", "10:10:10", 2)}},
+      {Do::Insert, {Entry(3, "2001-05-05", "10:10:10", 3), Entry(3, "2001-05-05", "10:10:11", 4)}}}},
+    {"rows without a date never repeat a key",
+     false,
+     {Entry(1, FieldValue{}, std::string("08:00:00"), 1.0)},
+     {{Do::Insert,
+       {Entry(1, FieldValue{}, std::string("08:00:00"), 2.0), Entry(1, FieldValue{}, std::string("08:00:00"), 3.0),
+        Entry(1, std::string("1999-01-01"), FieldValue{}, 4.0)}}}},
+    {"a whole number for a floating field is converted as the copy converts it",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 120)},
+     {{Do::Insert,
+       {Entry(1, "1999-01-01", "09:00:00", 1.5), Entry(1, std::string("1999-01-01"), std::string("10:00:00"),
+                                                      std::int64_t{7}),
+        Entry(1, "1999-01-01", "11:00:00", 2.5)}}}},
+    {"a negative zero is kept as zero",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", -0.0)},
+     {{Do::Insert, {Entry(1, "1999-01-01", "09:00:00", -0.0)}}}},
+    {"a stored row whose text lies in the memo file",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, std::string("1999-01-02"), std::string("08:00:00"), 2.0,
+                                                     std::string("a note longer than its field's leader")),
+      Entry(1, "1999-01-03", "08:00:00", 3.0)},
+     {{Do::Insert, {Entry(1, "1999-01-02", "09:00:00", 4), Entry(1, "1999-01-02", "08:00:00", 5)}}}},
+    {"a new row's text goes to the memo file",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0)},
+     {{Do::Insert,
+       {Entry(1, "1999-01-02", "08:00:00", 4.0),
+        Entry(1, std::string("1999-01-03"), std::string("08:00:00"), 5.0, std::string("long enough for the memo file")),
+        Entry(1, "1999-01-04", "08:00:00", 6.0)}}}},
+    {"rows of a savepoint undone are gone, those before stay",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0)},
+     {{Do::Begin},
+      {Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 2.0)}},
+      {Do::Begin},
+      {Do::Insert, {Entry(1, "1999-01-03", "08:00:00", 3.0)}},
+      {Do::Rollback},
+      {Do::Insert, {Entry(1, "1999-01-04", "08:00:00", 4.0), Entry(1, "1999-01-03", "08:00:00", 5.0)}},
+      {Do::Commit}}},
+    {"a copy made inside a savepoint undone goes with it",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0)},
+     {{Do::Begin},
+      {Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 2.0)}},
+      {Do::Begin},
+      {Do::Query},
+      {Do::Insert, {Entry(1, "1999-01-03", "08:00:00", 3.0)}},
+      {Do::Rollback},
+      {Do::Insert, {Entry(1, "1999-01-05", "08:00:00", 4.0), Entry(1, "1999-01-02", "08:00:00", 9.0)}},
+      {Do::Query},
+      {Do::Commit}}},
+    {"a transaction undone leaves the table as it was, and the next insert goes on from it",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0)},
+     {{Do::Begin},
+      {Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 2.0)}},
+      {Do::Rollback},
+      {Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 3.0)}},
+      {Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 4.0), Entry(1, "1999-01-06", "08:00:00", 4.0)}}}},
+    {"rows repeating a key in a file without key are damage",
+     false,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, "1999-01-01", "08:00:00", 2.0)},
+     {{Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 2.0)}}}},
+};
+
+// What a run of a case left.
+struct Outcome {
+    std::vector<int> codes;
+    std::vector<std::size_t> written;
+    std::string table, index, memo; // the files' bytes
+    std::vector<Row> rows;          // read back in the copy's order by a new connection
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string Bytes(const std::string& path) { return fs::exists(path) ? beacon::testing::ReadFile(path) : "-"; }
+
+std::string Show(const std::vector<Row>& rows)
+{
+    std::string out;
+    for (const Row& row : rows) {
+        for (const FieldValue& v : row) {
+            if (auto* i = std::get_if<std::int64_t>(&v)) out += std::to_string(*i);
+            else if (auto* d = std::get_if<double>(&v)) out += (std::signbit(*d) ? "-" : "") + std::to_string(*d);
+            else if (auto* s = std::get_if<std::string>(&v)) out += *s;
+            else out += "null";
+            out += ' ';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+class RecordsOnlyTableTest : public ::testing::TestWithParam<Case> {
+protected:
+    // The case's stored rows as the logbook of a data folder of its own.
+    std::string WriteStored(const std::string& folder)
+    {
+        ParadoxTable t = keyed::Logbook(4, 12, 0);
+        if (!GetParam().keyed) {
+            t.fileType = 2;
+            t.keyFields = 0;
+        }
+        t.rows = GetParam().stored;
+        const std::string file = dir.File(folder + "/DB000007/LOGBOOK.DB");
+        fs::create_directories(fs::path(file).parent_path());
+        std::string message;
+        EXPECT_EQ(WriteParadoxTable(file, t, message, Flush::No), kOk) << message;
+        return file;
+    }
+
+    // Runs the case in a folder of its own; `copyFirst`: a statement reads
+    // the table before the steps, so that its copy is made.
+    Outcome Run(const std::string& folder, bool copyFirst)
+    {
+        const Case& c = GetParam();
+        const std::string file = WriteStored(folder);
+        Outcome out;
+        {
+            std::unique_ptr<LegacyDatabase> db;
+            EXPECT_EQ(LegacyDatabase::Open(dir.File(folder), db), kOk);
+            std::unique_ptr<Answer> answer;
+            auto query = [&] { return db->Query("SELECT count(*) FROM {0}", {kTable}, {}, answer); };
+            if (copyFirst) out.codes.push_back(query());
+            for (const Step& step : c.steps) {
+                std::size_t written = 0;
+                switch (step.what) {
+                case Do::Insert: out.codes.push_back(db->InsertBlock(kTable, kColumns, step.rows, written)); break;
+                case Do::Begin: out.codes.push_back(db->BeginTransaction({kTable})); break;
+                case Do::Commit: out.codes.push_back(db->Commit()); break;
+                case Do::Rollback: out.codes.push_back(db->Rollback()); break;
+                case Do::Query: out.codes.push_back(query()); break;
+                }
+                out.written.push_back(written);
+            }
+            // The rows the connection holds, as its statements read them
+            // (after a write-back the rows kept as records are in the order
+            // of the file written, as a connection reading it again has them).
+            std::unique_ptr<Answer> rows;
+            if (db->Query("SELECT * FROM {0} ORDER BY ID, Dat, Tim, BG", {kTable}, {}, rows) == kOk) {
+                Row row;
+                while (rows->NextRow(row) == kOk) out.rows.push_back(row);
+            }
+        }
+        out.table = Bytes(file);
+        out.index = Bytes(fs::path(file).replace_extension(".PX").string());
+        out.memo = Bytes(fs::path(file).replace_extension(".MB").string());
+        // A new connection reads what was committed.
+        std::unique_ptr<LegacyDatabase> db;
+        EXPECT_EQ(LegacyDatabase::Open(dir.File(folder), db), kOk);
+        std::unique_ptr<Answer> answer;
+        if (db->Query("SELECT * FROM {0} ORDER BY rowid", {kTable}, {}, answer) == kOk) {
+            out.rows.push_back({std::string("committed")});
+            Row row;
+            while (answer->NextRow(row) == kOk) out.rows.push_back(row);
+        }
+        return out;
+    }
+
+    beacon::testing::TempDir dir;
+};
+
+TEST_P(RecordsOnlyTableTest, EndsAsWithTheWorkingCopy)
+{
+    const Outcome records = Run("records", false);
+    const Outcome copy = Run("copy", true);
+    EXPECT_EQ(records.codes, std::vector<int>(copy.codes.begin() + 1, copy.codes.end()));
+    EXPECT_EQ(records.written, copy.written);
+    EXPECT_EQ(Show(records.rows), Show(copy.rows));
+    EXPECT_TRUE(records.table == copy.table) << "table files differ";
+    EXPECT_TRUE(records.index == copy.index) << "index files differ";
+    EXPECT_TRUE(records.memo == copy.memo) << "memo files differ";
+    // A keyed table written is one pxlib reads in key order.
+    const std::string file = dir.File("records/DB000007/LOGBOOK.DB");
+    if (GetParam().keyed && records.codes == std::vector<int>(records.codes.size(), kOk)) {
+        std::vector<std::string> keys;
+        keyed::BlocksByPxlib(file, keys);
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+    }
+}
+
+// The rows handed straight from the records are those a statement reads.
+TEST_P(RecordsOnlyTableTest, RowsReadFromRecordsAreTheStatementsRows)
+{
+    const Case& c = GetParam();
+    WriteStored("direct");
+    std::unique_ptr<LegacyDatabase> db;
+    ASSERT_EQ(LegacyDatabase::Open(dir.File("direct"), db), kOk);
+    for (const Step& step : c.steps) {
+        std::size_t written = 0;
+        if (step.what == Do::Insert) db->InsertBlock(kTable, kColumns, step.rows, written);
+    }
+    std::vector<Row> direct;
+    const int rc = db->ReadRows(kTable, [&](TableRows& rows) {
+        for (std::size_t r = 0; r < rows.Count(); ++r) rows.Get(r, direct.emplace_back());
+        return kOk;
+    });
+    std::vector<Row> queried;
+    std::unique_ptr<Answer> answer;
+    const int queryRc = db->Query("SELECT * FROM {0} ORDER BY rowid", {kTable}, {}, answer);
+    if (queryRc == kOk) {
+        Row row;
+        while (answer->NextRow(row) == kOk) queried.push_back(row);
+    }
+    if (rc == kErrNotSupported) return; // the rows are the copy's only
+    EXPECT_EQ(rc, queryRc);
+    EXPECT_EQ(Show(direct), Show(queried));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordsOnlyTableTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+} // namespace
+} // namespace platform::legacydb
