@@ -7,12 +7,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
+#include "platform/legacydb/tests/RowsText.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
 #include "testing/TempDir.h"
 
@@ -48,6 +50,8 @@ struct Case {
     std::vector<Row> stored;
     std::vector<Step> steps;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"new rows between and after the stored ones",
@@ -145,21 +149,7 @@ struct Outcome {
 
 std::string Bytes(const std::string& path) { return fs::exists(path) ? beacon::testing::ReadFile(path) : "-"; }
 
-std::string Show(const std::vector<Row>& rows)
-{
-    std::string out;
-    for (const Row& row : rows) {
-        for (const FieldValue& v : row) {
-            if (auto* i = std::get_if<std::int64_t>(&v)) out += std::to_string(*i);
-            else if (auto* d = std::get_if<double>(&v)) out += (std::signbit(*d) ? "-" : "") + std::to_string(*d);
-            else if (auto* s = std::get_if<std::string>(&v)) out += *s;
-            else out += "null";
-            out += ' ';
-        }
-        out += '\n';
-    }
-    return out;
-}
+using platform::legacydb::testing::RowsText;
 
 class RecordsOnlyTableTest : public ::testing::TestWithParam<Case> {
 protected:
@@ -236,7 +226,7 @@ TEST_P(RecordsOnlyTableTest, EndsAsWithTheWorkingCopy)
     const Outcome copy = Run("copy", true);
     EXPECT_EQ(records.codes, std::vector<int>(copy.codes.begin() + 1, copy.codes.end()));
     EXPECT_EQ(records.written, copy.written);
-    EXPECT_EQ(Show(records.rows), Show(copy.rows));
+    EXPECT_EQ(RowsText(records.rows), RowsText(copy.rows));
     EXPECT_TRUE(records.table == copy.table) << "table files differ";
     EXPECT_TRUE(records.index == copy.index) << "index files differ";
     EXPECT_TRUE(records.memo == copy.memo) << "memo files differ";
@@ -275,16 +265,11 @@ TEST_P(RecordsOnlyTableTest, RowsReadFromRecordsAreTheStatementsRows)
     }
     if (rc == kErrNotSupported) return; // the rows are the copy's only
     EXPECT_EQ(rc, queryRc);
-    EXPECT_EQ(Show(direct), Show(queried));
+    EXPECT_EQ(RowsText(direct), RowsText(queried));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordsOnlyTableTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return platform::legacydb::testing::CaseName(info.param.name); });
 
 } // namespace
 } // namespace platform::legacydb
