@@ -104,8 +104,11 @@ public:
     std::size_t RecordCount() const;
     // Converts the rows in file order and hands each to `take` (codes as
     // ReadParadoxTable). `records` (when given) receives the leading records
-    // that write back unchanged.
-    int ReadRows(const RowSink& take, std::string& message, ParadoxRecords* records = nullptr);
+    // that write back unchanged; without `convertKept` those records stand
+    // for their rows: they are neither converted nor handed to `take`, only
+    // the rows after them are.
+    int ReadRows(const RowSink& take, std::string& message, ParadoxRecords* records = nullptr,
+                 bool convertKept = true);
 
     struct State;
 

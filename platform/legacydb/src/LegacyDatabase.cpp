@@ -594,8 +594,9 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     }
     // The rows go into the copy as they are read, a statement's rows at a
     // time, never held all at once; while each row's record stands for it,
-    // the records alone hold them, until a row whose record does not: the
-    // copy is made then, the rows before from their records.
+    // the records alone hold them (the reader hands none of those rows),
+    // until a row whose record does not: the copy is made then, the rows
+    // before from their records.
     const std::size_t width = file.fields.size();
     std::optional<CopyFiller> filler;
     int rc = SQLITE_OK;
@@ -604,12 +605,10 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         rc = filler->Code();
     }
     ParadoxRecords records;
-    std::size_t seen = 0;
     int read = kOk;
     if (rc == SQLITE_OK) {
         read = reader.ReadRows(
             [&](Row& row) {
-                if (!filler && records.count == ++seen) return kOk;
                 if (!filler) {
                     rc = sqlite3_exec(handle_, table.copySql.c_str(), nullptr, nullptr, nullptr);
                     if (rc == SQLITE_OK) rc = filler.emplace(handle_, table.name, width).Code();
@@ -623,7 +622,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
                 if (rc == SQLITE_OK) rc = filler->Add(row);
                 return rc == SQLITE_OK ? kOk : kErrStatement;
             },
-            message_, keepRecords ? &records : nullptr);
+            message_, keepRecords ? &records : nullptr, !recordsOnly);
         if (rc == SQLITE_OK && read == kOk && filler) rc = filler->Finish();
         if (rc != SQLITE_OK) read = kOk; // the copy failed, not the file
     }
@@ -631,7 +630,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     // copy's index would check them.
     std::unique_ptr<RecordKeys> keys;
     if (rc == SQLITE_OK && read == kOk && !filler && !keyPlaces.empty()) {
-        keys = std::make_unique<RecordKeys>(keyPlaces, RecordSize(file));
+        keys = std::make_unique<RecordKeys>(keyPlaces, RecordSize(file), records.count);
         for (std::size_t i = 0; rc == SQLITE_OK && i < records.count; ++i)
             if (!keys->Take(records.bytes, i)) rc = SQLITE_CONSTRAINT;
     }
@@ -1231,7 +1230,7 @@ std::size_t LegacyDatabase::InsertRecords(LoadedTable& table, const std::vector<
     ParadoxRecords& records = table.records;
     const std::size_t size = RecordSize(table.shape);
     if (!table.keyPlaces.empty() && !table.keys) {
-        table.keys = std::make_unique<RecordKeys>(table.keyPlaces, size);
+        table.keys = std::make_unique<RecordKeys>(table.keyPlaces, size, records.count + rows.size());
         for (std::size_t i = 0; i < records.count; ++i) table.keys->Take(records.bytes, i);
     }
     std::size_t r = 0;

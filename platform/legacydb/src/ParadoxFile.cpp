@@ -453,7 +453,7 @@ bool AsciiBytes(const unsigned char* from, std::size_t length)
 } // namespace
 
 bool ReadStoredField(const ParadoxField& field, const unsigned char* v, CodePageText& text, bool textsReturn,
-                     FieldValue& cell, bool& same)
+                     FieldValue* cell, bool& same)
 {
     const unsigned char* const end = v + field.size;
     std::int64_t number;
@@ -462,7 +462,7 @@ bool ReadStoredField(const ParadoxField& field, const unsigned char* v, CodePage
     case ParadoxType::Alpha: {
         const auto* s = reinterpret_cast<const char*>(v);
         const std::size_t length = std::find(s, s + field.size, '\0') - s;
-        if (length) cell = text.ToUtf8(std::string_view(s, length));
+        if (length && cell) *cell = text.ToUtf8(std::string_view(s, length));
         same = same && AllZero(v + length, end) && (textsReturn || AsciiBytes(v, length));
         return true;
     }
@@ -474,7 +474,7 @@ bool ReadStoredField(const ParadoxField& field, const unsigned char* v, CodePage
             return true;
         }
         if (length > static_cast<std::uint32_t>(leader)) return false;
-        cell = text.ToUtf8(std::string_view(reinterpret_cast<const char*>(v), length));
+        if (cell) *cell = text.ToUtf8(std::string_view(reinterpret_cast<const char*>(v), length));
         same = same && AllZero(v + length, v + leader) && U32(v + leader) == 0 && U16(v + leader + 8) == 0 &&
                (textsReturn || AsciiBytes(v, length));
         return true;
@@ -485,33 +485,33 @@ bool ReadStoredField(const ParadoxField& field, const unsigned char* v, CodePage
     // shows it in its field's notation, and writing the row back is refused.
     case ParadoxType::Date:
         if (ReadInteger(v, 4, number)) {
-            cell = DateText(number);
+            if (cell) *cell = DateText(number);
             same = same && number >= kFirstDay && number <= kLastDay;
         }
         return true;
     case ParadoxType::Time:
         if (ReadInteger(v, 4, number)) {
-            cell = TimeText(number);
+            if (cell) *cell = TimeText(number);
             same = same && number >= 0 && number < kDayMs && number % 1000 == 0;
         }
         return true;
     case ParadoxType::Short:
     case ParadoxType::Long:
-        if (ReadInteger(v, field.size, number)) cell = number;
+        if (ReadInteger(v, field.size, number) && cell) *cell = number;
         return true;
     case ParadoxType::AutoIncrement:
-        if (ReadInteger(v, field.size, number))
-            cell = number;
-        else
+        if (!ReadInteger(v, field.size, number))
             same = false; // written with the next number
+        else if (cell)
+            *cell = number;
         return true;
     case ParadoxType::Logical:
-        if (v[0]) cell = static_cast<std::int64_t>(v[0] & 0x7F ? 1 : 0);
+        if (v[0] && cell) *cell = static_cast<std::int64_t>(v[0] & 0x7F ? 1 : 0);
         same = same && (v[0] == 0 || v[0] == 0x80 || v[0] == 0x81);
         return true;
     case ParadoxType::Number:
         if (ReadDouble(v, real)) {
-            cell = std::isnan(real) ? FieldValue(std::string(kNoNumber)) : FieldValue(real);
+            if (cell) *cell = std::isnan(real) ? FieldValue(std::string(kNoNumber)) : FieldValue(real);
             same = same && std::isfinite(real);
         }
         return true;
@@ -528,7 +528,7 @@ namespace {
 // that are numbers, numbered rows numbered, memo texts in the record, and
 // texts that convert back to the same bytes.
 int ReadValues(const std::string& path, const std::string& memoPath, const TableBytes& table, Frame& frame,
-               const RowSink& take, std::string& message, ParadoxRecords* records)
+               const RowSink& take, std::string& message, ParadoxRecords* records, bool convertKept = true)
 {
     ParadoxTable& t = frame.table;
     MemoFile memo;
@@ -563,12 +563,23 @@ int ReadValues(const std::string& path, const std::string& memoPath, const Table
             const unsigned char* const start = block.data() + 6 + r * frame.recordSize;
             const unsigned char* record = start;
             bool same = keeping;
+            // A record kept is only checked, its values not converted, when
+            // the record is to stand for its row.
+            for (std::size_t f = 0; same && !convertKept && f < t.fields.size(); record += t.fields[f++].size)
+                same = ReadStoredField(t.fields[f], record, text, textsReturn, nullptr, same) && same;
+            if (same && !convertKept) {
+                records->bytes.append(reinterpret_cast<const char*>(start), frame.recordSize);
+                ++records->count;
+                continue;
+            }
+            record = start;
+            same = keeping;
             row.assign(t.fields.size(), FieldValue{});
             for (std::size_t f = 0; f < t.fields.size(); ++f) {
                 const ParadoxField& field = t.fields[f];
                 const unsigned char* v = record;
                 record += field.size;
-                if (ReadStoredField(field, v, text, textsReturn, row[f], same)) continue;
+                if (ReadStoredField(field, v, text, textsReturn, &row[f], same)) continue;
                 // A memo whose text lies in the memo file.
                 const int leader = field.size - 10;
                 const std::uint32_t length = U32(v + leader + 4);
@@ -862,7 +873,7 @@ const ParadoxTable& ParadoxReader::Shape() const { return state_->frame.table; }
 
 std::size_t ParadoxReader::RecordCount() const { return state_->frame.records; }
 
-int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRecords* records)
+int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRecords* records, bool convertKept)
 {
     State& s = *state_;
     if (!s.open) {
@@ -870,7 +881,7 @@ int ParadoxReader::ReadRows(const RowSink& take, std::string& message, ParadoxRe
         return kErrStatement;
     }
     try {
-        return ReadValues(s.path, s.memo, s.bytes, s.frame, take, message, records);
+        return ReadValues(s.path, s.memo, s.bytes, s.frame, take, message, records, convertKept || !records);
     } catch (const std::bad_alloc&) {
         return OutOfMemory(s.path, message);
     }

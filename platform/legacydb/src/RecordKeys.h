@@ -14,8 +14,10 @@ namespace platform::legacydb {
 
 class RecordKeys {
 public:
-    // `fields`: each key field's place and size in a record.
-    RecordKeys(std::vector<std::pair<std::size_t, std::size_t>> fields, std::size_t recordSize);
+    // `fields`: each key field's place and size in a record; `expected`:
+    // about how many records will be taken.
+    RecordKeys(std::vector<std::pair<std::size_t, std::size_t>> fields, std::size_t recordSize,
+               std::size_t expected = 0);
 
     // Takes record `index` of `records` (one record after another): false
     // when a record taken before has its key, and then it is not taken.
@@ -25,11 +27,14 @@ private:
     bool Blank(const unsigned char* record) const;
     std::uint64_t Hash(const unsigned char* record) const;
     bool Same(const unsigned char* a, const unsigned char* b) const;
-    void Grow(const std::string& records);
+    void Grow();
 
     std::vector<std::pair<std::size_t, std::size_t>> fields_;
     std::size_t recordSize_;
-    std::vector<std::uint32_t> slots_; // a record's index + 1; 0 for a free slot
+    // A record's index + 1 in the low half, its key's hash in the high half
+    // (most records of other keys are passed over without reading them);
+    // 0 for a free slot.
+    std::vector<std::uint64_t> slots_;
     std::size_t used_ = 0;
 };
 

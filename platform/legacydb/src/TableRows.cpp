@@ -34,7 +34,7 @@ void TableRows::Field(std::size_t row, std::size_t field, FieldValue& cell)
     const auto* record = reinterpret_cast<const unsigned char*>(records_.bytes.data()) + row * recordSize_;
     bool same = true;
     // Kept records hold their memo texts themselves.
-    ReadStoredField(shape_.fields[field], record + offsets_[field], *text_, textsReturn_, cell, same);
+    ReadStoredField(shape_.fields[field], record + offsets_[field], *text_, textsReturn_, &cell, same);
     // The copy keeps a floating zero without its sign.
     if (auto* real = std::get_if<double>(&cell); real && *real == 0) *real = 0;
 }
