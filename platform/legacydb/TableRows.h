@@ -31,6 +31,10 @@ public:
     void Field(std::size_t row, std::size_t field, FieldValue& cell);
     // Every field of row `row`, in the fields' order.
     void Get(std::size_t row, Row& values);
+    // Whether field `field` of row `a` comes before (< 0), with (0) or after
+    // (> 0) that of row `b` in the order of their stored bytes: for a date
+    // or a time field the order of their texts, a blank first.
+    int CompareStored(std::size_t a, std::size_t b, std::size_t field) const;
 
 private:
     const ParadoxTable& shape_;

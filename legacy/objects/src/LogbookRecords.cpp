@@ -16,15 +16,6 @@ bool IntegerField(ParadoxType type)
     return type == ParadoxType::Short || type == ParadoxType::Long || type == ParadoxType::AutoIncrement;
 }
 
-// The query's order of dates and times: a blank first, texts by their bytes.
-int CompareText(const FieldValue& a, const FieldValue& b)
-{
-    const auto* x = std::get_if<std::string>(&a);
-    const auto* y = std::get_if<std::string>(&b);
-    if (!x || !y) return (x ? 1 : 0) - (y ? 1 : 0);
-    return x->compare(*y);
-}
-
 // Whether a row's date lies within the window's bounds (a blank date never
 // does when bounds are given, as a comparison with a blank is never true).
 bool InWindow(const FieldValue& date, const LogbookWindow& window)
@@ -61,38 +52,31 @@ int ReadLogbookRecords(LegacyDatabase& database, const std::string& table, const
             fieldOf.push_back(static_cast<std::size_t>(field));
         }
         // The patient's rows in the window, in the table's order; a keyed
-        // file holds them ordered by date and time already.
+        // file holds them ordered by date and time already. Dates and times
+        // are ordered by their stored bytes, which order them as their texts.
+        const auto byDate = static_cast<std::size_t>(date), byTime = static_cast<std::size_t>(time);
+        auto before = [&](std::uint32_t a, std::uint32_t b) {
+            const int order = rows.CompareStored(a, b, byDate);
+            return order != 0 ? order < 0 : rows.CompareStored(a, b, byTime) < 0;
+        };
         std::vector<std::uint32_t> chosen;
-        FieldValue patient, day, previousDay, moment, previousMoment;
+        FieldValue patient, day;
         bool ordered = true;
         for (std::size_t r = 0; r < rows.Count(); ++r) {
             rows.Field(r, static_cast<std::size_t>(id), patient);
             if (!std::holds_alternative<std::int64_t>(patient) || std::get<std::int64_t>(patient) != window.patient)
                 continue;
-            rows.Field(r, static_cast<std::size_t>(date), day);
-            if (!InWindow(day, window)) continue;
-            rows.Field(r, static_cast<std::size_t>(time), moment);
-            if (!chosen.empty()) {
-                const int byDay = CompareText(previousDay, day);
-                ordered = ordered && (byDay < 0 || (byDay == 0 && CompareText(previousMoment, moment) <= 0));
+            if (window.bounded) {
+                rows.Field(r, byDate, day);
+                if (!InWindow(day, window)) continue;
             }
-            chosen.push_back(static_cast<std::uint32_t>(r));
-            previousDay.swap(day);
-            previousMoment.swap(moment);
+            const auto row = static_cast<std::uint32_t>(r);
+            ordered = ordered && (chosen.empty() || !before(row, chosen.back()));
+            chosen.push_back(row);
         }
-        if (!ordered) {
-            // Ordered by date and time, rows of the same both in the table's
-            // order, as the key's index gives them.
-            std::vector<std::pair<FieldValue, FieldValue>> keys(rows.Count());
-            for (std::uint32_t r : chosen) {
-                rows.Field(r, static_cast<std::size_t>(date), keys[r].first);
-                rows.Field(r, static_cast<std::size_t>(time), keys[r].second);
-            }
-            std::stable_sort(chosen.begin(), chosen.end(), [&](std::uint32_t a, std::uint32_t b) {
-                const int byDay = CompareText(keys[a].first, keys[b].first);
-                return byDay != 0 ? byDay < 0 : CompareText(keys[a].second, keys[b].second) < 0;
-            });
-        }
+        // Rows of the same date and time keep the table's order, as the
+        // key's index gives them.
+        if (!ordered) std::stable_sort(chosen.begin(), chosen.end(), before);
         reserve(chosen.size());
         std::vector<Row> blockRows(std::max<std::size_t>(block, 1), Row(columns.size()));
         std::size_t filled = 0;

@@ -497,7 +497,8 @@ bool ReadStoredField(const ParadoxField& field, const unsigned char* v, CodePage
         return true;
     case ParadoxType::Short:
     case ParadoxType::Long:
-        if (ReadInteger(v, field.size, number) && cell) *cell = number;
+        // Every whole number writes back as it was read.
+        if (cell && ReadInteger(v, field.size, number)) *cell = number;
         return true;
     case ParadoxType::AutoIncrement:
         if (!ReadInteger(v, field.size, number))

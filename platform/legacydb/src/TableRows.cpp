@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/legacydb/src/CodePageText.h"
 #include "platform/legacydb/src/StoredField.h"
@@ -43,6 +44,13 @@ void TableRows::Get(std::size_t row, Row& values)
 {
     values.resize(shape_.fields.size());
     for (std::size_t f = 0; f < values.size(); ++f) Field(row, f, values[f]);
+}
+
+int TableRows::CompareStored(std::size_t a, std::size_t b, std::size_t field) const
+{
+    const char* bytes = records_.bytes.data() + offsets_[field];
+    return std::memcmp(bytes + a * recordSize_, bytes + b * recordSize_,
+                       static_cast<std::size_t>(shape_.fields[field].size));
 }
 
 } // namespace platform::legacydb
