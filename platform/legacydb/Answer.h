@@ -45,8 +45,16 @@ private:
     std::size_t at_ = 0;  // and its first field there
 };
 
+// The blank a row's missing field reads as.
+inline constexpr FieldValue kNoField{};
+
 // Field `number` of a row, counted from 1 as the columns of the SELECT list;
-// blank when the row has no such field.
-const FieldValue& FieldOf(const Row& row, int number);
+// blank when the row has no such field. Inline: every field of every row
+// read passes here.
+inline const FieldValue& FieldOf(const Row& row, int number)
+{
+    if (number < 1 || static_cast<std::size_t>(number) > row.size()) return kNoField;
+    return row[static_cast<std::size_t>(number) - 1];
+}
 
 } // namespace platform::legacydb

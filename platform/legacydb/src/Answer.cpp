@@ -63,11 +63,5 @@ int Answer::NextRow(Row& row)
     return kOk;
 }
 
-const FieldValue& FieldOf(const Row& row, int number)
-{
-    static const FieldValue blank;
-    if (number < 1 || static_cast<std::size_t>(number) > row.size()) return blank;
-    return row[static_cast<std::size_t>(number) - 1];
-}
 
 } // namespace platform::legacydb

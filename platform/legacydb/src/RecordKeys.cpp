@@ -16,18 +16,27 @@ RecordKeys::RecordKeys(std::vector<std::pair<std::size_t, std::size_t>> fields, 
 
 bool RecordKeys::Blank(const unsigned char* record) const
 {
-    return std::any_of(fields_.begin(), fields_.end(), [&](const auto& field) {
-        const unsigned char* v = record + field.first;
-        return std::all_of(v, v + field.second, [](unsigned char b) { return b == 0; });
-    });
+    for (const auto& [at, size] : fields_) {
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < size; ++i) any |= record[at + i];
+        if (!any) return true;
+    }
+    return false;
 }
 
 std::uint64_t RecordKeys::Hash(const unsigned char* record) const
 {
-    std::uint64_t h = 14695981039346656037ull; // FNV-1a
-    for (const auto& [at, size] : fields_)
-        for (std::size_t i = 0; i < size; ++i) h = (h ^ record[at + i]) * 1099511628211ull;
-    return h ^ (h << 29); // the high half places and tells keys apart
+    // The key's bytes eight at a time, each eight mixed in by a multiply.
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const auto& [at, size] : fields_) {
+        for (std::size_t i = 0; i < size; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, record + at + i, std::min<std::size_t>(8, size - i));
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+    }
+    return h * 0xC4CEB9FE1A85EC53ull; // the high half places and tells keys apart
 }
 
 bool RecordKeys::Same(const unsigned char* a, const unsigned char* b) const
