@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct Case {
     bool keyed; // else a file without key, keyed in the copy by the row identity
     std::vector<Row> stored;
     std::vector<Step> steps;
+    // A stored row whose date is changed in the file to one the engine does
+    // not write (a day of the year 50); -1 for none.
+    int damagedDate = -1;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -132,6 +136,17 @@ const Case kCases[] = {
       {Do::Rollback},
       {Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 3.0)}},
       {Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 4.0), Entry(1, "1999-01-06", "08:00:00", 4.0)}}}},
+    {"a stored row with a date the engine does not write",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, "1999-01-02", "08:00:00", 2.0),
+      Entry(1, "1999-01-03", "08:00:00", 3.0)},
+     {{Do::Insert, {Entry(1, "1999-01-04", "08:00:00", 4.0)}}},
+     1},
+    {"a stored row with a date the engine does not write, inserts undone",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, "1999-01-02", "08:00:00", 2.0)},
+     {{Do::Begin}, {Do::Insert, {Entry(1, "1999-01-04", "08:00:00", 4.0)}}, {Do::Query}, {Do::Rollback}},
+     0},
     {"rows repeating a key in a file without key are damage",
      false,
      {Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, "1999-01-01", "08:00:00", 2.0)},
@@ -166,6 +181,18 @@ protected:
         fs::create_directories(fs::path(file).parent_path());
         std::string message;
         EXPECT_EQ(WriteParadoxTable(file, t, message, Flush::No), kOk) << message;
+        if (GetParam().damagedDate >= 0) {
+            // The date field follows the row's 4-byte ID in its record; the
+            // records begin 6 bytes into the first block, after the header.
+            std::string bytes = beacon::testing::ReadFile(file);
+            const std::size_t header = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
+            const std::size_t recordSize =
+                static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
+            const std::size_t at = header + 6 + static_cast<std::size_t>(GetParam().damagedDate) * recordSize + 4;
+            const std::uint32_t day = 18000u ^ 0x80000000u;
+            for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(day >> (24 - 8 * i));
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        }
         return file;
     }
 
@@ -226,6 +253,14 @@ TEST_P(RecordsOnlyTableTest, EndsAsWithTheWorkingCopy)
     const Outcome copy = Run("copy", true);
     EXPECT_EQ(records.codes, std::vector<int>(copy.codes.begin() + 1, copy.codes.end()));
     EXPECT_EQ(records.written, copy.written);
+    // A stored date the engine does not write is read as its text, and a
+    // write-back of the table is refused.
+    if (GetParam().damagedDate >= 0) {
+        EXPECT_NE(RowsText(records.rows).find("0050-"), std::string::npos);
+        if (GetParam().steps.size() == 1) {
+            EXPECT_EQ(records.codes.back(), kErrInvalidValue);
+        }
+    }
     EXPECT_EQ(RowsText(records.rows), RowsText(copy.rows));
     EXPECT_TRUE(records.table == copy.table) << "table files differ";
     EXPECT_TRUE(records.index == copy.index) << "index files differ";
