@@ -90,12 +90,31 @@ std::string JoinedDigits(int first, int firstWidth, int second, int third, char 
     return text;
 }
 
+// Whether `text` is `count` digits and nothing else; their number then.
+bool OnlyDigits(const char* text, int count, int& number)
+{
+    number = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        number = number * 10 + (text[i] - '0');
+    }
+    return text[count] == '\0';
+}
+
 } // namespace
 
 bool DateValue(const char* text, FieldValue& value)
 {
     if (!text || !*text) {
         value = std::monostate{};
+        return true;
+    }
+    // The form every record holds, "YYYYMMDD", read as the parser reads it
+    // without its copies of the text.
+    if (int digits = 0; OnlyDigits(text, 8, digits)) {
+        const int year = digits / 10000, month = digits / 100 % 100, day = digits % 100;
+        if (year < 1 || !CDateTimeValue::IsValidDate(year, month, day)) return false;
+        value = JoinedDigits(year, 4, month, day, '-');
         return true;
     }
     CDateTimeValue date(text);
@@ -108,6 +127,13 @@ bool TimeValue(const char* text, FieldValue& value)
 {
     if (!text || !*text) {
         value = std::monostate{};
+        return true;
+    }
+    // "HHMMSS", as a record holds it.
+    if (int digits = 0; OnlyDigits(text, 6, digits)) {
+        const int hour = digits / 10000, minute = digits / 100 % 100, second = digits % 100;
+        if (!CDateTimeValue::IsValidTime(hour, minute, second)) return false;
+        value = JoinedDigits(hour, 2, minute, second, ':');
         return true;
     }
     CDateTimeValue time(text);

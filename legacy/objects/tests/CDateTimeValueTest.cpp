@@ -2,8 +2,11 @@
 // weekdays, and the values that reach the tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
+#include <vector>
 
 #include "CDateTimeValue.h"
 #include "LegacyValues.h"
@@ -142,6 +145,33 @@ TEST(LegacyValues, DatesAndTimesReachTheTableOrAreRefused)
     EXPECT_EQ(EngineDateToText(std::string("1998-03-15")), "19980315");
     EXPECT_EQ(EngineTimeToText(std::string("07:30:05")), "073005");
     EXPECT_EQ(EngineDateToText(std::monostate{}), "");
+}
+
+// Digits only, the form records hold, are taken exactly as the parser takes
+// them: the same limits of years, months, days and of the clock.
+TEST(LegacyValues, DigitFormsAreTakenAsTheParserTakesThem)
+{
+    const char* const dates[] = {"00000101", "00010101", "30001231", "30010101", "19990229", "20000229", "19000229",
+                                 "19991301", "19990100", "19990132", "20240431", "20241231", "1998031", "199803150",
+                                 " 19980315", "1998-3-1"};
+    const char* const times[] = {"000000", "235959", "240000", "236000", "125960", "0730", "07300", "0730051",
+                                 " 073005", "07:30:"};
+    for (const bool date : {true, false}) {
+        for (const char* text : date ? std::vector<const char*>(std::begin(dates), std::end(dates))
+                                     : std::vector<const char*>(std::begin(times), std::end(times))) {
+            CDateTimeValue parsed(text);
+            const bool valid = parsed.Parse() && (parsed.Kind() & (date ? CDateTimeValue::Date : CDateTimeValue::Time));
+            char expected[32] = "";
+            if (valid && date) std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", parsed.Year(), parsed.Month(), parsed.Day());
+            if (valid && !date)
+                std::snprintf(expected, sizeof expected, "%02d:%02d:%02d", parsed.Hour(), parsed.Minute(), parsed.Second());
+            FieldValue value;
+            EXPECT_EQ(date ? DateValue(text, value) : TimeValue(text, value), valid) << text;
+            if (valid) {
+                EXPECT_EQ(value, FieldValue(std::string(expected))) << text;
+            }
+        }
+    }
 }
 
 } // namespace

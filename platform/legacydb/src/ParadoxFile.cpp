@@ -546,6 +546,11 @@ int ReadValues(const std::string& path, const std::string& memoPath, const Table
     }
     std::vector<unsigned char> block(frame.blockSize);
     Row row;
+    std::vector<std::size_t> offsets, checked;
+    for (std::size_t f = 0, at = 0; f < t.fields.size(); at += t.fields[f++].size) {
+        offsets.push_back(at);
+        if (t.fields[f].type != ParadoxType::Short && t.fields[f].type != ParadoxType::Long) checked.push_back(f);
+    }
     // Each text in the memo file takes bytes of its own there, so the texts
     // the records point at together are no longer than the file: records
     // pointing at one text again and again are damage, refused before
@@ -565,15 +570,16 @@ int ReadValues(const std::string& path, const std::string& memoPath, const Table
             const unsigned char* record = start;
             bool same = keeping;
             // A record kept is only checked, its values not converted, when
-            // the record is to stand for its row.
-            for (std::size_t f = 0; same && !convertKept && f < t.fields.size(); record += t.fields[f++].size)
-                same = ReadStoredField(t.fields[f], record, text, textsReturn, nullptr, same) && same;
+            // the record is to stand for its row (whole numbers need no check).
+            for (std::size_t f : checked) {
+                if (!same || convertKept) break;
+                same = ReadStoredField(t.fields[f], start + offsets[f], text, textsReturn, nullptr, same) && same;
+            }
             if (same && !convertKept) {
                 records->bytes.append(reinterpret_cast<const char*>(start), frame.recordSize);
                 ++records->count;
                 continue;
             }
-            record = start;
             same = keeping;
             row.assign(t.fields.size(), FieldValue{});
             for (std::size_t f = 0; f < t.fields.size(); ++f) {
