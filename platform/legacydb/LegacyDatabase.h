@@ -18,6 +18,12 @@
 // "'MEALCLAS'", "Logbook") resolve without regard to case; opening never
 // creates a file.
 //
+// A table that is only read whole (ReadRows) and given rows by block inserts
+// needs no copy: its records, as read and appended, stand for its rows and
+// are checked against its key as the copy's index would check them; the
+// copy is made from them when a statement first needs it. After a
+// write-back such a table's rows are in the order of the file written.
+//
 // Statements are written in SQLite's dialect with every value bound; the
 // places of tables are written {0}, {1}, ... and filled from the table names
 // passed along. Dates are "YYYY-MM-DD" texts, times "HH:MM:SS", blank is NULL,
@@ -116,7 +122,8 @@ public:
     // reads it) to `use` straight from the records read, without a
     // statement, and gives back what `use` gives. kErrNotSupported when the
     // rows are the working copy's only (a statement changed them, or a
-    // record does not stand for its row): a query reads them then.
+    // record does not stand for its row): a query reads them then. `use`
+    // must not use this database (the rows it is handed are the copy's own).
     int ReadRows(const std::string& table, const std::function<int(TableRows&)>& use);
 
     // Transactions, nested as savepoints. The outermost one must name every
