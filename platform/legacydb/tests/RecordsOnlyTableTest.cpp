@@ -308,3 +308,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordsOnlyTableTest, ::testing::ValuesIn(kCases
 
 } // namespace
 } // namespace platform::legacydb
+
+namespace platform::legacydb {
+namespace {
+
+// Another connection's commit between the read and the insert: the insert
+// goes on from the table as committed, never from the records read before.
+TEST(RecordsOnlyTable, AnotherWritersCommitIsWhatTheInsertGoesOnFrom)
+{
+    beacon::testing::TempDir dir;
+    ParadoxTable t = keyed::Logbook(4, 12, 0);
+    t.rows = {Entry(1, "1999-01-01", "08:00:00", 1.0)};
+    const std::string file = dir.File("DB000007/LOGBOOK.DB");
+    fs::create_directories(fs::path(file).parent_path());
+    std::string message;
+    ASSERT_EQ(WriteParadoxTable(file, t, message, Flush::No), kOk) << message;
+    std::unique_ptr<LegacyDatabase> first, second;
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), first), kOk);
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), second), kOk);
+    ASSERT_EQ(first->ReadRows(kTable, [](TableRows& rows) { return rows.Count() == 1 ? kOk : kErrStatement; }), kOk);
+    std::size_t written = 0;
+    ASSERT_EQ(second->InsertBlock(kTable, kColumns, {Entry(1, "1999-01-02", "08:00:00", 2.0)}, written), kOk);
+    ASSERT_EQ(written, 1u);
+    // The second connection's row is there: its key is left out, the other row written.
+    ASSERT_EQ(first->InsertBlock(kTable, kColumns,
+                                 {Entry(1, "1999-01-02", "08:00:00", 9.0), Entry(1, "1999-01-03", "08:00:00", 3.0)},
+                                 written),
+              kOk);
+    EXPECT_EQ(written, 1u);
+    std::vector<Row> rows;
+    ASSERT_EQ(first->ReadRows(kTable,
+                              [&](TableRows& held) {
+                                  for (std::size_t r = 0; r < held.Count(); ++r) held.Get(r, rows.emplace_back());
+                                  return kOk;
+                              }),
+              kOk);
+    EXPECT_EQ(RowsText(rows), RowsText({Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, "1999-01-02", "08:00:00", 2.0),
+                                        Entry(1, "1999-01-03", "08:00:00", 3.0)}));
+}
+
+} // namespace
+} // namespace platform::legacydb
