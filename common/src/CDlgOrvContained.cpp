@@ -75,6 +75,20 @@ void CDlgOrvContained::SetFocusToTab(bool first)
         stop->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+void CDlgOrvContained::FocusBeyond(bool forward)
+{
+    QWidget* const win = window();
+    // The chain is a ring through the whole window: it comes back here at the latest.
+    for (QWidget* w = forward ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) || w->window() != win) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 void CDlgOrvContained::ProcessTab()
 {
     const auto stops = TabStops(this);
