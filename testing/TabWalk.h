@@ -16,15 +16,20 @@ namespace beacon_testing {
 using NamedStop = std::pair<std::string, const QWidget*>;
 
 // The name of the stop holding the focus (the stop itself or a widget inside
-// it); else the focused widget's class and object name, so that a failure
-// says where the focus went.
+// it); else the focused widget's class and object name and those of the
+// widgets it lies in, so that a failure says where the focus went.
 inline std::string FocusedStop(const std::vector<NamedStop>& stops)
 {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus) return "(nothing)";
     for (const auto& [name, stop] : stops)
         if (stop && (stop == focus || stop->isAncestorOf(focus))) return name;
-    return std::string("(") + focus->metaObject()->className() + " '" + focus->objectName().toStdString() + "')";
+    auto named = [](const QWidget* w) {
+        return std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() + "'";
+    };
+    std::string where = "(" + named(focus);
+    for (const QWidget* p = focus->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) where += " in " + named(p);
+    return where + ")";
 }
 
 // Presses `key` `count` times on whatever holds the focus and answers the

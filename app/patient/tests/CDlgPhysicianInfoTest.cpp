@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QTest>
 
@@ -246,6 +247,39 @@ TEST_F(PhysicianRecord, EscapeIsCancel)
     EXPECT_TRUE(focusInField);
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_EQ(record->pszFirstName, nullptr);
+}
+
+// The dialog opens wholly on the screen, over the window that opened it,
+// wherever that window stands: near the screen's bottom right corner too,
+// where centring it on its owner would put its lower part off the screen.
+TEST_F(PhysicianRecord, OpensWhollyOnTheScreenOverItsOwner)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QPoint ownerAt; // from the screen's top left corner
+    } cases[] = {{"centre", screen.center() - QPoint(120, 60)},
+                 {"bottom right", screen.bottomRight() - QPoint(240, 120)},
+                 {"top left", QPoint(0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog owner;
+        owner.setGeometry(QRect(screen.topLeft() + c.ownerAt, QSize(240, 120)));
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        QRect shownAt;
+        answers->Push([&](QDialog& shown) {
+            shownAt = shown.geometry(); // the frame is the window manager's
+            shown.reject();
+        });
+        CPhysicianInfoHolder record;
+        D dialog(&context, &owner, catalogue.Get());
+        dialog.SetPhysicianRecord(&record.Get());
+        EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+        EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x"
+                                              << shownAt.height();
+        EXPECT_TRUE(shownAt.intersects(owner.geometry()));
+    }
 }
 
 } // namespace
