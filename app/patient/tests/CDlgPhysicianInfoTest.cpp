@@ -6,6 +6,7 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/MessageBox.h"
+#include "testing/ShownPlace.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -263,22 +264,15 @@ TEST_F(PhysicianRecord, OpensWhollyOnTheScreenOverItsOwner)
                  {"top left", QPoint(0, 0)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDialog owner;
-        owner.setGeometry(QRect(screen.topLeft() + c.ownerAt, QSize(240, 120)));
-        owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-        QRect shownAt;
-        answers->Push([&](QDialog& shown) {
-            shownAt = shown.geometry(); // the frame is the window manager's
-            shown.reject();
-        });
         CPhysicianInfoHolder record;
-        D dialog(&context, &owner, catalogue.Get());
-        dialog.SetPhysicianRecord(&record.Get());
-        EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
-        EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x"
-                                              << shownAt.height();
-        EXPECT_TRUE(shownAt.intersects(owner.geometry()));
+        const auto shown =
+            beacon_testing::PlaceShown(*answers, screen.topLeft() + c.ownerAt, QSize(240, 120), [&](QWidget* owner) {
+                D dialog(&context, owner, catalogue.Get());
+                dialog.SetPhysicianRecord(&record.Get());
+                EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+            });
+        EXPECT_TRUE(screen.contains(shown.dialog)) << shown.dialog.x() << "," << shown.dialog.y();
+        EXPECT_TRUE(shown.dialog.intersects(shown.owner));
     }
 }
 

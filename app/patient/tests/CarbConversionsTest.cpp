@@ -13,11 +13,11 @@
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
+#include "testing/ShownPlace.h"
 
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QTest>
 
 #include <functional>
 #include <map>
@@ -422,25 +422,16 @@ TEST_F(CarbUnitDialog, BothDialogsOpenCentredOverTheirOwnerAndOnTheScreen)
         bool centred; // room enough around the owner to centre on it
     } places[] = {{"centre", screen.center() - QPoint(120, 60), true},
                   {"bottom right", screen.bottomRight() - QPoint(240, 120), false}};
-    const std::function<int(QWidget*)> dialogs[] = {
-        [&](QWidget* owner) { return O(&context, owner, presentation.Get(), list, apple).DoModal(); },
-        [&](QWidget* owner) { return C(&context, owner, C::kNewUnit, presentation.Get()).DoModal(); }};
+    const std::function<void(QWidget*)> dialogs[] = {
+        [&](QWidget* owner) { O(&context, owner, presentation.Get(), list, apple).DoModal(); },
+        [&](QWidget* owner) { C(&context, owner, C::kNewUnit, presentation.Get()).DoModal(); }};
     for (const auto& open : dialogs) {
         for (const auto& place : places) {
             SCOPED_TRACE(place.name);
-            QDialog owner;
-            owner.setGeometry(QRect(screen.topLeft() + place.ownerAt, ownerSize));
-            owner.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-            QRect shownAt;
-            answers->Push([&](QDialog& shown) {
-                shownAt = shown.geometry(); // the frame is the window manager's
-                shown.reject();
-            });
-            open(&owner);
-            EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y();
+            const auto shown = beacon_testing::PlaceShown(*answers, place.ownerAt, ownerSize, open);
+            EXPECT_TRUE(screen.contains(shown.dialog)) << shown.dialog.x() << "," << shown.dialog.y();
             if (place.centred) {
-                const QPoint off = shownAt.center() - owner.geometry().center();
+                const QPoint off = shown.dialog.center() - shown.owner.center();
                 EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
             }
         }
