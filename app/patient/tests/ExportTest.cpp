@@ -12,6 +12,7 @@
 #include "VelKjfFile/KjfFileReader.h"
 #include "platform/com/ComError.h"
 #include "platform/help/HelpRecorder.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/sys/Clock.h"
 #include "testing/KeyAnswers.h"
@@ -396,6 +397,38 @@ TEST_F(ExportCommand, TabAndShiftTabRunThroughTheDateRangeAndOutOfIt)
         });
         EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
     }
+}
+
+// Escape cancels the export dialog from the date-range group too, as from
+// its other controls, and nothing is written; with the range's list dropped
+// the first Escape only closes the list.
+TEST_F(ExportCommand, EscapeInTheDateRangeCancelsTheDialog)
+{
+    CDlgExport dialog(&context, nullptr, "kjf", "ASmith", "Exchange file (*.kjf)|*.kjf||",
+                      platform::ui::OFN_HIDEREADONLY);
+    dialog.SetInitialFolder(QOut());
+    bool openWithListDropped = false, closed = false;
+    answers->Push([&](QDialog&) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_NE(dialog.DateRangeGroup(), nullptr);
+        QWidget* range = dialog.DateRangeGroup()->GetFirstTabControl();
+        QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(10, range->height() / 2)); // drops the list
+        ASSERT_TRUE(platform::ui::WantsAllKeys(range));
+        // Each press goes where the keyboard is, as a user's does.
+        auto press = [range] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : range, Qt::Key_Escape);
+        };
+        press();
+        openWithListDropped = dialog.isVisible() && !platform::ui::WantsAllKeys(range);
+        press();
+        closed = !dialog.isVisible();
+    });
+    EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+    EXPECT_TRUE(openWithListDropped);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
 }
 
 // Failures and refusals of one export, each told to the user as the table says.
