@@ -35,6 +35,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // Tab off the date-range group's last control (Shift+Tab off its first)
+    // goes on to the dialog's next (previous) control.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Opens the dialog's help topic (its template id + 0x20000).
     void OnHelp();
 

@@ -75,6 +75,20 @@ void CDlgOrvContained::SetFocusToTab(bool first)
         stop->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+void CDlgOrvContained::FocusBeyond(bool forward)
+{
+    QWidget* const win = window();
+    // The chain is a ring through the whole window: it comes back here at the latest.
+    for (QWidget* w = forward ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) || w->window() != win) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 void CDlgOrvContained::ProcessTab()
 {
     const auto stops = TabStops(this);
@@ -99,6 +113,19 @@ void CDlgOrvContained::ProcessShiftTab()
 
 bool CDlgOrvContained::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
 {
+    if (key->key() == Qt::Key_Escape && key->type() == QEvent::KeyPress) {
+        // Laid into a plain dialog (the export's save dialog), the group
+        // leaves Escape to that dialog, which it cancels from any control;
+        // a control taking every key (a dropped list) still has it first.
+        auto* owner = qobject_cast<QDialog*>(window());
+        QWidget* focus = QApplication::focusWidget();
+        const bool atFocus = receiver == focus;
+        if (owner && owner != this && !dynamic_cast<CDlgOrvBase*>(owner) && (atFocus || !focus)) {
+            if (atFocus && platform::ui::WantsAllKeys(focus)) return false;
+            owner->reject();
+            return true;
+        }
+    }
     if (!platform::ui::IsTabKey(key)) return CDlgOrvBase::PreTranslateKey(receiver, key);
     switch (platform::ui::TabKeyStep(key)) {
     case platform::ui::TabStep::Next: ProcessTab(); break;

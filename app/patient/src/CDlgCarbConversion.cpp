@@ -66,7 +66,9 @@ bool CDlgCarbConversion::OnInitDialog()
         // The fields stay as far as they were filled.
         LogError(error.Code(), kInitContext, m_pAppContext->hErrorModule);
     }
-    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    // At the size of its layout now, so that when shown it centres itself
+    // over its owner's window by that size and stays wholly on the screen.
+    adjustSize();
     patient_dialogs::FocusControl(this, IDC_NAME);
     return true;
 }

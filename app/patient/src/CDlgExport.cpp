@@ -5,6 +5,7 @@
 #include "platform/locale/SatelliteBundle.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/DialogTags.h"
+#include "platform/ui/Notifications.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -55,19 +56,22 @@ bool CDlgExport::BuildExtraPanel()
     label->setObjectName(QString::number(IDC_RANGE_LABEL));
     m_rangePlace = new QWidget(panel);
     m_rangePlace->setObjectName(QString::number(IDC_RANGE_GROUP));
-    m_helpButton = new QPushButton(DialogText(IDC_HELP_BUTTON), panel);
-    m_helpButton->setObjectName(QString::number(IDC_HELP_BUTTON));
-    m_helpButton->setAutoDefault(false);
-    QObject::connect(m_helpButton, &QPushButton::clicked, this, [this] { OnHelp(); });
     grid->addWidget(label, 0, 0, 1, 2);
     grid->addWidget(m_rangePlace, 1, 0);
-    grid->addWidget(m_helpButton, 1, 1, Qt::AlignRight | Qt::AlignTop);
     grid->setColumnStretch(0, 1);
 
     // The group at the place's top-left corner, at its own size, below the
     // other controls in the window order.
     auto group = std::make_unique<CDlgCommonDateRangeGroup>();
     if (!group->Create(m_rangePlace, IDC_DATE_RANGE_GROUP)) return false;
+    m_rangePlace->installEventFilter(this); // the group's Tab notifications
+    // Help is made after the group, so Tab reaches them as they read: the
+    // range at the left, then Help at the right.
+    m_helpButton = new QPushButton(DialogText(IDC_HELP_BUTTON), panel);
+    m_helpButton->setObjectName(QString::number(IDC_HELP_BUTTON));
+    m_helpButton->setAutoDefault(false);
+    QObject::connect(m_helpButton, &QPushButton::clicked, this, [this] { OnHelp(); });
+    grid->addWidget(m_helpButton, 1, 1, Qt::AlignRight | Qt::AlignTop);
     auto* place = new QVBoxLayout(m_rangePlace);
     place->setContentsMargins(0, 0, 0, 0);
     place->addWidget(group.get(), 0, Qt::AlignLeft | Qt::AlignTop);
@@ -85,6 +89,19 @@ BOOL CDlgExport::OnInitDialog()
     if (!CDlgFileSaveAs::OnInitDialog()) return FALSE;
     if (const QString caption = DialogText(IDD); !caption.isEmpty()) setWindowTitle(caption);
     return BuildExtraPanel() ? TRUE : FALSE;
+}
+
+bool CDlgExport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rangePlace && m_group && event->type() == platform::ui::NotifyEvent::EventType()) {
+        const platform::ui::NotifyHeader& header = static_cast<platform::ui::NotifyEvent*>(event)->Header();
+        if (header.idFrom == IDC_DATE_RANGE_GROUP && (header.code == CDlgOrvContained::NOTIFY_TAB ||
+                                                      header.code == CDlgOrvContained::NOTIFY_SHIFT_TAB)) {
+            m_group->FocusBeyond(header.code == CDlgOrvContained::NOTIFY_TAB);
+            return true;
+        }
+    }
+    return CDlgFileSaveAs::eventFilter(watched, event);
 }
 
 void CDlgExport::GetDateRange(VELORVIADATALib::_E_DATE_RANGE& range, DATE& start, DATE& end) const

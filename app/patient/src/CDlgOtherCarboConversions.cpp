@@ -66,7 +66,9 @@ bool CDlgOtherCarboConversions::OnInitDialog()
     if (!m_pGrid && !BuildLayout()) return false;
     setWindowTitle(QString::fromStdString(DialogText(IDD)));
     FillGrid();
-    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    // At the size of its layout now, so that when shown it centres itself
+    // over its owner's window by that size and stays wholly on the screen.
+    adjustSize();
     m_pGrid->setFocus();
     return true;
 }

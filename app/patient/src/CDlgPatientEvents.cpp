@@ -98,8 +98,9 @@ bool CDlgPatientEvents::BuildLayout()
         const auto it = texts.find(id);
         return QString::fromStdString(it == texts.end() ? std::string() : it->second);
     };
+    // Made as they read, left to right, so Tab runs from the available
+    // events over the buttons between the lists to the patient's events.
     m_pAvailable = MakeList(IDC_AVAILABLE);
-    m_pChosen = MakeList(IDC_PATIENT_EVENTS);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
     const PushButton pushes[] = {
@@ -114,6 +115,7 @@ bool CDlgPatientEvents::BuildLayout()
         buttons->addWidget(button);
     }
     buttons->addStretch();
+    m_pChosen = MakeList(IDC_PATIENT_EVENTS);
     auto column = [&](unsigned id, QWidget* list) {
         auto* box = new QVBoxLayout;
         auto* label = new QLabel(text(id), this);

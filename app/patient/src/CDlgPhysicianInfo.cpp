@@ -77,7 +77,9 @@ bool CDlgPhysicianInfo::OnInitDialog()
         LogError(error.Code(), kInitContext, m_pAppContext->hErrorModule);
         return false;
     }
-    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    // At the size of its layout now, so that when shown it centres itself
+    // over its owner's window by that size and stays wholly on the screen.
+    adjustSize();
     patient_dialogs::FocusControl(this, IDC_TITLE);
     return true;
 }

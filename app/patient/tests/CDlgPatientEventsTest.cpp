@@ -12,6 +12,7 @@
 #include "app/shell/grids/CListBoxGrid.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "platform/com/Variant.h"
+#include "testing/TabWalk.h"
 
 #include <QTest>
 #include <QAbstractScrollArea>
@@ -256,6 +257,27 @@ TEST_F(EventsPage, AddingMovesTheSelectedEventAndTheFifteenthFocusesTheLeftList)
     page->PatientList()->View().setFocus(Qt::TabFocusReason);
     EXPECT_EQ(Selected(*page->PatientList()), long(E::kMaxEvents));
     EXPECT_TRUE(Enabled(*page, E::IDC_REMOVE));
+}
+
+// Tab runs over the page as it reads, left to right: the available events,
+// the buttons between the lists from the top, then the patient's events;
+// Shift+Tab runs back the same way. The button that acts on the other list
+// is off while one list is in use, and Tab passes it by.
+TEST_F(EventsPage, TabRunsFromTheLeftListOverTheButtonsToTheRightList)
+{
+    const std::uint32_t id = StoredPatient(Ids({6, 2, 9}));
+    auto patient = Patient(id);
+    auto page = Page(patient.Get());
+    ClickRow(*page->PatientList(), 1);
+    ClickRow(*page->AvailableList(), 1);
+    const std::vector<beacon_testing::NamedStop> stops = {
+        {"available", page->AvailableList()}, {"add", Site(*page, E::IDC_ADD)},
+        {"remove", Site(*page, E::IDC_REMOVE)}, {"remove all", Site(*page, E::IDC_REMOVE_ALL)},
+        {"patient's", page->PatientList()}};
+    ASSERT_EQ(beacon_testing::FocusedStop(stops), "available");
+    EXPECT_EQ(beacon_testing::TabWalk(stops, 3), (std::vector<std::string>{"add", "remove all", "patient's"}));
+    EXPECT_EQ(beacon_testing::TabWalk(stops, 3, Qt::Key_Backtab, Qt::ShiftModifier),
+              (std::vector<std::string>{"remove all", "remove", "available"}));
 }
 
 // Removing: the event returns to its catalogue place, selected; the right

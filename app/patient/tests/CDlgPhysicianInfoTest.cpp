@@ -6,8 +6,10 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Variant.h"
 #include "platform/ui/MessageBox.h"
+#include "testing/ShownPlace.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QTest>
 
@@ -246,6 +248,32 @@ TEST_F(PhysicianRecord, EscapeIsCancel)
     EXPECT_TRUE(focusInField);
     EXPECT_EQ(answers->Unanswered(), 0u);
     EXPECT_EQ(record->pszFirstName, nullptr);
+}
+
+// The dialog opens wholly on the screen, over the window that opened it,
+// wherever that window stands: near the screen's bottom right corner too,
+// where centring it on its owner would put its lower part off the screen.
+TEST_F(PhysicianRecord, OpensWhollyOnTheScreenOverItsOwner)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QPoint ownerAt; // from the screen's top left corner
+    } cases[] = {{"centre", screen.center() - QPoint(120, 60)},
+                 {"bottom right", screen.bottomRight() - QPoint(240, 120)},
+                 {"top left", QPoint(0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPhysicianInfoHolder record;
+        const auto shown =
+            beacon_testing::PlaceShown(*answers, screen.topLeft() + c.ownerAt, QSize(240, 120), [&](QWidget* owner) {
+                D dialog(&context, owner, catalogue.Get());
+                dialog.SetPhysicianRecord(&record.Get());
+                EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+            });
+        EXPECT_TRUE(screen.contains(shown.dialog)) << shown.dialog.x() << "," << shown.dialog.y();
+        EXPECT_TRUE(shown.dialog.intersects(shown.owner));
+    }
 }
 
 } // namespace

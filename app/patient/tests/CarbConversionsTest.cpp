@@ -13,8 +13,11 @@
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
+#include "testing/ShownPlace.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 #include <functional>
 #include <map>
@@ -405,6 +408,36 @@ protected:
         return result;
     }
 };
+
+// Both dialogs open centred over the window that opened them, at the size
+// of their layout, and wholly on the screen: over an owner near the
+// screen's bottom right corner too.
+TEST_F(CarbUnitDialog, BothDialogsOpenCentredOverTheirOwnerAndOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize ownerSize(240, 120);
+    const struct {
+        const char* name;
+        QPoint ownerAt;
+        bool centred; // room enough around the owner to centre on it
+    } places[] = {{"centre", screen.center() - QPoint(120, 60), true},
+                  {"bottom right", screen.bottomRight() - QPoint(240, 120), false}};
+    const std::function<void(QWidget*)> dialogs[] = {
+        [&](QWidget* owner) { O(&context, owner, presentation.Get(), list, apple).DoModal(); },
+        [&](QWidget* owner) { C(&context, owner, C::kNewUnit, presentation.Get()).DoModal(); }};
+    for (const auto& open : dialogs) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.name);
+            const auto shown = beacon_testing::PlaceShown(*answers, place.ownerAt, ownerSize, open);
+            EXPECT_TRUE(screen.contains(shown.dialog)) << shown.dialog.x() << "," << shown.dialog.y();
+            if (place.centred) {
+                const QPoint off = shown.dialog.center() - shown.owner.center();
+                EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
+            }
+        }
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
 
 // The spin buttons and the arrow keys step once each within 1 and 99;
 // leaving the field turns 0 into 1 and keeps every other factor inside.

@@ -12,9 +12,11 @@
 #include "VelKjfFile/KjfFileReader.h"
 #include "platform/com/ComError.h"
 #include "platform/help/HelpRecorder.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/sys/Clock.h"
 #include "testing/KeyAnswers.h"
+#include "testing/TabWalk.h"
 
 #include <QDialog>
 #include <QFile>
@@ -345,6 +347,88 @@ TEST_F(ExportCommand, TheExportDialogShowsItsPanelWholeAndOpensItsHelp)
         EXPECT_EQ(help.Calls().front().context, 0x203EAu);
     }
     context.hResources = resources.get();
+}
+
+// Tab runs through the export dialog as it reads and never stays in the
+// date-range group: from the type list over Save and Cancel into the range,
+// out of it to Help and round to the folder list; Shift+Tab the same way
+// back, out of the range to Cancel. With a chosen range the group's two
+// controls are passed in turn.
+TEST_F(ExportCommand, TabAndShiftTabRunThroughTheDateRangeAndOutOfIt)
+{
+    using beacon_testing::TabWalk;
+    using Walk = std::vector<std::string>;
+    const struct {
+        VELORVIADATALib::_E_DATE_RANGE range;
+        Walk forward, back;
+    } cases[] = {
+        {VELORVIADATALib::DATERANGE_ALL,
+         {"save", "cancel", "range", "help", "folder"},
+         {"help", "range", "cancel", "save", "type"}},
+        {VELORVIADATALib::DATERANGE_RANGE,
+         {"save", "cancel", "range", "select dates", "help", "folder"},
+         {"help", "select dates", "range", "cancel", "save", "type"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.range));
+        CDlgExport dialog(&context, nullptr, "kjf", "ASmith", "Exchange file (*.kjf)|*.kjf||",
+                          platform::ui::OFN_HIDEREADONLY);
+        dialog.SetInitialFolder(QOut());
+        answers->Push([&](QDialog&) {
+            CDlgCommonDateRangeGroup* group = dialog.DateRangeGroup();
+            ASSERT_NE(group, nullptr);
+            const DATE today = std::floor(platform::sys::Now());
+            group->PutDates(c.range, today - 10, today);
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            const std::vector<beacon_testing::NamedStop> stops = {
+                {"folder", dialog.PartWidget(Part::FolderList)},
+                {"type", dialog.PartWidget(Part::TypeList)},
+                {"save", dialog.PartWidget(Part::OkButton)},
+                {"cancel", dialog.PartWidget(Part::CancelButton)},
+                {"range", group->GetFirstTabControl()},
+                {"select dates", c.range == VELORVIADATALib::DATERANGE_RANGE ? group->GetLastTabControl() : nullptr},
+                {"help", dialog.findChild<QWidget*>("1000")}};
+            dialog.PartWidget(Part::TypeList)->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(TabWalk(stops, int(c.forward.size())), c.forward);
+            dialog.PartWidget(Part::FolderList)->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(TabWalk(stops, int(c.back.size()), Qt::Key_Backtab, Qt::ShiftModifier), c.back);
+            beacon_testing::CancelFile()(dialog);
+        });
+        EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+    }
+}
+
+// Escape cancels the export dialog from the date-range group too, as from
+// its other controls, and nothing is written; with the range's list dropped
+// the first Escape only closes the list.
+TEST_F(ExportCommand, EscapeInTheDateRangeCancelsTheDialog)
+{
+    CDlgExport dialog(&context, nullptr, "kjf", "ASmith", "Exchange file (*.kjf)|*.kjf||",
+                      platform::ui::OFN_HIDEREADONLY);
+    dialog.SetInitialFolder(QOut());
+    bool openWithListDropped = false, closed = false;
+    answers->Push([&](QDialog&) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_NE(dialog.DateRangeGroup(), nullptr);
+        QWidget* range = dialog.DateRangeGroup()->GetFirstTabControl();
+        QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(10, range->height() / 2)); // drops the list
+        ASSERT_TRUE(platform::ui::WantsAllKeys(range));
+        // Each press goes where the keyboard is, as a user's does.
+        auto press = [range] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : range, Qt::Key_Escape);
+        };
+        press();
+        openWithListDropped = dialog.isVisible() && !platform::ui::WantsAllKeys(range);
+        press();
+        closed = !dialog.isVisible();
+    });
+    EXPECT_EQ(dialog.DoModal(), platform::ui::IDCANCEL);
+    EXPECT_TRUE(openWithListDropped);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(Out()));
 }
 
 // Failures and refusals of one export, each told to the user as the table says.

@@ -27,6 +27,11 @@ public:
     virtual void ProcessShiftTab();
     virtual void ProcessTab();
 
+    // Gives the focus to the window's tab stop after (or before) this dialog
+    // and everything inside it: what a parent that lays the dialog among
+    // plain widgets does with NOTIFY_TAB (NOTIFY_SHIFT_TAB).
+    void FocusBeyond(bool forward);
+
     QWidget* GetFirstTabControl() const;
     QWidget* GetLastTabControl() const;
     unsigned GetNotificationId() const { return notificationId_; }
