@@ -190,6 +190,13 @@ void CCommonDatabase::ReadForward(std::string_view sql, std::span<const platform
     platform::db::readForward(*RequireConnection(kServerSide), sql, parameters, binding, row);
 }
 
+void CCommonDatabase::ReadForwardColumns(std::string_view columns, std::string_view from,
+                                         std::span<const platform::db::Value> parameters,
+                                         const platform::db::RecordBinding& binding, const std::function<bool()>& row)
+{
+    platform::db::readForwardColumns(*RequireConnection(kServerSide), columns, from, parameters, binding, row);
+}
+
 void CCommonDatabase::CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept
 {
     if (recordset && recordset->isOpen()) recordset->close();

@@ -94,6 +94,11 @@ public:
     // to stop. Database errors raise platform::db::DbError, as OpenRecordset.
     static void ReadForward(std::string_view sql, std::span<const platform::db::Value> parameters,
                             const platform::db::RecordBinding& binding, const std::function<bool()>& row);
+    // As ReadForward for "SELECT <columns> <from>", the engine handing each
+    // row's cells over in one piece (platform::db::readForwardColumns).
+    static void ReadForwardColumns(std::string_view columns, std::string_view from,
+                                   std::span<const platform::db::Value> parameters,
+                                   const platform::db::RecordBinding& binding, const std::function<bool()>& row);
     // Closes an open set; never fails.
     static void CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept;
 

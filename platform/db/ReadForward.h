@@ -22,4 +22,13 @@ namespace platform::db {
 void readForward(Connection& connection, std::string_view sql, std::span<const Value> parameters,
                  const RecordBinding& binding, const std::function<bool()>& row);
 
+// As readForward for "SELECT <columns> <from>" (`columns` a list of columns
+// or expressions, `from` the rest: "FROM ... WHERE ... ORDER BY ..."), the
+// same rows into the same buffer with the same errors; the engine hands
+// each row's cells over in one piece, which a long read of many columns
+// takes in much less time.
+void readForwardColumns(Connection& connection, std::string_view columns, std::string_view from,
+                        std::span<const Value> parameters, const RecordBinding& binding,
+                        const std::function<bool()>& row);
+
 } // namespace platform::db

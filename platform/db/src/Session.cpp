@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/db/src/RowCells.h"
 #include "platform/text/Collation.h"
 
 namespace platform::db::detail {
@@ -144,6 +145,7 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     auto session = std::make_shared<Session>(db, readOnly, key);
     sqlite3_extended_result_codes(db, 1);
     rc = registerCollation(db);
+    if (rc == SQLITE_OK) rc = registerRowCells(db);
     if (rc != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");
     sqlite3_busy_timeout(db, 5000);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)

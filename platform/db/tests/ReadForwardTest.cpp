@@ -1,5 +1,8 @@
 // A statement's rows read once, front to back, into a bound buffer: each row
 // as a record set's cursor fills the same buffer, without keeping the rows.
+// Each check runs both ways of reading: the statement whole, and its column
+// list and the rest apart (the engine handing each row's cells over in one
+// piece).
 #include "platform/db/ReadForward.h"
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/ItemsTest.h"
@@ -11,6 +14,32 @@
 
 namespace platform::db::testing {
 namespace {
+
+using Reader = std::function<void(Connection&, const std::string&, std::span<const Value>, const RecordBinding&,
+                                  const std::function<bool()>&)>;
+
+// "SELECT <columns> FROM ..." read with its columns apart; "*" stands for ITEMS' columns.
+void readByColumns(Connection& connection, const std::string& sql, std::span<const Value> parameters,
+                   const RecordBinding& binding, const std::function<bool()>& row)
+{
+    const std::size_t from = sql.find(" FROM ");
+    ASSERT_EQ(sql.rfind("SELECT ", 0), 0u);
+    ASSERT_NE(from, std::string::npos);
+    std::string columns = sql.substr(7, from - 7);
+    if (columns == "*") columns = "ItemID, Name, Qty, Stamp, Flag";
+    readForwardColumns(connection, columns, sql.substr(from + 1), parameters, binding, row);
+}
+
+const struct NamedReader {
+    const char* name;
+    Reader read;
+} kReaders[] = {
+    {"whole statement", [](Connection& c, const std::string& sql, std::span<const Value> parameters,
+                           const RecordBinding& binding, const std::function<bool()>& row) {
+         readForward(c, sql, parameters, binding, row);
+     }},
+    {"columns apart", readByColumns},
+};
 
 class ReadForward : public ItemsTest {
 protected:
@@ -36,12 +65,13 @@ protected:
         return rows;
     }
 
-    std::vector<ItemRow> read(const std::string& sql, std::span<const Value> parameters, std::size_t maxName)
+    std::vector<ItemRow> read(const std::string& sql, std::span<const Value> parameters, std::size_t maxName,
+                              const Reader& reader = kReaders[0].read)
     {
         ItemRow row;
         RecordBinding binding = row.binding(maxName);
         std::vector<ItemRow> rows;
-        readForward(*server, sql, parameters, binding, [&] {
+        reader(*server, sql, parameters, binding, [&] {
             rows.push_back(row);
             return true;
         });
@@ -63,13 +93,22 @@ TEST_F(ReadForward, EachRowFillsTheBufferAsARecordSetsCursorDoes)
         // Columns of no declared type take the kind of their first value.
         {"SELECT ItemID, upper(Name), Qty * 1.5, Stamp + 0, Flag FROM ITEMS ORDER BY ItemID", {}, 10},
         {"SELECT ItemID, Name, Qty, Stamp, Flag FROM ITEMS ORDER BY Qty IS NULL, Qty", {}, 10},
+        // Texts of every length, a NUL inside one, blobs read as texts.
+        {"SELECT ItemID, Name || char(0) || 'x', Qty, Stamp, Flag FROM ITEMS ORDER BY ItemID", {}, 20},
+        {"SELECT ItemID, CAST(Name AS BLOB), Qty, Stamp, Flag FROM ITEMS ORDER BY ItemID", {}, 10},
+        {"SELECT ItemID, substr(Name, 1, 0), CAST(Qty AS BLOB), Stamp, Flag FROM ITEMS", {}, 10},
+        {"SELECT ItemID, printf('%.300c', 'w'), Qty, Stamp, Flag FROM ITEMS", {}, 300},
+        // No row at all.
+        {"SELECT * FROM ITEMS WHERE ItemID < 0", {}, 10},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sql) + " / " + std::to_string(c.maxName));
-        const std::vector<ItemRow> expected = walked(c.sql, c.parameters, c.maxName);
-        EXPECT_EQ(read(c.sql, c.parameters, c.maxName), expected);
-    }
-    EXPECT_EQ(read("SELECT * FROM ITEMS ORDER BY ItemID", {}, 4).at(3).name, "äpfe");
+    for (const NamedReader& reader : kReaders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.sql + " / " + std::to_string(c.maxName));
+            const std::vector<ItemRow> expected = walked(c.sql, c.parameters, c.maxName);
+            EXPECT_EQ(read(c.sql, c.parameters, c.maxName, reader.read), expected);
+        }
+    for (const NamedReader& reader : kReaders)
+        EXPECT_EQ(read("SELECT * FROM ITEMS ORDER BY ItemID", {}, 4, reader.read).at(3).name, "äpfe") << reader.name;
 }
 
 // A buffer of numbers alone, bound to the columns a case names: rows of
@@ -129,67 +168,89 @@ TEST_F(ReadForward, RowsOfNumbersFillTheBufferAsARecordSetsCursorDoes)
             rs->bind(binding);
             for (; !rs->eof(); rs->moveNext()) rows.push_back(row);
         });
-        const auto actual = outcome([&](std::vector<Numbers>& rows) {
-            readForward(*server, c.sql, {}, binding, [&] {
-                rows.push_back(row);
-                return true;
+        for (const NamedReader& reader : kReaders) {
+            SCOPED_TRACE(reader.name);
+            const auto actual = outcome([&](std::vector<Numbers>& rows) {
+                reader.read(*server, c.sql, {}, binding, [&] {
+                    rows.push_back(row);
+                    return true;
+                });
             });
-        });
-        EXPECT_EQ(actual.first, expected.first);
-        EXPECT_EQ(actual.second, expected.second);
+            EXPECT_EQ(actual.first, expected.first);
+            EXPECT_EQ(actual.second, expected.second);
+        }
     }
 }
 
 TEST_F(ReadForward, StopsWhenTheCallerSaysSo)
 {
-    ItemRow row;
-    RecordBinding binding = row.binding(10);
-    int calls = 0;
-    readForward(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] { return ++calls < 2; });
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(row.name, "pear");
+    for (const NamedReader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        ItemRow row;
+        RecordBinding binding = row.binding(10);
+        int calls = 0;
+        reader.read(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] { return ++calls < 2; });
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(row.name, "pear");
+    }
 }
 
 TEST_F(ReadForward, ARowThatDoesNotFitRaisesAndLeavesTheRowBefore)
 {
     server->execute("UPDATE ITEMS SET Qty = 40000 WHERE ItemID = 2");
-    ItemRow row;
-    RecordBinding binding = row.binding(10);
-    std::vector<std::string> names;
-    const std::string why = expectDbError(kErrDataConversion, [&] {
-        readForward(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] {
-            names.push_back(row.name);
-            return true;
+    for (const NamedReader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        server->clearErrors();
+        ItemRow row;
+        RecordBinding binding = row.binding(10);
+        std::vector<std::string> names;
+        const std::string why = expectDbError(kErrDataConversion, [&] {
+            reader.read(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] {
+                names.push_back(row.name);
+                return true;
+            });
         });
-    });
-    EXPECT_NE(why.find("'Qty'"), std::string::npos) << why;
-    EXPECT_EQ(names, std::vector<std::string>{"apple"});
-    EXPECT_EQ(row.name, "apple");
-    EXPECT_FALSE(server->errors().empty());
+        EXPECT_NE(why.find("'Qty'"), std::string::npos) << why;
+        EXPECT_EQ(names, std::vector<std::string>{"apple"});
+        EXPECT_EQ(row.name, "apple");
+        EXPECT_FALSE(server->errors().empty());
+    }
 }
 
 TEST_F(ReadForward, RefusesWhatARecordSetRefuses)
 {
-    std::int32_t extra = 0;
-    RecordBinding beyond;
-    beyond.bind(6, extra);
-    RecordBinding one;
-    one.bind(1, extra);
-    auto never = [] {
-        ADD_FAILURE() << "no row expected";
-        return false;
-    };
-    expectDbError(kErrItemNotFound, [&] { readForward(*server, "SELECT * FROM ITEMS", {}, beyond, never); });
-    EXPECT_FALSE(server->errors().empty());
-    server->clearErrors();
-    try {
-        readForward(*server, "SELECT * FROM NO_SUCH_TABLE", {}, one, never);
-        ADD_FAILURE() << "no error raised";
-    } catch (const DbError&) {
+    for (const NamedReader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        if (!server->isOpen()) server->open(path);
+        server->clearErrors();
+        std::int32_t extra = 0;
+        RecordBinding beyond;
+        beyond.bind(6, extra);
+        RecordBinding one;
+        one.bind(1, extra);
+        auto never = [] {
+            ADD_FAILURE() << "no row expected";
+            return false;
+        };
+        expectDbError(kErrItemNotFound, [&] { reader.read(*server, "SELECT * FROM ITEMS", {}, beyond, never); });
         EXPECT_FALSE(server->errors().empty());
+        server->clearErrors();
+        // A statement that does not prepare, a column that is not there, an
+        // unknown function: each raises and is recorded, nothing is read.
+        for (const char* sql : {"SELECT * FROM NO_SUCH_TABLE", "SELECT NoSuchColumn FROM ITEMS",
+                                "SELECT no_such_function(Qty) FROM ITEMS", "SELECT Qty FROM ITEMS WHERE"}) {
+            SCOPED_TRACE(sql);
+            try {
+                reader.read(*server, sql, {}, one, never);
+                ADD_FAILURE() << "no error raised";
+            } catch (const DbError&) {
+                EXPECT_FALSE(server->errors().empty());
+            }
+            server->clearErrors();
+        }
+        server->close();
+        expectDbError(kErrNoConnection, [&] { reader.read(*server, "SELECT * FROM ITEMS", {}, one, never); });
     }
-    server->close();
-    expectDbError(kErrNoConnection, [&] { readForward(*server, "SELECT * FROM ITEMS", {}, one, never); });
 }
 
 } // namespace
