@@ -197,6 +197,15 @@ void CCommonDatabase::ReadForwardColumns(std::string_view columns, std::string_v
     platform::db::readForwardColumns(*RequireConnection(kServerSide), columns, from, parameters, binding, row);
 }
 
+bool CCommonDatabase::ReadForwardColumnsAtOnce(std::string_view columns, std::span<const std::string> froms,
+                                               std::span<const std::vector<platform::db::Value>> parameters,
+                                               std::span<const platform::db::RecordBinding> bindings,
+                                               std::span<const std::function<bool()>> rows)
+{
+    return platform::db::readForwardColumnsAtOnce(*RequireConnection(kServerSide), columns, froms, parameters, bindings,
+                                                  rows);
+}
+
 void CCommonDatabase::CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept
 {
     if (recordset && recordset->isOpen()) recordset->close();

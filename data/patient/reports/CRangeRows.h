@@ -13,6 +13,7 @@
 
 #include "AreaWork.h"
 #include "CCommonMeas.h"
+#include "CRangeParts.h"
 #include "CPatientQueries.h"
 #include "data/common/MptErrors.h"
 #include "platform/com/Activation.h"
@@ -103,6 +104,15 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
 
     TaskMemRecords<Record> read;
     hr = AreaWork(context, [&]() -> HRESULT {
+        if constexpr (named) {
+            const std::size_t ordered = statement.sql.size() - std::string_view(" ORDER BY DateTime ASC").size();
+            if (ReadRangeInParts<Row, Record>(std::string_view(statement.sql).substr(all.size() + 1, ordered - all.size() - 1),
+                                              statement.parameters,
+                                              (range & VELORVIADATALib::DATERANGE_RANGE_MASK) ==
+                                                  VELORVIADATALib::DATERANGE_ALL,
+                                              fill, c_maxRangeRecords, read))
+                return S_OK;
+        }
         Row row;
         const platform::db::RecordBinding binding = row.Binding();
         // Read once, front to back: no record set holds all the rows meanwhile.

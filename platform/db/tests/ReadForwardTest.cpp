@@ -8,6 +8,7 @@
 #include "platform/db/tests/ItemsTest.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -251,6 +252,100 @@ TEST_F(ReadForward, RefusesWhatARecordSetRefuses)
         server->close();
         expectDbError(kErrNoConnection, [&] { reader.read(*server, "SELECT * FROM ITEMS", {}, one, never); });
     }
+}
+
+// Several statements read at once, each on a thread and a handle of its
+// own: each part's rows fill its own buffer as one read of it alone does.
+TEST_F(ReadForward, PartsReadAtOnceGiveEachPartsRows)
+{
+    server->executeScript("INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('plum', 7, 36970, 0);"
+                          "INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('kiwi', NULL, 36971.5, 1);");
+    const std::string columns = "ItemID, Name, Qty, Stamp, Flag";
+    const struct Case {
+        const char* name;
+        std::vector<std::string> froms;
+        std::vector<std::vector<Value>> parameters;
+    } cases[] = {
+        {"one part", {"FROM ITEMS ORDER BY Stamp"}, {{}}},
+        {"cut by date",
+         {"FROM ITEMS WHERE Stamp < ? ORDER BY Stamp", "FROM ITEMS WHERE Stamp >= ? AND Stamp < ? ORDER BY Stamp",
+          "FROM ITEMS WHERE Stamp >= ? ORDER BY Stamp"},
+         {{Value(36965.0)}, {Value(36965.0), Value(36970.0)}, {Value(36970.0)}}},
+        {"a part without rows", {"FROM ITEMS WHERE ItemID < ?", "FROM ITEMS WHERE ItemID >= ?"}, {{Value(0)}, {Value(0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t parts = c.froms.size();
+        std::vector<ItemRow> rows(parts);
+        std::vector<RecordBinding> bindings;
+        std::vector<std::vector<ItemRow>> got(parts);
+        std::vector<std::function<bool()>> each;
+        for (std::size_t i = 0; i < parts; ++i) {
+            bindings.push_back(rows[i].binding(10));
+            each.push_back([&, i] {
+                got[i].push_back(rows[i]);
+                return true;
+            });
+        }
+        ASSERT_TRUE(readForwardColumnsAtOnce(*server, columns, c.froms, c.parameters, bindings, each));
+        for (std::size_t i = 0; i < parts; ++i)
+            EXPECT_EQ(got[i], read("SELECT " + columns + " " + c.froms[i], c.parameters[i], 10, readByColumns))
+                << "part " << i;
+    }
+}
+
+// Where the parts could not read the state the connection reads, or any
+// fails, nothing is answered: the caller reads through the connection.
+TEST_F(ReadForward, PartsAreNotReadAtOnceWhereTheConnectionWouldReadOtherwise)
+{
+    const std::string columns = "ItemID, Name, Qty, Stamp, Flag";
+    const std::vector<std::string> froms = {"FROM ITEMS WHERE ItemID < 3", "FROM ITEMS WHERE ItemID >= 3"};
+    const std::vector<std::vector<Value>> parameters(2);
+    ItemRow row;
+    const std::vector<RecordBinding> bindings = {row.binding(10), row.binding(10)};
+    const std::vector<std::function<bool()>> each(2, [] { return true; });
+    const struct Case {
+        const char* name;
+        std::function<void()> before, after;
+        std::vector<std::string> froms;
+    } cases[] = {
+        {"a transaction open on the connection", [&] { server->beginTrans(); }, [&] { server->rollbackTrans(); }, froms},
+        {"rows only the connection sees",
+         [&] {
+             server->beginTrans();
+             server->execute("INSERT INTO ITEMS (Name) VALUES ('new')");
+         },
+         [&] { server->rollbackTrans(); }, froms},
+        {"a write-ahead log", [&] { server->execute("PRAGMA journal_mode=WAL"); },
+         [&] { server->execute("PRAGMA journal_mode=DELETE"); }, froms},
+        {"a part that does not prepare", [] {}, [] {}, {froms[0], "FROM NO_SUCH_TABLE"}},
+        {"a part whose row does not fit", [&] { server->execute("UPDATE ITEMS SET Qty = 40000 WHERE ItemID = 3"); },
+         [&] { server->execute("UPDATE ITEMS SET Qty = 2 WHERE ItemID = 3"); }, froms},
+        {"a closed connection", [&] { server->close(); }, [&] { server->open(path); }, froms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        EXPECT_FALSE(readForwardColumnsAtOnce(*server, columns, c.froms, parameters, bindings, each));
+        c.after();
+    }
+    // Read through the connection, the failing part raises there.
+    EXPECT_THROW(readForwardColumns(*server, columns, "FROM NO_SUCH_TABLE", {}, bindings[0], each[0]), DbError);
+}
+
+TEST_F(ReadForward, AFailureOfTheCallerInAPartIsRaised)
+{
+    const std::vector<std::string> froms = {"FROM ITEMS WHERE ItemID < 3", "FROM ITEMS WHERE ItemID >= 3"};
+    const std::vector<std::vector<Value>> parameters(2);
+    ItemRow rows[2];
+    const std::vector<RecordBinding> bindings = {rows[0].binding(10), rows[1].binding(10)};
+    const std::vector<std::function<bool()>> each = {[] { return true; },
+                                                     []() -> bool { throw std::runtime_error("full"); }};
+    EXPECT_THROW(readForwardColumnsAtOnce(*server, "ItemID, Name, Qty, Stamp, Flag", froms, parameters, bindings, each),
+                 std::runtime_error);
+    // The handles were given back in order: the next read at once works.
+    const std::vector<std::function<bool()>> plain(2, [] { return true; });
+    EXPECT_TRUE(readForwardColumnsAtOnce(*server, "ItemID, Name, Qty, Stamp, Flag", froms, parameters, bindings, plain));
 }
 
 } // namespace
