@@ -66,11 +66,18 @@ bool ReadRangeInParts(std::string_view from, const std::vector<platform::db::Val
     // Part 0 takes the dates before the first cut (and rows of no date),
     // each next part from its cut on, the last to the end.
     std::array<std::vector<platform::db::Value>, c_rangeParts> partParameters;
+    const auto cut = [&](std::size_t k) { return low + (high - low) * static_cast<double>(k) / c_rangeParts; };
     for (std::size_t i = 0; i < c_rangeParts; ++i) {
         partParameters[i] = parameters;
-        const auto cut = [&](std::size_t k) { return platform::db::Value(low + (high - low) * k / c_rangeParts); };
-        if (i > 0) partParameters[i].push_back(cut(i));
-        if (i + 1 < c_rangeParts) partParameters[i].push_back(cut(i + 1));
+        if (i > 0) partParameters[i].emplace_back(cut(i));
+        if (i + 1 < c_rangeParts) partParameters[i].emplace_back(cut(i + 1));
+        // A range's own limits narrowed to the part's dates, so that the
+        // engine walks the part's dates alone; the part's condition still
+        // decides the rows on a cut.
+        if (!wholeHistory) {
+            if (i > 0) partParameters[i][1] = platform::db::Value(cut(i));
+            if (i + 1 < c_rangeParts) partParameters[i][2] = platform::db::Value(cut(i + 1));
+        }
     }
     const std::string order = " ORDER BY DateTime ASC";
     std::array<Row, c_rangeParts> rows;
