@@ -70,6 +70,8 @@ public:
     static CDC* FromHandle(HDC dc) { return dc; }
     bool IsPrinting() const;
     bool IsMemoryDC() const;
+    // Made by CreateIC: answers measurements, draws nothing.
+    bool IsInformationContext() const;
     int GetDeviceCaps(int index) const;
 
     // Selection. Each returns the object displaced, or null when the handle is
