@@ -7,6 +7,7 @@
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/ItemsTest.h"
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -331,6 +332,49 @@ TEST_F(ReadForward, PartsAreNotReadAtOnceWhereTheConnectionWouldReadOtherwise)
     }
     // Read through the connection, the failing part raises there.
     EXPECT_THROW(readForwardColumns(*server, columns, "FROM NO_SUCH_TABLE", {}, bindings[0], each[0]), DbError);
+}
+
+// Another file put under the database's name: a handle opened by the name
+// would read it, not the connection's file. No part reads it: before any
+// handle of the parts is kept nothing is read at once; a kept one holds the
+// connection's own file and reads what the connection reads.
+TEST_F(ReadForward, PartsNeverReadAnotherFileUnderTheDatabasesName)
+{
+    const std::string columns = "ItemID, Name, Qty, Stamp, Flag";
+    const std::vector<std::string> froms = {"FROM ITEMS WHERE ItemID < 3", "FROM ITEMS WHERE ItemID >= 3"};
+    const std::vector<std::vector<Value>> parameters(2);
+    ItemRow rows[2];
+    const std::vector<RecordBinding> bindings = {rows[0].binding(10), rows[1].binding(10)};
+    std::vector<ItemRow> got[2];
+    const std::vector<std::function<bool()>> each = {[&] {
+                                                         got[0].push_back(rows[0]);
+                                                         return true;
+                                                     },
+                                                     [&] {
+                                                         got[1].push_back(rows[1]);
+                                                         return true;
+                                                     }};
+    const auto replaceFile = [&] {
+        std::filesystem::rename(path, path.string() + ".away");
+        makeDatabase(dir,
+                     "CREATE TABLE ITEMS (ItemID INTEGER PRIMARY KEY, Name TEXT, Qty SMALLINT, Stamp DATETIME, Flag "
+                     "BOOLEAN); INSERT INTO ITEMS VALUES (1, 'other', 9, 1.0, 0);",
+                     path.filename().string());
+    };
+    const auto restoreFile = [&] {
+        std::filesystem::remove(path);
+        std::filesystem::rename(path.string() + ".away", path);
+    };
+    replaceFile();
+    EXPECT_FALSE(readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each));
+    restoreFile();
+    ASSERT_TRUE(readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each));
+    replaceFile();
+    got[0].clear(), got[1].clear();
+    const bool atOnce = readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each);
+    for (int i = 0; i < 2 && atOnce; ++i)
+        EXPECT_EQ(got[i], read("SELECT " + columns + " " + froms[static_cast<std::size_t>(i)], {}, 10, readByColumns));
+    restoreFile();
 }
 
 TEST_F(ReadForward, AFailureOfTheCallerInAPartIsRaised)
