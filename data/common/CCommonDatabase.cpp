@@ -190,6 +190,22 @@ void CCommonDatabase::ReadForward(std::string_view sql, std::span<const platform
     platform::db::readForward(*RequireConnection(kServerSide), sql, parameters, binding, row);
 }
 
+void CCommonDatabase::ReadForwardColumns(std::string_view columns, std::string_view from,
+                                         std::span<const platform::db::Value> parameters,
+                                         const platform::db::RecordBinding& binding, const std::function<bool()>& row)
+{
+    platform::db::readForwardColumns(*RequireConnection(kServerSide), columns, from, parameters, binding, row);
+}
+
+bool CCommonDatabase::ReadForwardColumnsAtOnce(std::string_view columns, std::span<const std::string> froms,
+                                               std::span<const std::vector<platform::db::Value>> parameters,
+                                               std::span<const platform::db::RecordBinding> bindings,
+                                               std::span<const std::function<bool()>> rows)
+{
+    return platform::db::readForwardColumnsAtOnce(*RequireConnection(kServerSide), columns, froms, parameters, bindings,
+                                                  rows);
+}
+
 void CCommonDatabase::CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept
 {
     if (recordset && recordset->isOpen()) recordset->close();

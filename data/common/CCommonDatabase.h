@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/HResult.h"
 #include "platform/db/Connection.h"
@@ -94,6 +96,18 @@ public:
     // to stop. Database errors raise platform::db::DbError, as OpenRecordset.
     static void ReadForward(std::string_view sql, std::span<const platform::db::Value> parameters,
                             const platform::db::RecordBinding& binding, const std::function<bool()>& row);
+    // As ReadForward for "SELECT <columns> <from>", the engine handing each
+    // row's cells over in one piece (platform::db::readForwardColumns).
+    static void ReadForwardColumns(std::string_view columns, std::string_view from,
+                                   std::span<const platform::db::Value> parameters,
+                                   const platform::db::RecordBinding& binding, const std::function<bool()>& row);
+    // As ReadForwardColumns for several statements at once, each on a
+    // thread and a handle of its own (platform::db::readForwardColumnsAtOnce):
+    // false when that cannot be had, the parts' rows then to be thrown away.
+    static bool ReadForwardColumnsAtOnce(std::string_view columns, std::span<const std::string> froms,
+                                         std::span<const std::vector<platform::db::Value>> parameters,
+                                         std::span<const platform::db::RecordBinding> bindings,
+                                         std::span<const std::function<bool()>> rows);
     // Closes an open set; never fails.
     static void CloseRecordset(const std::shared_ptr<platform::db::Recordset>& recordset) noexcept;
 

@@ -11,7 +11,9 @@
 // its binding (the buffer then holds the row before).
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/RecordBinding.h"
@@ -21,5 +23,29 @@ namespace platform::db {
 
 void readForward(Connection& connection, std::string_view sql, std::span<const Value> parameters,
                  const RecordBinding& binding, const std::function<bool()>& row);
+
+// As readForward for "SELECT <columns> <from>" (`columns` a list of columns
+// or expressions, `from` the rest: "FROM ... WHERE ... ORDER BY ..."), the
+// same rows into the same buffer with the same errors; the engine hands
+// each row's cells over in one piece, which a long read of many columns
+// takes in much less time.
+void readForwardColumns(Connection& connection, std::string_view columns, std::string_view from,
+                        std::span<const Value> parameters, const RecordBinding& binding,
+                        const std::function<bool()>& row);
+
+// As readForwardColumns for several statements at once ("SELECT <columns>
+// <froms[i]>" with parameters[i]), each part on a thread and a read-only
+// handle of its own on the database file: part i fills bindings[i] and
+// calls rows[i], on its own thread. All parts read one
+// state of the file, the one the connection would read now. Returns false
+// when that cannot be had, and the rows the parts gave are then to be
+// thrown away: a transaction open on the connection (whose rows only it
+// sees), a write-ahead log (where readers begin apart), a file that cannot
+// be opened again, or a database failure in any part (read again through
+// the connection, it raises there). Failures of `rows` are raised. The
+// connection is held meanwhile: `rows` must not use it.
+bool readForwardColumnsAtOnce(Connection& connection, std::string_view columns, std::span<const std::string> froms,
+                              std::span<const std::vector<Value>> parameters, std::span<const RecordBinding> bindings,
+                              std::span<const std::function<bool()>> rows);
 
 } // namespace platform::db

@@ -19,6 +19,9 @@
 
 #include <QImage>
 
+#include <span>
+#include <utility>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +73,8 @@ public:
     static CDC* FromHandle(HDC dc) { return dc; }
     bool IsPrinting() const;
     bool IsMemoryDC() const;
+    // Made by CreateIC: answers measurements, draws nothing.
+    bool IsInformationContext() const;
     int GetDeviceCaps(int index) const;
 
     // Selection. Each returns the object displaced, or null when the handle is
@@ -160,6 +165,9 @@ public:
     bool Chord(const RECT& rect, POINT start, POINT end);
     void FillRect(const RECT& rect, HBRUSH brush);
     void FillSolidRect(const RECT& rect, COLORREF color);
+    // FillSolidRect for each rectangle in turn, painted in one pass: the same
+    // pixels as the calls one by one (a dense series' markers).
+    void FillSolidRects(std::span<const std::pair<RECT, COLORREF>> rects);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
     {
         FillSolidRect(RECT{x, y, x + cx, y + cy}, color);

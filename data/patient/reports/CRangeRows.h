@@ -13,6 +13,7 @@
 
 #include "AreaWork.h"
 #include "CCommonMeas.h"
+#include "CRangeParts.h"
 #include "CPatientQueries.h"
 #include "data/common/MptErrors.h"
 #include "platform/com/Activation.h"
@@ -96,23 +97,35 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
     if (FAILED(hr)) return hr;
     // A row that names its columns is read with those alone, in its order;
     // the engine then extracts no column the reader leaves unused.
-    if constexpr (requires { Row::c_columns; }) {
-        constexpr std::string_view all = "SELECT *";
-        if (statement.sql.compare(0, all.size(), all) != 0) return E_MPT_INVALID_ARG;
-        statement.sql.replace(0, all.size(), std::string("SELECT ") + Row::c_columns);
-    }
+    constexpr std::string_view all = "SELECT *";
+    constexpr bool named = requires { Row::c_columns; };
+    if (named && statement.sql.compare(0, all.size(), all) != 0) return E_MPT_INVALID_ARG;
     statement.sql += " ORDER BY DateTime ASC";
 
     TaskMemRecords<Record> read;
     hr = AreaWork(context, [&]() -> HRESULT {
+        if constexpr (named) {
+            const std::size_t ordered = statement.sql.size() - std::string_view(" ORDER BY DateTime ASC").size();
+            if (ReadRangeInParts<Row, Record>(std::string_view(statement.sql).substr(all.size() + 1, ordered - all.size() - 1),
+                                              statement.parameters,
+                                              (range & VELORVIADATALib::DATERANGE_RANGE_MASK) ==
+                                                  VELORVIADATALib::DATERANGE_ALL,
+                                              fill, c_maxRangeRecords, read))
+                return S_OK;
+        }
         Row row;
         const platform::db::RecordBinding binding = row.Binding();
         // Read once, front to back: no record set holds all the rows meanwhile.
         // One row past what the count can tell is enough to refuse the range.
-        CCommonDatabase::ReadForward(statement.sql, statement.parameters, binding, [&] {
+        const auto each = [&] {
             read.push_back(fill(row));
             return SUCCEEDED(CheckRangeCount(read.size()));
-        });
+        };
+        if constexpr (named)
+            CCommonDatabase::ReadForwardColumns(Row::c_columns, std::string_view(statement.sql).substr(all.size() + 1),
+                                                statement.parameters, binding, each);
+        else
+            CCommonDatabase::ReadForward(statement.sql, statement.parameters, binding, each);
         return S_OK;
     });
     if (FAILED(hr)) return hr;

@@ -3,7 +3,11 @@
 // keeps, oldest first, every date range and day or workday filter with
 // readings at the range's edges and an empty diary (a history past a 16-bit
 // count: LongHistoryThroughComTest).
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RangeReadFixture.h"
@@ -140,6 +144,75 @@ TEST_F(ReportDataThroughComTest, EveryRangeAndFilterReturnsExactlyItsReadings)
                 EXPECT_EQ(read.start, c.start); // kept as given
                 EXPECT_EQ(read.end, c.end);
             }
+        }
+    }
+}
+
+// A long range is read in parts at once, cut by date. Readings on each cut,
+// beside it by a fraction of a second or a minute, two with one date, a row
+// without a date and the history's first and last: each comes back once, in
+// the order one ordered query of the table gives, however the range is cut.
+TEST_F(ReportDataThroughComTest, ALongRangeGivesEveryReadingOnceInTheTablesOrder)
+{
+    const DATE first = MakeDate(2025, 1, 1, 0, 0, 0), last = first + 400;
+    // The dates set straight in the table, each reading known by its value.
+    std::vector<std::pair<int, DATE>> dated;
+    for (DATE when : {first, last, first + 97.5})
+        dated.push_back({static_cast<int>(dated.size()) + 40, when});
+    // The history from its first to its last reading cut in four: on, just
+    // before and just after each cut, a minute before it, twice on it.
+    for (double cut : {first + 100, first + 200, first + 300})
+        for (DATE when : {cut, cut - 1e-9, cut + 1e-9, cut - 1.0 / 1440, cut})
+            dated.push_back({static_cast<int>(dated.size()) + 40, when});
+    std::vector<_S_DIARY_DATA> entries;
+    for (std::size_t i = 0; i <= dated.size(); ++i)
+        entries.push_back(Entry(MakeDate(2024, 6, 1, 0, 0, 0) + static_cast<double>(i) / 24, 40.0 + i));
+    Store(entries);
+    const int undated = 40 + static_cast<int>(dated.size());
+    char sql[160];
+    for (const auto& [bg, when] : dated) {
+        std::snprintf(sql, sizeof sql, "UPDATE DIARY_DATA SET DateTime=%.17g WHERE BgValue=%d", when, bg);
+        Execute(sql);
+    }
+    Execute("UPDATE DIARY_DATA SET DateTime=NULL WHERE BgValue=" + std::to_string(undated));
+
+    // The readings' values one ordered query of the table gives, in the
+    // dates [from, to) (or all), as "v;v;...".
+    const auto ordered = [&](std::optional<std::pair<DATE, DATE>> dates) {
+        std::string where = "InternalPatientID=" + std::to_string(id);
+        if (dates) {
+            std::snprintf(sql, sizeof sql, " AND DateTime >= %.17g AND DateTime < %.17g", dates->first, dates->second);
+            where += sql;
+        }
+        return Scalar("SELECT group_concat(v, ';') FROM (SELECT CAST(BgValue AS INTEGER) AS v FROM DIARY_DATA WHERE " +
+                      where + " ORDER BY DateTime)");
+    };
+    const struct Case {
+        const char* name;
+        std::int32_t range;
+        DATE start, end;
+        std::optional<std::pair<DATE, DATE>> dates; // what the range takes
+    } cases[] = {
+        {"all, cut at the readings", c_all, 0, 0, std::nullopt},
+        {"all the days", c_range, first, last, std::pair{first, last + 1}},
+        {"half of them", c_range, first + 50, first + 250, std::pair{first + 50, first + 251}},
+        {"exact", c_exact, first + 97.5, first + 300, std::pair{first + 97.5, first + 300 + 1e-6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = ordered(c.dates);
+        ASSERT_NE(expected.find(';'), std::string::npos);
+        for (Query query : {&IReportData::GetLogbookData, &IReportData::GetReportData}) {
+            const Read read = Run(query, c.range, c.start, c.end);
+            ASSERT_EQ(read.hr, S_OK);
+            std::string values;
+            for (const _S_REPORT_DATA& r : read.records) {
+                const int v = static_cast<int>(r.dValue);
+                values += (values.empty() ? "" : ";") + std::to_string(v);
+                const auto date = std::find_if(dated.begin(), dated.end(), [&](const auto& d) { return d.first == v; });
+                EXPECT_EQ(r.dtDateTime, date == dated.end() ? 0.0 : date->second) << v;
+            }
+            EXPECT_EQ(values, expected);
         }
     }
 }

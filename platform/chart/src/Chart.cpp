@@ -432,8 +432,11 @@ void Chart::PaintPlot(CDC& dc, const CRect& area)
     if (layout.plot.IsRectEmpty()) return;
 
     PaintPlotBackdrop(dc, m_layout.scale, x, y, Stripes(), ConstantLines());
-    for (int s = 0; s < m_data.SeriesCount(); ++s)
-        PaintSeries(dc, m_layout.scale, m_data, s, m_layout.styles[static_cast<std::size_t>(s)], m_layout.barStep);
+    // The series move nothing of the layout: a context that only measures
+    // (a layout's) is spared walking every point of them.
+    if (!dc.IsInformationContext())
+        for (int s = 0; s < m_data.SeriesCount(); ++s)
+            PaintSeries(dc, m_layout.scale, m_data, s, m_layout.styles[static_cast<std::size_t>(s)], m_layout.barStep);
     PaintAxisTicks(dc, m_layout.scale, x, y);
     PaintAxisLabels(dc, m_layout.scale, x, y, m_decimalSeparator);
     PaintAxisTitles(dc, m_layout.scale, x, y, area);

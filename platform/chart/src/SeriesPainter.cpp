@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform::chart {
@@ -16,16 +17,25 @@ using platform::gdi::CRect;
 
 namespace {
 
-void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi)
+// The fills of a box in the series colour with its border: appended to
+// `fills`, painted in their order.
+void AddBoxFills(std::vector<std::pair<RECT, COLORREF>>& fills, const CRect& box, const SeriesStyle& style, int dpi)
 {
-    dc.FillSolidRect(box, style.color);
+    fills.emplace_back(box, style.color);
     if (!style.border) return;
     const int width = std::max(ScaleScreenPixels(1, dpi), 1);
     const COLORREF c = style.borderColor;
-    dc.FillSolidRect(CRect(box.left, box.top, box.right, box.top + width), c);
-    dc.FillSolidRect(CRect(box.left, box.bottom - width, box.right, box.bottom), c);
-    dc.FillSolidRect(CRect(box.left, box.top, box.left + width, box.bottom), c);
-    dc.FillSolidRect(CRect(box.right - width, box.top, box.right, box.bottom), c);
+    fills.emplace_back(CRect(box.left, box.top, box.right, box.top + width), c);
+    fills.emplace_back(CRect(box.left, box.bottom - width, box.right, box.bottom), c);
+    fills.emplace_back(CRect(box.left, box.top, box.left + width, box.bottom), c);
+    fills.emplace_back(CRect(box.right - width, box.top, box.right, box.bottom), c);
+}
+
+void FillWithBorder(CDC& dc, const CRect& box, const SeriesStyle& style, int dpi)
+{
+    std::vector<std::pair<RECT, COLORREF>> fills;
+    AddBoxFills(fills, box, style, dpi);
+    dc.FillSolidRects(fills);
 }
 
 // The symbols of readings beyond the meter's range: a triangle pointing up
@@ -52,14 +62,17 @@ void PaintMarkers(CDC& dc, const ChartScale& scale, const SeriesData& data, int 
                   int dpi)
 {
     const bool triangle = style.marker == MarkerShape::Hi || style.marker == MarkerShape::Lo;
+    // Square markers, thousands in a long series, are painted in one pass.
+    std::vector<std::pair<RECT, COLORREF>> fills;
     for (int p = 0; p < data.PointCount(); ++p) {
         const auto box = MarkerBox(scale, data, series, p, style, dpi);
         if (!box) continue;
         if (triangle)
             PaintTriangle(dc, *box, style, dpi);
         else
-            FillWithBorder(dc, *box, style, dpi);
+            AddBoxFills(fills, *box, style, dpi);
     }
+    dc.FillSolidRects(fills);
 }
 
 void PaintBars(CDC& dc, const ChartScale& scale, const SeriesData& data, int series, const SeriesStyle& style,

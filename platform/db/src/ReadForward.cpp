@@ -1,8 +1,12 @@
 #include "platform/db/ReadForward.h"
 
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "platform/db/src/RowCells.h"
 #include "platform/db/src/RowIo.h"
 
 namespace platform::db {
@@ -12,22 +16,21 @@ namespace {
 // The current row's cells as the engine holds them, without conversion.
 void readRawCells(const detail::Statement& stmt, std::vector<RecordBinding::RawCell>& cells)
 {
-    using Type = RecordBinding::RawCell::Type;
     // One turn of the connection's lock for the row; reading a number from a
     // cell takes none.
     sqlite3_mutex* mutex = sqlite3_db_mutex(sqlite3_db_handle(stmt.get()));
     sqlite3_mutex_enter(mutex);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        sqlite3_value* value = sqlite3_column_value(stmt.get(), static_cast<int>(i));
-        RecordBinding::RawCell& cell = cells[i];
-        switch (sqlite3_value_type(value)) {
-        case SQLITE_NULL: cell.type = Type::Null; break;
-        case SQLITE_INTEGER: cell.type = Type::Whole, cell.whole = sqlite3_value_int64(value); break;
-        case SQLITE_FLOAT: cell.type = Type::Real, cell.real = sqlite3_value_double(value); break;
-        default: cell.type = Type::Other; break;
-        }
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = detail::rawCell(sqlite3_column_value(stmt.get(), static_cast<int>(i)));
     sqlite3_mutex_leave(mutex);
+}
+
+void checkBinding(const RecordBinding& binding, const std::vector<FieldInfo>& fields)
+{
+    if (binding.maxOrdinal() > static_cast<int>(fields.size()))
+        throw DbError(kErrItemNotFound,
+                      "The binding names a column beyond the record set's " + std::to_string(fields.size()) + ".",
+                      "Recordset::Bind");
 }
 
 } // namespace
@@ -41,10 +44,7 @@ void readForward(Connection& connection, std::string_view sql, std::span<const V
         stmt.bindAll(parameters);
         std::vector<FieldInfo> fields;
         detail::describeColumns(stmt, 0, fields);
-        if (binding.maxOrdinal() > static_cast<int>(fields.size()))
-            throw DbError(kErrItemNotFound,
-                          "The binding names a column beyond the record set's " + std::to_string(fields.size()) + ".",
-                          "Recordset::Bind");
+        checkBinding(binding, fields);
         // One row of raw cells and one of values, used again for each row read.
         std::vector<RecordBinding::RawCell> cells(fields.size());
         std::vector<Value> values(fields.size());
@@ -61,6 +61,160 @@ void readForward(Connection& connection, std::string_view sql, std::span<const V
     } catch (const DbError& e) {
         connection.fail(e);
     }
+}
+
+namespace {
+
+// The rows of "SELECT <columns> <from>" on `db` into the binding's buffer,
+// the engine handing each row's cells over in one piece; raises DbError.
+void readColumnsOn(sqlite3* db, std::string_view columns, std::string_view from, std::span<const Value> parameters,
+                   const RecordBinding& binding, const std::function<bool()>& row)
+{
+    const std::string select = "SELECT " + std::string(columns) + " " + std::string(from);
+    // The fields come from the statement as the caller wrote it; it is
+    // prepared for them alone and never run.
+    std::vector<FieldInfo> fields;
+    {
+        const detail::Statement described(db, select, "Recordset::Open");
+        detail::describeColumns(described, 0, fields);
+    }
+    checkBinding(binding, fields);
+    detail::Statement stmt(
+        db, "SELECT " + std::string(detail::kRowCellsFunction) + "(" + std::string(columns) + ") " + std::string(from),
+        "Recordset::Open");
+    stmt.bindAll(parameters);
+    std::vector<RecordBinding::RawCell> cells(fields.size());
+    std::vector<std::string_view> texts(fields.size());
+    std::vector<Value> values(fields.size());
+    while (stmt.step()) {
+        // One column call for the row: the blob stays the engine's until the next step.
+        sqlite3_value* packed = sqlite3_column_value(stmt.get(), 0);
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(packed));
+        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(packed));
+        if (!detail::unpackRowCells(std::string_view(bytes ? bytes : "", size), cells, texts))
+            throw DbError(kErrEngine, "The engine gave a row of other cells than the statement's columns.",
+                          "Recordset::MoveNext");
+        if (!binding.fillRaw(cells.data(), fields)) {
+            detail::readCells(cells.data(), texts.data(), fields, values.data());
+            binding.fill(values.data(), fields);
+        }
+        if (!row()) break;
+    }
+}
+
+// Whether the engine keeps a rollback journal on the handle's file: then a
+// handle in a read transaction keeps every other from committing.
+bool keepsRollbackJournal(sqlite3* db)
+{
+    detail::Statement mode(db, "PRAGMA journal_mode", "Recordset::Open");
+    if (!mode.step()) return false;
+    const std::string_view name = mode.columnText(0);
+    return name == "delete" || name == "truncate" || name == "persist";
+}
+
+// Readers taken for one read, each in a read transaction, given back after.
+class Readers {
+public:
+    explicit Readers(detail::Session& session) : session_(session) {}
+    Readers(const Readers&) = delete;
+    Readers& operator=(const Readers&) = delete;
+    ~Readers()
+    {
+        for (sqlite3* reader : readers_) {
+            const bool ended = sqlite3_get_autocommit(reader) ||
+                               sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            session_.giveBackReader(reader, ended);
+        }
+    }
+    // One more reader whose read transaction has begun; false when none can be had.
+    bool add()
+    {
+        sqlite3* reader = session_.takeReader();
+        if (!reader) return false;
+        readers_.push_back(reader);
+        return sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+    }
+    sqlite3* operator[](std::size_t i) const { return readers_[i]; }
+
+private:
+    detail::Session& session_;
+    std::vector<sqlite3*> readers_;
+};
+
+} // namespace
+
+void readForwardColumns(Connection& connection, std::string_view columns, std::string_view from,
+                        std::span<const Value> parameters, const RecordBinding& binding,
+                        const std::function<bool()>& row)
+{
+    if (!connection.isOpen()) throw DbError(kErrNoConnection, "The connection is not open.", "Recordset::Open");
+    try {
+        readColumnsOn(connection.session()->handle(), columns, from, parameters, binding, row);
+    } catch (const DbError& e) {
+        connection.fail(e);
+    }
+}
+
+bool readForwardColumnsAtOnce(Connection& connection, std::string_view columns, std::span<const std::string> froms,
+                              std::span<const std::vector<Value>> parameters, std::span<const RecordBinding> bindings,
+                              std::span<const std::function<bool()>> rows)
+{
+    const std::size_t parts = froms.size();
+    if (!connection.isOpen() || parts == 0 || parameters.size() != parts || bindings.size() != parts ||
+        rows.size() != parts)
+        return false;
+    detail::Session& session = *connection.session();
+    sqlite3* shared = session.handle();
+    // The shared handle is held to the end: no other thread writes through
+    // it meanwhile, and a transaction open on it (whose rows only it sees)
+    // sends the read back to it.
+    sqlite3_mutex* mutex = sqlite3_db_mutex(shared);
+    sqlite3_mutex_enter(mutex);
+    struct Leave {
+        sqlite3_mutex* mutex;
+        ~Leave() { sqlite3_mutex_leave(mutex); }
+    } leave{mutex};
+    std::vector<std::exception_ptr> failures(parts);
+    {
+        Readers readers(session);
+        try {
+            if (!sqlite3_get_autocommit(shared) || !keepsRollbackJournal(shared)) return false;
+        } catch (const DbError&) {
+            return false;
+        }
+        // Each reader's transaction begins while those before hold theirs,
+        // so no commit can come between them: all read one state of the file.
+        for (std::size_t i = 0; i < parts; ++i)
+            if (!readers.add()) return false;
+        const auto read = [&](std::size_t i) {
+            try {
+                readColumnsOn(readers[i], columns, froms[i], parameters[i], bindings[i], rows[i]);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (std::size_t i = 1; i < parts; ++i) threads.emplace_back(read, i);
+        } catch (const std::system_error&) {
+            // Fewer threads than parts: the rest are read here, in turn.
+            for (std::size_t i = threads.size() + 1; i < parts; ++i) read(i);
+        }
+        read(0);
+        for (std::thread& thread : threads) thread.join();
+    }
+    // A database failure sends the read back to the shared handle, which
+    // reports it; any other (the caller's own) goes on to the caller.
+    for (const std::exception_ptr& failure : failures) {
+        if (!failure) continue;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace platform::db

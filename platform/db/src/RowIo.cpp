@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/db/RecordBinding.h"
+#include "platform/db/src/RowCells.h"
 #include "platform/sys/Utf.h"
 
 namespace platform::db::detail {
@@ -99,29 +100,38 @@ std::string singleTable(std::string_view sql)
     return table; // upper-cased; the engine compares names without regard to case
 }
 
-Value readCell(const Statement& s, int col, DataType type)
+// The value a record set makes of a cell for a field of `type`; an Other
+// cell (a text, a blob) is its text, `text`.
+Value cellValue(const RecordBinding::RawCell& cell, std::string_view text, DataType type)
 {
-    // One call of the engine (one turn of the connection's lock) gives the
-    // cell; reading a number from it takes no lock and allocates nothing.
-    // Text is read through the locked call, which may convert and allocate.
-    sqlite3_value* cell = sqlite3_column_value(s.get(), col);
-    switch (sqlite3_value_type(cell)) {
-    case SQLITE_NULL: return Value::null();
-    case SQLITE_INTEGER: {
-        const std::int64_t v = sqlite3_value_int64(cell);
+    using Type = RecordBinding::RawCell::Type;
+    switch (cell.type) {
+    case Type::Null: return Value::null();
+    case Type::Whole: {
+        const std::int64_t v = cell.whole;
         if (type == DataType::Date) return Value::date(static_cast<double>(v));
         if (type == DataType::Boolean) return Value(v != 0);
         if (type == DataType::Double || type == DataType::Single) return Value(static_cast<double>(v));
         return Value(v);
     }
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(cell);
+    case Type::Real: {
+        const double d = cell.real;
         if (type == DataType::Date) return Value::date(d);
         if (type == DataType::Boolean) return Value(d != 0.0);
         return Value(d);
     }
-    default: return Value(s.columnText(col));
+    default: return Value(text);
     }
+}
+
+Value readCell(const Statement& s, int col, DataType type)
+{
+    // One call of the engine (one turn of the connection's lock) gives the
+    // cell; reading a number from it takes no lock and allocates nothing.
+    // Text is read through the locked call, which may convert and allocate.
+    const RecordBinding::RawCell cell = rawCell(sqlite3_column_value(s.get(), col));
+    return cellValue(cell, cell.type == RecordBinding::RawCell::Type::Other ? s.columnText(col) : std::string_view(),
+                     type);
 }
 
 void settleType(FieldInfo& f, const Value& v)
@@ -249,6 +259,15 @@ void describeColumns(const Statement& stmt, int first, std::vector<FieldInfo>& f
         const int c = static_cast<int>(i) + first;
         fields[i].name = sqlite3_column_name(stmt.get(), c);
         describeDeclaredType(sqlite3_column_decltype(stmt.get(), c), fields[i]);
+    }
+}
+
+void readCells(const RecordBinding::RawCell* cells, const std::string_view* texts, std::span<FieldInfo> fields,
+               Value* row)
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        row[i] = cellValue(cells[i], texts[i], fields[i].type);
+        if (fields[i].type == DataType::Empty) settleType(fields[i], row[i]);
     }
 }
 

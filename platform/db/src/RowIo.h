@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/RecordBinding.h"
 #include "platform/db/src/RowStore.h"
 #include "platform/db/src/Session.h"
 
@@ -20,6 +21,11 @@ void describeColumns(const Statement& stmt, int first, std::vector<FieldInfo>& f
 // Reads the current row's columns from `first` on into `row` (one value per
 // field); an untyped field takes the kind of the first value read into it.
 void readRow(const Statement& stmt, int first, std::span<FieldInfo> fields, Value* row);
+
+// As readRow, from one row's cells as the engine gave them (`texts` holds
+// the text of each Other cell).
+void readCells(const RecordBinding::RawCell* cells, const std::string_view* texts, std::span<FieldInfo> fields,
+               Value* row);
 
 // A value checked and converted for a field (type, defined size, range).
 Value coerceForField(const FieldInfo& field, Value v);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/db/src/RowCells.h"
 #include "platform/text/Collation.h"
 
 namespace platform::db::detail {
@@ -144,6 +145,7 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     auto session = std::make_shared<Session>(db, readOnly, key);
     sqlite3_extended_result_codes(db, 1);
     rc = registerCollation(db);
+    if (rc == SQLITE_OK) rc = registerRowCells(db);
     if (rc != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");
     sqlite3_busy_timeout(db, 5000);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
@@ -161,6 +163,57 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     return winner ? winner : session;
 }
 
+namespace {
+
+// The identity of the file at `path` as a session's key spells it.
+std::string fileKey(const char* path, bool readOnly)
+{
+    struct stat st {};
+    if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + (readOnly ? ":r" : ":w");
+}
+
+} // namespace
+
+sqlite3* Session::takeReader()
+{
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!readers_.empty()) {
+            sqlite3* reader = readers_.back();
+            readers_.pop_back();
+            return reader;
+        }
+    }
+    // The file is opened again by name: only while the name still gives
+    // this session's file, before and after, is the new handle on it.
+    const char* path = sqlite3_db_filename(db_, "main");
+    if (fileKey(path, readOnly_) != key_) return nullptr;
+    sqlite3* reader = nullptr;
+    if (sqlite3_open_v2(path, &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK || fileKey(path, readOnly_) != key_ ||
+        registerCollation(reader) != SQLITE_OK || registerRowCells(reader) != SQLITE_OK) {
+        sqlite3_close_v2(reader);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(reader, 1);
+    // A reader never waits for a lock: a read it cannot begin at once goes
+    // through the shared handle, which waits as it always does.
+    sqlite3_busy_timeout(reader, 0);
+    return reader;
+}
+
+void Session::giveBackReader(sqlite3* reader, bool keep)
+{
+    if (!reader) return;
+    if (keep) {
+        std::lock_guard lock(readersMutex_);
+        readers_.push_back(reader);
+        return;
+    }
+    dropCachedStatements(reader);
+    sqlite3_close_v2(reader);
+}
+
 Session::~Session()
 {
     {
@@ -168,6 +221,8 @@ Session::~Session()
         auto it = sessions().find(key_);
         if (it != sessions().end() && it->second.expired()) sessions().erase(it);
     } // never held while a session is destroyed
+    for (sqlite3* reader : readers_) giveBackReader(reader, false);
+    readers_.clear();
     dropCachedStatements(db_);
     sqlite3_close_v2(db_);
 }

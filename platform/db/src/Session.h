@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
@@ -45,6 +47,12 @@ public:
     bool readOnly() const { return readOnly_; }
     // Savepoint names must be unique per session; connections draw them here.
     std::uint64_t nextId() { return ++ids_; }
+    // A handle of its own on the session's file, read-only, for a read
+    // beside the shared handle; the caller's until given back (kept for the
+    // next read, or closed when `keep` is false). Null when the file cannot
+    // be opened again as this session's file (its name now names another).
+    sqlite3* takeReader();
+    void giveBackReader(sqlite3* reader, bool keep);
 
     Session(sqlite3* db, bool readOnly, std::string key) : db_(db), readOnly_(readOnly), key_(std::move(key)) {}
     Session(const Session&) = delete;
@@ -55,6 +63,8 @@ private:
     bool readOnly_;
     std::string key_;
     std::uint64_t ids_ = 0;
+    std::mutex readersMutex_;
+    std::vector<sqlite3*> readers_; // idle
 };
 
 // Undoes what a savepoint covers and ends it. A savepoint that began the

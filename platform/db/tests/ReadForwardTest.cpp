@@ -1,16 +1,47 @@
 // A statement's rows read once, front to back, into a bound buffer: each row
 // as a record set's cursor fills the same buffer, without keeping the rows.
+// Each check runs both ways of reading: the statement whole, and its column
+// list and the rest apart (the engine handing each row's cells over in one
+// piece).
 #include "platform/db/ReadForward.h"
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/ItemsTest.h"
 
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform::db::testing {
 namespace {
+
+using Reader = std::function<void(Connection&, const std::string&, std::span<const Value>, const RecordBinding&,
+                                  const std::function<bool()>&)>;
+
+// "SELECT <columns> FROM ..." read with its columns apart; "*" stands for ITEMS' columns.
+void readByColumns(Connection& connection, const std::string& sql, std::span<const Value> parameters,
+                   const RecordBinding& binding, const std::function<bool()>& row)
+{
+    const std::size_t from = sql.find(" FROM ");
+    ASSERT_EQ(sql.rfind("SELECT ", 0), 0u);
+    ASSERT_NE(from, std::string::npos);
+    std::string columns = sql.substr(7, from - 7);
+    if (columns == "*") columns = "ItemID, Name, Qty, Stamp, Flag";
+    readForwardColumns(connection, columns, sql.substr(from + 1), parameters, binding, row);
+}
+
+const struct NamedReader {
+    const char* name;
+    Reader read;
+} kReaders[] = {
+    {"whole statement", [](Connection& c, const std::string& sql, std::span<const Value> parameters,
+                           const RecordBinding& binding, const std::function<bool()>& row) {
+         readForward(c, sql, parameters, binding, row);
+     }},
+    {"columns apart", readByColumns},
+};
 
 class ReadForward : public ItemsTest {
 protected:
@@ -36,12 +67,13 @@ protected:
         return rows;
     }
 
-    std::vector<ItemRow> read(const std::string& sql, std::span<const Value> parameters, std::size_t maxName)
+    std::vector<ItemRow> read(const std::string& sql, std::span<const Value> parameters, std::size_t maxName,
+                              const Reader& reader = kReaders[0].read)
     {
         ItemRow row;
         RecordBinding binding = row.binding(maxName);
         std::vector<ItemRow> rows;
-        readForward(*server, sql, parameters, binding, [&] {
+        reader(*server, sql, parameters, binding, [&] {
             rows.push_back(row);
             return true;
         });
@@ -63,13 +95,22 @@ TEST_F(ReadForward, EachRowFillsTheBufferAsARecordSetsCursorDoes)
         // Columns of no declared type take the kind of their first value.
         {"SELECT ItemID, upper(Name), Qty * 1.5, Stamp + 0, Flag FROM ITEMS ORDER BY ItemID", {}, 10},
         {"SELECT ItemID, Name, Qty, Stamp, Flag FROM ITEMS ORDER BY Qty IS NULL, Qty", {}, 10},
+        // Texts of every length, a NUL inside one, blobs read as texts.
+        {"SELECT ItemID, Name || char(0) || 'x', Qty, Stamp, Flag FROM ITEMS ORDER BY ItemID", {}, 20},
+        {"SELECT ItemID, CAST(Name AS BLOB), Qty, Stamp, Flag FROM ITEMS ORDER BY ItemID", {}, 10},
+        {"SELECT ItemID, substr(Name, 1, 0), CAST(Qty AS BLOB), Stamp, Flag FROM ITEMS", {}, 10},
+        {"SELECT ItemID, printf('%.300c', 'w'), Qty, Stamp, Flag FROM ITEMS", {}, 300},
+        // No row at all.
+        {"SELECT * FROM ITEMS WHERE ItemID < 0", {}, 10},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sql) + " / " + std::to_string(c.maxName));
-        const std::vector<ItemRow> expected = walked(c.sql, c.parameters, c.maxName);
-        EXPECT_EQ(read(c.sql, c.parameters, c.maxName), expected);
-    }
-    EXPECT_EQ(read("SELECT * FROM ITEMS ORDER BY ItemID", {}, 4).at(3).name, "äpfe");
+    for (const NamedReader& reader : kReaders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.sql + " / " + std::to_string(c.maxName));
+            const std::vector<ItemRow> expected = walked(c.sql, c.parameters, c.maxName);
+            EXPECT_EQ(read(c.sql, c.parameters, c.maxName, reader.read), expected);
+        }
+    for (const NamedReader& reader : kReaders)
+        EXPECT_EQ(read("SELECT * FROM ITEMS ORDER BY ItemID", {}, 4, reader.read).at(3).name, "äpfe") << reader.name;
 }
 
 // A buffer of numbers alone, bound to the columns a case names: rows of
@@ -129,67 +170,226 @@ TEST_F(ReadForward, RowsOfNumbersFillTheBufferAsARecordSetsCursorDoes)
             rs->bind(binding);
             for (; !rs->eof(); rs->moveNext()) rows.push_back(row);
         });
-        const auto actual = outcome([&](std::vector<Numbers>& rows) {
-            readForward(*server, c.sql, {}, binding, [&] {
-                rows.push_back(row);
-                return true;
+        for (const NamedReader& reader : kReaders) {
+            SCOPED_TRACE(reader.name);
+            const auto actual = outcome([&](std::vector<Numbers>& rows) {
+                reader.read(*server, c.sql, {}, binding, [&] {
+                    rows.push_back(row);
+                    return true;
+                });
             });
-        });
-        EXPECT_EQ(actual.first, expected.first);
-        EXPECT_EQ(actual.second, expected.second);
+            EXPECT_EQ(actual.first, expected.first);
+            EXPECT_EQ(actual.second, expected.second);
+        }
     }
 }
 
 TEST_F(ReadForward, StopsWhenTheCallerSaysSo)
 {
-    ItemRow row;
-    RecordBinding binding = row.binding(10);
-    int calls = 0;
-    readForward(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] { return ++calls < 2; });
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(row.name, "pear");
+    for (const NamedReader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        ItemRow row;
+        RecordBinding binding = row.binding(10);
+        int calls = 0;
+        reader.read(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] { return ++calls < 2; });
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(row.name, "pear");
+    }
 }
 
 TEST_F(ReadForward, ARowThatDoesNotFitRaisesAndLeavesTheRowBefore)
 {
     server->execute("UPDATE ITEMS SET Qty = 40000 WHERE ItemID = 2");
-    ItemRow row;
-    RecordBinding binding = row.binding(10);
-    std::vector<std::string> names;
-    const std::string why = expectDbError(kErrDataConversion, [&] {
-        readForward(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] {
-            names.push_back(row.name);
-            return true;
+    for (const NamedReader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        server->clearErrors();
+        ItemRow row;
+        RecordBinding binding = row.binding(10);
+        std::vector<std::string> names;
+        const std::string why = expectDbError(kErrDataConversion, [&] {
+            reader.read(*server, "SELECT * FROM ITEMS ORDER BY ItemID", {}, binding, [&] {
+                names.push_back(row.name);
+                return true;
+            });
         });
-    });
-    EXPECT_NE(why.find("'Qty'"), std::string::npos) << why;
-    EXPECT_EQ(names, std::vector<std::string>{"apple"});
-    EXPECT_EQ(row.name, "apple");
-    EXPECT_FALSE(server->errors().empty());
+        EXPECT_NE(why.find("'Qty'"), std::string::npos) << why;
+        EXPECT_EQ(names, std::vector<std::string>{"apple"});
+        EXPECT_EQ(row.name, "apple");
+        EXPECT_FALSE(server->errors().empty());
+    }
 }
 
 TEST_F(ReadForward, RefusesWhatARecordSetRefuses)
 {
-    std::int32_t extra = 0;
-    RecordBinding beyond;
-    beyond.bind(6, extra);
-    RecordBinding one;
-    one.bind(1, extra);
-    auto never = [] {
-        ADD_FAILURE() << "no row expected";
-        return false;
-    };
-    expectDbError(kErrItemNotFound, [&] { readForward(*server, "SELECT * FROM ITEMS", {}, beyond, never); });
-    EXPECT_FALSE(server->errors().empty());
-    server->clearErrors();
-    try {
-        readForward(*server, "SELECT * FROM NO_SUCH_TABLE", {}, one, never);
-        ADD_FAILURE() << "no error raised";
-    } catch (const DbError&) {
+    for (const NamedReader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        if (!server->isOpen()) server->open(path);
+        server->clearErrors();
+        std::int32_t extra = 0;
+        RecordBinding beyond;
+        beyond.bind(6, extra);
+        RecordBinding one;
+        one.bind(1, extra);
+        auto never = [] {
+            ADD_FAILURE() << "no row expected";
+            return false;
+        };
+        expectDbError(kErrItemNotFound, [&] { reader.read(*server, "SELECT * FROM ITEMS", {}, beyond, never); });
         EXPECT_FALSE(server->errors().empty());
+        server->clearErrors();
+        // A statement that does not prepare, a column that is not there, an
+        // unknown function: each raises and is recorded, nothing is read.
+        for (const char* sql : {"SELECT * FROM NO_SUCH_TABLE", "SELECT NoSuchColumn FROM ITEMS",
+                                "SELECT no_such_function(Qty) FROM ITEMS", "SELECT Qty FROM ITEMS WHERE"}) {
+            SCOPED_TRACE(sql);
+            try {
+                reader.read(*server, sql, {}, one, never);
+                ADD_FAILURE() << "no error raised";
+            } catch (const DbError&) {
+                EXPECT_FALSE(server->errors().empty());
+            }
+            server->clearErrors();
+        }
+        server->close();
+        expectDbError(kErrNoConnection, [&] { reader.read(*server, "SELECT * FROM ITEMS", {}, one, never); });
     }
-    server->close();
-    expectDbError(kErrNoConnection, [&] { readForward(*server, "SELECT * FROM ITEMS", {}, one, never); });
+}
+
+// Several statements read at once, each on a thread and a handle of its
+// own: each part's rows fill its own buffer as one read of it alone does.
+TEST_F(ReadForward, PartsReadAtOnceGiveEachPartsRows)
+{
+    server->executeScript("INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('plum', 7, 36970, 0);"
+                          "INSERT INTO ITEMS (Name, Qty, Stamp, Flag) VALUES ('kiwi', NULL, 36971.5, 1);");
+    const std::string columns = "ItemID, Name, Qty, Stamp, Flag";
+    const struct Case {
+        const char* name;
+        std::vector<std::string> froms;
+        std::vector<std::vector<Value>> parameters;
+    } cases[] = {
+        {"one part", {"FROM ITEMS ORDER BY Stamp"}, {{}}},
+        {"cut by date",
+         {"FROM ITEMS WHERE Stamp < ? ORDER BY Stamp", "FROM ITEMS WHERE Stamp >= ? AND Stamp < ? ORDER BY Stamp",
+          "FROM ITEMS WHERE Stamp >= ? ORDER BY Stamp"},
+         {{Value(36965.0)}, {Value(36965.0), Value(36970.0)}, {Value(36970.0)}}},
+        {"a part without rows", {"FROM ITEMS WHERE ItemID < ?", "FROM ITEMS WHERE ItemID >= ?"}, {{Value(0)}, {Value(0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t parts = c.froms.size();
+        std::vector<ItemRow> rows(parts);
+        std::vector<RecordBinding> bindings;
+        std::vector<std::vector<ItemRow>> got(parts);
+        std::vector<std::function<bool()>> each;
+        for (std::size_t i = 0; i < parts; ++i) {
+            bindings.push_back(rows[i].binding(10));
+            each.push_back([&, i] {
+                got[i].push_back(rows[i]);
+                return true;
+            });
+        }
+        ASSERT_TRUE(readForwardColumnsAtOnce(*server, columns, c.froms, c.parameters, bindings, each));
+        for (std::size_t i = 0; i < parts; ++i)
+            EXPECT_EQ(got[i], read("SELECT " + columns + " " + c.froms[i], c.parameters[i], 10, readByColumns))
+                << "part " << i;
+    }
+}
+
+// Where the parts could not read the state the connection reads, or any
+// fails, nothing is answered: the caller reads through the connection.
+TEST_F(ReadForward, PartsAreNotReadAtOnceWhereTheConnectionWouldReadOtherwise)
+{
+    const std::string columns = "ItemID, Name, Qty, Stamp, Flag";
+    const std::vector<std::string> froms = {"FROM ITEMS WHERE ItemID < 3", "FROM ITEMS WHERE ItemID >= 3"};
+    const std::vector<std::vector<Value>> parameters(2);
+    ItemRow row;
+    const std::vector<RecordBinding> bindings = {row.binding(10), row.binding(10)};
+    const std::vector<std::function<bool()>> each(2, [] { return true; });
+    const struct Case {
+        const char* name;
+        std::function<void()> before, after;
+        std::vector<std::string> froms;
+    } cases[] = {
+        {"a transaction open on the connection", [&] { server->beginTrans(); }, [&] { server->rollbackTrans(); }, froms},
+        {"rows only the connection sees",
+         [&] {
+             server->beginTrans();
+             server->execute("INSERT INTO ITEMS (Name) VALUES ('new')");
+         },
+         [&] { server->rollbackTrans(); }, froms},
+        {"a write-ahead log", [&] { server->execute("PRAGMA journal_mode=WAL"); },
+         [&] { server->execute("PRAGMA journal_mode=DELETE"); }, froms},
+        {"a part that does not prepare", [] {}, [] {}, {froms[0], "FROM NO_SUCH_TABLE"}},
+        {"a part whose row does not fit", [&] { server->execute("UPDATE ITEMS SET Qty = 40000 WHERE ItemID = 3"); },
+         [&] { server->execute("UPDATE ITEMS SET Qty = 2 WHERE ItemID = 3"); }, froms},
+        {"a closed connection", [&] { server->close(); }, [&] { server->open(path); }, froms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        EXPECT_FALSE(readForwardColumnsAtOnce(*server, columns, c.froms, parameters, bindings, each));
+        c.after();
+    }
+    // Read through the connection, the failing part raises there.
+    EXPECT_THROW(readForwardColumns(*server, columns, "FROM NO_SUCH_TABLE", {}, bindings[0], each[0]), DbError);
+}
+
+// Another file put under the database's name: a handle opened by the name
+// would read it, not the connection's file. No part reads it: before any
+// handle of the parts is kept nothing is read at once; a kept one holds the
+// connection's own file and reads what the connection reads.
+TEST_F(ReadForward, PartsNeverReadAnotherFileUnderTheDatabasesName)
+{
+    const std::string columns = "ItemID, Name, Qty, Stamp, Flag";
+    const std::vector<std::string> froms = {"FROM ITEMS WHERE ItemID < 3", "FROM ITEMS WHERE ItemID >= 3"};
+    const std::vector<std::vector<Value>> parameters(2);
+    ItemRow rows[2];
+    const std::vector<RecordBinding> bindings = {rows[0].binding(10), rows[1].binding(10)};
+    std::vector<ItemRow> got[2];
+    const std::vector<std::function<bool()>> each = {[&] {
+                                                         got[0].push_back(rows[0]);
+                                                         return true;
+                                                     },
+                                                     [&] {
+                                                         got[1].push_back(rows[1]);
+                                                         return true;
+                                                     }};
+    const auto replaceFile = [&] {
+        std::filesystem::rename(path, path.string() + ".away");
+        makeDatabase(dir,
+                     "CREATE TABLE ITEMS (ItemID INTEGER PRIMARY KEY, Name TEXT, Qty SMALLINT, Stamp DATETIME, Flag "
+                     "BOOLEAN); INSERT INTO ITEMS VALUES (1, 'other', 9, 1.0, 0);",
+                     path.filename().string());
+    };
+    const auto restoreFile = [&] {
+        std::filesystem::remove(path);
+        std::filesystem::rename(path.string() + ".away", path);
+    };
+    replaceFile();
+    EXPECT_FALSE(readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each));
+    restoreFile();
+    ASSERT_TRUE(readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each));
+    replaceFile();
+    got[0].clear(), got[1].clear();
+    const bool atOnce = readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each);
+    for (int i = 0; i < 2 && atOnce; ++i)
+        EXPECT_EQ(got[i], read("SELECT " + columns + " " + froms[static_cast<std::size_t>(i)], {}, 10, readByColumns));
+    restoreFile();
+}
+
+TEST_F(ReadForward, AFailureOfTheCallerInAPartIsRaised)
+{
+    const std::vector<std::string> froms = {"FROM ITEMS WHERE ItemID < 3", "FROM ITEMS WHERE ItemID >= 3"};
+    const std::vector<std::vector<Value>> parameters(2);
+    ItemRow rows[2];
+    const std::vector<RecordBinding> bindings = {rows[0].binding(10), rows[1].binding(10)};
+    const std::vector<std::function<bool()>> each = {[] { return true; },
+                                                     []() -> bool { throw std::runtime_error("full"); }};
+    EXPECT_THROW(readForwardColumnsAtOnce(*server, "ItemID, Name, Qty, Stamp, Flag", froms, parameters, bindings, each),
+                 std::runtime_error);
+    // The handles were given back in order: the next read at once works.
+    const std::vector<std::function<bool()>> plain(2, [] { return true; });
+    EXPECT_TRUE(readForwardColumnsAtOnce(*server, "ItemID, Name, Qty, Stamp, Flag", froms, parameters, bindings, plain));
 }
 
 } // namespace

@@ -238,6 +238,7 @@ bool CDC::DeleteDC()
 
 bool CDC::IsPrinting() const { return m_impl && m_impl->surface == Surface::Painter && m_impl->caps.IsPrinter(); }
 bool CDC::IsMemoryDC() const { return m_impl && m_impl->surface == Surface::Memory; }
+bool CDC::IsInformationContext() const { return m_impl && m_impl->surface == Surface::None; }
 int CDC::GetDeviceCaps(int index) const { return m_impl ? m_impl->caps.Value(index) : 0; }
 
 namespace {

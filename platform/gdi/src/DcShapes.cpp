@@ -412,6 +412,21 @@ void CDC::FillSolidRect(const RECT& rect, COLORREF color)
     if (!r.isEmpty()) m_impl->Paint([&](QPainter& p) { p.fillRect(r, c); });
 }
 
+void CDC::FillSolidRects(std::span<const std::pair<RECT, COLORREF>> rects)
+{
+    if (!m_impl) return;
+    std::vector<std::pair<QRect, QColor>> fills;
+    fills.reserve(rects.size());
+    for (const auto& [rect, color] : rects) {
+        const QRect r = m_impl->ToDevice(rect);
+        if (!r.isEmpty()) fills.emplace_back(r, QColor(m_impl->Resolve(color)));
+    }
+    if (!fills.empty())
+        m_impl->Paint([&](QPainter& p) {
+            for (const auto& [r, c] : fills) p.fillRect(r, c);
+        });
+}
+
 void CDC::FrameRect(const RECT& rect, HBRUSH handle)
 {
     if (!m_impl) return;

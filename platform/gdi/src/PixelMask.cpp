@@ -34,6 +34,21 @@ void PixelMask::AddLine(QPoint a, QPoint b, bool includeEnd)
     // A line whose box misses the area adds nothing.
     const QRect box = QRect(a, b).normalized();
     if (!box.intersects(area_)) return;
+    if (a.x() == b.x() && a != b) {
+        // Up or down a column: the rows from a to b (b itself or not), cut to the area.
+        const int step = b.y() > a.y() ? 1 : -1;
+        const int last = includeEnd ? b.y() : b.y() - step;
+        const int top = std::max(std::min(a.y(), last), area_.top());
+        const int bottom = std::min(std::max(a.y(), last), area_.bottom());
+        const int x = a.x() - area_.left();
+        for (int y = top - area_.top(); y <= bottom - area_.top(); ++y) {
+            const auto row = static_cast<std::size_t>(y);
+            set_[row * static_cast<std::size_t>(area_.width()) + static_cast<std::size_t>(x)] = 1;
+            rowFirst_[row] = std::min(rowFirst_[row], x);
+            rowLast_[row] = std::max(rowLast_[row], x);
+        }
+        return;
+    }
     WalkLine(a, b, includeEnd, [this](int x, int y) { Add(QPoint(x, y)); });
 }
 

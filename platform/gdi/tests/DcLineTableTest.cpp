@@ -69,6 +69,24 @@ std::vector<POINT> BackAndForth()
     return points;
 }
 
+// Years of readings thinned to a pixel column each: a column's first,
+// lowest, highest and last point, one above the other, up and down, some
+// reaching past the top and bottom, some columns a single point.
+std::vector<POINT> Columns()
+{
+    std::vector<POINT> points;
+    unsigned seed = 11;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    for (int x = -5; x < 405; ++x) {
+        const int count = 1 + next(4);
+        for (int k = 0; k < count; ++k) points.push_back({x, next(340) - 20});
+    }
+    return points;
+}
+
 const PathCase kCases[] = {
     {"Horizontal", {{5, 50}, {395, 50}}},
     {"Vertical", {{60, 2}, {60, 298}}},
@@ -83,6 +101,7 @@ const PathCase kCases[] = {
     {"DailyAverage", DailyAverage()},
     {"Walk", Walk()},
     {"BackAndForth", BackAndForth()},
+    {"Columns", Columns()},
 };
 
 QImage Blank()

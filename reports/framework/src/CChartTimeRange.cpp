@@ -184,6 +184,9 @@ bool CChartTimeRange::GenerateChartingAxisData()
         break;
     }
     }
+    // Read once here: every placed reading needs them.
+    axisYear_ = axisFrom_.GetYear();
+    axisMonth_ = axisFrom_.GetMonth();
     if (stepKind_ >= kMonth) {
         labelAtStart = min_ == -1.0;
         labelAtEnd = endFraction_ == 1.0;
@@ -258,8 +261,8 @@ double CChartTimeRange::AxisValue(const COleDateTime& date) const
     date.GetAsSystemTime(fields); // once: each field read alone would convert the date again
     const int year = fields.wYear;
     const int month = fields.wMonth;
-    const int axisYear = axisFrom_.GetYear();
-    const int axisMonth = axisFrom_.GetMonth();
+    const int axisYear = axisYear_;
+    const int axisMonth = axisMonth_;
     COleDateTime tick;
     long long index = 0;
     double period = 0; // minutes of one step

@@ -81,6 +81,7 @@ private:
 
     unsigned long locale_;
     COleDateTime axisFrom_;
+    int axisYear_ = axisFrom_.GetYear(), axisMonth_ = axisFrom_.GetMonth(); // of axisFrom_
     COleDateTimeSpan axisSpan_;
     std::vector<std::string> labels_;
     bool centerLabels_ = false;
