@@ -274,8 +274,22 @@ void Recordset::rebuildView()
             return false;
         };
         // Rows read in the wanted order (the query's own ORDER BY) stay as
-        // they are: one look along them instead of a sort.
-        if (!std::is_sorted(view_.begin(), view_.end(), before)) std::stable_sort(view_.begin(), view_.end(), before);
+        // they are: one look along them instead of a sort. Rows read in the
+        // opposite order are turned round, each run of equal keys keeping
+        // its order: what the stable sort gives, without the sort.
+        const auto after = [&](std::uint32_t a, std::uint32_t b) { return before(b, a); };
+        if (std::is_sorted(view_.begin(), view_.end(), before)) {
+        } else if (std::is_sorted(view_.begin(), view_.end(), after)) {
+            std::reverse(view_.begin(), view_.end());
+            for (auto run = view_.begin(); run != view_.end();) {
+                auto next = run + 1;
+                while (next != view_.end() && !before(*(next - 1), *next)) ++next;
+                std::reverse(run, next);
+                run = next;
+            }
+        } else {
+            std::stable_sort(view_.begin(), view_.end(), before);
+        }
     }
     seenGeneration_ = store_->removals;
     seenRows_ = rows;
