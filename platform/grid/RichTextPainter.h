@@ -7,6 +7,8 @@
 
 #include "platform/gdi/GdiObjects.h"
 
+#include <vector>
+
 namespace platform::gdi {
 class CDC;
 }
@@ -30,6 +32,7 @@ private:
         int width = 0;
         int ascent = 0;
         int descent = 0;
+        std::vector<int> runWidths; // each run's, as measured for the line's width
     };
     gdi::HFONT FontOf(const RichTextRun& run);
     std::vector<Line> Layout(gdi::CDC& dc);

@@ -361,13 +361,16 @@ private:
         set.requireAsLoaded(binding);
     }
 
-    // The main set's order: by date and time, or as stored (by key).
+    // The order the main set reads its rows in: by date and time, or as
+    // stored (by key). Latest first is read earliest first, the order of the
+    // table's index on patient and time, so the engine sorts nothing; the
+    // set's sort turns the rows round, rows of one time keeping their key
+    // order (SetSortOrder).
     static void AppendOrder(Statement& statement, int sortMode)
     {
         const std::string key = Row::c_keyColumn;
-        statement.sql += sortMode == kSortAscending    ? " ORDER BY DateTime ASC, " + key
-                         : sortMode == kSortDescending ? " ORDER BY DateTime DESC, " + key
-                                                       : " ORDER BY " + key;
+        statement.sql += sortMode == kSortAscending || sortMode == kSortDescending ? " ORDER BY DateTime ASC, " + key
+                                                                                  : " ORDER BY " + key;
     }
 
     void OpenEmpty()

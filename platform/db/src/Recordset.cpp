@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <compare>
 
 #include "platform/db/src/RowIo.h"
 #include "platform/db/src/RowStore.h"
@@ -62,6 +63,57 @@ void atomically(sqlite3* db, Write write)
     }
     if (int rc = sqlite3_exec(db, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
         detail::throwSqlite(db, rc, "Recordset::UpdateBatch");
+}
+
+// A sort key's value when every value of the key is a real or a date, or missing.
+struct NumberKey {
+    bool present = false;
+    double value = 0;
+};
+
+std::weak_ordering compareNumbers(const NumberKey& a, const NumberKey& b)
+{
+    if (!a.present || !b.present) return !b.present <=> !a.present; // missing sorts first
+    return a.value < b.value ? std::weak_ordering::less
+                             : (b.value < a.value ? std::weak_ordering::greater : std::weak_ordering::equivalent);
+}
+
+// The values of `field` of the rows shown, by store row; false when one is
+// neither missing, a real nor a date (compareValues then decides).
+bool numberKeys(const detail::RowStore& store, const std::vector<std::uint32_t>& view, size_t field,
+                std::vector<NumberKey>& numbers)
+{
+    numbers.assign(store.rowCount(), NumberKey{});
+    for (const std::uint32_t r : view) {
+        const Value& v = store.row(r)[field];
+        if (v.isMissing()) continue;
+        if (v.kind() != ValueKind::Real && v.kind() != ValueKind::Date) return false;
+        numbers[r] = {true, v.toDouble()};
+    }
+    return true;
+}
+
+// Puts the rows in the order of `before`, rows of equal keys keeping their
+// order. Rows read in that order already (the query's own ORDER BY) stay as
+// they are: one look along them instead of a sort. Rows read in the
+// opposite order are turned round, each run of equal keys keeping its
+// order: what the stable sort gives, without the sort.
+template <class Before>
+void orderView(std::vector<std::uint32_t>& view, Before before)
+{
+    const auto after = [&](std::uint32_t a, std::uint32_t b) { return before(b, a); };
+    if (std::is_sorted(view.begin(), view.end(), before)) return;
+    if (!std::is_sorted(view.begin(), view.end(), after)) {
+        std::stable_sort(view.begin(), view.end(), before);
+        return;
+    }
+    std::reverse(view.begin(), view.end());
+    for (auto run = view.begin(); run != view.end();) {
+        auto next = run + 1;
+        while (next != view.end() && !before(*(next - 1), *next)) ++next;
+        std::reverse(run, next);
+        run = next;
+    }
 }
 
 } // namespace
@@ -266,16 +318,25 @@ void Recordset::rebuildView()
             keys.push_back({fieldIndex(part), descending});
         }
         const detail::RowStore& store = *store_;
-        const auto before = [&](std::uint32_t a, std::uint32_t b) {
-            for (const SortKey& k : keys) {
-                auto order = compareValues(store.row(a)[k.field], store.row(b)[k.field]);
-                if (order != 0) return k.descending ? order > 0 : order < 0;
-            }
-            return false;
-        };
-        // Rows read in the wanted order (the query's own ORDER BY) stay as
-        // they are: one look along them instead of a sort.
-        if (!std::is_sorted(view_.begin(), view_.end(), before)) std::stable_sort(view_.begin(), view_.end(), before);
+        // One key whose values are all reals or dates (or missing, which
+        // sort first): compared as plain numbers, as compareValues compares
+        // them, each value looked up once.
+        std::vector<NumberKey> numbers;
+        if (keys.size() == 1 && numberKeys(store, view_, static_cast<size_t>(keys[0].field), numbers)) {
+            const bool descending = keys[0].descending;
+            orderView(view_, [&](std::uint32_t a, std::uint32_t b) {
+                const auto order = compareNumbers(numbers[a], numbers[b]);
+                return order != 0 && (descending ? order > 0 : order < 0);
+            });
+        } else {
+            orderView(view_, [&](std::uint32_t a, std::uint32_t b) {
+                for (const SortKey& k : keys) {
+                    auto order = compareValues(store.row(a)[k.field], store.row(b)[k.field]);
+                    if (order != 0) return k.descending ? order > 0 : order < 0;
+                }
+                return false;
+            });
+        }
     }
     seenGeneration_ = store_->removals;
     seenRows_ = rows;

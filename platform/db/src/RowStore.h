@@ -21,8 +21,13 @@ struct RowMeta {
 };
 
 struct RowStore {
+    // The rows' fields are kept in chunks of this many rows, row-major, so
+    // that rows never move as the set grows: reading many rows copies each
+    // value once.
+    static constexpr std::uint32_t kChunkRows = 64;
+
     std::vector<FieldInfo> fields;
-    std::vector<Value> cells; // row-major, fields.size() values per row
+    std::vector<std::unique_ptr<Value[]>> chunks;
     // Per field: a value written in the field's own type reads back the same
     // (the column's affinity does not turn it into another kind).
     std::vector<bool> readsBackAsWritten;
@@ -45,15 +50,15 @@ struct RowStore {
 
     std::size_t width() const { return fields.size(); }
     std::uint32_t rowCount() const { return static_cast<std::uint32_t>(meta.size()); }
-    Value* row(std::uint32_t r) { return cells.data() + static_cast<std::size_t>(r) * width(); }
-    const Value* row(std::uint32_t r) const { return cells.data() + static_cast<std::size_t>(r) * width(); }
+    Value* row(std::uint32_t r) { return chunks[r / kChunkRows].get() + static_cast<std::size_t>(r % kChunkRows) * width(); }
+    const Value* row(std::uint32_t r) const
+    {
+        return chunks[r / kChunkRows].get() + static_cast<std::size_t>(r % kChunkRows) * width();
+    }
+    // A new row of empty fields at the end.
     std::uint32_t appendRow()
     {
-        // Grown by doubling from a block of rows, so that reading or adding
-        // many rows moves the cells only a few times.
-        if (cells.size() + width() > cells.capacity())
-            cells.reserve(std::max(cells.capacity() * 2, (cells.size() + width()) * 64));
-        cells.resize(cells.size() + width());
+        if (meta.size() % kChunkRows == 0) chunks.emplace_back(new Value[kChunkRows * width()]);
         meta.push_back(RowMeta{});
         return rowCount() - 1;
     }

@@ -101,6 +101,8 @@ struct CDC::Impl {
     mutable int cachedFontHeight = 0;
     mutable bool cachedFontAntialiased = true;
     mutable std::optional<QFont> cachedFont;
+    // A new device font for the logical font at `height` device pixels.
+    QFont MakeDeviceFont(const LOGFONT& lf, int height, bool antialiased) const;
 
     void InitState();
 

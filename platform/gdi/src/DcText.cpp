@@ -9,7 +9,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace platform::gdi {
 
@@ -19,6 +25,51 @@ namespace {
 
 // The cell height a font with no height gets.
 constexpr int kDefaultCellHeight = 16;
+
+// What a device font is made of: the logical font's look, its size on the
+// device and whether its glyphs are smoothed.
+struct DeviceFontKey {
+    std::string face;
+    int height = 0;
+    bool cellHeight = false; // the height is the cell's, not the characters'
+    int width = 0;           // on the device; 0 for the font's own
+    int weight = 0;
+    unsigned char italic = 0, underline = 0, strikeOut = 0, pitchAndFamily = 0;
+    bool antialiased = true;
+    bool operator==(const DeviceFontKey&) const = default;
+};
+
+// The device fonts made lately, for every context of the process: a grid
+// makes a context for each cell it paints, and making a font (its families,
+// its size fitted to a cell height) costs more than the text drawn with it.
+class DeviceFonts {
+public:
+    std::optional<QFont> Find(const DeviceFontKey& key)
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& entry : entries_)
+            if (entry && entry->first == key) return entry->second;
+        return std::nullopt;
+    }
+    void Keep(DeviceFontKey key, const QFont& font)
+    {
+        const std::lock_guard lock(mutex_);
+        entries_[next_] = std::pair<DeviceFontKey, QFont>(std::move(key), font);
+        next_ = (next_ + 1) % entries_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::array<std::optional<std::pair<DeviceFontKey, QFont>>, 32> entries_;
+    std::size_t next_ = 0;
+};
+
+// Never destroyed: no font is let go after the application object is.
+DeviceFonts& TheDeviceFonts()
+{
+    static DeviceFonts* fonts = new DeviceFonts();
+    return *fonts;
+}
 
 struct TextLine {
     QString text;
@@ -143,6 +194,30 @@ QFont CDC::Impl::DeviceFont() const
     if (cachedFont && cachedFontObject == s.font && cachedFontHeight == height && cachedFontAntialiased == antialiased)
         return *cachedFont;
 
+    DeviceFontKey key{std::string(lf.lfFaceName, ::strnlen(lf.lfFaceName, sizeof lf.lfFaceName)),
+                      height,
+                      lf.lfHeight >= 0,
+                      lf.lfWidth > 0 ? DeviceWidth(lf.lfWidth) : 0,
+                      lf.lfWeight,
+                      lf.lfItalic,
+                      lf.lfUnderline,
+                      lf.lfStrikeOut,
+                      lf.lfPitchAndFamily,
+                      antialiased};
+    std::optional<QFont> made = TheDeviceFonts().Find(key);
+    if (!made) {
+        made = MakeDeviceFont(lf, height, antialiased);
+        TheDeviceFonts().Keep(std::move(key), *made);
+    }
+    cachedFontObject = s.font;
+    cachedFontHeight = height;
+    cachedFontAntialiased = antialiased;
+    cachedFont = *made;
+    return *made;
+}
+
+QFont CDC::Impl::MakeDeviceFont(const LOGFONT& lf, int height, bool antialiased) const
+{
     QFont font;
     font.setFamilies(FamiliesForFace(QString::fromUtf8(lf.lfFaceName), lf.lfPitchAndFamily));
     switch (lf.lfPitchAndFamily & 0xF0) {
@@ -174,10 +249,6 @@ QFont CDC::Impl::DeviceFont() const
             font.setStretch(
                 std::clamp(static_cast<int>(std::lround(100.0 * DeviceWidth(lf.lfWidth) / average)), 1, 4000));
     }
-    cachedFontObject = s.font;
-    cachedFontHeight = height;
-    cachedFontAntialiased = antialiased;
-    cachedFont = font;
     return font;
 }
 

@@ -241,4 +241,49 @@ TEST_F(DcText, TextOnAMonochromeBitmapStaysTwoColoured)
     EXPECT_GT(black, 0);
 }
 
+
+// Device fonts made for one context serve the next: a font that differs from
+// one used before in any one thing draws as itself, not as that one.
+TEST_F(DcText, FontsDifferingInOneThingDrawDifferently)
+{
+    struct Variant {
+        const char* name;
+        void (*change)(LOGFONT&);
+    };
+    const Variant variants[] = {
+        {"Face", [](LOGFONT& lf) { std::strcpy(lf.lfFaceName, "DejaVu Serif"); }},
+        {"Height", [](LOGFONT& lf) { lf.lfHeight = -16; }},
+        {"CellHeight", [](LOGFONT& lf) { lf.lfHeight = 12; }},
+        {"Width", [](LOGFONT& lf) { lf.lfWidth = 12; }},
+        {"Weight", [](LOGFONT& lf) { lf.lfWeight = FW_BOLD; }},
+        {"Italic", [](LOGFONT& lf) { lf.lfItalic = 1; }},
+        {"Underline", [](LOGFONT& lf) { lf.lfUnderline = 1; }},
+        {"StrikeOut", [](LOGFONT& lf) { lf.lfStrikeOut = 1; }},
+        {"Family", [](LOGFONT& lf) {
+             lf.lfFaceName[0] = 0;
+             lf.lfPitchAndFamily = FF_MODERN | FIXED_PITCH;
+         }},
+    };
+    const auto draw = [](const LOGFONT& lf) {
+        CFont font;
+        font.CreateFontIndirect(lf);
+        Canvas canvas(120, 40);
+        canvas.dc.SelectObject(static_cast<HFONT>(font));
+        canvas.dc.TextOut(4, 4, "Hgil");
+        return canvas.image;
+    };
+    LOGFONT base;
+    base.lfHeight = -12;
+    base.lfWeight = FW_NORMAL;
+    std::strcpy(base.lfFaceName, "DejaVu Sans");
+    const QImage first = draw(base);
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        LOGFONT changed = base;
+        v.change(changed);
+        EXPECT_NE(draw(changed), first);
+        EXPECT_EQ(draw(base), first);
+    }
+}
+
 } // namespace

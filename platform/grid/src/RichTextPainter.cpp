@@ -43,7 +43,8 @@ std::vector<RichTextPainter::Line> RichTextPainter::Layout(gdi::CDC& dc)
         for (const RichTextRun& run : runs) {
             dc.SelectObject(FontOf(run));
             dc.GetTextMetrics(metrics);
-            line.width += dc.GetTextExtent(run.text).cx;
+            line.runWidths.push_back(dc.GetTextExtent(run.text).cx);
+            line.width += line.runWidths.back();
             line.ascent = std::max(line.ascent, metrics.tmAscent);
             line.descent = std::max(line.descent, metrics.tmDescent);
         }
@@ -82,12 +83,14 @@ void RichTextPainter::Draw(gdi::CDC& dc, const gdi::RECT& rect, COLORREF textCol
         if (text_.Alignment() == CellAlign::Right) x = rect.right - line.width;
         if (text_.Alignment() == CellAlign::Center) x = rect.left + (rect.right - rect.left - line.width) / 2;
         const int baseline = top + line.ascent;
-        for (const RichTextRun& run : text_.Lines()[i]) {
+        const std::vector<RichTextRun>& runs = text_.Lines()[i];
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const RichTextRun& run = runs[r];
             dc.SelectObject(FontOf(run));
             const std::optional<COLORREF> color = monochrome ? std::nullopt : text_.ColorOf(run.colorIndex);
             dc.SetTextColor(color.value_or(textColor));
             dc.TextOut(x, baseline, run.text);
-            x += dc.GetTextExtent(run.text).cx;
+            x += line.runWidths[r];
         }
         top += line.ascent + line.descent;
     }

@@ -44,16 +44,14 @@ struct BgPlace {
 std::optional<BgPlace> BgPlaceOf(double value, _E_TIME_BLOCK tag)
 {
     if (value == 0 || tag < TMBLK_BEFORE_BFAST || tag > TMBLK_NIGHT) return std::nullopt;
-    switch (tag) {
-    case TMBLK_BEFORE_BFAST: return BgPlace{S_LOGBOOK_DAY::BREAKFAST, BgCell::Before};
-    case TMBLK_AFTER_BFAST: return BgPlace{S_LOGBOOK_DAY::BREAKFAST, BgCell::After};
-    case TMBLK_BEFORE_LUNCH: return BgPlace{S_LOGBOOK_DAY::LUNCH, BgCell::Before};
-    case TMBLK_AFTER_LUNCH: return BgPlace{S_LOGBOOK_DAY::LUNCH, BgCell::After};
-    case TMBLK_BEFORE_DINNER: return BgPlace{S_LOGBOOK_DAY::DINNER, BgCell::Before};
-    case TMBLK_AFTER_DINNER: return BgPlace{S_LOGBOOK_DAY::DINNER, BgCell::After};
-    case TMBLK_EVENING: return BgPlace{S_LOGBOOK_DAY::EVENING, BgCell::Single};
-    default: return BgPlace{S_LOGBOOK_DAY::NIGHT, BgCell::Single};
-    }
+    static_assert(TMBLK_BEFORE_BFAST == 1 && TMBLK_NIGHT == 8);
+    static constexpr BgPlace kPlaceOf[] = {
+        {S_LOGBOOK_DAY::NIGHT, BgCell::Single},     {S_LOGBOOK_DAY::BREAKFAST, BgCell::Before},
+        {S_LOGBOOK_DAY::BREAKFAST, BgCell::After},  {S_LOGBOOK_DAY::LUNCH, BgCell::Before},
+        {S_LOGBOOK_DAY::LUNCH, BgCell::After},      {S_LOGBOOK_DAY::DINNER, BgCell::Before},
+        {S_LOGBOOK_DAY::DINNER, BgCell::After},     {S_LOGBOOK_DAY::EVENING, BgCell::Single},
+        {S_LOGBOOK_DAY::NIGHT, BgCell::Single}};
+    return kPlaceOf[tag];
 }
 
 // The block a dose goes in; none without insulin or dose, or for a meal tag outside 1 to 8.
@@ -177,12 +175,15 @@ void CReportCommonLogbook::BuildDays(DATE start, DATE end, const _S_REPORT_DATA*
     // Each record's row comes from its own day: one outside the range has
     // none. Within a day the records keep the order they came in.
     std::vector<std::pair<std::size_t, std::int32_t>> inRange;
+    inRange.reserve(records ? static_cast<std::size_t>(std::max(count, 0)) : 0);
     for (std::int32_t i = 0; records && i < count; ++i) {
         const double index = DayOf(records[i].dtDateTime) - firstDay_;
         if (index >= 0 && index < static_cast<double>(dayCount_))
             inRange.emplace_back(static_cast<std::size_t>(index), i);
     }
-    std::stable_sort(inRange.begin(), inRange.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The store hands the records out in time order: then they are in day order already.
+    const auto byDay = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(inRange.begin(), inRange.end(), byDay)) std::stable_sort(inRange.begin(), inRange.end(), byDay);
     records_.reserve(inRange.size());
     for (const auto& [index, i] : inRange) records_.push_back(records[i]);
     for (std::size_t first = 0; first < inRange.size();) {

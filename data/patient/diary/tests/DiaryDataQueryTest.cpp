@@ -161,3 +161,104 @@ TEST_F(DiaryDataQueryTest, ADiaryOfFortyThousandRecordsIsReadBackWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Every field of every row of a set, in its order, as one text a row.
+std::vector<std::string> RowTexts(platform::db::Recordset& rs)
+{
+    std::vector<std::string> rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        std::string row;
+        for (int f = 0; f < rs.fieldCount(); ++f) {
+            const platform::db::Value& v = rs.value(f);
+            row += (f ? "|" : "") + (v.isNull() ? std::string("NULL") : v.toText());
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(DiaryDataQueryTest, RecordsNewestFirstAreTheTablesRowsInTheirOrder)
+{
+    // 200 readings over 10 days, three at each time, every fourth without a
+    // value and every sixth a NULL dose; a reading at the first minute of
+    // day 3 and one at the first minute of day 8.
+    const std::uint32_t patient = AddPatient("Tia", "Ties");
+    const DATE day1 = MakeDate(2026, 1, 1, 0, 0, 0);
+    Execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
+            "INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, Insulin1, Dose1, MealTag, "
+            "MeterRange, MeterFlags) SELECT " +
+            std::to_string(patient) + ", " + Number(day1) +
+            " + ((i * 37) % 67) / 6.7 + 0.01, 1, CASE WHEN i % 4 = 0 THEN 0 ELSE 60 + i END, 1, "
+            "CASE WHEN i % 6 = 0 THEN NULL ELSE i / 10.0 END, 1 + i % 8, 1, 0 FROM n");
+    Insert(patient, day1 + 2, 333);
+    Insert(patient, day1 + 7, 888);
+    struct Case {
+        const char* name;
+        std::int32_t range;
+        DATE from, to;        // days given to the store
+        DATE lowest, beyond;  // the rows they select: lowest <= DateTime < beyond
+        int sortMode;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"AllNewestFirst", v::DATERANGE_ALL, 0, 0, -1e9, 1e9, CCommonMeas::kSortDescending, "DateTime DESC"},
+        {"AllOldestFirst", v::DATERANGE_ALL, 0, 0, -1e9, 1e9, CCommonMeas::kSortAscending, "DateTime ASC"},
+        {"DaysThreeToSeven", v::DATERANGE_RANGE, day1 + 2, day1 + 6, day1 + 2, day1 + 7, CCommonMeas::kSortDescending,
+         "DateTime DESC"},
+        {"NoRecordsInRange", v::DATERANGE_RANGE, day1 + 40, day1 + 41, day1 + 40, day1 + 42,
+         CCommonMeas::kSortDescending, "DateTime DESC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDiaryData diary{1, 1};
+        ASSERT_EQ(diary.Initialize(patient, &timeBlocks, &workdays, c.sortMode), S_OK);
+        DATE start = c.from, end = c.to;
+        std::shared_ptr<platform::db::Recordset> rs;
+        ASSERT_EQ(diary.GetRecordset(_E_DATE_RANGE(c.range), &start, &end, rs, c.sortMode), S_OK);
+        std::shared_ptr<platform::db::Recordset> expected;
+        CCommonDatabase::OpenRecordset(expected,
+                                       "SELECT * FROM DIARY_DATA WHERE InternalPatientID=? AND DateTime >= ? AND "
+                                       "DateTime < ? ORDER BY " +
+                                           std::string(c.order) + ", DiaryRecordID",
+                                       true, false, CCommonDatabase::kServerSide, {patient, c.lowest, c.beyond});
+        const std::vector<std::string> rows = RowTexts(*expected);
+        EXPECT_EQ(RowTexts(*rs), rows);
+        // A record's index is the place of the first record of its time.
+        for (long place : {0L, 1L, 2L, 100L, 150L, static_cast<long>(rows.size()) - 1}) {
+            if (place < 0 || place >= static_cast<long>(rows.size())) continue;
+            expected->moveFirst();
+            expected->move(place);
+            const DATE when = expected->value("DateTime").toDouble();
+            expected->moveFirst();
+            long first = 0;
+            while (expected->value("DateTime").toDouble() != when) ++first, expected->moveNext();
+            std::int32_t index = -1;
+            EXPECT_EQ(diary.GetRecordIndex(when, &index), S_OK);
+            EXPECT_EQ(index, first) << place;
+        }
+    }
+    // A record far down the list is edited and deleted by its index and
+    // saved as any other.
+    CDiaryData diary{1, 1};
+    ASSERT_EQ(diary.Initialize(patient, &timeBlocks, &workdays, CCommonMeas::kSortDescending), S_OK);
+    DATE start = 0, end = 0;
+    std::shared_ptr<platform::db::Recordset> rs;
+    ASSERT_EQ(diary.GetRecordset(_E_DATE_RANGE(v::DATERANGE_ALL), &start, &end, rs, CCommonMeas::kSortDescending),
+              S_OK);
+    rs->move(150);
+    const DATE edited = rs->value("DateTime").toDouble();
+    rs->moveNext();
+    const double deletedKey = rs->value("DiaryRecordID").toDouble();
+    _S_DIARY_DATA edit = Entry(edited, 444);
+    ASSERT_EQ(diary.UpdateRecord(150, &edit), S_OK);
+    std::uint32_t gone[] = {151};
+    ASSERT_EQ(diary.DeleteRecords(gone, 1), S_OK);
+    ASSERT_EQ(SaveStore(diary, patient), S_OK);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA WHERE DiaryRecordID=" + Number(deletedKey)), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA WHERE BgValue=444 AND DateTime=" + Number(edited)), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DIARY_DATA WHERE InternalPatientID=" + std::to_string(patient)), 201);
+}
+
+} // namespace
