@@ -87,13 +87,7 @@ void readColumnsOn(sqlite3* db, std::string_view columns, std::string_view from,
     std::vector<std::string_view> texts(fields.size());
     std::vector<Value> values(fields.size());
     while (stmt.step()) {
-        // One column call for the row: the blob stays the engine's until the next step.
-        sqlite3_value* packed = sqlite3_column_value(stmt.get(), 0);
-        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(packed));
-        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(packed));
-        if (!detail::unpackRowCells(std::string_view(bytes ? bytes : "", size), cells, texts))
-            throw DbError(kErrEngine, "The engine gave a row of other cells than the statement's columns.",
-                          "Recordset::MoveNext");
+        detail::unpackColumnCells(stmt.get(), 0, cells, texts, "Recordset::MoveNext");
         if (!binding.fillRaw(cells.data(), fields)) {
             detail::readCells(cells.data(), texts.data(), fields, values.data());
             binding.fill(values.data(), fields);

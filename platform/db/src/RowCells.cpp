@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/db/DbError.h"
+
 namespace platform::db::detail {
 
 namespace {
@@ -123,6 +125,16 @@ bool unpackRowCells(std::string_view packed, std::vector<RecordBinding::RawCell>
         }
     }
     return n == cells.size();
+}
+
+void unpackColumnCells(sqlite3_stmt* stmt, int column, std::vector<RecordBinding::RawCell>& cells,
+                       std::vector<std::string_view>& texts, const char* source)
+{
+    sqlite3_value* packed = sqlite3_column_value(stmt, column);
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(packed));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(packed));
+    if (!unpackRowCells(std::string_view(bytes ? bytes : "", size), cells, texts))
+        throw DbError(kErrEngine, "The engine gave a row of other cells than the statement's columns.", source);
 }
 
 } // namespace platform::db::detail

@@ -28,4 +28,10 @@ RecordBinding::RawCell rawCell(sqlite3_value* value);
 bool unpackRowCells(std::string_view packed, std::vector<RecordBinding::RawCell>& cells,
                     std::vector<std::string_view>& texts);
 
+// The cells of the packed row in `column` of the statement's current row (one
+// column call; the views hold until the next step); raises DbError from
+// `source` when the column holds no packed row of that many cells.
+void unpackColumnCells(sqlite3_stmt* stmt, int column, std::vector<RecordBinding::RawCell>& cells,
+                       std::vector<std::string_view>& texts, const char* source);
+
 } // namespace platform::db::detail

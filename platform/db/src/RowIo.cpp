@@ -173,6 +173,44 @@ bool readsBackAsWritten(const char* declared, DataType type)
             upper.find("TEXT") != std::string::npos);
 }
 
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// The rows of "SELECT * <from>" of the set's one table into the store, the
+// engine handing each row's cells over in one piece (one column call a row
+// instead of one a cell); false, having read nothing, when it cannot.
+bool readPackedRows(RowStore& store, sqlite3* db, const std::string& from, std::span<const Value> parameters)
+{
+    std::string columns;
+    for (const FieldInfo& f : store.fields) {
+        if (f.baseColumn.empty() || !sameName(f.baseTable, store.table)) return false;
+        columns += (columns.empty() ? "" : ", ") + quotedName(f.baseColumn);
+    }
+    std::unique_ptr<Statement> stmt;
+    try {
+        stmt = std::make_unique<Statement>(db,
+                                           "SELECT " + quotedName(store.table) + ".rowid, " + kRowCellsFunction + "(" +
+                                               columns + ") " + from,
+                                           "Recordset::Open");
+    } catch (const DbError&) {
+        return false; // more columns than a function takes: read cell by cell
+    }
+    stmt->bindAll(parameters);
+    std::vector<RecordBinding::RawCell> cells(store.width());
+    std::vector<std::string_view> texts(store.width());
+    while (stmt->step()) {
+        const std::uint32_t r = store.appendRow();
+        store.meta[r].rowid = stmt->columnInt(0);
+        unpackColumnCells(stmt->get(), 1, cells, texts, "Recordset::Open");
+        readCells(cells.data(), texts.data(), store.fields, store.row(r));
+    }
+    return true;
+}
+
 } // namespace
 
 bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
@@ -205,6 +243,7 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
             if (!t || !sameName(t, table) || !d || std::string_view(d) != "main") table.clear();
         }
     }
+    std::string everyColumnFrom; // "FROM ..." of a statement "SELECT * FROM <table> ..."
     if (!table.empty()) {
         const size_t afterSelect = [&] {
             std::string upper(sql);
@@ -216,6 +255,9 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
                 db, "SELECT " + quotedName(table) + ".rowid, " + sql.substr(afterSelect), "Recordset::Open");
             stmt = std::move(withRowid);
             firstField = 1;
+            const std::string_view rest = trimmed(std::string_view(sql).substr(afterSelect));
+            if (rest.size() > 1 && rest[0] == '*' && std::isspace(static_cast<unsigned char>(rest[1])))
+                everyColumnFrom = std::string(trimmed(rest.substr(1)));
         } catch (const DbError&) {
             table.clear();
         }
@@ -244,6 +286,7 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
         }
         f.updatable = store.updatable && !f.baseColumn.empty() && !f.autoIncrement;
     }
+    if (!everyColumnFrom.empty() && readPackedRows(store, db, everyColumnFrom, parameters)) return true;
     while (stmt->step()) {
         const std::uint32_t r = store.appendRow();
         if (firstField) store.meta[r].rowid = stmt->columnInt(0);
