@@ -123,9 +123,11 @@ std::string CDailyDiaryGridWnd::GetDateText(long row)
     CFormatOrvData& format = model_->Formatter();
     const double day = std::floor(Record().DateTime);
     const _E_DAY_OF_WEEK weekday = static_cast<_E_DAY_OF_WEEK>(Record().DayOfWeek);
-    // The first row of a printed page carries its date even when the page
-    // before ended on the same day.
-    if (row > 1 && row != PrintedPageFirstRow()) {
+    // The first row of a printed page, and the top row of the grid as
+    // scrolled on screen, carry their date even when the row before them
+    // (on the page before, or scrolled out of view) is of the same day.
+    const long opening = PrintedPageFirstRow() ? PrintedPageFirstRow() : (fitting_ ? 0 : GetTopRow());
+    if (row > 1 && row != opening) {
         double before = day_;
         if (!fitting_ || dayRow_ != row - 1) {
             MoveToRow(row - 1);

@@ -95,6 +95,23 @@ TEST_F(DiaryGrid, TheFirstDaysAsCellTexts)
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Row(static_cast<long>(i + 1)), expected[i]) << i + 1;
 }
 
+TEST_F(DiaryGrid, TheTopRowAsScrolledCarriesItsDate)
+{
+    // Monday's third reading at the top: its day's first rows are out of view.
+    grid->SetTopRow(3);
+    ASSERT_EQ(grid->GetTopRow(), 3);
+    EXPECT_EQ(Cell(3, 1), "Mon 12/30/2024");
+    EXPECT_EQ(Cell(4, 1), "");
+    EXPECT_EQ(Cell(9, 1), "Sun 12/29/2024");
+    // Scrolled by a row with the keyboard's and the wheel's step, then back to the start.
+    grid->ScrollRows(1);
+    EXPECT_EQ(Cell(4, 1), "Mon 12/30/2024");
+    EXPECT_EQ(Cell(3, 1), "");
+    grid->SetTopRow(1);
+    EXPECT_EQ(Cell(1, 1), "Mon 12/30/2024");
+    EXPECT_EQ(Cell(4, 1), "");
+}
+
 TEST_F(DiaryGrid, AUnitChangeRewritesTheBloodGlucoseHeaderOnly)
 {
     EXPECT_EQ(Cell(0, 1), "Date / Time");
