@@ -8,6 +8,8 @@
 #include "platform/com/DispatchDriver.h"
 #include "platform/ui/WindowHandles.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 using namespace graph_testing;
@@ -130,7 +132,8 @@ TEST_P(ShownLevelChoice, TheGraphFollowsEachChoiceWhenItIsMade)
         SCOPED_TRACE(choice.radio);
         platform::ui::ControlSite* radio = frame.findChild<platform::ui::ControlSite*>(QString::number(choice.radio));
         ASSERT_NE(radio, nullptr);
-        const CChartSet* before = ChartSet(hosted);
+        // Watched, not just its address: a new set may take the freed place of the old one.
+        const QPointer<CChartSet> before = ChartSet(hosted);
         ASSERT_NE(before, nullptr);
         notices->heard.clear();
         platform::com::DispatchDriver(radio->Control()).Put(PelControlsLib::PelRadioDisp::Checked,
@@ -141,7 +144,7 @@ TEST_P(ShownLevelChoice, TheGraphFollowsEachChoiceWhenItIsMade)
         ASSERT_EQ(As<IOrvReportSettings>(hosted)->get_ShownMeasLevel(&level), S_OK);
         EXPECT_EQ(level, choice.level);
         // A new chart set, drawn at the new level, and the legend told.
-        EXPECT_NE(ChartSet(hosted), before);
+        EXPECT_TRUE(before.isNull() || ChartSet(hosted) != before.data());
         EXPECT_NE(std::find(notices->heard.begin(), notices->heard.end(), 16), notices->heard.end());
     }
     EXPECT_EQ(page->Deactivate(), S_OK);
