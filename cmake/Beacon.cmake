@@ -106,7 +106,10 @@ function(beacon_add_test target)
   endif()
   if(T_XVFB)
     add_test(NAME ${target} COMMAND bash ${PROJECT_SOURCE_DIR}/testing/OnXvfb.sh $<TARGET_FILE:${target}>)
-    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 300)
+    # xvfb-run -a picks a free display by looking for its lock file, so two
+    # started at once can pick the same one: the virtual-display tests take turns.
+    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 300
+                                              RESOURCE_LOCK virtual_display)
     return()
   endif()
   if(T_SHARDS EQUAL 1)
