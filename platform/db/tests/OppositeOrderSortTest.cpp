@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/Recordset.h"
+#include "platform/db/tests/RowTexts.h"
 #include "platform/db/tests/TempDir.h"
 
 namespace platform::db::testing {
@@ -44,21 +45,6 @@ protected:
         return rs;
     }
 
-    // Every field of every row, in the set's order.
-    static std::vector<std::string> Rows(Recordset& rs)
-    {
-        std::vector<std::string> rows;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            std::string row;
-            for (int f = 0; f < rs.fieldCount(); ++f) {
-                const Value& v = rs.value(f);
-                row += (f ? "|" : "") + (v.isNull() ? std::string("NULL") : v.toText());
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
     TempDir dir;
     std::filesystem::path path;
     std::shared_ptr<Connection> client;
@@ -93,7 +79,7 @@ TEST_F(OppositeOrderSortTest, HoldsTheEnginesRowsInTheSortsOrder)
         auto rs = read(c.read, c.parameters);
         rs->setSort(c.sort);
         auto expected = read(c.reference, c.parameters);
-        EXPECT_EQ(Rows(*rs), Rows(*expected));
+        EXPECT_EQ(RowTexts(*rs), RowTexts(*expected));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "DiaryStoreFixture.h"
 #include "MeasStoreQueryTables.h"
 #include "platform/db/DbInterfaces.h"
+#include "platform/db/tests/RowTexts.h"
 #include "platform/sys/Clock.h"
 
 using namespace MetaPatient::testing;
@@ -164,20 +165,7 @@ TEST_F(DiaryDataQueryTest, ADiaryOfFortyThousandRecordsIsReadBackWhole)
 
 namespace {
 
-// Every field of every row of a set, in its order, as one text a row.
-std::vector<std::string> RowTexts(platform::db::Recordset& rs)
-{
-    std::vector<std::string> rows;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        std::string row;
-        for (int f = 0; f < rs.fieldCount(); ++f) {
-            const platform::db::Value& v = rs.value(f);
-            row += (f ? "|" : "") + (v.isNull() ? std::string("NULL") : v.toText());
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+using platform::db::testing::RowTexts;
 
 TEST_F(DiaryDataQueryTest, RecordsNewestFirstAreTheTablesRowsInTheirOrder)
 {
