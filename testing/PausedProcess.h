@@ -54,6 +54,8 @@ public:
         return ::read(readyFd_, &c, 1) == 1;
     }
 
+    pid_t Pid() const { return pid_; }
+
     void Kill()
     {
         ::kill(pid_, SIGKILL);
@@ -62,11 +64,17 @@ public:
         pid_ = -1;
     }
 
-    // Lets the child go on and answers its exit code (-1 when it did not exit).
-    int Resume()
+    // Lets the child go on without waiting for it.
+    void Continue()
     {
         const char go = 'g';
         EXPECT_EQ(::write(resumeFd_, &go, 1), 1);
+    }
+
+    // Lets the child go on and answers its exit code (-1 when it did not exit).
+    int Resume()
+    {
+        Continue();
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;

@@ -264,7 +264,11 @@ DWORD HiveStore::FlushLocked(std::string& why)
         }
         WriterLock fileLock(path_);
         if (DWORD e = fileLock.Error()) {
-            why = "registry file " + path_ + " cannot be locked: " + sys::Win32ErrorText(e);
+            // A writer that stopped inside its write holds the lock for good:
+            // the wait ends and names who holds it.
+            why = e == ERROR_LOCK_VIOLATION
+                      ? "registry file " + path_ + " cannot be written: " + sys::ExclusiveFileLock::HeldText(path_ + ".lock")
+                      : "registry file " + path_ + " cannot be locked: " + sys::Win32ErrorText(e);
             return e;
         }
         // What other processes wrote since counts; this process's changes go on top.

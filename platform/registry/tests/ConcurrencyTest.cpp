@@ -1,7 +1,10 @@
 // Several processes writing one hive at the same time lose nothing.
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegBatch.h"
 #include "platform/registry/RegKey.h"
 
+#include "testing/PausedProcess.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempRegistry.h"
 
 #include "TurnPipe.h"
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,4 +176,30 @@ TEST(HiveConcurrency, OverlappingBatchesOfTwoProcessesKeepBothProcessesChanges)
     EXPECT_EQ(Get("Shared", "GoneByA"), "<missing>");
     EXPECT_EQ(Get("Shared", "GoneByB"), "<missing>");
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Shared\\OldOfB"));
+}
+
+// A writer stopped inside its write (a debugger, a hung share) holds the
+// hive's lock for good: another process's write waits a bounded time, fails,
+// names the lock file and its holder, and stores nothing.
+TEST(HiveConcurrency, AWriterStoppedInsideItsWriteEndsTheOthersWaitByName)
+{
+    beacon::testing::TempRegistry registry;
+    ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Shared", "Before", "kept"), ERROR_SUCCESS);
+    const std::string lockPath = HiveFilePath(Hive::Machine) + ".lock";
+    beacon::testing::PausedProcess stopped([&](const std::function<void()>& pause) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
+        pause();
+        return 0;
+    });
+    ASSERT_TRUE(stopped.Paused());
+    beacon::testing::ScopedEnv wait("BEACON_LOCK_WAIT_MS", "200");
+    EXPECT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Shared", "During", "lost"), static_cast<LONG>(ERROR_LOCK_VIOLATION));
+    EXPECT_NE(RegLastErrorText().find("the lock file " + lockPath + " is held by process " +
+                                      std::to_string(stopped.Pid())),
+              std::string::npos)
+        << RegLastErrorText();
+    stopped.Kill();
+    EXPECT_EQ(Get("Shared", "Before"), "kept");
+    EXPECT_EQ(Get("Shared", "During"), "<missing>");
 }
