@@ -250,6 +250,12 @@ void GridWnd::SetCurrentCell(long row, int col)
 
 long GridWnd::GetTopRow() const { return view_->verticalScrollBar()->value() + FirstScrollRow(); }
 
+long GridWnd::FirstShownRow() const
+{
+    const int shown = view_->rowAt(0);
+    return shown < 0 ? GetTopRow() : shown + FirstScrollRow();
+}
+
 void GridWnd::SetTopRow(long row)
 {
     const long first = FirstScrollRow();

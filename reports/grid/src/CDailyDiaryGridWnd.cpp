@@ -123,10 +123,11 @@ std::string CDailyDiaryGridWnd::GetDateText(long row)
     CFormatOrvData& format = model_->Formatter();
     const double day = std::floor(Record().DateTime);
     const _E_DAY_OF_WEEK weekday = static_cast<_E_DAY_OF_WEEK>(Record().DayOfWeek);
-    // The first row of a printed page, and the top row of the grid as
-    // scrolled on screen, carry their date even when the row before them
-    // (on the page before, or scrolled out of view) is of the same day.
-    const long opening = PrintedPageFirstRow() ? PrintedPageFirstRow() : (fitting_ ? 0 : GetTopRow());
+    // The first row of a printed page, and the first row shown on screen
+    // (partly under the header at the end of the rows), carry their date even
+    // when the row before them (on the page before, or scrolled out of view)
+    // is of the same day.
+    const long opening = PrintedPageFirstRow() ? PrintedPageFirstRow() : (fitting_ ? 0 : FirstShownRow());
     if (row > 1 && row != opening) {
         double before = day_;
         if (!fitting_ || dayRow_ != row - 1) {

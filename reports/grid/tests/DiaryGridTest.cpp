@@ -9,6 +9,7 @@
 #include "VelUtilities/COrvScheme.h"
 #include "testing/ImageInk.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -110,6 +111,30 @@ TEST_F(DiaryGrid, TheTopRowAsScrolledCarriesItsDate)
     grid->SetTopRow(1);
     EXPECT_EQ(Cell(1, 1), "Mon 12/30/2024");
     EXPECT_EQ(Cell(4, 1), "");
+}
+
+TEST_F(DiaryGrid, AtTheEndTheRowShownFirstCarriesItsDate)
+{
+    // End lines the last row up with the lower edge: unless the rows fit the
+    // page exactly, the row above the top row shows in part under the
+    // header, and the day is read from it. Heights a row apart meet both.
+    grid->SelectRecord(1);
+    int partly = 0;
+    for (int height = 400; height < 440; height += 3) {
+        grid->setGeometry(0, 0, 900, height);
+        ASSERT_TRUE(grid->MoveKey(Qt::Key_Home));
+        ASSERT_TRUE(grid->MoveKey(Qt::Key_End));
+        QCoreApplication::processEvents();
+        const long shown = grid->FirstShownRow();
+        ASSERT_GE(shown, grid->GetTopRow() - 1) << height;
+        ASSERT_LE(shown, grid->GetTopRow()) << height;
+        partly += shown < grid->GetTopRow();
+        EXPECT_NE(Cell(shown, 1), "") << height;
+        if (Cell(shown + 1, 1) != "") {
+            EXPECT_NE(Cell(shown + 1, 1), Cell(shown, 1)) << height << ": one day dated twice";
+        }
+    }
+    EXPECT_GT(partly, 0) << "no height showed a row in part";
 }
 
 TEST_F(DiaryGrid, AUnitChangeRewritesTheBloodGlucoseHeaderOnly)
