@@ -115,7 +115,11 @@ public:
                  const Row& parameters, std::unique_ptr<LiveAnswer>& answer);
     // Inserts rows of `columns` into `table`: a row that would repeat a key
     // of the table is left out, the others are written; `written` counts
-    // those written. Other failures end the block (rows before stay).
+    // those written. Each value is taken as the table's field gives it back
+    // once written, and keys are compared so: a time "08:00" is "08:00:00",
+    // a logical 2 is 1, an alpha text ends before a zero character, an
+    // empty text is blank (and, as every blank key, repeats none). Other
+    // failures end the block (rows before stay).
     int InsertBlock(const std::string& table, const std::vector<std::string>& columns, const std::vector<Row>& rows,
                     std::size_t& written);
     // Hands the rows of `table` (one committed version, as a statement

@@ -67,6 +67,15 @@ struct ParadoxTable {
 // A field of the given type with its usual size (alpha and memo take `size`).
 ParadoxField MakeField(std::string name, ParadoxType type, int size = 0);
 
+// Whether a field of `type` gives `value` back as it is once it is written:
+// blank; a text for an alpha field (not empty, without a zero character), a
+// memo (not empty) or a date; a time with its seconds ("HH:MM:SS"); a whole
+// number for a whole-number field, 0 or 1 for a logical; a finite floating
+// number for a number field, a zero without sign. Keys of values so given
+// are equal exactly when their stored bytes are (a code page gives each
+// character it holds a byte of its own).
+bool ReadBackAsGiven(ParadoxType type, const FieldValue& value);
+
 // Reads the table `path` (and its memo file when it has memo fields).
 // kOk, or kErrStatement with `message` "file is not a database" (a file
 // shorter than its header's blocks is refused so; bytes after them are
@@ -175,6 +184,15 @@ public:
     // with `records` as it was, otherwise. The writer's own records and
     // numbers are not touched.
     bool AppendRecord(const Row& row, ParadoxRecords& records);
+    // The value field `field` of the shape gives back once `value` is
+    // written there, into `stored`, when that is not `value` as it is (see
+    // ReadBackAsGiven): a time without seconds gets them, a logical becomes
+    // 0 or 1, an alpha text ends before its first zero character, an empty
+    // text is blank, a zero loses its sign, a number given for a field of
+    // another kind becomes that kind. False, with `stored` untouched, when
+    // `value` comes back as it is or the field does not take it (writing it
+    // is refused).
+    bool StoredValue(std::size_t field, const FieldValue& value, FieldValue& stored);
     // Makes room for `rows` records at once (a hint; Add grows as needed).
     void Reserve(std::size_t rows);
     // Writes the files for `path` under temporary names.

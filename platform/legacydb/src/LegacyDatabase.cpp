@@ -297,6 +297,8 @@ struct LegacyDatabase::LoadedTable {
     // the keys of the records held without a copy (made when needed).
     std::vector<std::pair<std::size_t, std::size_t>> keyPlaces;
     std::unique_ptr<RecordKeys> keys;
+    // Per field: whether it is part of the copy's unique key.
+    std::vector<bool> keyField;
     // The leading records of the file as read or last written, and how many
     // leading rows of the copy (rowids 1 to `kept`) are still those records:
     // a row updated or deleted ends them (the copy's triggers tell), so a
@@ -575,13 +577,16 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     // be kept without the copy: each key field's bytes tell its values apart
     // as the index does (a floating zero's two signs would not).
     std::vector<std::pair<std::size_t, std::size_t>> keyPlaces;
+    std::vector<bool> keyField(file.fields.size());
     bool recordsOnly = keepRecords;
     for (const std::string& column : key) {
         std::size_t at = 0;
-        for (const ParadoxField& field : file.fields) {
+        for (std::size_t f = 0; f < file.fields.size(); ++f) {
+            const ParadoxField& field = file.fields[f];
             if (EqualNoCase(field.name, column)) {
                 recordsOnly = recordsOnly && field.type != ParadoxType::Number;
                 keyPlaces.emplace_back(at, static_cast<std::size_t>(field.size));
+                keyField[f] = true;
                 break;
             }
             at += static_cast<std::size_t>(field.size);
@@ -654,6 +659,7 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     table.copied = filler.has_value();
     table.keyPlaces = table.copied ? decltype(keyPlaces){} : std::move(keyPlaces);
     table.keys = std::move(keys);
+    table.keyField = std::move(keyField);
     return kOk;
 }
 
@@ -1072,8 +1078,10 @@ int LegacyDatabase::OpenLive(const std::string& table, const std::vector<std::st
 }
 
 // Appends the records of rows a block insert put after a table's kept
-// records, while each row lands right after them and its values are stored
-// in the copy exactly as given (so the copy gives back the same row).
+// records, while each row lands right after them and its values are what
+// the file gives back (so the copy, which keeps them as they are, and the
+// records give back the same row; values given otherwise are made so
+// before, see GivenAsStored).
 class LegacyDatabase::RecordAppender {
 public:
     RecordAppender(LoadedTable* table, const std::vector<std::string>& columns) : table_(table)
@@ -1120,7 +1128,7 @@ public:
         const bool whole = inOrder_ && given.size() == fieldOf_.size();
         if (!whole) std::fill(row_.begin(), row_.end(), FieldValue{});
         for (std::size_t i = 0; exact && i < fieldOf_.size() && i < given.size(); ++i) {
-            exact = StoredAsGiven(table_->shape.fields[fieldOf_[i]].type, given[i]);
+            exact = ReadBackAsGiven(table_->shape.fields[fieldOf_[i]].type, given[i]);
             if (!whole) row_[fieldOf_[i]] = given[i];
         }
         if (exact && table_->appender->AppendRecord(whole ? given : row_, records)) {
@@ -1132,28 +1140,58 @@ public:
     }
 
 private:
-    // Whether the copy's column of a field of `type` keeps `value` as it is:
-    // a whole number in an integer column, a text in a text column, a
-    // number in a real column unless it is none (kept as blank) or a
-    // negative zero (kept as zero).
-    static bool StoredAsGiven(ParadoxType type, const FieldValue& value)
-    {
-        if (IsBlank(value)) return true;
-        const ColumnType column = ColumnOf(type);
-        if (std::holds_alternative<std::int64_t>(value)) return column == ColumnType::Integer;
-        if (std::holds_alternative<std::string>(value)) return column == ColumnType::Text;
-        const double real = std::get<double>(value);
-        return column == ColumnType::Real && !std::isnan(real) && !(real == 0 && std::signbit(real));
-    }
-
     LoadedTable* table_;
     std::vector<std::size_t> fieldOf_; // each column's field
     bool inOrder_ = true;              // every field, in order
     Row row_;                          // in the fields' order
 };
 
+namespace {
+
+// `rows` of `columns` with each value as the table's field gives it back
+// once written (ParadoxWriter::StoredValue), so that a row is checked
+// against the key as the file will hold it, in the copy's index as in the
+// records' keys ("08:00" repeats a stored "08:00:00", a logical 2 a 1), and
+// the copy holds what a table read again holds (an empty text outside the
+// key is a blank). A text of a key field that is written blank is the empty
+// text: one key in the copy's index, as an empty text key always was there
+// (the records leave such a row to the copy). `rows` itself when every
+// value is so already; else the rows converted, in `converted`. `writer` is
+// made when a value is converted.
+const std::vector<Row>& GivenAsStored(const ParadoxTable& shape, const std::vector<bool>& keyField,
+                                      std::unique_ptr<ParadoxWriter>& writer, const std::vector<std::string>& columns,
+                                      const std::vector<Row>& rows, std::vector<Row>& converted)
+{
+    std::vector<std::size_t> fieldOf;
+    for (const std::string& column : columns) {
+        const auto found = std::find_if(shape.fields.begin(), shape.fields.end(),
+                                        [&](const ParadoxField& f) { return EqualNoCase(f.name, column); });
+        fieldOf.push_back(static_cast<std::size_t>(found - shape.fields.begin()));
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t i = 0; i < rows[r].size() && i < fieldOf.size(); ++i) {
+            if (fieldOf[i] == shape.fields.size() || ReadBackAsGiven(shape.fields[fieldOf[i]].type, rows[r][i]))
+                continue;
+            if (!writer) writer = std::make_unique<ParadoxWriter>(shape);
+            FieldValue stored;
+            if (!writer->StoredValue(fieldOf[i], rows[r][i], stored)) continue;
+            const bool keyText =
+                fieldOf[i] < keyField.size() && keyField[fieldOf[i]] && std::holds_alternative<std::string>(rows[r][i]);
+            if (keyText && IsBlank(stored)) {
+                if (std::get<std::string>(rows[r][i]).empty()) continue;
+                stored = std::string();
+            }
+            if (converted.empty()) converted = rows;
+            converted[r][i] = std::move(stored);
+        }
+    }
+    return converted.empty() ? rows : converted;
+}
+
+} // namespace
+
 int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std::string>& columns,
-                                const std::vector<Row>& rows, std::size_t& written)
+                                const std::vector<Row>& given, std::size_t& written)
 {
     written = 0;
     // Alone, the block is a transaction of its own; inside one it keeps the
@@ -1165,6 +1203,10 @@ int LegacyDatabase::InsertBlock(const std::string& table, const std::vector<std:
     std::string qualified;
     LoadedTable* loaded = nullptr;
     int result = Attach(table, qualified, &loaded, false);
+    std::vector<Row> converted;
+    const std::vector<Row>& rows =
+        result == kOk ? GivenAsStored(loaded->shape, loaded->keyField, loaded->appender, columns, given, converted)
+                      : given;
     // Rows of a table held as records only are appended as records while
     // the copy would keep their values as given; the copy is made for the rest.
     std::size_t taken = 0;

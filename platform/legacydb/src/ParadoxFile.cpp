@@ -159,8 +159,11 @@ bool ReadDouble(const unsigned char* p, double& value)
     return true;
 }
 
+// A zero is written without its sign, as pxlib writes it: one number, one
+// key's bytes (a negative zero's would sort apart from zero's).
 void WriteDouble(unsigned char* p, double value)
 {
+    if (value == 0) value = 0.0;
     std::uint64_t raw;
     std::memcpy(&raw, &value, 8);
     if (raw >> 63)
@@ -513,7 +516,7 @@ bool ReadStoredField(const ParadoxField& field, const unsigned char* v, CodePage
     case ParadoxType::Number:
         if (ReadDouble(v, real)) {
             if (cell) *cell = std::isnan(real) ? FieldValue(std::string(kNoNumber)) : FieldValue(real);
-            same = same && std::isfinite(real);
+            same = same && std::isfinite(real) && !(real == 0 && std::signbit(real));
         }
         return true;
     }
@@ -526,8 +529,8 @@ namespace {
 // Along the way it tells whether a record is what writing its values back
 // gives, byte for byte (see ParadoxRecords): blanks all zero, nothing after
 // a text's end, times in whole seconds, logical bytes as written, numbers
-// that are numbers, numbered rows numbered, memo texts in the record, and
-// texts that convert back to the same bytes.
+// that are numbers (a zero without its sign), numbered rows numbered, memo
+// texts in the record, and texts that convert back to the same bytes.
 int ReadValues(const std::string& path, const std::string& memoPath, const TableBytes& table, Frame& frame,
                const RowSink& take, std::string& message, ParadoxRecords* records, bool convertKept = true)
 {
@@ -824,6 +827,27 @@ ParadoxField MakeField(std::string name, ParadoxType type, int size)
     return field;
 }
 
+bool ReadBackAsGiven(ParadoxType type, const FieldValue& value)
+{
+    if (IsBlank(value)) return true;
+    const auto* text = std::get_if<std::string>(&value);
+    switch (type) {
+    case ParadoxType::Alpha: return text && !text->empty() && text->find('\0') == std::string::npos;
+    case ParadoxType::Memo: return text && !text->empty();
+    case ParadoxType::Date: return text != nullptr;
+    case ParadoxType::Time: return text && text->size() == 8;
+    case ParadoxType::Number: {
+        const auto* real = std::get_if<double>(&value);
+        return real && std::isfinite(*real) && !(*real == 0 && std::signbit(*real));
+    }
+    case ParadoxType::Logical: {
+        const auto* number = std::get_if<std::int64_t>(&value);
+        return number && (*number == 0 || *number == 1);
+    }
+    default: return std::holds_alternative<std::int64_t>(value);
+    }
+}
+
 std::uint32_t ParadoxPasswordWord(const std::string& password)
 {
     return static_cast<std::uint32_t>(px_passwd_checksum(password.c_str()));
@@ -1116,6 +1140,23 @@ bool ParadoxWriter::AppendRecord(const Row& row, ParadoxRecords& records)
         place += field.size;
     }
     ++records.count;
+    return true;
+}
+
+bool ParadoxWriter::StoredValue(std::size_t field, const FieldValue& value, FieldValue& stored)
+{
+    State& s = *state_;
+    if (s.error != kOk || field >= s.t.fields.size() || ReadBackAsGiven(s.t.fields[field].type, value)) return false;
+    // Written into a record's place and read back, as a table read again gives it.
+    const ParadoxField& f = s.t.fields[field];
+    std::string place(static_cast<std::size_t>(f.size), '\0'), memo, message;
+    auto* bytes = reinterpret_cast<unsigned char*>(place.data());
+    if (!PutValue(f, value, bytes, s.text, memo, message)) return false;
+    FieldValue read;
+    bool same = true;
+    // A memo text too long for the record comes back whole from the memo file.
+    if (!ReadStoredField(f, bytes, s.text, true, &read, same)) read = AsText(value);
+    stored = std::move(read);
     return true;
 }
 

@@ -37,7 +37,8 @@ std::string LongKey(std::int32_t value)
             static_cast<char>(raw)};
 }
 
-std::vector<PrimaryIndexEntry> BlocksByPxlib(const std::string& table, std::vector<std::string>& keys)
+std::vector<PrimaryIndexEntry> BlocksByPxlib(const std::string& table, std::vector<std::string>& keys,
+                                             std::vector<double>* numbers)
 {
     std::vector<PrimaryIndexEntry> blocks;
     pxdoc_t* doc = PX_new();
@@ -55,6 +56,9 @@ std::vector<PrimaryIndexEntry> BlocksByPxlib(const std::string& table, std::vect
             break;
         }
         keys.emplace_back(record.data(), kKeyBytes);
+        // The number follows the key's ID, date and time.
+        double number = 0;
+        if (numbers && PX_get_data_double(doc, record.data() + kKeyBytes, 8, &number) > 0) numbers->push_back(number);
         if (where.recno == 0) blocks.push_back({keys.back(), static_cast<unsigned>(where.number), 0});
         if (!blocks.empty()) ++blocks.back().records;
     }

@@ -20,8 +20,10 @@ std::string DateOf(int day);
 std::string LongKey(std::int32_t value);
 
 // pxlib's own walk of the table's block chain: each block with its first
-// key and record count, and every record's key, in file order.
-std::vector<PrimaryIndexEntry> BlocksByPxlib(const std::string& table, std::vector<std::string>& keys);
+// key and record count, and every record's key, in file order; `numbers`
+// (when given) receives the logbook's numbers (BG) but blanks, in file order.
+std::vector<PrimaryIndexEntry> BlocksByPxlib(const std::string& table, std::vector<std::string>& keys,
+                                             std::vector<double>* numbers = nullptr);
 // pxlib's reading of the index file: its level-1 entries; then the index
 // is given to the table, which pxlib accepts only when the key fields and
 // the record count agree, and the records are read through it.

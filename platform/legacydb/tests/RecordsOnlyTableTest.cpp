@@ -5,6 +5,7 @@
 // the files must also be what pxlib reads as a keyed table in key order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +25,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTable = "DB000007\\LOGBOOK";
-const std::vector<std::string> kColumns = {"ID", "Dat", "Tim", "BG", "Note", "Name"};
+// The tables a case runs on: the logbook, keyed on patient, date and time,
+// and a table of marks keyed on a text and a logical (its 12 key bytes
+// where the logbook has its own).
+enum class Table { Logbook, Marks };
+
+struct Shape {
+    const char* name;
+    const char* file;
+    std::vector<std::string> columns;
+    const char* order; // the rows' order for comparing them
+};
+
+const Shape& ShapeOf(Table table)
+{
+    static const Shape logbook{
+        "DB000007\\LOGBOOK", "DB000007/LOGBOOK.DB", {"ID", "Dat", "Tim", "BG", "Note", "Name"}, "ID, Dat, Tim, BG"};
+    static const Shape marks{"DB000007\\MARKS", "DB000007/MARKS.DB", {"Code", "Done", "Val"}, "Code, Done, Val"};
+    return table == Table::Logbook ? logbook : marks;
+}
+
+ParadoxTable Marks()
+{
+    ParadoxTable t;
+    t.fields = {MakeField("Code", ParadoxType::Alpha, 11), MakeField("Done", ParadoxType::Logical),
+                MakeField("Val", ParadoxType::Long)};
+    t.keyFields = 2;
+    t.fileType = 0;
+    return t;
+}
+
+Row Mark(FieldValue code, FieldValue done, std::int64_t value) { return {std::move(code), std::move(done), value}; }
+
+Row Mark(const char* code, std::int64_t done, std::int64_t value)
+{
+    return Mark(std::string(code), std::int64_t{done}, value);
+}
 
 Row Entry(std::int64_t id, FieldValue date, FieldValue time, FieldValue bg, FieldValue note = {})
 {
@@ -53,6 +88,10 @@ struct Case {
     // A stored row whose date is changed in the file to one the engine does
     // not write (a day of the year 50); -1 for none.
     int damagedDate = -1;
+    Table table = Table::Logbook;
+    // A stored row whose number the file holds as a zero with its sign
+    // (which the engine's writer does not write); -1 for none.
+    int negativeZero = -1;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -151,6 +190,63 @@ const Case kCases[] = {
      false,
      {Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, "1999-01-01", "08:00:00", 2.0)},
      {{Do::Insert, {Entry(1, "1999-01-02", "08:00:00", 2.0)}}}},
+    // Keys are compared as the file stores them, not as they were given.
+    {"a time without seconds repeats the time stored with them",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0)},
+     {{Do::Insert,
+       {Entry(1, "1999-01-01", "08:00", 2.0), Entry(1, "1999-01-01", "09:00", 3.0),
+        Entry(1, "1999-01-01", "09:00:00", 4.0)}},
+      {Do::Insert, {Entry(1, "1999-01-01", "09:00", 5.0), Entry(1, "1999-01-01", "10:00", 6.0)}}}},
+    {"a time without seconds in a file without key",
+     false,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0)},
+     {{Do::Insert, {Entry(1, "1999-01-01", "08:00", 2.0), Entry(1, "1999-01-01", "08:01", 3.0)}}}},
+    {"a logical other than 0 and 1 is the 1 it is stored as",
+     true,
+     {Mark("a", 1, 1)},
+     {{Do::Insert, {Mark("a", 2, 2), Mark("b", -1, 3), Mark("b", 1, 4), Mark("b", 0, 5)}}},
+     -1,
+     Table::Marks},
+    {"a logical given as a floating number or a text",
+     true,
+     {},
+     {{Do::Insert,
+       {Mark(std::string("a"), 1.0, 1), Mark(std::string("a"), std::int64_t{1}, 2),
+        Mark(std::string("b"), std::string("7"), 3), Mark(std::string("b"), std::int64_t{1}, 4)}}},
+     -1,
+     Table::Marks},
+    {"a text ends before its first zero character",
+     true,
+     {Mark("ab", 1, 1)},
+     {{Do::Insert,
+       {Mark(std::string("ab\0", 3), std::int64_t{1}, 2), Mark(std::string("cd\0x", 4), std::int64_t{1}, 3),
+        Mark("cd", 1, 4), Mark(std::string("\0cd", 3), std::int64_t{1}, 5)}}},
+     -1,
+     Table::Marks},
+    {"an empty text key is one key",
+     true,
+     {Mark("a", 1, 1)},
+     {{Do::Insert,
+       {Mark(std::string(), std::int64_t{1}, 2), Mark(std::string(), std::int64_t{1}, 3),
+        Mark(std::string("\0x", 2), std::int64_t{1}, 4), Mark(std::string(), std::int64_t{0}, 5)}},
+      {Do::Insert, {Mark(std::string(), std::int64_t{1}, 6), Mark("b", 1, 7)}}},
+     -1,
+     Table::Marks},
+    {"an empty text in a field outside the key is a blank",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0)},
+     {{Do::Insert,
+       {Entry(1, std::string("1999-01-02"), std::string("08:00:00"), 2.0, std::string()),
+        Entry(1, std::string("1999-01-03"), std::string("08:00:00"), 3.0, std::string("kurz"))}}}},
+    {"a zero stored with its sign is written without it",
+     true,
+     {Entry(1, "1999-01-01", "08:00:00", 1.0), Entry(1, "1999-01-02", "08:00:00", 2.0),
+      Entry(1, "1999-01-03", "08:00:00", 3.0)},
+     {{Do::Insert, {Entry(1, "1999-01-04", "08:00:00", 4.0)}}},
+     -1,
+     Table::Logbook,
+     1},
 };
 
 // What a run of a case left.
@@ -171,29 +267,33 @@ protected:
     // The case's stored rows as the logbook of a data folder of its own.
     std::string WriteStored(const std::string& folder)
     {
-        ParadoxTable t = keyed::Logbook(4, 12, 0);
-        if (!GetParam().keyed) {
+        const Case& c = GetParam();
+        ParadoxTable t = c.table == Table::Logbook ? keyed::Logbook(4, 12, 0) : Marks();
+        if (!c.keyed) {
             t.fileType = 2;
             t.keyFields = 0;
         }
-        t.rows = GetParam().stored;
-        const std::string file = dir.File(folder + "/DB000007/LOGBOOK.DB");
+        t.rows = c.stored;
+        const std::string file = dir.File(folder + "/" + ShapeOf(c.table).file);
         fs::create_directories(fs::path(file).parent_path());
         std::string message;
         EXPECT_EQ(WriteParadoxTable(file, t, message, Flush::No), kOk) << message;
-        if (GetParam().damagedDate >= 0) {
-            // The date field follows the row's 4-byte ID in its record; the
-            // records begin 6 bytes into the first block, after the header.
-            std::string bytes = beacon::testing::ReadFile(file);
-            const std::size_t header = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
-            const std::size_t recordSize =
-                static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
-            const std::size_t at = header + 6 + static_cast<std::size_t>(GetParam().damagedDate) * recordSize + 4;
-            const std::uint32_t day = 18000u ^ 0x80000000u;
-            for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(day >> (24 - 8 * i));
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        }
+        // The date field follows the row's 4-byte ID in its record, the
+        // number its 4-byte date and time.
+        if (c.damagedDate >= 0) Patch(file, c.damagedDate, 4, std::string("\x80\x00\x46\x50", 4));
+        if (c.negativeZero >= 0) Patch(file, c.negativeZero, 12, std::string("\x7F") + std::string(7, '\xFF'));
         return file;
+    }
+
+    // Puts `bytes` at `offset` of stored record `row` (the records begin 6
+    // bytes into the first block, after the header).
+    static void Patch(const std::string& file, int row, std::size_t offset, const std::string& bytes)
+    {
+        std::string table = beacon::testing::ReadFile(file);
+        const std::size_t header = static_cast<unsigned char>(table[2]) | static_cast<unsigned char>(table[3]) << 8;
+        const std::size_t recordSize = static_cast<unsigned char>(table[0]) | static_cast<unsigned char>(table[1]) << 8;
+        table.replace(header + 6 + static_cast<std::size_t>(row) * recordSize + offset, bytes.size(), bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << table;
     }
 
     // Runs the case in a folder of its own; `copyFirst`: a statement reads
@@ -201,19 +301,22 @@ protected:
     Outcome Run(const std::string& folder, bool copyFirst)
     {
         const Case& c = GetParam();
+        const Shape& shape = ShapeOf(c.table);
         const std::string file = WriteStored(folder);
         Outcome out;
         {
             std::unique_ptr<LegacyDatabase> db;
             EXPECT_EQ(LegacyDatabase::Open(dir.File(folder), db), kOk);
             std::unique_ptr<Answer> answer;
-            auto query = [&] { return db->Query("SELECT count(*) FROM {0}", {kTable}, {}, answer); };
+            auto query = [&] { return db->Query("SELECT count(*) FROM {0}", {shape.name}, {}, answer); };
             if (copyFirst) out.codes.push_back(query());
             for (const Step& step : c.steps) {
                 std::size_t written = 0;
                 switch (step.what) {
-                case Do::Insert: out.codes.push_back(db->InsertBlock(kTable, kColumns, step.rows, written)); break;
-                case Do::Begin: out.codes.push_back(db->BeginTransaction({kTable})); break;
+                case Do::Insert:
+                    out.codes.push_back(db->InsertBlock(shape.name, shape.columns, step.rows, written));
+                    break;
+                case Do::Begin: out.codes.push_back(db->BeginTransaction({shape.name})); break;
                 case Do::Commit: out.codes.push_back(db->Commit()); break;
                 case Do::Rollback: out.codes.push_back(db->Rollback()); break;
                 case Do::Query: out.codes.push_back(query()); break;
@@ -224,7 +327,7 @@ protected:
             // (after a write-back the rows kept as records are in the order
             // of the file written, as a connection reading it again has them).
             std::unique_ptr<Answer> rows;
-            if (db->Query("SELECT * FROM {0} ORDER BY ID, Dat, Tim, BG", {kTable}, {}, rows) == kOk) {
+            if (db->Query(std::string("SELECT * FROM {0} ORDER BY ") + shape.order, {shape.name}, {}, rows) == kOk) {
                 Row row;
                 while (rows->NextRow(row) == kOk) out.rows.push_back(row);
             }
@@ -236,7 +339,7 @@ protected:
         std::unique_ptr<LegacyDatabase> db;
         EXPECT_EQ(LegacyDatabase::Open(dir.File(folder), db), kOk);
         std::unique_ptr<Answer> answer;
-        if (db->Query("SELECT * FROM {0} ORDER BY rowid", {kTable}, {}, answer) == kOk) {
+        if (db->Query("SELECT * FROM {0} ORDER BY rowid", {shape.name}, {}, answer) == kOk) {
             out.rows.push_back({std::string("committed")});
             Row row;
             while (answer->NextRow(row) == kOk) out.rows.push_back(row);
@@ -253,6 +356,9 @@ TEST_P(RecordsOnlyTableTest, EndsAsWithTheWorkingCopy)
     const Outcome copy = Run("copy", true);
     EXPECT_EQ(records.codes, std::vector<int>(copy.codes.begin() + 1, copy.codes.end()));
     EXPECT_EQ(records.written, copy.written);
+    // A row repeating a key is left out: no step ends in a key violation
+    // (as a write-back of two rows that the file stores with one key would).
+    EXPECT_TRUE(std::find(copy.codes.begin(), copy.codes.end(), kErrKeyViolation) == copy.codes.end());
     // A stored date the engine does not write is read as its text, and a
     // write-back of the table is refused.
     if (GetParam().damagedDate >= 0) {
@@ -266,12 +372,20 @@ TEST_P(RecordsOnlyTableTest, EndsAsWithTheWorkingCopy)
     EXPECT_TRUE(records.index == copy.index) << "index files differ";
     EXPECT_TRUE(records.memo == copy.memo) << "memo files differ";
     // A keyed table written is one pxlib reads in key order.
-    const std::string file = dir.File("records/DB000007/LOGBOOK.DB");
-    if (GetParam().keyed && records.codes == std::vector<int>(records.codes.size(), kOk)) {
+    const std::string file = dir.File(std::string("records/") + ShapeOf(GetParam().table).file);
+    const bool done = records.codes == std::vector<int>(records.codes.size(), kOk);
+    if (GetParam().keyed && done) {
         std::vector<std::string> keys;
         keyed::BlocksByPxlib(file, keys);
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
         EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+    }
+    // A zero is written without its sign, as pxlib writes one.
+    if (GetParam().table == Table::Logbook && done) {
+        std::vector<std::string> keys;
+        std::vector<double> numbers;
+        keyed::BlocksByPxlib(file, keys, &numbers);
+        for (double number : numbers) EXPECT_FALSE(number == 0 && std::signbit(number));
     }
 }
 
@@ -279,21 +393,22 @@ TEST_P(RecordsOnlyTableTest, EndsAsWithTheWorkingCopy)
 TEST_P(RecordsOnlyTableTest, RowsReadFromRecordsAreTheStatementsRows)
 {
     const Case& c = GetParam();
+    const Shape& shape = ShapeOf(c.table);
     WriteStored("direct");
     std::unique_ptr<LegacyDatabase> db;
     ASSERT_EQ(LegacyDatabase::Open(dir.File("direct"), db), kOk);
     for (const Step& step : c.steps) {
         std::size_t written = 0;
-        if (step.what == Do::Insert) db->InsertBlock(kTable, kColumns, step.rows, written);
+        if (step.what == Do::Insert) db->InsertBlock(shape.name, shape.columns, step.rows, written);
     }
     std::vector<Row> direct;
-    const int rc = db->ReadRows(kTable, [&](TableRows& rows) {
+    const int rc = db->ReadRows(shape.name, [&](TableRows& rows) {
         for (std::size_t r = 0; r < rows.Count(); ++r) rows.Get(r, direct.emplace_back());
         return kOk;
     });
     std::vector<Row> queried;
     std::unique_ptr<Answer> answer;
-    const int queryRc = db->Query("SELECT * FROM {0} ORDER BY rowid", {kTable}, {}, answer);
+    const int queryRc = db->Query("SELECT * FROM {0} ORDER BY rowid", {shape.name}, {}, answer);
     if (queryRc == kOk) {
         Row row;
         while (answer->NextRow(row) == kOk) queried.push_back(row);
@@ -316,6 +431,8 @@ namespace {
 // goes on from the table as committed, never from the records read before.
 TEST(RecordsOnlyTable, AnotherWritersCommitIsWhatTheInsertGoesOnFrom)
 {
+    const char* const table = ShapeOf(Table::Logbook).name;
+    const std::vector<std::string>& columns = ShapeOf(Table::Logbook).columns;
     beacon::testing::TempDir dir;
     ParadoxTable t = keyed::Logbook(4, 12, 0);
     t.rows = {Entry(1, "1999-01-01", "08:00:00", 1.0)};
@@ -326,18 +443,18 @@ TEST(RecordsOnlyTable, AnotherWritersCommitIsWhatTheInsertGoesOnFrom)
     std::unique_ptr<LegacyDatabase> first, second;
     ASSERT_EQ(LegacyDatabase::Open(dir.Path(), first), kOk);
     ASSERT_EQ(LegacyDatabase::Open(dir.Path(), second), kOk);
-    ASSERT_EQ(first->ReadRows(kTable, [](TableRows& rows) { return rows.Count() == 1 ? kOk : kErrStatement; }), kOk);
+    ASSERT_EQ(first->ReadRows(table, [](TableRows& rows) { return rows.Count() == 1 ? kOk : kErrStatement; }), kOk);
     std::size_t written = 0;
-    ASSERT_EQ(second->InsertBlock(kTable, kColumns, {Entry(1, "1999-01-02", "08:00:00", 2.0)}, written), kOk);
+    ASSERT_EQ(second->InsertBlock(table, columns, {Entry(1, "1999-01-02", "08:00:00", 2.0)}, written), kOk);
     ASSERT_EQ(written, 1u);
     // The second connection's row is there: its key is left out, the other row written.
-    ASSERT_EQ(first->InsertBlock(kTable, kColumns,
+    ASSERT_EQ(first->InsertBlock(table, columns,
                                  {Entry(1, "1999-01-02", "08:00:00", 9.0), Entry(1, "1999-01-03", "08:00:00", 3.0)},
                                  written),
               kOk);
     EXPECT_EQ(written, 1u);
     std::vector<Row> rows;
-    ASSERT_EQ(first->ReadRows(kTable,
+    ASSERT_EQ(first->ReadRows(table,
                               [&](TableRows& held) {
                                   for (std::size_t r = 0; r < held.Count(); ++r) held.Get(r, rows.emplace_back());
                                   return kOk;
