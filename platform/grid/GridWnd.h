@@ -114,9 +114,10 @@ public:
     // and the frozen rows; paging counts only the rows that scroll)
     long GetTopRow() const;
     void SetTopRow(long row);
-    // The row drawn first below the header, wholly or in part: the top row,
-    // or at the end of the rows, where the view lines the last row up with
-    // its lower edge, the row above it, partly under the header.
+    // The row a reader takes as the first below the header: the top row, or
+    // at the end of the rows, where the view lines the last row up with its
+    // lower edge, the row above it when the larger part of it shows (a
+    // sliver of a row under the header is not read).
     long FirstShownRow() const;
     // Rows that fit below the header from the top row: with `wholeOnly`
     // only the completely visible ones, else a partly visible row counts too.

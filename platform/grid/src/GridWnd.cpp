@@ -253,7 +253,11 @@ long GridWnd::GetTopRow() const { return view_->verticalScrollBar()->value() + F
 long GridWnd::FirstShownRow() const
 {
     const int shown = view_->rowAt(0);
-    return shown < 0 ? GetTopRow() : shown + FirstScrollRow();
+    if (shown < 0) return GetTopRow();
+    // The part of the row above the row area, in pixels.
+    const int hidden = -view_->rowViewportPosition(shown);
+    const bool read = hidden * 2 < view_->rowHeight(shown);
+    return shown + FirstScrollRow() + (read ? 0 : 1);
 }
 
 void GridWnd::SetTopRow(long row)

@@ -123,10 +123,10 @@ std::string CDailyDiaryGridWnd::GetDateText(long row)
     CFormatOrvData& format = model_->Formatter();
     const double day = std::floor(Record().DateTime);
     const _E_DAY_OF_WEEK weekday = static_cast<_E_DAY_OF_WEEK>(Record().DayOfWeek);
-    // The first row of a printed page, and the first row shown on screen
-    // (partly under the header at the end of the rows), carry their date even
-    // when the row before them (on the page before, or scrolled out of view)
-    // is of the same day.
+    // The first row of a printed page, and the first row read on screen
+    // (at the end of the rows, one the larger part of which shows under the
+    // header), carry their date even when the row before them (on the page
+    // before, or scrolled out of view) is of the same day.
     const long opening = PrintedPageFirstRow() ? PrintedPageFirstRow() : (fitting_ ? 0 : FirstShownRow());
     if (row > 1 && row != opening) {
         double before = day_;

@@ -117,7 +117,8 @@ TEST_F(DiaryGrid, AtTheEndTheRowShownFirstCarriesItsDate)
 {
     // End lines the last row up with the lower edge: unless the rows fit the
     // page exactly, the row above the top row shows in part under the
-    // header, and the day is read from it. Heights a row apart meet both.
+    // header, and the day is read from it when the larger part of it shows.
+    // Heights over a row's height meet every case.
     grid->SelectRecord(1);
     int partly = 0;
     for (int height = 400; height < 440; height += 3) {
