@@ -158,10 +158,10 @@ bool fallBack(AtOnceFallback why)
     return false;
 }
 
-// Readers taken for one read, each in a read transaction, given back after
-// (kept for the next read unless one was refused: a handle left on a
-// write-ahead log would hold the file in that mode, which no other program
-// could then leave).
+// Readers taken for one read, each in a read transaction, given back after:
+// kept for the next read, except one whose read began but was refused (a
+// handle left on a write-ahead log would hold the file in that mode, which
+// no other program could then leave).
 class Readers {
 public:
     explicit Readers(detail::Session& session) : session_(session) {}
@@ -184,11 +184,8 @@ public:
         if (!reader) return AtOnceFallback::NoReader;
         readers_.push_back(reader);
         const int rc = sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        std::optional<AtOnceFallback> why;
-        if (rc != SQLITE_OK)
-            why = (rc & 0xff) == SQLITE_BUSY ? AtOnceFallback::WouldWait : AtOnceFallback::NotBegun;
-        else
-            why = proveState(reader);
+        if (rc != SQLITE_OK) return (rc & 0xff) == SQLITE_BUSY ? AtOnceFallback::WouldWait : AtOnceFallback::NotBegun;
+        const std::optional<AtOnceFallback> why = proveState(reader);
         if (why)
             refused_ = readers_.size() - 1;
         else
