@@ -302,12 +302,21 @@ TEST_F(ReadForward, PartsReadAtOnceGiveEachPartsRows)
     }
 }
 
+using FallbackCounts = std::array<std::uint64_t, kAtOnceFallbackKinds>;
+
 // The fallbacks counted so far, by kind.
-std::array<std::uint64_t, kAtOnceFallbackKinds> countedFallbacks()
+FallbackCounts countedFallbacks()
 {
-    std::array<std::uint64_t, kAtOnceFallbackKinds> counts{};
+    FallbackCounts counts{};
     for (int i = 0; i < kAtOnceFallbackKinds; ++i) counts[i] = atOnceFallbacks(static_cast<AtOnceFallback>(i));
     return counts;
+}
+
+// The counts `before` a read with one more for `why`, where it went back for that.
+FallbackCounts countedAfter(FallbackCounts before, std::optional<AtOnceFallback> why)
+{
+    if (why) ++before[static_cast<std::size_t>(*why)];
+    return before;
 }
 
 // Where the parts could not read the state the connection reads, or any
@@ -346,9 +355,7 @@ TEST_F(ReadForward, PartsAreNotReadAtOnceWhereTheConnectionWouldReadOtherwise)
         c.before();
         const auto counted = countedFallbacks();
         EXPECT_FALSE(readForwardColumnsAtOnce(*server, columns, c.froms, parameters, bindings, each));
-        std::array<std::uint64_t, kAtOnceFallbackKinds> expected = counted;
-        if (c.counted) ++expected[static_cast<std::size_t>(*c.counted)];
-        EXPECT_EQ(countedFallbacks(), expected);
+        EXPECT_EQ(countedFallbacks(), countedAfter(counted, c.counted));
         c.after();
     }
     // Read through the connection, the failing part raises there.
@@ -488,9 +495,7 @@ TEST_F(ReadForward, PartsReadOneStateWhateverAnotherProgramDoesMeanwhile)
         const bool atOnce = readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each);
         setAtOnceReadBegunHook({});
         if (writer.joinable()) writer.join();
-        std::array<std::uint64_t, kAtOnceFallbackKinds> expected = counted;
-        if (c.fallback) ++expected[static_cast<std::size_t>(*c.fallback)];
-        EXPECT_EQ(countedFallbacks(), expected);
+        EXPECT_EQ(countedFallbacks(), countedAfter(counted, c.fallback));
         EXPECT_EQ(atOnce, !c.fallback);
         if (atOnce) {
             std::sort(ids.begin(), ids.end());
