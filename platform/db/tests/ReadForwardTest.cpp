@@ -439,10 +439,10 @@ TEST_F(ReadForward, PartsReadOneStateWhateverAnotherProgramDoesMeanwhile)
     std::thread writer; // a thread of this process writing through the connection
     const struct Case {
         const char* name;
-        std::vector<std::string> before;                 // the other program's commands before the read
-        std::function<void(OtherDatabaseProgram&)> atFirstPart;  // once the first part's read has begun
+        std::vector<std::string> before;                        // the other program's commands before the read
+        std::function<void(OtherDatabaseProgram&)> atFirstPart; // once the first part's read has begun and held
         std::vector<std::string> after;
-        std::optional<AtOnceFallback> fallback;          // none: read at once
+        std::optional<AtOnceFallback> fallback; // none: read at once
     } cases[] = {
         // No handle of the read is kept on the log: the other program can leave it again.
         {"a write-ahead log switched on before the read, a commit after the first part began",
@@ -485,13 +485,13 @@ TEST_F(ReadForward, PartsReadOneStateWhateverAnotherProgramDoesMeanwhile)
         });
         ItemRow rows[2];
         const std::vector<RecordBinding> bindings = {rows[0].binding(10), rows[1].binding(10)};
-        std::vector<std::int32_t> ids;
+        std::vector<std::int32_t> ids[2]; // each part's, on its own thread
         const std::vector<std::function<bool()>> each = {[&] {
-                                                             ids.push_back(rows[0].id);
+                                                             ids[0].push_back(rows[0].id);
                                                              return true;
                                                          },
                                                          [&] {
-                                                             ids.push_back(rows[1].id);
+                                                             ids[1].push_back(rows[1].id);
                                                              return true;
                                                          }};
         const auto counted = countedFallbacks();
@@ -501,8 +501,10 @@ TEST_F(ReadForward, PartsReadOneStateWhateverAnotherProgramDoesMeanwhile)
         EXPECT_EQ(countedFallbacks(), countedAfter(counted, c.fallback));
         EXPECT_EQ(atOnce, !c.fallback);
         if (atOnce) {
-            std::sort(ids.begin(), ids.end());
-            EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3})) << "each row once";
+            std::vector<std::int32_t> all = ids[0];
+            all.insert(all.end(), ids[1].begin(), ids[1].end());
+            std::sort(all.begin(), all.end());
+            EXPECT_EQ(all, (std::vector<std::int32_t>{1, 2, 3})) << "each row once";
         }
         for (const std::string& command : c.after) EXPECT_EQ(other(command), "ok") << command;
     }
