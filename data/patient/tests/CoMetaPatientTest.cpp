@@ -3,6 +3,7 @@
 #include "PatientServerFixture.h"
 #include "data/common/MptErrors.h"
 #include "testing/FreshProcess.h"
+#include "testing/OtherDatabaseProgram.h"
 
 using namespace VELMETAPATIENTLib;
 using platform::com::ComPtr;
@@ -129,6 +130,24 @@ TEST_F(CoMetaPatientTest, TransactionThatCannotStartKeepsTheChanges)
     std::uint32_t pending = 0;
     EXPECT_EQ(patient->GetPendingChanges(&pending), S_OK);
     EXPECT_EQ(pending, kNewPatientBits);
+}
+
+// Another program holding the database's write lock keeps a patient from
+// being opened: after a bounded wait the opening fails as any database
+// failure does, with its line in the error log, and succeeds once the lock
+// is let go.
+TEST_F(CoMetaPatientTest, OpeningWhileAnotherProgramHoldsTheDatabaseFailsAsADatabaseFailure)
+{
+    auto patient = NewPatient<IMetaPatient>();
+    ASSERT_TRUE(patient);
+    const std::uint32_t stored = StoredPatientId();
+    ASSERT_NE(stored, 0u);
+    beacon::testing::OtherDatabaseProgram other(installation.DatabasePath());
+    ASSERT_EQ(other("sql BEGIN EXCLUSIVE"), "ok");
+    EXPECT_EQ(patient->Open(stored), E_MPT_DATABASE_ERR);
+    EXPECT_NE(ErrorLog().find("E_MPT_DATABASE_ERR"), std::string::npos) << ErrorLog();
+    ASSERT_EQ(other("sql ROLLBACK"), "ok");
+    EXPECT_EQ(patient->Open(stored), S_OK);
 }
 
 TEST_F(CoMetaPatientTest, FailedForwardedCallSetsNoBit)

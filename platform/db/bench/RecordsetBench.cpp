@@ -1,10 +1,15 @@
 // Walking a client-side set of 100,000 diary rows with a bound row buffer,
-// the way grids, reports and the merge read them.
+// the way grids, reports and the merge read them; and reading a range of
+// them in four parts at once, as reports do.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/db/ReadForward.h"
 #include "platform/db/Recordset.h"
 
 namespace {
@@ -107,6 +112,51 @@ void BM_OpenClientSideDiary(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenClientSideDiary)->Unit(benchmark::kMillisecond);
+
+// A range of `state.range(0)` rows read in four parts at once, each part on
+// a handle of its own: the proof that all read one state (each part's
+// journal mode and file state, asked once its read has begun) is paid once
+// a read, so short ranges show it most.
+void BM_ReadDiaryRangeInFourParts(benchmark::State& state)
+{
+    const auto path = makeDiary();
+    auto c = platform::db::Connection::create();
+    c->open(path);
+    // As the diary table's index on patient and time serves reports.
+    c->execute("CREATE INDEX DiaryByPatientTime ON DIARY_DATA (InternalPatientID, DateTime)");
+    const double first = 36000.0, step = static_cast<double>(state.range(0)) / 96.0 / 4;
+    std::vector<std::string> froms;
+    std::vector<std::vector<platform::db::Value>> parameters;
+    for (int i = 0; i < 4; ++i) {
+        froms.push_back("FROM DIARY_DATA WHERE InternalPatientID = 1 AND DateTime >= ? AND DateTime < ? "
+                        "ORDER BY DateTime");
+        parameters.push_back({platform::db::Value::date(first + i * step - 1e-6),
+                              platform::db::Value::date(first + (i + 1) * step - 1e-6)});
+    }
+    DiaryRow rows[4];
+    const std::vector<platform::db::RecordBinding> bindings = {rows[0].binding(), rows[1].binding(),
+                                                               rows[2].binding(), rows[3].binding()};
+    double sums[4] = {};
+    std::vector<std::function<bool()>> each;
+    for (int i = 0; i < 4; ++i)
+        each.push_back([&, i] {
+            sums[i] += rows[i].bgValue;
+            return true;
+        });
+    const std::string columns =
+        "DiaryRecordID, InternalPatientID, DateTime, DayOfWeek, BgValue, Insulin1, Dose1, Insulin2, Dose2, Insulin3, "
+        "Dose3, Insulin4, Dose4, CarbValue, MealTag, Exercise, ExerMinutes, EventA, EventB, EventC, EventD, Control, "
+        "MeterRange, MeterFlags";
+    for (auto _ : state) {
+        if (!platform::db::readForwardColumnsAtOnce(*c, columns, froms, parameters, bindings, each))
+            state.SkipWithError("the parts were not read at once");
+        benchmark::DoNotOptimize(sums);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    c->close();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadDiaryRangeInFourParts)->Arg(400)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

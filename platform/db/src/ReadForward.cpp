@@ -1,6 +1,11 @@
 #include "platform/db/ReadForward.h"
 
+#include <array>
+#include <atomic>
 #include <exception>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -96,17 +101,67 @@ void readColumnsOn(sqlite3* db, std::string_view columns, std::string_view from,
     }
 }
 
-// Whether the engine keeps a rollback journal on the handle's file: then a
-// handle in a read transaction keeps every other from committing.
-bool keepsRollbackJournal(sqlite3* db)
+// The first bytes of a database file: its journal kind, its change counter
+// and the rest of what describes its state.
+using FileHeader = std::array<unsigned char, 100>;
+
+// The header of the file the handle has open, read from that file itself
+// (not by its name) and so under the handle's own lock; false when unread.
+bool readFileHeader(sqlite3* db, FileHeader& header)
 {
-    detail::Statement mode(db, "PRAGMA journal_mode", "Recordset::Open");
-    if (!mode.step()) return false;
-    const std::string_view name = mode.columnText(0);
-    return name == "delete" || name == "truncate" || name == "persist";
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    return file->pMethods->xRead(file, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
 }
 
-// Readers taken for one read, each in a read transaction, given back after.
+// Whether writers of the file keep a rollback journal (format versions 1):
+// then a handle in a read transaction keeps every other from committing.
+// Versions 2 mean a write-ahead log, where it does not.
+bool keepsRollbackJournal(const FileHeader& header) { return header[18] == 1 && header[19] == 1; }
+
+// Whether the handle itself keeps a rollback journal: asked once its read
+// has begun, it tells the mode it found the file in then.
+bool handleKeepsRollbackJournal(sqlite3* db)
+{
+    try {
+        detail::Statement mode(db, "PRAGMA journal_mode", "Recordset::Open");
+        return mode.step() && mode.columnText(0) != "wal";
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+std::array<std::atomic<std::uint64_t>, kAtOnceFallbackKinds> fallbacks;
+
+std::mutex hookMutex;
+std::function<void(std::size_t)>& readBegunHook()
+{
+    static std::function<void(std::size_t)> hook;
+    return hook;
+}
+
+void readBegun(std::size_t part)
+{
+    std::function<void(std::size_t)> hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = readBegunHook();
+    }
+    if (hook) hook(part);
+}
+
+// Counts the fallback; the read goes back to the connection.
+bool fallBack(AtOnceFallback why)
+{
+    fallbacks[static_cast<std::size_t>(why)].fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
+// Readers taken for one read, each in a read transaction, given back after:
+// kept for the next read, except one whose read began but was refused (a
+// handle left on a write-ahead log would hold the file in that mode, which
+// no other program could then leave).
 class Readers {
 public:
     explicit Readers(detail::Session& session) : session_(session) {}
@@ -114,26 +169,51 @@ public:
     Readers& operator=(const Readers&) = delete;
     ~Readers()
     {
-        for (sqlite3* reader : readers_) {
+        for (std::size_t i = 0; i < readers_.size(); ++i) {
+            sqlite3* reader = readers_[i];
             const bool ended = sqlite3_get_autocommit(reader) ||
                                sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-            session_.giveBackReader(reader, ended);
+            session_.giveBackReader(reader, ended && i != refused_);
         }
     }
-    // One more reader whose read transaction has begun; false when none can be had.
-    bool add()
+    // One more reader whose read transaction has begun, proved to read the
+    // state the connection would read; the reason it cannot serve otherwise.
+    std::optional<AtOnceFallback> add()
     {
         sqlite3* reader = session_.takeReader();
-        if (!reader) return false;
+        if (!reader) return AtOnceFallback::NoReader;
         readers_.push_back(reader);
-        return sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
-               SQLITE_OK;
+        const int rc = sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return (rc & 0xff) == SQLITE_BUSY ? AtOnceFallback::WouldWait : AtOnceFallback::NotBegun;
+        const std::optional<AtOnceFallback> why = proveState(reader);
+        if (why)
+            refused_ = readers_.size() - 1;
+        else
+            readBegun(readers_.size() - 1);
+        return why;
     }
     sqlite3* operator[](std::size_t i) const { return readers_[i]; }
 
 private:
+    // Proved under the read just begun on `reader`, on the file as it reads
+    // it now, whatever a handle saw before: a rollback journal, in the
+    // handle's own mode and in the file's, and the state the connection's
+    // file is in, which no commit can change while the first reader holds
+    // its read. The shared handle is held, so its file is read here safely.
+    std::optional<AtOnceFallback> proveState(sqlite3* reader)
+    {
+        FileHeader header{};
+        if (!readFileHeader(reader, header)) return AtOnceFallback::NotBegun;
+        if (!keepsRollbackJournal(header) || !handleKeepsRollbackJournal(reader)) return AtOnceFallback::WriteAheadLog;
+        if (readers_.size() == 1 && !readFileHeader(session_.handle(), first_)) return AtOnceFallback::NotBegun;
+        if (header != first_) return AtOnceFallback::OtherState;
+        return std::nullopt;
+    }
+
     detail::Session& session_;
     std::vector<sqlite3*> readers_;
+    std::size_t refused_ = std::numeric_limits<std::size_t>::max();
+    FileHeader first_{};
 };
 
 } // namespace
@@ -171,16 +251,13 @@ bool readForwardColumnsAtOnce(Connection& connection, std::string_view columns, 
     } leave{mutex};
     std::vector<std::exception_ptr> failures(parts);
     {
+        if (!sqlite3_get_autocommit(shared)) return fallBack(AtOnceFallback::TransactionOpen);
         Readers readers(session);
-        try {
-            if (!sqlite3_get_autocommit(shared) || !keepsRollbackJournal(shared)) return false;
-        } catch (const DbError&) {
-            return false;
-        }
-        // Each reader's transaction begins while those before hold theirs,
-        // so no commit can come between them: all read one state of the file.
+        // Each reader's transaction begins while those before hold theirs; with
+        // a rollback journal, proved on each, no commit can come between them:
+        // all read one state of the file.
         for (std::size_t i = 0; i < parts; ++i)
-            if (!readers.add()) return false;
+            if (const std::optional<AtOnceFallback> why = readers.add()) return fallBack(*why);
         const auto read = [&](std::size_t i) {
             try {
                 readColumnsOn(readers[i], columns, froms[i], parameters[i], bindings[i], rows[i]);
@@ -205,10 +282,21 @@ bool readForwardColumnsAtOnce(Connection& connection, std::string_view columns, 
         try {
             std::rethrow_exception(failure);
         } catch (const DbError&) {
-            return false;
+            return fallBack(AtOnceFallback::PartFailed);
         }
     }
     return true;
+}
+
+std::uint64_t atOnceFallbacks(AtOnceFallback why)
+{
+    return fallbacks[static_cast<std::size_t>(why)].load(std::memory_order_relaxed);
+}
+
+void setAtOnceReadBegunHook(std::function<void(std::size_t part)> hook)
+{
+    std::lock_guard lock(hookMutex);
+    readBegunHook() = std::move(hook);
 }
 
 } // namespace platform::db

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -119,6 +120,19 @@ void throwSqlite(sqlite3* handle, int rc, const std::string& source)
     throw DbError(kErrEngine, text, source, extended ? extended : rc);
 }
 
+namespace {
+
+// How long the shared handle waits in all for other programs' locks before
+// the statement waiting fails: long enough for another program's ordinary
+// write, short enough that a read kept from its turn is told in time.
+constexpr std::chrono::seconds kLockWaitLimit{4};
+
+} // namespace
+
+Session::Session(sqlite3* db, bool readOnly, std::string key)
+    : db_(db), readOnly_(readOnly), key_(std::move(key)), lockWait_(kLockWaitLimit)
+{}
+
 std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
 {
     struct stat st {};
@@ -147,7 +161,9 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     rc = registerCollation(db);
     if (rc == SQLITE_OK) rc = registerRowCells(db);
     if (rc != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");
-    sqlite3_busy_timeout(db, 5000);
+    // Waits for other programs' locks add up to a bounded time, however
+    // many statements of a read wait in turn (WaitBudget.h).
+    sqlite3_busy_handler(db, waitWithinBudget, &session->lockWait_);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
         throw DbError(kErrEngine, "The database '" + path + "' is read-only.", "Connection::Open", SQLITE_READONLY);
     // Reading the schema proves the file is a database and not damaged at its start.

@@ -20,6 +20,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
+#include "platform/db/src/WaitBudget.h"
 
 namespace platform::db::detail {
 
@@ -54,7 +55,7 @@ public:
     sqlite3* takeReader();
     void giveBackReader(sqlite3* reader, bool keep);
 
-    Session(sqlite3* db, bool readOnly, std::string key) : db_(db), readOnly_(readOnly), key_(std::move(key)) {}
+    Session(sqlite3* db, bool readOnly, std::string key);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -65,6 +66,7 @@ private:
     std::uint64_t ids_ = 0;
     std::mutex readersMutex_;
     std::vector<sqlite3*> readers_; // idle
+    WaitBudget lockWait_;           // the shared handle's waits for other programs' locks
 };
 
 // Undoes what a savepoint covers and ends it. A savepoint that began the

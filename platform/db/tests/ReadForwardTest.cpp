@@ -6,16 +6,23 @@
 #include "platform/db/ReadForward.h"
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/ItemsTest.h"
+#include "testing/OtherDatabaseProgram.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace platform::db::testing {
 namespace {
+
+using beacon::testing::OtherDatabaseProgram;
 
 using Reader = std::function<void(Connection&, const std::string&, std::span<const Value>, const RecordBinding&,
                                   const std::function<bool()>&)>;
@@ -295,6 +302,23 @@ TEST_F(ReadForward, PartsReadAtOnceGiveEachPartsRows)
     }
 }
 
+using FallbackCounts = std::array<std::uint64_t, kAtOnceFallbackKinds>;
+
+// The fallbacks counted so far, by kind.
+FallbackCounts countedFallbacks()
+{
+    FallbackCounts counts{};
+    for (int i = 0; i < kAtOnceFallbackKinds; ++i) counts[i] = atOnceFallbacks(static_cast<AtOnceFallback>(i));
+    return counts;
+}
+
+// The counts `before` a read with one more for `why`, where it went back for that.
+FallbackCounts countedAfter(FallbackCounts before, std::optional<AtOnceFallback> why)
+{
+    if (why) ++before[static_cast<std::size_t>(*why)];
+    return before;
+}
+
 // Where the parts could not read the state the connection reads, or any
 // fails, nothing is answered: the caller reads through the connection.
 TEST_F(ReadForward, PartsAreNotReadAtOnceWhereTheConnectionWouldReadOtherwise)
@@ -309,25 +333,29 @@ TEST_F(ReadForward, PartsAreNotReadAtOnceWhereTheConnectionWouldReadOtherwise)
         const char* name;
         std::function<void()> before, after;
         std::vector<std::string> froms;
+        std::optional<AtOnceFallback> counted; // none: not counted
     } cases[] = {
-        {"a transaction open on the connection", [&] { server->beginTrans(); }, [&] { server->rollbackTrans(); }, froms},
+        {"a transaction open on the connection", [&] { server->beginTrans(); }, [&] { server->rollbackTrans(); }, froms,
+         AtOnceFallback::TransactionOpen},
         {"rows only the connection sees",
          [&] {
              server->beginTrans();
              server->execute("INSERT INTO ITEMS (Name) VALUES ('new')");
          },
-         [&] { server->rollbackTrans(); }, froms},
+         [&] { server->rollbackTrans(); }, froms, AtOnceFallback::TransactionOpen},
         {"a write-ahead log", [&] { server->execute("PRAGMA journal_mode=WAL"); },
-         [&] { server->execute("PRAGMA journal_mode=DELETE"); }, froms},
-        {"a part that does not prepare", [] {}, [] {}, {froms[0], "FROM NO_SUCH_TABLE"}},
+         [&] { server->execute("PRAGMA journal_mode=DELETE"); }, froms, AtOnceFallback::WriteAheadLog},
+        {"a part that does not prepare", [] {}, [] {}, {froms[0], "FROM NO_SUCH_TABLE"}, AtOnceFallback::PartFailed},
         {"a part whose row does not fit", [&] { server->execute("UPDATE ITEMS SET Qty = 40000 WHERE ItemID = 3"); },
-         [&] { server->execute("UPDATE ITEMS SET Qty = 2 WHERE ItemID = 3"); }, froms},
-        {"a closed connection", [&] { server->close(); }, [&] { server->open(path); }, froms},
+         [&] { server->execute("UPDATE ITEMS SET Qty = 2 WHERE ItemID = 3"); }, froms, AtOnceFallback::PartFailed},
+        {"a closed connection", [&] { server->close(); }, [&] { server->open(path); }, froms, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
+        const auto counted = countedFallbacks();
         EXPECT_FALSE(readForwardColumnsAtOnce(*server, columns, c.froms, parameters, bindings, each));
+        EXPECT_EQ(countedFallbacks(), countedAfter(counted, c.counted));
         c.after();
     }
     // Read through the connection, the failing part raises there.
@@ -390,6 +418,96 @@ TEST_F(ReadForward, AFailureOfTheCallerInAPartIsRaised)
     // The handles were given back in order: the next read at once works.
     const std::vector<std::function<bool()>> plain(2, [] { return true; });
     EXPECT_TRUE(readForwardColumnsAtOnce(*server, "ItemID, Name, Qty, Stamp, Flag", froms, parameters, bindings, plain));
+}
+
+// Another program changes the file while a read at once begins its parts,
+// between the first part's read and the next: what the parts rely on is
+// proved on each part's handle, or the read goes back to the connection,
+// counted by its reason. Each case reads a file of its own through a new
+// connection, so no handle is kept from an earlier case. The other program
+// moves two rows across the cut between the parts in one statement: a read
+// of two states would give one of them twice and the other not at all.
+TEST_F(ReadForward, PartsReadOneStateWhateverAnotherProgramDoesMeanwhile)
+{
+    const std::string columns = "ItemID, Name, Qty, Stamp, Flag";
+    const std::vector<std::string> froms = {"FROM ITEMS WHERE Stamp < 36965 ORDER BY Stamp",
+                                            "FROM ITEMS WHERE Stamp >= 36965 ORDER BY Stamp"};
+    const std::string move = "sql UPDATE ITEMS SET Stamp = CASE ItemID WHEN 1 THEN 36966.5 ELSE 36964 END "
+                             "WHERE ItemID IN (1, 2)";
+    const std::vector<std::vector<Value>> parameters(2);
+    client->close();
+    std::thread writer; // a thread of this process writing through the connection
+    const struct Case {
+        const char* name;
+        std::vector<std::string> before;                        // the other program's commands before the read
+        std::function<void(OtherDatabaseProgram&)> atFirstPart; // once the first part's read has begun and held
+        std::vector<std::string> after;
+        std::optional<AtOnceFallback> fallback; // none: read at once
+    } cases[] = {
+        // No handle of the read is kept on the log: the other program can leave it again.
+        {"a write-ahead log switched on before the read, a commit after the first part began",
+         {"sql PRAGMA journal_mode=WAL"}, [&](OtherDatabaseProgram& other) { EXPECT_EQ(other(move), "ok"); },
+         {"sql PRAGMA journal_mode=DELETE"}, AtOnceFallback::WriteAheadLog},
+        {"a write-ahead log switched on and off again before the read",
+         {"sql PRAGMA journal_mode=WAL", move, "sql PRAGMA journal_mode=DELETE"},
+         [&](OtherDatabaseProgram& other) { EXPECT_EQ(other(move), "busy"); }, {}, std::nullopt},
+        {"a write-ahead log asked for by another program after the first part began", {},
+         [](OtherDatabaseProgram& other) { EXPECT_EQ(other("sql PRAGMA journal_mode=WAL"), "busy"); }, {},
+         std::nullopt},
+        {"a lock of another program's write held before the read", {"sql BEGIN EXCLUSIVE"}, {}, {"sql ROLLBACK"},
+         AtOnceFallback::WouldWait},
+        {"another program's write begun after the first part began, its commit refused",
+         {},
+         [&](OtherDatabaseProgram& other) {
+             EXPECT_EQ(other("sql BEGIN IMMEDIATE"), "ok");
+             EXPECT_EQ(other(move), "ok");
+             EXPECT_EQ(other("sql COMMIT"), "busy");
+         },
+         {"sql ROLLBACK"}, std::nullopt},
+        {"the file written over in place with an older copy after the first part began",
+         {"copy older.db", move}, [](OtherDatabaseProgram& other) { EXPECT_EQ(other("restore older.db"), "ok"); }, {},
+         AtOnceFallback::OtherState},
+        {"another file put under the database's name after the first part began", {"copy older.db"},
+         [](OtherDatabaseProgram& other) { EXPECT_EQ(other("replace older.db"), "ok"); }, {}, AtOnceFallback::NoReader},
+        {"another thread of this program writing through the connection after the first part began", {},
+         [&](OtherDatabaseProgram&) { writer = std::thread([&] { server->execute(move.substr(4)); }); }, {}, std::nullopt},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = makeDatabase(dir, kItemsSchema, "case" + std::to_string(++n) + ".db");
+        server->close();
+        server->open(file);
+        OtherDatabaseProgram other(file);
+        for (const std::string& command : c.before) ASSERT_EQ(other(command), "ok") << command;
+        setAtOnceReadBegunHook([&](std::size_t part) {
+            if (part == 0 && c.atFirstPart) c.atFirstPart(other);
+        });
+        ItemRow rows[2];
+        const std::vector<RecordBinding> bindings = {rows[0].binding(10), rows[1].binding(10)};
+        std::vector<std::int32_t> ids[2]; // each part's, on its own thread
+        const std::vector<std::function<bool()>> each = {[&] {
+                                                             ids[0].push_back(rows[0].id);
+                                                             return true;
+                                                         },
+                                                         [&] {
+                                                             ids[1].push_back(rows[1].id);
+                                                             return true;
+                                                         }};
+        const auto counted = countedFallbacks();
+        const bool atOnce = readForwardColumnsAtOnce(*server, columns, froms, parameters, bindings, each);
+        setAtOnceReadBegunHook({});
+        if (writer.joinable()) writer.join();
+        EXPECT_EQ(countedFallbacks(), countedAfter(counted, c.fallback));
+        EXPECT_EQ(atOnce, !c.fallback);
+        if (atOnce) {
+            std::vector<std::int32_t> all = ids[0];
+            all.insert(all.end(), ids[1].begin(), ids[1].end());
+            std::sort(all.begin(), all.end());
+            EXPECT_EQ(all, (std::vector<std::int32_t>{1, 2, 3})) << "each row once";
+        }
+        for (const std::string& command : c.after) EXPECT_EQ(other(command), "ok") << command;
+    }
 }
 
 } // namespace
