@@ -12,6 +12,9 @@ KeptPixels& KeptPixels::Instance()
 
 QImage KeptPixels::Take(int width, int height)
 {
+    // Small pixels come from blocks the C library reuses by itself.
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 < kSmallestKept)
+        return QImage(width, height, QImage::Format_RGB32);
     {
         std::lock_guard lock(mutex_);
         // The newest of the size: the likeliest still in the processor's caches.

@@ -22,7 +22,8 @@ public:
     static KeptPixels& Instance();
 
     // A 32-bit RGB image of the size: kept pixels of that size when there
-    // are (their old content left as it was), else fresh ones.
+    // are (their old content left as it was), else fresh ones. Pixels
+    // smaller than kSmallestKept are neither kept nor counted.
     QImage Take(int width, int height);
     // Keeps the image's pixels for a later Take of its size, when no other
     // image shares them and they are worth keeping; otherwise lets them go.

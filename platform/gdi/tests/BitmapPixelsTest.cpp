@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform::gdi;
@@ -24,8 +27,10 @@ struct KeepCase {
     int width, height;  // the first bitmap, painted white and deleted
     bool stillSelected; // a memory context still holds it when the next is made
     int nextWidth, nextHeight;
-    bool reused; // the next takes the first one's pixels
+    int fresh, reused; // the next one's pixels counted as fresh or as reused
 };
+
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
 
 class BitmapPixelsTest : public ::testing::TestWithParam<KeepCase> {};
 
@@ -47,8 +52,8 @@ TEST_P(BitmapPixelsTest, DeletedBitmapsLendTheirPixelsOnlyToTheirSize)
     CBitmap next;
     next.Attach(CreateCompatibleBitmap(&screen.dc, c.nextWidth, c.nextHeight));
     const BitmapPixelCounts after = CountBitmapPixels();
-    EXPECT_EQ(after.reused - before.reused, c.reused ? 1u : 0u);
-    EXPECT_EQ(after.fresh - before.fresh, c.reused ? 0u : 1u);
+    EXPECT_EQ(after.reused - before.reused, static_cast<std::uint64_t>(c.reused));
+    EXPECT_EQ(after.fresh - before.fresh, static_cast<std::uint64_t>(c.fresh));
 
     // The next bitmap starts black whatever its pixels held.
     CDC nextDc;
@@ -67,11 +72,11 @@ TEST_P(BitmapPixelsTest, DeletedBitmapsLendTheirPixelsOnlyToTheirSize)
 // Sizes no other test of the program uses, so that no bitmap of theirs is kept.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BitmapPixelsTest,
-    ::testing::Values(KeepCase{"SameSize", 331, 211, false, 331, 211, true},
-                      KeepCase{"SameBytesOtherShape", 332, 212, false, 212, 332, false},
-                      KeepCase{"OtherSize", 333, 213, false, 334, 213, false},
-                      KeepCase{"SmallOnesAreNotKept", 23, 17, false, 23, 17, false},
-                      KeepCase{"StillSelectedKeepsItsPixels", 335, 215, true, 335, 215, false}),
+    ::testing::Values(KeepCase{"SameSize", 331, 211, false, 331, 211, 0, 1},
+                      KeepCase{"SameBytesOtherShape", 332, 212, false, 212, 332, 1, 0},
+                      KeepCase{"OtherSize", 333, 213, false, 334, 213, 1, 0},
+                      KeepCase{"SmallOnesAreNeitherKeptNorCounted", 23, 17, false, 23, 17, 0, 0},
+                      KeepCase{"StillSelectedKeepsItsPixels", 335, 215, true, 335, 215, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitmapPixels, EachKindOfBitmapTakesKeptPixelsAndStartsAsItsKindStarts)
@@ -122,6 +127,32 @@ TEST(BitmapPixels, EachKindOfBitmapTakesKeptPixelsAndStartsAsItsKindStarts)
         EXPECT_EQ(dc.GetPixel(0, 0), m.corner) << m.kind;
         EXPECT_EQ(dc.GetPixel(300, 218), m.corner) << m.kind;
     }
+}
+
+// Threads making, painting and deleting bitmaps of one size at once: each
+// bitmap keeps the colour its own thread painted until it is deleted, so no
+// pixels are lent while a bitmap still holds them.
+TEST(BitmapPixels, ThreadsAtOnceNeverShareTheirPixels)
+{
+    constexpr int kThreads = 4, kRounds = 150;
+    std::atomic<int> mixed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &mixed] {
+            const COLORREF own = RGB(10 + t, 20, 30);
+            for (int round = 0; round < kRounds; ++round) {
+                CBitmap bitmap;
+                bitmap.Attach(CreateBitmap(307, 223, 1, 32, nullptr));
+                CDC dc;
+                dc.CreateCompatibleDC(nullptr);
+                dc.SelectObject(static_cast<HBITMAP>(bitmap));
+                dc.FillSolidRect(CRect(0, 0, 307, 223), own);
+                std::this_thread::yield();
+                if (dc.GetPixel(0, 0) != own || dc.GetPixel(306, 222) != own) ++mixed;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mixed.load(), 0);
 }
 
 } // namespace
