@@ -3,12 +3,17 @@
 #include "app/CAppOrvia.h"
 
 #include "platform/sys/Library.h"
+#include "platform/sys/ProcessMemory.h"
 #include "platform/ui/Application.h"
 
 #include <clocale>
 
 int main(int argc, char** argv)
 {
+    // Every showing of a report reads its whole range and paints it again:
+    // memory freed after one showing serves the next instead of coming back
+    // as fresh pages.
+    platform::sys::KeepFreedMemoryForReuse();
     platform::ui::Application application(argc, argv);
     // Stored and exchanged numbers never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -3,9 +3,11 @@
 // few parts, each read on a thread and a handle of its own, the parts' rows
 // put together oldest first. A part takes every row of its dates, so the
 // whole is the same rows in the same order as one read of the range.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +42,23 @@ inline bool RangeEnd(std::string_view from, const std::vector<platform::db::Valu
     date = row.dateTime;
     return found;
 }
+
+// The parts' records, kept from one read to the next of their kind: a long
+// range's parts hold megabytes, which taken afresh at every read would come
+// as that many fresh pages, and grown record by record be copied again and
+// again. A read while another holds them takes buffers of its own.
+template <class Record>
+struct KeptPartRecords {
+    std::mutex busy;
+    std::array<std::vector<Record>, c_rangeParts> parts;
+
+    // Never destroyed: a read may end during static destruction.
+    static KeptPartRecords& Instance()
+    {
+        static KeptPartRecords* kept = new KeptPartRecords;
+        return *kept;
+    }
+};
 
 // Reads the rows of "SELECT <Row::c_columns> <from> ORDER BY DateTime" in
 // parts into `out` (each record `fill(row)`), at most `most` of them; false,
@@ -81,7 +100,11 @@ bool ReadRangeInParts(std::string_view from, const std::vector<platform::db::Val
     }
     const std::string order = " ORDER BY DateTime ASC";
     std::array<Row, c_rangeParts> rows;
-    std::array<std::vector<Record>, c_rangeParts> read;
+    KeptPartRecords<Record>& kept = KeptPartRecords<Record>::Instance();
+    const std::unique_lock keptHeld(kept.busy, std::try_to_lock);
+    std::array<std::vector<Record>, c_rangeParts> own;
+    std::array<std::vector<Record>, c_rangeParts>& read = keptHeld.owns_lock() ? kept.parts : own;
+    for (std::vector<Record>& part : read) part.clear();
     std::vector<platform::db::RecordBinding> bindings;
     std::vector<std::function<bool()>> each;
     for (std::size_t i = 0; i < c_rangeParts; ++i) {
@@ -101,11 +124,16 @@ bool ReadRangeInParts(std::string_view from, const std::vector<platform::db::Val
                    order;
     if (!CCommonDatabase::ReadForwardColumnsAtOnce(Row::c_columns, froms, partParameters, bindings, each)) return false;
     // Past `most` a range is refused: one record more than that tells it.
-    for (const std::vector<Record>& part : read)
+    std::size_t total = 0;
+    for (const std::vector<Record>& part : read) total += part.size();
+    out.reserve(out.size() + std::min(total, most + 1));
+    for (std::vector<Record>& part : read) {
         for (const Record& record : part) {
-            if (out.size() > most) return true;
+            if (out.size() > most) break;
             out.push_back(record);
         }
+        part.clear();
+    }
     return true;
 }
 

@@ -42,14 +42,18 @@ public:
 
     void push_back(const Record& record)
     {
-        if (size_ == capacity_) {
-            const std::size_t capacity = std::max<std::size_t>(capacity_ * 2, 1024);
-            void* grown = CoTaskMemRealloc(block_, capacity * sizeof(Record));
-            if (!grown) throw std::bad_alloc();
-            block_ = static_cast<Record*>(grown);
-            capacity_ = capacity;
-        }
+        if (size_ == capacity_) reserve(std::max<std::size_t>(capacity_ * 2, 1024));
         block_[size_++] = record;
+    }
+    // Room for `capacity` records in all: a count known ahead takes one
+    // block, never copied as it grows.
+    void reserve(std::size_t capacity)
+    {
+        if (capacity <= capacity_) return;
+        void* grown = CoTaskMemRealloc(block_, capacity * sizeof(Record));
+        if (!grown) throw std::bad_alloc();
+        block_ = static_cast<Record*>(grown);
+        capacity_ = capacity;
     }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

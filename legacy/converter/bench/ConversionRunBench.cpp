@@ -12,7 +12,7 @@
 #include "QuietSinks.h"
 #include "legacy/testing/ConverterInputFixture.h"
 #include "testing/TempDir.h"
-#include "testing/bench/ConverterProcessMemory.h"
+#include "testing/bench/ProgramProcessMemory.h"
 #include "testing/bench/FirstRun.h"
 
 namespace {

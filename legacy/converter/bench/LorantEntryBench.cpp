@@ -11,7 +11,7 @@
 #include "CallerDatabase.h"
 #include "legacy/testing/RegisteredLegacyServer.h"
 #include "testing/TempDir.h"
-#include "testing/bench/ConverterProcessMemory.h"
+#include "testing/bench/ProgramProcessMemory.h"
 #include "testing/bench/FirstRun.h"
 
 namespace {

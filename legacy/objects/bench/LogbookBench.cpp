@@ -14,7 +14,7 @@
 #include "legacy/testing/RegisteredLegacyServer.h"
 #include "legacy/testing/TableFileSql.h"
 #include "platform/com/ComPtr.h"
-#include "testing/bench/ConverterProcessMemory.h"
+#include "testing/bench/ProgramProcessMemory.h"
 #include "testing/bench/FirstRun.h"
 
 namespace {

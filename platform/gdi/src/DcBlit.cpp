@@ -47,12 +47,27 @@ Pattern PatternOf(const CDC::Impl& d)
 
 // The source area as the destination sees it: colours converted between
 // monochrome and colour, scaled to the destination size and mirrored.
+// Taken as it stands, the area is read where it lies, not copied: a window's
+// off-screen bitmap copied at every painting would cost as many fresh pages
+// as the bitmap itself. A copy is taken where the colours change, where the
+// area reaches beyond the source, and where the source's pixels are the
+// destination's, which the transfer overwrites as it reads.
 QImage SourceFor(const CDC::Impl& dst, const CDC::Impl& src, const QRect& area, QSize size, bool flipX, bool flipY)
 {
     const QImage* pixels = src.Pixels();
     if (!pixels || pixels->isNull()) return {};
-    QImage part = pixels->copy(area);
-    if (src.Mono() != dst.Mono()) {
+    const QImage* out = dst.Pixels();
+    const bool converted = src.Mono() != dst.Mono();
+    const bool sameSurface = out && (out == pixels || out->constBits() == pixels->constBits());
+    QImage part;
+    if (!converted && !sameSurface && pixels->format() == QImage::Format_RGB32 && pixels->rect().contains(area)) {
+        // Read-only over the source's pixels: any change makes its own copy.
+        part = QImage(pixels->constScanLine(area.top()) + static_cast<std::ptrdiff_t>(area.left()) * 4, area.width(),
+                      area.height(), pixels->bytesPerLine(), pixels->format());
+    } else {
+        part = pixels->copy(area);
+    }
+    if (converted) {
         const QRgb fore = dst.Resolve(dst.s.textColor), back = dst.Resolve(dst.s.bkColor);
         const std::uint32_t srcBack = Rgb24(src.ResolveOn(src.s.bkColor, false));
         for (int y = 0; y < part.height(); ++y) {

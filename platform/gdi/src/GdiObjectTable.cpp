@@ -1,5 +1,7 @@
 #include "GdiObjectTable.h"
 
+#include "KeptPixels.h"
+
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -67,10 +69,12 @@ bool NearerWhite(QRgb color)
     return (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b) < r * r + g * g + b * b;
 }
 
+BitmapObject::~BitmapObject() { KeptPixels::Instance().Give(std::move(image)); }
+
 std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, bool mono)
 {
     auto bitmap = std::make_shared<BitmapObject>();
-    bitmap->image = QImage(width, height, QImage::Format_RGB32);
+    bitmap->image = KeptPixels::Instance().Take(width, height);
     bitmap->image.fill(0xFF000000u);
     bitmap->mono = mono;
     return bitmap;

@@ -30,6 +30,8 @@ struct PenObject : Object {
 
 struct BitmapObject : Object {
     BitmapObject() : Object(Kind::Bitmap) {}
+    // Its pixels are kept for the next bitmap of its size (KeptPixels).
+    ~BitmapObject() override;
     QImage image;      // always Format_RGB32
     bool mono = false; // only black and white pixels
 };
@@ -80,7 +82,8 @@ int RegionType(const QRegion& region);
 // Whether white is nearer than black (how colours land on monochrome surfaces).
 bool NearerWhite(QRgb color);
 
-// A new bitmap object of the size, black.
+// A new bitmap object of the size, black; pixels of a deleted bitmap of the
+// size when there are.
 std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, bool mono);
 // The 1x1 monochrome bitmap a new memory context starts with.
 HBITMAP DefaultBitmap();

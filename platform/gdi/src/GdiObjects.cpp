@@ -1,6 +1,8 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include "GdiObjectTable.h"
+#include "KeptPixels.h"
+#include "platform/gdi/BitmapPixelCounts.h"
 
 #include <QPainter>
 
@@ -137,14 +139,11 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
 HBITMAP CreateBitmapFromImage(const QImage& image)
 {
     if (image.isNull()) return nullptr;
-    auto bitmap = std::make_shared<BitmapObject>();
-    QImage rgb(image.size(), QImage::Format_RGB32);
-    rgb.fill(0xFF000000u);
+    auto bitmap = MakeBitmap(image.width(), image.height(), false);
     {
-        QPainter painter(&rgb);
+        QPainter painter(&bitmap->image);
         painter.drawImage(0, 0, image);
     }
-    bitmap->image = rgb;
     return static_cast<HBITMAP>(Register(bitmap));
 }
 
@@ -153,6 +152,8 @@ QImage ImageFromBitmap(HBITMAP handle)
     auto bitmap = BitmapOf(handle);
     return bitmap ? bitmap->image.copy() : QImage();
 }
+
+BitmapPixelCounts CountBitmapPixels() { return KeptPixels::Instance().Counts(); }
 
 bool IsMonochromeBitmap(HBITMAP handle)
 {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <string>
+#include <vector>
 
 using namespace platform::gdi;
 
@@ -60,6 +61,40 @@ INSTANTIATE_TEST_SUITE_P(Operations, RopTest,
                                            RopCase{"Blackness", BLACKNESS, 0xFFFFFF, 0xFFFFFF, 0x000000},
                                            RopCase{"Whiteness", WHITENESS, 0x000000, 0x000000, 0xFFFFFF}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A row of six pixels, each its own colour.
+COLORREF Shade(int x) { return RGB(40 * x + 20, 0, 0); }
+
+struct AreaCase {
+    const char* name;
+    bool ontoItself; // the row is the destination too; else a white row of six is
+    int x, width, sourceX;
+    std::vector<COLORREF> row; // the destination row afterwards
+};
+
+class BlitAreaTest : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(BlitAreaTest, CopiesTheSourceAreaAsItWasBeforeTheCopy)
+{
+    const AreaCase c = GetParam();
+    MemoryBitmap source(6, 1, kWhite);
+    for (int x = 0; x < 6; ++x) source.dc.SetPixel(x, 0, Shade(x));
+    Canvas canvas(6, 1);
+    CDC& target = c.ontoItself ? source.dc : canvas.dc;
+    ASSERT_TRUE(target.BitBlt(c.x, 0, c.width, 1, &source.dc, c.sourceX, 0, SRCCOPY));
+    std::vector<COLORREF> row;
+    for (int x = 0; x < 6; ++x) row.push_back(target.GetPixel(x, 0));
+    EXPECT_EQ(row, c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, BlitAreaTest,
+    ::testing::Values(
+        AreaCase{"PartOfTheSource", false, 1, 3, 2, {kWhite, Shade(2), Shade(3), Shade(4), kWhite, kWhite}},
+        AreaCase{"OntoItselfRightwards", true, 2, 4, 0, {Shade(0), Shade(1), Shade(0), Shade(1), Shade(2), Shade(3)}},
+        AreaCase{"OntoItselfLeftwards", true, 0, 4, 2, {Shade(2), Shade(3), Shade(4), Shade(5), Shade(4), Shade(5)}},
+        AreaCase{"ReachingBeyondTheSource", false, 0, 4, 4, {Shade(4), Shade(5), kBlack, kBlack, kWhite, kWhite}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DcBlit, PatternOperationsUseTheSelectedBrush)
 {

@@ -4,6 +4,7 @@
 // beside the program registered in it, and a 1,280 x 800 container that
 // answers the locale and the palette as a report view does. Made once and
 // kept to the end of the process: the stores it holds must outlive nothing.
+// The process keeps freed memory for reuse as the main program does.
 #include "platform/com/ComPtr.h"
 #include "platform/com/Variant.h"
 #include "platform/gdi/GdiObjects.h"
@@ -12,6 +13,7 @@
 #include "testing/AmbientContainer.h"
 #include "testing/FixturePatient.h"
 #include "testing/WidgetApplication.h"
+#include "testing/bench/ProgramProcessMemory.h"
 
 #include <cstdlib>
 #include <memory>

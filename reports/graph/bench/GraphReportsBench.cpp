@@ -6,7 +6,8 @@
 // does, the patient put, the range put, the host's first update (the whole
 // build) and the report painted into a 1,280 x 800 image. Each has 150 ms;
 // the counter "of_150ms" gives the time of one such showing as a share of
-// it, "painting_of_150ms" the painting's part.
+// it, "painting_of_150ms" the painting's part, "faults_per_showing" the
+// fresh pages (minor page faults) of a showing after the run's first.
 #include "reports/graph/bench/ReportShowing.h"
 #include "testing/bench/FixtureReadings.h"
 
@@ -72,13 +73,16 @@ void OnePageSummaryRangeChange(benchmark::State& state)
     auto settings = As<IOrvReportSettings>(control);
     double changedMs = 0;
     bool whole = true;
+    ShowingFaults faults;
     for (auto _ : state) {
+        faults.Begin();
         const auto begin = std::chrono::steady_clock::now();
         const HRESULT hr = whole ? settings->PutDateRange(DATERANGE_RANGE, kFirstDay, lastDay)
                                  : settings->PutDateRange(DATERANGE_PAST_30_DAYS, 0, 0);
         site.ControlWidget()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
         changedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        faults.End();
         whole = !whole;
         if (hr != S_OK) {
             state.SkipWithError("the range was not taken");
@@ -86,6 +90,7 @@ void OnePageSummaryRangeChange(benchmark::State& state)
         }
     }
     state.counters["of_150ms"] = benchmark::Counter(changedMs / kGoalMs, benchmark::Counter::kAvgIterations);
+    faults.Report(state);
 }
 
 BENCHMARK(TrendReport)->Apply(AtFixtureReadings);

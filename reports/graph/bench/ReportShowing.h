@@ -4,7 +4,11 @@
 // machine's container, the patient put, a custom range put, the host's first
 // update (the whole build) and the report painted into an image. Taking it
 // down is not timed. The counters "of_150ms" and "painting_of_150ms" give
-// one showing and its painting as shares of the 150 ms a report has.
+// one showing and its painting as shares of the 150 ms a report has;
+// "faults_per_showing" the pages a showing touched for the first time (minor
+// page faults), over the showings after the run's first: memory a showing
+// takes afresh instead of keeping, each page a fault that a loaded machine
+// makes dear.
 #include "reports/graph/bench/GraphBenchMachine.h"
 
 #include "VelGraphReports/VelGraphReports.h"
@@ -16,10 +20,35 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <memory>
 
 namespace graph_bench {
+
+// Minor page faults of the showings after the first of a run.
+class ShowingFaults {
+public:
+    void Begin() { begun_ = MinorFaults(); }
+    void End()
+    {
+        if (showings_++ > 0) faults_ += MinorFaults() - begun_;
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["faults_per_showing"] = showings_ > 1 ? double(faults_) / double(showings_ - 1) : 0.0;
+    }
+
+private:
+    static long MinorFaults()
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+    long begun_ = 0, faults_ = 0, showings_ = 0;
+};
 
 inline bool HasChart(const QWidget& report)
 {
@@ -33,7 +62,9 @@ inline void ShowReport(benchmark::State& state, Machine& machine, REFCLSID clsid
     using namespace VELGRIDREPORTSLib;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     double shownMs = 0, paintedMs = 0;
+    ShowingFaults faults;
     for (auto _ : state) {
+        faults.Begin();
         const auto begin = std::chrono::steady_clock::now();
         auto site = std::make_unique<platform::ui::ControlSite>(&machine.container, 103);
         site->setGeometry(0, 0, kWidth, kHeight);
@@ -53,6 +84,7 @@ inline void ShowReport(benchmark::State& state, Machine& machine, REFCLSID clsid
         site->ControlWidget()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
         const auto painted = std::chrono::steady_clock::now();
+        faults.End();
         shownMs += std::chrono::duration<double, std::milli>(painted - begin).count();
         paintedMs += std::chrono::duration<double, std::milli>(painted - updated).count();
 
@@ -68,6 +100,7 @@ inline void ShowReport(benchmark::State& state, Machine& machine, REFCLSID clsid
     }
     state.counters["of_150ms"] = benchmark::Counter(shownMs / kGoalMs, benchmark::Counter::kAvgIterations);
     state.counters["painting_of_150ms"] = benchmark::Counter(paintedMs / kGoalMs, benchmark::Counter::kAvgIterations);
+    faults.Report(state);
 }
 
 } // namespace graph_bench

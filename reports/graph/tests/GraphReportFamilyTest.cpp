@@ -6,7 +6,10 @@
 
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
+#include "platform/gdi/BitmapPixelCounts.h"
 #include "platform/help/HelpRecorder.h"
+
+#include <QImage>
 
 #include <ostream>
 #include <vector>
@@ -161,6 +164,26 @@ TEST_P(GraphReportFamily, NamesTheLegendPageAsItsOnlyLegendPage)
     ASSERT_NE(pages.pElems, nullptr);
     EXPECT_EQ(std::vector<GUID>(pages.pElems, pages.pElems + pages.cElems), std::vector<GUID>{CLSID_CoLegend});
     CoTaskMemFree(pages.pElems);
+}
+
+// A report shown, painted and taken down, then shown again at the same size,
+// as a report view does at every change of patient or range: the second
+// showing paints through off-screen bitmaps of the sizes the first one gave
+// back, and takes no fresh memory for their pixels.
+TEST_P(GraphReportFamily, ASecondShowingAtTheSameSizeTakesNoFreshBitmapPixels)
+{
+    const auto showOnce = [&] {
+        platform::ui::ControlSite& site = Shown(GetParam().clsid, DATERANGE_PAST_30_DAYS);
+        QImage image(site.size(), QImage::Format_RGB32);
+        site.ControlWidget()->render(&image);
+        site.Destroy();
+    };
+    showOnce();
+    const platform::gdi::BitmapPixelCounts before = platform::gdi::CountBitmapPixels();
+    showOnce();
+    const platform::gdi::BitmapPixelCounts after = platform::gdi::CountBitmapPixels();
+    EXPECT_GT(after.reused, before.reused);
+    EXPECT_EQ(after.fresh, before.fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, GraphReportFamily, ::testing::ValuesIn(kReports),
