@@ -16,6 +16,10 @@ class ExclusiveFileLock {
 public:
     // Waits until the lock on `path` is had.
     explicit ExclusiveFileLock(const std::string& path);
+    // Waits at most `timeoutMs` (negative: without end); after that Error()
+    // is ERROR_LOCK_VIOLATION and nothing is held, so that a holder that
+    // stopped (a debugger, a hung share) is told rather than waited for.
+    ExclusiveFileLock(const std::string& path, int timeoutMs);
     ~ExclusiveFileLock();
     ExclusiveFileLock(const ExclusiveFileLock&) = delete;
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
