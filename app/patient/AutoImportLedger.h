@@ -55,7 +55,7 @@
 // lock beside the journal that reads only what other steps appended since
 // this object last read (the whole journal when it was replaced), changes
 // what the step is about and appends the lines of what changed, flushed to
-// disk (Update). A journal grown well past what it records is written anew
+// disk before anything depends on them (Update, FlushLater). A journal grown well past what it records is written anew
 // whole. Texts that cannot be read (edited, or a line cut by a crash) are
 // kept as they are until the import has told them (DropUnreadable); what
 // they may still name is read from them (NamedDigests).
@@ -133,6 +133,12 @@ public:
     // How long a step waits for another's lock before it gives up with
     // ERROR_LOCK_VIOLATION (negative: without end); 10 s unless set.
     static void SetLockWait(int milliseconds);
+    // Lets the step's lines reach the disk with the next step's that is
+    // flushed, rather than now. For what follows something done (a patient
+    // settled after its data went in): were it lost with the machine, the
+    // mark made before (flushed) stays, and that patient is passed over as
+    // one an import ended while taking, never merged twice.
+    void FlushLater() { flushLater_ = true; }
     // Has the step show that the record can be written even when it is
     // unchanged: a small file beside it is written the way the journal is
     // written anew.
@@ -235,6 +241,7 @@ private:
     std::vector<std::string> changedPaths_, changedBytes_, changedPatients_;
     std::string failedAt_;
     bool rewrite_ = false;  // the next write writes the whole journal
+    bool flushLater_ = false;
     bool fromHive_ = false; // the record was taken up from the older one
     bool changed_ = false;
     bool touched_ = false;

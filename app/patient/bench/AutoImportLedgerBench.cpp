@@ -67,6 +67,7 @@ void PatientSteps(AutoImportLedger& ledger, const std::string& file, int count, 
         l.Claim(file, 8192, static_cast<std::size_t>(count), static_cast<std::size_t>(number), state, "0123456789abcdef");
     });
     ledger.Update([&](AutoImportLedger& l) {
+        l.FlushLater(); // as the import settles a patient whose mark is on the disk
         l.SettlePatient(data, AutoImportLedger::kTaken);
         l.SetPatient(file, static_cast<std::size_t>(number), std::string(1, AutoImportLedger::kTaken), "0123456789abcdef");
     });

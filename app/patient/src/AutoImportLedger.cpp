@@ -404,7 +404,7 @@ long AutoImportLedger::Write()
         }
         put += static_cast<std::size_t>(n);
     }
-    if (why == 0 && ::fdatasync(fd) != 0) why = errno;
+    if (why == 0 && !flushLater_ && ::fdatasync(fd) != 0) why = errno;
     ::close(fd);
     if (why != 0) return static_cast<long>(platform::sys::Win32ErrorFromErrno(why));
     read_.size += lines.size();
@@ -429,7 +429,7 @@ long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& chan
     platform::sys::ExclusiveFileLock lock(failedAt_, lockWaitMs);
     if (const DWORD locked = lock.Error()) return static_cast<long>(locked);
     failedAt_ = JournalPath();
-    changed_ = touched_ = false;
+    changed_ = touched_ = flushLater_ = false;
     changedPaths_.clear();
     changedBytes_.clear();
     changedPatients_.clear();

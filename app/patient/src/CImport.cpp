@@ -600,6 +600,8 @@ void CImport::SetPatientState(std::int16_t number, char state)
     DWORD ignored = ERROR_SUCCESS;
     const std::string owner = m_owner.Token(ignored);
     UpdateLedger([&](AutoImportLedger& ledger) {
+        // Its mark, made before its data went in, is on the disk already.
+        if (state == AutoImportLedger::kTaken) ledger.FlushLater();
         if (index < m_patientDigests.size()) {
             ledger.SettlePatient(m_patientDigests[index], state);
             m_settledInFile.insert(m_patientDigests[index]);
