@@ -367,7 +367,7 @@ TEST(LedgerJournal, AStepLeavesTheHiveAloneAndReadsWhatOthersAppended)
 // The journal is outside input: whatever is done to it, a read says what it
 // found, a step writes nothing it could not read unless told to make the
 // record anew, and nothing it held is read as something else.
-enum class Meddle { Link, Folder, Emptied, CutMidLine, EditedLine, Lost, ReadOnly };
+enum class Meddle { Link, Folder, Emptied, CutMidLine, EditedLine, Lost, ReadOnly, LockALink, LockAFolder };
 
 struct MeddleCase {
     const char* name;
@@ -388,6 +388,8 @@ const MeddleCase kMeddles[] = {
     {"ALineEdited", Meddle::EditedLine, true, ERROR_SUCCESS, true, 1},
     {"LostAfterTheTakeUp", Meddle::Lost, false, ERROR_FILE_NOT_FOUND, false, 0},
     {"MadeReadOnly", Meddle::ReadOnly, true, ERROR_SUCCESS, false, 0},
+    {"ItsLockMadeALink", Meddle::LockALink, true, ERROR_SUCCESS, false, 0},
+    {"ItsLockMadeAFolder", Meddle::LockAFolder, true, ERROR_SUCCESS, false, 0},
 };
 
 class MeddledJournal : public ::testing::TestWithParam<MeddleCase> {};
@@ -425,6 +427,14 @@ TEST_P(MeddledJournal, IsToldAndNothingIsReadAsSomethingElse)
         break;
     }
     case Meddle::Lost: std::filesystem::remove(journal); break;
+    case Meddle::LockALink:
+        std::filesystem::remove(AutoImportLedger::LockPath());
+        std::filesystem::create_symlink(journal, AutoImportLedger::LockPath());
+        break;
+    case Meddle::LockAFolder:
+        std::filesystem::remove(AutoImportLedger::LockPath());
+        std::filesystem::create_directory(AutoImportLedger::LockPath());
+        break;
     case Meddle::ReadOnly:
         ASSERT_EQ(::chmod(journal.c_str(), 0444), 0);
         bound.emplace();
@@ -446,6 +456,9 @@ TEST_P(MeddledJournal, IsToldAndNothingIsReadAsSomethingElse)
     // What a link led to is never written through it.
     if (c.meddle == Meddle::Link) {
         EXPECT_EQ(FileText(journal + ".elsewhere"), held);
+    }
+    if (c.meddle == Meddle::LockALink) {
+        EXPECT_EQ(FileText(journal), held);
     }
     AutoImportLedger after;
     const bool kept = after.Load(error);
@@ -489,6 +502,33 @@ TEST(LedgerJournal, IsMadeAnewInPlaceOfALink)
     long error = 0;
     ASSERT_TRUE(again.Load(error));
     EXPECT_EQ(again.FindPatient(kPatient), 't');
+}
+
+// A file's name may hold anything but a zero byte: line ends and
+// backslashes in a path are read back as they were, beside the entries
+// around them.
+TEST(LedgerJournal, APathWithLineEndsReadsBackAsItWas)
+{
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}}, b{20, {2, 0}, {2, 0}};
+    const std::string odd = "/w/i 1 2.3 4.5 " + kDigest + " x\nb 1 " + kDigest + " i\\n\\\n.kjf";
+    AutoImportLedger ledger;
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Take(odd, a, false, std::string(64, 'b')); }), 0);
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Take("/w/b.kjf", b, true, std::string(64, 'd')); }), 0);
+    AutoImportLedger again;
+    long error = 0;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_TRUE(again.Unreadable().empty());
+    std::string found;
+    const AutoImportLedger::Bytes* bytes = again.Find(odd, a, [] { return std::string(); }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(found, std::string(64, 'b'));
+    EXPECT_FALSE(bytes->damaged);
+    // The line end in the name made no entry of its own.
+    EXPECT_EQ(again.Find("/w/i 1 2.3 4.5 " + kDigest + " x", a, [] { return std::string(); }, found), nullptr);
+    bytes = again.Find("/w/b.kjf", b, [] { return std::string(); }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_TRUE(bytes->damaged);
 }
 
 // A journal grown well past what it records is written anew, with the same record.
