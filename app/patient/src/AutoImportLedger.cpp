@@ -538,7 +538,14 @@ const AutoImportLedger::Bytes* AutoImportLedger::Find(const std::string& path, c
 void AutoImportLedger::Record(const std::string& path, const Seen& file, const std::string& digest, Bytes bytes)
 {
     bytes.size = file.size;
-    if (const auto kept = digest.empty() ? bytes_.end() : bytes_.find(digest); kept != bytes_.end()) {
+    const auto kept = digest.empty() ? bytes_.end() : bytes_.find(digest);
+    if (kept != bytes_.end()) {
+        // A mark of being taken is made by Claim alone: one this import saw
+        // and left to its owner is not made again after the owner gave it
+        // back; what the record holds for that patient stays.
+        for (std::size_t i = 0; i < bytes.patients.size(); ++i)
+            if (IsClaim(bytes.patients[i]))
+                bytes.patients[i] = i < kept->second.patients.size() ? kept->second.patients[i] : std::string(1, kOpen);
         // What another import settled or is taking meanwhile stays.
         const Bytes& before = kept->second;
         if (before.Done() || (!bytes.damaged && before.patients.size() != bytes.patients.size())) {

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, BytesText, ::testing::ValuesIn(kBytes),
 
 // One step of an import on the first of two patients of a file whose state
 // the record holds.
-enum class Step { Claim, FailAgain, PassOver, Release, RecordOpen };
+enum class Step { Claim, FailAgain, PassOver, Release, RecordOpen, RecordAClaimLeftAlone };
 
 struct StepCase {
     const char* name;
@@ -182,6 +182,10 @@ const StepCase kSteps[] = {
     {"OnlyAClaimIsGivenBack", "t", Step::Release, "t", false},
     {"ARunThatLeftItOpenKeepsWhatAnotherTook", "t", Step::RecordOpen, "t", false},
     {"ARunThatLeftItOpenKeepsAnotherClaim", "g", Step::RecordOpen, "g", false},
+    // Another import saw the mark, left the patient to its owner, and ends
+    // after the owner gave it back: the mark is not made again.
+    {"ARunThatLeftAClaimAloneDoesNotMakeItAgain", "o", Step::RecordAClaimLeftAlone, "o", false},
+    {"ARunThatLeftAClaimAloneKeepsIt", "g0123456789abcdef", Step::RecordAClaimLeftAlone, "g0123456789abcdef", false},
 };
 
 class PatientStep : public ::testing::TestWithParam<StepCase> {};
@@ -200,6 +204,9 @@ TEST_P(PatientStep, NeverOpensWhatIsSettledOrBeingTaken)
     case Step::PassOver: ledger.SetPatient(kDigest, 1, "s"); break;
     case Step::Release: ledger.Release(kDigest, 1, "o"); break;
     case Step::RecordOpen: ledger.Record("/w/a.kjf", seen, kDigest, {10, false, {"o", "o"}}); break;
+    case Step::RecordAClaimLeftAlone:
+        ledger.Record("/w/a.kjf", seen, kDigest, {10, false, {"g0123456789abcdef", "o"}});
+        break;
     }
     EXPECT_EQ(claimed, c.claimed);
     if (c.step == Step::Claim) {
