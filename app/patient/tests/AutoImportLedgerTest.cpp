@@ -564,8 +564,8 @@ TEST(LedgerJournal, GrownPastItsRecordIsWrittenAnewWhole)
 
 // Another process that does `work`, says what it returns, and then stops
 // (SIGSTOP) or ends at once; it holds what `work` left held until it ends.
-// Its id, once it said it and stopped or ended; what it said goes to `said`.
-pid_t OtherProcess(const std::function<std::string()>& work, bool stop, std::string& said)
+// Its id; what it says is read from `said` (SaidBy).
+pid_t StartOther(const std::function<std::string()>& work, bool stop, int& said)
 {
     int ends[2];
     if (::pipe(ends) != 0) return -1;
@@ -578,12 +578,34 @@ pid_t OtherProcess(const std::function<std::string()>& work, bool stop, std::str
         ::_exit(0);
     }
     ::close(ends[1]);
-    said.clear();
-    char c = 0;
-    while (child > 0 && ::read(ends[0], &c, 1) == 1 && c != '\n') said += c;
-    ::close(ends[0]);
-    if (child > 0) ::waitpid(child, nullptr, WUNTRACED);
+    said = ends[0];
     return child;
+}
+
+// What the other process said, once it said it and stopped or ended.
+std::string SaidBy(pid_t child, int said)
+{
+    std::string text;
+    char c = 0;
+    while (child > 0 && ::read(said, &c, 1) == 1 && c != '\n') text += c;
+    ::close(said);
+    if (child > 0) ::waitpid(child, nullptr, WUNTRACED);
+    return text;
+}
+
+pid_t OtherProcess(const std::function<std::string()>& work, bool stop, std::string& said)
+{
+    int from = -1;
+    const pid_t child = StartOther(work, stop, from);
+    said = SaidBy(child, from);
+    return child;
+}
+
+// A digest of 64 hex digits for patient `number`.
+std::string DigestOf(std::size_t number)
+{
+    const std::string digits = std::to_string(number);
+    return std::string(64 - digits.size(), 'e') + digits;
 }
 
 // An import in another process marks the first patient of a file as being
@@ -649,6 +671,66 @@ TEST_P(ClaimOfAnotherProcess, StaysWhileItsImportRuns)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClaimOfAnotherProcess, ::testing::ValuesIn(kOwners),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two processes go through the patients of one file at once, each step
+// reading only what the other appended since its last: no patient is
+// claimed by both, and every one ends taken, whichever took it.
+TEST(LedgerSteps, TwoProcessesAtOnceNeverClaimOnePatientTwice)
+{
+    beacon::testing::TempRegistry registry;
+    constexpr std::size_t kPatients = 40;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}};
+    AutoImportLedger made;
+    ASSERT_EQ(made.Update([&](AutoImportLedger& l) {
+        l.Record("/w/a.kjf", a, kDigest, {10, false, std::vector<std::string>(kPatients, "o")});
+    }),
+              0);
+    // Each claims what it can, in its own order, and settles what it claimed.
+    const auto goThrough = [](bool backwards) {
+        return [backwards] {
+            ClaimOwner owner;
+            DWORD error = 0;
+            const std::string mark = owner.Token(error);
+            AutoImportLedger ledger;
+            std::string claimed;
+            for (std::size_t i = 0; i < kPatients; ++i) {
+                const std::size_t number = backwards ? kPatients - i : i + 1;
+                bool mine = false;
+                std::string state;
+                if (ledger.Update([&](AutoImportLedger& l) { mine = l.Claim(kDigest, 10, kPatients, number, state, mark); }) != 0 ||
+                    (mine && ledger.Update([&](AutoImportLedger& l) {
+                        l.FlushLater();
+                        l.SettlePatient(DigestOf(number), 't');
+                        l.SetPatient(kDigest, number, "t", mark);
+                    }) != 0))
+                    return std::string("failed");
+                if (mine) claimed += std::to_string(number) + ",";
+            }
+            return claimed;
+        };
+    };
+    int fromOne = -1, fromOther = -1;
+    const pid_t one = StartOther(goThrough(false), false, fromOne);
+    const pid_t other = StartOther(goThrough(true), false, fromOther);
+    const std::string first = SaidBy(one, fromOne), second = SaidBy(other, fromOther);
+    ASSERT_GT(one, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_NE(first, "failed");
+    ASSERT_NE(second, "failed");
+    for (std::size_t number = 1; number <= kPatients; ++number) {
+        const std::string item = "," + std::to_string(number) + ",";
+        EXPECT_NE(("," + first).find(item) == std::string::npos, ("," + second).find(item) == std::string::npos)
+            << number << ": " << first << " / " << second;
+    }
+    AutoImportLedger kept;
+    long error = 0;
+    ASSERT_TRUE(kept.Load(error));
+    std::string found;
+    const AutoImportLedger::Bytes* bytes = kept.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_TRUE(bytes->Done());
+    for (std::size_t number = 1; number <= kPatients; ++number) EXPECT_EQ(kept.FindPatient(DigestOf(number)), 't');
+}
 
 // A start stopped inside a step holds the record's lock: another's step
 // gives up after the wait, changing nothing, and goes on once it is let go.
