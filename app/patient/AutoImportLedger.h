@@ -19,26 +19,46 @@
 // are not forgotten either: a folder a listing did not show (a share away
 // for a run) may come back.
 //
-// Both are kept in the machine's AutoImport key beside the time of the file
-// imported last, as the multi-string value "ImportedFiles":
+// Patients: the data of each patient settled (taken, passed over,
+// damaged), known by what its own storage holds (PatientDigest.h) rather
+// than by the file it came in, so that a patient copied unchanged into
+// another file is not merged again.
+//
+// The record is a journal of its own beside the machine's hive file
+// (JournalPath), one text a line after a first line naming the journal:
 //   "<i|d> <size> <write s>.<ns> <change s>.<ns> <digest> <path>"  a path
 //   "b <size> <digest> <i|d|states>"                               bytes
+//   "p <t|s|d> <digest>"                                           a patient
 // where states are the patients' in order, comma separated: t taken, s
-// passed over, d damaged, o open, f<8 hex> failed, g being taken (written
-// before the patient's data go in and replaced by t once they are in, so
-// that an import that ended between the two never takes them again). Texts of the older form
-// "<I|D> <size> <write s>.<ns> <change s>.<ns> <path>" (no digest) are still
-// read: such an entry knows the file at its path with the same size and
-// times as taken, and takes its digest then. A path text with a digest and
-// no bytes text (written before bytes texts were kept) counts its bytes as
-// taken, or damaged.
+// passed over, d damaged, o open, f<8 hex> failed, g<owner> being taken
+// (written before the patient's data go in and replaced by t once they are
+// in, so that an import that ended between the two never takes them again;
+// the owner is the ClaimOwner token of the import, none in marks of the
+// older form). A later line of a path or digest replaces the earlier ones.
+// Texts of the older form "<I|D> <size> <write s>.<ns> <change s>.<ns>
+// <path>" (no digest) are still read: such an entry knows the file at its
+// path with the same size and times as taken, and takes its digest then. A
+// path text with a digest and no bytes text counts its bytes as taken, or
+// damaged.
+//
+// Installations whose record was kept in the machine's AutoImport key (the
+// multi-string values "ImportedFiles", the texts above without patients,
+// and "ImportedPatients", "<t|s|d> <digest>") have it taken up once into the
+// journal; "ImportedFiles" then holds one text naming the journal, which
+// programs that do not know the journal cannot read, so they count the files
+// up to the time of the file imported last as taken rather than take a
+// stale record as whole. "ImportedPatients" is left as it was: such programs
+// only add to it.
 //
 // The record is shared by every import of the installation (other
 // processes, other imports of this one): each change is one step under a
-// lock beside the machine's hive file that reads the record as kept now,
-// changes only what the step is about and writes it back (Update). Texts
-// that cannot be read are kept as they are until the import has told them
-// (DropUnreadable).
+// lock beside the journal that reads only what other steps appended since
+// this object last read (the whole journal when it was replaced), changes
+// what the step is about and appends the lines of what changed, flushed to
+// disk before anything depends on them (Update, FlushLater). A journal grown well past what it records is written anew
+// whole. Texts that cannot be read (edited, or a line cut by a crash) are
+// kept as they are until the import has told them (DropUnreadable); what
+// they may still name is read from them (NamedDigests).
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -84,40 +104,61 @@ public:
     };
 
     static constexpr const char* kValueName = "ImportedFiles";
+    static constexpr const char* kPatientsValueName = "ImportedPatients";
+    // The first line of the journal.
+    static constexpr const char* kJournalHead = "Beacon automatic import record 1";
 
-    // Reads the record of the AutoImport key; false when the value is not
-    // there yet (no run of this bookkeeping before). Texts that cannot be
-    // read are kept aside (Unreadable). A registry failure other than a
-    // missing value is its code.
+    // Reads the whole record; false when there is none yet (no run of this
+    // bookkeeping before), or it cannot be read: LoadError() then says why
+    // (a journal that is a link or no file, emptied, lost since the record
+    // was taken up, a value of the older record of another type). Texts
+    // that cannot be read are kept aside (Unreadable).
     bool Load(long& error);
-    // Writes the record to the hive file; ERROR_SUCCESS or the registry's
-    // code (the record is then not kept).
-    long Save() const;
+    // Writes the whole record anew (with the texts that could not be read);
+    // ERROR_SUCCESS or the code of the failure (the record is then as it was).
+    long Save();
 
-    // One step on the record as kept now: under the installation's lock the
-    // record is read again, `change` changes it, and it is written when it
-    // changed (or was touched). A record that cannot be read (a value of
-    // another type) is left alone and its code returned, unless `remake`,
-    // when `change` gets it empty (Kept() false, LoadError() the code).
+    // One step on the record as kept now: under the installation's lock
+    // what other steps appended since is read, `change` changes the record,
+    // and what it changed is appended when it changed (or was touched). A
+    // record that cannot be read is left alone and its code returned,
+    // unless `remake`, when `change` gets it empty (Kept() false,
+    // LoadError() the code) and it is written anew whole.
     // ERROR_SUCCESS, or the code of the lock, the read or the write; the
     // record in memory is then what was read, without the change.
     long Update(const std::function<void(AutoImportLedger&)>& change, bool remake = false);
+    // The file the last step failed at: the journal, its lock, or the
+    // probe beside it.
+    const std::string& FailedAt() const { return failedAt_; }
+    // How long a step waits for another's lock before it gives up with
+    // ERROR_LOCK_VIOLATION (negative: the bound every lock file has,
+    // ExclusiveFileLock::DefaultWaitMs).
+    static void SetLockWait(int milliseconds);
+    // Lets the step's lines reach the disk with the next step's that is
+    // flushed, rather than now. For what follows something done (a patient
+    // settled after its data went in): were it lost with the machine, the
+    // mark made before (flushed) stays, and that patient is passed over as
+    // one an import ended while taking, never merged twice.
+    void FlushLater() { flushLater_ = true; }
     // Has the step show that the record can be written even when it is
-    // unchanged (the hive file is not rewritten with what it holds): a small
-    // file beside it is written the way the hive file is.
+    // unchanged: a small file beside it is written the way the journal is
+    // written anew.
     void Touch() { touched_ = changed_ = true; }
     // Of the last read: whether the record was there, and why it could not be read.
     bool Kept() const { return kept_; }
     long LoadError() const { return loadError_; }
     // The texts of the record that could not be read; dropped from the
-    // record, as is a value that could not be read at all, at its next
+    // record, as is a record that could not be read at all, at its next
     // write by DropUnreadable.
     const std::vector<std::string>& Unreadable() const { return unreadable_; }
     void DropUnreadable();
-    // Where the record (or another value of its key) is kept: the hive
-    // file, value and key, for messages.
-    static std::string Where(const char* value = kValueName);
-    // The lock file of the steps on the record.
+    // The digests that texts which cannot be read may still name: each word
+    // of 64 hex digits in either case, blanks aside.
+    std::vector<std::string> NamedDigests() const;
+    // Where the record is kept, for messages.
+    static std::string Where();
+    // The journal, and the lock file of the steps on it.
+    static std::string JournalPath();
     static std::string LockPath();
 
     // What the record knows of the bytes of the file seen at `path`: null
@@ -139,17 +180,27 @@ public:
     void Take(const std::string& path, const Seen& file, bool damaged, const std::string& digest = {});
     // Sets the state of patient `number` (from 1) of the bytes `digest`; a
     // patient settled or being taken is never made open again.
-    void SetPatient(const std::string& digest, std::size_t number, const std::string& state);
+    // A mark of being taken is replaced only for its owner `owner` (an
+    // import that proved the mark's owner ended passes that owner).
+    void SetPatient(const std::string& digest, std::size_t number, const std::string& state,
+                    const std::string& owner = {});
     // Marks patient `number` of the `count` patients of the bytes `digest`
     // (of `size` bytes) as being taken, before its data go in. False, with
     // the record unchanged, when the record already has it settled or being
     // taken: another import went through it since this one read the record.
     // Its state as kept goes to `state`.
+    // The mark names `owner`.
     bool Claim(const std::string& digest, std::uint64_t size, std::size_t count, std::size_t number,
-               std::string& state);
-    // Gives patient `number`, marked as being taken by this import, the
-    // state `state` (its data did not go in).
-    void Release(const std::string& digest, std::size_t number, const std::string& state);
+               std::string& state, const std::string& owner = {});
+    // Gives patient `number`, marked as being taken by `owner`, the state
+    // `state` (its data did not go in).
+    void Release(const std::string& digest, std::size_t number, const std::string& state,
+                 const std::string& owner = {});
+    // The state a patient of these data was settled with; 0 when none.
+    char FindPatient(const std::string& digest) const;
+    // Records the patient's data as settled (taken, passed over, damaged);
+    // the state first recorded stays.
+    void SettlePatient(const std::string& digest, char state);
     bool Changed() const { return changed_; }
 
     // Texts of their kind that cannot be read go to `unreadable` when given
@@ -161,12 +212,49 @@ public:
     static std::map<std::string, Bytes> DecodeBytes(const std::vector<std::string>& texts,
                                                     std::vector<std::string>* unreadable = nullptr);
 
+    // Whether a state is a mark of being taken (its owner follows the letter).
+    static bool IsClaim(const std::string& state) { return !state.empty() && state[0] == kTaking; }
+
 private:
+    void Clear();
+    // Reads one text into the record; false when it cannot be read.
+    bool ReadText(const std::string& text);
+    // Reads the lines of the journal from `from` on; a last line not ended
+    // was cut and cannot be read.
+    void ReadLines(const std::string& data, std::size_t from);
+    // The record as the journal holds it now: what was appended since the
+    // last read, or the whole journal; the take-up of the older record when
+    // there is no journal yet.
+    void Refresh();
+    void LoadFromHive();
+    // Writes what changed: appended, or the whole journal when it is new,
+    // was read in part only, or has grown well past what it records.
+    long Write();
+    std::string Lines(bool whole) const;
+    void MarkPath(const std::string& path);
+    void MarkBytes(const std::string& digest);
+
     std::map<std::string, Entry> entries_;
     std::map<std::string, Bytes> bytes_;
+    std::map<std::string, char> patients_;
     std::vector<std::string> unreadable_;
+    // Changed since the last write, to be appended.
+    std::vector<std::string> changedPaths_, changedBytes_, changedPatients_;
+    std::string failedAt_;
+    bool rewrite_ = false;  // the next write writes the whole journal
+    bool flushLater_ = false;
+    bool fromHive_ = false; // the record was taken up from the older one
     bool changed_ = false;
     bool touched_ = false;
     bool kept_ = false;
     long loadError_ = 0;
+    // The journal as last read: its file, how far, how many lines, whether
+    // its last line was ended.
+    struct Read {
+        unsigned long device = 0, inode = 0;
+        std::uint64_t size = 0;
+        std::size_t lines = 0;
+        bool open = false; // read at all
+        bool cut = false;  // the last line read had no end
+    } read_;
 };

@@ -10,13 +10,14 @@
 // initial. Failures are logged, told and thrown on as ExImport.
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/AutoImportTime.h"
-#include "app/patient/TakenPatients.h"
+#include "app/patient/ClaimOwner.h"
 #include "app/patient/CImportExport.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelMetaPatient/PatientInfo.h"
 
 #include <cstdint>
+#include <set>
 #include <functional>
 #include <list>
 #include <map>
@@ -64,6 +65,7 @@ public:
     // name, %2 the patient's number in the file.
     static constexpr std::uint32_t IDS_PASSED_TAKEN_MEANWHILE = 61425;
     static constexpr std::uint32_t IDS_PASSED_BEING_TAKEN = 61426;
+    static constexpr std::uint32_t IDS_LEFT_TO_RUNNING_IMPORT = 61427;
     // A patient of the file that failed: %1 its number in the file, then its
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
@@ -160,11 +162,10 @@ private:
     // Records how far the patients of a file's bytes went and keeps the
     // record; failures as ExImport.
     void TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes);
-    // One step on the record of taken files as kept now (AutoImportLedger::
-    // Update), which also adds the patients settled since the last step to
-    // their record (TakenPatients) under the same lock. A record that cannot
-    // be written (or read) ends the run before anything more is imported:
-    // ExImport, told by AutoImport.
+    // One step on the record of taken files and patients as kept now
+    // (AutoImportLedger::Update). A record that cannot be written (or read),
+    // or whose lock another import holds past the wait, ends the run before
+    // anything more is imported: ExImport, told by AutoImport.
     void UpdateLedger(const std::function<void(AutoImportLedger&)>& change, bool remake = false);
     // The automatic import marks file patient `number` as being taken before
     // its data go in; false (told at the end) when another import took it,
@@ -184,13 +185,17 @@ private:
     void FailPatient(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT* ident,
                      const std::string& reason, HRESULT code);
     // Records what became of file patient `number` (AutoImportLedger's states),
-    // and of the patient's data wherever they come again.
+    // and of the patient's data wherever they come again, in one step at
+    // once: another import does not merge them meanwhile from another file.
     void SetPatientState(std::int16_t number, char state);
     // The automatic import: whether file patient `number` needs nothing
     // more here: settled in these bytes before, its data settled before in
     // another file, or failed in this run under another name of these bytes
     // (whose line then names this file too).
     bool SettledBefore(std::int16_t number);
+    // The state the data of the file's patient `index` (from 0) were
+    // settled with by another file (or another import); 0 when none.
+    char SettledElsewhere(const AutoImportLedger& ledger, std::size_t index) const;
     // Gives back the mark of file patient `number` as being taken: its data
     // did not go in (its state now, else open).
     void ReleasePatient(std::int16_t number);
@@ -232,11 +237,15 @@ private:
     std::string LineOf(const FailedPatient& failed) const;
     std::vector<FailedPatient> m_newFailures;
     std::string m_digest; // of the file being imported
-    // The patients settled anywhere, and the digests of the data of the
-    // file's patients in order (fewer when the file could not give them).
-    TakenPatients m_takenPatients;
+    // The digests of the data of the file's patients in order (fewer when
+    // the file could not give them).
     std::vector<std::string> m_patientDigests;
-    std::vector<std::pair<std::string, char>> m_settledHere; // of this file's patients
+    // The data this file's patients settled in this run: a patient of the
+    // same data later in the file is gone through as before, not as one
+    // settled elsewhere.
+    std::set<std::string> m_settledInFile;
+    // Names this import in its marks of patients being taken.
+    ClaimOwner m_owner;
     long m_recordFailure = 0; // why the record of taken files could not be written
-    const char* m_recordValue = AutoImportLedger::kValueName; // the value it could not be written to
+    std::string m_recordWhere; // the file it could not be written to, or the lock held
 };

@@ -10,7 +10,6 @@
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/CImport.h"
 #include "app/patient/FileDigest.h"
-#include "app/patient/TakenPatients.h"
 #include "app/shell/frame/AppContext.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelUtilities/Locale.h"
@@ -19,6 +18,7 @@
 #include "platform/locale/SatelliteBundle.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/Library.h"
 #include "platform/sys/Threads.h"
 #include "testing/FixturePatient.h"
@@ -120,9 +120,7 @@ public:
         for (const auto& entry : std::filesystem::recursive_directory_iterator(tree))
             if (entry.is_regular_file()) take(entry.path());
         if (taken.Save() != 0) Fail("the files taken before were not recorded");
-        platform::registry::RegKey key;
-        if (key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey) != ERROR_SUCCESS ||
-            key.QueryMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS)
+        if (platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), takenBefore) != ERROR_SUCCESS)
             Fail("the record of the files taken before was not read");
 
         Watch(tree);
@@ -141,10 +139,7 @@ public:
     {
         std::filesystem::copy_file(newFile, folder + "/year.kjf", std::filesystem::copy_options::overwrite_existing);
         SetFileTime(folder + "/year.kjf", std::time(nullptr) - 60);
-        platform::registry::RegKey key;
-        if (key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey) != ERROR_SUCCESS ||
-            key.SetMultiString(AutoImportLedger::kValueName, takenBefore) != ERROR_SUCCESS ||
-            key.SetMultiString(TakenPatients::kValueName, {}) != ERROR_SUCCESS || key.Close() != ERROR_SUCCESS)
+        if (platform::sys::WriteFileAtomically(AutoImportLedger::JournalPath(), takenBefore) != ERROR_SUCCESS)
             Fail("the record of the files taken before was not put back");
     }
 
@@ -170,7 +165,7 @@ public:
 
     S_APP_CONTEXT context;
     std::string tree, folder, newFile;
-    std::vector<std::string> takenBefore; // the record as the setup left it
+    std::string takenBefore; // the record as the setup left it
 
 private:
     std::shared_ptr<platform::db::Connection> database_;

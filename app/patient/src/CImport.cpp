@@ -175,7 +175,7 @@ void CImport::AutoImport()
             CDlgOrvMessage(m_pMainWindow)
                 .DoModal(
                     MSG_AUTO_IMPORT_RECORD_UNWRITABLE, kErrorContinue,
-                    {AutoImportLedger::Where(m_recordValue), SystemReason(m_recordFailure)});
+                    {m_recordWhere, SystemReason(m_recordFailure)});
         else
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         throw;
@@ -254,9 +254,6 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
 {
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (m_takenPatients.Load() != 0)
-        WriteErrorLog("Automatic Import", "The record of imported patients could not be read: patients are known "
-                                          "by their files alone in this run.");
     std::vector<autoImportFileInfo> found;
     std::vector<std::pair<unsigned long, unsigned long>> visited;
     ListFolder(folder, lower, found, visited);
@@ -288,6 +285,12 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
                 for (const autoImportFileInfo& file : found)
                     if (file.time <= after || named(file.path))
                         ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
+                // A text that still holds a digest may name a patient's data:
+                // they count as settled, so that nothing it names comes back.
+                // What names no digest names no patient; the files it may
+                // have come with count as taken by the rule above.
+                for (const std::string& data : ledger.NamedDigests())
+                    ledger.SettlePatient(data, AutoImportLedger::kPassed);
                 ledger.DropUnreadable();
                 ledger.Touch();
             }
@@ -399,7 +402,7 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     m_digest = digest;
     // Read before the filter holds the bytes locked.
     m_patientDigests = read == 0 ? patient_digest::OfFile(bytesAt) : std::vector<std::string>{};
-    m_settledHere.clear();
+    m_settledInFile.clear();
     const std::size_t failuresBefore = m_newFailures.size(), linesBefore = m_passedOver.size();
     HRESULT failure = S_OK;
     try {
@@ -432,34 +435,21 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
 
 void CImport::TakeFile(const autoImportFileInfo& file, const std::string& digest, AutoImportLedger::Bytes bytes)
 {
-    for (const auto& [data, state] : m_settledHere) m_takenPatients.Settle(data, state);
-    m_settledHere.clear();
     UpdateLedger([&](AutoImportLedger& ledger) { ledger.Record(file.path, file.seen, digest, bytes); });
 }
 
 void CImport::UpdateLedger(const std::function<void(AutoImportLedger&)>& change, bool remake)
 {
-    // The patients settled since the last step are added to their record in
-    // the same locked step, and what other imports settled is read with it
-    // before the step's change, which may ask it.
-    long patients = ERROR_SUCCESS;
-    long error = m_ledger.Update(
-        [&](AutoImportLedger& ledger) {
-            patients = m_takenPatients.Save();
-            if (patients == ERROR_SUCCESS) change(ledger);
-        },
-        remake);
-    const char* value = AutoImportLedger::kValueName;
-    if (error == ERROR_SUCCESS && patients != ERROR_SUCCESS) {
-        error = patients;
-        value = TakenPatients::kValueName;
-    }
+    const long error = m_ledger.Update(change, remake);
     if (error != ERROR_SUCCESS) {
         m_recordFailure = error;
-        m_recordValue = value;
+        // A lock another import holds past the wait is named by its file.
+        m_recordWhere = error == static_cast<long>(ERROR_LOCK_VIOLATION)
+                            ? m_ledger.FailedAt() + " (its lock, held by another import)"
+                            : m_ledger.FailedAt();
         WriteErrorLog("Automatic Import",
-                      (std::string("The record of imported files cannot be written (") +
-                       SystemReason(error) + "): " + AutoImportLedger::Where(value))
+                      (std::string("The record of imported files cannot be written (") + SystemReason(error) +
+                       "): " + m_recordWhere)
                           .c_str());
         throw ExImport(E_GEN_VALUE_SET_FAILED);
     }
@@ -471,14 +461,24 @@ bool CImport::ClaimPatient(std::int16_t number)
     bool claimed = false;
     std::string state;
     const std::size_t index = static_cast<std::size_t>(number) - 1;
+    DWORD ownerless = ERROR_SUCCESS;
+    const std::string owner = m_owner.Token(ownerless);
+    if (ownerless != ERROR_SUCCESS) {
+        // A mark no one can tell from an ended import's is not made.
+        m_recordFailure = static_cast<long>(ownerless);
+        m_recordWhere = ClaimOwner::Folder();
+        WriteErrorLog("Automatic Import", ("The mark of this import cannot be made (" + SystemReason(ownerless) +
+                                           "): " + m_recordWhere).c_str());
+        throw ExImport(E_GEN_VALUE_SET_FAILED);
+    }
     UpdateLedger([&](AutoImportLedger& ledger) {
         // Its data may have come in from another file meanwhile.
-        if (const char settled = index < m_patientDigests.size() ? m_takenPatients.Find(m_patientDigests[index]) : 0) {
+        if (const char settled = SettledElsewhere(ledger, index)) {
             state = std::string(1, settled);
             return;
         }
         claimed = ledger.Claim(m_digest, m_listedFile.seen.size, m_patientStates.size(),
-                               static_cast<std::size_t>(number), state);
+                               static_cast<std::size_t>(number), state, owner);
     });
     m_patientStates[index] = state;
     if (!claimed) PassOver(IDS_PASSED_TAKEN_MEANWHILE, m_importPath, std::to_string(number));
@@ -493,7 +493,7 @@ void CImport::TellUnreadableRecord(long error, const std::vector<std::string>& t
                                                        "and is left out: ") +
                                            text)
                                               .c_str());
-    const std::string what = error != 0 ? std::string("the value cannot be read (") +
+    const std::string what = error != 0 ? std::string("it cannot be read (") +
                                               SystemReason(error) + ")"
                                         : std::to_string(texts.size()) + " of its entries were changed or damaged";
     WriteErrorLog("Automatic Import", ("The record of imported files could not be read whole: " + what +
@@ -519,12 +519,12 @@ void CImport::AskAboutFailedPatients()
     m_newFailures.clear();
     // No: tried again, and asked about again, at the next run.
     const bool passOver = answer == CDlgOrvMessage::kYes;
-    if (passOver)
-        for (const FailedPatient& failed : failures) m_takenPatients.Settle(failed.data, AutoImportLedger::kPassed);
     UpdateLedger([&](AutoImportLedger& ledger) {
-        for (const FailedPatient& failed : failures)
+        for (const FailedPatient& failed : failures) {
+            if (passOver) ledger.SettlePatient(failed.data, AutoImportLedger::kPassed);
             ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
                               passOver ? std::string(1, AutoImportLedger::kPassed) : failed.state);
+        }
     });
     if (passOver)
         for (const FailedPatient& failed : failures)
@@ -592,10 +592,22 @@ void CImport::FailPatient(std::int16_t number, const _S_PATIENT_IDENT* ident, co
 void CImport::SetPatientState(std::int16_t number, char state)
 {
     const std::size_t index = static_cast<std::size_t>(number) - 1;
-    if (number >= 1 && index < m_patientStates.size()) m_patientStates[index] = std::string(1, state);
-    // Known by its data from the next file on, once this file is recorded.
-    if (m_automatic && number >= 1 && index < m_patientDigests.size())
-        m_settledHere.emplace_back(m_patientDigests[index], state);
+    if (number < 1 || index >= m_patientStates.size()) return;
+    m_patientStates[index] = std::string(1, state);
+    if (!m_automatic) return;
+    // Known by its data from now on, in every file: settled as it is merged,
+    // not when its file is done.
+    DWORD ignored = ERROR_SUCCESS;
+    const std::string owner = m_owner.Token(ignored);
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        // Its mark, made before its data went in, is on the disk already.
+        if (state == AutoImportLedger::kTaken) ledger.FlushLater();
+        if (index < m_patientDigests.size()) {
+            ledger.SettlePatient(m_patientDigests[index], state);
+            m_settledInFile.insert(m_patientDigests[index]);
+        }
+        ledger.SetPatient(m_digest, static_cast<std::size_t>(number), std::string(1, state), owner);
+    });
 }
 
 bool CImport::SettledBefore(std::int16_t number)
@@ -605,7 +617,7 @@ bool CImport::SettledBefore(std::int16_t number)
     // Its data came before in another file: merged again, they would bring
     // back what the clinic deleted since.
     if (index < m_patientDigests.size())
-        if (const char state = m_takenPatients.Find(m_patientDigests[index])) {
+        if (const char state = SettledElsewhere(m_ledger, index)) {
             m_patientStates[index] = std::string(1, state);
             WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
                                                " of the file holds data settled before and is not taken again [" +
@@ -623,12 +635,21 @@ bool CImport::SettledBefore(std::int16_t number)
     return false;
 }
 
+char CImport::SettledElsewhere(const AutoImportLedger& ledger, std::size_t index) const
+{
+    if (index >= m_patientDigests.size() || m_settledInFile.count(m_patientDigests[index])) return 0;
+    return ledger.FindPatient(m_patientDigests[index]);
+}
+
 void CImport::ReleasePatient(std::int16_t number)
 {
     if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return;
     std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
-    if (state == std::string(1, AutoImportLedger::kTaking)) state = AutoImportLedger::kOpen;
-    UpdateLedger([&](AutoImportLedger& ledger) { ledger.Release(m_digest, static_cast<std::size_t>(number), state); });
+    if (AutoImportLedger::IsClaim(state)) state = AutoImportLedger::kOpen;
+    DWORD ignored = ERROR_SUCCESS;
+    const std::string owner = m_owner.Token(ignored);
+    UpdateLedger(
+        [&](AutoImportLedger& ledger) { ledger.Release(m_digest, static_cast<std::size_t>(number), state, owner); });
 }
 
 void CImport::PassOver(std::uint32_t line, const std::string& path, const std::string& what)
@@ -727,13 +748,21 @@ bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path, co
                            {AutoImportLedger::kOpen});
     for (std::int16_t number = 1; number <= m_patientsInFile; ++number) {
         std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
-        if (m_automatic && state == std::string(1, AutoImportLedger::kTaking)) {
-            // Another import was taking it, or ended while it did: it may be
-            // in, so it is not taken again; told once, then passed over.
+        if (m_automatic && AutoImportLedger::IsClaim(state)) {
+            const std::string owner = state.substr(1);
+            if (ClaimOwner::Running(owner)) {
+                // Another import that still runs is taking it: left to it for
+                // this run, neither offered nor settled here.
+                PassOver(IDS_LEFT_TO_RUNNING_IMPORT, path, std::to_string(number));
+                continue;
+            }
+            // The import that was taking it ended before it was done: its
+            // data may be in, so it is not taken again; told once, then
+            // passed over.
             PassOver(IDS_PASSED_BEING_TAKEN, path, std::to_string(number));
             state = AutoImportLedger::kPassed;
             UpdateLedger([&](AutoImportLedger& ledger) {
-                ledger.SetPatient(m_digest, static_cast<std::size_t>(number), state);
+                ledger.SetPatient(m_digest, static_cast<std::size_t>(number), state, owner);
             });
         }
         if (m_automatic && SettledBefore(number)) continue;
@@ -872,12 +901,8 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
             return false; // Cancel: the rest of the file is not imported
         }
         ++m_imported;
-        SetPatientState(number, AutoImportLedger::kTaken);
         claimed = false;
-        if (m_automatic)
-            UpdateLedger([&](AutoImportLedger& ledger) {
-                ledger.SetPatient(m_digest, static_cast<std::size_t>(number), std::string(1, AutoImportLedger::kTaken));
-            });
+        SetPatientState(number, AutoImportLedger::kTaken);
         if (m_automatic) WriteLastImportTime(m_fileTimeText);
         if (m_automatic && m_silent) m_lastImported = into;
         return true;

@@ -3,21 +3,55 @@
 // kept aside to be told; the texts of bytes with the states of their
 // patients; the steps two imports take on one record.
 #include "app/patient/AutoImportLedger.h"
+#include "app/patient/ClaimOwner.h"
 
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/FileLock.h"
+#include "testing/PermissionsBind.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const std::string kDigest(64, 'a');
+const char* const kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
+
+// Sets the older record's values in the hive, as an installation of an
+// earlier version left them.
+void SetOlderRecord(const std::vector<std::string>& files, const std::vector<std::string>& patients)
+{
+    platform::registry::RegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetMultiString(AutoImportLedger::kValueName, files), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetMultiString(AutoImportLedger::kPatientsValueName, patients), ERROR_SUCCESS);
+    ASSERT_EQ(key.Close(), ERROR_SUCCESS);
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct TextCase {
     const char* name;
@@ -121,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, BytesText, ::testing::ValuesIn(kBytes),
 
 // One step of an import on the first of two patients of a file whose state
 // the record holds.
-enum class Step { Claim, FailAgain, PassOver, Release, RecordOpen };
+enum class Step { Claim, FailAgain, PassOver, Release, RecordOpen, RecordAClaimLeftAlone };
 
 struct StepCase {
     const char* name;
@@ -148,6 +182,10 @@ const StepCase kSteps[] = {
     {"OnlyAClaimIsGivenBack", "t", Step::Release, "t", false},
     {"ARunThatLeftItOpenKeepsWhatAnotherTook", "t", Step::RecordOpen, "t", false},
     {"ARunThatLeftItOpenKeepsAnotherClaim", "g", Step::RecordOpen, "g", false},
+    // Another import saw the mark, left the patient to its owner, and ends
+    // after the owner gave it back: the mark is not made again.
+    {"ARunThatLeftAClaimAloneDoesNotMakeItAgain", "o", Step::RecordAClaimLeftAlone, "o", false},
+    {"ARunThatLeftAClaimAloneKeepsIt", "g0123456789abcdef", Step::RecordAClaimLeftAlone, "g0123456789abcdef", false},
 };
 
 class PatientStep : public ::testing::TestWithParam<StepCase> {};
@@ -166,6 +204,9 @@ TEST_P(PatientStep, NeverOpensWhatIsSettledOrBeingTaken)
     case Step::PassOver: ledger.SetPatient(kDigest, 1, "s"); break;
     case Step::Release: ledger.Release(kDigest, 1, "o"); break;
     case Step::RecordOpen: ledger.Record("/w/a.kjf", seen, kDigest, {10, false, {"o", "o"}}); break;
+    case Step::RecordAClaimLeftAlone:
+        ledger.Record("/w/a.kjf", seen, kDigest, {10, false, {"g0123456789abcdef", "o"}});
+        break;
     }
     EXPECT_EQ(claimed, c.claimed);
     if (c.step == Step::Claim) {
@@ -244,6 +285,485 @@ TEST(LedgerSteps, UnreadableTextsStayUntilTold)
     ASSERT_EQ(ledger.Update([](AutoImportLedger& l) { l.DropUnreadable(); }), 0);
     ASSERT_TRUE(again.Load(error));
     EXPECT_TRUE(again.Unreadable().empty());
+}
+
+// Texts of the older record of settled patients changed by hand: each is
+// kept aside to be told, written back with the record until it is, and the
+// digest it still holds, read up to case and blanks, is named.
+struct PatientTextCase {
+    const char* name;
+    std::string text;
+    char state;          // read as a patient's state; 0: not read
+    std::string named;   // the digest the unreadable text names, "" none
+};
+
+void PrintTo(const PatientTextCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kPatient(64, 'c');
+const std::string kUpperPatient(64, 'C');
+
+const PatientTextCase kPatientTexts[] = {
+    {"AsWritten", "t " + kPatient, 't', ""},
+    {"PassedOver", "s " + kPatient, 's', ""},
+    {"TheStateLetterChanged", "x " + kPatient, 0, kPatient},
+    {"TheDigestInCapitals", "t " + kUpperPatient, 0, kPatient},
+    {"ATrailingBlank", "t " + kPatient + " ", 0, kPatient},
+    {"TheStateGone", kPatient, 0, kPatient},
+    {"TheDigestCutShort", "t " + kPatient.substr(1), 0, ""},
+};
+
+class OlderPatientText : public ::testing::TestWithParam<PatientTextCase> {};
+
+TEST_P(OlderPatientText, IsReadOrKeptAsideAndNamed)
+{
+    const PatientTextCase& c = GetParam();
+    beacon::testing::TempRegistry registry;
+    SetOlderRecord({}, {c.text});
+    AutoImportLedger ledger;
+    // A step of another kind takes the older record up into the journal.
+    ASSERT_EQ(ledger.Update([](AutoImportLedger& l) { l.SettlePatient(std::string(64, 'e'), 't'); }), 0);
+    AutoImportLedger again;
+    long error = 0;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_EQ(again.FindPatient(kPatient), c.state);
+    EXPECT_EQ(again.FindPatient(std::string(64, 'e')), 't');
+    if (c.state) {
+        EXPECT_TRUE(again.Unreadable().empty());
+        return;
+    }
+    ASSERT_EQ(again.Unreadable().size(), 1u);
+    EXPECT_NE(again.Unreadable()[0].find(c.text), std::string::npos) << again.Unreadable()[0];
+    EXPECT_EQ(again.NamedDigests(), c.named.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.named});
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OlderPatientText, ::testing::ValuesIn(kPatientTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A step reads what other steps appended since and writes what it changed,
+// beside the hive: the hive file is not written again.
+TEST(LedgerJournal, AStepLeavesTheHiveAloneAndReadsWhatOthersAppended)
+{
+    beacon::testing::TempRegistry registry;
+    SetOlderRecord({"i 10 1.0 1.0 " + kDigest + " /w/a.kjf"}, {"t " + kPatient});
+    AutoImportLedger first, second;
+    ASSERT_EQ(first.Update([](AutoImportLedger& l) { l.Touch(); }), 0);
+    const std::string hive = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+    struct stat before {};
+    ASSERT_EQ(::stat(hive.c_str(), &before), 0);
+    const AutoImportLedger::Seen b{20, {2, 0}, {2, 0}};
+    const std::string digestB(64, 'b');
+    ASSERT_EQ(second.Update([&](AutoImportLedger& l) { l.Take("/w/b.kjf", b, false, digestB); }), 0);
+    bool known = false;
+    ASSERT_EQ(first.Update([&](AutoImportLedger& l) {
+        std::string found;
+        known = l.Find("/w/b.kjf", b, [] { return std::string(); }, found) != nullptr;
+        l.SettlePatient(std::string(64, 'd'), 's');
+    }),
+              0);
+    EXPECT_TRUE(known);
+    struct stat after {};
+    ASSERT_EQ(::stat(hive.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_TRUE(AutoImportLedger::Seen::Same(after.st_mtim, before.st_mtim));
+    ASSERT_EQ(second.Update([](AutoImportLedger&) {}), 0);
+    EXPECT_EQ(second.FindPatient(std::string(64, 'd')), 's');
+    EXPECT_EQ(second.FindPatient(kPatient), 't');
+}
+
+// The journal is outside input: whatever is done to it, a read says what it
+// found, a step writes nothing it could not read unless told to make the
+// record anew, and nothing it held is read as something else.
+enum class Meddle { Link, Folder, Emptied, CutMidLine, EditedLine, Lost, ReadOnly, LockALink, LockAFolder };
+
+struct MeddleCase {
+    const char* name;
+    Meddle meddle;
+    bool kept;               // Load reads a record
+    long loadError;          // LoadError() of the read
+    bool stepWrites;         // a step (not remaking) is kept
+    std::size_t unreadable;  // texts kept aside
+};
+
+void PrintTo(const MeddleCase& c, std::ostream* os) { *os << c.name; }
+
+const MeddleCase kMeddles[] = {
+    {"MadeALink", Meddle::Link, false, ERROR_ACCESS_DENIED, false, 0},
+    {"MadeAFolder", Meddle::Folder, false, ERROR_ACCESS_DENIED, false, 0},
+    {"Emptied", Meddle::Emptied, false, ERROR_INVALID_DATA, false, 0},
+    {"CutMidLine", Meddle::CutMidLine, true, ERROR_SUCCESS, true, 1},
+    {"ALineEdited", Meddle::EditedLine, true, ERROR_SUCCESS, true, 1},
+    {"LostAfterTheTakeUp", Meddle::Lost, false, ERROR_FILE_NOT_FOUND, false, 0},
+    {"MadeReadOnly", Meddle::ReadOnly, true, ERROR_SUCCESS, false, 0},
+    {"ItsLockMadeALink", Meddle::LockALink, true, ERROR_SUCCESS, false, 0},
+    {"ItsLockMadeAFolder", Meddle::LockAFolder, true, ERROR_SUCCESS, false, 0},
+};
+
+class MeddledJournal : public ::testing::TestWithParam<MeddleCase> {};
+
+TEST_P(MeddledJournal, IsToldAndNothingIsReadAsSomethingElse)
+{
+    const MeddleCase& c = GetParam();
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}}, b{20, {2, 0}, {2, 0}};
+    const std::string digestB(64, 'b');
+    AutoImportLedger made;
+    ASSERT_EQ(made.Update([&](AutoImportLedger& l) {
+        l.Take("/w/a.kjf", a, false, kDigest);
+        l.SettlePatient(kPatient, 't');
+    }),
+              0);
+    const std::string journal = AutoImportLedger::JournalPath();
+    const std::string held = FileText(journal);
+    std::optional<beacon::testing::PermissionsBindThisThread> bound;
+    switch (c.meddle) {
+    case Meddle::Link:
+        std::filesystem::rename(journal, journal + ".elsewhere");
+        std::filesystem::create_symlink(journal + ".elsewhere", journal);
+        break;
+    case Meddle::Folder:
+        std::filesystem::remove(journal);
+        std::filesystem::create_directory(journal);
+        break;
+    case Meddle::Emptied: std::ofstream(journal, std::ios::trunc).close(); break;
+    case Meddle::CutMidLine: std::filesystem::resize_file(journal, held.size() - 10); break;
+    case Meddle::EditedLine: {
+        std::string edited = held;
+        edited[edited.find("\np ") + 1] = 'q';
+        std::ofstream(journal, std::ios::trunc | std::ios::binary) << edited;
+        break;
+    }
+    case Meddle::Lost: std::filesystem::remove(journal); break;
+    case Meddle::LockALink:
+        std::filesystem::remove(AutoImportLedger::LockPath());
+        std::filesystem::create_symlink(journal, AutoImportLedger::LockPath());
+        break;
+    case Meddle::LockAFolder:
+        std::filesystem::remove(AutoImportLedger::LockPath());
+        std::filesystem::create_directory(AutoImportLedger::LockPath());
+        break;
+    case Meddle::ReadOnly:
+        ASSERT_EQ(::chmod(journal.c_str(), 0444), 0);
+        bound.emplace();
+        if (!bound->Ok()) GTEST_SKIP() << "permissions cannot bind this thread";
+        break;
+    }
+    AutoImportLedger ledger;
+    long error = 0;
+    EXPECT_EQ(ledger.Load(error), c.kept);
+    EXPECT_EQ(error, c.loadError);
+    EXPECT_EQ(ledger.Unreadable().size(), c.unreadable);
+    std::string found;
+    if (c.kept) {
+        EXPECT_NE(ledger.Find("/w/a.kjf", a, [] { return std::string(); }, found), nullptr);
+    }
+    const long step = ledger.Update([&](AutoImportLedger& l) { l.Take("/w/b.kjf", b, false, digestB); });
+    EXPECT_EQ(step == ERROR_SUCCESS, c.stepWrites) << step;
+    bound.reset();
+    // What a link led to is never written through it.
+    if (c.meddle == Meddle::Link) {
+        EXPECT_EQ(FileText(journal + ".elsewhere"), held);
+    }
+    if (c.meddle == Meddle::LockALink) {
+        EXPECT_EQ(FileText(journal), held);
+    }
+    AutoImportLedger after;
+    const bool kept = after.Load(error);
+    EXPECT_EQ(after.Find("/w/b.kjf", b, [] { return std::string(); }, found) != nullptr, c.stepWrites);
+    if (!c.stepWrites) return;
+    ASSERT_TRUE(kept);
+    // Every line written before is read as it was, the cut or edited one kept aside.
+    EXPECT_NE(after.Find("/w/a.kjf", a, [] { return std::string(); }, found), nullptr);
+    EXPECT_EQ(after.Unreadable().size(), c.unreadable);
+    if (c.meddle == Meddle::CutMidLine) {
+        EXPECT_EQ(after.FindPatient(kPatient), 0);
+    }
+    if (c.meddle == Meddle::EditedLine) {
+        EXPECT_EQ(after.NamedDigests(), std::vector<std::string>{kPatient});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeddledJournal, ::testing::ValuesIn(kMeddles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A record made anew after it could not be read replaces a link or a cut
+// journal by a file of its own.
+TEST(LedgerJournal, IsMadeAnewInPlaceOfALink)
+{
+    beacon::testing::TempRegistry registry;
+    const std::string journal = AutoImportLedger::JournalPath();
+    std::ofstream(journal + ".elsewhere") << "not a record\n";
+    std::filesystem::create_symlink(journal + ".elsewhere", journal);
+    AutoImportLedger ledger;
+    ASSERT_EQ(ledger.Update(
+                  [](AutoImportLedger& l) {
+                      EXPECT_EQ(l.LoadError(), static_cast<long>(ERROR_ACCESS_DENIED));
+                      l.DropUnreadable();
+                      l.SettlePatient(kPatient, 't');
+                  },
+                  true),
+              0);
+    EXPECT_FALSE(std::filesystem::is_symlink(journal));
+    EXPECT_EQ(FileText(journal + ".elsewhere"), "not a record\n");
+    AutoImportLedger again;
+    long error = 0;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_EQ(again.FindPatient(kPatient), 't');
+}
+
+// A file's name may hold anything but a zero byte: line ends and
+// backslashes in a path are read back as they were, beside the entries
+// around them.
+TEST(LedgerJournal, APathWithLineEndsReadsBackAsItWas)
+{
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}}, b{20, {2, 0}, {2, 0}};
+    const std::string odd = "/w/i 1 2.3 4.5 " + kDigest + " x\nb 1 " + kDigest + " i\\n\\\n.kjf";
+    AutoImportLedger ledger;
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Take(odd, a, false, std::string(64, 'b')); }), 0);
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Take("/w/b.kjf", b, true, std::string(64, 'd')); }), 0);
+    AutoImportLedger again;
+    long error = 0;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_TRUE(again.Unreadable().empty());
+    std::string found;
+    const AutoImportLedger::Bytes* bytes = again.Find(odd, a, [] { return std::string(); }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(found, std::string(64, 'b'));
+    EXPECT_FALSE(bytes->damaged);
+    // The line end in the name made no entry of its own.
+    EXPECT_EQ(again.Find("/w/i 1 2.3 4.5 " + kDigest + " x", a, [] { return std::string(); }, found), nullptr);
+    bytes = again.Find("/w/b.kjf", b, [] { return std::string(); }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_TRUE(bytes->damaged);
+}
+
+// A journal grown well past what it records is written anew, with the same record.
+TEST(LedgerJournal, GrownPastItsRecordIsWrittenAnewWhole)
+{
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger ledger;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}};
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Record("/w/a.kjf", a, kDigest, {10, false, {"o", "o"}}); }), 0);
+    for (int step = 0; step < 1500; ++step) {
+        std::string state;
+        ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Claim(kDigest, 10, 2, 1, state); }), 0);
+        ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Release(kDigest, 1, "o"); }), 0);
+    }
+    // Without being written anew it would hold some 3,000 lines of some 80 bytes.
+    EXPECT_LT(std::filesystem::file_size(AutoImportLedger::JournalPath()), 1024u * 120u);
+    AutoImportLedger again;
+    long error = 0;
+    ASSERT_TRUE(again.Load(error));
+    std::string found;
+    const AutoImportLedger::Bytes* bytes = again.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->patients, (std::vector<std::string>{"o", "o"}));
+    EXPECT_TRUE(again.Unreadable().empty());
+}
+
+// Another process that does `work`, says what it returns, and then stops
+// (SIGSTOP) or ends at once; it holds what `work` left held until it ends.
+// Its id; what it says is read from `said` (SaidBy).
+pid_t StartOther(const std::function<std::string()>& work, bool stop, int& said)
+{
+    int ends[2];
+    if (::pipe(ends) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const std::string text = work() + "\n";
+        if (::write(ends[1], text.data(), text.size()) < 0) ::_exit(1);
+        if (stop) ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    said = ends[0];
+    return child;
+}
+
+// What the other process said, once it said it and stopped or ended.
+std::string SaidBy(pid_t child, int said)
+{
+    std::string text;
+    char c = 0;
+    while (child > 0 && ::read(said, &c, 1) == 1 && c != '\n') text += c;
+    ::close(said);
+    if (child > 0) ::waitpid(child, nullptr, WUNTRACED);
+    return text;
+}
+
+pid_t OtherProcess(const std::function<std::string()>& work, bool stop, std::string& said)
+{
+    int from = -1;
+    const pid_t child = StartOther(work, stop, from);
+    said = SaidBy(child, from);
+    return child;
+}
+
+// A digest of 64 hex digits for patient `number`.
+std::string DigestOf(std::size_t number)
+{
+    const std::string digits = std::to_string(number);
+    return std::string(64 - digits.size(), 'e') + digits;
+}
+
+// An import in another process marks the first patient of a file as being
+// taken and is then stopped, or killed: a stopped one still runs, and its
+// mark stays for every other import; a killed one's mark belongs to none,
+// and is settled by the import that proved it.
+enum class Other { Stopped, Killed };
+
+struct OwnerCase {
+    const char* name;
+    Other other;
+    bool running;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
+const OwnerCase kOwners[] = {{"Stopped", Other::Stopped, true}, {"Killed", Other::Killed, false}};
+
+class ClaimOfAnotherProcess : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(ClaimOfAnotherProcess, StaysWhileItsImportRuns)
+{
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}};
+    AutoImportLedger ledger;
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Record("/w/a.kjf", a, kDigest, {10, false, {"o", "o"}}); }), 0);
+    static ClaimOwner* theirOwner = nullptr; // lives in the other process until it ends
+    std::string token;
+    const pid_t child = OtherProcess(
+        [] {
+            theirOwner = new ClaimOwner;
+            DWORD error = 0;
+            const std::string mark = theirOwner->Token(error);
+            AutoImportLedger theirs;
+            std::string state;
+            const long step = theirs.Update([&](AutoImportLedger& l) { l.Claim(kDigest, 10, 2, 1, state, mark); });
+            return step == 0 && error == 0 ? mark : std::string("failed");
+        },
+        GetParam().other == Other::Stopped, token);
+    ASSERT_GT(child, 0);
+    ASSERT_NE(token, "failed");
+    EXPECT_EQ(ClaimOwner::Running(token), GetParam().running);
+
+    // Another import settles the mark only for an owner it proved ended.
+    ClaimOwner mine;
+    DWORD error = 0;
+    const std::string owner = GetParam().running ? mine.Token(error) : token;
+    std::string state;
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) {
+        EXPECT_FALSE(l.Claim(kDigest, 10, 2, 1, state, mine.Token(error)));
+        l.SetPatient(kDigest, 1, "s", owner);
+    }),
+              0);
+    std::string found;
+    const AutoImportLedger::Bytes* bytes = ledger.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(bytes->patients.size(), 2u);
+    EXPECT_EQ(bytes->patients[0], GetParam().running ? "g" + token : "s");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(ClaimOwner::Running(token));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClaimOfAnotherProcess, ::testing::ValuesIn(kOwners),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two processes go through the patients of one file at once, each step
+// reading only what the other appended since its last: no patient is
+// claimed by both, and every one ends taken, whichever took it.
+TEST(LedgerSteps, TwoProcessesAtOnceNeverClaimOnePatientTwice)
+{
+    beacon::testing::TempRegistry registry;
+    constexpr std::size_t kPatients = 40;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}};
+    AutoImportLedger made;
+    ASSERT_EQ(made.Update([&](AutoImportLedger& l) {
+        l.Record("/w/a.kjf", a, kDigest, {10, false, std::vector<std::string>(kPatients, "o")});
+    }),
+              0);
+    // Each claims what it can, in its own order, and settles what it claimed.
+    const auto goThrough = [](bool backwards) {
+        return [backwards] {
+            ClaimOwner owner;
+            DWORD error = 0;
+            const std::string mark = owner.Token(error);
+            AutoImportLedger ledger;
+            std::string claimed;
+            for (std::size_t i = 0; i < kPatients; ++i) {
+                const std::size_t number = backwards ? kPatients - i : i + 1;
+                bool mine = false;
+                std::string state;
+                if (ledger.Update([&](AutoImportLedger& l) { mine = l.Claim(kDigest, 10, kPatients, number, state, mark); }) != 0 ||
+                    (mine && ledger.Update([&](AutoImportLedger& l) {
+                        l.FlushLater();
+                        l.SettlePatient(DigestOf(number), 't');
+                        l.SetPatient(kDigest, number, "t", mark);
+                    }) != 0))
+                    return std::string("failed");
+                if (mine) claimed += std::to_string(number) + ",";
+            }
+            return claimed;
+        };
+    };
+    int fromOne = -1, fromOther = -1;
+    const pid_t one = StartOther(goThrough(false), false, fromOne);
+    const pid_t other = StartOther(goThrough(true), false, fromOther);
+    const std::string first = SaidBy(one, fromOne), second = SaidBy(other, fromOther);
+    ASSERT_GT(one, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_NE(first, "failed");
+    ASSERT_NE(second, "failed");
+    for (std::size_t number = 1; number <= kPatients; ++number) {
+        const std::string item = "," + std::to_string(number) + ",";
+        EXPECT_NE(("," + first).find(item) == std::string::npos, ("," + second).find(item) == std::string::npos)
+            << number << ": " << first << " / " << second;
+    }
+    AutoImportLedger kept;
+    long error = 0;
+    ASSERT_TRUE(kept.Load(error));
+    std::string found;
+    const AutoImportLedger::Bytes* bytes = kept.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_TRUE(bytes->Done());
+    for (std::size_t number = 1; number <= kPatients; ++number) EXPECT_EQ(kept.FindPatient(DigestOf(number)), 't');
+}
+
+// A start stopped inside a step holds the record's lock: another's step
+// gives up after the wait, changing nothing, and goes on once it is let go.
+TEST(LedgerSteps, ALockHeldByAStoppedProcessEndsTheWait)
+{
+    beacon::testing::TempRegistry registry;
+    std::string said;
+    const pid_t child = OtherProcess(
+        [] {
+            // Held while the other process is stopped.
+            const auto* lock = new platform::sys::ExclusiveFileLock(AutoImportLedger::LockPath());
+            return std::string(lock->Error() == 0 ? "held" : "failed");
+        },
+        true, said);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(said, "held");
+    AutoImportLedger::SetLockWait(100);
+    AutoImportLedger ledger;
+    bool ran = false;
+    EXPECT_EQ(ledger.Update([&](AutoImportLedger& l) {
+        ran = true;
+        l.SettlePatient(kPatient, 't');
+    }),
+              static_cast<long>(ERROR_LOCK_VIOLATION));
+    EXPECT_FALSE(ran);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ledger.Update([&](AutoImportLedger& l) { l.SettlePatient(kPatient, 't'); }), 0);
+    AutoImportLedger::SetLockWait(-1);
+    AutoImportLedger again;
+    long error = 0;
+    again.Load(error);
+    EXPECT_EQ(again.FindPatient(kPatient), 't');
 }
 
 } // namespace

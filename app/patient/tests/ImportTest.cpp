@@ -5,7 +5,10 @@
 #include "ExportFixture.h"
 #include "FailingMergeRules.h"
 
+#include "app/patient/AutoImportLedger.h"
 #include "app/patient/AutoImportTime.h"
+#include "app/patient/PatientDigest.h"
+#include "platform/sys/FileLock.h"
 #include "app/patient/CDlgAutoImportStatus.h"
 #include "app/meter/DialogControls.h"
 #include "app/patient/CDlgImportSummary.h"
@@ -1326,6 +1329,8 @@ TEST_P(ImportedFile, IsKnownByWhatItHolds)
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     if (c.olderRecord) {
+        // An installation whose record is still the older one in the hive.
+        std::filesystem::remove(AutoImportLedger::JournalPath());
         platform::registry::RegKey key;
         ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey), ERROR_SUCCESS);
         const auto time = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
@@ -1683,6 +1688,17 @@ protected:
         });
     }
     std::string Told(std::size_t from) const { return PassedOver(*answers, from); }
+    // A second import of the installation while this one waits: silent, as a start would run it.
+    void Second()
+    {
+        CImport second(&context, document.get(), nullptr);
+        second.SetSilent(TRUE);
+        try {
+            second.AutoImport();
+        } catch (const ExImport&) {
+            ADD_FAILURE() << "the second import failed";
+        }
+    }
     // a.kjf of Ann and Cal, both stored; the store refuses Ann's readings.
     void PlaceAnnAndCal()
     {
@@ -2154,10 +2170,11 @@ TEST_F(PatientsOfAFile, AFileRewrittenAllTheWhileNeverMixesTwoPatients)
     for (int run = 0; run < 20; ++run) {
         Execute("DELETE FROM DIARY_DATA");
         platform::registry::RegKey key;
-        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
         key.DeleteValue("ImportedFiles");
         key.DeleteValue("ImportedPatients");
         key.Close();
+        std::filesystem::remove(AutoImportLedger::JournalPath());
         const std::size_t from = answers->Runs().size();
         ASSERT_TRUE(Run(true));
         EXPECT_EQ(Told(from), "");
@@ -2252,24 +2269,24 @@ TEST_F(PatientsOfAFile, ARecordThatCannotBeWrittenAfterTheReadingsWentIn)
     const std::uint32_t ann = StorePatient(kAnne);
     ASSERT_NE(ann, 0u);
     AddReadings(ann, {OverlapOfFirstReading()});
-    const std::string lock = platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ".lock";
+    const std::string journal = AutoImportLedger::JournalPath(), aside = journal + ".aside";
     answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
     answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
-    // The hive is locked while the readings go in.
-    answers->On(MSG_DATA_OVERLAP, [&lock](QDialog& dialog) {
-        std::filesystem::remove(lock);
-        std::filesystem::create_directory(lock);
+    // The record is a folder while the readings go in.
+    answers->On(MSG_DATA_OVERLAP, [&journal, &aside](QDialog& dialog) {
+        std::filesystem::rename(journal, aside);
+        std::filesystem::create_directory(journal);
         ModalAnswers::EndWith(kNo)(dialog);
     });
     answers->On(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, ModalAnswers::EndWith(kContinue));
     EXPECT_FALSE(Run(false));
-    std::filesystem::remove(lock);
+    std::filesystem::remove(journal);
+    std::filesystem::rename(aside, journal);
     const std::string stored = Readings(ann);
     EXPECT_EQ(std::count(stored.begin(), stored.end(), '='), 4) << stored;
     const std::vector<std::string> told = InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNWRITABLE);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find(platform::registry::HiveFilePath(platform::registry::Hive::Machine)), std::string::npos)
-        << told[0];
+    EXPECT_NE(told[0].find(journal), std::string::npos) << told[0];
 
     std::size_t from = answers->Runs().size();
     answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
@@ -2358,14 +2375,17 @@ TEST_P(HandEditedRecord, IsToldOnceAndBringsNothingBack)
     ASSERT_TRUE(Run(true));
     ASSERT_NE(Readings(ann), "");
     Execute("DELETE FROM DIARY_DATA");
+    // Every line of the record but its first, which names the journal.
     std::vector<std::string> texts;
     {
-        platform::registry::RegKey key;
-        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
-        ASSERT_EQ(key.QueryMultiString("ImportedFiles", texts), ERROR_SUCCESS);
+        std::ifstream in(AutoImportLedger::JournalPath());
+        std::string head;
+        ASSERT_TRUE(std::getline(in, head));
+        for (std::string line; std::getline(in, line);) texts.push_back(GetParam().edit(line));
         ASSERT_FALSE(texts.empty());
-        for (std::string& text : texts) text = GetParam().edit(text);
-        ASSERT_EQ(key.SetMultiString("ImportedFiles", texts), ERROR_SUCCESS);
+        std::ofstream out(AutoImportLedger::JournalPath(), std::ios::trunc);
+        out << head << '\n';
+        for (const std::string& text : texts) out << text << '\n';
     }
     if (GetParam().timeBack) SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(7), 0})));
     PlaceAll({kCal}, watched + "/b.kjf", Today(9));
@@ -2414,24 +2434,11 @@ const InterleaveCase kInterleaved[] = {
      "a.kjf: patient 1 of the file was imported or passed over by another automatic import meanwhile"},
     {"WhileTheReadingsGoIn", OtherImportRuns::WhileTheReadingsGoIn, nullptr},
     {"WhileTheReadingsGoInWithACopy", OtherImportRuns::WhileTheReadingsGoIn,
-     "a.kjf: patient 1 of the file was being imported by another automatic import"},
+     "a.kjf: patient 1 of the file is being imported by another automatic import that is still running"},
     {"AtTheFailedPatientQuestion", OtherImportRuns::AtTheFailedPatientQuestion, nullptr},
 };
 
-class TwoImportsAtOnce : public PatientsOfAFile, public ::testing::WithParamInterface<InterleaveCase> {
-protected:
-    // The second import: silent, as a start would run it.
-    void Second()
-    {
-        CImport second(&context, document.get(), nullptr);
-        second.SetSilent(TRUE);
-        try {
-            second.AutoImport();
-        } catch (const ExImport&) {
-            ADD_FAILURE() << "the second import failed";
-        }
-    }
-};
+class TwoImportsAtOnce : public PatientsOfAFile, public ::testing::WithParamInterface<InterleaveCase> {};
 
 // Two imports of one installation at once, the second running while the
 // first waits: neither erases what the other recorded, no reading goes in
@@ -2579,6 +2586,160 @@ TEST_P(PatientSettledMeanwhile, IsNotMergedAgainAndBothImportsKeepTheirPatients)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatientSettledMeanwhile, ::testing::ValuesIn(kSettledMeanwhile),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first import marks Ann as being taken and waits at its question
+// about overlapping readings; a second import meets the mark while the
+// first still runs and leaves Ann to it, settling nothing. The first's
+// merge then fails, and its No to the question about failed patients
+// offers Ann again at the next start, where she comes in.
+TEST_F(PatientsOfAFile, AMarkOfAnImportStillRunningIsLeftToIt)
+{
+    PlaceAll({kAnne}, watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    AddReadings(ann, {OverlapOfFirstReading()});
+    const std::string stored = Readings(ann);
+    Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " + std::to_string(ann) +
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    answers->On(MSG_DATA_OVERLAP, [this](QDialog& dialog) {
+        Second();
+        ModalAnswers::EndWith(kNo)(dialog);
+    });
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue)); // the second's report
+    answers->On(MSG_AUTO_IMPORT_PATIENTS_FAILED, ModalAnswers::EndWith(kNo));
+    ASSERT_TRUE(Run(false));
+    EXPECT_NE(Told(0).find("a.kjf: patient 1 of the file is being imported by another automatic import that is "
+                           "still running"),
+              std::string::npos)
+        << Told(0);
+    EXPECT_EQ(Readings(ann), stored);
+
+    Execute("DROP TRIGGER refuse");
+    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+    ASSERT_TRUE(Run(false));
+    EXPECT_NE(Readings(ann), stored);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// The first import merges Ann of y.kjf and waits at Cal's dialog; the
+// clinic deletes Ann's readings meanwhile, and a second import (watching
+// another folder) meets Ann's same data in x.kjf: her data were settled as
+// they went in, so the second does not bring them back.
+TEST_F(PatientsOfAFile, APatientIsSettledAsSheIsMergedNotWhenHerFileIsDone)
+{
+    const std::string other = dir.File("other");
+    std::filesystem::create_directories(other);
+    PlaceAll({kAnne, kCal}, watched + "/y.kjf", Today(8));
+    // Ann's data as in y.kjf, Cal's readings a day moved: other bytes.
+    VelKjfFile::KjfFile moved = ReadKjf(watched + "/y.kjf");
+    for (auto& entry : *moved.patients.at(1).logbook) entry.m_szDate[entry.m_szDate.size() - 1] ^= 1;
+    VelKjfFile::WriteKjfFile(other + "/x.kjf", moved);
+    SetFileTime(other + "/x.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne), cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    answers->On(CDlgPatientMismatch::IDD, [](QDialog& dialog) { Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO); });
+    answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+    answers->On(CDlgPatientMismatch::IDD, [this, &other, ann](QDialog& dialog) {
+        EXPECT_NE(Readings(ann), "");
+        Execute("DELETE FROM DIARY_DATA");
+        SetFolder(other);
+        Second();
+        SetFolder(watched);
+        Click(dialog, CDlgPatientMismatch::IDC_SKIP);
+    });
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_NE(Readings(cal), ""); // the second's Cal, of other data
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A text of the older record of settled patients changed by hand.
+struct PatientsEditCase {
+    const char* name;
+    std::string (*edit)(const std::string& digest);
+};
+
+void PrintTo(const PatientsEditCase& c, std::ostream* os) { *os << c.name; }
+
+const PatientsEditCase kPatientsEdits[] = {
+    {"TheStateLetter", [](const std::string& digest) { return "x " + digest; }},
+    {"TheDigestInCapitals",
+     [](const std::string& digest) {
+         std::string upper = digest;
+         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         return "t " + upper;
+     }},
+    {"ATrailingBlank", [](const std::string& digest) { return "t " + digest + " "; }},
+};
+
+class HandEditedPatientsRecord : public PatientsOfAFile, public ::testing::WithParamInterface<PatientsEditCase> {};
+
+// An installation's record of settled patients names Cal's data (merged
+// from a file since removed, his readings deleted since) in a text changed
+// by hand: the text is told once, and a file of Ann's and Cal's data brings
+// Ann in and not Cal.
+TEST_P(HandEditedPatientsRecord, IsToldOnceAndItsPatientIsNotMergedAgain)
+{
+    PlaceAll({kAnne, kCal}, watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne), cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    const std::vector<std::string> digests = patient_digest::OfFile(watched + "/a.kjf");
+    ASSERT_EQ(digests.size(), 2u);
+    const std::string edited = GetParam().edit(digests[1]);
+    {
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetMultiString("ImportedFiles", {"b 1 " + std::string(64, '0') + " i"}), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetMultiString("ImportedPatients", {edited}), ERROR_SUCCESS);
+        ASSERT_EQ(key.Close(), ERROR_SUCCESS);
+    }
+    answers->On(MSG_AUTO_IMPORT_RECORD_UNREADABLE, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNREADABLE).size(), 1u);
+    EXPECT_NE(ErrorLog().find(edited), std::string::npos) << ErrorLog();
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+
+    Execute("DELETE FROM DIARY_DATA");
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_TRUE(InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNREADABLE, from).empty());
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandEditedPatientsRecord, ::testing::ValuesIn(kPatientsEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another import holds the record's lock past the wait (a start stopped in
+// a step): the run ends saying which lock is held, and merges nothing; once
+// the lock is let go, the file comes in.
+TEST_F(PatientsOfAFile, ARecordLockHeldPastTheWaitIsToldAndNothingIsMerged)
+{
+    PlaceAll({kCal}, watched + "/a.kjf", Today(8));
+    const std::uint32_t cal = StorePatient(kCal);
+    ASSERT_NE(cal, 0u);
+    AutoImportLedger::SetLockWait(50);
+    {
+        platform::sys::ExclusiveFileLock held(AutoImportLedger::LockPath());
+        ASSERT_EQ(held.Error(), 0u);
+        answers->On(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, ModalAnswers::EndWith(kContinue));
+        EXPECT_FALSE(Run(true));
+    }
+    AutoImportLedger::SetLockWait(-1);
+    const std::vector<std::string> told = InsertsOf(*answers, MSG_AUTO_IMPORT_RECORD_UNWRITABLE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(AutoImportLedger::LockPath()), std::string::npos) << told[0];
+    EXPECT_EQ(Readings(cal), "");
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(cal), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
 
 // An installation without the AutoImport key watches no folder and says so
 // in the error log once; the key is there afterwards.

@@ -70,6 +70,8 @@ CImport::CImport(S_APP_CONTEXT* context, CDocPatient* document, QWidget* mainWin
     : CImportExport(context, document, mainWindow)
 {}
 CImport::~CImport() = default;
+// The double marks no patient, so it holds no owner's lock to let go.
+ClaimOwner::~ClaimOwner() = default;
 void CImport::Import() { Operations().Run("Import", nullptr); }
 void CImport::SetSilent(BOOL silent) { m_silent = silent; }
 void CImport::AutoImport() { Operations().Run(m_silent ? "AutoImportSilent" : "AutoImport", nullptr); }

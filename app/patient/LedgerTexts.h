@@ -1,0 +1,32 @@
+#pragma once
+// The texts of the automatic import's record (AutoImportLedger.h gives
+// their forms), read and written one at a time, and a text as one line of
+// the journal. One reading serves the journal, the older record's values in
+// the hive, and every test of a text: a text is read whole or not at all.
+#include "app/patient/AutoImportLedger.h"
+
+#include <string>
+#include <string_view>
+
+namespace ledger_text {
+
+// Lower-case hex digits only.
+bool IsHex(std::string_view text);
+
+// A path text: "<i|d|I|D> <size> <time> <time> [<digest> ]<path>".
+bool ReadPath(const std::string& text, std::string& path, AutoImportLedger::Entry& entry);
+// A bytes text: "b <size> <digest> <i|d|states>".
+bool ReadBytes(const std::string& text, std::string& digest, AutoImportLedger::Bytes& taken);
+// A patient text: "p <t|s|d> <digest>".
+bool ReadPatient(const std::string& text, std::string& digest, char& state);
+
+std::string PathText(const std::string& path, const AutoImportLedger::Entry& entry);
+std::string BytesText(const std::string& digest, const AutoImportLedger::Bytes& taken);
+std::string PatientText(const std::string& digest, char state);
+
+// A text as one line of the journal (line ends and backslashes escaped,
+// the line's end added), and the text of a line (without its end).
+std::string AsLine(const std::string& text);
+std::string FromLine(std::string_view line);
+
+} // namespace ledger_text

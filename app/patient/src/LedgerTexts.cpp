@@ -1,0 +1,166 @@
+#include "app/patient/LedgerTexts.h"
+
+#include <charconv>
+
+namespace ledger_text {
+
+namespace {
+
+// Reads one unsigned or signed number up to `end`; advances `at` past it and
+// one blank after it.
+template <class Number>
+bool TakeNumber(const char*& at, const char* end, Number& value, char after)
+{
+    const auto [next, ec] = std::from_chars(at, end, value);
+    if (ec != std::errc() || next == end || *next != after) return false;
+    at = next + 1;
+    return true;
+}
+
+// Reads "<seconds>.<nanoseconds> ".
+bool TakeTime(const char*& at, const char* end, std::timespec& time)
+{
+    std::int64_t seconds = 0;
+    long nanoseconds = 0;
+    if (!TakeNumber(at, end, seconds, '.') || !TakeNumber(at, end, nanoseconds, ' ') || nanoseconds < 0 ||
+        nanoseconds > 999999999)
+        return false;
+    time.tv_sec = static_cast<std::time_t>(seconds);
+    time.tv_nsec = nanoseconds;
+    return true;
+}
+
+// Reads "<digest> ": 64 lower-case hex digits.
+bool TakeDigest(const char*& at, const char* end, std::string& digest)
+{
+    constexpr std::size_t kLength = 64;
+    if (static_cast<std::size_t>(end - at) <= kLength || at[kLength] != ' ') return false;
+    const std::string_view text(at, kLength);
+    if (text.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+    digest.assign(text);
+    at += kLength + 1;
+    return true;
+}
+
+} // namespace
+
+bool IsHex(std::string_view text) { return text.find_first_not_of("0123456789abcdef") == std::string_view::npos; }
+
+namespace {
+
+bool IsPatientState(std::string_view state)
+{
+    if (state.size() == 1) return std::string_view("tsdog").find(state[0]) != std::string_view::npos;
+    // Failed with the short digest of the failure; being taken by an owner.
+    return (state.size() == 9 && state[0] == AutoImportLedger::kFailed && ledger_text::IsHex(state.substr(1))) ||
+           (state.size() == 17 && state[0] == AutoImportLedger::kTaking && ledger_text::IsHex(state.substr(1)));
+}
+
+} // namespace
+
+
+// A path text: "<i|d|I|D> <size> <time> <time> [<digest> ]<path>".
+bool ReadPath(const std::string& text, std::string& path, AutoImportLedger::Entry& entry)
+{
+    if (text.size() < 2 || std::string_view("IDid").find(text[0]) == std::string_view::npos || text[1] != ' ')
+        return false;
+    const bool older = text[0] == 'I' || text[0] == 'D';
+    const char* at = text.data() + 2;
+    const char* end = text.data() + text.size();
+    entry.damaged = text[0] == 'D' || text[0] == 'd';
+    if (!TakeNumber(at, end, entry.file.size, ' ') || !TakeTime(at, end, entry.file.time) ||
+        !TakeTime(at, end, entry.file.changed) || (!older && !TakeDigest(at, end, entry.digest)) || at == end)
+        return false;
+    path.assign(at, end);
+    return true;
+}
+
+// A bytes text: "b <size> <digest> <i|d|states>".
+bool ReadBytes(const std::string& text, std::string& digest, AutoImportLedger::Bytes& taken)
+{
+    if (text.size() < 2 || text[0] != 'b' || text[1] != ' ') return false;
+    const char* at = text.data() + 2;
+    const char* end = text.data() + text.size();
+    if (!TakeNumber(at, end, taken.size, ' ') || !TakeDigest(at, end, digest) || at == end) return false;
+    const std::string_view states(at, static_cast<std::size_t>(end - at));
+    if (states == "i" || states == "d") {
+        taken.damaged = states == "d";
+        return true;
+    }
+    for (std::size_t from = 0; from <= states.size();) {
+        const std::size_t comma = std::min(states.find(',', from), states.size());
+        const std::string_view state = states.substr(from, comma - from);
+        if (!IsPatientState(state)) return false;
+        taken.patients.emplace_back(state);
+        from = comma + 1;
+    }
+    if (taken.Done()) taken.patients.clear();
+    return true;
+}
+
+// A patient text: "p <t|s|d> <digest>".
+bool ReadPatient(const std::string& text, std::string& digest, char& state)
+{
+    constexpr std::size_t kLength = 64;
+    if (text.size() != 4 + kLength || text[0] != 'p' || text[1] != ' ' || text[3] != ' ' ||
+        std::string_view("tsd").find(text[2]) == std::string_view::npos || !IsHex(std::string_view(text).substr(4)))
+        return false;
+    digest = text.substr(4);
+    state = text[2];
+    return true;
+}
+
+std::string PathText(const std::string& path, const AutoImportLedger::Entry& entry)
+{
+    const auto time = [](const std::timespec& t) {
+        return std::to_string(t.tv_sec) + '.' + std::to_string(t.tv_nsec) + ' ';
+    };
+    // An entry without digest keeps the older form, which has no field for it.
+    const bool older = entry.digest.empty();
+    const char* kind = older ? (entry.damaged ? "D " : "I ") : (entry.damaged ? "d " : "i ");
+    return kind + std::to_string(entry.file.size) + ' ' + time(entry.file.time) + time(entry.file.changed) +
+           (older ? "" : entry.digest + ' ') + path;
+}
+
+std::string BytesText(const std::string& digest, const AutoImportLedger::Bytes& taken)
+{
+    std::string states;
+    for (const std::string& state : taken.patients) states += (states.empty() ? "" : ",") + state;
+    if (taken.damaged || states.empty()) states = taken.damaged ? "d" : "i";
+    return "b " + std::to_string(taken.size) + ' ' + digest + ' ' + states;
+}
+
+std::string PatientText(const std::string& digest, char state) { return std::string("p ") + state + ' ' + digest; }
+
+// A text as one line of the journal: a file's name may hold line ends.
+std::string AsLine(const std::string& text)
+{
+    std::string line;
+    line.reserve(text.size() + 1);
+    for (char c : text) {
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    return line += '\n';
+}
+
+// The text of a line of the journal; a backslash before anything else stays.
+std::string FromLine(std::string_view line)
+{
+    std::string text;
+    text.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == 'n')) {
+            text += line[++i] == 'n' ? '\n' : '\\';
+            continue;
+        }
+        text += line[i];
+    }
+    return text;
+}
+
+} // namespace ledger_text
