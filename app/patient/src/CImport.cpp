@@ -382,7 +382,7 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     // show a compound file: one that is none is settled as damaged first, at
     // the cost of a few reads whatever its size, so a start stopped later
     // does not look at it again.
-    const int source = ::open(listed.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int source = ::open(listed.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     int read = source < 0 ? errno : 0;
     struct stat opened {};
     if (source >= 0 && (::fstat(source, &opened) != 0 || SeenOf(opened) != listed.seen)) {
