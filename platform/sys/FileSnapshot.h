@@ -4,12 +4,16 @@
 // (as "cp other.kjf file.kjf" does) or put another file in its place while
 // it is being read, and a reader that went back to the file would mix the
 // bytes of two files. The copy lies on disk, in an unlinked temporary of the
-// installation's folder (else /var/tmp or /tmp) that no folder lists and no
-// one can link or write, so its memory does not grow with the file; it can
-// be opened again by its path like a file of its own for as long as the
-// snapshot lives. Only the file's data are copied: its holes, and pieces of
-// zeros on a file system that reports no holes, stay holes of the copy, so
-// the copy costs what the file holds, not what its size says. Where no
+// installation's folder (else /var/tmp or /tmp) that no folder lists and
+// that cannot be linked into one, read-only and held only through a
+// read-only descriptor once copied, so its memory does not grow with the
+// file; it can be opened again by its path like a file of its own for as
+// long as the snapshot lives (and is known then as unchanging, IsSealed).
+// Only the file's data are copied: its holes, and pieces of zeros on a file
+// system that reports no holes (ramfs, NFSv3), stay holes of the copy, so
+// the copy costs what the file holds, not what its size says; a file of
+// zeros on such a share costs the time to read it through a fixed piece,
+// never memory or disk. Where no
 // folder takes a temporary, the copy lies in memory sealed against every
 // change, and a file holding more data than kMostBytesInMemory is refused.
 #include <string>
