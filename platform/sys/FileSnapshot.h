@@ -3,11 +3,22 @@
 // as it was at one moment: another process may overwrite the file in place
 // (as "cp other.kjf file.kjf" does) or put another file in its place while
 // it is being read, and a reader that went back to the file would mix the
-// bytes of two files. The copy lies in memory sealed against every change,
-// holes of a sparse file left out, and can be opened again by its path
-// like a file of its own for as long as the snapshot lives.
+// bytes of two files. The copy lies on disk, in an unlinked temporary of the
+// installation's folder (else /var/tmp or /tmp) that no folder lists and
+// that cannot be linked into one, read-only and held only through a
+// read-only descriptor once copied, so its memory does not grow with the
+// file; it can be opened again by its path like a file of its own for as
+// long as the snapshot lives (and is known then as unchanging, IsSealed).
+// Only the file's data are copied: its holes, and pieces of zeros on a file
+// system that reports no holes (ramfs, NFSv3), stay holes of the copy, so
+// the copy costs what the file holds, not what its size says; a file of
+// zeros on such a share costs the time to read it through a fixed piece,
+// never memory or disk. Where no
+// folder takes a temporary, the copy lies in memory sealed against every
+// change, and a file holding more data than kMostBytesInMemory is refused.
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace platform::sys {
 
@@ -21,7 +32,9 @@ public:
     // Copies the regular file at `path` (links followed; a pipe is never
     // waited for). 0 or the errno: ENOENT, EACCES, ..., EISDIR / EINVAL for
     // what is no regular file, EAGAIN when the file kept changing while it
-    // was copied (written to, grown or cut) so no one state of it was seen.
+    // was copied (written to, grown or cut) so no one state of it was seen,
+    // EFBIG for a copy in memory that would pass kMostBytesInMemory, ENOSPC
+    // when the disk is full.
     int Take(const std::string& path);
     // The same from an open descriptor of a regular file, read by offset.
     int TakeFrom(int fd);
@@ -33,6 +46,13 @@ public:
     std::string Path() const;
     // What the file's status said before and after the copy (they were equal).
     const struct stat& Status() const { return status_; }
+
+    // The most data a copy held in memory may hold.
+    static constexpr off_t kMostBytesInMemory = off_t{64} << 20;
+
+    // Whether two statuses are of one file, unchanged between them (as far
+    // as the file system's clock tells).
+    static bool SameState(const struct stat& a, const struct stat& b);
 
     // Whether `fd` is a copy no one can change (a snapshot's): read in place.
     static bool IsSealed(int fd);

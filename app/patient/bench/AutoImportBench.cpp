@@ -5,13 +5,22 @@
 // imported before (they must not be read again). Each run finds the new file
 // new: it is copied in afresh. The status window's one-second pauses are
 // left out (the sleep seam takes them).
+//
+// And one file alone in a watched folder, new to each run, opened and
+// settled: 15 TiB of holes, 2 GiB of random bytes (neither an exchange
+// file: goals 0.1 s each and at most 64 MiB above the process's memory
+// before the run), and a practice's file of 4,000 patients all taken before
+// from another file (goal 2 s). The counter "peak_MiB" is the most the
+// process's resident memory rose above what it held before a run.
 #include <benchmark/benchmark.h>
 
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/CImport.h"
 #include "app/patient/FileDigest.h"
+#include "app/patient/PatientDigest.h"
 #include "app/shell/frame/AppContext.h"
 #include "VelImportExport/VelImportExport.h"
+#include "VelKjfFile/KjfFileWriter.h"
 #include "VelUtilities/Locale.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
@@ -29,7 +38,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -249,6 +260,122 @@ BENCHMARK(BM_StartupOneNewYearFile)->Unit(benchmark::kMillisecond);
 
 void BM_Startup200Files199ImportedBefore(benchmark::State& state) { RunWithOneNewFile(state, Installation().folder); }
 BENCHMARK(BM_Startup200Files199ImportedBefore)->Unit(benchmark::kMillisecond);
+
+// A field of the process's status in bytes: "VmRSS" (resident now),
+// "VmHWM" (the peak since it was last reset).
+double StatusBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Each run finds `path`, alone in its folder, new: no file recorded, the
+// patients' data `settled` recorded as taken before.
+void RunOverOneFile(benchmark::State& state, const std::string& path, const std::vector<std::string>& settled)
+{
+    platform::sys::ScopedSleeper noPauses([](DWORD) {});
+    platform::sys::SetClock(std::make_shared<MinuteAhead>());
+    SetFileTime(path, std::time(nullptr) - 60);
+    Setup::Watch(std::filesystem::path(path).parent_path());
+    std::string record = std::string(AutoImportLedger::kJournalHead) + "\n";
+    for (const std::string& digest : settled) record += "p t " + digest + "\n";
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (platform::sys::WriteFileAtomically(AutoImportLedger::JournalPath(), record) != ERROR_SUCCESS)
+            state.SkipWithError("the records could not be emptied");
+        SetLastTime(kBeforeTheNewFile);
+        const double before = StatusBytes("VmRSS");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        RunStartupImport(state);
+        state.PauseTiming();
+        peak = std::max(peak, StatusBytes("VmHWM") - before);
+        state.ResumeTiming();
+    }
+    platform::sys::SetClock(nullptr);
+    std::string recorded;
+    if (platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), recorded) != ERROR_SUCCESS ||
+        recorded.find(path) == std::string::npos)
+        state.SkipWithError("the file was not settled");
+    state.counters["peak_MiB"] = peak / (1 << 20);
+}
+
+// Files of their own, each in a folder of its own.
+beacon::testing::TempDir& OneFileFolders()
+{
+    static auto* dir = new beacon::testing::TempDir;
+    return *dir;
+}
+
+std::string FolderFor(const std::string& name)
+{
+    const std::string folder = OneFileFolders().File(name);
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name + ".kjf";
+}
+
+void BM_OneFileOfFifteenTebibytesOfHoles(benchmark::State& state)
+{
+    Installation();
+    const std::string path = FolderFor("holes");
+    std::ofstream(path).close();
+    if (::truncate(path.c_str(), off_t{15} << 40) != 0) state.SkipWithError("no sparse file");
+    RunOverOneFile(state, path, {});
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OneFileOfFifteenTebibytesOfHoles)->Unit(benchmark::kMillisecond);
+
+void BM_OneFileOfTwoGibibytesOfRandomBytes(benchmark::State& state)
+{
+    Installation();
+    const std::string path = FolderFor("random");
+    {
+        std::ofstream file(path, std::ios::binary);
+        std::vector<std::uint64_t> piece(std::size_t{1} << 17); // 1 MiB
+        std::uint64_t x = 88172645463325252ULL;
+        for (int mebibyte = 0; mebibyte < 2048; ++mebibyte) {
+            for (std::uint64_t& word : piece) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                word = x;
+            }
+            file.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size() * 8));
+        }
+        if (!file) state.SkipWithError("the random file could not be written");
+    }
+    RunOverOneFile(state, path, {});
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OneFileOfTwoGibibytesOfRandomBytes)->Unit(benchmark::kMillisecond);
+
+void BM_OneFileOf4000PatientsTakenBefore(benchmark::State& state)
+{
+    Installation();
+    const std::string path = FolderFor("practice");
+    VelKjfFile::KjfFile file;
+    for (int n = 1; n <= 4000; ++n) {
+        VelKjfFile::KjfPatient& patient = file.patients.emplace_back();
+        patient.patient.data1.m_szPID = "P" + std::to_string(n);
+        patient.patient.data1.m_szLastName = "Patient " + std::to_string(n);
+        patient.patient.data1.m_szFirstName = "Bench";
+        VelKjfFormat::tagLOGBOOKENTRYX reading;
+        reading.m_szDate = "20261214";
+        reading.m_szTime = "081500";
+        reading.m_fBG = 100.0F + static_cast<float>(n % 200);
+        patient.logbook->assign(20, reading);
+    }
+    VelKjfFile::WriteKjfFile(path, file);
+    RunOverOneFile(state, path, patient_digest::OfFile(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OneFileOf4000PatientsTakenBefore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

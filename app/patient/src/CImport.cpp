@@ -28,13 +28,16 @@
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Guid.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/storage/CompoundFileCheck.h"
 #include "platform/sys/FileNameText.h"
 #include "platform/sys/FileSnapshot.h"
 #include "platform/sys/WinError.h"
 #include "platform/sys/Threads.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -284,7 +287,7 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
                 };
                 for (const autoImportFileInfo& file : found)
                     if (file.time <= after || named(file.path))
-                        ledger.Take(file.path, file.seen, false, file_digest::OfFile(file.path));
+                        ledger.Take(file.path, file.seen, false, file_digest::OfCompoundFile(file.path));
                 // A text that still holds a digest may name a patient's data:
                 // they count as settled, so that nothing it names comes back.
                 // What names no digest names no patient; the files it may
@@ -299,7 +302,7 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
             for (const autoImportFileInfo& file : found) {
                 std::string digest;
                 const AutoImportLedger::Bytes* bytes = ledger.Find(
-                    file.path, file.seen, [&file] { return file_digest::OfFile(file.path); }, digest);
+                    file.path, file.seen, [&file] { return file_digest::OfCompoundFile(file.path); }, digest);
                 known.push_back(bytes && bytes->Done());
             }
             // A record that cannot be written is found before any file is offered.
@@ -378,10 +381,41 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     if (std::llabs(now - listed.time) < kSettleMs ||
         std::llabs(now - auto_import_time::FromFileTime(listed.seen.changed)) < kSettleMs)
         return;
+    // Nothing of the file is copied or digested before its header and tables
+    // show a compound file: one that is none is settled as damaged first, at
+    // the cost of a few reads whatever its size, so a start stopped later
+    // does not look at it again.
+    const int source = ::open(listed.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    int read = source < 0 ? errno : 0;
+    struct stat opened {};
+    if (source >= 0 && (::fstat(source, &opened) != 0 || SeenOf(opened) != listed.seen)) {
+        ::close(source);
+        return;
+    }
+    if (const HRESULT sound = source < 0 ? S_OK : platform::storage::CheckCompoundFile(source);
+        sound == STG_E_INVALIDHEADER || sound == STG_E_DOCFILECORRUPT) {
+        // Looked at while it changed: no verdict, it is taken up at a later run.
+        const bool changed = ::fstat(source, &opened) != 0 || SeenOf(opened) != listed.seen;
+        ::close(source);
+        if (changed) return;
+        bool settled = false;
+        std::string found;
+        UpdateLedger([&](AutoImportLedger& ledger) {
+            const AutoImportLedger::Bytes* bytes = ledger.Find(listed.path, listed.seen, [] { return std::string(); }, found);
+            settled = bytes && bytes->Done();
+            if (!settled) ledger.Take(listed.path, listed.seen, true);
+        });
+        if (!settled) PassOver(IDS_PASSED_DAMAGED, listed.path, CodeText(VELIMPORTEXPORTLib::E_IMX_FORMAT));
+        return;
+    }
     // The file is read once: the patients are identified and merged from
-    // these bytes, whatever is done to the file meanwhile.
+    // these bytes, whatever is done to the file meanwhile. The copy is taken
+    // from the descriptor just looked at.
     platform::sys::FileSnapshot snapshot;
-    const int read = snapshot.Take(listed.path);
+    if (source >= 0) {
+        read = snapshot.TakeFrom(source);
+        ::close(source);
+    }
     if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : read == EAGAIN || !unchanged()) return;
     // A file that cannot be read is opened by the filter itself, which tells why.
     const std::string bytesAt = read == 0 ? snapshot.Path() : listed.path;

@@ -4,103 +4,96 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
+
+#include "platform/storage/CompoundFileCheck.h"
+#include "platform/sys/DataRuns.h"
 
 namespace file_digest {
 namespace {
 
-constexpr std::array<std::uint32_t, 64> kRound = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+// Blocks of this many bytes, at offsets that are multiples of it, are the
+// unit in which runs of zeros are told apart.
+constexpr off_t kBlockBytes = off_t{1} << 20;
+// Ends the first pass of a file that holds a whole block of zeros.
+constexpr int kZeroBlock = -1;
+// Begins what the second pass hashes, so that it never hashes as the bytes
+// of a file that the first pass takes.
+constexpr char kRunsTag[] = "beacon digest of zero runs 1";
 
-constexpr std::uint32_t Rotate(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-// The running state of one digest: fed in pieces, finished once.
-class Sha256 {
-public:
-    void Add(const unsigned char* data, std::size_t size)
-    {
-        length_ += size;
-        while (size > 0) {
-            const std::size_t take = std::min(size, block_.size() - filled_);
-            std::memcpy(block_.data() + filled_, data, take);
-            filled_ += take;
-            data += take;
-            size -= take;
-            if (filled_ == block_.size()) {
-                Compress();
-                filled_ = 0;
+// Hands the file's blocks in order to `each(bytes, count, zeroBlocks)`:
+// either `count` bytes of one block (the last may be shorter), or, with
+// `bytes` null, `zeroBlocks` whole blocks of zeros in a row. The holes the
+// file system reports are never read, whatever their length; a block read
+// and found to be zeros counts as such too. Returns 0, the errno, or what
+// `each` returned to end the walk.
+int ForEachBlock(int fd, off_t size, const std::function<int(const char*, std::size_t, std::uint64_t)>& each)
+{
+    std::vector<char> block(static_cast<std::size_t>(kBlockBytes));
+    off_t at = 0;           // the bytes before are handed on or in `block`
+    std::size_t filled = 0; // of `block`, which starts at at - filled
+    const auto handOn = [&]() -> int {
+        const char* bytes = block.data();
+        const int result = filled == static_cast<std::size_t>(kBlockBytes) && platform::sys::IsAllZero(bytes, filled) ? each(nullptr, 0, 1)
+                                                                                                      : each(bytes, filled, 0);
+        filled = 0;
+        return result;
+    };
+    // Zeros up to `to`: whole blocks counted, never read.
+    const auto zerosTo = [&](off_t to) -> int {
+        while (at < to) {
+            if (filled == 0 && to - at >= kBlockBytes) {
+                const off_t whole = (to - at) / kBlockBytes;
+                if (const int result = each(nullptr, 0, static_cast<std::uint64_t>(whole))) return result;
+                at += whole * kBlockBytes;
+                continue;
             }
+            const std::size_t take = static_cast<std::size_t>(std::min<off_t>(to - at, kBlockBytes - static_cast<off_t>(filled)));
+            std::memset(block.data() + filled, 0, take);
+            filled += take;
+            at += static_cast<off_t>(take);
+            if (filled == static_cast<std::size_t>(kBlockBytes))
+                if (const int result = handOn()) return result;
         }
-    }
-
-    std::string Finish()
-    {
-        const std::uint64_t bits = length_ * 8;
-        const unsigned char one = 0x80, zero = 0;
-        Add(&one, 1);
-        while (filled_ != 56) Add(&zero, 1);
-        unsigned char tail[8];
-        for (int i = 0; i < 8; ++i) tail[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
-        Add(tail, 8);
-        static const char kHex[] = "0123456789abcdef";
-        std::string text;
-        for (std::uint32_t word : state_)
-            for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(word >> shift) & 0xF];
-        return text;
-    }
-
-private:
-    void Compress()
-    {
-        std::array<std::uint32_t, 64> w{};
-        for (int i = 0; i < 16; ++i)
-            w[i] = std::uint32_t(block_[4 * i]) << 24 | std::uint32_t(block_[4 * i + 1]) << 16 |
-                   std::uint32_t(block_[4 * i + 2]) << 8 | std::uint32_t(block_[4 * i + 3]);
-        for (int i = 16; i < 64; ++i) {
-            const std::uint32_t s0 = Rotate(w[i - 15], 7) ^ Rotate(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            const std::uint32_t s1 = Rotate(w[i - 2], 17) ^ Rotate(w[i - 2], 19) ^ (w[i - 2] >> 10);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        return 0;
+    };
+    const int walked = platform::sys::ForEachDataRun(fd, size, [&](off_t from, off_t to) -> int {
+        if (const int result = zerosTo(from)) return result;
+        while (at < to) {
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - at, kBlockBytes - static_cast<off_t>(filled)));
+            const ssize_t got = ::pread(fd, block.data() + filled, want, at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return errno;
+            if (got == 0) return EIO; // cut while read
+            filled += static_cast<std::size_t>(got);
+            at += got;
+            if (filled == static_cast<std::size_t>(kBlockBytes))
+                if (const int result = handOn()) return result;
         }
-        std::array<std::uint32_t, 8> v = state_;
-        for (int i = 0; i < 64; ++i) {
-            const std::uint32_t s1 = Rotate(v[4], 6) ^ Rotate(v[4], 11) ^ Rotate(v[4], 25);
-            const std::uint32_t choice = (v[4] & v[5]) ^ (~v[4] & v[6]);
-            const std::uint32_t t1 = v[7] + s1 + choice + kRound[i] + w[i];
-            const std::uint32_t s0 = Rotate(v[0], 2) ^ Rotate(v[0], 13) ^ Rotate(v[0], 22);
-            const std::uint32_t majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
-            const std::uint32_t t2 = s0 + majority;
-            for (int j = 7; j > 0; --j) v[j] = v[j - 1];
-            v[4] += t1;
-            v[0] = t1 + t2;
-        }
-        for (int i = 0; i < 8; ++i) state_[i] += v[i];
-    }
+        return 0;
+    });
+    if (walked != 0) return walked;
+    if (const int result = zerosTo(size)) return result;
+    return filled > 0 ? handOn() : 0;
+}
 
-    std::array<std::uint32_t, 8> state_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::array<unsigned char, 64> block_{};
-    std::size_t filled_ = 0;
-    std::uint64_t length_ = 0;
-};
+std::string Hex(const QCryptographicHash& hash) { return hash.result().toHex().toStdString(); }
 
 } // namespace
 
 std::string OfBytes(std::string_view bytes)
 {
-    Sha256 digest;
-    digest.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return digest.Finish();
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 std::string OfFile(const std::string& path)
@@ -113,23 +106,53 @@ std::string OfFile(const std::string& path)
     return digest;
 }
 
+std::string OfCompoundFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return {};
+    std::string digest = platform::storage::CheckCompoundFile(fd) == S_OK ? OfDescriptor(fd) : std::string();
+    ::close(fd);
+    return digest;
+}
+
 std::string OfDescriptor(int fd)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    Sha256 digest;
-    unsigned char buffer[1 << 16];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return {};
+    // A file without a whole block of zeros: the digest of its bytes.
+    QCryptographicHash bytes(QCryptographicHash::Sha256);
+    const int plain = ForEachBlock(fd, info.st_size, [&bytes](const char* data, std::size_t count, std::uint64_t) {
+        if (!data) return kZeroBlock;
+        bytes.addData(QByteArrayView(data, static_cast<qsizetype>(count)));
+        return 0;
+    });
+    if (plain == 0) return Hex(bytes);
+    if (plain != kZeroBlock) return {};
+    // One with such blocks (a sparse file's holes, most often): each run of
+    // them is hashed as its length, so the digest costs what the file holds.
+    QCryptographicHash runs(QCryptographicHash::Sha256);
+    runs.addData(QByteArrayView(kRunsTag, sizeof kRunsTag));
+    std::uint64_t zeroBlocks = 0;
+    const auto endRun = [&] {
+        if (zeroBlocks == 0) return;
+        unsigned char mark[9] = {'Z'};
+        for (int i = 0; i < 8; ++i) mark[1 + i] = static_cast<unsigned char>(zeroBlocks >> (8 * i));
+        runs.addData(QByteArrayView(reinterpret_cast<const char*>(mark), sizeof mark));
+        zeroBlocks = 0;
+    };
+    const int walked = ForEachBlock(fd, info.st_size, [&](const char* data, std::size_t count, std::uint64_t zeros) {
+        if (!data) {
+            zeroBlocks += zeros;
+            return 0;
         }
-        digest.Add(buffer, static_cast<std::size_t>(got));
-        at += got;
-    }
-    return digest.Finish();
+        endRun();
+        runs.addData(QByteArrayView("D", 1));
+        runs.addData(QByteArrayView(data, static_cast<qsizetype>(count)));
+        return 0;
+    });
+    if (walked != 0) return {};
+    endRun();
+    return Hex(runs);
 }
 
 } // namespace file_digest

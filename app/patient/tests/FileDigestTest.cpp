@@ -2,13 +2,18 @@
 // values, and a file's digest equal to that of its bytes however long.
 #include "app/patient/FileDigest.h"
 
+#include "platform/storage/CompoundFileWriter.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -50,5 +55,140 @@ TEST(FileDigestOfNoFile, IsEmpty)
     for (const std::string& path : {std::string("/nonexistent/f"), dir.File("pipe"), dir.Path()})
         EXPECT_EQ(file_digest::OfFile(path), "") << path;
 }
+
+constexpr off_t kMiB = off_t{1} << 20;
+constexpr off_t kHuge = off_t{15} << 40;
+
+void Put(const std::string& path, const std::string& bytes, off_t at)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+void Cut(const std::string& path, off_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+// Two ways to the same bytes, and other bytes that differ by little.
+struct SameBytesCase {
+    const char* name;
+    std::function<void(const std::string&)> one, other, different;
+};
+
+void PrintTo(const SameBytesCase& c, std::ostream* os) { *os << c.name; }
+
+const SameBytesCase kSameBytes[] = {
+    {"HolesOrWrittenZeros",
+     [](const std::string& p) {
+         Put(p, "head", 0);
+         Put(p, "tail", 5 * kMiB);
+     },
+     [](const std::string& p) {
+         Put(p, "head" + std::string(static_cast<std::size_t>(5 * kMiB - 4), '\0'), 0);
+         Put(p, "tail", 5 * kMiB);
+     },
+     [](const std::string& p) {
+         Put(p, "head", 0);
+         Put(p, "tail", 5 * kMiB + 1);
+     }},
+    // Holes of 15 TiB are counted, not read.
+    {"FifteenTebibytesOfHoles",
+     [](const std::string& p) {
+         Put(p, "head", 0);
+         Cut(p, kHuge);
+     },
+     [](const std::string& p) {
+         Cut(p, kHuge);
+         Put(p, "head", 0);
+     },
+     [](const std::string& p) {
+         Put(p, "head", 0);
+         Cut(p, kHuge + 1);
+     }},
+    {"NothingButFifteenTebibytesOfHoles", [](const std::string& p) { Cut(p, kHuge); },
+     [](const std::string& p) {
+         Put(p, std::string(static_cast<std::size_t>(kMiB), '\0'), kHuge - kMiB);
+     },
+     [](const std::string& p) { Cut(p, kHuge - kMiB); }},
+};
+
+class EqualBytes : public ::testing::TestWithParam<SameBytesCase> {};
+
+TEST_P(EqualBytes, GiveEqualDigestsHoweverTheyLieOnDisk)
+{
+    beacon::testing::TempDir dir;
+    const std::string one = dir.File("one"), other = dir.File("other"), different = dir.File("different");
+    std::ofstream(one).close();
+    std::ofstream(other).close();
+    std::ofstream(different).close();
+    GetParam().one(one);
+    GetParam().other(other);
+    GetParam().different(different);
+    const std::string digest = file_digest::OfFile(one);
+    EXPECT_EQ(digest.size(), 64U);
+    EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos) << digest;
+    EXPECT_EQ(file_digest::OfFile(other), digest);
+    EXPECT_NE(file_digest::OfFile(different), digest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EqualBytes, ::testing::ValuesIn(kSameBytes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only a compound file is digested for the automatic import: any other file
+// is known by its path alone, whatever its size, and never read whole.
+struct CompoundCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool digested;
+};
+
+void PrintTo(const CompoundCase& c, std::ostream* os) { *os << c.name; }
+
+const CompoundCase kCompound[] = {
+    {"Empty", [](const std::string& p) { std::ofstream(p).close(); }, false},
+    {"RandomBytes",
+     [](const std::string& p) {
+         std::mt19937 random(3);
+         std::string bytes(static_cast<std::size_t>(2 * kMiB), '\0');
+         for (char& c : bytes) c = static_cast<char>(random());
+         Put(p, bytes, 0);
+     },
+     false},
+    {"FifteenTebibytesOfNothing", [](const std::string& p) { Cut(p, kHuge); }, false},
+    {"ACompoundFile",
+     [](const std::string& p) {
+         platform::storage::CompoundFileWriter file;
+         ASSERT_EQ(file.Create(p), S_OK);
+         ASSERT_EQ(file.Close(), S_OK);
+     },
+     true},
+    {"ACompoundFileOfFifteenTebibytes",
+     [](const std::string& p) {
+         platform::storage::CompoundFileWriter file;
+         ASSERT_EQ(file.Create(p), S_OK);
+         ASSERT_EQ(file.Close(), S_OK);
+         Cut(p, kHuge);
+     },
+     true},
+};
+
+class CompoundDigest : public ::testing::TestWithParam<CompoundCase> {};
+
+TEST_P(CompoundDigest, IsTakenOfCompoundFilesAlone)
+{
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("f.kjf");
+    GetParam().make(path);
+    EXPECT_EQ(file_digest::OfCompoundFile(path), GetParam().digested ? file_digest::OfFile(path) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CompoundDigest, ::testing::ValuesIn(kCompound),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <optional>
 #include <fstream>
+#include <random>
 #include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -1163,7 +1164,16 @@ std::string PassedOver(const ModalAnswers& answers, std::size_t from)
 }
 
 // What is wrong with the first of two files of the folder.
-enum class Fault { EmptyFile, NoExchangeFile, PatientFails, UnreadablePatients, NewPatientWithoutFirstName };
+enum class Fault {
+    EmptyFile,
+    NoExchangeFile,
+    HugeSparseFile,
+    RandomBytes,
+    HugeFileWithItsDirectoryInAHole,
+    PatientFails,
+    UnreadablePatients,
+    NewPatientWithoutFirstName
+};
 
 struct PassedOverCase {
     const char* name;
@@ -1176,6 +1186,11 @@ void PrintTo(const PassedOverCase& c, std::ostream* os) { *os << c.name; }
 const PassedOverCase kPassedOver[] = {
     {"AnEmptyFile", Fault::EmptyFile, "a.kjf: the file is damaged"},
     {"AFileOfOtherBytes", Fault::NoExchangeFile, "a.kjf: the file is damaged"},
+    // Settled at the cost of a few reads whatever size the file claims or holds.
+    {"FifteenTebibytesOfHoles", Fault::HugeSparseFile, "a.kjf: the file is damaged"},
+    {"MebibytesOfRandomBytes", Fault::RandomBytes, "a.kjf: the file is damaged"},
+    {"AHeaderOnFifteenTebibytesWhoseDirectoryLiesInTheHole", Fault::HugeFileWithItsDirectoryInAHole,
+     "a.kjf: the file is damaged"},
     {"APatientThatFails", Fault::PatientFails, "a.kjf: patient 1 of the file (Ann Able) could not be imported: "},
     // Two patient storages without records: neither identity can be read,
     // in these bytes never: each is passed over until a new copy comes.
@@ -1207,6 +1222,26 @@ TEST_P(PassedOverFile, IsToldAndTheOthersAreImported)
     switch (c.fault) {
     case Fault::EmptyFile: std::ofstream(bad).close(); break;
     case Fault::NoExchangeFile: std::ofstream(bad) << "these bytes are no exchange file"; break;
+    case Fault::HugeSparseFile:
+        std::ofstream(bad).close();
+        ASSERT_EQ(::truncate(bad.c_str(), off_t{15} << 40), 0);
+        break;
+    case Fault::RandomBytes: {
+        std::mt19937 random(5);
+        std::string bytes(std::size_t{32} << 20, '\0');
+        for (char& byte : bytes) byte = static_cast<char>(random());
+        std::ofstream(bad, std::ios::binary) << bytes;
+        break;
+    }
+    case Fault::HugeFileWithItsDirectoryInAHole: {
+        MoveIn(goodAnn, bad, Today(8));
+        std::fstream file(bad, std::ios::binary | std::ios::in | std::ios::out);
+        const char sector[4] = {'\xF0', '\xFF', '\xFF', '\x7F'};
+        file.seekp(0x30).write(sector, sizeof sector);
+        file.close();
+        ASSERT_EQ(::truncate(bad.c_str(), off_t{15} << 40), 0);
+        break;
+    }
     case Fault::PatientFails:
         MoveIn(goodAnn, bad, Today(8));
         Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +

@@ -6,7 +6,9 @@
 
 #include "CompoundFormat.h"
 #include "ElementNames.h"
+#include "SectorMarks.h"
 #include "platform/storage/StorageErrors.h"
+#include "platform/sys/DataRuns.h"
 #include "platform/sys/Utf.h"
 
 namespace platform::storage::detail {
@@ -57,7 +59,7 @@ std::uint64_t UnitsFor(std::uint64_t bytes, unsigned shift) { return (bytes + (s
 struct SectorArea {
     std::vector<std::uint32_t> table;
     std::uint32_t count = 0; // sectors that lie in the area, the last perhaps cut short
-    std::vector<bool> used;  // sectors some chain, table or directory holds
+    SectorMarks used;        // sectors some chain, table or directory holds
     unsigned shift = 9;
 };
 
@@ -133,6 +135,10 @@ HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::u
         while (end < chain.size() && chain[end] != c_free) ++end;
         const std::vector<std::uint32_t> stored(chain.begin() + static_cast<std::ptrdiff_t>(i), chain.begin() + static_cast<std::ptrdiff_t>(end));
         const HRESULT hr = ForEachSector(w, stored, [&](const std::uint8_t* bytes) {
+            // A sector of zeros (a hole of a sparse file, most often) links
+            // every sector it describes to sector 0, which one link at most
+            // may name: refused before its links take memory.
+            if (platform::sys::IsAllZero(reinterpret_cast<const char*>(bytes), 4 * perSector)) return STG_E_DOCFILECORRUPT;
             for (std::size_t k = 0; k < perSector; ++k, ++index) {
                 const std::uint32_t link = Le32(bytes + 4 * k);
                 if (index < keep) {
@@ -155,8 +161,8 @@ HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::u
 // something holds already (a loop, or two chains crossing), is damage.
 HRESULT Claim(SectorArea& area, std::uint32_t s)
 {
-    if (s >= area.count || area.used[s]) return STG_E_DOCFILECORRUPT;
-    area.used[s] = true;
+    if (s >= area.count || area.used.IsSet(s)) return STG_E_DOCFILECORRUPT;
+    area.used.Set(s);
     return S_OK;
 }
 
@@ -204,7 +210,7 @@ HRESULT ReadFat(Walk& w, const std::uint8_t* header)
     w.miniCutoff = Le32(header + c_miniCutoffAt);
     const std::uint64_t inFile = w.fileBytes <= w.firstSectorAt ? 0 : UnitsFor(w.fileBytes - w.firstSectorAt, w.sectors.shift);
     w.sectors.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(inFile, c_mostSectors));
-    w.sectors.used.assign(w.sectors.count, false);
+    w.sectors.used.Reset(w.sectors.count);
 
     // The table's own sectors lie in the file, so a table listing as many
     // sectors as the file holds is damage; within that it may describe
@@ -284,11 +290,13 @@ HRESULT ReadMini(Walk& w, const std::uint8_t* header, const std::uint8_t* root)
             return hr;
     }
     w.mini.count = static_cast<std::uint32_t>(UnitsFor(w.miniBytes, w.mini.shift));
-    w.mini.used.assign(w.mini.count, false);
-    // None where the header counts none, whatever its start says; never more
-    // than the file holds.
+    w.mini.used.Reset(w.mini.count);
+    // Never more than the file holds. Where the header counts none, there is
+    // none when nothing lies in the mini stream, whatever the start says;
+    // small streams are read through the chain at the start, as other
+    // readers read them (the count is a writer's hint they do not trust).
     const std::uint32_t miniFatSectors = Le32(header + c_miniFatSectorsAt);
-    if (miniFatSectors == 0) return S_OK;
+    if (miniFatSectors == 0 && w.miniBytes == 0) return S_OK;
     if (miniFatSectors >= w.sectors.count) return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> chain;
     if (const HRESULT hr = FollowChain(w.sectors, Le32(header + c_firstMiniFatAt), chain); FAILED(hr)) return hr;
@@ -333,7 +341,7 @@ HRESULT EntryName(const std::uint8_t* entry, std::string& name)
 bool HasStraySectors(const SectorArea& area)
 {
     for (std::size_t s = 0; s < area.table.size(); ++s) {
-        if (area.table[s] != c_free && (s >= area.count || !area.used[s])) return true;
+        if (area.table[s] != c_free && (s >= area.count || !area.used.IsSet(static_cast<std::uint32_t>(s)))) return true;
     }
     return false;
 }

@@ -1,12 +1,12 @@
 #include "ReaderFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/storage/CompoundFileCheck.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/sys/FileSnapshot.h"
 #include "platform/sys/Files.h"
@@ -14,10 +14,6 @@
 namespace platform::storage::detail {
 
 namespace {
-
-// Every compound file starts with this signature in a 512-byte header.
-constexpr unsigned char c_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr off_t c_headerBytes = 512;
 
 HRESULT ReadError(int err) { return StgErrorFromErrno(err, IoDirection::Read); }
 
@@ -45,18 +41,22 @@ HRESULT ReaderFile::Open(const std::string& path, Sharing sharing)
     // were now, so the directory and the streams are of one file.
     fd_ = lockFd_;
     if (!platform::sys::FileSnapshot::IsSealed(lockFd_)) {
+        // The header and the tables first, in place, from the descriptor the
+        // copy is then taken from: nothing of a file that is no sound compound
+        // file is copied, however large it is.
+        if (const HRESULT hr = CheckCompoundFile(lockFd_); FAILED(hr)) {
+            // Looked at while it was written, it is in use rather than damaged.
+            struct stat now {};
+            const bool same = ::fstat(lockFd_, &now) == 0 && platform::sys::FileSnapshot::SameState(st, now);
+            return same ? hr : STG_E_SHAREVIOLATION;
+        }
         // A file written to all the while (EAGAIN) is in use: STG_E_SHAREVIOLATION.
         if (const int error = snapshot_.TakeFrom(lockFd_); error != 0) return ReadError(error);
         fd_ = snapshot_.Descriptor();
         st = snapshot_.Status();
     }
-
-    unsigned char signature[sizeof c_signature] = {};
-    const ssize_t got = ::pread(fd_, signature, sizeof signature, 0);
-    if (got < 0) return ReadError(errno);
-    if (st.st_size < c_headerBytes || std::memcmp(signature, c_signature, sizeof signature) != 0) {
-        return STG_E_INVALIDHEADER;
-    }
+    // The file may have been overwritten after it was looked at.
+    if (const HRESULT hr = CheckCompoundHeader(fd_); FAILED(hr)) return hr;
     return directory_.Read(fd_, static_cast<std::uint64_t>(st.st_size));
 }
 

@@ -36,6 +36,7 @@ struct FileShape {
     bool freeListedTableSector = false; // the table counts one sector more, listed as free and not stored
     bool spareListSector = false;       // one sector more listing the table than it needs, listing nothing
     bool spareMiniTableSector = false;  // a sector of the small sectors' table beyond what they need, all free
+    bool miniTableUncounted = false;    // the header counts no sector of the small sectors' table, yet gives its start
 };
 
 inline std::vector<std::uint8_t> HandMadeFile(const std::vector<Element>& elements, const FileShape& shape)
@@ -184,7 +185,7 @@ inline std::vector<std::uint8_t> HandMadeFile(const std::vector<Element>& elemen
     put(0x30, moved(directoryStart), 4);
     put(0x38, cutoff, 4);
     put(0x3C, miniFatSectors ? moved(miniFatStart) : end, 4);
-    put(0x40, miniFatSectors, 4);
+    put(0x40, shape.miniTableUncounted ? 0 : miniFatSectors, 4);
     put(0x44, difatSectors ? static_cast<std::uint32_t>(fatSectors) : end, 4);
     put(0x48, difatSectors, 4);
     for (std::size_t i = 0; i < 109; ++i) put(0x4C + 4 * i, i < fatSectors ? i : none, 4);

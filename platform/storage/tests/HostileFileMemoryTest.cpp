@@ -202,5 +202,42 @@ TEST(HostileFileMemoryTest, HugeDeclaredSizesInATinyFileAreRefusedWithinBoundedM
     });
 }
 
+// A file of 15 TiB whose first kilobytes are a compound file and the rest a
+// hole: whether its directory is sound or names a sector far inside the
+// hole, it is read in memory bounded by what it holds, never a mark per
+// sector its size claims.
+struct HugeSparseCase {
+    const char* name;
+    std::uint32_t firstDirectorySector; // 0: as written
+    HRESULT opens;
+};
+
+void PrintTo(const HugeSparseCase& c, std::ostream* os) { *os << c.name; }
+
+class HugeSparseFile : public ::testing::TestWithParam<HugeSparseCase> {};
+
+TEST_P(HugeSparseFile, OpensInMemoryBoundedByWhatItHolds)
+{
+    const HugeSparseCase c = GetParam();
+    beacon::testing::InFreshProcess([c] {
+        beacon::testing::TempDir dir;
+        const std::string path = dir.File("huge.kjf");
+        ASSERT_EQ(WriteElements(path, {{"1", ElementKind::Storage}, {"1/Logbook", ElementKind::Stream, 9000}, {"Coding", ElementKind::Stream, 300}}),
+                  S_OK);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (c.firstDirectorySector != 0) PutAt(fd, 0x30, c.firstDirectorySector);
+        ASSERT_EQ(::ftruncate(fd, off_t{15} << 40), 0);
+        ::close(fd);
+        EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{64} << 20), c.opens);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HugeSparseFile,
+                         ::testing::Values(HugeSparseCase{"SoundDirectory", 0, S_OK},
+                                           HugeSparseCase{"DirectoryFarInsideTheHole", 0x7FFFFFF0, STG_E_DOCFILECORRUPT},
+                                           HugeSparseCase{"DirectoryAtTheLastNumberedSector", 0xFFFFFFF9, STG_E_DOCFILECORRUPT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace platform::storage::testing

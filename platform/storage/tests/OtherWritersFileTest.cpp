@@ -109,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 s.spareListSector = true;
                             })},
                       Shape{"a whole free sector of the small sectors' table",
-                            With([](FileShape& s) { s.spareMiniTableSector = true; })}),
+                            With([](FileShape& s) { s.spareMiniTableSector = true; })},
+                      Shape{"no sector of the small sectors' table counted in the header",
+                            With([](FileShape& s) { s.miniTableUncounted = true; })},
+                      Shape{"version 4 with no sector of the small sectors' table counted in the header",
+                            With([](FileShape& s) {
+                                s.sectorShift = 12;
+                                s.miniTableUncounted = true;
+                            })}),
     [](const auto& info) { return beacon::testing::TestNameFrom(info.param.description); });
 
 } // namespace

@@ -5,11 +5,17 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
+
+#include "platform/sys/DataRuns.h"
+#include "platform/sys/NeverDestroyed.h"
+#include "platform/sys/UserFolders.h"
 
 namespace platform::sys {
 
@@ -18,28 +24,46 @@ namespace {
 constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 // A file written while it is copied is copied again, a few times at most.
 constexpr int kAttempts = 3;
-constexpr std::size_t kPieceBytes = 1 << 16;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 
-bool SameState(const struct stat& a, const struct stat& b)
+// The copies on disk this process holds, by device and inode: no one can
+// seal such a copy, so it is known as unchanging by being one of ours.
+using CopyId = std::pair<dev_t, ino_t>;
+struct CopiesOnDisk {
+    std::mutex lock;
+    std::set<CopyId> ids;
+};
+CopiesOnDisk& Copies()
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    static NeverDestroyed<CopiesOnDisk> copies;
+    return copies.get();
 }
 
-// Copies bytes [from, to) of `source` to the same offsets of `target`: in
-// the kernel where it can, else through `piece`.
-int CopyRange(int source, int target, off_t from, off_t to, std::vector<char>& piece)
+// Where the copy is written: an unlinked temporary that no folder lists, in
+// the installation's folder or the system's folders for large temporaries;
+// in memory only where none of them takes one.
+struct Target {
+    int fd = -1;
+    bool inMemory = false;
+};
+
+Target MakeTarget()
 {
-    if (::lseek(target, from, SEEK_SET) == from)
-        while (from < to) {
-            const ssize_t sent = ::sendfile(target, source, &from, static_cast<std::size_t>(to - from));
-            if (sent > 0) continue;
-            if (sent == 0) return EAGAIN; // cut while copied
-            if (errno == EINTR) continue;
-            if (errno != EINVAL && errno != ENOSYS) return errno;
-            break;
-        }
+    for (const std::string& folder : {InstallationRoot(), std::string("/var/tmp"), std::string("/tmp")}) {
+        if (folder.empty()) continue;
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) return {fd, false};
+    }
+    return {::memfd_create("beacon-snapshot", MFD_CLOEXEC | MFD_ALLOW_SEALING), true};
+}
+
+// Copies bytes [from, to) of `source` to the same offsets of `target`.
+// Pieces of zeros are left unwritten (the target was sized with holes), so
+// a file of zeros on a file system that reports no holes costs the time to
+// read it, never memory or disk. `written` counts the bytes written, which
+// may not pass `most` (EFBIG).
+int CopyRange(int source, int target, off_t from, off_t to, std::vector<char>& piece, off_t& written, off_t most)
+{
     while (from < to) {
         const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(piece.size())));
         const ssize_t got = ::pread(source, piece.data(), want, from);
@@ -48,36 +72,19 @@ int CopyRange(int source, int target, off_t from, off_t to, std::vector<char>& p
             return errno;
         }
         if (got == 0) return EAGAIN; // cut while copied
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t wrote = ::pwrite(target, piece.data() + put, static_cast<std::size_t>(got - put), from + put);
-            if (wrote < 0) {
-                if (errno == EINTR) continue;
-                return errno;
+        if (!IsAllZero(piece.data(), static_cast<std::size_t>(got))) {
+            if (written + got > most) return EFBIG;
+            for (ssize_t put = 0; put < got;) {
+                const ssize_t wrote = ::pwrite(target, piece.data() + put, static_cast<std::size_t>(got - put), from + put);
+                if (wrote < 0) {
+                    if (errno == EINTR) continue;
+                    return errno;
+                }
+                put += wrote;
             }
-            put += wrote;
+            written += got;
         }
         from += got;
-    }
-    return 0;
-}
-
-// Copies every stretch of data of `source` (`size` bytes) into `target`,
-// which has that size already: holes stay holes.
-int CopyData(int source, int target, off_t size)
-{
-    std::vector<char> piece(kPieceBytes);
-    for (off_t at = 0; at < size;) {
-        off_t data = ::lseek(source, at, SEEK_DATA);
-        if (data < 0) {
-            if (errno == ENXIO) return 0; // only a hole is left
-            if (errno != EINVAL) return errno;
-            data = at; // a file system that cannot tell holes: everything is data
-        }
-        if (data >= size) return 0;
-        off_t hole = ::lseek(source, data, SEEK_HOLE);
-        if (hole < 0 || hole > size) hole = size;
-        if (const int error = CopyRange(source, target, data, hole, piece)) return error;
-        at = hole;
     }
     return 0;
 }
@@ -95,20 +102,42 @@ bool ChangedLately(const struct stat& status)
     return ns(now) - ns(status.st_ctim) < kTickSlackNs;
 }
 
-// Whether `copy` holds what `source` holds now, over `size` bytes.
-int CompareWhole(int source, int copy, off_t size, std::vector<char>& piece)
+// Whether `other` holds what `file` holds over every stretch of data of
+// `file` (`size` bytes): EAGAIN where they differ.
+int CompareData(int file, int other, off_t size)
 {
-    std::vector<char> kept(piece.size());
-    for (off_t at = 0; at < size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(piece.size())));
-        const ssize_t got = ::pread(source, piece.data(), want, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) return EAGAIN;
-        if (::pread(copy, kept.data(), static_cast<std::size_t>(got), at) != got) return errno ? errno : EIO;
-        if (std::memcmp(piece.data(), kept.data(), static_cast<std::size_t>(got)) != 0) return EAGAIN;
-        at += got;
+    std::vector<char> piece(kPieceBytes), kept(kPieceBytes);
+    return ForEachDataRun(file, size, [&](off_t at, off_t to) {
+        while (at < to) {
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(piece.size())));
+            const ssize_t got = ::pread(file, piece.data(), want, at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return errno;
+            if (got == 0) return EAGAIN;
+            if (::pread(other, kept.data(), static_cast<std::size_t>(got), at) != got) return EAGAIN;
+            if (std::memcmp(piece.data(), kept.data(), static_cast<std::size_t>(got)) != 0) return EAGAIN;
+            at += got;
+        }
+        return 0;
+    });
+}
+
+// Makes the finished copy unchangeable: a copy in memory is sealed; one on
+// disk is made read-only and kept through a read-only descriptor alone.
+int Freeze(Target& target)
+{
+    if (target.inMemory) return ::fcntl(target.fd, F_ADD_SEALS, kSeals) == 0 ? 0 : errno;
+    if (::fchmod(target.fd, 0400) != 0) return errno;
+    const int readOnly = ::open(("/proc/self/fd/" + std::to_string(target.fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (readOnly >= 0) {
+        ::close(target.fd);
+        target.fd = readOnly;
     }
+    struct stat status {};
+    if (::fstat(target.fd, &status) != 0) return errno;
+    CopiesOnDisk& copies = Copies();
+    const std::lock_guard<std::mutex> hold(copies.lock);
+    copies.ids.insert({status.st_dev, status.st_ino});
     return 0;
 }
 
@@ -118,7 +147,14 @@ FileSnapshot::~FileSnapshot() { Drop(); }
 
 void FileSnapshot::Drop()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0) {
+        CopiesOnDisk& copies = Copies();
+        const std::lock_guard<std::mutex> hold(copies.lock);
+        copies.ids.erase({status.st_dev, status.st_ino});
+    }
+    ::close(fd_);
     fd_ = -1;
 }
 
@@ -139,32 +175,47 @@ int FileSnapshot::TakeFrom(int source)
     if (::fstat(source, &before) != 0) return errno;
     if (S_ISDIR(before.st_mode)) return EISDIR;
     if (!S_ISREG(before.st_mode)) return EINVAL;
+    std::vector<char> piece(kPieceBytes);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int copy = ::memfd_create("beacon-snapshot", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-        if (copy < 0) return errno;
-        int error = ::ftruncate(copy, before.st_size) == 0 ? CopyData(source, copy, before.st_size) : errno;
+        Target copy = MakeTarget();
+        if (copy.fd < 0) return errno;
+        const off_t most = copy.inMemory ? kMostBytesInMemory : before.st_size;
+        off_t written = 0;
+        int error = ::ftruncate(copy.fd, before.st_size) == 0 ? 0 : errno;
+        if (error == 0)
+            error = ForEachDataRun(source, before.st_size, [&](off_t from, off_t to) {
+                return CopyRange(source, copy.fd, from, to, piece, written, most);
+            });
         struct stat after {};
         if (error == 0 && ::fstat(source, &after) != 0) error = errno;
         if (error == 0 && !SameState(before, after)) error = EAGAIN;
         // A file changed lately is read a second time: the copy is taken
-        // only when the file still holds the same bytes and status.
+        // only when the file still holds the same bytes and status. Both
+        // sides' data are compared, so a stretch that became a hole counts.
         if (error == 0 && ChangedLately(after)) {
-            std::vector<char> piece(kPieceBytes);
-            error = CompareWhole(source, copy, after.st_size, piece);
+            error = CompareData(source, copy.fd, after.st_size);
+            if (error == 0) error = CompareData(copy.fd, source, after.st_size);
             if (error == 0 && ::fstat(source, &after) != 0) error = errno;
             if (error == 0 && !SameState(before, after)) error = EAGAIN;
         }
-        if (error == 0 && ::fcntl(copy, F_ADD_SEALS, kSeals) != 0) error = errno;
+        if (error == 0) error = Freeze(copy);
         if (error == 0) {
-            fd_ = copy;
+            fd_ = copy.fd;
             status_ = before;
             return 0;
         }
-        ::close(copy);
+        ::close(copy.fd);
         if (error != EAGAIN) return error;
         if (::fstat(source, &before) != 0) return errno;
     }
     return EAGAIN;
+}
+
+bool FileSnapshot::SameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 std::string FileSnapshot::Path() const
@@ -176,7 +227,12 @@ bool FileSnapshot::IsSealed(int fd)
 {
     const int seals = ::fcntl(fd, F_GET_SEALS);
     constexpr int kUnchanging = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-    return seals >= 0 && (seals & kUnchanging) == kUnchanging;
+    if (seals >= 0 && (seals & kUnchanging) == kUnchanging) return true;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    CopiesOnDisk& copies = Copies();
+    const std::lock_guard<std::mutex> hold(copies.lock);
+    return copies.ids.count({status.st_dev, status.st_ino}) != 0;
 }
 
 } // namespace platform::sys

@@ -1,0 +1,130 @@
+// A snapshot costs what the file holds, never what its size says: the copy
+// lies on disk in the installation's folder, not in memory, holes and runs
+// of zeros stay holes of it, and it still holds the file's bytes, unchanging.
+#include "platform/sys/FileSnapshot.h"
+
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr off_t kMiB = off_t{1} << 20;
+
+struct Shape {
+    const char* name;
+    // Makes the file at `path`.
+    std::function<void(int fd)> make;
+    off_t mostCopiedBytes; // what the copy may take on disk
+};
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
+void Write(int fd, const std::string& bytes, off_t at)
+{
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+}
+
+std::string RandomBytes(std::size_t count)
+{
+    std::mt19937 random(7);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+const Shape kShapes[] = {
+    {"FifteenTebibytesOfHoles",
+     [](int fd) {
+         ASSERT_EQ(::ftruncate(fd, off_t{15} << 40), 0);
+         Write(fd, "at the start", 0);
+         Write(fd, "at the end", (off_t{15} << 40) - 10);
+     },
+     kMiB},
+    {"WrittenZeros",
+     [](int fd) {
+         Write(fd, std::string(static_cast<std::size_t>(64 * kMiB), '\0'), 0);
+         Write(fd, "one byte of data in the middle", 32 * kMiB);
+     },
+     kMiB},
+    {"RandomBytes", [](int fd) { Write(fd, RandomBytes(static_cast<std::size_t>(4 * kMiB)), 0); }, 5 * kMiB},
+};
+
+class SnapshotOf : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(SnapshotOf, LiesOnDiskBesideTheInstallationAndHoldsWhatTheFileHolds)
+{
+    beacon::testing::TempDir dir;
+    const std::string installation = dir.File("installation");
+    ASSERT_EQ(::mkdir(installation.c_str(), 0700), 0);
+    if (const int probe = ::open(installation.c_str(), O_TMPFILE | O_RDWR, 0600); probe >= 0)
+        ::close(probe);
+    else
+        GTEST_SKIP() << "the folder's file system takes no unlinked temporaries";
+    beacon::testing::ScopedEnv root("BEACON_ROOT", installation.c_str());
+    const std::string path = dir.File("file.kjf");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    GetParam().make(fd);
+
+    platform::sys::FileSnapshot snapshot;
+    ASSERT_EQ(snapshot.TakeFrom(fd), 0);
+    struct stat file {}, copy {}, folder {};
+    ASSERT_EQ(::fstat(fd, &file), 0);
+    ASSERT_EQ(::fstat(snapshot.Descriptor(), &copy), 0);
+    ASSERT_EQ(::stat(installation.c_str(), &folder), 0);
+    EXPECT_EQ(copy.st_dev, folder.st_dev) << "the copy lies in the installation's folder";
+    EXPECT_EQ(copy.st_size, file.st_size);
+    EXPECT_LE(copy.st_blocks * 512, GetParam().mostCopiedBytes);
+    // Unchanging, read-only, and its bytes are the file's.
+    EXPECT_TRUE(platform::sys::FileSnapshot::IsSealed(snapshot.Descriptor()));
+    EXPECT_EQ(::fcntl(snapshot.Descriptor(), F_GETFL) & O_ACCMODE, O_RDONLY);
+    EXPECT_NE(::fcntl(snapshot.Descriptor(), F_GETFD) & FD_CLOEXEC, 0);
+    const int again = ::open(snapshot.Path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(platform::sys::FileSnapshot::IsSealed(again));
+    ::close(again);
+    std::vector<char> theirs(static_cast<std::size_t>(kMiB)), ours(theirs.size());
+    for (const off_t at : {off_t{0}, file.st_size / 2, file.st_size - kMiB}) {
+        ASSERT_EQ(::pread(fd, theirs.data(), theirs.size(), at), static_cast<ssize_t>(theirs.size()));
+        ASSERT_EQ(::pread(snapshot.Descriptor(), ours.data(), ours.size(), at), static_cast<ssize_t>(ours.size()));
+        EXPECT_EQ(theirs, ours) << "at " << at;
+    }
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SnapshotOf, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file written while it is copied is in use (EAGAIN) or copied whole as it
+// was: never a copy of a mix. Here it is written before the copy within the
+// file system's clock tick, so only a comparison of the bytes tells.
+TEST(SnapshotOfAFileChangedWithinATick, HoldsItsLastBytes)
+{
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    Write(fd, RandomBytes(static_cast<std::size_t>(3 * kMiB)), 0);
+    Write(fd, std::string(static_cast<std::size_t>(kMiB), '\0'), kMiB); // a run of zeros in the middle
+    platform::sys::FileSnapshot snapshot;
+    ASSERT_EQ(snapshot.TakeFrom(fd), 0);
+    std::vector<char> theirs(static_cast<std::size_t>(3 * kMiB)), ours(theirs.size());
+    ASSERT_EQ(::pread(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
+    ASSERT_EQ(::pread(snapshot.Descriptor(), ours.data(), ours.size(), 0), static_cast<ssize_t>(ours.size()));
+    EXPECT_EQ(theirs, ours);
+    ::close(fd);
+}
+
+} // namespace
