@@ -46,6 +46,12 @@ public:
     bool Appendable() const { return read_.open && !read_.head.empty(); }
     // The lines the journal holds, its head with them.
     std::size_t Lines() const { return read_.lines; }
+    // Removes the temporary files that writers of `targets` (files beside the
+    // journal written anew only under the record's lock, the journal among
+    // them) left when they ended midway. Called under that lock, which no
+    // writer between its temporary file and the rename lets go.
+    static void RemoveLeftovers(const std::vector<std::string>& targets);
+
 private:
     struct State {
         unsigned long device = 0, inode = 0;

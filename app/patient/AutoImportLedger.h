@@ -121,7 +121,8 @@ public:
     // was taken up, a value of the older record of another type). Texts
     // that cannot be read are kept aside (Unreadable).
     bool Load(long& error);
-    // Writes the whole record anew (with the texts that could not be read);
+    // Writes the whole record anew (with the texts that could not be read),
+    // under the lock of the steps;
     // ERROR_SUCCESS or the code of the failure (the record is then as it was).
     long Save();
 
@@ -236,6 +237,8 @@ private:
     long Write();
     // The texts to write: the whole record, or what changed.
     std::vector<std::string> Lines(bool whole) const;
+    // What writers of the record's files ended midway left; under the lock.
+    static void RemoveLeftovers();
     void MarkPath(const std::string& path);
     void MarkBytes(const std::string& digest);
 

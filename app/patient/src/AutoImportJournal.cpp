@@ -3,10 +3,12 @@
 #include "app/patient/LedgerTexts.h"
 
 #include "platform/sys/Files.h"
+#include "platform/sys/LeftFiles.h"
 #include "platform/sys/WinError.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/random.h>
@@ -171,4 +173,23 @@ long AutoImportJournal::WriteAnew(const std::string& path, const std::vector<std
     read_ = {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino),
              static_cast<std::uint64_t>(lines.size()), texts.size() + 1, head, true};
     return ERROR_SUCCESS;
+}
+
+void AutoImportJournal::RemoveLeftovers(const std::vector<std::string>& targets)
+{
+    if (targets.empty()) return;
+    const std::size_t slash = targets[0].rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : targets[0].substr(0, slash + 1);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(listing))
+        for (const std::string& target : targets)
+            if (platform::sys::AtomicWriteTemporaryWriter(target.substr(target.rfind('/') + 1), entry->d_name) != 0)
+                left.emplace_back(entry->d_name);
+    ::closedir(listing);
+    for (const std::string& name : left) {
+        const std::string path = folder + name;
+        if (struct stat info {}; ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
 }

@@ -183,9 +183,15 @@ long AutoImportLedger::Write()
 
 long AutoImportLedger::Save()
 {
+    // Under the lock, as every write: a temporary file found under it is one a writer left.
+    failedAt_ = LockPath();
+    platform::sys::ExclusiveFileLock lock(failedAt_, lockWaitMs);
+    if (const DWORD locked = lock.Error()) return static_cast<long>(locked);
+    failedAt_ = JournalPath();
     rewrite_ = true;
     const long saved = Write();
     rewrite_ = saved != ERROR_SUCCESS;
+    if (saved == ERROR_SUCCESS) RemoveLeftovers();
     return saved;
 }
 
@@ -221,7 +227,14 @@ long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& chan
         return written;
     }
     changed_ = touched_ = false;
+    RemoveLeftovers();
     return ERROR_SUCCESS;
+}
+
+void AutoImportLedger::RemoveLeftovers()
+{
+    // Every write anew of these files is made under the lock held now.
+    AutoImportJournal::RemoveLeftovers({JournalPath(), LockPath() + ".written"});
 }
 
 void AutoImportLedger::DropUnreadable()

@@ -9,6 +9,7 @@
 #include "platform/registry/RegKey.h"
 #include "platform/sys/FileLock.h"
 #include "testing/PermissionsBind.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -926,5 +927,70 @@ TEST_P(CutAppend, SettlesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Steps, CutAppend, ::testing::ValuesIn(kCuts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A writer of the record killed while writing a file anew leaves a whole
+// copy beside it under its own name; every write anew is made under the
+// record's lock, so the next step, which holds it, removes what it finds,
+// whatever process now has the writer's number. A writer inside its step
+// holds the lock: its file stays.
+TEST(LedgerJournal, WhatAWriterKilledMidwayLeftIsRemovedByTheNextStep)
+{
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger ledger;
+    ASSERT_EQ(ledger.Update([](AutoImportLedger& l) { l.SettlePatient(kPatient, 't'); }), 0);
+    const std::string journal = AutoImportLedger::JournalPath();
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::vector<std::string> left = {journal + ".tmp" + std::to_string(gone) + "_1",
+                                           journal + ".tmp" + std::to_string(::getpid()) + "_7",
+                                           AutoImportLedger::LockPath() + ".written.tmp1_2"};
+    const std::string others = journal + ".tmp" + std::to_string(gone) + "_x";
+    for (const std::string& path : left) std::ofstream(path) << "a whole copy\n";
+    std::ofstream(others) << "not a temporary file of the record\n";
+
+    // A writer inside its step.
+    const pid_t writing = StoppedHoldingTheLock();
+    ASSERT_GT(writing, 0);
+    AutoImportLedger::SetLockWait(100);
+    EXPECT_NE(ledger.Update([](AutoImportLedger& l) { l.SettlePatient(DigestOf(1), 't'); }), 0);
+    for (const std::string& path : left) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    ::kill(writing, SIGKILL);
+    ::waitpid(writing, nullptr, 0);
+    AutoImportLedger::SetLockWait(-1);
+
+    ASSERT_EQ(ledger.Update([](AutoImportLedger& l) { l.SettlePatient(DigestOf(1), 't'); }), 0);
+    for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(others));
+}
+
+// An owner killed while making its file leaves it under a name of its own
+// ("<token>.new"); owners make their files one at a time, so the next
+// owner made removes it, and one made while another is making its file does
+// not.
+TEST(ClaimOwnerFiles, AFileLeftUnnamedIsRemovedWhenNoOwnerIsMakingOne)
+{
+    beacon::testing::TempRegistry registry;
+    ASSERT_TRUE(std::filesystem::create_directories(ClaimOwner::Folder()));
+    const std::string unnamed = ClaimOwner::Folder() + "/0123456789abcdef.new";
+    std::ofstream(unnamed).close();
+    {
+        // Another owner making its file.
+        const platform::sys::ExclusiveFileLock making(ClaimOwner::Folder() + "/lock");
+        ASSERT_EQ(making.Error(), 0u);
+        beacon::testing::ScopedEnv wait("BEACON_LOCK_WAIT_MS", "100");
+        ClaimOwner meanwhile;
+        DWORD error = 0;
+        EXPECT_EQ(meanwhile.Token(error), "");
+        EXPECT_EQ(error, ERROR_LOCK_VIOLATION);
+        EXPECT_TRUE(std::filesystem::exists(unnamed));
+    }
+    ClaimOwner owner;
+    DWORD error = 0;
+    EXPECT_NE(owner.Token(error), "");
+    EXPECT_EQ(error, 0u);
+    EXPECT_FALSE(std::filesystem::exists(unnamed));
+}
 
 } // namespace
