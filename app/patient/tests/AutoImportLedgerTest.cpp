@@ -816,6 +816,37 @@ TEST(LedgerJournal, WrittenAnewIntoTheFileReadBeforeIsReadWhole)
     EXPECT_TRUE(waiting.Unreadable().empty());
 }
 
+// A journal of the older form, whose head names no generation, is read
+// whole, its last line without end left out; the next step writes it anew
+// under a generation of its own, and what it held stays.
+TEST(LedgerJournal, OfTheOlderFormIsReadAndWrittenAnewUnderAGeneration)
+{
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}};
+    const std::string journal = AutoImportLedger::JournalPath();
+    std::ofstream(journal, std::ios::binary) << AutoImportLedger::kJournalHead << "\ni 10 1.0 1.0 " << kDigest
+                                             << " /w/a.kjf\nb 10 " << kDigest << " t,o\np t " << kPatient
+                                             << "\nb 10 " << kDigest << " t";
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_TRUE(ledger.Unreadable().empty());
+    std::string found, state;
+    const AutoImportLedger::Bytes* bytes = ledger.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->patients, (std::vector<std::string>{"t", "o"}));
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { EXPECT_TRUE(l.Claim(kDigest, 10, 2, 2, state)); }), 0);
+    const std::string written = FileText(journal);
+    const std::string head = written.substr(0, written.find('\n'));
+    EXPECT_EQ(head.size(), std::string(AutoImportLedger::kJournalHead).size() + 33) << head;
+    AutoImportLedger again;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_EQ(again.FindPatient(kPatient), 't');
+    bytes = again.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->patients, (std::vector<std::string>{"t", "g"}));
+}
+
 // A step of an import on a file of two patients, the first taken, whose
 // append is cut at each of its bytes by a file-size limit (a full disk, a
 // quota); then another import, which read the record before, takes another
