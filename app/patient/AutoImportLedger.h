@@ -25,7 +25,8 @@
 // another file is not merged again.
 //
 // The record is a journal of its own beside the machine's hive file
-// (JournalPath), one text a line after a first line naming the journal:
+// (JournalPath), one text a line after a first line naming the journal and
+// its generation (AutoImportJournal.h):
 //   "<i|d> <size> <write s>.<ns> <change s>.<ns> <digest> <path>"  a path
 //   "b <size> <digest> <i|d|states>"                               bytes
 //   "p <t|s|d> <digest>"                                           a patient
@@ -53,12 +54,18 @@
 // The record is shared by every import of the installation (other
 // processes, other imports of this one): each change is one step under a
 // lock beside the journal that reads only what other steps appended since
-// this object last read (the whole journal when it was replaced), changes
-// what the step is about and appends the lines of what changed, flushed to
-// disk before anything depends on them (Update, FlushLater). A journal grown well past what it records is written anew
-// whole. Texts that cannot be read (edited, or a line cut by a crash) are
-// kept as they are until the import has told them (DropUnreadable); what
-// they may still name is read from them (NamedDigests).
+// this object last read (the whole journal when it is not the one read),
+// changes what the step is about and appends the lines of what changed,
+// flushed to disk before anything depends on them (Update, FlushLater). A
+// line counts only when it was written whole; a step's lines go in an
+// order in which each first part of them holds on its own, so that a step
+// whose append did not end counts as far as its whole lines go. A journal
+// grown well past what it records is written anew whole. Whole texts that
+// cannot be read (edited) are kept as they are until the import has told
+// them (DropUnreadable); what they may still name is read from them
+// (NamedDigests).
+#include "app/patient/AutoImportJournal.h"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -105,8 +112,8 @@ public:
 
     static constexpr const char* kValueName = "ImportedFiles";
     static constexpr const char* kPatientsValueName = "ImportedPatients";
-    // The first line of the journal.
-    static constexpr const char* kJournalHead = "Beacon automatic import record 1";
+    // The first words of the journal (AutoImportJournal.h).
+    static constexpr const char* kJournalHead = AutoImportJournal::kHead;
 
     // Reads the whole record; false when there is none yet (no run of this
     // bookkeeping before), or it cannot be read: LoadError() then says why
@@ -114,7 +121,8 @@ public:
     // was taken up, a value of the older record of another type). Texts
     // that cannot be read are kept aside (Unreadable).
     bool Load(long& error);
-    // Writes the whole record anew (with the texts that could not be read);
+    // Writes the whole record anew (with the texts that could not be read),
+    // under the lock of the steps;
     // ERROR_SUCCESS or the code of the failure (the record is then as it was).
     long Save();
 
@@ -219,9 +227,6 @@ private:
     void Clear();
     // Reads one text into the record; false when it cannot be read.
     bool ReadText(const std::string& text);
-    // Reads the lines of the journal from `from` on; a last line not ended
-    // was cut and cannot be read.
-    void ReadLines(const std::string& data, std::size_t from);
     // The record as the journal holds it now: what was appended since the
     // last read, or the whole journal; the take-up of the older record when
     // there is no journal yet.
@@ -230,7 +235,10 @@ private:
     // Writes what changed: appended, or the whole journal when it is new,
     // was read in part only, or has grown well past what it records.
     long Write();
-    std::string Lines(bool whole) const;
+    // The texts to write: the whole record, or what changed.
+    std::vector<std::string> Lines(bool whole) const;
+    // What writers of the record's files ended midway left; under the lock.
+    static void RemoveLeftovers();
     void MarkPath(const std::string& path);
     void MarkBytes(const std::string& digest);
 
@@ -248,13 +256,5 @@ private:
     bool touched_ = false;
     bool kept_ = false;
     long loadError_ = 0;
-    // The journal as last read: its file, how far, how many lines, whether
-    // its last line was ended.
-    struct Read {
-        unsigned long device = 0, inode = 0;
-        std::uint64_t size = 0;
-        std::size_t lines = 0;
-        bool open = false; // read at all
-        bool cut = false;  // the last line read had no end
-    } read_;
+    AutoImportJournal journal_; // as last read
 };

@@ -1,5 +1,6 @@
 #include "app/patient/AutoImportLedger.h"
 
+#include "app/patient/AutoImportJournal.h"
 #include "app/patient/LedgerTexts.h"
 
 #include "platform/registry/Hive.h"
@@ -9,11 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -46,7 +43,6 @@ void AutoImportLedger::Clear()
     bytes_.clear();
     patients_.clear();
     unreadable_.clear();
-    read_ = {};
     kept_ = fromHive_ = rewrite_ = false;
     loadError_ = ERROR_SUCCESS;
 }
@@ -58,6 +54,7 @@ bool AutoImportLedger::Load(long& error)
     changedBytes_.clear();
     changedPatients_.clear();
     Clear();
+    journal_.Forget();
     Refresh();
     error = loadError_;
     return kept_;
@@ -81,20 +78,6 @@ bool AutoImportLedger::ReadText(const std::string& text)
         return true;
     }
     return false;
-}
-
-void AutoImportLedger::ReadLines(const std::string& data, std::size_t from)
-{
-    while (from < data.size()) {
-        const std::size_t end = data.find('\n', from);
-        const bool cut = end == std::string::npos;
-        std::string text = FromLine(std::string_view(data).substr(from, (cut ? data.size() : end) - from));
-        from = cut ? data.size() : end + 1;
-        const bool head = read_.lines++ == 0 && text == kJournalHead;
-        // A line a crash cut short is not read, whatever it reads as.
-        if (!head && (cut || !ReadText(text))) unreadable_.push_back(std::move(text));
-        read_.cut = cut;
-    }
 }
 
 void AutoImportLedger::LoadFromHive()
@@ -129,88 +112,47 @@ void AutoImportLedger::LoadFromHive()
 
 void AutoImportLedger::Refresh()
 {
-    const std::string path = JournalPath();
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
-            LoadFromHive();
-            return;
-        }
+    AutoImportJournal::Found found;
+    if (const long read = journal_.Read(JournalPath(), found); read != ERROR_SUCCESS) {
         Clear();
-        loadError_ = static_cast<long>(platform::sys::Win32ErrorFromErrno(errno));
+        loadError_ = read;
         return;
     }
-    // A link or anything but a file is not read: it may lead anywhere.
-    if (!S_ISREG(info.st_mode)) {
-        Clear();
-        loadError_ = ERROR_ACCESS_DENIED;
+    if (found.missing) {
+        LoadFromHive();
         return;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int why = fd < 0 ? errno : EACCES;
-        if (fd >= 0) ::close(fd);
-        Clear();
-        loadError_ = static_cast<long>(platform::sys::Win32ErrorFromErrno(why));
-        return;
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    // Only what was appended since the last read is read; a journal written
-    // anew (another file) or cut shorter is read whole.
-    const bool since = read_.open && !fromHive_ && read_.device == static_cast<unsigned long>(info.st_dev) &&
-                       read_.inode == static_cast<unsigned long>(info.st_ino) && size >= read_.size;
-    if (!since) Clear();
+    // Another journal, or read for the first time: what was read before goes.
+    if (found.whole) Clear();
     loadError_ = ERROR_SUCCESS;
-    const std::uint64_t from = since ? read_.size : 0;
-    std::string data(static_cast<std::size_t>(size - from), '\0');
-    std::size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(from + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    const int why = errno;
-    ::close(fd);
-    if (got < data.size()) {
-        Clear();
-        loadError_ = static_cast<long>(got == 0 && why != 0 ? platform::sys::Win32ErrorFromErrno(why) : ERROR_INVALID_DATA);
-        return;
-    }
-    if (!since && size == 0) {
-        // Emptied: not a record of nothing taken.
-        loadError_ = ERROR_INVALID_DATA;
-        return;
-    }
-    read_.device = static_cast<unsigned long>(info.st_dev);
-    read_.inode = static_cast<unsigned long>(info.st_ino);
-    read_.size = size;
-    read_.open = kept_ = true;
-    ReadLines(data, 0);
+    kept_ = true;
+    for (std::string& text : found.texts)
+        if (!ReadText(text)) unreadable_.push_back(std::move(text));
 }
 
-std::string AutoImportLedger::Lines(bool whole) const
+std::vector<std::string> AutoImportLedger::Lines(bool whole) const
 {
-    std::string lines;
-    const auto add = [&lines](const std::string& text) { lines += AsLine(text); };
+    std::vector<std::string> texts;
     if (whole) {
-        add(kJournalHead);
-        for (const auto& [path, entry] : entries_) add(PathText(path, entry));
-        for (const auto& [digest, taken] : bytes_) add(BytesText(digest, taken));
-        for (const auto& [digest, state] : patients_) add(PatientText(digest, state));
-        for (const std::string& text : unreadable_) add(text);
-        return lines;
+        for (const auto& [path, entry] : entries_) texts.push_back(PathText(path, entry));
+        for (const auto& [digest, taken] : bytes_) texts.push_back(BytesText(digest, taken));
+        for (const auto& [digest, state] : patients_) texts.push_back(PatientText(digest, state));
+        texts.insert(texts.end(), unreadable_.begin(), unreadable_.end());
+        return texts;
     }
-    // Paths before bytes: a path text read alone counts its bytes as taken
-    // only while no bytes text of them is known.
-    for (const std::string& path : changedPaths_)
-        if (const auto found = entries_.find(path); found != entries_.end()) add(PathText(path, found->second));
-    for (const std::string& digest : changedBytes_)
-        if (const auto found = bytes_.find(digest); found != bytes_.end()) add(BytesText(digest, found->second));
+    // Every first part of a step's lines is true on its own, should the
+    // rest never be written: a patient's data settled before the state of
+    // its file's patient (a mark of being taken left alone is passed over),
+    // the bytes of a file before its path (a path text read alone counts
+    // its bytes as taken while no bytes text of them is known).
     for (const std::string& digest : changedPatients_)
         if (const auto found = patients_.find(digest); found != patients_.end())
-            add(PatientText(digest, found->second));
-    return lines;
+            texts.push_back(PatientText(digest, found->second));
+    for (const std::string& digest : changedBytes_)
+        if (const auto found = bytes_.find(digest); found != bytes_.end()) texts.push_back(BytesText(digest, found->second));
+    for (const std::string& path : changedPaths_)
+        if (const auto found = entries_.find(path); found != entries_.end()) texts.push_back(PathText(path, found->second));
+    return texts;
 }
 
 long AutoImportLedger::Write()
@@ -218,59 +160,38 @@ long AutoImportLedger::Write()
     const std::string path = JournalPath();
     const std::size_t live = entries_.size() + bytes_.size() + patients_.size() + unreadable_.size();
     const std::size_t adding = changedPaths_.size() + changedBytes_.size() + changedPatients_.size();
-    // Written whole when new, read from elsewhere, or grown to four times what it records.
-    if (rewrite_ || fromHive_ || !read_.open || read_.lines + adding > 4 * live + 1024) {
-        const std::string lines = Lines(true);
-        if (const DWORD written = platform::sys::WriteFileAtomically(path, lines)) return static_cast<long>(written);
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) return static_cast<long>(platform::sys::Win32ErrorFromErrno(errno));
-        read_ = {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino),
-                 static_cast<std::uint64_t>(info.st_size),
-                 static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')), true, false};
-        if (fromHive_) {
-            // Programs that know only the older record no longer take it as whole.
-            platform::registry::RegKey key;
-            failedAt_ = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
-            if (const LONG opened = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS)
-                return opened;
-            const LONG set = key.SetMultiString(kValueName, {"j " + path});
-            const LONG closed = key.Close();
-            if (set != ERROR_SUCCESS || closed != ERROR_SUCCESS) return set != ERROR_SUCCESS ? set : closed;
-        }
-        fromHive_ = rewrite_ = false;
-        kept_ = true;
-        loadError_ = ERROR_SUCCESS;
-        return ERROR_SUCCESS;
+    // Written whole when new, read from elsewhere or in the older form, or
+    // grown to four times what it records.
+    if (!rewrite_ && !fromHive_ && journal_.Appendable() && journal_.Lines() + adding <= 4 * live + 1024)
+        return journal_.Append(path, Lines(false), flushLater_);
+    if (const long written = journal_.WriteAnew(path, Lines(true))) return written;
+    if (fromHive_) {
+        // Programs that know only the older record no longer take it as whole.
+        platform::registry::RegKey key;
+        failedAt_ = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+        if (const LONG opened = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS)
+            return opened;
+        const LONG set = key.SetMultiString(kValueName, {"j " + path});
+        const LONG closed = key.Close();
+        if (set != ERROR_SUCCESS || closed != ERROR_SUCCESS) return set != ERROR_SUCCESS ? set : closed;
     }
-    // A line a crash cut short is ended first, so that it never runs into the next.
-    const std::string lines = (read_.cut ? "\n" : "") + Lines(false);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return static_cast<long>(platform::sys::Win32ErrorFromErrno(errno));
-    std::size_t put = 0;
-    int why = 0;
-    while (put < lines.size()) {
-        const ssize_t n = ::write(fd, lines.data() + put, lines.size() - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? errno : EIO;
-            break;
-        }
-        put += static_cast<std::size_t>(n);
-    }
-    if (why == 0 && !flushLater_ && ::fdatasync(fd) != 0) why = errno;
-    ::close(fd);
-    if (why != 0) return static_cast<long>(platform::sys::Win32ErrorFromErrno(why));
-    read_.size += lines.size();
-    read_.lines += adding;
-    read_.cut = false;
+    fromHive_ = rewrite_ = false;
+    kept_ = true;
+    loadError_ = ERROR_SUCCESS;
     return ERROR_SUCCESS;
 }
 
 long AutoImportLedger::Save()
 {
+    // Under the lock, as every write: a temporary file found under it is one a writer left.
+    failedAt_ = LockPath();
+    platform::sys::ExclusiveFileLock lock(failedAt_, lockWaitMs);
+    if (const DWORD locked = lock.Error()) return static_cast<long>(locked);
+    failedAt_ = JournalPath();
     rewrite_ = true;
     const long saved = Write();
     rewrite_ = saved != ERROR_SUCCESS;
+    if (saved == ERROR_SUCCESS) RemoveLeftovers();
     return saved;
 }
 
@@ -300,12 +221,20 @@ long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& chan
     if (const long written = Write(); written != ERROR_SUCCESS) {
         // The change is not kept: the record is what the journal holds.
         Clear();
+        journal_.Forget();
         Refresh();
         changed_ = touched_ = false;
         return written;
     }
     changed_ = touched_ = false;
+    RemoveLeftovers();
     return ERROR_SUCCESS;
+}
+
+void AutoImportLedger::RemoveLeftovers()
+{
+    // Every write anew of these files is made under the lock held now.
+    AutoImportJournal::RemoveLeftovers({JournalPath(), LockPath() + ".written"});
 }
 
 void AutoImportLedger::DropUnreadable()

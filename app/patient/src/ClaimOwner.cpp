@@ -1,6 +1,7 @@
 #include "app/patient/ClaimOwner.h"
 
 #include "platform/registry/Hive.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
 
@@ -22,6 +23,13 @@ constexpr std::size_t kTokenLength = 16;
 bool IsToken(const std::string& token)
 {
     return token.size() == kTokenLength && token.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The file of an owner not yet put in place: "<token>.new".
+bool IsUnnamed(const std::string& name)
+{
+    return name.size() == kTokenLength + 4 && IsToken(name.substr(0, kTokenLength)) &&
+           name.compare(kTokenLength, 4, ".new") == 0;
 }
 
 // The process's start time in clock ticks since boot, as /proc gives it: with
@@ -80,6 +88,13 @@ const std::string& ClaimOwner::Token(DWORD& error)
         std::snprintf(hex, sizeof hex, "%02x", byte);
         token += hex;
     }
+    // Owners make their files, and sweep the folder, one at a time: an
+    // unnamed file found then was left by an owner killed while making it.
+    const platform::sys::ExclusiveFileLock one(folder + "/lock");
+    if (one.Error() != ERROR_SUCCESS) {
+        error = one.Error();
+        return token_;
+    }
     // Locked under a name no one looks at, then put in place: an owner's
     // file is never seen unlocked while its owner runs.
     const std::string path = folder + "/" + token, making = path + ".new";
@@ -101,11 +116,15 @@ const std::string& ClaimOwner::Token(DWORD& error)
     token_ = std::move(token);
     // The files of owners that ended without removing theirs (killed) go.
     if (DIR* listing = ::opendir(folder.c_str())) {
-        std::vector<std::string> names;
+        std::vector<std::string> names, unnamed;
         while (const dirent* entry = ::readdir(listing))
-            if (IsToken(entry->d_name) && entry->d_name != token_) names.emplace_back(entry->d_name);
+            if (IsToken(entry->d_name) && entry->d_name != token_)
+                names.emplace_back(entry->d_name);
+            else if (IsUnnamed(entry->d_name))
+                unnamed.emplace_back(entry->d_name);
         ::closedir(listing);
         for (const std::string& name : names) Running(name);
+        for (const std::string& name : unnamed) ::unlink((folder + "/" + name).c_str());
     }
     return token_;
 }

@@ -9,6 +9,7 @@
 #include "platform/registry/RegKey.h"
 #include "platform/sys/FileLock.h"
 #include "testing/PermissionsBind.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -391,7 +393,8 @@ const MeddleCase kMeddles[] = {
     {"MadeALink", Meddle::Link, false, ERROR_ACCESS_DENIED, false, 0},
     {"MadeAFolder", Meddle::Folder, false, ERROR_ACCESS_DENIED, false, 0},
     {"Emptied", Meddle::Emptied, false, ERROR_INVALID_DATA, false, 0},
-    {"CutMidLine", Meddle::CutMidLine, true, ERROR_SUCCESS, true, 1},
+    // A last line without end is an append that did not end: not read.
+    {"CutMidLine", Meddle::CutMidLine, true, ERROR_SUCCESS, true, 0},
     {"ALineEdited", Meddle::EditedLine, true, ERROR_SUCCESS, true, 1},
     {"LostAfterTheTakeUp", Meddle::Lost, false, ERROR_FILE_NOT_FOUND, false, 0},
     {"MadeReadOnly", Meddle::ReadOnly, true, ERROR_SUCCESS, false, 0},
@@ -472,7 +475,7 @@ TEST_P(MeddledJournal, IsToldAndNothingIsReadAsSomethingElse)
     EXPECT_EQ(after.Find("/w/b.kjf", b, [] { return std::string(); }, found) != nullptr, c.stepWrites);
     if (!c.stepWrites) return;
     ASSERT_TRUE(kept);
-    // Every line written before is read as it was, the cut or edited one kept aside.
+    // Every whole line written before is read as it was, the edited one kept aside.
     EXPECT_NE(after.Find("/w/a.kjf", a, [] { return std::string(); }, found), nullptr);
     EXPECT_EQ(after.Unreadable().size(), c.unreadable);
     if (c.meddle == Meddle::CutMidLine) {
@@ -732,21 +735,32 @@ TEST(LedgerSteps, TwoProcessesAtOnceNeverClaimOnePatientTwice)
     for (std::size_t number = 1; number <= kPatients; ++number) EXPECT_EQ(kept.FindPatient(DigestOf(number)), 't');
 }
 
+// Another process that took the record's lock and stopped, holding it; -1
+// when it could not take it.
+pid_t StoppedHoldingTheLock()
+{
+    std::string said;
+    const pid_t child = OtherProcess(
+        [] {
+            const auto* lock = new platform::sys::ExclusiveFileLock(AutoImportLedger::LockPath());
+            return std::string(lock->Error() == 0 ? "held" : "failed");
+        },
+        true, said);
+    if (child > 0 && said != "held") {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
 // A start stopped inside a step holds the record's lock: another's step
 // gives up after the wait, changing nothing, and goes on once it is let go.
 TEST(LedgerSteps, ALockHeldByAStoppedProcessEndsTheWait)
 {
     beacon::testing::TempRegistry registry;
-    std::string said;
-    const pid_t child = OtherProcess(
-        [] {
-            // Held while the other process is stopped.
-            const auto* lock = new platform::sys::ExclusiveFileLock(AutoImportLedger::LockPath());
-            return std::string(lock->Error() == 0 ? "held" : "failed");
-        },
-        true, said);
+    const pid_t child = StoppedHoldingTheLock();
     ASSERT_GT(child, 0);
-    ASSERT_EQ(said, "held");
     AutoImportLedger::SetLockWait(100);
     AutoImportLedger ledger;
     bool ran = false;
@@ -764,6 +778,250 @@ TEST(LedgerSteps, ALockHeldByAStoppedProcessEndsTheWait)
     long error = 0;
     again.Load(error);
     EXPECT_EQ(again.FindPatient(kPatient), 't');
+}
+
+// An import that read the journal waits; another writes the journal anew
+// twice, and the file system gives the latest the inode the waiting import
+// read, with a larger size: the waiting import reads it whole, and does not
+// take again the patient the other took meanwhile.
+TEST(LedgerJournal, WrittenAnewIntoTheFileReadBeforeIsReadWhole)
+{
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}};
+    AutoImportLedger other, waiting;
+    ASSERT_EQ(other.Update([&](AutoImportLedger& l) { l.Record("/w/a.kjf", a, kDigest, {10, false, {"o", "o"}}); }), 0);
+    ASSERT_EQ(waiting.Update([](AutoImportLedger&) {}), 0);
+    // The file read, kept from being given to another, to stand for the inode given back.
+    const std::string journal = AutoImportLedger::JournalPath(), read = journal + ".read";
+    const auto readSize = std::filesystem::file_size(journal);
+    std::filesystem::create_hard_link(journal, read);
+    std::string state;
+    ASSERT_EQ(other.Update([&](AutoImportLedger& l) { EXPECT_TRUE(l.Claim(kDigest, 10, 2, 1, state)); }), 0);
+    ASSERT_EQ(other.Update([&](AutoImportLedger& l) {
+        l.SettlePatient(kPatient, 't');
+        l.SetPatient(kDigest, 1, "t");
+    }),
+              0);
+    ASSERT_EQ(other.Save(), 0);
+    ASSERT_EQ(other.Save(), 0);
+    const std::string now = FileText(journal);
+    ASSERT_GT(now.size(), readSize);
+    std::ofstream(read, std::ios::binary | std::ios::trunc) << now;
+    std::filesystem::rename(read, journal);
+    bool claimed = true;
+    ASSERT_EQ(waiting.Update([&](AutoImportLedger& l) { claimed = l.Claim(kDigest, 10, 2, 1, state); }), 0);
+    EXPECT_FALSE(claimed);
+    EXPECT_EQ(state, "t");
+    EXPECT_EQ(waiting.FindPatient(kPatient), 't');
+    EXPECT_TRUE(waiting.Unreadable().empty());
+}
+
+// A journal of the older form, whose head names no generation, is read
+// whole, its last line without end left out; the next step writes it anew
+// under a generation of its own, and what it held stays.
+TEST(LedgerJournal, OfTheOlderFormIsReadAndWrittenAnewUnderAGeneration)
+{
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}};
+    const std::string journal = AutoImportLedger::JournalPath();
+    std::ofstream(journal, std::ios::binary) << AutoImportLedger::kJournalHead << "\ni 10 1.0 1.0 " << kDigest
+                                             << " /w/a.kjf\nb 10 " << kDigest << " t,o\np t " << kPatient
+                                             << "\nb 10 " << kDigest << " t";
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_TRUE(ledger.Unreadable().empty());
+    std::string found, state;
+    const AutoImportLedger::Bytes* bytes = ledger.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->patients, (std::vector<std::string>{"t", "o"}));
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { EXPECT_TRUE(l.Claim(kDigest, 10, 2, 2, state)); }), 0);
+    const std::string written = FileText(journal);
+    const std::string head = written.substr(0, written.find('\n'));
+    EXPECT_EQ(head.size(), std::string(AutoImportLedger::kJournalHead).size() + 33) << head;
+    AutoImportLedger again;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_EQ(again.FindPatient(kPatient), 't');
+    bytes = again.Find("/w/a.kjf", a, [] { return kDigest; }, found);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->patients, (std::vector<std::string>{"t", "g"}));
+}
+
+// A step of an import on a file of two patients, the first taken, whose
+// append is cut at each of its bytes by a file-size limit (a full disk, a
+// quota); then another import, which read the record before, takes another
+// file, and a start reads the record: the cut step counts as far as its whole
+// lines go, and no patient of its file is settled by it.
+enum class Cut { Claim, Settle, PassOver, NewFile, KnownFileElsewhere };
+
+struct CutCase {
+    const char* name;
+    Cut step;
+    std::string second; // the second patient's state before the step
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kOwner = "0123456789abcdef";
+
+const CutCase kCuts[] = {
+    {"AClaim", Cut::Claim, "o"},
+    {"ATakenPatientSettled", Cut::Settle, "g" + kOwner},
+    {"AFailedPatientPassedOver", Cut::PassOver, "f0123abcd"},
+    {"ANewFile", Cut::NewFile, "o"},
+    {"AKnownFileAtAnotherPath", Cut::KnownFileElsewhere, "o"},
+};
+
+class CutAppend : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutAppend, SettlesNothing)
+{
+    const CutCase& c = GetParam();
+    beacon::testing::TempRegistry registry;
+    const AutoImportLedger::Seen a{10, {1, 0}, {1, 0}}, b{20, {2, 0}, {2, 0}}, n{30, {3, 0}, {3, 0}};
+    const std::string digestB(64, 'b'), digestN(64, 'f'), newPath = "/w/new.kjf", elsewhere = "/w/copy/a.kjf";
+    const std::vector<std::string> before{"t", c.second};
+    AutoImportLedger made;
+    ASSERT_EQ(made.Update([&](AutoImportLedger& l) { l.Record("/w/a.kjf", a, kDigest, {10, false, before}); }), 0);
+    const std::string journal = AutoImportLedger::JournalPath(), held = FileText(journal);
+    const auto step = [&](AutoImportLedger& l) {
+        std::string state, found;
+        switch (c.step) {
+        case Cut::Claim: l.Claim(kDigest, 10, 2, 2, state, kOwner); break;
+        case Cut::Settle:
+            l.FlushLater();
+            l.SettlePatient(kPatient, 't');
+            l.SetPatient(kDigest, 2, "t", kOwner);
+            break;
+        case Cut::PassOver:
+            l.SettlePatient(kPatient, 's');
+            l.SetPatient(kDigest, 2, "s");
+            break;
+        case Cut::NewFile: l.Record(newPath, n, digestN, {30, false, {"o", "o"}}); break;
+        case Cut::KnownFileElsewhere: l.Find(elsewhere, a, [] { return kDigest; }, found); break;
+        }
+    };
+    // How long the step's lines are, written whole.
+    AutoImportLedger whole;
+    ASSERT_EQ(whole.Update(step), 0);
+    const std::size_t length = FileText(journal).size() - held.size();
+    ASSERT_GT(length, 0u);
+    // Nothing of a step cut short is read, nor told as a record damaged.
+    std::vector<std::size_t> toldAsUnreadable;
+    for (std::size_t cut = 0; cut < length; ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(length) + " bytes");
+        std::ofstream(journal, std::ios::binary | std::ios::trunc) << held;
+        AutoImportLedger waiting;
+        ASSERT_EQ(waiting.Update([](AutoImportLedger&) {}), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(held.size() + cut), static_cast<rlim_t>(held.size() + cut)};
+            AutoImportLedger cutShort;
+            ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 && cutShort.Update(step) != 0 ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the step did not fail";
+        ASSERT_EQ(std::filesystem::file_size(journal), held.size() + cut);
+        ASSERT_EQ(waiting.Update([&](AutoImportLedger& l) {
+            l.FlushLater();
+            l.Take("/w/b.kjf", b, false, digestB);
+        }),
+                  0);
+
+        AutoImportLedger start;
+        long error = 0;
+        ASSERT_TRUE(start.Load(error));
+        if (!start.Unreadable().empty()) toldAsUnreadable.push_back(cut);
+        for (AutoImportLedger* seen : {&waiting, &start}) {
+            std::string found;
+            const AutoImportLedger::Bytes* bytes = seen->Find("/w/a.kjf", a, [] { return kDigest; }, found);
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_EQ(bytes->patients, before);
+            EXPECT_NE(seen->Find("/w/b.kjf", b, [] { return std::string(); }, found), nullptr);
+            bytes = seen->Find(newPath, n, [&digestN] { return digestN; }, found);
+            EXPECT_TRUE(!bytes || !bytes->Done());
+            // No path a cut line may name is known.
+            for (const std::string& path : {newPath, elsewhere})
+                for (std::size_t size = 1; size < path.size(); ++size)
+                    EXPECT_EQ(seen->Find(path.substr(0, size), c.step == Cut::NewFile ? n : a,
+                                         [] { return std::string(); }, found),
+                              nullptr)
+                        << path.substr(0, size);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(toldAsUnreadable, std::vector<std::size_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CutAppend, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer of the record killed while writing a file anew leaves a whole
+// copy beside it under its own name; every write anew is made under the
+// record's lock, so the next step, which holds it, removes what it finds,
+// whatever process now has the writer's number. A writer inside its step
+// holds the lock: its file stays.
+TEST(LedgerJournal, WhatAWriterKilledMidwayLeftIsRemovedByTheNextStep)
+{
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger ledger;
+    ASSERT_EQ(ledger.Update([](AutoImportLedger& l) { l.SettlePatient(kPatient, 't'); }), 0);
+    const std::string journal = AutoImportLedger::JournalPath();
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::vector<std::string> left = {journal + ".tmp" + std::to_string(gone) + "_1",
+                                           journal + ".tmp" + std::to_string(::getpid()) + "_7",
+                                           AutoImportLedger::LockPath() + ".written.tmp1_2"};
+    const std::string others = journal + ".tmp" + std::to_string(gone) + "_x";
+    for (const std::string& path : left) std::ofstream(path) << "a whole copy\n";
+    std::ofstream(others) << "not a temporary file of the record\n";
+
+    // A writer inside its step.
+    const pid_t writing = StoppedHoldingTheLock();
+    ASSERT_GT(writing, 0);
+    AutoImportLedger::SetLockWait(100);
+    EXPECT_NE(ledger.Update([](AutoImportLedger& l) { l.SettlePatient(DigestOf(1), 't'); }), 0);
+    for (const std::string& path : left) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    ::kill(writing, SIGKILL);
+    ::waitpid(writing, nullptr, 0);
+    AutoImportLedger::SetLockWait(-1);
+
+    ASSERT_EQ(ledger.Update([](AutoImportLedger& l) { l.SettlePatient(DigestOf(1), 't'); }), 0);
+    for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(others));
+}
+
+// An owner killed while making its file leaves it under a name of its own
+// ("<token>.new"); owners make their files one at a time, so the next
+// owner made removes it, and one made while another is making its file does
+// not.
+TEST(ClaimOwnerFiles, AFileLeftUnnamedIsRemovedWhenNoOwnerIsMakingOne)
+{
+    beacon::testing::TempRegistry registry;
+    ASSERT_TRUE(std::filesystem::create_directories(ClaimOwner::Folder()));
+    const std::string unnamed = ClaimOwner::Folder() + "/0123456789abcdef.new";
+    std::ofstream(unnamed).close();
+    {
+        // Another owner making its file.
+        const platform::sys::ExclusiveFileLock making(ClaimOwner::Folder() + "/lock");
+        ASSERT_EQ(making.Error(), 0u);
+        beacon::testing::ScopedEnv wait("BEACON_LOCK_WAIT_MS", "100");
+        ClaimOwner meanwhile;
+        DWORD error = 0;
+        EXPECT_EQ(meanwhile.Token(error), "");
+        EXPECT_EQ(error, ERROR_LOCK_VIOLATION);
+        EXPECT_TRUE(std::filesystem::exists(unnamed));
+    }
+    ClaimOwner owner;
+    DWORD error = 0;
+    EXPECT_NE(owner.Token(error), "");
+    EXPECT_EQ(error, 0u);
+    EXPECT_FALSE(std::filesystem::exists(unnamed));
 }
 
 } // namespace
