@@ -160,6 +160,8 @@ void CImport::AutoImport()
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_PASSED_OVER, kWarningContinue, {lines});
         }
         AskAboutFailedPatients();
+        // Each of its marks was replaced by what became of its patient.
+        m_owner.NoMarkLeft();
         if (status.IsShown()) {
             status.SetStatusText(String(IDS_DONE));
             platform::sys::Sleep(kStatusPauseMs);
