@@ -50,6 +50,7 @@
 #include <fstream>
 #include <random>
 #include <map>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -2842,6 +2843,58 @@ TEST_P(HandEditedPatientsRecord, IsToldOnceAndItsPatientIsNotMergedAgain)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandEditedPatientsRecord, ::testing::ValuesIn(kPatientsEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+constexpr std::uint32_t MSG_AUTO_IMPORT_TIME_UNWRITTEN = 0x4F2F0069;
+
+// Another program holds the hive's lock past the wait for a whole run (a
+// start stopped in a write of its settings): the patients of both files
+// are merged and none is asked about as failed; the time of the file
+// imported last, which cannot be written, is told once and logged once, and
+// only the first patient waits for the lock. The record keeps the files
+// from coming back.
+TEST_F(PatientsOfAFile, ATimeThatCannotBeWrittenIsToldOnceAndThePatientsStayMerged)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kAnne, kCal}, watched + "/a.kjf", Today(8));
+    PlaceAll({kDan}, watched + "/b.kjf", Today(9));
+    const std::uint32_t ann = StorePatient(kAnne), cal = StorePatient(kCal), dan = StorePatient(kDan);
+    ASSERT_NE(ann * cal * dan, 0u);
+    const std::string before = LastTime();
+    const std::string lockPath = platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ".lock";
+    beacon::testing::PausedProcess holder([&lockPath](const std::function<void()>& pause) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
+        pause();
+        return 0;
+    });
+    ASSERT_TRUE(holder.Paused());
+    {
+        beacon::testing::ScopedEnv wait("BEACON_LOCK_WAIT_MS", "200");
+        answers->On(MSG_AUTO_IMPORT_TIME_UNWRITTEN, ModalAnswers::EndWith(kContinue));
+        ASSERT_TRUE(Run(true));
+    }
+    holder.Kill();
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_NE(Readings(cal), "");
+    EXPECT_NE(Readings(dan), "");
+    EXPECT_EQ(PassedOver(*answers, 0), "");
+    const std::vector<std::string> told = InsertsOf(*answers, MSG_AUTO_IMPORT_TIME_UNWRITTEN);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("0xCF1F0008"), std::string::npos) << told[0];
+    EXPECT_EQ(LastTime(), before);
+    const std::string log = ErrorLog(), line = "The time of the file imported last cannot be written";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    const std::string waited = "COrvRegistry::SetValue";
+    EXPECT_EQ(log.find(waited), log.rfind(waited)) << log;
+    EXPECT_EQ(answers->Unanswered(), 0u);
+
+    Execute("DELETE FROM DIARY_DATA");
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann) + Readings(cal) + Readings(dan), "");
+    EXPECT_EQ(answers->Runs().size(), from);
+}
 
 // Another import holds the record's lock past the wait (a start stopped in
 // a step): the run ends saying which lock is held, and merges nothing; once
