@@ -676,8 +676,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClaimOfAnotherProcess, ::testing::ValuesIn(kOwne
 
 // What is done to an owner's file, or by the owner, while it waits in
 // another process.
-enum class Meanwhile { Nothing, Removed, ReplacedByACopy, ReplacedByAnEndedOwnersFile, Renamed, FolderRemoved,
-                       ForkedAChild };
+enum class Meanwhile { Nothing, Removed, ReplacedByACopy, WrittenAnew, ReplacedByAnEndedOwnersFile, Renamed,
+                       FolderRemoved, ForkedAChild };
 
 struct OwnerEndCase {
     const char* name;
@@ -694,6 +694,9 @@ const OwnerEndCase kOwnerEnds[] = {
     {"KilledAfterAStepPutItsRemovedFileBack", Meanwhile::Removed, true, true},
     {"KilledWithItsFileReplacedByACopy", Meanwhile::ReplacedByACopy, false, false},
     {"KilledAfterAStepPutItsFileBackOverACopy", Meanwhile::ReplacedByACopy, true, true},
+    // Removed, then made again with what it held: the new file may be given
+    // the freed inode.
+    {"KilledWithItsFileWrittenAnew", Meanwhile::WrittenAnew, false, false},
     {"KilledWithItsFileReplacedByAnEndedOwnersFile", Meanwhile::ReplacedByAnEndedOwnersFile, false, false},
     {"KilledWithItsFileRenamed", Meanwhile::Renamed, false, false},
     {"KilledAfterAStepPutItsRenamedFileBack", Meanwhile::Renamed, true, true},
@@ -760,6 +763,13 @@ TEST_P(OwnerInAnotherProcess, RunsUntilALockOnItsOwnFileProvesItsEnd)
         fs::copy_file(file, file + ".copy");
         fs::rename(file + ".copy", file);
         break;
+    case Meanwhile::WrittenAnew: {
+        std::stringstream held;
+        held << std::ifstream(file).rdbuf();
+        fs::remove(file);
+        std::ofstream(file) << held.str();
+        break;
+    }
     case Meanwhile::ReplacedByAnEndedOwnersFile: {
         std::string ended;
         {
