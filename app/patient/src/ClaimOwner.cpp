@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +139,7 @@ ClaimOwner::~ClaimOwner()
     if (!noMarkLeft_ && !AtItsName()) Place();
     if (noMarkLeft_ && AtItsName()) ::unlink((Folder() + "/" + token_).c_str());
     Lock(fd_, F_UNLCK);
+    ::flock(fd_, LOCK_UN);
     Hold(false);
     ::close(fd_);
 }
@@ -190,7 +192,9 @@ DWORD ClaimOwner::Place()
     const std::string identity = IdentityOf(fd);
     const std::string who = std::to_string(::getpid()) + " " + StartTime() + Naming(token_, identity);
     errno = 0;
-    if (!Lock(fd, F_WRLCK) || identity.empty() ||
+    // Under a whole-file lock too, which is what programs that know only
+    // that kind test (a dead writer's leftovers are cleared by it).
+    if (!Lock(fd, F_WRLCK) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || identity.empty() ||
         ::write(fd, who.data(), who.size()) != static_cast<ssize_t>(who.size()) || ::fsync(fd) != 0 ||
         ::rename(making.c_str(), path.c_str()) != 0) {
         const DWORD error = errno != 0 ? platform::sys::Win32ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
