@@ -87,8 +87,9 @@ public:
     // over for good (else they are tried again by the next run and told again
     // only when they fail otherwise). A file that changed while it was read
     // is left to a later run. The time of each imported patient's file is
-    // kept in the registry. Failures of the run itself (registry, modules,
-    // the record of taken files) as ExImport.
+    // kept in the registry; a time that cannot be written is a warning told
+    // once, the patients stay imported. Failures of the run itself (registry,
+    // modules, the record of taken files) as ExImport.
     void AutoImport();
     // The patient a silent automatic import imported last; 0 when none.
     std::uint32_t GetLastImportedPatient() const { return m_lastImported; }
@@ -148,8 +149,11 @@ private:
                      const CRecordArrayHolder<VELMETAPATIENTLib::_S_PATIENT_INFO, FreePatientInfo>& matches,
                      std::uint32_t& target);
     void Log(HRESULT code, const char* context) const;
-    // The registry's time of the file imported last, written as it is.
+    // The registry's time of the file imported last, written as it is. A
+    // failure is logged and told once at the run's end (TellUnwrittenTime);
+    // the run writes the time no more, so no later patient waits for it.
     void WriteLastImportTime(const std::string& text);
+    void TellUnwrittenTime();
     // String `id` of the program's satellite.
     std::string String(std::uint32_t id) const;
     void ListFolder(const std::string& folder, const std::string& extension, std::vector<autoImportFileInfo>& found,
@@ -247,5 +251,7 @@ private:
     // Names this import in its marks of patients being taken.
     ClaimOwner m_owner;
     long m_recordFailure = 0; // why the record of taken files could not be written
+    HRESULT m_timeUnwritten = S_OK; // why the time of the file imported last could not be written
+    bool m_timeTold = false;
     std::string m_recordWhere; // the file it could not be written to, or the lock held
 };

@@ -60,6 +60,7 @@ constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_AUTO_IMPORT_DIR_MISSING = 0x4F2F0044;
 constexpr std::uint32_t MSG_AUTO_IMPORT_PASSED_OVER = 0x4F2F0066;
 constexpr std::uint32_t MSG_AUTO_IMPORT_PATIENTS_FAILED = 0x4F2F0068;
+constexpr std::uint32_t MSG_AUTO_IMPORT_TIME_UNWRITTEN = 0x4F2F0069;
 constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNWRITABLE = 0x4F2F006C;
 constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNREADABLE = 0x4F2F006D;
 // Warning, Continue.
@@ -159,7 +160,10 @@ void CImport::AutoImport()
             for (const std::string& line : m_passedOver) lines += (lines.empty() ? "" : "\n") + line;
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_PASSED_OVER, kWarningContinue, {lines});
         }
+        TellUnwrittenTime();
         AskAboutFailedPatients();
+        // Each of its marks was replaced by what became of its patient.
+        m_owner.NoMarkLeft();
         if (status.IsShown()) {
             status.SetStatusText(String(IDS_DONE));
             platform::sys::Sleep(kStatusPauseMs);
@@ -167,6 +171,7 @@ void CImport::AutoImport()
     } catch (const ComError& error) {
         if (module) module->Close();
         Log(error.Code(), "_com_error in CImport::AutoImport");
+        TellUnwrittenTime();
         CDlgOrvMessage(m_pMainWindow)
             .DoModal(error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT ? MSG_IMPORT_FORMAT_ERROR : MSG_IMPORT_FAILED,
                      error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT ? kErrorContinueHelp : kErrorContinue);
@@ -174,6 +179,7 @@ void CImport::AutoImport()
     } catch (const ExImport& error) {
         if (module) module->Close();
         Log(error.GetCode(), "ExImport in CImport::AutoImport");
+        TellUnwrittenTime();
         if (m_recordFailure != 0)
             CDlgOrvMessage(m_pMainWindow)
                 .DoModal(
@@ -715,15 +721,29 @@ bool CImport::SelectListedFile(ComPtr<IOrvSnapImport>& module, std::string& path
 
 void CImport::WriteLastImportTime(const std::string& text)
 {
-    if (!m_pAppContext) return;
+    if (!m_pAppContext || m_timeUnwritten != S_OK) return;
     COrvRegistry& registry = m_pAppContext->registry;
     try {
         CRegistryKeyGuard key(registry.OpenSubKey(registry.GetKey(0), COrvRegistry::s_names[REG_AUTO_IMPORT], false));
         registry.SetValue(key, COrvRegistry::s_names[REG_LAST_AUTO_IMPORT_DATE], text);
         m_lastTimeText = text;
     } catch (const ExRegistry& error) {
-        throw ExImport(error.GetCode());
+        // The patient's readings are in, and the record keeps its file from
+        // being taken again: a warning, told once at the run's end.
+        m_timeUnwritten = error.GetCode();
+        WriteErrorLog("Automatic Import",
+                      ("The time of the file imported last cannot be written (" + ReasonText(m_timeUnwritten) +
+                       "): it is not written again in this run; the patients imported are in.")
+                          .c_str());
     }
+}
+
+void CImport::TellUnwrittenTime()
+{
+    if (m_timeUnwritten == S_OK || m_timeTold) return;
+    m_timeTold = true;
+    CDlgOrvMessage(m_pMainWindow)
+        .DoModal(MSG_AUTO_IMPORT_TIME_UNWRITTEN, kWarningContinue, {ReasonText(m_timeUnwritten)});
 }
 
 void CImport::Import()

@@ -5,10 +5,13 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -32,6 +35,31 @@ bool IsUnnamed(const std::string& name)
            name.compare(kTokenLength, 4, ".new") == 0;
 }
 
+// Removes the files that owners killed while making theirs left unnamed.
+// Called while owners make their files one at a time, so that every such
+// file found is a dead owner's.
+void RemoveUnnamed(const std::string& folder)
+{
+    std::vector<std::string> unnamed;
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing))
+            if (IsUnnamed(entry->d_name)) unnamed.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    for (const std::string& name : unnamed) ::unlink((folder + "/" + name).c_str());
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        text += hex;
+    }
+    return text;
+}
+
 // The process's start time in clock ticks since boot, as /proc gives it: with
 // the process id it names the process, though its id is used again later.
 std::string StartTime()
@@ -45,15 +73,97 @@ std::string StartTime()
     return stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
 }
 
+// A lock of the open file on the whole file (F_WRLCK, F_RDLCK or F_UNLCK),
+// never waited for. It keeps out every other opening of the file, in this
+// process too, and closing another descriptor of the file does not let it go.
+bool Lock(int fd, short type)
+{
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    int rc = 0;
+    while ((rc = ::fcntl(fd, F_OFD_SETLK, &whole)) != 0 && errno == EINTR) {
+    }
+    return rc == 0;
+}
+
+// The owners of this process that hold their files.
+std::mutex ownersGuard;
+std::vector<ClaimOwner*> owners;
+
+// What tells the file open on `fd` from every other, also from one given its
+// inode after it: its file handle (which holds the inode's generation), or
+// its device and inode where the file system gives no handle. "" when
+// neither can be had.
+std::string IdentityOf(int fd)
+{
+    alignas(file_handle) unsigned char space[sizeof(file_handle) + MAX_HANDLE_SZ] = {};
+    auto* handle = reinterpret_cast<file_handle*>(space);
+    handle->handle_bytes = MAX_HANDLE_SZ;
+    int mount = 0;
+    if (::name_to_handle_at(fd, "", handle, &mount, AT_EMPTY_PATH) == 0)
+        return "h" + std::to_string(handle->handle_type) + ":" + Hex(handle->f_handle, handle->handle_bytes);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {};
+    return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+// How an owner's file ends its line: the owner's token and the file's identity.
+std::string Naming(const std::string& token, const std::string& identity)
+{
+    return " " + token + " " + identity + "\n";
+}
+
+// Whether the file open on `fd` is the file of the owner of `token`: it
+// names that owner and itself.
+bool IsFileOf(int fd, const std::string& token)
+{
+    const std::string identity = IdentityOf(fd);
+    char text[512];
+    const ssize_t got = ::pread(fd, text, sizeof text, 0);
+    if (identity.empty() || got <= 0) return false;
+    const std::string line(text, static_cast<std::size_t>(got)), naming = Naming(token, identity);
+    return line.size() > naming.size() && line.compare(line.size() - naming.size(), naming.size(), naming) == 0 &&
+           line.find('\n') == line.size() - 1;
+}
+
 } // namespace
+
+void ClaimOwner::Hold(bool holding)
+{
+    static std::once_flag forks;
+    std::call_once(forks, [] {
+        ::pthread_atfork([] { ownersGuard.lock(); }, [] { ownersGuard.unlock(); }, &ClaimOwner::LeaveInChild);
+    });
+    const std::lock_guard<std::mutex> hold(ownersGuard);
+    owners.erase(std::remove(owners.begin(), owners.end(), this), owners.end());
+    if (holding) owners.push_back(this);
+}
+
+void ClaimOwner::LeaveInChild()
+{
+    // A forked child shares its parent's open files, and so their locks: it
+    // lets go of them, so that they end with the owner's process. The
+    // child's copy of an owner is an owner without a token.
+    for (ClaimOwner* owner : owners) {
+        ::close(owner->fd_);
+        owner->fd_ = -1;
+        owner->token_.clear();
+        owner->noMarkLeft_ = false;
+    }
+    owners.clear();
+    ownersGuard.unlock();
+}
 
 ClaimOwner::~ClaimOwner()
 {
     if (fd_ < 0) return;
-    if (static_cast<int>(::getpid()) == pid_) {
-        ::unlink((Folder() + "/" + token_).c_str());
-        ::flock(fd_, LOCK_UN);
-    }
+    // The file stays as the proof of this owner's end while a mark may name it.
+    if (!noMarkLeft_ && !AtItsName()) Place();
+    if (noMarkLeft_ && AtItsName()) ::unlink((Folder() + "/" + token_).c_str());
+    Lock(fd_, F_UNLCK);
+    ::flock(fd_, LOCK_UN);
+    Hold(false);
     ::close(fd_);
 }
 
@@ -65,16 +175,9 @@ std::string ClaimOwner::Folder()
 const std::string& ClaimOwner::Token(DWORD& error)
 {
     error = ERROR_SUCCESS;
-    if (!token_.empty()) return token_;
-    const std::string folder = Folder();
-    struct stat info {};
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = platform::sys::Win32ErrorFromErrno(errno);
-        return token_;
-    }
-    // A link put in its place would lead the owners' files anywhere.
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        error = ERROR_ACCESS_DENIED;
+    if (!token_.empty()) {
+        // Removed, renamed or replaced since the last step: put back.
+        if (!AtItsName()) error = Place();
         return token_;
     }
     unsigned char random[kTokenLength / 2];
@@ -82,69 +185,67 @@ const std::string& ClaimOwner::Token(DWORD& error)
         error = platform::sys::Win32ErrorFromErrno(errno);
         return token_;
     }
-    std::string token;
-    for (unsigned char byte : random) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", byte);
-        token += hex;
-    }
-    // Owners make their files, and sweep the folder, one at a time: an
-    // unnamed file found then was left by an owner killed while making it.
+    token_ = Hex(random, sizeof random);
+    if ((error = Place()) != ERROR_SUCCESS) token_.clear();
+    return token_;
+}
+
+bool ClaimOwner::AtItsName() const
+{
+    struct stat here {}, held {};
+    return fd_ >= 0 && ::lstat((Folder() + "/" + token_).c_str(), &here) == 0 && ::fstat(fd_, &held) == 0 &&
+           here.st_dev == held.st_dev && here.st_ino == held.st_ino;
+}
+
+DWORD ClaimOwner::Place()
+{
+    const std::string folder = Folder();
+    struct stat info {};
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return platform::sys::Win32ErrorFromErrno(errno);
+    // A link put in its place would lead the owners' files anywhere.
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+    // Locked and written under a name no one looks at, then put in place:
+    // an owner's file is never seen unlocked, or not naming itself, while
+    // its owner runs. On disk before a mark names it, so that it proves its
+    // owner's end after a crash too.
+    // Owners make their files, and clear the unnamed ones, one at a time.
     const platform::sys::ExclusiveFileLock one(folder + "/lock");
-    if (one.Error() != ERROR_SUCCESS) {
-        error = one.Error();
-        return token_;
-    }
-    // Locked under a name no one looks at, then put in place: an owner's
-    // file is never seen unlocked while its owner runs.
-    const std::string path = folder + "/" + token, making = path + ".new";
+    if (one.Error() != ERROR_SUCCESS) return one.Error();
+    RemoveUnnamed(folder);
+    const std::string path = folder + "/" + token_, making = path + ".new";
     const int fd = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        error = platform::sys::Win32ErrorFromErrno(errno);
-        return token_;
-    }
-    const std::string who = std::to_string(::getpid()) + " " + StartTime() + "\n";
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, who.data(), who.size()) < 0 ||
+    if (fd < 0) return platform::sys::Win32ErrorFromErrno(errno);
+    const std::string identity = IdentityOf(fd);
+    const std::string who = std::to_string(::getpid()) + " " + StartTime() + Naming(token_, identity);
+    errno = 0;
+    // Under a whole-file lock too, which is what programs that know only
+    // that kind test (a dead writer's leftovers are cleared by it).
+    if (!Lock(fd, F_WRLCK) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || identity.empty() ||
+        ::write(fd, who.data(), who.size()) != static_cast<ssize_t>(who.size()) || ::fsync(fd) != 0 ||
         ::rename(making.c_str(), path.c_str()) != 0) {
-        error = platform::sys::Win32ErrorFromErrno(errno);
+        const DWORD error = errno != 0 ? platform::sys::Win32ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
         ::unlink(making.c_str());
         ::close(fd);
-        return token_;
+        return error;
     }
+    platform::sys::SyncDirectoryOf(path);
+    // Wherever it went, the file held before no longer names itself; one
+    // that cannot be emptied stays open, and so locked, for the process's
+    // life: unlocked, it would prove an end.
+    if (fd_ >= 0 && ::ftruncate(fd_, 0) == 0) ::close(fd_);
     fd_ = fd;
-    pid_ = static_cast<int>(::getpid());
-    token_ = std::move(token);
-    // The files of owners that ended without removing theirs (killed) go.
-    if (DIR* listing = ::opendir(folder.c_str())) {
-        std::vector<std::string> names, unnamed;
-        while (const dirent* entry = ::readdir(listing))
-            if (IsToken(entry->d_name) && entry->d_name != token_)
-                names.emplace_back(entry->d_name);
-            else if (IsUnnamed(entry->d_name))
-                unnamed.emplace_back(entry->d_name);
-        ::closedir(listing);
-        for (const std::string& name : names) Running(name);
-        for (const std::string& name : unnamed) ::unlink((folder + "/" + name).c_str());
-    }
-    return token_;
+    Hold(true);
+    return ERROR_SUCCESS;
 }
 
 bool ClaimOwner::Running(const std::string& token)
 {
     if (!IsToken(token)) return false;
-    const std::string path = Folder() + "/" + token;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return errno != ENOENT;
+    const int fd = ::open((Folder() + "/" + token).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return true;
+    // Only a lock had on the owner's own file proves that it ended.
     struct stat info {};
-    bool running = true;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        // Only a lock had proves its owner ended: the file goes with it.
-        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-            running = false;
-            ::unlink(path.c_str());
-            ::flock(fd, LOCK_UN);
-        }
-    }
+    const bool ended = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Lock(fd, F_RDLCK) && IsFileOf(fd, token);
     ::close(fd);
-    return running;
+    return !ended;
 }

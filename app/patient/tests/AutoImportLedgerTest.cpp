@@ -8,6 +8,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
 #include "platform/sys/FileLock.h"
+#include "testing/PausedProcess.h"
 #include "testing/PermissionsBind.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempRegistry.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -673,6 +675,137 @@ TEST_P(ClaimOfAnotherProcess, StaysWhileItsImportRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClaimOfAnotherProcess, ::testing::ValuesIn(kOwners),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What is done to an owner's file, or by the owner, while it waits in
+// another process.
+enum class Meanwhile { Nothing, Removed, ReplacedByACopy, WrittenAnew, ReplacedByAnEndedOwnersFile, Renamed,
+                       FolderRemoved, ForkedAChild };
+
+struct OwnerEndCase {
+    const char* name;
+    Meanwhile meanwhile;
+    bool step;      // the owner takes a step (Token) before it is killed
+    bool endProved; // once it is killed
+};
+
+void PrintTo(const OwnerEndCase& c, std::ostream* os) { *os << c.name; }
+
+const OwnerEndCase kOwnerEnds[] = {
+    {"Killed", Meanwhile::Nothing, false, true},
+    {"KilledWithItsFileRemoved", Meanwhile::Removed, false, false},
+    {"KilledAfterAStepPutItsRemovedFileBack", Meanwhile::Removed, true, true},
+    {"KilledWithItsFileReplacedByACopy", Meanwhile::ReplacedByACopy, false, false},
+    {"KilledAfterAStepPutItsFileBackOverACopy", Meanwhile::ReplacedByACopy, true, true},
+    // Removed, then made again with what it held: the new file may be given
+    // the freed inode.
+    {"KilledWithItsFileWrittenAnew", Meanwhile::WrittenAnew, false, false},
+    {"KilledWithItsFileReplacedByAnEndedOwnersFile", Meanwhile::ReplacedByAnEndedOwnersFile, false, false},
+    {"KilledWithItsFileRenamed", Meanwhile::Renamed, false, false},
+    {"KilledAfterAStepPutItsRenamedFileBack", Meanwhile::Renamed, true, true},
+    {"KilledAfterAStepPutItsRemovedFolderBack", Meanwhile::FolderRemoved, true, true},
+    // The child holds the file open, not the owner's lock.
+    {"KilledWhileAForkedChildHoldsItsDescriptor", Meanwhile::ForkedAChild, false, true},
+};
+
+class OwnerInAnotherProcess : public ::testing::TestWithParam<OwnerEndCase> {};
+
+// An owner in another process counts as running while it runs, whatever
+// is done to its file; once it is killed, its end is proved only by a lock
+// had on its own file: a name missing or holding another file proves
+// nothing, until a step of the owner put its file back.
+TEST_P(OwnerInAnotherProcess, RunsUntilALockOnItsOwnFileProvesItsEnd)
+{
+    beacon::testing::TempRegistry registry;
+    const OwnerEndCase& c = GetParam();
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    beacon::testing::PausedProcess owner([&](const std::function<void()>& pause) {
+        ClaimOwner mine;
+        DWORD error = 0;
+        const std::string token = mine.Token(error);
+        pid_t child = 0;
+        if (c.meanwhile == Meanwhile::ForkedAChild) {
+            // Forked with the owner's descriptor, it outlives the owner; it
+            // says when its fork is done.
+            int forked[2];
+            char done = 0;
+            if (::pipe(forked) != 0 || (child = ::fork()) < 0) return 1;
+            if (child == 0) {
+                if (::write(forked[1], "f", 1) != 1) ::_exit(1);
+                for (;;) ::pause();
+            }
+            if (::read(forked[0], &done, 1) != 1) return 1;
+        }
+        const std::string text = token + " " + std::to_string(child) + "\n";
+        if (error != 0 || ::write(said[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 1;
+        pause();
+        if (c.step && (mine.Token(error), error != 0)) return 1;
+        pause();
+        return 0;
+    });
+    ASSERT_TRUE(owner.Paused());
+    std::string token;
+    pid_t child = 0;
+    {
+        char text[64] = {};
+        ASSERT_GT(::read(said[0], text, sizeof text - 1), 0);
+        std::istringstream words(text);
+        words >> token >> child;
+    }
+    ::close(said[0]);
+    ::close(said[1]);
+    ASSERT_EQ(token.size(), 16u);
+    const std::string file = ClaimOwner::Folder() + "/" + token;
+    namespace fs = std::filesystem;
+    switch (c.meanwhile) {
+    case Meanwhile::Removed:
+        fs::remove(file);
+        break;
+    case Meanwhile::ReplacedByACopy:
+        fs::copy_file(file, file + ".copy");
+        fs::rename(file + ".copy", file);
+        break;
+    case Meanwhile::WrittenAnew: {
+        std::stringstream held;
+        held << std::ifstream(file).rdbuf();
+        fs::remove(file);
+        std::ofstream(file) << held.str();
+        break;
+    }
+    case Meanwhile::ReplacedByAnEndedOwnersFile: {
+        std::string ended;
+        {
+            ClaimOwner other;
+            DWORD error = 0;
+            ended = other.Token(error);
+            ASSERT_EQ(error, 0u);
+        }
+        ASSERT_FALSE(ClaimOwner::Running(ended));
+        fs::rename(ClaimOwner::Folder() + "/" + ended, file);
+        break;
+    }
+    case Meanwhile::Renamed:
+        fs::rename(file, file + ".moved");
+        break;
+    case Meanwhile::FolderRemoved:
+        fs::remove_all(ClaimOwner::Folder());
+        break;
+    case Meanwhile::Nothing:
+    case Meanwhile::ForkedAChild:
+        break;
+    }
+    EXPECT_TRUE(ClaimOwner::Running(token)) << "while it waits";
+    owner.Continue();
+    ASSERT_TRUE(owner.Paused());
+    EXPECT_TRUE(ClaimOwner::Running(token)) << "after its step";
+    owner.Kill();
+    // Proved once, proved for every import that asks.
+    for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(ClaimOwner::Running(token), !c.endProved) << "once it ended";
+    if (child > 0) ::kill(child, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnerInAnotherProcess, ::testing::ValuesIn(kOwnerEnds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two processes go through the patients of one file at once, each step

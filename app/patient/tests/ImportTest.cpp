@@ -7,6 +7,8 @@
 
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/AutoImportTime.h"
+#include "app/patient/ClaimOwner.h"
+#include "app/patient/FileDigest.h"
 #include "app/patient/PatientDigest.h"
 #include "platform/sys/FileLock.h"
 #include "app/patient/CDlgAutoImportStatus.h"
@@ -27,6 +29,7 @@
 #include "platform/sys/Threads.h"
 #include "platform/sys/Windows1252.h"
 #include "platform/ui/ControlSite.h"
+#include "testing/PausedProcess.h"
 #include "testing/PermissionsBind.h"
 #include "testing/ScopedEnv.h"
 #include "app/patient/AutoImportListing.h"
@@ -47,6 +50,7 @@
 #include <fstream>
 #include <random>
 #include <map>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -2660,6 +2664,95 @@ TEST_F(PatientsOfAFile, AMarkOfAnImportStillRunningIsLeftToIt)
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
+// What is done to the file of an import that waits in another process.
+enum class OwnerFile { Removed, ReplacedByACopy, Renamed };
+
+struct OwnerFileCase {
+    const char* name;
+    OwnerFile what;
+};
+
+void PrintTo(const OwnerFileCase& c, std::ostream* os) { *os << c.name; }
+
+const OwnerFileCase kOwnerFiles[] = {
+    {"Removed", OwnerFile::Removed},
+    {"ReplacedByACopy", OwnerFile::ReplacedByACopy},
+    {"Renamed", OwnerFile::Renamed},
+};
+
+class OwnerFileOfAWaitingImport : public PatientsOfAFile, public ::testing::WithParamInterface<OwnerFileCase> {};
+
+// An import in another process marks Ann as being taken and waits; its
+// owner file is removed, replaced or renamed meanwhile. A run then leaves
+// Ann to it as to any import that still runs, passing nothing over; the
+// other's merge fails, it gives Ann back and ends, and the next run
+// imports her.
+TEST_P(OwnerFileOfAWaitingImport, IsNoProofThatItEnded)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    const std::string path = watched + "/a.kjf";
+    PlaceAll({kAnne}, path, Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const AutoImportLedger::Seen seen{static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
+    const std::string digest = file_digest::OfCompoundFile(path);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    beacon::testing::PausedProcess other([&](const std::function<void()>& pause) {
+        ClaimOwner owner;
+        DWORD error = 0;
+        const std::string token = owner.Token(error) + "\n";
+        AutoImportLedger ledger;
+        bool claimed = false;
+        if (error != 0 || ledger.Update([&](AutoImportLedger& l) {
+                l.Record(path, seen, digest, {seen.size, false, {"o"}});
+                std::string state;
+                claimed = l.Claim(digest, seen.size, 1, 1, state, owner.Token(error));
+            }) != 0 ||
+            !claimed || ::write(said[1], token.data(), token.size()) != static_cast<ssize_t>(token.size()))
+            return 1;
+        pause();
+        // Its merge failed: Ann is given back, as its No to the question does.
+        if (ledger.Update([&](AutoImportLedger& l) { l.Release(digest, 1, "o", owner.Token(error)); }) != 0 ||
+            error != 0)
+            return 1;
+        owner.NoMarkLeft();
+        return 0;
+    });
+    ASSERT_TRUE(other.Paused());
+    char token[17] = {};
+    ASSERT_EQ(::read(said[0], token, 16), 16);
+    ::close(said[0]);
+    ::close(said[1]);
+    const std::string file = ClaimOwner::Folder() + "/" + token;
+    switch (GetParam().what) {
+    case OwnerFile::Removed:
+        std::filesystem::remove(file);
+        break;
+    case OwnerFile::ReplacedByACopy:
+        std::filesystem::copy_file(file, file + ".copy");
+        std::filesystem::rename(file + ".copy", file);
+        break;
+    case OwnerFile::Renamed:
+        std::filesystem::rename(file, file + ".moved");
+        break;
+    }
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(0), "a.kjf: patient 1 of the file is being imported by another automatic import that is still "
+                       "running, so it is left to that import.");
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(other.Resume(), 0);
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnerFileOfAWaitingImport, ::testing::ValuesIn(kOwnerFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The first import merges Ann of y.kjf and waits at Cal's dialog; the
 // clinic deletes Ann's readings meanwhile, and a second import (watching
 // another folder) meets Ann's same data in x.kjf: her data were settled as
@@ -2750,6 +2843,58 @@ TEST_P(HandEditedPatientsRecord, IsToldOnceAndItsPatientIsNotMergedAgain)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandEditedPatientsRecord, ::testing::ValuesIn(kPatientsEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+constexpr std::uint32_t MSG_AUTO_IMPORT_TIME_UNWRITTEN = 0x4F2F0069;
+
+// Another program holds the hive's lock past the wait for a whole run (a
+// start stopped in a write of its settings): the patients of both files
+// are merged and none is asked about as failed; the time of the file
+// imported last, which cannot be written, is told once and logged once, and
+// only the first patient waits for the lock. The record keeps the files
+// from coming back.
+TEST_F(PatientsOfAFile, ATimeThatCannotBeWrittenIsToldOnceAndThePatientsStayMerged)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kAnne, kCal}, watched + "/a.kjf", Today(8));
+    PlaceAll({kDan}, watched + "/b.kjf", Today(9));
+    const std::uint32_t ann = StorePatient(kAnne), cal = StorePatient(kCal), dan = StorePatient(kDan);
+    ASSERT_NE(ann * cal * dan, 0u);
+    const std::string before = LastTime();
+    const std::string lockPath = platform::registry::HiveFilePath(platform::registry::Hive::Machine) + ".lock";
+    beacon::testing::PausedProcess holder([&lockPath](const std::function<void()>& pause) {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
+        pause();
+        return 0;
+    });
+    ASSERT_TRUE(holder.Paused());
+    {
+        beacon::testing::ScopedEnv wait("BEACON_LOCK_WAIT_MS", "200");
+        answers->On(MSG_AUTO_IMPORT_TIME_UNWRITTEN, ModalAnswers::EndWith(kContinue));
+        ASSERT_TRUE(Run(true));
+    }
+    holder.Kill();
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_NE(Readings(cal), "");
+    EXPECT_NE(Readings(dan), "");
+    EXPECT_EQ(PassedOver(*answers, 0), "");
+    const std::vector<std::string> told = InsertsOf(*answers, MSG_AUTO_IMPORT_TIME_UNWRITTEN);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("0xCF1F0008"), std::string::npos) << told[0];
+    EXPECT_EQ(LastTime(), before);
+    const std::string log = ErrorLog(), line = "The time of the file imported last cannot be written";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    const std::string waited = "COrvRegistry::SetValue";
+    EXPECT_EQ(log.find(waited), log.rfind(waited)) << log;
+    EXPECT_EQ(answers->Unanswered(), 0u);
+
+    Execute("DELETE FROM DIARY_DATA");
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Readings(ann) + Readings(cal) + Readings(dan), "");
+    EXPECT_EQ(answers->Runs().size(), from);
+}
 
 // Another import holds the record's lock past the wait (a start stopped in
 // a step): the run ends saying which lock is held, and merges nothing; once
