@@ -121,7 +121,7 @@ TEST_P(LockWait, StatementsWaitForAnotherProgramWithinTheirAction)
 
 const LockedStatements kLockedStatements[] = {
     {"OneReadOfStatementsThatEachWait", true, {2500ms, 2500ms, 2500ms}, 1},
-    {"ReadsInTurnAfterALongWait", false, {3000ms, 2000ms}, -1},
+    {"ReadsInTurnAfterALongWait", false, {2500ms, 2500ms}, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockWait, ::testing::ValuesIn(kLockedStatements),
