@@ -2,19 +2,25 @@
 // process goes on. Each case runs in a child process of its own, so that a
 // write that raised SIGPIPE ends that child only and is told here.
 #include "platform/sys/BrokenPipes.h"
+#include "platform/sys/SingleInstance.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
 using platform::sys::SendAll;
 using platform::sys::SendResult;
+using platform::sys::SingleInstance;
 
 namespace {
 
@@ -56,6 +62,37 @@ const WriterCase kWriters[] = {
          const SendResult sent = SendAll(fds[0], message.data(), message.size());
          reader.join();
          return sent == SendResult::PeerGone;
+     }},
+    // A later start asks a first that hangs up on every connection (ending,
+    // or refusing another user): whether its question or the hang-up comes
+    // first varies, and asked often enough the question meets a closed end.
+    {"LaterStartAskingAFirstThatHangsUp",
+     [] {
+         beacon::testing::TempDir folder;
+         const std::string name = "Hangs Up";
+         const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = folder.File(name + ".socket");
+         if (path.size() >= sizeof address.sun_path) return false;
+         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+             ::listen(listening, 64) != 0)
+             return false;
+         std::atomic<bool> done = false;
+         std::thread first([&] {
+             while (!done) {
+                 const int client = ::accept(listening, nullptr, nullptr);
+                 if (client >= 0) ::close(client);
+             }
+         });
+         bool answered = false;
+         for (int i = 0; i < 1000; ++i) answered = answered || SingleInstance::AskFirstToComeForward(folder.Path(), name);
+         done = true;
+         ::shutdown(listening, SHUT_RDWR);
+         first.join();
+         ::close(listening);
+         return !answered;
      }},
     {"PipeWhoseReaderIsGoneOnceBrokenPipesAreIgnored",
      [] {
