@@ -143,4 +143,5 @@ private:
     std::string instanceFolder_;                              // where it lives
     std::unique_ptr<platform::sys::SingleInstance> instance_; // null when this process has not the lock
     bool anotherMayRun_ = true;
+    bool anotherHoldsLock_ = false; // another process held the lock when this one was made
 };

@@ -127,6 +127,7 @@ CAppOrvia::CAppOrvia(std::string programPath) : programPath_(std::move(programPa
         instance_ = std::move(instance);
         anotherMayRun_ = false;
     }
+    anotherHoldsLock_ = instance && instance->GetState() == platform::sys::SingleInstance::State::AlreadyExists;
     MapCommand(ID_SHOW_ABOUT, [this] { OnShowAbout(); });
     MapCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
 }
@@ -197,6 +198,15 @@ bool CAppOrvia::Start(bool& localeSet)
     if (firstHasWindow) {
         ShowMessage(MSG_ALREADY_RUNNING, TYPE_WARNING_CONTINUE);
         platform::sys::SingleInstance::AskFirstToComeForward(instanceFolder_, instanceName_);
+        return false;
+    }
+    // Another start holds this installation's lock but did not answer in
+    // time (stopped, busy, or still starting): the database is its, so this
+    // start says so at once, without opening the database, in one log line.
+    if (anotherHoldsLock_) {
+        WriteErrorLog("ALREADY RUNNING",
+                      "AppOrvia::InitInstance - Another start holds this installation and did not answer.");
+        ShowMessage(MSG_ALREADY_RUNNING, TYPE_WARNING_CONTINUE);
         return false;
     }
     // 9.

@@ -2,6 +2,7 @@
 // the event loop while the main frame is open, shut-down.
 #include "app/CAppOrvia.h"
 
+#include "platform/sys/BrokenPipes.h"
 #include "platform/sys/Library.h"
 #include "platform/sys/ProcessMemory.h"
 #include "platform/ui/Application.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     // memory freed after one showing serves the next instead of coming back
     // as fresh pages.
     platform::sys::KeepFreedMemoryForReuse();
+    // A reader that went away (a second start that gave up, a print server
+    // that ended) fails the write to it; it never ends the program.
+    platform::sys::IgnoreBrokenPipes();
     platform::ui::Application application(argc, argv);
     // Stored and exchanged numbers never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -11,14 +11,19 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/SingleInstance.h"
 #include "testing/FreshProcess.h"
+#include "testing/PausedProcess.h"
 
 #include <QAction>
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -424,6 +429,55 @@ TEST_P(ASecondStart, ShowsItsMessageAndTheFirstComesForward)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ASecondStart, ::testing::ValuesIn(kElsewhere),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A first start that holds this installation's lock but does not answer
+// (still starting, without its window yet; or stopped while it holds the
+// database) keeps the database: a later start says so at once, without
+// opening the database, with one line in the log.
+struct SilentFirstCase {
+    const char* name;
+    bool stopped;
+};
+
+void PrintTo(const SilentFirstCase& c, std::ostream* os) { *os << c.name; }
+
+class ASilentFirst : public StartupTest, public ::testing::WithParamInterface<SilentFirstCase> {};
+
+TEST_P(ASilentFirst, IsToldAtOnceWithOneLineAndTheDatabaseLeftAlone)
+{
+    std::optional<platform::sys::SingleInstance> starting;
+    std::optional<beacon::testing::PausedProcess> stopped;
+    if (GetParam().stopped) {
+        const std::string lock = LockPath();
+        stopped.emplace([&](const std::function<void()>& pause) {
+            platform::sys::SingleInstance held(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName());
+            held.SetForwardHandler([] {});
+            const int database = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+            if (!held.Owned() || ::flock(database, LOCK_EX | LOCK_NB) != 0) return 1;
+            pause();
+            return 0;
+        });
+        ASSERT_TRUE(stopped->Paused());
+        ASSERT_EQ(::kill(stopped->Pid(), SIGSTOP), 0);
+    } else {
+        starting.emplace(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName());
+    }
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(app->messages, (Messages{{CAppOrvia::MSG_ALREADY_RUNNING, 0x10004}})) << Describe(app->messages);
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("\tALREADY RUNNING\t"), std::string::npos) << log;
+    EXPECT_EQ(CAppOrvia::AccessKey(), 0u);
+    if (stopped) {
+        ::kill(stopped->Pid(), SIGCONT);
+        stopped->Kill();
+    }
+    EXPECT_TRUE(LockIsFree(LockPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ASilentFirst,
+                         ::testing::Values(SilentFirstCase{"StillStarting", false}, SilentFirstCase{"Stopped", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two programs of one installation in one environment each, the second

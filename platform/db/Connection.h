@@ -113,4 +113,23 @@ private:
     std::vector<Error> errors_;
 };
 
+// One action of the clinic's (a report's read of a range: its ends, its
+// parts, the read it falls back to) for waiting on other programs' locks:
+// while one lives, the statements on the connection's file in this process
+// wait in all no longer than one statement may. Without one, each statement
+// that starts while the file's handle runs no other statement and has no
+// transaction open begins an action of its own, with the whole wait; a
+// transaction's statements are one action. Nested scopes join the outermost.
+// A closed or missing connection makes none.
+class ActionScope {
+public:
+    explicit ActionScope(const std::shared_ptr<Connection>& connection);
+    ~ActionScope();
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+
+private:
+    std::shared_ptr<detail::Session> session_;
+};
+
 } // namespace platform::db

@@ -108,6 +108,9 @@ HRESULT ReadRangeRows(const char* context, int table, std::uint32_t patientId, W
 
     TaskMemRecords<Record> read;
     hr = AreaWork(context, [&]() -> HRESULT {
+        // The range's ends, its parts and the read it may fall back to wait
+        // for other programs' locks as one read.
+        const platform::db::ActionScope oneRead(CCommonDatabase::Connection(CCommonDatabase::kServerSide));
         if constexpr (named) {
             const std::size_t ordered = statement.sql.size() - std::string_view(" ORDER BY DateTime ASC").size();
             if (ReadRangeInParts<Row, Record>(std::string_view(statement.sql).substr(all.size() + 1, ordered - all.size() - 1),

@@ -53,10 +53,14 @@ HRESULT CComLorantDB::InsertNoteEntry(tagNOTE* pNote)
 {
     FieldValue date, time;
     if (!pNote || !NoteKey(*pNote, date, time)) return RefuseValue("InsertNoteEntry", "the note's date or time");
-    return ExecuteSql("INSERT INTO {0} (ID, Dat, Tim, Text) VALUES (?, ?, ?, ?)", {FolderTable("NOTE")},
-                      {std::int64_t{pNote->m_lID}, date, time, NoteText(*pNote)})
-               ? S_OK
-               : S_FALSE;
+    if (ExecuteSql("INSERT INTO {0} (ID, Dat, Tim, Text) VALUES (?, ?, ?, ?)", {FolderTable("NOTE")},
+                   {std::int64_t{pNote->m_lID}, date, time, NoteText(*pNote)}))
+        return S_OK;
+    if (m_nLastError != kErrKeyViolation) return S_FALSE;
+    // The patient has a note of that moment (a blank date and time is one
+    // moment too): a failure, so that no caller takes it for a note stored.
+    LogDiagnostic("InsertNoteEntry: the patient already has a note of that date and time; nothing was inserted.");
+    return E_FAIL;
 }
 
 HRESULT CComLorantDB::DeleteNoteEntry(tagNOTE* pNote)

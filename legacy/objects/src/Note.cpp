@@ -112,7 +112,10 @@ HRESULT CNote::Add(tagNOTE* pEntries, INT nCount)
 HRESULT CNote::InsertEntry(INT* nIndex, tagNOTE* pNote, LONG bToDB)
 {
     if (!pNote) return S_FALSE;
-    if (bToDB && (!m_pGateway || m_pGateway->InsertNoteEntry(pNote) != S_OK)) return S_FALSE;
+    if (bToDB) {
+        const HRESULT stored = m_pGateway ? m_pGateway->InsertNoteEntry(pNote) : S_FALSE;
+        if (stored != S_OK) return FAILED(stored) ? stored : S_FALSE;
+    }
     std::size_t at = m_Notes.size();
     while (at > 0 && CompareKey(m_Notes[at - 1], *pNote) > 0) --at;
     m_Notes.insert(m_Notes.begin() + static_cast<std::ptrdiff_t>(at), *pNote);

@@ -105,5 +105,37 @@ TEST_F(NotesTest, StoringSkipsNotesTheTargetHas)
     EXPECT_EQ(count, 1);
 }
 
+// A note of a moment the patient already has is refused with a failure, by
+// the gateway and by the list, whether the moment is blank or a date and
+// time; the table and the list keep the first note only.
+TEST_F(NotesTest, ANoteOfAMomentAlreadyStoredIsRefusedAsAFailure)
+{
+    const struct Case {
+        const char* name;
+        LONG id;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {"blank date and time", 7, "", ""},
+        {"a date and time", 8, "19990601", "101500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = Note(c.id, c.date, c.time, "first");
+        ASSERT_EQ(gateway->InsertNoteEntry(&first), S_OK);
+        auto again = Note(c.id, c.date, c.time, "again");
+        EXPECT_TRUE(FAILED(gateway->InsertNoteEntry(&again)));
+        auto notes = Create<INote>("LorantPro.Note");
+        ASSERT_EQ(notes->Init(c.id, gateway.Get()), S_OK);
+        INT at = -1;
+        EXPECT_TRUE(FAILED(notes->InsertEntry(&at, &again, TRUE)));
+        INT count = 0;
+        notes->GetCount(&count, nullptr);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(Rows(TableFile("NOTE"), "SELECT Text FROM NOTE WHERE ID = " + std::to_string(c.id)),
+                  (std::vector<std::vector<std::string>>{{"first"}}));
+    }
+}
+
 } // namespace
 } // namespace legacy::testing

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "HelperWire.h"
+#include "platform/sys/BrokenPipes.h"
 #include "VelComConException.h"
 
 namespace velcom32 {
@@ -54,6 +55,8 @@ void DriverHelper::Start()
         throw std::system_error(error, std::generic_category(), "fork");
     }
     if (pid == 0) {
+        // The helper handles broken pipes as any program does, whatever the host chose.
+        platform::sys::DefaultBrokenPipesForChild();
         // dup2 clears close-on-exec on the copy the helper keeps.
         if (::dup2(pair[1], kHelperSocket) < 0) {
             ::_exit(127);

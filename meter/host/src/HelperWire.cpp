@@ -1,6 +1,7 @@
 #include "HelperWire.h"
 
-#include <sys/socket.h>
+#include "platform/sys/BrokenPipes.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,22 +12,6 @@ namespace {
 
 // The largest message: a full measurement download and its texts.
 constexpr std::uint32_t kMaxMessageBytes = 1u << 20;
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool ReadAll(int fd, char* data, std::size_t size)
 {
@@ -50,7 +35,10 @@ bool SendMessage(int fd, const std::string& bytes)
 {
     WireWriter header;
     header.I32(static_cast<std::int32_t>(bytes.size()));
-    return WriteAll(fd, header.Bytes().data(), 4) && WriteAll(fd, bytes.data(), bytes.size());
+    using platform::sys::SendAll;
+    using platform::sys::SendResult;
+    return SendAll(fd, header.Bytes().data(), 4) == SendResult::Sent &&
+           SendAll(fd, bytes.data(), bytes.size()) == SendResult::Sent;
 }
 
 bool ReceiveMessage(int fd, std::string& bytes)

@@ -3,20 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <iterator>
 #include <vector>
 
 #include "DriverHelper.h"
 #include "FakeInstall.h"
+#include "HelperWire.h"
 #include "RefusedDrivers.h"
 #include "VelComConException.h"
 #include "platform/db/Connection.h"
 #include "platform/storage/CompoundFileReader.h"
 #include "platform/storage/CompoundFileWriter.h"
+#include "platform/sys/BrokenPipes.h"
 #include "platform/sys/Descriptors.h"
 #include "testing/LoadedDriver.h"
 #include "testing/TempRegistry.h"
@@ -182,6 +189,87 @@ TEST_F(DriverHelperTest, TheHelperHoldsNothingOfWhatTheProgramHadOpen)
     EXPECT_EQ(again.Open(exchange, platform::storage::Sharing::Exclusive), S_OK);
     ::close(leftOpen);
 }
+
+// The wire with one end gone before the other writes to it. Each case runs
+// in a child process of its own, so that a write that raised SIGPIPE would
+// end that child only and be told here.
+struct GoneEnd {
+    const char* name;
+    bool (*writeAfterTheOtherEndWent)(const std::string& bin);
+};
+
+void PrintTo(const GoneEnd& c, std::ostream* os) { *os << c.name; }
+
+// Whether the process ignores SIGPIPE (its status's SigIgn mask).
+bool IgnoresBrokenPipes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGPIPE - 1)) & 1;
+    return false;
+}
+
+const GoneEnd kGoneEnds[] = {
+    // The helper ended (a crash between calls); the host's next request is
+    // told as a host fault and the call after starts a fresh helper.
+    {"HostWritesToAHelperThatEnded",
+     [](const std::string& bin) {
+         DriverHelper helper(bin);
+         if (helper.Load("VelFAKE32.so").number != 0) return false;
+         const pid_t pid = helper.ProcessId();
+         siginfo_t info{};
+         if (::kill(pid, SIGKILL) != 0 || ::waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0) return false;
+         try {
+             helper.Load("VelFAKE32.so");
+             return false;
+         } catch (const HelperFault&) {
+         }
+         return helper.Load("VelFAKE32.so").number == 0;
+     }},
+    // The host stopped reading (the program ended) while the helper worked
+    // on a request; the helper's reply finds nobody and it ends quietly.
+    {"HelperRepliesToAHostThatWent",
+     [](const std::string& bin) {
+         int pair[2];
+         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+         const std::string program = bin + "/VelDrvHost";
+         const pid_t pid = ::fork();
+         if (pid == 0) {
+             if (::dup2(pair[1], 3) == 3) ::execl(program.c_str(), "VelDrvHost", static_cast<char*>(nullptr));
+             ::_exit(127);
+         }
+         ::close(pair[1]);
+         ::shutdown(pair[0], SHUT_RD);
+         WireWriter request;
+         request.U8(static_cast<std::uint8_t>(HelperOp::Load));
+         request.Text("VelFAKE32.so");
+         const bool sent = SendMessage(pair[0], request.Bytes());
+         int status = 0;
+         ::waitpid(pid, &status, 0);
+         ::close(pair[0]);
+         return sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+     }},
+    // A program that ignores broken pipes still starts its helper with the
+    // default handling.
+    {"HelperOfAProgramThatIgnoresBrokenPipes",
+     [](const std::string& bin) {
+         platform::sys::IgnoreBrokenPipes();
+         DriverHelper helper(bin);
+         return helper.Load("VelFAKE32.so").number == 0 && IgnoresBrokenPipes(::getpid()) &&
+                !IgnoresBrokenPipes(helper.ProcessId());
+     }},
+};
+
+class HelperWireEnds : public DriverHelperTest, public ::testing::WithParamInterface<GoneEnd> {};
+
+TEST_P(HelperWireEnds, AWriteAfterTheOtherEndWentIsToldAndTheWriterGoesOn)
+{
+    const std::string bin = install_.Bin();
+    EXPECT_EXIT(std::_Exit(GetParam().writeAfterTheOtherEndWent(bin) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelperWireEnds, ::testing::ValuesIn(kGoneEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velcom32

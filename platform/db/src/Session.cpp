@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/db/Connection.h"
 #include "platform/db/src/RowCells.h"
 #include "platform/text/Collation.h"
 
@@ -103,6 +104,17 @@ namespace platform::db {
 
 std::string noCaseCollationVersion() { return platform::text::CollationVersion(); }
 
+ActionScope::ActionScope(const std::shared_ptr<Connection>& connection)
+    : session_(connection ? connection->session() : nullptr)
+{
+    if (session_) session_->openAction();
+}
+
+ActionScope::~ActionScope()
+{
+    if (session_) session_->closeAction();
+}
+
 } // namespace platform::db
 
 namespace platform::db::detail {
@@ -127,11 +139,64 @@ namespace {
 // write, short enough that a read kept from its turn is told in time.
 constexpr std::chrono::seconds kLockWaitLimit{4};
 
+// The sessions by their shared handle, for statements that know only the handle.
+std::mutex handlesMutex;
+std::unordered_map<sqlite3*, Session*>& sessionsByHandle()
+{
+    static std::unordered_map<sqlite3*, Session*> map;
+    return map;
+}
+
+// Whether a statement on `db` other than `stmt` is running; the handle's mutex is held.
+bool othersRunning(sqlite3* db, sqlite3_stmt* stmt)
+{
+    for (sqlite3_stmt* other = sqlite3_next_stmt(db, nullptr); other; other = sqlite3_next_stmt(db, other))
+        if (other != stmt && sqlite3_stmt_busy(other)) return true;
+    return false;
+}
+
+// Holds a handle's mutex while it lives.
+struct HandleHeld {
+    explicit HandleHeld(sqlite3* db) : mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex); }
+    ~HandleHeld() { sqlite3_mutex_leave(mutex); }
+    sqlite3_mutex* mutex;
+};
+
 } // namespace
 
 Session::Session(sqlite3* db, bool readOnly, std::string key)
     : db_(db), readOnly_(readOnly), key_(std::move(key)), lockWait_(kLockWaitLimit)
-{}
+{
+    std::lock_guard lock(handlesMutex);
+    sessionsByHandle()[db_] = this;
+}
+
+void Session::openAction()
+{
+    const HandleHeld held(db_);
+    if (openActions_++ == 0) lockWait_.begin();
+}
+
+void Session::closeAction()
+{
+    const HandleHeld held(db_);
+    --openActions_;
+}
+
+void Session::statementStarts(sqlite3* handle, sqlite3_stmt* stmt)
+{
+    Session* session = nullptr;
+    {
+        std::lock_guard lock(handlesMutex);
+        const auto it = sessionsByHandle().find(handle);
+        if (it == sessionsByHandle().end()) return; // a reader beside the shared handle: it never waits
+        session = it->second;
+    }
+    // The statement runs on the session's handle, so the session lives.
+    const HandleHeld held(handle);
+    if (session->openActions_ == 0 && sqlite3_get_autocommit(handle) && !othersRunning(handle, stmt))
+        session->lockWait_.begin();
+}
 
 std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
 {
@@ -237,6 +302,10 @@ Session::~Session()
         auto it = sessions().find(key_);
         if (it != sessions().end() && it->second.expired()) sessions().erase(it);
     } // never held while a session is destroyed
+    {
+        std::lock_guard lock(handlesMutex);
+        sessionsByHandle().erase(db_);
+    }
     for (sqlite3* reader : readers_) giveBackReader(reader, false);
     readers_.clear();
     dropCachedStatements(db_);
@@ -302,6 +371,7 @@ void Statement::bindAll(std::span<const Value> values)
 
 bool Statement::step()
 {
+    if (!sqlite3_stmt_busy(stmt_)) Session::statementStarts(db_, stmt_);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;

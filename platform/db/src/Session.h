@@ -54,6 +54,14 @@ public:
     // be opened again as this session's file (its name now names another).
     sqlite3* takeReader();
     void giveBackReader(sqlite3* reader, bool keep);
+    // Actions, each with the whole budget of waiting for other programs'
+    // locks (WaitBudget.h): an action scope held open (nested ones join the
+    // outermost), else each statement that starts while the handle has no
+    // transaction open and runs no other statement.
+    void openAction();
+    void closeAction();
+    // Called as `stmt`, a statement on some handle, takes its first step.
+    static void statementStarts(sqlite3* handle, sqlite3_stmt* stmt);
 
     Session(sqlite3* db, bool readOnly, std::string key);
     Session(const Session&) = delete;
@@ -67,6 +75,7 @@ private:
     std::mutex readersMutex_;
     std::vector<sqlite3*> readers_; // idle
     WaitBudget lockWait_;           // the shared handle's waits for other programs' locks
+    int openActions_ = 0;           // action scopes open; under the handle's mutex
 };
 
 // Undoes what a savepoint covers and ends it. A savepoint that began the

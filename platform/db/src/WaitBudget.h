@@ -2,10 +2,12 @@
 // How long a handle waits for another program's lock. Each statement of a
 // long read may wait its turn behind a writer that commits over and over;
 // waited statement by statement, such a read never ends while the writer
-// goes on. So the waits of a handle add up: time spent since the last wait
-// without waiting pays back as much waiting, and a wait that brings what is
-// owed to the limit gives up, ending its statement with the engine's busy
-// error, which the caller reports as any other database failure.
+// goes on. So the waits of one action (a read or write the clinic asked for)
+// add up: time spent since the last wait without waiting pays back as much
+// waiting, and a wait that brings what is owed to the limit gives up, ending
+// its statement with the engine's busy error, which the caller reports as
+// any other database failure. The next action begins with the whole limit,
+// however long the one before waited.
 #include <chrono>
 
 namespace platform::db::detail {
@@ -20,6 +22,8 @@ public:
     // when the wait begins), at `now`: how long to sleep before it tries
     // again, or zero to give up.
     Clock::duration next(int attempt, Clock::time_point now);
+    // A new action begins: nothing is owed.
+    void begin() { owed_ = Clock::duration::zero(); }
 
 private:
     Clock::duration limit_;

@@ -1,7 +1,8 @@
 // Waiting for another program's lock: a read whose statements each wait
 // their turn behind another program's writes is told with the engine's busy
 // error once its waits add up to a bounded time, however many statements it
-// has.
+// has; the next read has the whole time again, however long the one before
+// waited.
 #include "platform/db/src/WaitBudget.h"
 #include "platform/db/tests/ExpectDbError.h"
 #include "platform/db/tests/ItemsTest.h"
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,7 @@ TEST(WaitBudget, WaitsAddUpUntilTimeWithoutWaitingPaysThemBack)
         WaitBudget::Clock::duration idleBefore; // time without waiting since the last wait
         WaitBudget::Clock::duration locked;     // how long the lock stays held
         bool getsIn;
+        bool newAction = false; // the wait's statement begins an action
     };
     const struct Case {
         const char* name;
@@ -46,6 +49,11 @@ TEST(WaitBudget, WaitsAddUpUntilTimeWithoutWaitingPaysThemBack)
         {"waits paid back by as long without waiting", {{0s, 3s, true}, {3s, 3500ms, true}, {4s, 3500ms, true}}},
         {"a wait given up, then one after as long without waiting", {{0s, 10s, false}, {4s, 3s, true}}},
         {"a wait given up, then one at once", {{0s, 10s, false}, {1ms, 50ms, false}}},
+        {"actions in turn, each waiting nearly the limit",
+         {{0s, 3500ms, true, true}, {1ms, 3500ms, true, true}, {1ms, 3500ms, true, true}}},
+        {"an action after one that gave up", {{0s, 10s, false, true}, {1ms, 3s, true, true}}},
+        {"an action's later waits adding up past the limit",
+         {{0s, 2500ms, true, true}, {1ms, 1s, true}, {1ms, 1s, false}, {1ms, 3s, true, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +62,7 @@ TEST(WaitBudget, WaitsAddUpUntilTimeWithoutWaitingPaysThemBack)
         for (std::size_t i = 0; i < c.waits.size(); ++i) {
             const Wait& wait = c.waits[i];
             now += wait.idleBefore;
+            if (wait.newAction) budget.begin();
             const WaitBudget::Clock::time_point free = now + wait.locked;
             bool gotIn = false;
             for (int attempt = 0;; ++attempt) {
@@ -69,33 +78,54 @@ TEST(WaitBudget, WaitsAddUpUntilTimeWithoutWaitingPaysThemBack)
 }
 
 // Another program takes its write lock before each statement and lets go
-// of it a while later; each statement waits alone less than the limit, the
-// statements together more. The read is told with the busy error, and the
-// connection keeps it.
-class LockWait : public ItemsTest {};
+// of it a while later; each statement waits alone less than the limit. As
+// one read (an action scope) the statements together wait more, and the read
+// is told with the busy error, which the connection keeps; as reads of their
+// own, each has the whole limit, whatever the one before waited.
+struct LockedStatements {
+    const char* name;
+    bool oneRead;
+    std::vector<std::chrono::milliseconds> locked; // how long the lock is held before each statement
+    int told;                                      // the statement told with the busy error, or -1
+};
 
-TEST_F(LockWait, AReadWhoseStatementsEachWaitForAnotherProgramIsToldInTime)
+void PrintTo(const LockedStatements& c, std::ostream* os) { *os << c.name; }
+
+class LockWait : public ItemsTest, public ::testing::WithParamInterface<LockedStatements> {};
+
+TEST_P(LockWait, StatementsWaitForAnotherProgramWithinTheirAction)
 {
+    const LockedStatements& c = GetParam();
     OtherDatabaseProgram other(path);
-    int told = 0;
-    for (int statement = 0; statement < 3 && told == 0; ++statement) {
+    std::optional<ActionScope> read;
+    if (c.oneRead) read.emplace(server);
+    int told = -1;
+    for (std::size_t statement = 0; statement < c.locked.size() && told < 0; ++statement) {
         ASSERT_EQ(other("sql BEGIN EXCLUSIVE"), "ok");
         std::thread release([&] {
-            std::this_thread::sleep_for(2500ms);
+            std::this_thread::sleep_for(c.locked[statement]);
             EXPECT_EQ(other("sql ROLLBACK"), "ok");
         });
         server->clearErrors();
         try {
             open(server, LockType::ReadOnly, "SELECT count(*) FROM ITEMS", CommandType::Text);
         } catch (const DbError& e) {
-            ++told;
+            told = static_cast<int>(statement);
             EXPECT_EQ(e.nativeError() & 0xff, SQLITE_BUSY) << e.what();
             EXPECT_FALSE(server->errors().empty());
         }
         release.join();
     }
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told, c.told);
 }
+
+const LockedStatements kLockedStatements[] = {
+    {"OneReadOfStatementsThatEachWait", true, {2500ms, 2500ms, 2500ms}, 1},
+    {"ReadsInTurnAfterALongWait", false, {2500ms, 2500ms}, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockWait, ::testing::ValuesIn(kLockedStatements),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace platform::db::testing

@@ -1,5 +1,7 @@
 #include "platform/sys/SingleInstance.h"
 
+#include "platform/sys/BrokenPipes.h"
+
 #include <cerrno>
 #include <string>
 #include <cstring>
@@ -87,7 +89,8 @@ char Ask(const std::string& folder, const std::string& name, char request)
     socklen_t size = sizeof peer;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) return kNo;
     char answer = kNo;
-    if (::write(fd, &request, 1) != 1 || ::read(fd, &answer, 1) != 1) return kNo;
+    // A holder that closed the connection (ending, or refusing us) is no answer.
+    if (SendAll(fd, &request, 1) != SendResult::Sent || ::read(fd, &answer, 1) != 1) return kNo;
     return answer;
 }
 
@@ -172,7 +175,9 @@ private:
                 answer = kYes;
             }
         }
-        [[maybe_unused]] ssize_t n = ::write(client, &answer, 1);
+        // A start that gave up waiting has closed its end (it was told on its
+        // own); the answer is then for nobody, and this process goes on.
+        [[maybe_unused]] const SendResult sent = SendAll(client, &answer, 1);
     }
 
     std::string path_;

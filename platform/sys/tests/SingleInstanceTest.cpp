@@ -2,12 +2,16 @@
 // process and between two (the other one is SingleInstanceHelper).
 #include "platform/sys/SingleInstance.h"
 
+#include "testing/PausedProcess.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -179,4 +183,30 @@ TEST_F(SingleInstanceTest, ADeepInstallationFolderStillComesForward)
     EXPECT_EQ(forwarded, 1);
     struct stat st {};
     EXPECT_EQ(::stat((deep + "/" + kName + ".socket").c_str(), &st), 0);
+}
+
+// The first is busy (its window's thread, or the whole process stopped)
+// while a later start asks it to come forward; the start gives up after its
+// wait and closes its end. When the first gets to the request, its answer
+// finds nobody: it goes on, and answers the next start.
+TEST_F(SingleInstanceTest, AFirstThatAnswersAStartThatGaveUpGoesOn)
+{
+    beacon::testing::PausedProcess first([&](const std::function<void()>& pause) {
+        SingleInstance instance(Folder(), kName);
+        if (!instance.Owned()) return 1;
+        std::atomic<bool> asked = false;
+        instance.SetForwardHandler([&] {
+            pause(); // busy until the test lets it go on
+            asked = true;
+        });
+        pause(); // owned, with a window
+        for (int i = 0; i < 10000 && !asked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Served after the answer that found nobody.
+        return SingleInstance::FirstHasWindow(Folder(), kName) ? 0 : 3;
+    });
+    ASSERT_TRUE(first.Paused());
+    first.Continue();
+    EXPECT_FALSE(SingleInstance::AskFirstToComeForward(Folder(), kName)); // gives up after its wait
+    ASSERT_TRUE(first.Paused());                                           // the first got to the request
+    EXPECT_EQ(first.Resume(), 0) << "the first ended with its answer to a start that gave up";
 }
