@@ -6,6 +6,7 @@
 
 #include "CompoundFormat.h"
 #include "ElementNames.h"
+#include "LinkTable.h"
 #include "SectorMarks.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/sys/DataRuns.h"
@@ -57,7 +58,7 @@ std::uint64_t UnitsFor(std::uint64_t bytes, unsigned shift) { return (bytes + (s
 // One chain-linked area of sectors: the file's sectors through the
 // allocation table, or the small sectors of the mini stream through its own.
 struct SectorArea {
-    std::vector<std::uint32_t> table;
+    LinkTable table;
     std::uint32_t count = 0; // sectors that lie in the area, the last perhaps cut short
     SectorMarks used;        // sectors some chain, table or directory holds
     unsigned shift = 9;
@@ -114,19 +115,18 @@ HRESULT ForEachSector(const Walk& w, const std::vector<std::uint32_t>& chain, Ea
 }
 
 // The table of 32-bit links held by `chain`, in which a free number stands
-// for a sector of free links (other writers list the table so). Only the
-// links of the area's `keep` sectors are kept: a table may describe sectors
-// past the area's end, but only as free ones, so memory follows the area.
-HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::uint32_t keep, std::vector<std::uint32_t>& table)
+// for a sector of free links (other writers list the table so), kept
+// without its links. Only the links of the area's `keep` sectors count: a
+// table may describe sectors past the area's end, but only as free ones.
+HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::uint32_t keep, LinkTable& table)
 {
     const std::size_t perSector = (std::size_t{1} << w.sectors.shift) / 4;
-    table.clear();
-    table.reserve(std::min<std::uint64_t>(std::uint64_t{chain.size()} * perSector, keep));
+    table.Reset(w.sectors.shift - 2);
+    table.Limit(std::min<std::uint64_t>(std::uint64_t{chain.size()} * perSector, keep));
     std::uint64_t index = 0;
     for (std::size_t i = 0; i < chain.size();) {
         if (chain[i] == c_free) {
-            const std::uint64_t kept = index < keep ? std::min<std::uint64_t>(perSector, keep - index) : 0;
-            table.insert(table.end(), static_cast<std::size_t>(kept), c_free);
+            table.AddFreeSector();
             index += perSector;
             ++i;
             continue;
@@ -139,12 +139,13 @@ HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::u
             // every sector it describes to sector 0, which one link at most
             // may name: refused before its links take memory.
             if (platform::sys::IsAllZero(reinterpret_cast<const char*>(bytes), 4 * perSector)) return STG_E_DOCFILECORRUPT;
+            std::uint32_t* links = table.AddSector();
             for (std::size_t k = 0; k < perSector; ++k, ++index) {
                 const std::uint32_t link = Le32(bytes + 4 * k);
                 if (index < keep) {
                     // Whether or not a chain uses it, a link outside the area is damage.
                     if (link >= keep && link < c_difatMark) return STG_E_DOCFILECORRUPT;
-                    table.push_back(link);
+                    links[k] = link;
                 } else if (link != c_free) {
                     return STG_E_DOCFILECORRUPT;
                 }
@@ -340,10 +341,9 @@ HRESULT EntryName(const std::uint8_t* entry, std::string& name)
 // Sectors an allocation table marks in use that nothing holds.
 bool HasStraySectors(const SectorArea& area)
 {
-    for (std::size_t s = 0; s < area.table.size(); ++s) {
-        if (area.table[s] != c_free && (s >= area.count || !area.used.IsSet(static_cast<std::uint32_t>(s)))) return true;
-    }
-    return false;
+    return area.table.AnyStored([&area](std::uint64_t s, std::uint32_t link) {
+        return link != c_free && (s >= area.count || !area.used.IsSet(static_cast<std::uint32_t>(s)));
+    });
 }
 
 } // namespace
@@ -446,7 +446,7 @@ std::vector<ByteRun> CompoundDirectory::StreamRuns(std::uint32_t index) const
 {
     const DirectoryEntry& entry = entries_[index];
     const bool small = entry.sizeBytes < miniCutoff_;
-    const std::vector<std::uint32_t>& table = small ? miniFat_ : fat_;
+    const LinkTable& table = small ? miniFat_ : fat_;
     const unsigned shift = small ? miniShift_ : sectorShift_;
     const std::uint64_t sectorMask = (std::uint64_t{1} << sectorShift_) - 1;
     std::vector<ByteRun> runs;
