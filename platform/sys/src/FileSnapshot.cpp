@@ -136,10 +136,10 @@ private:
 };
 
 // Whether `other` holds what `file` holds over every stretch of data of
-// `file` (`size` bytes): EAGAIN where they differ.
-int CompareData(int file, int other, off_t size)
+// `file` (`size` bytes): EAGAIN where they differ. Read through `piece`
+// and `kept`, of the same size.
+int CompareData(int file, int other, off_t size, std::vector<char>& piece, std::vector<char>& kept)
 {
-    std::vector<char> piece(kPieceBytes), kept(kPieceBytes);
     return ForEachDataRun(file, size, [&](off_t at, off_t to) {
         while (at < to) {
             const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(piece.size())));
@@ -208,7 +208,7 @@ int FileSnapshot::TakeFrom(int source)
     if (::fstat(source, &before) != 0) return errno;
     if (S_ISDIR(before.st_mode)) return EISDIR;
     if (!S_ISREG(before.st_mode)) return EINVAL;
-    std::vector<char> piece(kPieceBytes);
+    std::vector<char> piece(kPieceBytes), kept(kPieceBytes);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // A file some process holds open for writing is in use: a writer
         // through a shared mapping changes no time, so no look at the file
@@ -230,8 +230,8 @@ int FileSnapshot::TakeFrom(int source)
         // another machine writing a share; on an overlay, a mapping whose
         // descriptor was closed), only this tells. Both sides' data are
         // compared, so a stretch that became a hole counts.
-        if (error == 0) error = CompareData(source, copy.fd, before.st_size);
-        if (error == 0) error = CompareData(copy.fd, source, before.st_size);
+        if (error == 0) error = CompareData(source, copy.fd, before.st_size, piece, kept);
+        if (error == 0) error = CompareData(copy.fd, source, before.st_size, piece, kept);
         struct stat after {};
         if (error == 0 && ::fstat(source, &after) != 0) error = errno;
         if (error == 0 && !SameState(before, after)) error = EAGAIN;
