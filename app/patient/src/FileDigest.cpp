@@ -120,10 +120,19 @@ std::string OfDescriptor(int fd)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    // A file without a whole block of zeros: the digest of its bytes.
+    // A file without a whole block of zeros: the digest of its bytes. One
+    // whose holes hold such a block is known without reading it.
     QCryptographicHash bytes(QCryptographicHash::Sha256);
+    off_t dataEnd = 0;
+    const auto holdsBlock = [](off_t from, off_t to) { return (from + kBlockBytes - 1) / kBlockBytes * kBlockBytes + kBlockBytes <= to; };
+    int holes = platform::sys::ForEachDataRun(fd, info.st_size, [&](off_t from, off_t to) {
+        if (holdsBlock(dataEnd, from)) return kByRuns;
+        dataEnd = to;
+        return 0;
+    });
+    if (holes == 0 && holdsBlock(dataEnd, info.st_size)) holes = kByRuns;
     bool first = true;
-    const int plain = ForEachBlock(fd, info.st_size, [&](const char* data, std::size_t count, std::uint64_t) {
+    const int plain = holes != 0 ? holes : ForEachBlock(fd, info.st_size, [&](const char* data, std::size_t count, std::uint64_t) {
         if (!data) return kByRuns;
         if (first && count >= sizeof kRunsTag && std::memcmp(data, kRunsTag, sizeof kRunsTag) == 0) return kByRuns;
         first = false;
