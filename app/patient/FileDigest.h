@@ -8,7 +8,9 @@
 // bytes (as records kept by earlier versions hold it); for one with such
 // blocks it is the SHA-256 of its bytes with each run of them written as its
 // length, after a tag of its own, so a sparse file's holes are counted, not
-// read. Equal bytes give equal digests however the file lies on disk.
+// read; a file whose bytes begin with that tag is digested so too, so that
+// no file's bytes give the digest of another's runs. Equal bytes give equal
+// digests however the file lies on disk.
 #include <string>
 #include <string_view>
 

@@ -13,7 +13,16 @@
 // system that reports no holes (ramfs, NFSv3), stay holes of the copy, so
 // the copy costs what the file holds, not what its size says; a file of
 // zeros on such a share costs the time to read it through a fixed piece,
-// never memory or disk. Where no
+// never memory or disk. The copy is one state of the file whatever its
+// writer's means: a file that some process holds open for writing (a
+// shared writable mapping too, even after its descriptor was closed) is in
+// use and not copied; while it is copied, a read lease keeps writers of
+// this machine waiting; and the copy is compared with the file after it
+// is taken. Where no lease can be had (a share that grants none, another
+// user's file) or the lease does not see the writer (another machine's, on
+// a share; a mapping of an overlay's file whose descriptor was closed),
+// that comparison and the file's status are the only guards.
+// Where no
 // folder takes a temporary, the copy lies in memory sealed against every
 // change, and a file holding more data than kMostBytesInMemory is refused.
 #include <string>
@@ -31,8 +40,9 @@ public:
 
     // Copies the regular file at `path` (links followed; a pipe is never
     // waited for). 0 or the errno: ENOENT, EACCES, ..., EISDIR / EINVAL for
-    // what is no regular file, EAGAIN when the file kept changing while it
-    // was copied (written to, grown or cut) so no one state of it was seen,
+    // what is no regular file, EAGAIN when the file is in use (some process
+    // holds it open for writing) or kept changing while it was copied
+    // (written to, grown or cut) so no one state of it was seen,
     // EFBIG for a copy in memory that would pass kMostBytesInMemory, ENOSPC
     // when the disk is full.
     int Take(const std::string& path);

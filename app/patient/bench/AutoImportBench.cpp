@@ -10,8 +10,13 @@
 // settled: 15 TiB of holes, 2 GiB of random bytes (neither an exchange
 // file: goals 0.1 s each and at most 64 MiB above the process's memory
 // before the run), and a practice's file of 4,000 patients all taken before
-// from another file (goal 2 s). The counter "peak_MiB" is the most the
-// process's resident memory rose above what it held before a run.
+// from another file (goal 2 s). Two more claim 15 TiB and list a table of
+// about a million sectors, every one listed as free, through 4 MiB of
+// sectors appended: one a header with no sound directory (4 KiB sectors),
+// one a sound exchange file of one patient taken before (the system's
+// 512-byte sectors); each checked and settled within 0.1 s and 64 MiB.
+// The counter "peak_MiB" is the most the process's resident memory rose
+// above what it held before a run.
 #include <benchmark/benchmark.h>
 
 #include "app/patient/AutoImportLedger.h"
@@ -31,6 +36,7 @@
 #include "platform/sys/Library.h"
 #include "platform/sys/Threads.h"
 #include "testing/FixturePatient.h"
+#include "testing/FreeTableLists.h"
 #include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
 
@@ -47,6 +53,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -355,12 +362,11 @@ void BM_OneFileOfTwoGibibytesOfRandomBytes(benchmark::State& state)
 }
 BENCHMARK(BM_OneFileOfTwoGibibytesOfRandomBytes)->Unit(benchmark::kMillisecond);
 
-void BM_OneFileOf4000PatientsTakenBefore(benchmark::State& state)
+// An exchange file of `patients` patients of 20 readings each.
+void WritePatients(const std::string& path, int patients)
 {
-    Installation();
-    const std::string path = FolderFor("practice");
     VelKjfFile::KjfFile file;
-    for (int n = 1; n <= 4000; ++n) {
+    for (int n = 1; n <= patients; ++n) {
         VelKjfFile::KjfPatient& patient = file.patients.emplace_back();
         patient.patient.data1.m_szPID = "P" + std::to_string(n);
         patient.patient.data1.m_szLastName = "Patient " + std::to_string(n);
@@ -372,10 +378,55 @@ void BM_OneFileOf4000PatientsTakenBefore(benchmark::State& state)
         patient.logbook->assign(20, reading);
     }
     VelKjfFile::WriteKjfFile(path, file);
+}
+
+void BM_OneFileOf4000PatientsTakenBefore(benchmark::State& state)
+{
+    Installation();
+    const std::string path = FolderFor("practice");
+    WritePatients(path, 4000);
     RunOverOneFile(state, path, patient_digest::OfFile(path));
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OneFileOf4000PatientsTakenBefore)->Unit(benchmark::kMillisecond);
+
+constexpr off_t kFifteenTebibytes = off_t{15} << 40;
+
+void BM_OneFileOfFreeTableSectorsWithoutADirectory(benchmark::State& state)
+{
+    Installation();
+    const std::string path = FolderFor("freetable");
+    // A header of 4 KiB sectors and nothing else: the listing sectors come
+    // first, where its directory should start.
+    std::string header(4096, '\0');
+    const auto put = [&header](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) header[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    for (const auto& [at, value, bytes] : {std::tuple{0x18, 0x3E, 2}, {0x1A, 4, 2}, {0x1C, 0xFFFE, 2}, {0x1E, 12, 2}, {0x20, 6, 2},
+                                           {0x38, 4096, 4}, {0x3C, 0xFFFFFFFE, 4}, {0x44, 0xFFFFFFFE, 4}})
+        put(static_cast<std::size_t>(at), static_cast<std::uint32_t>(value), bytes);
+    for (std::size_t slot = 0; slot < 109; ++slot) put(0x4C + 4 * slot, 0xFFFFFFFF, 4);
+    std::ofstream(path, std::ios::binary) << header;
+    if (!beacon::testing::AppendFreeTableLists(path, 1024, kFifteenTebibytes)) state.SkipWithError("the file was not made");
+    RunOverOneFile(state, path, {});
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OneFileOfFreeTableSectorsWithoutADirectory)->Unit(benchmark::kMillisecond);
+
+void BM_OneExchangeFileWithFreeTableSectorsAppended(benchmark::State& state)
+{
+    Installation();
+    const std::string path = FolderFor("appended");
+    WritePatients(path, 1);
+    const std::vector<std::string> settled = patient_digest::OfFile(path);
+    // 8,192 listing sectors of 512 bytes: 4 MiB, as the other file's.
+    if (!beacon::testing::AppendFreeTableLists(path, 8192, kFifteenTebibytes)) state.SkipWithError("the file was not made");
+    if (patient_digest::OfFile(path) != settled) state.SkipWithError("the file does not read as before");
+    RunOverOneFile(state, path, settled);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OneExchangeFileWithFreeTableSectorsAppended)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -22,10 +22,11 @@ namespace {
 // Blocks of this many bytes, at offsets that are multiples of it, are the
 // unit in which runs of zeros are told apart.
 constexpr off_t kBlockBytes = off_t{1} << 20;
-// Ends the first pass of a file that holds a whole block of zeros.
-constexpr int kZeroBlock = -1;
-// Begins what the second pass hashes, so that it never hashes as the bytes
-// of a file that the first pass takes.
+// Ends the first pass of a file digested by its runs.
+constexpr int kByRuns = -1;
+// Begins what the second pass hashes. A file whose bytes begin so is
+// digested by the second pass too, so the first pass never hashes bytes
+// that the second could: the two forms cannot meet.
 constexpr char kRunsTag[] = "beacon digest of zero runs 1";
 
 // Hands the file's blocks in order to `each(bytes, count, zeroBlocks)`:
@@ -119,17 +120,30 @@ std::string OfDescriptor(int fd)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    // A file without a whole block of zeros: the digest of its bytes.
+    // A file without a whole block of zeros: the digest of its bytes. One
+    // whose holes hold such a block is known without reading it.
     QCryptographicHash bytes(QCryptographicHash::Sha256);
-    const int plain = ForEachBlock(fd, info.st_size, [&bytes](const char* data, std::size_t count, std::uint64_t) {
-        if (!data) return kZeroBlock;
+    off_t dataEnd = 0;
+    const auto holdsBlock = [](off_t from, off_t to) { return (from + kBlockBytes - 1) / kBlockBytes * kBlockBytes + kBlockBytes <= to; };
+    int holes = platform::sys::ForEachDataRun(fd, info.st_size, [&](off_t from, off_t to) {
+        if (holdsBlock(dataEnd, from)) return kByRuns;
+        dataEnd = to;
+        return 0;
+    });
+    if (holes == 0 && holdsBlock(dataEnd, info.st_size)) holes = kByRuns;
+    bool first = true;
+    const int plain = holes != 0 ? holes : ForEachBlock(fd, info.st_size, [&](const char* data, std::size_t count, std::uint64_t) {
+        if (!data) return kByRuns;
+        if (first && count >= sizeof kRunsTag && std::memcmp(data, kRunsTag, sizeof kRunsTag) == 0) return kByRuns;
+        first = false;
         bytes.addData(QByteArrayView(data, static_cast<qsizetype>(count)));
         return 0;
     });
     if (plain == 0) return Hex(bytes);
-    if (plain != kZeroBlock) return {};
-    // One with such blocks (a sparse file's holes, most often): each run of
-    // them is hashed as its length, so the digest costs what the file holds.
+    if (plain != kByRuns) return {};
+    // One with such blocks (a sparse file's holes, most often), or that
+    // begins with the tag: each run of them is hashed as its length, so the
+    // digest costs what the file holds.
     QCryptographicHash runs(QCryptographicHash::Sha256);
     runs.addData(QByteArrayView(kRunsTag, sizeof kRunsTag));
     std::uint64_t zeroBlocks = 0;

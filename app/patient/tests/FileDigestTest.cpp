@@ -191,4 +191,54 @@ TEST_P(CompoundDigest, IsTakenOfCompoundFilesAlone)
 INSTANTIATE_TEST_SUITE_P(Files, CompoundDigest, ::testing::ValuesIn(kCompound),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Bytes that spell out how another file's runs are hashed never take that
+// file's digest: a mebibyte of zeros is not the 38 bytes of its runs' tag,
+// "Z" and a count of 1, nor a block of data and a run of zeros the bytes
+// its runs are hashed as.
+struct TwoFormsCase {
+    const char* name;
+    std::function<void(const std::string&)> one, other;
+};
+
+void PrintTo(const TwoFormsCase& c, std::ostream* os) { *os << c.name; }
+
+// The tag, its ending zero included, and what follows it.
+std::string Tagged(const std::string& rest) { return std::string("beacon digest of zero runs 1", 29) + rest; }
+
+std::string ZeroRun(std::uint64_t blocks)
+{
+    std::string mark(1, 'Z');
+    for (int i = 0; i < 8; ++i) mark += static_cast<char>(blocks >> (8 * i));
+    return mark;
+}
+
+const TwoFormsCase kTwoForms[] = {
+    {"AMebibyteOfZeros", [](const std::string& p) { Cut(p, kMiB); }, [](const std::string& p) { Put(p, Tagged(ZeroRun(1)), 0); }},
+    {"DataThenZeros",
+     [](const std::string& p) {
+         Put(p, std::string(static_cast<std::size_t>(kMiB), 'x'), 0);
+         Cut(p, 2 * kMiB);
+     },
+     [](const std::string& p) { Put(p, Tagged("D" + std::string(static_cast<std::size_t>(kMiB), 'x') + ZeroRun(1)), 0); }},
+};
+
+class TwoForms : public ::testing::TestWithParam<TwoFormsCase> {};
+
+TEST_P(TwoForms, NeverMeet)
+{
+    beacon::testing::TempDir dir;
+    const std::string one = dir.File("one"), other = dir.File("other");
+    std::ofstream(one).close();
+    std::ofstream(other).close();
+    GetParam().one(one);
+    GetParam().other(other);
+    ASSERT_EQ(beacon::testing::ReadFile(other).compare(0, 29, Tagged("")), 0);
+    const std::string digest = file_digest::OfFile(one);
+    ASSERT_EQ(digest.size(), 64U);
+    EXPECT_NE(file_digest::OfFile(other), digest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TwoForms, ::testing::ValuesIn(kTwoForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

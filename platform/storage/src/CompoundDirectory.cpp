@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <unistd.h>
 
 #include "CompoundFormat.h"
 #include "ElementNames.h"
+#include "LinkTable.h"
 #include "SectorMarks.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/sys/DataRuns.h"
@@ -24,6 +26,8 @@ constexpr std::size_t c_headerFatSlots = 109;
 constexpr std::size_t c_maxNameBytes = 64;
 // Neighbouring sectors are read together, up to this many bytes at a time.
 constexpr std::size_t c_chunkBytes = std::size_t{1} << 20;
+// The sectors listing the table are read ahead by this many bytes at most.
+constexpr std::size_t c_listChunkBytes = std::size_t{1} << 16;
 
 // Where the fields lie in the header and in a directory entry.
 constexpr std::size_t c_sectorShiftAt = 0x1E;
@@ -57,7 +61,7 @@ std::uint64_t UnitsFor(std::uint64_t bytes, unsigned shift) { return (bytes + (s
 // One chain-linked area of sectors: the file's sectors through the
 // allocation table, or the small sectors of the mini stream through its own.
 struct SectorArea {
-    std::vector<std::uint32_t> table;
+    LinkTable table;
     std::uint32_t count = 0; // sectors that lie in the area, the last perhaps cut short
     SectorMarks used;        // sectors some chain, table or directory holds
     unsigned shift = 9;
@@ -113,38 +117,41 @@ HRESULT ForEachSector(const Walk& w, const std::vector<std::uint32_t>& chain, Ea
     return S_OK;
 }
 
-// The table of 32-bit links held by `chain`, in which a free number stands
-// for a sector of free links (other writers list the table so). Only the
-// links of the area's `keep` sectors are kept: a table may describe sectors
-// past the area's end, but only as free ones, so memory follows the area.
-HRESULT ReadTable(const Walk& w, const std::vector<std::uint32_t>& chain, std::uint32_t keep, std::vector<std::uint32_t>& table)
+// A stored sector of a table: its place among the table's sectors and the
+// file's sector holding it. The places between are free sectors of links.
+struct TableSector {
+    std::uint32_t place = 0;
+    std::uint32_t sector = 0;
+};
+
+// The table of 32-bit links of `places` sectors, the `stored` ones held in
+// the file's sectors and the others free (other writers list the table so),
+// kept without their links. Only the links of the area's `keep` sectors
+// count: a table may describe sectors past the area's end, but only as free
+// ones.
+HRESULT ReadTable(const Walk& w, const std::vector<TableSector>& stored, std::uint64_t places, std::uint32_t keep, LinkTable& table)
 {
     const std::size_t perSector = (std::size_t{1} << w.sectors.shift) / 4;
-    table.clear();
-    table.reserve(std::min<std::uint64_t>(std::uint64_t{chain.size()} * perSector, keep));
-    std::uint64_t index = 0;
-    for (std::size_t i = 0; i < chain.size();) {
-        if (chain[i] == c_free) {
-            const std::uint64_t kept = index < keep ? std::min<std::uint64_t>(perSector, keep - index) : 0;
-            table.insert(table.end(), static_cast<std::size_t>(kept), c_free);
-            index += perSector;
-            ++i;
-            continue;
-        }
+    table.Reset(w.sectors.shift - 2, std::min<std::uint64_t>(places * perSector, keep));
+    std::vector<std::uint32_t> run;
+    for (std::size_t i = 0; i < stored.size();) {
+        run.clear();
         std::size_t end = i;
-        while (end < chain.size() && chain[end] != c_free) ++end;
-        const std::vector<std::uint32_t> stored(chain.begin() + static_cast<std::ptrdiff_t>(i), chain.begin() + static_cast<std::ptrdiff_t>(end));
-        const HRESULT hr = ForEachSector(w, stored, [&](const std::uint8_t* bytes) {
+        for (; end < stored.size() && stored[end].place == stored[i].place + (end - i); ++end) run.push_back(stored[end].sector);
+        std::uint32_t place = stored[i].place;
+        const HRESULT hr = ForEachSector(w, run, [&](const std::uint8_t* bytes) {
             // A sector of zeros (a hole of a sparse file, most often) links
             // every sector it describes to sector 0, which one link at most
             // may name: refused before its links take memory.
             if (platform::sys::IsAllZero(reinterpret_cast<const char*>(bytes), 4 * perSector)) return STG_E_DOCFILECORRUPT;
+            std::uint32_t* links = table.AddSector(place);
+            std::uint64_t index = std::uint64_t{place++} * perSector;
             for (std::size_t k = 0; k < perSector; ++k, ++index) {
                 const std::uint32_t link = Le32(bytes + 4 * k);
                 if (index < keep) {
                     // Whether or not a chain uses it, a link outside the area is damage.
                     if (link >= keep && link < c_difatMark) return STG_E_DOCFILECORRUPT;
-                    table.push_back(link);
+                    links[k] = link;
                 } else if (link != c_free) {
                     return STG_E_DOCFILECORRUPT;
                 }
@@ -225,25 +232,41 @@ HRESULT ReadFat(Walk& w, const std::uint8_t* header)
     const std::uint64_t needed = (pastHeader + perList - 1) / perList;
     const std::uint32_t lists = Le32(header + c_difatSectorsAt);
     if (lists != needed && (lists != needed + 1 || pastHeader % perList != 0)) return STG_E_DOCFILECORRUPT;
-    std::vector<std::uint32_t> fatChain;
-    for (std::size_t i = 0; i < c_headerFatSlots && fatChain.size() < fatSectors; ++i)
-        fatChain.push_back(Le32(header + c_headerFatAt + 4 * i));
-    // Each list sector ends with the number of the next.
-    std::vector<std::uint32_t> difat{Le32(header + c_firstDifatAt)};
-    for (std::uint32_t list = 0; list < lists; ++list) {
-        if (const HRESULT hr = Claim(w.sectors, difat[0]); FAILED(hr)) return hr;
-        const HRESULT hr = ForEachSector(w, difat, [&](const std::uint8_t* bytes) {
-            for (std::size_t i = 0; i < perList && fatChain.size() < fatSectors; ++i) fatChain.push_back(Le32(bytes + 4 * i));
-            difat[0] = Le32(bytes + 4 * perList);
-            return S_OK;
-        });
-        if (FAILED(hr)) return hr;
+    std::vector<TableSector> stored;
+    std::uint32_t places = 0;
+    const auto list = [&](std::uint32_t s) -> HRESULT {
+        if (s != c_free) {
+            if (const HRESULT hr = Claim(w.sectors, s); FAILED(hr)) return hr;
+            stored.push_back({places, s});
+        }
+        ++places;
+        return S_OK;
+    };
+    for (std::size_t i = 0; i < c_headerFatSlots && places < fatSectors; ++i)
+        if (const HRESULT hr = list(Le32(header + c_headerFatAt + 4 * i)); FAILED(hr)) return hr;
+    // Each list sector ends with the number of the next. They mostly lie
+    // side by side: the ones still to come are read ahead together, within
+    // the file and a bounded buffer.
+    const std::uint64_t most = std::max<std::uint64_t>(1, c_listChunkBytes / sectorBytes);
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(most * sectorBytes));
+    std::uint64_t bufferFirst = 0, bufferSectors = 0;
+    std::uint32_t next = Le32(header + c_firstDifatAt);
+    for (std::uint32_t l = 0; l < lists; ++l) {
+        if (const HRESULT hr = Claim(w.sectors, next); FAILED(hr)) return hr;
+        if (next < bufferFirst || next >= bufferFirst + bufferSectors) {
+            const std::uint64_t at = w.SectorAt(next);
+            const std::uint64_t whole = at < w.fileBytes ? (w.fileBytes - at) >> w.sectors.shift : 0;
+            bufferFirst = next;
+            bufferSectors = std::max<std::uint64_t>(1, std::min<std::uint64_t>({lists - l, most, whole}));
+            if (const HRESULT hr = ReadAt(w.fd, at, buffer.get(), static_cast<std::size_t>(bufferSectors * sectorBytes)); FAILED(hr))
+                return hr;
+        }
+        const std::uint8_t* bytes = buffer.get() + static_cast<std::size_t>((next - bufferFirst) * sectorBytes);
+        for (std::size_t i = 0; i < perList && places < fatSectors; ++i)
+            if (const HRESULT hr = list(Le32(bytes + 4 * i)); FAILED(hr)) return hr;
+        next = Le32(bytes + 4 * perList);
     }
-    for (std::uint32_t s : fatChain) {
-        if (s == c_free) continue;
-        if (const HRESULT hr = Claim(w.sectors, s); FAILED(hr)) return hr;
-    }
-    return ReadTable(w, fatChain, w.sectors.count, w.sectors.table);
+    return ReadTable(w, stored, places, w.sectors.count, w.sectors.table);
 }
 
 // The entries in use (of a type other than 0) by their numbers, in order:
@@ -303,7 +326,9 @@ HRESULT ReadMini(Walk& w, const std::uint8_t* header, const std::uint8_t* root)
     // Like the allocation table, it may describe small sectors past the mini
     // stream's end, free ones; its sectors are claimed, so it is no larger
     // than the file.
-    return ReadTable(w, chain, w.mini.count, w.mini.table);
+    std::vector<TableSector> stored(chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i) stored[i] = {static_cast<std::uint32_t>(i), chain[i]};
+    return ReadTable(w, stored, chain.size(), w.mini.count, w.mini.table);
 }
 
 // A stream's chain against its size; its sectors are claimed for it.
@@ -340,10 +365,9 @@ HRESULT EntryName(const std::uint8_t* entry, std::string& name)
 // Sectors an allocation table marks in use that nothing holds.
 bool HasStraySectors(const SectorArea& area)
 {
-    for (std::size_t s = 0; s < area.table.size(); ++s) {
-        if (area.table[s] != c_free && (s >= area.count || !area.used.IsSet(static_cast<std::uint32_t>(s)))) return true;
-    }
-    return false;
+    return area.table.AnyStored([&area](std::uint64_t s, std::uint32_t link) {
+        return link != c_free && (s >= area.count || !area.used.IsSet(static_cast<std::uint32_t>(s)));
+    });
 }
 
 } // namespace
@@ -446,7 +470,7 @@ std::vector<ByteRun> CompoundDirectory::StreamRuns(std::uint32_t index) const
 {
     const DirectoryEntry& entry = entries_[index];
     const bool small = entry.sizeBytes < miniCutoff_;
-    const std::vector<std::uint32_t>& table = small ? miniFat_ : fat_;
+    const LinkTable& table = small ? miniFat_ : fat_;
     const unsigned shift = small ? miniShift_ : sectorShift_;
     const std::uint64_t sectorMask = (std::uint64_t{1} << sectorShift_) - 1;
     std::vector<ByteRun> runs;

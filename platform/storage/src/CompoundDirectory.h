@@ -15,12 +15,14 @@
 // sectors, or table sectors listed as free) and one spare sector listing
 // the table. A table link outside the file, used or not, is damage.
 //
-// Memory is bounded by what the file holds: the tables once, the entries in
-// use, never a copy per sector of a sparse file's holes.
+// Memory is bounded by what the file holds: the tables' stored sectors once,
+// the entries in use, never a copy per sector of a sparse file's holes nor
+// the links of table sectors listed as free.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "LinkTable.h"
 #include "platform/com/HResult.h"
 #include "platform/storage/StorageTypes.h"
 
@@ -61,8 +63,8 @@ private:
     std::uint64_t SectorAt(std::uint32_t sector) const { return firstSectorAt_ + (std::uint64_t{sector} << sectorShift_); }
 
     std::vector<DirectoryEntry> entries_;
-    std::vector<std::uint32_t> fat_;        // the allocation table
-    std::vector<std::uint32_t> miniFat_;    // the small sectors' table
+    LinkTable fat_;                         // the allocation table
+    LinkTable miniFat_;                     // the small sectors' table
     std::vector<std::uint32_t> miniStream_; // the sectors holding the small sectors
     unsigned sectorShift_ = 9;
     unsigned miniShift_ = 6;

@@ -130,11 +130,11 @@ TEST(DirectoryDamageTest, NoChangedByteOfAnEntryDropsAnElement)
     TempDir dir;
     const std::string path = WriteGood(dir);
     const std::string original = beacon::testing::ReadFile(path);
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    // Closed after each change: a file held open for writing is in use.
     auto put = [&](std::size_t at, char byte) {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(at));
         file.put(byte);
-        file.flush();
     };
     for (const char* entry : {"Root Entry", "1", "Patient", "Logbook", "2", "Notes", "Coding"}) {
         const std::size_t entryAt = beacon::testing::DirectoryEntryAt(original, entry);

@@ -11,7 +11,10 @@
 
 #include "ChainedDirectoryFile.h"
 #include "CompoundFileFixture.h"
+#include "GsfReading.h"
+#include "HandMadeFile.h"
 #include "platform/storage/CompoundFileReader.h"
+#include "testing/FreeTableLists.h"
 #include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
 
@@ -237,6 +240,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, HugeSparseFile,
                          ::testing::Values(HugeSparseCase{"SoundDirectory", 0, S_OK},
                                            HugeSparseCase{"DirectoryFarInsideTheHole", 0x7FFFFFF0, STG_E_DOCFILECORRUPT},
                                            HugeSparseCase{"DirectoryAtTheLastNumberedSector", 0xFFFFFFF9, STG_E_DOCFILECORRUPT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file claiming 15 TiB whose table is listed through sectors appended to
+// it, every table sector they list marked free: each listing sector stands
+// for a thousand times its bytes of free links. Opened (header check, then
+// tables) in memory bounded by what the file holds, and a sound one reads
+// exactly as libgsf reads the file before the sectors were appended.
+struct FreeListsCase {
+    const char* name;
+    unsigned sectorShift; // 9: the system's writer's file, 12: a version-4 file of another writer
+    std::uint32_t lists;
+    bool soundDirectory;
+};
+
+void PrintTo(const FreeListsCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeTableSectorsListed : public ::testing::TestWithParam<FreeListsCase> {};
+
+TEST_P(FreeTableSectorsListed, CostWhatTheFileHolds)
+{
+    const FreeListsCase c = GetParam();
+    beacon::testing::InFreshProcess([c] {
+        beacon::testing::TempDir dir;
+        const std::vector<Element> elements = {{"1", ElementKind::Storage}, {"1/Logbook", ElementKind::Stream, 9000}, {"Coding", ElementKind::Stream, 300}};
+        const std::string original = dir.File("original.kjf"), path = dir.File("lists.kjf");
+        if (c.sectorShift == 9) {
+            ASSERT_EQ(WriteElements(original, elements), S_OK);
+        } else {
+            FileShape shape;
+            shape.sectorShift = c.sectorShift;
+            const std::vector<std::uint8_t> bytes = HandMadeFile(elements, shape);
+            std::ofstream(original, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::ofstream(path, std::ios::binary) << beacon::testing::ReadFile(original);
+        ASSERT_TRUE(beacon::testing::AppendFreeTableLists(path, c.lists, off_t{15} << 40));
+        if (!c.soundDirectory) {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            PutAt(fd, 0x30, 0x7FFFFFF0); // the directory far inside the hole
+            ::close(fd);
+        }
+        EXPECT_EQ(OpenWithSpareMemory(path, rlim_t{64} << 20), c.soundDirectory ? S_OK : STG_E_DOCFILECORRUPT);
+        if (!c.soundDirectory) return;
+        CompoundFileReader reader;
+        ASSERT_EQ(reader.Open(path, Sharing::Exclusive), S_OK);
+        EXPECT_EQ(OurReading(reader), GsfReading(original));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FreeTableSectorsListed,
+                         ::testing::Values(FreeListsCase{"Version4SoundFile", 12, 1024, true},
+                                           FreeListsCase{"Version4NoSoundDirectory", 12, 1024, false},
+                                           FreeListsCase{"SystemWritersSoundFile", 9, 8192, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

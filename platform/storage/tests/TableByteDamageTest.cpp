@@ -66,12 +66,12 @@ TEST_P(TableByteDamageTest, IsRefusedOrReadAsLibgsfReadsIt)
     const std::string path = dir.File("damaged.kjf");
     int refused = 0, read = 0;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(original.data()), static_cast<std::streamsize>(original.size()));
-    // Each byte is changed in place and put back, so the file is written once.
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    // Each byte is changed in place and put back, so the file is written
+    // once; closed after each change, as a file held open for writing is in use.
     auto put = [&](std::size_t at, unsigned value) {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(at));
         file.put(static_cast<char>(value));
-        file.flush();
     };
     for (const std::size_t at : Offsets(original)) {
         const unsigned was = original[at];

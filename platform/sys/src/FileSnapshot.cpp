@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -89,24 +89,57 @@ int CopyRange(int source, int target, off_t from, off_t to, std::vector<char>& p
     return 0;
 }
 
-// Whether the file's status may hide a change made while it was copied:
-// the kernel stamps writes with a coarse clock, so writes within one tick
-// of the last one leave its times as they were. This asks the system's own
-// clock, not the program's: it is about the file system's stamps.
-bool ChangedLately(const struct stat& status)
-{
-    constexpr long kTickSlackNs = 1000000000; // far above any tick
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
-    return ns(now) - ns(status.st_ctim) < kTickSlackNs;
-}
+// A read lease on the file open as `fd`, held while it is copied: the
+// kernel grants it only while no one holds the file open for writing (a
+// descriptor, or a shared writable mapping kept after its descriptor was
+// closed), and while it is held, an open for writing or a cut waits for
+// it to be given up. So no writer of this machine, whatever its means,
+// changed the file while the lease stayed whole. Taken on a descriptor of
+// its own; the kernel tells the taker of a lease's breaking by a signal
+// (SIGIO by default, which would end the process): here one ignored by
+// default, and no one is told once the lease is had.
+class ReadLease {
+public:
+    explicit ReadLease(int fd)
+        : fd_(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        if (fd_ < 0) return;
+        if (::fcntl(fd_, F_SETSIG, SIGURG) == 0 && ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+            ::fcntl(fd_, F_SETOWN, 0);
+            held_ = true;
+        } else {
+            inUse_ = errno == EAGAIN;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ReadLease()
+    {
+        if (fd_ >= 0) ::close(fd_); // gives the lease up
+    }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    // Some process holds the file open for writing.
+    bool InUse() const { return inUse_; }
+    // The lease was had and no one has asked to write since.
+    bool Whole() const { return held_ && ::fcntl(fd_, F_GETLEASE) == F_RDLCK; }
+    // The lease was had. Where none could be for other reasons (a file
+    // system that grants none, another user's file), the comparison of the
+    // copy with the file is left to tell a change.
+    bool Held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+    bool inUse_ = false;
+};
 
 // Whether `other` holds what `file` holds over every stretch of data of
-// `file` (`size` bytes): EAGAIN where they differ.
-int CompareData(int file, int other, off_t size)
+// `file` (`size` bytes): EAGAIN where they differ. Read through `piece`
+// and `kept`, of the same size.
+int CompareData(int file, int other, off_t size, std::vector<char>& piece, std::vector<char>& kept)
 {
-    std::vector<char> piece(kPieceBytes), kept(kPieceBytes);
     return ForEachDataRun(file, size, [&](off_t at, off_t to) {
         while (at < to) {
             const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(piece.size())));
@@ -175,8 +208,14 @@ int FileSnapshot::TakeFrom(int source)
     if (::fstat(source, &before) != 0) return errno;
     if (S_ISDIR(before.st_mode)) return EISDIR;
     if (!S_ISREG(before.st_mode)) return EINVAL;
-    std::vector<char> piece(kPieceBytes);
+    std::vector<char> piece(kPieceBytes), kept(kPieceBytes);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // A file some process holds open for writing is in use: a writer
+        // through a shared mapping changes no time, so no look at the file
+        // tells whether it is being written.
+        const ReadLease lease(source);
+        if (lease.InUse()) return EAGAIN;
+        if (::fstat(source, &before) != 0) return errno;
         Target copy = MakeTarget();
         if (copy.fd < 0) return errno;
         const off_t most = copy.inMemory ? kMostBytesInMemory : before.st_size;
@@ -186,18 +225,17 @@ int FileSnapshot::TakeFrom(int source)
             error = ForEachDataRun(source, before.st_size, [&](off_t from, off_t to) {
                 return CopyRange(source, copy.fd, from, to, piece, written, most);
             });
+        // The copy is read against the file again, every time: where no
+        // lease could be had, or for a writer the lease does not see (one of
+        // another machine writing a share; on an overlay, a mapping whose
+        // descriptor was closed), only this tells. Both sides' data are
+        // compared, so a stretch that became a hole counts.
+        if (error == 0) error = CompareData(source, copy.fd, before.st_size, piece, kept);
+        if (error == 0) error = CompareData(copy.fd, source, before.st_size, piece, kept);
         struct stat after {};
         if (error == 0 && ::fstat(source, &after) != 0) error = errno;
         if (error == 0 && !SameState(before, after)) error = EAGAIN;
-        // A file changed lately is read a second time: the copy is taken
-        // only when the file still holds the same bytes and status. Both
-        // sides' data are compared, so a stretch that became a hole counts.
-        if (error == 0 && ChangedLately(after)) {
-            error = CompareData(source, copy.fd, after.st_size);
-            if (error == 0) error = CompareData(copy.fd, source, after.st_size);
-            if (error == 0 && ::fstat(source, &after) != 0) error = errno;
-            if (error == 0 && !SameState(before, after)) error = EAGAIN;
-        }
+        if (error == 0 && lease.Held() && !lease.Whole()) error = EAGAIN;
         if (error == 0) error = Freeze(copy);
         if (error == 0) {
             fd_ = copy.fd;
@@ -206,7 +244,6 @@ int FileSnapshot::TakeFrom(int source)
         }
         ::close(copy.fd);
         if (error != EAGAIN) return error;
-        if (::fstat(source, &before) != 0) return errno;
     }
     return EAGAIN;
 }

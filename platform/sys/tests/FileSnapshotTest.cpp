@@ -9,13 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,9 +81,12 @@ TEST_P(SnapshotOf, LiesOnDiskBesideTheInstallationAndHoldsWhatTheFileHolds)
         GTEST_SKIP() << "the folder's file system takes no unlinked temporaries";
     beacon::testing::ScopedEnv root("BEACON_ROOT", installation.c_str());
     const std::string path = dir.File("file.kjf");
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int writer = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(writer, 0);
+    GetParam().make(writer);
+    ::close(writer);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    GetParam().make(fd);
 
     platform::sys::FileSnapshot snapshot;
     ASSERT_EQ(snapshot.TakeFrom(fd), 0);
@@ -114,10 +124,13 @@ TEST(SnapshotOfAFileChangedWithinATick, HoldsItsLastBytes)
 {
     beacon::testing::TempDir dir;
     const std::string path = dir.File("file.kjf");
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int writer = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(writer, 0);
+    Write(writer, RandomBytes(static_cast<std::size_t>(3 * kMiB)), 0);
+    Write(writer, std::string(static_cast<std::size_t>(kMiB), '\0'), kMiB); // a run of zeros in the middle
+    ::close(writer);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    Write(fd, RandomBytes(static_cast<std::size_t>(3 * kMiB)), 0);
-    Write(fd, std::string(static_cast<std::size_t>(kMiB), '\0'), kMiB); // a run of zeros in the middle
     platform::sys::FileSnapshot snapshot;
     ASSERT_EQ(snapshot.TakeFrom(fd), 0);
     std::vector<char> theirs(static_cast<std::size_t>(3 * kMiB)), ours(theirs.size());
@@ -126,5 +139,110 @@ TEST(SnapshotOfAFileChangedWithinATick, HoldsItsLastBytes)
     EXPECT_EQ(theirs, ours);
     ::close(fd);
 }
+
+// Another writer switches the file between two states of the same size,
+// every page of a state holding its letter, while copies are taken: each
+// copy is refused as in use or changing (EAGAIN), or holds one state whole.
+// Never a mix, whatever the writer's means, and the file's status however
+// long settled.
+constexpr std::size_t kPage = 4096, kPages = 1024;
+
+std::string State(char letter) { return std::string(kPage * kPages, letter); }
+
+struct Writer {
+    const char* name;
+    // Made ready before the copies (the file holds state A); answers the
+    // step that switches the file once more, to `letter`.
+    std::function<std::function<void(char letter)>(const std::string& path)> start;
+};
+
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
+void WriteState(const std::string& path, int flags, char letter)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string bytes = State(letter);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+const Writer kWriters[] = {
+    {"WritesInPlace",
+     [](const std::string& path) -> std::function<void(char)> {
+         std::shared_ptr<int> fd(new int(::open(path.c_str(), O_WRONLY | O_CLOEXEC)), [](int* f) {
+             ::close(*f);
+             delete f;
+         });
+         return [fd](char letter) {
+             const std::string page(kPage, letter);
+             for (std::size_t p = 0; p < kPages; ++p) ::pwrite(*fd, page.data(), kPage, static_cast<off_t>(p * kPage));
+         };
+     }},
+    // Through a shared mapping whose descriptor is closed and whose pages
+    // are dirty already: its writes change no time. The file's status is
+    // then left to settle past the file system's clock, as the import
+    // copies only files settled longer.
+    {"WritesThroughASharedMapping",
+     [](const std::string& path) -> std::function<void(char)> {
+         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+         void* at = ::mmap(nullptr, kPage * kPages, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+         ::close(fd);
+         if (at == MAP_FAILED) return [](char) { ADD_FAILURE() << "no mapping"; };
+         std::shared_ptr<char> bytes(static_cast<char*>(at), [](char* m) { ::munmap(m, kPage * kPages); });
+         std::memset(bytes.get(), 'A', kPage * kPages);
+         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+         return [bytes](char letter) {
+             for (std::size_t p = 0; p < kPages; ++p) std::memset(bytes.get() + p * kPage, letter, kPage);
+         };
+     }},
+    {"CutsAndRewrites", [](const std::string& path) -> std::function<void(char)> {
+         return [path](char letter) { WriteState(path, O_TRUNC, letter); };
+     }},
+    {"PutsAnotherFileInItsPlace", [](const std::string& path) -> std::function<void(char)> {
+         return [path](char letter) {
+             WriteState(path + ".new", O_CREAT | O_TRUNC, letter);
+             ::rename((path + ".new").c_str(), path.c_str());
+         };
+     }},
+};
+
+class SnapshotWhileWritten : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(SnapshotWhileWritten, IsRefusedOrHoldsOneStateWhole)
+{
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    WriteState(path, O_CREAT | O_TRUNC, 'A');
+    const std::function<void(char)> step = GetParam().start(path);
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread writer([&] {
+        for (char letter = 'B'; !stop; letter = letter == 'A' ? 'B' : 'A') {
+            step(letter);
+            ++steps;
+        }
+    });
+    while (steps < 2) std::this_thread::yield();
+    int mixed = 0, refused = 0;
+    for (int copy = 0; copy < 20; ++copy) {
+        platform::sys::FileSnapshot snapshot;
+        const int error = snapshot.Take(path);
+        if (error == EAGAIN) {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(error, 0);
+        std::string bytes(kPage * kPages, '\0');
+        ASSERT_EQ(::pread(snapshot.Descriptor(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        if (bytes != State('A') && bytes != State('B')) ++mixed;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(mixed, 0) << refused << " of 20 refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, SnapshotWhileWritten, ::testing::ValuesIn(kWriters),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
