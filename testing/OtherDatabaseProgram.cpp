@@ -7,11 +7,14 @@
 //   restore <file>    writes <file>'s bytes over the database file in place
 //                     (the same file, as a careless restore does), taking no lock
 //   replace <file>    puts a copy of <file> under the database's name by rename
+//   die               ends at once, without a word, as a killed program: its
+//                     locks go, a journal of a write it had begun stays hot
 // A file named without a folder is in the database's folder.
 // It ends at the end of its input.
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -83,7 +86,9 @@ int main(int argc, char** argv)
             std::error_code error;
             if (answer == "ok") std::filesystem::rename(aside, path, error);
             if (error) answer = "error " + error.message();
-        } else
+        } else if (command == "die")
+            std::_Exit(0);
+        else
             answer = "error unknown command";
         std::cout << answer << std::endl;
     }

@@ -49,7 +49,8 @@ public:
     OtherDatabaseProgram(const OtherDatabaseProgram&) = delete;
     OtherDatabaseProgram& operator=(const OtherDatabaseProgram&) = delete;
 
-    // Sends one command line and returns the answer ("ok", "busy", "error ...").
+    // Sends one command line and returns the answer ("ok", "busy", "error ...";
+    // empty once the program has ended).
     std::string operator()(const std::string& command)
     {
         std::fputs((command + "\n").c_str(), in_);

@@ -1,5 +1,7 @@
 #include "backup/CDatabaseBackup.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "backup/FileErrors.h"
@@ -60,6 +62,27 @@ bool IsInUse(const std::string& database, const std::string& lock, const std::st
     return false;
 }
 
+// A reading connection of its own: the copy holds what is committed,
+// whatever the stores are in the middle of. A writer killed part way leaves
+// a hot journal that only a writing handle may put back: the program's own
+// handle does it with a read, and the reading connection is opened again.
+std::shared_ptr<platform::db::Connection> ReadingConnection(const std::string& database)
+{
+    for (bool putBack = false;; putBack = true) {
+        auto connection = platform::db::Connection::create();
+        connection->setMode(platform::db::ConnectMode::Read);
+        try {
+            connection->open(database);
+            return connection;
+        } catch (const platform::db::DbError& e) {
+            if (putBack || e.nativeError() != SQLITE_READONLY_ROLLBACK) throw;
+        }
+        auto writer = platform::db::Connection::create();
+        writer->open(database);
+        writer->execute("SELECT count(*) FROM sqlite_master");
+    }
+}
+
 } // namespace
 
 HRESULT CDatabaseBackup::Backup(const std::string& target)
@@ -75,12 +98,7 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
     if (IsInUse(database, lock, target))
         return ReportFileError(ERROR_SHARING_VIOLATION, FileFunction::CopyFile, c_copyFailed);
     try {
-        // A reading connection of its own: the copy holds what is committed,
-        // whatever the stores are in the middle of.
-        auto connection = platform::db::Connection::create();
-        connection->setMode(platform::db::ConnectMode::Read);
-        connection->open(database);
-        connection->backupTo(target);
+        ReadingConnection(database)->backupTo(target);
         return S_OK;
     } catch (const platform::db::DbError& e) {
         return ReportFileError(e.systemError() ? e.systemError() : ERROR_GEN_FAILURE, FileFunction::CopyFile,

@@ -3,6 +3,7 @@
 #include "backup/FileErrors.h"
 #include "backup/RestoreFileCheck.h"
 #include "platform/com/ComPtr.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/sys/Files.h"
 #include "presentation/CCommonMeas.h"
 #include "server/ComHelpers.h"
@@ -81,7 +82,7 @@ void CDatabaseRestore::Reopen(const char* method)
 
 HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT failure)
 {
-    if (DWORD error = platform::sys::MoveFile(keptPath_, database, true)) {
+    if (DWORD error = platform::db::moveDatabaseFile(keptPath_, database, true)) {
         // The previous database stays kept aside for RevertDatabase.
         ReportFileError(error, FileFunction::MoveFile,
                         "Error in restoring initial database file in CDatabaseRestore::Restore()");
@@ -121,10 +122,12 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         return hr;
     }
 
-    // Keep the current database aside, then move the copy into its place.
+    // Keep the current database aside, then move the copy into its place;
+    // each file moves with what belongs to it, or not while another program
+    // holds it.
     restoreDone_ = false;
     const std::string kept = KeptPathFor(database);
-    if (DWORD error = platform::sys::MoveFile(database, kept, true)) {
+    if (DWORD error = platform::db::moveDatabaseFile(database, kept, true)) {
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in renaming current database file in CDatabaseRestore::Restore()");
         platform::sys::DeleteFile(staged);
@@ -132,7 +135,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         return hr;
     }
     keptPath_ = kept;
-    if (DWORD error = platform::sys::MoveFile(staged, database, false)) {
+    if (DWORD error = platform::db::moveDatabaseFile(staged, database, false)) {
         hr = ReportFileError(error, FileFunction::MoveFile, "Error in copying file in CDatabaseRestore::Restore()");
         platform::sys::DeleteFile(staged);
         return PutBackPrevious(database, hr);
@@ -167,7 +170,7 @@ HRESULT CDatabaseRestore::Revert()
         hr = CloseDatabase();
         if (FAILED(hr)) return hr;
     }
-    if (DWORD error = platform::sys::MoveFile(keptPath_, database, true)) {
+    if (DWORD error = platform::db::moveDatabaseFile(keptPath_, database, true)) {
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in restoring initial database file in CDatabaseRestore::Revert()");
         // The database that was in use stays in use.

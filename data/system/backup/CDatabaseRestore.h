@@ -7,7 +7,10 @@
 // "tempdb.mdb" beside it, so that the restore can be reverted while this
 // object lives. Nothing is lost when a step fails: the file to restore is
 // checked before the database is touched, and a restore that fails after
-// that puts the previous database back and opens it again.
+// that puts the previous database back and opens it again. Each database
+// file moves with what belongs to it (platform::db::moveDatabaseFile): a
+// move is refused as a file in use (error 32, E_ODT_FILE_ERR) while another
+// program holds either file, and the database stays as it was.
 #include <string>
 
 #include "VelDBAccess/VelDBAccess.h"

@@ -5,8 +5,10 @@
 // at any step leaves the database that was in use in place and open.
 #include "OrviaServerFixture.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
+#include "testing/OtherDatabaseProgram.h"
 
 using namespace VELORVIADATALib;
 using platform::com::Bstr;
@@ -712,5 +715,275 @@ TEST_F(BackupRestoreTest, FileDialogTextsNeedTheObjectsLanguage)
         EXPECT_EQ(description.ToUtf8(), "Beacon Backup Files");
     }
 }
+
+// Another program on the database (a process of its own: the engine's locks
+// are per process) while the database is backed up, restored or reverted.
+// Each either lands whole, so that the program and a fresh reader outside
+// it find exactly the rows it should give, or is refused as a move of a
+// file in use and leaves the database as it was and usable.
+enum class Hold {
+    Read,          // a read transaction held open
+    WriteLock,     // BEGIN IMMEDIATE with a change not committed
+    WriteAheadLog, // switched to a write-ahead log, a physician added there, kept open
+    HotJournal,    // a writer killed part way through writing its change into the file
+};
+
+enum class Step { Backup, Restore, Revert };
+
+struct HeldCase {
+    const char* name;
+    Hold hold;
+    Step step;
+    bool lands;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+// The last names in a database file as a fresh handle of its own reads them.
+Names NamesInFile(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    Names names;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_exec(
+            db, "SELECT LastName FROM PHYSICIAN ORDER BY LastName COLLATE BINARY",
+            [](void* out, int, char** values, char**) {
+                static_cast<Names*>(out)->push_back(values[0] ? values[0] : "");
+                return 0;
+            },
+            &names, nullptr) != SQLITE_OK)
+        names = {std::string("error: ") + sqlite3_errmsg(db)};
+    sqlite3_close(db);
+    return names;
+}
+
+class HeldDatabase : public BackupRestoreTest, public ::testing::WithParamInterface<HeldCase> {
+protected:
+    // Another program takes hold of the database in the way given; what it
+    // has committed is then in `committed`.
+    void TakeHold(Hold hold, Names& committed)
+    {
+        switch (hold) {
+        case Hold::Read:
+        case Hold::WriteLock:
+        case Hold::WriteAheadLog:
+            other.emplace(database);
+            ASSERT_EQ((*other)(hold == Hold::Read ? "sql BEGIN; SELECT count(*) FROM PHYSICIAN;"
+                               : hold == Hold::WriteLock
+                                   ? "sql BEGIN IMMEDIATE; UPDATE PHYSICIAN SET LastName = 'Uncommitted';"
+                                   : "sql PRAGMA journal_mode = WAL; INSERT INTO PHYSICIAN (Title, "
+                                     "FirstName, LastName) VALUES ('', 'Bo', 'Other');"),
+                      "ok");
+            if (hold != Hold::WriteAheadLog) break;
+            ASSERT_TRUE(platform::sys::FileExists(database + "-wal"));
+            committed.push_back("Other");
+            std::sort(committed.begin(), committed.end());
+            break;
+        case Hold::HotJournal: {
+            // A small cache: the change is written into the file before it commits.
+            beacon::testing::OtherDatabaseProgram writer(database);
+            ASSERT_EQ(writer("sql PRAGMA cache_size = 10; BEGIN; UPDATE PHYSICIAN SET LastName = 'Torn'; "
+                             "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                             "FROM n WHERE i < 300) SELECT zeroblob(2000) AS b FROM n;"),
+                      "ok");
+            writer("die");
+            ASSERT_TRUE(platform::sys::FileExists(database + "-journal"));
+            ASSERT_NE(beacon::testing::ReadFile(database).find("Torn"), std::string::npos);
+            break;
+        }
+        }
+    }
+    // The other program lets go: what it had not committed is rolled back.
+    void LetGo(Hold hold)
+    {
+        if (other && (hold == Hold::Read || hold == Hold::WriteLock)) {
+            EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+        }
+        other.reset();
+    }
+    std::string Companions()
+    {
+        std::string found;
+        for (const auto& companion : platform::db::companionFiles(database))
+            if (platform::sys::FileExists(companion.string())) found += companion.filename().string() + " ";
+        return found;
+    }
+
+    std::optional<beacon::testing::OtherDatabaseProgram> other;
+};
+
+TEST_P(HeldDatabase, LandsWholeOrIsRefusedAndChangesNothing)
+{
+    const HeldCase& c = GetParam();
+    const std::string backup = BackupThenChange(); // the backup holds "Backed up", the database "Current"
+    if (c.step == Step::Revert) {
+        ASSERT_EQ(Restore(backup), S_OK);
+    }
+    Names committed = StoredNames();
+    TakeHold(c.hold, committed);
+    const std::string target = files.File("Another.bak");
+
+    HRESULT result = E_UNEXPECTED;
+    switch (c.step) {
+    case Step::Backup: result = Backup(target); break;
+    case Step::Restore: result = Restore(backup); break;
+    case Step::Revert: result = restore->RevertDatabase(); break;
+    }
+    Names expected = committed;
+    if (c.lands) {
+        ASSERT_EQ(result, S_OK);
+        if (c.step == Step::Restore) expected = Names{"Backed up"};
+        if (c.step == Step::Revert) expected = Names{"Current"};
+        if (c.step == Step::Backup) {
+            EXPECT_EQ(NamesInFile(target), committed);
+        }
+    } else {
+        EXPECT_EQ(result, E_ODT_FILE_ERR);
+        EXPECT_NE(
+            ErrorLog().find(std::string("\tError = 32 - (Win32 error value returned from MoveFile() function)\t") +
+                            (c.step == Step::Restore
+                                 ? "Error in renaming current database file in CDatabaseRestore::Restore()"
+                                 : "Error in restoring initial database file in CDatabaseRestore::Revert()")),
+            std::string::npos)
+            << ErrorLog();
+    }
+    EXPECT_NE(key, 0u);
+    EXPECT_EQ(StoredNames(), expected);
+    EXPECT_EQ(NamesInFile(database), expected);
+    LetGo(c.hold);
+    EXPECT_EQ(NamesInFile(database), expected);
+
+    // The database in use takes the next save, and a fresh reader finds it.
+    Add(mainStore.As<IPhysicians>(), "Later");
+    expected.push_back("Later");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(StoredNames(), expected);
+    EXPECT_EQ(NamesInFile(database), expected);
+    // A database moved into place stands alone (a refused step leaves the other program's log as it was).
+    if (c.lands && c.step != Step::Backup) {
+        EXPECT_EQ(Companions(), "");
+    }
+    EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
+}
+
+const HeldCase c_heldCases[] = {
+    {"BackupBesideARead", Hold::Read, Step::Backup, true},
+    {"BackupBesideAWriteLock", Hold::WriteLock, Step::Backup, true},
+    {"BackupOfAWriteAheadLog", Hold::WriteAheadLog, Step::Backup, true},
+    {"BackupAfterAKilledWriter", Hold::HotJournal, Step::Backup, true},
+    {"RestoreWhileARead", Hold::Read, Step::Restore, false},
+    {"RestoreWhileAWriteLock", Hold::WriteLock, Step::Restore, false},
+    {"RestoreWhileAWriteAheadLog", Hold::WriteAheadLog, Step::Restore, false},
+    {"RestoreAfterAKilledWriter", Hold::HotJournal, Step::Restore, true},
+    {"RevertWhileARead", Hold::Read, Step::Revert, false},
+    {"RevertWhileAWriteLock", Hold::WriteLock, Step::Revert, false},
+    {"RevertWhileAWriteAheadLog", Hold::WriteAheadLog, Step::Revert, false},
+    {"RevertAfterAKilledWriter", Hold::HotJournal, Step::Revert, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Held, HeldDatabase, ::testing::ValuesIn(c_heldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A restore refused while another program keeps the database in a
+// write-ahead log lands once that program has ended: the program and a
+// fresh reader find the backup's rows alone, and the log is gone with it.
+TEST_F(BackupRestoreTest, ARestoreRefusedWhileAnotherProgramHoldsTheDatabaseLandsAfterIt)
+{
+    auto physicians = mainStore.As<IPhysicians>();
+    Add(physicians, "BackedUp");
+    const std::string backup = files.File("Beacon.bak");
+    ASSERT_EQ(Backup(backup), S_OK);
+    Add(physicians, "Added");
+    {
+        beacon::testing::OtherDatabaseProgram other(database);
+        ASSERT_EQ(other("sql PRAGMA journal_mode = WAL; UPDATE PHYSICIAN SET LastName = 'Updated' "
+                        "WHERE rowid = (SELECT max(rowid) FROM PHYSICIAN);"),
+                  "ok");
+        EXPECT_EQ(Restore(backup), E_ODT_FILE_ERR);
+        EXPECT_EQ(StoredNames(), (Names{"BackedUp", "Updated"}));
+        Add(physicians, "Written");
+        EXPECT_EQ(other("sql SELECT 1"), "ok");
+    }
+    EXPECT_EQ(NamesInFile(database), (Names{"BackedUp", "Updated", "Written"}));
+    ASSERT_EQ(Restore(backup), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"BackedUp"});
+    EXPECT_EQ(NamesInFile(database), Names{"BackedUp"});
+    EXPECT_FALSE(platform::sys::FileExists(database + "-wal"));
+    ASSERT_EQ(restore->RevertDatabase(), S_OK);
+    EXPECT_EQ(StoredNames(), (Names{"BackedUp", "Updated", "Written"}));
+}
+
+// The file moves of a restore and of its revert fail in turn. What the
+// caller is told matches what a fresh reader finds in the database file:
+// the step's rows after a success, the rows in use before after a failure,
+// and where even putting the previous database back failed, the program is
+// told the database is closed and its recovery (revert) brings those rows
+// back. No rows are lost, and the next save lands.
+struct MoveFault {
+    const char* name;
+    Step step;
+    unsigned failing; // bit n: the n-th move (from 1) fails
+    DWORD error;
+    int callbackFailures;
+    HRESULT told;
+};
+
+void PrintTo(const MoveFault& c, std::ostream* os) { *os << c.name; }
+
+class MoveFaults : public BackupRestoreTest, public ::testing::WithParamInterface<MoveFault> {};
+
+TEST_P(MoveFaults, WhatTheCallerIsToldIsWhatAFreshReaderFinds)
+{
+    const MoveFault& c = GetParam();
+    const std::string backup = BackupThenChange();
+    if (c.step == Step::Revert) {
+        ASSERT_EQ(Restore(backup), S_OK);
+    }
+    const Names before = StoredNames(), after = c.step == Step::Restore ? Names{"Backed up"} : Names{"Current"};
+    int moves = 0;
+    failures = c.callbackFailures;
+    HRESULT told = E_UNEXPECTED;
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string&, const std::string&) {
+            if (operation != FileOperation::Move) return ERROR_SUCCESS;
+            return (c.failing >> ++moves) & 1u ? c.error : ERROR_SUCCESS;
+        });
+        told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
+    }
+    EXPECT_EQ(told, c.told);
+    if (key == 0) {
+        // Told that the database is closed: the program's recovery puts the previous one back.
+        EXPECT_TRUE(FAILED(told));
+        EXPECT_TRUE(platform::sys::FileExists(kept));
+        ASSERT_EQ(restore->RevertDatabase(), S_OK);
+    }
+    Names expected = SUCCEEDED(told) ? after : before;
+    EXPECT_EQ(StoredNames(), expected);
+    EXPECT_EQ(NamesInFile(database), expected);
+    Add(mainStore.As<IPhysicians>(), "Later");
+    expected.push_back("Later");
+    EXPECT_EQ(NamesInFile(database), expected);
+    // The other rows are still at hand: kept aside after a restore, gone with a revert.
+    if (c.step == Step::Restore && SUCCEEDED(told)) {
+        EXPECT_EQ(NamesInFile(kept), Names{"Current"});
+    }
+    if (c.step == Step::Revert && FAILED(told)) {
+        EXPECT_EQ(NamesInFile(kept), Names{"Current"});
+    }
+}
+
+const MoveFault c_moveFaults[] = {
+    {"RestoreKeepingTheDatabaseAside", Step::Restore, 1u << 1, ERROR_ACCESS_DENIED, 0, E_ODT_ACCESS_DENIED},
+    {"RestoreMovingTheCopyIntoPlace", Step::Restore, 1u << 2, ERROR_DISK_FULL, 0, E_ODT_DISK_FULL},
+    {"RestoreMovingTheCopyAndPuttingBack", Step::Restore, 1u << 2 | 1u << 3, ERROR_SHARING_VIOLATION, 0,
+     E_ODT_FILE_ERR},
+    {"RestorePuttingBackAfterTheStoresRefused", Step::Restore, 1u << 3, ERROR_ACCESS_DENIED, 1, E_FAIL},
+    {"RestoreWithNoMoveFailing", Step::Restore, 1u << 4, ERROR_ACCESS_DENIED, 0, S_OK},
+    {"RevertPuttingBack", Step::Revert, 1u << 1, ERROR_SHARING_VIOLATION, 0, E_ODT_FILE_ERR},
+    {"RevertWithNoMoveFailing", Step::Revert, 1u << 2, ERROR_DISK_FULL, 0, S_OK},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveFaults, ::testing::ValuesIn(c_moveFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

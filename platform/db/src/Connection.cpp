@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/src/Session.h"
 #include "platform/sys/FileFaults.h"
 
@@ -251,12 +252,14 @@ void Connection::backupTo(const std::filesystem::path& target)
         if (finish != SQLITE_OK) abandon(finish);
         if (sqlite3_close(dest) != SQLITE_OK) abandon(SQLITE_IOERR);
         dest = nullptr;
-        std::error_code ec;
-        std::filesystem::rename(temp, target, ec);
-        if (ec) {
-            Error e{kErrEngine, 0, "Could not move the backup into place: " + ec.message(), "Connection::Backup"};
-            e.systemError = platform::sys::Win32ErrorFromErrno(ec.value());
-            std::filesystem::remove(temp, ec);
+        // Moved as a database: no journal or log of the file it replaces stays under its name.
+        if (const DWORD error = moveDatabaseFile(temp, target, true)) {
+            Error e{kErrEngine, 0,
+                    std::string("Could not move the backup into place: ") + platform::sys::Win32ErrorText(error),
+                    "Connection::Backup"};
+            e.systemError = error;
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
             throw DbError(e);
         }
     } catch (const DbError& e) {

@@ -1,0 +1,252 @@
+// A database file moved by name while another program holds it in each way
+// the engine knows (a process of its own: locks are per process). The move
+// either lands with the file standing alone, so every fresh reader of the
+// new name finds exactly the file's committed rows, or is refused with the
+// sharing violation and leaves the file as it was and usable.
+#include "platform/db/DatabaseFile.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/db/tests/TempDir.h"
+#include "testing/OtherDatabaseProgram.h"
+
+namespace platform::db::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using beacon::testing::OtherDatabaseProgram;
+
+// The rows of table t as a fresh handle reads them, in order; the engine's
+// message when it cannot.
+std::string rowsOf(const fs::path& database)
+{
+    sqlite3* db = nullptr;
+    std::string rows;
+    int rc = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(
+            db, "SELECT substr(x, 1, 1) FROM t ORDER BY rowid",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) += values[0] ? values[0] : "?";
+                return 0;
+            },
+            &rows, nullptr);
+    if (rc != SQLITE_OK) rows = std::string("error: ") + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return rows;
+}
+
+void WriteFile(const std::string& path, const std::string& data)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+}
+
+// Whether the file's bytes hold `bytes`.
+bool Holds(const fs::path& file, const std::string& bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return data.find(bytes) != std::string::npos;
+}
+
+// Another program makes `change` with a small cache, so that it is written
+// into the file before it commits, and is killed: its hot journal stays.
+// `written` starts a changed row, as the file now holds it.
+void KillWriterPartWay(const fs::path& file, const std::string& change, const std::string& written)
+{
+    OtherDatabaseProgram writer(file);
+    ASSERT_EQ(writer("sql PRAGMA cache_size = 10; BEGIN; " + change), "ok");
+    writer("die");
+    ASSERT_TRUE(fs::exists(file.string() + "-journal"));
+    ASSERT_TRUE(Holds(file, written + std::string(4, '\0')));
+}
+
+std::string companionsOf(const fs::path& database)
+{
+    std::string found;
+    for (const fs::path& companion : companionFiles(database))
+        if (fs::exists(companion)) found += companion.filename().string() + " ";
+    return found;
+}
+
+enum class Hold {
+    None,
+    IdleHandle,   // opened, no transaction
+    Read,         // a read transaction held open
+    WriteLock,    // BEGIN IMMEDIATE with a change not committed
+    WalCommitted, // switched to a write-ahead log, a change committed in it, kept open
+    WalEnded,     // the same, then the program ended (the file stays in log mode)
+    HotJournal,   // a writer killed part way through writing its change into the file
+    LeftFiles,    // a journal and a log index that belong to no one
+};
+
+struct HoldCase {
+    const char* name;
+    Hold hold;
+    bool moves;
+    char firstRow; // what a fresh reader finds in the file's first row, moved or not (199 rows "b" follow)
+};
+
+std::string rowsStartingWith(char first) { return first + std::string(199, 'b'); }
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class MoveHeldDatabase : public ::testing::TestWithParam<HoldCase> {
+protected:
+    void SetUp() override
+    {
+        // Rows long enough that a writer with a small cache writes into the file before it commits.
+        database = makeDatabase(dir, "CREATE TABLE t (x TEXT);"
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                     "INSERT INTO t SELECT (CASE i WHEN 1 THEN 'a' ELSE 'b' END) || zeroblob(2000) "
+                                     "FROM n;");
+        other = makeDatabase(dir, "CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('o');", "other.db");
+        aside = dir.path() / "aside.db";
+        const HoldCase& c = GetParam();
+        switch (c.hold) {
+        case Hold::None: break;
+        case Hold::IdleHandle: program.emplace(database); break;
+        case Hold::Read:
+            program.emplace(database);
+            ASSERT_EQ((*program)("sql BEGIN; SELECT count(*) FROM t;"), "ok");
+            break;
+        case Hold::WriteLock:
+            program.emplace(database);
+            ASSERT_EQ((*program)("sql BEGIN IMMEDIATE; UPDATE t SET x = 'w' WHERE rowid = 1;"), "ok");
+            break;
+        case Hold::WalCommitted:
+        case Hold::WalEnded:
+            program.emplace(database);
+            ASSERT_EQ((*program)("sql PRAGMA journal_mode = WAL; UPDATE t SET x = 'w' WHERE rowid = 1;"), "ok");
+            ASSERT_TRUE(fs::exists(database.string() + "-wal"));
+            if (c.hold == Hold::WalEnded) program.reset();
+            break;
+        case Hold::HotJournal: KillWriterPartWay(database, "UPDATE t SET x = 'h' || x", "hb"); break;
+        case Hold::LeftFiles:
+            WriteFile(database.string() + "-journal", "");
+            WriteFile(database.string() + "-shm", std::string(32768, '\0'));
+            break;
+        }
+    }
+
+    // After a refusal: the file as it was, and the other program goes on with it.
+    void ExpectUnchangedAndUsable(const fs::path& file)
+    {
+        const HoldCase& c = GetParam();
+        if (program) {
+            EXPECT_EQ((*program)(c.hold == Hold::Read || c.hold == Hold::WriteLock ? "sql COMMIT" : "sql SELECT 1"),
+                      "ok");
+            program.reset();
+        }
+        EXPECT_EQ(rowsOf(file), rowsStartingWith(c.hold == Hold::WriteLock ? 'w' : c.firstRow));
+    }
+
+    TempDir dir;
+    fs::path database, other, aside;
+    std::optional<OtherDatabaseProgram> program;
+};
+
+TEST_P(MoveHeldDatabase, MovesWholeOrIsRefused)
+{
+    const HoldCase& c = GetParam();
+    const DWORD result = moveDatabaseFile(database, aside, false);
+    if (!c.moves) {
+        EXPECT_EQ(result, ERROR_SHARING_VIOLATION);
+        EXPECT_FALSE(fs::exists(aside));
+        EXPECT_EQ(rowsOf(database), rowsStartingWith(c.firstRow));
+        ExpectUnchangedAndUsable(database);
+        return;
+    }
+    ASSERT_EQ(result, ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(database));
+    EXPECT_EQ(companionsOf(database), "");
+    EXPECT_EQ(companionsOf(aside), "");
+    EXPECT_EQ(rowsOf(aside), rowsStartingWith(c.firstRow));
+    // An idle handle of another program on the file cannot write into it after the move.
+    if (program) {
+        EXPECT_NE((*program)("sql UPDATE t SET x = 'z'"), "ok");
+    }
+    program.reset();
+    EXPECT_EQ(rowsOf(aside), rowsStartingWith(c.firstRow));
+    EXPECT_EQ(companionsOf(aside), "");
+}
+
+TEST_P(MoveHeldDatabase, ReplacesWholeOrIsRefused)
+{
+    const HoldCase& c = GetParam();
+    const DWORD result = moveDatabaseFile(other, database, true);
+    if (!c.moves) {
+        EXPECT_EQ(result, ERROR_SHARING_VIOLATION);
+        EXPECT_TRUE(fs::exists(other));
+        ExpectUnchangedAndUsable(database);
+        return;
+    }
+    ASSERT_EQ(result, ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_EQ(companionsOf(database), "");
+    EXPECT_EQ(rowsOf(database), "o");
+    program.reset();
+    EXPECT_EQ(rowsOf(database), "o");
+    EXPECT_EQ(companionsOf(database), "");
+}
+
+const HoldCase c_holds[] = {
+    {"NoOtherProgram", Hold::None, true, 'a'},
+    {"IdleHandle", Hold::IdleHandle, true, 'a'},
+    {"ReadHeld", Hold::Read, false, 'a'},
+    {"WriteLockHeld", Hold::WriteLock, false, 'a'},
+    {"WriteAheadLogWithACommittedChange", Hold::WalCommitted, false, 'w'},
+    {"WriteAheadLogOfAnEndedProgram", Hold::WalEnded, true, 'w'},
+    {"HotJournalOfAKilledWriter", Hold::HotJournal, true, 'a'},
+    {"JournalAndIndexOfNoOne", Hold::LeftFiles, true, 'a'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Holds, MoveHeldDatabase, ::testing::ValuesIn(c_holds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A log under the new name without its database would be read over the
+// moved file: the move is refused and nothing moves.
+TEST(MoveDatabaseFile, ALogUnderTheNewNameWithoutItsDatabaseIsRefused)
+{
+    TempDir dir;
+    const fs::path database = makeDatabase(dir, "CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('a');");
+    const fs::path target = dir.path() / "target.db";
+    WriteFile(target.string() + "-wal", "");
+    EXPECT_EQ(moveDatabaseFile(database, target, true), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(rowsOf(database), "a");
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A backup written over an older one that a killed writer left with a hot
+// journal: the journal goes with the file it belongs to, so opening the new
+// backup never writes the older one's pages over it.
+TEST(MoveDatabaseFile, ABackupOverAFileWithAHotJournalStandsAlone)
+{
+    TempDir dir;
+    const fs::path database = makeDatabase(dir, "CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('n');");
+    const fs::path older = makeDatabase(dir,
+                                        "CREATE TABLE t (x TEXT);"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                        "INSERT INTO t SELECT 'o' || zeroblob(2000) FROM n;",
+                                        "older.db");
+    KillWriterPartWay(older, "UPDATE t SET x = 'h' || x", "ho");
+
+    auto connection = Connection::create();
+    connection->open(database);
+    connection->backupTo(older);
+    EXPECT_EQ(companionsOf(older), "");
+    EXPECT_EQ(rowsOf(older), "n");
+}
+
+} // namespace
+} // namespace platform::db::testing
