@@ -165,6 +165,7 @@ struct FileFailure {
     FileOperation operation;
     DWORD error;
     bool lasting; // every later call fails too, until the step has ended
+    bool wal = false; // the file is in write-ahead-log mode
 };
 
 void PrintTo(const FileFailure& c, std::ostream* os) { *os << c.name; }
@@ -175,6 +176,7 @@ TEST_P(FailingFile, AtEachWriteOfTheStepTheFileHoldsWhatWasTold)
 {
     const FileFailure& c = GetParam();
     const std::string database = installation.DatabasePath();
+    if (c.wal) Execute("PRAGMA journal_mode = WAL");
     std::vector<std::string> stored;
     int points = 0;
     for (int nth = 1; nth < 500; ++nth) {
@@ -230,6 +232,8 @@ const FileFailure fileFailures[] = {
     {"DeleteWithAnIoError", Step::Delete, FileOperation::Write, ERROR_WRITE_FAULT, false},
     {"DeleteOnAFullDisk", Step::Delete, FileOperation::Write, ERROR_DISK_FULL, true},
     {"DeleteWithTheJournalKept", Step::Delete, FileOperation::Delete, ERROR_ACCESS_DENIED, true},
+    {"SaveWithAnIoErrorInTheLog", Step::Save, FileOperation::Write, ERROR_WRITE_FAULT, false, true},
+    {"DeleteOnAFullDiskInTheLog", Step::Delete, FileOperation::Write, ERROR_DISK_FULL, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingFile, ::testing::ValuesIn(fileFailures),
