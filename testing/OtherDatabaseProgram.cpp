@@ -9,12 +9,17 @@
 //   replace <file>    puts a copy of <file> under the database's name by rename
 //   die               ends at once, without a word, as a killed program: its
 //                     locks go, a journal of a write it had begun stays hot
+//   value <query>     opens the file anew, as the next start of a program
+//                     does, and answers "value <the first row's first column>"
+//                     ("busy" or "error ..." when it cannot read), then closes it
 // A file named without a folder is in the database's folder.
 // It ends at the end of its input.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -58,6 +63,39 @@ std::string writeOver(const std::filesystem::path& from, const std::filesystem::
     return written ? "ok" : "error could not write over the file";
 }
 
+// The first column of the query's first row, read through a handle of its own.
+std::string freshValue(const std::filesystem::path& path, const std::string& query)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Tables may name collations this program lacks: for a read in key order a
+    // comparison by bytes stands in (it never writes an index).
+    if (rc == SQLITE_OK)
+        rc = sqlite3_collation_needed(db, nullptr, [](void*, sqlite3* handle, int, const char* name) {
+            sqlite3_create_collation(handle, name, SQLITE_UTF8, nullptr,
+                                     [](void*, int lengthA, const void* a, int lengthB, const void* b) {
+                                         const int order = std::memcmp(a, b, std::min(lengthA, lengthB));
+                                         return order != 0 ? order : lengthA - lengthB;
+                                     });
+        });
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    std::string answer;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        answer = "value " + std::string(text ? text : "");
+    } else if (rc == SQLITE_DONE)
+        answer = "value ";
+    else if ((rc & 0xff) == SQLITE_BUSY)
+        answer = "busy";
+    else
+        answer = "error " + std::to_string(rc) + " " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return answer;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +126,8 @@ int main(int argc, char** argv)
             if (error) answer = "error " + error.message();
         } else if (command == "die")
             std::_Exit(0);
+        else if (command == "value")
+            answer = freshValue(path, argument);
         else
             answer = "error unknown command";
         std::cout << answer << std::endl;

@@ -15,7 +15,8 @@
 // IDCANCEL while a patient is open, else with 4 (the program ends); its
 // caption says which. Open, Edit and Delete are off while no patient is
 // selected (brought up to date by the idle pass). A failing store call is
-// written to the error log and leaves the list as it was. Layout built in
+// written to the error log and leaves the list as it was; a delete that
+// fails is also told in a message. Layout built in
 // code; texts from "dialogs/1022.txt". UI thread only.
 #include "app/shell/frame/CDlgAppBase.h"
 #include "app/shell/views/RecordHolder.h"
@@ -64,6 +65,8 @@ public:
     static constexpr std::uint32_t MSG_CONFIRM_DELETE_PATIENT = 0x4F2F0008;
     // Some stored patients could not be read (%1 their number).
     static constexpr std::uint32_t MSG_PATIENTS_UNREADABLE = 0x4F2F0060;
+    // "An unexpected database error occurred.": a delete that did not reach the database.
+    static constexpr std::uint32_t MSG_DATABASE_ERROR = 0x4F2F0040;
 
     // The open patient is the document of the main window's active view (the
     // navigation's open patient); none before a patient has been chosen.

@@ -4,6 +4,29 @@
 
 std::span<const SchemaScript> schemaScripts(); // generated from schema/*.sql
 
+namespace {
+
+// Runs `work` in a transaction of its own: all of it lands or none. A commit
+// that fails rolls back itself; only a failure of the work is rolled back here.
+template <class Work>
+void inTransaction(platform::db::Connection& connection, Work&& work)
+{
+    const int level = connection.beginTrans();
+    try {
+        work();
+    } catch (const platform::db::DbError&) {
+        try {
+            if (connection.transactionLevel() >= level) connection.rollbackTrans();
+        } catch (const platform::db::DbError&) {
+            // The work's error is the one told; the level has ended either way.
+        }
+        throw;
+    }
+    connection.commitTrans();
+}
+
+} // namespace
+
 std::span<const SchemaScript> DatabaseSchema::scripts() { return schemaScripts(); }
 
 int DatabaseSchema::latestVersion() { return scripts().empty() ? 0 : scripts().back().version; }
@@ -29,15 +52,10 @@ void DatabaseSchema::upgrade(platform::db::Connection& connection, std::span<con
     for (const SchemaScript& script : scripts) {
         if (script.version <= current) continue;
         applied = true;
-        connection.beginTrans();
-        try {
+        inTransaction(connection, [&] {
             connection.executeScript(std::string(script.sql));
             connection.execute("PRAGMA user_version = " + std::to_string(script.version));
-            connection.commitTrans();
-        } catch (const platform::db::DbError&) {
-            if (connection.transactionLevel() > 0) connection.rollbackTrans();
-            throw;
-        }
+        });
     }
     // Scripts that rebuild tables leave free pages behind and the schema's own
     // pages at the end of the file; compacting writes the file afresh in order.
@@ -53,16 +71,11 @@ std::optional<std::string> DatabaseSchema::refreshCollation(platform::db::Connec
     const std::string kept = rs->eof() || rs->value(0).isMissing() ? std::string() : rs->value(0).toText();
     rs->close();
     if (kept == current) return std::nullopt;
-    connection.beginTrans();
-    try {
+    inTransaction(connection, [&] {
         // The collation's name as the tables give it in their columns.
         connection.execute("REINDEX UNICODE_NOCASE");
         connection.execute("UPDATE DATABASE_INFO SET CollationVersion = ?", {platform::db::Value(current)});
-        connection.commitTrans();
-    } catch (const platform::db::DbError&) {
-        if (connection.transactionLevel() > 0) connection.rollbackTrans();
-        throw;
-    }
+    });
     return kept;
 }
 

@@ -66,7 +66,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Nested transactions (savepoints). BeginTrans returns the new nesting
-    // level (1 for the outermost).
+    // level (1 for the outermost). A level that fails to commit (another
+    // program's lock, an I/O error, a full disk) is rolled back before the
+    // error is thrown; commit and rollback, failed or not, always leave the
+    // connection at the level below, or outside any transaction when the
+    // engine had to roll back the whole of it.
     int beginTrans();
     void commitTrans();
     void rollbackTrans();
@@ -102,6 +106,12 @@ public:
 
 private:
     Connection() = default;
+    // Levels whose transaction the engine rolled back itself (disk full,
+    // I/O error) take no more work until they are ended: it would land on
+    // its own, outside any transaction.
+    void refuseEndedTransaction(const char* source) const;
+    void popLevel();
+    void endLevels(); // the engine's transaction has ended: no level is left
 
     CursorLocation cursorLocation_ = CursorLocation::Server;
     ConnectMode mode_ = ConnectMode::Unknown;

@@ -13,7 +13,9 @@
 
 namespace platform::sys {
 
-enum class FileOperation { Copy, Move, Delete };
+// Write is a write, flush or cut of a file's contents; this layer does none
+// itself, the tests' file layer under the database engine asks it.
+enum class FileOperation { Copy, Move, Delete, Write };
 
 // Decides whether one operation fails: ERROR_SUCCESS lets it run, any other
 // value is the error it fails with. `to` is empty for a delete.

@@ -446,7 +446,14 @@ void CDlgPatientList::OnClickDelete()
     if (CDlgOrvMessage(this).DoModal(MSG_CONFIRM_DELETE_PATIENT, kQuestion, {name}) != CDlgOrvMessage::kYes) return;
     try {
         const long row = m_pGrid->FindRowByData(id);
-        CheckResult(m_pAllPatients->DeletePatient(id));
+        if (const HRESULT deleted = m_pAllPatients->DeletePatient(id); FAILED(deleted)) {
+            // Not deleted (another program holds the database, a full disk):
+            // the patient stays, in the list too, and the clinic is told.
+            Log(deleted, "_com_error in CDlgPatientList::OnClickDelete");
+            CDlgOrvMessage(this).DoModal(MSG_DATABASE_ERROR,
+                                         CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_ICON_ERROR);
+            return;
+        }
         if (m_pOpenDocument && m_pOpenDocument->IsOpenPatient(id)) {
             // The open patient is gone: its views close as closing the
             // patient closes them, and from now on Cancel ends the program.

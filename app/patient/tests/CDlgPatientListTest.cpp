@@ -927,14 +927,16 @@ TEST_F(PatientList, AFailingStoreCallIsLoggedAndChangesNothing)
         const char* trigger; // makes the database refuse
         std::function<void(QDialog&, ModalAnswers&)> act;
         const char* logged;
+        std::uint32_t told; // the message shown after the question, 0 for none
     } cases[] = {
         {"Delete",
          "CREATE TRIGGER refuse BEFORE DELETE ON PATIENT BEGIN SELECT RAISE(ABORT, 'database is locked'); END",
          [](QDialog& dialog, ModalAnswers& answers) {
              answers.Push(ModalAnswers::EndWith(CDlgOrvMessage::kYes));
+             answers.Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
              Click(dialog, L::IDC_DELETE);
          },
-         "_com_error in CDlgPatientList::OnClickDelete"},
+         "_com_error in CDlgPatientList::OnClickDelete", L::MSG_DATABASE_ERROR},
         {"AddWithoutTheSystemStore", nullptr,
          [this](QDialog& dialog, ModalAnswers&) {
              auto unregisterSystem = systemServer.Function<DllUnregisterServerFn>("DllUnregisterServer");
@@ -942,7 +944,7 @@ TEST_F(PatientList, AFailingStoreCallIsLoggedAndChangesNothing)
              ASSERT_EQ(unregisterSystem(), S_OK);
              Click(dialog, L::IDC_ADD);
          },
-         "_com_error in CDlgPatientList::OnClickAdd"},
+         "_com_error in CDlgPatientList::OnClickAdd", 0},
     };
     StorePatient("Ann", "Adams", MakeDate(1970, 1, 2));
     StorePatient("Cy", "Clark", MakeDate(1971, 1, 2));
@@ -963,6 +965,11 @@ TEST_F(PatientList, AFailingStoreCallIsLoggedAndChangesNothing)
         EXPECT_EQ(LastNameOf(list.GetSelectedPatient()), "Clark");
         EXPECT_EQ(Stored(), before);
         EXPECT_NE(ErrorLog().find(c.logged), std::string::npos) << ErrorLog();
+        const std::vector<std::uint32_t> shown = answers->RunIds();
+        if (c.told) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), c.told), shown.end());
+        }
+        EXPECT_EQ(answers->Waiting(), 0u);
         if (c.trigger) Execute("DROP TRIGGER refuse");
     }
 }

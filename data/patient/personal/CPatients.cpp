@@ -94,9 +94,8 @@ HRESULT CPatients::DeletePatient(std::uint32_t orvyPatientID)
 {
     if (orvyPatientID == 0) return E_ODT_INVALID_ARG;
     long level = 0;
-    HRESULT hr = CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level);
-    if (FAILED(hr)) return hr;
-    hr = ListWork("In CPatients::DeletePatient()", "Error deleting record in CPatients::DeletePatient()", [&] {
+    if (FAILED(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level))) return E_ODT_DATABASE_ERR;
+    const HRESULT hr = ListWork("In CPatients::DeletePatient()", "Error deleting record in CPatients::DeletePatient()", [&] {
         ServerSet patient(CPatientQueries::SelectByPatient(Table::PATIENT, orvyPatientID), true);
         if (patient.Empty()) return E_ODT_RECORD_NOT_FOUND;
         for (int table : c_perPatientTables) ServerSet(CPatientQueries::DeleteByPatient(table, orvyPatientID), true);
@@ -107,7 +106,9 @@ HRESULT CPatients::DeletePatient(std::uint32_t orvyPatientID)
         CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
         return hr;
     }
-    return CCommonDatabase::CommitTran(CCommonDatabase::kServerSide);
+    // A commit that fails (another program's lock, a full disk) has rolled
+    // the delete back: the patient stays.
+    return FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide)) ? E_ODT_DATABASE_ERR : S_OK;
 }
 
 HRESULT CPatients::FindMatches(const _S_PATIENT_IDENT& ident, std::vector<PatientRow>& matches)

@@ -144,13 +144,15 @@ HRESULT CoMetaPatient::Save()
 
         std::uint32_t id = patientId_;
         hr = SaveAreas(id);
-        if (SUCCEEDED(hr) && FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) {
+        if (FAILED(hr)) {
+            CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
+        } else if (FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) {
+            // A commit that fails has rolled the transaction back itself.
             WriteLogLine("E_ADO_COMMIT_TRAN_ERROR", "Commit database transaction failed.");
             hr = E_MPT_DATABASE_ERR;
         }
         if (FAILED(hr)) {
             // Change words, id and in-memory data stay, so the caller can correct and save again.
-            CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
             LogCode(hr, "Database error - transaction rolled back.");
             return hr;
         }

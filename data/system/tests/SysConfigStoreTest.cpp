@@ -5,6 +5,7 @@
 #include "OrviaServerFixture.h"
 
 #include "platform/com/Bstr.h"
+#include "testing/OtherDatabaseProgram.h"
 
 using namespace VELORVIADATALib;
 using platform::com::Bstr;
@@ -105,6 +106,25 @@ TEST_F(SysConfigStoreTest, FoldersRoundTripThroughTheTable)
     EXPECT_EQ(Port(), 2);
     EXPECT_EQ(Folder(&ISysConfig::GetBackupDirectory), "/media/usb");
     EXPECT_EQ(Folder(&ISysConfig::GetExportDirectory), "/data/Zürich");
+}
+
+// Another program holds the database (a read, its write lock): a setting
+// put meanwhile is refused and told, the file keeps the one before, and put
+// again once the other program has ended it lands.
+TEST_F(SysConfigStoreTest, APutRefusedByAnotherProgramIsToldAndPutAgainLands)
+{
+    ASSERT_EQ(config->PutMeterSerialPort(3), S_OK);
+    for (const char* hold : {"sql BEGIN; SELECT count(*) FROM SYS_CONFIG", "sql BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(hold);
+        beacon::testing::OtherDatabaseProgram other(installation.DatabasePath());
+        ASSERT_EQ(other(hold), "ok");
+        EXPECT_TRUE(FAILED(config->PutMeterSerialPort(4)));
+        EXPECT_EQ(other("value SELECT MeterSerialPort FROM SYS_CONFIG"), "value 3");
+        EXPECT_EQ(other("sql ROLLBACK"), "ok");
+        ASSERT_EQ(config->PutMeterSerialPort(4), S_OK);
+        EXPECT_EQ(other("value SELECT MeterSerialPort FROM SYS_CONFIG"), "value 4");
+        ASSERT_EQ(config->PutMeterSerialPort(3), S_OK);
+    }
 }
 
 TEST_F(SysConfigStoreTest, ValidationAndCriteria)

@@ -119,8 +119,7 @@ void Connection::close()
         } catch (const DbError& e) {
             failure = e.what();
         }
-        levels_.clear();
-        beganTransaction_.clear();
+        endLevels();
     }
     session_.reset();
     if (lockFd_ >= 0) {
@@ -135,6 +134,7 @@ int Connection::beginTrans()
 {
     try {
         requireOpen("Connection::BeginTrans");
+        refuseEndedTransaction("Connection::BeginTrans");
         const std::string name = "tx" + std::to_string(session_->nextId());
         const bool begins = sqlite3_get_autocommit(session_->handle()) != 0;
         execute("SAVEPOINT \"" + name + "\"");
@@ -154,15 +154,17 @@ void Connection::commitTrans()
             throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::CommitTrans");
         if (sqlite3_get_autocommit(session_->handle())) {
             // The engine already rolled the whole transaction back (disk full, I/O error).
-            levels_.clear();
-            beganTransaction_.clear();
+            endLevels();
             throw DbError(kErrEngine, "The transaction was rolled back after an earlier error.",
                           "Connection::CommitTrans");
         }
-        execute("RELEASE \"" + levels_.back() + "\"");
-        if (levels_.back() == beganTransaction_) beganTransaction_.clear();
-        levels_.pop_back();
+        const std::string name = levels_.back();
+        const bool began = name == beganTransaction_;
+        popLevel();
+        // A level that fails to commit is rolled back, never left open.
+        detail::releaseSavepoint(session_->handle(), name, began, "Connection::CommitTrans");
     } catch (const DbError& e) {
+        if (isOpen() && sqlite3_get_autocommit(session_->handle())) endLevels();
         fail(e);
     }
 }
@@ -173,24 +175,40 @@ void Connection::rollbackTrans()
         requireOpen("Connection::RollbackTrans");
         if (levels_.empty())
             throw DbError(kErrIllegalOperation, "No transaction is active.", "Connection::RollbackTrans");
-        if (sqlite3_get_autocommit(session_->handle())) {
-            levels_.clear(); // already rolled back by the engine
-            beganTransaction_.clear();
-            return;
-        }
         const std::string name = levels_.back();
-        detail::rollbackSavepoint(session_->handle(), name, name == beganTransaction_, "Connection::RollbackTrans");
-        if (name == beganTransaction_) beganTransaction_.clear();
-        levels_.pop_back();
+        const bool began = name == beganTransaction_;
+        popLevel();
+        detail::rollbackSavepoint(session_->handle(), name, began, "Connection::RollbackTrans");
+        if (sqlite3_get_autocommit(session_->handle())) endLevels();
     } catch (const DbError& e) {
+        if (isOpen() && sqlite3_get_autocommit(session_->handle())) endLevels();
         fail(e);
     }
+}
+
+void Connection::refuseEndedTransaction(const char* source) const
+{
+    if (!levels_.empty() && sqlite3_get_autocommit(session_->handle()))
+        throw DbError(kErrEngine, "The transaction was rolled back after an earlier error.", source);
+}
+
+void Connection::popLevel()
+{
+    if (levels_.back() == beganTransaction_) beganTransaction_.clear();
+    levels_.pop_back();
+}
+
+void Connection::endLevels()
+{
+    levels_.clear();
+    beganTransaction_.clear();
 }
 
 std::int64_t Connection::execute(std::string_view sql, std::span<const Value> parameters)
 {
     try {
         requireOpen("Connection::Execute");
+        refuseEndedTransaction("Connection::Execute");
         sqlite3* db = session_->handle();
         detail::Statement stmt(db, sql, "Connection::Execute");
         stmt.bindAll(parameters);
@@ -205,6 +223,7 @@ void Connection::executeScript(const std::string& script)
 {
     try {
         requireOpen("Connection::Execute");
+        refuseEndedTransaction("Connection::Execute");
         char* message = nullptr;
         const int rc = sqlite3_exec(session_->handle(), script.c_str(), nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {

@@ -51,18 +51,14 @@ void atomically(sqlite3* db, Write write)
     try {
         write();
     } catch (...) {
-        // After a disk-full or I/O error the engine may have ended the transaction itself.
-        if (!sqlite3_get_autocommit(db)) {
-            try {
-                detail::rollbackSavepoint(db, name, begins, "Recordset::UpdateBatch");
-            } catch (const DbError&) {
-                // The write's own error is the one to report.
-            }
+        try {
+            detail::rollbackSavepoint(db, name, begins, "Recordset::UpdateBatch");
+        } catch (const DbError&) {
+            // The write's own error is the one to report.
         }
         throw;
     }
-    if (int rc = sqlite3_exec(db, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
-        detail::throwSqlite(db, rc, "Recordset::UpdateBatch");
+    detail::releaseSavepoint(db, name, begins, "Recordset::UpdateBatch");
 }
 
 // A sort key's value when every value of the key is a real or a date, or missing.

@@ -393,9 +393,27 @@ std::string_view Statement::columnText(int i) const
 
 void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source)
 {
+    if (sqlite3_get_autocommit(db)) return; // the engine ended the transaction itself (disk full, I/O error)
     const std::string sql =
         beganTransaction ? std::string("ROLLBACK") : "ROLLBACK TO \"" + name + "\"; RELEASE \"" + name + "\"";
-    if (int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) throwSqlite(db, rc, source);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    const DbError error(kErrEngine, sqlite3_errmsg(db), source, sqlite3_extended_errcode(db));
+    if (!beganTransaction && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); // the savepoint's error is the one told
+    throw error;
+}
+
+void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source)
+{
+    if (sqlite3_exec(db, ("RELEASE \"" + name + "\"").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    const DbError error(kErrEngine, sqlite3_errmsg(db), source, sqlite3_extended_errcode(db));
+    try {
+        rollbackSavepoint(db, name, beganTransaction, source);
+    } catch (const DbError&) {
+        // The release's error is the one told; the transaction has ended either way.
+    }
+    throw error;
 }
 
 } // namespace platform::db::detail

@@ -81,8 +81,16 @@ private:
 // Undoes what a savepoint covers and ends it. A savepoint that began the
 // engine's transaction (`beganTransaction`) is ended with a plain ROLLBACK:
 // rolling back to it and releasing it would commit an empty transaction and
-// still rewrite the file's header.
+// still rewrite the file's header. When undoing it alone fails, the engine's
+// whole transaction is rolled back instead, so that no later step nests into
+// what is left; the savepoint's own error is thrown then.
 void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source);
+
+// Keeps what a savepoint covers and ends it; the one that began the engine's
+// transaction commits it. When that fails (another program's lock kept the
+// commit out, an I/O error, a full disk), the savepoint is rolled back as
+// above and the release's error thrown: it never stays open.
+void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source);
 
 // Finalises the statements kept for reuse on `db`; called before it closes.
 void dropCachedStatements(sqlite3* db);

@@ -4,8 +4,11 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/db/src/Session.h"
 #include "platform/db/tests/ItemsTest.h"
 #include "platform/sys/FileFaults.h"
+#include "testing/DatabaseFileFaults.h"
+#include "testing/OtherDatabaseProgram.h"
 
 namespace platform::db::testing {
 namespace {
@@ -172,6 +175,269 @@ const BackupFailure backupFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(backupFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A transaction that fails at any point of its way, whatever fails there,
+// ends rolled back, leaves the connection outside it and is told; the next
+// save lands, and a fresh open of the file finds what the program was told.
+enum class Fault {
+    ReadHeld,       // another program holds a read: the commit cannot write the file
+    WriteHeld,      // another program holds its write lock: no write gets in
+    IoErrorOnce,    // the next write, flush or cut of a file fails as on a failing medium
+    IoErrorLasting, // ... and every one after it, until the case ends
+    DiskFullOnce,   // the next write fails as on a full disk
+    DiskFullLasting,
+    JournalKept,    // the rollback journal cannot be deleted
+    Refused,        // the engine refuses to end a savepoint on its own (RELEASE, ROLLBACK TO)
+};
+
+enum class Point { Start, Write, InnerCommit, OuterCommit, InnerRollback, OuterRollback };
+
+struct TransactionFault {
+    const char* name;
+    int depth; // 1: the save's own transaction; 2: the save's levels nested within one of its caller's
+    Point point;
+    Fault fault;
+};
+
+void PrintTo(const TransactionFault& c, std::ostream* os) { *os << c.name; }
+
+class TransactionFaults : public ItemsTest, public ::testing::WithParamInterface<TransactionFault> {
+protected:
+    void SetUp() override
+    {
+        beacon::testing::UseFaultableDatabaseFiles();
+        ItemsTest::SetUp();
+        // Another program's lock is met at once, without the shared handle's wait.
+        sqlite3_busy_timeout(server->session()->handle(), 0);
+    }
+
+    void arm(Fault fault)
+    {
+        using platform::sys::FileOperation;
+        // The seam calls a copy of the fault each time: what it has done is kept here.
+        auto failing = [this](FileOperation wanted, DWORD error, bool lasting) {
+            return [this, wanted, error, lasting](FileOperation operation, const std::string&, const std::string&) {
+                if (operation != wanted || (struck && !lasting)) return DWORD{ERROR_SUCCESS};
+                struck = true;
+                return error;
+            };
+        };
+        switch (fault) {
+        case Fault::ReadHeld:
+            other.emplace(path);
+            ASSERT_EQ((*other)("sql BEGIN; SELECT count(*) FROM ITEMS"), "ok");
+            break;
+        case Fault::WriteHeld:
+            other.emplace(path);
+            ASSERT_EQ((*other)("sql BEGIN IMMEDIATE"), "ok");
+            break;
+        case Fault::IoErrorOnce: files.emplace(failing(FileOperation::Write, ERROR_WRITE_FAULT, false)); break;
+        case Fault::IoErrorLasting: files.emplace(failing(FileOperation::Write, ERROR_WRITE_FAULT, true)); break;
+        case Fault::DiskFullOnce: files.emplace(failing(FileOperation::Write, ERROR_DISK_FULL, false)); break;
+        case Fault::DiskFullLasting: files.emplace(failing(FileOperation::Write, ERROR_DISK_FULL, true)); break;
+        case Fault::JournalKept: files.emplace(failing(FileOperation::Delete, ERROR_ACCESS_DENIED, true)); break;
+        case Fault::Refused:
+            sqlite3_set_authorizer(
+                server->session()->handle(),
+                [](void*, int action, const char* verb, const char*, const char*, const char*) {
+                    const bool ends = verb && (std::string(verb) == "RELEASE" || std::string(verb) == "ROLLBACK");
+                    return action == SQLITE_SAVEPOINT && ends ? SQLITE_DENY : SQLITE_OK;
+                },
+                nullptr);
+            break;
+        }
+    }
+
+    void disarm()
+    {
+        files.reset();
+        sqlite3_set_authorizer(server->session()->handle(), nullptr, nullptr);
+        if (other) {
+            EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+        }
+        other.reset();
+    }
+
+    // The connection is inside a transaction exactly while it has levels:
+    // nothing is left open that a later step would nest into.
+    void expectLevelsMatchTheEngine(const char* step)
+    {
+        EXPECT_EQ(server->transactionLevel() > 0, sqlite3_get_autocommit(server->session()->handle()) == 0) << step;
+    }
+
+    // Names in the table as a handle of its own, newly opened, reads them.
+    std::vector<std::string> namesInAFreshOpen()
+    {
+        std::vector<std::string> names;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT Name FROM ITEMS ORDER BY ItemID", -1, &stmt, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE) ADD_FAILURE() << "a fresh open could not read the file: " << sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return names;
+    }
+
+    std::optional<beacon::testing::OtherDatabaseProgram> other;
+    std::optional<platform::sys::ScopedFileFault> files;
+    bool struck = false;
+};
+
+TEST_P(TransactionFaults, TheFileHoldsWhatTheProgramWasTold)
+{
+    const TransactionFault& c = GetParam();
+    auto at = [&](Point point) {
+        if (point == c.point) arm(c.fault);
+    };
+    auto insert = [&](const char* name) {
+        server->execute("INSERT INTO ITEMS (Name, Qty) VALUES (?, 1)", {Value(name)});
+    };
+    // As a save does: its levels, its writes, then commits from the inside
+    // out; at the first failure it gives up and rolls back what it still has open.
+    const bool rollsBack = c.point == Point::InnerRollback || c.point == Point::OuterRollback;
+    bool told = false;
+    int open = 0; // levels the save began and has not ended itself
+    auto begin = [&] {
+        server->beginTrans();
+        ++open;
+    };
+    auto end = [&](bool commit) {
+        --open;
+        try {
+            commit ? server->commitTrans() : server->rollbackTrans();
+        } catch (const DbError&) {
+            // The level is gone, with the engine's whole transaction if need be.
+            EXPECT_TRUE(server->transactionLevel() == open || server->transactionLevel() == 0);
+            expectLevelsMatchTheEngine(commit ? "failed commit" : "failed rollback");
+            throw;
+        }
+    };
+    at(Point::Start);
+    try {
+        begin();
+        if (c.depth == 2) {
+            insert("plum");
+            begin();
+        }
+        at(Point::Write);
+        insert("kiwi");
+        if (rollsBack) {
+            if (c.depth == 2) {
+                at(Point::InnerRollback);
+                end(false);
+            }
+            at(Point::OuterRollback);
+            end(false);
+        } else {
+            if (c.depth == 2) {
+                at(Point::InnerCommit);
+                end(true);
+            }
+            at(Point::OuterCommit);
+            end(true);
+            told = true;
+        }
+    } catch (const DbError& e) {
+        EXPECT_FALSE(server->errors().empty()) << e.what();
+        // It rolls back the levels it still has open, and no others.
+        for (; open > 0 && server->transactionLevel() > 0; --open) {
+            try {
+                server->rollbackTrans();
+            } catch (const DbError& again) {
+                ADD_FAILURE() << "rolling back after the failure: " << again.what();
+            }
+        }
+    }
+    EXPECT_EQ(server->transactionLevel(), 0);
+    expectLevelsMatchTheEngine("end");
+    EXPECT_FALSE(told) << "the fault did not strike";
+    disarm();
+
+    // The next ordinary save, with nothing failing.
+    server->beginTrans();
+    insert("lime");
+    server->commitTrans();
+    EXPECT_EQ(server->transactionLevel(), 0);
+
+    std::vector<std::string> expected = {"apple", "pear", "fig"};
+    if (told) {
+        if (c.depth == 2) expected.push_back("plum");
+        expected.push_back("kiwi");
+    }
+    expected.push_back("lime");
+    EXPECT_EQ(namesInAFreshOpen(), expected) << (told ? "told as saved" : "told as failed");
+    EXPECT_EQ(storedNames(), expected);
+}
+
+// After the engine has rolled the transaction back itself (a full disk
+// under a write), its levels take no more work until they are ended: what
+// would be written then would land on its own, outside any transaction.
+TEST_F(TransactionFaults, LevelsTheEngineRolledBackTakeNoMoreWork)
+{
+    server->beginTrans();
+    server->beginTrans();
+    arm(Fault::DiskFullLasting);
+    EXPECT_THROW(server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('kiwi', 1)"), DbError);
+    disarm();
+    ASSERT_NE(sqlite3_get_autocommit(server->session()->handle()), 0) << "the engine kept the transaction";
+    EXPECT_THROW(server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('plum', 1)"), DbError);
+    EXPECT_THROW(server->beginTrans(), DbError);
+    EXPECT_EQ(server->transactionLevel(), 2);
+    server->rollbackTrans();
+    EXPECT_EQ(server->transactionLevel(), 0);
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig"}));
+    server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('lime', 1)");
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "lime"}));
+}
+
+// A batch written back outside any transaction commits on its own: when
+// another program's read keeps that commit out, none of it stays open, its
+// rows stay pending, and written again later they land.
+TEST_F(TransactionFaults, ABatchWhoseCommitIsKeptOutStaysPendingAndNothingOpen)
+{
+    auto items = detached();
+    items->setValue("Qty", 9);
+    items->update();
+    items->setActiveConnection(server);
+    arm(Fault::ReadHeld);
+    EXPECT_THROW(items->updateBatch(), DbError);
+    EXPECT_NE(sqlite3_get_autocommit(server->session()->handle()), 0) << "left inside a transaction";
+    disarm();
+    EXPECT_EQ(items->status(), RecordStatus::Modified);
+    items->updateBatch();
+    auto check = open(server, LockType::ReadOnly, "SELECT Qty FROM ITEMS WHERE Name = 'apple'", CommandType::Text);
+    EXPECT_EQ(check->value(0).toInt32(), 9);
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig"}));
+}
+
+const TransactionFault transactionFaults[] = {
+    {"ReadHeldAtTheCommit", 1, Point::Start, Fault::ReadHeld},
+    {"ReadHeldAtTheCommitOfANestedSave", 2, Point::Start, Fault::ReadHeld},
+    {"WriteLockHeldAtTheWrite", 1, Point::Start, Fault::WriteHeld},
+    {"IoErrorAtTheWrite", 1, Point::Write, Fault::IoErrorOnce},
+    {"IoErrorAtTheWriteOfANestedSave", 2, Point::Write, Fault::IoErrorOnce},
+    {"IoErrorAtTheCommit", 1, Point::OuterCommit, Fault::IoErrorOnce},
+    {"LastingIoErrorAtTheCommit", 1, Point::OuterCommit, Fault::IoErrorLasting},
+    {"LastingIoErrorAtTheOuterCommit", 2, Point::OuterCommit, Fault::IoErrorLasting},
+    {"DiskFullAtTheWrite", 1, Point::Write, Fault::DiskFullLasting},
+    {"DiskFullAtTheCommit", 1, Point::OuterCommit, Fault::DiskFullOnce},
+    {"LastingDiskFullAtTheCommit", 1, Point::OuterCommit, Fault::DiskFullLasting},
+    {"LastingDiskFullAtTheInnerCommit", 2, Point::InnerCommit, Fault::DiskFullLasting},
+    {"JournalKeptAtTheCommit", 1, Point::OuterCommit, Fault::JournalKept},
+    {"JournalKeptAtTheRollback", 1, Point::OuterRollback, Fault::JournalKept},
+    {"IoErrorAtTheRollback", 2, Point::OuterRollback, Fault::IoErrorLasting},
+    {"ReleaseRefusedAtTheCommit", 1, Point::OuterCommit, Fault::Refused},
+    {"ReleaseRefusedAtTheInnerCommit", 2, Point::InnerCommit, Fault::Refused},
+    {"RollbackRefusedAtTheInnerRollback", 2, Point::InnerRollback, Fault::Refused},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transactions, TransactionFaults, ::testing::ValuesIn(transactionFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -31,6 +31,7 @@ protected:
         case FileOperation::Copy: return CopyFile(from, to, false);
         case FileOperation::Move: return MoveFile(from, to, true);
         case FileOperation::Delete: return DeleteFile(from);
+        case FileOperation::Write: break;
         }
         return ERROR_INVALID_FUNCTION;
     }

@@ -1,0 +1,116 @@
+#include "testing/DatabaseFileFaults.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "platform/sys/FileFaults.h"
+
+namespace beacon::testing {
+
+namespace {
+
+using platform::sys::FileOperation;
+
+sqlite3_vfs* underlying = nullptr;
+sqlite3_vfs faultable{};
+sqlite3_io_methods methods{};
+
+// The engine's file, followed in memory by the underlying layer's.
+struct File {
+    sqlite3_file base;
+    const char* path; // the engine keeps it valid while the file is open
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+
+File* Of(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
+sqlite3_file* Real(sqlite3_file* file) { return Of(file)->real(); }
+
+// The engine's result for a fault the seam gives, or SQLITE_OK.
+int Injected(FileOperation operation, const char* path, int ioError)
+{
+    if (!path) return SQLITE_OK;
+    const DWORD error = platform::sys::InjectedFileFault(operation, path);
+    if (error == ERROR_SUCCESS) return SQLITE_OK;
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? SQLITE_FULL : ioError;
+}
+
+int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
+int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_WRITE)) return rc;
+    return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_TRUNCATE)) return rc;
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int Sync(sqlite3_file* f, int flags)
+{
+    if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_FSYNC)) return rc;
+    return Real(f)->pMethods->xSync(Real(f), flags);
+}
+int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
+int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); }
+void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
+int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out)
+{
+    return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
+}
+int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) { return Real(f)->pMethods->xUnfetch(Real(f), offset, page); }
+
+int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFlags)
+{
+    File* file = Of(f);
+    file->path = path;
+    const int rc = underlying->xOpen(underlying, path, file->real(), flags, outFlags);
+    // The engine closes a file whose methods are set, even after a failed open.
+    file->base.pMethods = file->real()->pMethods ? &methods : nullptr;
+    return rc;
+}
+
+int Delete(sqlite3_vfs*, const char* path, int syncFolder)
+{
+    if (int rc = Injected(FileOperation::Delete, path, SQLITE_IOERR_DELETE)) return rc;
+    return underlying->xDelete(underlying, path, syncFolder);
+}
+
+} // namespace
+
+void UseFaultableDatabaseFiles()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        underlying = sqlite3_vfs_find(nullptr);
+        methods = sqlite3_io_methods{3,        Close,     Read,    Write,    Truncate,   Sync,
+                                     FileSize, Lock,      Unlock,  CheckReservedLock,    FileControl,
+                                     SectorSize, DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier,
+                                     ShmUnmap, Fetch,     Unfetch};
+        // Everything else (names, time, randomness, libraries) as the underlying layer does it.
+        faultable = *underlying;
+        faultable.pNext = nullptr;
+        faultable.zName = "beacon-test-faults";
+        faultable.szOsFile = static_cast<int>(sizeof(File)) + underlying->szOsFile;
+        faultable.xOpen = Open;
+        faultable.xDelete = Delete;
+        sqlite3_vfs_register(&faultable, 1);
+    });
+}
+
+} // namespace beacon::testing

@@ -1,0 +1,15 @@
+#pragma once
+// Faults in the database's own file writes. From the first call on, every
+// database file the process opens goes through a file layer of the tests'
+// own, which asks the file seam (platform/sys/FileFaults.h) before each
+// write, flush or cut of a file (FileOperation::Write, the file's path as
+// `from`) and each delete (FileOperation::Delete): a fault fails that call as
+// a full disk (ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL) or a failing medium
+// (any other error) would. Without a fault it passes every call on. It stays
+// for the life of the process, since open handles use it. Link
+// beacon_testing_database_faults.
+namespace beacon::testing {
+
+void UseFaultableDatabaseFiles();
+
+} // namespace beacon::testing
