@@ -163,6 +163,9 @@ public:
     // The digests that texts which cannot be read may still name: each word
     // of 64 hex digits in either case, blanks aside.
     std::vector<std::string> NamedDigests() const;
+    // Whether a mark of the record, or a text that could not be read, names
+    // the claim owner `token`: its file is the proof that it ended.
+    bool NamesOwner(const std::string& token) const;
     // Where the record is kept, for messages.
     static std::string Where();
     // The journal, and the lock file of the steps on it.

@@ -22,6 +22,7 @@
 // proof that it ended, unless it left no mark (NoMarkLeft).
 #include "platform/sys/WinTypes.h"
 
+#include <functional>
 #include <string>
 
 class ClaimOwner {
@@ -43,6 +44,10 @@ public:
     // missing, holds another file or cannot be looked at (a folder made
     // unreadable) counts as running, so that no claim is settled on a guess.
     static bool Running(const std::string& token);
+    // Removes the files of owners that ended (proved by their lock) and that
+    // no mark names any longer (`named` false), so that ended runs leave
+    // nothing behind. Called while the record cannot change.
+    static void RemoveEnded(const std::function<bool(const std::string&)>& named);
     // The folder of the owners' files.
     static std::string Folder();
 

@@ -259,6 +259,15 @@ std::vector<std::string> AutoImportLedger::NamedDigests() const
     return digests;
 }
 
+bool AutoImportLedger::NamesOwner(const std::string& token) const
+{
+    const std::string mark = std::string(1, kTaking) + token;
+    for (const auto& [digest, bytes] : bytes_)
+        if (std::find(bytes.patients.begin(), bytes.patients.end(), mark) != bytes.patients.end()) return true;
+    return std::any_of(unreadable_.begin(), unreadable_.end(),
+                       [&token](const std::string& text) { return text.find(token) != std::string::npos; });
+}
+
 std::string AutoImportLedger::Where() { return JournalPath(); }
 
 std::string AutoImportLedger::JournalPath()

@@ -272,6 +272,8 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
     std::vector<std::string> unreadable;
     UpdateLedger(
         [&](AutoImportLedger& ledger) {
+            // Owners' files that proved their end and that no mark needs go.
+            ClaimOwner::RemoveEnded([&ledger](const std::string& token) { return ledger.NamesOwner(token); });
             known.clear();
             error = ledger.LoadError();
             unreadable = ledger.Unreadable();

@@ -127,6 +127,20 @@ bool IsFileOf(int fd, const std::string& token)
            line.find('\n') == line.size() - 1;
 }
 
+// The file of the owner `token`, opened and locked, when it proves that its
+// owner ended: -1 while the owner may run (the lock is held, the name is
+// missing or holds another file).
+int OpenEnded(const std::string& folder, const std::string& token)
+{
+    const int fd = ::open((folder + "/" + token).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    // Only a lock had on the owner's own file proves that it ended.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Lock(fd, F_RDLCK) && IsFileOf(fd, token)) return fd;
+    ::close(fd);
+    return -1;
+}
+
 } // namespace
 
 void ClaimOwner::Hold(bool holding)
@@ -241,11 +255,27 @@ DWORD ClaimOwner::Place()
 bool ClaimOwner::Running(const std::string& token)
 {
     if (!IsToken(token)) return false;
-    const int fd = ::open((Folder() + "/" + token).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = OpenEnded(Folder(), token);
     if (fd < 0) return true;
-    // Only a lock had on the owner's own file proves that it ended.
-    struct stat info {};
-    const bool ended = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Lock(fd, F_RDLCK) && IsFileOf(fd, token);
     ::close(fd);
-    return !ended;
+    return false;
+}
+
+void ClaimOwner::RemoveEnded(const std::function<bool(const std::string&)>& named)
+{
+    const std::string folder = Folder();
+    std::vector<std::string> tokens;
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing))
+            if (IsToken(entry->d_name)) tokens.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    for (const std::string& token : tokens) {
+        if (named(token)) continue;
+        const int fd = OpenEnded(folder, token);
+        if (fd < 0) continue;
+        // Removed while locked: no owner can take the name meanwhile.
+        ::unlink((folder + "/" + token).c_str());
+        ::close(fd);
+    }
 }

@@ -1157,4 +1157,41 @@ TEST(ClaimOwnerFiles, AFileLeftUnnamedIsRemovedWhenNoOwnerIsMakingOne)
     EXPECT_FALSE(std::filesystem::exists(unnamed));
 }
 
+// Owners' files are the proof that their runs ended while a mark names
+// them; one that no mark names any longer, of an owner that ended, goes.
+// A running owner's file stays, named or not, and so does an ended
+// owner's whose mark is still in the record.
+TEST(ClaimOwnerFiles, AnEndedOwnersFileGoesOnceNoMarkNamesIt)
+{
+    beacon::testing::TempRegistry registry;
+    const auto ended = [] {
+        std::string token;
+        OtherProcess(
+            [] {
+                ClaimOwner owner;
+                DWORD error = 0;
+                return owner.Token(error);
+            },
+            false, token);
+        return token;
+    };
+    const std::string unnamed = ended(), named = ended();
+    ASSERT_FALSE(unnamed.empty());
+    ASSERT_FALSE(named.empty());
+    ClaimOwner running;
+    DWORD error = 0;
+    const std::string live = running.Token(error);
+    ASSERT_EQ(error, 0u);
+
+    ClaimOwner::RemoveEnded([&named](const std::string& token) { return token == named; });
+    const auto exists = [](const std::string& token) {
+        return std::filesystem::exists(ClaimOwner::Folder() + "/" + token);
+    };
+    EXPECT_FALSE(exists(unnamed));
+    EXPECT_TRUE(exists(named));
+    EXPECT_FALSE(ClaimOwner::Running(named));
+    EXPECT_TRUE(exists(live));
+    EXPECT_TRUE(ClaimOwner::Running(live));
+}
+
 } // namespace
