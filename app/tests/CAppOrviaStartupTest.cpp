@@ -642,3 +642,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ADamagedHive, ::testing::ValuesIn(kDamagedHives)
                              PrintTo(info.param, &name);
                              return beacon::testing::TestNameFrom(name.str());
                          });
+
+// Another start holds the installation while its machine hive is damaged:
+// that start asks what to do with the file; this one names the file and its
+// line, leaves the file to it and ends.
+TEST_F(StartupTest, ADamagedHiveWhileAnotherStartHoldsTheInstallationIsLeftToThatStart)
+{
+    beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str()); // where the log goes
+    const std::string path = registry.MachineHive();
+    std::size_t line = 0;
+    const std::string damaged = beacon::testing::kHiveCuts[2].damage(beacon::testing::ReadFile(path), line);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(path, damaged), 0u);
+    platform::sys::SingleInstance other(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName());
+    ASSERT_TRUE(other.Owned());
+    QString told;
+    answers->Push([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) told = box->text();
+        platform::ui::ModalAnswers::Click(QMessageBox::Ok)(dialog);
+    });
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Settings File Damaged")});
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_NE(told.toStdString().find(path + ",\nbecause it is damaged at line " + std::to_string(line) + " ("),
+              std::string::npos)
+        << told.toStdString();
+    EXPECT_EQ(beacon::testing::ReadFile(path), damaged);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_NE(Log().find("another start holds this installation, the file is left as it is"), std::string::npos)
+        << Log();
+}
