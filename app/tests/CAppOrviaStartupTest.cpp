@@ -671,3 +671,34 @@ TEST_F(StartupTest, ADamagedHiveWhileAnotherStartHoldsTheInstallationIsLeftToTha
     EXPECT_NE(Log().find("another start holds this installation, the file is left as it is"), std::string::npos)
         << Log();
 }
+
+// The damaged machine hive is set aside but the installer cannot write the
+// installation's settings again (here it is missing): the start says so,
+// naming the kept copy and the cause, and ends; the copy stays.
+TEST_F(StartupTest, AMachineHiveTheInstallerCannotWriteAgainIsToldWithTheKeptCopy)
+{
+    beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str()); // its Bin/ has no installer
+    const std::string path = registry.MachineHive();
+    std::size_t line = 0;
+    const std::string damaged = beacon::testing::kHiveCuts[0].damage(beacon::testing::ReadFile(path), line);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(path, damaged), 0u);
+    QString told;
+    answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Yes));
+    answers->Push([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) told = box->text();
+        platform::ui::ModalAnswers::Click(QMessageBox::Ok)(dialog);
+    });
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(answers->Titles(),
+              (std::vector<QString>{QStringLiteral("Settings File Damaged"), QStringLiteral("Settings File Damaged")}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    const std::string installer = machine.File("Bin/VelInstall");
+    EXPECT_NE(told.toStdString().find("kept as\n" + path + ".damaged\nbut the settings of a new installation could "
+                                      "not be written: the installer " + installer + " cannot be started: "),
+              std::string::npos)
+        << told.toStdString();
+    EXPECT_EQ(beacon::testing::ReadFile(path + ".damaged"), damaged);
+    EXPECT_NE(Log().find("it is kept as " + path + ".damaged, but the installation's settings could not be written"),
+              std::string::npos)
+        << Log();
+}
