@@ -120,6 +120,15 @@ protected:
 
 private:
     bool Start(bool& localeSet);
+    // Takes the single-instance lock of the installation as the registry now names it.
+    void TakeInstanceLock();
+    // Each damaged hive file is told by file and line (in the error log too)
+    // and, at the user's word, set aside with the damaged copy kept: the
+    // machine hive's registrations and defaults are then written again by the
+    // installer, a user hive starts empty. False ends the program: the user
+    // kept the file, another start of the installation asks about it, or it
+    // could not be set aside or written again.
+    bool SetDamagedHivesAside();
     void ReadLocale();
     void LoadSatellites(bool& localeSet);
     bool CreateDataServers();

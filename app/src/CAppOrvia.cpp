@@ -1,5 +1,6 @@
 #include "app/CAppOrvia.h"
 
+#include "app/InstallationSettings.h"
 #include "app/ProgramStrings.h"
 #include "app/StartupFailures.h"
 #include "app/patient/CRestore.h"
@@ -15,6 +16,7 @@
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelReport/VelReport.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/COrvUIHelper.h"
 #include "VelUtilities/ExResources.h"
@@ -120,16 +122,23 @@ std::string CAppOrvia::InstanceFolder()
 
 CAppOrvia::CAppOrvia(std::string programPath) : programPath_(std::move(programPath))
 {
+    TakeInstanceLock();
+    MapCommand(ID_SHOW_ABOUT, [this] { OnShowAbout(); });
+    MapCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
+}
+
+void CAppOrvia::TakeInstanceLock()
+{
+    instance_.reset();
     instanceName_ = InstanceName();
     instanceFolder_ = InstanceFolder();
     auto instance = std::make_unique<platform::sys::SingleInstance>(instanceFolder_, instanceName_);
+    anotherMayRun_ = true;
     if (instance->Owned()) {
         instance_ = std::move(instance);
         anotherMayRun_ = false;
     }
     anotherHoldsLock_ = instance && instance->GetState() == platform::sys::SingleInstance::State::AlreadyExists;
-    MapCommand(ID_SHOW_ABOUT, [this] { OnShowAbout(); });
-    MapCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
 }
 
 CAppOrvia::~CAppOrvia()
@@ -181,6 +190,8 @@ bool CAppOrvia::InitInstance()
 
 bool CAppOrvia::Start(bool& localeSet)
 {
+    // A damaged hive is told by its file and line before anything reads it.
+    if (!SetDamagedHivesAside()) return false;
     // 1. A first instance with a window is asked for before anything is opened.
     const bool firstHasWindow =
         anotherMayRun_ && platform::sys::SingleInstance::FirstHasWindow(instanceFolder_, instanceName_);
@@ -247,6 +258,74 @@ bool CAppOrvia::Start(bool& localeSet)
     // 20. The welcome screen is up; the caption names the open patient.
     frame_->OnUpdateFrameTitle();
     frame_->update();
+    return true;
+}
+
+namespace {
+
+// A box of the program's own texts (no satellite is loaded yet): `text` with its inserts.
+int ShowHiveBox(std::uint32_t text, const std::vector<std::string>& inserts, UINT type)
+{
+    const std::string shown = COrvMessageText::ExpandInserts(ProgramString(text), inserts);
+    return platform::ui::MessageBox(nullptr, QString::fromStdString(shown),
+                                    QString::fromUtf8(ProgramString(IDS_HIVE_DAMAGED_CAPTION)), type);
+}
+
+void LogHive(const std::string& what)
+{
+    WriteErrorLog("REGISTRY DAMAGED", ("AppOrvia::InitInstance - The " + what).c_str());
+}
+
+} // namespace
+
+bool CAppOrvia::SetDamagedHivesAside()
+{
+    using namespace platform::registry;
+    using platform::ui::MB_ICONWARNING;
+    using platform::ui::MB_OK;
+    bool machineAnew = false;
+    for (const Hive hive : {Hive::Machine, Hive::User}) {
+        HiveDamage damage;
+        if (!FindHiveDamage(hive, damage)) continue;
+        const std::string found = damage.Text();
+        const std::vector<std::string> where{damage.path, std::to_string(damage.line), damage.what};
+        if (anotherHoldsLock_) {
+            // The start that holds the installation asks; one question is enough.
+            LogHive(found + "; another start holds this installation, the file is left as it is");
+            ShowHiveBox(IDS_HIVE_DAMAGED_ELSEWHERE, where, MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        std::vector<std::string> question = where;
+        question.push_back(DamagedHiveCopyName(hive));
+        const std::uint32_t ask = hive == Hive::Machine ? IDS_HIVE_DAMAGED_ASK_MACHINE : IDS_HIVE_DAMAGED_ASK_USER;
+        if (ShowHiveBox(ask, question, platform::ui::MB_YESNO | MB_ICONWARNING) != platform::ui::IDYES) {
+            LogHive(found + "; the user left it as it is and the program ends");
+            return false;
+        }
+        std::string kept;
+        if (SetDamagedHiveAside(hive, kept) != ERROR_SUCCESS) {
+            const std::string why = RegLastErrorText();
+            LogHive(found + "; it could not be set aside: " + why);
+            ShowHiveBox(IDS_HIVE_NOT_SET_ASIDE, {damage.path, why}, MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        if (kept.empty()) continue; // no longer damaged: repaired meanwhile
+        if (hive == Hive::User) {
+            LogHive(found + "; it is kept as " + kept + " and the user's settings start afresh");
+            continue;
+        }
+        std::string why;
+        if (!WriteInstallationSettings(why)) {
+            LogHive(found + "; it is kept as " + kept + ", but the installation's settings could not be written: " + why);
+            ShowHiveBox(IDS_HIVE_NOT_WRITTEN_AGAIN, {kept, why}, MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        LogHive(found + "; it is kept as " + kept + " and the installation's settings are written anew");
+        machineAnew = true;
+    }
+    // The lock is named after the database the registry names: a machine hive
+    // written anew may name it now.
+    if (machineAnew && InstanceName() != instanceName_) TakeInstanceLock();
     return true;
 }
 

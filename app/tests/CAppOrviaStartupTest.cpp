@@ -10,10 +10,13 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/DeviceCaps.h"
+#include "platform/registry/Hive.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/SingleInstance.h"
 #include "testing/FreshProcess.h"
+#include "testing/HiveCuts.h"
 #include "testing/PausedProcess.h"
+#include "testing/ScopedEnv.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -22,8 +25,10 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -538,3 +543,162 @@ TEST_F(StartupTest, TheLockFollowsTheDatabaseFile)
 }
 
 } // namespace
+
+namespace {
+
+// A damaged hive at start: which one, how it was damaged, and whether the
+// user lets the start set it aside.
+struct DamagedHiveCase {
+    platform::registry::Hive hive;
+    const beacon::testing::HiveCut* cut;
+    bool setAside;
+};
+
+void PrintTo(const DamagedHiveCase& c, std::ostream* os)
+{
+    *os << (c.hive == platform::registry::Hive::Machine ? "machine hive, " : "user hive, ") << c.cut->name
+        << (c.setAside ? ", set aside" : ", kept");
+}
+
+const DamagedHiveCase kDamagedHives[] = {
+    {platform::registry::Hive::Machine, &beacon::testing::kHiveCuts[1], true},
+    {platform::registry::Hive::Machine, &beacon::testing::kHiveCuts[2], false},
+    {platform::registry::Hive::User, &beacon::testing::kHiveCuts[0], true},
+    {platform::registry::Hive::User, &beacon::testing::kHiveCuts[1], false},
+};
+
+class ADamagedHive : public StartupTest, public ::testing::WithParamInterface<DamagedHiveCase> {};
+
+} // namespace
+
+// The start names the damaged file and its line, in its question and its
+// error log, and asks before it sets the file aside. Set aside, the damaged
+// copy is kept and the program starts: with the settings the installer
+// writes for the machine hive, afresh for the user's. Kept, the file is left
+// as it is and the program ends.
+TEST_P(ADamagedHive, IsToldByFileAndLineAndSetAsideOnlyAtTheUsersWord)
+{
+    using platform::registry::Hive;
+    const DamagedHiveCase& c = GetParam();
+    // An installation whose installer the start can run: the installed
+    // tree's programs, modules and bundles in this test's folder.
+    beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str());
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/Bin"))
+        if (entry.is_regular_file() && entry.path().filename() != "ErrorLog.txt")
+            std::filesystem::create_symlink(entry.path(), machine.File("Bin/" + entry.path().filename().string()));
+    program = machine.File("Bin/VelBeacon");
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    ASSERT_EQ(platform::registry::RegPutDword(HKEY_CURRENT_USER, app_testing::kAppKey, "LegendOn", 1), ERROR_SUCCESS);
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_CURRENT_USER, app_testing::kAppKey + "\\Settings", "LastFolder",
+                                               "/home/ann/Exports"),
+              ERROR_SUCCESS);
+    const std::string path = c.hive == Hive::Machine ? registry.MachineHive() : registry.UserHive();
+    std::size_t line = 0;
+    const std::string damaged = c.cut->damage(beacon::testing::ReadFile(path), line);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(path, damaged), 0u);
+
+    QString question;
+    answers->Push([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) question = box->text();
+        platform::ui::ModalAnswers::Click(c.setAside ? QMessageBox::Yes : QMessageBox::No)(dialog);
+    });
+    EXPECT_EQ(Start(), c.setAside) << Log() << Describe(app->messages);
+    EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Settings File Damaged")});
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
+    const std::string where = " is damaged at line " + std::to_string(line) + " (";
+    EXPECT_NE(question.toStdString().find(path + ",\nbecause it" + where), std::string::npos)
+        << question.toStdString();
+    EXPECT_NE(question.toStdString().find("\n" + path + ".damaged\n"), std::string::npos) << question.toStdString();
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tREGISTRY DAMAGED\tAppOrvia::InitInstance - The registry file " + path + where),
+              std::string::npos)
+        << log;
+    if (!c.setAside) {
+        EXPECT_EQ(beacon::testing::ReadFile(path), damaged);
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+        return;
+    }
+    EXPECT_EQ(beacon::testing::ReadFile(path + ".damaged"), damaged);
+    EXPECT_NE(log.find("it is kept as " + path + ".damaged"), std::string::npos) << log;
+    platform::registry::HiveDamage damage;
+    EXPECT_FALSE(platform::registry::FindHiveDamage(c.hive, damage));
+    std::string text;
+    EXPECT_EQ(platform::registry::RegGetString(HKEY_LOCAL_MACHINE, app_testing::kAppKey + "\\Database", "Path", text),
+              ERROR_SUCCESS);
+    EXPECT_EQ(text, DatabasePath());
+    // The user's settings start afresh only when theirs were damaged.
+    EXPECT_EQ(platform::registry::RegGetString(HKEY_CURRENT_USER, app_testing::kAppKey + "\\Settings", "LastFolder",
+                                               text),
+              c.hive == Hive::User ? static_cast<LONG>(ERROR_FILE_NOT_FOUND) : static_cast<LONG>(ERROR_SUCCESS));
+    ASSERT_NE(app->GetFrame(), nullptr);
+    EXPECT_TRUE(app->GetFrame()->windowTitle().startsWith(QStringLiteral("Ann Able - ")))
+        << app->GetFrame()->windowTitle().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ADamagedHive, ::testing::ValuesIn(kDamagedHives),
+                         [](const auto& info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return beacon::testing::TestNameFrom(name.str());
+                         });
+
+// Another start holds the installation while its machine hive is damaged:
+// that start asks what to do with the file; this one names the file and its
+// line, leaves the file to it and ends.
+TEST_F(StartupTest, ADamagedHiveWhileAnotherStartHoldsTheInstallationIsLeftToThatStart)
+{
+    beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str()); // where the log goes
+    const std::string path = registry.MachineHive();
+    std::size_t line = 0;
+    const std::string damaged = beacon::testing::kHiveCuts[2].damage(beacon::testing::ReadFile(path), line);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(path, damaged), 0u);
+    platform::sys::SingleInstance other(CAppOrvia::InstanceFolder(), CAppOrvia::InstanceName());
+    ASSERT_TRUE(other.Owned());
+    QString told;
+    answers->Push([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) told = box->text();
+        platform::ui::ModalAnswers::Click(QMessageBox::Ok)(dialog);
+    });
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(answers->Titles(), std::vector<QString>{QStringLiteral("Settings File Damaged")});
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    EXPECT_NE(told.toStdString().find(path + ",\nbecause it is damaged at line " + std::to_string(line) + " ("),
+              std::string::npos)
+        << told.toStdString();
+    EXPECT_EQ(beacon::testing::ReadFile(path), damaged);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_NE(Log().find("another start holds this installation, the file is left as it is"), std::string::npos)
+        << Log();
+}
+
+// The damaged machine hive is set aside but the installer cannot write the
+// installation's settings again (here it is missing): the start says so,
+// naming the kept copy and the cause, and ends; the copy stays.
+TEST_F(StartupTest, AMachineHiveTheInstallerCannotWriteAgainIsToldWithTheKeptCopy)
+{
+    beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str()); // its Bin/ has no installer
+    const std::string path = registry.MachineHive();
+    std::size_t line = 0;
+    const std::string damaged = beacon::testing::kHiveCuts[0].damage(beacon::testing::ReadFile(path), line);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(path, damaged), 0u);
+    QString told;
+    answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Yes));
+    answers->Push([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) told = box->text();
+        platform::ui::ModalAnswers::Click(QMessageBox::Ok)(dialog);
+    });
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(answers->Titles(),
+              (std::vector<QString>{QStringLiteral("Settings File Damaged"), QStringLiteral("Settings File Damaged")}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    const std::string installer = machine.File("Bin/VelInstall");
+    EXPECT_NE(told.toStdString().find("kept as\n" + path + ".damaged\nbut the settings of a new installation could "
+                                      "not be written: the installer " + installer + " cannot be started: "),
+              std::string::npos)
+        << told.toStdString();
+    EXPECT_EQ(beacon::testing::ReadFile(path + ".damaged"), damaged);
+    EXPECT_NE(Log().find("it is kept as " + path + ".damaged, but the installation's settings could not be written"),
+              std::string::npos)
+        << Log();
+}

@@ -26,4 +26,4 @@ bool WriteConverterKey(InstallContext& context)
 
 } // namespace
 
-BEACON_INSTALL_STEP(210, "converter key", WriteConverterKey)
+BEACON_INSTALL_REGISTRY_STEP(210, "converter key", WriteConverterKey)

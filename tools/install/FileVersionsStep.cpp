@@ -69,4 +69,4 @@ bool WriteFileVersions(InstallContext& context)
 
 } // namespace
 
-BEACON_INSTALL_STEP(220, "file versions", WriteFileVersions)
+BEACON_INSTALL_REGISTRY_STEP(220, "file versions", WriteFileVersions)

@@ -11,9 +11,9 @@ std::vector<InstallStep>& Steps()
 }
 } // namespace
 
-InstallStepRegistration::InstallStepRegistration(int order, const char* name, InstallStepFn run)
+InstallStepRegistration::InstallStepRegistration(int order, const char* name, InstallStepFn run, bool registryOnly)
 {
-    Steps().push_back({order, name, run});
+    Steps().push_back({order, name, run, registryOnly});
 }
 
 std::vector<InstallStep> InstallSteps()
@@ -32,3 +32,5 @@ bool InstallContext::Fail(const std::string& why)
 }
 
 void InstallContext::Note(const std::string& what) { std::printf("VelInstall: %s\n", what.c_str()); }
+
+void InstallContext::Warn(const std::string& what) { std::fprintf(stderr, "VelInstall: %s\n", what.c_str()); }

@@ -7,8 +7,11 @@
 // others still run; the installer then ends with a failure. Every step must
 // be idempotent: installing again changes nothing that is already right and
 // keeps values the user or an earlier installation set.
-// Orders in use: 50 remove retired modules, 100 register server libraries, 200 registry defaults, 220 file
-// versions, 250 meter drivers, 300 database.
+// A step that only writes the machine hive (registrations and defaults)
+// registers with BEACON_INSTALL_REGISTRY_STEP: those steps are what the
+// program runs again when it has set a damaged machine hive aside.
+// Orders in use: 50 remove retired modules, 100 register server libraries, 200 registry defaults, 210 converter
+// key, 220 file versions, 250 meter drivers, 300 database.
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ struct InstallContext {
     // Records a failure of the running step; returns false for `return context.Fail(...)`.
     bool Fail(const std::string& why);
     void Note(const std::string& what);
+    // Tells what the user must know, on the error output (the install script
+    // keeps only the last line of the standard output), without failing.
+    void Warn(const std::string& what);
     std::vector<std::string> failures;
 };
 
@@ -29,14 +35,17 @@ struct InstallStep {
     int order;
     const char* name;
     InstallStepFn run;
+    bool registryOnly; // writes the machine hive and nothing else
 };
 
 // All registered steps in order.
 std::vector<InstallStep> InstallSteps();
 
 struct InstallStepRegistration {
-    InstallStepRegistration(int order, const char* name, InstallStepFn run);
+    InstallStepRegistration(int order, const char* name, InstallStepFn run, bool registryOnly);
 };
 
 #define BEACON_INSTALL_STEP(order, name, function)                                                                     \
-    static const InstallStepRegistration installStep_##function(order, name, &function);
+    static const InstallStepRegistration installStep_##function(order, name, &function, false);
+#define BEACON_INSTALL_REGISTRY_STEP(order, name, function)                                                            \
+    static const InstallStepRegistration installStep_##function(order, name, &function, true);

@@ -72,4 +72,4 @@ bool WriteMeterDrivers(InstallContext& context)
 
 } // namespace
 
-BEACON_INSTALL_STEP(250, "meter drivers", WriteMeterDrivers)
+BEACON_INSTALL_REGISTRY_STEP(250, "meter drivers", WriteMeterDrivers)

@@ -43,4 +43,4 @@ bool RegisterModules(InstallContext& context)
 
 } // namespace
 
-BEACON_INSTALL_STEP(100, "register server libraries", RegisterModules)
+BEACON_INSTALL_REGISTRY_STEP(100, "register server libraries", RegisterModules)

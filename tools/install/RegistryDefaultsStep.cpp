@@ -65,4 +65,4 @@ bool WriteDefaults(InstallContext& context)
 
 } // namespace
 
-BEACON_INSTALL_STEP(200, "registry defaults", WriteDefaults)
+BEACON_INSTALL_REGISTRY_STEP(200, "registry defaults", WriteDefaults)

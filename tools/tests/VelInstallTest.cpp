@@ -4,10 +4,13 @@
 #include "platform/registry/RegKey.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/VersionStamp.h"
+#include "platform/registry/Hive.h"
+#include "testing/HiveCuts.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -219,4 +222,100 @@ TEST_F(VelInstallTest, RecordsTheVersionOfEveryStampedFileAndCreatesTheEmptySett
         EXPECT_EQ(sub.SubKeyNames(inside), ERROR_SUCCESS);
         EXPECT_TRUE(inside.empty()) << empty;
     }
+}
+
+namespace {
+
+// What the installer says on its error output, and its exit code.
+int InstallSaying(const std::string& arguments, std::string& said)
+{
+    said.clear();
+    FILE* out = ::popen((Quote(Bin("VelInstall")) + " " + arguments + " 2>&1 >/dev/null").c_str(), "r");
+    if (!out) return -1;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) said.append(buffer, n);
+    const int status = ::pclose(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct DamagedCase {
+    platform::registry::Hive hive;
+    const beacon::testing::HiveCut* cut;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << (c.hive == platform::registry::Hive::Machine ? "machine hive, " : "user hive, ") << c.cut->name;
+}
+
+std::vector<DamagedCase> DamagedCases()
+{
+    std::vector<DamagedCase> cases;
+    // Every cut of the machine hive, which the installer writes; the user
+    // hive as a power cut left it (the hive itself is covered by every cut in
+    // the registry's own tests).
+    for (const auto& cut : beacon::testing::kHiveCuts) cases.push_back({platform::registry::Hive::Machine, &cut});
+    cases.push_back({platform::registry::Hive::User, &beacon::testing::kHiveCuts[0]});
+    return cases;
+}
+
+class VelInstallOnADamagedHive : public VelInstallTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+} // namespace
+
+// Installing again over a damaged hive sets it aside, says so naming the
+// file, its line and the kept copy, and ends with a hive that works: the
+// machine hive with the installation's settings, the user hive afresh.
+TEST_P(VelInstallOnADamagedHive, SetsItAsideSayingWhereAndInstalls)
+{
+    using platform::registry::Hive;
+    const Hive hive = GetParam().hive;
+    ASSERT_EQ(Install(), 0);
+    ASSERT_EQ(platform::registry::RegPutString(HKEY_CURRENT_USER, kApp + "\\Settings", "WindowPos", "10 20 800 600"),
+              ERROR_SUCCESS);
+    const std::string path = hive == Hive::Machine ? registry.MachineHive() : registry.UserHive();
+    std::size_t line = 0;
+    const std::string damaged = GetParam().cut->damage(beacon::testing::ReadFile(path), line);
+    ASSERT_EQ(platform::sys::WriteFileAtomically(path, damaged), ERROR_SUCCESS);
+
+    std::string said;
+    EXPECT_EQ(InstallSaying(Quote(root.Path()), said), 0) << said;
+    EXPECT_NE(said.find("registry file " + path + " is damaged at line " + std::to_string(line) + " ("),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("it is kept as " + path + ".damaged"), std::string::npos) << said;
+    EXPECT_EQ(beacon::testing::ReadFile(path + ".damaged"), damaged);
+    DWORD locale = 0;
+    EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, kApp + "\\Language", "Locale", locale), ERROR_SUCCESS);
+    std::string text;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\Database", "Path", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, root.File("Data/Beacon.db"));
+    // The user's settings start afresh; the other hive is left as it was.
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, kApp + "\\Settings", "WindowPos", text),
+              hive == Hive::User ? static_cast<LONG>(ERROR_FILE_NOT_FOUND) : static_cast<LONG>(ERROR_SUCCESS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, VelInstallOnADamagedHive, ::testing::ValuesIn(DamagedCases()),
+                         [](const ::testing::TestParamInfo<DamagedCase>& info) {
+                             return std::string(info.param.hive == platform::registry::Hive::Machine ? "Machine_"
+                                                                                                      : "User_") +
+                                    beacon::testing::TestNameFrom(info.param.cut->name);
+                         });
+
+// The registry steps alone, as the program runs them after setting a damaged
+// machine hive aside: the registrations and defaults are written, the
+// database is neither made nor opened, and the user hive is left alone.
+TEST_F(VelInstallTest, TheRegistryStepsWriteTheMachineHiveOnly)
+{
+    ASSERT_EQ(platform::sys::WriteFileAtomically(registry.UserHive(), "Beacon Registry 1\n[Software\n"), ERROR_SUCCESS);
+    std::string said;
+    ASSERT_EQ(InstallSaying("--registry " + Quote(root.Path()), said), 0) << said;
+    std::string path;
+    ASSERT_EQ(platform::com::ServerPathOf(kServerClsid, path), S_OK);
+    EXPECT_EQ(path, server);
+    std::string text;
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, kApp + "\\Database", "Path", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, root.File("Data/Beacon.db"));
+    EXPECT_FALSE(platform::sys::FileExists(root.File("Data/Beacon.db")));
+    EXPECT_EQ(beacon::testing::ReadFile(registry.UserHive()), "Beacon Registry 1\n[Software\n");
 }

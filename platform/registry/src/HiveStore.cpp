@@ -12,6 +12,7 @@
 #include <memory>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::registry {
@@ -174,10 +175,10 @@ DWORD HiveStore::ReadFile(std::string& text, bool& exists, std::string& why) con
 DWORD HiveStore::Rebuild(const std::string& text, bool exists, std::string& why)
 {
     RegNode root;
-    std::string damage;
+    HiveParseFailure damage;
     if (exists && !ParseHive(text, root, damage)) {
         loaded_ = false;
-        why = "registry file " + path_ + " is damaged (" + damage + "); it is left as it is";
+        why = HiveDamage{path_, damage.line, damage.what}.Text() + "; it is left as it is";
         return ERROR_BADDB;
     }
     for (const HiveChange& change : pending_) ApplyChange(root, change);
@@ -252,6 +253,67 @@ DWORD HiveStore::FlushReporting(std::string& why)
     return err;
 }
 
+DWORD HiveStore::LockError(const sys::ExclusiveFileLock& fileLock, std::string& why) const
+{
+    const DWORD e = fileLock.Error();
+    // A writer that stopped inside its write holds the lock for good: the
+    // wait ends and names who holds it.
+    if (e == ERROR_LOCK_VIOLATION)
+        why = "registry file " + path_ + " cannot be written: " + sys::ExclusiveFileLock::HeldText(path_ + ".lock");
+    else if (e)
+        why = "registry file " + path_ + " cannot be locked: " + sys::Win32ErrorText(e);
+    return e;
+}
+
+bool HiveStore::FindDamage(HiveDamage& damage)
+{
+    std::lock_guard lock(mutex_);
+    std::string text, why;
+    bool exists = false;
+    RegNode root;
+    HiveParseFailure failure;
+    if (NoHomeFolder(why) || ReadFile(text, exists, why) || !exists || ParseHive(text, root, failure)) return false;
+    damage = HiveDamage{path_, failure.line, failure.what};
+    return true;
+}
+
+DWORD HiveStore::SetAside(std::string& keptAs, std::string& why)
+{
+    std::lock_guard lock(mutex_);
+    keptAs.clear();
+    if (DWORD e = NoHomeFolder(why)) return e;
+    // Writers hold the lock while they read and replace the file: what is
+    // found damaged under it is what is moved.
+    WriterLock fileLock(path_);
+    if (DWORD e = LockError(fileLock, why)) return e;
+    std::string text;
+    bool exists = false;
+    if (DWORD e = ReadFile(text, exists, why)) return e;
+    RegNode root;
+    HiveParseFailure failure;
+    if (!exists || ParseHive(text, root, failure)) return ERROR_SUCCESS; // repaired or set aside meanwhile
+    // Only set-asides, under this lock, make such names: the first free one stays free.
+    const std::string copy = FreeDamagedCopyName(path_);
+    if (DWORD e = sys::MoveFile(path_, copy)) {
+        why = "registry file " + path_ + " cannot be set aside as " + copy + ": " + sys::Win32ErrorText(e);
+        return e;
+    }
+    sys::SyncDirectoryOf(path_);
+    keptAs = copy;
+    loaded_ = false; // read afresh: an empty hive until written
+    return ERROR_SUCCESS;
+}
+
+std::string FreeDamagedCopyName(const std::string& path)
+{
+    const std::string base = path + ".damaged";
+    std::string name = base;
+    struct stat st {};
+    // A bound, so that a folder full of such names ends in a failed move, not a hang.
+    for (int n = 2; ::lstat(name.c_str(), &st) == 0 && n <= 1000; ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
 DWORD HiveStore::FlushLocked(std::string& why)
 {
     if (pending_.empty()) return ERROR_SUCCESS;
@@ -263,14 +325,7 @@ DWORD HiveStore::FlushLocked(std::string& why)
             return e;
         }
         WriterLock fileLock(path_);
-        if (DWORD e = fileLock.Error()) {
-            // A writer that stopped inside its write holds the lock for good:
-            // the wait ends and names who holds it.
-            why = e == ERROR_LOCK_VIOLATION
-                      ? "registry file " + path_ + " cannot be written: " + sys::ExclusiveFileLock::HeldText(path_ + ".lock")
-                      : "registry file " + path_ + " cannot be locked: " + sys::Win32ErrorText(e);
-            return e;
-        }
+        if (DWORD e = LockError(fileLock, why)) return e;
         // What other processes wrote since counts; this process's changes go on top.
         std::string text;
         bool exists = false;

@@ -14,6 +14,8 @@
 // parent's next flush (of any key of the hive, or the end of its batch)
 // reports the failure. A process killed before a flush loses its pending
 // changes, and only those.
+#include "platform/registry/Hive.h"
+
 #include "HiveChange.h"
 #include "HiveTree.h"
 
@@ -21,6 +23,10 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace platform::sys {
+class ExclusiveFileLock;
+}
 
 namespace platform::registry {
 
@@ -42,6 +48,11 @@ public:
     // unwritable file) they are dropped and this process sees the file as it is.
     DWORD Flush();
 
+    // Whether the file is damaged, and where.
+    bool FindDamage(HiveDamage& damage);
+    // Renames the file aside while it is damaged (Hive.h, SetDamagedHiveAside).
+    DWORD SetAside(std::string& keptAs, std::string& why);
+
     const std::string& Path() const { return path_; }
 
 private:
@@ -54,6 +65,8 @@ private:
     DWORD Rebuild(const std::string& text, bool exists, std::string& why);
     DWORD Refresh(std::string& why);
     DWORD FlushLocked(std::string& why);
+    // The failure of taking the writer lock, with its text in `why`.
+    DWORD LockError(const sys::ExclusiveFileLock& fileLock, std::string& why) const;
     // FlushLocked, then the failure of the write made before a fork, if any,
     // which this write reports unless it fails itself.
     DWORD FlushReporting(std::string& why);
@@ -74,5 +87,8 @@ private:
 
 // Records the details of the calling thread's last failure.
 void SetLastRegistryError(std::string text);
+
+// The first name beside `path` for its damaged copy that no file has.
+std::string FreeDamagedCopyName(const std::string& path);
 
 } // namespace platform::registry

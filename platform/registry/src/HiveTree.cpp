@@ -351,7 +351,7 @@ const RegValue* RegNode::Value(std::string_view valueName) const
     return const_cast<RegNode*>(this)->Value(valueName);
 }
 
-bool ParseHive(std::string_view text, RegNode& root, std::string& error)
+bool ParseHive(std::string_view text, RegNode& root, HiveParseFailure& failure)
 {
     root = RegNode{};
     RegNode* current = nullptr;
@@ -359,7 +359,7 @@ bool ParseHive(std::string_view text, RegNode& root, std::string& error)
     bool headerSeen = false;
     size_t lineNo = 0;
     auto fail = [&](const char* what) {
-        error = "line " + std::to_string(lineNo) + ": " + what;
+        failure = {std::max<size_t>(lineNo, 1), what};
         root = RegNode{};
         return false;
     };
@@ -400,7 +400,7 @@ bool ParseHive(std::string_view text, RegNode& root, std::string& error)
         current->values.push_back(std::move(v));
     }
     if (!headerSeen) return fail("empty file, not a Beacon registry file");
-    error.clear();
+    failure = {};
     return true;
 }
 

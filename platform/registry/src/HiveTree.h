@@ -36,8 +36,14 @@ struct RegNode {
 bool NamesEqual(std::string_view a, std::string_view b);
 int CompareNames(std::string_view a, std::string_view b);
 
-// Parses a hive file. On damage returns false and tells where in `error`.
-bool ParseHive(std::string_view text, RegNode& root, std::string& error);
+// Where a hive file is damaged: its line (counted from 1) and what is wrong there.
+struct HiveParseFailure {
+    size_t line = 0;
+    std::string what;
+};
+
+// Parses a hive file. On damage returns false and tells where in `failure`.
+bool ParseHive(std::string_view text, RegNode& root, HiveParseFailure& failure);
 std::string SerializeHive(const RegNode& root);
 
 } // namespace platform::registry

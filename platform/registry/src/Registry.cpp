@@ -291,6 +291,23 @@ std::string HiveFilePath(Hive hive)
     return config.empty() ? std::string() : config + "/beacon/User.reg";
 }
 
+std::string HiveDamage::Text() const
+{
+    return "registry file " + path + " is damaged at line " + std::to_string(line) + " (" + what + ")";
+}
+
+bool FindHiveDamage(Hive hive, HiveDamage& damage) { return HiveStore::For(HiveFilePath(hive)).FindDamage(damage); }
+
+std::string DamagedHiveCopyName(Hive hive) { return FreeDamagedCopyName(HiveFilePath(hive)); }
+
+LONG SetDamagedHiveAside(Hive hive, std::string& keptAs)
+{
+    std::string why;
+    SetLastRegistryError({});
+    const DWORD err = HiveStore::For(HiveFilePath(hive)).SetAside(keptAs, why);
+    return err ? Fail(err, why) : Ok();
+}
+
 } // namespace platform::registry
 
 using namespace platform::registry;

@@ -1,11 +1,15 @@
 // The hive file as other processes and people see it.
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/FileFaults.h"
 
+#include "testing/HiveCuts.h"
 #include "testing/PermissionsBind.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -337,4 +341,125 @@ TEST_F(HiveFileTest, UnwritableFolderIsAccessDenied)
     std::string value;
     EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "A", "x", value), ERROR_SUCCESS);
     EXPECT_EQ(value, "1");
+}
+
+namespace {
+
+// A hive as the program leaves it: keys below the application's with texts.
+std::string WholeHive(Hive hive)
+{
+    const HKEY root = hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    const std::string app = "Software\\Corvane\\Beacon\\CurrentVersion";
+    for (const char* key : {"Database", "Language", "AutoImport", "WebLinks\\1", "WebLinks\\2"})
+        for (const char* name : {"Path", "Folder", "URL"})
+            EXPECT_EQ(RegPutString(root, app + "\\" + key, name, std::string("/home/ann/") + key + "/" + name),
+                      ERROR_SUCCESS);
+    return ReadFile(HiveFilePath(hive));
+}
+
+struct AsideCase {
+    Hive hive;
+    const beacon::testing::HiveCut* cut;
+};
+
+void PrintTo(const AsideCase& c, std::ostream* os) { *os << (c.hive == Hive::Machine ? "machine hive, " : "user hive, ") << c.cut->name; }
+
+std::vector<AsideCase> AsideCases()
+{
+    std::vector<AsideCase> cases;
+    for (Hive hive : {Hive::Machine, Hive::User})
+        for (const auto& cut : beacon::testing::kHiveCuts) cases.push_back({hive, &cut});
+    return cases;
+}
+
+class DamagedHiveAside : public HiveFileTest, public ::testing::WithParamInterface<AsideCase> {};
+
+} // namespace
+
+// A damaged file is found with its line; set aside, it is kept whole beside
+// the hive, which is then usable again, and the other hive is left alone.
+TEST_P(DamagedHiveAside, IsToldByLineAndKeptWholeBesideAHiveThatWorksAgain)
+{
+    const Hive hive = GetParam().hive, other = hive == Hive::Machine ? Hive::User : Hive::Machine;
+    const std::string path = HiveFilePath(hive);
+    const std::string otherText = WholeHive(other);
+    std::size_t line = 0;
+    const std::string damaged = GetParam().cut->damage(WholeHive(hive), line);
+    Write(path, damaged);
+
+    HiveDamage damage;
+    ASSERT_TRUE(FindHiveDamage(hive, damage));
+    EXPECT_EQ(damage.path, path);
+    EXPECT_EQ(damage.line, line);
+    EXPECT_FALSE(damage.what.empty());
+    // Every call on the hive names the file and the line.
+    std::string value;
+    EXPECT_EQ(RegGetString(hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, "Software", "x", value),
+              ERROR_BADDB);
+    EXPECT_NE(RegLastErrorText().find(damage.Text()), std::string::npos) << RegLastErrorText();
+    EXPECT_NE(damage.Text().find(path + " is damaged at line " + std::to_string(line) + " ("), std::string::npos)
+        << damage.Text();
+
+    ASSERT_EQ(DamagedHiveCopyName(hive), path + ".damaged");
+    std::string kept;
+    ASSERT_EQ(SetDamagedHiveAside(hive, kept), ERROR_SUCCESS) << RegLastErrorText();
+    EXPECT_EQ(kept, path + ".damaged");
+    EXPECT_EQ(ReadFile(kept), damaged);
+    EXPECT_FALSE(FindHiveDamage(hive, damage));
+    const HKEY root = hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    EXPECT_FALSE(RegKeyExists(root, "Software"));
+    EXPECT_EQ(RegPutString(root, "Software\\Corvane", "New", "1"), ERROR_SUCCESS);
+    EXPECT_EQ(RegGetString(root, "Software\\Corvane", "New", value), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(HiveFilePath(other)), otherText);
+    EXPECT_EQ(ReadFile(kept), damaged) << "a write of the hive touched the damaged copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, DamagedHiveAside, ::testing::ValuesIn(AsideCases()),
+                         [](const ::testing::TestParamInfo<AsideCase>& info) {
+                             return std::string(info.param.hive == Hive::Machine ? "Machine_" : "User_") +
+                                    beacon::testing::TestNameFrom(info.param.cut->name);
+                         });
+
+// A second damage is kept beside the first, which stays as it was; a file
+// repaired before the set-aside stays where it is.
+TEST_F(HiveFileTest, ASecondDamagedCopyGoesBesideTheFirstAndARepairedFileStays)
+{
+    const std::string path = registry.MachineHive();
+    std::string kept;
+    Write(path, "first damage");
+    ASSERT_EQ(SetDamagedHiveAside(Hive::Machine, kept), ERROR_SUCCESS);
+    Write(path, "second damage");
+    EXPECT_EQ(DamagedHiveCopyName(Hive::Machine), path + ".damaged-2");
+    ASSERT_EQ(SetDamagedHiveAside(Hive::Machine, kept), ERROR_SUCCESS);
+    EXPECT_EQ(kept, path + ".damaged-2");
+    EXPECT_EQ(ReadFile(path + ".damaged"), "first damage");
+    EXPECT_EQ(ReadFile(path + ".damaged-2"), "second damage");
+
+    Write(path, "third damage");
+    HiveDamage damage;
+    ASSERT_TRUE(FindHiveDamage(Hive::Machine, damage));
+    Write(path, "Beacon Registry 1\n[A]\n\"x\"=sz:\"repaired\"\n");
+    ASSERT_EQ(SetDamagedHiveAside(Hive::Machine, kept), ERROR_SUCCESS);
+    EXPECT_EQ(kept, "");
+    EXPECT_EQ(ReadFile(path), "Beacon Registry 1\n[A]\n\"x\"=sz:\"repaired\"\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-3"));
+}
+
+// A set-aside the file system refuses is told with the file, and the
+// damaged file stays where it is.
+TEST_F(HiveFileTest, ASetAsideThatCannotMoveTheFileIsToldAndLeavesIt)
+{
+    const std::string path = registry.MachineHive();
+    Write(path, "damage");
+    platform::sys::ScopedFileFault fault([](platform::sys::FileOperation operation, const std::string&, const std::string&) {
+        return operation == platform::sys::FileOperation::Move ? DWORD{ERROR_WRITE_FAULT} : DWORD{ERROR_SUCCESS};
+    });
+    std::string kept = "x";
+    EXPECT_EQ(SetDamagedHiveAside(Hive::Machine, kept), static_cast<LONG>(ERROR_WRITE_FAULT));
+    EXPECT_EQ(kept, "");
+    EXPECT_NE(RegLastErrorText().find("registry file " + path + " cannot be set aside as " + path + ".damaged: "),
+              std::string::npos)
+        << RegLastErrorText();
+    EXPECT_EQ(ReadFile(path), "damage");
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }

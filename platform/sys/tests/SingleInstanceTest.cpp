@@ -10,8 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <thread>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -194,13 +195,21 @@ TEST_F(SingleInstanceTest, AFirstThatAnswersAStartThatGaveUpGoesOn)
     beacon::testing::PausedProcess first([&](const std::function<void()>& pause) {
         SingleInstance instance(Folder(), kName);
         if (!instance.Owned()) return 1;
-        std::atomic<bool> asked = false;
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool asked = false;
         instance.SetForwardHandler([&] {
             pause(); // busy until the test lets it go on
+            std::lock_guard lock(mutex);
             asked = true;
+            answered.notify_one();
         });
         pause(); // owned, with a window
-        for (int i = 0; i < 10000 && !asked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            // The bound only ends a child whose request never came.
+            std::unique_lock lock(mutex);
+            if (!answered.wait_for(lock, std::chrono::seconds(60), [&] { return asked; })) return 4;
+        }
         // Served after the answer that found nobody.
         return SingleInstance::FirstHasWindow(Folder(), kName) ? 0 : 3;
     });
