@@ -25,6 +25,7 @@
 // Where no
 // folder takes a temporary, the copy lies in memory sealed against every
 // change, and a file holding more data than kMostBytesInMemory is refused.
+#include <cstddef>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -59,6 +60,9 @@ public:
 
     // The most data a copy held in memory may hold.
     static constexpr off_t kMostBytesInMemory = off_t{64} << 20;
+    // What one read of the file or of the copy takes at most. A copy reads
+    // the file's data twice (to copy, to compare) and the copy's once.
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 
     // Whether two statuses are of one file, unchanged between them (as far
     // as the file system's clock tells).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sys/DataRuns.h"
+#include "platform/sys/FileFaults.h"
 #include "platform/sys/NeverDestroyed.h"
 #include "platform/sys/UserFolders.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 // A file written while it is copied is copied again, a few times at most.
 constexpr int kAttempts = 3;
-constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 
 // The copies on disk this process holds, by device and inode: no one can
 // seal such a copy, so it is known as unchanging by being one of ours.
@@ -57,20 +57,55 @@ Target MakeTarget()
     return {::memfd_create("beacon-snapshot", MFD_CLOEXEC | MFD_ALLOW_SEALING), true};
 }
 
+// One of the two files a copy reads, named for the file-fault seam.
+struct Side {
+    int fd;
+    std::string name;
+};
+
+std::string NameOf(int fd)
+{
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[4096];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : link;
+}
+
+// The errno a read fails with where the file-fault seam fails it.
+int ErrnoOf(DWORD injected)
+{
+    switch (injected) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
+    }
+}
+
+// Reads up to `want` bytes of `side` at `at` into `into`: the count read
+// (0 at the file's end), or -errno.
+ssize_t ReadPiece(const Side& side, char* into, std::size_t want, off_t at)
+{
+    if (const DWORD injected = InjectedFileFault(FileOperation::Read, side.name)) return -ErrnoOf(injected);
+    for (;;) {
+        const ssize_t got = ::pread(side.fd, into, want, at);
+        if (got >= 0) return got;
+        if (errno != EINTR) return -errno;
+    }
+}
+
 // Copies bytes [from, to) of `source` to the same offsets of `target`.
 // Pieces of zeros are left unwritten (the target was sized with holes), so
 // a file of zeros on a file system that reports no holes costs the time to
 // read it, never memory or disk. `written` counts the bytes written, which
 // may not pass `most` (EFBIG).
-int CopyRange(int source, int target, off_t from, off_t to, std::vector<char>& piece, off_t& written, off_t most)
+int CopyRange(const Side& source, int target, off_t from, off_t to, std::vector<char>& piece, off_t& written,
+              off_t most)
 {
     while (from < to) {
         const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(piece.size())));
-        const ssize_t got = ::pread(source, piece.data(), want, from);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
+        const ssize_t got = ReadPiece(source, piece.data(), want, from);
+        if (got < 0) return static_cast<int>(-got);
         if (got == 0) return EAGAIN; // cut while copied
         if (!IsAllZero(piece.data(), static_cast<std::size_t>(got))) {
             if (written + got > most) return EFBIG;
@@ -135,24 +170,47 @@ private:
     bool inUse_ = false;
 };
 
-// Whether `other` holds what `file` holds over every stretch of data of
-// `file` (`size` bytes): EAGAIN where they differ. Read through `piece`
-// and `kept`, of the same size.
-int CompareData(int file, int other, off_t size, std::vector<char>& piece, std::vector<char>& kept)
+// Whether `copy` holds only zeros over [from, to): read only where it
+// holds data there, which a faithful copy of a hole of the file does not
+// (but for the edges of a block its file system allots whole).
+int ZerosIn(const Side& copy, off_t from, off_t to, std::vector<char>& piece)
 {
-    return ForEachDataRun(file, size, [&](off_t at, off_t to) {
-        while (at < to) {
-            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(piece.size())));
-            const ssize_t got = ::pread(file, piece.data(), want, at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return errno;
-            if (got == 0) return EAGAIN;
-            if (::pread(other, kept.data(), static_cast<std::size_t>(got), at) != got) return EAGAIN;
-            if (std::memcmp(piece.data(), kept.data(), static_cast<std::size_t>(got)) != 0) return EAGAIN;
+    return ForEachDataRun(copy.fd, from, to, [&](off_t at, off_t end) {
+        while (at < end) {
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - at, static_cast<off_t>(piece.size())));
+            const ssize_t got = ReadPiece(copy, piece.data(), want, at);
+            if (got < 0) return static_cast<int>(-got);
+            if (got == 0 || !IsAllZero(piece.data(), static_cast<std::size_t>(got))) return EAGAIN;
             at += got;
         }
         return 0;
     });
+}
+
+// Whether `copy` holds what `file` holds, all `size` bytes of it: EAGAIN
+// where they differ. One walk of the file's map of data and holes: where the
+// file holds data, both are read and compared; where it has a hole, the copy
+// must hold none but zeros, told by its own map, so a stretch that became a
+// hole of the file since it was copied counts without the copy's data being
+// read twice. Read through `piece` and `kept`, of the same size.
+int CompareWithCopy(const Side& file, const Side& copy, off_t size, std::vector<char>& piece, std::vector<char>& kept)
+{
+    off_t proved = 0; // bytes [0, proved) are equal
+    const int error = ForEachDataRun(file.fd, size, [&](off_t at, off_t to) {
+        if (const int zeros = ZerosIn(copy, proved, at, piece)) return zeros;
+        while (at < to) {
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(piece.size())));
+            const ssize_t got = ReadPiece(file, piece.data(), want, at);
+            if (got < 0) return static_cast<int>(-got);
+            if (got == 0) return EAGAIN;
+            if (ReadPiece(copy, kept.data(), static_cast<std::size_t>(got), at) != got) return EAGAIN;
+            if (std::memcmp(piece.data(), kept.data(), static_cast<std::size_t>(got)) != 0) return EAGAIN;
+            at += got;
+        }
+        proved = to;
+        return 0;
+    });
+    return error != 0 ? error : ZerosIn(copy, proved, size, piece);
 }
 
 // Makes the finished copy unchangeable: a copy in memory is sealed; one on
@@ -208,7 +266,8 @@ int FileSnapshot::TakeFrom(int source)
     if (::fstat(source, &before) != 0) return errno;
     if (S_ISDIR(before.st_mode)) return EISDIR;
     if (!S_ISREG(before.st_mode)) return EINVAL;
-    std::vector<char> piece(kPieceBytes), kept(kPieceBytes);
+    std::vector<char> piece(FileSnapshot::kPieceBytes), kept(FileSnapshot::kPieceBytes);
+    const Side file{source, NameOf(source)};
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // A file some process holds open for writing is in use: a writer
         // through a shared mapping changes no time, so no look at the file
@@ -223,15 +282,13 @@ int FileSnapshot::TakeFrom(int source)
         int error = ::ftruncate(copy.fd, before.st_size) == 0 ? 0 : errno;
         if (error == 0)
             error = ForEachDataRun(source, before.st_size, [&](off_t from, off_t to) {
-                return CopyRange(source, copy.fd, from, to, piece, written, most);
+                return CopyRange(file, copy.fd, from, to, piece, written, most);
             });
         // The copy is read against the file again, every time: where no
         // lease could be had, or for a writer the lease does not see (one of
         // another machine writing a share; on an overlay, a mapping whose
-        // descriptor was closed), only this tells. Both sides' data are
-        // compared, so a stretch that became a hole counts.
-        if (error == 0) error = CompareData(source, copy.fd, before.st_size, piece, kept);
-        if (error == 0) error = CompareData(copy.fd, source, before.st_size, piece, kept);
+        // descriptor was closed), only this tells.
+        if (error == 0) error = CompareWithCopy(file, {copy.fd, NameOf(copy.fd)}, before.st_size, piece, kept);
         struct stat after {};
         if (error == 0 && ::fstat(source, &after) != 0) error = errno;
         if (error == 0 && !SameState(before, after)) error = EAGAIN;

@@ -3,6 +3,8 @@
 // of zeros stay holes of it, and it still holds the file's bytes, unchanging.
 #include "platform/sys/FileSnapshot.h"
 
+#include "platform/sys/FileFaults.h"
+
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -51,6 +54,20 @@ std::string RandomBytes(std::size_t count)
     return bytes;
 }
 
+// Makes the file at `path` by `make` and opens it for reading (-1 when it
+// could not be made).
+int MakeAndOpen(const std::string& path, const std::function<void(int fd)>& make)
+{
+    const int writer = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (writer < 0) {
+        ADD_FAILURE() << "cannot make " << path;
+        return -1;
+    }
+    make(writer);
+    ::close(writer);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 const Shape kShapes[] = {
     {"FifteenTebibytesOfHoles",
      [](int fd) {
@@ -81,11 +98,7 @@ TEST_P(SnapshotOf, LiesOnDiskBesideTheInstallationAndHoldsWhatTheFileHolds)
         GTEST_SKIP() << "the folder's file system takes no unlinked temporaries";
     beacon::testing::ScopedEnv root("BEACON_ROOT", installation.c_str());
     const std::string path = dir.File("file.kjf");
-    const int writer = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(writer, 0);
-    GetParam().make(writer);
-    ::close(writer);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = MakeAndOpen(path, GetParam().make);
     ASSERT_GE(fd, 0);
 
     platform::sys::FileSnapshot snapshot;
@@ -115,6 +128,72 @@ TEST_P(SnapshotOf, LiesOnDiskBesideTheInstallationAndHoldsWhatTheFileHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SnapshotOf, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A copy reads the file's data twice (to copy them, then to compare the
+// copy with them) and the copy once, whatever holes and runs of zeros the
+// file has: where the file has a hole, the copy is told to hold none by where
+// it holds data, not by reading it again.
+struct Reads {
+    const char* name;
+    std::function<void(int fd)> make;
+    off_t dataBytes; // what the file's map gives as data
+};
+
+void PrintTo(const Reads& r, std::ostream* os) { *os << r.name; }
+
+constexpr off_t kPiece = static_cast<off_t>(platform::sys::FileSnapshot::kPieceBytes);
+
+const Reads kReads[] = {
+    {"Data", [](int fd) { Write(fd, RandomBytes(static_cast<std::size_t>(4 * kMiB)), 0); }, 4 * kMiB},
+    {"DataAndHoles",
+     [](int fd) {
+         ASSERT_EQ(::ftruncate(fd, 8 * kMiB), 0);
+         Write(fd, RandomBytes(static_cast<std::size_t>(kMiB)), 0);
+         Write(fd, RandomBytes(static_cast<std::size_t>(kMiB)), 4 * kMiB);
+         Write(fd, "the end", 8 * kMiB - 7);
+     },
+     2 * kMiB + 4096},
+    {"DataAndWrittenZeros",
+     [](int fd) {
+         Write(fd, RandomBytes(static_cast<std::size_t>(3 * kMiB)), 0);
+         Write(fd, std::string(static_cast<std::size_t>(kMiB), '\0'), kMiB);
+     },
+     3 * kMiB},
+};
+
+class SnapshotReads : public ::testing::TestWithParam<Reads> {};
+
+TEST_P(SnapshotReads, TheFileTwiceAndTheCopyOnce)
+{
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    const int fd = MakeAndOpen(path, GetParam().make);
+    ASSERT_GE(fd, 0);
+    const std::string name = std::filesystem::canonical(path).string();
+    int fileReads = 0, copyReads = 0;
+    platform::sys::FileSnapshot snapshot;
+    {
+        platform::sys::ScopedFileFault count([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string&) -> DWORD {
+            if (operation == platform::sys::FileOperation::Read) ++(from == name ? fileReads : copyReads);
+            return ERROR_SUCCESS;
+        });
+        ASSERT_EQ(snapshot.TakeFrom(fd), 0);
+    }
+    const int onePass = static_cast<int>((GetParam().dataBytes + kPiece - 1) / kPiece);
+    EXPECT_LE(fileReads, 2 * onePass);
+    EXPECT_LE(copyReads, onePass);
+    struct stat file {};
+    ASSERT_EQ(::fstat(fd, &file), 0);
+    std::vector<char> theirs(static_cast<std::size_t>(file.st_size)), ours(theirs.size());
+    ASSERT_EQ(::pread(fd, theirs.data(), theirs.size(), 0), file.st_size);
+    ASSERT_EQ(::pread(snapshot.Descriptor(), ours.data(), ours.size(), 0), file.st_size);
+    EXPECT_EQ(theirs, ours);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SnapshotReads, ::testing::ValuesIn(kReads),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file written while it is copied is in use (EAGAIN) or copied whole as it
