@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <csignal>
+#include <pthread.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -57,10 +58,113 @@ Target MakeTarget()
     return {::memfd_create("beacon-snapshot", MFD_CLOEXEC | MFD_ALLOW_SEALING), true};
 }
 
-// One of the two files a copy reads, named for the file-fault seam.
+// A lease's break is told by a signal to the thread that holds it, carrying
+// the lease's descriptor: the handler gives the lease up at once, so the
+// writer waits for no piece of the copy, and the copy, asking the lease
+// before each piece it reads, stops as refused. A real-time signal that no
+// one else handles is taken for this once per process, and kept; the
+// handler calls fcntl alone, which is safe in a handler, and keeps errno.
+// Only a lease break's notice (POLL_MSG) is acted on, and a descriptor that
+// holds no lease any longer is left as it is by F_UNLCK.
+extern "C" void GiveUpBrokenLease(int, siginfo_t* info, void*)
+{
+    if (info == nullptr || info->si_code != POLL_MSG) return;
+    const int saved = errno;
+    ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+    errno = saved;
+}
+
+// The signal taken, or 0 where every real-time signal was someone else's.
+int LeaseBreakSignal()
+{
+    static const int taken = [] {
+        for (int signal = SIGRTMAX; signal >= SIGRTMIN; --signal) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0) continue;
+            if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+            struct sigaction ours {};
+            ours.sa_sigaction = GiveUpBrokenLease;
+            ours.sa_flags = SA_SIGINFO | SA_RESTART;
+            sigemptyset(&ours.sa_mask);
+            if (::sigaction(signal, &ours, nullptr) == 0) return signal;
+        }
+        return 0;
+    }();
+    return taken;
+}
+
+// A read lease on the file open as `fd`, held while it is copied: the
+// kernel grants it only while no one holds the file open for writing (a
+// descriptor, or a shared writable mapping kept after its descriptor was
+// closed), and while it is held, an open for writing or a cut waits for it
+// to be given up. So no writer of this machine, whatever its means, changed
+// the file while the lease stayed whole. Taken on a descriptor of its own,
+// whose break is told to this thread (above); where this thread blocks that
+// signal, or none could be taken, no one is told and the copy finds the
+// break by asking before each piece.
+class ReadLease {
+public:
+    explicit ReadLease(int fd)
+        : fd_(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        if (fd_ < 0) return;
+        const int signal = Heard(LeaseBreakSignal()) ? LeaseBreakSignal() : 0;
+        // SIGURG where no one hears: ignored by default, unlike SIGIO.
+        if (::fcntl(fd_, F_SETSIG, signal != 0 ? signal : SIGURG) == 0 && ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+            // Taking the lease made the process its owner; its break is told
+            // to this thread alone, or to no one.
+            const f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(::gettid())};
+            if (signal == 0 || ::fcntl(fd_, F_SETOWN_EX, &owner) != 0) ::fcntl(fd_, F_SETOWN, 0);
+            held_ = true;
+        } else {
+            inUse_ = errno == EAGAIN;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ReadLease()
+    {
+        if (fd_ < 0) return;
+        // Given up before the descriptor is closed: a notice of its break
+        // still on its way reaches this thread on the way back from this
+        // call, while the descriptor still holds nothing, never a descriptor
+        // that reuses its number.
+        if (held_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+        ::close(fd_);
+    }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    // Some process holds the file open for writing.
+    bool InUse() const { return inUse_; }
+    // The lease was had and no one has asked to write since.
+    bool Whole() const { return held_ && ::fcntl(fd_, F_GETLEASE) == F_RDLCK; }
+    // The lease was had and someone asked to write since: it is given up.
+    bool Broken() const { return held_ && !Whole(); }
+    // The lease was had. Where none could be for other reasons (a file
+    // system that grants none, another user's file), the comparison of the
+    // copy with the file is left to tell a change.
+    bool Held() const { return held_; }
+
+private:
+    // Whether `signal` reaches this thread.
+    static bool Heard(int signal)
+    {
+        sigset_t blocked;
+        return signal != 0 && ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) == 0 && !sigismember(&blocked, signal);
+    }
+
+    int fd_ = -1;
+    bool held_ = false;
+    bool inUse_ = false;
+};
+
+// One of the two files a copy reads, named for the file-fault seam; no
+// piece is read once the lease on the file is broken.
 struct Side {
     int fd;
     std::string name;
+    const ReadLease* lease = nullptr;
 };
 
 std::string NameOf(int fd)
@@ -86,6 +190,7 @@ int ErrnoOf(DWORD injected)
 // (0 at the file's end), or -errno.
 ssize_t ReadPiece(const Side& side, char* into, std::size_t want, off_t at)
 {
+    if (side.lease != nullptr && side.lease->Broken()) return -EAGAIN;
     if (const DWORD injected = InjectedFileFault(FileOperation::Read, side.name)) return -ErrnoOf(injected);
     for (;;) {
         const ssize_t got = ::pread(side.fd, into, want, at);
@@ -123,52 +228,6 @@ int CopyRange(const Side& source, int target, off_t from, off_t to, std::vector<
     }
     return 0;
 }
-
-// A read lease on the file open as `fd`, held while it is copied: the
-// kernel grants it only while no one holds the file open for writing (a
-// descriptor, or a shared writable mapping kept after its descriptor was
-// closed), and while it is held, an open for writing or a cut waits for
-// it to be given up. So no writer of this machine, whatever its means,
-// changed the file while the lease stayed whole. Taken on a descriptor of
-// its own; the kernel tells the taker of a lease's breaking by a signal
-// (SIGIO by default, which would end the process): here one ignored by
-// default, and no one is told once the lease is had.
-class ReadLease {
-public:
-    explicit ReadLease(int fd)
-        : fd_(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
-    {
-        if (fd_ < 0) return;
-        if (::fcntl(fd_, F_SETSIG, SIGURG) == 0 && ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
-            ::fcntl(fd_, F_SETOWN, 0);
-            held_ = true;
-        } else {
-            inUse_ = errno == EAGAIN;
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~ReadLease()
-    {
-        if (fd_ >= 0) ::close(fd_); // gives the lease up
-    }
-    ReadLease(const ReadLease&) = delete;
-    ReadLease& operator=(const ReadLease&) = delete;
-
-    // Some process holds the file open for writing.
-    bool InUse() const { return inUse_; }
-    // The lease was had and no one has asked to write since.
-    bool Whole() const { return held_ && ::fcntl(fd_, F_GETLEASE) == F_RDLCK; }
-    // The lease was had. Where none could be for other reasons (a file
-    // system that grants none, another user's file), the comparison of the
-    // copy with the file is left to tell a change.
-    bool Held() const { return held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-    bool inUse_ = false;
-};
 
 // Whether `copy` holds only zeros over [from, to): read only where it
 // holds data there, which a faithful copy of a hole of the file does not
@@ -267,13 +326,14 @@ int FileSnapshot::TakeFrom(int source)
     if (S_ISDIR(before.st_mode)) return EISDIR;
     if (!S_ISREG(before.st_mode)) return EINVAL;
     std::vector<char> piece(FileSnapshot::kPieceBytes), kept(FileSnapshot::kPieceBytes);
-    const Side file{source, NameOf(source)};
+    const std::string name = NameOf(source);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // A file some process holds open for writing is in use: a writer
         // through a shared mapping changes no time, so no look at the file
         // tells whether it is being written.
         const ReadLease lease(source);
         if (lease.InUse()) return EAGAIN;
+        const Side file{source, name, &lease};
         if (::fstat(source, &before) != 0) return errno;
         Target copy = MakeTarget();
         if (copy.fd < 0) return errno;
@@ -288,7 +348,7 @@ int FileSnapshot::TakeFrom(int source)
         // lease could be had, or for a writer the lease does not see (one of
         // another machine writing a share; on an overlay, a mapping whose
         // descriptor was closed), only this tells.
-        if (error == 0) error = CompareWithCopy(file, {copy.fd, NameOf(copy.fd)}, before.st_size, piece, kept);
+        if (error == 0) error = CompareWithCopy(file, {copy.fd, NameOf(copy.fd), &lease}, before.st_size, piece, kept);
         struct stat after {};
         if (error == 0 && ::fstat(source, &after) != 0) error = errno;
         if (error == 0 && !SameState(before, after)) error = EAGAIN;

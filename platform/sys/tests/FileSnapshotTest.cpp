@@ -19,10 +19,14 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -194,6 +198,118 @@ TEST_P(SnapshotReads, TheFileTwiceAndTheCopyOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SnapshotReads, ::testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer that opens the file while it is copied gets in at once, not when
+// the copy ends: the copy gives its lease up and is refused as in use, as a
+// file held open for writing before the copy is; one whose writer closed it
+// again unwritten may be copied whole at the next attempt. Each copying
+// thread is held at its second read of the file, the writer then opens it,
+// and the threads go on once the writer is in or the kernel shows it waiting
+// for the leases to be given up.
+struct OpenedForWriting {
+    const char* name;
+    int copies;      // threads copying the file at once
+    bool keepsOpen;  // the writer holds the file open until the copies end
+};
+
+void PrintTo(const OpenedForWriting& o, std::ostream* os) { *os << o.name; }
+
+const OpenedForWriting kOpenedForWriting[] = {
+    {"ByAWriterThatStays", 1, true},
+    {"TwiceAtOnceByAWriterThatStays", 2, true},
+    {"ByAWriterThatClosesItUnwritten", 1, false},
+};
+
+// Whether a lease on the file `ino` is being broken, as /proc/locks tells.
+bool LeaseBreaking(ino_t ino)
+{
+    std::ifstream locks("/proc/locks");
+    const std::string file = ":" + std::to_string(ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("BREAKING") != std::string::npos && line.find(file) != std::string::npos) return true;
+    return false;
+}
+
+class SnapshotOpenedForWriting : public ::testing::TestWithParam<OpenedForWriting> {};
+
+TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
+{
+    const OpenedForWriting& c = GetParam();
+    constexpr off_t kBytes = 8 * kMiB;
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    const int fd = MakeAndOpen(path, [](int w) { Write(w, RandomBytes(static_cast<std::size_t>(kBytes)), 0); });
+    ASSERT_GE(fd, 0);
+    struct stat file {};
+    ASSERT_EQ(::fstat(fd, &file), 0);
+    if (const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0) {
+        ::close(probe);
+    } else {
+        ::close(probe);
+        ::close(fd);
+        GTEST_SKIP() << "the folder's file system grants no leases";
+    }
+    const std::string name = std::filesystem::canonical(path).string();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<std::thread::id, int> reads; // of the file, by copying thread
+    int readsInAll = 0, held = 0, readsWhenIn = -1;
+    bool writerDone = false;
+    int writerFd = -1;
+    std::thread writer;
+    const auto opens = [&] {
+        const int w = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (!c.keepsOpen && w >= 0) ::close(w);
+        const std::lock_guard<std::mutex> hold(lock);
+        writerFd = c.keepsOpen ? w : -1;
+        readsWhenIn = readsInAll;
+        writerDone = true;
+        changed.notify_all();
+    };
+    platform::sys::ScopedFileFault hold([&](platform::sys::FileOperation operation, const std::string& from,
+                                            const std::string&) -> DWORD {
+        if (operation != platform::sys::FileOperation::Read || from != name) return ERROR_SUCCESS;
+        std::unique_lock<std::mutex> guard(lock);
+        ++readsInAll;
+        if (++reads[std::this_thread::get_id()] != 2) return ERROR_SUCCESS;
+        if (++held == c.copies) {
+            writer = std::thread(opens);
+            changed.notify_all();
+        }
+        changed.wait(guard, [&] { return held == c.copies; });
+        while (!writerDone && !LeaseBreaking(file.st_ino)) changed.wait_for(guard, std::chrono::milliseconds(1));
+        return ERROR_SUCCESS;
+    });
+    std::vector<int> results(static_cast<std::size_t>(c.copies), -1);
+    std::vector<platform::sys::FileSnapshot> snapshots(static_cast<std::size_t>(c.copies));
+    {
+        std::vector<std::thread> copying;
+        for (int i = 0; i < c.copies; ++i)
+            copying.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = snapshots[static_cast<std::size_t>(i)].TakeFrom(fd); });
+        for (std::thread& t : copying) t.join();
+    }
+    writer.join();
+    if (writerFd >= 0) ::close(writerFd);
+
+    const int pieces = static_cast<int>(kBytes / kPiece);
+    EXPECT_GE(readsWhenIn, 0);
+    EXPECT_LT(readsWhenIn, c.copies * pieces) << "the writer got in only once the copies had ended";
+    std::vector<char> theirs(static_cast<std::size_t>(kBytes)), ours(theirs.size());
+    ASSERT_EQ(::pread(fd, theirs.data(), theirs.size(), 0), kBytes);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (c.keepsOpen || results[i] != 0) {
+            EXPECT_EQ(results[i], EAGAIN) << "copy " << i;
+            continue;
+        }
+        ASSERT_EQ(::pread(snapshots[i].Descriptor(), ours.data(), ours.size(), 0), kBytes);
+        EXPECT_EQ(theirs, ours);
+    }
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SnapshotOpenedForWriting, ::testing::ValuesIn(kOpenedForWriting),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file written while it is copied is in use (EAGAIN) or copied whole as it
