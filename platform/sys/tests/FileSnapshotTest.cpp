@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,16 +211,20 @@ INSTANTIATE_TEST_SUITE_P(Files, SnapshotReads, ::testing::ValuesIn(kReads),
 // for the leases to be given up.
 struct OpenedForWriting {
     const char* name;
-    int copies;      // threads copying the file at once
-    bool keepsOpen;  // the writer holds the file open until the copies end
+    int copies;           // threads copying the file at once
+    bool keepsOpen;       // the writer holds the file open until the copies end
+    bool blocksSignals;   // the copying threads block every signal
 };
 
 void PrintTo(const OpenedForWriting& o, std::ostream* os) { *os << o.name; }
 
 const OpenedForWriting kOpenedForWriting[] = {
-    {"ByAWriterThatStays", 1, true},
-    {"TwiceAtOnceByAWriterThatStays", 2, true},
-    {"ByAWriterThatClosesItUnwritten", 1, false},
+    {"ByAWriterThatStays", 1, true, false},
+    {"TwiceAtOnceByAWriterThatStays", 2, true, false},
+    {"ByAWriterThatClosesItUnwritten", 1, false, false},
+    // No break is told to a thread that blocks it: the copy finds it before
+    // its next piece.
+    {"ByAWriterThatStaysWhileTheCopyBlocksSignals", 1, true, true},
 };
 
 // Whether a lease on the file `ino` is being broken, as /proc/locks tells.
@@ -287,7 +293,14 @@ TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
     {
         std::vector<std::thread> copying;
         for (int i = 0; i < c.copies; ++i)
-            copying.emplace_back([&, i] { results[static_cast<std::size_t>(i)] = snapshots[static_cast<std::size_t>(i)].TakeFrom(fd); });
+            copying.emplace_back([&, i] {
+                if (c.blocksSignals) {
+                    sigset_t all;
+                    sigfillset(&all);
+                    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+                }
+                results[static_cast<std::size_t>(i)] = snapshots[static_cast<std::size_t>(i)].TakeFrom(fd);
+            });
         for (std::thread& t : copying) t.join();
     }
     writer.join();
@@ -310,6 +323,70 @@ TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SnapshotOpenedForWriting, ::testing::ValuesIn(kOpenedForWriting),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The comparison covers the whole file both ways, whatever changes the
+// file's status does not show: a copy that came to hold bytes the file
+// does not (as a stretch of the file that became a hole, or was written,
+// since it was copied would leave it) is refused. The file holds data,
+// a hole, data and a hole at its end; each copy is spoiled, within one of
+// them, as the comparison reads it.
+struct Spoiled {
+    const char* name;
+    off_t at;
+};
+
+void PrintTo(const Spoiled& s, std::ostream* os) { *os << s.name; }
+
+const Spoiled kSpoiled[] = {
+    {"InAHoleOfTheFile", 2 * kMiB},
+    {"InTheFilesData", 3 * kMiB + 5},
+    {"InTheHoleAtItsEnd", 5 * kMiB},
+};
+
+// The descriptor of this process open on what `name` (a /proc/self/fd link's
+// target) names, opened again for writing.
+int OpenAgainForWriting(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == name)
+            return ::open(entry.path().c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    return -1;
+}
+
+class SnapshotOfACopySpoiled : public ::testing::TestWithParam<Spoiled> {};
+
+TEST_P(SnapshotOfACopySpoiled, IsRefused)
+{
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    const int fd = MakeAndOpen(path, [](int w) {
+        ASSERT_EQ(::ftruncate(w, 6 * kMiB), 0);
+        Write(w, RandomBytes(static_cast<std::size_t>(kMiB)), 0);
+        Write(w, RandomBytes(static_cast<std::size_t>(kMiB)), 3 * kMiB);
+    });
+    ASSERT_GE(fd, 0);
+    const std::string name = std::filesystem::canonical(path).string();
+    int spoiled = 0;
+    platform::sys::FileSnapshot snapshot;
+    {
+        platform::sys::ScopedFileFault spoil([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string&) -> DWORD {
+            if (operation != platform::sys::FileOperation::Read || from == name) return ERROR_SUCCESS;
+            const int copy = OpenAgainForWriting(from);
+            if (copy >= 0 && ::pwrite(copy, "spoilt", 6, GetParam().at) == 6) ++spoiled;
+            if (copy >= 0) ::close(copy);
+            return ERROR_SUCCESS;
+        });
+        EXPECT_EQ(snapshot.TakeFrom(fd), EAGAIN);
+    }
+    EXPECT_GT(spoiled, 0);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, SnapshotOfACopySpoiled, ::testing::ValuesIn(kSpoiled),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file written while it is copied is in use (EAGAIN) or copied whole as it
