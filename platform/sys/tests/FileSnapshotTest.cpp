@@ -5,6 +5,7 @@
 
 #include "platform/sys/FileFaults.h"
 
+#include "testing/FreshProcess.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 
@@ -209,11 +210,16 @@ INSTANTIATE_TEST_SUITE_P(Files, SnapshotReads, ::testing::ValuesIn(kReads),
 // thread is held at its second read of the file, the writer then opens it,
 // and the threads go on once the writer is in or the kernel shows it waiting
 // for the leases to be given up.
+// The real-time signals a program handles itself before its first copy
+// (in a process of its own): its handlers stay its own and hear no break.
+enum class ProgramHandles { Nothing, TheLastRealTimeSignal, EveryRealTimeSignal };
+
 struct OpenedForWriting {
     const char* name;
     int copies;           // threads copying the file at once
     bool keepsOpen;       // the writer holds the file open until the copies end
     bool blocksSignals;   // the copying threads block every signal
+    ProgramHandles programHandles = ProgramHandles::Nothing;
 };
 
 void PrintTo(const OpenedForWriting& o, std::ostream* os) { *os << o.name; }
@@ -225,7 +231,20 @@ const OpenedForWriting kOpenedForWriting[] = {
     // No break is told to a thread that blocks it: the copy finds it before
     // its next piece.
     {"ByAWriterThatStaysWhileTheCopyBlocksSignals", 1, true, true},
+    {"ByAWriterThatStaysInAProgramHandlingARealTimeSignal", 1, true, false, ProgramHandles::TheLastRealTimeSignal},
+    {"ByAWriterThatStaysInAProgramHandlingEveryRealTimeSignal", 1, true, false, ProgramHandles::EveryRealTimeSignal},
 };
+
+std::atomic<int> programHandlerCalls{0};
+extern "C" void ProgramHandler(int, siginfo_t*, void*) { ++programHandlerCalls; }
+
+// Whether `signal` is handled by ProgramHandler.
+bool HandledByTheProgram(int signal)
+{
+    struct sigaction now {};
+    return ::sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) != 0 &&
+           now.sa_sigaction == ProgramHandler;
+}
 
 // Whether a lease on the file `ino` is being broken, as /proc/locks tells.
 bool LeaseBreaking(ino_t ino)
@@ -239,9 +258,8 @@ bool LeaseBreaking(ino_t ino)
 
 class SnapshotOpenedForWriting : public ::testing::TestWithParam<OpenedForWriting> {};
 
-TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
+void LetsTheWriterInAtOnce(const OpenedForWriting& c)
 {
-    const OpenedForWriting& c = GetParam();
     constexpr off_t kBytes = 8 * kMiB;
     beacon::testing::TempDir dir;
     const std::string path = dir.File("file.kjf");
@@ -320,6 +338,23 @@ TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
         EXPECT_EQ(theirs, ours);
     }
     ::close(fd);
+}
+
+TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
+{
+    const OpenedForWriting& c = GetParam();
+    if (c.programHandles == ProgramHandles::Nothing) return LetsTheWriterInAtOnce(c);
+    beacon::testing::InFreshProcess([&] {
+        const int first = c.programHandles == ProgramHandles::EveryRealTimeSignal ? SIGRTMIN : SIGRTMAX;
+        struct sigaction program {};
+        program.sa_sigaction = ProgramHandler;
+        program.sa_flags = SA_SIGINFO;
+        sigemptyset(&program.sa_mask);
+        for (int signal = first; signal <= SIGRTMAX; ++signal) ASSERT_EQ(::sigaction(signal, &program, nullptr), 0);
+        LetsTheWriterInAtOnce(c);
+        for (int signal = first; signal <= SIGRTMAX; ++signal) EXPECT_TRUE(HandledByTheProgram(signal)) << signal;
+        EXPECT_EQ(programHandlerCalls.load(), 0);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SnapshotOpenedForWriting, ::testing::ValuesIn(kOpenedForWriting),
