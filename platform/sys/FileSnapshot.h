@@ -20,9 +20,9 @@
 // writer of this machine that opens it, and the copy then gives the file up
 // at once and is refused as in use (the writer waits for no piece of the
 // copy); and the copy is compared with the file after it is taken. The
-// break of a lease is told to the copying thread by a real-time signal that
-// no one else in the process handles, taken once and kept (none where all
-// are taken: the copy then finds the break before its next piece). Where no
+// break of a lease is told to the copying thread by SIGURG, whose handler
+// is installed once where the program has none of its own, and kept (where
+// it has, the copy finds the break before its next piece). Where no
 // lease can be had (a share that grants none, another
 // user's file) or the lease does not see the writer (another machine's, on
 // a share; a mapping of an overlay's file whose descriptor was closed),

@@ -61,11 +61,15 @@ Target MakeTarget()
 // A lease's break is told by a signal to the thread that holds it, carrying
 // the lease's descriptor: the handler gives the lease up at once, so the
 // writer waits for no piece of the copy, and the copy, asking the lease
-// before each piece it reads, stops as refused. A real-time signal that no
-// one else handles is taken for this once per process, and kept; the
-// handler calls fcntl alone, which is safe in a handler, and keeps errno.
-// Only a lease break's notice (POLL_MSG) is acted on, and a descriptor that
-// holds no lease any longer is left as it is by F_UNLCK.
+// before each piece it reads, stops as refused. The signal is SIGURG: it is
+// ignored by default, so a notice that meets no handler of ours harms no
+// one, and it is never queued past one, so a full queue of real-time
+// signals never turns a notice into a SIGIO that would end the process.
+// Its handler is installed once per process where no one else handles it,
+// and kept; a lease's break is told only while the handler is still ours.
+// The handler calls fcntl alone, which is safe in a handler, and keeps
+// errno; it acts only on a lease break's notice (POLL_MSG), and F_UNLCK
+// leaves a descriptor that holds no lease any longer as it is.
 extern "C" void GiveUpBrokenLease(int, siginfo_t* info, void*)
 {
     if (info == nullptr || info->si_code != POLL_MSG) return;
@@ -74,23 +78,28 @@ extern "C" void GiveUpBrokenLease(int, siginfo_t* info, void*)
     errno = saved;
 }
 
-// The signal taken, or 0 where every real-time signal was someone else's.
-int LeaseBreakSignal()
+constexpr int kLeaseBreakSignal = SIGURG;
+
+// Whether this thread hears a lease's break: the handler is ours (installed
+// here the first time, where no one else handles the signal) and this
+// thread does not block the signal.
+bool BreakHeard()
 {
-    static const int taken = [] {
-        for (int signal = SIGRTMAX; signal >= SIGRTMIN; --signal) {
-            struct sigaction current {};
-            if (::sigaction(signal, nullptr, &current) != 0) continue;
-            if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-            struct sigaction ours {};
-            ours.sa_sigaction = GiveUpBrokenLease;
-            ours.sa_flags = SA_SIGINFO | SA_RESTART;
-            sigemptyset(&ours.sa_mask);
-            if (::sigaction(signal, &ours, nullptr) == 0) return signal;
-        }
-        return 0;
+    static const bool installed = [] {
+        struct sigaction current {};
+        if (::sigaction(kLeaseBreakSignal, nullptr, &current) != 0) return false;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return false;
+        struct sigaction ours {};
+        ours.sa_sigaction = GiveUpBrokenLease;
+        ours.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&ours.sa_mask);
+        return ::sigaction(kLeaseBreakSignal, &ours, nullptr) == 0;
     }();
-    return taken;
+    struct sigaction current {};
+    sigset_t blocked;
+    return installed && ::sigaction(kLeaseBreakSignal, nullptr, &current) == 0 &&
+           (current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == GiveUpBrokenLease &&
+           ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) == 0 && !sigismember(&blocked, kLeaseBreakSignal);
 }
 
 // A read lease on the file open as `fd`, held while it is copied: the
@@ -99,22 +108,21 @@ int LeaseBreakSignal()
 // closed), and while it is held, an open for writing or a cut waits for it
 // to be given up. So no writer of this machine, whatever its means, changed
 // the file while the lease stayed whole. Taken on a descriptor of its own,
-// whose break is told to this thread (above); where this thread blocks that
-// signal, or none could be taken, no one is told and the copy finds the
-// break by asking before each piece.
+// whose break is told to this thread (above); where this thread blocks the
+// signal, or the program handles it itself, no one is told and the copy
+// finds the break by asking before each piece.
 class ReadLease {
 public:
     explicit ReadLease(int fd)
         : fd_(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
     {
         if (fd_ < 0) return;
-        const int signal = Heard(LeaseBreakSignal()) ? LeaseBreakSignal() : 0;
-        // SIGURG where no one hears: ignored by default, unlike SIGIO.
-        if (::fcntl(fd_, F_SETSIG, signal != 0 ? signal : SIGURG) == 0 && ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+        const bool heard = BreakHeard();
+        if (::fcntl(fd_, F_SETSIG, kLeaseBreakSignal) == 0 && ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
             // Taking the lease made the process its owner; its break is told
             // to this thread alone, or to no one.
             const f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(::gettid())};
-            if (signal == 0 || ::fcntl(fd_, F_SETOWN_EX, &owner) != 0) ::fcntl(fd_, F_SETOWN, 0);
+            if (!heard || ::fcntl(fd_, F_SETOWN_EX, &owner) != 0) ::fcntl(fd_, F_SETOWN, 0);
             held_ = true;
         } else {
             inUse_ = errno == EAGAIN;
@@ -147,13 +155,6 @@ public:
     bool Held() const { return held_; }
 
 private:
-    // Whether `signal` reaches this thread.
-    static bool Heard(int signal)
-    {
-        sigset_t blocked;
-        return signal != 0 && ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) == 0 && !sigismember(&blocked, signal);
-    }
-
     int fd_ = -1;
     bool held_ = false;
     bool inUse_ = false;

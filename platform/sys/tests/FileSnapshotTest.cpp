@@ -210,9 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Files, SnapshotReads, ::testing::ValuesIn(kReads),
 // thread is held at its second read of the file, the writer then opens it,
 // and the threads go on once the writer is in or the kernel shows it waiting
 // for the leases to be given up.
-// The real-time signals a program handles itself before its first copy
-// (in a process of its own): its handlers stay its own and hear no break.
-enum class ProgramHandles { Nothing, TheLastRealTimeSignal, EveryRealTimeSignal };
+// A program that handles SIGURG itself (in a process of its own), from
+// before its first copy or from after it: its handler stays its own and
+// hears no lease's break.
+enum class ProgramHandles { Nothing, UrgentDataBeforeItsFirstCopy, UrgentDataAfterItsFirstCopy };
 
 struct OpenedForWriting {
     const char* name;
@@ -231,8 +232,9 @@ const OpenedForWriting kOpenedForWriting[] = {
     // No break is told to a thread that blocks it: the copy finds it before
     // its next piece.
     {"ByAWriterThatStaysWhileTheCopyBlocksSignals", 1, true, true},
-    {"ByAWriterThatStaysInAProgramHandlingARealTimeSignal", 1, true, false, ProgramHandles::TheLastRealTimeSignal},
-    {"ByAWriterThatStaysInAProgramHandlingEveryRealTimeSignal", 1, true, false, ProgramHandles::EveryRealTimeSignal},
+    {"ByAWriterThatStaysInAProgramHandlingUrgentData", 1, true, false, ProgramHandles::UrgentDataBeforeItsFirstCopy},
+    {"ByAWriterThatStaysInAProgramHandlingUrgentDataSinceItsFirstCopy", 1, true, false,
+     ProgramHandles::UrgentDataAfterItsFirstCopy},
 };
 
 std::atomic<int> programHandlerCalls{0};
@@ -345,14 +347,18 @@ TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
     const OpenedForWriting& c = GetParam();
     if (c.programHandles == ProgramHandles::Nothing) return LetsTheWriterInAtOnce(c);
     beacon::testing::InFreshProcess([&] {
-        const int first = c.programHandles == ProgramHandles::EveryRealTimeSignal ? SIGRTMIN : SIGRTMAX;
+        if (c.programHandles == ProgramHandles::UrgentDataAfterItsFirstCopy) {
+            beacon::testing::TempDir dir;
+            platform::sys::FileSnapshot first;
+            ASSERT_EQ(first.Take(dir.WriteFile("first.kjf", "first")), 0);
+        }
         struct sigaction program {};
         program.sa_sigaction = ProgramHandler;
         program.sa_flags = SA_SIGINFO;
         sigemptyset(&program.sa_mask);
-        for (int signal = first; signal <= SIGRTMAX; ++signal) ASSERT_EQ(::sigaction(signal, &program, nullptr), 0);
+        ASSERT_EQ(::sigaction(SIGURG, &program, nullptr), 0);
         LetsTheWriterInAtOnce(c);
-        for (int signal = first; signal <= SIGRTMAX; ++signal) EXPECT_TRUE(HandledByTheProgram(signal)) << signal;
+        EXPECT_TRUE(HandledByTheProgram(SIGURG));
         EXPECT_EQ(programHandlerCalls.load(), 0);
     });
 }
