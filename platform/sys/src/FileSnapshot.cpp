@@ -137,7 +137,7 @@ public:
         // still on its way reaches this thread on the way back from this
         // call, while the descriptor still holds nothing, never a descriptor
         // that reuses its number.
-        if (held_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+        GiveUp();
         ::close(fd_);
     }
     ReadLease(const ReadLease&) = delete;
@@ -147,12 +147,15 @@ public:
     bool InUse() const { return inUse_; }
     // The lease was had and no one has asked to write since.
     bool Whole() const { return held_ && ::fcntl(fd_, F_GETLEASE) == F_RDLCK; }
-    // The lease was had and someone asked to write since: it is given up.
+    // The lease was had and someone asked to write since. Where none could
+    // be had for other reasons (a file system that grants none, another
+    // user's file), the comparison of the copy with the file tells a change.
     bool Broken() const { return held_ && !Whole(); }
-    // The lease was had. Where none could be for other reasons (a file
-    // system that grants none, another user's file), the comparison of the
-    // copy with the file is left to tell a change.
-    bool Held() const { return held_; }
+    // Lets a writer waiting for the lease in (again and again harmless).
+    void GiveUp()
+    {
+        if (held_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
 
 private:
     int fd_ = -1;
@@ -332,7 +335,7 @@ int FileSnapshot::TakeFrom(int source)
         // A file some process holds open for writing is in use: a writer
         // through a shared mapping changes no time, so no look at the file
         // tells whether it is being written.
-        const ReadLease lease(source);
+        ReadLease lease(source);
         if (lease.InUse()) return EAGAIN;
         const Side file{source, name, &lease};
         if (::fstat(source, &before) != 0) return errno;
@@ -353,13 +356,14 @@ int FileSnapshot::TakeFrom(int source)
         struct stat after {};
         if (error == 0 && ::fstat(source, &after) != 0) error = errno;
         if (error == 0 && !SameState(before, after)) error = EAGAIN;
-        if (error == 0 && lease.Held() && !lease.Whole()) error = EAGAIN;
+        if (error == 0 && lease.Broken()) error = EAGAIN;
         if (error == 0) error = Freeze(copy);
         if (error == 0) {
             fd_ = copy.fd;
             status_ = before;
             return 0;
         }
+        lease.GiveUp(); // before the copy's pages are let go
         ::close(copy.fd);
         if (error != EAGAIN) return error;
     }
