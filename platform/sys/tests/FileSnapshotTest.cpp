@@ -210,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Files, SnapshotReads, ::testing::ValuesIn(kReads),
 // thread is held at its second read of the file, the writer then opens it,
 // and the threads go on once the writer is in or the kernel shows it waiting
 // for the leases to be given up.
+struct OpenedForWriting;
+
 // A program that handles SIGURG itself (in a process of its own), from
 // before its first copy or from after it: its handler stays its own and
 // hears no lease's break.
