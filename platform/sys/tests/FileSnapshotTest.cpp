@@ -16,8 +16,10 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -223,6 +225,9 @@ struct OpenedForWriting {
     bool keepsOpen;       // the writer holds the file open until the copies end
     bool blocksSignals;   // the copying threads block every signal
     ProgramHandles programHandles = ProgramHandles::Nothing;
+    // A child process forked (and not yet running a program of its own)
+    // while the leases are held shares their descriptors until the copies end.
+    bool childShares = false;
 };
 
 void PrintTo(const OpenedForWriting& o, std::ostream* os) { *os << o.name; }
@@ -237,6 +242,9 @@ const OpenedForWriting kOpenedForWriting[] = {
     {"ByAWriterThatStaysInAProgramHandlingUrgentData", 1, true, false, ProgramHandles::UrgentDataBeforeItsFirstCopy},
     {"ByAWriterThatStaysInAProgramHandlingUrgentDataSinceItsFirstCopy", 1, true, false,
      ProgramHandles::UrgentDataAfterItsFirstCopy},
+    // A lease lasts while any descriptor of it is open: it is given up, not
+    // only closed.
+    {"ByAWriterThatStaysWhileAChildProcessSharesTheLease", 1, true, true, ProgramHandles::Nothing, true},
 };
 
 std::atomic<int> programHandlerCalls{0};
@@ -250,13 +258,14 @@ bool HandledByTheProgram(int signal)
            now.sa_sigaction == ProgramHandler;
 }
 
-// Whether a lease on the file `ino` is being broken, as /proc/locks tells.
-bool LeaseBreaking(ino_t ino)
+// Whether /proc/locks lists a lease on the file `ino` whose line holds
+// `word` ("LEASE" for any, "BREAKING" for one being broken).
+bool LeaseListed(ino_t ino, const char* word)
 {
     std::ifstream locks("/proc/locks");
     const std::string file = ":" + std::to_string(ino) + " ";
     for (std::string line; std::getline(locks, line);)
-        if (line.find("BREAKING") != std::string::npos && line.find(file) != std::string::npos) return true;
+        if (line.find(word) != std::string::npos && line.find(file) != std::string::npos) return true;
     return false;
 }
 
@@ -286,6 +295,8 @@ void LetsTheWriterInAtOnce(const OpenedForWriting& c)
     int readsInAll = 0, held = 0, readsWhenIn = -1;
     bool writerDone = false;
     int writerFd = -1;
+    std::array<int, 2> child{-1, -1};
+    pid_t childPid = -1;
     std::thread writer;
     const auto opens = [&] {
         const int w = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -303,11 +314,20 @@ void LetsTheWriterInAtOnce(const OpenedForWriting& c)
         ++readsInAll;
         if (++reads[std::this_thread::get_id()] != 2) return ERROR_SUCCESS;
         if (++held == c.copies) {
+            if (c.childShares && ::pipe2(child.data(), O_CLOEXEC) == 0) {
+                childPid = ::fork();
+                if (childPid == 0) {
+                    char go;
+                    ::close(child[1]);
+                    [[maybe_unused]] const ssize_t got = ::read(child[0], &go, 1);
+                    ::_exit(0);
+                }
+            }
             writer = std::thread(opens);
             changed.notify_all();
         }
         changed.wait(guard, [&] { return held == c.copies; });
-        while (!writerDone && !LeaseBreaking(file.st_ino)) changed.wait_for(guard, std::chrono::milliseconds(1));
+        while (!writerDone && !LeaseListed(file.st_ino, "BREAKING")) changed.wait_for(guard, std::chrono::milliseconds(1));
         return ERROR_SUCCESS;
     });
     std::vector<int> results(static_cast<std::size_t>(c.copies), -1);
@@ -324,6 +344,14 @@ void LetsTheWriterInAtOnce(const OpenedForWriting& c)
                 results[static_cast<std::size_t>(i)] = snapshots[static_cast<std::size_t>(i)].TakeFrom(fd);
             });
         for (std::thread& t : copying) t.join();
+    }
+    // The copies leave no lease behind, whoever shares its descriptor.
+    EXPECT_FALSE(LeaseListed(file.st_ino, "LEASE"));
+    if (c.childShares) {
+        EXPECT_GT(childPid, 0) << "no child process";
+        ::close(child[1]);
+        ::close(child[0]);
+        if (childPid > 0) ::waitpid(childPid, nullptr, 0);
     }
     writer.join();
     if (writerFd >= 0) ::close(writerFd);
