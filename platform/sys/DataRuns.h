@@ -14,6 +14,8 @@ namespace platform::sys {
 // open as `fd`, up to `size` bytes, in order. Returns 0, the errno of a
 // failed look-up, or the first nonzero value `each` returns (which ends the walk).
 int ForEachDataRun(int fd, off_t size, const std::function<int(off_t from, off_t to)>& each);
+// The same over bytes [from, to) alone: the stretches are cut to that range.
+int ForEachDataRun(int fd, off_t from, off_t to, const std::function<int(off_t from, off_t to)>& each);
 
 // Whether `count` bytes are all zero: what a walk need not keep or hash.
 bool IsAllZero(const char* bytes, std::size_t count);

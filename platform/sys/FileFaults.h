@@ -14,8 +14,11 @@
 namespace platform::sys {
 
 // Write is a write, flush or cut of a file's contents; this layer does none
-// itself, the tests' file layer under the database engine asks it.
-enum class FileOperation { Copy, Move, Delete, Write };
+// itself, the tests' file layer under the database engine asks it. Read is
+// one read of a piece of a file's contents by a snapshot, of the file or of
+// its copy (`from` names the one read), before it runs: a fault may fail it,
+// count it, or hold it while a test does something meanwhile.
+enum class FileOperation { Copy, Move, Delete, Write, Read };
 
 // Decides whether one operation fails: ERROR_SUCCESS lets it run, any other
 // value is the error it fails with. `to` is empty for a delete.

@@ -16,15 +16,20 @@
 // never memory or disk. The copy is one state of the file whatever its
 // writer's means: a file that some process holds open for writing (a
 // shared writable mapping too, even after its descriptor was closed) is in
-// use and not copied; while it is copied, a read lease keeps writers of
-// this machine waiting; and the copy is compared with the file after it
-// is taken. Where no lease can be had (a share that grants none, another
+// use and not copied; while it is copied, a read lease tells of every
+// writer of this machine that opens it, and the copy then gives the file up
+// at once and is refused as in use (the writer waits for no piece of the
+// copy); and the copy is compared with the file after it is taken. The
+// break of a lease is told to the copying thread by SIGURG, whose handler
+// is installed once where the program has none of its own, and kept (where
+// it has, the copy finds the break before its next piece). Where no
+// lease can be had (a share that grants none, another
 // user's file) or the lease does not see the writer (another machine's, on
 // a share; a mapping of an overlay's file whose descriptor was closed),
-// that comparison and the file's status are the only guards.
-// Where no
+// that comparison and the file's status are the only guards. Where no
 // folder takes a temporary, the copy lies in memory sealed against every
 // change, and a file holding more data than kMostBytesInMemory is refused.
+#include <cstddef>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -42,7 +47,8 @@ public:
     // waited for). 0 or the errno: ENOENT, EACCES, ..., EISDIR / EINVAL for
     // what is no regular file, EAGAIN when the file is in use (some process
     // holds it open for writing) or kept changing while it was copied
-    // (written to, grown or cut) so no one state of it was seen,
+    // (written to, grown or cut) or was opened for writing while it was
+    // copied, so no one state of it was seen,
     // EFBIG for a copy in memory that would pass kMostBytesInMemory, ENOSPC
     // when the disk is full.
     int Take(const std::string& path);
@@ -59,6 +65,9 @@ public:
 
     // The most data a copy held in memory may hold.
     static constexpr off_t kMostBytesInMemory = off_t{64} << 20;
+    // What one read of the file or of the copy takes at most. A copy reads
+    // the file's data twice (to copy, to compare) and the copy's once.
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 
     // Whether two statuses are of one file, unchanged between them (as far
     // as the file system's clock tells).

@@ -31,7 +31,8 @@ protected:
         case FileOperation::Copy: return CopyFile(from, to, false);
         case FileOperation::Move: return MoveFile(from, to, true);
         case FileOperation::Delete: return DeleteFile(from);
-        case FileOperation::Write: break;
+        case FileOperation::Write:
+        case FileOperation::Read: break;
         }
         return ERROR_INVALID_FUNCTION;
     }

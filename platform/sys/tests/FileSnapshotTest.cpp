@@ -3,23 +3,35 @@
 // of zeros stay holes of it, and it still holds the file's bytes, unchanging.
 #include "platform/sys/FileSnapshot.h"
 
+#include "platform/sys/FileFaults.h"
+
+#include "testing/FreshProcess.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -49,6 +61,20 @@ std::string RandomBytes(std::size_t count)
     std::string bytes(count, '\0');
     for (char& c : bytes) c = static_cast<char>(random());
     return bytes;
+}
+
+// Makes the file at `path` by `make` and opens it for reading (-1 when it
+// could not be made).
+int MakeAndOpen(const std::string& path, const std::function<void(int fd)>& make)
+{
+    const int writer = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (writer < 0) {
+        ADD_FAILURE() << "cannot make " << path;
+        return -1;
+    }
+    make(writer);
+    ::close(writer);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 const Shape kShapes[] = {
@@ -81,11 +107,7 @@ TEST_P(SnapshotOf, LiesOnDiskBesideTheInstallationAndHoldsWhatTheFileHolds)
         GTEST_SKIP() << "the folder's file system takes no unlinked temporaries";
     beacon::testing::ScopedEnv root("BEACON_ROOT", installation.c_str());
     const std::string path = dir.File("file.kjf");
-    const int writer = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(writer, 0);
-    GetParam().make(writer);
-    ::close(writer);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = MakeAndOpen(path, GetParam().make);
     ASSERT_GE(fd, 0);
 
     platform::sys::FileSnapshot snapshot;
@@ -115,6 +137,327 @@ TEST_P(SnapshotOf, LiesOnDiskBesideTheInstallationAndHoldsWhatTheFileHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SnapshotOf, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A copy reads the file's data twice (to copy them, then to compare the
+// copy with them) and the copy once, whatever holes and runs of zeros the
+// file has: where the file has a hole, the copy is told to hold none by where
+// it holds data, not by reading it again.
+struct Reads {
+    const char* name;
+    std::function<void(int fd)> make;
+    off_t dataBytes; // what the file's map gives as data
+};
+
+void PrintTo(const Reads& r, std::ostream* os) { *os << r.name; }
+
+constexpr off_t kPiece = static_cast<off_t>(platform::sys::FileSnapshot::kPieceBytes);
+
+const Reads kReads[] = {
+    {"Data", [](int fd) { Write(fd, RandomBytes(static_cast<std::size_t>(4 * kMiB)), 0); }, 4 * kMiB},
+    {"DataAndHoles",
+     [](int fd) {
+         ASSERT_EQ(::ftruncate(fd, 8 * kMiB), 0);
+         Write(fd, RandomBytes(static_cast<std::size_t>(kMiB)), 0);
+         Write(fd, RandomBytes(static_cast<std::size_t>(kMiB)), 4 * kMiB);
+         Write(fd, "the end", 8 * kMiB - 7);
+     },
+     2 * kMiB + 4096},
+    {"DataAndWrittenZeros",
+     [](int fd) {
+         Write(fd, RandomBytes(static_cast<std::size_t>(3 * kMiB)), 0);
+         Write(fd, std::string(static_cast<std::size_t>(kMiB), '\0'), kMiB);
+     },
+     3 * kMiB},
+};
+
+class SnapshotReads : public ::testing::TestWithParam<Reads> {};
+
+TEST_P(SnapshotReads, TheFileTwiceAndTheCopyOnce)
+{
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    const int fd = MakeAndOpen(path, GetParam().make);
+    ASSERT_GE(fd, 0);
+    const std::string name = std::filesystem::canonical(path).string();
+    int fileReads = 0, copyReads = 0;
+    platform::sys::FileSnapshot snapshot;
+    {
+        platform::sys::ScopedFileFault count([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string&) -> DWORD {
+            if (operation == platform::sys::FileOperation::Read) ++(from == name ? fileReads : copyReads);
+            return ERROR_SUCCESS;
+        });
+        ASSERT_EQ(snapshot.TakeFrom(fd), 0);
+    }
+    const int onePass = static_cast<int>((GetParam().dataBytes + kPiece - 1) / kPiece);
+    EXPECT_LE(fileReads, 2 * onePass);
+    EXPECT_LE(copyReads, onePass);
+    struct stat file {};
+    ASSERT_EQ(::fstat(fd, &file), 0);
+    std::vector<char> theirs(static_cast<std::size_t>(file.st_size)), ours(theirs.size());
+    ASSERT_EQ(::pread(fd, theirs.data(), theirs.size(), 0), file.st_size);
+    ASSERT_EQ(::pread(snapshot.Descriptor(), ours.data(), ours.size(), 0), file.st_size);
+    EXPECT_EQ(theirs, ours);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SnapshotReads, ::testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer that opens the file while it is copied gets in at once, not when
+// the copy ends: the copy gives its lease up and is refused as in use, as a
+// file held open for writing before the copy is; one whose writer closed it
+// again unwritten may be copied whole at the next attempt. Each copying
+// thread is held at its second read of the file, the writer then opens it,
+// and the threads go on once the writer is in or the kernel shows it waiting
+// for the leases to be given up.
+struct OpenedForWriting;
+
+// A program that handles SIGURG itself (in a process of its own), from
+// before its first copy or from after it: its handler stays its own and
+// hears no lease's break.
+enum class ProgramHandles { Nothing, UrgentDataBeforeItsFirstCopy, UrgentDataAfterItsFirstCopy };
+
+struct OpenedForWriting {
+    const char* name;
+    int copies;           // threads copying the file at once
+    bool keepsOpen;       // the writer holds the file open until the copies end
+    bool blocksSignals;   // the copying threads block every signal
+    ProgramHandles programHandles = ProgramHandles::Nothing;
+    // A child process forked (and not yet running a program of its own)
+    // while the leases are held shares their descriptors until the copies end.
+    bool childShares = false;
+};
+
+void PrintTo(const OpenedForWriting& o, std::ostream* os) { *os << o.name; }
+
+const OpenedForWriting kOpenedForWriting[] = {
+    {"ByAWriterThatStays", 1, true, false},
+    {"TwiceAtOnceByAWriterThatStays", 2, true, false},
+    {"ByAWriterThatClosesItUnwritten", 1, false, false},
+    // No break is told to a thread that blocks it: the copy finds it before
+    // its next piece.
+    {"ByAWriterThatStaysWhileTheCopyBlocksSignals", 1, true, true},
+    {"ByAWriterThatStaysInAProgramHandlingUrgentData", 1, true, false, ProgramHandles::UrgentDataBeforeItsFirstCopy},
+    {"ByAWriterThatStaysInAProgramHandlingUrgentDataSinceItsFirstCopy", 1, true, false,
+     ProgramHandles::UrgentDataAfterItsFirstCopy},
+    // A lease lasts while any descriptor of it is open: it is given up, not
+    // only closed.
+    {"ByAWriterThatStaysWhileAChildProcessSharesTheLease", 1, true, true, ProgramHandles::Nothing, true},
+};
+
+std::atomic<int> programHandlerCalls{0};
+extern "C" void ProgramHandler(int, siginfo_t*, void*) { ++programHandlerCalls; }
+
+// Whether `signal` is handled by ProgramHandler.
+bool HandledByTheProgram(int signal)
+{
+    struct sigaction now {};
+    return ::sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) != 0 &&
+           now.sa_sigaction == ProgramHandler;
+}
+
+// Whether /proc/locks lists a lease on the file `ino` whose line holds
+// `word` ("LEASE" for any, "BREAKING" for one being broken).
+bool LeaseListed(ino_t ino, const char* word)
+{
+    std::ifstream locks("/proc/locks");
+    const std::string file = ":" + std::to_string(ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find(word) != std::string::npos && line.find(file) != std::string::npos) return true;
+    return false;
+}
+
+class SnapshotOpenedForWriting : public ::testing::TestWithParam<OpenedForWriting> {};
+
+void LetsTheWriterInAtOnce(const OpenedForWriting& c)
+{
+    constexpr off_t kBytes = 8 * kMiB;
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    const int fd = MakeAndOpen(path, [](int w) { Write(w, RandomBytes(static_cast<std::size_t>(kBytes)), 0); });
+    ASSERT_GE(fd, 0);
+    struct stat file {};
+    ASSERT_EQ(::fstat(fd, &file), 0);
+    if (const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0) {
+        ::close(probe);
+    } else {
+        ::close(probe);
+        ::close(fd);
+        GTEST_SKIP() << "the folder's file system grants no leases";
+    }
+    const std::string name = std::filesystem::canonical(path).string();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<std::thread::id, int> reads; // of the file, by copying thread
+    int readsInAll = 0, held = 0, readsWhenIn = -1;
+    bool writerDone = false;
+    int writerFd = -1;
+    std::array<int, 2> child{-1, -1};
+    pid_t childPid = -1;
+    std::thread writer;
+    const auto opens = [&] {
+        const int w = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (!c.keepsOpen && w >= 0) ::close(w);
+        const std::lock_guard<std::mutex> hold(lock);
+        writerFd = c.keepsOpen ? w : -1;
+        readsWhenIn = readsInAll;
+        writerDone = true;
+        changed.notify_all();
+    };
+    platform::sys::ScopedFileFault hold([&](platform::sys::FileOperation operation, const std::string& from,
+                                            const std::string&) -> DWORD {
+        if (operation != platform::sys::FileOperation::Read || from != name) return ERROR_SUCCESS;
+        std::unique_lock<std::mutex> guard(lock);
+        ++readsInAll;
+        if (++reads[std::this_thread::get_id()] != 2) return ERROR_SUCCESS;
+        if (++held == c.copies) {
+            if (c.childShares && ::pipe2(child.data(), O_CLOEXEC) == 0) {
+                childPid = ::fork();
+                if (childPid == 0) {
+                    char go;
+                    ::close(child[1]);
+                    [[maybe_unused]] const ssize_t got = ::read(child[0], &go, 1);
+                    ::_exit(0);
+                }
+            }
+            writer = std::thread(opens);
+            changed.notify_all();
+        }
+        changed.wait(guard, [&] { return held == c.copies; });
+        while (!writerDone && !LeaseListed(file.st_ino, "BREAKING")) changed.wait_for(guard, std::chrono::milliseconds(1));
+        return ERROR_SUCCESS;
+    });
+    std::vector<int> results(static_cast<std::size_t>(c.copies), -1);
+    std::vector<platform::sys::FileSnapshot> snapshots(static_cast<std::size_t>(c.copies));
+    {
+        std::vector<std::thread> copying;
+        for (int i = 0; i < c.copies; ++i)
+            copying.emplace_back([&, i] {
+                if (c.blocksSignals) {
+                    sigset_t all;
+                    sigfillset(&all);
+                    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+                }
+                results[static_cast<std::size_t>(i)] = snapshots[static_cast<std::size_t>(i)].TakeFrom(fd);
+            });
+        for (std::thread& t : copying) t.join();
+    }
+    // The copies leave no lease behind, whoever shares its descriptor.
+    EXPECT_FALSE(LeaseListed(file.st_ino, "LEASE"));
+    if (c.childShares) {
+        EXPECT_GT(childPid, 0) << "no child process";
+        ::close(child[1]);
+        ::close(child[0]);
+        if (childPid > 0) ::waitpid(childPid, nullptr, 0);
+    }
+    writer.join();
+    if (writerFd >= 0) ::close(writerFd);
+
+    const int pieces = static_cast<int>(kBytes / kPiece);
+    EXPECT_GE(readsWhenIn, 0);
+    EXPECT_LT(readsWhenIn, c.copies * pieces) << "the writer got in only once the copies had ended";
+    std::vector<char> theirs(static_cast<std::size_t>(kBytes)), ours(theirs.size());
+    ASSERT_EQ(::pread(fd, theirs.data(), theirs.size(), 0), kBytes);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (c.keepsOpen || results[i] != 0) {
+            EXPECT_EQ(results[i], EAGAIN) << "copy " << i;
+            continue;
+        }
+        ASSERT_EQ(::pread(snapshots[i].Descriptor(), ours.data(), ours.size(), 0), kBytes);
+        EXPECT_EQ(theirs, ours);
+    }
+    ::close(fd);
+}
+
+TEST_P(SnapshotOpenedForWriting, LetsTheWriterInAtOnce)
+{
+    const OpenedForWriting& c = GetParam();
+    if (c.programHandles == ProgramHandles::Nothing) return LetsTheWriterInAtOnce(c);
+    beacon::testing::InFreshProcess([&] {
+        if (c.programHandles == ProgramHandles::UrgentDataAfterItsFirstCopy) {
+            beacon::testing::TempDir dir;
+            platform::sys::FileSnapshot first;
+            ASSERT_EQ(first.Take(dir.WriteFile("first.kjf", "first")), 0);
+        }
+        struct sigaction program {};
+        program.sa_sigaction = ProgramHandler;
+        program.sa_flags = SA_SIGINFO;
+        sigemptyset(&program.sa_mask);
+        ASSERT_EQ(::sigaction(SIGURG, &program, nullptr), 0);
+        LetsTheWriterInAtOnce(c);
+        EXPECT_TRUE(HandledByTheProgram(SIGURG));
+        EXPECT_EQ(programHandlerCalls.load(), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SnapshotOpenedForWriting, ::testing::ValuesIn(kOpenedForWriting),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The comparison covers the whole file both ways, whatever changes the
+// file's status does not show: a copy that came to hold bytes the file
+// does not (as a stretch of the file that became a hole, or was written,
+// since it was copied would leave it) is refused. The file holds data,
+// a hole, data and a hole at its end; each copy is spoiled, within one of
+// them, as the comparison reads it.
+struct Spoiled {
+    const char* name;
+    off_t at;
+};
+
+void PrintTo(const Spoiled& s, std::ostream* os) { *os << s.name; }
+
+const Spoiled kSpoiled[] = {
+    {"InAHoleOfTheFile", 2 * kMiB},
+    {"InTheFilesData", 3 * kMiB + 5},
+    {"InTheHoleAtItsEnd", 5 * kMiB},
+};
+
+// The descriptor of this process open on what `name` (a /proc/self/fd link's
+// target) names, opened again for writing.
+int OpenAgainForWriting(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == name)
+            return ::open(entry.path().c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    return -1;
+}
+
+class SnapshotOfACopySpoiled : public ::testing::TestWithParam<Spoiled> {};
+
+TEST_P(SnapshotOfACopySpoiled, IsRefused)
+{
+    beacon::testing::TempDir dir;
+    const std::string path = dir.File("file.kjf");
+    const int fd = MakeAndOpen(path, [](int w) {
+        ASSERT_EQ(::ftruncate(w, 6 * kMiB), 0);
+        Write(w, RandomBytes(static_cast<std::size_t>(kMiB)), 0);
+        Write(w, RandomBytes(static_cast<std::size_t>(kMiB)), 3 * kMiB);
+    });
+    ASSERT_GE(fd, 0);
+    const std::string name = std::filesystem::canonical(path).string();
+    int spoiled = 0;
+    platform::sys::FileSnapshot snapshot;
+    {
+        platform::sys::ScopedFileFault spoil([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string&) -> DWORD {
+            if (operation != platform::sys::FileOperation::Read || from == name) return ERROR_SUCCESS;
+            const int copy = OpenAgainForWriting(from);
+            if (copy >= 0 && ::pwrite(copy, "spoilt", 6, GetParam().at) == 6) ++spoiled;
+            if (copy >= 0) ::close(copy);
+            return ERROR_SUCCESS;
+        });
+        EXPECT_EQ(snapshot.TakeFrom(fd), EAGAIN);
+    }
+    EXPECT_GT(spoiled, 0);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, SnapshotOfACopySpoiled, ::testing::ValuesIn(kSpoiled),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file written while it is copied is in use (EAGAIN) or copied whole as it
