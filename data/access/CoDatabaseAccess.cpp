@@ -16,6 +16,7 @@
 #include "data/common/DatabaseSchema.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SystemMessages.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/registry/Registry.h"
 
@@ -283,6 +284,16 @@ HRESULT CoDatabaseAccess::CheckDatabaseContent()
     return E_ADO_COULD_NOT_CONNECT;
 }
 
+void CoDatabaseAccess::SettleReplacement()
+{
+    std::string dataPath;
+    if (FAILED(GetDatabasePath(kDatabasePath, dataPath))) return; // told by the check that follows
+    const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(dataPath);
+    if (settled.found)
+        WriteErrorLog(settled.error ? "E_DBA_DATA_FILE_MISSING" : "RESTORE UNDONE",
+                      ("CoDatabaseAccess: " + settled.text + ".").c_str());
+}
+
 HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
 {
     if (!pdwAccessKey) return E_DBA_INVALID_ARG;
@@ -292,6 +303,7 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
         WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", "CoDatabaseAccess::Open - Database access key already exists");
         return E_DBA_DATABASE_ACCESS_DENIED;
     }
+    SettleReplacement();
     HRESULT hr = CheckDatabaseFiles();
     if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
     if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);

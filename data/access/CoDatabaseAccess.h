@@ -38,6 +38,12 @@ public:
     static HRESULT GetDatabasePath(int kind, std::string& path);
 
 private:
+    // A restore of the database that a cut left half done (a power cut, a
+    // killed program) is undone before the database is looked for: the
+    // database in use before it goes back in place and the restore's copy
+    // goes (platform::db::settleDatabaseReplacement). What was found and
+    // done is logged; a failure there is told by the check that follows.
+    static void SettleReplacement();
     static HRESULT CheckDatabaseFiles();
     static HRESULT LockDatabaseAccess();
     static HRESULT OpenDataConnection(int cursor);
