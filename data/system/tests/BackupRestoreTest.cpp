@@ -116,6 +116,7 @@ protected:
     {
         EXPECT_FALSE(platform::sys::FileExists(kept));
         EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
+        EXPECT_FALSE(platform::sys::FileExists(database + ".replacing"));
     }
 
     static inline BackupRestoreTest* current = nullptr;
@@ -865,6 +866,7 @@ TEST_P(HeldDatabase, LandsWholeOrIsRefusedAndChangesNothing)
         EXPECT_EQ(Companions(), "");
     }
     EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
+    EXPECT_FALSE(platform::sys::FileExists(database + ".replacing"));
 }
 
 const HeldCase c_heldCases[] = {
@@ -1165,6 +1167,75 @@ const CallFault c_callFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallFaults, ::testing::ValuesIn(c_callFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each file call of a backup over an older one (the engine's writes, flushes
+// and deletes of the copy and of its journal, the move into place) fails in
+// turn or the program is cut there; then the program starts again and backs
+// up once more. A failed backup leaves the older one as it was and nothing
+// of its own in the user's folder (the copy's journal included, should the
+// engine fail to delete it); a cut one leaves the older backup or a whole
+// new one, and what it left beside goes with the next backup.
+class BackupCallFaults : public CallFaults {};
+
+TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
+{
+    const CallFault& c = GetParam();
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    const std::string target = files.File("Beacon.bak");
+    const DWORD error = c.injury == Injury::DiskFull ? ERROR_DISK_FULL : platform::sys::Win32ErrorFromErrno(EIO);
+    const bool cut = c.injury == Injury::Cut;
+    const auto leftInFolder = [&] {
+        Names left;
+        for (const auto& entry : std::filesystem::directory_iterator(files.Path()))
+            if (entry.path().filename() != "Beacon.bak") left.push_back(entry.path().filename().string());
+        return left;
+    };
+    int runs = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE("call " + std::to_string(failing));
+        files.WriteFile("Beacon.bak", "an older backup");
+        int calls = 0;
+        std::pair<FileOperation, std::string> last{};
+        platform::sys::SetFileFault([&](FileOperation operation, const std::string& from, const std::string&) -> DWORD {
+            if (from.find(files.Path()) != 0) return ERROR_SUCCESS; // only the backup's own files
+            if (cut && calls >= failing) return error;
+            // A run of the engine's page writes to one file is failed at its first.
+            const bool again = last.first == operation && last.second == from;
+            last = {operation, from};
+            if (again && operation == FileOperation::Write) return ERROR_SUCCESS;
+            return ++calls == failing ? error : ERROR_SUCCESS;
+        });
+        const HRESULT told = Backup(target);
+        const bool reached = calls >= failing;
+        EndAndStartAgain(cut);
+        platform::sys::SetFileFault({});
+        if (HasFatalFailure()) return;
+        const std::string older = beacon::testing::ReadFile(target);
+        if (SUCCEEDED(told) || (cut && older != "an older backup")) {
+            EXPECT_EQ(NamesInFile(target), Names{"Kept"});
+            EXPECT_EQ(Integrity(target), "ok");
+        } else {
+            EXPECT_EQ(older, "an older backup");
+        }
+        if (!cut) {
+            EXPECT_EQ(leftInFolder(), Names{});
+        }
+        EXPECT_EQ(NamesInFile(database), Names{"Kept"});
+        // The next backup lands, and nothing is left beside it.
+        EXPECT_EQ(Backup(target), S_OK);
+        EXPECT_EQ(NamesInFile(target), Names{"Kept"});
+        EXPECT_EQ(leftInFolder(), Names{});
+        ++runs;
+        if (!reached || HasFailure()) break;
+    }
+    EXPECT_GT(runs, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
+                         ::testing::Values(CallFault{"BackupOntoAFullDisk", Step::Backup, Injury::DiskFull},
+                                           CallFault{"BackupOnABrokenMedium", Step::Backup, Injury::BrokenMedium},
+                                           CallFault{"BackupCut", Step::Backup, Injury::Cut}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
