@@ -42,8 +42,10 @@ private:
     // killed program) is undone before the database is looked for: the
     // database in use before it goes back in place and the restore's copy
     // goes (platform::db::settleDatabaseReplacement). What was found and
-    // done is logged; a failure there is told by the check that follows.
-    static void SettleReplacement();
+    // done is logged. When that cannot be done the database is not opened:
+    // E_DBA_DATABASE_ACCESS_DENIED while another program holds a file of
+    // it, else E_DBA_DATA_FILE_MISSING.
+    static HRESULT SettleReplacement();
     static HRESULT CheckDatabaseFiles();
     static HRESULT LockDatabaseAccess();
     static HRESULT OpenDataConnection(int cursor);

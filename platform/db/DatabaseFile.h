@@ -86,6 +86,7 @@ private:
 struct SettledReplacement {
     bool found = false;   // a marker left by a cut step
     bool putBack = false; // the kept database was moved back into place
+    bool inPlace = false; // the file in the database's place is the one to use (no restore's copy to undo)
     DWORD error = ERROR_SUCCESS; // a step of the settling failed; the marker stays for the next try
     std::string text;     // for the error log: what was found and done
 };

@@ -136,13 +136,17 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         WriteLogLine("E_ODT_FILE_ERR", "Error in CDatabaseRestore::Restore(): an earlier restore is not reverted");
         return VELORVIADATALib::E_ODT_FILE_ERR;
     }
-    // A restore that a cut or an ended object left is undone first: its
-    // marker is all that tells where the data before it are.
-    const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(database);
-    if (settled.found) WriteLogLine(settled.error ? "E_ODT_FILE_ERR" : "RESTORE UNDONE", settled.text);
-    if (settled.error)
-        return ReportFileError(settled.error, FileFunction::MoveFile,
-                               "Error in restoring initial database file in CDatabaseRestore::Restore()");
+    // A restore that an ended object left with the database closed is
+    // undone first: its marker is all that tells where the data before it
+    // are. (With the database open, the broker's open has settled it; a
+    // marker left since makes the new one refused.)
+    if (*App().pdwDBAccessKey == 0) {
+        const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(database);
+        if (settled.found) WriteLogLine(settled.error ? "E_ODT_FILE_ERR" : "RESTORE UNDONE", settled.text);
+        if (settled.error)
+            return ReportFileError(settled.error, FileFunction::MoveFile,
+                                   "Error in restoring initial database file in CDatabaseRestore::Restore()");
+    }
 
     // The copy to restore, whole and checked, beside the database; until it
     // is, the database stays open and untouched.

@@ -1232,6 +1232,40 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
     EXPECT_GT(runs, 3);
 }
 
+// A restore cut between its moves, then another program holding the
+// database kept aside at the next open: the open is refused as a database
+// in use (the file in the database's place is the restore's copy, and what
+// were saved in it would go when the restore is undone), and once that
+// program lets go the next open puts the database back.
+TEST_F(BackupRestoreTest, ACutRestoreIsUndoneOnceNoOtherProgramHoldsTheKeptDatabase)
+{
+    const std::string backup = BackupThenChange();
+    int moves = 0;
+    {
+        platform::sys::ScopedFileFault cut([&](FileOperation operation, const std::string&, const std::string&) {
+            if (moves >= 1) return ERROR_GEN_FAILURE; // after the cut nothing lands
+            return operation == FileOperation::Move && ++moves > 1 ? ERROR_GEN_FAILURE : ERROR_SUCCESS;
+        });
+        EXPECT_TRUE(FAILED(Restore(backup)));
+        restore = nullptr;
+        if (key != 0) installation.Broker()->Close(key);
+        key = 0;
+    }
+    ASSERT_FALSE(platform::sys::FileExists(database));
+    {
+        beacon::testing::OtherDatabaseProgram other(kept);
+        ASSERT_EQ(other("sql BEGIN; SELECT count(*) FROM PHYSICIAN;"), "ok");
+        EXPECT_EQ(installation.Broker()->Open(&key), E_DBA_DATABASE_ACCESS_DENIED);
+        EXPECT_EQ(key, 0u);
+        EXPECT_NE(ErrorLog().find("could not be put back (error 32)"), std::string::npos) << ErrorLog();
+        EXPECT_EQ(other("sql ROLLBACK"), "ok");
+    }
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Current"});
+    ExpectNothingLeftBeside();
+}
+
 INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
                          ::testing::Values(CallFault{"BackupOntoAFullDisk", Step::Backup, Injury::DiskFull},
                                            CallFault{"BackupOnABrokenMedium", Step::Backup, Injury::BrokenMedium},

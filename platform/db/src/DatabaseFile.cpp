@@ -274,6 +274,7 @@ SettledReplacement settleDatabaseReplacement(const fs::path& database)
         if (line.starts_with("file\t")) file = line.substr(5);
     }
     if (!ours || kept.empty() || copy.empty()) {
+        settled.inPlace = platform::sys::FileExists(database.string());
         settled.error = ERROR_INVALID_DATA;
         settled.text = "The marker " + marker.string() + " of a replaced database cannot be read; it is left as it is";
         return settled;
@@ -290,13 +291,14 @@ SettledReplacement settleDatabaseReplacement(const fs::path& database)
                             std::to_string(error) + ")";
             return settled;
         }
-        settled.putBack = true;
+        settled.putBack = settled.inPlace = true;
         settled.text += "; the database kept in " + kept + " is put back";
     } else if (!platform::sys::FileExists(database.string())) {
         settled.error = ERROR_FILE_NOT_FOUND;
         settled.text += "; neither the database nor the database kept in " + kept + " is there";
         return settled;
     } else {
+        settled.inPlace = true;
         settled.text += "; the database is in place";
     }
     // What the step made beside the database goes; the marker last.
