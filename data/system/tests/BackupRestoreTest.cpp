@@ -1155,6 +1155,7 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         if (!reached || HasFailure()) break;
     }
     EXPECT_GT(runs, 1);
+    RecordProperty("runs", runs);
 }
 
 const CallFault c_callFaults[] = {
@@ -1172,7 +1173,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallFaults, ::testing::ValuesIn(c_callFaults),
 // Each file call of a backup over an older one (the engine's writes, flushes
 // and deletes of the copy and of its journal, the move into place) fails in
 // turn or the program is cut there; then the program starts again and backs
-// up once more. A failed backup leaves the older one as it was and nothing
+// up once more. A run of page writes to one file is failed at its first
+// write only; with BEACON_EVERY_PAGE_WRITE set (a longer sweep, run by hand:
+// --gtest_filter='*BackupCallFaults*') at each. A failed backup leaves the older one as it was and nothing
 // of its own in the user's folder (the copy's journal included, should the
 // engine fail to delete it); a cut one leaves the older backup or a whole
 // new one, and what it left beside goes with the next backup.
@@ -1185,6 +1188,7 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
     const std::string target = files.File("Beacon.bak");
     const DWORD error = c.injury == Injury::DiskFull ? ERROR_DISK_FULL : platform::sys::Win32ErrorFromErrno(EIO);
     const bool cut = c.injury == Injury::Cut;
+    const bool everyPageWrite = std::getenv("BEACON_EVERY_PAGE_WRITE") != nullptr;
     const auto leftInFolder = [&] {
         Names left;
         for (const auto& entry : std::filesystem::directory_iterator(files.Path()))
@@ -1203,7 +1207,7 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
             // A run of the engine's page writes to one file is failed at its first.
             const bool again = last.first == operation && last.second == from;
             last = {operation, from};
-            if (again && operation == FileOperation::Write) return ERROR_SUCCESS;
+            if (again && operation == FileOperation::Write && !everyPageWrite) return ERROR_SUCCESS;
             return ++calls == failing ? error : ERROR_SUCCESS;
         });
         const HRESULT told = Backup(target);
@@ -1230,6 +1234,7 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
         if (!reached || HasFailure()) break;
     }
     EXPECT_GT(runs, 3);
+    RecordProperty("runs", runs);
 }
 
 // A restore cut between its moves, then another program holding the
