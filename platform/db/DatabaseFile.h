@@ -84,11 +84,11 @@ private:
 
 // What settleDatabaseReplacement found and did.
 struct SettledReplacement {
-    bool found = false;   // a marker left by a cut step
-    bool putBack = false; // the kept database was moved back into place
-    bool inPlace = false; // the file in the database's place is the one to use (no restore's copy to undo)
+    bool found = false;          // a marker left by a cut step
+    bool putBack = false;        // the kept database was moved back into place
+    bool inPlace = false;        // the file in the database's place is the one to use (no restore's copy to undo)
     DWORD error = ERROR_SUCCESS; // a step of the settling failed; the marker stays for the next try
-    std::string text;     // for the error log: what was found and done
+    std::string text;            // for the error log: what was found and done
 };
 
 // Settles a replacement of `database` that a cut left (see

@@ -167,16 +167,16 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         error = ERROR_FILE_EXISTS;
     }
     if (error)
-        return GiveUp(ReportFileError(error, FileFunction::CopyFile,
-                                          "Error in copying file in CDatabaseRestore::Restore()"));
+        return GiveUp(
+            ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()"));
     // The copy takes the source's mode; the database gets a new database's
     // mode instead, so that a backup marked read-only or on read-only media
     // restores as a database the program can write.
     error = platform::sys::CopyFile(source, staged, false);
     if (!error) error = platform::sys::SetNewFileMode(staged);
     if (error)
-        return GiveUp(ReportFileError(error, FileFunction::CopyFile,
-                                              "Error in copying file in CDatabaseRestore::Restore()"));
+        return GiveUp(
+            ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()"));
     hr = CheckRestoreFile(staged);
     if (SUCCEEDED(hr)) hr = UpgradeRestoreFile(staged);
     if (SUCCEEDED(hr)) hr = CloseDatabase();
@@ -188,7 +188,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     restoreDone_ = false;
     if (DWORD error = platform::db::moveDatabaseFile(database, kept, true)) {
         hr = GiveUp(ReportFileError(error, FileFunction::MoveFile,
-                                            "Error in renaming current database file in CDatabaseRestore::Restore()"));
+                                    "Error in renaming current database file in CDatabaseRestore::Restore()"));
         Reopen("Restore()");
         return hr;
     }

@@ -111,7 +111,8 @@ DWORD moveDatabaseFile(const std::filesystem::path& from, const std::filesystem:
                 if (::access(companion.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
         if (const DWORD error = platform::sys::MoveFile(from.string(), to.string(), replaceExisting)) return error;
         platform::sys::SyncDirectoryOf(to.string());
-        if (!platform::sys::SameFile(platform::sys::DirectoryOf(from.string()), platform::sys::DirectoryOf(to.string())))
+        if (!platform::sys::SameFile(platform::sys::DirectoryOf(from.string()),
+                                     platform::sys::DirectoryOf(to.string())))
             platform::sys::SyncDirectoryOf(from.string());
         return ERROR_SUCCESS;
     } catch (const DbError& e) {
@@ -209,15 +210,14 @@ fs::path DatabaseReplacement::markerPath(const fs::path& database) { return data
 DWORD DatabaseReplacement::begin()
 {
     const fs::path marker = markerPath(database_), fresh = NewMarkerPath(marker);
-    if (const DWORD fault =
-            platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker.string(), {}))
+    if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker.string(), {}))
         return fault;
     // A marker there belongs to a step not settled yet.
     if (::access(marker.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
     const int fd = OpenLocked(fresh, O_RDWR | O_CREAT);
     if (fd < 0) return errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : LastError();
     std::string text = std::string(kMarkerHead) + "\nkept\t" + kept_.string() + "\ncopy\t" + copy_.string() + "\n";
-    if (struct stat st {}; ::stat(database_.c_str(), &st) == 0)
+    if (struct stat st{}; ::stat(database_.c_str(), &st) == 0)
         text += "file\t" + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
     DWORD error = ::ftruncate(fd, 0) == 0 ? WriteAll(fd, text) : LastError();
     if (!error && ::fsync(fd) != 0) error = LastError();
@@ -287,8 +287,8 @@ SettledReplacement settleDatabaseReplacement(const fs::path& database)
     if (movedAside) {
         if (const DWORD error = moveDatabaseFile(kept, database, true)) {
             settled.error = error;
-            settled.text += "; the database kept in " + kept + " could not be put back (error " +
-                            std::to_string(error) + ")";
+            settled.text +=
+                "; the database kept in " + kept + " could not be put back (error " + std::to_string(error) + ")";
             return settled;
         }
         settled.putBack = settled.inPlace = true;
