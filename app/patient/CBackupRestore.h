@@ -23,9 +23,20 @@ public:
     // The message for a failed copy: MSG_BACKUP_RESTORE_FILE_ERROR for a full
     // disk, MSG_WRITE_FAILED for a denied access, else `otherwise`.
     static std::uint32_t FailureMessage(HRESULT code, std::uint32_t otherwise);
+
+    // Where a restore keeps the database in use before it ("tempdb.mdb"
+    // beside the database) until it is reverted or the restore object ends;
+    // empty when the database's path cannot be read.
+    static std::string KeptDatabasePath();
+
+private:
+    // The machine key's database path, as stored.
+    static HRESULT DatabasePath(std::string& path);
 };
 
 inline constexpr std::uint32_t MSG_BACKUP_RESTORE_FILE_ERROR = 0x4F2F0036;
 inline constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
 inline constexpr std::uint32_t MSG_RESTORE_FAILED = 0x4F2F003A;
 inline constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
+// A restore that failed and could not be reverted: where the data before it are kept.
+inline constexpr std::uint32_t MSG_RESTORE_NOT_REVERTED = 0x4F2F00A0;

@@ -36,6 +36,10 @@ public:
 private:
     // Shuts navigation down and starts it again with no patient given.
     void RestartNavigation();
+    // Tells a failed restore after the revert that followed it: where the
+    // data before it are kept when the revert failed and left them aside,
+    // else the failure's own message.
+    void TellFailure(HRESULT failure, HRESULT reverted);
 
     S_APP_CONTEXT* m_pAppContext;
     QWidget* m_pMainWindow;

@@ -43,6 +43,7 @@ constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
 constexpr std::uint32_t MSG_RESTORE_FAILED = 0x4F2F003A;
 constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_RESTART_FAILED = 0x4F2F003C;
+constexpr std::uint32_t MSG_RESTORE_NOT_REVERTED = 0x4F2F00A0;
 // The patient list's template, grid and Open button.
 constexpr std::uint32_t kPatientList = 1022;
 constexpr int kPatientGrid = 1433;
@@ -393,8 +394,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // When neither the backup nor the previous database can be moved into place
-// the program cannot go on: the failure, then the restart message and the
-// quit. The previous database is kept aside whole.
+// the program cannot go on: the failure, naming the file that keeps the
+// previous database, then the restart message and the quit. The previous
+// database is kept aside whole.
 TEST_F(BackupRestoreCommands, AFailingRecoveryEndsTheProgram)
 {
     StartOnAnn();
@@ -402,7 +404,7 @@ TEST_F(BackupRestoreCommands, AFailingRecoveryEndsTheProgram)
     ASSERT_NE(SavePatient("Cal", "Cole"), 0u);
     const std::string rows = Rows(DatabasePath());
     QuitWatch quit;
-    answers->On(MSG_WRITE_FAILED, ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+    answers->On(MSG_RESTORE_NOT_REVERTED, ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
     answers->On(MSG_RESTART_FAILED, ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
     const std::size_t before = answers->Runs().size();
     {
@@ -414,10 +416,44 @@ TEST_F(BackupRestoreCommands, AFailingRecoveryEndsTheProgram)
     }
 
     EXPECT_EQ(RunsFrom(before),
-              (std::vector<std::uint32_t>{0, MSG_CONFIRM_RESTORE, MSG_WRITE_FAILED, MSG_RESTART_FAILED}));
+              (std::vector<std::uint32_t>{0, MSG_CONFIRM_RESTORE, MSG_RESTORE_NOT_REVERTED, MSG_RESTART_FAILED}));
+    EXPECT_EQ(answers->Runs()[before + 2].inserts, std::vector<std::string>{machine.File("Data/tempdb.mdb")});
     EXPECT_TRUE(quit.Posted());
     EXPECT_NE(Log().find("_com_error in CNavigation::OnRestore"), std::string::npos) << Log();
     EXPECT_TRUE(Rows(machine.File("Data/tempdb.mdb")) == rows) << "the previous database is kept whole";
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A restore that lands but whose data navigation cannot start on is
+// reverted; when the revert is refused (another program holds the kept
+// database), the database from before the restore stays kept, the message
+// names its file, and it is still there, whole, once the restore has ended.
+TEST_F(BackupRestoreCommands, ARefusedRevertKeepsTheDataBeforeAndNamesTheirFile)
+{
+    StartOnAnn();
+    BackUp();
+    ASSERT_NE(SavePatient("Cal", "Cole"), 0u);
+    const std::string rows = Rows(DatabasePath()), kept = machine.File("Data/tempdb.mdb");
+    QuitWatch quit;
+    answers->On(MSG_RESTORE_NOT_REVERTED, ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+    answers->On(MSG_RESTART_FAILED, ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+    // Navigation cannot start again: its patient list is not registered.
+    ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{0455DC40-8DAF-11D4-9EB6-00E029102EFB}"), ERROR_SUCCESS);
+    const std::size_t before = answers->Runs().size();
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from, const std::string&) {
+            return operation == FileOperation::Move && from == kept ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+        });
+        Restore();
+    }
+
+    EXPECT_EQ(RunsFrom(before),
+              (std::vector<std::uint32_t>{0, MSG_CONFIRM_RESTORE, MSG_RESTORE_NOT_REVERTED, MSG_RESTART_FAILED}));
+    ASSERT_GT(answers->Runs().size(), before + 2);
+    EXPECT_EQ(answers->Runs()[before + 2].inserts, std::vector<std::string>{kept});
+    EXPECT_TRUE(quit.Posted());
+    ASSERT_TRUE(platform::sys::FileExists(kept)) << "the data before the restore are kept";
+    EXPECT_TRUE(Rows(kept) == rows) << "whole";
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 

@@ -9,6 +9,9 @@
 #include "app/shell/frame/CWndSplashScreen.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/db/Recordset.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/registry/Hive.h"
 #include "platform/sys/FileFaults.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -541,6 +545,61 @@ TEST_F(StartupTest, TheLockFollowsTheDatabaseFile)
     EXPECT_EQ(CAppOrvia::InstanceName(linkedFolder + "/New.db"), CAppOrvia::InstanceName(folder + "/New.db"));
     EXPECT_NE(CAppOrvia::InstanceName(database), CAppOrvia::c_mutexName);
 }
+
+// A restore cut (a power cut, a killed program) before, between or after
+// its two moves, before it was told: the start puts the database in use
+// before it back in place, removes the restore's copy and marker, logs what
+// it found, and goes on with the patients stored before.
+struct CutRestoreCase {
+    const char* name;
+    int moves; // the restore's moves made before the cut
+};
+
+class CutRestore : public StartupTest, public ::testing::WithParamInterface<CutRestoreCase> {};
+
+TEST_P(CutRestore, IsUndoneAtTheNextStart)
+{
+    const std::string database = DatabasePath(), data = platform::sys::DirectoryOf(database);
+    const std::string copy = database + ".restore", kept = data + "/tempdb.mdb";
+    ASSERT_EQ(platform::sys::CopyFile(database, copy, false), ERROR_SUCCESS); // the backup's copy holds no patient
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    const auto lastNames = [](const std::string& path) {
+        auto connection = platform::db::Connection::create();
+        connection->setMode(platform::db::ConnectMode::Read);
+        connection->open(path);
+        auto rows = platform::db::Recordset::create();
+        rows->open("SELECT group_concat(LastName, ',') FROM (SELECT LastName FROM PATIENT ORDER BY LastName)",
+                   connection, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                   platform::db::CommandType::Text);
+        return rows->value(0).toText();
+    };
+    ASSERT_EQ(lastNames(copy), "");
+    {
+        platform::db::DatabaseReplacement restore(database, kept, copy);
+        ASSERT_EQ(restore.begin(), ERROR_SUCCESS);
+        if (GetParam().moves >= 1) {
+            ASSERT_EQ(platform::db::moveDatabaseFile(database, kept, true), ERROR_SUCCESS);
+        }
+        if (GetParam().moves >= 2) {
+            ASSERT_EQ(platform::db::moveDatabaseFile(copy, database, false), ERROR_SUCCESS);
+        }
+    } // cut: the marker stays, its lock goes
+
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
+    EXPECT_NE(Log().find("RESTORE UNDONE"), std::string::npos) << Log();
+    app->ExitInstance();
+    EXPECT_EQ(lastNames(database), "Able");
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) beside.push_back(entry.path().filename());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"Beacon.db", "Beacon.lock"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CutRestore,
+                         ::testing::Values(CutRestoreCase{"BeforeTheMoves", 0}, CutRestoreCase{"BetweenTheMoves", 1},
+                                           CutRestoreCase{"AfterTheMoves", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

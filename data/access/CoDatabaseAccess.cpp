@@ -16,6 +16,7 @@
 #include "data/common/DatabaseSchema.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/SystemMessages.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/registry/Registry.h"
 
@@ -283,6 +284,29 @@ HRESULT CoDatabaseAccess::CheckDatabaseContent()
     return E_ADO_COULD_NOT_CONNECT;
 }
 
+HRESULT CoDatabaseAccess::SettleReplacement()
+{
+    std::string dataPath;
+    if (FAILED(GetDatabasePath(kDatabasePath, dataPath))) return S_OK; // told by the check that follows
+    const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(dataPath);
+    if (!settled.found) return S_OK;
+    if (!settled.error || settled.inPlace) {
+        // A copy or marker that cannot be removed yet goes at a later open.
+        WriteErrorLog(settled.error ? "RESTORE LEFT" : "RESTORE UNDONE",
+                      ("CoDatabaseAccess: " + settled.text + ".").c_str());
+        return S_OK;
+    }
+    // The file in the database's place may be the copy of a restore that is
+    // to be undone: it is not opened, or what is saved in it would go when
+    // the restore is undone later.
+    const bool held = settled.error == ERROR_SHARING_VIOLATION;
+    const HRESULT code = held ? E_DBA_DATABASE_ACCESS_DENIED : E_DBA_DATA_FILE_MISSING;
+    WriteErrorLog(held ? "E_DBA_DATABASE_ACCESS_DENIED" : "E_DBA_DATA_FILE_MISSING",
+                  ("CoDatabaseAccess: " + settled.text + ".").c_str());
+    logCode(code, dataPath);
+    return code;
+}
+
 HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
 {
     if (!pdwAccessKey) return E_DBA_INVALID_ARG;
@@ -292,7 +316,8 @@ HRESULT CoDatabaseAccess::Open(DWORD* pdwAccessKey)
         WriteErrorLog("E_DBA_DATABASE_ACCESS_DENIED", "CoDatabaseAccess::Open - Database access key already exists");
         return E_DBA_DATABASE_ACCESS_DENIED;
     }
-    HRESULT hr = CheckDatabaseFiles();
+    HRESULT hr = SettleReplacement();
+    if (SUCCEEDED(hr)) hr = CheckDatabaseFiles();
     if (SUCCEEDED(hr)) hr = LockDatabaseAccess();
     if (SUCCEEDED(hr)) hr = OpenDataConnection(CLIENT_SIDE_CURSOR);
     if (SUCCEEDED(hr)) hr = OpenDataConnection(SERVER_SIDE_CURSOR);

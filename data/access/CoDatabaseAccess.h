@@ -38,6 +38,14 @@ public:
     static HRESULT GetDatabasePath(int kind, std::string& path);
 
 private:
+    // A restore of the database that a cut left half done (a power cut, a
+    // killed program) is undone before the database is looked for: the
+    // database in use before it goes back in place and the restore's copy
+    // goes (platform::db::settleDatabaseReplacement). What was found and
+    // done is logged. When that cannot be done the database is not opened:
+    // E_DBA_DATABASE_ACCESS_DENIED while another program holds a file of
+    // it, else E_DBA_DATA_FILE_MISSING.
+    static HRESULT SettleReplacement();
     static HRESULT CheckDatabaseFiles();
     static HRESULT LockDatabaseAccess();
     static HRESULT OpenDataConnection(int cursor);

@@ -5,6 +5,7 @@
 // to whatever file takes that name next, and the engine would write its
 // pages over that file. So a file is moved only while it stands alone.
 #include <filesystem>
+#include <string>
 
 #include "platform/sys/WinError.h"
 
@@ -40,7 +41,64 @@ private:
 // name and none is found under `to` for the moved file. A file at `to` that
 // is no database is replaced as a plain file. ERROR_SHARING_VIOLATION while
 // another program holds either file; ERROR_ALREADY_EXISTS when a journal or
-// log lies under `to` without its database, and nothing is moved.
+// log lies under `to` without its database, and nothing is moved. A move
+// made is synced (the folders of both names), so that it lasts across a
+// power cut before the caller's next step.
 DWORD moveDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to, bool replaceExisting);
+
+// The replacement of a database by a copy of another file, made as two
+// moves: the database aside to a kept file, the copy into its place. Before
+// the copy is made, a marker beside the database ("<database>.replacing",
+// synced) names the kept file, the copy and the database file itself (its
+// device and file number, which the move aside keeps); the object holds a
+// lock on the marker while it lives, and the marker goes (synced) when the
+// replacement is done or undone (end). A marker whose lock nobody holds was
+// left by a step that was cut (a power cut, a killed process, an object
+// that ended without end): settleDatabaseReplacement finds it before the
+// database is opened and undoes the replacement. So at every cut a database
+// is in place or is put back, and the copy and what was made beside it go.
+class DatabaseReplacement {
+public:
+    DatabaseReplacement(std::filesystem::path database, std::filesystem::path kept, std::filesystem::path copy);
+    // Lets the lock go; a marker not ended stays for the settling.
+    ~DatabaseReplacement();
+    DatabaseReplacement(const DatabaseReplacement&) = delete;
+    DatabaseReplacement& operator=(const DatabaseReplacement&) = delete;
+
+    // Writes the marker beside the database (beside, synced, renamed, the
+    // folder synced) and takes its lock. The file seam's Write fault for the
+    // marker's path fails it before anything is written.
+    DWORD begin();
+    // Removes the copy and what was made beside it (as the settling does),
+    // then the marker (each through the file seam's Delete), and syncs the
+    // folder. On failure the marker stays, locked while the object lives.
+    DWORD end();
+    bool begun() const { return fd_ >= 0; }
+
+    static std::filesystem::path markerPath(const std::filesystem::path& database);
+
+private:
+    std::filesystem::path database_, kept_, copy_;
+    int fd_ = -1; // the marker, locked
+};
+
+// What settleDatabaseReplacement found and did.
+struct SettledReplacement {
+    bool found = false;          // a marker left by a cut step
+    bool putBack = false;        // the kept database was moved back into place
+    bool inPlace = false;        // the file in the database's place is the one to use (no restore's copy to undo)
+    DWORD error = ERROR_SUCCESS; // a step of the settling failed; the marker stays for the next try
+    std::string text;            // for the error log: what was found and done
+};
+
+// Settles a replacement of `database` that a cut left (see
+// DatabaseReplacement): when the kept file is the database the marker names
+// (it was moved aside), it goes back into place, over the copy if that was
+// moved in; a kept file of an earlier replacement stays as it is. Then the
+// copy, its journal, the temporary files of its making and the reference
+// databases made beside it to check it are removed, and the marker last. A
+// marker locked by a step that still runs, here or in another process, is
+// left alone.
+SettledReplacement settleDatabaseReplacement(const std::filesystem::path& database);
 
 } // namespace platform::db

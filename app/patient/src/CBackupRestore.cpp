@@ -2,6 +2,7 @@
 
 #include "VelOrviaData/VelOrviaDataTypes.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -10,14 +11,28 @@ constexpr std::size_t kMaxPathBytes = 512;
 
 } // namespace
 
-HRESULT CBackupRestore::GetDatabaseName(std::string& name)
+HRESULT CBackupRestore::DatabasePath(std::string& path)
 {
-    name.clear();
+    path.clear();
     platform::registry::RegKey key;
-    std::string path;
     if (key.Open(HKEY_LOCAL_MACHINE, kDatabaseKey, KEY_READ) != ERROR_SUCCESS ||
         key.QueryString("Path", path) != ERROR_SUCCESS)
         return VELORVIADATALib::E_ODT_RECORD_NOT_FOUND;
+    return S_OK;
+}
+
+std::string CBackupRestore::KeptDatabasePath()
+{
+    std::string path;
+    if (FAILED(DatabasePath(path)) || path.empty()) return {};
+    return platform::sys::DirectoryOf(path) + "/tempdb.mdb";
+}
+
+HRESULT CBackupRestore::GetDatabaseName(std::string& name)
+{
+    name.clear();
+    std::string path;
+    if (HRESULT hr = DatabasePath(path); FAILED(hr)) return hr;
     if (path.size() > kMaxPathBytes) path.resize(kMaxPathBytes);
     const std::string file = path.substr(path.rfind('/') + 1); // npos + 1 == 0: the whole path
     const std::string::size_type dot = file.rfind('.');

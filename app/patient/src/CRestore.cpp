@@ -10,6 +10,7 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -80,13 +81,27 @@ bool CRestore::RestoreAtStart()
     if (SUCCEEDED(failure)) return true;
     LogError(failure, "RestoreDatabase failed in CRestore::RestoreAtStart",
              m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
-    CDlgOrvMessage(m_pMainWindow).DoModal(CBackupRestore::FailureMessage(failure, MSG_RESTORE_FAILED), kErrorContinue);
     // The store has put the previous database back already; this opens it
     // should that have failed. Whether it reads is asked again by the caller.
-    if (const HRESULT hr = m_pRestore->RevertDatabase(); FAILED(hr))
-        LogError(hr, "RevertDatabase failed in CRestore::RestoreAtStart",
+    const HRESULT reverted = m_pRestore->RevertDatabase();
+    if (FAILED(reverted))
+        LogError(reverted, "RevertDatabase failed in CRestore::RestoreAtStart",
                  m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
+    TellFailure(failure, reverted);
     return false;
+}
+
+void CRestore::TellFailure(HRESULT failure, HRESULT reverted)
+{
+    // A revert that did not complete leaves the data before the restore in
+    // the kept file, which is named: the clinic is never told they stay in
+    // place when they do not.
+    const std::string kept = FAILED(reverted) ? CBackupRestore::KeptDatabasePath() : std::string();
+    if (!kept.empty() && platform::sys::FileExists(kept))
+        CDlgOrvMessage(m_pMainWindow).DoModal(MSG_RESTORE_NOT_REVERTED, kErrorContinue, {kept});
+    else
+        CDlgOrvMessage(m_pMainWindow)
+            .DoModal(CBackupRestore::FailureMessage(failure, MSG_RESTORE_FAILED), kErrorContinue);
 }
 
 void CRestore::RestartNavigation()
@@ -116,9 +131,11 @@ void CRestore::Restore()
     } catch (const ExNavigation& error) {
         failure = error.GetCode();
     }
-    CDlgOrvMessage(m_pMainWindow).DoModal(CBackupRestore::FailureMessage(failure, MSG_RESTORE_FAILED), kErrorContinue);
     // The store has put the previous database back already; this opens it
-    // should that have failed. A failure here goes on to navigation.
-    CheckHr(m_pRestore->RevertDatabase(), "RevertDatabase failed");
+    // should that have failed, or puts it back after a restore whose
+    // start-up failed. A failure here goes on to navigation once told.
+    const HRESULT reverted = m_pRestore->RevertDatabase();
+    TellFailure(failure, reverted);
+    CheckHr(reverted, "RevertDatabase failed");
     RestartNavigation();
 }

@@ -1,5 +1,7 @@
 #include "backup/CDatabaseRestore.h"
 
+#include <filesystem>
+
 #include "backup/FileErrors.h"
 #include "backup/RestoreFileCheck.h"
 #include "platform/com/ComPtr.h"
@@ -34,6 +36,17 @@ std::string KeptPathFor(const std::string& database) { return platform::sys::Dir
 // The name the copy of the file to restore takes when it is free; the copy
 // is made and checked before the database is touched.
 std::string StagedPathFor(const std::string& database) { return database + ".restore"; }
+
+// The first of `base`, `base`-1, `base`-2, ... that no file has (the names
+// CreateUniqueFile tries).
+std::string FreeNameFor(const std::string& base)
+{
+    for (int n = 0; n < 1000; ++n) {
+        const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name))) return name;
+    }
+    return base;
+}
 
 HRESULT Broker(platform::com::ComPtr<VELDBACCESSLib::IAccess>& broker)
 {
@@ -83,14 +96,33 @@ void CDatabaseRestore::Reopen(const char* method)
 HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT failure)
 {
     if (DWORD error = platform::db::moveDatabaseFile(keptPath_, database, true)) {
-        // The previous database stays kept aside for RevertDatabase.
+        // The previous database stays kept aside for RevertDatabase, and
+        // with the marker for the next open should the program end first.
         ReportFileError(error, FileFunction::MoveFile,
                         "Error in restoring initial database file in CDatabaseRestore::Restore()");
         return failure;
     }
     keptPath_.clear();
+    EndReplacement("Restore()");
     Reopen("Restore()");
     return failure;
+}
+
+HRESULT CDatabaseRestore::GiveUp(HRESULT failure)
+{
+    EndReplacement("Restore()");
+    return failure;
+}
+
+void CDatabaseRestore::EndReplacement(const char* method)
+{
+    if (!replacement_) return;
+    // Should the copy or the marker not go, the lock goes with the object:
+    // the next open of the database removes them.
+    if (DWORD error = replacement_->end())
+        ReportFileError(error, FileFunction::MoveFile,
+                        (std::string("Error in removing the restore's copy in CDatabaseRestore::") + method).c_str());
+    replacement_.reset();
 }
 
 HRESULT CDatabaseRestore::Restore(const std::string& source)
@@ -98,46 +130,71 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     std::string database;
     HRESULT hr = DatabasePath(database);
     if (FAILED(hr)) return hr;
+    if (replacement_) {
+        // An earlier restore of this object is neither done nor undone: its
+        // kept database is the only copy of the data before it.
+        WriteLogLine("E_ODT_FILE_ERR", "Error in CDatabaseRestore::Restore(): an earlier restore is not reverted");
+        return VELORVIADATALib::E_ODT_FILE_ERR;
+    }
+    // A restore that an ended object left with the database closed is
+    // undone first: its marker is all that tells where the data before it
+    // are. (With the database open, the broker's open has settled it; a
+    // marker left since makes the new one refused.)
+    if (*App().pdwDBAccessKey == 0) {
+        const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(database);
+        if (settled.found) WriteLogLine(settled.error ? "E_ODT_FILE_ERR" : "RESTORE UNDONE", settled.text);
+        if (settled.error)
+            return ReportFileError(settled.error, FileFunction::MoveFile,
+                                   "Error in restoring initial database file in CDatabaseRestore::Restore()");
+    }
 
     // The copy to restore, whole and checked, beside the database; until it
     // is, the database stays open and untouched.
     // Under a name of its own: a file of the user's with that name stays.
-    std::string staged;
-    if (DWORD error = platform::sys::CreateUniqueFile(StagedPathFor(database), staged))
+    // The marker naming it is in place before it is made, so that a cut
+    // leaves no copy that nothing names.
+    const std::string staged = FreeNameFor(StagedPathFor(database)), kept = KeptPathFor(database);
+    replacement_.emplace(database, kept, staged);
+    if (DWORD error = replacement_->begin()) {
+        replacement_.reset();
         return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
+    }
+    std::string made;
+    DWORD error = platform::sys::CreateUniqueFile(staged, made);
+    if (!error && made != staged) {
+        // Taken by another meanwhile.
+        platform::sys::DeleteFile(made);
+        error = ERROR_FILE_EXISTS;
+    }
+    if (error)
+        return GiveUp(
+            ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()"));
     // The copy takes the source's mode; the database gets a new database's
     // mode instead, so that a backup marked read-only or on read-only media
     // restores as a database the program can write.
-    DWORD error = platform::sys::CopyFile(source, staged, false);
+    error = platform::sys::CopyFile(source, staged, false);
     if (!error) error = platform::sys::SetNewFileMode(staged);
-    if (error) {
-        platform::sys::DeleteFile(staged);
-        return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
-    }
+    if (error)
+        return GiveUp(
+            ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()"));
     hr = CheckRestoreFile(staged);
     if (SUCCEEDED(hr)) hr = UpgradeRestoreFile(staged);
     if (SUCCEEDED(hr)) hr = CloseDatabase();
-    if (FAILED(hr)) {
-        platform::sys::DeleteFile(staged);
-        return hr;
-    }
+    if (FAILED(hr)) return GiveUp(hr);
 
     // Keep the current database aside, then move the copy into its place;
     // each file moves with what belongs to it, or not while another program
     // holds it.
     restoreDone_ = false;
-    const std::string kept = KeptPathFor(database);
     if (DWORD error = platform::db::moveDatabaseFile(database, kept, true)) {
-        hr = ReportFileError(error, FileFunction::MoveFile,
-                             "Error in renaming current database file in CDatabaseRestore::Restore()");
-        platform::sys::DeleteFile(staged);
+        hr = GiveUp(ReportFileError(error, FileFunction::MoveFile,
+                                    "Error in renaming current database file in CDatabaseRestore::Restore()"));
         Reopen("Restore()");
         return hr;
     }
     keptPath_ = kept;
     if (DWORD error = platform::db::moveDatabaseFile(staged, database, false)) {
         hr = ReportFileError(error, FileFunction::MoveFile, "Error in copying file in CDatabaseRestore::Restore()");
-        platform::sys::DeleteFile(staged);
         return PutBackPrevious(database, hr);
     }
 
@@ -147,6 +204,16 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         if (*App().pdwDBAccessKey != 0 && FAILED(CloseDatabase())) return hr;
         return PutBackPrevious(database, hr);
     }
+    // Done once the marker is gone: the restored database is in use, the
+    // previous one kept aside for a revert. While the marker stays, the next
+    // open would undo the restore: it is undone now and told as failed.
+    if (DWORD error = replacement_->end()) {
+        hr = ReportFileError(error, FileFunction::MoveFile,
+                             "Error in removing the restore's copy in CDatabaseRestore::Restore()");
+        if (FAILED(CloseDatabase())) return hr;
+        return PutBackPrevious(database, hr);
+    }
+    replacement_.reset();
     restoreDone_ = true;
     return hr;
 }
@@ -165,6 +232,8 @@ HRESULT CDatabaseRestore::Revert()
         return App().pfnReinitialize();
     }
 
+    // From here the kept database is wanted back: it stays whatever fails.
+    restoreDone_ = false;
     const bool wasOpen = *App().pdwDBAccessKey != 0;
     if (wasOpen) {
         hr = CloseDatabase();
@@ -178,7 +247,8 @@ HRESULT CDatabaseRestore::Revert()
         return hr;
     }
     keptPath_.clear();
-    restoreDone_ = false;
+    // A restore cut short is undone now.
+    EndReplacement("Revert()");
     return OpenDatabase();
 }
 

@@ -11,10 +11,21 @@
 // file moves with what belongs to it (platform::db::moveDatabaseFile): a
 // move is refused as a file in use (error 32, E_ODT_FILE_ERR) while another
 // program holds either file, and the database stays as it was.
+//
+// A restore is a replacement of the database (platform::db::
+// DatabaseReplacement): from the copy's making until the restore is done or
+// undone a marker beside the database names the copy and the kept file, so
+// that the first open after a cut (a power cut, a killed program) puts the
+// database in use before back and removes the copy. Each move is synced
+// before the next step. The kept database is deleted only by the end of
+// this object after a restore that completed and was not reverted since;
+// whenever a revert did not complete, it stays.
+#include <optional>
 #include <string>
 
 #include "VelDBAccess/VelDBAccess.h"
 #include "platform/com/HResult.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/sys/WinTypes.h"
 
 namespace OrviaData {
@@ -53,9 +64,16 @@ private:
     // After a failed step with the database closed: the kept database goes
     // back in place and is opened again. Returns `failure`.
     HRESULT PutBackPrevious(const std::string& database, HRESULT failure);
+    // A restore given up before the database was moved: the copy and the
+    // marker go (EndReplacement). Returns `failure`.
+    HRESULT GiveUp(HRESULT failure);
+    // The replacement is done or undone: the copy and the marker go (logged
+    // when they cannot; the next open removes them then).
+    void EndReplacement(const char* method);
 
     std::string keptPath_;     // the database kept aside, empty when none
-    bool restoreDone_ = false; // the last restore completed: the kept file may go
+    bool restoreDone_ = false; // the last restore completed and was not reverted since: the kept file may go
+    std::optional<platform::db::DatabaseReplacement> replacement_; // while a restore is neither done nor undone
 };
 
 } // namespace OrviaData

@@ -17,6 +17,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
+#include "testing/DatabaseFileFaults.h"
 #include "testing/OtherDatabaseProgram.h"
 
 using namespace VELORVIADATALib;
@@ -115,6 +116,7 @@ protected:
     {
         EXPECT_FALSE(platform::sys::FileExists(kept));
         EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
+        EXPECT_FALSE(platform::sys::FileExists(database + ".replacing"));
     }
 
     static inline BackupRestoreTest* current = nullptr;
@@ -864,6 +866,7 @@ TEST_P(HeldDatabase, LandsWholeOrIsRefusedAndChangesNothing)
         EXPECT_EQ(Companions(), "");
     }
     EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
+    EXPECT_FALSE(platform::sys::FileExists(database + ".replacing"));
 }
 
 const HeldCase c_heldCases[] = {
@@ -984,6 +987,294 @@ const MoveFault c_moveFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Moves, MoveFaults, ::testing::ValuesIn(c_moveFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every file call of a restore and of its revert (the copy, the moves, the
+// deletes, the marker's write and the database engine's writes, flushes and
+// deletes; those on the check's reference database are one step, failed once)
+// fails in turn, as a full disk or a failing medium, with the program's own
+// recovery after a failed restore (it reverts), or the program is cut there:
+// that call and every later one change nothing, which is what a power cut
+// leaves once each move is synced before the next step. Then the program
+// ends, starts afresh as far as opening the database, and saves. The
+// database is there and whole and holds the rows before the step or the
+// rows it gave, as told; the rows before a restore that was not completed
+// are kept; nothing the step made is left beside the database.
+enum class Injury { DiskFull, BrokenMedium, Cut };
+
+struct CallFault {
+    const char* name;
+    Step step;
+    Injury injury;
+};
+
+void PrintTo(const CallFault& c, std::ostream* os) { *os << c.name; }
+
+class CallFaults : public BackupRestoreTest, public ::testing::WithParamInterface<CallFault> {
+protected:
+    void SetUp() override
+    {
+        beacon::testing::UseFaultableDatabaseFiles();
+        BackupRestoreTest::SetUp();
+    }
+
+    // The engine's verdict on the whole file.
+    static std::string Integrity(const std::string& path)
+    {
+        sqlite3* db = nullptr;
+        std::string verdict;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                db, "PRAGMA integrity_check",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+                    return 0;
+                },
+                &verdict, nullptr);
+        else
+            verdict = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return verdict;
+    }
+
+    // The files beside the database other than it, its lock and the database kept aside.
+    Names LeftBeside()
+    {
+        Names left;
+        for (const auto& entry : std::filesystem::directory_iterator(platform::sys::DirectoryOf(database))) {
+            const std::string name = entry.path().filename().string();
+            if (name != "Beacon.db" && name != "Beacon.lock" && name != "tempdb.mdb") left.push_back(name);
+        }
+        return left;
+    }
+
+    // The database holds "Current" alone, and nothing else lies beside it.
+    void ResetDatabase(const std::string& backup)
+    {
+        auto physicians = mainStore.As<IPhysicians>();
+        if (StoredNames() != Names{"Current"}) {
+            _S_PHYSICIAN_INFO* all = nullptr;
+            std::int16_t count = 0;
+            ASSERT_EQ(physicians->GetAllPhysicians(&all, &count), S_OK);
+            std::vector<std::uint32_t> ids;
+            for (std::int16_t n = 0; n < count; ++n) {
+                ids.push_back(all[n].orvyPhysicianID);
+                for (BSTR text : {all[n].pszTitle, all[n].pszFirstName, all[n].pszLastName, all[n].pszAddrLine1,
+                                  all[n].pszAddrLine2, all[n].pszCity, all[n].pszStateOrProv, all[n].pszPostalCode,
+                                  all[n].pszPhone, all[n].pszEmergPhone, all[n].pszFax, all[n].pszEmail})
+                    SysFreeString(text);
+            }
+            CoTaskMemFree(all);
+            for (std::uint32_t id : ids) EXPECT_EQ(physicians->DeletePhysician(id), S_OK);
+            Add(physicians, "Current");
+        }
+        ASSERT_EQ(StoredNames(), Names{"Current"});
+        std::filesystem::remove(kept);
+        if (GetParam().step == Step::Revert) {
+            ASSERT_EQ(Restore(backup), S_OK);
+        }
+    }
+
+    // The program ends (its restore object with it) and starts again as far
+    // as opening the database; its system data object takes the new key.
+    void EndAndStartAgain(bool cut)
+    {
+        restore = nullptr; // a cut program's objects change nothing on disk: every call fails
+        if (key != 0) installation.Broker()->Close(key);
+        key = 0;
+        if (cut) platform::sys::SetFileFault({});
+        ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+        ASSERT_EQ(mainStore->Initialize(key), S_OK);
+        restore = Create<IRestore>(CLSID_CoBackupRestore);
+        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
+        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
+    }
+};
+
+TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
+{
+    const CallFault& c = GetParam();
+    const std::string backup = BackupThenChange();
+    const Names current{"Current"}, backedUp{"Backed up"};
+    const Names before = c.step == Step::Restore ? current : backedUp;
+    const Names after = c.step == Step::Restore ? backedUp : current;
+    const DWORD error = c.injury == Injury::DiskFull ? ERROR_DISK_FULL : platform::sys::Win32ErrorFromErrno(EIO);
+    int runs = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE("call " + std::to_string(failing));
+        ResetDatabase(backup);
+        if (HasFatalFailure()) return;
+        int calls = 0;
+        bool referenceCounted = false;
+        const bool cut = c.injury == Injury::Cut;
+        platform::sys::SetFileFault([&](FileOperation, const std::string& from, const std::string& to) -> DWORD {
+            if (cut && calls >= failing) return error; // after a cut nothing lands
+            if (from.find(".reference") != std::string::npos || to.find(".reference") != std::string::npos) {
+                if (referenceCounted) return ERROR_SUCCESS;
+                referenceCounted = true;
+            }
+            return ++calls == failing ? error : ERROR_SUCCESS;
+        });
+        HRESULT told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
+        if (c.injury != Injury::Cut && FAILED(told) && c.step == Step::Restore) {
+            // The program's recovery after a failed restore.
+            restore->RevertDatabase();
+        }
+        const bool reached = calls >= failing;
+        const bool keptAfterRevert = c.step == Step::Revert && FAILED(told);
+        EndAndStartAgain(cut);
+        platform::sys::SetFileFault({});
+        if (HasFatalFailure()) return;
+        if (!reached && !cut) {
+            // No call left to fail: the step completed.
+            EXPECT_EQ(told, S_OK);
+        }
+        EXPECT_EQ(Integrity(database), "ok");
+        const Names found = NamesInFile(database);
+        if (cut) {
+            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+            if (SUCCEEDED(told)) {
+                EXPECT_EQ(found, after);
+            }
+        } else {
+            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
+        }
+        EXPECT_EQ(StoredNames(), found);
+        // The rows before a revert that did not complete stay kept beside the database.
+        if (keptAfterRevert) {
+            EXPECT_EQ(NamesInFile(kept), after);
+        }
+        EXPECT_EQ(LeftBeside(), Names{});
+        // The next save lands.
+        Add(mainStore.As<IPhysicians>(), "Later");
+        Names later = found;
+        later.push_back("Later");
+        std::sort(later.begin(), later.end());
+        EXPECT_EQ(NamesInFile(database), later);
+        ++runs;
+        if (!reached || HasFailure()) break;
+    }
+    EXPECT_GT(runs, 1);
+    RecordProperty("runs", runs);
+}
+
+const CallFault c_callFaults[] = {
+    {"RestoreOntoAFullDisk", Step::Restore, Injury::DiskFull},
+    {"RestoreOnABrokenMedium", Step::Restore, Injury::BrokenMedium},
+    {"RestoreCut", Step::Restore, Injury::Cut},
+    {"RevertOntoAFullDisk", Step::Revert, Injury::DiskFull},
+    {"RevertOnABrokenMedium", Step::Revert, Injury::BrokenMedium},
+    {"RevertCut", Step::Revert, Injury::Cut},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallFaults, ::testing::ValuesIn(c_callFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each file call of a backup over an older one (the engine's writes, flushes
+// and deletes of the copy and of its journal, the move into place) fails in
+// turn or the program is cut there; then the program starts again and backs
+// up once more. A run of page writes to one file is failed at its first
+// write only; with BEACON_EVERY_PAGE_WRITE set (a longer sweep, run by hand:
+// --gtest_filter='*BackupCallFaults*') at each. A failed backup leaves the older one as it was and nothing
+// of its own in the user's folder (the copy's journal included, should the
+// engine fail to delete it); a cut one leaves the older backup or a whole
+// new one, and what it left beside goes with the next backup.
+class BackupCallFaults : public CallFaults {};
+
+TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
+{
+    const CallFault& c = GetParam();
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    const std::string target = files.File("Beacon.bak");
+    const DWORD error = c.injury == Injury::DiskFull ? ERROR_DISK_FULL : platform::sys::Win32ErrorFromErrno(EIO);
+    const bool cut = c.injury == Injury::Cut;
+    const bool everyPageWrite = std::getenv("BEACON_EVERY_PAGE_WRITE") != nullptr;
+    const auto leftInFolder = [&] {
+        Names left;
+        for (const auto& entry : std::filesystem::directory_iterator(files.Path()))
+            if (entry.path().filename() != "Beacon.bak") left.push_back(entry.path().filename().string());
+        return left;
+    };
+    int runs = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE("call " + std::to_string(failing));
+        files.WriteFile("Beacon.bak", "an older backup");
+        int calls = 0;
+        std::pair<FileOperation, std::string> last{};
+        platform::sys::SetFileFault([&](FileOperation operation, const std::string& from, const std::string&) -> DWORD {
+            if (from.find(files.Path()) != 0) return ERROR_SUCCESS; // only the backup's own files
+            if (cut && calls >= failing) return error;
+            // A run of the engine's page writes to one file is failed at its first.
+            const bool again = last.first == operation && last.second == from;
+            last = {operation, from};
+            if (again && operation == FileOperation::Write && !everyPageWrite) return ERROR_SUCCESS;
+            return ++calls == failing ? error : ERROR_SUCCESS;
+        });
+        const HRESULT told = Backup(target);
+        const bool reached = calls >= failing;
+        EndAndStartAgain(cut);
+        platform::sys::SetFileFault({});
+        if (HasFatalFailure()) return;
+        const std::string older = beacon::testing::ReadFile(target);
+        if (SUCCEEDED(told) || (cut && older != "an older backup")) {
+            EXPECT_EQ(NamesInFile(target), Names{"Kept"});
+            EXPECT_EQ(Integrity(target), "ok");
+        } else {
+            EXPECT_EQ(older, "an older backup");
+        }
+        if (!cut) {
+            EXPECT_EQ(leftInFolder(), Names{});
+        }
+        EXPECT_EQ(NamesInFile(database), Names{"Kept"});
+        // The next backup lands, and nothing is left beside it.
+        EXPECT_EQ(Backup(target), S_OK);
+        EXPECT_EQ(NamesInFile(target), Names{"Kept"});
+        EXPECT_EQ(leftInFolder(), Names{});
+        ++runs;
+        if (!reached || HasFailure()) break;
+    }
+    EXPECT_GT(runs, 3);
+    RecordProperty("runs", runs);
+}
+
+// A restore cut between its moves, then another program holding the
+// database kept aside at the next open: the open is refused as a database
+// in use (the file in the database's place is the restore's copy, and what
+// were saved in it would go when the restore is undone), and once that
+// program lets go the next open puts the database back.
+TEST_F(BackupRestoreTest, ACutRestoreIsUndoneOnceNoOtherProgramHoldsTheKeptDatabase)
+{
+    const std::string backup = BackupThenChange();
+    int moves = 0;
+    {
+        platform::sys::ScopedFileFault cut([&](FileOperation operation, const std::string&, const std::string&) {
+            if (moves >= 1) return ERROR_GEN_FAILURE; // after the cut nothing lands
+            return operation == FileOperation::Move && ++moves > 1 ? ERROR_GEN_FAILURE : ERROR_SUCCESS;
+        });
+        EXPECT_TRUE(FAILED(Restore(backup)));
+        restore = nullptr;
+        if (key != 0) installation.Broker()->Close(key);
+        key = 0;
+    }
+    ASSERT_FALSE(platform::sys::FileExists(database));
+    {
+        beacon::testing::OtherDatabaseProgram other(kept);
+        ASSERT_EQ(other("sql BEGIN; SELECT count(*) FROM PHYSICIAN;"), "ok");
+        EXPECT_EQ(installation.Broker()->Open(&key), E_DBA_DATABASE_ACCESS_DENIED);
+        EXPECT_EQ(key, 0u);
+        EXPECT_NE(ErrorLog().find("could not be put back (error 32)"), std::string::npos) << ErrorLog();
+        EXPECT_EQ(other("sql ROLLBACK"), "ok");
+    }
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    EXPECT_EQ(StoredNames(), Names{"Current"});
+    ExpectNothingLeftBeside();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
+                         ::testing::Values(CallFault{"BackupOntoAFullDisk", Step::Backup, Injury::DiskFull},
+                                           CallFault{"BackupOnABrokenMedium", Step::Backup, Injury::BrokenMedium},
+                                           CallFault{"BackupCut", Step::Backup, Injury::Cut}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -247,8 +247,16 @@ void Connection::backupTo(const std::filesystem::path& target)
             throw DbError(e);
         }
         const std::filesystem::path temp = target.string() + ".partial";
-        std::error_code stale;
-        std::filesystem::remove(temp, stale); // left by a run that was cut off
+        // The copy and the journal the engine keeps beside it while it
+        // writes: left by a run that was cut off, or by a failed run whose
+        // engine could not remove its journal. Removed with the copy.
+        const auto removeTemp = [&temp] {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            for (const std::filesystem::path& companion : companionFiles(temp))
+                std::filesystem::remove(companion, ignored);
+        };
+        removeTemp();
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         auto abandon = [&](int code) {
@@ -257,8 +265,7 @@ void Connection::backupTo(const std::filesystem::path& target)
             // What the file system refused (a full disk, a folder without write access), for callers that tell them apart.
             if (dest) e.systemError = platform::sys::Win32ErrorFromErrno(sqlite3_system_errno(dest));
             sqlite3_close(dest);
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
+            removeTemp();
             throw DbError(e);
         };
         if (rc == SQLITE_OK) rc = detail::registerCollation(dest);
@@ -277,8 +284,7 @@ void Connection::backupTo(const std::filesystem::path& target)
                     std::string("Could not move the backup into place: ") + platform::sys::Win32ErrorText(error),
                     "Connection::Backup"};
             e.systemError = error;
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
+            removeTemp();
             throw DbError(e);
         }
     } catch (const DbError& e) {

@@ -1,15 +1,20 @@
 #include "platform/db/DatabaseFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sstream>
 
 #include "platform/db/Connection.h"
 #include "platform/db/src/Session.h"
+#include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/LeftFiles.h"
 
 namespace platform::db {
 
@@ -104,10 +109,213 @@ DWORD moveDatabaseFile(const std::filesystem::path& from, const std::filesystem:
         if (!replaced)
             for (const std::filesystem::path& companion : companionFiles(to))
                 if (::access(companion.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
-        return platform::sys::MoveFile(from.string(), to.string(), replaceExisting);
+        if (const DWORD error = platform::sys::MoveFile(from.string(), to.string(), replaceExisting)) return error;
+        platform::sys::SyncDirectoryOf(to.string());
+        if (!platform::sys::SameFile(platform::sys::DirectoryOf(from.string()),
+                                     platform::sys::DirectoryOf(to.string())))
+            platform::sys::SyncDirectoryOf(from.string());
+        return ERROR_SUCCESS;
     } catch (const DbError& e) {
         return e.systemError() ? e.systemError() : ERROR_GEN_FAILURE;
     }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMarkerHead = "database replacement";
+
+DWORD LastError() { return platform::sys::Win32ErrorFromErrno(errno); }
+
+// The marker while it is written, under a name of its own: taken with its
+// lock, so that a step running elsewhere is never written over.
+fs::path NewMarkerPath(const fs::path& marker) { return marker.string() + ".new"; }
+
+// Opens `path` and takes its lock without waiting: the descriptor, -1 when
+// it cannot be opened (errno) or another step holds it (errno EWOULDBLOCK).
+int OpenLocked(const fs::path& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+DWORD WriteAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? LastError() : ERROR_WRITE_FAULT;
+        done += static_cast<std::size_t>(n);
+    }
+    return ERROR_SUCCESS;
+}
+
+// The files a cut replacement made beside its copy, named after the copy:
+// its journal, the temporary files of copying it, and the reference
+// databases made to check it ("<copy>.reference", "-1", ..., with journals).
+bool MadeBesideCopy(const std::string& copyName, const std::string& name)
+{
+    if (name == copyName + "-journal") return true;
+    if (platform::sys::AtomicWriteTemporaryWriter(copyName, name) != 0) return true;
+    const std::string reference = copyName + ".reference";
+    if (name.compare(0, reference.size(), reference) != 0) return false;
+    std::string rest = name.substr(reference.size());
+    if (rest.ends_with("-journal")) rest.resize(rest.size() - 8);
+    return rest.empty() ||
+           (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+// Removes the copy and what was made beside it (MadeBesideCopy) through
+// the file seam: ERROR_SUCCESS, or the first failure with `failed` naming
+// the file.
+DWORD RemoveCopy(const fs::path& copy, std::string& failed)
+{
+    const std::string copyName = copy.filename().string();
+    std::vector<fs::path> made{copy};
+    std::error_code ec;
+    for (fs::directory_iterator it(copy.parent_path(), ec), endIt; !ec && it != endIt; it.increment(ec))
+        if (MadeBesideCopy(copyName, it->path().filename().string())) made.push_back(it->path());
+    for (const fs::path& file : made) {
+        const DWORD error = platform::sys::DeleteFile(file.string());
+        if (error && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            failed = file.string();
+            return error;
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+DatabaseReplacement::DatabaseReplacement(fs::path database, fs::path kept, fs::path copy)
+    : database_(std::move(database)), kept_(std::move(kept)), copy_(std::move(copy))
+{}
+
+DatabaseReplacement::~DatabaseReplacement()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+fs::path DatabaseReplacement::markerPath(const fs::path& database) { return database.string() + ".replacing"; }
+
+DWORD DatabaseReplacement::begin()
+{
+    const fs::path marker = markerPath(database_), fresh = NewMarkerPath(marker);
+    if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker.string(), {}))
+        return fault;
+    // A marker there belongs to a step not settled yet.
+    if (::access(marker.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
+    const int fd = OpenLocked(fresh, O_RDWR | O_CREAT);
+    if (fd < 0) return errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : LastError();
+    std::string text = std::string(kMarkerHead) + "\nkept\t" + kept_.string() + "\ncopy\t" + copy_.string() + "\n";
+    if (struct stat st{}; ::stat(database_.c_str(), &st) == 0)
+        text += "file\t" + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+    DWORD error = ::ftruncate(fd, 0) == 0 ? WriteAll(fd, text) : LastError();
+    if (!error && ::fsync(fd) != 0) error = LastError();
+    if (!error && ::rename(fresh.c_str(), marker.c_str()) != 0) error = LastError();
+    if (error) {
+        ::unlink(fresh.c_str());
+        ::close(fd);
+        return error;
+    }
+    platform::sys::SyncDirectoryOf(marker.string());
+    fd_ = fd;
+    return ERROR_SUCCESS;
+}
+
+DWORD DatabaseReplacement::end()
+{
+    if (fd_ < 0) return ERROR_SUCCESS;
+    const fs::path marker = markerPath(database_);
+    std::string failed;
+    if (const DWORD error = RemoveCopy(copy_, failed)) return error;
+    if (const DWORD error = platform::sys::DeleteFile(marker.string()); error && error != ERROR_FILE_NOT_FOUND)
+        return error;
+    platform::sys::SyncDirectoryOf(marker.string());
+    ::close(fd_);
+    fd_ = -1;
+    return ERROR_SUCCESS;
+}
+
+SettledReplacement settleDatabaseReplacement(const fs::path& database)
+{
+    SettledReplacement settled;
+    const fs::path marker = DatabaseReplacement::markerPath(database);
+    // A marker cut while it was written holds nothing yet.
+    if (const int fresh = OpenLocked(NewMarkerPath(marker), O_RDONLY); fresh >= 0) {
+        ::unlink(NewMarkerPath(marker).c_str());
+        ::close(fresh);
+    }
+    const int fd = OpenLocked(marker, O_RDONLY);
+    if (fd < 0) return settled; // none, or its step still runs
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    settled.found = true;
+    std::string data;
+    platform::sys::ReadWholeFile(marker.string(), data);
+    std::istringstream lines(data);
+    std::string line, kept, copy, file;
+    std::getline(lines, line);
+    const bool ours = line == kMarkerHead;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("kept\t")) kept = line.substr(5);
+        if (line.starts_with("copy\t")) copy = line.substr(5);
+        if (line.starts_with("file\t")) file = line.substr(5);
+    }
+    if (!ours || kept.empty() || copy.empty()) {
+        settled.inPlace = platform::sys::FileExists(database.string());
+        settled.error = ERROR_INVALID_DATA;
+        settled.text = "The marker " + marker.string() + " of a replaced database cannot be read; it is left as it is";
+        return settled;
+    }
+    // The kept file is the database moved aside when it is that very file.
+    struct stat st {};
+    const bool movedAside = !file.empty() && ::stat(kept.c_str(), &st) == 0 &&
+                            file == std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+    settled.text = "A replacement of " + database.string() + " by " + copy + " was cut";
+    if (movedAside) {
+        if (const DWORD error = moveDatabaseFile(kept, database, true)) {
+            settled.error = error;
+            settled.text +=
+                "; the database kept in " + kept + " could not be put back (error " + std::to_string(error) + ")";
+            return settled;
+        }
+        settled.putBack = settled.inPlace = true;
+        settled.text += "; the database kept in " + kept + " is put back";
+    } else if (!platform::sys::FileExists(database.string())) {
+        settled.error = ERROR_FILE_NOT_FOUND;
+        settled.text += "; neither the database nor the database kept in " + kept + " is there";
+        return settled;
+    } else {
+        settled.inPlace = true;
+        settled.text += "; the database is in place";
+    }
+    // What the step made beside the database goes; the marker last.
+    std::string failed;
+    if (const DWORD error = RemoveCopy(copy, failed)) {
+        settled.error = error;
+        settled.text += "; " + failed + " could not be removed (error " + std::to_string(error) + ")";
+        return settled;
+    }
+    if (const DWORD error = platform::sys::DeleteFile(marker.string()); error && error != ERROR_FILE_NOT_FOUND) {
+        settled.error = error;
+        settled.text += "; its marker could not be removed (error " + std::to_string(error) + ")";
+        return settled;
+    }
+    platform::sys::SyncDirectoryOf(marker.string());
+    settled.text += "; the copy and what was made beside it are removed";
+    return settled;
 }
 
 } // namespace platform::db
