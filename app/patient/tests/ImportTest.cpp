@@ -3215,8 +3215,15 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
     int mergedBeforeKill = 0, cameBack = 0, lost = 0;
     answers->On(MSG_AUTO_IMPORT_PASSED_OVER, [](QDialog& dialog) { ModalAnswers::EndWith(kContinue)(dialog); });
     for (int round = 0; round < count; ++round) {
+        LetAMinutePass(); // the files of each round are a minute old for its runs
         Execute("DELETE FROM DIARY_DATA");
         Execute("DELETE FROM IMPORTED_DATA");
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        key.DeleteValue("ImportedFiles");
+        key.DeleteValue("ImportedPatients");
+        key.Close();
+        SetLastTime("");
         std::filesystem::remove(AutoImportLedger::JournalPath());
         std::filesystem::remove_all(watched);
         std::filesystem::create_directories(watched);
@@ -3234,10 +3241,14 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
         const bool merged = !before.empty();
         mergedBeforeKill += merged;
         Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+        const std::size_t from = answers->Runs().size();
         for (int run = 0; run < 2; ++run) Run(true);
         const std::string after = Readings(ann);
         if (merged && !after.empty()) ++cameBack;
-        if (!merged && after.empty()) ++lost;
+        if (!merged && after.empty()) {
+            ++lost;
+            std::printf("round %d: told \"%s\"\n", round, Told(from).c_str());
+        }
     }
     std::printf("kill stress: %d rounds, merged before the kill %d, deleted readings back %d, lost %d\n", count,
                 mergedBeforeKill, cameBack, lost);
