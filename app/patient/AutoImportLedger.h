@@ -30,6 +30,7 @@
 //   "<i|d> <size> <write s>.<ns> <change s>.<ns> <digest> <path>"  a path
 //   "b <size> <digest> <i|d|states>"                               bytes
 //   "p <t|s|d> <digest>"                                           a patient
+//   "c <owner|-> <digest>"                           a patient's data claimed
 // where states are the patients' in order, comma separated: t taken, s
 // passed over, d damaged, o open, f<8 hex> failed, g<owner> being taken
 // (written before the patient's data go in and replaced by t once they are
@@ -40,7 +41,11 @@
 // <path>" (no digest) are still read: such an entry knows the file at its
 // path with the same size and times as taken, and takes its digest then. A
 // path text with a digest and no bytes text counts its bytes as taken, or
-// damaged.
+// damaged. A claim text names the data of a patient being taken (her data's
+// digest, as a patient text names them) and the import taking them, in
+// whatever file they come: made with the mark of her file's patient, ended
+// by the patient text that settles her data or by a claim text without
+// owner ("-") that gives them back.
 //
 // Installations whose record was kept in the machine's AutoImport key (the
 // multi-string values "ImportedFiles", the texts above without patients,
@@ -201,8 +206,16 @@ public:
     // taken: another import went through it since this one read the record.
     // Its state as kept goes to `state`.
     // The mark names `owner`.
+    // With `data` (the digest of the patient's own data), her data are
+    // claimed too, in every file: false, with `state` the other's mark
+    // (g<owner>), while another import claims them; false, with their state,
+    // when they are settled.
     bool Claim(const std::string& digest, std::uint64_t size, std::size_t count, std::size_t number,
-               std::string& state, const std::string& owner = {});
+               std::string& state, const std::string& owner = {}, const std::string& data = {});
+    // The import that claims a patient's data; "" when none does.
+    std::string DataClaim(const std::string& data) const;
+    // Gives a patient's data claimed by `owner` back: offered again.
+    void ReleaseData(const std::string& data, const std::string& owner);
     // Gives patient `number`, marked as being taken by `owner`, the state
     // `state` (its data did not go in).
     void Release(const std::string& digest, std::size_t number, const std::string& state,
@@ -248,9 +261,10 @@ private:
     std::map<std::string, Entry> entries_;
     std::map<std::string, Bytes> bytes_;
     std::map<std::string, char> patients_;
+    std::map<std::string, std::string> claims_; // a patient's data → the owner taking them
     std::vector<std::string> unreadable_;
     // Changed since the last write, to be appended.
-    std::vector<std::string> changedPaths_, changedBytes_, changedPatients_;
+    std::vector<std::string> changedPaths_, changedBytes_, changedPatients_, changedClaims_;
     std::string failedAt_;
     bool rewrite_ = false;  // the next write writes the whole journal
     bool flushLater_ = false;

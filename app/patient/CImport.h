@@ -66,6 +66,8 @@ public:
     static constexpr std::uint32_t IDS_PASSED_TAKEN_MEANWHILE = 61425;
     static constexpr std::uint32_t IDS_PASSED_BEING_TAKEN = 61426;
     static constexpr std::uint32_t IDS_LEFT_TO_RUNNING_IMPORT = 61427;
+    // A patient whose data another import merged before it ended, unrecorded.
+    static constexpr std::uint32_t IDS_TAKEN_BY_ENDED_IMPORT = 61428;
     // A patient of the file that failed: %1 its number in the file, then its
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
@@ -200,9 +202,18 @@ private:
     // The state the data of the file's patient `index` (from 0) were
     // settled with by another file (or another import); 0 when none.
     char SettledElsewhere(const AutoImportLedger& ledger, std::size_t index) const;
-    // Gives back the mark of file patient `number` as being taken: its data
-    // did not go in (its state now, else open).
+    // Gives back the mark of file patient `number` as being taken, and the
+    // claim on her data: they did not go in (its state now, else open).
     void ReleasePatient(std::int16_t number);
+    // The digest of the data of file patient `number`; "" when unknown.
+    std::string DataOf(std::int16_t number) const;
+    // Whether an import noted the data `data` as merged (the database holds
+    // the note with them); false when that cannot be read.
+    bool DataMerged(const std::string& data, bool& merged) const;
+    // File patient `number`, or her data, is claimed by the import `owner`:
+    // left to it while it runs; when it ended, settled if her data went in
+    // (told), else given back. True when she is to be offered here.
+    bool ClaimElsewhere(std::int16_t number, const std::string& owner);
     // "0x%08X" of a result code; the message text of the code with it.
     static std::string CodeText(HRESULT code);
     std::string ReasonText(HRESULT code) const;

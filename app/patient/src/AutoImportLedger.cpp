@@ -42,6 +42,7 @@ void AutoImportLedger::Clear()
     entries_.clear();
     bytes_.clear();
     patients_.clear();
+    claims_.clear();
     unreadable_.clear();
     kept_ = fromHive_ = rewrite_ = false;
     loadError_ = ERROR_SUCCESS;
@@ -53,6 +54,7 @@ bool AutoImportLedger::Load(long& error)
     changedPaths_.clear();
     changedBytes_.clear();
     changedPatients_.clear();
+    changedClaims_.clear();
     Clear();
     journal_.Forget();
     Refresh();
@@ -75,6 +77,15 @@ bool AutoImportLedger::ReadText(const std::string& text)
     }
     if (char state = 0; ReadPatient(text, key, state)) {
         patients_.emplace(key, state);
+        // Settled data are claimed by no one any longer.
+        claims_.erase(key);
+        return true;
+    }
+    if (std::string owner; ReadClaim(text, key, owner)) {
+        if (owner.empty() || patients_.count(key))
+            claims_.erase(key);
+        else
+            claims_[key] = owner;
         return true;
     }
     return false;
@@ -137,6 +148,7 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
         for (const auto& [path, entry] : entries_) texts.push_back(PathText(path, entry));
         for (const auto& [digest, taken] : bytes_) texts.push_back(BytesText(digest, taken));
         for (const auto& [digest, state] : patients_) texts.push_back(PatientText(digest, state));
+        for (const auto& [data, owner] : claims_) texts.push_back(ClaimText(data, owner));
         texts.insert(texts.end(), unreadable_.begin(), unreadable_.end());
         return texts;
     }
@@ -144,7 +156,13 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
     // rest never be written: a patient's data settled before the state of
     // its file's patient (a mark of being taken left alone is passed over),
     // the bytes of a file before its path (a path text read alone counts
-    // its bytes as taken while no bytes text of them is known).
+    // its bytes as taken while no bytes text of them is known), a claim on
+    // a patient's data before the mark of her file's patient (a claim alone
+    // is resolved as one of an import that ended).
+    for (const std::string& data : changedClaims_) {
+        const auto found = claims_.find(data);
+        texts.push_back(ClaimText(data, found == claims_.end() ? std::string() : found->second));
+    }
     for (const std::string& digest : changedPatients_)
         if (const auto found = patients_.find(digest); found != patients_.end())
             texts.push_back(PatientText(digest, found->second));
@@ -158,8 +176,9 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
 long AutoImportLedger::Write()
 {
     const std::string path = JournalPath();
-    const std::size_t live = entries_.size() + bytes_.size() + patients_.size() + unreadable_.size();
-    const std::size_t adding = changedPaths_.size() + changedBytes_.size() + changedPatients_.size();
+    const std::size_t live = entries_.size() + bytes_.size() + patients_.size() + claims_.size() + unreadable_.size();
+    const std::size_t adding =
+        changedPaths_.size() + changedBytes_.size() + changedPatients_.size() + changedClaims_.size();
     // Written whole when new, read from elsewhere or in the older form, or
     // grown to four times what it records.
     if (!rewrite_ && !fromHive_ && journal_.Appendable() && journal_.Lines() + adding <= 4 * live + 1024)
@@ -207,12 +226,23 @@ long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& chan
     changedPaths_.clear();
     changedBytes_.clear();
     changedPatients_.clear();
+    changedClaims_.clear();
     Refresh();
     if (loadError_ != ERROR_SUCCESS && !remake) return loadError_;
     // A record that could not be read is written anew whole.
     if (loadError_ != ERROR_SUCCESS) rewrite_ = true;
     change(*this);
     if (!changed_) return ERROR_SUCCESS;
+    // Only what its reader takes is written: a line that would not read
+    // back (a file's bytes without their digest) is refused with the step.
+    if (const std::vector<std::string> lines = Lines(false);
+        !std::all_of(lines.begin(), lines.end(), [](const std::string& text) { return ReadsBack(text); })) {
+        Clear();
+        journal_.Forget();
+        Refresh();
+        changed_ = touched_ = false;
+        return static_cast<long>(ERROR_INVALID_DATA);
+    }
     if (touched_)
         if (const DWORD probed = platform::sys::WriteFileAtomically(LockPath() + ".written", kValueName)) {
             failedAt_ = LockPath() + ".written";
@@ -264,6 +294,8 @@ bool AutoImportLedger::NamesOwner(const std::string& token) const
     const std::string mark = std::string(1, kTaking) + token;
     for (const auto& [digest, bytes] : bytes_)
         if (std::find(bytes.patients.begin(), bytes.patients.end(), mark) != bytes.patients.end()) return true;
+    for (const auto& [data, owner] : claims_)
+        if (owner == token) return true;
     return std::any_of(unreadable_.begin(), unreadable_.end(),
                        [&token](const std::string& text) { return text.find(token) != std::string::npos; });
 }
@@ -396,8 +428,19 @@ void AutoImportLedger::Release(const std::string& digest, std::size_t number, co
 }
 
 bool AutoImportLedger::Claim(const std::string& digest, std::uint64_t size, std::size_t count, std::size_t number,
-                             std::string& state, const std::string& owner)
+                             std::string& state, const std::string& owner, const std::string& data)
 {
+    if (!data.empty()) {
+        // Her data, in whatever file: settled, or being taken by another.
+        if (const char settled = FindPatient(data)) {
+            state = std::string(1, settled);
+            return false;
+        }
+        if (const auto claimed = claims_.find(data); claimed != claims_.end() && claimed->second != owner) {
+            state = kTaking + claimed->second;
+            return false;
+        }
+    }
     const auto [known, added] =
         bytes_.try_emplace(digest, Bytes{size, false, std::vector<std::string>(count, std::string(1, kOpen))});
     Bytes& bytes = known->second;
@@ -413,7 +456,26 @@ bool AutoImportLedger::Claim(const std::string& digest, std::uint64_t size, std:
     }
     current = state = kTaking + owner;
     MarkBytes(digest);
+    if (!data.empty()) {
+        claims_[data] = owner;
+        changedClaims_.push_back(data);
+    }
     return true;
+}
+
+std::string AutoImportLedger::DataClaim(const std::string& data) const
+{
+    const auto found = claims_.find(data);
+    return found == claims_.end() ? std::string() : found->second;
+}
+
+void AutoImportLedger::ReleaseData(const std::string& data, const std::string& owner)
+{
+    const auto found = claims_.find(data);
+    if (found == claims_.end() || found->second != owner) return;
+    claims_.erase(found);
+    changedClaims_.push_back(data);
+    changed_ = true;
 }
 
 char AutoImportLedger::FindPatient(const std::string& digest) const
@@ -426,6 +488,8 @@ void AutoImportLedger::SettlePatient(const std::string& digest, char state)
 {
     if (digest.empty() || std::string_view("tsd").find(state) == std::string_view::npos || !state) return;
     if (!patients_.emplace(digest, state).second) return;
+    // Settled: claimed by no one (the patient text ends the claim when read).
+    claims_.erase(digest);
     changedPatients_.push_back(digest);
     changed_ = true;
 }

@@ -44,6 +44,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 
 using namespace VELMETAPATIENTLib;
 using platform::com::Bstr;
@@ -424,8 +425,23 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         read = snapshot.TakeFrom(source);
         ::close(source);
     }
-    if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : read == EAGAIN || !unchanged()) return;
-    // A file that cannot be read is opened by the filter itself, which tells why.
+    if (read == EAGAIN) {
+        // Held open for writing by another program (or written all the
+        // while): passed by without a word, as a file still being copied in
+        // is; the error log says why it has not come in.
+        WriteErrorLog("Automatic Import",
+                      ("A file in use by another program is left for the next start: " + listed.path).c_str());
+        return;
+    }
+    if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : !unchanged()) return;
+    if (read != 0 && source >= 0) {
+        // The copy could not be made (a full disk, an I/O error): nothing of
+        // the file is known by its bytes, so nothing of it is imported or
+        // recorded; told, and taken again by a later run.
+        PassOver(IDS_PASSED_UNREADABLE, listed.path, std::generic_category().message(read));
+        return;
+    }
+    // A file that cannot be opened is opened by the filter itself, which tells why.
     const std::string bytesAt = read == 0 ? snapshot.Path() : listed.path;
     autoImportFileInfo file = listed;
     std::string digest = read == 0 ? file_digest::OfDescriptor(snapshot.Descriptor()) : std::string();
@@ -500,6 +516,9 @@ void CImport::UpdateLedger(const std::function<void(AutoImportLedger&)>& change,
 bool CImport::ClaimPatient(std::int16_t number)
 {
     if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return true;
+    // Bytes not known by their digest (a file the filter read itself) have
+    // no line of their own in the record to mark: known at their path once done.
+    if (m_digest.empty()) return true;
     bool claimed = false;
     std::string state;
     const std::size_t index = static_cast<std::size_t>(number) - 1;
@@ -513,18 +532,97 @@ bool CImport::ClaimPatient(std::int16_t number)
                                            "): " + m_recordWhere).c_str());
         throw ExImport(E_GEN_VALUE_SET_FAILED);
     }
-    UpdateLedger([&](AutoImportLedger& ledger) {
-        // Its data may have come in from another file meanwhile.
-        if (const char settled = SettledElsewhere(ledger, index)) {
-            state = std::string(1, settled);
-            return;
-        }
-        claimed = ledger.Claim(m_digest, m_listedFile.seen.size, m_patientStates.size(),
-                               static_cast<std::size_t>(number), state, owner);
-    });
-    m_patientStates[index] = state;
+    const std::string data = DataOf(number);
+    for (int round = 0; round < 2; ++round) {
+        UpdateLedger([&](AutoImportLedger& ledger) {
+            // Its data may have come in from another file meanwhile.
+            if (const char settled = SettledElsewhere(ledger, index)) {
+                state = std::string(1, settled);
+                return;
+            }
+            // Her data, wherever they are, are claimed with her.
+            claimed = ledger.Claim(m_digest, m_listedFile.seen.size, m_patientStates.size(),
+                                   static_cast<std::size_t>(number), state, owner,
+                                   m_settledInFile.count(data) ? std::string() : data);
+        });
+        if (claimed || !AutoImportLedger::IsClaim(state) || state.size() == 1) break;
+        // Another import claims her data (from this file or another): left
+        // to it while it runs, resolved when it ended; then claimed anew.
+        if (!ClaimElsewhere(number, state.substr(1))) return false;
+        state = m_patientStates[index];
+    }
+    if (claimed || !AutoImportLedger::IsClaim(state)) m_patientStates[index] = state;
     if (!claimed) PassOver(IDS_PASSED_TAKEN_MEANWHILE, m_importPath, std::to_string(number));
     return claimed;
+}
+
+std::string CImport::DataOf(std::int16_t number) const
+{
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    return number >= 1 && index < m_patientDigests.size() ? m_patientDigests[index] : std::string();
+}
+
+bool CImport::DataMerged(const std::string& data, bool& merged) const
+{
+    merged = false;
+    try {
+        ComPtr<IMetaPatient> patient;
+        CheckHr(patient.CreateInstance(CLSID_CoMetaPatient), "the patient object could not be made");
+        CheckHr(OleRun(patient.Get()), "the patient object does not run");
+        ComPtr<IImportTransaction> imports;
+        CheckHr(patient.As(imports), "the patient object has no IImportTransaction");
+        std::int32_t found = 0;
+        CheckHr(imports->IsDataImported(Bstr(data).Get(), &found), "the imported data could not be read");
+        merged = found != 0;
+        return true;
+    } catch (const ComError& error) {
+        Log(error.Code(), "_com_error in CImport::DataMerged");
+        return false;
+    }
+}
+
+bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
+{
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    if (ClaimOwner::Running(owner)) {
+        // Another import that still runs is taking her: left to it for this
+        // run, neither offered nor settled here.
+        PassOver(IDS_LEFT_TO_RUNNING_IMPORT, m_importPath, std::to_string(number));
+        return false;
+    }
+    // The import that was taking her ended before it was done. Whether her
+    // data went in is noted in the database with them: in, she is settled in
+    // every file that holds them; not in, the claim is given back and she is
+    // offered again. Without her data's digest no one can tell: passed over,
+    // and told so.
+    const std::string data = DataOf(number);
+    bool merged = false;
+    const bool known = !data.empty() && DataMerged(data, merged);
+    std::string& state = m_patientStates[index];
+    const std::string now(1, !known ? AutoImportLedger::kPassed : merged ? AutoImportLedger::kTaken
+                                                                          : AutoImportLedger::kOpen);
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        if (known && merged) ledger.SettlePatient(data, AutoImportLedger::kTaken);
+        if (known && !merged) ledger.ReleaseData(data, owner);
+        // Its mark in this file, if that import made one here.
+        ledger.Release(m_digest, static_cast<std::size_t>(number), now, owner);
+        if (known && merged) ledger.SetPatient(m_digest, static_cast<std::size_t>(number), now);
+    });
+    if (AutoImportLedger::IsClaim(state) || now[0] != AutoImportLedger::kOpen) state = now;
+    if (!known) {
+        PassOver(IDS_PASSED_BEING_TAKEN, m_importPath, std::to_string(number));
+        return false;
+    }
+    if (merged) {
+        PassOver(IDS_TAKEN_BY_ENDED_IMPORT, m_importPath, std::to_string(number));
+        return false;
+    }
+    WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
+                                       " of the file was being imported by an import that ended before her data "
+                                       "went in: she is offered again [" +
+                                       m_importPath + "]")
+                                          .c_str());
+    return true;
 }
 
 void CImport::TellUnreadableRecord(long error, const std::vector<std::string>& texts, const std::string& lastTime)
@@ -592,6 +690,9 @@ std::string CImport::ReasonText(HRESULT code) const
     std::string text;
     if (m_pAppContext && m_pAppContext->hErrorModule)
         if (const auto found = m_pAppContext->hErrorModule->FindMessage(static_cast<std::uint32_t>(code))) text = *found;
+    // A message shown with a title of its own gives its text only.
+    if (const std::size_t title = text.find('\n'); title != std::string::npos)
+        text.erase(0, title + 1);
     // One clause of a line: the message's closing stop and line breaks go.
     while (!text.empty() && (text.back() == '.' || std::isspace(static_cast<unsigned char>(text.back()))))
         text.pop_back();
@@ -690,8 +791,11 @@ void CImport::ReleasePatient(std::int16_t number)
     if (AutoImportLedger::IsClaim(state)) state = AutoImportLedger::kOpen;
     DWORD ignored = ERROR_SUCCESS;
     const std::string owner = m_owner.Token(ignored);
-    UpdateLedger(
-        [&](AutoImportLedger& ledger) { ledger.Release(m_digest, static_cast<std::size_t>(number), state, owner); });
+    const std::string data = DataOf(number);
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        if (!data.empty()) ledger.ReleaseData(data, owner);
+        ledger.Release(m_digest, static_cast<std::size_t>(number), state, owner);
+    });
 }
 
 void CImport::PassOver(std::uint32_t line, const std::string& path, const std::string& what)
@@ -768,6 +872,11 @@ void CImport::Import()
         if (error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT) {
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FORMAT_ERROR, kErrorContinueHelp);
             ShowSummary(path, true);
+        } else if (error.Code() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED) {
+            // Another program holds it open for writing (or it cannot be
+            // opened): the cause is told; once closed it imports.
+            CDlgOrvMessage(m_pMainWindow)
+                .DoModal(static_cast<std::uint32_t>(VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED), kErrorContinue);
         } else {
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         }
@@ -803,23 +912,15 @@ bool CImport::ImportPatients(IOrvSnapImport* module, const std::string& path, co
     m_patientStates.resize(static_cast<std::size_t>(std::max<std::int16_t>(m_patientsInFile, 0)),
                            {AutoImportLedger::kOpen});
     for (std::int16_t number = 1; number <= m_patientsInFile; ++number) {
-        std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
-        if (m_automatic && AutoImportLedger::IsClaim(state)) {
-            const std::string owner = state.substr(1);
-            if (ClaimOwner::Running(owner)) {
-                // Another import that still runs is taking it: left to it for
-                // this run, neither offered nor settled here.
-                PassOver(IDS_LEFT_TO_RUNNING_IMPORT, path, std::to_string(number));
-                continue;
-            }
-            // The import that was taking it ended before it was done: its
-            // data may be in, so it is not taken again; told once, then
-            // passed over.
-            PassOver(IDS_PASSED_BEING_TAKEN, path, std::to_string(number));
-            state = AutoImportLedger::kPassed;
-            UpdateLedger([&](AutoImportLedger& ledger) {
-                ledger.SetPatient(m_digest, static_cast<std::size_t>(number), state, owner);
-            });
+        const std::size_t index = static_cast<std::size_t>(number) - 1;
+        if (m_automatic) {
+            // Her mark in this file, or a claim on her data made from any file.
+            const std::string& state = m_patientStates[index];
+            const bool marked = AutoImportLedger::IsClaim(state);
+            const std::string owner =
+                marked ? state.substr(1) : index < m_patientDigests.size() ? m_ledger.DataClaim(m_patientDigests[index])
+                                                                           : std::string();
+            if ((marked || !owner.empty()) && !ClaimElsewhere(number, owner)) continue;
         }
         if (m_automatic && SettledBefore(number)) continue;
         if (!ImportPatient(module, number)) return false;
@@ -986,13 +1087,13 @@ std::uint32_t CImport::DoImport(std::uint32_t target, IOrvSnapImport* module, st
     try {
         if (target != 0 && m_pDocument && m_pDocument->IsOpenPatient(target)) {
             // The open document imports, and its views follow.
-            m_pDocument->Import(module, number);
+            m_pDocument->Import(module, number, m_automatic ? DataOf(number) : std::string());
             return target;
         }
         CDocPatient document(m_pAppContext);
         document.SetAutoDelete(false);
         if (target != 0) document.OpenDocument(target);
-        document.Import(module, number);
+        document.Import(module, number, m_automatic ? DataOf(number) : std::string());
         // A new patient is known by the id its document saved it under.
         const std::uint32_t into = target != 0 ? target : PatientIdOf(document);
         document.CloseDocument();

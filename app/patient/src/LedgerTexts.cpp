@@ -110,6 +110,37 @@ bool ReadPatient(const std::string& text, std::string& digest, char& state)
     return true;
 }
 
+// A claim text: "c <owner|-> <digest>".
+bool ReadClaim(const std::string& text, std::string& digest, std::string& owner)
+{
+    constexpr std::size_t kLength = 64, kOwner = 16;
+    if (text.size() < 4 || text[0] != 'c' || text[1] != ' ') return false;
+    const std::size_t blank = text.find(' ', 2);
+    if (blank == std::string::npos || text.size() != blank + 1 + kLength) return false;
+    const std::string_view who = std::string_view(text).substr(2, blank - 2);
+    if (who != "-" && (who.size() != kOwner || !IsHex(who))) return false;
+    const std::string_view data = std::string_view(text).substr(blank + 1);
+    if (!IsHex(data)) return false;
+    digest.assign(data);
+    owner = who == "-" ? std::string() : std::string(who);
+    return true;
+}
+
+bool ReadsBack(const std::string& text)
+{
+    std::string key, owner;
+    AutoImportLedger::Entry entry;
+    AutoImportLedger::Bytes bytes;
+    char state = 0;
+    return ReadPath(text, key, entry) || ReadBytes(text, key, bytes) || ReadPatient(text, key, state) ||
+           ReadClaim(text, key, owner);
+}
+
+std::string ClaimText(const std::string& digest, const std::string& owner)
+{
+    return "c " + (owner.empty() ? std::string("-") : owner) + ' ' + digest;
+}
+
 std::string PathText(const std::string& path, const AutoImportLedger::Entry& entry)
 {
     const auto time = [](const std::timespec& t) {

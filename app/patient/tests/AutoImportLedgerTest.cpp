@@ -270,6 +270,77 @@ TEST(LedgerSteps, TwoImportsKeepEachOthersEntries)
     EXPECT_TRUE(kept.Unreadable().empty());
 }
 
+// A step whose lines would not read back (bytes without their digest, as a
+// copy that failed would give) is refused whole: the journal stays as it was.
+TEST(LedgerSteps, AStepWithALineThatWouldNotReadBackIsRefused)
+{
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger ledger;
+    const AutoImportLedger::Seen a{11776, {1, 0}, {1, 0}};
+    ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Take("/w/a.kjf", a, false, kDigest); }), 0);
+    const std::string before = FileText(AutoImportLedger::JournalPath());
+    std::string state;
+    EXPECT_EQ(ledger.Update([&](AutoImportLedger& l) { l.Claim("", a.size, 1, 1, state, "0123456789abcdef"); }),
+              static_cast<long>(ERROR_INVALID_DATA));
+    EXPECT_EQ(FileText(AutoImportLedger::JournalPath()), before);
+    long error = 0;
+    AutoImportLedger again;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_TRUE(again.Unreadable().empty());
+}
+
+// A claim names a patient's data: in every file holding them, another
+// import's claim keeps them; settled data are not claimed; a claim given
+// back or settled lets the next one in; a fresh read of the journal knows
+// all of it.
+struct DataClaimCase {
+    const char* name;
+    std::function<void(AutoImportLedger&)> before; // by the first owner
+    bool claimed;        // the second owner's claim of the same data in other bytes
+    const char* state;   // what it is told
+};
+
+void PrintTo(const DataClaimCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kOwnerA = "0123456789abcdef", kOwnerB = "fedcba9876543210", kData(64, 'd');
+
+const DataClaimCase kDataClaims[] = {
+    {"ClaimedInAnotherFile", [](AutoImportLedger&) {}, false, "g0123456789abcdef"},
+    {"Settled", [](AutoImportLedger& l) { l.SettlePatient(kData, AutoImportLedger::kTaken); }, false, "t"},
+    {"GivenBack", [](AutoImportLedger& l) { l.ReleaseData(kData, kOwnerA); }, true, "gfedcba9876543210"},
+    {"GivenBackByAnotherOwner", [](AutoImportLedger& l) { l.ReleaseData(kData, kOwnerB); }, false,
+     "g0123456789abcdef"},
+};
+
+class DataClaim : public ::testing::TestWithParam<DataClaimCase> {};
+
+TEST_P(DataClaim, CoversHerDataInEveryFile)
+{
+    beacon::testing::TempRegistry registry;
+    const std::string digestA(64, 'a'), digestB(64, 'b');
+    AutoImportLedger first, second;
+    std::string state;
+    bool claimed = false;
+    ASSERT_EQ(first.Update([&](AutoImportLedger& l) {
+        claimed = l.Claim(digestA, 10, 1, 1, state, kOwnerA, kData);
+        GetParam().before(l);
+    }),
+              0);
+    ASSERT_TRUE(claimed);
+    ASSERT_EQ(second.Update([&](AutoImportLedger& l) { claimed = l.Claim(digestB, 20, 2, 1, state, kOwnerB, kData); }),
+              0);
+    EXPECT_EQ(claimed, GetParam().claimed);
+    EXPECT_EQ(state, GetParam().state);
+    long error = 0;
+    AutoImportLedger fresh;
+    ASSERT_TRUE(fresh.Load(error));
+    EXPECT_TRUE(fresh.Unreadable().empty());
+    EXPECT_EQ(fresh.DataClaim(kData), GetParam().claimed ? kOwnerB : std::string(GetParam().state).substr(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataClaim, ::testing::ValuesIn(kDataClaims),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Texts that cannot be read stay in the record through other steps, until
 // the step that told them drops them.
 TEST(LedgerSteps, UnreadableTextsStayUntilTold)

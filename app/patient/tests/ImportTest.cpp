@@ -52,9 +52,12 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fcntl.h>
@@ -648,6 +651,32 @@ TEST_F(ImportCommand, ARefusedMergeLeavesThePatientAsItWas)
     EXPECT_EQ(summary.failures[0].rfind("patient 1 of the file (Ann Able) could not be imported: ", 0), 0u)
         << summary.failures[0];
     EXPECT_NE(ErrorLog().find("ExImport in CImport::ImportPatient"), std::string::npos) << ErrorLog();
+}
+
+// An import into a new patient whose data the store refuses stores nothing
+// of her: the patient and her data go in together or not at all, so a later
+// import offers no empty patient and makes no second one.
+TEST_F(ImportCommand, ANewPatientWhoseDataCannotBeStoredIsNotStored)
+{
+    WriteFile(kAnn, Readings(3, 4));
+    const std::string rows = TableRows("DIARY_DATA") + TableRows("PATIENT");
+    RefuseInsertsInto("DIARY_DATA");
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    Seen seen;
+    Summary summary;
+    RunImport({Target(Act::New, seen)}, summary);
+    AllowInserts();
+    EXPECT_EQ(TableRows("DIARY_DATA") + TableRows("PATIENT"), rows);
+    ASSERT_TRUE(summary.shown);
+    EXPECT_EQ(summary.imported, "0");
+    // Imported again, she is made once, with her readings.
+    Summary again;
+    RunImport({Target(Act::New, seen)}, again);
+    const std::vector<std::uint32_t> ids = PatientIds();
+    ASSERT_EQ(ids.size(), 1u);
+    const std::string stored = Readings(ids[0]);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), '='), 4) << stored;
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
 // A merge into the open patient that fails after its first pass placed rows
@@ -1749,6 +1778,20 @@ protected:
                 std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
     std::uint32_t ann = 0, cal = 0;
+    // Ann's file (four readings from January 3) at `annPath`, and her same
+    // data beside Cal's (two readings from January 12) at `bothPath`, Cal's
+    // first when `calFirst`; neither patient is stored.
+    void PlaceAnnTwice(const std::string& annPath, const std::string& bothPath, bool calFirst = false)
+    {
+        WriteFile(kAnne, Readings(3, 4));
+        const VelKjfFile::KjfFile annFile = ReadKjf(FilePath());
+        VelKjfFile::KjfFile both = ReadKjf(FilePath());
+        WriteFile(kCal, Readings(12, 2));
+        both.patients.insert(calFirst ? both.patients.begin() : both.patients.end(),
+                             std::move(ReadKjf(FilePath()).patients.at(0)));
+        VelKjfFile::WriteKjfFile(annPath, annFile);
+        VelKjfFile::WriteKjfFile(bothPath, both);
+    }
 };
 
 
@@ -2330,7 +2373,9 @@ TEST_F(PatientsOfAFile, ARecordThatCannotBeWrittenAfterTheReadingsWentIn)
     std::size_t from = answers->Runs().size();
     answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
     ASSERT_TRUE(Run(false));
-    EXPECT_NE(Told(from).find("a.kjf: patient 1 of the file was being imported"), std::string::npos) << Told(from);
+    EXPECT_NE(Told(from).find("a.kjf: patient 1 of the file was imported by another automatic import, which ended"),
+              std::string::npos)
+        << Told(from);
     EXPECT_EQ(Readings(ann), stored);
     from = answers->Runs().size();
     ASSERT_TRUE(Run(true));
@@ -2919,6 +2964,296 @@ TEST_F(PatientsOfAFile, ARecordLockHeldPastTheWaitIsToldAndNothingIsMerged)
     ASSERT_TRUE(Run(true));
     EXPECT_NE(Readings(cal), "");
     EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A file another program holds open for writing, chosen by hand, is told as
+// in use; the automatic import passes it by without a word but says so in
+// the error log, once a run. Closed, it comes in either way.
+TEST_F(PatientsOfAFile, AFileHeldOpenForWritingIsToldAsInUse)
+{
+    PlaceAll({kAnne}, watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    const std::string path = watched + "/a.kjf";
+    const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(0), "");
+    EXPECT_EQ(Readings(ann), "");
+    const std::string line = "A file in use by another program is left for the next start: " + path;
+    const std::string log = ErrorLog();
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+
+    std::filesystem::copy_file(path, FilePath(), std::filesystem::copy_options::overwrite_existing);
+    const int byHand = ::open(FilePath().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(byHand, 0);
+    answers->On(static_cast<std::uint32_t>(VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED),
+                ModalAnswers::EndWith(kContinue));
+    Summary summary;
+    RunImport({}, summary);
+    EXPECT_EQ(Readings(ann), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    ::close(byHand);
+    ::close(writer);
+    ASSERT_TRUE(Run(true));
+    EXPECT_NE(Readings(ann), "");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// A copy of a file that cannot be made (a limit on file sizes stands in for
+// a full disk) is told once; nothing of the file is imported or recorded
+// without its digest, the record reads back whole at the next start, and the
+// file comes in once the copy can be made.
+TEST_F(PatientsOfAFile, AFileWhoseCopyCannotBeMadeIsToldAndTakenLater)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kAnne}, watched + "/a.kjf", Today(8));
+    const std::uint32_t ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    const auto size = std::filesystem::file_size(watched + "/a.kjf");
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    {
+        struct sigaction ignore {}, before {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+        rlimit was{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        rlimit small = was;
+        small.rlim_cur = static_cast<rlim_t>(size - 512);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ran = Run(true);
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        ::sigaction(SIGXFSZ, &before, nullptr);
+        ASSERT_TRUE(ran);
+    }
+    EXPECT_EQ(Told(0), "a.kjf: the file could not be read (File too large). It is taken again by the next automatic "
+                       "import.");
+    EXPECT_EQ(Readings(ann), "");
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_TRUE(ledger.Unreadable().empty());
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    const std::string stored = Readings(ann);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), '='), 2) << stored;
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// How the first import of Ann ended, at one write step of hers after another.
+enum class Ending {
+    RecordUnwritableAfterTheMerge, // no kill: the record step after the merge fails
+    KilledAtTheClaim,              // a real kill after her claim, before the merge's commit
+    KilledAfterTheCommit,          // a real kill after the merge's commit, before the next record step
+};
+
+struct EndedCase {
+    const char* name;
+    Ending ending;
+    bool merged; // her data went in
+};
+
+void PrintTo(const EndedCase& c, std::ostream* os) { *os << c.name; }
+
+const EndedCase kEnded[] = {
+    {"RecordUnwritableAfterTheMerge", Ending::RecordUnwritableAfterTheMerge, true},
+    {"KilledAtTheClaim", Ending::KilledAtTheClaim, false},
+    {"KilledAfterTheCommit", Ending::KilledAfterTheCommit, true},
+};
+
+class EndedImport : public PatientsOfAFile, public ::testing::WithParamInterface<EndedCase> {
+protected:
+    std::size_t Count(std::uint32_t id)
+    {
+        const std::string stored = Readings(id);
+        return static_cast<std::size_t>(std::count(stored.begin(), stored.end(), '='));
+    }
+};
+
+// The first import of a.kjf (Ann) ends at one of her write steps. The clinic
+// then deletes her readings; her same data come again in b.kjf (beside Cal),
+// in a byte copy of a.kjf, and in a.kjf itself. Merged before the end, they
+// never come back and the clinic is told once why; not merged, she is
+// offered again and comes in once; Cal comes in either way.
+TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
+{
+    const EndedCase& c = GetParam();
+    const std::string a = watched + "/a.kjf";
+    PlaceAnnTwice(a, OutFile("b.kjf"));
+    SetFileTime(a, Today(8));
+    std::filesystem::copy_file(a, OutFile("c.kjf"));
+    ann = StorePatient(kAnne);
+    cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    AddReadings(ann, {OverlapOfFirstReading()});
+    const std::string journal = AutoImportLedger::JournalPath(), aside = journal + ".aside";
+    switch (c.ending) {
+    case Ending::RecordUnwritableAfterTheMerge:
+        answers->On(MSG_DATA_OVERLAP, [&journal, &aside](QDialog& dialog) {
+            std::filesystem::rename(journal, aside);
+            std::filesystem::create_directory(journal);
+            ModalAnswers::EndWith(kNo)(dialog);
+        });
+        answers->On(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, ModalAnswers::EndWith(kContinue));
+        EXPECT_FALSE(Run(true));
+        std::filesystem::remove(journal);
+        std::filesystem::rename(aside, journal);
+        break;
+    case Ending::KilledAtTheClaim:
+    case Ending::KilledAfterTheCommit: {
+        beacon::testing::PausedProcess first([this](const std::function<void()>& pause) {
+            answers->On(MSG_DATA_OVERLAP, [&pause](QDialog& dialog) {
+                pause();
+                ModalAnswers::EndWith(kNo)(dialog);
+            });
+            return Run(true) ? 0 : 1;
+        });
+        ASSERT_TRUE(first.Paused());
+        if (c.ending == Ending::KilledAfterTheCommit) {
+            // The record's next step waits for this lock; the kill comes once her merge is committed.
+            platform::sys::ExclusiveFileLock held(AutoImportLedger::LockPath());
+            ASSERT_EQ(held.Error(), 0u);
+            first.Continue();
+            for (int i = 0; i < 2000 && Count(ann) < 4; ++i) ::usleep(5000);
+            ASSERT_EQ(Count(ann), 4u);
+            first.Kill();
+        } else {
+            first.Kill();
+            EXPECT_EQ(Count(ann), 1u);
+        }
+        break;
+    }
+    }
+    EXPECT_EQ(Count(ann), c.merged ? 4u : 1u);
+    Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(9));
+    MoveIn(OutFile("c.kjf"), watched + "/sub/c.kjf", Today(10));
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    const std::string told = Told(from);
+    if (c.merged) {
+        EXPECT_EQ(told, "a.kjf: patient 1 of the file was imported by another automatic import, which ended before "
+                        "it could record that. The patient's readings from it are in, so it is not imported again.");
+        EXPECT_EQ(Count(ann), 0u);
+    } else {
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(Count(ann), 4u); // offered again, merged once
+        Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+    }
+    EXPECT_EQ(Count(cal), 2u);
+    from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Count(ann), 0u);
+    EXPECT_EQ(Count(cal), 2u);
+    if (c.merged) {
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndedImport, ::testing::ValuesIn(kEnded),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While the first import is inside Ann's merge of y.kjf (at its overlap
+// question), a second import watching another folder meets her same data in
+// x.kjf beside Cal: it leaves her to the first, says so, and takes Cal. The
+// clinic then deletes her readings: no later run brings them back.
+TEST_F(PatientsOfAFile, HerDataClaimedInOneFileAreLeftInAnotherWhileTheClaimRuns)
+{
+    const std::string other = dir.File("other");
+    std::filesystem::create_directories(other);
+    PlaceAnnTwice(watched + "/y.kjf", other + "/x.kjf");
+    SetFileTime(watched + "/y.kjf", Today(8));
+    SetFileTime(other + "/x.kjf", Today(8));
+    ann = StorePatient(kAnne);
+    cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    AddReadings(ann, {OverlapOfFirstReading()});
+    std::string told;
+    answers->On(MSG_DATA_OVERLAP, [&](QDialog& dialog) {
+        const std::size_t from = answers->Runs().size();
+        answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+        SetFolder(other);
+        Second();
+        SetFolder(watched);
+        told = Told(from);
+        ModalAnswers::EndWith(kNo)(dialog);
+    });
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(told, "x.kjf: patient 1 of the file is being imported by another automatic import that is still "
+                    "running, so it is left to that import.");
+    const std::string merged = Readings(ann);
+    EXPECT_EQ(std::count(merged.begin(), merged.end(), '='), 4) << merged;
+    EXPECT_NE(Readings(cal), "");
+    Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+    for (const std::string& folder : {other, watched}) {
+        SetFolder(folder);
+        ASSERT_TRUE(Run(true));
+        EXPECT_EQ(Readings(ann), "");
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// By hand (--gtest_also_run_disabled_tests; BEACON_KILL_ROUNDS rounds, 40
+// by default): the first import of a.kjf and b.kjf, both holding Ann's same
+// data, is killed at a random moment of its run; the clinic deletes her
+// readings; two more runs go through both files. Counts the rounds in which
+// her merge went in before the kill, and those in which a deleted reading
+// came back or she was lost (neither merged nor offered again).
+TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
+{
+    const char* rounds = std::getenv("BEACON_KILL_ROUNDS");
+    const int count = rounds ? std::atoi(rounds) : 40;
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"), true);
+    ann = StorePatient(kAnne);
+    cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    std::mt19937 random(static_cast<unsigned>(std::time(nullptr)));
+    int mergedBeforeKill = 0, cameBack = 0, lost = 0;
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, [](QDialog& dialog) { ModalAnswers::EndWith(kContinue)(dialog); });
+    for (int round = 0; round < count; ++round) {
+        LetAMinutePass(); // the files of each round are a minute old for its runs
+        Execute("DELETE FROM DIARY_DATA");
+        Execute("DELETE FROM IMPORTED_DATA");
+        platform::registry::RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, kAutoImportKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        key.DeleteValue("ImportedFiles");
+        key.DeleteValue("ImportedPatients");
+        key.Close();
+        SetLastTime("");
+        std::filesystem::remove(AutoImportLedger::JournalPath());
+        std::filesystem::remove_all(watched);
+        std::filesystem::create_directories(watched);
+        std::filesystem::copy_file(OutFile("a.kjf"), watched + "/a.kjf");
+        std::filesystem::copy_file(OutFile("b.kjf"), watched + "/b.kjf");
+        SetFileTime(watched + "/a.kjf", Today(8));
+        SetFileTime(watched + "/b.kjf", Today(9));
+        const pid_t first = ::fork();
+        ASSERT_GE(first, 0);
+        if (first == 0) ::_exit(Run(true) ? 0 : 1);
+        ::usleep(std::uniform_int_distribution<int>(0, 600000)(random));
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+        const std::string before = Readings(ann);
+        const bool merged = !before.empty();
+        mergedBeforeKill += merged;
+        Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+        const std::size_t from = answers->Runs().size();
+        for (int run = 0; run < 2; ++run) Run(true);
+        const std::string after = Readings(ann);
+        if (merged && !after.empty()) ++cameBack;
+        if (!merged && after.empty()) {
+            ++lost;
+            std::printf("round %d: told \"%s\"\n", round, Told(from).c_str());
+        }
+    }
+    std::printf("kill stress: %d rounds, merged before the kill %d, deleted readings back %d, lost %d\n", count,
+                mergedBeforeKill, cameBack, lost);
+    EXPECT_EQ(cameBack, 0);
+    EXPECT_EQ(lost, 0);
 }
 
 // An installation without the AutoImport key watches no folder and says so

@@ -258,7 +258,8 @@ void CDocPatient::Export(VELIMPORTEXPORTLib::IOrvSnapExport* filter, const std::
     });
 }
 
-void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_t patientIndex)
+void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_t patientIndex,
+                         const std::string& dataDigest)
 {
     Logged("Import", [&] {
         if (!filter) platform::com::ThrowComError(E_POINTER, "no import filter");
@@ -266,29 +267,60 @@ void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_
             CreateMetaPatient();
             CheckHr(m_pMetaPatient->OpenNew(), "the new patient could not be opened");
         }
+        ComPtr<IImportTransaction> act;
+        CheckHr(m_pMetaPatient.As(act), "the patient has no IImportTransaction");
+        const bool fresh = m_orvyPatientID == 0;
         CheckHr(filter->Import(patientIndex, m_pMetaPatient.Get()), "import failed");
-        UpdateAllViews(nullptr, FALSE);
-        // The imported patient is stored now: it is the open one.
-        m_orvyPatientID = SavedPatientId();
-        ComPtr<IImportData> imported;
-        CheckHr(m_pMetaPatient.As(imported), "the patient has no IImportData");
-        const HRESULT merged = imported->MergeImportedData(MERGE_UNKNOWN);
-        bool partly = merged == E_IMPORT_RECORDS_NOT_STORED;
-        if (merged == E_IMPORT_OVERLAP) {
-            const int answer =
-                CDlgOrvMessage(MainWindow()).DoModal(MSG_DATA_OVERLAP, kYesNoHelp | CDlgOrvMessage::DLG_DEFAULT_NO);
-            if (QWidget* window = MainWindow()) window->repaint();
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const HRESULT again = imported->MergeImportedData(answer == CDlgOrvMessage::kYes ? MERGE_USE_NEW_DATA
-                                                                                             : MERGE_USE_ORVIA_DATA);
-            QApplication::restoreOverrideCursor();
-            partly = again == E_IMPORT_RECORDS_NOT_STORED;
-            if (!partly) CheckHr(again, "merging the imported data failed");
-        } else if (!partly) {
-            CheckHr(merged, "merging the imported data failed");
+        bool open = false;
+        const auto begin = [&] {
+            CheckHr(act->BeginImport(), "the import's transaction could not be begun");
+            open = true;
+        };
+        bool partly = false;
+        try {
+            // A new patient is stored with her data or not at all; a stored
+            // one's question about overlapping data is asked before the
+            // transaction that stores the merge, so no lock waits for the user.
+            if (fresh) begin();
+            UpdateAllViews(nullptr, FALSE);
+            // The imported patient is stored now: it is the open one.
+            m_orvyPatientID = SavedPatientId();
+            ComPtr<IImportData> imported;
+            CheckHr(m_pMetaPatient.As(imported), "the patient has no IImportData");
+            const HRESULT merged = imported->MergeImportedData(MERGE_UNKNOWN);
+            partly = merged == E_IMPORT_RECORDS_NOT_STORED;
+            if (merged == E_IMPORT_OVERLAP) {
+                const int answer = CDlgOrvMessage(MainWindow())
+                                       .DoModal(MSG_DATA_OVERLAP, kYesNoHelp | CDlgOrvMessage::DLG_DEFAULT_NO);
+                if (QWidget* window = MainWindow()) window->repaint();
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                const HRESULT again = imported->MergeImportedData(
+                    answer == CDlgOrvMessage::kYes ? MERGE_USE_NEW_DATA : MERGE_USE_ORVIA_DATA);
+                QApplication::restoreOverrideCursor();
+                partly = again == E_IMPORT_RECORDS_NOT_STORED;
+                if (!partly) CheckHr(again, "merging the imported data failed");
+            } else if (!partly) {
+                CheckHr(merged, "merging the imported data failed");
+            }
+            if (!open) begin();
+            UpdateAllViews(nullptr, FALSE);
+            open = false;
+            CheckHr(act->EndImport(platform::com::Bstr(dataDigest).Get(), 1),
+                    "the import's transaction could not be committed");
+        } catch (...) {
+            // Nothing of this import is stored: the patient is again as stored
+            // (a new one: none), and the views show her so.
+            if (open) act->EndImport(nullptr, 0);
+            if (fresh) {
+                m_orvyPatientID = 0;
+            } else {
+                m_hint.displayUnitsChanged = 0;
+                m_hint.metaPatientChanges = ~std::uint32_t{0};
+                CDocument::UpdateAllViews(nullptr, reinterpret_cast<platform::ui::LPARAM>(&m_hint), nullptr);
+            }
+            throw;
         }
-        UpdateAllViews(nullptr, FALSE);
         if (partly) CDlgOrvMessage(MainWindow()).DoModal(MSG_IMPORT_RECORDS_NOT_STORED, kContinueHelp);
     });
 }

@@ -64,8 +64,13 @@ public:
                         VELMETAPATIENTLib::_E_DATE_RANGE dateRange, DATE startDate, DATE endDate);
     // Reads patient `patientIndex` of the filter's open file into the open
     // patient (a new one when none is open) and merges it, asking the user
-    // when imported and stored data overlap.
-    virtual void Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_t patientIndex);
+    // when imported and stored data overlap. A new patient and her data are
+    // stored in one transaction, or nothing of her; the save of the merged
+    // data notes `dataDigest` (the digest of her data in the file, when
+    // given) in the same transaction, so the database tells whether they
+    // went in.
+    virtual void Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_t patientIndex,
+                        const std::string& dataDigest = {});
     // TRUE when `orvyPatientID` is the open patient's.
     virtual BOOL IsOpenPatient(std::uint32_t orvyPatientID);
     // TRUE when the open patient matches the identity.

@@ -43,6 +43,7 @@ const std::map<std::string, std::vector<std::string>> kTables = {
                     "EventD",        "Control",
                     "MeterRange",    "MeterFlags"}},
     {"DISPLAY_UNIT", {"DisplayUnitID", "MeasCategoryID", "UnitOfMeas"}},
+    {"IMPORTED_DATA", {"DataDigest"}},
     {"METER_LANGUAGE", {"MeterLanguageID", "InternalPatientID", "LanguageID", "IsMeterLanguage"}},
     {"METER_OPTIONS",
      {"MeterOptionsID", "InternalPatientID", "BGUnits", "DateFormat", "TimeFormat", "DecimalFormat", "BacklightOn",
@@ -90,7 +91,7 @@ TEST(DatabaseSchema, CreatesEveryTableWithItsColumnOrder)
     auto tables = platform::db::Recordset::create();
     tables->open("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", c,
                  platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
-    EXPECT_EQ(tables->recordCount(), 28);
+    EXPECT_EQ(tables->recordCount(), 29);
     for (const auto& [table, columns] : kTables) {
         SCOPED_TRACE(table);
         EXPECT_EQ(columnsOf(c, table), columns);

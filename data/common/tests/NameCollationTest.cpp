@@ -127,7 +127,7 @@ TEST(NameCollation, VersionOneDatabaseKeepsItsRowsAndComparesNamesWithoutCase)
               std::vector<std::string>{"4"});
     // Every table is still there, with its columns in their order.
     EXPECT_EQ(rowsOf(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
-              std::vector<std::string>{"28"});
+              std::vector<std::string>{"29"});
 
     // Reopened, the database still compares the same way.
     c->close();

@@ -5,6 +5,8 @@
 #include "data/common/CCommonDatabase.h"
 #include "data/common/MptErrors.h"
 #include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
+#include "platform/db/Recordset.h"
 #include "server/CModuleLocale.h"
 
 namespace MetaPatient {
@@ -174,6 +176,85 @@ HRESULT CoMetaPatient::Save()
         latestChanges_ = 0;
         pendingChanges_ = 0;
         return S_OK;
+    });
+}
+
+HRESULT CoMetaPatient::BeginImport()
+{
+    return Checked("CoMetaPatient::BeginImport()", {}, [&]() -> HRESULT {
+        if (importing_) return E_UNEXPECTED;
+        long level = 0;
+        if (FAILED(CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, &level))) {
+            LogCode(E_ADO_BEGIN_TRAN_ERROR, "Unable to begin the transaction of an import.");
+            return E_MPT_DATABASE_ERR;
+        }
+        importing_ = true;
+        importFrom_ = patientId_;
+        return S_OK;
+    });
+}
+
+HRESULT CoMetaPatient::EndImport(BSTR dataDigest, std::int32_t commit)
+{
+    return Checked("CoMetaPatient::EndImport()", {}, [&]() -> HRESULT {
+        if (!importing_) return E_UNEXPECTED;
+        importing_ = false;
+        HRESULT hr = S_OK;
+        if (commit) {
+            const std::string digest = platform::com::BstrToUtf8(dataDigest);
+            if (!digest.empty() && patientId_ != 0) {
+                // Noted with her data: the note is there exactly when they are.
+                try {
+                    CCommonDatabase::Connection(CCommonDatabase::kServerSide)
+                        ->execute("INSERT OR IGNORE INTO IMPORTED_DATA (DataDigest) VALUES (?)",
+                                  {platform::db::Value(digest)});
+                } catch (const platform::db::DbError& error) {
+                    CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", error.code(),
+                                                    "in CoMetaPatient::EndImport().");
+                    hr = E_MPT_DATABASE_ERR;
+                }
+            }
+            if (FAILED(hr)) {
+                CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
+            } else if (FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide))) {
+                // A commit that fails has rolled the transaction back itself.
+                WriteLogLine("E_ADO_COMMIT_TRAN_ERROR", "Commit of an import's transaction failed.");
+                hr = E_MPT_DATABASE_ERR;
+            }
+        } else {
+            // Rolled back whole, or already by the engine itself.
+            (void)CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
+        }
+        if (commit && SUCCEEDED(hr)) return S_OK;
+        // Nothing of the import is stored: the patient is again as the
+        // database holds her (a new one: not stored at all).
+        patientId_ = importFrom_;
+        latestChanges_ = pendingChanges_ = 0;
+        const HRESULT reloaded = importFrom_ != 0 ? InitializeAreas(importFrom_, kSortNewestFirst, false)
+                                                  : InitializeAreas(0, kSortNone, true);
+        if (FAILED(reloaded)) LogCode(reloaded, "The patient could not be read again after an import was rolled back.");
+        return hr;
+    });
+}
+
+HRESULT CoMetaPatient::IsDataImported(BSTR dataDigest, std::int32_t* imported)
+{
+    return Checked("CoMetaPatient::IsDataImported()", {imported}, [&]() -> HRESULT {
+        *imported = 0;
+        if (!CCommonDatabase::Connection(CCommonDatabase::kServerSide) &&
+            FAILED(CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide)))
+            return E_MPT_DATABASE_ERR;
+        try {
+            std::shared_ptr<platform::db::Recordset> set;
+            CCommonDatabase::OpenRecordset(set, "SELECT COUNT(*) FROM IMPORTED_DATA WHERE DataDigest = ?", true, false,
+                                           CCommonDatabase::kServerSide,
+                                           {platform::db::Value(platform::com::BstrToUtf8(dataDigest))});
+            *imported = set && !set->eof() && set->value(0).toInt64() > 0 ? 1 : 0;
+            return S_OK;
+        } catch (const platform::db::DbError& error) {
+            CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", error.code(), "in CoMetaPatient::IsDataImported().");
+            return E_MPT_DATABASE_ERR;
+        }
     });
 }
 

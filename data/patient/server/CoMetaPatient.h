@@ -63,6 +63,7 @@ class CoMetaPatient : public platform::com::ComObjectRoot,
                       public IReportData,
                       public IImportData,
                       public IExportData,
+                      public IImportTransaction,
                       public IMetaPatientInit {
 public:
     static constexpr CLSID Clsid = CLSID_CoMetaPatient;
@@ -72,7 +73,7 @@ public:
             CoMetaPatient, IMetaPatient, ILocale, IPatient, IPatientPhysicians, IPatientMeters, IPatientInsulins,
             IPersonalGoals, IPatientEvents, IWorkdays, VELMETAPATIENTLib::ITimeBlocks, IRegimen, IPump, IReminders,
             VELMETAPATIENTLib::ITips, IMeterSetup, IDiaryData, IParameterData, IPumpData, IMeterData, IReportData,
-            IImportData, IExportData, IMetaPatientInit>();
+            IImportData, IExportData, IImportTransaction, IMetaPatientInit>();
     }
     static HRESULT UpdateRegistry(bool registering);
 
@@ -86,6 +87,10 @@ public:
     HRESULT Save() override;
     // IMetaPatientInit
     HRESULT Initialize(std::uint32_t dwDBAccessKey) override;
+    // IImportTransaction
+    HRESULT BeginImport() override;
+    HRESULT EndImport(BSTR dataDigest, std::int32_t commit) override;
+    HRESULT IsDataImported(BSTR dataDigest, std::int32_t* imported) override;
     // ILocale
     HRESULT SetLocale(std::uint32_t locale) override;
 
@@ -633,6 +638,9 @@ private:
     void GivePatientId(std::uint32_t patientId);
 
     std::uint32_t patientId_ = 0;
+    // An import's transaction is open (BeginImport); the patient it began on (0: a new one).
+    bool importing_ = false;
+    std::uint32_t importFrom_ = 0;
     std::uint32_t latestChanges_ = 0;
     std::uint32_t pendingChanges_ = 0;
 

@@ -58,7 +58,7 @@ const MapCase c_maps[] = {
       IReminders::Iid,         ITips::Iid,           IMeterSetup::Iid,
       IDiaryData::Iid,         IParameterData::Iid,  IPumpData::Iid,
       IMeterData::Iid,         IReportData::Iid,     IImportData::Iid,
-      IExportData::Iid,        IMetaPatientInit::Iid},
+      IExportData::Iid,        IImportTransaction::Iid, IMetaPatientInit::Iid},
      {IAllPatients::Iid, VELORVIADATALib::IOrvDataInit::Iid, VELORVIADATALib::ITimeBlocks::Iid,
       VELORVIADATALib::ITips::Iid}},
     {"CoMergeRules", CLSID_CoMergeRules, {IMerge::Iid}, {IMetaPatient::Iid, IAllPatients::Iid, IDiaryData::Iid}},

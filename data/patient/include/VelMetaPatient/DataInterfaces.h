@@ -105,6 +105,22 @@ protected:
     ~IImportData() = default;
 };
 
+// One import of a patient as one act: BeginImport opens a transaction that
+// every save up to EndImport joins (a new patient's first save and the save
+// of her merged data among them), EndImport notes the digest of the data
+// merged in it and commits, or rolls all of it back; either way the patient
+// is then as the database holds her. IsDataImported tells whether an import
+// noted data of that digest.
+struct IImportTransaction : IUnknown {
+    BEACON_INTERFACE_ID("{5B1E2C74-8A3D-4F0E-9C61-2D7A4E9B0C13}")
+    virtual HRESULT BeginImport() = 0;
+    virtual HRESULT EndImport(BSTR dataDigest, std::int32_t commit) = 0;
+    virtual HRESULT IsDataImported(BSTR dataDigest, std::int32_t* imported) = 0;
+
+protected:
+    ~IImportTransaction() = default;
+};
+
 // A whole history in one array: the count is 32-bit.
 struct IExportData : IUnknown {
     BEACON_INTERFACE_ID("{05B60160-09AD-11D4-9E04-00E029102EFB}")
