@@ -13,8 +13,8 @@
 
 namespace platform::sys {
 
-// Write is a write, flush or cut of a file's contents; this layer does none
-// itself, the tests' file layer under the database engine asks it.
+// Write is a write, flush or cut of a file's contents: WriteFileAtomically
+// asks it, as the tests' file layer under the database engine does.
 enum class FileOperation { Copy, Move, Delete, Write };
 
 // Decides whether one operation fails: ERROR_SUCCESS lets it run, any other
