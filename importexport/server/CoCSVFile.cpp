@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "VelKjfFormat/AnsiText.h"
@@ -312,14 +314,17 @@ private:
 // Writes the whole file beside the target, syncs it and renames it over
 // the target, so a failed export leaves a file already there as it was and
 // no part of the new one. A folder that is missing or refused, or a target
-// that is no plain file, gives E_IMX_FORMAT; a failed write (a full disk)
+// that is no plain file or is write-protected, gives E_IMX_FORMAT; a failed write (a full disk)
 // gives E_IMX_WRITE. Temporaries that killed exports left beside the target
 // go first.
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     const std::string cannotOpen = "the comma-separated file \"" + path + "\" cannot be opened";
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw FormatError(E_IMX_FORMAT, cannotOpen);
+    // Only a plain file is replaced, and only one this user may write.
+    if (::stat(path.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
+        throw FormatError(E_IMX_FORMAT, cannotOpen);
     platform::sys::RemoveLeftTemporaries(path, std::chrono::minutes(10));
     const DWORD err = platform::sys::WriteFileAtomically(path, bytes);
     if (err == ERROR_SUCCESS) return;

@@ -16,6 +16,7 @@
 #include "ExchangeFixture.h"
 #include "FakePatient.h"
 #include "testing/FileCallFaults.h"
+#include "testing/PermissionsBind.h"
 #include "platform/sys/Clock.h"
 
 using namespace ImportExport::testing;
@@ -156,12 +157,20 @@ TEST_F(CsvExportTest, AFileThatCannotBeOpenedGivesTheFormatCode)
     EXPECT_EQ(ExportCsv(id, dir.File("no/such/folder/x.csv")), VelKjfFormat::E_IMX_FORMAT);
 }
 
-// A target that is no plain file (a device, a folder) is never replaced.
-TEST_F(CsvExportTest, ATargetThatIsNoPlainFileGivesTheFormatCode)
+// A target that is no plain file (a device, a folder) or that is
+// write-protected is never replaced.
+TEST_F(CsvExportTest, ATargetThatIsNoPlainFileOrWriteProtectedGivesTheFormatCode)
 {
     const std::uint32_t id = StoredPatientId("Plain");
     EXPECT_EQ(ExportCsv(id, "/dev/full"), VelKjfFormat::E_IMX_FORMAT);
     EXPECT_EQ(ExportCsv(id, dir.Path()), VelKjfFormat::E_IMX_FORMAT);
+    const std::string kept = dir.File("kept.csv");
+    std::ofstream(kept) << "kept";
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    beacon::testing::PermissionsBindThisThread bind;
+    ASSERT_TRUE(bind.Ok());
+    EXPECT_EQ(ExportCsv(id, kept), VelKjfFormat::E_IMX_FORMAT);
+    EXPECT_EQ(FileBytes(kept), "kept");
 }
 
 // An export over an earlier one with each call that writes it failed (an
