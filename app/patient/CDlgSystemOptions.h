@@ -69,6 +69,8 @@ public:
     static constexpr std::uint32_t MSG_DIRECTORY_NOT_FOUND = 0x4F2F0048;
     // The automatic import is turned off: the folder field was cleared.
     static constexpr std::uint32_t MSG_AUTO_IMPORT_OFF = 0x4F2F0067;
+    // The program settings could not be written: %1 the registry's reason.
+    static constexpr std::uint32_t MSG_SETTINGS_UNWRITTEN = 0x4F2F00C0;
 
     // The navigation passes the main frame as parent.
     CDlgSystemOptions(S_APP_CONTEXT* context, QWidget* parent);

@@ -1,6 +1,10 @@
 #include "importexport/server/CoCSVFile.h"
 
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "VelKjfFormat/AnsiText.h"
@@ -14,6 +18,8 @@
 #include "importexport/server/FilePathArgument.h"
 #include "importexport/server/StoreCalls.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/LeftFiles.h"
 #include "platform/sys/Utf.h"
 
 namespace ImportExport {
@@ -305,15 +311,27 @@ private:
     CCsvLines lines_;
 };
 
-// Writes the whole file; a short write (a full disk) gives E_IMX_WRITE.
+// Writes the whole file beside the target, syncs it and renames it over
+// the target, so a failed export leaves a file already there as it was and
+// no part of the new one. A folder that is missing or refused, or a target
+// that is no plain file or is write-protected, gives E_IMX_FORMAT; a failed write (a full disk)
+// gives E_IMX_WRITE. Temporaries that killed exports left beside the target
+// go first.
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wbe"); // e: close-on-exec
-    if (!file) throw FormatError(E_IMX_FORMAT, "the comma-separated file \"" + path + "\" cannot be opened");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        throw FormatError(VelKjfFormat::E_IMX_WRITE, "the comma-separated file \"" + path + "\" was written short");
+    const std::string cannotOpen = "the comma-separated file \"" + path + "\" cannot be opened";
+    struct stat st {};
+    // Only a plain file is replaced, and only one this user may write.
+    if (::stat(path.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
+        throw FormatError(E_IMX_FORMAT, cannotOpen);
+    platform::sys::RemoveLeftTemporaries(path, std::chrono::minutes(10));
+    const DWORD err = platform::sys::WriteFileAtomically(path, bytes);
+    if (err == ERROR_SUCCESS) return;
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_ACCESS_DENIED)
+        throw FormatError(E_IMX_FORMAT, cannotOpen + ": " + platform::sys::Win32ErrorText(err));
+    throw FormatError(VelKjfFormat::E_IMX_WRITE, "the comma-separated file \"" + path +
+                                                     "\" cannot be written: " + platform::sys::Win32ErrorText(err));
 }
 
 } // namespace
@@ -329,9 +347,8 @@ HRESULT CoCSVFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eD
     const HRESULT hr = CheckExportArguments(eDateRange, pIUnkMetaPatient);
     if (FAILED(hr)) return hr;
     return GuardedCall([&] {
-        // The file is built whole before it is opened: a failed export
-        // leaves a file already there as it was. Its header names the file
-        // as text; the file is reached by its bytes.
+        // The file is built whole before anything is written. Its header
+        // names the file as text; the file is reached by its bytes.
         CsvExport csv(pIUnkMetaPatient, locale_.Locale(), locale_);
         const std::string bytes = csv.Build(platform::com::BstrToUtf8(pszFilePath), eDateRange, dtStartDate, dtEndDate);
         WriteWholeFile(FilePathArgument(pszFilePath), bytes);

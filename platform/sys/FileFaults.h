@@ -13,8 +13,8 @@
 
 namespace platform::sys {
 
-// Write is a write, flush or cut of a file's contents; this layer does none
-// itself, the tests' file layer under the database engine asks it. Read is
+// Write is a write, flush or cut of a file's contents: WriteFileAtomically
+// asks it, as the tests' file layer under the database engine does. Read is
 // one read of a piece of a file's contents by a snapshot, of the file or of
 // its copy (`from` names the one read), before it runs: a fault may fail it,
 // count it, or hold it while a test does something meanwhile.

@@ -55,7 +55,11 @@ DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes);
 
 // Writes `data` to `path` atomically: temporary file beside it, fsync,
 // rename, fsync of the folder. Readers see the old or the new content, never
-// a mixture.
+// a mixture. The file seam (FileFaults.h) is asked at each of its calls
+// that write, as FileOperation::Write with the temporary as `from`: the
+// temporary's creation, each piece of c_copyChunkBytes, its flush, and the
+// rename (with `path` as `to`); a fault leaves `path` as it was and
+// removes the temporary.
 DWORD WriteFileAtomically(const std::string& path, const std::string& data);
 
 // Reads a whole file into `data`.

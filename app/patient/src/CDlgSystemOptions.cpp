@@ -423,8 +423,15 @@ bool CDlgSystemOptions::SaveAutoImportPath()
         CRegistryKeyGuard key(registry.CreateSubKey(registry.GetKey(0), COrvRegistry::s_names[REG_AUTO_IMPORT]));
         registry.SetValue(key, COrvRegistry::s_names[REG_AUTO_IMPORT_DIRECTORY], off ? std::string() : text);
     } catch (const ExRegistry&) {
-        // The registry has logged it; the folder stays as it was stored.
-        ShowError(MSG_REGISTRY_ERROR, kErrorContinue);
+        // The registry has logged it; the folder stays as it was stored. What
+        // kept the hive from being written (a full disk) is told as it is:
+        // reinstalling would not mend it.
+        std::string why = registry.LastFailureText();
+        while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+        if (why.empty())
+            ShowError(MSG_REGISTRY_ERROR, kErrorContinue);
+        else
+            CDlgOrvMessage(this).DoModal(MSG_SETTINGS_UNWRITTEN, kErrorContinue, {why});
         patient_dialogs::FocusControl(this, IDC_FOLDER);
         return false;
     }

@@ -15,6 +15,8 @@
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/Files.h"
+#include "testing/FileCallFaults.h"
 #include "testing/FileDialogAnswers.h"
 #include "testing/FreshProcess.h"
 #include "testing/ImageInk.h"
@@ -595,12 +597,68 @@ TEST_F(SystemOptions, AHiveThatCannotBeWrittenKeepsTheDialogOpen)
                   }),
                   IDCANCEL);
         ASSERT_EQ(answers->Runs().size(), 2u);
-        EXPECT_EQ(answers->Runs()[1].id, S::MSG_REGISTRY_ERROR);
+        EXPECT_EQ(answers->Runs()[1].id, S::MSG_SETTINGS_UNWRITTEN);
         EXPECT_EQ(answers->Runs()[1].type, 0x20004u);
+        ASSERT_EQ(answers->Runs()[1].inserts.size(), 1u);
+        EXPECT_EQ(answers->Runs()[1].inserts[0], "registry file " + hivePath + " cannot be written: The file exists");
         EXPECT_TRUE(focused);
         EXPECT_EQ(StoredFolder(), watched);
         EXPECT_EQ(Hive(), hive);
     });
+}
+
+// OK stores a new folder while each call that writes the machine hive fails
+// in turn (an I/O error; a full disk that stays full): the reason is told,
+// never a reinstall, the dialog stays with the hive as it was, and the next
+// OK stores the folder, read back from the hive file.
+TEST_F(SystemOptions, AHiveWriteFailedAtAnyCallIsToldWithItsReasonAndTheNextOkStores)
+{
+    using beacon::testing::CallFault;
+    Begin();
+    const std::string hivePath = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+    const std::string folder = platform::sys::DirectoryOf(hivePath);
+    int runs = 0;
+    for (const CallFault fault : {CallFault::IoError, CallFault::DiskFull}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            SetStoredFolder(watched);
+            const std::string target = watched + "/n" + std::to_string(runs);
+            std::filesystem::create_directories(target);
+            const std::string hive = Hive();
+            const std::size_t before = answers->Runs().size();
+            bool struck = false;
+            EXPECT_EQ(Run([&](QDialog& d) {
+                          SetEditText(d, S::IDC_FOLDER, target);
+                          answers->On(S::MSG_SETTINGS_UNWRITTEN, ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+                          struck = beacon::testing::RunWithCallFault(folder, nth, fault, [&] { Click(d, S::IDC_OK); });
+                          if (!struck) return;
+                          EXPECT_EQ(StoredFolder(), watched);
+                          EXPECT_EQ(Hive(), hive);
+                          Click(d, S::IDC_OK);
+                      }),
+                      IDOK);
+            if (!struck) {
+                EXPECT_EQ(StoredFolder(), target);
+                break;
+            }
+            ++runs;
+            ASSERT_EQ(answers->Runs().size(), before + 2);
+            const auto& told = answers->Runs()[before + 1];
+            EXPECT_EQ(told.id, S::MSG_SETTINGS_UNWRITTEN);
+            ASSERT_EQ(told.inserts.size(), 1u);
+            const std::string reason = fault == CallFault::DiskFull ? "There is not enough space on the disk"
+                                                                    : "A device attached to the system is not functioning";
+            EXPECT_NE(told.inserts[0].find(reason), std::string::npos) << told.inserts[0];
+            EXPECT_EQ(StoredFolder(), target);
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+            for (const std::string& name : names) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        }
+    }
+    // The temporary's creation, its one piece, its flush and its rename.
+    EXPECT_EQ(runs, 2 * 4);
+    ::testing::Test::RecordProperty("runs", runs);
 }
 
 // The displayed unit was deleted in the other conversions and the store

@@ -46,6 +46,8 @@ COrvRegistry::~COrvRegistry()
 
 void COrvRegistry::Rethrow(const ExRegistry& error, const char* context) const
 {
+    // Taken before the log's own registry reads replace it.
+    lastFailure_ = RegLastErrorText();
     LogError(error.GetCode(), context, context_ ? context_->hErrorModule : nullptr);
     throw error;
 }

@@ -88,6 +88,10 @@ public:
     // Appends the names of the key's values in enumeration order; 0xCF1F0007
     // when one cannot be read (a name of 524 bytes or more among them).
     void EnumKeyValues(HKEY key, std::vector<std::string>& names);
+    // What the registry told of the last failure raised here (which hive
+    // file, and the system's reason: "... cannot be written: There is not
+    // enough space on the disk."); "" when it told nothing.
+    const std::string& LastFailureText() const { return lastFailure_; }
 
 private:
     // Logs `error` with the operation's context and raises it again.
@@ -99,4 +103,5 @@ private:
 
     S_APP_CONTEXT* context_;
     HKEY keys_[2] = {nullptr, nullptr};
+    mutable std::string lastFailure_;
 };

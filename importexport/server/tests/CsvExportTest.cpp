@@ -2,9 +2,11 @@
 // English and German (user locale, decimal comma of the process locale),
 // compared byte for byte, with texts holding quotes, commas and characters
 // outside ASCII; a patient without readings or without target; a file that
-// cannot be written.
+// cannot be written or is cut at any call.
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -13,6 +15,8 @@
 
 #include "ExchangeFixture.h"
 #include "FakePatient.h"
+#include "testing/FileCallFaults.h"
+#include "testing/PermissionsBind.h"
 #include "platform/sys/Clock.h"
 
 using namespace ImportExport::testing;
@@ -153,13 +157,73 @@ TEST_F(CsvExportTest, AFileThatCannotBeOpenedGivesTheFormatCode)
     EXPECT_EQ(ExportCsv(id, dir.File("no/such/folder/x.csv")), VelKjfFormat::E_IMX_FORMAT);
 }
 
-TEST_F(CsvExportTest, AFullDiskGivesTheWriteCode)
+// A target that is no plain file (a device, a folder) or that is
+// write-protected is never replaced.
+TEST_F(CsvExportTest, ATargetThatIsNoPlainFileOrWriteProtectedGivesTheFormatCode)
 {
+    const std::uint32_t id = StoredPatientId("Plain");
+    EXPECT_EQ(ExportCsv(id, "/dev/full"), VelKjfFormat::E_IMX_FORMAT);
+    EXPECT_EQ(ExportCsv(id, dir.Path()), VelKjfFormat::E_IMX_FORMAT);
+    const std::string kept = dir.File("kept.csv");
+    std::ofstream(kept) << "kept";
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    beacon::testing::PermissionsBindThisThread bind;
+    ASSERT_TRUE(bind.Ok());
+    EXPECT_EQ(ExportCsv(id, kept), VelKjfFormat::E_IMX_FORMAT);
+    EXPECT_EQ(FileBytes(kept), "kept");
+}
+
+// An export over an earlier one with each call that writes it failed (an
+// I/O error, a full disk, a piece written short) or cut by a power cut in
+// turn: a failure is told with the write code, the earlier export stays
+// byte for byte, and the next export writes the new file whole and leaves
+// nothing beside it.
+TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
+{
+    using beacon::testing::CallFault;
     ScopedUserLocale user("en_US.UTF-8");
     const std::uint32_t id = FullPatient();
-    AddReadings(id, {FullReading(MakeDate(2026, 1, 1, 0, 0, 0), 1)});
-    // The device that is always full.
-    EXPECT_EQ(ExportCsv(id, "/dev/full"), VelKjfFormat::E_IMX_WRITE);
+    // Enough readings for a file of two pieces and more, so a write can end short.
+    std::vector<_S_DIARY_DATA> readings;
+    for (int i = 0; i < 1500; ++i) readings.push_back(FullReading(MakeDate(2024, 1, 1, 0, 0, 0) + i / 24.0, i));
+    AddReadings(id, readings);
+    const std::string folder = dir.File("out"), target = folder + "/e.csv";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(ExportCsv(id, target), S_OK);
+    const std::string whole = FileBytes(target);
+    ASSERT_GT(whole.size(), 2 * 64 * 1024u);
+    const std::string earlier = "\"an earlier export\"\r\n";
+
+    int runs = 0;
+    for (const CallFault fault : beacon::testing::kEveryCallFault) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            std::ofstream(target, std::ios::binary | std::ios::trunc) << earlier;
+            HRESULT hr = S_OK;
+            const bool struck =
+                beacon::testing::RunWithCallFault(folder, nth, fault, [&] { hr = ExportCsv(id, target); });
+            if (!struck) {
+                EXPECT_EQ(hr, S_OK);
+                EXPECT_EQ(FileBytes(target), whole);
+                break;
+            }
+            ++runs;
+            EXPECT_TRUE(fault == CallFault::PowerCut || hr == VelKjfFormat::E_IMX_WRITE) << std::hex << hr;
+            EXPECT_EQ(FileBytes(target), earlier);
+            // The next export, once what the cut left has lain a while (a
+            // temporary of a writer on another computer sharing the folder
+            // is kept until then).
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                std::filesystem::last_write_time(entry.path(),
+                                                 std::filesystem::last_write_time(entry.path()) - std::chrono::hours(1));
+            EXPECT_EQ(ExportCsv(id, target), S_OK);
+            EXPECT_EQ(FileBytes(target), whole);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+        }
+    }
+    // Creation, three pieces or more, flush and rename, each met three ways.
+    EXPECT_GE(runs, 3 * 6 - 1);
+    ::testing::Test::RecordProperty("runs", runs);
 }
 
 } // namespace

@@ -316,7 +316,8 @@ RunOutcome ConversionRun::Finish(bool complete) {
     try {
         writer_.Close();
     } catch (const VelKjfFormat::FormatError& error) {
-        Show(47, {path_}, std::string("run: the file cannot be closed: ") + error.what());
+        const FailureMessage shown = MessageForCloseFailure(error, path_);
+        Show(shown.text, shown.inserts, std::string("run: the file cannot be closed: ") + error.what());
         return RunOutcome::Failed;
     }
     Log(failed_ ? "run: end after the failure, " + std::to_string(written_) + " patients kept in " + path_

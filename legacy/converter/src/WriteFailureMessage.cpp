@@ -48,4 +48,10 @@ FailureMessage MessageForWriteFailure(const VelKjfFile::KjfWriteFailure& failure
     return Text(51, {what, number});
 }
 
+FailureMessage MessageForCloseFailure(const VelKjfFormat::FormatError& failure, const std::string& path) {
+    const auto* write = dynamic_cast<const VelKjfFile::KjfWriteFailure*>(&failure);
+    // A failure without a structured-storage result has only its own words.
+    return Text(47, {path, write ? PatientRecordWriteText(write->Result()) : std::string(failure.what())});
+}
+
 } // namespace VelKjfConv

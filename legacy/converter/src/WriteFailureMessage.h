@@ -26,6 +26,11 @@ struct FailureMessage {
 FailureMessage MessageForWriteFailure(const VelKjfFile::KjfWriteFailure& failure, std::int32_t patientId,
                                       bool textFileLayout);
 
+// The message shown when the exchange file `path` cannot be completed and
+// put in place (a full disk at its end): text 47 with the file and the
+// reason the writer's result gives, as for a patient record.
+FailureMessage MessageForCloseFailure(const VelKjfFormat::FormatError& failure, const std::string& path);
+
 // The text shown when a patient record cannot be written, by the write's
 // structured-storage result; a result outside the known ones gets the text
 // of "other reasons".

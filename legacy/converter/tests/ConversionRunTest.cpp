@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -283,6 +286,86 @@ TEST_P(ConversionRunWriteFaultTest, ShowsTheTextForTheStepAndKeepsOrDropsTheFile
 
 using platform::storage::WriteStep;
 
+// The exchange file written over an earlier one with each call of the
+// writer met in turn by a disk that fills there and stays full, an I/O
+// error there, or a cut of the process there: a failed run is told, the
+// file named is the earlier one or one whose patients counted as kept read
+// whole, and the next run writes every patient and leaves nothing else in
+// the folder.
+TEST(ConversionRunTest, AFaultAtAnyCallOfTheWriterIsToldAndTheNextRunWritesTheFile) {
+    enum class Fault { DiskFull, IoError, Cut };
+    int runs = 0;
+    for (const Fault fault : {Fault::DiskFull, Fault::IoError, Fault::Cut}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)) + " at call " + std::to_string(nth));
+            Folders f;
+            platform::sys::ScopedClock clock(Day(2026, 12, 12));
+            f.dir.WriteFile("out/Dec_12.KJF", "old");
+            auto calls = std::make_shared<int>(0);
+            auto at = [=](WriteStep, const std::string&) -> HRESULT {
+                if (++*calls < nth) return S_OK;
+                if (fault == Fault::Cut) ::_exit(0);
+                if (fault == Fault::IoError && *calls > nth) return S_OK;
+                return fault == Fault::DiskFull ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+            };
+            bool struck = false;
+            if (fault == Fault::Cut) {
+                const pid_t child = ::fork();
+                ASSERT_NE(child, -1);
+                if (child == 0) {
+                    Seen quiet;
+                    quiet.overwrite = true;
+                    platform::storage::SetWriteFault(at);
+                    ConversionRun(quiet.Sinks()).Run(f.input, f.output, 12, kEnglishUs);
+                    ::_exit(5);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                struck = WEXITSTATUS(status) == 0;
+                if (struck) {
+                    EXPECT_EQ(beacon::testing::ReadFile(f.Target()), "old");
+                }
+            } else {
+                Seen seen;
+                seen.overwrite = true;
+                RunOutcome outcome;
+                {
+                    platform::storage::ScopedWriteFault scoped(at);
+                    outcome = ConversionRun(seen.Sinks()).Run(f.input, f.output, 12, kEnglishUs);
+                }
+                struck = *calls >= nth;
+                if (struck) {
+                    EXPECT_EQ(outcome, RunOutcome::Failed);
+                    EXPECT_FALSE(seen.messages.empty());
+                    // A file kept holds whole the patients the log counts as kept.
+                    const std::string kept = "run: end after the failure, ";
+                    if (beacon::testing::ReadFile(f.Target()) != "old" && seen.log.back().rfind(kept, 0) == 0) {
+                        const int count = std::stoi(seen.log.back().substr(kept.size()));
+                        VelKjfFile::KjfFileReader reader;
+                        reader.Open(f.Target());
+                        for (int n = 1; n <= count; ++n) EXPECT_NO_THROW(reader.ReadPatient(n)) << n;
+                    }
+                }
+            }
+            if (!struck) break;
+            ++runs;
+            Seen next;
+            next.overwrite = true;
+            EXPECT_EQ(ConversionRun(next.Sinks()).Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Written);
+            VelKjfFile::KjfFileReader reader;
+            reader.Open(f.Target());
+            EXPECT_EQ(reader.PatientCount(), 2);
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(f.output))
+                names.push_back(entry.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"Dec_12.KJF"});
+        }
+    }
+    EXPECT_GT(runs, 3 * 10);
+    ::testing::Test::RecordProperty("runs", runs);
+}
+
 // The text-file layout: patname.dat and Data/<folder>/*.pat, without a database.
 struct TextFilesCase {
     const char* name;
@@ -364,7 +447,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunWriteFaultTest, ::testing::Values(
     WriteFaultCase{"file_not_created", WriteStep::CreateFile, "", STG_E_ACCESSDENIED,
                    {"text 46|(Check target directory.)"}, -1, "run: ended, the file cannot be created"},
     WriteFaultCase{"file_not_closed", WriteStep::CloseFile, "", STG_E_MEDIUMFULL,
-                   {"text 47|" + std::string("/Dec_12.KJF")}, -1, "run: the file cannot be closed"}),
+                   {"text 47|" + std::string("/Dec_12.KJF") +
+                        "|The write operation was not completed because there is no space left on the storage device."}, -1, "run: the file cannot be closed"}),
     [](const ::testing::TestParamInfo<WriteFaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -179,7 +179,16 @@ void TForm1::KeepLog(std::size_t firstLine) {
     std::error_code ec;
     if (output.empty() || !std::filesystem::is_directory(output, ec)) return;
     const std::string path = (std::filesystem::path(output) / kLogFileName).string();
+    // A run cut while its lines were appended (a full disk, a power cut)
+    // may have left its last line without its end: this run's lines start
+    // on a line of their own.
+    bool lineEnded = true;
+    if (std::ifstream before{path, std::ios::binary | std::ios::ate}; before && before.tellg() > 0) {
+        before.seekg(-1, std::ios::end);
+        lineEnded = before.get() == '\n';
+    }
     std::ofstream log(path, std::ios::app | std::ios::binary);
+    if (!lineEnded) log << "\n";
     for (std::size_t i = firstLine; log && i < log_.size(); ++i) log << log_[i] << "\n";
     log.close();
     if (!log) Show(QString::fromStdString("The conversion log cannot be written: " + path), 1, 4);

@@ -1,6 +1,7 @@
 // Whole lists written in blocks (a logbook, measurements) whose write-back
 // the table refuses: nothing is written, every entry stays counted as not
-// saved, and the caller is told.
+// saved, and the caller is told; a write-back made whose file is renamed
+// into place only later counts every entry as saved.
 #include <cstdio>
 #include <string>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <iterator>
 
 #include "LegacyServerFixture.h"
+#include "platform/legacydb/EngineCodes.h"
+#include "platform/legacydb/LegacyDatabase.h"
 
 namespace legacy::testing {
 namespace {
@@ -159,6 +162,46 @@ TEST_F(RefusedBlockWriteTest, NothingIsWrittenAndEveryEntryStaysCounted)
         EXPECT_EQ(again.noSaves, 0);
         EXPECT_EQ(Rows(table), std::to_string(kEntries) + " 1999-06-11");
         PutFileBytes(file, kept);
+    }
+}
+
+// The table's file cannot be renamed into place after the commit's record
+// is on disk (an I/O error): the commit is made and finished by the next
+// writer, so every entry counts as saved and is read back; the next
+// entries go in as well.
+TEST_F(RefusedBlockWriteTest, ARenameFailedAfterTheRecordCountsEveryEntryAsSaved)
+{
+    for (const char* table : {"LOGBOOK", "MEASURE"}) {
+        SCOPED_TRACE(table);
+        Exec(TableFile(table), std::string("DELETE FROM ") + table + " WHERE ID = 5");
+        Stored stored{};
+        {
+            // The commit asks once for each rename before its record and
+            // once at the rename itself: the second ask for the table fails.
+            int asked = 0;
+            const std::string name = std::string(table) + ".DB";
+            platform::sys::ScopedFileFault fault([&](platform::sys::FileOperation operation, const std::string&,
+                                                     const std::string& to) -> DWORD {
+                const bool isTable = to.size() >= name.size() && to.compare(to.size() - name.size(), name.size(), name) == 0;
+                if (operation != platform::sys::FileOperation::Move || !isTable) return ERROR_SUCCESS;
+                return ++asked == 2 ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
+            });
+            stored = Store(table, false);
+            EXPECT_EQ(asked, 2);
+        }
+        EXPECT_EQ(stored.result, S_OK);
+        EXPECT_EQ(stored.noSaves, 0);
+        {
+            // Another writer's open finishes what the record names.
+            std::unique_ptr<platform::legacydb::LegacyDatabase> other;
+            ASSERT_EQ(platform::legacydb::LegacyDatabase::Open(DataFolder(), other), platform::legacydb::kOk);
+        }
+        EXPECT_EQ(Rows(table), std::to_string(kEntries) + " 1999-06-11");
+        Exec(TableFile(table), std::string("DELETE FROM ") + table + " WHERE ID = 5");
+        const Stored again = Store(table, true);
+        EXPECT_EQ(again.result, S_OK);
+        EXPECT_EQ(again.noSaves, 0);
+        EXPECT_EQ(Rows(table), std::to_string(kEntries) + " 1999-06-11");
     }
 }
 

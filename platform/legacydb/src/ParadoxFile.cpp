@@ -642,11 +642,23 @@ using NextPiece = std::function<bool(std::string_view& piece)>;
 // Writes a new file from its pieces, so that a large one need not be held
 // whole. Whatever already lies at `path` (a link put there to lead the
 // bytes elsewhere included) is left as it is: false with errno EEXIST.
+// Whether the process's file fault fails the next write or flush of the
+// new file `path` (closed then, errno set as the disk would set it).
+bool RefusedWrite(int fd, const std::string& path)
+{
+    const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, path);
+    if (fault == ERROR_SUCCESS) return false;
+    ::close(fd);
+    errno = fault == ERROR_DISK_FULL || fault == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+    return true;
+}
+
 bool WritePieces(const std::string& path, const NextPiece& next, Flush flush)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     for (std::string_view piece; next(piece);) {
+        if (RefusedWrite(fd, path)) return false;
         while (!piece.empty()) {
             const ssize_t n = ::write(fd, piece.data(), piece.size());
             if (n <= 0) {
@@ -658,6 +670,7 @@ bool WritePieces(const std::string& path, const NextPiece& next, Flush flush)
             piece.remove_prefix(static_cast<std::size_t>(n));
         }
     }
+    if (RefusedWrite(fd, path)) return false;
     return SyncAndClose(fd, flush);
 }
 

@@ -492,19 +492,23 @@ int CommitRenames(const std::string& home, const Renames& renames, Flush flush, 
         return kErrStatement;
     }
     Step(CommitStep::RecordWritten);
-    // From here the transaction counts as made: a failed rename leaves the
-    // record and the temporary files for the next writer to finish. Memo
-    // files and indexes go before their tables; a temporary file already
-    // gone was renamed by a writer that finished the record after this
-    // process's rename failed.
+    // From here the transaction counts as made, and is told so: a failed
+    // rename leaves the record and the temporary files for the next writer
+    // (or this one's next commit) to finish, and readers meanwhile read the
+    // recorded files. Memo files and indexes go before their tables; a
+    // temporary file already gone was renamed by a writer that finished the
+    // record after this process's rename failed.
     for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
         std::string folder, temporary, final;
         HomeFolder::Place(normalHome, it->first, folder, temporary);
         HomeFolder::Place(normalHome, it->second, folder, final);
         const HomeFolder at(normalHome, folder);
-        if (!at.IsOpen() || (!at.Rename(temporary, final) && errno != ENOENT)) {
-            message = "cannot replace " + it->second + ": " + (at.IsOpen() ? std::strerror(errno) : at.Why());
-            return kErrStatement;
+        const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, it->first, it->second);
+        if (fault != ERROR_SUCCESS) errno = fault == ERROR_DISK_FULL ? ENOSPC : EIO;
+        if (!at.IsOpen() || ((fault != ERROR_SUCCESS || !at.Rename(temporary, final)) && errno != ENOENT)) {
+            message = "the replacement of " + it->second + " is made and finished at the next commit or open (" +
+                      (at.IsOpen() ? std::strerror(errno) : at.Why()) + ")";
+            return kOk;
         }
         Step(CommitStep::FileRenamed);
     }

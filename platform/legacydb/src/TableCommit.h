@@ -50,8 +50,10 @@ void UnlockWriters(int lockFd);
 // Renames each temporary file over its final one as described above, for
 // a writer holding the lock of `home`, under which every final file lies
 // (with Flush::No, for fixtures, simply renamed). kErrStatement with
-// `message` when the replacement could not be made; it is then either not
-// begun or left for completion (its temporary files stay for that).
+// `message` when the replacement could not be made: it is then not begun.
+// Once its record is written it counts as made: kOk, and a rename that
+// fails after it leaves the rest for completion by the next writer (its
+// temporary files stay for that), named in `message`.
 int CommitRenames(const std::string& home, const Renames& renames, Flush flush, std::string& message);
 // The same for files written outside a database: the home is the folder
 // of the first file, its lock taken for the commit.

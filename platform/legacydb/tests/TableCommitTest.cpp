@@ -1,8 +1,8 @@
 // Replacing a keyed table's files (table, memo file, index) ended by a
 // crash at each of its steps: a later open finds the whole old table or the
 // whole new one, read alike by the engine and by pxlib, and no file left
-// over; what a writer's open sweeps away and what a commit on a read-only
-// medium or after a fork leaves.
+// over; a commit met by a fault at each of its calls; what a writer's open
+// sweeps away and what a commit on a read-only medium or after a fork leaves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,6 +29,7 @@
 #include "platform/legacydb/tests/CrashedCommit.h"
 #include "platform/legacydb/tests/IrregularCommitRecords.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
+#include "testing/FileCallFaults.h"
 #include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
 
@@ -137,21 +138,82 @@ std::string QueriedRows(LegacyDatabase& db)
     return crashed::RowsRead(db, "SELECT * FROM {0} ORDER BY ID, Dat, Tim", {kTable});
 }
 
+// The rows read before and after the change, in a folder of their own.
+void QueriedVersions(std::string& oldRows, std::string& newRows)
+{
+    beacon::testing::TempDir expected;
+    WriteOld(expected);
+    std::unique_ptr<LegacyDatabase> db;
+    ASSERT_EQ(LegacyDatabase::Open(expected.Path(), db), kOk);
+    oldRows = QueriedRows(*db);
+    ASSERT_TRUE(Change(expected.Path()));
+    ASSERT_EQ(LegacyDatabase::Open(expected.Path(), db), kOk);
+    newRows = QueriedRows(*db);
+    ASSERT_NE(oldRows, newRows);
+}
+
+// The commit with each call it asks the file seam for met in turn by an
+// I/O error, a full disk or a power cut (each piece and flush of its new
+// files, the check of its renames, the record's creation, write, flush and
+// rename, each file's rename): told as
+// failed only before its record is on disk, when the folder then holds the
+// old table; told as made after, when every reader, this process's included,
+// reads the new one. The next commit works, and once it has run, the folder
+// holds the table's files and nothing else.
+TEST(TableCommitTest, ACommitMetByAFaultAtAnyCallIsToldAsItEnds)
+{
+    using beacon::testing::CallFault;
+    std::string oldRows, newRows;
+    ASSERT_NO_FATAL_FAILURE(QueriedVersions(oldRows, newRows));
+
+    int runs = 0;
+    for (const CallFault fault : beacon::testing::kEveryCallFault) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            beacon::testing::TempDir dir;
+            WriteOld(dir);
+            bool made = false;
+            if (!beacon::testing::RunWithCallFault(dir.Path(), nth, fault, [&] { made = Change(dir.Path()); })) {
+                EXPECT_TRUE(made || fault == CallFault::PowerCut);
+                break;
+            }
+            ++runs;
+            // What a cut process left has lain a while by the next start.
+            for (const std::string& folder : {dir.Path(), dir.File("DB000007")})
+                for (const auto& entry : fs::directory_iterator(folder))
+                    fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+            std::unique_ptr<LegacyDatabase> reader;
+            ASSERT_EQ(LegacyDatabase::Open(dir.Path(), reader, LegacyDatabase::Access::ReadOnly), kOk);
+            const std::string read = QueriedRows(*reader);
+            if (fault == CallFault::PowerCut)
+                EXPECT_TRUE(read == oldRows || read == newRows) << read;
+            else
+                EXPECT_EQ(read, made ? newRows : oldRows) << (made ? "told as made" : "told as failed");
+            // The next commit, on whichever table the folder holds.
+            std::unique_ptr<LegacyDatabase> next;
+            ASSERT_EQ(LegacyDatabase::Open(dir.Path(), next), kOk);
+            ASSERT_EQ(next->BeginTransaction({kTable}), kOk);
+            ASSERT_EQ(next->Execute("UPDATE {0} SET Name = 'next'", {kTable}, {}), kOk);
+            EXPECT_EQ(next->Commit(), kOk) << next->LastMessage();
+            next.reset();
+            EXPECT_EQ(Names(dir.File("DB000007")), (std::vector<std::string>{"LOGBOOK.DB", "LOGBOOK.MB", "LOGBOOK.PX"}));
+            EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"DB000007"}));
+        }
+    }
+    // Each new file's pieces and flush, three checks, the record's four
+    // calls, three renames: each met three ways.
+    EXPECT_GT(runs, 3 * 16);
+    ::testing::Test::RecordProperty("runs", runs);
+}
+
 // A folder opened for reading only is left byte for byte as it was, a
 // crash at any step of a replacement included: the replacement once
 // recorded is read as made, the table as it was before that, and what was
 // left unfinished is told, file by file.
 TEST(TableCommitTest, AFolderOpenedForReadingOnlyIsReadAsCommittedAndLeftAsItWas)
 {
-    beacon::testing::TempDir expected;
-    WriteOld(expected);
-    std::unique_ptr<LegacyDatabase> db;
-    ASSERT_EQ(LegacyDatabase::Open(expected.Path(), db), kOk);
-    const std::string oldRows = QueriedRows(*db);
-    ASSERT_TRUE(Change(expected.Path()));
-    ASSERT_EQ(LegacyDatabase::Open(expected.Path(), db), kOk);
-    const std::string newRows = QueriedRows(*db);
-    ASSERT_NE(oldRows, newRows);
+    std::string oldRows, newRows;
+    ASSERT_NO_FATAL_FAILURE(QueriedVersions(oldRows, newRows));
 
     const struct {
         CrashPoint at;

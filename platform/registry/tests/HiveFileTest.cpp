@@ -4,12 +4,17 @@
 #include "platform/sys/FileFaults.h"
 
 #include "testing/HiveCuts.h"
+#include "platform/registry/Registry.h"
+#include "testing/FileCallFaults.h"
 #include "testing/PermissionsBind.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -462,4 +467,78 @@ TEST_F(HiveFileTest, ASetAsideThatCannotMoveTheFileIsToldAndLeavesIt)
         << RegLastErrorText();
     EXPECT_EQ(ReadFile(path), "damage");
     EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+}
+
+// The program's settings written to the machine hive as System Options and
+// the automatic import write them (the import's folder, the time of the file
+// imported last: set, then flushed), with each call of the hive's write met
+// in turn by an I/O error, a full disk or a power cut: a failure is told and
+// the hive reads as it was; a write told done reads back; after a cut the
+// hive reads whole, old or new. The next write lands, is read back, and
+// nothing is left beside the hive.
+TEST_F(HiveFileTest, AWriteMetByAFaultAtAnyCallKeepsTheHiveWholeAndTheNextWriteLands)
+{
+    using beacon::testing::CallFault;
+    const char* const key = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
+    auto put = [&](const std::string& folder, const std::string& time) -> LONG {
+        HKEY k = nullptr;
+        LONG err = RegCreateKeyEx(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+        if (err != ERROR_SUCCESS) return err;
+        err = RegSetValueEx(k, "AutoImportDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                            static_cast<DWORD>(folder.size() + 1));
+        if (err == ERROR_SUCCESS)
+            err = RegSetValueEx(k, "LastAutoImportDate", 0, REG_SZ, reinterpret_cast<const BYTE*>(time.c_str()),
+                                static_cast<DWORD>(time.size() + 1));
+        if (err == ERROR_SUCCESS) err = RegFlushKey(k);
+        RegCloseKey(k);
+        return err;
+    };
+    auto read = [&] {
+        std::string folder = "-", time = "-";
+        RegGetString(HKEY_LOCAL_MACHINE, key, "AutoImportDirectory", folder);
+        RegGetString(HKEY_LOCAL_MACHINE, key, "LastAutoImportDate", time);
+        return folder + "|" + time;
+    };
+    // The hive holds more than the settings: the whole file stays.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Software\\Classes\\K" + std::to_string(i), "", "value"),
+                  ERROR_SUCCESS);
+    int runs = 0;
+    for (const CallFault fault : beacon::testing::kEveryCallFault) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            const std::string old = "/old" + std::to_string(runs), made = "/new" + std::to_string(runs);
+            ASSERT_EQ(put(old, "2026-01-01 08:00"), ERROR_SUCCESS);
+            const std::string before = ReadFile(registry.Dir() + "/Machine.reg");
+            LONG told = ERROR_SUCCESS;
+            const bool struck = beacon::testing::RunWithCallFault(registry.Dir(), nth, fault,
+                                                                  [&] { told = put(made, "2026-02-02 09:30"); });
+            if (!struck) {
+                EXPECT_EQ(told, ERROR_SUCCESS);
+                break;
+            }
+            ++runs;
+            const std::string after = read(), oldRead = old + "|2026-01-01 08:00",
+                              newRead = made + "|2026-02-02 09:30";
+            if (fault == CallFault::PowerCut) {
+                EXPECT_TRUE(after == oldRead || after == newRead) << after;
+            } else {
+                EXPECT_NE(told, ERROR_SUCCESS);
+                EXPECT_EQ(after, oldRead);
+                EXPECT_EQ(ReadFile(registry.Dir() + "/Machine.reg"), before);
+            }
+            std::string value;
+            EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "Software\\Classes\\K199", "", value), ERROR_SUCCESS);
+            ASSERT_EQ(put(made, "2026-03-03 10:00"), ERROR_SUCCESS);
+            EXPECT_EQ(read(), made + "|2026-03-03 10:00");
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(registry.Dir()))
+                if (entry.path().filename().string().find(".tmp") != std::string::npos)
+                    left.push_back(entry.path().filename().string());
+            EXPECT_TRUE(left.empty()) << left.front();
+        }
+    }
+    // The temporary's creation, its pieces, its flush and its rename, each met three ways.
+    EXPECT_GE(runs, 3 * 4);
+    ::testing::Test::RecordProperty("runs", runs);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/sys/FileFaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -142,18 +143,24 @@ DWORD ReadWholeFile(const std::string& path, std::string& data)
 
 namespace {
 
-// Writes a file atomically: `fill(fd)` writes the content into a temporary
-// file beside `path`, which is then synced and renamed over `path`. On any
-// failure the temporary file is removed and `path` is left as it was.
+// Writes a file atomically: `fill(fd, temp)` writes the content into a
+// temporary file `temp` beside `path`, which is then synced and renamed over
+// `path`. On any failure the temporary file is removed and `path` is left as
+// it was. With `faultable`, the file seam is asked (FileOperation::Write)
+// after the temporary's creation and before its flush and its rename (which
+// names `path` as the target), as `fill` asks it before each piece.
 template <class Fill>
-DWORD WriteAtomically(const std::string& path, Fill&& fill)
+DWORD WriteAtomically(const std::string& path, bool faultable, Fill&& fill)
 {
     std::string temp;
     Fd fd(CreateTempBeside(path, temp));
     if (fd.get() < 0) return LastError();
-    DWORD err = fill(fd.get());
+    DWORD err = faultable ? InjectedFileFault(FileOperation::Write, temp) : ERROR_SUCCESS;
+    if (err == ERROR_SUCCESS) err = fill(fd.get(), temp);
+    if (err == ERROR_SUCCESS && faultable) err = InjectedFileFault(FileOperation::Write, temp);
     if (err == ERROR_SUCCESS && ::fsync(fd.get()) != 0) err = LastError();
     if (fd.release() != 0 && err == ERROR_SUCCESS) err = LastError();
+    if (err == ERROR_SUCCESS && faultable) err = InjectedFileFault(FileOperation::Write, temp, path);
     if (err == ERROR_SUCCESS && ::rename(temp.c_str(), path.c_str()) != 0) err = LastError();
     if (err != ERROR_SUCCESS) {
         ::unlink(temp.c_str());
@@ -167,7 +174,15 @@ DWORD WriteAtomically(const std::string& path, Fill&& fill)
 
 DWORD WriteFileAtomically(const std::string& path, const std::string& data)
 {
-    return WriteAtomically(path, [&](int fd) { return WriteAll(fd, data.data(), data.size()); });
+    return WriteAtomically(path, true, [&](int fd, const std::string& temp) {
+        // In pieces, each asked of the file seam: a fault at a later piece
+        // leaves the temporary written short, as a disk that fills does.
+        for (std::size_t at = 0; at < data.size(); at += c_copyChunkBytes) {
+            if (DWORD fault = InjectedFileFault(FileOperation::Write, temp)) return fault;
+            if (DWORD err = WriteAll(fd, data.data() + at, std::min(c_copyChunkBytes, data.size() - at))) return err;
+        }
+        return DWORD{ERROR_SUCCESS};
+    });
 }
 
 namespace {
@@ -181,7 +196,7 @@ DWORD CopyWithoutFault(const std::string& from, const std::string& to, bool fail
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return LastError();
     // Streamed piece by piece: a backup of a large file never holds it in memory.
-    const DWORD err = WriteAtomically(to, [&](int out) {
+    const DWORD err = WriteAtomically(to, false, [&](int out, const std::string&) {
         return ReadChunks(in.get(), [&](const char* chunk, size_t size) { return WriteAll(out, chunk, size); });
     });
     if (err != ERROR_SUCCESS) return err;

@@ -148,6 +148,20 @@ TEST_F(MainWindowTest, ConvertsWithTheFactorAndShowsTheCounters) {
     EXPECT_NE(text.find("\nrun: end, 2 patients written"), std::string::npos) << text;
 }
 
+// The log's last line cut by an earlier run that ended while appending it:
+// the next run's lines start on a line of their own.
+TEST_F(MainWindowTest, ALogLineCutByAnEarlierRunIsNotJoinedToTheNextRunsLines) {
+    SingleTable(input_);
+    window_.InputFolder()->setText(QString::fromStdString(input_));
+    window_.OutputFolder()->setText(QString::fromStdString(output_));
+    { std::ofstream(output_ + "/" + TForm1::kLogFileName, std::ios::binary) << "run: start\npatient: sto"; }
+    AnswerFactor("12");
+    window_.StartButton()->click();
+    std::ifstream log(output_ + "/" + TForm1::kLogFileName);
+    const std::string text{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_EQ(text.rfind("run: start\npatient: sto\nrun: start", 0), 0u) << text;
+}
+
 // Answered No, or with Enter alone (the question opens on No), the existing
 // exchange file stays as it was.
 TEST_F(MainWindowTest, AnExistingFileAnsweredNoOrWithEnterIsKept) {
