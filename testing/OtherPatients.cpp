@@ -66,6 +66,8 @@ void HoldOtherPatients(platform::db::Connection& database, std::uint32_t model, 
             values += values.empty() ? "" : ", ";
             if (column == "InternalPatientID")
                 values += std::to_string(kFirstKey - 1) + " + n.i";
+            else if (column == "PatientID")
+                values += "'O' || n.i";
             else if (column == "LastName")
                 values += "'Other ' || n.i";
             else

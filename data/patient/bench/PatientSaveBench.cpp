@@ -161,5 +161,63 @@ void BM_ChangePatientSettings(benchmark::State& state)
 }
 BENCHMARK(BM_ChangePatientSettings)->Arg(0)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// Beside the saves, the patient list's reads at the same sizes, for
+// comparison: they read every stored patient by design (a count, the whole
+// list, an identity looked for among all).
+template <class Read>
+void TimeListRead(benchmark::State& state, Read read)
+{
+    ThePractice().HoldOthers(static_cast<int>(state.range(0)));
+    ComPtr<IAllPatients> list;
+    list.CreateInstance(CLSID_CoAllPatients);
+    if (!list) return state.SkipWithError("no patient list");
+    for (auto _ : state)
+        if (read(list.Get()) != S_OK) return state.SkipWithError("the read failed");
+}
+
+void BM_CountPatients(benchmark::State& state)
+{
+    TimeListRead(state, [](IAllPatients* list) {
+        std::int16_t count = 0;
+        return list->GetNumPatients(&count);
+    });
+}
+BENCHMARK(BM_CountPatients)->Arg(0)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_ListAllPatients(benchmark::State& state)
+{
+    TimeListRead(state, [](IAllPatients* list) {
+        _S_PATIENT_INFO* patients = nullptr;
+        std::int16_t count = 0;
+        const HRESULT hr = list->GetAllPatientsInfo(&patients, &count);
+        for (std::int16_t i = 0; i < count; ++i)
+            for (BSTR text :
+                 {patients[i].pszPatientID, patients[i].pszFirstName, patients[i].pszLastName,
+                  patients[i].pszMiddleInitial, patients[i].pszAddrLine1, patients[i].pszAddrLine2, patients[i].pszCity,
+                  patients[i].pszStateOrProv, patients[i].pszCountry, patients[i].pszPostalCode, patients[i].pszPhone})
+                SysFreeString(text);
+        CoTaskMemFree(patients);
+        return hr;
+    });
+}
+BENCHMARK(BM_ListAllPatients)->Arg(0)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// An import's look for a stored patient of the file patient's identity (none is).
+void BM_FindPatientMatch(benchmark::State& state)
+{
+    TimeListRead(state, [](IAllPatients* list) {
+        platform::com::Bstr first("Bench"), last("Patient 17");
+        _S_PATIENT_IDENT ident{};
+        ident.pszFirstName = first.Get();
+        ident.pszLastName = last.Get();
+        _S_PATIENT_INFO* matches = nullptr;
+        std::int16_t count = 0;
+        const HRESULT hr = list->FindPatientMatch(&ident, &matches, &count);
+        CoTaskMemFree(matches);
+        return count == 0 ? hr : E_FAIL;
+    });
+}
+BENCHMARK(BM_FindPatientMatch)->Arg(0)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 BENCHMARK_MAIN();
