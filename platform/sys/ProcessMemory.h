@@ -16,7 +16,7 @@ void KeepFreedMemoryForReuse();
 double ResidentBytes();
 double PeakResidentBytes();
 // Starts the peak over from what the process holds now (for a measure of
-// what one piece of work adds to it).
+// what one step of work adds to it).
 void ResetPeakResidentBytes();
 
 } // namespace platform::sys
