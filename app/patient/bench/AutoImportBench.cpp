@@ -425,7 +425,13 @@ void BM_OneFileOfNewPatients(benchmark::State& state)
     setup.HoldOthers(0);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_OneFileOfNewPatients)->Args({1000, 0})->Args({4000, 4000})->Iterations(1)->Unit(benchmark::kSecond);
+// The first, small, is the one the test suite's single run of each benchmark takes.
+BENCHMARK(BM_OneFileOfNewPatients)
+    ->Args({20, 0})
+    ->Args({1000, 0})
+    ->Args({4000, 4000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 constexpr off_t kFifteenTebibytes = off_t{15} << 40;
 

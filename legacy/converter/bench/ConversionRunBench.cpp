@@ -91,7 +91,8 @@ void BM_ConversionRunOfAPractice(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_ConversionRunOfAPractice)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The first, small, is the one the test suite's single run of each benchmark takes.
+BENCHMARK(BM_ConversionRunOfAPractice)->Arg(20)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: the input folder and the output folder.
 const bool kConversionFirstRun =
