@@ -1,39 +1,25 @@
 #include "testing/OtherPatients.h"
 
+#include <iterator>
 #include <vector>
 
 #include "platform/db/Recordset.h"
+#include "testing/PatientTables.h"
 
 namespace beacon::testing {
 
 namespace {
 
-// The tables that hold rows of a patient, her own row's first.
-constexpr const char* kPatientTables[] = {
-    "PATIENT",
-    "WORKDAYS",
-    "PATIENT_INSULINS",
-    "PATIENT_EVENTS",
-    "PATIENT_PHYSICIAN",
-    "PATIENT_METER",
-    "TARGETS",
-    "TIME_BLOCKS",
-    "REGIMEN",
-    "PUMP",
-    "BASAL_PROFILE",
-    "BASAL_PROFILE_SEGMENTS",
-    "METER_TIP_MESSAGES",
-    "METER_OPTIONS",
-    "METER_LANGUAGE",
-    "DIARY_DATA",
-    "PARAMETER_DATA",
-    "PUMP_DATA",
-};
 constexpr std::uint32_t kFirstKey = 1001;
 
-bool IsReadings(const std::string& table)
+// The tables of a patient's own row and her profile, and with `readings`
+// those of her readings too.
+std::vector<std::string> PatientTables(bool readings)
 {
-    return table == "DIARY_DATA" || table == "PARAMETER_DATA" || table == "PUMP_DATA";
+    std::vector<std::string> tables{"PATIENT"};
+    tables.insert(tables.end(), std::begin(kProfileTables), std::end(kProfileTables));
+    if (readings) tables.insert(tables.end(), std::begin(kReadingTables), std::end(kReadingTables));
+    return tables;
 }
 
 // The table's columns but its own key (the patient's key in PATIENT is kept).
@@ -56,10 +42,10 @@ void HoldOtherPatients(platform::db::Connection& database, std::uint32_t model, 
     const std::string numbers =
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(others) + ") ";
     database.execute("BEGIN");
-    for (const std::string table : kPatientTables)
+    for (const std::string& table : PatientTables(true))
         database.execute("DELETE FROM " + table + " WHERE InternalPatientID <> " + id);
-    for (const std::string table : kPatientTables) {
-        if (others <= 0 || IsReadings(table)) continue;
+    for (const std::string& table : PatientTables(false)) {
+        if (others <= 0) break;
         std::string names, values;
         for (const std::string& column : Columns(database, table)) {
             names += (names.empty() ? "" : ", ") + column;
@@ -88,7 +74,7 @@ void HoldOtherPatients(platform::db::Connection& database, std::uint32_t model, 
 
 void DropPatientsBeside(platform::db::Connection& database, std::uint32_t model, int others)
 {
-    for (const std::string table : kPatientTables)
+    for (const std::string& table : PatientTables(true))
         database.execute("DELETE FROM " + table + " WHERE InternalPatientID <> " + std::to_string(model) +
                          " AND InternalPatientID NOT BETWEEN " + std::to_string(kFirstKey) + " AND " +
                          std::to_string(kFirstKey - 1 + others));

@@ -6,29 +6,14 @@
 #include <string>
 
 #include "PatientServerFixture.h"
+#include "testing/PatientTables.h"
 
 using namespace VELMETAPATIENTLib;
 using platform::com::ComPtr;
 
 namespace {
 
-// The profile tables a new patient's save writes rows into.
-const char* const c_profileTables[] = {
-    "WORKDAYS",
-    "PATIENT_INSULINS",
-    "PATIENT_EVENTS",
-    "PATIENT_PHYSICIAN",
-    "PATIENT_METER",
-    "TARGETS",
-    "TIME_BLOCKS",
-    "REGIMEN",
-    "PUMP",
-    "BASAL_PROFILE",
-    "BASAL_PROFILE_SEGMENTS",
-    "METER_TIP_MESSAGES",
-    "METER_OPTIONS",
-    "METER_LANGUAGE",
-};
+using beacon::testing::kProfileTables;
 
 class OtherRowsSave : public MetaPatient::testing::PatientServerFixture,
                       public ::testing::WithParamInterface<const char*> {
@@ -57,11 +42,11 @@ TEST_P(OtherRowsSave, AnUnreadableRowOfTheTableDoesNotStopANewPatientsSave)
     const std::uint32_t saved = StoredPatientId("After");
     ASSERT_NE(saved, 0u) << "the save failed";
     // Every profile table holds as many rows of hers as of the patient saved before.
-    for (const char* each : c_profileTables) EXPECT_EQ(RowsOf(each, saved), RowsOf(each, before)) << each;
+    for (const char* each : kProfileTables) EXPECT_EQ(RowsOf(each, saved), RowsOf(each, before)) << each;
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + Quoted(table) + " WHERE InternalPatientID = 'no number'"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, OtherRowsSave, ::testing::ValuesIn(c_profileTables),
+INSTANTIATE_TEST_SUITE_P(Tables, OtherRowsSave, ::testing::ValuesIn(kProfileTables),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace
