@@ -167,12 +167,49 @@ FixturePatient::~FixturePatient() = default;
 void FixturePatient::StoreProfile()
 {
     Texts text;
-    IMetaPatient* patient = patient_.Get();
+    // Two physicians of the system data, the second without a title.
+    ComPtr<IPhysicians> physicians = As<IPhysicians>(systemData_.Get(), "IPhysicians");
+    _S_PHYSICIAN_INFO first{0,
+                            text("Dr."),
+                            text("Helen"),
+                            text("Marsh"),
+                            text("Leeds General Infirmary"),
+                            text("Great George Street"),
+                            text("Leeds"),
+                            text(""),
+                            text("LS1 3EX"),
+                            text("0113 243 2799"),
+                            text("0113 243 2800"),
+                            text("0113 243 2801"),
+                            text("h.marsh@example.org")};
+    _S_PHYSICIAN_INFO second{0,        text(""),      text("Omar"), text("Reed"),     text("Kirkgate Practice"),
+                             text(""), text("Otley"), text(""),     text("LS21 3HN"), text(""),
+                             text(""), text(""),      text("")};
+    for (_S_PHYSICIAN_INFO* physician : {&first, &second}) {
+        Require(physicians->AddNewPhysician(physician), "adding a physician");
+        physicians_.push_back(physician->orvyPhysicianID);
+    }
+    // The meter's ten tip messages, added to the system data's own.
+    ComPtr<VELORVIADATALib::ITips> systemTips = As<VELORVIADATALib::ITips>(systemData_.Get(), "the system's ITips");
+    for (const char* tip :
+         {"Carry glucose tablets.", "Check your feet every day.", "Drink water when high.", "Test before driving.",
+          "Rotate injection sites.", "Eat regular meals.", "Keep insulin cool.", "Log your exercise.",
+          "Test when you feel low.", "See your clinician yearly."}) {
+        _S_TIP_MSG added{0, TIPMSGS_CUSTOM, text(tip)};
+        Require(systemTips->AddTip(&added), "adding a tip");
+        tips_.push_back(static_cast<std::uint32_t>(added.nTipMsgID));
+    }
+    PutProfile(patient_.Get());
+}
+
+void FixturePatient::PutProfile(IMetaPatient* patient, const char* patientId, const char* lastName) const
+{
+    Texts text;
 
     _S_PATIENT_INFO info{};
-    info.pszPatientID = text("FX-2024-01");
+    info.pszPatientID = text(patientId);
     info.pszFirstName = text("Ann");
-    info.pszLastName = text("Fixture");
+    info.pszLastName = text(lastName);
     info.pszMiddleInitial = text("B");
     info.dtDateOfBirth = 27760.0; // 1 January 1976
     info.pszAddrLine1 = text("12 Harbour Road");
@@ -203,28 +240,6 @@ void FixturePatient::StoreProfile()
     _E_EVENT events[] = {EVNT_BEFORE_EXERCISE, EVNT_STRESS, EVNT_ILLNESS};
     Require(As<IPatientEvents>(patient, "IPatientEvents")->PutEvents(events, 3), "the events");
 
-    // Two physicians of the system data, the second without a title.
-    ComPtr<IPhysicians> physicians = As<IPhysicians>(systemData_.Get(), "IPhysicians");
-    _S_PHYSICIAN_INFO first{0,
-                            text("Dr."),
-                            text("Helen"),
-                            text("Marsh"),
-                            text("Leeds General Infirmary"),
-                            text("Great George Street"),
-                            text("Leeds"),
-                            text(""),
-                            text("LS1 3EX"),
-                            text("0113 243 2799"),
-                            text("0113 243 2800"),
-                            text("0113 243 2801"),
-                            text("h.marsh@example.org")};
-    _S_PHYSICIAN_INFO second{0,           text(""),     text("Omar"), text("Reed"), text("Kirkgate Practice"),
-                             text(""),    text("Otley"), text(""),     text("LS21 3HN"), text(""),
-                             text(""),    text(""),     text("")};
-    for (_S_PHYSICIAN_INFO* physician : {&first, &second}) {
-        Require(physicians->AddNewPhysician(physician), "adding a physician");
-        physicians_.push_back(physician->orvyPhysicianID);
-    }
     ComPtr<IPatientPhysicians> assigned = As<IPatientPhysicians>(patient, "IPatientPhysicians");
     for (std::uint32_t id : physicians_) Require(assigned->AssignPhysician(id), "assigning a physician");
 
@@ -251,18 +266,8 @@ void FixturePatient::StoreProfile()
     Require(pump->PutActiveProfileNumber(2), "the active basal profile");
     Require(pump->PutPumpStatus(1), "the pump status");
 
-    // The meter's ten tip messages, added to the system data's own.
-    ComPtr<VELORVIADATALib::ITips> systemTips = As<VELORVIADATALib::ITips>(systemData_.Get(), "the system's ITips");
-    std::vector<std::uint32_t> tipIds;
-    for (const char* tip : {"Carry glucose tablets.", "Check your feet every day.", "Drink water when high.",
-                            "Test before driving.", "Rotate injection sites.", "Eat regular meals.",
-                            "Keep insulin cool.", "Log your exercise.", "Test when you feel low.",
-                            "See your clinician yearly."}) {
-        _S_TIP_MSG added{0, TIPMSGS_CUSTOM, text(tip)};
-        Require(systemTips->AddTip(&added), "adding a tip");
-        tipIds.push_back(static_cast<std::uint32_t>(added.nTipMsgID));
-    }
     ComPtr<VELMETAPATIENTLib::ITips> tips = As<VELMETAPATIENTLib::ITips>(patient, "the patient's ITips");
+    std::vector<std::uint32_t> tipIds = tips_;
     Require(tips->PutTipMsgsStatus(1), "the tip status");
     Require(tips->PutTips(tipIds.data(), static_cast<std::int16_t>(tipIds.size())), "the tips");
 

@@ -75,6 +75,12 @@ public:
     // The patient's stored id and his two physicians' ids.
     std::uint32_t PatientId() const { return patientId_; }
     const std::vector<std::uint32_t>& PhysicianIds() const { return physicians_; }
+    // Puts the fixture patient's profile (all but the diary: the same
+    // personal data, settings, physicians and tips) into `patient`, which
+    // the caller saves; another patient takes a patient id and last name
+    // of its own, since two patients never share them.
+    void PutProfile(VELMETAPATIENTLib::IMetaPatient* patient, const char* patientId = "FX-2024-01",
+                    const char* lastName = "Fixture") const;
     // The number of diary readings stored.
     int Readings() const { return readings_; }
     TempBeaconDatabase& Installation() { return install_; }
@@ -89,6 +95,7 @@ private:
     platform::com::ComPtr<IUnknown> systemData_;
     platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatient> patient_;
     std::vector<std::uint32_t> physicians_;
+    std::vector<std::uint32_t> tips_; // the tip messages added to the system data
     std::uint32_t patientId_ = 0;
     int readings_ = 0;
 };

@@ -66,6 +66,23 @@ std::shared_ptr<platform::db::Connection> RequireConnection(int cursor)
     return connection;
 }
 
+// A new set in `recordset`, opened by `open` on the layer's connection of
+// the cursor kind with the lock the kind gives; a client-side set detached.
+template <class Open>
+void OpenSet(std::shared_ptr<platform::db::Recordset>& recordset, bool writable, int cursor, Open open)
+{
+    recordset = platform::db::Recordset::create();
+    const bool serverSide = cursor == CCommonDatabase::kServerSide;
+    auto connection = RequireConnection(serverSide ? CCommonDatabase::kServerSide : CCommonDatabase::kClientSide);
+    const platform::db::LockType lock =
+        !writable ? platform::db::LockType::ReadOnly
+                  : (cursor == CCommonDatabase::kClientSide ? platform::db::LockType::BatchOptimistic
+                                                            : platform::db::LockType::Optimistic);
+    open(*recordset, connection, lock);
+    // Client-side sets live on their own, so they can be handed to other modules.
+    if (!serverSide && recordset->isOpen()) recordset->setActiveConnection(nullptr);
+}
+
 HRESULT reportTransactionError(const char* name, HRESULT code, const char* context, HRESULT result)
 {
     CCommonDatabase::ReportAdoError(name, code, context);
@@ -172,16 +189,18 @@ void CCommonDatabase::OpenRecordset(std::shared_ptr<platform::db::Recordset>& re
                                     bool text, bool writable, int cursor,
                                     std::span<const platform::db::Value> parameters)
 {
-    recordset = platform::db::Recordset::create();
-    const bool serverSide = cursor == kServerSide;
-    auto connection = RequireConnection(serverSide ? kServerSide : kClientSide);
-    const platform::db::LockType lock = !writable ? platform::db::LockType::ReadOnly
-                                                  : (cursor == kClientSide ? platform::db::LockType::BatchOptimistic
-                                                                           : platform::db::LockType::Optimistic);
-    recordset->open(source, connection, platform::db::CursorType::Static, lock,
-                    text ? platform::db::CommandType::Text : platform::db::CommandType::Table, parameters);
-    // Client-side sets live on their own, so they can be handed to other modules.
-    if (!serverSide && recordset->isOpen()) recordset->setActiveConnection(nullptr);
+    OpenSet(recordset, writable, cursor, [&](platform::db::Recordset& set, const auto& connection, auto lock) {
+        set.open(source, connection, platform::db::CursorType::Static, lock,
+                 text ? platform::db::CommandType::Text : platform::db::CommandType::Table, parameters);
+    });
+}
+
+void CCommonDatabase::OpenTableForAdding(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view table,
+                                         int cursor)
+{
+    OpenSet(recordset, true, cursor, [&](platform::db::Recordset& set, const auto& connection, auto lock) {
+        set.openForAdding(table, connection, lock);
+    });
 }
 
 void CCommonDatabase::ReadForward(std::string_view sql, std::span<const platform::db::Value> parameters,

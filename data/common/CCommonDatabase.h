@@ -90,6 +90,11 @@ public:
         OpenRecordset(recordset, source, text, writable, cursor,
                       std::span<const platform::db::Value>(parameters.begin(), parameters.size()));
     }
+    // Opens `recordset` on the table `table` to add rows to it
+    // (platform::db::Recordset::openForAdding): the set reads none of the
+    // rows stored. Cursors and locks as OpenRecordset's for a writable set.
+    static void OpenTableForAdding(std::shared_ptr<platform::db::Recordset>& recordset, std::string_view table,
+                                   int cursor);
     // Reads the rows of a statement once, front to back, through the
     // server-side connection without keeping them (platform::db::readForward):
     // `row` sees the binding's buffer filled with each row and returns false

@@ -78,6 +78,14 @@ public:
         open(source, connection, cursorType, lockType, commandType,
              std::span<const Value>(parameters.begin(), parameters.size()));
     }
+    // Opens `table` on `connection` for adding rows: the set has the table's
+    // fields and none of its rows, and reads none, so that adding to a table
+    // costs what is added, not what the table holds. Otherwise it is the
+    // table opened by name: AddNew appends, writes through or stays pending
+    // as the lock type and the connection's cursor location say, and the
+    // rows added have bookmarks and clones as any set's. Requery reads no
+    // rows either.
+    void openForAdding(std::string_view table, const std::shared_ptr<Connection>& connection, LockType lockType);
     // Ends the set; pending changes of a client-side set are dropped.
     void close();
     ObjectState state() const { return store_ ? ObjectState::Open : ObjectState::Closed; }
@@ -221,7 +229,8 @@ private:
     void finishPendingEdit();
     bool writesThrough() const;
     void requireWritable(const char* source) const;
-    void readRows(std::string_view source, CommandType commandType, std::span<const Value> parameters);
+    void openOn(std::string_view source, const std::shared_ptr<Connection>& connection, LockType lockType,
+                CommandType commandType, std::span<const Value> parameters, bool readsRows);
     bool findFrom(long index, const Criteria& criteria, SearchDirection direction);
 
     std::shared_ptr<detail::RowStore> store_;

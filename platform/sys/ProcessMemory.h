@@ -10,4 +10,13 @@ namespace platform::sys {
 // blocks up to 32 MiB come from that reused memory.
 void KeepFreedMemoryForReuse();
 
+// The process's resident memory now, and the most it has held since it
+// started or since ResetPeakResidentBytes, in bytes; 0 where the system
+// does not tell.
+double ResidentBytes();
+double PeakResidentBytes();
+// Starts the peak over from what the process holds now (for a measure of
+// what one step of work adds to it).
+void ResetPeakResidentBytes();
+
 } // namespace platform::sys

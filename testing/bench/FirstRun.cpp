@@ -1,5 +1,7 @@
 #include "testing/bench/FirstRun.h"
 
+#include "platform/sys/ProcessMemory.h"
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -37,16 +38,6 @@ std::string ReadAll(int fd)
         else if (errno != EINTR) break;
     }
     return text;
-}
-
-// The process's peak resident memory in bytes (its own, not that of the
-// program it was started from, which the resource usage would count).
-double PeakBytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) * 1024;
-    return 0;
 }
 
 } // namespace
@@ -155,7 +146,7 @@ bool RunRequestedFirstRun(int argc, char** argv, int& exitCode)
         exitCode = 1;
     } else {
         std::printf("%.*s%.9f %.6f %ld %.0f\n", static_cast<int>(kCostMark.size()), kCostMark.data(), cost.seconds,
-                    cost.cpuSeconds, cost.firstTouchPages, PeakBytes());
+                    cost.cpuSeconds, cost.firstTouchPages, platform::sys::PeakResidentBytes());
         exitCode = 0;
     }
     std::fflush(stdout);

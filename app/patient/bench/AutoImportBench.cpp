@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/patient/AutoImportLedger.h"
+#include "app/patient/CDlgPatientMismatch.h"
 #include "app/patient/CImport.h"
 #include "app/patient/FileDigest.h"
 #include "app/patient/PatientDigest.h"
@@ -34,9 +35,12 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Library.h"
+#include "platform/sys/ProcessMemory.h"
 #include "platform/sys/Threads.h"
+#include "platform/ui/ModalRunner.h"
 #include "testing/FixturePatient.h"
 #include "testing/FreeTableLists.h"
+#include "testing/OtherPatients.h"
 #include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
 
@@ -51,6 +55,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -180,6 +185,9 @@ public:
     {
         database_->execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(fixture_.PatientId()));
     }
+    // The database holds the fixture patient and `others` other patients
+    // with a profile like hers and 20 readings each, no one else.
+    void HoldOthers(int others) { beacon::testing::HoldOtherPatients(*database_, fixture_.PatientId(), others, 20); }
 
     S_APP_CONTEXT context;
     std::string tree, folder, newFile;
@@ -268,22 +276,11 @@ BENCHMARK(BM_StartupOneNewYearFile)->Unit(benchmark::kMillisecond);
 void BM_Startup200Files199ImportedBefore(benchmark::State& state) { RunWithOneNewFile(state, Installation().folder); }
 BENCHMARK(BM_Startup200Files199ImportedBefore)->Unit(benchmark::kMillisecond);
 
-// A field of the process's status in bytes: "VmRSS" (resident now),
-// "VmHWM" (the peak since it was last reset).
-double StatusBytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
-
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 // Each run finds `path`, alone in its folder, new: no file recorded, the
-// patients' data `settled` recorded as taken before.
-void RunOverOneFile(benchmark::State& state, const std::string& path, const std::vector<std::string>& settled)
+// patients' data `settled` recorded as taken before; `prepare`, when given,
+// readies the database for each run, untimed.
+void RunOverOneFile(benchmark::State& state, const std::string& path, const std::vector<std::string>& settled,
+                    const std::function<void()>& prepare = {})
 {
     platform::sys::ScopedSleeper noPauses([](DWORD) {});
     platform::sys::SetClock(std::make_shared<MinuteAhead>());
@@ -297,12 +294,13 @@ void RunOverOneFile(benchmark::State& state, const std::string& path, const std:
         if (platform::sys::WriteFileAtomically(AutoImportLedger::JournalPath(), record) != ERROR_SUCCESS)
             state.SkipWithError("the records could not be emptied");
         SetLastTime(kBeforeTheNewFile);
-        const double before = StatusBytes("VmRSS");
-        ResetPeakMemory();
+        if (prepare) prepare();
+        const double before = platform::sys::ResidentBytes();
+        platform::sys::ResetPeakResidentBytes();
         state.ResumeTiming();
         RunStartupImport(state);
         state.PauseTiming();
-        peak = std::max(peak, StatusBytes("VmHWM") - before);
+        peak = std::max(peak, platform::sys::PeakResidentBytes() - before);
         state.ResumeTiming();
     }
     platform::sys::SetClock(nullptr);
@@ -389,6 +387,51 @@ void BM_OneFileOf4000PatientsTakenBefore(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OneFileOf4000PatientsTakenBefore)->Unit(benchmark::kMillisecond);
+
+// Answers each question for a new patient's target as its New Patient
+// button does when no listed patient has her identity (the dialog has read
+// and listed the stored patients by then); any other dialog is counted.
+class NewPatientAnswers : public platform::ui::ModalRunner {
+public:
+    int Run(QDialog& dialog) override
+    {
+        if (dynamic_cast<CDlgPatientMismatch*>(&dialog)) return CImport::kIntoNew;
+        ++others;
+        return 2; // cancelled
+    }
+    int others = 0;
+};
+
+// A practice's exchange file of new patients (20 readings each) imported
+// into a database of the fixture patient and `others` other patients, each
+// file patient made a new patient: the time per patient ("s_per_patient")
+// should not grow with the patients stored.
+void BM_OneFileOfNewPatients(benchmark::State& state)
+{
+    Setup& setup = Installation();
+    const int patients = static_cast<int>(state.range(0));
+    const int others = static_cast<int>(state.range(1));
+    const std::string path = FolderFor("new" + std::to_string(patients));
+    WritePatients(path, patients);
+    auto answers = std::make_shared<NewPatientAnswers>();
+    const auto previous = platform::ui::GetModalRunner();
+    platform::ui::SetModalRunner(answers);
+    RunOverOneFile(state, path, {}, [&] { setup.HoldOthers(others); });
+    platform::ui::SetModalRunner(previous);
+    if (answers->others != 0) state.SkipWithError("a dialog other than the target's was shown");
+    state.counters["s_per_patient"] =
+        benchmark::Counter(static_cast<double>(patients) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setup.HoldOthers(0);
+    std::filesystem::remove(path);
+}
+// The first, small, is the one the test suite's single run of each benchmark takes.
+BENCHMARK(BM_OneFileOfNewPatients)
+    ->Args({20, 0})
+    ->Args({1000, 0})
+    ->Args({4000, 4000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 constexpr off_t kFifteenTebibytes = off_t{15} << 40;
 

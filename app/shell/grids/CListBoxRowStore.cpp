@@ -57,9 +57,12 @@ int CListBoxRowStore::Compare(const std::vector<std::string>& a, const std::vect
 
 std::size_t CListBoxRowStore::SortedPlace(const std::vector<std::string>& cells) const
 {
-    const auto place = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) {
+    // The rows are in the mode's order: the first row not before the new one
+    // is found by halving, so that filling a list of n rows takes n log n
+    // comparisons, not n squared.
+    const auto place = std::partition_point(rows_.begin(), rows_.end(), [&](const Row& row) {
         const int order = Compare(row.cells, cells);
-        return mode_ == Ascending ? order >= 0 : order <= 0;
+        return mode_ == Ascending ? order < 0 : order > 0;
     });
     return static_cast<std::size_t>(place - rows_.begin());
 }

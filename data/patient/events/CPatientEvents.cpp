@@ -159,7 +159,7 @@ HRESULT CPatientEvents::Save(std::uint32_t patientId)
     });
     if (FAILED(hr) || events_.empty()) return hr;
     return AreaWork("Error in CPatientEvents::SavePatientEvents().", [&] {
-        ServerSet set(Table::PATIENT_EVENTS, true);
+        ServerSet set(Table::PATIENT_EVENTS);
         EventRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

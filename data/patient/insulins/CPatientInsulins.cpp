@@ -218,7 +218,7 @@ HRESULT CPatientInsulins::Save(std::uint32_t patientId)
     });
     if (FAILED(hr)) return hr;
     return AreaWork("Error in CPatientInsulins::SavePatientInsulins().", [&] {
-        ServerSet set(Table::PATIENT_INSULINS, true);
+        ServerSet set(Table::PATIENT_INSULINS);
         InsulinsRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

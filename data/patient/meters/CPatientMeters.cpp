@@ -232,7 +232,7 @@ HRESULT CPatientMeters::Save(std::uint32_t patientId)
     });
     if (FAILED(hr)) return hr;
     return AreaWork("Error in CPatientMeters::SaveAssignedMeters().", [&] {
-        ServerSet set(Table::PATIENT_METER, true);
+        ServerSet set(Table::PATIENT_METER);
         MeterRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

@@ -194,7 +194,7 @@ HRESULT CMeterLanguage::Save(std::uint32_t patientId)
     });
     if (FAILED(hr)) return hr;
     return AreaWork("Error in CMeterLanguage::SaveMeterLanguages().", [&] {
-        ServerSet set(Table::METER_LANGUAGE, true);
+        ServerSet set(Table::METER_LANGUAGE);
         LanguageRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

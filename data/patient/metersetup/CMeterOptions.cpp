@@ -112,8 +112,8 @@ void CMeterOptions::WriteOptionsRow(std::uint32_t patientId, const _S_METER_OPTI
         set->update(binding);
         return;
     }
-    // Binding reads the table's current row into the buffer: fill it afterwards.
-    ServerSet table(Table::METER_OPTIONS, true);
+    // Binding reads a set's current row into the buffer: fill it afterwards.
+    ServerSet table(Table::METER_OPTIONS);
     table->bind(binding);
     row = OptionsRow{};
     row.From(options);

@@ -69,11 +69,11 @@ ServerSet::ServerSet(const Statement& statement, bool writable)
                                    statement.parameters);
 }
 
-ServerSet::ServerSet(int table, bool writable)
+ServerSet::ServerSet(int table)
 {
     std::string name;
     CPatientQueries::SetTableName(name, table);
-    CCommonDatabase::OpenRecordset(set_, name, false, writable, CCommonDatabase::kServerSide);
+    CCommonDatabase::OpenTableForAdding(set_, name, CCommonDatabase::kServerSide);
 }
 
 ServerSet::~ServerSet() { CCommonDatabase::CloseRecordset(set_); }

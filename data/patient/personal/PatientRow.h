@@ -48,8 +48,9 @@ class ServerSet {
 public:
     // Raises platform::db::DbError.
     ServerSet(const Statement& statement, bool writable);
-    // A whole table opened by name, for adding rows.
-    ServerSet(int table, bool writable);
+    // A table opened by name for adding rows: the set reads none of the
+    // rows stored, so adding costs what is added, not what the table holds.
+    explicit ServerSet(int table);
     ~ServerSet();
     ServerSet(const ServerSet&) = delete;
     ServerSet& operator=(const ServerSet&) = delete;

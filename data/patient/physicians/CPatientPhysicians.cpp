@@ -129,7 +129,7 @@ HRESULT CPatientPhysicians::Save(std::uint32_t patientId)
     });
     if (FAILED(hr)) return hr;
     return AreaWork("Error in CPatientPhysicians::SaveAssignedPhysicians().", [&] {
-        ServerSet set(Table::PATIENT_PHYSICIAN, true);
+        ServerSet set(Table::PATIENT_PHYSICIAN);
         PhysicianLinkRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

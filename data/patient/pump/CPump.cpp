@@ -326,7 +326,7 @@ HRESULT CPump::Save(std::uint32_t patientId)
 HRESULT CPump::SaveProfiles(std::uint32_t patientId) const
 {
     return AreaWork("Error in CPump::SaveBasalProfile().", [&] {
-        ServerSet set(Table::BASAL_PROFILE, true);
+        ServerSet set(Table::BASAL_PROFILE);
         ProfileRow row;
         RecordBinding binding = row.Binding();
         set->bind(binding);
@@ -348,7 +348,7 @@ HRESULT CPump::SaveSegments(std::uint32_t patientId) const
             profile.nNumSegments > c_segmentCount)
             return E_MPT_INVALID_ARG;
     return AreaWork("Error in CPump::SaveBasalProfileSegment().", [&] {
-        ServerSet set(Table::BASAL_PROFILE_SEGMENTS, true);
+        ServerSet set(Table::BASAL_PROFILE_SEGMENTS);
         SegmentRow row;
         RecordBinding binding = row.Binding();
         set->bind(binding);
@@ -384,7 +384,7 @@ HRESULT CPump::SavePumpInfo(std::uint32_t patientId) const
             set->update(binding);
             return S_OK;
         }
-        ServerSet table(Table::PUMP, true);
+        ServerSet table(Table::PUMP);
         table->bind(binding);
         fill();
         table->addNew(binding);

@@ -215,7 +215,7 @@ HRESULT CRegimen::Save(std::uint32_t patientId)
     });
     if (FAILED(hr)) return hr;
     return AreaWork("Error in CRegimen::SaveRegimen().", [&] {
-        ServerSet set(Table::REGIMEN, true);
+        ServerSet set(Table::REGIMEN);
         RegimenRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

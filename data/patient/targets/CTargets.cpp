@@ -220,7 +220,7 @@ HRESULT CTargets::Save(std::uint32_t patientId)
     });
     if (FAILED(hr)) return hr;
     return AreaWork("Error in CTargets::SaveTargets().", [&] {
-        ServerSet set(Table::TARGETS, true);
+        ServerSet set(Table::TARGETS);
         TargetRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

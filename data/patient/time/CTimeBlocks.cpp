@@ -195,7 +195,7 @@ HRESULT CTimeBlocks::Save(std::uint32_t patientId)
     if (FAILED(hr)) return hr;
     if (count_ != c_blockCount) return E_MPT_INVALID_ARG;
     return AreaWork("Error in CTimeBlocks::SaveTimeBlocks().", [&] {
-        ServerSet set(Table::TIME_BLOCKS, true);
+        ServerSet set(Table::TIME_BLOCKS);
         TimeBlockRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

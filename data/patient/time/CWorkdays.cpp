@@ -100,7 +100,7 @@ HRESULT CWorkdays::Save(std::uint32_t patientId)
             set->update(binding);
             return S_OK;
         }
-        ServerSet table(Table::WORKDAYS, true);
+        ServerSet table(Table::WORKDAYS);
         table->bind(binding);
         fill();
         table->addNew(binding);

@@ -121,7 +121,7 @@ HRESULT CTips::Save(std::uint32_t patientId)
     });
     if (FAILED(hr)) return hr;
     hr = AreaWork("Error in CTips::SaveTips().", [&] {
-        ServerSet set(Table::METER_TIP_MESSAGES, true);
+        ServerSet set(Table::METER_TIP_MESSAGES);
         TipRow row;
         platform::db::RecordBinding binding = row.Binding();
         set->bind(binding);

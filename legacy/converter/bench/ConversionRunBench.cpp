@@ -65,6 +65,35 @@ void BM_ConversionRun(benchmark::State& state) {
 
 BENCHMARK(BM_ConversionRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A practice: `patients` patients of 20 logbook rows each, all converted in
+// one run. The counter gives the seconds per patient, which should not grow
+// with the patients of the database.
+void BM_ConversionRunOfAPractice(benchmark::State& state)
+{
+    const auto patients = static_cast<int>(state.range(0));
+    beacon::testing::TempDir dir;
+    const std::string input = dir.File("in"), output = dir.File("out");
+    std::vector<legacy::testing::SingleTablePatient> stored;
+    std::vector<legacy::testing::SingleTableLogbookRow> logbook;
+    for (long id = 1; id <= patients; ++id) {
+        stored.push_back({id, "Patient" + std::to_string(id) + ", Bench", 50, 70, 160, {}});
+        for (int i = 0; i < 20; ++i)
+            logbook.push_back({id, "2024-01-" + std::to_string(10 + i), i * 60, 100 + i, 4.0, 2.0, 1120});
+    }
+    legacy::testing::WriteSingleTableLayout(input, stored, logbook);
+    std::filesystem::create_directories(output);
+    for (auto _ : state) {
+        std::string error;
+        if (!Convert(input, output, error)) state.SkipWithError(error.c_str());
+    }
+    state.counters["s_per_patient"] =
+        benchmark::Counter(static_cast<double>(patients) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The first, small, is the one the test suite's single run of each benchmark takes.
+BENCHMARK(BM_ConversionRunOfAPractice)->Arg(20)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Arguments: the input folder and the output folder.
 const bool kConversionFirstRun =
     beacon::bench::RegisterFirstRun("ConversionRun", [](const std::vector<std::string>& folders, std::string& error) {

@@ -139,6 +139,17 @@ void Recordset::requireOpen(const char* source) const
 void Recordset::open(std::string_view source, const std::shared_ptr<Connection>& connection, CursorType,
                      LockType lockType, CommandType commandType, std::span<const Value> parameters)
 {
+    openOn(source, connection, lockType, commandType, parameters, true);
+}
+
+void Recordset::openForAdding(std::string_view table, const std::shared_ptr<Connection>& connection, LockType lockType)
+{
+    openOn(table, connection, lockType, CommandType::Table, {}, false);
+}
+
+void Recordset::openOn(std::string_view source, const std::shared_ptr<Connection>& connection, LockType lockType,
+                       CommandType commandType, std::span<const Value> parameters, bool readsRows)
+{
     if (store_) throw DbError(kErrIllegalOperation, "The record set is already open.", "Recordset::Open");
     if (!connection || !connection->isOpen())
         throw DbError(kErrNoConnection, "The connection is not open.", "Recordset::Open");
@@ -149,6 +160,7 @@ void Recordset::open(std::string_view source, const std::shared_ptr<Connection>&
         store->source = std::string(source);
         store->commandType = commandType;
         store->parameters.assign(parameters.begin(), parameters.end());
+        store->readsRows = readsRows;
         if (!detail::readRows(*store, connection->session()->handle(), source, commandType, parameters)) return;
         store_ = std::move(store);
     } catch (const DbError& e) {
@@ -185,6 +197,7 @@ void Recordset::requery()
     store->source = store_->source;
     store->commandType = store_->commandType;
     store->parameters = store_->parameters;
+    store->readsRows = store_->readsRows;
     try {
         detail::readRows(*store, connection->session()->handle(), store->source, store->commandType, store->parameters);
     } catch (const DbError& e) {

@@ -222,7 +222,7 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
         if (!isIdentifier(source))
             throw DbError(kErrInvalidArgument, "'" + std::string(source) + "' is not a table name.", "Recordset::Open");
         table = std::string(source);
-        sql = "SELECT * FROM " + quotedName(table) + " ORDER BY rowid";
+        sql = "SELECT * FROM " + quotedName(table) + (store.readsRows ? " ORDER BY rowid" : " WHERE 0");
     } else {
         sql = std::string(source);
         table = singleTable(sql);
@@ -286,7 +286,8 @@ bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType
         }
         f.updatable = store.updatable && !f.baseColumn.empty() && !f.autoIncrement;
     }
-    if (!everyColumnFrom.empty() && readPackedRows(store, db, everyColumnFrom, parameters)) return true;
+    if (!everyColumnFrom.empty() && store.readsRows && readPackedRows(store, db, everyColumnFrom, parameters))
+        return true;
     while (stmt->step()) {
         const std::uint32_t r = store.appendRow();
         if (firstField) store.meta[r].rowid = stmt->columnInt(0);

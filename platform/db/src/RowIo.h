@@ -10,8 +10,10 @@
 
 namespace platform::db::detail {
 
-// Fills `store` (fields and rows) from a table or statement. Returns false
-// when the statement returned no rows at all (it was run, nothing to show).
+// Fills `store` (fields and rows) from a table or statement; a table of a
+// store that reads no rows (opened for adding) gives its fields alone.
+// Returns false when the statement returned no rows at all (it was run,
+// nothing to show).
 bool readRows(RowStore& store, sqlite3* db, std::string_view source, CommandType commandType,
               std::span<const Value> parameters);
 

@@ -47,6 +47,7 @@ struct RowStore {
     std::string source;
     CommandType commandType = CommandType::Text;
     std::vector<Value> parameters;
+    bool readsRows = true; // false for a table opened for adding: its stored rows are never read
 
     std::size_t width() const { return fields.size(); }
     std::uint32_t rowCount() const { return static_cast<std::uint32_t>(meta.size()); }

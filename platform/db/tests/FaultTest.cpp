@@ -202,7 +202,8 @@ struct TransactionFault {
 
 void PrintTo(const TransactionFault& c, std::ostream* os) { *os << c.name; }
 
-class TransactionFaults : public ItemsTest, public ::testing::WithParamInterface<TransactionFault> {
+// Arms a fault of the file or of another program, and reads the file afresh.
+class FaultArming : public ItemsTest {
 protected:
     void SetUp() override
     {
@@ -288,6 +289,8 @@ protected:
     std::optional<platform::sys::ScopedFileFault> files;
     bool struck = false;
 };
+
+class TransactionFaults : public FaultArming, public ::testing::WithParamInterface<TransactionFault> {};
 
 TEST_P(TransactionFaults, TheFileHoldsWhatTheProgramWasTold)
 {
@@ -438,6 +441,67 @@ const TransactionFault transactionFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Transactions, TransactionFaults, ::testing::ValuesIn(transactionFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Rows added through a table opened for adding, inside a save's transaction
+// whose commit fails: none of them is stored, and the save done again stores
+// each once, after the rows the table held.
+struct AddingFault {
+    const char* name;
+    bool batch; // the rows pending in a client-side set, written back before the commit
+    Fault fault;
+};
+
+void PrintTo(const AddingFault& c, std::ostream* os) { *os << c.name; }
+
+class AddingFaults : public FaultArming, public ::testing::WithParamInterface<AddingFault> {
+protected:
+    // As a store's save: opens the table for adding, adds the rows and
+    // commits; the fault, if any, is armed just before the commit.
+    void save(const std::vector<std::string>& names, std::optional<Fault> fault)
+    {
+        const bool batch = GetParam().batch;
+        server->beginTrans();
+        auto set = Recordset::create();
+        set->openForAdding("ITEMS", batch ? client : server, batch ? LockType::BatchOptimistic : LockType::Optimistic);
+        EXPECT_EQ(set->recordCount(), 0);
+        for (const std::string& name : names) {
+            set->addNew();
+            set->setValue("Name", name);
+            set->setValue("Qty", 1);
+            set->update();
+        }
+        if (batch) set->updateBatch();
+        if (fault) arm(*fault);
+        server->commitTrans();
+    }
+};
+
+TEST_P(AddingFaults, AFailedCommitStoresNoneAndTheSaveAgainStoresEachOnce)
+{
+    const std::vector<std::string> added = {"kiwi", "lime", "plum", "date", "sloe"};
+    EXPECT_THROW(save(added, GetParam().fault), DbError);
+    disarm();
+    EXPECT_EQ(server->transactionLevel(), 0);
+    const std::vector<std::string> stored = {"apple", "pear", "fig"};
+    EXPECT_EQ(namesInAFreshOpen(), stored);
+
+    save(added, std::nullopt);
+    std::vector<std::string> expected = stored;
+    expected.insert(expected.end(), added.begin(), added.end());
+    EXPECT_EQ(namesInAFreshOpen(), expected);
+}
+
+const AddingFault addingFaults[] = {
+    {"WrittenThroughReadHeldAtTheCommit", false, Fault::ReadHeld},
+    {"WrittenThroughDiskFullAtTheCommit", false, Fault::DiskFullLasting},
+    {"WrittenThroughIoErrorAtTheCommit", false, Fault::IoErrorOnce},
+    {"BatchReadHeldAtTheCommit", true, Fault::ReadHeld},
+    {"BatchDiskFullAtTheCommit", true, Fault::DiskFullLasting},
+    {"BatchIoErrorAtTheCommit", true, Fault::IoErrorOnce},
+};
+
+INSTANTIATE_TEST_SUITE_P(Adding, AddingFaults, ::testing::ValuesIn(addingFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -136,6 +136,72 @@ TEST_F(ItemsTest, AddNewAppendsAtTheEndEvenWhenSorted)
     EXPECT_EQ(names(*rs), (Names{"pear", "fig", "banana", "apple"}));
 }
 
+// A table opened for adding has the table's fields and none of its rows;
+// the rows it adds are its rows, at the end in the order added, written
+// through at once by an attached optimistic set and kept pending by a
+// detached client-side one until written back.
+TEST_F(ItemsTest, ATableOpenedForAddingHoldsOnlyTheRowsItAdds)
+{
+    struct Way {
+        const char* name;
+        bool batch;
+        Names added;
+    } ways[] = {{"WrittenThrough", false, {"kiwi", "lime"}}, {"Batch", true, {"plum", "sloe"}}};
+    auto byName = open(server, LockType::ReadOnly);
+    Names stored = {"apple", "pear", "fig"};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto rs = Recordset::create();
+        rs->openForAdding("ITEMS", way.batch ? client : server,
+                          way.batch ? LockType::BatchOptimistic : LockType::Optimistic);
+        if (way.batch) rs->setActiveConnection(nullptr);
+        ASSERT_EQ(rs->fieldCount(), byName->fieldCount());
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            EXPECT_EQ(rs->fieldInfo(i).name, byName->fieldInfo(i).name);
+            EXPECT_EQ(rs->fieldInfo(i).type, byName->fieldInfo(i).type);
+            EXPECT_EQ(rs->fieldInfo(i).definedSize, byName->fieldInfo(i).definedSize);
+            EXPECT_EQ(rs->fieldInfo(i).autoIncrement, byName->fieldInfo(i).autoIncrement);
+            EXPECT_EQ(rs->fieldInfo(i).updatable, byName->fieldInfo(i).updatable);
+        }
+        EXPECT_TRUE(rs->bof() && rs->eof());
+        EXPECT_EQ(rs->recordCount(), 0);
+
+        ItemRow row;
+        RecordBinding binding = row.binding();
+        rs->bind(binding);
+        for (const std::string& name : way.added) {
+            row.name = name;
+            row.qty = 2;
+            rs->addNew(binding);
+        }
+        EXPECT_EQ(names(*rs), way.added);
+        rs->moveFirst();
+        const Bookmark first = rs->bookmark();
+        auto copy = rs->clone();
+        EXPECT_EQ(copy->recordCount(), 2);
+        copy->moveLast();
+        EXPECT_EQ(rs->compareBookmarks(first, copy->bookmark()), CompareResult::LessThan);
+        Names withAdded = stored;
+        withAdded.insert(withAdded.end(), way.added.begin(), way.added.end());
+        EXPECT_EQ(storedNames(), way.batch ? stored : withAdded);
+        if (way.batch) {
+            rs->filterPending();
+            EXPECT_EQ(rs->recordCount(), 2);
+            rs->clearFilter();
+            rs->setActiveConnection(client);
+            rs->updateBatch();
+        }
+        stored = withAdded;
+        EXPECT_EQ(storedNames(), stored);
+        rs->moveLast();
+        EXPECT_EQ(rs->status(), RecordStatus::Unmodified);
+        EXPECT_EQ(rs->value("ItemID").toInt64(), static_cast<std::int64_t>(stored.size())); // the key given to it
+        rs->unbind();
+        rs->requery();
+        EXPECT_EQ(rs->recordCount(), 0); // reads no rows again either
+    }
+}
+
 TEST_F(ItemsTest, FilterByValueShowsMatchingRowsOnly)
 {
     auto rs = open(client, LockType::BatchOptimistic);
