@@ -34,6 +34,7 @@
 #include "testing/ScopedEnv.h"
 #include "app/patient/AutoImportListing.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileFaults.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
@@ -3047,12 +3048,15 @@ enum class Ending {
     RecordUnwritableAfterTheMerge, // no kill: the record step after the merge fails
     KilledAtTheClaim,              // a real kill after her claim, before the merge's commit
     KilledAfterTheCommit,          // a real kill after the merge's commit, before the next record step
+    KilledAtARecordWrite,          // a real kill at the record's write (or flush) number `write` of the run
 };
 
 struct EndedCase {
     const char* name;
     Ending ending;
-    bool merged; // her data went in
+    bool merged;   // her data went in
+    int write = 0; // KilledAtARecordWrite: the record's write or flush, counted from 1, it ends at
+    bool settled = false; // her data's settle reached the record: nothing is left to tell
 };
 
 void PrintTo(const EndedCase& c, std::ostream* os) { *os << c.name; }
@@ -3061,6 +3065,16 @@ const EndedCase kEnded[] = {
     {"RecordUnwritableAfterTheMerge", Ending::RecordUnwritableAfterTheMerge, true},
     {"KilledAtTheClaim", Ending::KilledAtTheClaim, false},
     {"KilledAfterTheCommit", Ending::KilledAfterTheCommit, true},
+    // The record's writes and flushes of the run, in order: its head made
+    // anew (1); her claim written (2), flushed (3); after the merge's commit
+    // her settle written (4, flushed with the next); the take of a.kjf
+    // written (5), flushed (6).
+    {"KilledBeforeTheRecordIsMade", Ending::KilledAtARecordWrite, false, 1},
+    {"KilledAtTheClaimsWrite", Ending::KilledAtARecordWrite, false, 2},
+    {"KilledAtTheClaimsFlush", Ending::KilledAtARecordWrite, false, 3},
+    {"KilledAtTheSettlesWrite", Ending::KilledAtARecordWrite, true, 4},
+    {"KilledAtTheTakesWrite", Ending::KilledAtARecordWrite, true, 5, true},
+    {"KilledAtTheTakesFlush", Ending::KilledAtARecordWrite, true, 6, true},
 };
 
 class EndedImport : public PatientsOfAFile, public ::testing::WithParamInterface<EndedCase> {
@@ -3125,6 +3139,26 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
         }
         break;
     }
+    case Ending::KilledAtARecordWrite: {
+        beacon::testing::PausedProcess first([this, &c, &journal](const std::function<void()>& pause) {
+            int writes = 0;
+            platform::sys::ScopedFileFault fault(
+                [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                    if (operation == platform::sys::FileOperation::Write && from == journal) {
+                        if (++writes == c.write) pause();
+                    }
+                    return static_cast<DWORD>(ERROR_SUCCESS);
+                });
+            answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+            return Run(true) ? 0 : 1;
+        });
+        ASSERT_TRUE(first.Paused());
+        first.Kill();
+        std::ifstream in(journal);
+        const std::string record{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(record.find("\np t ") != std::string::npos, c.settled) << record;
+        break;
+    }
     }
     EXPECT_EQ(Count(ann), c.merged ? 4u : 1u);
     Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
@@ -3134,7 +3168,10 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
     std::size_t from = answers->Runs().size();
     ASSERT_TRUE(Run(true));
     const std::string told = Told(from);
-    if (c.merged) {
+    if (c.settled) {
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(Count(ann), 0u);
+    } else if (c.merged) {
         EXPECT_EQ(told, "a.kjf: patient 1 of the file was imported by another automatic import, which ended before "
                         "it could record that. The patient's readings from it are in, so it is not imported again.");
         EXPECT_EQ(Count(ann), 0u);
