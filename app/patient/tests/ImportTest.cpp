@@ -3049,6 +3049,8 @@ enum class Ending {
     KilledAtTheClaim,              // a real kill after her claim, before the merge's commit
     KilledAfterTheCommit,          // a real kill after the merge's commit, before the next record step
     KilledAtARecordWrite,          // a real kill at the record's write (or flush) number `write` of the run
+    RecordWriteFails,              // the record's write (or flush) number `write` fails with `error`
+    PowerCutAtARecordWrite,        // a kill there, and what the record had not flushed is lost
 };
 
 struct EndedCase {
@@ -3057,6 +3059,10 @@ struct EndedCase {
     bool merged;   // her data went in
     int write = 0; // KilledAtARecordWrite: the record's write or flush, counted from 1, it ends at
     bool settled = false; // her data's settle reached the record: nothing is left to tell
+    DWORD error = ERROR_SUCCESS; // RecordWriteFails: the error
+    std::uint64_t cut = 0;       // RecordWriteFails at a flush: the last bytes written that did not reach the disk
+    // The first run tells that the record could not be written.
+    bool toldUnwritable = false;
 };
 
 void PrintTo(const EndedCase& c, std::ostream* os) { *os << c.name; }
@@ -3075,6 +3081,18 @@ const EndedCase kEnded[] = {
     {"KilledAtTheSettlesWrite", Ending::KilledAtARecordWrite, true, 4},
     {"KilledAtTheTakesWrite", Ending::KilledAtARecordWrite, true, 5, true},
     {"KilledAtTheTakesFlush", Ending::KilledAtARecordWrite, true, 6, true},
+    {"TheRecordMadeAnewFails", Ending::RecordWriteFails, false, 1, false, ERROR_GEN_FAILURE, 0, true},
+    {"TheClaimsWriteFails", Ending::RecordWriteFails, false, 2, false, ERROR_DISK_FULL, 0, true},
+    {"TheClaimsFlushFails", Ending::RecordWriteFails, false, 3, false, ERROR_GEN_FAILURE, 0, true},
+    {"TheClaimIsWrittenShort", Ending::RecordWriteFails, false, 3, false, ERROR_DISK_FULL, 9, true},
+    {"TheSettlesWriteFails", Ending::RecordWriteFails, true, 4, false, ERROR_DISK_FULL, 0, true},
+    {"TheTakesWriteFails", Ending::RecordWriteFails, true, 5, true, ERROR_GEN_FAILURE, 0, true},
+    {"TheTakesFlushFails", Ending::RecordWriteFails, true, 6, true, ERROR_DISK_FULL, 0, true},
+    {"TheTakeIsWrittenShort", Ending::RecordWriteFails, true, 6, true, ERROR_GEN_FAILURE, 9, true},
+    // Flushed by then: the record made anew (seen at write 2) and the claim (seen at write 3).
+    {"PowerCutAtTheClaimsFlush", Ending::PowerCutAtARecordWrite, false, 3},
+    {"PowerCutAtTheTakesWrite", Ending::PowerCutAtARecordWrite, true, 5},
+    {"PowerCutAtTheTakesFlush", Ending::PowerCutAtARecordWrite, true, 6},
 };
 
 class EndedImport : public PatientsOfAFile, public ::testing::WithParamInterface<EndedCase> {
@@ -3139,12 +3157,38 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
         }
         break;
     }
-    case Ending::KilledAtARecordWrite: {
-        beacon::testing::PausedProcess first([this, &c, &journal](const std::function<void()>& pause) {
+    case Ending::RecordWriteFails: {
+        int writes = 0;
+        platform::sys::ScopedFileFault fault(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                if (operation != platform::sys::FileOperation::Write || from != journal || ++writes != c.write)
+                    return static_cast<DWORD>(ERROR_SUCCESS);
+                // A write that got only part way before the disk refused the rest.
+                if (c.cut) std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - c.cut);
+                return c.error;
+            });
+        answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+        answers->On(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, ModalAnswers::EndWith(kContinue));
+        const std::size_t runs = answers->Runs().size();
+        Run(true);
+        EXPECT_EQ(writes >= c.write, true);
+        bool toldUnwritable = false;
+        for (std::size_t i = runs; i < answers->Runs().size(); ++i)
+            toldUnwritable = toldUnwritable || answers->Runs()[i].id == MSG_AUTO_IMPORT_RECORD_UNWRITABLE;
+        EXPECT_EQ(toldUnwritable, c.toldUnwritable);
+        break;
+    }
+    case Ending::KilledAtARecordWrite:
+    case Ending::PowerCutAtARecordWrite: {
+        // What the record holds at each of its writes, for the power cut to go back to.
+        const std::string seen = dir.File("seen-");
+        beacon::testing::PausedProcess first([this, &c, &journal, &seen](const std::function<void()>& pause) {
             int writes = 0;
             platform::sys::ScopedFileFault fault(
                 [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
                     if (operation == platform::sys::FileOperation::Write && from == journal) {
+                        if (std::filesystem::exists(journal))
+                            std::filesystem::copy_file(journal, seen + std::to_string(writes + 1));
                         if (++writes == c.write) pause();
                     }
                     return static_cast<DWORD>(ERROR_SUCCESS);
@@ -3154,6 +3198,9 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
         });
         ASSERT_TRUE(first.Paused());
         first.Kill();
+        if (c.ending == Ending::PowerCutAtARecordWrite)
+            std::filesystem::copy_file(seen + (c.write == 3 ? "2" : "3"), journal,
+                                       std::filesystem::copy_options::overwrite_existing);
         std::ifstream in(journal);
         const std::string record{std::istreambuf_iterator<char>(in), {}};
         EXPECT_EQ(record.find("\np t ") != std::string::npos, c.settled) << record;
@@ -3189,6 +3236,11 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
     if (c.merged) {
         EXPECT_EQ(answers->Unanswered(), 0u);
     }
+    // The record reads whole from a fresh start.
+    AutoImportLedger fresh;
+    long error = 0;
+    EXPECT_TRUE(fresh.Load(error)) << error;
+    EXPECT_EQ(fresh.Unreadable(), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndedImport, ::testing::ValuesIn(kEnded),
