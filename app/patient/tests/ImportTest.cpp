@@ -3219,8 +3219,10 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
         EXPECT_EQ(told, "");
         EXPECT_EQ(Count(ann), 0u);
     } else if (c.merged) {
-        EXPECT_EQ(told, "a.kjf: patient 1 of the file was imported by another automatic import, which ended before "
-                        "it could record that. The patient's readings from it are in, so it is not imported again.");
+        // Every file of the run that holds her data is named, once.
+        EXPECT_EQ(told, "a.kjf, b.kjf: patient 1 of the file was imported by another automatic import, which ended "
+                        "before it could record that. The patient's readings from it are in, so it is not imported "
+                        "again.");
         EXPECT_EQ(Count(ann), 0u);
     } else {
         EXPECT_EQ(told, "");
