@@ -3063,6 +3063,7 @@ struct EndedCase {
     std::uint64_t cut = 0;       // RecordWriteFails at a flush: the last bytes written that did not reach the disk
     // The first run tells that the record could not be written.
     bool toldUnwritable = false;
+    bool otherFileFirst = false; // b.kjf comes in older than a.kjf: the next run meets her there first
 };
 
 void PrintTo(const EndedCase& c, std::ostream* os) { *os << c.name; }
@@ -3079,6 +3080,8 @@ const EndedCase kEnded[] = {
     {"KilledAtTheClaimsWrite", Ending::KilledAtARecordWrite, false, 2},
     {"KilledAtTheClaimsFlush", Ending::KilledAtARecordWrite, false, 3},
     {"KilledAtTheSettlesWrite", Ending::KilledAtARecordWrite, true, 4},
+    {"KilledAtTheSettlesWriteHerOtherFileFirst", Ending::KilledAtARecordWrite, true, 4, false, ERROR_SUCCESS, 0,
+     false, true},
     {"KilledAtTheTakesWrite", Ending::KilledAtARecordWrite, true, 5, true},
     {"KilledAtTheTakesFlush", Ending::KilledAtARecordWrite, true, 6, true},
     {"TheRecordMadeAnewFails", Ending::RecordWriteFails, false, 1, false, ERROR_GEN_FAILURE, 0, true},
@@ -3209,7 +3212,7 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
     }
     EXPECT_EQ(Count(ann), c.merged ? 4u : 1u);
     Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
-    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(9));
+    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(c.otherFileFirst ? 7 : 9));
     MoveIn(OutFile("c.kjf"), watched + "/sub/c.kjf", Today(10));
     answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
     std::size_t from = answers->Runs().size();
@@ -3220,9 +3223,10 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
         EXPECT_EQ(Count(ann), 0u);
     } else if (c.merged) {
         // Every file of the run that holds her data is named, once.
-        EXPECT_EQ(told, "a.kjf, b.kjf: patient 1 of the file was imported by another automatic import, which ended "
-                        "before it could record that. The patient's readings from it are in, so it is not imported "
-                        "again.");
+        EXPECT_EQ(told, std::string(c.otherFileFirst ? "b.kjf, a.kjf" : "a.kjf, b.kjf") +
+                            ": patient 1 of the file was imported by another automatic import, which ended "
+                            "before it could record that. The patient's readings from it are in, so it is not "
+                            "imported again.");
         EXPECT_EQ(Count(ann), 0u);
     } else {
         EXPECT_EQ(told, "");
