@@ -259,6 +259,20 @@ private:
     // same data later in the file is gone through as before, not as one
     // settled elsewhere.
     std::set<std::string> m_settledInFile;
+    // The data an ended import was found to have merged in this run, with
+    // the line that tells it: each later file of the run holding them (as
+    // the same patient of its file) is named in that line rather than
+    // passed over in silence or told again.
+    struct EndedMerge {
+        std::size_t line = 0;
+        std::string names;  // the files named, comma separated
+        std::int16_t number = 0;
+    };
+    std::map<std::string, EndedMerge> m_endedMerges;
+    // Names the file being imported in the line of an ended import's merge
+    // of `data` told in this run, when its patient `number` is that line's;
+    // false when no such line holds it.
+    bool NameInEndedMerge(const std::string& data, std::int16_t number);
     // Names this import in its marks of patients being taken.
     ClaimOwner m_owner;
     long m_recordFailure = 0; // why the record of taken files could not be written

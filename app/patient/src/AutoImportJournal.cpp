@@ -2,6 +2,7 @@
 
 #include "app/patient/LedgerTexts.h"
 
+#include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/LeftFiles.h"
 #include "platform/sys/WinError.h"
@@ -61,10 +62,17 @@ bool ReadAt(int fd, std::string& data, std::size_t size, std::uint64_t at)
     return true;
 }
 
-// Appends `lines` to the open journal that was read up to `size`, first
-// cutting away what an append that did not end left after it.
-long AppendTo(int fd, const std::string& lines, unsigned long device, unsigned long inode, std::uint64_t size,
-              bool flushLater)
+// The error the file-fault seam gives the journal's write or flush at `path`, as an errno-based code.
+long Injected(const std::string& path)
+{
+    return static_cast<long>(platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, path));
+}
+
+// Appends `lines` to the open journal `path` that was read up to `size`,
+// first cutting away what an append that did not end left after it. The
+// write and the flush each ask the file-fault seam first.
+long AppendTo(int fd, const std::string& path, const std::string& lines, unsigned long device, unsigned long inode,
+              std::uint64_t size, bool flushLater)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return Failure(errno);
@@ -74,13 +82,16 @@ long AppendTo(int fd, const std::string& lines, unsigned long device, unsigned l
     // A line left without end is cut away, never ended by this append.
     if (static_cast<std::uint64_t>(info.st_size) > size && ::ftruncate(fd, static_cast<off_t>(size)) != 0)
         return Failure(errno);
+    if (const long injected = Injected(path)) return injected;
     for (std::size_t put = 0; put < lines.size();) {
         const ssize_t n = ::pwrite(fd, lines.data() + put, lines.size() - put, static_cast<off_t>(size + put));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return Failure(n < 0 ? errno : EIO);
         put += static_cast<std::size_t>(n);
     }
-    return !flushLater && ::fdatasync(fd) != 0 ? Failure(errno) : ERROR_SUCCESS;
+    if (flushLater) return ERROR_SUCCESS;
+    if (const long injected = Injected(path)) return injected;
+    return ::fdatasync(fd) != 0 ? Failure(errno) : ERROR_SUCCESS;
 }
 
 } // namespace
@@ -151,7 +162,7 @@ long AutoImportJournal::Append(const std::string& path, const std::vector<std::s
     for (const std::string& text : texts) lines += ledger_text::AsLine(text);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return Failure(errno);
-    const long appended = AppendTo(fd, lines, read_.device, read_.inode, read_.size, flushLater);
+    const long appended = AppendTo(fd, path, lines, read_.device, read_.inode, read_.size, flushLater);
     ::close(fd);
     if (appended != ERROR_SUCCESS) return appended;
     read_.size += lines.size();
@@ -167,6 +178,7 @@ long AutoImportJournal::WriteAnew(const std::string& path, const std::vector<std
     std::string lines = ledger_text::AsLine(head);
     for (const std::string& text : texts) lines += ledger_text::AsLine(text);
     read_ = {};
+    if (const long injected = Injected(path)) return injected;
     if (const DWORD written = platform::sys::WriteFileAtomically(path, lines)) return static_cast<long>(written);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return Failure(errno);

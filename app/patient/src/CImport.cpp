@@ -476,6 +476,7 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         if (!unchanged()) {
             m_newFailures.resize(failuresBefore);
             m_passedOver.resize(linesBefore);
+            std::erase_if(m_endedMerges, [linesBefore](const auto& told) { return told.second.line >= linesBefore; });
             WriteErrorLog("Automatic Import",
                           ("A file changed while it was read is taken up again later: " + file.path).c_str());
             return;
@@ -614,7 +615,10 @@ bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
         return false;
     }
     if (merged) {
-        PassOver(IDS_TAKEN_BY_ENDED_IMPORT, m_importPath, std::to_string(number));
+        if (!NameInEndedMerge(data, number)) {
+            PassOver(IDS_TAKEN_BY_ENDED_IMPORT, m_importPath, std::to_string(number));
+            m_endedMerges[data] = {m_passedOver.size() - 1, FileNameOf(m_importPath), number};
+        }
         return false;
     }
     WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
@@ -622,6 +626,21 @@ bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
                                        "went in: she is offered again [" +
                                        m_importPath + "]")
                                           .c_str());
+    return true;
+}
+
+bool CImport::NameInEndedMerge(const std::string& data, std::int16_t number)
+{
+    const auto found = m_endedMerges.find(data);
+    if (data.empty() || found == m_endedMerges.end() || found->second.number != number) return false;
+    EndedMerge& told = found->second;
+    const std::string name = FileNameOf(m_importPath);
+    if ((", " + told.names + ", ").find(", " + name + ", ") == std::string::npos) {
+        told.names += ", " + name;
+        m_passedOver[told.line] =
+            COrvMessageText::ExpandInserts(String(IDS_TAKEN_BY_ENDED_IMPORT), {told.names, std::to_string(number)});
+        WriteErrorLog("Automatic Import", (m_passedOver[told.line] + " [" + m_importPath + "]").c_str());
+    }
     return true;
 }
 
@@ -756,6 +775,8 @@ void CImport::SetPatientState(std::int16_t number, char state)
 bool CImport::SettledBefore(std::int16_t number)
 {
     const std::size_t index = static_cast<std::size_t>(number) - 1;
+    // Data an ended import merged, told in this run: this file holds them too.
+    if (index < m_patientDigests.size()) NameInEndedMerge(m_patientDigests[index], number);
     if (IsSettled(m_patientStates[index])) return true;
     // Its data came before in another file: merged again, they would bring
     // back what the clinic deleted since.

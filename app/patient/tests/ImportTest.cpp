@@ -34,6 +34,7 @@
 #include "testing/ScopedEnv.h"
 #include "app/patient/AutoImportListing.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileFaults.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
@@ -3047,12 +3048,22 @@ enum class Ending {
     RecordUnwritableAfterTheMerge, // no kill: the record step after the merge fails
     KilledAtTheClaim,              // a real kill after her claim, before the merge's commit
     KilledAfterTheCommit,          // a real kill after the merge's commit, before the next record step
+    KilledAtARecordWrite,          // a real kill at the record's write (or flush) number `write` of the run
+    RecordWriteFails,              // the record's write (or flush) number `write` fails with `error`
+    PowerCutAtARecordWrite,        // a kill there, and what the record had not flushed is lost
 };
 
 struct EndedCase {
     const char* name;
     Ending ending;
-    bool merged; // her data went in
+    bool merged;   // her data went in
+    int write = 0; // KilledAtARecordWrite: the record's write or flush, counted from 1, it ends at
+    bool settled = false; // her data's settle reached the record: nothing is left to tell
+    DWORD error = ERROR_SUCCESS; // RecordWriteFails: the error
+    std::uint64_t cut = 0;       // RecordWriteFails at a flush: the last bytes written that did not reach the disk
+    // The first run tells that the record could not be written.
+    bool toldUnwritable = false;
+    bool otherFileFirst = false; // b.kjf comes in older than a.kjf: the next run meets her there first
 };
 
 void PrintTo(const EndedCase& c, std::ostream* os) { *os << c.name; }
@@ -3061,6 +3072,30 @@ const EndedCase kEnded[] = {
     {"RecordUnwritableAfterTheMerge", Ending::RecordUnwritableAfterTheMerge, true},
     {"KilledAtTheClaim", Ending::KilledAtTheClaim, false},
     {"KilledAfterTheCommit", Ending::KilledAfterTheCommit, true},
+    // The record's writes and flushes of the run, in order: its head made
+    // anew (1); her claim written (2), flushed (3); after the merge's commit
+    // her settle written (4, flushed with the next); the take of a.kjf
+    // written (5), flushed (6).
+    {"KilledBeforeTheRecordIsMade", Ending::KilledAtARecordWrite, false, 1},
+    {"KilledAtTheClaimsWrite", Ending::KilledAtARecordWrite, false, 2},
+    {"KilledAtTheClaimsFlush", Ending::KilledAtARecordWrite, false, 3},
+    {"KilledAtTheSettlesWrite", Ending::KilledAtARecordWrite, true, 4},
+    {"KilledAtTheSettlesWriteHerOtherFileFirst", Ending::KilledAtARecordWrite, true, 4, false, ERROR_SUCCESS, 0,
+     false, true},
+    {"KilledAtTheTakesWrite", Ending::KilledAtARecordWrite, true, 5, true},
+    {"KilledAtTheTakesFlush", Ending::KilledAtARecordWrite, true, 6, true},
+    {"TheRecordMadeAnewFails", Ending::RecordWriteFails, false, 1, false, ERROR_GEN_FAILURE, 0, true},
+    {"TheClaimsWriteFails", Ending::RecordWriteFails, false, 2, false, ERROR_DISK_FULL, 0, true},
+    {"TheClaimsFlushFails", Ending::RecordWriteFails, false, 3, false, ERROR_GEN_FAILURE, 0, true},
+    {"TheClaimIsWrittenShort", Ending::RecordWriteFails, false, 3, false, ERROR_DISK_FULL, 9, true},
+    {"TheSettlesWriteFails", Ending::RecordWriteFails, true, 4, false, ERROR_DISK_FULL, 0, true},
+    {"TheTakesWriteFails", Ending::RecordWriteFails, true, 5, true, ERROR_GEN_FAILURE, 0, true},
+    {"TheTakesFlushFails", Ending::RecordWriteFails, true, 6, true, ERROR_DISK_FULL, 0, true},
+    {"TheTakeIsWrittenShort", Ending::RecordWriteFails, true, 6, true, ERROR_GEN_FAILURE, 9, true},
+    // Flushed by then: the record made anew (seen at write 2) and the claim (seen at write 3).
+    {"PowerCutAtTheClaimsFlush", Ending::PowerCutAtARecordWrite, false, 3},
+    {"PowerCutAtTheTakesWrite", Ending::PowerCutAtARecordWrite, true, 5},
+    {"PowerCutAtTheTakesFlush", Ending::PowerCutAtARecordWrite, true, 6},
 };
 
 class EndedImport : public PatientsOfAFile, public ::testing::WithParamInterface<EndedCase> {
@@ -3125,18 +3160,73 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
         }
         break;
     }
+    case Ending::RecordWriteFails: {
+        int writes = 0;
+        platform::sys::ScopedFileFault fault(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                if (operation != platform::sys::FileOperation::Write || from != journal || ++writes != c.write)
+                    return static_cast<DWORD>(ERROR_SUCCESS);
+                // A write that got only part way before the disk refused the rest.
+                if (c.cut) std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - c.cut);
+                return c.error;
+            });
+        answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+        answers->On(MSG_AUTO_IMPORT_RECORD_UNWRITABLE, ModalAnswers::EndWith(kContinue));
+        const std::size_t runs = answers->Runs().size();
+        Run(true);
+        EXPECT_EQ(writes >= c.write, true);
+        bool toldUnwritable = false;
+        for (std::size_t i = runs; i < answers->Runs().size(); ++i)
+            toldUnwritable = toldUnwritable || answers->Runs()[i].id == MSG_AUTO_IMPORT_RECORD_UNWRITABLE;
+        EXPECT_EQ(toldUnwritable, c.toldUnwritable);
+        break;
+    }
+    case Ending::KilledAtARecordWrite:
+    case Ending::PowerCutAtARecordWrite: {
+        // What the record holds at each of its writes, for the power cut to go back to.
+        const std::string seen = dir.File("seen-");
+        beacon::testing::PausedProcess first([this, &c, &journal, &seen](const std::function<void()>& pause) {
+            int writes = 0;
+            platform::sys::ScopedFileFault fault(
+                [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                    if (operation == platform::sys::FileOperation::Write && from == journal) {
+                        if (std::filesystem::exists(journal))
+                            std::filesystem::copy_file(journal, seen + std::to_string(writes + 1));
+                        if (++writes == c.write) pause();
+                    }
+                    return static_cast<DWORD>(ERROR_SUCCESS);
+                });
+            answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+            return Run(true) ? 0 : 1;
+        });
+        ASSERT_TRUE(first.Paused());
+        first.Kill();
+        if (c.ending == Ending::PowerCutAtARecordWrite)
+            std::filesystem::copy_file(seen + (c.write == 3 ? "2" : "3"), journal,
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::ifstream in(journal);
+        const std::string record{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(record.find("\np t ") != std::string::npos, c.settled) << record;
+        break;
+    }
     }
     EXPECT_EQ(Count(ann), c.merged ? 4u : 1u);
     Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
-    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(9));
+    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(c.otherFileFirst ? 7 : 9));
     MoveIn(OutFile("c.kjf"), watched + "/sub/c.kjf", Today(10));
     answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
     std::size_t from = answers->Runs().size();
     ASSERT_TRUE(Run(true));
     const std::string told = Told(from);
-    if (c.merged) {
-        EXPECT_EQ(told, "a.kjf: patient 1 of the file was imported by another automatic import, which ended before "
-                        "it could record that. The patient's readings from it are in, so it is not imported again.");
+    if (c.settled) {
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(Count(ann), 0u);
+    } else if (c.merged) {
+        // Every file of the run that holds her data is named, once.
+        EXPECT_EQ(told, std::string(c.otherFileFirst ? "b.kjf, a.kjf" : "a.kjf, b.kjf") +
+                            ": patient 1 of the file was imported by another automatic import, which ended "
+                            "before it could record that. The patient's readings from it are in, so it is not "
+                            "imported again.");
         EXPECT_EQ(Count(ann), 0u);
     } else {
         EXPECT_EQ(told, "");
@@ -3152,6 +3242,11 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
     if (c.merged) {
         EXPECT_EQ(answers->Unanswered(), 0u);
     }
+    // The record reads whole from a fresh start.
+    AutoImportLedger fresh;
+    long error = 0;
+    EXPECT_TRUE(fresh.Load(error)) << error;
+    EXPECT_EQ(fresh.Unreadable(), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndedImport, ::testing::ValuesIn(kEnded),
