@@ -17,7 +17,10 @@ namespace platform::sys {
 // asks it, as the tests' file layer under the database engine does. Read is
 // one read of a piece of a file's contents by a snapshot, of the file or of
 // its copy (`from` names the one read), before it runs: a fault may fail it,
-// count it, or hold it while a test does something meanwhile.
+// count it, or hold it while a test does something meanwhile. The older
+// tables' engine asks it too, before it opens a table's file or memo file
+// and before it reads a commit record, only to be held or counted: a failure
+// given there is not taken (a full disk set for writes reads on).
 enum class FileOperation { Copy, Move, Delete, Write, Read };
 
 // Decides whether one operation fails: ERROR_SUCCESS lets it run, any other

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/sys/FileFaults.h"
+
 namespace platform::legacydb {
 
 FileReader::~FileReader()
@@ -16,6 +18,8 @@ FileReader::~FileReader()
 bool FileReader::Open(const std::string& path)
 {
     if (fd_ >= 0) ::close(fd_);
+    // The process's file fault may hold the read while a test acts meanwhile.
+    platform::sys::InjectedFileFault(platform::sys::FileOperation::Read, path);
     // Without waiting: a pipe or device in place of a file would hold the
     // open until someone writes to it.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

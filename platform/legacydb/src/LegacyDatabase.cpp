@@ -511,12 +511,16 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     TableVersion version;
     if (int rc = CommittedVersion(dataFolder_, table.path, version, message_); rc != kOk) return rc;
     table.Hold();
+    // Again the record first, then the table's file: a transaction renames
+    // the table's file before it removes its record, so a record gone since
+    // the read leaves the file found renamed. The other way round, a
+    // transaction that renamed the file and removed its record between the
+    // two looks would pass for none, its memo file read beside the old table.
     auto replacedMeanwhile = [&] {
         TableVersion now;
         std::string damage;
-        return !(table.stamp == StampOf(table.path)) ||
-               CommittedVersion(dataFolder_, table.path, now, damage) != kOk || now.commit != version.commit ||
-               now.table != version.table || now.memo != version.memo;
+        return CommittedVersion(dataFolder_, table.path, now, damage) != kOk || now.commit != version.commit ||
+               now.table != version.table || now.memo != version.memo || !(table.stamp == StampOf(table.path));
     };
     ParadoxReader reader;
     if (int rc = reader.Open(version.table, message_, version.memo); rc != kOk) {

@@ -238,6 +238,8 @@ RecordFound ReadRecord(const std::string& home, const std::string& path, const F
                        "; nothing is written to the tables until it is put right";
         return found;
     };
+    // The process's file fault may hold the read while a test acts meanwhile.
+    platform::sys::InjectedFileFault(platform::sys::FileOperation::Read, path);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? found : damaged(std::strerror(errno));

@@ -13,18 +13,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/legacydb/EngineCodes.h"
 #include "platform/legacydb/LegacyDatabase.h"
 #include "platform/legacydb/ParadoxFile.h"
 #include "platform/legacydb/tests/CommitStress.h"
 #include "platform/legacydb/tests/KeyedLogbook.h"
+#include "platform/sys/FileFaults.h"
 #include "testing/TempDir.h"
 
 namespace platform::legacydb {
@@ -205,6 +210,79 @@ TEST(ConcurrentCommitTest, AReaderSeesOneWholeVersionWhileAWriterCommits)
 TEST(ConcurrentCommitTest, ThreeWritersKilledAtRandomLoseNoCommitAndTheReaderSeesWholeVersions)
 {
     ReadWhileWriting({Seconds("BEACON_COMMIT_STRESS_SECONDS", 2.5), 3, true, std::getenv("BEACON_COMMIT_STRESS_SECONDS") != nullptr});
+}
+
+// A commit renames the memo file while a reader reads the table beside it,
+// then renames the table's file and removes its record while the reader
+// checks what it read: the read is of no one version, and the reader must
+// find that out and read the new version whole.
+TEST(ConcurrentCommitTest, ACommitEndingWhileTheReaderChecksItsReadMakesItReadAgain)
+{
+    beacon::testing::TempDir dir;
+    WriteFirstVersion(dir);
+    std::unique_ptr<LegacyDatabase> reader, writer;
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), reader), kOk);
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), writer), kOk);
+    auto inode = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const std::string table = dir.File("LOGBOOK.DB"), memo = dir.File("LOGBOOK.MB");
+    const ino_t oldTable = inode(table), oldMemo = inode(memo);
+
+    enum class Stage { Reading, MemoRenamed, Finishing, Committed } stage = Stage::Reading;
+    std::mutex mutex;
+    std::condition_variable moved;
+    auto reach = [&](Stage next) {
+        std::lock_guard<std::mutex> lock(mutex);
+        stage = next;
+        moved.notify_all();
+    };
+    auto await = [&](Stage wanted) {
+        std::unique_lock<std::mutex> lock(mutex);
+        moved.wait(lock, [&] { return stage >= wanted; });
+    };
+    bool committed = false;
+    std::thread commit;
+    // The writer stops once its memo file is in place and its table's file not yet.
+    SetCommitStepHook([&](CommitStep step) {
+        if (step != CommitStep::FileRenamed || inode(memo) == oldMemo || inode(table) != oldTable) return;
+        reach(Stage::MemoRenamed);
+        await(Stage::Finishing);
+    });
+    const std::thread::id readerThread = std::this_thread::get_id();
+    const std::string record = dir.File("BEACON.commit");
+    platform::sys::ScopedFileFault steps([&](platform::sys::FileOperation operation, const std::string& from,
+                                             const std::string&) -> DWORD {
+        if (operation != platform::sys::FileOperation::Read || std::this_thread::get_id() != readerThread)
+            return ERROR_SUCCESS;
+        std::unique_lock<std::mutex> lock(mutex);
+        const Stage now = stage;
+        lock.unlock();
+        if (now == Stage::Reading && from == memo && !commit.joinable()) {
+            // The reader opens the memo file: the commit goes as far as that file.
+            commit = std::thread([&] {
+                committed = Bump(*writer);
+                reach(Stage::Committed);
+            });
+            await(Stage::MemoRenamed);
+        } else if (now == Stage::MemoRenamed && from == record) {
+            // The reader looks at the record again: the commit ends first.
+            reach(Stage::Finishing);
+            await(Stage::Committed);
+        }
+        return ERROR_SUCCESS;
+    });
+
+    std::string problem;
+    const std::int64_t version = ReadVersion(*reader, problem);
+    if (commit.joinable()) {
+        reach(Stage::Finishing);
+        commit.join();
+    }
+    SetCommitStepHook({});
+    ASSERT_TRUE(committed) << writer->LastMessage();
+    EXPECT_EQ(version, 1) << problem;
 }
 
 // Readers, one-table and two-table writers on one folder, writers killed
