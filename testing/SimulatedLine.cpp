@@ -1,6 +1,8 @@
 #include "testing/SimulatedLine.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,8 +59,38 @@ int64_t SimulatedLine::nowMs() const { return clock_ ? clock_->nowMs() : steadyN
 void SimulatedLine::pump()
 {
     while (!stop_) {
+        {
+            std::lock_guard lock(pumpMutex_);
+            inRound_ = true;
+        }
         uint8_t byte = 0;
         if (pty_->read(&byte, 1, 20) == 1) handler_(byte, steadyNowMs());
+        {
+            std::lock_guard lock(pumpMutex_);
+            inRound_ = false;
+            ++rounds_;
+        }
+        pumped_.notify_all();
+    }
+}
+
+void SimulatedLine::settle()
+{
+    if (!pty_) return;
+    std::unique_lock lock(pumpMutex_);
+    for (;;) {
+        // The kernel hands the port's bytes to this side in deferred work; a
+        // poll waits for that work, so the count that follows includes them.
+        pollfd p{pty_->controllerFd(), POLLIN, 0};
+        ::poll(&p, 1, 0);
+        int queued = 0;
+        if (::ioctl(pty_->controllerFd(), FIONREAD, &queued) != 0) queued = 0;
+        if (queued == 0 && !inRound_) return;
+        // The round under way may hold a byte taken before the queue was seen
+        // empty; once it ends, that byte is handled too.
+        const uint64_t round = rounds_;
+        pumped_.wait(lock, [&] { return rounds_ != round; });
+        if (queued == 0) return;
     }
 }
 

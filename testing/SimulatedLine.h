@@ -6,9 +6,11 @@
 // device sees each byte with the time it arrived and sends at a time it picks.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,6 +40,11 @@ public:
     // Sends bytes at atMs (at once when that has passed). A pseudo-terminal's
     // thread sleeps until then, taking in nothing meanwhile, as a busy device would.
     void send(const std::string& bytes, int64_t atMs);
+    // Returns once the device has handled every byte the port sent before the
+    // call, so that what a test changes in the device next acts only on later
+    // bytes. A pseudo-terminal's thread may lag behind the line on a loaded
+    // machine; the in-memory pair hands each byte over inside the port's write.
+    void settle();
     // The speed the port set the line to, in baud; 0 when unknown.
     unsigned baud() const;
     // The device's end of the in-memory pair (null on a pseudo-terminal), for
@@ -54,6 +61,12 @@ private:
     std::shared_ptr<platform::serial::VirtualClock> clock_;
     std::unique_ptr<platform::serial::MemoryLink> far_;
     std::atomic<bool> stop_{false};
+    // The pseudo-terminal thread's rounds (one byte taken and handled, or a
+    // wait that found none), counted for settle().
+    std::mutex pumpMutex_;
+    std::condition_variable pumped_;
+    bool inRound_ = false;
+    uint64_t rounds_ = 0;
     std::thread thread_;
 };
 

@@ -74,6 +74,9 @@ std::vector<std::string> FramedMeterSimulator::lines() const
 
 void FramedMeterSimulator::setFaults(const Faults& faults)
 {
+    // Bytes already on the line meet the faults they were sent under: a
+    // silenced exchange's late bytes must not reach a meter that behaves again.
+    line_.settle();
     std::lock_guard lock(mutex_);
     // Faults armed by a command wait for it; the meter behaves until then.
     armed_ = faults;

@@ -55,6 +55,8 @@ public:
 
     void setLines(std::vector<std::string> lines);
     std::vector<std::string> lines() const;
+    // Takes effect for the bytes the port sends after the call: first waits
+    // until the meter has handled those sent before it.
     void setFaults(const Faults& faults);
     std::string setup(const std::string& item) const;
     // Command lines received (command byte and TAB-separated arguments).
