@@ -85,6 +85,8 @@ std::vector<uint8_t> HalvexMeterSimulator::memoryBytes(int memory) const
 
 void HalvexMeterSimulator::setFaults(const Faults& faults)
 {
+    // Bytes already on the line meet the faults they were sent under.
+    line_.settle();
     std::lock_guard lock(mutex_);
     faults_ = faults;
 }

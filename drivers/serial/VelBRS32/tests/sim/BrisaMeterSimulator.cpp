@@ -72,6 +72,8 @@ void BrisaMeterSimulator::setDate(const std::string& yymmdd)
 
 void BrisaMeterSimulator::setFaults(const Faults& faults)
 {
+    // Bytes already on the line meet the faults they were sent under.
+    line_.settle();
     std::lock_guard lock(mutex_);
     faults_ = faults;
 }

@@ -194,6 +194,8 @@ void MeridelMeterSimulator::setByte(int address, uint8_t value)
 
 void MeridelMeterSimulator::setFaults(const Faults& faults)
 {
+    // Bytes already on the line meet the faults they were sent under.
+    line_.settle();
     std::lock_guard lock(mutex_);
     faults_ = faults;
 }

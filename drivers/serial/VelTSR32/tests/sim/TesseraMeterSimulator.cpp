@@ -87,6 +87,8 @@ void TesseraMeterSimulator::setProfile(int profile, const std::vector<std::strin
 
 void TesseraMeterSimulator::setFaults(const Faults& faults)
 {
+    // Bytes already on the line meet the faults they were sent under.
+    line_.settle();
     std::lock_guard lock(mutex_);
     faults_ = faults;
 }
