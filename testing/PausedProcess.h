@@ -62,14 +62,8 @@ public:
     // without pausing.
     bool Paused()
     {
-        char here = 0;
-        iovec part{&here, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        OneByteAndADescriptor wire(0);
+        msghdr& message = wire.message;
         if (::recvmsg(linkFd_, &message, MSG_CMSG_CLOEXEC) != 1) return false;
         const cmsghdr* header = CMSG_FIRSTHDR(&message);
         if (!header || header->cmsg_type != SCM_RIGHTS) return false;
@@ -113,17 +107,28 @@ public:
     }
 
 private:
-    // In the child: tells the parent a point was reached and hands it that point's go.
-    static bool SendHere(int parent, int go)
-    {
-        char here = 'h';
+    // One byte and room for one descriptor, as a point's report carries it.
+    struct OneByteAndADescriptor {
+        explicit OneByteAndADescriptor(char byte) : here(byte)
+        {
+            message.msg_iov = &part;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+        }
+        OneByteAndADescriptor(const OneByteAndADescriptor&) = delete;
+        OneByteAndADescriptor& operator=(const OneByteAndADescriptor&) = delete;
+        char here;
         iovec part{&here, 1};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
         msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
+    };
+
+    // In the child: tells the parent a point was reached and hands it that point's go.
+    static bool SendHere(int parent, int go)
+    {
+        OneByteAndADescriptor wire('h');
+        msghdr& message = wire.message;
         cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
