@@ -8,6 +8,8 @@
 // another's record). The button is enabled only while
 // a row is selected. A failure reading the stored patients is logged and
 // leaves the list empty. UI thread only.
+#include "app/patient/CImportTargetList.h"
+#include "app/patient/CStoredPatientList.h"
 #include "app/shell/frame/CDlgAppBase.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelMetaPatient/PatientInfo.h"
@@ -33,6 +35,9 @@ public:
     void SetImportIdent(const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident);
     // The patients to list; copied. Without any, every stored patient is listed.
     void SetCandidates(const VELMETAPATIENTLib::_S_PATIENT_INFO* candidates, std::int16_t count);
+    // Where every stored patient is listed from: an import run's list, which
+    // must outlive the dialog. Without one the dialog reads its own.
+    void SetStoredPatients(CStoredPatientList* stored) { m_stored = stored; }
     // The selected row's patient; kNone without a selection.
     std::uint32_t GetSelectedPatient() const { return m_selected; }
 
@@ -58,7 +63,8 @@ protected:
     void LayOut(const std::vector<QWidget*>& texts, CListBoxGrid* grid, const std::vector<QWidget*>& buttons);
 
     const VELMETAPATIENTLib::_S_PATIENT_IDENT& Ident() const { return m_ident.Get(); }
-    const std::vector<std::unique_ptr<CPatientInfoHolder>>& Listed() const { return m_listed; }
+    // The patients listed; null while none could be read.
+    const CImportTargetList* Listed() const { return m_listed; }
 
     bool event(QEvent* event) override;
     // Enter on the list imports into the selected patient, as Import into
@@ -71,13 +77,15 @@ private:
     void ReadPatients();
     void FillGrid();
     void OnSelectionChanged();
-    std::string RowText(const VELMETAPATIENTLib::_S_PATIENT_INFO& record) const;
 
     int m_gridId;
     int m_confirmId;
     CPatientIdentHolder m_ident;
-    std::vector<std::unique_ptr<CPatientInfoHolder>> m_candidates;
-    std::vector<std::unique_ptr<CPatientInfoHolder>> m_listed;
+    std::unique_ptr<CImportTargetList> m_candidates; // null without candidates
+    CStoredPatientList* m_stored = nullptr;
+    std::unique_ptr<CStoredPatientList> m_ownStored; // when no list was given
+    const CImportTargetList* m_listed = nullptr;
     std::uint32_t m_selected = kNone;
+    std::uint32_t m_selectedIndex = 0; // its place in the list
     CListBoxGrid* m_grid = nullptr;
 };

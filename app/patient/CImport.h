@@ -12,6 +12,7 @@
 #include "app/patient/AutoImportTime.h"
 #include "app/patient/ClaimOwner.h"
 #include "app/patient/CImportExport.h"
+#include "app/patient/CStoredPatientList.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelMetaPatient/PatientInfo.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,6 +229,8 @@ private:
     BOOL m_silent = TRUE;
     std::uint32_t m_lastImported = 0;
     std::string m_importFolder;
+    // The stored patients the target dialogs list, read once for the run.
+    std::unique_ptr<CStoredPatientList> m_storedPatients;
     std::string m_importDirectoryText; // the folder value as read
     std::string m_fileTimeText;        // the time of the file being imported
     std::string m_lastTimeText;        // the registry's time of the file imported last

@@ -1,6 +1,5 @@
 #include "app/patient/CDlgImportTarget.h"
 
-#include "app/patient/ImportIdentity.h"
 #include "app/patient/src/DialogControls.h"
 #include "app/patient/src/EnterOnList.h"
 #include "app/shell/grids/CListBoxGrid.h"
@@ -48,12 +47,10 @@ void CDlgImportTarget::SetImportIdent(const _S_PATIENT_IDENT& ident)
 
 void CDlgImportTarget::SetCandidates(const _S_PATIENT_INFO* candidates, std::int16_t count)
 {
-    m_candidates.clear();
-    for (std::int16_t i = 0; candidates && i < count; ++i) {
-        auto copy = std::make_unique<CPatientInfoHolder>();
-        CopyPatientInfo(copy->Get(), candidates[i]);
-        m_candidates.push_back(std::move(copy));
-    }
+    m_candidates.reset();
+    if (!candidates || count <= 0) return;
+    m_candidates = std::make_unique<CImportTargetList>(m_pAppContext->lcid);
+    m_candidates->Assign(candidates, static_cast<std::size_t>(count));
 }
 
 int CDlgImportTarget::DoModal()
@@ -91,46 +88,31 @@ void CDlgImportTarget::OnInitDialog()
     } catch (const platform::com::ComError& error) {
         // The list stays empty; the other buttons still work.
         LogError(error.Code(), InitContext(), m_pAppContext->hErrorModule);
-        m_listed.clear();
+        m_listed = nullptr;
     }
     FillGrid();
 }
 
 void CDlgImportTarget::ReadPatients()
 {
-    m_listed.clear();
-    if (!m_candidates.empty()) {
-        for (const auto& candidate : m_candidates) {
-            auto copy = std::make_unique<CPatientInfoHolder>();
-            CopyPatientInfo(copy->Get(), candidate->Get());
-            m_listed.push_back(std::move(copy));
-        }
+    m_listed = nullptr;
+    if (m_candidates) {
+        m_listed = m_candidates.get();
         return;
     }
-    platform::com::ComPtr<IAllPatients> all;
-    CheckResult(all.CreateInstance(CLSID_CoAllPatients));
-    CheckResult(OleRun(all.Get()));
-    CRecordArrayHolder<_S_PATIENT_INFO, FreePatientInfo> records;
-    CheckResult(all->GetAllPatientsInfo(records.Receive(), records.ReceiveCount()));
-    for (const _S_PATIENT_INFO& record : records) {
-        auto copy = std::make_unique<CPatientInfoHolder>();
-        CopyPatientInfo(copy->Get(), record);
-        m_listed.push_back(std::move(copy));
+    if (!m_stored) {
+        m_ownStored = std::make_unique<CStoredPatientList>(m_pAppContext->lcid);
+        m_stored = m_ownStored.get();
     }
-}
-
-std::string CDlgImportTarget::RowText(const _S_PATIENT_INFO& record) const
-{
-    return BstrToUtf8(record.pszLastName) + "\t" + BstrToUtf8(record.pszFirstName) + "\t" +
-           BstrToUtf8(record.pszMiddleInitial) + "\t" +
-           import_identity::BirthDateText(record.dtDateOfBirth, m_pAppContext->lcid);
+    m_listed = &m_stored->Current();
 }
 
 void CDlgImportTarget::FillGrid()
 {
-    m_grid->DeleteAllRows();
-    for (std::size_t i = 0; i < m_listed.size(); ++i)
-        m_grid->AddRow(RowText(m_listed[i]->Get()), static_cast<std::uint32_t>(i));
+    if (m_listed)
+        m_grid->SetRows(m_listed->Rows());
+    else
+        m_grid->DeleteAllRows();
     if (m_grid->GetRowCount() > 0) m_grid->SelectRow(1);
     OnSelectionChanged();
 }
@@ -142,7 +124,10 @@ void CDlgImportTarget::OnSelectionChanged()
     m_selected = kNone;
     if (!rows.empty()) {
         const std::uint32_t index = m_grid->GetRowData(static_cast<long>(rows.front()));
-        if (index < m_listed.size()) m_selected = m_listed[index]->Get().orvyPatientID;
+        if (m_listed && index < m_listed->size()) {
+            m_selected = m_listed->Patient(index).orvyPatientID;
+            m_selectedIndex = index;
+        }
     }
     if (platform::ui::ControlSite* confirm = patient_dialogs::Site(this, m_confirmId))
         patient_dialogs::EnableControl(*confirm, m_selected != kNone);
@@ -164,11 +149,8 @@ QWidget* CDlgImportTarget::Push(int id, std::function<void()> click)
 
 void CDlgImportTarget::OnClickImportInto()
 {
-    if (m_selected == kNone) return;
-    const _S_PATIENT_INFO* chosen = nullptr;
-    for (const auto& patient : m_listed)
-        if (patient->Get().orvyPatientID == m_selected) chosen = &patient->Get();
-    if (!chosen) return;
+    if (m_selected == kNone || !m_listed) return;
+    const _S_PATIENT_INFO* chosen = &m_listed->Patient(m_selectedIndex);
     // No is the default: the question guards against one person's readings
     // going into another's record with Enter pressed twice.
     constexpr std::uint32_t type = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO | CDlgOrvMessage::DLG_DEFAULT_NO;

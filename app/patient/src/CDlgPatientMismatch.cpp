@@ -34,9 +34,9 @@ void CDlgPatientMismatch::BuildLayout(CListBoxGrid* grid)
 
 void CDlgPatientMismatch::OnClickNew()
 {
-    if (import_identity::IsComplete(Ident()))
-        for (const auto& listed : Listed())
-            if (import_identity::MatchesGivenFields(Ident(), listed->Get())) {
+    if (import_identity::IsComplete(Ident()) && Listed())
+        for (std::uint32_t i = 0; i < Listed()->size(); ++i)
+            if (import_identity::MatchesGivenFields(Ident(), Listed()->Patient(i))) {
                 CDlgOrvMessage(this).DoModal(MSG_PATIENT_EXISTS,
                                              CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE);
                 return;

@@ -1022,10 +1022,12 @@ int CImport::ChooseTarget(const _S_PATIENT_IDENT& ident, const Matches& matches,
         target = matches[0].orvyPatientID;
         return kIntoChosen;
     }
+    if (!m_storedPatients) m_storedPatients = std::make_unique<CStoredPatientList>(m_pAppContext->lcid);
     if (count >= 1 || import_identity::IsComplete(ident)) {
         CDlgPatientMismatch dialog(m_pAppContext, m_pMainWindow);
         dialog.SetImportIdent(ident);
         dialog.SetCandidates(count >= 1 ? matches.begin() : nullptr, count);
+        dialog.SetStoredPatients(m_storedPatients.get());
         const int result = dialog.DoModal();
         target = dialog.GetSelectedPatient();
         return result;
@@ -1033,6 +1035,7 @@ int CImport::ChooseTarget(const _S_PATIENT_IDENT& ident, const Matches& matches,
     CDlgSelectPatient dialog(m_pAppContext, m_pMainWindow);
     dialog.SetImportIdent(ident);
     dialog.SetImportFolder(m_importFolder);
+    dialog.SetStoredPatients(m_storedPatients.get());
     const int result = dialog.DoModal();
     target = dialog.GetSelectedPatient();
     return result;
@@ -1078,6 +1081,7 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
         } else {
             return false; // Cancel: the rest of the file is not imported
         }
+        if (m_storedPatients) m_storedPatients->Stored(into);
         ++m_imported;
         claimed = false;
         SetPatientState(number, AutoImportLedger::kTaken);

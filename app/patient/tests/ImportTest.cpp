@@ -61,6 +61,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 #include <string>
@@ -735,6 +736,49 @@ TEST_F(ImportCommand, CancelLeavesTheRestOfTheFile)
     EXPECT_EQ(summary.inFile, "2");
     EXPECT_EQ(summary.imported, "0");
     EXPECT_EQ(summary.notImported, "2");
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// One run over a file of four new patients: each target dialog lists the
+// patients stored as it opens, though the run reads the whole list once:
+// the patients the run made, one another program stored meanwhile, and not
+// one another program removed.
+TEST_F(ImportCommand, EachTargetDialogListsThePatientsStoredAsItOpens)
+{
+    WriteFile({"Cal", "Cole", "", k1980}, Readings(3, 2));
+    VelKjfFile::KjfFile four = ReadKjf(FilePath());
+    for (const Ident& who : {Ident{"Dan", "Dunn", "", k1970}, Ident{"Eve", "Ember", "", k1970},
+                             Ident{"Gus", "Gray", "", k1980}}) {
+        WriteFile(who, Readings(5, 2));
+        four.patients.push_back(ReadKjf(FilePath()).patients.at(0));
+    }
+    VelKjfFile::WriteKjfFile(FilePath(), four);
+    ASSERT_NE(StorePatient(kAnn), 0u);
+    const std::uint32_t bob = StorePatient({"Bob", "Baker", "", 0});
+    ASSERT_NE(bob, 0u);
+    // What another program does while a dialog is open, then the answer.
+    const auto meanwhile = [](std::function<void()> change, ModalAnswers::Answer answer) {
+        return [change, answer](QDialog& dialog) {
+            change();
+            answer(dialog);
+        };
+    };
+    Seen seen[4];
+    Summary summary;
+    RunImport({Target(Act::New, seen[0]), meanwhile([&] {
+                   Execute("INSERT INTO PATIENT (FirstName, LastName, MiddleInitial) VALUES ('Fay', 'Fox', '')");
+               }, Target(Act::New, seen[1])),
+               meanwhile([&] { Execute("DELETE FROM PATIENT WHERE InternalPatientID = " + std::to_string(bob)); },
+                         Target(Act::New, seen[2])),
+               Target(Act::Skip, seen[3])},
+              summary);
+
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(seen[0].rows, (Rows{"Able Ann B", "Baker Bob "}));
+    EXPECT_EQ(seen[1].rows, (Rows{"Able Ann B", "Baker Bob ", "Cole Cal "}));
+    EXPECT_EQ(seen[2].rows, (Rows{"Able Ann B", "Baker Bob ", "Cole Cal ", "Dunn Dan ", "Fox Fay "}));
+    EXPECT_EQ(seen[3].rows, (Rows{"Able Ann B", "Cole Cal ", "Dunn Dan ", "Ember Eve ", "Fox Fay "}));
+    EXPECT_EQ(summary.imported, "3");
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 

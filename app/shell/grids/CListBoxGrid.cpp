@@ -57,6 +57,13 @@ long CListBoxGrid::AddRow(const std::string& text, std::uint32_t data)
     return static_cast<long>(index) + 1;
 }
 
+void CListBoxGrid::SetRows(const CListBoxRowStore& rows)
+{
+    ClearSelection(true);
+    store_ = rows;
+    SyncRows();
+}
+
 bool CListBoxGrid::RemoveRowByText(const std::string& text)
 {
     if (!store_.RemoveByText(text)) return false;

@@ -32,6 +32,10 @@ public:
     virtual long FindRow(const std::string& text, bool exact);
     virtual void SetRowText(long row, const std::string& text);
     virtual void DeleteAllRows();
+    // Replaces every row by those of `rows`, in their order, taking its
+    // insert mode and locale: a list kept sorted elsewhere is shown without
+    // being sorted again.
+    void SetRows(const CListBoxRowStore& rows);
 
     std::uint32_t GetRowData(long row) const;
     void SetRowData(long row, std::uint32_t data);

@@ -83,6 +83,29 @@ TEST_F(CListBoxGridTest, SelectedRowsInSelectionOrderAndDeleteAll)
     EXPECT_EQ(grid.FindRow("a", false), 0);
 }
 
+// Rows kept sorted elsewhere replace the grid's, selection and all; rows
+// added after them go where the store's order puts them.
+TEST_F(CListBoxGridTest, RowsOfAStoreReplaceAllRows)
+{
+    grid.AddRow("old\t9", 90);
+    grid.SelectRow(1);
+    CListBoxRowStore sorted;
+    sorted.SetInsertMode(1);
+    sorted.Add("smith\t3", 30);
+    sorted.Add("adams\t1", 10);
+
+    grid.SetRows(sorted);
+    std::vector<unsigned> rows{99};
+    grid.GetSelectedRows(rows);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetInsertMode(), 1);
+    EXPECT_EQ(grid.FindRow("old\t9", true), 0);
+    EXPECT_EQ(grid.GetRowData(1), 10u);
+    EXPECT_EQ(grid.AddRow("clark\t2", 20), 2);
+    EXPECT_EQ(grid.Store().Cell(2, 0), "smith");
+}
+
 TEST_F(CListBoxGridTest, TitlesAndCellsAreReadOnlyTextsAlignedByColumnAndCut)
 {
     grid.AddRow("adams\t1", 0);

@@ -156,8 +156,9 @@ HRESULT CPatients::GetNumPatients(std::int16_t* pNumPatients)
     *pNumPatients = 0;
     return ListWork("In CPatients::GetNumPatients()", "Unable to access PATIENT table in CPatients::GetNumPatients()",
                     [&] {
-                        ServerSet set(CPatientQueries::SelectAll(Table::PATIENT), false);
-                        const long count = set->recordCount();
+                        // Counted by the database: no row is read.
+                        ServerSet set(CPatientQueries::CountAll(Table::PATIENT), false);
+                        const std::int64_t count = set->eof() ? 0 : set->value(0).toInt64();
                         if (count < 0 || static_cast<std::size_t>(count) > c_maxCount)
                             throw TooManyRows("CPatients::GetNumPatients");
                         *pNumPatients = static_cast<std::int16_t>(count);

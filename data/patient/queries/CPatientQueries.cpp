@@ -95,7 +95,7 @@ void AppendEventExclusions(Statement& statement)
 
 } // namespace
 
-Statement CPatientQueries::SelectAll(int table) { return Build(table, "SELECT * FROM %s"); }
+Statement CPatientQueries::CountAll(int table) { return Build(table, "SELECT COUNT(*) FROM %s"); }
 
 Statement CPatientQueries::AllPatients()
 {

@@ -33,8 +33,8 @@ public:
 
 class CPatientQueries {
 public:
-    // Every row of a table of the list (by its index).
-    static Statement SelectAll(int table);
+    // The number of rows of a table of the list (by its index), as one value.
+    static Statement CountAll(int table);
     // Every patient in the order the database keeps them (the order of their keys).
     static Statement AllPatients();
     // The rows of one patient in a per-patient table.

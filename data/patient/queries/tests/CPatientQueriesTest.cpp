@@ -20,7 +20,7 @@ TEST(PatientQueriesTest, FormsNameTheTableAndBindTheirValues)
         const char* sql;
         std::vector<Value> parameters;
     } cases[] = {
-        {CPatientQueries::SelectAll(Table::PATIENT), "SELECT * FROM PATIENT", {}},
+        {CPatientQueries::CountAll(Table::PATIENT), "SELECT COUNT(*) FROM PATIENT", {}},
         {CPatientQueries::AllPatients(), "SELECT * FROM PATIENT ORDER BY InternalPatientID", {}},
         {CPatientQueries::SelectByPatient(Table::DIARY_DATA, 7),
          "SELECT * FROM DIARY_DATA WHERE InternalPatientID=?",
