@@ -56,6 +56,8 @@ void HoldOtherPatients(platform::db::Connection& database, std::uint32_t model, 
                 values += "'O' || n.i";
             else if (column == "LastName")
                 values += "'Other ' || n.i";
+            else if (column == "DateOfBirth")
+                values += "t.DateOfBirth - n.i"; // born on days of their own, as a practice's patients are
             else
                 values += "t." + column;
         }

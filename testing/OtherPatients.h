@@ -13,8 +13,8 @@ namespace beacon::testing {
 // Makes the database hold `model` and exactly `others` other patients: every
 // other patient goes, then each of the others gets a copy of `model`'s rows
 // in every profile table, under the keys from 1001 on (patient id "O<n>",
-// last name "Other <n>", so that none equals `model` or another), and
-// `readings` readings of its own.
+// last name "Other <n>", so that none equals `model` or another, born <n>
+// days before `model`), and `readings` readings of its own.
 void HoldOtherPatients(platform::db::Connection& database, std::uint32_t model, int others, int readings);
 
 // Removes every patient (its rows in every table) but `model` and the

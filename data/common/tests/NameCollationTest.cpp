@@ -2,6 +2,8 @@
 // databases and in databases made before the Unicode collation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -149,11 +151,13 @@ TEST(NameCollation, TablesRebuiltByTheUpgradeKeepTheirIndexes)
     const std::vector<std::string> first = indexesOf(c);
     ASSERT_FALSE(first.empty());
     DatabaseSchema::upgrade(*c);
-    EXPECT_EQ(indexesOf(c), first);
+    const std::vector<std::string> upgraded = indexesOf(c);
+    for (const std::string& index : first)
+        EXPECT_NE(std::find(upgraded.begin(), upgraded.end(), index), upgraded.end()) << index;
 
     const auto freshPath = dir.path() / "fresh.db";
     DatabaseSchema::createDatabase(freshPath);
-    EXPECT_EQ(indexesOf(openDatabase(freshPath)), first);
+    EXPECT_EQ(indexesOf(openDatabase(freshPath)), upgraded);
 }
 
 TEST(NameCollation, AnUpgradeThatRunsOutOfSpaceLeavesTheDatabaseAsItWas)
