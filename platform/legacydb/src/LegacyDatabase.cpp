@@ -537,11 +537,21 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
         }
     }
     std::vector<std::string> key = RowIdentity(fs::path(table.path).stem().string());
-    const bool known = !key.empty() && std::all_of(key.begin(), key.end(), [&](const std::string& column) {
+    const auto inFile = [&](const std::string& column) {
         return std::any_of(file.fields.begin(), file.fields.end(),
                            [&](const ParadoxField& f) { return EqualNoCase(f.name, column); });
-    });
+    };
+    const bool known = !key.empty() && std::all_of(key.begin(), key.end(), inFile);
+    // A table of another layout may hold only the first columns of the
+    // identity (a patient's ID without the date and time): no key, but the
+    // rows are looked up by them, one patient at a time, and an index of
+    // their own finds a patient's rows without reading every row each time.
+    std::vector<std::string> lookup;
     if (!known) {
+        for (const std::string& column : key) {
+            if (!inFile(column)) break;
+            lookup.push_back(column);
+        }
         key.clear();
         for (int i = 0; i < file.keyFields; ++i) key.push_back(file.fields[static_cast<std::size_t>(i)].name);
     }
@@ -556,6 +566,10 @@ int LegacyDatabase::LoadVersion(LoadedTable& table, bool& replaced)
     if (!key.empty()) {
         index = "CREATE UNIQUE INDEX " + table.name + "_key ON " + table.name + " (";
         for (std::size_t i = 0; i < key.size(); ++i) index += (i ? ", " : "") + Quoted(key[i]);
+        index += ")";
+    } else if (!lookup.empty()) {
+        index = "CREATE INDEX " + table.name + "_lookup ON " + table.name + " (";
+        for (std::size_t i = 0; i < lookup.size(); ++i) index += (i ? ", " : "") + Quoted(lookup[i]);
         index += ")";
     }
     create += ")";

@@ -113,6 +113,47 @@ TEST_F(LegacyDatabaseTest, BlocksOfAHundredEndWithEndOfFile)
     EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 100, 50}));
 }
 
+// A logbook of another layout holds the patient's ID but DATE and TIME for
+// the identity's Dat and Tim: it has no key, so rows repeating one stay, yet
+// a patient's rows are found through an index on the ID rather than by
+// reading every row for each patient. The file written back stays as it
+// was made: every row, no key.
+TEST_F(LegacyDatabaseTest, ATableHoldingOnlyTheIdentitysFirstColumnIsLookedUpByIt)
+{
+    const std::string file = dir.File("LOGBOOK.DB");
+    const Row repeated{std::int64_t{1}, std::string("2024-01-02"), std::int64_t{480}, std::int64_t{100}};
+    MakeTable(file,
+              {MakeField("ID", ParadoxType::Long), MakeField("DATE", ParadoxType::Date),
+               MakeField("TIME", ParadoxType::Long), MakeField("BG", ParadoxType::Long)},
+              {repeated, {std::int64_t{2}, std::string("2024-01-02"), std::int64_t{480}, std::int64_t{90}}, repeated});
+    const auto count = [&](LegacyDatabase& database, std::int64_t id) -> double {
+        std::unique_ptr<Answer> answer;
+        Row row;
+        if (database.Query("SELECT count(*) FROM {0} WHERE ID = ?", {"LOGBOOK"}, {id}, answer) != kOk ||
+            answer->NextRow(row) != kOk)
+            return -1;
+        return AsNumber(FieldOf(row, 1));
+    };
+    EXPECT_EQ(count(*db, 1), 2);
+
+    std::unique_ptr<Answer> plan;
+    ASSERT_EQ(db->Query("EXPLAIN QUERY PLAN SELECT * FROM {0} WHERE ID = ?", {"LOGBOOK"}, {std::int64_t{1}}, plan),
+              kOk);
+    std::string steps;
+    for (Row step; plan->NextRow(step) == kOk;) steps += AsText(FieldOf(step, 4)) + "\n";
+    EXPECT_NE(steps.find("USING INDEX"), std::string::npos) << steps;
+
+    ASSERT_EQ(db->Execute("INSERT INTO {0} (ID, DATE, TIME, BG) VALUES (?, ?, ?, ?)", {"LOGBOOK"}, repeated), kOk);
+    std::unique_ptr<LegacyDatabase> again;
+    ASSERT_EQ(LegacyDatabase::Open(dir.Path(), again), kOk);
+    EXPECT_EQ(count(*again, 1), 3);
+    ParadoxTable written;
+    std::string message;
+    ASSERT_EQ(ReadParadoxTable(file, written, message), kOk) << message;
+    EXPECT_EQ(written.keyFields, 0);
+    EXPECT_EQ(written.rows.size(), 4u);
+}
+
 TEST_F(LegacyDatabaseTest, BlankFieldsAndNullDates)
 {
     ASSERT_EQ(db->Execute("INSERT INTO {0} (ID, Dat, Tim, BG, Note) VALUES (?, ?, ?, ?, ?)", {"DB000007\\LOGBOOK"},
