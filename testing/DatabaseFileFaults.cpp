@@ -5,6 +5,10 @@
 #include <mutex>
 
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/Files.h"
+#include "testing/UnsyncedNames.h"
+
+#include <unistd.h>
 
 namespace beacon::testing {
 
@@ -20,6 +24,7 @@ sqlite3_io_methods methods{};
 struct File {
     sqlite3_file base;
     const char* path; // the engine keeps it valid while the file is open
+    bool syncsFolder; // a journal made anew: the underlying layer syncs its folder at its first sync
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -53,7 +58,14 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size)
 int Sync(sqlite3_file* f, int flags)
 {
     if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_FSYNC)) return rc;
-    return Real(f)->pMethods->xSync(Real(f), flags);
+    const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+    if (rc != SQLITE_OK || !Of(f)->path) return rc;
+    if (Of(f)->syncsFolder) {
+        Of(f)->syncsFolder = false;
+        UnsyncedNames::Process().FolderSynced(platform::sys::DirectoryOf(Of(f)->path));
+    }
+    UnsyncedNames::Process().FileSynced();
+    return rc;
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
@@ -79,16 +91,27 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
 {
     File* file = Of(f);
     file->path = path;
+    const bool made = path && (flags & SQLITE_OPEN_CREATE) && ::access(path, F_OK) != 0;
+    file->syncsFolder =
+        (flags & SQLITE_OPEN_CREATE) && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL));
     const int rc = underlying->xOpen(underlying, path, file->real(), flags, outFlags);
+    if (rc == SQLITE_OK && made) UnsyncedNames::Process().Created(path);
     // The engine closes a file whose methods are set, even after a failed open.
     file->base.pMethods = file->real()->pMethods ? &methods : nullptr;
     return rc;
 }
 
+// The folder's sync that the engine asks with a removal (its commit in
+// DELETE mode at synchronous EXTRA) goes through the platform's own, so the
+// file seam may fail it and the record of unsynced names sees it.
 int Delete(sqlite3_vfs*, const char* path, int syncFolder)
 {
     if (int rc = Injected(FileOperation::Delete, path, SQLITE_IOERR_DELETE)) return rc;
-    return underlying->xDelete(underlying, path, syncFolder);
+    const int rc = underlying->xDelete(underlying, path, 0);
+    if (rc != SQLITE_OK || !syncFolder || !path) return rc;
+    const DWORD error = platform::sys::SyncDirectoryOf(path);
+    if (error == ERROR_SUCCESS) return SQLITE_OK;
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? SQLITE_FULL : SQLITE_IOERR_DIR_FSYNC;
 }
 
 } // namespace

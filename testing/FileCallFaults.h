@@ -12,14 +12,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/FileFaults.h"
+#include "testing/UnsyncedNames.h"
 
 namespace beacon::testing {
 
 enum class CallFault {
     IoError,  // the call fails as EIO fails it (ERROR_GEN_FAILURE); later calls work
     DiskFull, // the call and every later one fail with ERROR_DISK_FULL
-    PowerCut, // the process ends before the call and loses what it wrote unsynced
+    PowerCut, // the process ends before the call and loses what it wrote unsynced,
+              // names included: a rename, removal or new file whose folder was not synced since
+    PowerCutJournaled, // as PowerCut, but every name lasts once anything was synced (ext4)
 };
+
+inline bool IsPowerCut(CallFault fault) { return fault == CallFault::PowerCut || fault == CallFault::PowerCutJournaled; }
 
 inline const char* CallFaultName(CallFault fault)
 {
@@ -27,11 +32,33 @@ inline const char* CallFaultName(CallFault fault)
     case CallFault::IoError: return "io_error";
     case CallFault::DiskFull: return "disk_full";
     case CallFault::PowerCut: return "power_cut";
+    case CallFault::PowerCutJournaled: return "power_cut_journaled";
     }
     return "?";
 }
 
 inline constexpr CallFault kEveryCallFault[] = {CallFault::IoError, CallFault::DiskFull, CallFault::PowerCut};
+// Both models of what a power cut does to names, for the steps whose names
+// lie in more than one folder or follow the database engine's own syncs.
+inline constexpr CallFault kEveryPowerCut[] = {CallFault::PowerCut, CallFault::PowerCutJournaled};
+
+// Notes in the process's record of unsynced names (UnsyncedNames.h) what a
+// call the file seam was asked for is about to change, or has made last.
+inline void NoteNameChange(platform::sys::FileOperation operation, const std::string& from, const std::string& to)
+{
+    using platform::sys::FileOperation;
+    UnsyncedNames& names = UnsyncedNames::Process();
+    switch (operation) {
+    case FileOperation::Move: names.Renaming(from, to); break;
+    case FileOperation::Delete: names.Deleting(from); break;
+    case FileOperation::Write:
+        if (!to.empty()) names.Renaming(from, to); // a file written beside its target, renamed over it
+        break;
+    case FileOperation::SyncFolder: names.FolderSynced(from); break;
+    case FileOperation::Copy:
+    case FileOperation::Read: break;
+    }
+}
 
 // Runs `step` with the `nth` call (counted from 1) that the file seam is
 // asked for a file inside `folder` meeting `fault`; answers whether the
@@ -43,7 +70,11 @@ inline constexpr CallFault kEveryCallFault[] = {CallFault::IoError, CallFault::D
 // seam is asked for (FileOperation::Write without a `to`) are those of a
 // new file written whole and synced only at its end, so a cut at one of
 // them leaves it empty; a cut at a rename (a Move, or a Write naming its
-// target as `to`) or a delete leaves everything before it synced.
+// target as `to`) or a delete leaves every write before it synced. The cut
+// also undoes every rename and removal since the last sync of its folder
+// (PowerCut) or since the last sync of anything (PowerCutJournaled), as the
+// record of unsynced names (UnsyncedNames.h) kept them; the step's other
+// name changes, the database engine's included, are noted there too.
 template <class Step>
 bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&& step)
 {
@@ -57,16 +88,20 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
     const std::string under = folder.back() == '/' ? folder : folder + "/";
     auto fault_at = [=](FileOperation operation, const std::string& from, const std::string& to) -> DWORD {
         if (from.compare(0, under.size(), under) != 0) return ERROR_SUCCESS;
-        if (++count->calls < nth) return ERROR_SUCCESS;
-        if (fault == CallFault::PowerCut) {
+        if (++count->calls < nth) {
+            if (IsPowerCut(fault)) NoteNameChange(operation, from, to);
+            return ERROR_SUCCESS;
+        }
+        if (IsPowerCut(fault)) {
             if (operation == FileOperation::Write && to.empty()) ::truncate(from.c_str(), 0);
+            UnsyncedNames::Process().LoseUnsynced();
             ::_exit(0);
         }
         if (count->struck && fault == CallFault::IoError) return ERROR_SUCCESS;
         count->struck = true;
         return fault == CallFault::IoError ? ERROR_GEN_FAILURE : ERROR_DISK_FULL;
     };
-    if (fault != CallFault::PowerCut) {
+    if (!IsPowerCut(fault)) {
         platform::sys::ScopedFileFault scoped(fault_at);
         step();
         return count->struck;
@@ -77,6 +112,7 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
         return false;
     }
     if (child == 0) {
+        UnsyncedNames::Process().Start(fault == CallFault::PowerCut ? NameLoss::PerFolder : NameLoss::WholeFileSystem);
         platform::sys::SetFileFault(fault_at);
         step();
         ::_exit(5); // the step ended before the call

@@ -20,8 +20,10 @@ namespace platform::sys {
 // count it, or hold it while a test does something meanwhile. The older
 // tables' engine asks it too, before it opens a table's file or memo file
 // and before it reads a commit record, only to be held or counted: a failure
-// given there is not taken (a full disk set for writes reads on).
-enum class FileOperation { Copy, Move, Delete, Write, Read };
+// given there is not taken (a full disk set for writes reads on). SyncFolder
+// is the flush of a folder (`from` names it) that makes its renames,
+// removals and new files last across a power cut; a fault fails it.
+enum class FileOperation { Copy, Move, Delete, Write, Read, SyncFolder };
 
 // Decides whether one operation fails: ERROR_SUCCESS lets it run, any other
 // value is the error it fails with. `to` is empty for a delete.

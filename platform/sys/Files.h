@@ -67,9 +67,12 @@ DWORD ReadWholeFile(const std::string& path, std::string& data);
 
 // Folder part of a path ("/a/b/c.so" -> "/a/b"; "c.so" -> ".").
 std::string DirectoryOf(const std::string& path);
-// Flushes the folder that holds `path`, so that a rename or a new file in it
-// lasts across a crash.
-void SyncDirectoryOf(const std::string& path);
+// Flushes the folder that holds `path`, so that a rename, a removal or a new
+// file in it lasts across a power cut. The file seam is asked first
+// (FileOperation::SyncFolder, the folder as `from`). A folder that cannot be
+// opened or flushed gives its mapped error: a step whose name change was not
+// made last has not been done.
+DWORD SyncDirectoryOf(const std::string& path);
 
 // Whether two paths name one file, however spelt: through symbolic links,
 // "..", or as two hard links of one file (same device and inode). Where

@@ -121,13 +121,14 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-void SyncDirectoryOf(const std::string& path)
+DWORD SyncDirectoryOf(const std::string& path)
 {
-    int dfd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    const std::string folder = DirectoryOf(path);
+    if (DWORD fault = InjectedFileFault(FileOperation::SyncFolder, folder)) return fault;
+    Fd dfd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dfd.get() < 0) return LastError();
+    if (::fsync(dfd.get()) != 0) return LastError();
+    return ERROR_SUCCESS;
 }
 
 DWORD ReadWholeFile(const std::string& path, std::string& data)

@@ -32,7 +32,8 @@ protected:
         case FileOperation::Move: return MoveFile(from, to, true);
         case FileOperation::Delete: return DeleteFile(from);
         case FileOperation::Write:
-        case FileOperation::Read: break;
+        case FileOperation::Read:
+        case FileOperation::SyncFolder: break;
         }
         return ERROR_INVALID_FUNCTION;
     }

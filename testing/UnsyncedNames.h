@@ -1,0 +1,186 @@
+#pragma once
+// What a power cut does to names: a rename, a removal or a new file lasts
+// only once the file system has made it last. The tests note each name
+// change a step makes (before it is made, so what it replaces can be kept)
+// and each sync; at a cut, every change not made last is undone, newest
+// first, as the file system would find it on the next boot. Two models:
+//   PerFolder        a folder's names last once that folder is synced;
+//   WholeFileSystem  every name lasts once anything on the file system is
+//                    synced (a journaling file system that commits its
+//                    metadata in order, as ext4 does).
+// Process-wide: the file seam's faults (FileCallFaults.h) and the tests' file
+// layer under the database engine (DatabaseFileFaults.h) note into the same
+// record. Header only.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sys/Files.h"
+
+namespace beacon::testing {
+
+enum class NameLoss {
+    None,            // names last at once (what a killed process leaves)
+    PerFolder,       // until their own folder is synced
+    WholeFileSystem, // until anything is synced
+};
+
+class UnsyncedNames {
+public:
+    // The record of this process.
+    static UnsyncedNames& Process()
+    {
+        static UnsyncedNames record;
+        return record;
+    }
+
+    // Starts noting under `model`, forgetting earlier notes.
+    void Start(NameLoss model)
+    {
+        std::lock_guard lock(mutex_);
+        model_ = model;
+        pending_.clear();
+    }
+
+    NameLoss Model()
+    {
+        std::lock_guard lock(mutex_);
+        return model_;
+    }
+
+    // Before `from` is renamed to `to` (replacing `to` if it is there).
+    void Renaming(const std::string& from, const std::string& to)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::None) return;
+        Change change{Kind::Rename, from, to, {}, false, Folders(from, to)};
+        change.hadOld = Read(to, change.old);
+        pending_.push_back(std::move(change));
+    }
+
+    // Before `path` is removed.
+    void Deleting(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::None) return;
+        Change change{Kind::Delete, path, {}, {}, false, Folders(path, path)};
+        if (!Read(path, change.old)) return; // nothing there to remove
+        pending_.push_back(std::move(change));
+    }
+
+    // After `path` was made anew.
+    void Created(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::None) return;
+        pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
+    }
+
+    // After the folder `folder` was synced.
+    void FolderSynced(const std::string& folder)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::WholeFileSystem) {
+            pending_.clear();
+            return;
+        }
+        for (Change& change : pending_) change.unsynced.erase(Canonical(folder));
+        std::erase_if(pending_, [](const Change& change) { return change.unsynced.empty(); });
+    }
+
+    // After a file's contents were synced: under WholeFileSystem that makes
+    // every earlier name last too.
+    void FileSynced()
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::WholeFileSystem) pending_.clear();
+    }
+
+    // The power cut: undoes every change not made last, newest first.
+    void LoseUnsynced()
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) Undo(*it);
+        pending_.clear();
+    }
+
+    // How many name changes a cut now would undo.
+    std::size_t PendingCount()
+    {
+        std::lock_guard lock(mutex_);
+        return pending_.size();
+    }
+
+private:
+    enum class Kind { Rename, Delete, Create };
+    struct Change {
+        Kind kind;
+        std::string path; // renamed from, removed or made
+        std::string to;   // renamed to
+        std::string old;  // what was removed, or what the rename replaced
+        bool hadOld;
+        std::set<std::string> unsynced; // folders still to sync for it to last
+    };
+
+    static std::string Canonical(const std::string& folder)
+    {
+        std::string trimmed = folder;
+        while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+        char resolved[PATH_MAX];
+        return ::realpath(trimmed.c_str(), resolved) ? std::string(resolved) : trimmed;
+    }
+
+    static std::set<std::string> Folders(const std::string& a, const std::string& b)
+    {
+        return {Canonical(platform::sys::DirectoryOf(a)), Canonical(platform::sys::DirectoryOf(b))};
+    }
+
+    static bool Read(const std::string& path, std::string& content)
+    {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        return platform::sys::ReadWholeFile(path, content) == ERROR_SUCCESS;
+    }
+
+    static void Write(const std::string& path, const std::string& content)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        for (std::size_t at = 0; at < content.size();) {
+            const ssize_t n = ::write(fd, content.data() + at, content.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+
+    static void Undo(const Change& change)
+    {
+        switch (change.kind) {
+        case Kind::Rename:
+            // The old name comes back with what it holds now; the new one
+            // holds what it held before, or is gone.
+            ::rename(change.to.c_str(), change.path.c_str());
+            if (change.hadOld) Write(change.to, change.old);
+            break;
+        case Kind::Delete:
+            if (::access(change.path.c_str(), F_OK) != 0) Write(change.path, change.old);
+            break;
+        case Kind::Create: ::unlink(change.path.c_str()); break;
+        }
+    }
+
+    std::mutex mutex_;
+    NameLoss model_ = NameLoss::None;
+    std::vector<Change> pending_;
+};
+
+} // namespace beacon::testing
