@@ -2,6 +2,7 @@
 // editing and closing patients, saving before the views hear of a change,
 // identity, export and import (with the overlap question), and the commands'
 // retries, parents and error log.
+#include "ImportFilterDouble.h"
 #include "OperationDoubles.h"
 #include "ProgramContextFixture.h"
 #include "VelBeaconBundle.h"
@@ -32,6 +33,7 @@
 #include <vector>
 
 using namespace VELMETAPATIENTLib;
+using doc_testing::ImportFilter;
 using doc_testing::Operations;
 using platform::com::Bstr;
 using platform::com::ComError;
@@ -67,17 +69,6 @@ private:
 };
 
 // An import filter whose Import names the patient it is given.
-// An import filter with only its Import left to write.
-class ImportFilter : public platform::com::ComObjectRoot, public VELIMPORTEXPORTLib::IOrvSnapImport {
-public:
-    HRESULT GetImportFilterDescr(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetImportFilterFileExt(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetNumPatients(std::int16_t*) override { return E_NOTIMPL; }
-    HRESULT GetPatientIdent(std::int16_t, _S_PATIENT_IDENT*) override { return E_NOTIMPL; }
-    HRESULT Open(BSTR) override { return E_NOTIMPL; }
-    HRESULT Close() override { return S_OK; }
-};
-
 class NamingImport : public ImportFilter {
 public:
     static const platform::com::InterfaceEntry* InterfaceMap()

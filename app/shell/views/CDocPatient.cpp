@@ -17,6 +17,7 @@
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
+#include "data/patient/server/ChangeBits.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
@@ -57,6 +58,16 @@ constexpr std::uint32_t MSG_IMPORT_FAILED = 0x4F2F0038;
 constexpr std::uint32_t MSG_UNEXPECTED_ERROR = CCommandGuard::MSG_UNEXPECTED_ERROR;
 // A patient has at most this many meters.
 constexpr int kMaxMeters = 3;
+
+// The changes the views are told of. The store of a download raises only its
+// staging bit, yet it wrote the diary's rows: the hint names the diary too, so
+// that every view showing the diary (the logbook tests only the diary's bit and
+// the import's) shows the new readings at once.
+std::uint32_t ChangesForViews(std::uint32_t changes)
+{
+    namespace bits = MetaPatient::ChangeBits;
+    return (changes & bits::kDownload) ? changes | bits::kDiary : changes;
+}
 
 std::string Text(BSTR text) { return platform::com::BstrToUtf8(text); }
 
@@ -228,7 +239,7 @@ void CDocPatient::UpdateAllViews(platform::ui::CView* sender, BOOL displayUnitsC
         CheckHr(m_pMetaPatient->GetLatestChanges(&changes), "GetLatestChanges failed");
         CheckHr(m_pMetaPatient->Save(), "the patient could not be saved");
         m_hint.displayUnitsChanged = displayUnitsChanged ? 1 : 0;
-        m_hint.metaPatientChanges = changes;
+        m_hint.metaPatientChanges = ChangesForViews(changes);
         CDocument::UpdateAllViews(sender, reinterpret_cast<platform::ui::LPARAM>(&m_hint), nullptr);
     });
 }

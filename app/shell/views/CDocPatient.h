@@ -76,7 +76,8 @@ public:
     // TRUE when the open patient matches the identity.
     virtual BOOL IsThisYou(VELMETAPATIENTLib::_S_PATIENT_IDENT* ident);
     // Saves the open patient, then tells every view but `sender` what
-    // changed (the hint: units changed and the store's change bits).
+    // changed (the hint: units changed and the store's change bits, a
+    // download's store naming the diary it wrote as well).
     virtual void UpdateAllViews(platform::ui::CView* sender, BOOL displayUnitsChanged);
 
     bool IsModified() override;
