@@ -1643,15 +1643,25 @@ TEST_P(LateArrival, IsImportedOnce)
 INSTANTIATE_TEST_SUITE_P(Cases, LateArrival, ::testing::ValuesIn(kArrivals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class KeptTime : public AutoImportRun, public ::testing::WithParamInterface<bool> {};
+
 // The kept time goes on being written as the file time of each imported
 // patient, and a folder from before the files were recorded: what the kept
-// time passed counts as imported, what is newer is imported.
-TEST_F(AutoImportRun, TheKeptTimeStillTellsWhatCameBefore)
+// time passed counts as imported, what is newer is imported. So too after
+// an import by hand, which records the data it merged but no file.
+TEST_P(KeptTime, StillTellsWhatCameBefore)
 {
     const std::string old = Stage({"Ann", "Able", "", k1970}, 2, "old.kjf");
     const std::string young = Stage({"Cal", "Cole", "", k1980}, 2, "new.kjf");
     const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
     const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    if (GetParam()) {
+        WriteFile({"Dan", "Dunn", "", k1970}, Readings(3, 2));
+        Seen seen;
+        Summary summary;
+        RunImport({Target(Act::New, seen)}, summary);
+        ASSERT_EQ(summary.imported, "1");
+    }
     MoveIn(old, watched + "/old.kjf", Today(8));
     MoveIn(young, watched + "/new.kjf", Today(10));
     SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(9), 0})));
@@ -1660,6 +1670,9 @@ TEST_F(AutoImportRun, TheKeptTimeStillTellsWhatCameBefore)
     EXPECT_NE(Readings(cal), "");
     EXPECT_EQ(LastTime(), auto_import_time::Format(auto_import_time::FromFileTime({Today(10), 0})));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptTime, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AfterAnImportByHand" : "FirstOfAll"; });
 
 // Another folder watched for a while forgets nothing of the first: watched
 // again, its files (one with a name of blanks, digits and a line break, as
