@@ -153,6 +153,7 @@ struct Summary {
     std::vector<std::string> failures; // the lines naming the failed patients
     bool painted = false;
     std::vector<std::string> cut; // texts, and the title, wider than the room they have
+    int width = 0;                // of the dialog as shown
 };
 
 const std::string kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
@@ -321,6 +322,7 @@ protected:
     {
         return [&summary](QDialog& dialog) {
             summary.shown = true;
+            summary.width = dialog.width();
             summary.status = Caption(dialog, CDlgImportSummary::IDC_STATUS);
             summary.file = Caption(dialog, CDlgImportSummary::IDC_FILE_NAME);
             summary.inFile = Caption(dialog, CDlgImportSummary::IDC_IN_FILE);
@@ -3444,8 +3446,8 @@ TEST_P(SameDataAgain, BringsBackNoReadingTheClinicDeleted)
         EXPECT_EQ(summary.imported, "1");
         EXPECT_EQ(summary.failures,
                   std::vector<std::string>{"patient 1 of the file (Ann Able) could not be imported: another import "
-                                           "that is still running is importing the same data of this patient; "
-                                           "import the file again once that import is done"});
+                                           "is importing its data now; import the file again later"});
+        EXPECT_LE(summary.width, 1024) << "the summary fits the smallest screen";
         EXPECT_EQ(Count(ann), 4u);
         EXPECT_EQ(Count(cal), 2u);
         break;
