@@ -159,6 +159,9 @@ public:
     void Touch() { touched_ = changed_ = true; }
     // Of the last read: whether the record was there, and why it could not be read.
     bool Kept() const { return kept_; }
+    // Whether the record knows any file's bytes (an import by hand records
+    // only patients' data, never files).
+    bool KnowsFiles() const { return !entries_.empty() || !bytes_.empty(); }
     long LoadError() const { return loadError_; }
     // The texts of the record that could not be read; dropped from the
     // record, as is a record that could not be read at all, at its next
@@ -214,6 +217,12 @@ public:
                std::string& state, const std::string& owner = {}, const std::string& data = {});
     // The import that claims a patient's data; "" when none does.
     std::string DataClaim(const std::string& data) const;
+    // Claims a patient's data for `owner` alone, with no mark in a file (an
+    // import by hand of a file the record need not know): false, with the
+    // other's token in `other`, while another import claims them. Data
+    // settled before are claimed by no one (no automatic import merges them
+    // again): true, with nothing written.
+    bool ClaimData(const std::string& data, const std::string& owner, std::string& other);
     // Gives a patient's data claimed by `owner` back: offered again.
     void ReleaseData(const std::string& data, const std::string& owner);
     // Gives patient `number`, marked as being taken by `owner`, the state

@@ -74,9 +74,11 @@ public:
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
     static constexpr std::uint32_t IDS_NAMED_PATIENT_FAILED = 61414;
-    // The reasons: New Patient made none; the identity could not be read (%1 the code).
+    // The reasons: New Patient made none; the identity could not be read (%1
+    // the code); another import still running is taking the patient's data.
     static constexpr std::uint32_t IDS_NO_NEW_WITHOUT_NAME = 61415;
     static constexpr std::uint32_t IDS_UNREADABLE_PATIENT = 61417;
+    static constexpr std::uint32_t IDS_DATA_BEING_TAKEN = 61429;
 
     // Silent (the start): a missing folder is not told, the status window
     // shows only when there are files, and the patient last imported is
@@ -177,8 +179,22 @@ private:
     void UpdateLedger(const std::function<void(AutoImportLedger&)>& change, bool remake = false);
     // The automatic import marks file patient `number` as being taken before
     // its data go in; false (told at the end) when another import took it,
-    // or its data from another file, or passed it over meanwhile. True by hand.
-    bool ClaimPatient(std::int16_t number);
+    // or its data from another file, or passed it over meanwhile. By hand
+    // (ClaimDataByHand) her data are claimed.
+    bool ClaimPatient(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident);
+    // By hand: claims the data of file patient `number` before they go in,
+    // so that no automatic import merges them meanwhile. False while
+    // another import that still runs claims them: she is not imported,
+    // and the summary says why. A claim of an import that ended is settled
+    // as the database tells and taken over. True for data not known by
+    // their digest.
+    bool ClaimDataByHand(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident);
+    // By hand: records the data merged as settled, so that no automatic
+    // import merges them again; a record that cannot be written is logged
+    // only (her claim and the note in the database stand for it).
+    void SettleByHand(const std::string& data);
+    // This import's claim owner token; ExImport when its file cannot be made.
+    std::string OwnerToken();
     // Tells, once, the texts of the record that could not be read.
     void TellUnreadableRecord(long error, const std::vector<std::string>& texts, const std::string& lastTime);
     // Asks whether the patients that failed anew are to be passed over for
@@ -210,8 +226,8 @@ private:
     // The digest of the data of file patient `number`; "" when unknown.
     std::string DataOf(std::int16_t number) const;
     // Whether an import noted the data `data` as merged (the database holds
-    // the note with them); false when that cannot be read.
-    bool DataMerged(const std::string& data, bool& merged) const;
+    // the note with them); the code of the failure when that cannot be read.
+    HRESULT DataMerged(const std::string& data, bool& merged) const;
     // File patient `number`, or her data, is claimed by the import `owner`:
     // left to it while it runs; when it ended, settled if her data went in
     // (told), else given back. True when she is to be offered here.
@@ -282,5 +298,6 @@ private:
     long m_recordFailure = 0; // why the record of taken files could not be written
     HRESULT m_timeUnwritten = S_OK; // why the time of the file imported last could not be written
     bool m_timeTold = false;
+    bool m_claimLeft = false; // by hand: a claim whose settle could not be written
     std::string m_recordWhere; // the file it could not be written to, or the lock held
 };

@@ -1,6 +1,9 @@
 #include "VelUtilities/CPrintfFormat.h"
 
+#include "VelUtilities/DecimalRounding.h"
+
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -39,13 +42,34 @@ std::optional<Conversion> ParseConversion(std::string_view tail)
     return std::nullopt;
 }
 
-std::string Number(const CPrintfFormat::Arg& arg, int precision, std::string_view decimalSeparator)
+// `value` in fixed notation with `precision` decimals, its halves rounded
+// away from zero; "" when it is no finite number.
+std::string RoundedAsRead(double value, int precision)
+{
+    std::string whole, fraction;
+    if (!decimal_rounding::Round(std::fabs(value), precision, whole, fraction)) return {};
+    // A value that rounds to zero keeps no sign.
+    const bool zero = whole.find_first_not_of('0') == std::string::npos &&
+                      fraction.find_first_not_of('0') == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + whole + (precision > 0 ? "." + fraction : std::string());
+}
+
+std::string Number(const CPrintfFormat::Arg& arg, int precision, std::string_view decimalSeparator,
+                   CPrintfFormat::Halves halves)
 {
     // Room for the largest double in fixed notation with 99 decimals.
     char text[512];
     std::to_chars_result written{};
     switch (arg.GetKind()) {
     case CPrintfFormat::Arg::Kind::Double:
+        if (halves == CPrintfFormat::Halves::AwayFromZero) {
+            if (std::string rounded = RoundedAsRead(arg.Double(), precision); !rounded.empty()) {
+                if (decimalSeparator != ".")
+                    if (const std::size_t point = rounded.find('.'); point != std::string::npos)
+                        rounded.replace(point, 1, decimalSeparator);
+                return rounded;
+            }
+        }
         written = std::to_chars(text, text + sizeof text, arg.Double(), std::chars_format::fixed, precision);
         break;
     case CPrintfFormat::Arg::Kind::UInt: written = std::to_chars(text, text + sizeof text, arg.UnsignedValue()); break;
@@ -62,7 +86,7 @@ std::string Number(const CPrintfFormat::Arg& arg, int precision, std::string_vie
 } // namespace
 
 std::string CPrintfFormat::Format(std::string_view pattern, const std::vector<Arg>& args,
-                                  std::string_view decimalSeparator)
+                                  std::string_view decimalSeparator, Halves halves)
 {
     std::string out;
     out.reserve(pattern.size());
@@ -90,7 +114,7 @@ std::string CPrintfFormat::Format(std::string_view pattern, const std::vector<Ar
         else if (arg->GetKind() == Arg::Kind::Text)
             out += arg->Text();
         else
-            out += Number(*arg, conversion->precision, decimalSeparator);
+            out += Number(*arg, conversion->precision, decimalSeparator, halves);
         i += conversion->length;
     }
     return out;

@@ -93,4 +93,25 @@ TEST(CPrintfFormat, DecimalSeparatorGivenReachesNumbersOnly)
     EXPECT_EQ(CPrintfFormat::Format("%.0f %f", {2.0, 1.5}, "<>"), "2 1<>500000");
 }
 
+// Asked to, a double's halves are rounded away from zero as a reader
+// rounds the number written (6.25 is 6.3); otherwise as its binary value lies.
+TEST(CPrintfFormat, HalvesAsAReaderRoundsThem)
+{
+    using Halves = CPrintfFormat::Halves;
+    const struct {
+        const char* pattern;
+        double value;
+        Halves halves;
+        const char* text;
+    } cases[] = {
+        {"%.1f", 6.25, Halves::AwayFromZero, "6,3"},       {"%.1f", 6.25, Halves::AsTheBinaryValueLies, "6,2"},
+        {"%.1f", 31.25, Halves::AwayFromZero, "31,3"},     {"%.1f", 0.15, Halves::AwayFromZero, "0,2"},
+        {"%.0f", 2.5, Halves::AwayFromZero, "3"},          {"%.1f", -6.25, Halves::AwayFromZero, "-6,3"},
+        {"%.1f", -0.04, Halves::AwayFromZero, "0,0"},      {"%f", 1.5, Halves::AwayFromZero, "1,500000"},
+        {"%.1f", 99.96, Halves::AwayFromZero, "100,0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPrintfFormat::Format(c.pattern, {c.value}, ",", c.halves), c.text) << c.pattern << " " << c.value;
+}
+
 } // namespace

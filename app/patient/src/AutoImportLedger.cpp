@@ -469,6 +469,20 @@ std::string AutoImportLedger::DataClaim(const std::string& data) const
     return found == claims_.end() ? std::string() : found->second;
 }
 
+bool AutoImportLedger::ClaimData(const std::string& data, const std::string& owner, std::string& other)
+{
+    other.clear();
+    if (data.empty() || FindPatient(data)) return true;
+    if (const auto claimed = claims_.find(data); claimed != claims_.end() && claimed->second != owner) {
+        other = claimed->second;
+        return false;
+    }
+    claims_[data] = owner;
+    changedClaims_.push_back(data);
+    changed_ = true;
+    return true;
+}
+
 void AutoImportLedger::ReleaseData(const std::string& data, const std::string& owner)
 {
     const auto found = claims_.find(data);

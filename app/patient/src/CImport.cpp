@@ -278,10 +278,11 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
             known.clear();
             error = ledger.LoadError();
             unreadable = ledger.Unreadable();
-            if (!ledger.Kept() || !unreadable.empty()) {
-                // The first run that records the files, or a record that
-                // cannot be read whole (never "every file is new"): what the
-                // kept time passed was taken before.
+            if (!ledger.Kept() || !ledger.KnowsFiles() || !unreadable.empty()) {
+                // The first run that records the files (an import by hand
+                // may have made the record, of patients' data only), or a
+                // record that cannot be read whole (never "every file is
+                // new"): what the kept time passed was taken before.
                 // A text that cannot be read but still ends with a file's path
                 // names a file gone through: it counts as taken too, whatever
                 // its time (the kept time is of the file imported last, which
@@ -514,25 +515,33 @@ void CImport::UpdateLedger(const std::function<void(AutoImportLedger&)>& change,
     }
 }
 
-bool CImport::ClaimPatient(std::int16_t number)
+std::string CImport::OwnerToken()
 {
-    if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return true;
-    // Bytes not known by their digest (a file the filter read itself) have
-    // no line of their own in the record to mark: known at their path once done.
-    if (m_digest.empty()) return true;
-    bool claimed = false;
-    std::string state;
-    const std::size_t index = static_cast<std::size_t>(number) - 1;
     DWORD ownerless = ERROR_SUCCESS;
     const std::string owner = m_owner.Token(ownerless);
     if (ownerless != ERROR_SUCCESS) {
         // A mark no one can tell from an ended import's is not made.
         m_recordFailure = static_cast<long>(ownerless);
         m_recordWhere = ClaimOwner::Folder();
-        WriteErrorLog("Automatic Import", ("The mark of this import cannot be made (" + SystemReason(ownerless) +
-                                           "): " + m_recordWhere).c_str());
+        WriteErrorLog(m_automatic ? "Automatic Import" : "Import",
+                      ("The mark of this import cannot be made (" + SystemReason(ownerless) + "): " + m_recordWhere)
+                          .c_str());
         throw ExImport(E_GEN_VALUE_SET_FAILED);
     }
+    return owner;
+}
+
+bool CImport::ClaimPatient(std::int16_t number, const _S_PATIENT_IDENT& ident)
+{
+    if (!m_automatic) return ClaimDataByHand(number, ident);
+    if (number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return true;
+    // Bytes not known by their digest (a file the filter read itself) have
+    // no line of their own in the record to mark: known at their path once done.
+    if (m_digest.empty()) return true;
+    bool claimed = false;
+    std::string state;
+    const std::size_t index = static_cast<std::size_t>(number) - 1;
+    const std::string owner = OwnerToken();
     const std::string data = DataOf(number);
     for (int round = 0; round < 2; ++round) {
         UpdateLedger([&](AutoImportLedger& ledger) {
@@ -557,13 +566,45 @@ bool CImport::ClaimPatient(std::int16_t number)
     return claimed;
 }
 
+bool CImport::ClaimDataByHand(std::int16_t number, const _S_PATIENT_IDENT& ident)
+{
+    // Data not known by their digest (a file that could not be copied) are
+    // merged unclaimed, as they are merged without their note.
+    const std::string data = DataOf(number);
+    if (data.empty()) return true;
+    const std::string owner = OwnerToken();
+    for (int round = 0; round < 2; ++round) {
+        bool claimed = false;
+        std::string other;
+        UpdateLedger([&](AutoImportLedger& ledger) { claimed = ledger.ClaimData(data, owner, other); });
+        if (claimed) return true;
+        // Merged now, they would go in twice: what the clinic deletes after
+        // either merge comes back with the other.
+        if (ClaimOwner::Running(other)) break;
+        // The import that claimed them ended. Its claim named her data, so
+        // the database tells whether they went in: in, they are settled;
+        // not in, its claim is given back. Then they are claimed anew.
+        bool merged = false;
+        if (const HRESULT read = DataMerged(data, merged); FAILED(read)) throw ExImport(read);
+        UpdateLedger([&](AutoImportLedger& ledger) {
+            if (merged)
+                ledger.SettlePatient(data, AutoImportLedger::kTaken);
+            else
+                ledger.ReleaseData(data, other);
+        });
+    }
+    // Left to the import taking her data; the summary says why.
+    FailPatient(number, &ident, String(IDS_DATA_BEING_TAKEN), S_OK);
+    return false;
+}
+
 std::string CImport::DataOf(std::int16_t number) const
 {
     const std::size_t index = static_cast<std::size_t>(number) - 1;
     return number >= 1 && index < m_patientDigests.size() ? m_patientDigests[index] : std::string();
 }
 
-bool CImport::DataMerged(const std::string& data, bool& merged) const
+HRESULT CImport::DataMerged(const std::string& data, bool& merged) const
 {
     merged = false;
     try {
@@ -575,10 +616,10 @@ bool CImport::DataMerged(const std::string& data, bool& merged) const
         std::int32_t found = 0;
         CheckHr(imports->IsDataImported(Bstr(data).Get(), &found), "the imported data could not be read");
         merged = found != 0;
-        return true;
+        return S_OK;
     } catch (const ComError& error) {
         Log(error.Code(), "_com_error in CImport::DataMerged");
-        return false;
+        return error.Code();
     }
 }
 
@@ -594,17 +635,26 @@ bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
     // The import that was taking her ended before it was done. Whether her
     // data went in is noted in the database with them: in, she is settled in
     // every file that holds them; not in, the claim is given back and she is
-    // offered again. Without her data's digest no one can tell: passed over,
-    // and told so.
+    // offered again. Without her data's digest, or without a claim that
+    // named them, no one can tell: passed over with her data, and told so.
     const std::string data = DataOf(number);
     bool merged = false;
-    const bool known = !data.empty() && DataMerged(data, merged);
+    bool known = !data.empty() && SUCCEEDED(DataMerged(data, merged));
+    // A missing note proves that her data did not go in only where that
+    // import's claim named them: a mark without it (written by an earlier
+    // version, before the database noted merged data) proves nothing.
+    if (known && !merged && (owner.empty() || m_ledger.DataClaim(data) != owner)) known = false;
     std::string& state = m_patientStates[index];
     const std::string now(1, !known ? AutoImportLedger::kPassed : merged ? AutoImportLedger::kTaken
                                                                           : AutoImportLedger::kOpen);
     UpdateLedger([&](AutoImportLedger& ledger) {
         if (known && merged) ledger.SettlePatient(data, AutoImportLedger::kTaken);
         if (known && !merged) ledger.ReleaseData(data, owner);
+        // Passed over with her data wherever they come (unless another
+        // import claims them now): another file of them would bring back
+        // what the clinic may have deleted since.
+        if (!known && (ledger.DataClaim(data).empty() || ledger.DataClaim(data) == owner))
+            ledger.SettlePatient(data, AutoImportLedger::kPassed);
         // Its mark in this file, if that import made one here.
         ledger.Release(m_digest, static_cast<std::size_t>(number), now, owner);
         if (known && merged) ledger.SetPatient(m_digest, static_cast<std::size_t>(number), now);
@@ -756,7 +806,12 @@ void CImport::SetPatientState(std::int16_t number, char state)
     const std::size_t index = static_cast<std::size_t>(number) - 1;
     if (number < 1 || index >= m_patientStates.size()) return;
     m_patientStates[index] = std::string(1, state);
-    if (!m_automatic) return;
+    if (!m_automatic) {
+        // By hand only merged data are settled (a patient skipped by hand
+        // is offered again); the note in the database went in with them.
+        if (state == AutoImportLedger::kTaken) SettleByHand(DataOf(number));
+        return;
+    }
     // Known by its data from now on, in every file: settled as it is merged,
     // not when its file is done.
     DWORD ignored = ERROR_SUCCESS;
@@ -770,6 +825,20 @@ void CImport::SetPatientState(std::int16_t number, char state)
         }
         ledger.SetPatient(m_digest, static_cast<std::size_t>(number), std::string(1, state), owner);
     });
+}
+
+void CImport::SettleByHand(const std::string& data)
+{
+    if (data.empty()) return;
+    try {
+        UpdateLedger([&](AutoImportLedger& ledger) { ledger.SettlePatient(data, AutoImportLedger::kTaken); });
+    } catch (const ExImport&) {
+        // Logged. Her data are in with their note, and her claim stays: once
+        // this program ends, an import meeting it learns from the note that
+        // they went in; so the owner's file stays as the proof of its end.
+        m_recordFailure = 0;
+        m_claimLeft = true;
+    }
 }
 
 bool CImport::SettledBefore(std::int16_t number)
@@ -807,7 +876,14 @@ char CImport::SettledElsewhere(const AutoImportLedger& ledger, std::size_t index
 
 void CImport::ReleasePatient(std::int16_t number)
 {
-    if (!m_automatic || number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return;
+    if (!m_automatic) {
+        DWORD ignored = ERROR_SUCCESS;
+        const std::string owner = m_owner.Token(ignored);
+        if (const std::string data = DataOf(number); !data.empty())
+            UpdateLedger([&](AutoImportLedger& ledger) { ledger.ReleaseData(data, owner); });
+        return;
+    }
+    if (number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return;
     std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
     if (AutoImportLedger::IsClaim(state)) state = AutoImportLedger::kOpen;
     DWORD ignored = ERROR_SUCCESS;
@@ -884,8 +960,24 @@ void CImport::Import()
             return;
         }
         if (!SelectImportFile(module, path)) return;
-        const bool complete = ImportPatients(module.Get(), path);
+        // The patients are identified and merged from one copy of the file,
+        // so that the digest noted with each patient's data is of the data
+        // merged. A file that cannot be copied is read by the filter
+        // itself, which tells why it cannot be opened; its patients' data
+        // go in without the note.
+        platform::sys::FileSnapshot snapshot;
+        if (const int copied = snapshot.Take(path); copied != 0) {
+            WriteErrorLog("Import", ("The file could not be copied (" + std::generic_category().message(copied) +
+                                     "): its patients are imported without the note of their data [" + path + "]")
+                                        .c_str());
+            m_patientDigests.clear();
+        } else {
+            m_patientDigests = patient_digest::OfFile(snapshot.Path());
+        }
+        const bool complete = ImportPatients(module.Get(), path, snapshot.IsTaken() ? snapshot.Path() : std::string());
         module->Close();
+        // Each of its claims was settled or given back, unless a settle could not be written.
+        if (!m_claimLeft) m_owner.NoMarkLeft();
         ShowSummary(path, !complete);
     } catch (const ComError& error) {
         if (module) module->Close();
@@ -1063,7 +1155,7 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
         const bool intoChosen = result == kIntoChosen && target != CDlgImportTarget::kNone;
         const bool intoNew = !intoChosen && result == kIntoNew && import_identity::IsComplete(ident.Get());
         // Marked as being taken before its data go in, so that no import takes it twice.
-        if ((intoChosen || intoNew) && !ClaimPatient(number)) return true;
+        if ((intoChosen || intoNew) && !ClaimPatient(number, ident.Get())) return true;
         claimed = intoChosen || intoNew;
         std::uint32_t into = 0;
         if (intoChosen)
@@ -1112,13 +1204,13 @@ std::uint32_t CImport::DoImport(std::uint32_t target, IOrvSnapImport* module, st
     try {
         if (target != 0 && m_pDocument && m_pDocument->IsOpenPatient(target)) {
             // The open document imports, and its views follow.
-            m_pDocument->Import(module, number, m_automatic ? DataOf(number) : std::string());
+            m_pDocument->Import(module, number, DataOf(number));
             return target;
         }
         CDocPatient document(m_pAppContext);
         document.SetAutoDelete(false);
         if (target != 0) document.OpenDocument(target);
-        document.Import(module, number, m_automatic ? DataOf(number) : std::string());
+        document.Import(module, number, DataOf(number));
         // A new patient is known by the id its document saved it under.
         const std::uint32_t into = target != 0 ? target : PatientIdOf(document);
         document.CloseDocument();

@@ -153,6 +153,7 @@ struct Summary {
     std::vector<std::string> failures; // the lines naming the failed patients
     bool painted = false;
     std::vector<std::string> cut; // texts, and the title, wider than the room they have
+    int width = 0;                // of the dialog as shown
 };
 
 const std::string kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
@@ -321,6 +322,7 @@ protected:
     {
         return [&summary](QDialog& dialog) {
             summary.shown = true;
+            summary.width = dialog.width();
             summary.status = Caption(dialog, CDlgImportSummary::IDC_STATUS);
             summary.file = Caption(dialog, CDlgImportSummary::IDC_FILE_NAME);
             summary.inFile = Caption(dialog, CDlgImportSummary::IDC_IN_FILE);
@@ -1643,15 +1645,25 @@ TEST_P(LateArrival, IsImportedOnce)
 INSTANTIATE_TEST_SUITE_P(Cases, LateArrival, ::testing::ValuesIn(kArrivals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class KeptTime : public AutoImportRun, public ::testing::WithParamInterface<bool> {};
+
 // The kept time goes on being written as the file time of each imported
 // patient, and a folder from before the files were recorded: what the kept
-// time passed counts as imported, what is newer is imported.
-TEST_F(AutoImportRun, TheKeptTimeStillTellsWhatCameBefore)
+// time passed counts as imported, what is newer is imported. So too after
+// an import by hand, which records the data it merged but no file.
+TEST_P(KeptTime, StillTellsWhatCameBefore)
 {
     const std::string old = Stage({"Ann", "Able", "", k1970}, 2, "old.kjf");
     const std::string young = Stage({"Cal", "Cole", "", k1980}, 2, "new.kjf");
     const std::uint32_t ann = StorePatient({"Ann", "Able", "", k1970});
     const std::uint32_t cal = StorePatient({"Cal", "Cole", "", k1980});
+    if (GetParam()) {
+        WriteFile({"Dan", "Dunn", "", k1970}, Readings(3, 2));
+        Seen seen;
+        Summary summary;
+        RunImport({Target(Act::New, seen)}, summary);
+        ASSERT_EQ(summary.imported, "1");
+    }
     MoveIn(old, watched + "/old.kjf", Today(8));
     MoveIn(young, watched + "/new.kjf", Today(10));
     SetLastTime(auto_import_time::Format(auto_import_time::FromFileTime({Today(9), 0})));
@@ -1660,6 +1672,9 @@ TEST_F(AutoImportRun, TheKeptTimeStillTellsWhatCameBefore)
     EXPECT_NE(Readings(cal), "");
     EXPECT_EQ(LastTime(), auto_import_time::Format(auto_import_time::FromFileTime({Today(10), 0})));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptTime, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AfterAnImportByHand" : "FirstOfAll"; });
 
 // Another folder watched for a while forgets nothing of the first: watched
 // again, its files (one with a name of blanks, digits and a line break, as
@@ -1823,6 +1838,12 @@ protected:
                 std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
     std::uint32_t ann = 0, cal = 0;
+    // How many readings the patient has.
+    std::size_t Count(std::uint32_t id)
+    {
+        const std::string stored = Readings(id);
+        return static_cast<std::size_t>(std::count(stored.begin(), stored.end(), '='));
+    }
     // Ann's file (four readings from January 3) at `annPath`, and her same
     // data beside Cal's (two readings from January 12) at `bothPath`, Cal's
     // first when `calFirst`; neither patient is stored.
@@ -3142,14 +3163,7 @@ const EndedCase kEnded[] = {
     {"PowerCutAtTheTakesFlush", Ending::PowerCutAtARecordWrite, true, 6},
 };
 
-class EndedImport : public PatientsOfAFile, public ::testing::WithParamInterface<EndedCase> {
-protected:
-    std::size_t Count(std::uint32_t id)
-    {
-        const std::string stored = Readings(id);
-        return static_cast<std::size_t>(std::count(stored.begin(), stored.end(), '='));
-    }
-};
+class EndedImport : public PatientsOfAFile, public ::testing::WithParamInterface<EndedCase> {};
 
 // The first import of a.kjf (Ann) ends at one of her write steps. The clinic
 // then deletes her readings; her same data come again in b.kjf (beside Cal),
@@ -3335,6 +3349,141 @@ TEST_F(PatientsOfAFile, HerDataClaimedInOneFileAreLeftInAnotherWhileTheClaimRuns
     }
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
+
+// What came before Ann's same data arrive in the watched folder beside Cal.
+enum class Before {
+    MergedByHand,          // a.kjf imported by hand into her
+    ByHandWhileClaimed,    // b.kjf imported by hand while an automatic import claims her data
+    EndedMarkWithoutClaim, // a record of an earlier version: her mark in a.kjf by an import that ended, no claim
+    OlderMarkWithoutOwner, // the same with a mark of the older form, naming no import
+};
+
+struct SameDataCase {
+    const char* name;
+    Before before;
+    const char* told; // the report of files passed over at the run after the clinic's delete
+    const char* logged;
+};
+
+void PrintTo(const SameDataCase& c, std::ostream* os) { *os << c.name; }
+
+const char kSettledBefore[] = "Patient 1 of the file holds data settled before and is not taken again [";
+const char kCannotBeTold[] =
+    "a.kjf: patient 1 of the file was being imported by another automatic import, which ended before it was done, "
+    "and whether its readings went in cannot be told. It is not imported again. A patient made new for it is stored "
+    "with all of its readings or not at all: look for the patient, and import the file by hand if the patient or "
+    "some of its readings are missing.";
+
+const SameDataCase kSameData[] = {
+    {"MergedByHand", Before::MergedByHand, "", kSettledBefore},
+    {"ByHandWhileClaimed", Before::ByHandWhileClaimed, "", kSettledBefore},
+    {"EndedMarkWithoutClaim", Before::EndedMarkWithoutClaim, kCannotBeTold, kSettledBefore},
+    {"OlderMarkWithoutOwner", Before::OlderMarkWithoutOwner, kCannotBeTold, kSettledBefore},
+};
+
+class SameDataAgain : public PatientsOfAFile, public ::testing::WithParamInterface<SameDataCase> {
+protected:
+    // A record as an earlier version left it: a.kjf's Ann marked as being
+    // taken by `owner`, with no claim naming her data.
+    void MarkWithoutClaim(const std::string& path, const std::string& owner)
+    {
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        const AutoImportLedger::Seen seen{static_cast<std::uint64_t>(info.st_size), info.st_mtim, info.st_ctim};
+        const std::string digest = file_digest::OfCompoundFile(path);
+        AutoImportLedger ledger;
+        bool claimed = false;
+        ASSERT_EQ(ledger.Update([&](AutoImportLedger& l) {
+            l.Record(path, seen, digest, {seen.size, false, {"o"}});
+            std::string state;
+            claimed = l.Claim(digest, seen.size, 1, 1, state, owner);
+        }),
+                  0);
+        ASSERT_TRUE(claimed);
+    }
+};
+
+// Ann's data came in by hand, or a mark of an earlier version names her;
+// the clinic deletes her readings and her same data arrive beside Cal. No
+// import brings the deleted readings back: the import by hand notes what
+// it merged and leaves her to an automatic import that claims her data,
+// telling why in its summary; a mark no claim named is told as one whose
+// merge cannot be known. Cal comes in.
+TEST_P(SameDataAgain, BringsBackNoReadingTheClinicDeleted)
+{
+    const SameDataCase& c = GetParam();
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
+    ann = StorePatient(kAnne);
+    cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    switch (c.before) {
+    case Before::MergedByHand: {
+        Seen seen;
+        Summary summary;
+        RunImport({Target(Act::ImportFirst, seen)}, summary, QStringLiteral("a.kjf"));
+        EXPECT_EQ(summary.imported, "1");
+        EXPECT_EQ(Count(ann), 4u);
+        break;
+    }
+    case Before::ByHandWhileClaimed: {
+        // The automatic import asks about Ann's overlapping reading inside
+        // her merge, her data claimed; the clinic imports b.kjf by hand meanwhile.
+        MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+        AddReadings(ann, {OverlapOfFirstReading()});
+        Seen annSeen, calSeen;
+        Summary summary;
+        bool byHand = false;
+        answers->On(MSG_DATA_OVERLAP, [&](QDialog& dialog) {
+            if (!byHand) {
+                byHand = true;
+                RunImport({Target(Act::ImportFirst, annSeen), Target(Act::ImportFirst, calSeen)}, summary,
+                          QStringLiteral("b.kjf"));
+                EXPECT_EQ(Count(ann), 1u);
+            }
+            ModalAnswers::EndWith(kNo)(dialog);
+        });
+        ASSERT_TRUE(Run(true));
+        EXPECT_EQ(summary.imported, "1");
+        EXPECT_EQ(summary.failures,
+                  std::vector<std::string>{"patient 1 of the file (Ann Able) could not be imported: another import "
+                                           "is importing its data now; import the file again later"});
+        EXPECT_LE(summary.width, 1024) << "the summary fits the smallest screen";
+        EXPECT_EQ(Count(ann), 4u);
+        EXPECT_EQ(Count(cal), 2u);
+        break;
+    }
+    case Before::EndedMarkWithoutClaim:
+    case Before::OlderMarkWithoutOwner: {
+        MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+        std::string owner;
+        if (c.before == Before::EndedMarkWithoutClaim) {
+            // Its file stays, unlocked, as the proof that it ended.
+            ClaimOwner ended;
+            DWORD error = 0;
+            owner = ended.Token(error);
+            ASSERT_EQ(error, 0u);
+        }
+        MarkWithoutClaim(watched + "/a.kjf", owner);
+        break;
+    }
+    }
+    Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(9));
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), c.told);
+    EXPECT_EQ(Count(ann), 0u);
+    EXPECT_EQ(Count(cal), 2u);
+    const std::string log = ErrorLog();
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("ended before her data went in"), std::string::npos) << log;
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Count(ann), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SameDataAgain, ::testing::ValuesIn(kSameData),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // By hand (--gtest_also_run_disabled_tests; BEACON_KILL_ROUNDS rounds, 40
 // by default): the first import of a.kjf and b.kjf, both holding Ann's same

@@ -18,6 +18,9 @@
 //
 // Numbers are written with a point, whatever the process locale says, or with
 // the decimal separator the caller gives (a label shown in the user's locale).
+// A double is rounded as its binary value lies, or, when the caller asks,
+// as a reader rounds it (DecimalRounding.h): a label showing a figure that a
+// number text shows elsewhere rounds it as that text does.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +55,9 @@ public:
         double double_ = 0;
     };
 
+    enum class Halves { AsTheBinaryValueLies, AwayFromZero };
+
     static std::string Format(std::string_view pattern, const std::vector<Arg>& args,
-                              std::string_view decimalSeparator = ".");
+                              std::string_view decimalSeparator = ".",
+                              Halves halves = Halves::AsTheBinaryValueLies);
 };

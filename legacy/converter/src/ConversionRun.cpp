@@ -165,7 +165,7 @@ bool ConversionRun::WriteDatabase(const std::string& inputFolder, int gramsPerUn
     TableCheckResult check = CheckTables(inputFolder);
     if (!check.Passed()) {
         for (const TableProblem& problem : check.problems)
-            Show(problem.text, {problem.message}, "table check: " + problem.table + " failed");
+            Show(problem.text, {TableMessage(problem.message, problem.table)}, "table check: " + problem.table + " failed");
         sinks_.state(10);
         Log("run: ended, table check failed, nothing written");
         dropFile_ = true;

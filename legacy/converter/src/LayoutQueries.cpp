@@ -77,7 +77,7 @@ namespace {
 
 // The engine's message about `table` followed by "[TABLE.DB]".
 std::string TableFailure(LegacyDatabase& database, const std::string& table) {
-    return database.LastMessage() + " [" + table + ".DB]";
+    return TableMessage(database.LastMessage(), table + ".DB");
 }
 
 } // namespace

@@ -66,4 +66,8 @@ std::string OneLogLine(std::string_view text) {
     return line;
 }
 
+std::string TableMessage(const std::string& message, const std::string& tableFile) {
+    return message + " [" + tableFile + "]";
+}
+
 } // namespace VelKjfConv

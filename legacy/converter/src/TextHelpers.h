@@ -15,6 +15,10 @@ std::string_view TrimBlanks(std::string_view text);
 // applied. Inserts beyond the placeholders are dropped.
 std::string FormatText(std::string_view text, const std::vector<std::string>& inserts);
 
+// A database error's message naming the table it is about: the message,
+// a blank and the table's file name in square brackets ("... [LOGBOOK.DB]").
+std::string TableMessage(const std::string& message, const std::string& tableFile);
+
 // A cursor over one line. The line's end character is '\n'.
 struct TokenCursor {
     std::string_view rest;

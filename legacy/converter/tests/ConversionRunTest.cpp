@@ -187,7 +187,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionRunRefusalTest, ::testing::Values(
                 RunOutcome::Cancelled, {}, "run: cancelled, no file"},
     RefusalCase{"damaged_logbook_table",
                 [](Folders& f) { f.dir.WriteFile("in/LOGBOOK.DB", std::string(4096, 'x')); }, false, 0,
-                RunOutcome::Failed, {"text 21|file is not a database"}, "run: ended, table check failed"}),
+                RunOutcome::Failed, {"text 21|file is not a database [LOGBOOK.DB]"}, "run: ended, table check failed"},
+    // Each message names its table, so the two are told apart.
+    RefusalCase{"two_damaged_tables",
+                [](Folders& f) {
+                    f.dir.WriteFile("in/PATIENT.DB", std::string(4096, 'x'));
+                    f.dir.WriteFile("in/LOGBOOK.DB", std::string(4096, 'x'));
+                },
+                false, 0, RunOutcome::Failed,
+                {"text 21|file is not a database [PATIENT.DB]", "text 21|file is not a database [LOGBOOK.DB]"},
+                "run: ended, table check failed"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // An exception from inside the run (a reader out of memory, any other

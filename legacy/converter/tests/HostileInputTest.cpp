@@ -208,7 +208,7 @@ TEST(DamagedTableTest, EachDamagedLogbookIsRefusedAndNamed) {
         EXPECT_EQ(run.Run(input, output, 12, 0x0409), RunOutcome::Failed);
         EXPECT_EQ(messages, std::vector<std::string>{"text 21"});
         EXPECT_TRUE(std::find(log.begin(), log.end(),
-                              "table check: LOGBOOK.DB failed (text 21: file is not a database)") != log.end());
+                              "table check: LOGBOOK.DB failed (text 21: file is not a database [LOGBOOK.DB])") != log.end());
         EXPECT_TRUE(std::filesystem::is_empty(output));
         EXPECT_EQ(beacon::testing::ReadFile(dir.File("in/LOGBOOK.DB")), damaged);
     }
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     OneLogbookRow(in);
                     Patch(in + "/LOGBOOK.DB", std::string("F4\0", 3), std::string("BG\0", 3));
                 },
-                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database [LOGBOOK.DB])"}, {},
                 {}},
     HostileCase{"logbook_with_a_damaged_memo_block",
                 [](const std::string& in) {
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     memo[4096] = 9;
                     std::ofstream(in + "/LOGBOOK.MB", std::ios::binary | std::ios::trunc) << memo;
                 },
-                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database [LOGBOOK.DB])"}, {},
                 {}},
     // Bytes after the blocks the header counts (a sparse tail of 3 GiB) are
     // left unread: the rows convert.
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputTest, ::testing::Values(
                     LogbookWithMemo(in);
                     std::filesystem::resize_file(in + "/LOGBOOK.MB", 5ULL << 30);
                 },
-                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database)"}, {},
+                RunOutcome::Failed, {"text 21"}, {"table check: LOGBOOK.DB failed (text 21: file is not a database [LOGBOOK.DB])"}, {},
                 {}},
     // A file name cannot add a line of its own to the log.
     HostileCase{"file_name_with_a_line_break",

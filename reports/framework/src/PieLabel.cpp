@@ -21,7 +21,9 @@ std::string PieLabel(const std::string& name, int count, int total)
         platform::locale::GetLocaleInfo(platform::locale::LOCALE_USER_DEFAULT,
                                         platform::locale::LocaleItem::DecimalSeparator),
         kSeparatorChars);
-    return CPrintfFormat::Format(pattern, {name, percentage, count}, separator.empty() ? "." : separator);
+    // Rounded as the statistics table beside the pie rounds the same share.
+    return CPrintfFormat::Format(pattern, {name, percentage, count}, separator.empty() ? "." : separator,
+                                 CPrintfFormat::Halves::AwayFromZero);
 }
 
 } // namespace VelReport

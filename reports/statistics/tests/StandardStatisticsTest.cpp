@@ -4,6 +4,7 @@
 #include "StatsFixture.h"
 
 #include "VelOrviaData/VelOrviaData.h"
+#include "VelReport/CTargetRange.h"
 #include "VelReport/VelReport.h"
 #include "platform/com/Activation.h"
 #include "testing/ScopedEnv.h"
@@ -213,6 +214,40 @@ TEST(StandardStatisticsInput, MissingRecordsOrTargetAreRefusedAndLogged)
 
 INSTANTIATE_TEST_SUITE_P(HandWorked, StandardStatistics, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return beacon::testing::TestNameFrom(info.param.description); });
+
+// The target-range pie beside the table shows each band's share as the
+// table does: a share on a half of its last place (2 of 32 is 6.25%) reads
+// alike in both, for an English and a German user.
+struct ShareCase {
+    int below, within; // readings below the target and within it
+    const char* userLocale;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.below << " of " << c.below + c.within << " " << c.userLocale; }
+
+class PieAndTable : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(PieAndTable, ShowOneShareAlike)
+{
+    const ShareCase& c = GetParam();
+    beacon::testing::ScopedEnv locale("LC_ALL", c.userLocale);
+    Hosted<CoStatsStandard> host;
+    ASSERT_EQ(host.control->SetLocale(1033), S_OK);
+    ASSERT_NE(VelReport::SetLocale(1033), 0);
+    std::vector<mp::_S_REPORT_DATA> records(static_cast<std::size_t>(c.below), Reading(60));
+    records.insert(records.end(), static_cast<std::size_t>(c.within), Reading(100));
+    mp::_S_REPORT_DATA* array = records.data();
+    mp::_S_TARGET_INFO target = kMgdl;
+    ASSERT_EQ(host.control->SetData(&array, static_cast<short>(records.size()), &target, 1), S_OK);
+    const std::string share = host.control->Table().Cell(3, 3).text;
+    EXPECT_EQ(CTargetRange::TargetRangePieLabel(CTargetRange::BELOW_TARGET, c.below, c.below + c.within),
+              "Below Target " + share + " (" + std::to_string(c.below) + " readings)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, PieAndTable,
+                         ::testing::Values(ShareCase{2, 30, "en_US.UTF-8"}, ShareCase{5, 11, "en_US.UTF-8"},
+                                           ShareCase{2, 30, "de_DE.UTF-8"}, ShareCase{3, 5, "en_US.UTF-8"},
+                                           ShareCase{2, 4, "en_US.UTF-8"}));
 
 // The fixture patient's year read through the real stores as the graph
 // reports read it. Readings entered by hand are stored in range, so the
