@@ -1332,7 +1332,7 @@ TEST_P(SweptLedgerStep, IsToldAndWhatWasToldLasts)
 {
     using beacon::testing::CallFault;
     const SweptStep& c = GetParam();
-    int runs = 0;
+    int runs = 0, failedByAnIoError = 0;
     for (const CallFault fault : beacon::testing::kEveryFaultAndCut) {
         for (int nth = 1;; ++nth) {
             SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
@@ -1356,6 +1356,7 @@ TEST_P(SweptLedgerStep, IsToldAndWhatWasToldLasts)
             ++runs;
             if (told == "failed") {
                 EXPECT_FALSE(c.anyLeft()) << "told failed, yet made";
+                if (fault == CallFault::IoError) ++failedByAnIoError;
             }
             owner.reset();
             // The next step, without a fault.
@@ -1365,6 +1366,8 @@ TEST_P(SweptLedgerStep, IsToldAndWhatWasToldLasts)
             EXPECT_TRUE(c.there(result));
         }
     }
+    // The step has a call (its folder's sync at least) whose failure fails it.
+    EXPECT_GT(failedByAnIoError, 0);
     ::testing::Test::RecordProperty("runs", runs);
 }
 
