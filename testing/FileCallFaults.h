@@ -25,8 +25,9 @@ enum class CallFault {
     PowerCut,            // the process ends before the call and loses what it wrote unsynced,
                          // names included: a rename, removal or new file whose folder was not synced since
     PowerCutJournaled,   // as PowerCut, but every name lasts once anything was synced (ext4)
-    IoErrorThenPowerCut, // the call fails as IoError does (a folder sync's failure makes
-                         // nothing last); then a PowerCut at the next call, or once the step ends
+    IoErrorThenPowerCut, // the nth folder sync (only those are counted) fails as IoError
+                         // fails it, making nothing last; then a PowerCut at the next call,
+                         // or once the step ends
 };
 
 inline bool IsPowerCut(CallFault fault)
@@ -124,6 +125,12 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
         if (!inside) {
             // A folder synced elsewhere still makes its names last.
             if (IsPowerCut(fault) && operation == FileOperation::SyncFolder) NoteNameChange(operation, from, to);
+            return ERROR_SUCCESS;
+        }
+        // An I/O error then a cut is swept at the folder syncs only: at a
+        // write it is an I/O error's sweep again.
+        if (fault == CallFault::IoErrorThenPowerCut && !count->struck && operation != FileOperation::SyncFolder) {
+            NoteNameChange(operation, from, to);
             return ERROR_SUCCESS;
         }
         if (++count->calls < nth) {

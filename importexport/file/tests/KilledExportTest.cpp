@@ -128,8 +128,9 @@ TEST(SweptExport, IsToldAndWhatWasToldLasts)
             EXPECT_EQ(ReadKjfFile(target).patients.size(), 3U);
         }
     }
-    // The rename and the folder's sync, each met five ways.
-    EXPECT_GE(runs, 2 * 5);
+    // The rename and the folder's sync, each met four ways; the sync also
+    // failed before a cut.
+    EXPECT_GE(runs, 2 * 4 + 1);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

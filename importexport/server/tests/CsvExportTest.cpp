@@ -233,8 +233,8 @@ TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
         }
     }
     // Creation, three pieces or more, flush, rename and the folder's sync,
-    // each met five ways.
-    EXPECT_GE(runs, 5 * 7 - 1);
+    // each met four ways; the sync also failed before a cut.
+    EXPECT_GE(runs, 4 * 7);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

@@ -414,8 +414,9 @@ TEST(ConversionRunTest, AFileToldWrittenLastsAndAFailedFolderSyncIsTold)
             EXPECT_EQ(ConversionRun(next.Sinks()).Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Written);
         }
     }
-    // The rename and the folder's sync, each met five ways.
-    EXPECT_GE(runs, 2 * 5);
+    // The rename and the folder's sync, each met four ways; the sync also
+    // failed before a cut.
+    EXPECT_GE(runs, 2 * 4 + 1);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

@@ -219,8 +219,8 @@ TEST(TableCommitTest, ACommitMetByAFaultAtAnyCallIsToldAsItEnds)
     }
     // Each new file's pieces and flush, three checks, their folder's sync,
     // the record's five calls, three renames and their folder's sync: each
-    // met four ways at least.
-    EXPECT_GT(runs, 4 * 19);
+    // met three ways; the three folder syncs also failed before a cut.
+    EXPECT_GT(runs, 3 * 19 + 3);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

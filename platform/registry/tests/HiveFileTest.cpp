@@ -521,8 +521,9 @@ TEST_F(HiveFileTest, ASetAsideMetByAFaultAtAnyCallIsToldOrLasts)
             EXPECT_FALSE(FindHiveDamage(Hive::Machine, damage));
         }
     }
-    // The move and the folder's sync, each met five ways.
-    EXPECT_GE(runs, 2 * 5);
+    // The move and the folder's sync, each met four ways; the sync also
+    // failed before a cut.
+    EXPECT_GE(runs, 2 * 4 + 1);
     ::testing::Test::RecordProperty("runs", runs);
 }
 
@@ -604,7 +605,7 @@ TEST_F(HiveFileTest, AWriteMetByAFaultAtAnyCallKeepsTheHiveWholeAndTheNextWriteL
         }
     }
     // The temporary's creation, its pieces, its flush, its rename and the
-    // folder's sync, each met five ways.
-    EXPECT_GE(runs, 5 * 5);
+    // folder's sync, each met four ways; the sync also failed before a cut.
+    EXPECT_GE(runs, 5 * 4 + 1);
     ::testing::Test::RecordProperty("runs", runs);
 }
