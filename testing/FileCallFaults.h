@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,14 +20,21 @@
 namespace beacon::testing {
 
 enum class CallFault {
-    IoError,  // the call fails as EIO fails it (ERROR_GEN_FAILURE); later calls work
-    DiskFull, // the call and every later one fail with ERROR_DISK_FULL
-    PowerCut, // the process ends before the call and loses what it wrote unsynced,
-              // names included: a rename, removal or new file whose folder was not synced since
-    PowerCutJournaled, // as PowerCut, but every name lasts once anything was synced (ext4)
+    IoError,             // the call fails as EIO fails it (ERROR_GEN_FAILURE); later calls work
+    DiskFull,            // the call and every later one fail with ERROR_DISK_FULL
+    PowerCut,            // the process ends before the call and loses what it wrote unsynced,
+                         // names included: a rename, removal or new file whose folder was not synced since
+    PowerCutJournaled,   // as PowerCut, but every name lasts once anything was synced (ext4)
+    IoErrorThenPowerCut, // the nth folder sync (only those are counted) fails as IoError
+                         // fails it, making nothing last; then a PowerCut at the next call,
+                         // or once the step ends
 };
 
-inline bool IsPowerCut(CallFault fault) { return fault == CallFault::PowerCut || fault == CallFault::PowerCutJournaled; }
+inline bool IsPowerCut(CallFault fault)
+{
+    return fault == CallFault::PowerCut || fault == CallFault::PowerCutJournaled ||
+           fault == CallFault::IoErrorThenPowerCut;
+}
 
 inline const char* CallFaultName(CallFault fault)
 {
@@ -33,11 +43,23 @@ inline const char* CallFaultName(CallFault fault)
     case CallFault::DiskFull: return "disk_full";
     case CallFault::PowerCut: return "power_cut";
     case CallFault::PowerCutJournaled: return "power_cut_journaled";
+    case CallFault::IoErrorThenPowerCut: return "io_error_then_power_cut";
     }
     return "?";
 }
 
 inline constexpr CallFault kEveryCallFault[] = {CallFault::IoError, CallFault::DiskFull, CallFault::PowerCut};
+// Every fault, and power cuts in both models and after an I/O error.
+inline constexpr CallFault kEveryFaultAndCut[] = {CallFault::IoError, CallFault::DiskFull, CallFault::PowerCut,
+                                                  CallFault::PowerCutJournaled, CallFault::IoErrorThenPowerCut};
+// The faults of a costly sweep: every one when BEACON_FULL_SWEEPS is set (a
+// run by hand), else all but the journaled cut, which loses less than
+// PowerCut where a step's names lie in one folder.
+inline std::vector<CallFault> CostlySweepFaults()
+{
+    if (std::getenv("BEACON_FULL_SWEEPS")) return {std::begin(kEveryFaultAndCut), std::end(kEveryFaultAndCut)};
+    return {CallFault::IoError, CallFault::DiskFull, CallFault::PowerCut, CallFault::IoErrorThenPowerCut};
+}
 // Both models of what a power cut does to names, for the steps whose names
 // lie in more than one folder or follow the database engine's own syncs.
 inline constexpr CallFault kEveryPowerCut[] = {CallFault::PowerCut, CallFault::PowerCutJournaled};
@@ -52,16 +74,20 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
     case FileOperation::Move: names.Renaming(from, to); break;
     case FileOperation::Delete: names.Deleting(from); break;
     case FileOperation::Write:
-        if (!to.empty()) names.Renaming(from, to); // a file written beside its target, renamed over it
+        if (!to.empty())
+            names.Renaming(from, to); // a file written beside its target, renamed over it
+        else
+            names.Writing(from); // a new file's name lasts no more than a rename's
         break;
     case FileOperation::SyncFolder: names.FolderSynced(from); break;
-    case FileOperation::Copy:
+    case FileOperation::Copy: names.Replacing(to); break;
     case FileOperation::Read: break;
     }
 }
 
 // Runs `step` with the `nth` call (counted from 1) that the file seam is
-// asked for a file inside `folder` meeting `fault`; answers whether the
+// asked for a file inside `folder` (from it or into it, or for the sync of
+// `folder` itself) meeting `fault`; answers whether the
 // step reached that call. A write that WriteFileAtomically fails at one of
 // its later pieces has written the pieces before it: a short write.
 //
@@ -73,8 +99,13 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
 // target as `to`) or a delete leaves every write before it synced. The cut
 // also undoes every rename and removal since the last sync of its folder
 // (PowerCut) or since the last sync of anything (PowerCutJournaled), as the
-// record of unsynced names (UnsyncedNames.h) kept them; the step's other
-// name changes, the database engine's included, are noted there too.
+// record of unsynced names (UnsyncedNames.h) kept them, and removes a file
+// made since the step began whose folder was not synced since (met at its
+// first write). The step's other name changes, the database engine's
+// included, are noted there too; a folder synced outside `folder` makes its
+// names last without being counted. A step that ends before the call (the
+// last run of a sweep) meets the cut just after it ends: what it told done
+// must be there after it, as at the next start.
 template <class Step>
 bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&& step)
 {
@@ -87,10 +118,29 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
     auto count = std::make_shared<Count>();
     const std::string under = folder.back() == '/' ? folder : folder + "/";
     auto fault_at = [=](FileOperation operation, const std::string& from, const std::string& to) -> DWORD {
-        if (from.compare(0, under.size(), under) != 0) return ERROR_SUCCESS;
+        // A copy or move into `folder` is one of its calls, and so is the
+        // sync of `folder` itself (it is named without the slash).
+        const bool inside = from.compare(0, under.size(), under) == 0 || to.compare(0, under.size(), under) == 0 ||
+                            (operation == FileOperation::SyncFolder && from + "/" == under);
+        if (!inside) {
+            // A folder synced elsewhere still makes its names last.
+            if (IsPowerCut(fault) && operation == FileOperation::SyncFolder) NoteNameChange(operation, from, to);
+            return ERROR_SUCCESS;
+        }
+        // An I/O error then a cut is swept at the folder syncs only: at a
+        // write it is an I/O error's sweep again.
+        if (fault == CallFault::IoErrorThenPowerCut && !count->struck && operation != FileOperation::SyncFolder) {
+            NoteNameChange(operation, from, to);
+            return ERROR_SUCCESS;
+        }
         if (++count->calls < nth) {
             if (IsPowerCut(fault)) NoteNameChange(operation, from, to);
             return ERROR_SUCCESS;
+        }
+        if (fault == CallFault::IoErrorThenPowerCut && !count->struck) {
+            // Failed: a rename or removal asked for here is not made (nor noted).
+            count->struck = true;
+            return ERROR_GEN_FAILURE;
         }
         if (IsPowerCut(fault)) {
             if (operation == FileOperation::Write && to.empty()) ::truncate(from.c_str(), 0);
@@ -112,10 +162,14 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
         return false;
     }
     if (child == 0) {
-        UnsyncedNames::Process().Start(fault == CallFault::PowerCut ? NameLoss::PerFolder : NameLoss::WholeFileSystem);
+        UnsyncedNames::Process().Start(fault == CallFault::PowerCutJournaled ? NameLoss::WholeFileSystem
+                                                                             : NameLoss::PerFolder);
         platform::sys::SetFileFault(fault_at);
         step();
-        ::_exit(5); // the step ended before the call
+        // The power goes just after the step (after its failed call, or
+        // before the call it never reached): what it told done must last.
+        UnsyncedNames::Process().LoseUnsynced();
+        ::_exit(count->struck ? 0 : 5);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||

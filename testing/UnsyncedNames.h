@@ -13,6 +13,7 @@
 // record. Header only.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,15 @@ public:
         std::lock_guard lock(mutex_);
         model_ = model;
         pending_.clear();
+        written_.clear();
+        // The file system stamps a new file with the clock as of its last
+        // tick, which may lie before a reading of the clock: the start is the
+        // first tick after now, so that a file made before Start is older
+        // and one made after it is not.
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        do ::clock_gettime(CLOCK_REALTIME_COARSE, &started_);
+        while (started_.tv_sec < now.tv_sec || (started_.tv_sec == now.tv_sec && started_.tv_nsec <= now.tv_nsec));
     }
 
     NameLoss Model()
@@ -63,6 +73,17 @@ public:
         if (model_ == NameLoss::None) return;
         Change change{Kind::Rename, from, to, {}, false, Folders(from, to)};
         change.hadOld = Read(to, change.old);
+        pending_.push_back(std::move(change));
+    }
+
+    // Before a copy is put in the place of `path` (a file written beside it
+    // and renamed over it, whose temporary name nobody sees).
+    void Replacing(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::None) return;
+        Change change{Kind::Replace, path, {}, {}, false, Folders(path, path)};
+        change.hadOld = Read(path, change.old);
         pending_.push_back(std::move(change));
     }
 
@@ -82,6 +103,22 @@ public:
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
         pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
+    }
+
+    // Before a file's contents are written through a layer that does not
+    // tell whether it made the file: a file first met here that was made
+    // since Start counts as new (Created), once.
+    void Writing(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::None || !written_.insert(path).second) return;
+        struct statx info {};
+        if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
+            !(info.stx_mask & STATX_BTIME))
+            return; // a file system that keeps no birth time: the file counts as old
+        const bool born = info.stx_btime.tv_sec > started_.tv_sec ||
+                          (info.stx_btime.tv_sec == started_.tv_sec && info.stx_btime.tv_nsec >= started_.tv_nsec);
+        if (born) pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
     }
 
     // After the folder `folder` was synced.
@@ -120,7 +157,7 @@ public:
     }
 
 private:
-    enum class Kind { Rename, Delete, Create };
+    enum class Kind { Rename, Replace, Delete, Create };
     struct Change {
         Kind kind;
         std::string path; // renamed from, removed or made
@@ -171,6 +208,12 @@ private:
             ::rename(change.to.c_str(), change.path.c_str());
             if (change.hadOld) Write(change.to, change.old);
             break;
+        case Kind::Replace:
+            if (change.hadOld)
+                Write(change.path, change.old);
+            else
+                ::unlink(change.path.c_str());
+            break;
         case Kind::Delete:
             if (::access(change.path.c_str(), F_OK) != 0) Write(change.path, change.old);
             break;
@@ -181,6 +224,8 @@ private:
     std::mutex mutex_;
     NameLoss model_ = NameLoss::None;
     std::vector<Change> pending_;
+    std::set<std::string> written_; // files Writing has met
+    struct timespec started_ {};
 };
 
 } // namespace beacon::testing

@@ -47,6 +47,8 @@ DWORD DeleteFile(const std::string& path);
 DWORD CreateUniqueFile(const std::string& base, std::string& made);
 
 // Creates a folder and every missing parent; an existing folder is success.
+// Each folder made lasts across a power cut before this returns (its parent
+// is synced); a sync that fails is told.
 DWORD CreateDirectories(const std::string& path);
 
 // Free bytes available to this user on the file system holding `path`, or
@@ -58,9 +60,19 @@ DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes);
 // a mixture. The file seam (FileFaults.h) is asked at each of its calls
 // that write, as FileOperation::Write with the temporary as `from`: the
 // temporary's creation, each piece of c_copyChunkBytes, its flush, and the
-// rename (with `path` as `to`); a fault leaves `path` as it was and
-// removes the temporary.
+// rename (with `path` as `to`); the folder's sync after the rename asks it
+// as FileOperation::SyncFolder. A fault, or a folder sync that fails,
+// leaves `path` as it was (PutInPlace) and removes the temporary.
 DWORD WriteFileAtomically(const std::string& path, const std::string& data);
+
+// Appends `data` to the file `path`, making it where there is none, and
+// syncs it: what is appended lasts across a power cut before this returns,
+// the file's name too where it was made (its folder is synced). The file
+// seam is asked before the write and before the flush, as
+// FileOperation::Write with `path` as `from`. A failure is told; what an
+// append cut short left stays (a reader takes a last line without its end
+// as cut).
+DWORD AppendToFile(const std::string& path, const std::string& data);
 
 // Reads a whole file into `data`.
 DWORD ReadWholeFile(const std::string& path, std::string& data);
@@ -73,6 +85,19 @@ std::string DirectoryOf(const std::string& path);
 // opened or flushed gives its mapped error: a step whose name change was not
 // made last has not been done.
 DWORD SyncDirectoryOf(const std::string& path);
+
+// Puts the finished file `temp` in the place of `path` (replacing a file
+// there in one step, so that readers see the old content or the new) and
+// syncs their folder, so that the new name lasts across a power cut. A
+// folder sync that fails fails the step as a failed write does: `path`
+// gets back what it held (or goes, where there was nothing), `temp` holds
+// the new content again for its caller to remove, and the sync's error is
+// returned. Only on a file system that cannot exchange two names does a
+// replaced file stay replaced after a failed sync; the error is told all
+// the same. The rename itself is not asked of the file seam: each caller
+// asks it as its operation is (WriteFileAtomically as a Write naming
+// `path`, the others as a Move).
+DWORD PutInPlace(const std::string& temp, const std::string& path);
 
 // Whether two paths name one file, however spelt: through symbolic links,
 // "..", or as two hard links of one file (same device and inode). Where

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kAutoImportKey = "Software\\Corvane\\Beacon\\CurrentVersion\\AutoImport";
@@ -188,11 +190,22 @@ long AutoImportLedger::Write()
         // Programs that know only the older record no longer take it as whole.
         platform::registry::RegKey key;
         failedAt_ = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
-        if (const LONG opened = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey); opened != ERROR_SUCCESS)
-            return opened;
-        const LONG set = key.SetMultiString(kValueName, {"j " + path});
-        const LONG closed = key.Close();
-        if (set != ERROR_SUCCESS || closed != ERROR_SUCCESS) return set != ERROR_SUCCESS ? set : closed;
+        LONG marked = key.Create(HKEY_LOCAL_MACHINE, kAutoImportKey);
+        if (marked == ERROR_SUCCESS) {
+            const LONG set = key.SetMultiString(kValueName, {"j " + path});
+            const LONG closed = key.Close();
+            marked = set != ERROR_SUCCESS ? set : closed;
+        }
+        if (marked != ERROR_SUCCESS) {
+            // The step fails: the journal just made for it goes again (it
+            // was not there before), so that nothing of a step told as
+            // failed is read back; the next step takes the record up anew.
+            // The removal's own sync is tried once; the step's failure is
+            // told whatever it gives.
+            ::unlink(path.c_str());
+            static_cast<void>(platform::sys::SyncDirectoryOf(path));
+            return marked;
+        }
     }
     fromHive_ = rewrite_ = false;
     kept_ = true;

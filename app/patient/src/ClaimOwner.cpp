@@ -1,6 +1,7 @@
 #include "app/patient/ClaimOwner.h"
 
 #include "platform/registry/Hive.h"
+#include "platform/sys/FileFaults.h"
 #include "platform/sys/FileLock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
@@ -215,9 +216,14 @@ DWORD ClaimOwner::Place()
 {
     const std::string folder = Folder();
     struct stat info {};
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return platform::sys::Win32ErrorFromErrno(errno);
+    const bool made = ::mkdir(folder.c_str(), 0755) == 0;
+    if (!made && errno != EEXIST) return platform::sys::Win32ErrorFromErrno(errno);
     // A link put in its place would lead the owners' files anywhere.
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+    // A folder made anew lasts only once the folder holding it is synced:
+    // else a power cut takes it back with every owner's file in it.
+    if (made)
+        if (const DWORD synced = platform::sys::SyncDirectoryOf(folder)) return synced;
     // Locked and written under a name no one looks at, then put in place:
     // an owner's file is never seen unlocked, or not naming itself, while
     // its owner runs. On disk before a mark names it, so that it proves its
@@ -234,15 +240,20 @@ DWORD ClaimOwner::Place()
     errno = 0;
     // Under a whole-file lock too, which is what programs that know only
     // that kind test (a dead writer's leftovers are cleared by it).
+    // The rename is asked of the file seam as a move, and lasts (its folder
+    // synced) before the file counts as placed: a sync that fails takes
+    // the name back and fails the step.
+    DWORD error = ERROR_SUCCESS;
     if (!Lock(fd, F_WRLCK) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || identity.empty() ||
-        ::write(fd, who.data(), who.size()) != static_cast<ssize_t>(who.size()) || ::fsync(fd) != 0 ||
-        ::rename(making.c_str(), path.c_str()) != 0) {
-        const DWORD error = errno != 0 ? platform::sys::Win32ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
+        ::write(fd, who.data(), who.size()) != static_cast<ssize_t>(who.size()) || ::fsync(fd) != 0)
+        error = errno != 0 ? platform::sys::Win32ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
+    if (!error) error = platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, making, path);
+    if (!error) error = platform::sys::PutInPlace(making, path);
+    if (error) {
         ::unlink(making.c_str());
         ::close(fd);
         return error;
     }
-    platform::sys::SyncDirectoryOf(path);
     // Wherever it went, the file held before no longer names itself; one
     // that cannot be emptied stays open, and so locked, for the process's
     // life: unlocked, it would prove an end.

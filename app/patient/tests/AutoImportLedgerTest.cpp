@@ -12,6 +12,8 @@
 #include "testing/PermissionsBind.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempRegistry.h"
+#include "testing/FileCallFaults.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -1264,5 +1266,112 @@ TEST(ClaimOwnerFiles, AnEndedOwnersFileGoesOnceNoMarkNamesIt)
     EXPECT_TRUE(exists(live));
     EXPECT_TRUE(ClaimOwner::Running(live));
 }
+
+// The record made anew and an owner's file put in place, with each of
+// their calls met in turn by an I/O error, a full disk, a power cut (either
+// model of what it does to names) or an I/O error and then a power cut,
+// and the step cut just after it ends: a step told done is there at the
+// next start; one that failed (a folder sync that fails included) is told
+// and leaves nothing; the next step is done.
+struct SweptStep {
+    const char* name;
+    // Runs the step; "" when it fails, else what tells its result apart.
+    std::function<std::string(std::optional<ClaimOwner>& owner)> step;
+    // Whether the result the step told is there.
+    std::function<bool(const std::string& result)> there;
+    // Whether anything a failed step would have made is there.
+    std::function<bool()> anyLeft;
+};
+
+void PrintTo(const SweptStep& c, std::ostream* os) { *os << c.name; }
+
+const AutoImportLedger::Seen kSwept{10, {1, 0}, {1, 0}};
+
+bool Recorded(const std::string& path)
+{
+    AutoImportLedger start;
+    long error = 0;
+    std::string found;
+    return start.Load(error) && start.Find(
+                                    path, kSwept, [] { return kDigest; }, found) != nullptr;
+}
+
+const SweptStep kSweptSteps[] = {
+    {"TheRecordMadeAnew",
+     [](std::optional<ClaimOwner>&) {
+         AutoImportLedger ledger;
+         return ledger.Update([](AutoImportLedger& l) {
+             l.Record("/w/a.kjf", kSwept, kDigest, {10, false, {"o"}});
+         }) == 0
+                    ? std::string("/w/a.kjf")
+                    : std::string();
+     },
+     [](const std::string& path) { return Recorded(path); }, [] { return Recorded("/w/a.kjf"); }},
+    {"AnOwnersFilePutInPlace",
+     [](std::optional<ClaimOwner>& owner) {
+         DWORD error = 0;
+         owner.emplace();
+         const std::string token = owner->Token(error);
+         return error == 0 ? token : std::string();
+     },
+     [](const std::string& token) { return std::filesystem::exists(ClaimOwner::Folder() + "/" + token); },
+     [] {
+         // An owner's file at its name: sixteen hexadecimal digits.
+         std::error_code error;
+         for (const auto& entry : std::filesystem::directory_iterator(ClaimOwner::Folder(), error))
+             if (const std::string name = entry.path().filename().string();
+                 name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string::npos)
+                 return true;
+         return false;
+     }},
+};
+
+class SweptLedgerStep : public ::testing::TestWithParam<SweptStep> {};
+
+TEST_P(SweptLedgerStep, IsToldAndWhatWasToldLasts)
+{
+    using beacon::testing::CallFault;
+    const SweptStep& c = GetParam();
+    int runs = 0, failedByAnIoError = 0;
+    for (const CallFault fault : beacon::testing::kEveryFaultAndCut) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            beacon::testing::TempRegistry registry;
+            // What the step told, kept outside the swept folder: a cut does not take it back.
+            const beacon::testing::TempDir toldDir;
+            const std::string toldFile = toldDir.File("told");
+            std::optional<ClaimOwner> owner;
+            const bool struck = beacon::testing::RunWithCallFault(registry.Dir(), nth, fault, [&] {
+                const std::string result = c.step(owner);
+                std::ofstream(toldFile) << (result.empty() ? "failed" : "done " + result);
+            });
+            const std::string told = FileText(toldFile);
+            if (told.rfind("done ", 0) == 0) {
+                EXPECT_TRUE(c.there(told.substr(5))) << "told done, then lost";
+            }
+            if (!struck) {
+                EXPECT_EQ(told.rfind("done ", 0), 0u) << told;
+                break;
+            }
+            ++runs;
+            if (told == "failed") {
+                EXPECT_FALSE(c.anyLeft()) << "told failed, yet made";
+                if (fault == CallFault::IoError) ++failedByAnIoError;
+            }
+            owner.reset();
+            // The next step, without a fault.
+            std::optional<ClaimOwner> next;
+            const std::string result = c.step(next);
+            EXPECT_NE(result, "");
+            EXPECT_TRUE(c.there(result));
+        }
+    }
+    // The step has a call (its folder's sync at least) whose failure fails it.
+    EXPECT_GT(failedByAnIoError, 0);
+    ::testing::Test::RecordProperty("runs", runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SweptLedgerStep, ::testing::ValuesIn(kSweptSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

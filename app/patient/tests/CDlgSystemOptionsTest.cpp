@@ -608,7 +608,8 @@ TEST_F(SystemOptions, AHiveThatCannotBeWrittenKeepsTheDialogOpen)
 }
 
 // OK stores a new folder while each call that writes the machine hive fails
-// in turn (an I/O error; a full disk that stays full): the reason is told,
+// in turn (an I/O error; a full disk that stays full; its folder's sync
+// included): the reason is told,
 // never a reinstall, the dialog stays with the hive as it was, and the next
 // OK stores the folder, read back from the hive file.
 TEST_F(SystemOptions, AHiveWriteFailedAtAnyCallIsToldWithItsReasonAndTheNextOkStores)
@@ -656,8 +657,9 @@ TEST_F(SystemOptions, AHiveWriteFailedAtAnyCallIsToldWithItsReasonAndTheNextOkSt
             for (const std::string& name : names) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
         }
     }
-    // The temporary's creation, its one piece, its flush and its rename.
-    EXPECT_EQ(runs, 2 * 4);
+    // The temporary's creation, its one piece, its flush, its rename and
+    // the sync of the hive's folder that makes the rename last.
+    EXPECT_EQ(runs, 2 * 5);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

@@ -174,10 +174,12 @@ TEST_F(CsvExportTest, ATargetThatIsNoPlainFileOrWriteProtectedGivesTheFormatCode
 }
 
 // An export over an earlier one with each call that writes it failed (an
-// I/O error, a full disk, a piece written short) or cut by a power cut in
-// turn: a failure is told with the write code, the earlier export stays
-// byte for byte, and the next export writes the new file whole and leaves
-// nothing beside it.
+// I/O error, a full disk, a piece written short, a folder sync that fails)
+// or cut by a power cut in turn (either model of what it does to names, or
+// after an I/O error), and an export cut just after it ends: a failure is
+// told with the write code and the earlier export stays byte for byte; an
+// export told done stays whatever cut follows; the next export writes the
+// new file whole and leaves nothing beside it.
 TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
 {
     using beacon::testing::CallFault;
@@ -194,22 +196,31 @@ TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
     ASSERT_GT(whole.size(), 2 * 64 * 1024u);
     const std::string earlier = "\"an earlier export\"\r\n";
 
+    // What the export told, kept outside the swept folder: a cut does not take it back.
+    const std::string toldFile = dir.File("told");
     int runs = 0;
-    for (const CallFault fault : beacon::testing::kEveryCallFault) {
+    for (const CallFault fault : beacon::testing::kEveryFaultAndCut) {
         for (int nth = 1;; ++nth) {
             SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
             std::ofstream(target, std::ios::binary | std::ios::trunc) << earlier;
-            HRESULT hr = S_OK;
-            const bool struck =
-                beacon::testing::RunWithCallFault(folder, nth, fault, [&] { hr = ExportCsv(id, target); });
+            std::filesystem::remove(toldFile);
+            const bool struck = beacon::testing::RunWithCallFault(
+                folder, nth, fault, [&] { std::ofstream(toldFile) << ExportCsv(id, target); });
+            const std::string told = FileBytes(toldFile);
+            // Told done: no cut takes it back (a cut just after the export included).
+            if (told == "0") {
+                EXPECT_EQ(FileBytes(target), whole) << "told done, then lost";
+            }
             if (!struck) {
-                EXPECT_EQ(hr, S_OK);
-                EXPECT_EQ(FileBytes(target), whole);
+                EXPECT_EQ(told, "0");
                 break;
             }
             ++runs;
-            EXPECT_TRUE(fault == CallFault::PowerCut || hr == VelKjfFormat::E_IMX_WRITE) << std::hex << hr;
-            EXPECT_EQ(FileBytes(target), earlier);
+            if (told != "0") {
+                // Failed (a folder sync that failed included) or cut: the earlier export stays.
+                EXPECT_TRUE(told.empty() || told == std::to_string(VelKjfFormat::E_IMX_WRITE)) << told;
+                EXPECT_EQ(FileBytes(target), earlier);
+            }
             // The next export, once what the cut left has lain a while (a
             // temporary of a writer on another computer sharing the folder
             // is kept until then).
@@ -221,8 +232,9 @@ TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
         }
     }
-    // Creation, three pieces or more, flush and rename, each met three ways.
-    EXPECT_GE(runs, 3 * 6 - 1);
+    // Creation, three pieces or more, flush, rename and the folder's sync,
+    // each met four ways; the sync also failed before a cut.
+    EXPECT_GE(runs, 4 * 7);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "legacy/testing/ConverterInputFixture.h"
 #include "platform/storage/WriteFaults.h"
 #include "platform/sys/Clock.h"
+#include "testing/FileCallFaults.h"
 #include "testing/TempDir.h"
 
 namespace VelKjfConv {
@@ -372,6 +374,58 @@ TEST(ConversionRunTest, AFaultAtAnyCallOfTheWriterIsToldAndTheNextRunWritesTheFi
         }
     }
     EXPECT_GT(runs, 3 * 10);
+    ::testing::Test::RecordProperty("runs", runs);
+}
+
+// A run writing over an earlier exchange file with each call it asks the
+// file seam for in the output folder (putting the file in place, the
+// folder's sync) met in turn by an I/O error, a full disk, a power cut
+// (either model of what it does to names) or an I/O error and then a power
+// cut, and a run cut just after it ends: a run told written has its file
+// whatever cut follows; one that failed, its folder's sync included, is
+// told and leaves the earlier file; the next run writes the file.
+TEST(ConversionRunTest, AFileToldWrittenLastsAndAFailedFolderSyncIsTold)
+{
+    using beacon::testing::CallFault;
+    int runs = 0;
+    for (const CallFault fault : beacon::testing::kEveryFaultAndCut) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            Folders f;
+            f.dir.WriteFile("out/Dec_12.KJF", "old");
+            // What the run told, kept outside the swept folder: a cut does not take it back.
+            const std::string toldFile = f.dir.File("told");
+            const bool struck = beacon::testing::RunWithCallFault(f.output, nth, fault, [&] {
+                platform::sys::ScopedClock clock(Day(2026, 12, 12));
+                Seen seen;
+                seen.overwrite = true;
+                const RunOutcome outcome = ConversionRun(seen.Sinks()).Run(f.input, f.output, 12, kEnglishUs);
+                const bool written = outcome == RunOutcome::Written;
+                std::ofstream(toldFile) << (written ? "written" : seen.messages.empty() ? "untold" : "failed");
+            });
+            const std::string told = beacon::testing::ReadFile(toldFile);
+            EXPECT_NE(told, "untold");
+            if (told == "written") {
+                VelKjfFile::KjfFileReader reader;
+                reader.Open(f.Target());
+                EXPECT_EQ(reader.PatientCount(), 2) << "told written, then lost";
+            } else {
+                EXPECT_EQ(beacon::testing::ReadFile(f.Target()), "old") << (told.empty() ? "cut" : "told failed");
+            }
+            if (!struck) {
+                EXPECT_EQ(told, "written");
+                break;
+            }
+            ++runs;
+            platform::sys::ScopedClock clock(Day(2026, 12, 12));
+            Seen next;
+            next.overwrite = true;
+            EXPECT_EQ(ConversionRun(next.Sinks()).Run(f.input, f.output, 12, kEnglishUs), RunOutcome::Written);
+        }
+    }
+    // The rename and the folder's sync, each met four ways; the sync also
+    // failed before a cut.
+    EXPECT_GE(runs, 2 * 4 + 1);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

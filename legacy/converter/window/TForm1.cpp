@@ -17,6 +17,7 @@
 #include "StartFolders.h"
 #include "TForm2.h"
 #include "TextHelpers.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -187,11 +188,12 @@ void TForm1::KeepLog(std::size_t firstLine) {
         before.seekg(-1, std::ios::end);
         lineEnded = before.get() == '\n';
     }
-    std::ofstream log(path, std::ios::app | std::ios::binary);
-    if (!lineEnded) log << "\n";
-    for (std::size_t i = firstLine; log && i < log_.size(); ++i) log << log_[i] << "\n";
-    log.close();
-    if (!log) Show(QString::fromStdString("The conversion log cannot be written: " + path), 1, 4);
+    std::string lines = lineEnded ? "" : "\n";
+    for (std::size_t i = firstLine; i < log_.size(); ++i) lines += log_[i] + "\n";
+    // On disk, and a new log's name with it, before the run is over: a power
+    // cut after the run leaves its lines.
+    if (platform::sys::AppendToFile(path, lines) != ERROR_SUCCESS)
+        Show(QString::fromStdString("The conversion log cannot be written: " + path), 1, 4);
 }
 
 } // namespace VelKjfConv

@@ -100,11 +100,17 @@ long WriterOfTail(const std::string& tail)
     return AllDigits(tail.substr(underscore + 1)) ? platform::sys::ProcessNumberIn(tail.substr(0, underscore)) : 0;
 }
 
-void SyncFolders(const Renames& renames)
+// Syncs the folders of the files a replacement names, so that their new
+// files and renames last; the first failure is returned (every folder is
+// still synced).
+DWORD SyncFolders(const Renames& renames)
 {
     std::set<std::string> folders;
     for (const auto& [temporary, final] : renames) folders.insert(platform::sys::DirectoryOf(final));
-    for (const std::string& folder : folders) platform::sys::SyncDirectoryOf(folder + "/");
+    DWORD first = ERROR_SUCCESS;
+    for (const std::string& folder : folders)
+        if (const DWORD error = platform::sys::SyncDirectoryOf(folder + "/"); error && !first) first = error;
+    return first;
 }
 
 // The forms of commit record this engine follows. The present one: one
@@ -333,7 +339,12 @@ int Finish(const std::string& home, const Record& record, std::string& message)
         if (!exists) continue; // renamed before the writer ended
         if (!at.Rename(temporary, final) && errno != ENOENT) return fail("cannot rename " + it->first, errno);
     }
-    SyncFolders(record.renames);
+    // The record goes only once the renames last.
+    if (const DWORD error = SyncFolders(record.renames)) {
+        message = "cannot finish the replacement recorded in " + record.path +
+                  ": its renames cannot be made to last: " + platform::sys::Win32ErrorText(error);
+        return kErrLocked;
+    }
     std::string folder, name;
     HomeFolder::Place(home, record.path, folder, name);
     if (!HomeFolder(home, folder).Remove(name) && errno != ENOENT)
@@ -489,6 +500,13 @@ int CommitRenames(const std::string& home, const Renames& renames, Flush flush, 
     // The lock's taking finished any earlier record; one still there is
     // finished before it would be replaced.
     if (int rc = Finish(normalHome, message); rc != kOk) return kErrStatement;
+    // The new files' names last before a record names them: else a power
+    // cut could take back a file the record counts on, and the next writer
+    // would finish the transaction without it.
+    if (const DWORD error = SyncFolders(renames)) {
+        message = "cannot replace " + renames.front().second + ": " + platform::sys::Win32ErrorText(error);
+        return kErrStatement;
+    }
     if (platform::sys::WriteFileAtomically(record.path, Write(record, normalHome)) != ERROR_SUCCESS) {
         message = "cannot record the replacement of " + renames.front().second + " in " + record.path;
         return kErrStatement;
@@ -514,7 +532,13 @@ int CommitRenames(const std::string& home, const Renames& renames, Flush flush, 
         }
         Step(CommitStep::FileRenamed);
     }
-    SyncFolders(renames);
+    // The record stays until the renames last: a power cut before then
+    // brings the temporary files back, and the next writer renames them.
+    if (const DWORD error = SyncFolders(renames)) {
+        message = "the replacement of " + renames.front().second +
+                  " is made and finished at the next commit or open (" + platform::sys::Win32ErrorText(error) + ")";
+        return kOk;
+    }
     ::unlink(record.path.c_str());
     return kOk;
 }

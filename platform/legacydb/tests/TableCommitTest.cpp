@@ -153,28 +153,43 @@ void QueriedVersions(std::string& oldRows, std::string& newRows)
 }
 
 // The commit with each call it asks the file seam for met in turn by an
-// I/O error, a full disk or a power cut (each piece and flush of its new
-// files, the check of its renames, the record's creation, write, flush and
-// rename, each file's rename): told as
-// failed only before its record is on disk, when the folder then holds the
-// old table; told as made after, when every reader, this process's included,
-// reads the new one. The next commit works, and once it has run, the folder
-// holds the table's files and nothing else.
+// I/O error, a full disk, a power cut or an I/O error and then a power cut
+// (each piece and flush of its new files, the check of its renames, the
+// sync of their folder, the record's creation, write, flush, rename and
+// folder sync, each file's rename, their folder's sync), and a commit that
+// ends cut just after: told as failed only before its record is on disk,
+// when the folder then holds the old table; told as made after, when every
+// reader, this process's included, reads the new one, whatever cut
+// follows. The next commit works, and once it has run, the folder holds
+// the table's files and nothing else.
 TEST(TableCommitTest, ACommitMetByAFaultAtAnyCallIsToldAsItEnds)
 {
     using beacon::testing::CallFault;
     std::string oldRows, newRows;
     ASSERT_NO_FATAL_FAILURE(QueriedVersions(oldRows, newRows));
+    // What the commit told, kept outside the swept folder: a cut does not take it back.
+    beacon::testing::TempDir toldDir;
+    const std::string toldFile = toldDir.File("told");
 
     int runs = 0;
-    for (const CallFault fault : beacon::testing::kEveryCallFault) {
+    // The journaled model of a cut is swept by hand (BEACON_FULL_SWEEPS):
+    // its runs cost the most here.
+    for (const CallFault fault : beacon::testing::CostlySweepFaults()) {
         for (int nth = 1;; ++nth) {
             SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
             beacon::testing::TempDir dir;
             WriteOld(dir);
-            bool made = false;
-            if (!beacon::testing::RunWithCallFault(dir.Path(), nth, fault, [&] { made = Change(dir.Path()); })) {
-                EXPECT_TRUE(made || fault == CallFault::PowerCut);
+            fs::remove(toldFile);
+            const bool struck = beacon::testing::RunWithCallFault(
+                dir.Path(), nth, fault, [&] { std::ofstream(toldFile) << Change(dir.Path()); });
+            const std::string told = beacon::testing::ReadFile(toldFile);
+            const bool made = told == "1";
+            if (!struck) {
+                EXPECT_TRUE(made);
+                // Told made, then a cut just after it: a fresh start reads the new table.
+                std::unique_ptr<LegacyDatabase> reader;
+                ASSERT_EQ(LegacyDatabase::Open(dir.Path(), reader, LegacyDatabase::Access::ReadOnly), kOk);
+                EXPECT_EQ(QueriedRows(*reader), newRows);
                 break;
             }
             ++runs;
@@ -185,10 +200,12 @@ TEST(TableCommitTest, ACommitMetByAFaultAtAnyCallIsToldAsItEnds)
             std::unique_ptr<LegacyDatabase> reader;
             ASSERT_EQ(LegacyDatabase::Open(dir.Path(), reader, LegacyDatabase::Access::ReadOnly), kOk);
             const std::string read = QueriedRows(*reader);
-            if (fault == CallFault::PowerCut)
-                EXPECT_TRUE(read == oldRows || read == newRows) << read;
+            if (made)
+                EXPECT_EQ(read, newRows) << "told as made";
+            else if (told.empty())
+                EXPECT_TRUE(read == oldRows || read == newRows) << read; // cut before it was told
             else
-                EXPECT_EQ(read, made ? newRows : oldRows) << (made ? "told as made" : "told as failed");
+                EXPECT_EQ(read, oldRows) << "told as failed";
             // The next commit, on whichever table the folder holds.
             std::unique_ptr<LegacyDatabase> next;
             ASSERT_EQ(LegacyDatabase::Open(dir.Path(), next), kOk);
@@ -200,9 +217,10 @@ TEST(TableCommitTest, ACommitMetByAFaultAtAnyCallIsToldAsItEnds)
             EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"DB000007"}));
         }
     }
-    // Each new file's pieces and flush, three checks, the record's four
-    // calls, three renames: each met three ways.
-    EXPECT_GT(runs, 3 * 16);
+    // Each new file's pieces and flush, three checks, their folder's sync,
+    // the record's five calls, three renames and their folder's sync: each
+    // met three ways; the three folder syncs also failed before a cut.
+    EXPECT_GT(runs, 3 * 19 + 3);
     ::testing::Test::RecordProperty("runs", runs);
 }
 

@@ -1,5 +1,8 @@
 #include "ReplacedFile.h"
 
+#include "platform/sys/FileFaults.h"
+#include "platform/sys/Files.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -81,10 +84,16 @@ bool ReplacedFile::Commit(std::string& why)
             return false;
         }
     }
-    // rename() replaces an existing target in one step, so no reader ever
-    // sees a partial file.
-    if (std::rename(QFile::encodeName(beside_->fileName()).constData(), written_.c_str()) != 0) {
-        why = "the file could not be put in place of " + target_.toStdString();
+    // Replaced in one step, so no reader ever sees a partial file, and in
+    // place only once its folder's sync made the new name last: a sync that
+    // fails puts the earlier file back. The rename is asked of the file
+    // seam as a move.
+    const std::string beside = QFile::encodeName(beside_->fileName()).toStdString();
+    DWORD error = platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, beside, written_);
+    if (!error) error = platform::sys::PutInPlace(beside, written_);
+    if (error) {
+        why = "the file could not be put in place of " + target_.toStdString() + ": " +
+              platform::sys::Win32ErrorText(error);
         Discard();
         return false;
     }

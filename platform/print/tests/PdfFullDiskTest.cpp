@@ -9,6 +9,7 @@
 #include "platform/print/CPrintInfo.h"
 #include "platform/ui/CView.h"
 
+#include "testing/FileCallFaults.h"
 #include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
 
@@ -122,6 +123,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDiskCut,
                                            LimitCase{"cut_in_the_middle", -4096}, LimitCase{"cut_in_the_end_marker", 3},
                                            LimitCase{"cut_in_the_trailer", 40}),
                          [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.what; });
+
+// A PDF printed over an earlier one with each call it asks the file seam
+// for (putting the file in place, the folder's sync) failed in turn by an
+// I/O error or a full disk: the job fails and says so, the earlier file
+// stays byte for byte (a folder sync that fails puts it back), nothing
+// stays beside it, and the next job prints.
+TEST_F(FullDisk, AFileThatCannotBePutInPlaceToLastFailsTheJob)
+{
+    using beacon::testing::CallFault;
+    const std::string old = "%PDF-1.4 the report printed yesterday";
+    int runs = 0;
+    for (const CallFault fault : {CallFault::IoError, CallFault::DiskFull}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            const std::string target = dir.WriteFile("report.pdf", old);
+            CPrintInfo info;
+            info.PrintToPdf(target.c_str());
+            ThreePages view;
+            PrintResult result;
+            const bool struck =
+                beacon::testing::RunWithCallFault(dir.Path(), nth, fault, [&] { result = RunPrintJob(view, info); });
+            if (!struck) {
+                EXPECT_EQ(result.outcome, PrintOutcome::Printed);
+                break;
+            }
+            ++runs;
+            EXPECT_EQ(result.outcome, PrintOutcome::Failed);
+            EXPECT_NE(result.message.find(target), std::string::npos) << result.message;
+            EXPECT_TRUE(beacon::testing::ReadFile(target) == old) << "the old file stays byte for byte";
+            EXPECT_EQ(FilesIn(dir.Path()), QStringList{"report.pdf"}) << "nothing written stays beside it";
+        }
+    }
+    // The rename and the folder's sync, each met two ways.
+    EXPECT_GE(runs, 2 * 2);
+}
 
 // Ways a file may come out broken, made from a whole one.
 struct DamageCase {

@@ -298,7 +298,13 @@ DWORD HiveStore::SetAside(std::string& keptAs, std::string& why)
         why = "registry file " + path_ + " cannot be set aside as " + copy + ": " + sys::Win32ErrorText(e);
         return e;
     }
-    sys::SyncDirectoryOf(path_);
+    // Set aside only once the new name lasts: else the damaged file is
+    // put back at its name and the step fails, to be tried again.
+    if (DWORD e = sys::SyncDirectoryOf(path_)) {
+        ::rename(copy.c_str(), path_.c_str());
+        why = "registry file " + path_ + " cannot be set aside as " + copy + ": " + sys::Win32ErrorText(e);
+        return e;
+    }
     keptAs = copy;
     loaded_ = false; // read afresh: an empty hive until written
     return ERROR_SUCCESS;

@@ -7,11 +7,13 @@
 #include "platform/registry/Registry.h"
 #include "testing/FileCallFaults.h"
 #include "testing/PermissionsBind.h"
+#include "testing/TempDir.h"
 #include "testing/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -469,6 +471,62 @@ TEST_F(HiveFileTest, ASetAsideThatCannotMoveTheFileIsToldAndLeavesIt)
     EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }
 
+// A damaged hive set aside with each of its calls (the move and the
+// folder's sync) met by a fault in turn, and a power cut just after it: a
+// set-aside told done stays done (the damaged file kept beside the hive's
+// free name); one that failed, its folder's sync included, is told and
+// leaves the damaged file at the hive's name; the next start sets aside
+// what is still damaged and the hive is written anew.
+TEST_F(HiveFileTest, ASetAsideMetByAFaultAtAnyCallIsToldOrLasts)
+{
+    using beacon::testing::CallFault;
+    const std::string path = registry.MachineHive(), kept = path + ".damaged";
+    const beacon::testing::TempDir toldDir;
+    const std::string toldFile = toldDir.File("told");
+    int runs = 0;
+    for (const CallFault fault : beacon::testing::kEveryFaultAndCut) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            std::filesystem::remove(kept);
+            Write(path, "damage");
+            std::filesystem::remove(toldFile);
+            const bool struck = beacon::testing::RunWithCallFault(registry.Dir(), nth, fault, [&] {
+                std::string keptAs;
+                const LONG told = SetDamagedHiveAside(Hive::Machine, keptAs);
+                std::ofstream(toldFile) << told;
+            });
+            const std::string told = ReadFile(toldFile);
+            if (told == "0") {
+                // Told done: no cut takes it back (a cut just after the step included).
+                EXPECT_EQ(ReadFile(kept), "damage");
+                EXPECT_NE(ReadFile(path), "damage");
+            }
+            if (!struck) {
+                EXPECT_EQ(told, "0");
+                break;
+            }
+            ++runs;
+            if (!told.empty() && told != "0") {
+                EXPECT_EQ(ReadFile(path), "damage");
+                EXPECT_FALSE(std::filesystem::exists(kept));
+            }
+            // The next start sets aside what is still damaged.
+            std::string keptAs;
+            HiveDamage damage;
+            if (FindHiveDamage(Hive::Machine, damage)) {
+                std::filesystem::remove(kept);
+                EXPECT_EQ(SetDamagedHiveAside(Hive::Machine, keptAs), ERROR_SUCCESS);
+            }
+            EXPECT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Software\\Corvane", "New", "2"), ERROR_SUCCESS);
+            EXPECT_FALSE(FindHiveDamage(Hive::Machine, damage));
+        }
+    }
+    // The move and the folder's sync, each met four ways; the sync also
+    // failed before a cut.
+    EXPECT_GE(runs, 2 * 4 + 1);
+    ::testing::Test::RecordProperty("runs", runs);
+}
+
 // The program's settings written to the machine hive as System Options and
 // the automatic import write them (the import's folder, the time of the file
 // imported last: set, then flushed), with each call of the hive's write met
@@ -504,26 +562,34 @@ TEST_F(HiveFileTest, AWriteMetByAFaultAtAnyCallKeepsTheHiveWholeAndTheNextWriteL
         ASSERT_EQ(RegPutString(HKEY_LOCAL_MACHINE, "Software\\Classes\\K" + std::to_string(i), "", "value"),
                   ERROR_SUCCESS);
     int runs = 0;
-    for (const CallFault fault : beacon::testing::kEveryCallFault) {
+    // What the write told, kept outside the hive's folder: a cut does not take it back.
+    const beacon::testing::TempDir toldDir;
+    const std::string toldFile = toldDir.File("told");
+    for (const CallFault fault : beacon::testing::kEveryFaultAndCut) {
         for (int nth = 1;; ++nth) {
             SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
             const std::string old = "/old" + std::to_string(runs), made = "/new" + std::to_string(runs);
             ASSERT_EQ(put(old, "2026-01-01 08:00"), ERROR_SUCCESS);
             const std::string before = ReadFile(registry.Dir() + "/Machine.reg");
-            LONG told = ERROR_SUCCESS;
-            const bool struck = beacon::testing::RunWithCallFault(registry.Dir(), nth, fault,
-                                                                  [&] { told = put(made, "2026-02-02 09:30"); });
+            std::filesystem::remove(toldFile);
+            const bool struck = beacon::testing::RunWithCallFault(
+                registry.Dir(), nth, fault, [&] { std::ofstream(toldFile) << put(made, "2026-02-02 09:30"); });
+            const std::string told = ReadFile(toldFile);
+            const std::string after = read(), oldRead = old + "|2026-01-01 08:00", newRead = made + "|2026-02-02 09:30";
+            // Told done: no cut takes it back (a cut just after the write included).
+            if (told == "0") {
+                EXPECT_EQ(after, newRead);
+            }
             if (!struck) {
-                EXPECT_EQ(told, ERROR_SUCCESS);
+                EXPECT_EQ(told, "0");
                 break;
             }
             ++runs;
-            const std::string after = read(), oldRead = old + "|2026-01-01 08:00",
-                              newRead = made + "|2026-02-02 09:30";
-            if (fault == CallFault::PowerCut) {
-                EXPECT_TRUE(after == oldRead || after == newRead) << after;
-            } else {
-                EXPECT_NE(told, ERROR_SUCCESS);
+            if (told.empty()) {
+                EXPECT_TRUE(beacon::testing::IsPowerCut(fault)) << "a failed write not told";
+                EXPECT_TRUE(after == oldRead || after == newRead) << after; // cut before it was told
+            } else if (told != "0") {
+                // Failed (a folder sync that failed included), and told: the hive as it was.
                 EXPECT_EQ(after, oldRead);
                 EXPECT_EQ(ReadFile(registry.Dir() + "/Machine.reg"), before);
             }
@@ -538,7 +604,8 @@ TEST_F(HiveFileTest, AWriteMetByAFaultAtAnyCallKeepsTheHiveWholeAndTheNextWriteL
             EXPECT_TRUE(left.empty()) << left.front();
         }
     }
-    // The temporary's creation, its pieces, its flush and its rename, each met three ways.
-    EXPECT_GE(runs, 3 * 4);
+    // The temporary's creation, its pieces, its flush, its rename and the
+    // folder's sync, each met four ways; the sync also failed before a cut.
+    EXPECT_GE(runs, 5 * 4 + 1);
     ::testing::Test::RecordProperty("runs", runs);
 }

@@ -11,6 +11,7 @@
 #include "WriterTemporaries.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/WriteFaults.h"
+#include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Utf.h"
 
@@ -27,13 +28,13 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Makes the rename itself survive a crash.
-void SyncDirectory(const std::string& dir)
+// The result for an error of the file layer (platform/sys): a full disk,
+// a refused access, or else a fault of the medium.
+HRESULT FileLayerError(DWORD error)
 {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return STG_E_MEDIUMFULL;
+    if (error == ERROR_ACCESS_DENIED) return STG_E_ACCESSDENIED;
+    return STG_E_WRITEFAULT;
 }
 
 } // namespace
@@ -184,10 +185,19 @@ HRESULT WriterFile::Finish(bool keep)
         // as a real one does.
         if (const HRESULT injected = InjectedWriteFault(WriteStep::CloseFile, target_); FAILED(injected)) hr = injected;
         if (SUCCEEDED(hr) && ::fsync(tempFd_) != 0) hr = WriteError(errno);
-        if (SUCCEEDED(hr) && ::rename(temp_.c_str(), target_.c_str()) != 0) hr = WriteError(errno);
+        // The rename is asked of the file seam as a move; the file is in
+        // place only once its folder's sync made the new name last (a sync
+        // that fails puts the earlier file back and fails the write).
+        if (SUCCEEDED(hr))
+            if (const DWORD fault =
+                    platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, temp_, target_))
+                hr = FileLayerError(fault);
         if (SUCCEEDED(hr)) {
-            temp_.clear();
-            SyncDirectory(platform::sys::DirectoryOf(target_));
+            const DWORD placed = platform::sys::PutInPlace(temp_, target_);
+            if (placed == ERROR_SUCCESS)
+                temp_.clear();
+            else
+                hr = FileLayerError(placed);
         }
     } else {
         hr = S_OK;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
@@ -131,6 +132,36 @@ DWORD SyncDirectoryOf(const std::string& path)
     return ERROR_SUCCESS;
 }
 
+DWORD PutInPlace(const std::string& temp, const std::string& path)
+{
+    // Exchanged rather than renamed over, so that the old file stays under
+    // the temporary name until the new name is made last: a failed sync can
+    // then put it back.
+    // A folder is never exchanged: a rename over it fails as it should.
+    struct stat there {};
+    const bool folder = ::lstat(path.c_str(), &there) == 0 && S_ISDIR(there.st_mode);
+    const bool exchanged = !folder && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+    bool replaced = false; // the old file is gone for good
+    if (!exchanged) {
+        if (!folder && errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return LastError();
+        // Nothing there to keep, or a file system that cannot exchange names.
+        replaced = folder || errno != ENOENT;
+        if (::rename(temp.c_str(), path.c_str()) != 0) return LastError();
+    }
+    if (const DWORD synced = SyncDirectoryOf(path)) {
+        // Back as it was: the old file in its place, or none; the new one
+        // under the temporary name again.
+        if (exchanged)
+            ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+        else if (!replaced)
+            ::rename(path.c_str(), temp.c_str());
+        return synced;
+    }
+    // The old file, now under the temporary name.
+    if (exchanged) ::unlink(temp.c_str());
+    return ERROR_SUCCESS;
+}
+
 DWORD ReadWholeFile(const std::string& path, std::string& data)
 {
     data.clear();
@@ -162,12 +193,11 @@ DWORD WriteAtomically(const std::string& path, bool faultable, Fill&& fill)
     if (err == ERROR_SUCCESS && ::fsync(fd.get()) != 0) err = LastError();
     if (fd.release() != 0 && err == ERROR_SUCCESS) err = LastError();
     if (err == ERROR_SUCCESS && faultable) err = InjectedFileFault(FileOperation::Write, temp, path);
-    if (err == ERROR_SUCCESS && ::rename(temp.c_str(), path.c_str()) != 0) err = LastError();
+    if (err == ERROR_SUCCESS) err = PutInPlace(temp, path);
     if (err != ERROR_SUCCESS) {
         ::unlink(temp.c_str());
         return err;
     }
-    SyncDirectoryOf(path);
     return ERROR_SUCCESS;
 }
 
@@ -184,6 +214,24 @@ DWORD WriteFileAtomically(const std::string& path, const std::string& data)
         }
         return DWORD{ERROR_SUCCESS};
     });
+}
+
+DWORD AppendToFile(const std::string& path, const std::string& data)
+{
+    bool made = false;
+    int opened = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (opened < 0 && errno == ENOENT) {
+        opened = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        made = opened >= 0;
+    }
+    Fd fd(opened);
+    if (fd.get() < 0) return LastError();
+    if (DWORD fault = InjectedFileFault(FileOperation::Write, path)) return fault;
+    if (DWORD err = WriteAll(fd.get(), data.data(), data.size())) return err;
+    if (DWORD fault = InjectedFileFault(FileOperation::Write, path)) return fault;
+    if (::fsync(fd.get()) != 0) return LastError();
+    if (fd.release() != 0) return LastError();
+    return made ? SyncDirectoryOf(path) : ERROR_SUCCESS;
 }
 
 namespace {
@@ -283,7 +331,15 @@ DWORD CreateDirectories(const std::string& path)
     if (parent != path && parent != "." && parent != "/" && !DirectoryExists(parent)) {
         if (DWORD err = CreateDirectories(parent)) return err;
     }
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return LastError();
+    if (::mkdir(path.c_str(), 0755) != 0) {
+        if (errno != EEXIST) return LastError();
+    } else {
+        // Made here: it lasts across a power cut once its parent is synced.
+        // The trailing slash of a path is no folder of its own.
+        std::string made = path;
+        while (made.size() > 1 && made.back() == '/') made.pop_back();
+        if (DWORD err = SyncDirectoryOf(made)) return err;
+    }
     return DirectoryExists(path) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
 }
 

@@ -17,6 +17,7 @@
 #include "WindowFixture.h"
 #include "legacy/testing/ConverterInputFixture.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/FileFaults.h"
 #include "testing/TempDir.h"
 
 namespace VelKjfConv::testing {
@@ -160,6 +161,29 @@ TEST_F(MainWindowTest, ALogLineCutByAnEarlierRunIsNotJoinedToTheNextRunsLines) {
     std::ifstream log(output_ + "/" + TForm1::kLogFileName);
     const std::string text{std::istreambuf_iterator<char>(log), {}};
     EXPECT_EQ(text.rfind("run: start\npatient: sto\nrun: start", 0), 0u) << text;
+}
+
+// A new log whose name cannot be made to last (its folder's sync fails
+// after the run's own file was put in place) is told: a power cut could
+// take it back.
+TEST_F(MainWindowTest, ALogWhoseFolderSyncFailsIsTold)
+{
+    SingleTable(input_);
+    window_.InputFolder()->setText(QString::fromStdString(input_));
+    window_.OutputFolder()->setText(QString::fromStdString(output_));
+    int syncs = 0;
+    platform::sys::ScopedFileFault fault([&](platform::sys::FileOperation operation, const std::string& from,
+                                             const std::string&) {
+        // The first sync of the output folder is the exchange file's, the second the log's.
+        const bool logSync = operation == platform::sys::FileOperation::SyncFolder && from == output_ && ++syncs == 2;
+        return logSync ? DWORD{ERROR_GEN_FAILURE} : DWORD{ERROR_SUCCESS};
+    });
+    AnswerFactor("12");
+    answers_->Push(Message(messages_));
+    window_.StartButton()->click();
+    EXPECT_EQ(ExchangeFiles(output_).size(), 1u);
+    EXPECT_EQ(messages_, std::vector<std::string>{"The conversion log cannot be written: " + output_ + "/" +
+                                                  TForm1::kLogFileName});
 }
 
 // Answered No, or with Enter alone (the question opens on No), the existing
