@@ -52,7 +52,11 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
     case FileOperation::Move: names.Renaming(from, to); break;
     case FileOperation::Delete: names.Deleting(from); break;
     case FileOperation::Write:
-        if (!to.empty()) names.Renaming(from, to); // a file written beside its target, renamed over it
+        // A write that names its own file as `to` is made in place and
+        // synced (a marker's stage): no name changes, and on a journaling
+        // file system its sync makes every earlier name last.
+        if (!to.empty() && to == from) names.FileSynced();
+        else if (!to.empty()) names.Renaming(from, to); // a file written beside its target, renamed over it
         break;
     case FileOperation::SyncFolder: names.FolderSynced(from); break;
     case FileOperation::Copy:
@@ -86,8 +90,12 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
     // The seam calls a copy of the fault each time: the count is shared.
     auto count = std::make_shared<Count>();
     const std::string under = folder.back() == '/' ? folder : folder + "/";
+    // The folder itself is inside too: its own sync names it without a
+    // slash at the end (SyncDirectoryOf), and a sync not seen would leave
+    // every name change before it to be lost.
+    const std::string itself = under.substr(0, under.size() - 1);
     auto fault_at = [=](FileOperation operation, const std::string& from, const std::string& to) -> DWORD {
-        if (from.compare(0, under.size(), under) != 0) return ERROR_SUCCESS;
+        if (from.compare(0, under.size(), under) != 0 && from != itself) return ERROR_SUCCESS;
         if (++count->calls < nth) {
             if (IsPowerCut(fault)) NoteNameChange(operation, from, to);
             return ERROR_SUCCESS;
