@@ -578,9 +578,11 @@ TEST_P(CutRestore, IsUndoneAtTheNextStart)
         platform::db::DatabaseReplacement restore(database, kept, copy);
         ASSERT_EQ(restore.begin(), ERROR_SUCCESS);
         if (GetParam().moves >= 1) {
+            ASSERT_EQ(restore.advance(platform::db::ReplacementStage::MovingAside), ERROR_SUCCESS);
             ASSERT_EQ(platform::db::moveDatabaseFile(database, kept, true), ERROR_SUCCESS);
         }
         if (GetParam().moves >= 2) {
+            ASSERT_EQ(restore.advance(platform::db::ReplacementStage::PlacingCopy), ERROR_SUCCESS);
             ASSERT_EQ(platform::db::moveDatabaseFile(copy, database, false), ERROR_SUCCESS);
         }
     } // cut: the marker stays, its lock goes
