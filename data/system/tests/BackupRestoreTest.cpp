@@ -38,10 +38,8 @@ protected:
     {
         OrviaServerFixture::SetUp();
         mainStore = InitializedStore();
-        restore = Create<IRestore>(CLSID_CoBackupRestore);
         current = this;
-        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
-        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
+        NewRestoreObject();
         database = installation.DatabasePath();
         kept = platform::sys::DirectoryOf(database) + "/tempdb.mdb";
     }
@@ -50,6 +48,15 @@ protected:
         restore = nullptr;
         if (key != 0) installation.Broker()->Close(key);
         current = nullptr;
+    }
+
+    // The program's backup and restore object, made anew (the one before ends).
+    void NewRestoreObject()
+    {
+        restore = nullptr;
+        restore = Create<IRestore>(CLSID_CoBackupRestore);
+        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
+        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
     }
 
     // The main program's callback: re-initialises its system data object
@@ -1093,9 +1100,7 @@ protected:
         if (cut) platform::sys::SetFileFault({});
         ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
         ASSERT_EQ(mainStore->Initialize(key), S_OK);
-        restore = Create<IRestore>(CLSID_CoBackupRestore);
-        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
-        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
+        NewRestoreObject();
     }
 };
 
@@ -1405,8 +1410,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
 // opens the database and saves once more. The database is whole and holds
 // the rows before the step or the rows it gave (those it gave when it was
 // told done), the rows before a revert not completed are kept beside it,
-// nothing else of the step is left, the next save lands, and a backup after
-// a cut one, to another name, leaves only whole backups in its folder.
+// nothing else of the step is left, the next save and the next restore
+// land, and a backup after a cut one, to another name, leaves only whole
+// backups in its folder.
 // Of a run of page writes to one new file the first is cut; with
 // BEACON_EVERY_POWER_CUT set (a longer sweep, run by hand:
 // --gtest_filter='*PowerCuts*') every call is.
@@ -1498,29 +1504,63 @@ protected:
         if (key != 0) installation.Broker()->Close(key);
         key = 0;
     }
+
+    // A backup, then a database holding other rows, kept aside as the start
+    // of each run; the program ended.
+    void Arrange()
+    {
+        backup = BackupThenChange();
+        const Names current{"Current"}, backedUp{"Backed up"};
+        before = GetParam().step == Step::Restore ? current : backedUp;
+        after = GetParam().step == Step::Restore ? backedUp : current;
+        data = platform::sys::DirectoryOf(database);
+        start = files.File("start");
+        toldFile = files.File("told");
+        Stop();
+        Snapshot(data, start);
+    }
+    // In the child: the program opens the database (and restores, for a
+    // revert), with no fault.
+    void Prepare()
+    {
+        platform::sys::ScopedFileFault none({});
+        if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
+        if (GetParam().step == Step::Revert && Restore(backup) != S_OK) ::_exit(4);
+    }
+    // The step, and what it was told noted for the parent.
+    void Take()
+    {
+        const HRESULT told = GetParam().step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
+        std::ofstream(toldFile, std::ios::trunc) << told;
+    }
+    // After the start that followed: the rows before a revert not completed
+    // stay kept beside the database, and nothing else of the step is left.
+    void ExpectKeptAndNothingElse(const Names& found)
+    {
+        if (GetParam().step == Step::Revert && found != after) {
+            EXPECT_EQ(NamesInFile(kept), after);
+        }
+        EXPECT_EQ(LeftBeside(), Names{});
+    }
+    // The next restore lands (by an object of its own, as the program makes one).
+    void ExpectTheNextRestoreLands()
+    {
+        EXPECT_EQ(Restore(backup), S_OK) << ErrorLog();
+        EXPECT_EQ(StoredNames(), Names{"Backed up"});
+        NewRestoreObject();
+    }
+
+    std::string backup, data, start, toldFile;
+    Names before, after;
 };
 
 TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
 {
     const PowerCutCase& c = GetParam();
-    const std::string backup = BackupThenChange();
-    const Names current{"Current"}, backedUp{"Backed up"};
-    const Names before = c.step == Step::Restore ? current : backedUp;
-    const Names after = c.step == Step::Restore ? backedUp : current;
-    const std::string data = platform::sys::DirectoryOf(database), start = files.File("start"),
-                      toldFile = files.File("told");
-    Stop();
-    Snapshot(data, start);
-    // In the child: the program opens the database (after a restore, for a
-    // revert), then takes the step and notes what it was told.
+    Arrange();
     const auto step = [&] {
-        {
-            platform::sys::ScopedFileFault none({});
-            if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
-            if (c.step == Step::Revert && Restore(backup) != S_OK) ::_exit(4);
-        }
-        const HRESULT told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
-        std::ofstream(toldFile, std::ios::trunc) << told;
+        Prepare();
+        Take();
     };
     const std::vector<Call> calls = Trace(data, step);
     ASSERT_FALSE(calls.empty());
@@ -1545,11 +1585,7 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
             EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
         }
         EXPECT_EQ(StoredNames(), found);
-        // The rows before a revert not completed stay kept beside the database.
-        if (c.step == Step::Revert && found != after) {
-            EXPECT_EQ(NamesInFile(kept), after);
-        }
-        EXPECT_EQ(LeftBeside(), Names{});
+        ExpectKeptAndNothingElse(found);
         // The next save lands, and the start after it finds it.
         Add(mainStore.As<IPhysicians>(), "Later");
         Names later = found;
@@ -1557,6 +1593,7 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
         std::sort(later.begin(), later.end());
         StartAgain();
         EXPECT_EQ(NamesInFile(database), later);
+        ExpectTheNextRestoreLands();
         Stop();
         ++runs;
         if (HasFailure()) break;
@@ -1575,24 +1612,11 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
 TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
 {
     const PowerCutCase& c = GetParam();
-    const std::string backup = BackupThenChange();
-    const Names current{"Current"}, backedUp{"Backed up"};
-    const Names before = c.step == Step::Restore ? current : backedUp;
-    const Names after = c.step == Step::Restore ? backedUp : current;
-    const std::string data = platform::sys::DirectoryOf(database), start = files.File("start"),
-                      toldFile = files.File("told");
-    Stop();
-    Snapshot(data, start);
-    const auto prepare = [&] {
-        platform::sys::ScopedFileFault none({});
-        if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
-        if (c.step == Step::Revert && Restore(backup) != S_OK) ::_exit(4);
-    };
-    const auto take = [&] { return c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase(); };
+    Arrange();
     int syncs = 0;
     for (const Call& call : Trace(data, [&] {
-             prepare();
-             take();
+             Prepare();
+             Take();
          }))
         syncs += call.operation == FileOperation::SyncFolder;
     ASSERT_GT(syncs, 0);
@@ -1601,7 +1625,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
         BackTo(start, data);
         const pid_t child = ::fork();
         if (child == 0) {
-            prepare();
+            Prepare();
             using beacon::testing::UnsyncedNames;
             UnsyncedNames::Process().Start(c.model == beacon::testing::CallFault::PowerCut
                                                ? beacon::testing::NameLoss::PerFolder
@@ -1613,7 +1637,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
                 beacon::testing::NoteNameChange(operation, from, to);
                 return ERROR_SUCCESS;
             });
-            std::ofstream(toldFile, std::ios::trunc) << take();
+            Take();
             UnsyncedNames::Process().LoseUnsynced(); // the power cut
             ::_exit(0);
         }
@@ -1633,10 +1657,8 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
             // failed; the next start completes it.
             EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
         }
-        if (c.step == Step::Revert && found != after) {
-            EXPECT_EQ(NamesInFile(kept), after);
-        }
-        EXPECT_EQ(LeftBeside(), Names{});
+        ExpectKeptAndNothingElse(found);
+        ExpectTheNextRestoreLands();
         Stop();
         if (HasFailure()) break;
     }
