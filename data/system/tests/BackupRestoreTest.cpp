@@ -1533,12 +1533,17 @@ protected:
         const HRESULT told = GetParam().step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
         std::ofstream(toldFile, std::ios::trunc) << told;
     }
-    // After the start that followed: the rows before a revert not completed
-    // stay kept beside the database, and nothing else of the step is left.
-    void ExpectKeptAndNothingElse(const Names& found)
+    // After the start that followed (its log lines from `logFrom`): the rows
+    // before a revert not completed stay kept beside the database, a kept
+    // database that stays is named in the log, and nothing else of the step
+    // is left.
+    void ExpectKeptAndNothingElse(const Names& found, std::size_t logFrom)
     {
         if (GetParam().step == Step::Revert && found != after) {
             EXPECT_EQ(NamesInFile(kept), after);
+        }
+        if (platform::sys::FileExists(kept)) {
+            EXPECT_NE(ErrorLog().find(kept + " from before stays there", logFrom), std::string::npos) << ErrorLog();
         }
         EXPECT_EQ(LeftBeside(), Names{});
     }
@@ -1575,6 +1580,7 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
         if (!cut) {
             ASSERT_TRUE(toldSomething) << "the step did not run";
         }
+        const std::size_t logFrom = ErrorLog().size();
         StartAgain();
         if (HasFatalFailure()) return;
         EXPECT_EQ(Integrity(database), "ok");
@@ -1585,7 +1591,7 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
             EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
         }
         EXPECT_EQ(StoredNames(), found);
-        ExpectKeptAndNothingElse(found);
+        ExpectKeptAndNothingElse(found, logFrom);
         // The next save lands, and the start after it finds it.
         Add(mainStore.As<IPhysicians>(), "Later");
         Names later = found;
@@ -1646,6 +1652,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         HRESULT told = E_FAIL;
         ASSERT_TRUE(std::ifstream(toldFile) >> told);
+        const std::size_t logFrom = ErrorLog().size();
         StartAgain();
         if (HasFatalFailure()) return;
         EXPECT_EQ(Integrity(database), "ok");
@@ -1657,7 +1664,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
             // failed; the next start completes it.
             EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
         }
-        ExpectKeptAndNothingElse(found);
+        ExpectKeptAndNothingElse(found, logFrom);
         ExpectTheNextRestoreLands();
         Stop();
         if (HasFailure()) break;
