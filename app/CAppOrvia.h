@@ -51,6 +51,7 @@ public:
         MSG_DATABASE_DAMAGED = 0x4F2F0062, // %1 the database file
         MSG_DATABASE_IN_USE = 0x4F2F0086,  // %1 the database file
         MSG_RESTORE_DAMAGED = 0x4F2F0087,  // %1 the database file; Yes restores a backup
+        MSG_RESTORE_NOT_SETTLED = 0x4F2F008C, // %1 the database file, %2 the system's text of the cause
     };
     // Dialog types of those messages.
     enum : std::uint32_t {

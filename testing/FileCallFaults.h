@@ -74,7 +74,12 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
     case FileOperation::Move: names.Renaming(from, to); break;
     case FileOperation::Delete: names.Deleting(from); break;
     case FileOperation::Write:
-        if (!to.empty())
+        // A write that names its own file as `to` is made in place and
+        // synced (a marker's stage): no name changes, and on a journaling
+        // file system its sync makes every earlier name last.
+        if (!to.empty() && to == from)
+            names.FileSynced();
+        else if (!to.empty())
             names.Renaming(from, to); // a file written beside its target, renamed over it
         else
             names.Writing(from); // a new file's name lasts no more than a rename's

@@ -54,6 +54,12 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         return {CAppOrvia::MSG_DATABASE_DAMAGED, CAppOrvia::TYPE_ERROR_CONTINUE, {RegisteredDatabasePath()}};
     default:
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
+        // The broker answers a system error only when its settling of a cut
+        // restore failed on a file: the cause is told, and that the next
+        // start tries again (every file stays as it was).
+        if (HRESULT_FACILITY(hr) == FACILITY_WIN32 && FAILED(hr))
+            return {CAppOrvia::MSG_RESTORE_NOT_SETTLED, CAppOrvia::TYPE_ERROR_CONTINUE,
+                    {RegisteredDatabasePath(), ComErrorText(hr)}};
         return {CAppOrvia::MSG_UNEXPECTED_ERROR, CAppOrvia::TYPE_ERROR_CONTINUE};
     }
 }

@@ -578,9 +578,11 @@ TEST_P(CutRestore, IsUndoneAtTheNextStart)
         platform::db::DatabaseReplacement restore(database, kept, copy);
         ASSERT_EQ(restore.begin(), ERROR_SUCCESS);
         if (GetParam().moves >= 1) {
+            ASSERT_EQ(restore.advance(platform::db::ReplacementStage::MovingAside), ERROR_SUCCESS);
             ASSERT_EQ(platform::db::moveDatabaseFile(database, kept, true), ERROR_SUCCESS);
         }
         if (GetParam().moves >= 2) {
+            ASSERT_EQ(restore.advance(platform::db::ReplacementStage::PlacingCopy), ERROR_SUCCESS);
             ASSERT_EQ(platform::db::moveDatabaseFile(copy, database, false), ERROR_SUCCESS);
         }
     } // cut: the marker stays, its lock goes
@@ -600,6 +602,56 @@ INSTANTIATE_TEST_SUITE_P(Moves, CutRestore,
                          ::testing::Values(CutRestoreCase{"BeforeTheMoves", 0}, CutRestoreCase{"BetweenTheMoves", 1},
                                            CutRestoreCase{"AfterTheMoves", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A restore cut between its moves, then the start's own settling of it fails
+// on a file (a failing medium, a full disk, a refused access): the start
+// tells the cause and that the next start tries again, changes nothing, and
+// the next start settles it and opens the database in use before.
+struct SettleFailure {
+    const char* name;
+    DWORD error;
+    const char* cause; // the system's text of it
+};
+
+class CutRestoreSettleFails : public StartupTest, public ::testing::WithParamInterface<SettleFailure> {};
+
+TEST_P(CutRestoreSettleFails, IsToldByItsCauseAndTheNextStartSettles)
+{
+    const std::string database = DatabasePath(), data = platform::sys::DirectoryOf(database);
+    const std::string copy = database + ".restore", kept = data + "/tempdb.mdb";
+    ASSERT_EQ(platform::sys::CopyFile(database, copy, false), ERROR_SUCCESS);
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    {
+        platform::db::DatabaseReplacement restore(database, kept, copy);
+        ASSERT_EQ(restore.begin(), ERROR_SUCCESS);
+        ASSERT_EQ(restore.advance(platform::db::ReplacementStage::MovingAside), ERROR_SUCCESS);
+        ASSERT_EQ(platform::db::moveDatabaseFile(database, kept, true), ERROR_SUCCESS);
+    } // cut
+    {
+        platform::sys::ScopedFileFault fault([&](platform::sys::FileOperation operation, const std::string&,
+                                                 const std::string&) {
+            return operation == platform::sys::FileOperation::Move ? GetParam().error : ERROR_SUCCESS;
+        });
+        EXPECT_FALSE(Start());
+    }
+    EXPECT_EQ(app->messages, (Messages{{CAppOrvia::MSG_RESTORE_NOT_SETTLED, 0x20004}})) << Log();
+    EXPECT_EQ(app->inserts, (std::vector<std::vector<std::string>>{{database, GetParam().cause}}));
+    EXPECT_TRUE(platform::sys::FileExists(kept));
+    EXPECT_TRUE(platform::sys::FileExists(platform::db::DatabaseReplacement::markerPath(database)));
+
+    app.reset(); // the program ended
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_NE(Log().find("RESTORE UNDONE"), std::string::npos) << Log();
+    app->ExitInstance();
+    EXPECT_FALSE(platform::sys::FileExists(kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CutRestoreSettleFails,
+    ::testing::Values(SettleFailure{"BrokenMedium", ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
+                      SettleFailure{"DiskFull", ERROR_DISK_FULL, "There is not enough space on the disk."},
+                      SettleFailure{"AccessDenied", ERROR_ACCESS_DENIED, "General access denied error"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

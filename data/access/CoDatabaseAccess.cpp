@@ -292,17 +292,27 @@ HRESULT CoDatabaseAccess::SettleReplacement()
     if (!settled.found) return S_OK;
     if (!settled.error || settled.inPlace) {
         // A copy or marker that cannot be removed yet goes at a later open.
-        WriteErrorLog(settled.error ? "RESTORE LEFT" : "RESTORE UNDONE",
+        WriteErrorLog(settled.error ? "RESTORE LEFT" : settled.restored ? "RESTORE DONE" : "RESTORE UNDONE",
                       ("CoDatabaseAccess: " + settled.text + ".").c_str());
         return S_OK;
     }
     // The file in the database's place may be the copy of a restore that is
     // to be undone: it is not opened, or what is saved in it would go when
-    // the restore is undone later.
-    const bool held = settled.error == ERROR_SHARING_VIOLATION;
-    const HRESULT code = held ? E_DBA_DATABASE_ACCESS_DENIED : E_DBA_DATA_FILE_MISSING;
-    WriteErrorLog(held ? "E_DBA_DATABASE_ACCESS_DENIED" : "E_DBA_DATA_FILE_MISSING",
-                  ("CoDatabaseAccess: " + settled.text + ".").c_str());
+    // the restore is undone later. Held by another program, it is in use;
+    // with neither the database nor the kept one there, the database is
+    // missing; a file step that failed otherwise (an I/O error, a full disk,
+    // a refused access) is told by its cause: the marker and every file stay,
+    // and the next start tries again.
+    HRESULT code = HRESULT_FROM_WIN32(settled.error);
+    std::string name = hexCode(code);
+    if (settled.error == ERROR_SHARING_VIOLATION) {
+        code = E_DBA_DATABASE_ACCESS_DENIED;
+        name = "E_DBA_DATABASE_ACCESS_DENIED";
+    } else if (settled.error == ERROR_FILE_NOT_FOUND || settled.error == ERROR_PATH_NOT_FOUND) {
+        code = E_DBA_DATA_FILE_MISSING;
+        name = "E_DBA_DATA_FILE_MISSING";
+    }
+    WriteErrorLog(name.c_str(), ("CoDatabaseAccess: " + settled.text + ".").c_str());
     logCode(code, dataPath);
     return code;
 }

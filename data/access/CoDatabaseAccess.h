@@ -39,12 +39,14 @@ public:
 
 private:
     // A restore of the database that a cut left half done (a power cut, a
-    // killed program) is undone before the database is looked for: the
-    // database in use before it goes back in place and the restore's copy
-    // goes (platform::db::settleDatabaseReplacement). What was found and
+    // killed program) is completed or undone, as its marker says, before
+    // the database is looked for (platform::db::settleDatabaseReplacement). What was found and
     // done is logged. When that cannot be done the database is not opened:
     // E_DBA_DATABASE_ACCESS_DENIED while another program holds a file of
-    // it, else E_DBA_DATA_FILE_MISSING.
+    // it, E_DBA_DATA_FILE_MISSING when neither the database nor the one
+    // kept aside is there, else the failing file step's error as
+    // HRESULT_FROM_WIN32 (an I/O error, a full disk, a refused access): the
+    // marker stays and the next open tries again.
     static HRESULT SettleReplacement();
     static HRESULT CheckDatabaseFiles();
     static HRESULT LockDatabaseAccess();

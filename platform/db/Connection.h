@@ -35,6 +35,10 @@ std::string noCaseCollationVersion();
 // transaction never committed.
 std::vector<std::filesystem::path> companionFiles(const std::filesystem::path& database);
 
+// Where Connection::backupTo writes the copy before it moves it into place
+// ("<target>.partial", with the engine's journal beside it).
+std::filesystem::path partialBackupPath(const std::filesystem::path& target);
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     static std::shared_ptr<Connection> create() { return std::shared_ptr<Connection>(new Connection()); }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "backup/FileErrors.h"
 #include "platform/db/Connection.h"
@@ -83,6 +84,43 @@ std::shared_ptr<platform::db::Connection> ReadingConnection(const std::string& d
     }
 }
 
+// The note beside the database that names the backup being written: a
+// backup cut off (a power cut, a killed program) leaves its copy and the
+// engine's journal beside its target in the user's folder, and the next
+// backup, to whatever name, finds them by it.
+std::string NotePath(const std::string& database) { return database + ".backing-up"; }
+
+// What the engine writes a backup to: "<target>.partial" and its journal.
+std::vector<fs::path> LeftByBackupTo(const std::string& target)
+{
+    const fs::path partial = platform::db::partialBackupPath(target);
+    std::vector<fs::path> left{partial};
+    for (const fs::path& companion : platform::db::companionFiles(partial)) left.push_back(companion);
+    return left;
+}
+
+// Removes what a backup cut off left, as its note names, then the note. A
+// file that cannot be removed is named in the error log; it and the note
+// stay for the next backup.
+void RemoveLeftByCutBackup(const std::string& database)
+{
+    std::string target;
+    if (platform::sys::ReadWholeFile(NotePath(database), target) != ERROR_SUCCESS) return;
+    while (!target.empty() && target.back() == '\n') target.pop_back();
+    if (!target.empty())
+        for (const fs::path& file : LeftByBackupTo(target)) {
+            const DWORD error = platform::sys::DeleteFile(file.string());
+            if (error && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+                ReportFileError(error, FileFunction::CopyFile,
+                                ("Error in removing " + file.string() + ", left by a backup cut off, in "
+                                 "CDatabaseBackup::Backup()")
+                                    .c_str());
+                return;
+            }
+        }
+    platform::sys::DeleteFile(NotePath(database));
+}
+
 } // namespace
 
 HRESULT CDatabaseBackup::Backup(const std::string& target)
@@ -97,13 +135,23 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
         return ReportFileError(error, FileFunction::CopyFile, c_copyFailed);
     if (IsInUse(database, lock, target))
         return ReportFileError(ERROR_SHARING_VIOLATION, FileFunction::CopyFile, c_copyFailed);
+    RemoveLeftByCutBackup(database);
+    // The note is in place (its folder synced) before the copy is begun.
+    const std::string note = NotePath(database);
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(target, ec);
+    DWORD error = platform::sys::WriteFileAtomically(note, (ec ? fs::path(target) : absolute).string() + "\n");
+    if (!error) error = platform::sys::SyncDirectoryOf(note);
+    if (error) return ReportFileError(error, FileFunction::CopyFile, c_copyFailed);
     try {
         ReadingConnection(database)->backupTo(target);
-        return S_OK;
+        error = ERROR_SUCCESS;
     } catch (const platform::db::DbError& e) {
-        return ReportFileError(e.systemError() ? e.systemError() : ERROR_GEN_FAILURE, FileFunction::CopyFile,
-                               c_copyFailed);
+        error = e.systemError() ? e.systemError() : ERROR_GEN_FAILURE;
     }
+    // Done or failed, nothing is left beside the target: the note goes.
+    platform::sys::DeleteFile(note);
+    return error ? ReportFileError(error, FileFunction::CopyFile, c_copyFailed) : S_OK;
 }
 
 } // namespace OrviaData

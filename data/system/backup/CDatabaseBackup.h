@@ -15,7 +15,10 @@ public:
     // is returned); a file failure is logged and answered by FileErrorCode.
     // A target that is the database, its lock file or a journal or log the
     // database engine keeps beside the database, however spelt, is refused
-    // as a file in use (error 32) and nothing is written.
+    // as a file in use (error 32) and nothing is written. Before the copy
+    // is begun a note beside the database names the target, so that what a
+    // backup cut off left beside its target goes at the next backup, to
+    // whatever name.
     static HRESULT Backup(const std::string& target);
 };
 

@@ -60,8 +60,12 @@ void CDatabaseRestore::SetAppInfo(const VELDBACCESSLib::_S_DB_RESTORE_APP_INFO& 
 CDatabaseRestore::~CDatabaseRestore()
 {
     // A kept database whose restore did not complete may be the only copy
-    // of the user's data: it stays.
-    if (!keptPath_.empty() && restoreDone_) platform::sys::DeleteFile(keptPath_);
+    // of the user's data: it stays, and so does the marker that tells the
+    // next start what to do with it. After a completed restore no revert can
+    // use it any more: it goes, then the marker.
+    if (!replacement_ || !restoreDone_) return;
+    const DWORD error = keptPath_.empty() ? ERROR_SUCCESS : platform::sys::DeleteFile(keptPath_);
+    if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) replacement_->end();
 }
 
 HRESULT CDatabaseRestore::CloseDatabase()
@@ -95,7 +99,14 @@ void CDatabaseRestore::Reopen(const char* method)
 
 HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT failure)
 {
-    if (DWORD error = platform::db::moveDatabaseFile(keptPath_, database, true)) {
+    // The marker says first that the kept database goes back, so that a cut
+    // from here on completes that (after a completed step it said the
+    // restored database is the one in use).
+    DWORD error = ERROR_SUCCESS;
+    if (replacement_ && replacement_->stage() == platform::db::ReplacementStage::Done)
+        error = replacement_->advance(platform::db::ReplacementStage::Reverting);
+    if (!error) error = platform::db::moveDatabaseFile(keptPath_, database, true);
+    if (error) {
         // The previous database stays kept aside for RevertDatabase, and
         // with the marker for the next open should the program end first.
         ReportFileError(error, FileFunction::MoveFile,
@@ -110,6 +121,15 @@ HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT f
 
 HRESULT CDatabaseRestore::GiveUp(HRESULT failure)
 {
+    if (earlierDone_ && replacement_) {
+        // The restore before this one stays done, its kept database waiting
+        // for a revert: the marker says so again.
+        DWORD error = replacement_->removeCopy();
+        if (!error) error = replacement_->advance(platform::db::ReplacementStage::Done);
+        if (error)
+            ReportFileError(error, FileFunction::MoveFile, "Error in removing the restore's copy in CDatabaseRestore::Restore()");
+        return failure;
+    }
     EndReplacement("Restore()");
     return failure;
 }
@@ -130,19 +150,21 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     std::string database;
     HRESULT hr = DatabasePath(database);
     if (FAILED(hr)) return hr;
-    if (replacement_) {
+    if (replacement_ && replacement_->stage() != platform::db::ReplacementStage::Done) {
         // An earlier restore of this object is neither done nor undone: its
         // kept database is the only copy of the data before it.
         WriteLogLine("E_ODT_FILE_ERR", "Error in CDatabaseRestore::Restore(): an earlier restore is not reverted");
         return VELORVIADATALib::E_ODT_FILE_ERR;
     }
     // A restore that an ended object left with the database closed is
-    // undone first: its marker is all that tells where the data before it
+    // settled first: its marker is all that tells where the data before it
     // are. (With the database open, the broker's open has settled it; a
     // marker left since makes the new one refused.)
     if (*App().pdwDBAccessKey == 0) {
         const platform::db::SettledReplacement settled = platform::db::settleDatabaseReplacement(database);
-        if (settled.found) WriteLogLine(settled.error ? "E_ODT_FILE_ERR" : "RESTORE UNDONE", settled.text);
+        if (settled.found)
+            WriteLogLine(settled.error ? "E_ODT_FILE_ERR" : settled.restored ? "RESTORE DONE" : "RESTORE UNDONE",
+                         settled.text);
         if (settled.error)
             return ReportFileError(settled.error, FileFunction::MoveFile,
                                    "Error in restoring initial database file in CDatabaseRestore::Restore()");
@@ -152,15 +174,23 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     // is, the database stays open and untouched.
     // Under a name of its own: a file of the user's with that name stays.
     // The marker naming it is in place before it is made, so that a cut
-    // leaves no copy that nothing names.
+    // leaves no copy that nothing names. After a completed restore of this
+    // object its marker is written anew for this one.
     const std::string staged = FreeNameFor(StagedPathFor(database)), kept = KeptPathFor(database);
-    replacement_.emplace(database, kept, staged);
-    if (DWORD error = replacement_->begin()) {
-        replacement_.reset();
-        return ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()");
+    DWORD error = ERROR_SUCCESS;
+    earlierDone_ = replacement_.has_value();
+    if (earlierDone_) {
+        error = replacement_->begin(staged);
+    } else {
+        replacement_.emplace(database, kept, staged);
+        error = replacement_->begin();
+        if (error && !replacement_->begun()) replacement_.reset();
     }
+    if (error)
+        return GiveUp(
+            ReportFileError(error, FileFunction::CopyFile, "Error in copying file in CDatabaseRestore::Restore()"));
     std::string made;
-    DWORD error = platform::sys::CreateUniqueFile(staged, made);
+    error = platform::sys::CreateUniqueFile(staged, made);
     if (!error && made != staged) {
         // Taken by another meanwhile.
         platform::sys::DeleteFile(made);
@@ -184,16 +214,32 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
 
     // Keep the current database aside, then move the copy into its place;
     // each file moves with what belongs to it, or not while another program
-    // holds it.
-    restoreDone_ = false;
-    if (DWORD error = platform::db::moveDatabaseFile(database, kept, true)) {
+    // holds it. The marker says each step before it is taken.
+    error = replacement_->advance(platform::db::ReplacementStage::MovingAside);
+    if (error) {
         hr = GiveUp(ReportFileError(error, FileFunction::MoveFile,
                                     "Error in renaming current database file in CDatabaseRestore::Restore()"));
         Reopen("Restore()");
         return hr;
     }
+    // From here the kept file is this restore's.
+    restoreDone_ = earlierDone_ = false;
+    if (DWORD error = platform::db::moveDatabaseFile(database, kept, true)) {
+        hr = ReportFileError(error, FileFunction::MoveFile,
+                             "Error in renaming current database file in CDatabaseRestore::Restore()");
+        if (!platform::sys::FileExists(database) && platform::sys::FileExists(kept)) {
+            // Moved, though its folder's sync failed: it goes back.
+            keptPath_ = kept;
+            return PutBackPrevious(database, hr);
+        }
+        hr = GiveUp(hr);
+        Reopen("Restore()");
+        return hr;
+    }
     keptPath_ = kept;
-    if (DWORD error = platform::db::moveDatabaseFile(staged, database, false)) {
+    error = replacement_->advance(platform::db::ReplacementStage::PlacingCopy);
+    if (!error) error = platform::db::moveDatabaseFile(staged, database, false);
+    if (error) {
         hr = ReportFileError(error, FileFunction::MoveFile, "Error in copying file in CDatabaseRestore::Restore()");
         return PutBackPrevious(database, hr);
     }
@@ -204,16 +250,17 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         if (*App().pdwDBAccessKey != 0 && FAILED(CloseDatabase())) return hr;
         return PutBackPrevious(database, hr);
     }
-    // Done once the marker is gone: the restored database is in use, the
-    // previous one kept aside for a revert. While the marker stays, the next
+    // Done once the marker says so (synced): the restored database is in
+    // use, the previous one kept aside for a revert. Until then the next
     // open would undo the restore: it is undone now and told as failed.
-    if (DWORD error = replacement_->end()) {
+    error = replacement_->removeCopy();
+    if (!error) error = replacement_->advance(platform::db::ReplacementStage::Done);
+    if (error) {
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in removing the restore's copy in CDatabaseRestore::Restore()");
         if (FAILED(CloseDatabase())) return hr;
         return PutBackPrevious(database, hr);
     }
-    replacement_.reset();
     restoreDone_ = true;
     return hr;
 }
@@ -226,6 +273,11 @@ HRESULT CDatabaseRestore::Revert()
 
     if (keptPath_.empty() || !platform::sys::FileExists(keptPath_)) {
         keptPath_.clear();
+        // Nothing to put back: what the marker held back goes.
+        if (replacement_) {
+            restoreDone_ = false;
+            EndReplacement("Revert()");
+        }
         if (*App().pdwDBAccessKey == 0) return OpenDatabase();
         // Open already (a failed restore has put the previous database back).
         CCommonMeas::Invalidate();
@@ -239,9 +291,21 @@ HRESULT CDatabaseRestore::Revert()
         hr = CloseDatabase();
         if (FAILED(hr)) return hr;
     }
-    if (DWORD error = platform::db::moveDatabaseFile(keptPath_, database, true)) {
+    // After a completed restore the marker says first that the kept
+    // database goes back (a cut from here on completes the revert); should
+    // the move fail, that the restore is done again: the database in use
+    // stays in use, and the kept one stays too.
+    using platform::db::ReplacementStage;
+    const bool done = replacement_ && replacement_->stage() == ReplacementStage::Done;
+    DWORD error = done ? replacement_->advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
+    if (!error) error = platform::db::moveDatabaseFile(keptPath_, database, true);
+    if (error) {
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in restoring initial database file in CDatabaseRestore::Revert()");
+        if (done && replacement_->stage() == ReplacementStage::Reverting && platform::sys::FileExists(keptPath_))
+            if (DWORD again = replacement_->advance(ReplacementStage::Done))
+                ReportFileError(again, FileFunction::MoveFile,
+                                "Error in restoring initial database file in CDatabaseRestore::Revert()");
         // The database that was in use stays in use.
         if (wasOpen) Reopen("Revert()");
         return hr;

@@ -13,13 +13,16 @@
 // program holds either file, and the database stays as it was.
 //
 // A restore is a replacement of the database (platform::db::
-// DatabaseReplacement): from the copy's making until the restore is done or
-// undone a marker beside the database names the copy and the kept file, so
-// that the first open after a cut (a power cut, a killed program) puts the
-// database in use before back and removes the copy. Each move is synced
-// before the next step. The kept database is deleted only by the end of
-// this object after a restore that completed and was not reverted since;
-// whenever a revert did not complete, it stays.
+// DatabaseReplacement): from the copy's making a marker beside the database
+// names the copy and the kept file and says how far the restore went, so
+// that the first open after a cut (a power cut, a killed program) completes
+// or undoes it from the marker alone. Each move is synced before the next
+// step, and the marker says each step before it is taken. A restore is done
+// once its marker says so; the marker then stays, held, while this object
+// may revert it. The kept database is deleted, and the marker after it, by
+// the end of this object after a restore that completed and was not
+// reverted since, or by the next open after the program ended otherwise;
+// whenever a revert did not complete, it stays (the error log says where).
 #include <optional>
 #include <string>
 
@@ -38,7 +41,7 @@ public:
 
     CDatabaseRestore() = default;
     // Deletes the database kept aside by the last restore, once that restore
-    // was complete.
+    // was complete, then its marker.
     ~CDatabaseRestore();
     CDatabaseRestore(const CDatabaseRestore&) = delete;
     CDatabaseRestore& operator=(const CDatabaseRestore&) = delete;
@@ -65,7 +68,8 @@ private:
     // back in place and is opened again. Returns `failure`.
     HRESULT PutBackPrevious(const std::string& database, HRESULT failure);
     // A restore given up before the database was moved: the copy and the
-    // marker go (EndReplacement). Returns `failure`.
+    // marker go (EndReplacement), or, after a completed restore of this
+    // object, the marker says that one is done again. Returns `failure`.
     HRESULT GiveUp(HRESULT failure);
     // The replacement is done or undone: the copy and the marker go (logged
     // when they cannot; the next open removes them then).
@@ -73,7 +77,10 @@ private:
 
     std::string keptPath_;     // the database kept aside, empty when none
     bool restoreDone_ = false; // the last restore completed and was not reverted since: the kept file may go
-    std::optional<platform::db::DatabaseReplacement> replacement_; // while a restore is neither done nor undone
+    bool earlierDone_ = false; // while a restore runs: the one before it is done, its kept file not yet replaced
+    // While a restore is neither done nor undone, and after a done one while
+    // its kept database may be reverted to.
+    std::optional<platform::db::DatabaseReplacement> replacement_;
 };
 
 } // namespace OrviaData

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
 #include "testing/DatabaseFileFaults.h"
+#include "testing/FileCallFaults.h"
 #include "testing/OtherDatabaseProgram.h"
 
 using namespace VELORVIADATALib;
@@ -35,10 +38,8 @@ protected:
     {
         OrviaServerFixture::SetUp();
         mainStore = InitializedStore();
-        restore = Create<IRestore>(CLSID_CoBackupRestore);
         current = this;
-        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
-        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
+        NewRestoreObject();
         database = installation.DatabasePath();
         kept = platform::sys::DirectoryOf(database) + "/tempdb.mdb";
     }
@@ -47,6 +48,15 @@ protected:
         restore = nullptr;
         if (key != 0) installation.Broker()->Close(key);
         current = nullptr;
+    }
+
+    // The program's backup and restore object, made anew (the one before ends).
+    void NewRestoreObject()
+    {
+        restore = nullptr;
+        restore = Create<IRestore>(CLSID_CoBackupRestore);
+        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
+        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
     }
 
     // The main program's callback: re-initialises its system data object
@@ -109,6 +119,36 @@ protected:
         physicians->DeletePhysician(1);
         Add(physicians, "Current");
         return backup;
+    }
+
+    // The engine's verdict on the whole file.
+    static std::string Integrity(const std::string& path)
+    {
+        sqlite3* db = nullptr;
+        std::string verdict;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                db, "PRAGMA integrity_check",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+                    return 0;
+                },
+                &verdict, nullptr);
+        else
+            verdict = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return verdict;
+    }
+
+    // The files beside the database other than it, its lock and the database kept aside.
+    Names LeftBeside()
+    {
+        Names left;
+        for (const auto& entry : std::filesystem::directory_iterator(platform::sys::DirectoryOf(database))) {
+            const std::string name = entry.path().filename().string();
+            if (name != "Beacon.db" && name != "Beacon.lock" && name != "tempdb.mdb") left.push_back(name);
+        }
+        return left;
     }
 
     // Only the database file and its lock remain beside each other.
@@ -866,7 +906,8 @@ TEST_P(HeldDatabase, LandsWholeOrIsRefusedAndChangesNothing)
         EXPECT_EQ(Companions(), "");
     }
     EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
-    EXPECT_FALSE(platform::sys::FileExists(database + ".replacing"));
+    // The marker stays only while it names a database kept for a revert.
+    EXPECT_EQ(platform::sys::FileExists(database + ".replacing"), platform::sys::FileExists(kept));
 }
 
 const HeldCase c_heldCases[] = {
@@ -1010,44 +1051,18 @@ struct CallFault {
 
 void PrintTo(const CallFault& c, std::ostream* os) { *os << c.name; }
 
-class CallFaults : public BackupRestoreTest, public ::testing::WithParamInterface<CallFault> {
+// The engine's file calls go through the file seam too.
+class FaultableFilesTest : public BackupRestoreTest {
 protected:
     void SetUp() override
     {
         beacon::testing::UseFaultableDatabaseFiles();
         BackupRestoreTest::SetUp();
     }
+};
 
-    // The engine's verdict on the whole file.
-    static std::string Integrity(const std::string& path)
-    {
-        sqlite3* db = nullptr;
-        std::string verdict;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-            sqlite3_exec(
-                db, "PRAGMA integrity_check",
-                [](void* out, int, char** values, char**) {
-                    *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-                    return 0;
-                },
-                &verdict, nullptr);
-        else
-            verdict = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return verdict;
-    }
-
-    // The files beside the database other than it, its lock and the database kept aside.
-    Names LeftBeside()
-    {
-        Names left;
-        for (const auto& entry : std::filesystem::directory_iterator(platform::sys::DirectoryOf(database))) {
-            const std::string name = entry.path().filename().string();
-            if (name != "Beacon.db" && name != "Beacon.lock" && name != "tempdb.mdb") left.push_back(name);
-        }
-        return left;
-    }
-
+class CallFaults : public FaultableFilesTest, public ::testing::WithParamInterface<CallFault> {
+protected:
     // The database holds "Current" alone, and nothing else lies beside it.
     void ResetDatabase(const std::string& backup)
     {
@@ -1085,9 +1100,7 @@ protected:
         if (cut) platform::sys::SetFileFault({});
         ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
         ASSERT_EQ(mainStore->Initialize(key), S_OK);
-        restore = Create<IRestore>(CLSID_CoBackupRestore);
-        VELDBACCESSLib::_S_DB_RESTORE_APP_INFO info{&key, &Reinitialize};
-        ASSERT_EQ(restore.As<VELDBACCESSLib::IBkupRstorInit>()->Initialize(&info), S_OK);
+        NewRestoreObject();
     }
 };
 
@@ -1107,13 +1120,17 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         int calls = 0;
         bool referenceCounted = false;
         const bool cut = c.injury == Injury::Cut;
-        platform::sys::SetFileFault([&](FileOperation, const std::string& from, const std::string& to) -> DWORD {
+        bool folderSyncFailed = false;
+        platform::sys::SetFileFault([&](FileOperation operation, const std::string& from,
+                                        const std::string& to) -> DWORD {
             if (cut && calls >= failing) return error; // after a cut nothing lands
             if (from.find(".reference") != std::string::npos || to.find(".reference") != std::string::npos) {
                 if (referenceCounted) return ERROR_SUCCESS;
                 referenceCounted = true;
             }
-            return ++calls == failing ? error : ERROR_SUCCESS;
+            if (++calls != failing) return ERROR_SUCCESS;
+            folderSyncFailed = operation == FileOperation::SyncFolder;
+            return error;
         });
         HRESULT told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
         if (c.injury != Injury::Cut && FAILED(told) && c.step == Step::Restore) {
@@ -1137,11 +1154,17 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
                 EXPECT_EQ(found, after);
             }
         } else {
-            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
+            // A revert's move made but not made last (its folder's sync
+            // failed) is told as failed: the database it put back is in use.
+            const bool revertedUnsynced = c.step == Step::Revert && folderSyncFailed && found == after;
+            if (!revertedUnsynced) {
+                EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
+            }
         }
         EXPECT_EQ(StoredNames(), found);
-        // The rows before a revert that did not complete stay kept beside the database.
-        if (keptAfterRevert) {
+        // The rows before a revert that did not complete stay kept beside
+        // the database, unless the revert's move was made after all.
+        if (keptAfterRevert && found != after) {
             EXPECT_EQ(NamesInFile(kept), after);
         }
         EXPECT_EQ(LeftBeside(), Names{});
@@ -1201,6 +1224,7 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
         files.WriteFile("Beacon.bak", "an older backup");
         int calls = 0;
         std::pair<FileOperation, std::string> last{};
+        bool folderSyncFailed = false;
         platform::sys::SetFileFault([&](FileOperation operation, const std::string& from, const std::string&) -> DWORD {
             if (from.find(files.Path()) != 0) return ERROR_SUCCESS; // only the backup's own files
             if (cut && calls >= failing) return error;
@@ -1208,7 +1232,9 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
             const bool again = last.first == operation && last.second == from;
             last = {operation, from};
             if (again && operation == FileOperation::Write && !everyPageWrite) return ERROR_SUCCESS;
-            return ++calls == failing ? error : ERROR_SUCCESS;
+            if (++calls != failing) return ERROR_SUCCESS;
+            folderSyncFailed = operation == FileOperation::SyncFolder;
+            return error;
         });
         const HRESULT told = Backup(target);
         const bool reached = calls >= failing;
@@ -1216,7 +1242,9 @@ TEST_P(BackupCallFaults, LeaveTheOlderBackupOrAWholeNewOneAndNothingBeside)
         platform::sys::SetFileFault({});
         if (HasFatalFailure()) return;
         const std::string older = beacon::testing::ReadFile(target);
-        if (SUCCEEDED(told) || (cut && older != "an older backup")) {
+        // A folder sync that fails after the move into place fails the
+        // backup, which is then in place but not made last.
+        if (SUCCEEDED(told) || ((cut || folderSyncFailed) && older != "an older backup")) {
             EXPECT_EQ(NamesInFile(target), Names{"Kept"});
             EXPECT_EQ(Integrity(target), "ok");
         } else {
@@ -1271,10 +1299,455 @@ TEST_F(BackupRestoreTest, ACutRestoreIsUndoneOnceNoOtherProgramHoldsTheKeptDatab
     ExpectNothingLeftBeside();
 }
 
+// A restore cut after some of its moves (a power cut: from there on no
+// file call lands), or told done and then its program killed before the
+// object ended; then, before the next start, the data folder is found anew:
+// its device numbered anew at a reboot (the numbers a marker may hold say
+// another device), or the folder copied to a new place and back. The next
+// start ends on the right database: the one before a restore not told done,
+// the restored one after a restore told done; nothing the restore made stays
+// beside it, and a database kept from before that stays is named in the log.
+enum class FoundAnew { DeviceRenumbered, FolderCopied };
+
+struct CutRestoreFoundAnewCase {
+    const char* name;
+    int moves; // the restore's moves made before the cut; -1: told done, then killed
+    FoundAnew how;
+};
+
+void PrintTo(const CutRestoreFoundAnewCase& c, std::ostream* os) { *os << c.name; }
+
+class CutRestoreFoundAnew : public BackupRestoreTest,
+                            public ::testing::WithParamInterface<CutRestoreFoundAnewCase> {
+protected:
+    // A marker's device and file numbers, where it has them, name another device.
+    void RenumberDevice()
+    {
+        const std::string marker = database + ".replacing";
+        if (!platform::sys::FileExists(marker)) return;
+        std::string text = beacon::testing::ReadFile(marker);
+        const std::size_t at = text.find("file\t");
+        if (at == std::string::npos) return;
+        const std::size_t end = text.find(' ', at);
+        const unsigned long long device = std::stoull(text.substr(at + 5, end - at - 5));
+        text.replace(at + 5, end - at - 5, std::to_string(device + 1));
+        std::ofstream(marker, std::ios::binary | std::ios::trunc) << text;
+    }
+    // Every file of the data folder gets a new file number.
+    void CopyFolder()
+    {
+        namespace fs = std::filesystem;
+        const fs::path data = platform::sys::DirectoryOf(database), moved = data.string() + ".moved";
+        fs::rename(data, moved);
+        fs::copy(moved, data, fs::copy_options::recursive);
+        fs::remove_all(moved);
+    }
+};
+
+TEST_P(CutRestoreFoundAnew, EndsOnTheRightDatabase)
+{
+    const CutRestoreFoundAnewCase& c = GetParam();
+    const std::string backup = BackupThenChange();
+    const bool toldDone = c.moves < 0;
+    {
+        int moves = 0;
+        bool cut = false;
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string&, const std::string&) {
+            if (cut || (!toldDone && moves >= c.moves)) return ERROR_GEN_FAILURE; // after the cut nothing lands
+            if (operation == FileOperation::Move) ++moves;
+            return ERROR_SUCCESS;
+        });
+        const HRESULT told = Restore(backup);
+        EXPECT_EQ(SUCCEEDED(told), toldDone) << std::hex << told;
+        cut = true;
+        restore = nullptr;
+        if (key != 0) installation.Broker()->Close(key);
+        key = 0;
+    }
+    if (c.how == FoundAnew::DeviceRenumbered) RenumberDevice();
+    if (c.how == FoundAnew::FolderCopied) CopyFolder();
+
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    EXPECT_EQ(StoredNames(), toldDone ? Names{"Backed up"} : Names{"Current"});
+    EXPECT_FALSE(platform::sys::FileExists(database + ".restore"));
+    EXPECT_FALSE(platform::sys::FileExists(database + ".replacing"));
+    if (platform::sys::FileExists(kept)) {
+        EXPECT_NE(ErrorLog().find(kept + " from before stays there"), std::string::npos) << ErrorLog();
+    }
+    // The next save lands, and a later start opens it.
+    Add(mainStore.As<IPhysicians>(), "Later");
+    ASSERT_EQ(installation.Broker()->Close(key), S_OK);
+    key = 0;
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    EXPECT_EQ(StoredNames(), toldDone ? (Names{"Backed up", "Later"}) : (Names{"Current", "Later"}));
+}
+
+const CutRestoreFoundAnewCase c_cutRestoresFoundAnew[] = {
+    {"BetweenTheMovesOnADeviceNumberedAnew", 1, FoundAnew::DeviceRenumbered},
+    {"AfterTheMovesOnADeviceNumberedAnew", 2, FoundAnew::DeviceRenumbered},
+    {"BetweenTheMovesInACopiedFolder", 1, FoundAnew::FolderCopied},
+    {"AfterTheMovesInACopiedFolder", 2, FoundAnew::FolderCopied},
+    {"ToldDoneThenKilledInACopiedFolder", -1, FoundAnew::FolderCopied},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutRestoreFoundAnew, ::testing::ValuesIn(c_cutRestoresFoundAnew),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
                          ::testing::Values(CallFault{"BackupOntoAFullDisk", Step::Backup, Injury::DiskFull},
                                            CallFault{"BackupOnABrokenMedium", Step::Backup, Injury::BrokenMedium},
                                            CallFault{"BackupCut", Step::Backup, Injury::Cut}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Power cuts: a restore, a revert or a backup cut at each call it makes to a
+// file of the installation (the engine's writes, the moves, the removals,
+// the marker's writes and the folder syncs), in a process of its own that
+// loses, at the cut, every write not synced and every name change whose
+// folder was not synced since (PowerCut), or that nothing on the file
+// system synced since (PowerCutJournaled). Then the program starts afresh,
+// opens the database and saves once more. The database is whole and holds
+// the rows before the step or the rows it gave (those it gave when it was
+// told done), the rows before a revert not completed are kept beside it,
+// nothing else of the step is left, the next save and the next restore
+// land, and a backup after a cut one, to another name, leaves only whole
+// backups in its folder.
+// Of a run of page writes to one new file the first is cut; with
+// BEACON_EVERY_POWER_CUT set (a longer sweep, run by hand:
+// --gtest_filter='*PowerCuts*') every call is.
+struct PowerCutCase {
+    const char* name;
+    Step step;
+    beacon::testing::CallFault model;
+};
+
+void PrintTo(const PowerCutCase& c, std::ostream* os) { *os << c.name; }
+
+class PowerCuts : public FaultableFilesTest, public ::testing::WithParamInterface<PowerCutCase> {
+protected:
+    struct Call {
+        FileOperation operation;
+        std::string from, to;
+    };
+
+    // The calls `step` makes to files under `folder`, from a run of its own
+    // in a child process that cuts none.
+    std::vector<Call> Trace(const std::string& folder, const std::function<void()>& step)
+    {
+        const std::string trace = files.File("trace");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::ofstream out(trace, std::ios::trunc);
+            platform::sys::ScopedFileFault record([&](FileOperation operation, const std::string& from,
+                                                      const std::string& to) {
+                if (from.compare(0, folder.size() + 1, folder + "/") == 0 || from == folder)
+                    out << static_cast<int>(operation) << '\t' << from << '\t' << to << '\n' << std::flush;
+                return ERROR_SUCCESS;
+            });
+            step();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::vector<Call> calls;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+            calls.push_back({static_cast<FileOperation>(std::stoi(line.substr(0, a))), line.substr(a + 1, b - a - 1),
+                             line.substr(b + 1)});
+        }
+        return calls;
+    }
+
+    // The calls to cut at (counted from 1): every call but the second and
+    // later of a run of writes to one file, or every call by hand.
+    static std::vector<int> CallsToCut(const std::vector<Call>& calls)
+    {
+        const bool every = std::getenv("BEACON_EVERY_POWER_CUT") != nullptr;
+        std::vector<int> cut;
+        for (std::size_t n = 0; n < calls.size(); ++n) {
+            const Call& call = calls[n];
+            const bool plainWrite = call.operation == FileOperation::Write && call.to.empty();
+            const bool again = n > 0 && plainWrite && calls[n - 1].operation == FileOperation::Write &&
+                               calls[n - 1].to.empty() && calls[n - 1].from == call.from;
+            if (every || !again) cut.push_back(static_cast<int>(n + 1));
+        }
+        cut.push_back(static_cast<int>(calls.size() + 1)); // none cut: the step completes
+        return cut;
+    }
+
+    // The files of `folder` as they are now, to start each run from.
+    static void Snapshot(const std::string& folder, const std::string& copy)
+    {
+        namespace fs = std::filesystem;
+        fs::remove_all(copy);
+        fs::copy(folder, copy, fs::copy_options::recursive);
+    }
+    static void BackTo(const std::string& copy, const std::string& folder)
+    {
+        namespace fs = std::filesystem;
+        fs::remove_all(folder);
+        fs::copy(copy, folder, fs::copy_options::recursive);
+    }
+
+    // The program ends and starts again as far as opening the database.
+    void StartAgain()
+    {
+        if (key != 0) installation.Broker()->Close(key);
+        key = 0;
+        ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+        ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    }
+    void Stop()
+    {
+        if (key != 0) installation.Broker()->Close(key);
+        key = 0;
+    }
+
+    // A backup, then a database holding other rows, kept aside as the start
+    // of each run; the program ended.
+    void Arrange()
+    {
+        backup = BackupThenChange();
+        const Names current{"Current"}, backedUp{"Backed up"};
+        before = GetParam().step == Step::Restore ? current : backedUp;
+        after = GetParam().step == Step::Restore ? backedUp : current;
+        data = platform::sys::DirectoryOf(database);
+        start = files.File("start");
+        toldFile = files.File("told");
+        Stop();
+        Snapshot(data, start);
+    }
+    // In the child: the program opens the database (and restores, for a
+    // revert), with no fault.
+    void Prepare()
+    {
+        platform::sys::ScopedFileFault none({});
+        if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
+        if (GetParam().step == Step::Revert && Restore(backup) != S_OK) ::_exit(4);
+    }
+    // The step, and what it was told noted for the parent.
+    void Take()
+    {
+        const HRESULT told = GetParam().step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
+        std::ofstream(toldFile, std::ios::trunc) << told;
+    }
+    // After the start that followed (its log lines from `logFrom`): the rows
+    // before a revert not completed stay kept beside the database, a kept
+    // database that stays is named in the log, and nothing else of the step
+    // is left.
+    void ExpectKeptAndNothingElse(const Names& found, std::size_t logFrom)
+    {
+        if (GetParam().step == Step::Revert && found != after) {
+            EXPECT_EQ(NamesInFile(kept), after);
+        }
+        if (platform::sys::FileExists(kept)) {
+            EXPECT_NE(ErrorLog().find(kept + " from before stays there", logFrom), std::string::npos) << ErrorLog();
+        }
+        EXPECT_EQ(LeftBeside(), Names{});
+    }
+    // The next restore lands (by an object of its own, as the program makes one).
+    void ExpectTheNextRestoreLands()
+    {
+        EXPECT_EQ(Restore(backup), S_OK) << ErrorLog();
+        EXPECT_EQ(StoredNames(), Names{"Backed up"});
+        NewRestoreObject();
+    }
+
+    std::string backup, data, start, toldFile;
+    Names before, after;
+};
+
+TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
+{
+    const PowerCutCase& c = GetParam();
+    Arrange();
+    const auto step = [&] {
+        Prepare();
+        Take();
+    };
+    const std::vector<Call> calls = Trace(data, step);
+    ASSERT_FALSE(calls.empty());
+    int runs = 0;
+    for (int nth : CallsToCut(calls)) {
+        SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls.size()));
+        BackTo(start, data);
+        std::filesystem::remove(toldFile);
+        const bool cut = beacon::testing::RunWithCallFault(data, nth, c.model, step);
+        HRESULT told = E_FAIL;
+        const bool toldSomething = !cut && (std::ifstream(toldFile) >> told);
+        if (!cut) {
+            ASSERT_TRUE(toldSomething) << "the step did not run";
+        }
+        const std::size_t logFrom = ErrorLog().size();
+        StartAgain();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Integrity(database), "ok");
+        const Names found = NamesInFile(database);
+        if (toldSomething) {
+            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
+        } else {
+            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+        }
+        EXPECT_EQ(StoredNames(), found);
+        ExpectKeptAndNothingElse(found, logFrom);
+        // The next save lands, and the start after it finds it.
+        Add(mainStore.As<IPhysicians>(), "Later");
+        Names later = found;
+        later.push_back("Later");
+        std::sort(later.begin(), later.end());
+        StartAgain();
+        EXPECT_EQ(NamesInFile(database), later);
+        ExpectTheNextRestoreLands();
+        Stop();
+        ++runs;
+        if (HasFailure()) break;
+    }
+    RecordProperty("runs", runs);
+    RecordProperty("calls", static_cast<int>(calls.size()));
+    std::printf("[ %s ] %d runs of %zu calls\n", c.name, runs, calls.size());
+}
+
+// A folder sync of a restore or a revert fails (an I/O error), the step
+// goes on or gives up as it tells, and then the power is cut, losing every
+// name change whose folder was not synced: a step told done is found done
+// at the next start, one told failed leaves the rows before, the next start
+// settles, and nothing is left beside the database. Each of the step's
+// folder syncs in turn.
+TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
+{
+    const PowerCutCase& c = GetParam();
+    Arrange();
+    int syncs = 0;
+    for (const Call& call : Trace(data, [&] {
+             Prepare();
+             Take();
+         }))
+        syncs += call.operation == FileOperation::SyncFolder;
+    ASSERT_GT(syncs, 0);
+    for (int failing = 1; failing <= syncs; ++failing) {
+        SCOPED_TRACE("folder sync " + std::to_string(failing) + " of " + std::to_string(syncs));
+        BackTo(start, data);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Prepare();
+            using beacon::testing::UnsyncedNames;
+            UnsyncedNames::Process().Start(c.model == beacon::testing::CallFault::PowerCut
+                                               ? beacon::testing::NameLoss::PerFolder
+                                               : beacon::testing::NameLoss::WholeFileSystem);
+            int seen = 0;
+            platform::sys::SetFileFault([&](FileOperation operation, const std::string& from, const std::string& to) {
+                if (operation == FileOperation::SyncFolder && from == data && ++seen == failing)
+                    return ERROR_GEN_FAILURE; // not synced: nothing is made last
+                beacon::testing::NoteNameChange(operation, from, to);
+                return ERROR_SUCCESS;
+            });
+            Take();
+            UnsyncedNames::Process().LoseUnsynced(); // the power cut
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        HRESULT told = E_FAIL;
+        ASSERT_TRUE(std::ifstream(toldFile) >> told);
+        const std::size_t logFrom = ErrorLog().size();
+        StartAgain();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Integrity(database), "ok");
+        const Names found = NamesInFile(database);
+        if (SUCCEEDED(told) || c.step == Step::Restore) {
+            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
+        } else {
+            // A revert whose move was made but not made last is told as
+            // failed; the next start completes it.
+            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+        }
+        ExpectKeptAndNothingElse(found, logFrom);
+        ExpectTheNextRestoreLands();
+        Stop();
+        if (HasFailure()) break;
+    }
+    std::printf("[ %s ] %d folder syncs failed in turn\n", c.name, syncs);
+}
+
+class BackupPowerCuts : public PowerCuts {};
+
+TEST_P(BackupPowerCuts, LeaveTheOlderOrAWholeNewOneAndTheNextBackupLeavesNothingBeside)
+{
+    const PowerCutCase& c = GetParam();
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    namespace fs = std::filesystem;
+    const std::string root = installation.Root(), folder = root + "/Backups", target = folder + "/Beacon.bak",
+                      other = folder + "/Other.bak", start = files.File("start"), toldFile = files.File("told");
+    fs::create_directories(folder);
+    const std::string data = platform::sys::DirectoryOf(database);
+    Stop();
+    Snapshot(data, start);
+    const auto step = [&] {
+        {
+            platform::sys::ScopedFileFault none({});
+            if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
+        }
+        std::ofstream(toldFile, std::ios::trunc) << Backup(target);
+    };
+    const auto inFolder = [&] {
+        Names names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<Call> calls = Trace(root, step);
+    ASSERT_GT(calls.size(), 3u);
+    int runs = 0;
+    for (int nth : CallsToCut(calls)) {
+        SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls.size()));
+        BackTo(start, data);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(target) << "an older backup";
+        std::filesystem::remove(toldFile);
+        const bool cut = beacon::testing::RunWithCallFault(root, nth, c.model, step);
+        HRESULT told = E_FAIL;
+        const bool toldSomething = !cut && (std::ifstream(toldFile) >> told);
+        StartAgain();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(NamesInFile(database), Names{"Kept"});
+        const std::string older = beacon::testing::ReadFile(target);
+        if ((toldSomething && SUCCEEDED(told)) || older != "an older backup") {
+            EXPECT_EQ(NamesInFile(target), Names{"Kept"});
+            EXPECT_EQ(Integrity(target), "ok");
+        }
+        // A backup to another name lands, and leaves only whole backups.
+        EXPECT_EQ(Backup(other), S_OK);
+        EXPECT_EQ(NamesInFile(other), Names{"Kept"});
+        EXPECT_EQ(inFolder(), (Names{"Beacon.bak", "Other.bak"}));
+        EXPECT_FALSE(platform::sys::FileExists(database + ".backing-up"));
+        Add(mainStore.As<IPhysicians>(), "Later");
+        EXPECT_EQ(NamesInFile(database), (Names{"Kept", "Later"}));
+        Stop();
+        ++runs;
+        if (HasFailure()) break;
+    }
+    RecordProperty("runs", runs);
+    std::printf("[ %s ] %d runs of %zu calls\n", c.name, runs, calls.size());
+}
+
+const PowerCutCase c_powerCuts[] = {
+    {"Restore", Step::Restore, beacon::testing::CallFault::PowerCut},
+    {"RestoreJournaled", Step::Restore, beacon::testing::CallFault::PowerCutJournaled},
+    {"Revert", Step::Revert, beacon::testing::CallFault::PowerCut},
+    {"RevertJournaled", Step::Revert, beacon::testing::CallFault::PowerCutJournaled},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cuts, BackupPowerCuts,
+                         ::testing::Values(PowerCutCase{"Backup", Step::Backup, beacon::testing::CallFault::PowerCut},
+                                           PowerCutCase{"BackupJournaled", Step::Backup,
+                                                        beacon::testing::CallFault::PowerCutJournaled}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Cuts, PowerCuts, ::testing::ValuesIn(c_powerCuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

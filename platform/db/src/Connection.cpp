@@ -236,6 +236,8 @@ void Connection::executeScript(const std::string& script)
     }
 }
 
+std::filesystem::path partialBackupPath(const std::filesystem::path& target) { return target.string() + ".partial"; }
+
 void Connection::backupTo(const std::filesystem::path& target)
 {
     try {
@@ -246,7 +248,7 @@ void Connection::backupTo(const std::filesystem::path& target)
             e.systemError = fault;
             throw DbError(e);
         }
-        const std::filesystem::path temp = target.string() + ".partial";
+        const std::filesystem::path temp = partialBackupPath(target);
         // The copy and the journal the engine keeps beside it while it
         // writes: left by a run that was cut off, or by a failed run whose
         // engine could not remove its journal. Removed with the copy.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "platform/db/Connection.h"
 #include "platform/db/src/Session.h"
@@ -110,11 +111,13 @@ DWORD moveDatabaseFile(const std::filesystem::path& from, const std::filesystem:
             for (const std::filesystem::path& companion : companionFiles(to))
                 if (::access(companion.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
         if (const DWORD error = platform::sys::MoveFile(from.string(), to.string(), replaceExisting)) return error;
-        platform::sys::SyncDirectoryOf(to.string());
-        if (!platform::sys::SameFile(platform::sys::DirectoryOf(from.string()),
-                                     platform::sys::DirectoryOf(to.string())))
-            platform::sys::SyncDirectoryOf(from.string());
-        return ERROR_SUCCESS;
+        // A move not made last may be taken back by a power cut: a folder
+        // sync that fails fails the move, though the file has its new name.
+        DWORD synced = platform::sys::SyncDirectoryOf(to.string());
+        if (!synced && !platform::sys::SameFile(platform::sys::DirectoryOf(from.string()),
+                                                platform::sys::DirectoryOf(to.string())))
+            synced = platform::sys::SyncDirectoryOf(from.string());
+        return synced;
     } catch (const DbError& e) {
         return e.systemError() ? e.systemError() : ERROR_GEN_FAILURE;
     }
@@ -125,6 +128,28 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kMarkerHead = "database replacement";
+// The stage byte's line comes first after the head, so that the byte has a
+// fixed place in the file and is rewritten in place.
+constexpr const char* kStageKey = "stage\t";
+constexpr off_t kStageOffset =
+    static_cast<off_t>(std::string_view(kMarkerHead).size() + 1 + std::string_view(kStageKey).size());
+
+bool IsStage(char c)
+{
+    return std::string_view("CAPDR").find(c) != std::string_view::npos;
+}
+
+const char* StageName(ReplacementStage stage)
+{
+    switch (stage) {
+    case ReplacementStage::Copying: return "before its moves";
+    case ReplacementStage::MovingAside: return "while the database was moved aside";
+    case ReplacementStage::PlacingCopy: return "while the copy was moved into place";
+    case ReplacementStage::Done: return "after it was done";
+    case ReplacementStage::Reverting: return "while it was reverted";
+    }
+    return "";
+}
 
 DWORD LastError() { return platform::sys::Win32ErrorFromErrno(errno); }
 
@@ -207,18 +232,22 @@ DatabaseReplacement::~DatabaseReplacement()
 
 fs::path DatabaseReplacement::markerPath(const fs::path& database) { return database.string() + ".replacing"; }
 
-DWORD DatabaseReplacement::begin()
+DWORD DatabaseReplacement::begin(std::optional<fs::path> copy)
 {
     const fs::path marker = markerPath(database_), fresh = NewMarkerPath(marker);
-    if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker.string(), {}))
+    // The new marker is written beside and renamed over the marker.
+    if (const DWORD fault =
+            platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, fresh.string(), marker.string()))
         return fault;
-    // A marker there belongs to a step not settled yet.
-    if (::access(marker.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
+    // A marker there that this object does not hold belongs to a step not
+    // settled yet.
+    if (fd_ < 0 && ::access(marker.c_str(), F_OK) == 0) return ERROR_ALREADY_EXISTS;
     const int fd = OpenLocked(fresh, O_RDWR | O_CREAT);
     if (fd < 0) return errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : LastError();
-    std::string text = std::string(kMarkerHead) + "\nkept\t" + kept_.string() + "\ncopy\t" + copy_.string() + "\n";
-    if (struct stat st{}; ::stat(database_.c_str(), &st) == 0)
-        text += "file\t" + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+    const fs::path newCopy = copy ? *copy : copy_;
+    const std::string text = std::string(kMarkerHead) + "\n" + kStageKey +
+                             static_cast<char>(ReplacementStage::Copying) + "\nkept\t" + kept_.string() + "\ncopy\t" +
+                             newCopy.string() + "\n";
     DWORD error = ::ftruncate(fd, 0) == 0 ? WriteAll(fd, text) : LastError();
     if (!error && ::fsync(fd) != 0) error = LastError();
     if (!error && ::rename(fresh.c_str(), marker.c_str()) != 0) error = LastError();
@@ -227,9 +256,32 @@ DWORD DatabaseReplacement::begin()
         ::close(fd);
         return error;
     }
-    platform::sys::SyncDirectoryOf(marker.string());
+    // The new marker is in place (and locked) whatever the folder sync does.
+    if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
+    copy_ = newCopy;
+    stage_ = ReplacementStage::Copying;
+    return platform::sys::SyncDirectoryOf(marker.string());
+}
+
+DWORD DatabaseReplacement::advance(ReplacementStage stage)
+{
+    if (fd_ < 0) return ERROR_INVALID_HANDLE;
+    const std::string marker = markerPath(database_).string();
+    if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker, marker))
+        return fault;
+    // One byte in place: a cut leaves the stage before or the stage after.
+    const char byte = static_cast<char>(stage);
+    if (::pwrite(fd_, &byte, 1, kStageOffset) != 1) return errno ? LastError() : ERROR_WRITE_FAULT;
+    if (::fdatasync(fd_) != 0) return LastError();
+    stage_ = stage;
     return ERROR_SUCCESS;
+}
+
+DWORD DatabaseReplacement::removeCopy()
+{
+    std::string failed;
+    return RemoveCopy(copy_, failed);
 }
 
 DWORD DatabaseReplacement::end()
@@ -240,10 +292,12 @@ DWORD DatabaseReplacement::end()
     if (const DWORD error = RemoveCopy(copy_, failed)) return error;
     if (const DWORD error = platform::sys::DeleteFile(marker.string()); error && error != ERROR_FILE_NOT_FOUND)
         return error;
-    platform::sys::SyncDirectoryOf(marker.string());
+    // The marker's removal lasts only once its folder is synced; until then
+    // a power cut may bring it back, and the step is not done.
+    const DWORD synced = platform::sys::SyncDirectoryOf(marker.string());
     ::close(fd_);
     fd_ = -1;
-    return ERROR_SUCCESS;
+    return synced;
 }
 
 SettledReplacement settleDatabaseReplacement(const fs::path& database)
@@ -265,26 +319,47 @@ SettledReplacement settleDatabaseReplacement(const fs::path& database)
     std::string data;
     platform::sys::ReadWholeFile(marker.string(), data);
     std::istringstream lines(data);
-    std::string line, kept, copy, file;
+    std::string line, kept, copy, file, stageText;
     std::getline(lines, line);
     const bool ours = line == kMarkerHead;
     while (std::getline(lines, line)) {
         if (line.starts_with("kept\t")) kept = line.substr(5);
         if (line.starts_with("copy\t")) copy = line.substr(5);
         if (line.starts_with("file\t")) file = line.substr(5);
+        if (line.starts_with(kStageKey)) stageText = line.substr(6);
     }
-    if (!ours || kept.empty() || copy.empty()) {
+    const bool staged = stageText.size() == 1 && IsStage(stageText[0]);
+    if (!ours || kept.empty() || copy.empty() || (!staged && !stageText.empty())) {
         settled.inPlace = platform::sys::FileExists(database.string());
         settled.error = ERROR_INVALID_DATA;
         settled.text = "The marker " + marker.string() + " of a replaced database cannot be read; it is left as it is";
         return settled;
     }
-    // The kept file is the database moved aside when it is that very file.
-    struct stat st {};
-    const bool movedAside = !file.empty() && ::stat(kept.c_str(), &st) == 0 &&
-                            file == std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
-    settled.text = "A replacement of " + database.string() + " by " + copy + " was cut";
-    if (movedAside) {
+    const bool databaseThere = platform::sys::FileExists(database.string());
+    const bool keptThere = platform::sys::FileExists(kept);
+    const auto stage = static_cast<ReplacementStage>(staged ? stageText[0] : 0);
+    settled.text = "A replacement of " + database.string() + " by " + copy + " was cut" +
+                   (staged ? std::string(" ") + StageName(stage) : std::string(" (a marker of an earlier form)"));
+    // Whether the kept file goes back into the database's place.
+    bool putBack = false;
+    if (!databaseThere && keptThere) {
+        putBack = true; // a missing database is always put back
+    } else if (!databaseThere) {
+        settled.error = ERROR_FILE_NOT_FOUND;
+        settled.text += "; neither the database nor the database kept in " + kept + " is there";
+        return settled;
+    } else if (!staged) {
+        // The earlier form names the database moved aside by its device and
+        // file number only: while they match, it goes back.
+        struct stat st {};
+        putBack = !file.empty() && ::stat(kept.c_str(), &st) == 0 &&
+                  file == std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+    } else {
+        putBack = keptThere && (stage == ReplacementStage::PlacingCopy || stage == ReplacementStage::Reverting);
+        settled.restored = stage == ReplacementStage::Done;
+    }
+    if (putBack) {
+        settled.restored = false;
         if (const DWORD error = moveDatabaseFile(kept, database, true)) {
             settled.error = error;
             settled.text +=
@@ -293,13 +368,11 @@ SettledReplacement settleDatabaseReplacement(const fs::path& database)
         }
         settled.putBack = settled.inPlace = true;
         settled.text += "; the database kept in " + kept + " is put back";
-    } else if (!platform::sys::FileExists(database.string())) {
-        settled.error = ERROR_FILE_NOT_FOUND;
-        settled.text += "; neither the database nor the database kept in " + kept + " is there";
-        return settled;
     } else {
         settled.inPlace = true;
         settled.text += "; the database is in place";
+        // It may be the only copy of the data before: it stays, and is told.
+        if (keptThere) settled.text += "; the database kept in " + kept + " from before stays there";
     }
     // What the step made beside the database goes; the marker last.
     std::string failed;
@@ -313,7 +386,11 @@ SettledReplacement settleDatabaseReplacement(const fs::path& database)
         settled.text += "; its marker could not be removed (error " + std::to_string(error) + ")";
         return settled;
     }
-    platform::sys::SyncDirectoryOf(marker.string());
+    if (const DWORD error = platform::sys::SyncDirectoryOf(marker.string())) {
+        settled.error = error;
+        settled.text += "; the removal of its marker could not be synced (error " + std::to_string(error) + ")";
+        return settled;
+    }
     settled.text += "; the copy and what was made beside it are removed";
     return settled;
 }

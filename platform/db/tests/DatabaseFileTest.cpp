@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -247,6 +248,80 @@ TEST(MoveDatabaseFile, ABackupOverAFileWithAHotJournalStandsAlone)
     EXPECT_EQ(companionsOf(older), "");
     EXPECT_EQ(rowsOf(older), "n");
 }
+
+// What a cut replacement left, as its marker says and as the files are
+// found: the next start puts the database in place from the marker alone
+// (device and file numbers may have changed since), puts a missing database
+// back whenever the kept one is there, and never removes the kept one.
+struct SettleCase {
+    const char* name;
+    const char* marker; // the marker's lines after its head; %K the kept file, %C the copy, %F its numbers
+    const char* database; // the rows in the database's place before ("" none)
+    const char* kept;     // the rows of the kept file before ("" none)
+    const char* after;    // the rows in the database's place after ("" none)
+    bool keptStays;
+    DWORD error;
+};
+
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
+
+class SettleReplacement : public ::testing::TestWithParam<SettleCase> {};
+
+TEST_P(SettleReplacement, PutsTheRightDatabaseInPlace)
+{
+    const SettleCase& c = GetParam();
+    TempDir dir;
+    const fs::path database = dir.path() / "Beacon.db", kept = dir.path() / "tempdb.mdb",
+                   copy = dir.path() / "Beacon.db.restore";
+    if (*c.database)
+        makeDatabase(dir, std::string("CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('") + c.database + "');",
+                     "Beacon.db");
+    if (*c.kept)
+        makeDatabase(dir, std::string("CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('") + c.kept + "');",
+                     "tempdb.mdb");
+    std::string text = std::string("database replacement\n") + c.marker;
+    const auto put = [&](const std::string& key, const std::string& value) {
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    };
+    struct stat st {};
+    put("%F", ::stat(kept.c_str(), &st) == 0 ? std::to_string(st.st_dev) + " " + std::to_string(st.st_ino)
+                                              : std::string("1 1"));
+    put("%K", kept.string());
+    put("%C", copy.string());
+    WriteFile(DatabaseReplacement::markerPath(database).string(), text);
+
+    const SettledReplacement settled = settleDatabaseReplacement(database);
+    EXPECT_TRUE(settled.found);
+    EXPECT_EQ(settled.error, c.error) << settled.text;
+    EXPECT_EQ(fs::exists(database) ? rowsOf(database) : "", c.after) << settled.text;
+    EXPECT_EQ(fs::exists(kept), c.keptStays) << settled.text;
+    if (c.keptStays && !c.error) {
+        EXPECT_NE(settled.text.find(kept.string() + " from before stays there"), std::string::npos) << settled.text;
+    }
+    EXPECT_EQ(fs::exists(DatabaseReplacement::markerPath(database)), c.error != ERROR_SUCCESS);
+}
+
+const SettleCase c_settleCases[] = {
+    {"BeforeTheMoves", "stage\tC\nkept\t%K\ncopy\t%C\n", "o", "e", "o", true, ERROR_SUCCESS},
+    {"MovingAsideNotMade", "stage\tA\nkept\t%K\ncopy\t%C\n", "o", "", "o", false, ERROR_SUCCESS},
+    {"MovingAsideMade", "stage\tA\nkept\t%K\ncopy\t%C\n", "", "o", "o", false, ERROR_SUCCESS},
+    {"PlacingNotMade", "stage\tP\nkept\t%K\ncopy\t%C\n", "", "o", "o", false, ERROR_SUCCESS},
+    {"PlacingMade", "stage\tP\nkept\t%K\ncopy\t%C\n", "c", "o", "o", false, ERROR_SUCCESS},
+    {"PlacingUndoneAlready", "stage\tP\nkept\t%K\ncopy\t%C\n", "o", "", "o", false, ERROR_SUCCESS},
+    {"Done", "stage\tD\nkept\t%K\ncopy\t%C\n", "c", "o", "c", true, ERROR_SUCCESS},
+    {"DoneWithTheDatabaseMissing", "stage\tD\nkept\t%K\ncopy\t%C\n", "", "o", "o", false, ERROR_SUCCESS},
+    {"RevertingNotMade", "stage\tR\nkept\t%K\ncopy\t%C\n", "c", "o", "o", false, ERROR_SUCCESS},
+    {"RevertingMade", "stage\tR\nkept\t%K\ncopy\t%C\n", "o", "", "o", false, ERROR_SUCCESS},
+    {"NeitherThere", "stage\tP\nkept\t%K\ncopy\t%C\n", "", "", "", false, ERROR_FILE_NOT_FOUND},
+    // A marker of the earlier form: the kept database's numbers only.
+    {"EarlierFormNumbersMatch", "kept\t%K\ncopy\t%C\nfile\t%F\n", "c", "o", "o", false, ERROR_SUCCESS},
+    {"EarlierFormNumberedAnewWithTheDatabaseMissing", "kept\t%K\ncopy\t%C\nfile\t1 1\n", "", "o", "o", false,
+     ERROR_SUCCESS},
+    {"EarlierFormNumberedAnew", "kept\t%K\ncopy\t%C\nfile\t1 1\n", "c", "o", "c", true, ERROR_SUCCESS},
+};
+
+INSTANTIATE_TEST_SUITE_P(Markers, SettleReplacement, ::testing::ValuesIn(c_settleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace platform::db::testing
