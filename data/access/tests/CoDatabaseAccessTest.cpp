@@ -430,6 +430,22 @@ namespace {
 
 using platform::sys::FileOperation;
 
+// A database file of schema step `version` in place of `path`: one patient
+// (Ann Müller) and her readings 1 to `readings`.
+void makeDatabaseOfStep(const std::string& path, int version, int readings)
+{
+    std::remove(path.c_str());
+    platform::db::createDatabase(path);
+    auto old = platform::db::Connection::create();
+    old->open(path);
+    DatabaseSchema::upgrade(*old, DatabaseSchema::scripts().first(static_cast<std::size_t>(version)));
+    old->executeScript("INSERT INTO PATIENT (PatientID, FirstName, LastName) VALUES ('P1', 'Ann', 'Müller');"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                       std::to_string(readings) +
+                       ") INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, MealTag)"
+                       " SELECT 1, 45292.0 + i / 8.0, i % 7 + 1, i, i % 4 + 1 FROM n;");
+}
+
 // How much room the disk has while the broker opens a database of an
 // earlier schema version.
 enum class Room {
@@ -456,18 +472,7 @@ class BrokerOnAFullDisk : public BrokerTest, public ::testing::WithParamInterfac
 public:
     // The database at schema step `version`, with enough readings that a
     // copy of the whole file is far more than any script changes.
-    void makeDatabaseOfVersion(int version)
-    {
-        std::remove(databasePath.c_str());
-        platform::db::createDatabase(databasePath);
-        auto old = platform::db::Connection::create();
-        old->open(databasePath);
-        DatabaseSchema::upgrade(*old, DatabaseSchema::scripts().first(static_cast<std::size_t>(version)));
-        old->executeScript("INSERT INTO PATIENT (PatientID, FirstName, LastName) VALUES ('P1', 'Ann', 'Able');"
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
-                           " INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, MealTag)"
-                           " SELECT 1, 45292.0 + i / 8.0, i % 7 + 1, 80 + i % 200, i % 4 + 1 FROM n;");
-    }
+    void makeDatabaseOfVersion(int version) { makeDatabaseOfStep(databasePath, version, 20000); }
 
     platform::sys::FileFault faultOf(Room room) const
     {
@@ -576,16 +581,8 @@ TEST_F(BrokerTest, AnUpgradeCutAtAnyCallIsFinishedByTheNextOpen)
     int cuts = 0;
     for (const int version : versions) {
         const std::string master = install.Root() + "/step" + std::to_string(version) + ".db";
-        {
-            platform::db::createDatabase(master);
-            auto old = platform::db::Connection::create();
-            old->open(master);
-            DatabaseSchema::upgrade(*old, DatabaseSchema::scripts().first(static_cast<std::size_t>(version)));
-            old->executeScript("INSERT INTO PATIENT (PatientID, FirstName, LastName) VALUES ('P1', 'Ann', 'Müller');"
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
-                               " INSERT INTO DIARY_DATA (InternalPatientID, BgValue) SELECT 1, i FROM n;"
-                               "DELETE FROM DIARY_DATA WHERE BgValue > 200;");
-        }
+        makeDatabaseOfStep(master, version, 300);
+        changeDatabase(master, "DELETE FROM DIARY_DATA WHERE BgValue > 200;");
         for (const CallFault fault : beacon::testing::kEveryPowerCut) {
             for (int nth = 1;; ++nth) {
                 SCOPED_TRACE("step " + std::to_string(version) + ", " + beacon::testing::CallFaultName(fault) +
