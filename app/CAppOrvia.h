@@ -126,9 +126,11 @@ private:
     // Each damaged hive file is told by file and line (in the error log too)
     // and, at the user's word, set aside with the damaged copy kept: the
     // machine hive's registrations and defaults are then written again by the
-    // installer, a user hive starts empty. False ends the program: the user
-    // kept the file, another start of the installation asks about it, or it
-    // could not be set aside or written again.
+    // installer, a user hive starts empty. A machine hive that a start set
+    // aside and ended before writing anew (its kept copy there, no hive) is
+    // written anew first, as that start would have. False ends the program:
+    // the user kept the file, another start of the installation asks about
+    // it, or it could not be set aside or written again.
     bool SetDamagedHivesAside();
     void ReadLocale();
     void LoadSatellites(bool& localeSet);
@@ -149,7 +151,7 @@ private:
     CMFCResources resources_;
     std::unique_ptr<CFrameOrvia> frame_;
     std::unique_ptr<CNavigation> navigation_;
-    std::string instanceName_; // the lock of this installation
+    std::string instanceName_;                                // the lock of this installation
     std::string instanceFolder_;                              // where it lives
     std::unique_ptr<platform::sys::SingleInstance> instance_; // null when this process has not the lock
     bool anotherMayRun_ = true;

@@ -5,7 +5,10 @@
 #include <string>
 
 // Runs "<installation root>/Bin/VelInstall --registry <installation root>"
-// (platform/sys/UserFolders.h) and waits for it. True when it succeeded;
-// otherwise false with what the installer said (or why it could not run)
-// in `why`.
+// (platform/sys/UserFolders.h) with its hives in the folder "<machine
+// hive>.anew" and waits for it; the machine hive it wrote there then takes
+// the place of the missing one, made last by a sync of its folder, so that a
+// cut leaves the whole hive or none. True when all of that succeeded;
+// otherwise false with what the installer said (or why it could not run, or
+// what failed after it) in `why`. The hive must be missing (set aside).
 bool WriteInstallationSettings(std::string& why);

@@ -65,6 +65,8 @@ int Sync(sqlite3_file* f, int flags)
         UnsyncedNames::Process().FolderSynced(platform::sys::DirectoryOf(Of(f)->path));
     }
     UnsyncedNames::Process().FileSynced();
+    sqlite3_int64 size = 0;
+    if (Real(f)->pMethods->xFileSize(Real(f), &size) == SQLITE_OK) UnsyncedNames::Process().ContentSynced(Of(f)->path, size);
     return rc;
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
@@ -96,6 +98,10 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
         (flags & SQLITE_OPEN_CREATE) && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL));
     const int rc = underlying->xOpen(underlying, path, file->real(), flags, outFlags);
     if (rc == SQLITE_OK && made) UnsyncedNames::Process().Created(path);
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK && path && file->real()->pMethods &&
+        file->real()->pMethods->xFileSize(file->real(), &size) == SQLITE_OK)
+        UnsyncedNames::Process().EngineFileOpened(path, size, made);
     // The engine closes a file whose methods are set, even after a failed open.
     file->base.pMethods = file->real()->pMethods ? &methods : nullptr;
     return rc;

@@ -3,6 +3,7 @@
 // file seam (platform/sys/FileFaults.h): for the tests that run a step once
 // per call, failing or cutting that call, and then check what the next step
 // and a fresh read find. Header only; link platform_sys.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,8 +101,10 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
 // after putting the file system in the state a cut leaves: the writes the
 // seam is asked for (FileOperation::Write without a `to`) are those of a
 // new file written whole and synced only at its end, so a cut at one of
-// them leaves it empty; a cut at a rename (a Move, or a Write naming its
-// target as `to`) or a delete leaves every write before it synced. The cut
+// them leaves it empty (a database file keeps what it synced last, as
+// the tests' file layer under the engine notes it); a cut at a rename (a
+// Move, or a Write naming its target as `to`) or a delete leaves every
+// write before it synced. The cut
 // also undoes every rename and removal since the last sync of its folder
 // (PowerCut) or since the last sync of anything (PowerCutJournaled), as the
 // record of unsynced names (UnsyncedNames.h) kept them, and removes a file
@@ -148,7 +151,12 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
             return ERROR_GEN_FAILURE;
         }
         if (IsPowerCut(fault)) {
-            if (operation == FileOperation::Write && to.empty()) ::truncate(from.c_str(), 0);
+            if (operation == FileOperation::Write && to.empty()) {
+                // What was synced of it stays (the database engine syncs its files as it goes).
+                struct stat now {};
+                const long long synced = UnsyncedNames::Process().SyncedLength(from).value_or(0);
+                if (::stat(from.c_str(), &now) == 0 && now.st_size > synced) ::truncate(from.c_str(), synced);
+            }
             UnsyncedNames::Process().LoseUnsynced();
             ::_exit(0);
         }

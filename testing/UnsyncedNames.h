@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +73,8 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
+        syncedLengths_.erase(from);
+        syncedLengths_.erase(to);
         Change change{Kind::Rename, from, to, {}, false, Folders(from, to)};
         change.hadOld = Read(to, change.old);
         pending_.push_back(std::move(change));
@@ -92,6 +96,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
+        syncedLengths_.erase(path);
         Change change{Kind::Delete, path, {}, {}, false, Folders(path, path)};
         if (!Read(path, change.old)) return; // nothing there to remove
         pending_.push_back(std::move(change));
@@ -102,6 +107,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
+        syncedLengths_.erase(path);
         pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
     }
 
@@ -119,6 +125,35 @@ public:
         const bool born = info.stx_btime.tv_sec > started_.tv_sec ||
                           (info.stx_btime.tv_sec == started_.tv_sec && info.stx_btime.tv_nsec >= started_.tv_nsec);
         if (born) pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
+    }
+
+    // The database engine's files, which it syncs as it goes: one opened at
+    // `length` bytes (what it held before the step lasts), or made anew
+    // (nothing of it lasts until it is synced).
+    void EngineFileOpened(const std::string& path, long long length, bool made)
+    {
+        std::lock_guard lock(mutex_);
+        if (made)
+            syncedLengths_[path] = 0;
+        else
+            syncedLengths_.try_emplace(path, length);
+    }
+
+    // After the contents of one of the engine's files were synced at `length` bytes.
+    void ContentSynced(const std::string& path, long long length)
+    {
+        std::lock_guard lock(mutex_);
+        syncedLengths_[path] = length;
+    }
+
+    // What lasts of one of the engine's files when a cut comes while it is
+    // written: the bytes up to its last sync. Nothing for any other file.
+    std::optional<long long> SyncedLength(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = syncedLengths_.find(path);
+        if (it == syncedLengths_.end()) return std::nullopt;
+        return it->second;
     }
 
     // After the folder `folder` was synced.
@@ -226,6 +261,7 @@ private:
     std::vector<Change> pending_;
     std::set<std::string> written_; // files Writing has met
     struct timespec started_ {};
+    std::map<std::string, long long> syncedLengths_;
 };
 
 } // namespace beacon::testing

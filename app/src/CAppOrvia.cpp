@@ -38,6 +38,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 
@@ -72,8 +73,9 @@ void CreateServer(ComPtr<I>& server, REFCLSID clsid, const char* failure)
 {
     server.Reset();
     ComPtr<IUnknown> unknown;
-    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                                        IUnknown::Iid, unknown.ReleaseAndGetVoidAddress());
+    const HRESULT hr =
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
+                         IUnknown::Iid, unknown.ReleaseAndGetVoidAddress());
     if (FAILED(hr)) {
         LogError(hr, failure, nullptr);
         platform::com::ThrowComError(hr);
@@ -284,6 +286,26 @@ bool CAppOrvia::SetDamagedHivesAside()
     using platform::ui::MB_ICONWARNING;
     using platform::ui::MB_OK;
     bool machineAnew = false;
+    // A start that ended after it set the damaged machine hive aside and
+    // before the installer wrote it anew left the kept copy and no hive:
+    // its step is finished as it would have been, before anything reads
+    // the hive. (A start that holds the installation may be doing it.)
+    const std::string machine = HiveFilePath(Hive::Machine);
+    std::error_code missing;
+    if (!anotherHoldsLock_ && !machine.empty() && !std::filesystem::exists(machine, missing) && !missing) {
+        if (const std::string kept = KeptDamagedHiveCopyName(Hive::Machine); !kept.empty()) {
+            const std::string found = "registry file " + machine + " was set aside as " + kept +
+                                      " by a start that ended before it was written anew";
+            std::string why;
+            if (!WriteInstallationSettings(why)) {
+                LogHive(found + "; the installation's settings could not be written: " + why);
+                ShowHiveBox(IDS_HIVE_NOT_WRITTEN_AGAIN, {kept, why}, MB_OK | MB_ICONWARNING);
+                return false;
+            }
+            LogHive(found + "; the installation's settings are written anew");
+            machineAnew = true;
+        }
+    }
     for (const Hive hive : {Hive::Machine, Hive::User}) {
         HiveDamage damage;
         if (!FindHiveDamage(hive, damage)) continue;
@@ -316,7 +338,8 @@ bool CAppOrvia::SetDamagedHivesAside()
         }
         std::string why;
         if (!WriteInstallationSettings(why)) {
-            LogHive(found + "; it is kept as " + kept + ", but the installation's settings could not be written: " + why);
+            LogHive(found + "; it is kept as " + kept +
+                    ", but the installation's settings could not be written: " + why);
             ShowHiveBox(IDS_HIVE_NOT_WRITTEN_AGAIN, {kept, why}, MB_OK | MB_ICONWARNING);
             return false;
         }
@@ -331,8 +354,8 @@ bool CAppOrvia::SetDamagedHivesAside()
 
 void CAppOrvia::ReadLocale()
 {
-    CRegistryKeyGuard language(context_.registry.OpenSubKey(context_.registry.GetKey(0),
-                                                            COrvRegistry::s_names[REG_LANGUAGE], true));
+    CRegistryKeyGuard language(
+        context_.registry.OpenSubKey(context_.registry.GetKey(0), COrvRegistry::s_names[REG_LANGUAGE], true));
     DWORD lcid = 0;
     if (!context_.registry.QueryValue(language, COrvRegistry::s_names[REG_LOCALE], lcid)) {
         // An installation without a locale runs in US English.
@@ -364,7 +387,8 @@ bool CAppOrvia::CreateDataServers()
         platform::com::CheckHr(servers.access->Open(&servers.accessKey));
         CreateServer(servers.orviaData, VELORVIADATALib::CLSID_CoOrviaData, "CreateInstance CoOrviaData failed");
         platform::com::CheckHr(servers.orviaData->Initialize(servers.accessKey));
-        CreateServer(servers.metaPatient, VELMETAPATIENTLib::CLSID_CoMetaPatient, "CreateInstance CoMetaPatient failed");
+        CreateServer(servers.metaPatient, VELMETAPATIENTLib::CLSID_CoMetaPatient,
+                     "CreateInstance CoMetaPatient failed");
         platform::com::CheckHr(servers.metaPatient->Initialize(servers.accessKey));
         CreateServer(servers.backupRestore, VELORVIADATALib::CLSID_CoBackupRestore,
                      "CreateInstance CoBackupRestore failed");

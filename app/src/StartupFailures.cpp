@@ -5,6 +5,7 @@
 #include "app/CAppOrvia.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/SystemMessages.h"
+#include "platform/sys/WinError.h"
 #include "platform/registry/RegKey.h"
 
 #include <cstdio>
@@ -48,6 +49,11 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         LogError(hr, "Database initialization reported file missing in CAppOrvia::InitInstance", errorModule);
         return {CAppOrvia::MSG_STARTUP_FAILED, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
     case E_DBA_DATA_FILE_WRITE_PROTECTED: return {CAppOrvia::MSG_DATABASE_ERROR_C, CAppOrvia::TYPE_ERROR_CONTINUE};
+    case HRESULT_FROM_WIN32(ERROR_DISK_FULL):
+        // The database could not be brought up to date for want of room: the
+        // same message as a start on a disk without room, not a damaged file.
+        LogError(hr, ComErrorText(hr).c_str(), nullptr);
+        return {CAppOrvia::MSG_DISK_FULL, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
     case E_ADO_COULD_NOT_CONNECT:
         // The broker has logged what is wrong with the file; the user learns which file it is.
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
@@ -63,4 +69,3 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         return {CAppOrvia::MSG_UNEXPECTED_ERROR, CAppOrvia::TYPE_ERROR_CONTINUE};
     }
 }
-

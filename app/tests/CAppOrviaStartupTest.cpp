@@ -16,6 +16,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/SingleInstance.h"
+#include "testing/FileCallFaults.h"
 #include "testing/FreshProcess.h"
 #include "testing/HiveCuts.h"
 #include "testing/PausedProcess.h"
@@ -70,6 +71,23 @@ class StartupTest : public AppFixture {
 protected:
     // Starts the program on a German desktop and checks what it shows and logs.
     void StartInGerman();
+    // An installation whose installer the start can run (with BEACON_ROOT
+    // naming the test's folder): the installed tree's programs, modules and
+    // bundles in this test's folder, the program started from there.
+    void RunFromOwnInstallation()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/Bin"))
+            if (entry.is_regular_file() && entry.path().filename() != "ErrorLog.txt")
+                std::filesystem::create_symlink(entry.path(), machine.File("Bin/" + entry.path().filename().string()));
+        program = machine.File("Bin/VelBeacon");
+    }
+    // Ends the application a test started, as the fixture does at its end.
+    void EndStartedApp()
+    {
+        if (QWidget* frame = app->GetFrame()) frame->hide();
+        app->ExitInstance();
+        app.reset();
+    }
 };
 
 // What a row may change before start-up: the test's files and the program file.
@@ -691,13 +709,8 @@ TEST_P(ADamagedHive, IsToldByFileAndLineAndSetAsideOnlyAtTheUsersWord)
 {
     using platform::registry::Hive;
     const DamagedHiveCase& c = GetParam();
-    // An installation whose installer the start can run: the installed
-    // tree's programs, modules and bundles in this test's folder.
     beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str());
-    for (const auto& entry : std::filesystem::directory_iterator(root + "/Bin"))
-        if (entry.is_regular_file() && entry.path().filename() != "ErrorLog.txt")
-            std::filesystem::create_symlink(entry.path(), machine.File("Bin/" + entry.path().filename().string()));
-    program = machine.File("Bin/VelBeacon");
+    RunFromOwnInstallation();
     ASSERT_NE(StorePatient("Ann", "Able"), 0u);
     ASSERT_EQ(platform::registry::RegPutDword(HKEY_CURRENT_USER, app_testing::kAppKey, "LegendOn", 1), ERROR_SUCCESS);
     ASSERT_EQ(platform::registry::RegPutString(HKEY_CURRENT_USER, app_testing::kAppKey + "\\Settings", "LastFolder",
@@ -785,9 +798,11 @@ TEST_F(StartupTest, ADamagedHiveWhileAnotherStartHoldsTheInstallationIsLeftToTha
 
 // The damaged machine hive is set aside but the installer cannot write the
 // installation's settings again (here it is missing): the start says so,
-// naming the kept copy and the cause, and ends; the copy stays.
+// naming the kept copy and the cause, and ends; the copy stays, and the
+// next start, with the installer in place, writes them and starts.
 TEST_F(StartupTest, AMachineHiveTheInstallerCannotWriteAgainIsToldWithTheKeptCopy)
 {
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
     beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str()); // its Bin/ has no installer
     const std::string path = registry.MachineHive();
     std::size_t line = 0;
@@ -804,12 +819,89 @@ TEST_F(StartupTest, AMachineHiveTheInstallerCannotWriteAgainIsToldWithTheKeptCop
               (std::vector<QString>{QStringLiteral("Settings File Damaged"), QStringLiteral("Settings File Damaged")}));
     EXPECT_EQ(answers->Unanswered(), 0u);
     const std::string installer = machine.File("Bin/VelInstall");
-    EXPECT_NE(told.toStdString().find("kept as\n" + path + ".damaged\nbut the settings of a new installation could "
-                                      "not be written: the installer " + installer + " cannot be started: "),
+    EXPECT_NE(told.toStdString().find("kept as\n" + path +
+                                      ".damaged\nbut the settings of a new installation could "
+                                      "not be written: the installer " +
+                                      installer + " cannot be started: "),
               std::string::npos)
         << told.toStdString();
     EXPECT_EQ(beacon::testing::ReadFile(path + ".damaged"), damaged);
     EXPECT_NE(Log().find("it is kept as " + path + ".damaged, but the installation's settings could not be written"),
               std::string::npos)
         << Log();
+    EndStartedApp();
+
+    // With the installer in place the next start writes the settings anew and starts.
+    RunFromOwnInstallation();
+    ASSERT_TRUE(Start()) << Log() << Describe(app->messages);
+    EXPECT_EQ(beacon::testing::ReadFile(path + ".damaged"), damaged);
+    std::string text;
+    EXPECT_EQ(platform::registry::RegGetString(HKEY_LOCAL_MACHINE, app_testing::kAppKey + "\\Database", "Path", text),
+              ERROR_SUCCESS);
+    EXPECT_EQ(text, DatabasePath());
+}
+
+// A start cut at each call of setting a damaged machine hive aside and
+// writing it anew, under both models of what a power cut keeps of names
+// (their folder synced, or anything synced): the next start asks again
+// while the damaged file is still in place, and otherwise finishes what the
+// cut left, writing the installation's settings anew with the damaged copy
+// kept; either way it starts.
+TEST_F(StartupTest, AStartCutWhileTheMachineHiveIsSetAsideIsFinishedByTheNextStart)
+{
+    using beacon::testing::CallFault;
+    using platform::registry::Hive;
+    beacon::testing::ScopedEnv installation("BEACON_ROOT", machine.Path().c_str());
+    RunFromOwnInstallation();
+    ASSERT_NE(StorePatient("Ann", "Able"), 0u);
+    const std::string path = registry.MachineHive();
+    const std::string folder = platform::sys::DirectoryOf(path);
+    std::size_t line = 0;
+    const std::string damaged = beacon::testing::kHiveCuts[1].damage(beacon::testing::ReadFile(path), line);
+    int cuts = 0, finished = 0;
+    for (const CallFault fault : beacon::testing::kEveryPowerCut) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            // Each round begins with the damaged hive and no copy of it.
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().filename().string().rfind("Machine.reg.", 0) == 0)
+                    std::filesystem::remove_all(entry.path());
+            ASSERT_EQ(platform::sys::WriteFileAtomically(path, damaged), 0u);
+            const bool struck = beacon::testing::RunWithCallFault(folder, nth, fault, [&] {
+                answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Yes));
+                Start();
+            });
+            if (!struck) break;
+            ++cuts;
+            platform::registry::HiveDamage damage;
+            const bool stillDamaged = platform::registry::FindHiveDamage(Hive::Machine, damage);
+            if (stillDamaged) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Yes));
+            const std::size_t logged = Log().size();
+            ASSERT_TRUE(Start()) << Log().substr(logged) << Describe(app->messages);
+            EXPECT_EQ(answers->Unanswered(), 0u);
+            EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
+            if (!stillDamaged) {
+                ++finished;
+                EXPECT_NE(Log().find("was set aside as " + path +
+                                         ".damaged by a start that ended before it was "
+                                         "written anew; the installation's settings are written anew",
+                                     logged),
+                          std::string::npos)
+                    << Log().substr(logged);
+            }
+            EXPECT_EQ(beacon::testing::ReadFile(path + ".damaged"), damaged);
+            EXPECT_FALSE(std::filesystem::exists(path + ".anew"));
+            std::string text;
+            EXPECT_EQ(
+                platform::registry::RegGetString(HKEY_LOCAL_MACHINE, app_testing::kAppKey + "\\Database", "Path", text),
+                ERROR_SUCCESS);
+            EXPECT_EQ(text, DatabasePath());
+            ASSERT_NE(app->GetFrame(), nullptr);
+            EXPECT_TRUE(app->GetFrame()->windowTitle().startsWith(QStringLiteral("Ann Able - ")));
+            EndStartedApp();
+        }
+    }
+    // Among the cuts, some after the damaged file was set aside for good.
+    EXPECT_GT(finished, 0);
+    ::testing::Test::RecordProperty("cuts", cuts);
 }

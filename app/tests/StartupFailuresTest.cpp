@@ -46,8 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "\t0xcfea000b\t [Database initialization reported file missing in CAppOrvia::InitInstance]\n"},
         FailureCase{E_DBA_DATA_FILE_WRITE_PROTECTED, 0x4F2F003E, 0x20004, ""},
         FailureCase{E_FAIL, 0x4F2F0029, 0x20004, "\t0x80004005\tUnspecified error [Unspecified error]\n"},
-        FailureCase{E_ADO_COULD_NOT_CONNECT, 0x4F2F0062, 0x20004,
-                    "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n"}),
+        FailureCase{E_ADO_COULD_NOT_CONNECT, 0x4F2F0062, 0x20004, "\t0xcfea0001\t [Unknown error 0xCFEA0001]\n"},
+        // No room to bring the database up to date: the message of a start on a full disk.
+        FailureCase{HRESULT_FROM_WIN32(ERROR_DISK_FULL), 0x4F2F001C, 0x20014,
+                    "\t0x80070070\tThere is not enough space on the disk. [There is not enough space on the disk.]\n"}),
     [](const auto& info) {
         char name[16];
         std::snprintf(name, sizeof name, "x%08X", static_cast<unsigned>(info.param.code));

@@ -262,21 +262,43 @@ HRESULT CoDatabaseAccess::CheckDatabaseContent()
         text = "CoDatabaseAccess: Database file is no database of this program - " + fault + ".";
     } else {
         // A database of an earlier schema version (an old copy put in place
-        // by hand) is brought up to date, so that it compares and sorts names
-        // like a new one; each script applies whole or not at all. Indexes
-        // built in the order of another ICU release are rebuilt.
+        // by hand, or the database of the version before an update) is
+        // brought up to date, so that it compares and sorts names like a new
+        // one; each script applies whole or not at all. Indexes built in the
+        // order of another ICU release are rebuilt. A full disk is told as
+        // such: the start after space was freed goes on where this one ended.
         try {
+            bool compactionDue = false;
             if (DatabaseSchema::version(*connection) < DatabaseSchema::latestVersion())
-                DatabaseSchema::upgrade(*connection);
+                compactionDue = DatabaseSchema::applyScripts(*connection);
             if (const auto before = DatabaseSchema::refreshCollation(*connection); before && !before->empty()) {
                 const std::string rebuilt = "CoDatabaseAccess: Text order of collator version " + *before +
                                             " is not that of " + platform::db::noCaseCollationVersion() +
                                             " - indexes rebuilt.";
                 WriteErrorLog("REINDEX", rebuilt.c_str());
             }
+            // Last, as it only gives back pages: the database is whole and up
+            // to date without it, so one that fails (a disk without room for
+            // a second copy of the file) is logged and the start goes on.
+            if (compactionDue) {
+                try {
+                    DatabaseSchema::compact(*connection);
+                } catch (const platform::db::DbError& e) {
+                    const std::string notCompacted =
+                        std::string("CoDatabaseAccess: Database file brought up to date but not compacted - ") +
+                        e.what() + ".";
+                    WriteErrorLog("COMPACT", notCompacted.c_str());
+                }
+            }
             return S_OK;
         } catch (const platform::db::DbError& e) {
             text = std::string("CoDatabaseAccess: Database file could not be brought up to date - ") + e.what();
+            if (platform::db::isDiskFull(e)) {
+                constexpr HRESULT diskFull = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+                WriteErrorLog("ERROR_DISK_FULL", (text + ".").c_str());
+                logCode(diskFull, dataPath);
+                return diskFull;
+            }
         }
     }
     WriteErrorLog("E_ADO_COULD_NOT_CONNECT", text.c_str());

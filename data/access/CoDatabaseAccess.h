@@ -52,7 +52,10 @@ private:
     static HRESULT LockDatabaseAccess();
     static HRESULT OpenDataConnection(int cursor);
     // Whether the opened database is one of this program's; answers
-    // E_ADO_COULD_NOT_CONNECT (logged) when it is not.
+    // E_ADO_COULD_NOT_CONNECT (logged) when it is not. One of an earlier
+    // schema version is brought up to date: a full disk that stops it gives
+    // HRESULT_FROM_WIN32(ERROR_DISK_FULL) (logged), a compaction after it
+    // that fails is logged only.
     static HRESULT CheckDatabaseContent();
     static HRESULT CloseDataConnection(int cursor);
     static HRESULT ReleaseDatabaseLock();

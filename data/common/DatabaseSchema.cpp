@@ -2,6 +2,10 @@
 
 #include "platform/db/Recordset.h"
 
+#include <cstdint>
+#include <map>
+#include <string>
+
 std::span<const SchemaScript> schemaScripts(); // generated from schema/*.sql
 
 namespace {
@@ -25,6 +29,17 @@ void inTransaction(platform::db::Connection& connection, Work&& work)
     connection.commitTrans();
 }
 
+// Where each table of the database is stored: its name and first page.
+std::map<std::string, std::int64_t> tablePages(platform::db::Connection& connection)
+{
+    auto rs = platform::db::Recordset::create();
+    rs->open("SELECT name, rootpage FROM sqlite_master WHERE type = 'table'", connection.shared_from_this(),
+             platform::db::CursorType::Static, platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    std::map<std::string, std::int64_t> pages;
+    for (; !rs->eof(); rs->moveNext()) pages.emplace(rs->value(0).toText(), rs->value(1).toInt64());
+    return pages;
+}
+
 } // namespace
 
 std::span<const SchemaScript> DatabaseSchema::scripts() { return schemaScripts(); }
@@ -39,7 +54,7 @@ int DatabaseSchema::version(platform::db::Connection& connection)
     return rs->value(0).toInt32();
 }
 
-void DatabaseSchema::upgrade(platform::db::Connection& connection, std::span<const SchemaScript> scripts)
+bool DatabaseSchema::applyScripts(platform::db::Connection& connection, std::span<const SchemaScript> scripts)
 {
     const int current = version(connection);
     const int latest = scripts.empty() ? 0 : scripts.back().version;
@@ -48,18 +63,31 @@ void DatabaseSchema::upgrade(platform::db::Connection& connection, std::span<con
                                               "The database has schema version " + std::to_string(current) +
                                                   ", newer than this program's " + std::to_string(latest) + ".",
                                               "DatabaseSchema::Upgrade"));
-    bool applied = false;
+    // A table rebuilt (a copy that takes the old one's name) or dropped by a
+    // script is stored anew or no more, and leaves the old table's pages
+    // free; a new table, column or index leaves none.
+    bool rebuilt = false;
     for (const SchemaScript& script : scripts) {
         if (script.version <= current) continue;
-        applied = true;
+        const auto before = tablePages(connection);
         inTransaction(connection, [&] {
             connection.executeScript(std::string(script.sql));
             connection.execute("PRAGMA user_version = " + std::to_string(script.version));
         });
+        const auto after = tablePages(connection);
+        for (const auto& [name, page] : before) {
+            const auto kept = after.find(name);
+            rebuilt = rebuilt || kept == after.end() || kept->second != page;
+        }
     }
-    // Scripts that rebuild tables leave free pages behind and the schema's own
-    // pages at the end of the file; compacting writes the file afresh in order.
-    if (applied && connection.transactionLevel() == 0) connection.execute("VACUUM");
+    return rebuilt;
+}
+
+void DatabaseSchema::compact(platform::db::Connection& connection) { connection.execute("VACUUM"); }
+
+void DatabaseSchema::upgrade(platform::db::Connection& connection, std::span<const SchemaScript> scripts)
+{
+    if (applyScripts(connection, scripts) && connection.transactionLevel() == 0) compact(connection);
 }
 
 std::optional<std::string> DatabaseSchema::refreshCollation(platform::db::Connection& connection)

@@ -26,8 +26,17 @@ public:
     // Applies every script above the database's version, each in a
     // transaction of its own together with the new version number; a failing
     // script leaves the database at the version before it. A database newer
-    // than the scripts is refused (raises platform::db::DbError). After new scripts,
-    // outside a caller's transaction, the file is compacted.
+    // than the scripts is refused (raises platform::db::DbError). Answers
+    // whether a script rebuilt or dropped a table that was there before,
+    // which leaves its old pages free: only then is the file worth compacting.
+    [[nodiscard]] static bool applyScripts(platform::db::Connection& connection,
+                                           std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
+    // Writes the file afresh in page order without its free pages. A
+    // compaction needs room for a second copy of the file; one that fails
+    // (raises platform::db::DbError) leaves the database as it was.
+    static void compact(platform::db::Connection& connection);
+    // applyScripts, then, where the scripts left pages free and outside a
+    // caller's transaction, compact. Raises platform::db::DbError.
     static void upgrade(platform::db::Connection& connection,
                         std::span<const SchemaScript> scripts = DatabaseSchema::scripts());
     // Indexes of texts that compare without regard to case keep the order of

@@ -52,4 +52,8 @@ private:
     Error error_;
 };
 
+// Whether `error` is a write refused for want of room: the engine's "database
+// or disk is full", or a file operation that failed on a full disk.
+bool isDiskFull(const DbError& error);
+
 } // namespace platform::db

@@ -63,6 +63,10 @@ bool FindHiveDamage(Hive hive, HiveDamage& damage);
 // stand: "<file>.damaged", or "<file>.damaged-2", "-3", ... when taken.
 std::string DamagedHiveCopyName(Hive hive);
 
+// The damaged copy of `hive` the last set-aside kept (the last of the names
+// DamagedHiveCopyName gives in turn that a file has); "" when none.
+std::string KeptDamagedHiveCopyName(Hive hive);
+
 // Sets the file of `hive` aside while it is damaged, so that the hive can be
 // used again: under the hive's writer lock it reads the file once more and,
 // still damaged, renames it beside itself (DamagedHiveCopyName; a copy is

@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "VelDBAccess/VelDBAccess.h"
 #include "data/common/DatabaseSchema.h"
@@ -18,8 +20,12 @@
 #include "platform/com/ComPtr.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/FileFaults.h"
 #include "platform/text/Collation.h"
 #include "platform/sys/Library.h"
+#include "testing/DatabaseFileFaults.h"
+#include "testing/FileCallFaults.h"
 #include "testing/TempBeaconDatabase.h"
 
 using namespace VELDBACCESSLib;
@@ -416,6 +422,196 @@ TEST_F(BrokerTest, RegisteredUnderItsProgIds)
     EXPECT_EQ(clsid, CLSID_CoDatabaseAccess);
     ASSERT_EQ(platform::com::ClsidFromProgId(kProgIdVersioned, clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_CoDatabaseAccess);
+}
+
+} // namespace
+
+namespace {
+
+using platform::sys::FileOperation;
+
+// A database file of schema step `version` in place of `path`: one patient
+// (Ann Müller) and her readings 1 to `readings`.
+void makeDatabaseOfStep(const std::string& path, int version, int readings)
+{
+    std::remove(path.c_str());
+    platform::db::createDatabase(path);
+    auto old = platform::db::Connection::create();
+    old->open(path);
+    DatabaseSchema::upgrade(*old, DatabaseSchema::scripts().first(static_cast<std::size_t>(version)));
+    old->executeScript("INSERT INTO PATIENT (PatientID, FirstName, LastName) VALUES ('P1', 'Ann', 'Müller');"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                       std::to_string(readings) +
+                       ") INSERT INTO DIARY_DATA (InternalPatientID, DateTime, DayOfWeek, BgValue, MealTag)"
+                       " SELECT 1, 45292.0 + i / 8.0, i % 7 + 1, i, i % 4 + 1 FROM n;");
+}
+
+// How much room the disk has while the broker opens a database of an
+// earlier schema version.
+enum class Room {
+    None,                  // every write of the database fails as on a full disk
+    SmallJournal,          // a journal of a few pages fits, one of the whole file (a compaction's) does not
+    FailingMedium,         // every write of the database fails as on a failing medium
+    MediumFailingAtLength, // a journal of the whole file's length fails as on a failing medium
+};
+
+// A journal this long holds what a script or an index rebuild changes, not
+// every page of the test's database.
+constexpr std::uintmax_t kSmallJournal = 256 * 1024;
+
+struct EarlierSchemaCase {
+    const char* name;
+    int version; // of the database found: 1 before the tables were rebuilt, 3 before a table and an index
+    Room room;
+    HRESULT expected;
+    bool upToDate;      // whether the database is of the latest version afterwards
+    const char* logged; // a line of the error log
+};
+
+class BrokerOnAFullDisk : public BrokerTest, public ::testing::WithParamInterface<EarlierSchemaCase> {
+public:
+    // The database at schema step `version`, with enough readings that a
+    // copy of the whole file is far more than any script changes.
+    void makeDatabaseOfVersion(int version) { makeDatabaseOfStep(databasePath, version, 20000); }
+
+    platform::sys::FileFault faultOf(Room room) const
+    {
+        const std::string database = databasePath, journal = databasePath + "-journal";
+        return [=](FileOperation operation, const std::string& from, const std::string&) -> DWORD {
+            if (operation != FileOperation::Write || from.compare(0, database.size(), database) != 0)
+                return ERROR_SUCCESS;
+            const DWORD error = room == Room::None || room == Room::SmallJournal ? ERROR_DISK_FULL : ERROR_GEN_FAILURE;
+            if (room == Room::None || room == Room::FailingMedium) return error;
+            std::error_code ignored;
+            return from == journal && std::filesystem::file_size(journal, ignored) >= kSmallJournal ? error
+                                                                                                    : ERROR_SUCCESS;
+        };
+    }
+
+    int versionOnDisk() const
+    {
+        auto c = platform::db::Connection::create();
+        c->setMode(platform::db::ConnectMode::Read);
+        c->open(databasePath);
+        return DatabaseSchema::version(*c);
+    }
+};
+
+constexpr HRESULT kDiskFull = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+
+const EarlierSchemaCase kEarlierSchemaCases[] = {
+    // Nothing could be written: the full disk is told, the database is left as it was.
+    {"RebuildOnAFullDisk", 1, Room::None, kDiskFull, false,
+     "\tERROR_DISK_FULL\tCoDatabaseAccess: Database file could not be brought up to date - "},
+    {"NewTableOnAFullDisk", 3, Room::None, kDiskFull, false,
+     "\tERROR_DISK_FULL\tCoDatabaseAccess: Database file could not be brought up to date - "},
+    // Room for the scripts, not for a second copy of the file: the database
+    // is up to date, the compaction after the rebuilt tables is logged only.
+    {"RebuildWithoutRoomToCompact", 1, Room::SmallJournal, S_OK, true,
+     "\tCOMPACT\tCoDatabaseAccess: Database file brought up to date but not compacted - "},
+    {"RebuildOnAMediumFailingAtTheCompaction", 1, Room::MediumFailingAtLength, S_OK, true,
+     "\tCOMPACT\tCoDatabaseAccess: Database file brought up to date but not compacted - "},
+    // A new table and an index rebuild no table: nothing to compact.
+    {"NewTableWithoutRoomToCompact", 3, Room::SmallJournal, S_OK, true, ""},
+    // A medium that fails is no full disk.
+    {"NewTableOnAFailingMedium", 3, Room::FailingMedium, E_ADO_COULD_NOT_CONNECT, false,
+     "\tE_ADO_COULD_NOT_CONNECT\tCoDatabaseAccess: Database file could not be brought up to date - "},
+};
+
+// The start on a disk with little room tells what stopped it, and the start
+// after room was made (or the same start, where the compaction alone did not
+// fit) finds the database up to date with every reading.
+TEST_P(BrokerOnAFullDisk, TellsAFullDiskAndNeverRefusesForTheCompaction)
+{
+    const EarlierSchemaCase& c = GetParam();
+    makeDatabaseOfVersion(c.version);
+    beacon::testing::UseFaultableDatabaseFiles();
+    {
+        platform::sys::ScopedFileFault fault(faultOf(c.room));
+        EXPECT_EQ(access->Open(&key), c.expected);
+    }
+    const std::string log = errorLog();
+    if (*c.logged)
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    else
+        EXPECT_TRUE(log.empty()) << log;
+    if (key) {
+        ASSERT_EQ(access->Close(key), S_OK);
+        key = 0;
+    }
+    EXPECT_EQ(versionOnDisk(), c.upToDate ? DatabaseSchema::latestVersion() : c.version);
+
+    ASSERT_EQ(access->Open(&key), S_OK) << errorLog();
+    auto server = platform::db::connectionOf(connection(SERVER_SIDE_CURSOR));
+    ASSERT_TRUE(server);
+    EXPECT_EQ(DatabaseSchema::version(*server), DatabaseSchema::latestVersion());
+    auto rs = platform::db::Recordset::create();
+    rs->open("SELECT count(*) FROM DIARY_DATA", server, platform::db::CursorType::Static,
+             platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+    EXPECT_EQ(rs->value(0).toInt32(), 20000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokerOnAFullDisk, ::testing::ValuesIn(kEarlierSchemaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// An open that brings a database of an earlier schema version up to date,
+// cut at each call that writes it (under both models of what a power cut
+// keeps of names): the next open finds a whole database, brings it up to
+// date with every reading, and a save after it is kept by the open after.
+// A database of step 3 (a new table and an index to add); with
+// BEACON_LONG_SWEEPS set (run by hand) one of step 1 too, whose tables are
+// rebuilt and the file compacted (some 150 calls more).
+TEST_F(BrokerTest, AnUpgradeCutAtAnyCallIsFinishedByTheNextOpen)
+{
+    using beacon::testing::CallFault;
+    beacon::testing::UseFaultableDatabaseFiles();
+    const std::string folder = platform::sys::DirectoryOf(databasePath);
+    const auto scalar = [&](const char* sql) {
+        auto rs = platform::db::Recordset::create();
+        rs->open(sql, platform::db::connectionOf(connection(SERVER_SIDE_CURSOR)), platform::db::CursorType::Static,
+                 platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+        return rs->value(0).toText();
+    };
+    std::vector<int> versions{3};
+    if (std::getenv("BEACON_LONG_SWEEPS")) versions.push_back(1);
+    int cuts = 0;
+    for (const int version : versions) {
+        const std::string master = install.Root() + "/step" + std::to_string(version) + ".db";
+        makeDatabaseOfStep(master, version, 300);
+        changeDatabase(master, "DELETE FROM DIARY_DATA WHERE BgValue > 200;");
+        for (const CallFault fault : beacon::testing::kEveryPowerCut) {
+            for (int nth = 1;; ++nth) {
+                SCOPED_TRACE("step " + std::to_string(version) + ", " + beacon::testing::CallFaultName(fault) +
+                             " at call " + std::to_string(nth));
+                ASSERT_EQ(platform::sys::CopyFile(master, databasePath, false), ERROR_SUCCESS);
+                const bool struck = beacon::testing::RunWithCallFault(folder, nth, fault, [&] {
+                    DWORD cutKey = 0;
+                    access->Open(&cutKey);
+                });
+                if (!struck) break;
+                ++cuts;
+                ASSERT_EQ(access->Open(&key), S_OK) << errorLog();
+                EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
+                EXPECT_EQ(scalar("PRAGMA user_version"), std::to_string(DatabaseSchema::latestVersion()));
+                EXPECT_EQ(scalar("SELECT count(*) || ',' || CAST(sum(BgValue) AS INTEGER) FROM DIARY_DATA"),
+                          "200,20100");
+                EXPECT_EQ(scalar("SELECT LastName FROM PATIENT WHERE LastName = 'MÜLLER'"), "Müller");
+                platform::db::connectionOf(connection(SERVER_SIDE_CURSOR))
+                    ->execute("INSERT INTO DIARY_DATA (InternalPatientID, BgValue) VALUES (1, 999)");
+                ASSERT_EQ(access->Close(key), S_OK);
+                ASSERT_EQ(access->Open(&key), S_OK) << errorLog();
+                EXPECT_EQ(scalar("SELECT count(*) FROM DIARY_DATA WHERE BgValue = 999"), "1");
+                ASSERT_EQ(access->Close(key), S_OK);
+                key = 0;
+            }
+        }
+    }
+    EXPECT_GT(cuts, 0);
+    ::testing::Test::RecordProperty("cuts", cuts);
 }
 
 } // namespace

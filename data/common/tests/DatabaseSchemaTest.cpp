@@ -167,6 +167,42 @@ TEST(DatabaseSchema, UpgradeAppliesOnlyNewScripts)
     EXPECT_THROW(DatabaseSchema::upgrade(*c), platform::db::DbError);
 }
 
+// Pages left free by deleted rows stay for later rows unless the upgrade
+// compacts the file, which it does only after a script that rebuilt a
+// table (whose old pages it freed): not for a new table or a new index.
+TEST(DatabaseSchema, AnUpgradeCompactsOnlyAfterARebuiltTable)
+{
+    struct Case {
+        int from;       // the schema step of the database found
+        bool compacted; // whether its free pages are gone afterwards
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{4, false}}) {
+        SCOPED_TRACE("from step " + std::to_string(c.from));
+        TempDir dir;
+        const auto path = dir.path() / "beacon.db";
+        platform::db::createDatabase(path);
+        auto db = openDatabase(path);
+        DatabaseSchema::upgrade(*db, DatabaseSchema::scripts().first(static_cast<std::size_t>(c.from)));
+        db->executeScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+                          " INSERT INTO DIARY_DATA (InternalPatientID, BgValue) SELECT 1, i FROM n;"
+                          "DELETE FROM DIARY_DATA;");
+        const auto freePages = [&] {
+            auto rs = platform::db::Recordset::create();
+            rs->open("PRAGMA freelist_count", db, platform::db::CursorType::Static, platform::db::LockType::ReadOnly,
+                     platform::db::CommandType::Text);
+            return rs->value(0).toInt64();
+        };
+        const auto before = freePages();
+        ASSERT_GT(before, 10);
+        DatabaseSchema::upgrade(*db);
+        EXPECT_EQ(DatabaseSchema::version(*db), DatabaseSchema::latestVersion());
+        if (c.compacted)
+            EXPECT_EQ(freePages(), 0);
+        else
+            EXPECT_GT(freePages(), before / 2);
+    }
+}
+
 TEST(DatabaseSchema, CreateNeverOverwrites)
 {
     TempDir dir;

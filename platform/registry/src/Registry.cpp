@@ -153,8 +153,8 @@ DWORD WriteUnlessBatched(const std::string& hivePath)
 // Lists the changes one call makes to the key of a handle: `node` is the key
 // as it is (null for a predefined root's key that does not exist yet), `path`
 // its names from the hive's root.
-using ChangePlan = std::function<DWORD(const RegNode* node, const std::vector<std::string>& path,
-                                       std::vector<HiveChange>& changes)>;
+using ChangePlan =
+    std::function<DWORD(const RegNode* node, const std::vector<std::string>& path, std::vector<HiveChange>& changes)>;
 
 // Who writes a change: the key it was made through (at once for a
 // predefined root, which is never closed; when closed for an opened key), or
@@ -299,6 +299,17 @@ std::string HiveDamage::Text() const
 bool FindHiveDamage(Hive hive, HiveDamage& damage) { return HiveStore::For(HiveFilePath(hive)).FindDamage(damage); }
 
 std::string DamagedHiveCopyName(Hive hive) { return FreeDamagedCopyName(HiveFilePath(hive)); }
+
+std::string KeptDamagedHiveCopyName(Hive hive)
+{
+    const std::string path = HiveFilePath(hive);
+    const std::string free = FreeDamagedCopyName(path);
+    const std::string base = path + ".damaged";
+    // Named in turn: ".damaged", then ".damaged-2", "-3", ...
+    if (free == base) return {};
+    const int next = free.size() > base.size() ? std::atoi(free.c_str() + base.size() + 1) : 2;
+    return next <= 2 ? base : base + "-" + std::to_string(next - 1);
+}
 
 LONG SetDamagedHiveAside(Hive hive, std::string& keptAs)
 {
