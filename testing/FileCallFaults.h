@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -69,31 +70,46 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
 // after putting the file system in the state a cut leaves: the writes the
 // seam is asked for (FileOperation::Write without a `to`) are those of a
 // new file written whole and synced only at its end, so a cut at one of
-// them leaves it empty; a cut at a rename (a Move, or a Write naming its
+// them leaves it empty, except in a file written in place (the database
+// engine's), which loses only its writes since its last sync (the record
+// keeps them); a cut at a rename (a Move, or a Write naming its
 // target as `to`) or a delete leaves every write before it synced. The cut
 // also undoes every rename and removal since the last sync of its folder
 // (PowerCut) or since the last sync of anything (PowerCutJournaled), as the
 // record of unsynced names (UnsyncedNames.h) kept them; the step's other
 // name changes, the database engine's included, are noted there too.
-template <class Step>
-bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&& step)
+//
+// With `before`, that runs first, in the same process as the step: its
+// calls are noted as the step's are but neither counted nor met by the
+// fault, so that a cut comes only during the step, after what `before` did
+// (a step told done, and then the next one).
+template <class Before, class Step>
+bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Before&& before, Step&& step)
 {
     using platform::sys::FileOperation;
     struct Count {
         int calls = 0;
         bool struck = false;
+        bool counting = false; // once `before` has ended
     };
     // The seam calls a copy of the fault each time: the count is shared.
     auto count = std::make_shared<Count>();
     const std::string under = folder.back() == '/' ? folder : folder + "/";
     auto fault_at = [=](FileOperation operation, const std::string& from, const std::string& to) -> DWORD {
+        // A folder's sync names the folder itself: the sync of `folder` makes
+        // the names in it last, so it is noted, though not counted as a call.
+        if (operation == FileOperation::SyncFolder && from + "/" == under) {
+            if (IsPowerCut(fault)) NoteNameChange(operation, from, to);
+            return ERROR_SUCCESS;
+        }
         if (from.compare(0, under.size(), under) != 0) return ERROR_SUCCESS;
-        if (++count->calls < nth) {
+        if (!count->counting || ++count->calls < nth) {
             if (IsPowerCut(fault)) NoteNameChange(operation, from, to);
             return ERROR_SUCCESS;
         }
         if (IsPowerCut(fault)) {
-            if (operation == FileOperation::Write && to.empty()) ::truncate(from.c_str(), 0);
+            if (operation == FileOperation::Write && to.empty() && !UnsyncedNames::Process().IsWrittenInPlace(from))
+                ::truncate(from.c_str(), 0);
             UnsyncedNames::Process().LoseUnsynced();
             ::_exit(0);
         }
@@ -103,6 +119,8 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
     };
     if (!IsPowerCut(fault)) {
         platform::sys::ScopedFileFault scoped(fault_at);
+        before();
+        count->counting = true;
         step();
         return count->struck;
     }
@@ -114,6 +132,8 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
     if (child == 0) {
         UnsyncedNames::Process().Start(fault == CallFault::PowerCut ? NameLoss::PerFolder : NameLoss::WholeFileSystem);
         platform::sys::SetFileFault(fault_at);
+        before();
+        count->counting = true;
         step();
         ::_exit(5); // the step ended before the call
     }
@@ -124,6 +144,12 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
         return false;
     }
     return WEXITSTATUS(status) == 0;
+}
+
+template <class Step>
+bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&& step)
+{
+    return RunWithCallFault(folder, nth, fault, [] {}, std::forward<Step>(step));
 }
 
 } // namespace beacon::testing

@@ -8,6 +8,10 @@
 //   WholeFileSystem  every name lasts once anything on the file system is
 //                    synced (a journaling file system that commits its
 //                    metadata in order, as ext4 does).
+// The database engine's files are written in place, not written whole and
+// renamed: their writes are noted too, and a write lasts only once its own
+// file is synced (in both models); a cut gives back the bytes and the size
+// the file had before each write not made last.
 // Process-wide: the file seam's faults (FileCallFaults.h) and the tests' file
 // layer under the database engine (DatabaseFileFaults.h) note into the same
 // record. Header only.
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -89,19 +94,61 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::WholeFileSystem) {
-            pending_.clear();
+            std::erase_if(pending_, [](const Change& change) { return change.kind != Kind::Overwrite; });
             return;
         }
-        for (Change& change : pending_) change.unsynced.erase(Canonical(folder));
-        std::erase_if(pending_, [](const Change& change) { return change.unsynced.empty(); });
+        for (Change& change : pending_)
+            if (change.kind != Kind::Overwrite) change.unsynced.erase(Canonical(folder));
+        std::erase_if(pending_,
+                      [](const Change& change) { return change.kind != Kind::Overwrite && change.unsynced.empty(); });
     }
 
-    // After a file's contents were synced: under WholeFileSystem that makes
-    // every earlier name last too.
-    void FileSynced()
+    // After the contents of `path` were synced: its writes last, and under
+    // WholeFileSystem every earlier name too.
+    void FileSynced(const std::string& path)
     {
         std::lock_guard lock(mutex_);
-        if (model_ == NameLoss::WholeFileSystem) pending_.clear();
+        std::erase_if(pending_, [&](const Change& change) {
+            return change.kind == Kind::Overwrite ? change.path == path : model_ == NameLoss::WholeFileSystem;
+        });
+    }
+
+    // `path` is written in place (a database engine's file): a cut at one of
+    // its writes loses the writes not made last, never the whole file.
+    // Kept for the life of the process, since a handle opened before a
+    // step's record started writes on in it.
+    void WrittenInPlace(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        inPlace_.insert(path);
+    }
+    bool IsWrittenInPlace(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        return inPlace_.count(path) != 0;
+    }
+
+    // Before `amount` bytes of `path` at `offset` are written in place, or
+    // (`amount` < 0) before `path` is cut to `offset` bytes.
+    void Overwriting(const std::string& path, std::int64_t offset, std::int64_t amount)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::None) return;
+        Change change{Kind::Overwrite, path, {}, {}, false, {}};
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return;
+        change.size = info.st_size;
+        change.offset = amount < 0 ? offset : std::min<std::int64_t>(offset, info.st_size);
+        const std::int64_t end = amount < 0 ? info.st_size : std::min<std::int64_t>(offset + amount, info.st_size);
+        if (end > change.offset) {
+            change.old.resize(static_cast<std::size_t>(end - change.offset));
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::pread(fd, change.old.data(), change.old.size(), change.offset) !=
+                              static_cast<ssize_t>(change.old.size()))
+                change.old.clear();
+            if (fd >= 0) ::close(fd);
+        }
+        pending_.push_back(std::move(change));
     }
 
     // The power cut: undoes every change not made last, newest first.
@@ -120,14 +167,16 @@ public:
     }
 
 private:
-    enum class Kind { Rename, Delete, Create };
+    enum class Kind { Rename, Delete, Create, Overwrite };
     struct Change {
         Kind kind;
-        std::string path; // renamed from, removed or made
+        std::string path; // renamed from, removed, made or written
         std::string to;   // renamed to
-        std::string old;  // what was removed, or what the rename replaced
+        std::string old;  // what was removed, what the rename replaced, or the bytes written over
         bool hadOld;
         std::set<std::string> unsynced; // folders still to sync for it to last
+        std::int64_t offset = 0;        // where the bytes written over begin
+        std::int64_t size = 0;          // the file's size before the write
     };
 
     static std::string Canonical(const std::string& folder)
@@ -175,12 +224,25 @@ private:
             if (::access(change.path.c_str(), F_OK) != 0) Write(change.path, change.old);
             break;
         case Kind::Create: ::unlink(change.path.c_str()); break;
+        case Kind::Overwrite: {
+            const int fd = ::open(change.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) break;
+            if (!change.old.empty() && ::pwrite(fd, change.old.data(), change.old.size(), change.offset) < 0) {
+                // the bytes stay as written: the check after the cut tells it
+            }
+            if (::ftruncate(fd, change.size) != 0) {
+                // likewise
+            }
+            ::close(fd);
+            break;
+        }
         }
     }
 
     std::mutex mutex_;
     NameLoss model_ = NameLoss::None;
     std::vector<Change> pending_;
+    std::set<std::string> inPlace_;
 };
 
 } // namespace beacon::testing
