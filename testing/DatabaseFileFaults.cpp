@@ -48,11 +48,13 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
     if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_WRITE)) return rc;
+    if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, offset, amount);
     return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size)
 {
     if (int rc = Injected(FileOperation::Write, Of(f)->path, SQLITE_IOERR_TRUNCATE)) return rc;
+    if (Of(f)->path) UnsyncedNames::Process().Overwriting(Of(f)->path, size, -1);
     return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int Sync(sqlite3_file* f, int flags)
@@ -64,9 +66,7 @@ int Sync(sqlite3_file* f, int flags)
         Of(f)->syncsFolder = false;
         UnsyncedNames::Process().FolderSynced(platform::sys::DirectoryOf(Of(f)->path));
     }
-    UnsyncedNames::Process().FileSynced();
-    sqlite3_int64 size = 0;
-    if (Real(f)->pMethods->xFileSize(Real(f), &size) == SQLITE_OK) UnsyncedNames::Process().ContentSynced(Of(f)->path, size);
+    UnsyncedNames::Process().FileSynced(Of(f)->path);
     return rc;
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
@@ -98,10 +98,7 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
         (flags & SQLITE_OPEN_CREATE) && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL));
     const int rc = underlying->xOpen(underlying, path, file->real(), flags, outFlags);
     if (rc == SQLITE_OK && made) UnsyncedNames::Process().Created(path);
-    sqlite3_int64 size = 0;
-    if (rc == SQLITE_OK && path && file->real()->pMethods &&
-        file->real()->pMethods->xFileSize(file->real(), &size) == SQLITE_OK)
-        UnsyncedNames::Process().EngineFileOpened(path, size, made);
+    if (rc == SQLITE_OK && path) UnsyncedNames::Process().WrittenInPlace(path);
     // The engine closes a file whose methods are set, even after a failed open.
     file->base.pMethods = file->real()->pMethods ? &methods : nullptr;
     return rc;

@@ -6,9 +6,10 @@
 // `from`) and each delete (FileOperation::Delete): a fault fails that call as
 // a full disk (ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL) or a failing medium
 // (any other error) would, and the sync of the folder the engine asks with a
-// removal (FileOperation::SyncFolder). New files, syncs and that folder sync
-// are noted in the record of unsynced names (UnsyncedNames.h), so a power
-// cut (FileCallFaults.h) undoes the engine's name changes not made last.
+// removal (FileOperation::SyncFolder). New files, writes, syncs and that
+// folder sync are noted in the record of unsynced names (UnsyncedNames.h),
+// so a power cut (FileCallFaults.h) undoes the engine's name changes and
+// writes not made last.
 // Without a fault it passes every call on. It stays
 // for the life of the process, since open handles use it. Link
 // beacon_testing_database_faults.

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
         // synced (a marker's stage): no name changes, and on a journaling
         // file system its sync makes every earlier name last.
         if (!to.empty() && to == from)
-            names.FileSynced();
+            names.FileSynced(from);
         else if (!to.empty())
             names.Renaming(from, to); // a file written beside its target, renamed over it
         else
@@ -101,8 +102,9 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
 // after putting the file system in the state a cut leaves: the writes the
 // seam is asked for (FileOperation::Write without a `to`) are those of a
 // new file written whole and synced only at its end, so a cut at one of
-// them leaves it empty (a database file keeps what it synced last, as
-// the tests' file layer under the engine notes it); a cut at a rename (a
+// them leaves it empty (a database file written in place loses only its
+// writes since its last sync, as the tests' file layer under the engine
+// notes them); a cut at a rename (a
 // Move, or a Write naming its target as `to`) or a delete leaves every
 // write before it synced. The cut
 // also undoes every rename and removal since the last sync of its folder
@@ -114,13 +116,19 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
 // names last without being counted. A step that ends before the call (the
 // last run of a sweep) meets the cut just after it ends: what it told done
 // must be there after it, as at the next start.
-template <class Step>
-bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&& step)
+//
+// With `before`, that runs first, in the same process as the step: its
+// calls are noted as the step's are but neither counted nor met by the
+// fault, so that a cut comes only during the step, after what `before` did
+// (a step told done, and then the next one).
+template <class Before, class Step>
+bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Before&& before, Step&& step)
 {
     using platform::sys::FileOperation;
     struct Count {
         int calls = 0;
         bool struck = false;
+        bool counting = false; // once `before` has ended
     };
     // The seam calls a copy of the fault each time: the count is shared.
     auto count = std::make_shared<Count>();
@@ -137,8 +145,9 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
         }
         // An I/O error then a cut is swept at the folder syncs only: at a
         // write it is an I/O error's sweep again.
-        if (fault == CallFault::IoErrorThenPowerCut && !count->struck && operation != FileOperation::SyncFolder) {
-            NoteNameChange(operation, from, to);
+        if (!count->counting ||
+            (fault == CallFault::IoErrorThenPowerCut && !count->struck && operation != FileOperation::SyncFolder)) {
+            if (IsPowerCut(fault)) NoteNameChange(operation, from, to);
             return ERROR_SUCCESS;
         }
         if (++count->calls < nth) {
@@ -151,12 +160,11 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
             return ERROR_GEN_FAILURE;
         }
         if (IsPowerCut(fault)) {
-            if (operation == FileOperation::Write && to.empty()) {
-                // What was synced of it stays (the database engine syncs its files as it goes).
-                struct stat now {};
-                const long long synced = UnsyncedNames::Process().SyncedLength(from).value_or(0);
-                if (::stat(from.c_str(), &now) == 0 && now.st_size > synced) ::truncate(from.c_str(), synced);
-            }
+            // A file written whole loses what it wrote unsynced; one written
+            // in place (the database engine's) gives back only its writes not
+            // made last, which the record keeps.
+            if (operation == FileOperation::Write && to.empty() && !UnsyncedNames::Process().IsWrittenInPlace(from))
+                ::truncate(from.c_str(), 0);
             UnsyncedNames::Process().LoseUnsynced();
             ::_exit(0);
         }
@@ -166,6 +174,8 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
     };
     if (!IsPowerCut(fault)) {
         platform::sys::ScopedFileFault scoped(fault_at);
+        before();
+        count->counting = true;
         step();
         return count->struck;
     }
@@ -178,6 +188,8 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
         UnsyncedNames::Process().Start(fault == CallFault::PowerCutJournaled ? NameLoss::WholeFileSystem
                                                                              : NameLoss::PerFolder);
         platform::sys::SetFileFault(fault_at);
+        before();
+        count->counting = true;
         step();
         // The power goes just after the step (after its failed call, or
         // before the call it never reached): what it told done must last.
@@ -191,6 +203,12 @@ bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&
         return false;
     }
     return WEXITSTATUS(status) == 0;
+}
+
+template <class Step>
+bool RunWithCallFault(const std::string& folder, int nth, CallFault fault, Step&& step)
+{
+    return RunWithCallFault(folder, nth, fault, [] {}, std::forward<Step>(step));
 }
 
 } // namespace beacon::testing

@@ -8,6 +8,10 @@
 //   WholeFileSystem  every name lasts once anything on the file system is
 //                    synced (a journaling file system that commits its
 //                    metadata in order, as ext4 does).
+// The database engine's files are written in place, not written whole and
+// renamed: their writes are noted too, and a write lasts only once its own
+// file is synced (in both models); a cut gives back the bytes and the size
+// the file had before each write not made last.
 // Process-wide: the file seam's faults (FileCallFaults.h) and the tests' file
 // layer under the database engine (DatabaseFileFaults.h) note into the same
 // record. Header only.
@@ -18,10 +22,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,8 +76,6 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
-        syncedLengths_.erase(from);
-        syncedLengths_.erase(to);
         Change change{Kind::Rename, from, to, {}, false, Folders(from, to)};
         change.hadOld = Read(to, change.old);
         pending_.push_back(std::move(change));
@@ -96,7 +97,6 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
-        syncedLengths_.erase(path);
         Change change{Kind::Delete, path, {}, {}, false, Folders(path, path)};
         if (!Read(path, change.old)) return; // nothing there to remove
         pending_.push_back(std::move(change));
@@ -107,7 +107,6 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::None) return;
-        syncedLengths_.erase(path);
         pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
     }
 
@@ -127,53 +126,66 @@ public:
         if (born) pending_.push_back(Change{Kind::Create, path, {}, {}, false, Folders(path, path)});
     }
 
-    // The database engine's files, which it syncs as it goes: one opened at
-    // `length` bytes (what it held before the step lasts), or made anew
-    // (nothing of it lasts until it is synced).
-    void EngineFileOpened(const std::string& path, long long length, bool made)
-    {
-        std::lock_guard lock(mutex_);
-        if (made)
-            syncedLengths_[path] = 0;
-        else
-            syncedLengths_.try_emplace(path, length);
-    }
-
-    // After the contents of one of the engine's files were synced at `length` bytes.
-    void ContentSynced(const std::string& path, long long length)
-    {
-        std::lock_guard lock(mutex_);
-        syncedLengths_[path] = length;
-    }
-
-    // What lasts of one of the engine's files when a cut comes while it is
-    // written: the bytes up to its last sync. Nothing for any other file.
-    std::optional<long long> SyncedLength(const std::string& path)
-    {
-        std::lock_guard lock(mutex_);
-        const auto it = syncedLengths_.find(path);
-        if (it == syncedLengths_.end()) return std::nullopt;
-        return it->second;
-    }
-
     // After the folder `folder` was synced.
     void FolderSynced(const std::string& folder)
     {
         std::lock_guard lock(mutex_);
         if (model_ == NameLoss::WholeFileSystem) {
-            pending_.clear();
+            std::erase_if(pending_, [](const Change& change) { return change.kind != Kind::Overwrite; });
             return;
         }
-        for (Change& change : pending_) change.unsynced.erase(Canonical(folder));
-        std::erase_if(pending_, [](const Change& change) { return change.unsynced.empty(); });
+        for (Change& change : pending_)
+            if (change.kind != Kind::Overwrite) change.unsynced.erase(Canonical(folder));
+        std::erase_if(pending_,
+                      [](const Change& change) { return change.kind != Kind::Overwrite && change.unsynced.empty(); });
     }
 
-    // After a file's contents were synced: under WholeFileSystem that makes
-    // every earlier name last too.
-    void FileSynced()
+    // After the contents of `path` were synced: its writes last, and under
+    // WholeFileSystem every earlier name too.
+    void FileSynced(const std::string& path)
     {
         std::lock_guard lock(mutex_);
-        if (model_ == NameLoss::WholeFileSystem) pending_.clear();
+        std::erase_if(pending_, [&](const Change& change) {
+            return change.kind == Kind::Overwrite ? change.path == path : model_ == NameLoss::WholeFileSystem;
+        });
+    }
+
+    // `path` is written in place (a database engine's file): a cut at one of
+    // its writes loses the writes not made last, never the whole file.
+    // Kept for the life of the process, since a handle opened before a
+    // step's record started writes on in it.
+    void WrittenInPlace(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        inPlace_.insert(path);
+    }
+    bool IsWrittenInPlace(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        return inPlace_.count(path) != 0;
+    }
+
+    // Before `amount` bytes of `path` at `offset` are written in place, or
+    // (`amount` < 0) before `path` is cut to `offset` bytes.
+    void Overwriting(const std::string& path, std::int64_t offset, std::int64_t amount)
+    {
+        std::lock_guard lock(mutex_);
+        if (model_ == NameLoss::None) return;
+        Change change{Kind::Overwrite, path, {}, {}, false, {}};
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return;
+        change.size = info.st_size;
+        change.offset = amount < 0 ? offset : std::min<std::int64_t>(offset, info.st_size);
+        const std::int64_t end = amount < 0 ? info.st_size : std::min<std::int64_t>(offset + amount, info.st_size);
+        if (end > change.offset) {
+            change.old.resize(static_cast<std::size_t>(end - change.offset));
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::pread(fd, change.old.data(), change.old.size(), change.offset) !=
+                              static_cast<ssize_t>(change.old.size()))
+                change.old.clear();
+            if (fd >= 0) ::close(fd);
+        }
+        pending_.push_back(std::move(change));
     }
 
     // The power cut: undoes every change not made last, newest first.
@@ -192,7 +204,7 @@ public:
     }
 
 private:
-    enum class Kind { Rename, Replace, Delete, Create };
+    enum class Kind { Rename, Replace, Delete, Create, Overwrite };
     struct Change {
         Kind kind;
         std::string path; // renamed from, removed or made
@@ -200,6 +212,8 @@ private:
         std::string old;  // what was removed, or what the rename replaced
         bool hadOld;
         std::set<std::string> unsynced; // folders still to sync for it to last
+        std::int64_t offset = 0;        // where the bytes written over begin
+        std::int64_t size = 0;          // the file's size before the write
     };
 
     static std::string Canonical(const std::string& folder)
@@ -253,6 +267,15 @@ private:
             if (::access(change.path.c_str(), F_OK) != 0) Write(change.path, change.old);
             break;
         case Kind::Create: ::unlink(change.path.c_str()); break;
+        case Kind::Overwrite: {
+            // Best effort: a byte not put back is found by the check after the cut.
+            const int fd = ::open(change.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) break;
+            if (!change.old.empty()) static_cast<void>(::pwrite(fd, change.old.data(), change.old.size(), change.offset));
+            static_cast<void>(::ftruncate(fd, change.size));
+            ::close(fd);
+            break;
+        }
         }
     }
 
@@ -261,7 +284,7 @@ private:
     std::vector<Change> pending_;
     std::set<std::string> written_; // files Writing has met
     struct timespec started_ {};
-    std::map<std::string, long long> syncedLengths_;
+    std::set<std::string> inPlace_; // files written in place (WrittenInPlace)
 };
 
 } // namespace beacon::testing

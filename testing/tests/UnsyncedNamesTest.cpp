@@ -147,7 +147,7 @@ TEST_P(UnsyncedNamesTest, ACutLeavesWhatWasMadeLast)
             Put(path, op.content);
             break;
         case Op::SyncFolder: names.FolderSynced(path); break;
-        case Op::SyncFile: names.FileSynced(); break;
+        case Op::SyncFile: names.FileSynced(path); break;
         }
     }
     names.LoseUnsynced();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "VelOrviaData/VelOrviaData.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
@@ -44,6 +45,16 @@ protected:
         auto registerSystem = systemServer.Function<DllRegisterServerFn>("DllRegisterServer");
         ASSERT_NE(registerSystem, nullptr);
         ASSERT_EQ(registerSystem(), S_OK);
+    }
+    // The system data store registered and initialised with the key, as the
+    // program starts it: the diary merge compares insulins through its catalogue.
+    void StartSystemStore()
+    {
+        RegisterSystemStore();
+        if (HasFatalFailure()) return;
+        auto systemStore = Create<VELORVIADATALib::IOrvDataInit>(VELORVIADATALib::CLSID_CoOrviaData);
+        ASSERT_TRUE(systemStore);
+        ASSERT_EQ(systemStore->Initialize(key), S_OK);
     }
 
     static std::string BinDir() { return std::getenv("BEACON_BIN_DIR"); }

@@ -258,11 +258,8 @@ protected:
     {
         PatientServerFixture::SetUp();
         if (HasFatalFailure()) return;
-        RegisterSystemStore();
+        StartSystemStore();
         if (HasFatalFailure()) return;
-        auto systemStore = Create<VELORVIADATALib::IOrvDataInit>(VELORVIADATALib::CLSID_CoOrviaData);
-        ASSERT_TRUE(systemStore);
-        ASSERT_EQ(systemStore->Initialize(key), S_OK);
         id = StoredPatientId();
         ASSERT_NE(id, 0u);
         patient = NewPatient<IMetaPatient>();

@@ -26,6 +26,7 @@ void createDatabase(const std::filesystem::path& path)
         throw DbError(kErrIllegalOperation, "The file '" + path.string() + "' already exists.", "createDatabase");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = detail::makeCommitsLast(db);
     if (rc == SQLITE_OK) rc = detail::registerCollation(db);
     // Writing the header makes it a database file other programs recognise, not just an empty file.
     if (rc == SQLITE_OK)
@@ -261,6 +262,7 @@ void Connection::backupTo(const std::filesystem::path& target)
         removeTemp();
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) rc = detail::makeCommitsLast(dest);
         auto abandon = [&](int code) {
             Error e{kErrEngine, code, std::string(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(code)),
                     "Connection::Backup"};

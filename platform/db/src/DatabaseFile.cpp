@@ -54,6 +54,7 @@ HeldDatabaseFile::HeldDatabaseFile(const std::filesystem::path& database)
     if (rc != SQLITE_OK) engineFailure(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kHoldWaitMs);
+    if ((rc = detail::makeCommitsLast(db_)) != SQLITE_OK) engineFailure(rc);
     // The first read puts back a hot journal and finds a write-ahead log;
     // leaving the log needs every other program's handle gone (the engine
     // refuses at once otherwise) and folds it into the file.

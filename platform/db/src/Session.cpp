@@ -125,6 +125,12 @@ int registerCollation(sqlite3* handle)
     return sqlite3_create_collation_v2(handle, kNoCaseCollation, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
 }
 
+int makeCommitsLast(sqlite3* handle)
+{
+    // The handle's own setting: another program's handle on the file keeps its own.
+    return sqlite3_exec(handle, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+}
+
 void throwSqlite(sqlite3* handle, int rc, const std::string& source)
 {
     const int extended = handle ? sqlite3_extended_errcode(handle) : rc;
@@ -231,6 +237,7 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
     sqlite3_busy_handler(db, waitWithinBudget, &session->lockWait_);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
         throw DbError(kErrEngine, "The database '" + path + "' is read-only.", "Connection::Open", SQLITE_READONLY);
+    if (!readOnly && (rc = makeCommitsLast(db)) != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");
     // Reading the schema proves the file is a database and not damaged at its start.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throwSqlite(db, rc, "Connection::Open");

@@ -37,6 +37,17 @@ inline constexpr const char* kNoCaseCollation = "UNICODE_NOCASE";
 // it cannot read tables that name it. Returns an SQLite result code.
 int registerCollation(sqlite3* handle);
 
+// Makes every commit of a handle that writes a database file last before
+// the commit returns: in the rollback journal's DELETE mode the commit is
+// the journal's removal, which lasts only once its folder is synced, and the
+// engine syncs it only at `synchronous = EXTRA`. Every handle the program
+// opens to write a database file is given it before its first statement of
+// its own; a read-only handle needs none, since it never commits nor rolls
+// back a journal another left. The setting reads the file's schema, so it
+// waits for another program's lock as the handle's first read would: set
+// the handle's busy handler first. Returns an SQLite result code.
+int makeCommitsLast(sqlite3* handle);
+
 class Session {
 public:
     // Opens (or joins) the session of an existing database file. Never

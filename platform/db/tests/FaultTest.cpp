@@ -187,8 +187,9 @@ enum class Fault {
     IoErrorLasting, // ... and every one after it, until the case ends
     DiskFullOnce,   // the next write fails as on a full disk
     DiskFullLasting,
-    JournalKept,    // the rollback journal cannot be deleted
-    Refused,        // the engine refuses to end a savepoint on its own (RELEASE, ROLLBACK TO)
+    JournalKept,     // the rollback journal cannot be deleted
+    FolderSyncFails, // the sync of the folder after the journal's removal fails
+    Refused,         // the engine refuses to end a savepoint on its own (RELEASE, ROLLBACK TO)
 };
 
 enum class Point { Start, Write, InnerCommit, OuterCommit, InnerRollback, OuterRollback };
@@ -238,6 +239,7 @@ protected:
         case Fault::DiskFullOnce: files.emplace(failing(FileOperation::Write, ERROR_DISK_FULL, false)); break;
         case Fault::DiskFullLasting: files.emplace(failing(FileOperation::Write, ERROR_DISK_FULL, true)); break;
         case Fault::JournalKept: files.emplace(failing(FileOperation::Delete, ERROR_ACCESS_DENIED, true)); break;
+        case Fault::FolderSyncFails: files.emplace(failing(FileOperation::SyncFolder, ERROR_GEN_FAILURE, true)); break;
         case Fault::Refused:
             sqlite3_set_authorizer(
                 server->session()->handle(),
@@ -378,6 +380,41 @@ TEST_P(TransactionFaults, TheFileHoldsWhatTheProgramWasTold)
     EXPECT_EQ(storedNames(), expected);
 }
 
+// The commit is the rollback journal's removal, and it lasts only once the
+// folder is synced: when that sync fails, the commit is told as failed with
+// the engine's code, whether the save was the transaction or nested in its
+// caller's, and the connection is left outside the transaction. The journal
+// is gone by then, so the file holds the change, but nothing made it last
+// and nobody was told it was done (a power cut may still take it back). The
+// next save lands and lasts.
+TEST_F(TransactionFaults, AFolderSyncThatFailsAtTheCommitFailsItAndTheNextSaveLands)
+{
+    for (const int depth : {1, 2}) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        const std::string name = "kiwi" + std::to_string(depth);
+        for (int level = 0; level < depth; ++level) server->beginTrans();
+        server->execute("INSERT INTO ITEMS (Name, Qty) VALUES (?, 1)", {Value(name)});
+        if (depth == 2) server->commitTrans();
+        arm(Fault::FolderSyncFails);
+        try {
+            server->commitTrans();
+            ADD_FAILURE() << "told as committed";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.nativeError(), SQLITE_IOERR_DIR_FSYNC) << e.what();
+        }
+        EXPECT_TRUE(struck);
+        EXPECT_FALSE(server->errors().empty());
+        EXPECT_EQ(server->transactionLevel(), 0);
+        expectLevelsMatchTheEngine("failed commit");
+        disarm();
+        struck = false;
+    }
+    server->beginTrans();
+    server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('lime', 1)");
+    server->commitTrans();
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi1", "kiwi2", "lime"}));
+}
+
 // After the engine has rolled the transaction back itself (a full disk
 // under a write), its levels take no more work until they are ended: what
 // would be written then would land on its own, outside any transaction.
@@ -434,6 +471,8 @@ const TransactionFault transactionFaults[] = {
     {"LastingDiskFullAtTheInnerCommit", 2, Point::InnerCommit, Fault::DiskFullLasting},
     {"JournalKeptAtTheCommit", 1, Point::OuterCommit, Fault::JournalKept},
     {"JournalKeptAtTheRollback", 1, Point::OuterRollback, Fault::JournalKept},
+    {"FolderSyncFailsAtTheRollback", 1, Point::OuterRollback, Fault::FolderSyncFails},
+    {"FolderSyncFailsAtTheRollbackOfANestedSave", 2, Point::OuterRollback, Fault::FolderSyncFails},
     {"IoErrorAtTheRollback", 2, Point::OuterRollback, Fault::IoErrorLasting},
     {"ReleaseRefusedAtTheCommit", 1, Point::OuterCommit, Fault::Refused},
     {"ReleaseRefusedAtTheInnerCommit", 2, Point::InnerCommit, Fault::Refused},
