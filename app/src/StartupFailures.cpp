@@ -5,6 +5,8 @@
 #include "app/CAppOrvia.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/SystemMessages.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
 #include "platform/registry/RegKey.h"
 
@@ -34,6 +36,28 @@ std::string RegisteredDatabasePath()
     return path;
 }
 
+namespace {
+
+// Whether a cut restore's marker is still beside the database: the start's
+// settling of it failed, since a settled one leaves none.
+bool RestoreLeftUnsettled()
+{
+    const std::string database = RegisteredDatabasePath();
+    return !database.empty() &&
+           platform::sys::FileExists(platform::db::DatabaseReplacement::markerPath(database));
+}
+
+// A settling of a cut restore that failed on a file: the cause is told, and
+// that the next start tries again (every file stays as it was).
+S_STARTUP_MESSAGE RestoreNotSettled(HRESULT hr)
+{
+    LogError(hr, ComErrorText(hr).c_str(), nullptr);
+    return {CAppOrvia::MSG_RESTORE_NOT_SETTLED, CAppOrvia::TYPE_ERROR_CONTINUE,
+            {RegisteredDatabasePath(), ComErrorText(hr)}};
+}
+
+} // namespace
+
 S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::MessageTable* errorModule,
                                         bool anotherMayRun)
 {
@@ -50,6 +74,7 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         return {CAppOrvia::MSG_STARTUP_FAILED, CAppOrvia::TYPE_ERROR_CONTINUE_HELP};
     case E_DBA_DATA_FILE_WRITE_PROTECTED: return {CAppOrvia::MSG_DATABASE_ERROR_C, CAppOrvia::TYPE_ERROR_CONTINUE};
     case HRESULT_FROM_WIN32(ERROR_DISK_FULL):
+        if (RestoreLeftUnsettled()) return RestoreNotSettled(hr);
         // The database could not be brought up to date for want of room: the
         // same message as a start on a disk without room, not a damaged file.
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
@@ -59,13 +84,11 @@ S_STARTUP_MESSAGE ReportDatabaseFailure(HRESULT hr, const platform::locale::Mess
         LogError(hr, ComErrorText(hr).c_str(), nullptr);
         return {CAppOrvia::MSG_DATABASE_DAMAGED, CAppOrvia::TYPE_ERROR_CONTINUE, {RegisteredDatabasePath()}};
     default:
-        LogError(hr, ComErrorText(hr).c_str(), nullptr);
         // The broker answers a system error only when its settling of a cut
-        // restore failed on a file: the cause is told, and that the next
-        // start tries again (every file stays as it was).
-        if (HRESULT_FACILITY(hr) == FACILITY_WIN32 && FAILED(hr))
-            return {CAppOrvia::MSG_RESTORE_NOT_SETTLED, CAppOrvia::TYPE_ERROR_CONTINUE,
-                    {RegisteredDatabasePath(), ComErrorText(hr)}};
+        // restore failed on a file, or (a full disk) when the database could
+        // not be brought up to date.
+        if (HRESULT_FACILITY(hr) == FACILITY_WIN32 && FAILED(hr)) return RestoreNotSettled(hr);
+        LogError(hr, ComErrorText(hr).c_str(), nullptr);
         return {CAppOrvia::MSG_UNEXPECTED_ERROR, CAppOrvia::TYPE_ERROR_CONTINUE};
     }
 }

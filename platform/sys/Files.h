@@ -84,7 +84,7 @@ std::string DirectoryOf(const std::string& path);
 // (FileOperation::SyncFolder, the folder as `from`). A folder that cannot be
 // opened or flushed gives its mapped error: a step whose name change was not
 // made last has not been done.
-DWORD SyncDirectoryOf(const std::string& path);
+[[nodiscard]] DWORD SyncDirectoryOf(const std::string& path);
 
 // Puts the finished file `temp` in the place of `path` (replacing a file
 // there in one step, so that readers see the old content or the new) and
