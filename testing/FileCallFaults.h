@@ -57,9 +57,11 @@ inline constexpr CallFault kEveryFaultAndCut[] = {CallFault::IoError, CallFault:
 // The faults of a costly sweep: every one when BEACON_FULL_SWEEPS is set (a
 // run by hand), else all but the journaled cut, which loses less than
 // PowerCut where a step's names lie in one folder.
+inline bool FullSweeps() { return std::getenv("BEACON_FULL_SWEEPS") != nullptr; }
+
 inline std::vector<CallFault> CostlySweepFaults()
 {
-    if (std::getenv("BEACON_FULL_SWEEPS")) return {std::begin(kEveryFaultAndCut), std::end(kEveryFaultAndCut)};
+    if (FullSweeps()) return {std::begin(kEveryFaultAndCut), std::end(kEveryFaultAndCut)};
     return {CallFault::IoError, CallFault::DiskFull, CallFault::PowerCut, CallFault::IoErrorThenPowerCut};
 }
 // Both models of what a power cut does to names, for the steps whose names

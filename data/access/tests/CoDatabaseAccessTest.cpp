@@ -563,7 +563,7 @@ namespace {
 // keeps of names): the next open finds a whole database, brings it up to
 // date with every reading, and a save after it is kept by the open after.
 // A database of step 3 (a new table and an index to add); with
-// BEACON_LONG_SWEEPS set (run by hand) one of step 1 too, whose tables are
+// BEACON_FULL_SWEEPS set (run by hand) one of step 1 too, whose tables are
 // rebuilt and the file compacted (some 150 calls more).
 TEST_F(BrokerTest, AnUpgradeCutAtAnyCallIsFinishedByTheNextOpen)
 {
@@ -577,7 +577,7 @@ TEST_F(BrokerTest, AnUpgradeCutAtAnyCallIsFinishedByTheNextOpen)
         return rs->value(0).toText();
     };
     std::vector<int> versions{3};
-    if (std::getenv("BEACON_LONG_SWEEPS")) versions.push_back(1);
+    if (beacon::testing::FullSweeps()) versions.push_back(1);
     int cuts = 0;
     for (const int version : versions) {
         const std::string master = install.Root() + "/step" + std::to_string(version) + ".db";

@@ -1414,7 +1414,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
 // land, and a backup after a cut one, to another name, leaves only whole
 // backups in its folder.
 // Of a run of page writes to one new file the first is cut; with
-// BEACON_EVERY_POWER_CUT set (a longer sweep, run by hand:
+// BEACON_FULL_SWEEPS set (a longer sweep, run by hand:
 // --gtest_filter='*PowerCuts*') every call is.
 struct PowerCutCase {
     const char* name;
@@ -1464,7 +1464,7 @@ protected:
     // later of a run of writes to one file, or every call by hand.
     static std::vector<int> CallsToCut(const std::vector<Call>& calls)
     {
-        const bool every = std::getenv("BEACON_EVERY_POWER_CUT") != nullptr;
+        const bool every = beacon::testing::FullSweeps();
         std::vector<int> cut;
         for (std::size_t n = 0; n < calls.size(); ++n) {
             const Call& call = calls[n];
