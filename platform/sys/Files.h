@@ -94,10 +94,14 @@ std::string DirectoryOf(const std::string& path);
 // the new content again for its caller to remove, and the sync's error is
 // returned. Only on a file system that cannot exchange two names does a
 // replaced file stay replaced after a failed sync; the error is told all
-// the same. The rename itself is not asked of the file seam: each caller
-// asks it as its operation is (WriteFileAtomically as a Write naming
-// `path`, the others as a Move).
+// the same. The rename itself is not asked of the file seam (the atomic
+// write asks it as a Write naming `path`).
 DWORD PutInPlace(const std::string& temp, const std::string& path);
+
+// PutInPlace for a file its caller wrote and synced itself: the rename is
+// first asked of the file seam as FileOperation::Move from `temp` to `path`,
+// whose fault is returned with nothing moved.
+DWORD MoveIntoPlace(const std::string& temp, const std::string& path);
 
 // Whether two paths name one file, however spelt: through symbolic links,
 // "..", or as two hard links of one file (same device and inode). Where

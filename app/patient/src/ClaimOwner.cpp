@@ -1,7 +1,6 @@
 #include "app/patient/ClaimOwner.h"
 
 #include "platform/registry/Hive.h"
-#include "platform/sys/FileFaults.h"
 #include "platform/sys/FileLock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
@@ -247,8 +246,7 @@ DWORD ClaimOwner::Place()
     if (!Lock(fd, F_WRLCK) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || identity.empty() ||
         ::write(fd, who.data(), who.size()) != static_cast<ssize_t>(who.size()) || ::fsync(fd) != 0)
         error = errno != 0 ? platform::sys::Win32ErrorFromErrno(errno) : ERROR_WRITE_FAULT;
-    if (!error) error = platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, making, path);
-    if (!error) error = platform::sys::PutInPlace(making, path);
+    if (!error) error = platform::sys::MoveIntoPlace(making, path);
     if (error) {
         ::unlink(making.c_str());
         ::close(fd);

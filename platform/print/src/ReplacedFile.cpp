@@ -1,6 +1,5 @@
 #include "ReplacedFile.h"
 
-#include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
 
 #include <QFile>
@@ -89,9 +88,7 @@ bool ReplacedFile::Commit(std::string& why)
     // fails puts the earlier file back. The rename is asked of the file
     // seam as a move.
     const std::string beside = QFile::encodeName(beside_->fileName()).toStdString();
-    DWORD error = platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, beside, written_);
-    if (!error) error = platform::sys::PutInPlace(beside, written_);
-    if (error) {
+    if (const DWORD error = platform::sys::MoveIntoPlace(beside, written_)) {
         why = "the file could not be put in place of " + target_.toStdString() + ": " +
               platform::sys::Win32ErrorText(error);
         Discard();

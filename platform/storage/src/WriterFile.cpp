@@ -11,7 +11,6 @@
 #include "WriterTemporaries.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/WriteFaults.h"
-#include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Utf.h"
 
@@ -188,12 +187,8 @@ HRESULT WriterFile::Finish(bool keep)
         // The rename is asked of the file seam as a move; the file is in
         // place only once its folder's sync made the new name last (a sync
         // that fails puts the earlier file back and fails the write).
-        if (SUCCEEDED(hr))
-            if (const DWORD fault =
-                    platform::sys::InjectedFileFault(platform::sys::FileOperation::Move, temp_, target_))
-                hr = FileLayerError(fault);
         if (SUCCEEDED(hr)) {
-            const DWORD placed = platform::sys::PutInPlace(temp_, target_);
+            const DWORD placed = platform::sys::MoveIntoPlace(temp_, target_);
             if (placed == ERROR_SUCCESS)
                 temp_.clear();
             else

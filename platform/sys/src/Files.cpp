@@ -162,6 +162,12 @@ DWORD PutInPlace(const std::string& temp, const std::string& path)
     return ERROR_SUCCESS;
 }
 
+DWORD MoveIntoPlace(const std::string& temp, const std::string& path)
+{
+    if (DWORD fault = InjectedFileFault(FileOperation::Move, temp, path)) return fault;
+    return PutInPlace(temp, path);
+}
+
 DWORD ReadWholeFile(const std::string& path, std::string& data)
 {
     data.clear();
