@@ -65,6 +65,11 @@ DWORD GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes);
 // leaves `path` as it was (PutInPlace) and removes the temporary.
 DWORD WriteFileAtomically(const std::string& path, const std::string& data);
 
+// WriteFileAtomically through a temporary its caller named (made anew: a
+// name another file has fails the write), so that a step can write the name
+// down before the file is made (StepNote.h); empty `temp`: a name of its own.
+DWORD WriteFileAtomicallyThrough(const std::string& path, const std::string& temp, const std::string& data);
+
 // Appends `data` to the file `path`, making it where there is none, and
 // syncs it: what is appended lasts across a power cut before this returns,
 // the file's name too where it was made (its folder is synced). The file

@@ -187,11 +187,13 @@ namespace {
 // it was. With `faultable`, the file seam is asked (FileOperation::Write)
 // after the temporary's creation and before its flush and its rename (which
 // names `path` as the target), as `fill` asks it before each piece.
+// The temporary is `named` when given (made anew: a name taken fails).
 template <class Fill>
-DWORD WriteAtomically(const std::string& path, bool faultable, Fill&& fill)
+DWORD WriteAtomically(const std::string& path, bool faultable, Fill&& fill, const std::string& named = {})
 {
-    std::string temp;
-    Fd fd(CreateTempBeside(path, temp));
+    std::string temp = named;
+    Fd fd(named.empty() ? CreateTempBeside(path, temp)
+                        : ::open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (fd.get() < 0) return LastError();
     DWORD err = faultable ? InjectedFileFault(FileOperation::Write, temp) : ERROR_SUCCESS;
     if (err == ERROR_SUCCESS) err = fill(fd.get(), temp);
@@ -211,15 +213,24 @@ DWORD WriteAtomically(const std::string& path, bool faultable, Fill&& fill)
 
 DWORD WriteFileAtomically(const std::string& path, const std::string& data)
 {
-    return WriteAtomically(path, true, [&](int fd, const std::string& temp) {
-        // In pieces, each asked of the file seam: a fault at a later piece
-        // leaves the temporary written short, as a disk that fills does.
-        for (std::size_t at = 0; at < data.size(); at += c_copyChunkBytes) {
-            if (DWORD fault = InjectedFileFault(FileOperation::Write, temp)) return fault;
-            if (DWORD err = WriteAll(fd, data.data() + at, std::min(c_copyChunkBytes, data.size() - at))) return err;
-        }
-        return DWORD{ERROR_SUCCESS};
-    });
+    return WriteFileAtomicallyThrough(path, {}, data);
+}
+
+DWORD WriteFileAtomicallyThrough(const std::string& path, const std::string& temp, const std::string& data)
+{
+    return WriteAtomically(
+        path, true,
+        [&](int fd, const std::string& written) {
+            // In pieces, each asked of the file seam: a fault at a later piece
+            // leaves the temporary written short, as a disk that fills does.
+            for (std::size_t at = 0; at < data.size(); at += c_copyChunkBytes) {
+                if (DWORD fault = InjectedFileFault(FileOperation::Write, written)) return fault;
+                if (DWORD err = WriteAll(fd, data.data() + at, std::min(c_copyChunkBytes, data.size() - at)))
+                    return err;
+            }
+            return DWORD{ERROR_SUCCESS};
+        },
+        temp);
 }
 
 DWORD AppendToFile(const std::string& path, const std::string& data)
