@@ -3,9 +3,10 @@
 #include "platform/sys/Files.h"
 
 #include <QFile>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -37,6 +38,8 @@ std::string LinkEnd(const std::string& path)
     return path;
 }
 
+constexpr const char* kKind = "print";
+
 } // namespace
 
 ReplacedFile::ReplacedFile(QString target) : target_(std::move(target)) {}
@@ -50,33 +53,39 @@ bool ReplacedFile::Open()
     const bool exists = ::stat(written_.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return false;
     // A short name of its own: the target's name with anything added could
-    // pass the file system's limit on a name's length.
-    std::error_code error;
-    const std::string folder = std::filesystem::absolute(written_, error).parent_path().native();
-    beside_ = std::make_unique<QTemporaryFile>(QFile::decodeName(QByteArray::fromStdString(folder)) +
-                                               "/.print-XXXXXX.tmp");
-    if (!beside_->open()) {
-        beside_.reset();
+    // pass the file system's limit on a name's length. What earlier prints
+    // that were cut left goes first; this one's file is noted before it is made.
+    const std::string notes = platform::sys::StepNote::UserNotesFolder();
+    platform::sys::StepNote::ClearLeft(notes, kKind);
+    const std::string beside = platform::sys::StepNote::TemporaryBeside(written_, kKind);
+    note_.Begin(notes, kKind, {beside});
+    // The finished file keeps an old file's permissions; a new one may be read by others.
+    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        note_.End();
         return false;
     }
-    // The finished file keeps an old file's permissions; a new one may be read by others.
-    ::fchmod(beside_->handle(), exists ? (old.st_mode & 07777) : 0644);
-    beside_->close();
+    ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+    ::close(fd);
+    beside_ = beside;
     return true;
 }
 
-QString ReplacedFile::WritePath() const { return beside_ ? beside_->fileName() : QString(); }
+QString ReplacedFile::WritePath() const
+{
+    return beside_.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(beside_));
+}
 
 bool ReplacedFile::Commit(std::string& why)
 {
-    if (!beside_) {
+    if (beside_.empty()) {
         why = "nothing was written for " + target_.toStdString();
         return false;
     }
     // What was written reaches the disk before it takes the target's place:
     // a disk that fails now fails here, with the old file still there.
     {
-        QFile written(beside_->fileName());
+        QFile written(WritePath());
         if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
             why = "the file written for " + target_.toStdString() + " could not be saved to the disk";
             Discard();
@@ -87,22 +96,22 @@ bool ReplacedFile::Commit(std::string& why)
     // place only once its folder's sync made the new name last: a sync that
     // fails puts the earlier file back. The rename is asked of the file
     // seam as a move.
-    const std::string beside = QFile::encodeName(beside_->fileName()).toStdString();
-    if (const DWORD error = platform::sys::MoveIntoPlace(beside, written_)) {
+    if (const DWORD error = platform::sys::MoveIntoPlace(beside_, written_)) {
         why = "the file could not be put in place of " + target_.toStdString() + ": " +
               platform::sys::Win32ErrorText(error);
         Discard();
         return false;
     }
-    beside_->setAutoRemove(false);
-    beside_.reset();
+    beside_.clear();
+    note_.End();
     return true;
 }
 
 void ReplacedFile::Discard()
 {
-    // QTemporaryFile removes its file when it goes.
-    beside_.reset();
+    if (!beside_.empty()) ::unlink(beside_.c_str());
+    beside_.clear();
+    note_.End();
 }
 
 } // namespace platform::print::detail

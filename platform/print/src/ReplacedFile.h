@@ -3,12 +3,13 @@
 // complete: until Commit the target (new or old) is untouched, and an
 // uncommitted file is removed when this object goes. A target that is a
 // symbolic link keeps the link: the file it points to is the one replaced.
+// The file beside is written down first (platform::sys::StepNote, kind
+// "print"), so that what a cut print leaves goes with the next print.
+#include "platform/sys/StepNote.h"
+
 #include <QString>
 
-#include <memory>
 #include <string>
-
-class QTemporaryFile;
 
 namespace platform::print::detail {
 
@@ -34,7 +35,8 @@ public:
 private:
     QString target_;
     std::string written_; // the file that takes the new content (the target, or the end of its links), as the file system names it
-    std::unique_ptr<QTemporaryFile> beside_;
+    std::string beside_;              // the file written beside it, empty when none
+    platform::sys::StepNote note_;
 };
 
 } // namespace platform::print::detail

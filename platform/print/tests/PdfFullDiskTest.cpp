@@ -10,6 +10,7 @@
 #include "platform/ui/CView.h"
 
 #include "testing/FileCallFaults.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
 
@@ -157,6 +158,41 @@ TEST_F(FullDisk, AFileThatCannotBePutInPlaceToLastFailsTheJob)
     }
     // The rename and the folder's sync, each met two ways.
     EXPECT_GE(runs, 2 * 2);
+}
+
+// A print over an earlier one cut at each call it asks the file seam for
+// (the move into place, the folder's sync), in both models of what a power
+// cut keeps of names: the file beside it, holding the new file or the
+// earlier one, goes with the next print (to another file), while hidden
+// files the clinic made with names alike stay.
+TEST_F(FullDisk, WhatACutPrintLeftBesideGoesWithTheNextPrint)
+{
+    using beacon::testing::CallFault;
+    beacon::testing::TempDir notes;
+    beacon::testing::ScopedEnv notesHere("BEACON_REGISTRY_DIR", notes.Path().c_str());
+    const std::string old = "%PDF-1.4 the report printed yesterday";
+    const QStringList lookAlikes{".print-0123456789abcdef.tmp", ".print-AbC123.tmp"};
+    int cuts = 0;
+    for (const CallFault fault : beacon::testing::kEveryPowerCut) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
+            const std::string target = dir.WriteFile("report.pdf", old);
+            for (const QString& name : lookAlikes) dir.WriteFile(name.toStdString(), "the clinic's");
+            CPrintInfo info;
+            info.PrintToPdf(target.c_str());
+            ThreePages view;
+            if (!beacon::testing::RunWithCallFault(dir.Path(), nth, fault, [&] { RunPrintJob(view, info); }))
+                break;
+            ++cuts;
+            CPrintInfo next;
+            next.PrintToPdf(dir.File("other.pdf").c_str());
+            EXPECT_EQ(RunPrintJob(view, next).outcome, PrintOutcome::Printed);
+            EXPECT_EQ(FilesIn(dir.Path()), (QStringList{lookAlikes[0], lookAlikes[1], "other.pdf", "report.pdf"}));
+            for (const QString& name : lookAlikes) EXPECT_EQ(beacon::testing::ReadFile(dir.File(name.toStdString())), "the clinic's");
+            QFile::remove(QString::fromStdString(dir.File("other.pdf")));
+        }
+    }
+    EXPECT_GE(cuts, 2 * 2);
 }
 
 // Ways a file may come out broken, made from a whole one.
