@@ -19,7 +19,7 @@
 #include "importexport/server/StoreCalls.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
-#include "platform/sys/LeftFiles.h"
+#include "platform/sys/StepNote.h"
 #include "platform/sys/Utf.h"
 
 namespace ImportExport {
@@ -315,18 +315,25 @@ private:
 // the target, so a failed export leaves a file already there as it was and
 // no part of the new one. A folder that is missing or refused, or a target
 // that is no plain file or is write-protected, gives E_IMX_FORMAT; a failed write (a full disk)
-// gives E_IMX_WRITE. Temporaries that killed exports left beside the target
-// go first.
+// gives E_IMX_WRITE. The file beside is written down before it is made
+// (platform::sys::StepNote): what an export cut off left, wherever it
+// wrote, goes with the next export, and only that.
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
+    constexpr const char* kKind = "csv-export";
     const std::string cannotOpen = "the comma-separated file \"" + path + "\" cannot be opened";
     struct stat st {};
     // Only a plain file is replaced, and only one this user may write.
     if (::stat(path.c_str(), &st) == 0 &&
         (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
         throw FormatError(E_IMX_FORMAT, cannotOpen);
-    platform::sys::RemoveLeftTemporaries(path, std::chrono::minutes(10));
-    const DWORD err = platform::sys::WriteFileAtomically(path, bytes);
+    const std::string notes = platform::sys::StepNote::UserNotesFolder();
+    platform::sys::StepNote::ClearLeft(notes, kKind);
+    const std::string beside = platform::sys::StepNote::TemporaryBeside(path, kKind);
+    platform::sys::StepNote note;
+    note.Begin(notes, kKind, {beside});
+    const DWORD err = platform::sys::WriteFileAtomicallyThrough(path, beside, bytes);
+    note.End();
     if (err == ERROR_SUCCESS) return;
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_ACCESS_DENIED)
         throw FormatError(E_IMX_FORMAT, cannotOpen + ": " + platform::sys::Win32ErrorText(err));

@@ -3,6 +3,7 @@
 // compared byte for byte, with texts holding quotes, commas and characters
 // outside ASCII; a patient without readings or without target; a file that
 // cannot be written or is cut at any call.
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -178,8 +179,9 @@ TEST_F(CsvExportTest, ATargetThatIsNoPlainFileOrWriteProtectedGivesTheFormatCode
 // or cut by a power cut in turn (either model of what it does to names, or
 // after an I/O error), and an export cut just after it ends: a failure is
 // told with the write code and the earlier export stays byte for byte; an
-// export told done stays whatever cut follows; the next export writes the
-// new file whole and leaves nothing beside it.
+// export told done stays whatever cut follows; the next export, at once,
+// writes the new file whole and leaves nothing of the cut one beside it,
+// while files the clinic made with names alike stay.
 TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
 {
     using beacon::testing::CallFault;
@@ -198,6 +200,8 @@ TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
 
     // What the export told, kept outside the swept folder: a cut does not take it back.
     const std::string toldFile = dir.File("told");
+    // Named as an export's file beside the target is, or as an earlier form's was.
+    const std::vector<std::string> lookAlikes{".csv-export-0123456789abcdef.tmp", "e.csv.tmp4000000_1"};
     int runs = 0;
     for (const CallFault fault : beacon::testing::kEveryFaultAndCut) {
         for (int nth = 1;; ++nth) {
@@ -221,15 +225,24 @@ TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
                 EXPECT_TRUE(told.empty() || told == std::to_string(VelKjfFormat::E_IMX_WRITE)) << told;
                 EXPECT_EQ(FileBytes(target), earlier);
             }
-            // The next export, once what the cut left has lain a while (a
-            // temporary of a writer on another computer sharing the folder
-            // is kept until then).
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                std::filesystem::last_write_time(entry.path(),
-                                                 std::filesystem::last_write_time(entry.path()) - std::chrono::hours(1));
+            // The next export, at once, takes what the cut left beside the
+            // target; files the clinic made with names alike stay, however
+            // long they lay.
+            for (const std::string& name : lookAlikes) {
+                std::ofstream(folder + "/" + name) << "the clinic's";
+                std::filesystem::last_write_time(folder + "/" + name,
+                                                 std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+            }
             EXPECT_EQ(ExportCsv(id, target), S_OK);
             EXPECT_EQ(FileBytes(target), whole);
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+            std::vector<std::string> names = lookAlikes;
+            names.push_back("e.csv");
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(beacon::testing::FolderNames(folder), names);
+            for (const std::string& name : lookAlikes) {
+                EXPECT_EQ(FileBytes(folder + "/" + name), "the clinic's");
+                std::filesystem::remove(folder + "/" + name);
+            }
         }
     }
     // Creation, three pieces or more, flush, rename and the folder's sync,
