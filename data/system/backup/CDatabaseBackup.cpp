@@ -8,7 +8,9 @@
 #include "backup/FileErrors.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/StepNote.h"
 #include "platform/text/CaseFold.h"
+#include "server/ComHelpers.h"
 #include "store/SystemDatabase.h"
 
 namespace OrviaData {
@@ -84,44 +86,52 @@ std::shared_ptr<platform::db::Connection> ReadingConnection(const std::string& d
     }
 }
 
-// The note beside the database that names the backup being written: a
-// backup cut off (a power cut, a killed program) leaves its copy and the
-// engine's journal beside its target in the user's folder, and the next
-// backup, to whatever name, finds them by it.
-std::string NotePath(const std::string& database) { return database + ".backing-up"; }
+// A backup cut off (a power cut, a killed program) leaves its copy and the
+// engine's journal beside its target in the user's folder: a note names
+// them before the copy is begun (platform::sys::StepNote), and the next
+// backup, to whatever name, or the next start removes them.
+constexpr const char* kNoteKind = "backup";
 
 // What the engine writes a backup to: "<target>.partial" and its journal.
-std::vector<fs::path> LeftByBackupTo(const std::string& target)
+std::vector<std::string> LeftByBackupTo(const std::string& target)
 {
     const fs::path partial = platform::db::partialBackupPath(target);
-    std::vector<fs::path> left{partial};
-    for (const fs::path& companion : platform::db::companionFiles(partial)) left.push_back(companion);
+    std::vector<std::string> left{partial.string()};
+    for (const fs::path& companion : platform::db::companionFiles(partial)) left.push_back(companion.string());
     return left;
 }
 
-// Removes what a backup cut off left, as its note names, then the note. A
-// file that cannot be removed is named in the error log; it and the note
-// stay for the next backup.
-void RemoveLeftByCutBackup(const std::string& database)
+// The note an earlier form of the backup kept beside the database, naming
+// the target; it and what it names go as a note of its own.
+std::string EarlierNotePath(const std::string& database) { return database + ".backing-up"; }
+
+void RemoveLeftByEarlierForm(const std::string& database)
 {
     std::string target;
-    if (platform::sys::ReadWholeFile(NotePath(database), target) != ERROR_SUCCESS) return;
-    while (!target.empty() && target.back() == '\n') target.pop_back();
-    if (!target.empty())
-        for (const fs::path& file : LeftByBackupTo(target)) {
-            const DWORD error = platform::sys::DeleteFile(file.string());
-            if (error && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-                ReportFileError(error, FileFunction::CopyFile,
-                                ("Error in removing " + file.string() + ", left by a backup cut off, in "
-                                 "CDatabaseBackup::Backup()")
-                                    .c_str());
-                return;
-            }
+    if (platform::sys::ReadWholeFile(EarlierNotePath(database), target) != ERROR_SUCCESS) return;
+    // Whole only with its line's end: a note cut short names no file for certain.
+    if (target.size() > 1 && target.back() == '\n' && target.front() == '/' &&
+        target.find('\n') == target.size() - 1) {
+        target.pop_back();
+        for (const std::string& file : LeftByBackupTo(target)) {
+            const DWORD error = platform::sys::DeleteFile(file);
+            if (error && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return;
         }
-    platform::sys::DeleteFile(NotePath(database));
+    }
+    platform::sys::DeleteFile(EarlierNotePath(database));
 }
 
 } // namespace
+
+void CDatabaseBackup::RemoveLeftByCutBackups()
+{
+    const platform::sys::StepNote::Cleared cleared =
+        platform::sys::StepNote::ClearLeft(platform::sys::StepNote::UserNotesFolder(), kNoteKind);
+    for (const std::string& left : cleared.left)
+        WriteLogLine("BACKUP LEFT", "Left by a backup cut off, not removed yet: " + left);
+    std::string database;
+    if (SUCCEEDED(SystemDatabase::GetDatabasePath(database))) RemoveLeftByEarlierForm(database);
+}
 
 HRESULT CDatabaseBackup::Backup(const std::string& target)
 {
@@ -135,22 +145,19 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
         return ReportFileError(error, FileFunction::CopyFile, c_copyFailed);
     if (IsInUse(database, lock, target))
         return ReportFileError(ERROR_SHARING_VIOLATION, FileFunction::CopyFile, c_copyFailed);
-    RemoveLeftByCutBackup(database);
-    // The note is in place (its folder synced) before the copy is begun.
-    const std::string note = NotePath(database);
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(target, ec);
-    DWORD error = platform::sys::WriteFileAtomically(note, (ec ? fs::path(target) : absolute).string() + "\n");
-    if (!error) error = platform::sys::SyncDirectoryOf(note);
-    if (error) return ReportFileError(error, FileFunction::CopyFile, c_copyFailed);
+    RemoveLeftByCutBackups();
+    // The note is whole and synced before the copy is begun; a backup that
+    // cannot write it goes on without it.
+    platform::sys::StepNote note;
+    note.Begin(platform::sys::StepNote::UserNotesFolder(), kNoteKind, LeftByBackupTo(target));
+    DWORD error = ERROR_SUCCESS;
     try {
         ReadingConnection(database)->backupTo(target);
-        error = ERROR_SUCCESS;
     } catch (const platform::db::DbError& e) {
         error = e.systemError() ? e.systemError() : ERROR_GEN_FAILURE;
     }
     // Done or failed, nothing is left beside the target: the note goes.
-    platform::sys::DeleteFile(note);
+    note.End();
     return error ? ReportFileError(error, FileFunction::CopyFile, c_copyFailed) : S_OK;
 }
 

@@ -16,10 +16,14 @@ public:
     // A target that is the database, its lock file or a journal or log the
     // database engine keeps beside the database, however spelt, is refused
     // as a file in use (error 32) and nothing is written. Before the copy
-    // is begun a note beside the database names the target, so that what a
-    // backup cut off left beside its target goes at the next backup, to
-    // whatever name.
+    // is begun a note (platform::sys::StepNote) names what it writes beside
+    // the target, so that what a backup cut off left there goes at the next
+    // backup, to whatever name, or at the next start.
     static HRESULT Backup(const std::string& target);
+    // Removes what backups cut off left, as their notes name (and an
+    // earlier form's note beside the database); what cannot go yet is
+    // logged and waits for the next time. A backup that runs keeps its own.
+    static void RemoveLeftByCutBackups();
 };
 
 } // namespace OrviaData

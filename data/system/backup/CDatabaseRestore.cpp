@@ -7,6 +7,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/StepNote.h"
 #include "presentation/CCommonMeas.h"
 #include "server/ComHelpers.h"
 #include "store/SystemDatabase.h"
@@ -57,6 +58,36 @@ HRESULT Broker(platform::com::ComPtr<VELDBACCESSLib::IAccess>& broker)
 
 void CDatabaseRestore::SetAppInfo(const VELDBACCESSLib::_S_DB_RESTORE_APP_INFO& info) { App() = info; }
 
+namespace {
+
+constexpr const char* kKeptNoteKind = "restore-kept";
+
+} // namespace
+
+void CDatabaseRestore::RemoveKeptOfEndedRestores()
+{
+    std::string database;
+    if (FAILED(DatabasePath(database))) return;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(
+            platform::db::DatabaseReplacement::markerPath(database), ec)))
+        return;
+    const platform::sys::StepNote::Cleared cleared =
+        platform::sys::StepNote::ClearLeft(platform::sys::StepNote::UserNotesFolder(), kKeptNoteKind);
+    for (const std::string& removed : cleared.removed)
+        WriteLogLine("RESTORE DONE", "The database " + removed +
+                                         " kept aside by a completed restore whose program ended is removed");
+    for (const std::string& left : cleared.left)
+        WriteLogLine("RESTORE LEFT", "Kept aside by a completed restore, not removed yet: " + left);
+}
+
+void CDatabaseRestore::NoteKeptForRevert(bool waiting)
+{
+    keptNote_.End();
+    if (waiting)
+        keptNote_.Begin(platform::sys::StepNote::UserNotesFolder(), kKeptNoteKind, {keptPath_});
+}
+
 CDatabaseRestore::~CDatabaseRestore()
 {
     // A kept database whose restore did not complete may be the only copy
@@ -66,6 +97,7 @@ CDatabaseRestore::~CDatabaseRestore()
     if (!replacement_ || !restoreDone_) return;
     const DWORD error = keptPath_.empty() ? ERROR_SUCCESS : platform::sys::DeleteFile(keptPath_);
     if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) replacement_->end();
+    keptNote_.End();
 }
 
 HRESULT CDatabaseRestore::CloseDatabase()
@@ -102,6 +134,7 @@ HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT f
     // The marker says first that the kept database goes back, so that a cut
     // from here on completes that (after a completed step it said the
     // restored database is the one in use).
+    NoteKeptForRevert(false);
     DWORD error = ERROR_SUCCESS;
     if (replacement_ && replacement_->stage() == platform::db::ReplacementStage::Done)
         error = replacement_->advance(platform::db::ReplacementStage::Reverting);
@@ -170,6 +203,8 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
                                    "Error in restoring initial database file in CDatabaseRestore::Restore()");
     }
 
+    RemoveKeptOfEndedRestores();
+
     // The copy to restore, whole and checked, beside the database; until it
     // is, the database stays open and untouched.
     // Under a name of its own: a file of the user's with that name stays.
@@ -223,6 +258,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         return hr;
     }
     // From here the kept file is this restore's.
+    NoteKeptForRevert(false);
     restoreDone_ = earlierDone_ = false;
     if (DWORD error = platform::db::moveDatabaseFile(database, kept, true)) {
         hr = ReportFileError(error, FileFunction::MoveFile,
@@ -262,6 +298,7 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         return PutBackPrevious(database, hr);
     }
     restoreDone_ = true;
+    NoteKeptForRevert(true);
     return hr;
 }
 
@@ -270,6 +307,7 @@ HRESULT CDatabaseRestore::Revert()
     std::string database;
     HRESULT hr = DatabasePath(database);
     if (FAILED(hr)) return hr;
+    NoteKeptForRevert(false);
 
     if (keptPath_.empty() || !platform::sys::FileExists(keptPath_)) {
         keptPath_.clear();

@@ -29,6 +29,7 @@
 #include "VelDBAccess/VelDBAccess.h"
 #include "platform/com/HResult.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/sys/StepNote.h"
 #include "platform/sys/WinTypes.h"
 
 namespace OrviaData {
@@ -38,6 +39,11 @@ public:
     // The program's key variable and re-initialise callback, kept for the
     // whole process (every backup and restore object uses them).
     static void SetAppInfo(const VELDBACCESSLib::_S_DB_RESTORE_APP_INFO& info);
+    // Removes the database a completed restore kept aside when its object
+    // ended without removing it (a power cut, a killed program), as a note
+    // the restore held names it; never while a marker of a replacement is
+    // beside the database (settling that comes first). Logged.
+    static void RemoveKeptOfEndedRestores();
 
     CDatabaseRestore() = default;
     // Deletes the database kept aside by the last restore, once that restore
@@ -74,6 +80,9 @@ private:
     // The replacement is done or undone: the copy and the marker go (logged
     // when they cannot; the next open removes them then).
     void EndReplacement(const char* method);
+    // Notes the kept database as one that waits only for a revert (a
+    // completed restore's), or ends that note before it may be anything more.
+    void NoteKeptForRevert(bool waiting);
 
     std::string keptPath_;     // the database kept aside, empty when none
     bool restoreDone_ = false; // the last restore completed and was not reverted since: the kept file may go
@@ -81,6 +90,7 @@ private:
     // While a restore is neither done nor undone, and after a done one while
     // its kept database may be reverted to.
     std::optional<platform::db::DatabaseReplacement> replacement_;
+    platform::sys::StepNote keptNote_; // while restoreDone_: names the kept database
 };
 
 } // namespace OrviaData

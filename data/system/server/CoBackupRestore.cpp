@@ -35,6 +35,9 @@ HRESULT CoBackupRestore::Initialize(_S_DB_RESTORE_APP_INFO* pAppInfo)
 {
     if (!pAppInfo) return E_POINTER;
     CDatabaseRestore::SetAppInfo(*pAppInfo);
+    // The program starts: what backups and restores cut off left goes.
+    CDatabaseBackup::RemoveLeftByCutBackups();
+    CDatabaseRestore::RemoveKeptOfEndedRestores();
     return S_OK;
 }
 

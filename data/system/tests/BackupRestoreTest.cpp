@@ -303,6 +303,64 @@ TEST_F(BackupRestoreTest, TheDatabaseKeptAsideGoesWithTheObject)
     EXPECT_EQ(StoredNames(), Names{"Backed up"});
 }
 
+// The database kept aside by a completed restore whose program ended
+// without ending the restore object (cut in the next save): the next start
+// removes it, as the object's end would have, and says so; a file of that
+// name that no completed restore noted (the clinic's, or one an unfinished
+// restore kept) stays at every start.
+struct KeptAtStartCase {
+    const char* name;
+    bool cutAfterRestore; // else the clinic's file of that name
+    bool gone;
+};
+
+class KeptAtStart : public BackupRestoreTest, public ::testing::WithParamInterface<KeptAtStartCase> {};
+
+TEST_P(KeptAtStart, GoesOnlyWhenACompletedRestoreNotedIt)
+{
+    const KeptAtStartCase& c = GetParam();
+    const std::string backup = BackupThenChange();
+    installation.Broker()->Close(key);
+    key = 0;
+    if (c.cutAfterRestore) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
+            ::_exit(Restore(backup) == S_OK ? 0 : 4); // then cut: the object never ends
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_TRUE(platform::sys::FileExists(kept));
+    } else {
+        std::ofstream(kept) << "the clinic's";
+    }
+    const std::string before = beacon::testing::ReadFile(kept);
+    const std::size_t logFrom = ErrorLog().size();
+    // The next start: the broker opens the database, then the program hands
+    // the backup object its part.
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    NewRestoreObject();
+    EXPECT_EQ(platform::sys::FileExists(kept), !c.gone);
+    if (c.gone) {
+        EXPECT_NE(ErrorLog().find(kept + " kept aside by a completed restore whose program ended is removed", logFrom),
+                  std::string::npos)
+            << ErrorLog().substr(logFrom);
+        EXPECT_EQ(StoredNames(), Names{"Backed up"});
+    } else {
+        EXPECT_EQ(beacon::testing::ReadFile(kept), before);
+    }
+    // And at the start after.
+    NewRestoreObject();
+    EXPECT_EQ(platform::sys::FileExists(kept), !c.gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptAtStart,
+                         ::testing::Values(KeptAtStartCase{"ACompletedRestoreCutInTheNextSave", true, true},
+                                           KeptAtStartCase{"AFileOfThatNameNoRestoreNoted", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BackupRestoreTest, BackupReplacesAnOlderFileWithACopyOfTheDatabaseInUse)
 {
     auto physicians = mainStore.As<IPhysicians>();
@@ -1680,7 +1738,8 @@ TEST_P(BackupPowerCuts, LeaveTheOlderOrAWholeNewOneAndTheNextBackupLeavesNothing
     Add(mainStore.As<IPhysicians>(), "Kept");
     namespace fs = std::filesystem;
     const std::string root = installation.Root(), folder = root + "/Backups", target = folder + "/Beacon.bak",
-                      other = folder + "/Other.bak", start = files.File("start"), toldFile = files.File("told");
+                      other = folder + "/Other.bak", start = files.File("start"), toldFile = files.File("told"),
+                      lookAlike = folder + "/Third.bak.partial"; // the clinic's, named as a backup's copy
     fs::create_directories(folder);
     const std::string data = platform::sys::DirectoryOf(database);
     Stop();
@@ -1707,12 +1766,21 @@ TEST_P(BackupPowerCuts, LeaveTheOlderOrAWholeNewOneAndTheNextBackupLeavesNothing
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::ofstream(target) << "an older backup";
+        std::ofstream(lookAlike) << "the clinic's";
         std::filesystem::remove(toldFile);
         const bool cut = beacon::testing::RunWithCallFault(root, nth, c.model, step);
         HRESULT told = E_FAIL;
         const bool toldSomething = !cut && (std::ifstream(toldFile) >> told);
         StartAgain();
         if (HasFatalFailure()) return;
+        // The program's start hands the backup object its part: what the
+        // cut backup left goes then, and only that.
+        NewRestoreObject();
+        EXPECT_EQ(inFolder(), (Names{"Beacon.bak", "Third.bak.partial"}));
+        for (const auto& entry : fs::directory_iterator(data)) {
+            EXPECT_EQ(entry.path().filename().string().rfind("Beacon.db.backing-up", 0), std::string::npos)
+                << entry.path();
+        }
         EXPECT_EQ(NamesInFile(database), Names{"Kept"});
         const std::string older = beacon::testing::ReadFile(target);
         if ((toldSomething && SUCCEEDED(told)) || older != "an older backup") {
@@ -1722,7 +1790,8 @@ TEST_P(BackupPowerCuts, LeaveTheOlderOrAWholeNewOneAndTheNextBackupLeavesNothing
         // A backup to another name lands, and leaves only whole backups.
         EXPECT_EQ(Backup(other), S_OK);
         EXPECT_EQ(NamesInFile(other), Names{"Kept"});
-        EXPECT_EQ(inFolder(), (Names{"Beacon.bak", "Other.bak"}));
+        EXPECT_EQ(inFolder(), (Names{"Beacon.bak", "Other.bak", "Third.bak.partial"}));
+        EXPECT_EQ(beacon::testing::ReadFile(lookAlike), "the clinic's");
         EXPECT_FALSE(platform::sys::FileExists(database + ".backing-up"));
         Add(mainStore.As<IPhysicians>(), "Later");
         EXPECT_EQ(NamesInFile(database), (Names{"Kept", "Later"}));
