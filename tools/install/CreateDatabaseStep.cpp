@@ -13,6 +13,24 @@ namespace {
 
 constexpr const char* kDatabaseKey = "SOFTWARE\\Corvane\\Beacon\\CurrentVersion\\Database";
 
+// The engine's journal of a lock file whose making was cut (a power cut, a
+// killed installer) stays beside it: the engine rolls it back and removes it
+// at the first read. Held by a program that runs, the lock file and its
+// journal are that program's and are left alone.
+void SettleLockJournal(InstallContext& context, const std::string& lockPath)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(lockPath + "-journal", ec))) return;
+    try {
+        auto lock = platform::db::Connection::create();
+        lock->setMode(platform::db::ConnectMode::ShareExclusive);
+        lock->open(lockPath);
+        lock->execute("SELECT count(*) FROM sqlite_master");
+    } catch (const platform::db::DbError& e) {
+        context.Note("the journal beside " + lockPath + " is left for the engine: " + e.what());
+    }
+}
+
 bool CreateDatabase(InstallContext& context)
 {
     std::string databasePath, lockPath;
@@ -28,7 +46,10 @@ bool CreateDatabase(InstallContext& context)
                 return context.Fail("cannot create " + folder + ": " + platform::sys::Win32ErrorText(err));
         }
         // Any database file serves as the lock file; an empty one is enough.
-        if (!std::filesystem::exists(lockPath)) platform::db::createDatabase(lockPath);
+        if (!std::filesystem::exists(lockPath))
+            platform::db::createDatabase(lockPath);
+        else
+            SettleLockJournal(context, lockPath);
         if (!std::filesystem::exists(databasePath)) {
             DatabaseSchema::createDatabase(databasePath);
             context.Note("created " + databasePath);

@@ -9,6 +9,9 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/registry/RegKey.h"
+#include "platform/sys/Files.h"
+#include "testing/DatabaseFileFaults.h"
+#include "testing/FileCallFaults.h"
 #include "testing/TempRegistry.h"
 
 namespace {
@@ -69,6 +72,42 @@ TEST_F(CreateDatabaseStep, InstallingAgainKeepsTheStoredRows)
     open(path)->execute("INSERT INTO PHYSICIAN (LastName) VALUES ('Keep')");
     ASSERT_EQ(install(), 0);
     EXPECT_EQ(physicians(open(path)), 1);
+}
+
+// The lock file's making cut at each call of the engine's (its writes,
+// syncs and the removal of its journal), in both models of what a power cut
+// keeps of names: the engine's journal beside the lock file goes with the
+// next installation, which leaves the lock file a database; files the
+// clinic made with names alike stay.
+TEST_F(CreateDatabaseStep, WhatACutMakingOfTheLockLeftGoesWithTheNextInstallation)
+{
+    using beacon::testing::CallFault;
+    ASSERT_EQ(install(), 0);
+    const std::string lock = registryValue("Lock"), folder = platform::sys::DirectoryOf(lock);
+    const std::string journal = lock + "-journal";
+    beacon::testing::UseFaultableDatabaseFiles();
+    // The states that leave the journal, one per model: the installer runs
+    // once over each.
+    for (const CallFault fault : beacon::testing::kEveryPowerCut) {
+        SCOPED_TRACE(beacon::testing::CallFaultName(fault));
+        bool left = false;
+        for (int nth = 1; !left; ++nth) {
+            std::filesystem::remove(lock);
+            std::filesystem::remove(journal);
+            if (!beacon::testing::RunWithCallFault(folder, nth, fault, [&] { platform::db::createDatabase(lock); }))
+                break;
+            left = std::filesystem::exists(journal) && std::filesystem::exists(lock);
+        }
+        ASSERT_TRUE(left) << "a cut leaves the journal beside the lock file";
+        const std::string lookAlike = root.WriteFile("Data/Beacon.lock-journal-copy", "the clinic's");
+        ASSERT_EQ(install(), 0);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+        EXPECT_EQ(beacon::testing::ReadFile(lookAlike), "the clinic's");
+        auto opened = platform::db::Connection::create();
+        opened->setMode(platform::db::ConnectMode::ShareExclusive);
+        opened->open(lock);
+        EXPECT_NO_THROW(opened->execute("SELECT count(*) FROM sqlite_master"));
+    }
 }
 
 TEST_F(CreateDatabaseStep, AFileThatIsNoDatabaseIsLeftAloneAndReported)
