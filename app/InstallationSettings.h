@@ -12,3 +12,8 @@
 // otherwise false with what the installer said (or why it could not run, or
 // what failed after it) in `why`. The hive must be missing (set aside).
 bool WriteInstallationSettings(std::string& why);
+
+// Removes the folder "<machine hive>.anew" that a start cut while it wrote
+// the installation's settings left, as that start noted it; for the start
+// that holds the installation.
+void RemoveLeftByCutInstallationSettings();

@@ -291,6 +291,8 @@ bool CAppOrvia::SetDamagedHivesAside()
     // its step is finished as it would have been, before anything reads
     // the hive. (A start that holds the installation may be doing it.)
     const std::string machine = HiveFilePath(Hive::Machine);
+    // What a start cut while it wrote the settings left beside the hive goes.
+    if (!anotherHoldsLock_) RemoveLeftByCutInstallationSettings();
     std::error_code missing;
     if (!anotherHoldsLock_ && !machine.empty() && !std::filesystem::exists(machine, missing) && !missing) {
         if (const std::string kept = KeptDamagedHiveCopyName(Hive::Machine); !kept.empty()) {

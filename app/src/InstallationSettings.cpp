@@ -2,6 +2,7 @@
 
 #include "platform/registry/Hive.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/StepNote.h"
 #include "platform/sys/UserFolders.h"
 
 #include <cerrno>
@@ -16,6 +17,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr const char* kNoteKind = "installation-settings";
 
 // Runs the installer's registry steps on `root` with its hives in `hives`
 // (the rest of the environment as this process has it).
@@ -70,6 +73,21 @@ bool RunInstaller(const std::string& root, const std::string& hives, std::string
     return false;
 }
 
+// Removes the installer's folder: what it left there (its hives' lock
+// files), each removal asked of the file seam and made last, then the
+// folder, its parent synced. A cut meanwhile leaves the folder, noted;
+// false when it is not gone for good (the note then stays for the next
+// start).
+bool RemoveWritingFolder(const std::string& beside)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(beside, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) platform::sys::DeleteFile(it->path().string());
+    if (platform::sys::SyncDirectoryOf(beside + "/.") != ERROR_SUCCESS) return false;
+    std::filesystem::remove_all(beside, ec);
+    return !ec && platform::sys::SyncDirectoryOf(beside) == ERROR_SUCCESS;
+}
+
 } // namespace
 
 bool WriteInstallationSettings(std::string& why)
@@ -83,11 +101,22 @@ bool WriteInstallationSettings(std::string& why)
     }
     // The installer writes its steps one after the other: it writes them in
     // a folder of its own beside the hive, whose new file then takes the
-    // hive's place whole. A start cut meanwhile leaves no hive in part, only
-    // this folder, which the next start makes afresh.
+    // hive's place whole. The folder is noted before it is made
+    // (platform::sys::StepNote): a start cut meanwhile leaves no hive in
+    // part, only this folder, which the next start removes. A folder of
+    // that name that no start noted is not ours: an empty one goes, any
+    // other stays and is told.
     const std::string beside = hive + ".anew";
+    RemoveLeftByCutInstallationSettings();
     std::error_code ignored;
-    std::filesystem::remove_all(beside, ignored);
+    if (std::filesystem::exists(std::filesystem::symlink_status(beside, ignored)) &&
+        !(std::filesystem::is_directory(std::filesystem::symlink_status(beside, ignored)) &&
+          std::filesystem::remove(beside, ignored))) {
+        why = "the folder " + beside + " is in the way; it is left as it is";
+        return false;
+    }
+    platform::sys::StepNote note;
+    note.Begin(platform::sys::StepNote::UserNotesFolder(), kNoteKind, {}, {beside});
     if (const DWORD error = platform::sys::CreateDirectories(beside)) {
         why = "the folder " + beside + " cannot be made: " + platform::sys::Win32ErrorText(error);
         return false;
@@ -106,6 +135,11 @@ bool WriteInstallationSettings(std::string& why)
             placed = false;
         }
     }
-    std::filesystem::remove_all(beside, ignored);
+    if (RemoveWritingFolder(beside)) note.End();
     return placed;
+}
+
+void RemoveLeftByCutInstallationSettings()
+{
+    platform::sys::StepNote::ClearLeft(platform::sys::StepNote::UserNotesFolder(), kNoteKind);
 }

@@ -846,7 +846,8 @@ TEST_F(StartupTest, AMachineHiveTheInstallerCannotWriteAgainIsToldWithTheKeptCop
 // (their folder synced, or anything synced): the next start asks again
 // while the damaged file is still in place, and otherwise finishes what the
 // cut left, writing the installation's settings anew with the damaged copy
-// kept; either way it starts.
+// kept, and removes the installer's folder a cut left beside the hive;
+// either way it starts.
 TEST_F(StartupTest, AStartCutWhileTheMachineHiveIsSetAsideIsFinishedByTheNextStart)
 {
     using beacon::testing::CallFault;
@@ -858,7 +859,7 @@ TEST_F(StartupTest, AStartCutWhileTheMachineHiveIsSetAsideIsFinishedByTheNextSta
     const std::string folder = platform::sys::DirectoryOf(path);
     std::size_t line = 0;
     const std::string damaged = beacon::testing::kHiveCuts[1].damage(beacon::testing::ReadFile(path), line);
-    int cuts = 0, finished = 0;
+    int cuts = 0, finished = 0, leftFolder = 0;
     for (const CallFault fault : beacon::testing::kEveryPowerCut) {
         for (int nth = 1;; ++nth) {
             SCOPED_TRACE(std::string(beacon::testing::CallFaultName(fault)) + " at call " + std::to_string(nth));
@@ -875,12 +876,16 @@ TEST_F(StartupTest, AStartCutWhileTheMachineHiveIsSetAsideIsFinishedByTheNextSta
             ++cuts;
             platform::registry::HiveDamage damage;
             const bool stillDamaged = platform::registry::FindHiveDamage(Hive::Machine, damage);
+            // Cut after the hive written anew was in place for good, while
+            // the installer's folder beside it went: the folder is left.
+            const bool writtenAnew = !stillDamaged && std::filesystem::exists(path);
+            leftFolder += writtenAnew && std::filesystem::exists(path + ".anew");
             if (stillDamaged) answers->Push(platform::ui::ModalAnswers::Click(QMessageBox::Yes));
             const std::size_t logged = Log().size();
             ASSERT_TRUE(Start()) << Log().substr(logged) << Describe(app->messages);
             EXPECT_EQ(answers->Unanswered(), 0u);
             EXPECT_TRUE(app->messages.empty()) << Describe(app->messages);
-            if (!stillDamaged) {
+            if (!stillDamaged && !writtenAnew) {
                 ++finished;
                 EXPECT_NE(Log().find("was set aside as " + path +
                                          ".damaged by a start that ended before it was "
@@ -901,7 +906,9 @@ TEST_F(StartupTest, AStartCutWhileTheMachineHiveIsSetAsideIsFinishedByTheNextSta
             EndStartedApp();
         }
     }
-    // Among the cuts, some after the damaged file was set aside for good.
+    // Among the cuts, some after the damaged file was set aside for good,
+    // and some that left the installer's folder, which the next start removed.
     EXPECT_GT(finished, 0);
+    EXPECT_GT(leftFolder, 0);
     ::testing::Test::RecordProperty("cuts", cuts);
 }
