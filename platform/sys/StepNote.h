@@ -40,6 +40,9 @@ public:
     // stays for ClearLeft (the lock goes all the same). The note's calls are
     // not asked of the file seam: they are no part of what a step is told.
     DWORD End();
+    // End once nothing the note names is there any more; else the lock goes
+    // and the note stays for ClearLeft (a removal that failed).
+    DWORD EndIfGone();
     bool Held() const { return fd_ >= 0; }
 
     // What ClearLeft found: each file or folder removed, and each left with why.
@@ -53,7 +56,8 @@ public:
     // where a file was noted, and only a real folder where a folder was
     // (never what a link leads to). A note that cannot be read whole (cut
     // while it was written, or damaged) names nothing for certain: it goes,
-    // and every file stays. A noted file that cannot be removed yet, or
+    // and every file stays; so does one whose sum does not match what it
+    // says (a path altered). A noted file that cannot be removed yet, or
     // whose folder is not there (a stick taken out), keeps its note for the
     // next time.
     static Cleared ClearLeft(const std::string& notes, const std::string& kind);

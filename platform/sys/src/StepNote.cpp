@@ -4,6 +4,8 @@
 #include "platform/sys/UserFolders.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -119,6 +121,17 @@ DWORD WriteAllTo(int fd, const std::string& data)
     return ERROR_SUCCESS;
 }
 
+// FNV-1a over a note's lines before its sum: a path altered by damage
+// names nothing.
+std::string Sum(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
 // What a whole note names; false for one cut short or damaged.
 struct Named {
     std::vector<std::string> files, folders;
@@ -133,12 +146,18 @@ bool ReadNote(int fd, const std::string& kind, Named& named)
         if (n < 0 || data.size() > (1u << 20)) return false;
         data.append(buffer, static_cast<std::size_t>(n));
     }
+    // "...\nsum <16 hex digits>\nend\n": the sum covers all before it.
+    const std::string tail = std::string("\n") + kEnd + "\n";
+    const std::size_t sumAt = data.rfind("\nsum ");
+    if (!data.ends_with(tail) || sumAt == std::string::npos || sumAt + 5 + 16 + tail.size() != data.size() ||
+        data.compare(sumAt + 5, 16, Sum(data.substr(0, sumAt + 1))) != 0)
+        return false;
+    data.resize(sumAt + 1);
     std::istringstream lines(data);
     std::string line;
     if (!std::getline(lines, line) || line != kHead) return false;
     if (!std::getline(lines, line) || line != "kind " + kind) return false;
     while (std::getline(lines, line)) {
-        if (line == kEnd) return lines.peek() == std::char_traits<char>::eof();
         std::string path;
         if (line.starts_with("file ") && Unescaped(line.substr(5), path))
             named.files.push_back(path);
@@ -147,7 +166,7 @@ bool ReadNote(int fd, const std::string& kind, Named& named)
         else
             return false;
     }
-    return false; // no end: cut while it was written
+    return true;
 }
 
 // Removes what one noted name holds, when it is what the step made; true
@@ -221,7 +240,7 @@ DWORD StepNote::Begin(const std::string& notes, const std::string& kind, const s
     std::string text = std::string(kHead) + "\nkind " + kind + "\n";
     for (const std::string& file : files) text += "file " + Escaped(Absolute(file)) + "\n";
     for (const std::string& folder : folders) text += "folder " + Escaped(Absolute(folder)) + "\n";
-    text += std::string(kEnd) + "\n";
+    text += "sum " + Sum(text) + "\n" + kEnd + "\n";
     // Written under a name of its own, locked from its making; a ClearLeft
     // that takes it first (a moment between the making and the lock)
     // removes it, and the next name is tried.
@@ -263,6 +282,18 @@ DWORD StepNote::Begin(const std::string& notes, const std::string& kind, const s
         return ERROR_SUCCESS;
     }
     return error;
+}
+
+DWORD StepNote::EndIfGone()
+{
+    for (const std::string& named : named_) {
+        struct stat st {};
+        if (::lstat(named.c_str(), &st) == 0 || errno != ENOENT) {
+            *this = StepNote();
+            return ERROR_ALREADY_EXISTS;
+        }
+    }
+    return End();
 }
 
 DWORD StepNote::End()

@@ -104,6 +104,22 @@ const LeftCase kCases[] = {
          Write(OnlyNote(f), text);
      },
      {kOurs}, false},
+    {"a_note_whose_path_was_altered_names_nothing", {kOurs}, {},
+     [](const Folders& f) {
+         Write(f.Out(kOurs), "half a file");
+         Write(f.Out(kLookAlike), "the clinic's");
+         std::string text = beacon::testing::ReadFile(OnlyNote(f));
+         text.replace(text.find(kOurs), kOurs.size(), kLookAlike); // as long, a valid path
+         Write(OnlyNote(f), text);
+     },
+     {kLookAlike, kOurs}, false},
+    {"a_note_cut_while_it_was_written_goes_alone", {}, {},
+     [](const Folders& f) {
+         Write(f.Out(kOurs), "the clinic's");
+         Write(f.notes.File(std::string(kKind) + "-00112233445566ff.writing"),
+               "Beacon step note 1\nkind test-step\nfile " + f.Out(kOurs) + "\n");
+     },
+     {kOurs}, false},
     {"a_file_whose_folder_is_away_keeps_its_note", {"away/" + kOurs}, {}, [](const Folders&) {}, {}, true},
     {"a_step_that_still_runs_keeps_what_it_made", {kOurs}, {},
      [](const Folders& f) { Write(f.Out(kOurs), "being written"); }, {kOurs}, true, true},
