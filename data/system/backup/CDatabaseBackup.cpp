@@ -146,18 +146,31 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
     if (IsInUse(database, lock, target))
         return ReportFileError(ERROR_SHARING_VIOLATION, FileFunction::CopyFile, c_copyFailed);
     RemoveLeftByCutBackups();
+    // The engine's copy and journal beside the target are made anew: a file
+    // there now is none of a backup's (what cut ones left is gone), and the
+    // clinic's is never replaced.
+    const std::vector<std::string> beside = LeftByBackupTo(target);
+    for (const std::string& file : beside) {
+        std::error_code taken;
+        if (fs::exists(fs::symlink_status(file, taken)))
+            return ReportFileError(ERROR_FILE_EXISTS, FileFunction::CopyFile,
+                                   ("Error in copying file in CDatabaseBackup::Backup(): " + file +
+                                    " is in the way, and left as it is")
+                                       .c_str());
+    }
     // The note is whole and synced before the copy is begun; a backup that
     // cannot write it goes on without it.
     platform::sys::StepNote note;
-    note.Begin(platform::sys::StepNote::UserNotesFolder(), kNoteKind, LeftByBackupTo(target));
+    note.Begin(platform::sys::StepNote::UserNotesFolder(), kNoteKind, beside);
     DWORD error = ERROR_SUCCESS;
     try {
         ReadingConnection(database)->backupTo(target);
     } catch (const platform::db::DbError& e) {
         error = e.systemError() ? e.systemError() : ERROR_GEN_FAILURE;
     }
-    // Done or failed, nothing is left beside the target: the note goes.
-    note.End();
+    // Done or failed, nothing is left beside the target: the note goes (or
+    // stays for the next time, should the engine have left a file).
+    note.EndIfGone();
     return error ? ReportFileError(error, FileFunction::CopyFile, c_copyFailed) : S_OK;
 }
 

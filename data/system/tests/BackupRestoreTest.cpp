@@ -361,6 +361,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptAtStart,
                                            KeptAtStartCase{"AFileOfThatNameNoRestoreNoted", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file of the clinic's under a name a backup's copy or its journal takes
+// beside the target (no cut backup noted it): it stays byte for byte, the
+// backup is refused and the error log names the file; the target stays.
+TEST_F(BackupRestoreTest, AFileOfTheClinicsNamedAsTheBackupsCopyStaysAndTheBackupSaysSo)
+{
+    for (const char* name : {"Beacon.bak.partial", "Beacon.bak.partial-journal"}) {
+        SCOPED_TRACE(name);
+        const std::string target = files.WriteFile("Beacon.bak", "an older backup");
+        const std::string clinics = files.WriteFile(name, "the clinic's");
+        const std::size_t logFrom = ErrorLog().size();
+        EXPECT_EQ(Backup(target), E_ODT_FILE_ERR);
+        EXPECT_EQ(beacon::testing::ReadFile(clinics), "the clinic's");
+        EXPECT_EQ(beacon::testing::ReadFile(target), "an older backup");
+        EXPECT_NE(ErrorLog().find(clinics + " is in the way", logFrom), std::string::npos) << ErrorLog();
+        std::filesystem::remove(clinics);
+    }
+}
+
 TEST_F(BackupRestoreTest, BackupReplacesAnOlderFileWithACopyOfTheDatabaseInUse)
 {
     auto physicians = mainStore.As<IPhysicians>();

@@ -62,7 +62,7 @@ bool ReplacedFile::Open()
     // The finished file keeps an old file's permissions; a new one may be read by others.
     const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        note_.End();
+        note_.EndIfGone();
         return false;
     }
     ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
@@ -103,7 +103,7 @@ bool ReplacedFile::Commit(std::string& why)
         return false;
     }
     beside_.clear();
-    note_.End();
+    note_.EndIfGone();
     return true;
 }
 
@@ -111,7 +111,7 @@ void ReplacedFile::Discard()
 {
     if (!beside_.empty()) ::unlink(beside_.c_str());
     beside_.clear();
-    note_.End();
+    note_.EndIfGone();
 }
 
 } // namespace platform::print::detail
