@@ -97,7 +97,8 @@ CDatabaseRestore::~CDatabaseRestore()
     if (!replacement_ || !restoreDone_) return;
     const DWORD error = keptPath_.empty() ? ERROR_SUCCESS : platform::sys::DeleteFile(keptPath_);
     if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) replacement_->end();
-    keptNote_.End();
+    // Should it stay, its note stays too: the next start removes it.
+    keptNote_.EndIfGone();
 }
 
 HRESULT CDatabaseRestore::CloseDatabase()

@@ -329,7 +329,8 @@ StepNote::Cleared StepNote::ClearLeft(const std::string& notes, const std::strin
         const std::string tail = writing ? kWriting : kNoted;
         if (!rest.ends_with(tail) || !IsToken(rest.substr(0, rest.size() - tail.size()))) continue;
         const std::string path = notes + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        // Never waits on what only looks like a note (a pipe, a device).
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st {};
         // A step that runs holds its lock.

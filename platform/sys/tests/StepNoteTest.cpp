@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -120,6 +121,12 @@ const LeftCase kCases[] = {
                "Beacon step note 1\nkind test-step\nfile " + f.Out(kOurs) + "\n");
      },
      {kOurs}, false},
+    {"a_pipe_named_as_a_note_is_passed_over", {kOurs}, {},
+     [](const Folders& f) {
+         Write(f.Out(kOurs), "half a file");
+         ::mkfifo(f.notes.File(std::string(kKind) + "-00112233445566ee.note").c_str(), 0600);
+     },
+     {}, true},
     {"a_file_whose_folder_is_away_keeps_its_note", {"away/" + kOurs}, {}, [](const Folders&) {}, {}, true},
     {"a_step_that_still_runs_keeps_what_it_made", {kOurs}, {},
      [](const Folders& f) { Write(f.Out(kOurs), "being written"); }, {kOurs}, true, true},
