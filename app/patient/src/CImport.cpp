@@ -434,12 +434,23 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
                       ("A file in use by another program is left for the next start: " + listed.path).c_str());
         return;
     }
-    if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : !unchanged()) return;
     if (read != 0 && source >= 0) {
-        // The copy could not be made (a full disk, an I/O error): nothing of
+        // The copy could not be made (a full disk, an I/O error, a stick
+        // pulled midway, after which the file is gone or changed): nothing of
         // the file is known by its bytes, so nothing of it is imported or
-        // recorded; told, and taken again by a later run.
+        // recorded; told whatever became of it, and taken again by a later run.
         PassOver(IDS_PASSED_UNREADABLE, listed.path, std::generic_category().message(read));
+        return;
+    }
+    if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : !unchanged()) {
+        // Changed since the listing, or gone before it could be opened: left
+        // to a later run, which reads it as it is then; the log says why a
+        // file that could not be opened has not come in.
+        if (read != 0)
+            WriteErrorLog("Automatic Import", ("A file that could not be opened (" +
+                                               std::generic_category().message(read) +
+                                               ") is taken up when it is back: " + listed.path)
+                                                  .c_str());
         return;
     }
     // A file that cannot be opened is opened by the filter itself, which tells why.

@@ -3544,6 +3544,70 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
     EXPECT_EQ(lost, 0);
 }
 
+// What becomes of a watched file while the run's copy of it fails midway.
+enum class DuringCopy { Stays, Removed, Replaced };
+
+struct CopyCase {
+    const char* name;
+    DuringCopy meanwhile;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+const CopyCase kCopies[] = {
+    {"TheFileStays", DuringCopy::Stays},
+    {"TheStickIsPulled", DuringCopy::Removed},
+    {"TheFileIsReplaced", DuringCopy::Replaced},
+};
+
+class CopyThatFails : public PatientsOfAFile, public ::testing::WithParamInterface<CopyCase> {};
+
+// A read of a watched file fails while the run copies it (an I/O error; a
+// USB stick pulled midway, which takes the file with it): the clinic is told
+// that the file could not be read, whatever became of it meanwhile, and
+// nothing of it goes in; the next run with the file back takes it once.
+TEST_P(CopyThatFails, IsToldWhateverBecameOfTheFile)
+{
+    const CopyCase& c = GetParam();
+    ASSERT_TRUE(Run(true)); // the record is made
+    const std::string path = watched + "/a.kjf", away = OutFile("away.kjf");
+    PlaceAll({kAnne}, path, Today(8));
+    ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    {
+        bool failed = false;
+        platform::sys::ScopedFileFault fault(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                if (operation != platform::sys::FileOperation::Read || from != path || failed)
+                    return static_cast<DWORD>(ERROR_SUCCESS);
+                failed = true;
+                if (c.meanwhile != DuringCopy::Stays) std::filesystem::rename(path, away);
+                if (c.meanwhile == DuringCopy::Replaced) std::ofstream(path) << "another file";
+                return static_cast<DWORD>(ERROR_GEN_FAILURE);
+            });
+        ASSERT_TRUE(Run(true));
+        EXPECT_TRUE(failed);
+    }
+    EXPECT_EQ(Told(0), "a.kjf: the file could not be read (Input/output error). It is taken again by the next "
+                       "automatic import.");
+    EXPECT_EQ(Count(ann), 0u);
+    if (c.meanwhile != DuringCopy::Stays) {
+        std::filesystem::remove(path);
+        std::filesystem::rename(away, path);
+    }
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Count(ann), 2u);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Count(ann), 2u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyThatFails, ::testing::ValuesIn(kCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An installation without the AutoImport key watches no folder and says so
 // in the error log once; the key is there afterwards.
 TEST_F(ImportCommand, AMissingSettingIsLoggedOnce)
