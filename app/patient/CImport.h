@@ -71,9 +71,9 @@ public:
     // A patient whose data another import merged before it ended, unrecorded.
     static constexpr std::uint32_t IDS_TAKEN_BY_ENDED_IMPORT = 61428;
     // The same three when an import by hand took, takes or took her data
-    // (61430-61432); and a patient of a run the user asked for whose data
-    // were imported by hand before (61433), or settled before from another
-    // file (61434).
+    // (61430-61432); and in a run the user asked for, how many patients of
+    // the file (%2) were imported by hand before (61433), or hold data
+    // settled before from another file (61434).
     static constexpr std::uint32_t IDS_TAKEN_BY_HAND_MEANWHILE = 61430;
     static constexpr std::uint32_t IDS_LEFT_TO_RUNNING_IMPORT_BY_HAND = 61431;
     static constexpr std::uint32_t IDS_TAKEN_BY_ENDED_IMPORT_BY_HAND = 61432;
@@ -296,6 +296,11 @@ private:
     // same data later in the file is gone through as before, not as one
     // settled elsewhere.
     std::set<std::string> m_settledInFile;
+    // A run the user asked for: the file's patients passed over as their
+    // data were imported by hand before, or settled before in another file.
+    struct {
+        int byHand = 0, elsewhere = 0;
+    } m_settledBeforeInFile;
     // The data an ended import was found to have merged in this run, with
     // the line that tells it: each later file of the run holding them (as
     // the same patient of its file) is named in that line rather than

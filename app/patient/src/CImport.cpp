@@ -476,6 +476,7 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     // Read before the filter holds the bytes locked.
     m_patientDigests = read == 0 ? patient_digest::OfFile(bytesAt) : std::vector<std::string>{};
     m_settledInFile.clear();
+    m_settledBeforeInFile = {};
     const std::size_t failuresBefore = m_newFailures.size(), linesBefore = m_passedOver.size();
     HRESULT failure = S_OK;
     try {
@@ -502,6 +503,13 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, CodeText(failure));
         return;
     }
+    // A run the user asked for tells why patients of the file brought
+    // nothing: the clinic imported them by hand, or their data came in
+    // another file; a line of each for the file, however many they are.
+    if (m_settledBeforeInFile.byHand > 0)
+        PassOver(IDS_IMPORTED_BY_HAND_BEFORE, file.path, std::to_string(m_settledBeforeInFile.byHand));
+    if (m_settledBeforeInFile.elsewhere > 0)
+        PassOver(IDS_SETTLED_BEFORE, file.path, std::to_string(m_settledBeforeInFile.elsewhere));
     // What was merged are the bytes read, whatever the file holds now: other
     // bytes at its path are new bytes for the next run.
     TakeFile(file, digest, {file.seen.size, false, m_patientStates});
@@ -932,13 +940,12 @@ bool CImport::SettledBefore(std::int16_t number)
             WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
                                                " of the file holds data settled before and is not taken again [" +
                                                m_importPath + "]").c_str());
-            // A run the user asked for tells why her file brought nothing:
-            // the clinic imported her by hand, or her data came in another file.
-            if (!m_silent)
-                PassOver(state == AutoImportLedger::kTaken && m_ledger.ClaimedByHand(m_patientDigests[index])
-                             ? IDS_IMPORTED_BY_HAND_BEFORE
-                             : IDS_SETTLED_BEFORE,
-                         m_importPath, std::to_string(number));
+            if (!m_silent) {
+                if (state == AutoImportLedger::kTaken && m_ledger.ClaimedByHand(m_patientDigests[index]))
+                    ++m_settledBeforeInFile.byHand;
+                else
+                    ++m_settledBeforeInFile.elsewhere;
+            }
             return true;
         }
     // Tried in this run already under another name of these bytes: one line names both.

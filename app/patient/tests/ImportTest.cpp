@@ -3605,6 +3605,7 @@ enum class HandEnding {
     AtARecordWrite,        // killed at the record's write (or flush) number `write` of the import
     InsideHerMerge,        // killed at Ann's overlap question, before her merge's commit
     AfterHerCommit,        // killed at Cal's target dialog, Ann's merge committed
+    SettlesWriteFails,     // not killed: the record's write `write` fails on a full disk
 };
 
 struct HandKillCase {
@@ -3628,6 +3629,7 @@ const HandKillCase kHandKills[] = {
     {"AfterHerCommit", HandEnding::AfterHerCommit, 0, true, false, false},
     {"AtTheSettlesWrite", HandEnding::AtARecordWrite, 3, true, true, false},
     {"AtTheSettlesFlush", HandEnding::AtARecordWrite, 4, true, true, true},
+    {"TheSettlesWriteFails", HandEnding::SettlesWriteFails, 3, true, true, false},
 };
 
 class KilledImportByHand : public PatientsOfAFile, public ::testing::WithParamInterface<HandKillCase> {};
@@ -3649,7 +3651,21 @@ TEST_P(KilledImportByHand, MergesNothingTwiceAndBringsNoDeletedReadingBack)
     ASSERT_NE(ann * cal, 0u);
     AddReadings(ann, {OverlapOfFirstReading()});
     const std::string journal = AutoImportLedger::JournalPath();
-    {
+    if (c.ending == HandEnding::SettlesWriteFails) {
+        int writes = 0;
+        platform::sys::ScopedFileFault fault(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                return static_cast<DWORD>(operation == platform::sys::FileOperation::Write && from == journal &&
+                                                  ++writes == c.write
+                                              ? ERROR_DISK_FULL
+                                              : ERROR_SUCCESS);
+            });
+        answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+        Seen annSeen, calSeen;
+        Summary summary;
+        RunImport({Target(Act::ImportFirst, annSeen), Target(Act::ImportFirst, calSeen)}, summary);
+        EXPECT_EQ(summary.imported, "2");
+    } else {
         beacon::testing::PausedProcess first([&](const std::function<void()>& pause) {
             int writes = 0;
             platform::sys::ScopedFileFault fault(
@@ -3830,6 +3846,7 @@ enum class Holder {
     ImportedByHandMeanwhile,     // the clinic imports her by hand while the automatic import asks about Cal
     ItsOwnKilledRun,             // the automatic import of both.kjf was killed after her commit
     ImportedByHandBefore,        // File > Auto Import of a file she was imported by hand from before
+    ImportedBeforeFromAnotherFile, // File > Auto Import of both.kjf after a start imported a.kjf
 };
 
 struct HolderCase {
@@ -3853,7 +3870,11 @@ const HolderCase kHolders[] = {
      "The patient's readings from it are in, so it is not imported again.",
      "1"},
     {"ImportedByHandBefore", Holder::ImportedByHandBefore,
-     "a.kjf: patient 1 of the file was imported by hand before, so it is not imported again.", "0"},
+     "a.kjf: 1 patient(s) of the file were imported by hand before, so they are not imported again.", "0"},
+    {"ImportedBeforeFromAnotherFile", Holder::ImportedBeforeFromAnotherFile,
+     "both.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are "
+     "not imported again.",
+     "1"},
 };
 
 class WhoHoldsHer : public PatientsOfAFile, public ::testing::WithParamInterface<HolderCase> {};
@@ -3926,6 +3947,17 @@ TEST_P(WhoHoldsHer, IsNamedAsItIs)
         EXPECT_EQ(summary.imported, "1");
         std::filesystem::copy_file(FilePath(), watched + "/a.kjf");
         SetFileTime(watched + "/a.kjf", Today(8));
+        from = answers->Runs().size();
+        ASSERT_TRUE(Run(false));
+        break;
+    }
+    case Holder::ImportedBeforeFromAnotherFile: {
+        MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+        answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+        ASSERT_TRUE(Run(true));
+        MoveIn(OutFile("both.kjf"), both, Today(9));
+        std::vector<std::string> names;
+        Answer(Act::New, names);
         from = answers->Runs().size();
         ASSERT_TRUE(Run(false));
         break;
