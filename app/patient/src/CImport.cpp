@@ -1060,7 +1060,6 @@ void CImport::Import()
         } else {
             m_patientDigests = patient_digest::OfFile(snapshot.Path());
         }
-        m_importPath = path;
         ClaimFileByHand();
         const bool complete = ImportPatients(module.Get(), path, snapshot.IsTaken() ? snapshot.Path() : std::string());
         module->Close();
