@@ -138,7 +138,8 @@ public:
     // and what it changed is appended when it changed (or was touched). A
     // record that cannot be read is left alone and its code returned,
     // unless `remake`, when `change` gets it empty (Kept() false,
-    // LoadError() the code) and it is written anew whole.
+    // LoadError() the code) and it is written anew whole, a folder at the
+    // journal's name moved aside first (SetAside).
     // ERROR_SUCCESS, or the code of the lock, the read or the write; the
     // record in memory is then what was read, without the change.
     long Update(const std::function<void(AutoImportLedger&)>& change, bool remake = false);

@@ -89,6 +89,8 @@ bool AutoImportLedger::ReadText(const std::string& text)
     if (bool byHand = false; ReadClaim(text, key, owner, byHand)) {
         if (owner.empty() || patients_.count(key)) {
             claims_.erase(key);
+            // Given back: no import by hand took them.
+            if (owner.empty()) handClaims_.erase(key);
             return true;
         }
         claims_[key] = owner;
@@ -537,6 +539,7 @@ void AutoImportLedger::ReleaseData(const std::string& data, const std::string& o
     const auto found = claims_.find(data);
     if (found == claims_.end() || found->second != owner) return;
     claims_.erase(found);
+    handClaims_.erase(data);
     changedClaims_.push_back(data);
     changed_ = true;
 }
