@@ -3600,6 +3600,29 @@ TEST_F(PatientsOfAFile, TheImportByHandWritesTheRecordOnceBeforeAndOnceAfterTheF
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
+// The import by hand of three new patients takes Cal, skips Dan and is
+// cancelled at Eve: the claims of the two left out are given back with
+// Cal's settle, so that the automatic import offers them, and only them,
+// at once.
+TEST_F(PatientsOfAFile, PatientsTheImportByHandLeavesOutAreGivenBackToTheAutomaticImport)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kCal, kDan, kEve}, FilePath(), Today(8));
+    std::filesystem::copy_file(FilePath(), watched + "/three.kjf");
+    SetFileTime(watched + "/three.kjf", Today(8));
+    Seen seen[3];
+    Summary summary;
+    RunImport({Target(Act::New, seen[0]), Target(Act::Skip, seen[1]), Target(Act::Cancel, seen[2])}, summary);
+    EXPECT_EQ(summary.imported, "1");
+    std::vector<std::string> offered;
+    Answer(Act::New, offered);
+    Answer(Act::New, offered);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(offered, (std::vector<std::string>{"Dan Dunn", "Eve Earl"}));
+    EXPECT_EQ(PatientIds().size(), 3u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
 // Where the import by hand of b.kjf (Ann, then Cal, both stored) ends.
 enum class HandEnding {
     AtARecordWrite,        // killed at the record's write (or flush) number `write` of the import
@@ -3734,7 +3757,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledImportByHand, ::testing::ValuesIn(kHandKil
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What became of the automatic import's record before an import.
-enum class Record { Removed, Emptied, AFolderAtItsName, Unwritable };
+enum class Record { Removed, Emptied, AFolderAtItsName, Unwritable, LockHeld };
 
 struct RecordCase {
     const char* name;
@@ -3752,6 +3775,7 @@ const RecordCase kRecords[] = {
     {"AFolderAtItsNameByHand", Record::AFolderAtItsName, true, MSG_AUTO_IMPORT_RECORD_UNREADABLE, true},
     {"AFolderAtItsNameAtAStart", Record::AFolderAtItsName, false, MSG_AUTO_IMPORT_RECORD_UNREADABLE, true},
     {"UnwritableByHand", Record::Unwritable, true, MSG_IMPORT_RECORD_UNWRITABLE, false},
+    {"ItsLockHeldPastTheWaitByHand", Record::LockHeld, true, MSG_IMPORT_RECORD_UNWRITABLE, false},
 };
 
 class RecordThatCannotBeRead : public PatientsOfAFile, public ::testing::WithParamInterface<RecordCase> {};
@@ -3783,6 +3807,7 @@ TEST_P(RecordThatCannotBeRead, IsMadeAnewOrToldNeverRefusedInSilence)
         std::filesystem::create_directory(journal);
         std::ofstream(journal + "/kept.txt") << "someone's file";
         break;
+    case Record::LockHeld: AutoImportLedger::SetLockWait(50); break;
     }
     if (c.record == Record::Unwritable) {
         ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -3792,6 +3817,8 @@ TEST_P(RecordThatCannotBeRead, IsMadeAnewOrToldNeverRefusedInSilence)
     {
         std::optional<beacon::testing::PermissionsBindThisThread> bound;
         if (c.record == Record::Unwritable) bound.emplace();
+        std::optional<platform::sys::ExclusiveFileLock> held;
+        if (c.record == Record::LockHeld) held.emplace(AutoImportLedger::LockPath());
         if (c.byHand) {
             Seen seen;
             Summary summary;
@@ -3805,10 +3832,13 @@ TEST_P(RecordThatCannotBeRead, IsMadeAnewOrToldNeverRefusedInSilence)
     if (c.record == Record::Unwritable) {
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     }
+    AutoImportLedger::SetLockWait(-1);
     const std::vector<std::string> told = InsertsOf(*answers, c.told, from);
     ASSERT_EQ(told.size(), 1u);
-    // Where it is kept: the journal, or the folder of the imports' marks beside it.
-    EXPECT_NE(told[0].find(c.record == Record::Unwritable ? folder + "/Machine.reg.autoimport" : journal + "|"),
+    // Where it is kept: the journal, its lock, or the folder of the imports' marks beside it.
+    EXPECT_NE(told[0].find(c.record == Record::Unwritable ? folder + "/Machine.reg.autoimport"
+                           : c.record == Record::LockHeld ? AutoImportLedger::LockPath() + " (its lock, held by"
+                                                          : journal + "|"),
               std::string::npos)
         << told[0];
     EXPECT_EQ(InsertsOf(*answers, MSG_IMPORT_FAILED, from).size(), 0u);
@@ -3821,8 +3851,8 @@ TEST_P(RecordThatCannotBeRead, IsMadeAnewOrToldNeverRefusedInSilence)
     }
     if (c.record == Record::Unwritable) {
         EXPECT_NE(told[0].find("|Access is denied"), std::string::npos) << told[0];
-        return;
     }
+    if (!c.imported) return;
     // Her data are in the record made anew: the clinic's delete stands.
     AutoImportLedger fresh;
     long error = 0;
