@@ -31,6 +31,7 @@
 //   "b <size> <digest> <i|d|states>"                               bytes
 //   "p <t|s|d> <digest>"                                           a patient
 //   "c <owner|-> <digest>"                           a patient's data claimed
+//   "h <owner> <digest>"                      claimed by an import by hand
 // where states are the patients' in order, comma separated: t taken, s
 // passed over, d damaged, o open, f<8 hex> failed, g<owner> being taken
 // (written before the patient's data go in and replaced by t once they are
@@ -75,6 +76,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,13 +138,17 @@ public:
     // and what it changed is appended when it changed (or was touched). A
     // record that cannot be read is left alone and its code returned,
     // unless `remake`, when `change` gets it empty (Kept() false,
-    // LoadError() the code) and it is written anew whole.
+    // LoadError() the code) and it is written anew whole, a folder at the
+    // journal's name moved aside first (SetAside).
     // ERROR_SUCCESS, or the code of the lock, the read or the write; the
     // record in memory is then what was read, without the change.
     long Update(const std::function<void(AutoImportLedger&)>& change, bool remake = false);
     // The file the last step failed at: the journal, its lock, or the
     // probe beside it.
     const std::string& FailedAt() const { return failedAt_; }
+    // Where the last step that made the record anew moved a folder that
+    // stood at the journal's name; "" when there was none.
+    const std::string& SetAside() const { return setAside_; }
     // How long a step waits for another's lock before it gives up with
     // ERROR_LOCK_VIOLATION (negative: the bound every lock file has,
     // ExclusiveFileLock::DefaultWaitMs).
@@ -217,12 +223,16 @@ public:
                std::string& state, const std::string& owner = {}, const std::string& data = {});
     // The import that claims a patient's data; "" when none does.
     std::string DataClaim(const std::string& data) const;
-    // Claims a patient's data for `owner` alone, with no mark in a file (an
-    // import by hand of a file the record need not know): false, with the
+    // Claims a patient's data for `owner`, an import by hand, alone, with no
+    // mark in a file (the record need not know the file): false, with the
     // other's token in `other`, while another import claims them. Data
     // settled before are claimed by no one (no automatic import merges them
     // again): true, with nothing written.
     bool ClaimData(const std::string& data, const std::string& owner, std::string& other);
+    // Whether the claim on a patient's data, or the last one before her
+    // data were settled, is an import by hand's (as far as this record
+    // read it: a journal written anew keeps only live claims).
+    bool ClaimedByHand(const std::string& data) const { return handClaims_.count(data) != 0; }
     // Gives a patient's data claimed by `owner` back: offered again.
     void ReleaseData(const std::string& data, const std::string& owner);
     // Gives patient `number`, marked as being taken by `owner`, the state
@@ -264,6 +274,9 @@ private:
     std::vector<std::string> Lines(bool whole) const;
     // What writers of the record's files ended midway left; under the lock.
     static void RemoveLeftovers();
+    // Moves a folder found at the journal's name aside (SetAside); the code
+    // of the failure, with the journal as FailedAt.
+    long SetFolderAside();
     void MarkPath(const std::string& path);
     void MarkBytes(const std::string& digest);
 
@@ -271,10 +284,12 @@ private:
     std::map<std::string, Bytes> bytes_;
     std::map<std::string, char> patients_;
     std::map<std::string, std::string> claims_; // a patient's data → the owner taking them
+    std::set<std::string> handClaims_;          // data whose claim is, or last was, by hand
     std::vector<std::string> unreadable_;
     // Changed since the last write, to be appended.
     std::vector<std::string> changedPaths_, changedBytes_, changedPatients_, changedClaims_;
     std::string failedAt_;
+    std::string setAside_;
     bool rewrite_ = false;  // the next write writes the whole journal
     bool flushLater_ = false;
     bool fromHive_ = false; // the record was taken up from the older one

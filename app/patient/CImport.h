@@ -70,6 +70,15 @@ public:
     static constexpr std::uint32_t IDS_LEFT_TO_RUNNING_IMPORT = 61427;
     // A patient whose data another import merged before it ended, unrecorded.
     static constexpr std::uint32_t IDS_TAKEN_BY_ENDED_IMPORT = 61428;
+    // The same three when an import by hand took, takes or took her data
+    // (61430-61432); and in a run the user asked for, how many patients of
+    // the file (%2) were imported by hand before (61433), or hold data
+    // settled before from another file (61434).
+    static constexpr std::uint32_t IDS_TAKEN_BY_HAND_MEANWHILE = 61430;
+    static constexpr std::uint32_t IDS_LEFT_TO_RUNNING_IMPORT_BY_HAND = 61431;
+    static constexpr std::uint32_t IDS_TAKEN_BY_ENDED_IMPORT_BY_HAND = 61432;
+    static constexpr std::uint32_t IDS_IMPORTED_BY_HAND_BEFORE = 61433;
+    static constexpr std::uint32_t IDS_SETTLED_BEFORE = 61434;
     // A patient of the file that failed: %1 its number in the file, then its
     // name (the second only) and the reason.
     static constexpr std::uint32_t IDS_PATIENT_FAILED = 61413;
@@ -182,17 +191,25 @@ private:
     // or its data from another file, or passed it over meanwhile. By hand
     // (ClaimDataByHand) her data are claimed.
     bool ClaimPatient(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident);
-    // By hand: claims the data of file patient `number` before they go in,
-    // so that no automatic import merges them meanwhile. False while
-    // another import that still runs claims them: she is not imported,
-    // and the summary says why. A claim of an import that ended is settled
-    // as the database tells and taken over. True for data not known by
-    // their digest.
+    // By hand: claims the data of every patient of the file, in one step
+    // before the first goes in, so that no automatic import merges them
+    // meanwhile (data settled before, or claimed by another import, are
+    // left to ClaimDataByHand). A record that cannot be read is made anew,
+    // and told; one that cannot be written ends the import before anything
+    // goes in: ExImport, told by Import with the cause and the record's place.
+    void ClaimFileByHand();
+    // By hand: whether the data of file patient `number` may go in now:
+    // claimed by ClaimFileByHand, else claimed here. False while another
+    // import that still runs claims them: she is not imported, and the
+    // summary says why. A claim of an import that ended is settled as the
+    // database tells and taken over. True for data not known by their digest.
     bool ClaimDataByHand(std::int16_t number, const VELMETAPATIENTLib::_S_PATIENT_IDENT& ident);
-    // By hand: records the data merged as settled, so that no automatic
-    // import merges them again; a record that cannot be written is logged
-    // only (her claim and the note in the database stand for it).
-    void SettleByHand(const std::string& data);
+    // By hand, at the end (or the failure) of the file: in one step, the
+    // data merged are settled, so that no automatic import merges them
+    // again, and the claims of the others are given back. A record that
+    // cannot be written is logged only: her claim and the note in the
+    // database stand for it, as they do for an import killed before.
+    void SettleClaimsByHand();
     // This import's claim owner token; ExImport when its file cannot be made.
     std::string OwnerToken();
     // Tells, once, the texts of the record that could not be read.
@@ -279,6 +296,11 @@ private:
     // same data later in the file is gone through as before, not as one
     // settled elsewhere.
     std::set<std::string> m_settledInFile;
+    // A run the user asked for: the file's patients passed over as their
+    // data were imported by hand before, or settled before in another file.
+    struct {
+        int byHand = 0, elsewhere = 0;
+    } m_settledBeforeInFile;
     // The data an ended import was found to have merged in this run, with
     // the line that tells it: each later file of the run holding them (as
     // the same patient of its file) is named in that line rather than
@@ -287,6 +309,7 @@ private:
         std::size_t line = 0;
         std::string names;  // the files named, comma separated
         std::int16_t number = 0;
+        std::uint32_t text = IDS_TAKEN_BY_ENDED_IMPORT; // the line's text
     };
     std::map<std::string, EndedMerge> m_endedMerges;
     // Names the file being imported in the line of an ended import's merge
@@ -296,6 +319,8 @@ private:
     // Names this import in its marks of patients being taken.
     ClaimOwner m_owner;
     long m_recordFailure = 0; // why the record of taken files could not be written
+    // By hand: the data this import claims, and those it merged.
+    std::set<std::string> m_claimedByHand, m_mergedByHand;
     HRESULT m_timeUnwritten = S_OK; // why the time of the file imported last could not be written
     bool m_timeTold = false;
     bool m_claimLeft = false; // by hand: a claim whose settle could not be written

@@ -20,15 +20,16 @@ bool ReadBytes(const std::string& text, std::string& digest, AutoImportLedger::B
 // A patient text: "p <t|s|d> <digest>".
 bool ReadPatient(const std::string& text, std::string& digest, char& state);
 // A claim text: "c <owner|-> <digest>", a patient's data being taken by an
-// import (its ClaimOwner token), or given back ("-").
-bool ReadClaim(const std::string& text, std::string& digest, std::string& owner);
+// automatic import (its ClaimOwner token), or given back ("-"); "h <owner>
+// <digest>" the same by an import by hand (`byHand`).
+bool ReadClaim(const std::string& text, std::string& digest, std::string& owner, bool& byHand);
 // Whether a text written by this program reads back as one of the texts above.
 bool ReadsBack(const std::string& text);
 
 std::string PathText(const std::string& path, const AutoImportLedger::Entry& entry);
 std::string BytesText(const std::string& digest, const AutoImportLedger::Bytes& taken);
 std::string PatientText(const std::string& digest, char state);
-std::string ClaimText(const std::string& digest, const std::string& owner);
+std::string ClaimText(const std::string& digest, const std::string& owner, bool byHand = false);
 
 // A text as one line of the journal (line ends and backslashes escaped,
 // the line's end added), and the text of a line (without its end).

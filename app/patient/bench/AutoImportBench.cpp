@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/patient/AutoImportLedger.h"
+#include "app/patient/CDlgImportSummary.h"
 #include "app/patient/CDlgPatientMismatch.h"
 #include "app/patient/CImport.h"
 #include "app/patient/FileDigest.h"
@@ -37,10 +38,12 @@
 #include "platform/sys/Library.h"
 #include "platform/sys/ProcessMemory.h"
 #include "platform/sys/Threads.h"
+#include "platform/ui/ModalAnswers.h"
 #include "platform/ui/ModalRunner.h"
 #include "testing/FixturePatient.h"
 #include "testing/FreeTableLists.h"
 #include "testing/OtherPatients.h"
+#include "testing/FileDialogAnswers.h"
 #include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
 
@@ -230,6 +233,32 @@ void BM_StartupNothingNew(benchmark::State& state)
     for (auto _ : state) RunStartupImport(state);
 }
 BENCHMARK(BM_StartupNothingNew)->Unit(benchmark::kMillisecond);
+
+// The same file of new patients imported by hand (File > Import), each
+// made a new patient, into a database of the fixture patient alone, with
+// no patient's data recorded by an import before: what the clinic's import
+// of a practice's file costs ("s_per_patient").
+class ByHandAnswers : public platform::ui::ModalRunner {
+public:
+    explicit ByHandAnswers(const std::string& path)
+    {
+        const std::filesystem::path file(path);
+        files_.Push(beacon_testing::ChooseFile(QString::fromStdString(file.filename().string()),
+                                               QString::fromStdString(file.parent_path().string())));
+    }
+    int Run(QDialog& dialog) override
+    {
+        if (dynamic_cast<platform::ui::CFileDialog*>(&dialog)) return files_.Run(dialog);
+        if (dynamic_cast<CDlgPatientMismatch*>(&dialog)) return CImport::kIntoNew;
+        if (dynamic_cast<CDlgImportSummary*>(&dialog)) return 1; // OK
+        ++others;
+        return 2; // cancelled
+    }
+    int others = 0;
+
+private:
+    platform::ui::ModalAnswers files_;
+};
 
 // The system's clock a minute ahead: each run starts a minute after its
 // new file was copied in, so that the file is not left as still being copied.
@@ -432,6 +461,43 @@ BENCHMARK(BM_OneFileOfNewPatients)
     ->Args({4000, 4000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+void BM_ImportByHandOfNewPatients(benchmark::State& state)
+{
+    Setup& setup = Installation();
+    const int patients = static_cast<int>(state.range(0));
+    const std::string path = FolderFor("byhand" + std::to_string(patients));
+    WritePatients(path, patients);
+    const auto previous = platform::ui::GetModalRunner();
+    int others = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (platform::sys::WriteFileAtomically(AutoImportLedger::JournalPath(),
+                                               std::string(AutoImportLedger::kJournalHead) + "\n") != ERROR_SUCCESS)
+            state.SkipWithError("the record could not be emptied");
+        setup.HoldOthers(0);
+        auto answers = std::make_shared<ByHandAnswers>(path);
+        platform::ui::SetModalRunner(answers);
+        state.ResumeTiming();
+        try {
+            CImport(&setup.context, nullptr, nullptr).Import();
+        } catch (...) {
+            state.SkipWithError("the import by hand failed");
+        }
+        state.PauseTiming();
+        others += answers->others;
+        state.ResumeTiming();
+    }
+    platform::ui::SetModalRunner(previous);
+    if (others != 0) state.SkipWithError("a dialog other than the file's, the target's or the summary was shown");
+    state.counters["s_per_patient"] =
+        benchmark::Counter(static_cast<double>(patients) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setup.HoldOthers(0);
+    std::filesystem::remove(path);
+}
+// The first, small, is the one the test suite's single run of each benchmark takes.
+BENCHMARK(BM_ImportByHandOfNewPatients)->Arg(20)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 constexpr off_t kFifteenTebibytes = off_t{15} << 40;
 

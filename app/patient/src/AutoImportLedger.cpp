@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,7 @@ void AutoImportLedger::Clear()
     bytes_.clear();
     patients_.clear();
     claims_.clear();
+    handClaims_.clear();
     unreadable_.clear();
     kept_ = fromHive_ = rewrite_ = false;
     loadError_ = ERROR_SUCCESS;
@@ -83,11 +85,19 @@ bool AutoImportLedger::ReadText(const std::string& text)
         claims_.erase(key);
         return true;
     }
-    if (std::string owner; ReadClaim(text, key, owner)) {
-        if (owner.empty() || patients_.count(key))
+    std::string owner;
+    if (bool byHand = false; ReadClaim(text, key, owner, byHand)) {
+        if (owner.empty() || patients_.count(key)) {
             claims_.erase(key);
+            // Given back: no import by hand took them.
+            if (owner.empty()) handClaims_.erase(key);
+            return true;
+        }
+        claims_[key] = owner;
+        if (byHand)
+            handClaims_.insert(key);
         else
-            claims_[key] = owner;
+            handClaims_.erase(key);
         return true;
     }
     return false;
@@ -150,7 +160,7 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
         for (const auto& [path, entry] : entries_) texts.push_back(PathText(path, entry));
         for (const auto& [digest, taken] : bytes_) texts.push_back(BytesText(digest, taken));
         for (const auto& [digest, state] : patients_) texts.push_back(PatientText(digest, state));
-        for (const auto& [data, owner] : claims_) texts.push_back(ClaimText(data, owner));
+        for (const auto& [data, owner] : claims_) texts.push_back(ClaimText(data, owner, ClaimedByHand(data)));
         texts.insert(texts.end(), unreadable_.begin(), unreadable_.end());
         return texts;
     }
@@ -163,7 +173,7 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
     // is resolved as one of an import that ended).
     for (const std::string& data : changedClaims_) {
         const auto found = claims_.find(data);
-        texts.push_back(ClaimText(data, found == claims_.end() ? std::string() : found->second));
+        texts.push_back(found == claims_.end() ? ClaimText(data, {}) : ClaimText(data, found->second, ClaimedByHand(data)));
     }
     for (const std::string& digest : changedPatients_)
         if (const auto found = patients_.find(digest); found != patients_.end())
@@ -241,9 +251,13 @@ long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& chan
     changedPatients_.clear();
     changedClaims_.clear();
     Refresh();
+    setAside_.clear();
     if (loadError_ != ERROR_SUCCESS && !remake) return loadError_;
     // A record that could not be read is written anew whole.
-    if (loadError_ != ERROR_SUCCESS) rewrite_ = true;
+    if (loadError_ != ERROR_SUCCESS) {
+        rewrite_ = true;
+        if (const long moved = SetFolderAside()) return moved;
+    }
     change(*this);
     if (!changed_) return ERROR_SUCCESS;
     // Only what its reader takes is written: a line that would not read
@@ -271,6 +285,28 @@ long AutoImportLedger::Update(const std::function<void(AutoImportLedger&)>& chan
     }
     changed_ = touched_ = false;
     RemoveLeftovers();
+    return ERROR_SUCCESS;
+}
+
+long AutoImportLedger::SetFolderAside()
+{
+    // A folder at the journal's name (made by hand, or left by a tool) keeps
+    // every journal from being put there. It is nothing of the record, but
+    // may hold someone's files: moved aside whole, under a name of its own
+    // beside it, and the record is made anew.
+    const std::string path = JournalPath();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_SUCCESS;
+    DWORD moved = ERROR_ALREADY_EXISTS;
+    std::string aside;
+    // A bound, so that a folder full of such names ends in an error.
+    for (int n = 0; n < 100 && moved == ERROR_ALREADY_EXISTS; ++n) {
+        aside = path + ".folder" + (n == 0 ? std::string() : "-" + std::to_string(n));
+        moved = platform::sys::MoveFile(path, aside);
+    }
+    if (moved == ERROR_SUCCESS) moved = platform::sys::SyncDirectoryOf(path);
+    if (moved != ERROR_SUCCESS) return static_cast<long>(moved);
+    setAside_ = aside;
     return ERROR_SUCCESS;
 }
 
@@ -471,6 +507,7 @@ bool AutoImportLedger::Claim(const std::string& digest, std::uint64_t size, std:
     MarkBytes(digest);
     if (!data.empty()) {
         claims_[data] = owner;
+        handClaims_.erase(data);
         changedClaims_.push_back(data);
     }
     return true;
@@ -491,6 +528,7 @@ bool AutoImportLedger::ClaimData(const std::string& data, const std::string& own
         return false;
     }
     claims_[data] = owner;
+    handClaims_.insert(data);
     changedClaims_.push_back(data);
     changed_ = true;
     return true;
@@ -501,6 +539,7 @@ void AutoImportLedger::ReleaseData(const std::string& data, const std::string& o
     const auto found = claims_.find(data);
     if (found == claims_.end() || found->second != owner) return;
     claims_.erase(found);
+    handClaims_.erase(data);
     changedClaims_.push_back(data);
     changed_ = true;
 }

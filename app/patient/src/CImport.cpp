@@ -64,6 +64,7 @@ constexpr std::uint32_t MSG_AUTO_IMPORT_PATIENTS_FAILED = 0x4F2F0068;
 constexpr std::uint32_t MSG_AUTO_IMPORT_TIME_UNWRITTEN = 0x4F2F0069;
 constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNWRITABLE = 0x4F2F006C;
 constexpr std::uint32_t MSG_AUTO_IMPORT_RECORD_UNREADABLE = 0x4F2F006D;
+constexpr std::uint32_t MSG_IMPORT_RECORD_UNWRITABLE = 0x4F2F006E;
 // Warning, Continue.
 constexpr std::uint32_t kWarningContinue = CDlgOrvMessage::DLG_ICON_WARNING | CDlgOrvMessage::DLG_CONTINUE;
 // The status window stays this long before and after a run the user asked for.
@@ -159,7 +160,9 @@ void CImport::AutoImport()
         if (!m_passedOver.empty()) {
             std::string lines;
             for (const std::string& line : m_passedOver) lines += (lines.empty() ? "" : "\n") + line;
-            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_AUTO_IMPORT_PASSED_OVER, kWarningContinue, {lines});
+            // With what the run did: a line may be of a file whose other patients it imported.
+            CDlgOrvMessage(m_pMainWindow)
+                .DoModal(MSG_AUTO_IMPORT_PASSED_OVER, kWarningContinue, {lines, std::to_string(m_imported)});
         }
         TellUnwrittenTime();
         AskAboutFailedPatients();
@@ -434,12 +437,23 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
                       ("A file in use by another program is left for the next start: " + listed.path).c_str());
         return;
     }
-    if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : !unchanged()) return;
     if (read != 0 && source >= 0) {
-        // The copy could not be made (a full disk, an I/O error): nothing of
+        // The copy could not be made (a full disk, an I/O error, a stick
+        // pulled midway, after which the file is gone or changed): nothing of
         // the file is known by its bytes, so nothing of it is imported or
-        // recorded; told, and taken again by a later run.
+        // recorded; told whatever became of it, and taken again by a later run.
         PassOver(IDS_PASSED_UNREADABLE, listed.path, std::generic_category().message(read));
+        return;
+    }
+    if (read == 0 ? SeenOf(snapshot.Status()) != listed.seen : !unchanged()) {
+        // Changed since the listing, or gone before it could be opened: left
+        // to a later run, which reads it as it is then; the log says why a
+        // file that could not be opened has not come in.
+        if (read != 0)
+            WriteErrorLog("Automatic Import", ("A file that could not be opened (" +
+                                               std::generic_category().message(read) +
+                                               ") is taken up when it is back: " + listed.path)
+                                                  .c_str());
         return;
     }
     // A file that cannot be opened is opened by the filter itself, which tells why.
@@ -462,6 +476,7 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
     // Read before the filter holds the bytes locked.
     m_patientDigests = read == 0 ? patient_digest::OfFile(bytesAt) : std::vector<std::string>{};
     m_settledInFile.clear();
+    m_settledBeforeInFile = {};
     const std::size_t failuresBefore = m_newFailures.size(), linesBefore = m_passedOver.size();
     HRESULT failure = S_OK;
     try {
@@ -488,6 +503,13 @@ void CImport::ImportListedFile(ComPtr<IOrvSnapImport>& module, const autoImportF
         PassOver(damaged ? IDS_PASSED_DAMAGED : IDS_PASSED_UNREADABLE, file.path, CodeText(failure));
         return;
     }
+    // A run the user asked for tells why patients of the file brought
+    // nothing: the clinic imported them by hand, or their data came in
+    // another file; a line of each for the file, however many they are.
+    if (m_settledBeforeInFile.byHand > 0)
+        PassOver(IDS_IMPORTED_BY_HAND_BEFORE, file.path, std::to_string(m_settledBeforeInFile.byHand));
+    if (m_settledBeforeInFile.elsewhere > 0)
+        PassOver(IDS_SETTLED_BEFORE, file.path, std::to_string(m_settledBeforeInFile.elsewhere));
     // What was merged are the bytes read, whatever the file holds now: other
     // bytes at its path are new bytes for the next run.
     TakeFile(file, digest, {file.seen.size, false, m_patientStates});
@@ -562,7 +584,12 @@ bool CImport::ClaimPatient(std::int16_t number, const _S_PATIENT_IDENT& ident)
         state = m_patientStates[index];
     }
     if (claimed || !AutoImportLedger::IsClaim(state)) m_patientStates[index] = state;
-    if (!claimed) PassOver(IDS_PASSED_TAKEN_MEANWHILE, m_importPath, std::to_string(number));
+    // Named as the import that took her data: the clinic by hand, or another automatic import.
+    const bool byHand = !data.empty() && m_ledger.FindPatient(data) == AutoImportLedger::kTaken &&
+                        m_ledger.ClaimedByHand(data);
+    if (!claimed)
+        PassOver(byHand ? IDS_TAKEN_BY_HAND_MEANWHILE : IDS_PASSED_TAKEN_MEANWHILE, m_importPath,
+                 std::to_string(number));
     return claimed;
 }
 
@@ -571,13 +598,16 @@ bool CImport::ClaimDataByHand(std::int16_t number, const _S_PATIENT_IDENT& ident
     // Data not known by their digest (a file that could not be copied) are
     // merged unclaimed, as they are merged without their note.
     const std::string data = DataOf(number);
-    if (data.empty()) return true;
+    if (data.empty() || m_claimedByHand.count(data)) return true;
     const std::string owner = OwnerToken();
     for (int round = 0; round < 2; ++round) {
         bool claimed = false;
         std::string other;
         UpdateLedger([&](AutoImportLedger& ledger) { claimed = ledger.ClaimData(data, owner, other); });
-        if (claimed) return true;
+        if (claimed) {
+            m_claimedByHand.insert(data);
+            return true;
+        }
         // Merged now, they would go in twice: what the clinic deletes after
         // either merge comes back with the other.
         if (ClaimOwner::Running(other)) break;
@@ -626,10 +656,16 @@ HRESULT CImport::DataMerged(const std::string& data, bool& merged) const
 bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
 {
     const std::size_t index = static_cast<std::size_t>(number) - 1;
+    const std::string data = DataOf(number);
+    // Her data's claim says which kind of import holds it (a mark in a file
+    // is an automatic import's).
+    const bool byHand = !data.empty() && !owner.empty() && m_ledger.DataClaim(data) == owner &&
+                        m_ledger.ClaimedByHand(data);
     if (ClaimOwner::Running(owner)) {
         // Another import that still runs is taking her: left to it for this
         // run, neither offered nor settled here.
-        PassOver(IDS_LEFT_TO_RUNNING_IMPORT, m_importPath, std::to_string(number));
+        PassOver(byHand ? IDS_LEFT_TO_RUNNING_IMPORT_BY_HAND : IDS_LEFT_TO_RUNNING_IMPORT, m_importPath,
+                 std::to_string(number));
         return false;
     }
     // The import that was taking her ended before it was done. Whether her
@@ -637,7 +673,6 @@ bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
     // every file that holds them; not in, the claim is given back and she is
     // offered again. Without her data's digest, or without a claim that
     // named them, no one can tell: passed over with her data, and told so.
-    const std::string data = DataOf(number);
     bool merged = false;
     bool known = !data.empty() && SUCCEEDED(DataMerged(data, merged));
     // A missing note proves that her data did not go in only where that
@@ -666,8 +701,9 @@ bool CImport::ClaimElsewhere(std::int16_t number, const std::string& owner)
     }
     if (merged) {
         if (!NameInEndedMerge(data, number)) {
-            PassOver(IDS_TAKEN_BY_ENDED_IMPORT, m_importPath, std::to_string(number));
-            m_endedMerges[data] = {m_passedOver.size() - 1, FileNameOf(m_importPath), number};
+            const std::uint32_t text = byHand ? IDS_TAKEN_BY_ENDED_IMPORT_BY_HAND : IDS_TAKEN_BY_ENDED_IMPORT;
+            PassOver(text, m_importPath, std::to_string(number));
+            m_endedMerges[data] = {m_passedOver.size() - 1, FileNameOf(m_importPath), number, text};
         }
         return false;
     }
@@ -688,7 +724,7 @@ bool CImport::NameInEndedMerge(const std::string& data, std::int16_t number)
     if ((", " + told.names + ", ").find(", " + name + ", ") == std::string::npos) {
         told.names += ", " + name;
         m_passedOver[told.line] =
-            COrvMessageText::ExpandInserts(String(IDS_TAKEN_BY_ENDED_IMPORT), {told.names, std::to_string(number)});
+            COrvMessageText::ExpandInserts(String(told.text), {told.names, std::to_string(number)});
         WriteErrorLog("Automatic Import", (m_passedOver[told.line] + " [" + m_importPath + "]").c_str());
     }
     return true;
@@ -702,9 +738,13 @@ void CImport::TellUnreadableRecord(long error, const std::vector<std::string>& t
                                                        "and is left out: ") +
                                            text)
                                               .c_str());
-    const std::string what = error != 0 ? std::string("it cannot be read (") +
+    const std::string cause = error != 0 ? std::string("it cannot be read (") +
                                               SystemReason(error) + ")"
                                         : std::to_string(texts.size()) + " of its entries were changed or damaged";
+    // Nothing of what stood at its name is lost: a folder there was moved aside.
+    const std::string what = m_ledger.SetAside().empty()
+                                 ? cause
+                                 : cause + "; a folder stood at its name and was moved to " + m_ledger.SetAside();
     WriteErrorLog("Automatic Import", ("The record of imported files could not be read whole: " + what +
                                        "; the files not later than the time of the file imported last count as "
                                        "taken.")
@@ -808,8 +848,10 @@ void CImport::SetPatientState(std::int16_t number, char state)
     m_patientStates[index] = std::string(1, state);
     if (!m_automatic) {
         // By hand only merged data are settled (a patient skipped by hand
-        // is offered again); the note in the database went in with them.
-        if (state == AutoImportLedger::kTaken) SettleByHand(DataOf(number));
+        // is offered again), at the end of the file; the note in the
+        // database went in with them.
+        if (const std::string data = DataOf(number); state == AutoImportLedger::kTaken && !data.empty())
+            m_mergedByHand.insert(data);
         return;
     }
     // Known by its data from now on, in every file: settled as it is merged,
@@ -827,11 +869,54 @@ void CImport::SetPatientState(std::int16_t number, char state)
     });
 }
 
-void CImport::SettleByHand(const std::string& data)
+void CImport::ClaimFileByHand()
 {
-    if (data.empty()) return;
+    m_claimedByHand.clear();
+    m_mergedByHand.clear();
+    if (std::all_of(m_patientDigests.begin(), m_patientDigests.end(), [](const std::string& data) { return data.empty(); }))
+        return;
+    const std::string owner = OwnerToken();
+    std::set<std::string> claimed;
+    long error = ERROR_SUCCESS;
+    // A record missing or emptied is made anew, as a start makes it: the
+    // clinic's import does not wait for the automatic import's bookkeeping.
+    UpdateLedger(
+        [&](AutoImportLedger& ledger) {
+            claimed.clear();
+            error = ledger.LoadError();
+            if (error != ERROR_SUCCESS) ledger.DropUnreadable();
+            std::string other;
+            for (const std::string& data : m_patientDigests)
+                if (!data.empty() && !ledger.FindPatient(data) && ledger.ClaimData(data, owner, other))
+                    claimed.insert(data);
+        },
+        true);
+    m_claimedByHand = std::move(claimed);
+    if (error == ERROR_SUCCESS) return;
+    // Told as a start tells it: the next start counts the files up to the
+    // time of the file imported last as taken.
+    std::string folder, lastTime;
     try {
-        UpdateLedger([&](AutoImportLedger& ledger) { ledger.SettlePatient(data, AutoImportLedger::kTaken); });
+        ReadAutoImportSettings(folder, lastTime);
+    } catch (const ExImport&) {
+        lastTime.clear(); // told as "none"
+    }
+    TellUnreadableRecord(error, {}, lastTime);
+}
+
+void CImport::SettleClaimsByHand()
+{
+    if (m_claimedByHand.empty() && m_mergedByHand.empty()) return;
+    DWORD ignored = ERROR_SUCCESS;
+    const std::string owner = m_owner.Token(ignored);
+    try {
+        UpdateLedger([&](AutoImportLedger& ledger) {
+            for (const std::string& data : m_mergedByHand) ledger.SettlePatient(data, AutoImportLedger::kTaken);
+            for (const std::string& data : m_claimedByHand)
+                if (!m_mergedByHand.count(data)) ledger.ReleaseData(data, owner);
+        });
+        m_claimedByHand.clear();
+        m_mergedByHand.clear();
     } catch (const ExImport&) {
         // Logged. Her data are in with their note, and her claim stays: once
         // this program ends, an import meeting it learns from the note that
@@ -855,6 +940,12 @@ bool CImport::SettledBefore(std::int16_t number)
             WriteErrorLog("Automatic Import", ("Patient " + std::to_string(number) +
                                                " of the file holds data settled before and is not taken again [" +
                                                m_importPath + "]").c_str());
+            if (!m_silent) {
+                if (state == AutoImportLedger::kTaken && m_ledger.ClaimedByHand(m_patientDigests[index]))
+                    ++m_settledBeforeInFile.byHand;
+                else
+                    ++m_settledBeforeInFile.elsewhere;
+            }
             return true;
         }
     // Tried in this run already under another name of these bytes: one line names both.
@@ -876,13 +967,8 @@ char CImport::SettledElsewhere(const AutoImportLedger& ledger, std::size_t index
 
 void CImport::ReleasePatient(std::int16_t number)
 {
-    if (!m_automatic) {
-        DWORD ignored = ERROR_SUCCESS;
-        const std::string owner = m_owner.Token(ignored);
-        if (const std::string data = DataOf(number); !data.empty())
-            UpdateLedger([&](AutoImportLedger& ledger) { ledger.ReleaseData(data, owner); });
-        return;
-    }
+    // By hand her claim is given back with the file's settles (SettleClaimsByHand).
+    if (!m_automatic) return;
     if (number < 1 || static_cast<std::size_t>(number) > m_patientStates.size()) return;
     std::string& state = m_patientStates[static_cast<std::size_t>(number) - 1];
     if (AutoImportLedger::IsClaim(state)) state = AutoImportLedger::kOpen;
@@ -974,14 +1060,17 @@ void CImport::Import()
         } else {
             m_patientDigests = patient_digest::OfFile(snapshot.Path());
         }
+        ClaimFileByHand();
         const bool complete = ImportPatients(module.Get(), path, snapshot.IsTaken() ? snapshot.Path() : std::string());
         module->Close();
+        SettleClaimsByHand();
         // Each of its claims was settled or given back, unless a settle could not be written.
         if (!m_claimLeft) m_owner.NoMarkLeft();
         ShowSummary(path, !complete);
     } catch (const ComError& error) {
         if (module) module->Close();
         Log(error.Code(), "_com_error in CImport::Import");
+        SettleClaimsByHand();
         if (error.Code() == VELIMPORTEXPORTLib::E_IMX_FORMAT) {
             CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FORMAT_ERROR, kErrorContinueHelp);
             ShowSummary(path, true);
@@ -997,7 +1086,16 @@ void CImport::Import()
     } catch (const ExImport& error) {
         if (module) module->Close();
         Log(error.GetCode(), "ExImport in CImport::Import");
-        CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
+        const long unwritable = m_recordFailure;
+        const std::string where = m_recordWhere;
+        SettleClaimsByHand();
+        // The automatic import's record, which keeps it from merging her
+        // data again, cannot be written: the cause and its place are told.
+        if (unwritable != 0)
+            CDlgOrvMessage(m_pMainWindow)
+                .DoModal(MSG_IMPORT_RECORD_UNWRITABLE, kErrorContinue, {where, SystemReason(unwritable)});
+        else
+            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_IMPORT_FAILED, kErrorContinue);
         throw;
     }
 }

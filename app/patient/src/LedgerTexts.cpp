@@ -110,15 +110,16 @@ bool ReadPatient(const std::string& text, std::string& digest, char& state)
     return true;
 }
 
-// A claim text: "c <owner|-> <digest>".
-bool ReadClaim(const std::string& text, std::string& digest, std::string& owner)
+// A claim text: "<c|h> <owner|-> <digest>" (an owner by hand gives nothing back by "h -").
+bool ReadClaim(const std::string& text, std::string& digest, std::string& owner, bool& byHand)
 {
     constexpr std::size_t kLength = 64, kOwner = 16;
-    if (text.size() < 4 || text[0] != 'c' || text[1] != ' ') return false;
+    if (text.size() < 4 || (text[0] != 'c' && text[0] != 'h') || text[1] != ' ') return false;
+    byHand = text[0] == 'h';
     const std::size_t blank = text.find(' ', 2);
     if (blank == std::string::npos || text.size() != blank + 1 + kLength) return false;
     const std::string_view who = std::string_view(text).substr(2, blank - 2);
-    if (who != "-" && (who.size() != kOwner || !IsHex(who))) return false;
+    if ((who != "-" || byHand) && (who.size() != kOwner || !IsHex(who))) return false;
     const std::string_view data = std::string_view(text).substr(blank + 1);
     if (!IsHex(data)) return false;
     digest.assign(data);
@@ -132,13 +133,14 @@ bool ReadsBack(const std::string& text)
     AutoImportLedger::Entry entry;
     AutoImportLedger::Bytes bytes;
     char state = 0;
+    bool byHand = false;
     return ReadPath(text, key, entry) || ReadBytes(text, key, bytes) || ReadPatient(text, key, state) ||
-           ReadClaim(text, key, owner);
+           ReadClaim(text, key, owner, byHand);
 }
 
-std::string ClaimText(const std::string& digest, const std::string& owner)
+std::string ClaimText(const std::string& digest, const std::string& owner, bool byHand)
 {
-    return "c " + (owner.empty() ? std::string("-") : owner) + ' ' + digest;
+    return (owner.empty() ? std::string("c -") : (byHand ? "h " : "c ") + owner) + ' ' + digest;
 }
 
 std::string PathText(const std::string& path, const AutoImportLedger::Entry& entry)

@@ -343,6 +343,71 @@ TEST_P(DataClaim, CoversHerDataInEveryFile)
 INSTANTIATE_TEST_SUITE_P(Cases, DataClaim, ::testing::ValuesIn(kDataClaims),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A claim says which kind of import made it, as read back from the
+// journal (appended to, or written anew), also once her data are settled:
+// an import by hand's (ClaimData), or an automatic import's (Claim).
+struct ClaimKindCase {
+    const char* name;
+    std::vector<std::function<void(AutoImportLedger&)>> steps; // each a step of its own
+    bool byHand;
+};
+
+void PrintTo(const ClaimKindCase& c, std::ostream* os) { *os << c.name; }
+
+void ClaimByHand(AutoImportLedger& l, const std::string& owner)
+{
+    std::string other;
+    l.ClaimData(kData, owner, other);
+}
+
+void ClaimAutomatic(AutoImportLedger& l)
+{
+    std::string state;
+    l.Claim(std::string(64, 'e'), 10, 1, 1, state, kOwnerA, kData);
+}
+
+const ClaimKindCase kClaimKinds[] = {
+    {"ByHand", {[](AutoImportLedger& l) { ClaimByHand(l, kOwnerA); }}, true},
+    {"ByHandThenSettled",
+     {[](AutoImportLedger& l) { ClaimByHand(l, kOwnerA); },
+      [](AutoImportLedger& l) { l.SettlePatient(kData, AutoImportLedger::kTaken); }},
+     true},
+    {"Automatic", {ClaimAutomatic}, false},
+    {"ByHandGivenBack",
+     {[](AutoImportLedger& l) { ClaimByHand(l, kOwnerB); }, [](AutoImportLedger& l) { l.ReleaseData(kData, kOwnerB); }},
+     false},
+    {"AutomaticAfterAClaimByHandGivenBack",
+     {[](AutoImportLedger& l) { ClaimByHand(l, kOwnerB); }, [](AutoImportLedger& l) { l.ReleaseData(kData, kOwnerB); },
+      ClaimAutomatic},
+     false},
+};
+
+class ClaimKind : public ::testing::TestWithParam<ClaimKindCase> {};
+
+TEST_P(ClaimKind, ReadsBackAsMade)
+{
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger first;
+    ASSERT_EQ(first.Update([](AutoImportLedger& l) { l.Take("/w/b.kjf", {5, {1, 0}, {1, 0}}, false, kDigest); }), 0);
+    for (const auto& step : GetParam().steps) ASSERT_EQ(first.Update(step), 0); // appended
+    long error = 0;
+    AutoImportLedger fresh;
+    ASSERT_TRUE(fresh.Load(error));
+    EXPECT_TRUE(fresh.Unreadable().empty());
+    EXPECT_EQ(fresh.ClaimedByHand(kData), GetParam().byHand);
+    // Written anew whole, a live claim keeps its kind.
+    ASSERT_EQ(fresh.Save(), 0);
+    AutoImportLedger anew;
+    ASSERT_TRUE(anew.Load(error));
+    EXPECT_TRUE(anew.Unreadable().empty());
+    if (!anew.DataClaim(kData).empty()) {
+        EXPECT_EQ(anew.ClaimedByHand(kData), GetParam().byHand);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClaimKind, ::testing::ValuesIn(kClaimKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Texts that cannot be read stay in the record through other steps, until
 // the step that told them drops them.
 TEST(LedgerSteps, UnreadableTextsStayUntilTold)

@@ -35,6 +35,7 @@
 #include "app/patient/AutoImportListing.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/Files.h"
 #include "VelKjfFile/KjfFileReader.h"
 #include "VelKjfFile/KjfFileWriter.h"
 
@@ -1858,6 +1859,32 @@ protected:
         VelKjfFile::WriteKjfFile(annPath, annFile);
         VelKjfFile::WriteKjfFile(bothPath, both);
     }
+    // A silent run is killed at Ann's question about her overlapping
+    // reading (her data claimed, her merge not committed), or, when
+    // `afterTheCommit`, once her merge is committed, before its next record step.
+    void KillRunInHerMerge(bool afterTheCommit)
+    {
+        beacon::testing::PausedProcess first([this](const std::function<void()>& pause) {
+            answers->On(MSG_DATA_OVERLAP, [&pause](QDialog& dialog) {
+                pause();
+                ModalAnswers::EndWith(kNo)(dialog);
+            });
+            return Run(true) ? 0 : 1;
+        });
+        ASSERT_TRUE(first.Paused());
+        if (!afterTheCommit) {
+            first.Kill();
+            EXPECT_EQ(Count(ann), 1u);
+            return;
+        }
+        // The record's next step waits for this lock; the kill comes once her merge is committed.
+        platform::sys::ExclusiveFileLock held(AutoImportLedger::LockPath());
+        ASSERT_EQ(held.Error(), 0u);
+        first.Continue();
+        for (int i = 0; i < 2000 && Count(ann) < 4; ++i) ::usleep(5000);
+        ASSERT_EQ(Count(ann), 4u);
+        first.Kill();
+    }
 };
 
 
@@ -2439,7 +2466,7 @@ TEST_F(PatientsOfAFile, ARecordThatCannotBeWrittenAfterTheReadingsWentIn)
     std::size_t from = answers->Runs().size();
     answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
     ASSERT_TRUE(Run(false));
-    EXPECT_NE(Told(from).find("a.kjf: patient 1 of the file was imported by another automatic import, which ended"),
+    EXPECT_NE(Told(from).find("a.kjf: patient 1 of the file was imported by an automatic import that ended"),
               std::string::npos)
         << Told(from);
     EXPECT_EQ(Readings(ann), stored);
@@ -3195,29 +3222,9 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
         std::filesystem::rename(aside, journal);
         break;
     case Ending::KilledAtTheClaim:
-    case Ending::KilledAfterTheCommit: {
-        beacon::testing::PausedProcess first([this](const std::function<void()>& pause) {
-            answers->On(MSG_DATA_OVERLAP, [&pause](QDialog& dialog) {
-                pause();
-                ModalAnswers::EndWith(kNo)(dialog);
-            });
-            return Run(true) ? 0 : 1;
-        });
-        ASSERT_TRUE(first.Paused());
-        if (c.ending == Ending::KilledAfterTheCommit) {
-            // The record's next step waits for this lock; the kill comes once her merge is committed.
-            platform::sys::ExclusiveFileLock held(AutoImportLedger::LockPath());
-            ASSERT_EQ(held.Error(), 0u);
-            first.Continue();
-            for (int i = 0; i < 2000 && Count(ann) < 4; ++i) ::usleep(5000);
-            ASSERT_EQ(Count(ann), 4u);
-            first.Kill();
-        } else {
-            first.Kill();
-            EXPECT_EQ(Count(ann), 1u);
-        }
+    case Ending::KilledAfterTheCommit:
+        KillRunInHerMerge(c.ending == Ending::KilledAfterTheCommit);
         break;
-    }
     case Ending::RecordWriteFails: {
         int writes = 0;
         platform::sys::ScopedFileFault fault(
@@ -3282,7 +3289,7 @@ TEST_P(EndedImport, NeverBringsBackHerDeletedReadingsNorLosesHerInSilence)
     } else if (c.merged) {
         // Every file of the run that holds her data is named, once.
         EXPECT_EQ(told, std::string(c.otherFileFirst ? "b.kjf, a.kjf" : "a.kjf, b.kjf") +
-                            ": patient 1 of the file was imported by another automatic import, which ended "
+                            ": patient 1 of the file was imported by an automatic import that ended "
                             "before it could record that. The patient's readings from it are in, so it is not "
                             "imported again.");
         EXPECT_EQ(Count(ann), 0u);
@@ -3369,7 +3376,7 @@ void PrintTo(const SameDataCase& c, std::ostream* os) { *os << c.name; }
 
 const char kSettledBefore[] = "Patient 1 of the file holds data settled before and is not taken again [";
 const char kCannotBeTold[] =
-    "a.kjf: patient 1 of the file was being imported by another automatic import, which ended before it was done, "
+    "a.kjf: patient 1 of the file was being imported by an import that ended before it was done, "
     "and whether its readings went in cannot be told. It is not imported again. A patient made new for it is stored "
     "with all of its readings or not at all: look for the patient, and import the file by hand if the patient or "
     "some of its readings are missing.";
@@ -3543,6 +3550,523 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
     EXPECT_EQ(cameBack, 0);
     EXPECT_EQ(lost, 0);
 }
+
+// ---- the import by hand and the automatic import's record --------------------
+
+constexpr std::uint32_t MSG_IMPORT_RECORD_UNWRITABLE = 0x4F2F006E;
+
+// The texts a record holds, "" when it cannot be read.
+std::string RecordText()
+{
+    std::string text;
+    platform::sys::ReadWholeFile(AutoImportLedger::JournalPath(), text);
+    return text;
+}
+
+// The import by hand of a file of three new patients claims the data of all
+// of them in one write before the first goes in, writes nothing more while
+// they go in, and settles them in one write after the last: the clinic's
+// import costs the record two writes a file, not two a patient.
+TEST_F(PatientsOfAFile, TheImportByHandWritesTheRecordOnceBeforeAndOnceAfterTheFile)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kCal, kDan, kEve}, FilePath(), Today(8));
+    const std::vector<std::string> data = patient_digest::OfFile(FilePath());
+    ASSERT_EQ(data.size(), 3u);
+    std::vector<std::string> atEachDialog;
+    std::vector<ModalAnswers::Answer> targets;
+    Seen seen[3];
+    for (Seen& one : seen) {
+        targets.push_back([&, answer = Target(Act::New, one)](QDialog& dialog) {
+            atEachDialog.push_back(RecordText());
+            answer(dialog);
+        });
+    }
+    Summary summary;
+    RunImport(targets, summary);
+    EXPECT_EQ(summary.imported, "3");
+    ASSERT_EQ(atEachDialog.size(), 3u);
+    for (const std::string& digest : data)
+        EXPECT_NE(atEachDialog[0].find(" " + digest + "\n"), std::string::npos) << "claimed before the first: " << digest;
+    EXPECT_EQ(atEachDialog[1], atEachDialog[0]);
+    EXPECT_EQ(atEachDialog[2], atEachDialog[0]);
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    for (const std::string& digest : data) {
+        EXPECT_EQ(ledger.FindPatient(digest), AutoImportLedger::kTaken) << digest;
+        EXPECT_EQ(ledger.DataClaim(digest), "") << digest;
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// The import by hand of three new patients takes Cal, skips Dan and is
+// cancelled at Eve: the claims of the two left out are given back with
+// Cal's settle, so that the automatic import offers them, and only them,
+// at once.
+TEST_F(PatientsOfAFile, PatientsTheImportByHandLeavesOutAreGivenBackToTheAutomaticImport)
+{
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kCal, kDan, kEve}, FilePath(), Today(8));
+    std::filesystem::copy_file(FilePath(), watched + "/three.kjf");
+    SetFileTime(watched + "/three.kjf", Today(8));
+    Seen seen[3];
+    Summary summary;
+    RunImport({Target(Act::New, seen[0]), Target(Act::Skip, seen[1]), Target(Act::Cancel, seen[2])}, summary);
+    EXPECT_EQ(summary.imported, "1");
+    std::vector<std::string> offered;
+    Answer(Act::New, offered);
+    Answer(Act::New, offered);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(offered, (std::vector<std::string>{"Dan Dunn", "Eve Earl"}));
+    EXPECT_EQ(PatientIds().size(), 3u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+// Where the import by hand of b.kjf (Ann, then Cal, both stored) ends.
+enum class HandEnding {
+    AtARecordWrite,        // killed at the record's write (or flush) number `write` of the import
+    InsideHerMerge,        // killed at Ann's overlap question, before her merge's commit
+    AfterHerCommit,        // killed at Cal's target dialog, Ann's merge committed
+    SettlesWriteFails,     // not killed: the record's write `write` fails on a full disk
+};
+
+struct HandKillCase {
+    const char* name;
+    HandEnding ending;
+    int write;      // AtARecordWrite: the write it ends at, counted from 1
+    bool annMerged; // her data went in before the kill
+    bool calMerged;
+    bool settled;   // the settles reached the record
+};
+
+void PrintTo(const HandKillCase& c, std::ostream* os) { *os << c.name; }
+
+// The record's writes and flushes of the import by hand: the file's claims
+// written (1) and flushed (2) before any merge, its settles written (3) and
+// flushed (4) after the last.
+const HandKillCase kHandKills[] = {
+    {"AtTheClaimsWrite", HandEnding::AtARecordWrite, 1, false, false, false},
+    {"AtTheClaimsFlush", HandEnding::AtARecordWrite, 2, false, false, false},
+    {"InsideHerMerge", HandEnding::InsideHerMerge, 0, false, false, false},
+    {"AfterHerCommit", HandEnding::AfterHerCommit, 0, true, false, false},
+    {"AtTheSettlesWrite", HandEnding::AtARecordWrite, 3, true, true, false},
+    {"AtTheSettlesFlush", HandEnding::AtARecordWrite, 4, true, true, true},
+    {"TheSettlesWriteFails", HandEnding::SettlesWriteFails, 3, true, true, false},
+};
+
+class KilledImportByHand : public PatientsOfAFile, public ::testing::WithParamInterface<HandKillCase> {};
+
+// The import by hand of b.kjf (Ann beside Cal) is killed at one of its
+// steps; the clinic deletes Ann's readings. The automatic import then meets
+// her same data in a.kjf and in b.kjf: merged before the kill, they never
+// come back, and the clinic is told which import merged them; not merged,
+// she comes in once. The import by hand of b.kjf again is not refused and
+// doubles nothing; a last automatic import brings nothing.
+TEST_P(KilledImportByHand, MergesNothingTwiceAndBringsNoDeletedReadingBack)
+{
+    const HandKillCase& c = GetParam();
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAnnTwice(OutFile("a.kjf"), FilePath());
+    std::filesystem::copy_file(FilePath(), OutFile("b.kjf"));
+    ann = StorePatient(kAnne);
+    cal = StorePatient(kCal);
+    ASSERT_NE(ann * cal, 0u);
+    AddReadings(ann, {OverlapOfFirstReading()});
+    const std::string journal = AutoImportLedger::JournalPath();
+    if (c.ending == HandEnding::SettlesWriteFails) {
+        int writes = 0;
+        platform::sys::ScopedFileFault fault(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                return static_cast<DWORD>(operation == platform::sys::FileOperation::Write && from == journal &&
+                                                  ++writes == c.write
+                                              ? ERROR_DISK_FULL
+                                              : ERROR_SUCCESS);
+            });
+        answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+        Seen annSeen, calSeen;
+        Summary summary;
+        RunImport({Target(Act::ImportFirst, annSeen), Target(Act::ImportFirst, calSeen)}, summary);
+        EXPECT_EQ(summary.imported, "2");
+    } else {
+        beacon::testing::PausedProcess first([&](const std::function<void()>& pause) {
+            int writes = 0;
+            platform::sys::ScopedFileFault fault(
+                [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                    if (c.ending == HandEnding::AtARecordWrite && operation == platform::sys::FileOperation::Write &&
+                        from == journal && ++writes == c.write)
+                        pause();
+                    return static_cast<DWORD>(ERROR_SUCCESS);
+                });
+            answers->On(MSG_DATA_OVERLAP, [&](QDialog& dialog) {
+                if (c.ending == HandEnding::InsideHerMerge) pause();
+                ModalAnswers::EndWith(kNo)(dialog);
+            });
+            Seen annSeen, calSeen;
+            Summary summary;
+            RunImport({Target(Act::ImportFirst, annSeen),
+                       [&, answer = Target(Act::ImportFirst, calSeen)](QDialog& dialog) {
+                           if (c.ending == HandEnding::AfterHerCommit) pause();
+                           answer(dialog);
+                       }},
+                      summary);
+            return 0;
+        });
+        ASSERT_TRUE(first.Paused());
+        first.Kill();
+    }
+    EXPECT_EQ(Count(ann), c.annMerged ? 4u : 1u);
+    EXPECT_EQ(Count(cal), c.calMerged ? 2u : 0u);
+    Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+
+    MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(9));
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    std::string told;
+    const char* ended = " of the file was imported by an import by hand that ended before it could record that. The "
+                        "patient's readings from it are in, so it is not imported again.";
+    if (c.annMerged && !c.settled) told = std::string("a.kjf, b.kjf: patient 1") + ended;
+    if (c.calMerged && !c.settled) told += std::string("\nb.kjf: patient 2") + ended;
+    EXPECT_EQ(Told(from), told);
+    EXPECT_EQ(Count(ann), c.annMerged ? 0u : 4u);
+    EXPECT_EQ(Count(cal), 2u);
+
+    // The clinic imports the file by hand again: she comes in whole, once.
+    Seen annSeen, calSeen;
+    Summary summary;
+    answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+    RunImport({Target(Act::ImportFirst, annSeen), Target(Act::ImportFirst, calSeen)}, summary);
+    EXPECT_EQ(summary.imported, "2");
+    EXPECT_EQ(summary.failures, std::vector<std::string>());
+    EXPECT_EQ(Count(ann), 4u);
+    EXPECT_EQ(Count(cal), 2u);
+    from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Count(ann), 4u);
+    EXPECT_EQ(Count(cal), 2u);
+    AutoImportLedger fresh;
+    long error = 0;
+    EXPECT_TRUE(fresh.Load(error)) << error;
+    EXPECT_EQ(fresh.Unreadable(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledImportByHand, ::testing::ValuesIn(kHandKills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What became of the automatic import's record before an import.
+enum class Record { Removed, Emptied, AFolderAtItsName, Unwritable, LockHeld };
+
+struct RecordCase {
+    const char* name;
+    Record record;
+    bool byHand;         // the clinic imports by hand, else a start imports the watched file
+    std::uint32_t told;  // the message that tells of the record
+    bool imported;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+const RecordCase kRecords[] = {
+    {"RemovedByHand", Record::Removed, true, MSG_AUTO_IMPORT_RECORD_UNREADABLE, true},
+    {"EmptiedByHand", Record::Emptied, true, MSG_AUTO_IMPORT_RECORD_UNREADABLE, true},
+    {"AFolderAtItsNameByHand", Record::AFolderAtItsName, true, MSG_AUTO_IMPORT_RECORD_UNREADABLE, true},
+    {"AFolderAtItsNameAtAStart", Record::AFolderAtItsName, false, MSG_AUTO_IMPORT_RECORD_UNREADABLE, true},
+    {"UnwritableByHand", Record::Unwritable, true, MSG_IMPORT_RECORD_UNWRITABLE, false},
+    {"ItsLockHeldPastTheWaitByHand", Record::LockHeld, true, MSG_IMPORT_RECORD_UNWRITABLE, false},
+};
+
+class RecordThatCannotBeRead : public PatientsOfAFile, public ::testing::WithParamInterface<RecordCase> {};
+
+// The automatic import's record is removed, emptied or a folder stands at
+// its name: the import (by hand, or at a start) makes it anew, tells so
+// with the record's place, and takes Ann; a folder there is moved aside
+// whole. Her data are recorded, so that no automatic import brings back
+// what the clinic deletes. A record that cannot be written is told with its
+// cause and its place, and nothing goes in.
+TEST_P(RecordThatCannotBeRead, IsMadeAnewOrToldNeverRefusedInSilence)
+{
+    const RecordCase& c = GetParam();
+    ASSERT_TRUE(Run(true)); // the record is made, and the hive names it
+    WriteFile(kAnne, Readings(3, 2));
+    const std::vector<std::string> data = patient_digest::OfFile(FilePath());
+    ASSERT_EQ(data.size(), 1u);
+    ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    const std::string journal = AutoImportLedger::JournalPath();
+    const std::string hive = platform::registry::HiveFilePath(platform::registry::Hive::Machine);
+    const std::string folder = hive.substr(0, hive.rfind('/'));
+    switch (c.record) {
+    case Record::Removed: std::filesystem::remove(journal); break;
+    case Record::Emptied:
+    case Record::Unwritable: std::filesystem::resize_file(journal, 0); break;
+    case Record::AFolderAtItsName:
+        std::filesystem::remove(journal);
+        std::filesystem::create_directory(journal);
+        std::ofstream(journal + "/kept.txt") << "someone's file";
+        break;
+    case Record::LockHeld: AutoImportLedger::SetLockWait(50); break;
+    }
+    if (c.record == Record::Unwritable) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    const std::size_t from = answers->Runs().size();
+    answers->On(c.told, ModalAnswers::EndWith(kContinue));
+    {
+        std::optional<beacon::testing::PermissionsBindThisThread> bound;
+        if (c.record == Record::Unwritable) bound.emplace();
+        std::optional<platform::sys::ExclusiveFileLock> held;
+        if (c.record == Record::LockHeld) held.emplace(AutoImportLedger::LockPath());
+        if (c.byHand) {
+            Seen seen;
+            Summary summary;
+            RunImport({Target(Act::ImportFirst, seen)}, summary);
+            EXPECT_EQ(summary.imported, c.imported ? "1" : "");
+        } else {
+            MoveIn(FilePath(), watched + "/a.kjf", Today(8));
+            EXPECT_TRUE(Run(true));
+        }
+    }
+    if (c.record == Record::Unwritable) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    }
+    AutoImportLedger::SetLockWait(-1);
+    const std::vector<std::string> told = InsertsOf(*answers, c.told, from);
+    ASSERT_EQ(told.size(), 1u);
+    // Where it is kept: the journal, its lock, or the folder of the imports' marks beside it.
+    EXPECT_NE(told[0].find(c.record == Record::Unwritable ? folder + "/Machine.reg.autoimport"
+                           : c.record == Record::LockHeld ? AutoImportLedger::LockPath() + " (its lock, held by"
+                                                          : journal + "|"),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(InsertsOf(*answers, MSG_IMPORT_FAILED, from).size(), 0u);
+    EXPECT_EQ(Count(ann), c.imported ? 2u : 0u);
+    if (c.record == Record::AFolderAtItsName) {
+        EXPECT_NE(told[0].find("moved to " + journal + ".folder"), std::string::npos) << told[0];
+        std::string kept;
+        EXPECT_EQ(platform::sys::ReadWholeFile(journal + ".folder/kept.txt", kept), ERROR_SUCCESS);
+        EXPECT_EQ(kept, "someone's file");
+    }
+    if (c.record == Record::Unwritable) {
+        EXPECT_NE(told[0].find("|Access is denied"), std::string::npos) << told[0];
+    }
+    if (!c.imported) return;
+    // Her data are in the record made anew: the clinic's delete stands.
+    AutoImportLedger fresh;
+    long error = 0;
+    ASSERT_TRUE(fresh.Load(error)) << error;
+    EXPECT_EQ(fresh.FindPatient(data[0]), AutoImportLedger::kTaken);
+    Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann));
+    if (c.byHand) MoveIn(FilePath(), watched + "/a.kjf", Today(8));
+    std::filesystem::copy_file(watched + "/a.kjf", watched + "/copy.kjf");
+    SetFileTime(watched + "/copy.kjf", Today(9));
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Count(ann), 0u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordThatCannotBeRead, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Which import holds, or held, Ann's data when an automatic import meets them.
+enum class Holder {
+    AClaimByHandThatRuns,        // the import by hand of b.kjf waits inside her merge
+    ImportedByHandMeanwhile,     // the clinic imports her by hand while the automatic import asks about Cal
+    ItsOwnKilledRun,             // the automatic import of both.kjf was killed after her commit
+    ImportedByHandBefore,        // File > Auto Import of a file she was imported by hand from before
+    ImportedBeforeFromAnotherFile, // File > Auto Import of both.kjf after a start imported a.kjf
+};
+
+struct HolderCase {
+    const char* name;
+    Holder holder;
+    const char* told;     // the report's lines
+    const char* imported; // the report's count of patients imported in the run
+};
+
+void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
+
+const HolderCase kHolders[] = {
+    {"AClaimByHandThatRuns", Holder::AClaimByHandThatRuns,
+     "a.kjf: patient 1 of the file is being imported by an import by hand that is still running, so it is left to "
+     "that import.",
+     "0"},
+    {"ImportedByHandMeanwhile", Holder::ImportedByHandMeanwhile,
+     "both.kjf: patient 2 of the file was imported by hand meanwhile, so it is not imported again.", "1"},
+    {"ItsOwnKilledRun", Holder::ItsOwnKilledRun,
+     "both.kjf: patient 1 of the file was imported by an automatic import that ended before it could record that. "
+     "The patient's readings from it are in, so it is not imported again.",
+     "1"},
+    {"ImportedByHandBefore", Holder::ImportedByHandBefore,
+     "a.kjf: 1 patient(s) of the file were imported by hand before, so they are not imported again.", "0"},
+    {"ImportedBeforeFromAnotherFile", Holder::ImportedBeforeFromAnotherFile,
+     "both.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are "
+     "not imported again.",
+     "1"},
+};
+
+class WhoHoldsHer : public PatientsOfAFile, public ::testing::WithParamInterface<HolderCase> {};
+
+// An automatic import meets Ann's data held or taken by another import: its
+// report names that import as it is (by hand, or an automatic import that
+// ended, which is no other automatic import when it was its own run killed)
+// and says how many patients the run imported.
+TEST_P(WhoHoldsHer, IsNamedAsItIs)
+{
+    const HolderCase& c = GetParam();
+    ASSERT_TRUE(Run(true)); // the record is made
+    const std::string both = watched + "/both.kjf";
+    // both.kjf: Cal, then Ann; Ann first where her own run was killed.
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("both.kjf"), c.holder != Holder::ItsOwnKilledRun);
+    ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    AddReadings(ann, {OverlapOfFirstReading()});
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    std::size_t from = answers->Runs().size();
+    switch (c.holder) {
+    case Holder::AClaimByHandThatRuns: {
+        // While the import by hand asks about her overlapping reading, a start imports a.kjf.
+        std::filesystem::rename(OutFile("both.kjf"), FilePath());
+        MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+        Seen annSeen, calSeen;
+        Summary summary;
+        answers->On(MSG_DATA_OVERLAP, [&](QDialog& dialog) {
+            from = answers->Runs().size();
+            Second();
+            ModalAnswers::EndWith(kNo)(dialog);
+        });
+        RunImport({Target(Act::New, calSeen), Target(Act::ImportFirst, annSeen)}, summary);
+        EXPECT_EQ(summary.imported, "2");
+        EXPECT_EQ(Count(ann), 4u);
+        break;
+    }
+    case Holder::ImportedByHandMeanwhile: {
+        // While the automatic import asks about Ann, the clinic imports her by hand.
+        MoveIn(OutFile("both.kjf"), both, Today(8));
+        std::filesystem::rename(OutFile("a.kjf"), FilePath());
+        Seen seen;
+        Summary summary;
+        std::vector<std::string> names;
+        Answer(Act::New, names);
+        answers->On(CDlgPatientMismatch::IDD, [&](QDialog& dialog) {
+            answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+            RunImport({Target(Act::ImportFirst, seen)}, summary);
+            answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+            Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+        });
+        ASSERT_TRUE(Run(false));
+        EXPECT_EQ(summary.imported, "1");
+        break;
+    }
+    case Holder::ItsOwnKilledRun: {
+        MoveIn(OutFile("both.kjf"), both, Today(8));
+        ASSERT_NE(StorePatient(kCal), 0u);
+        KillRunInHerMerge(true);
+        from = answers->Runs().size();
+        ASSERT_TRUE(Run(true));
+        break;
+    }
+    case Holder::ImportedByHandBefore: {
+        std::filesystem::rename(OutFile("a.kjf"), FilePath());
+        Seen seen;
+        Summary summary;
+        answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+        RunImport({Target(Act::ImportFirst, seen)}, summary);
+        EXPECT_EQ(summary.imported, "1");
+        std::filesystem::copy_file(FilePath(), watched + "/a.kjf");
+        SetFileTime(watched + "/a.kjf", Today(8));
+        from = answers->Runs().size();
+        ASSERT_TRUE(Run(false));
+        break;
+    }
+    case Holder::ImportedBeforeFromAnotherFile: {
+        MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+        answers->On(MSG_DATA_OVERLAP, ModalAnswers::EndWith(kNo));
+        ASSERT_TRUE(Run(true));
+        MoveIn(OutFile("both.kjf"), both, Today(9));
+        std::vector<std::string> names;
+        Answer(Act::New, names);
+        from = answers->Runs().size();
+        ASSERT_TRUE(Run(false));
+        break;
+    }
+    }
+    EXPECT_EQ(Told(from), c.told);
+    const std::vector<std::string> report = InsertsOf(*answers, MSG_AUTO_IMPORT_PASSED_OVER, from);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0], std::string(c.told) + "|" + c.imported + "|");
+    EXPECT_EQ(Count(ann), 4u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhoHoldsHer, ::testing::ValuesIn(kHolders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What becomes of a watched file while the run's copy of it fails midway.
+enum class DuringCopy { Stays, Removed, Replaced };
+
+struct CopyCase {
+    const char* name;
+    DuringCopy meanwhile;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+const CopyCase kCopies[] = {
+    {"TheFileStays", DuringCopy::Stays},
+    {"TheStickIsPulled", DuringCopy::Removed},
+    {"TheFileIsReplaced", DuringCopy::Replaced},
+};
+
+class CopyThatFails : public PatientsOfAFile, public ::testing::WithParamInterface<CopyCase> {};
+
+// A read of a watched file fails while the run copies it (an I/O error; a
+// USB stick pulled midway, which takes the file with it): the clinic is told
+// that the file could not be read, whatever became of it meanwhile, and
+// nothing of it goes in; the next run with the file back takes it once.
+TEST_P(CopyThatFails, IsToldWhateverBecameOfTheFile)
+{
+    const CopyCase& c = GetParam();
+    ASSERT_TRUE(Run(true)); // the record is made
+    const std::string path = watched + "/a.kjf", away = OutFile("away.kjf");
+    PlaceAll({kAnne}, path, Today(8));
+    ann = StorePatient(kAnne);
+    ASSERT_NE(ann, 0u);
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    {
+        bool failed = false;
+        platform::sys::ScopedFileFault fault(
+            [&](platform::sys::FileOperation operation, const std::string& from, const std::string&) {
+                if (operation != platform::sys::FileOperation::Read || from != path || failed)
+                    return static_cast<DWORD>(ERROR_SUCCESS);
+                failed = true;
+                if (c.meanwhile != DuringCopy::Stays) std::filesystem::rename(path, away);
+                if (c.meanwhile == DuringCopy::Replaced) std::ofstream(path) << "another file";
+                return static_cast<DWORD>(ERROR_GEN_FAILURE);
+            });
+        ASSERT_TRUE(Run(true));
+        EXPECT_TRUE(failed);
+    }
+    EXPECT_EQ(Told(0), "a.kjf: the file could not be read (Input/output error). It is taken again by the next "
+                       "automatic import.");
+    EXPECT_EQ(Count(ann), 0u);
+    if (c.meanwhile != DuringCopy::Stays) {
+        std::filesystem::remove(path);
+        std::filesystem::rename(away, path);
+    }
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Told(from), "");
+    EXPECT_EQ(Count(ann), 2u);
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(Count(ann), 2u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyThatFails, ::testing::ValuesIn(kCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An installation without the AutoImport key watches no folder and says so
 // in the error log once; the key is there afterwards.
