@@ -191,18 +191,9 @@ void CMeterDataGridWnd::SelectAndShowRow(long row)
     CGridWnd::SelectRow(row);
     SetCurrentCell(row, 1);
     FitShownRows();
-    // The shared scrolling counts every row at the shared height; rows fitted
-    // to several lines can leave the row below the page, so the top moves on
-    // until the rows from it to this one fit.
-    for (long top = GetTopRow(); top < row;) {
-        int used = 0;
-        for (long r = top; r <= row; ++r) used += GetRowHeightAt(r);
-        if (used <= RowAreaHeight()) break;
-        SetTopRow(top + 1);
-        FitShownRows();
-        if (GetTopRow() <= top) break; // the view scrolls no further
-        top = GetTopRow();
-    }
+    // Rows fitted to several lines can leave the row below the page: the
+    // scroll into view moves on until it shows whole.
+    ScrollRowIntoView(row);
 }
 
 

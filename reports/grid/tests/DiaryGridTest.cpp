@@ -260,3 +260,28 @@ TEST_F(DiaryGrid, TheInsulinColumnShowsOneDoseALine)
     EXPECT_GT(heights[2], heights[1]);
     EXPECT_EQ(heights[3], heights[2]);
 }
+
+// With rows of several lines among them, the row the keyboard moves to is
+// shown whole: stepping down past the page's end, paging and End.
+TEST_F(DiaryGrid, TheRowMovedToIsShownWholeAmongTallerRows)
+{
+    diary_testing::AddRecordsOfOneToFourDoses(*model);
+    ASSERT_EQ(grid->SetRecordset(model->GetRecordset().Get(), 0, 0), S_OK);
+    QCoreApplication::processEvents();
+    auto shownWhole = [this](long row) {
+        if (row < grid->GetTopRow()) return false;
+        int used = 0;
+        for (long r = grid->GetTopRow(); r <= row; ++r) used += grid->GetRowHeightAt(r);
+        return used <= grid->RowAreaHeight();
+    };
+    for (int step = 0; step < 40; ++step) {
+        ASSERT_TRUE(grid->MoveKey(Qt::Key_Down));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shownWhole(grid->GetCurrentRow())) << "down " << step;
+    }
+    for (int key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home}) {
+        ASSERT_TRUE(grid->MoveKey(key));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shownWhole(grid->GetCurrentRow())) << key;
+    }
+}
