@@ -78,7 +78,7 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
             if (button->isEnabled()) button->click();
             return true;
         }
-        if ((atFocus || !focus) && PressDefaultButton(focus)) return true;
+        if ((atFocus || !focus) && PressDefaultButton(focus, key->isAutoRepeat())) return true;
         return !atFocus;
     case Qt::Key_Escape:
         if (atFocus && platform::ui::WantsAllKeys(focus)) return false;
@@ -94,7 +94,7 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
     }
 }
 
-bool CDlgOrvBase::PressDefaultButton(QWidget* focus)
+bool CDlgOrvBase::PressDefaultButton(QWidget* focus, bool repeated)
 {
     // A push button, a dropped list or a text of several lines takes Enter itself.
     if (access_keys::PushButtonOf(focus) || platform::ui::WantsAllKeys(focus)) return false;
@@ -104,7 +104,9 @@ bool CDlgOrvBase::PressDefaultButton(QWidget* focus)
         QWidget* button = dialog ? dialog->GetDefaultButton() : nullptr;
         if (button) {
             // A default button that is off or out of sight keeps Enter from
-            // the control without doing anything.
+            // the control without doing anything; so does a held Enter's
+            // repeat, which would otherwise run on through a wizard to its Finish.
+            if (repeated) return true;
             if (auto* site = qobject_cast<platform::ui::ControlSite*>(button))
                 access_keys::Click(*w, *site);
             else if (auto* push = qobject_cast<QPushButton*>(button); push && push->isEnabled() && push->isVisible())

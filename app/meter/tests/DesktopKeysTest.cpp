@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +39,7 @@ struct KeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     std::string outcome; // what the dialog did, as Run tells it
+    bool held = false;   // the key is a held key's repeat
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -63,15 +65,20 @@ QWidget* FocusTarget(QWidget& root, int id)
 }
 
 // Makes `dialog` the active window, puts the focus on `target` (if any) and
-// presses the key on the focused control.
-void PressOn(QDialog& dialog, QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers)
+// presses the key on the focused control (`held`: a held key's repeat).
+void PressOn(QDialog& dialog, QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, bool held = false)
 {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     if (target) target->setFocus();
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus);
-    QTest::keyClick(focus, key, modifiers);
+    if (!held) {
+        QTest::keyClick(focus, key, modifiers);
+        return;
+    }
+    QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+    QApplication::sendEvent(focus, &repeat);
 }
 
 // The code a dialog ended with, or kLeftOpen after ending it when the key left it open.
@@ -111,7 +118,7 @@ protected:
             for (int i = 0; i < c.page; ++i) sheet.OnNext();
             ASSERT_EQ(sheet.GetActiveIndex(), c.page);
             QWidget* target = c.focus ? FocusTarget(sheet, c.focus) : pages.at(std::size_t(c.page))->first;
-            PressOn(sheet, target, c.key, c.modifiers);
+            PressOn(sheet, target, c.key, c.modifiers, c.held);
             shownPage = sheet.GetActiveIndex();
             EndIfOpen(sheet);
         });
@@ -186,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"WizardEnterOnAPageIsNext", D::Wizard, 0, 0, Qt::Key_Return, kNone, "99 page 1"},
         KeyCase{"WizardEnterOnTheLastPageIsFinish", D::Wizard, 0, 2, Qt::Key_Return, kNone,
                 "1 page 2 apply 1036 apply 1039 apply 1040"},
+        // A held Enter does not run on through the pages to Finish.
+        KeyCase{"WizardHeldEnterRepeatsNothing", D::Wizard, 0, 1, Qt::Key_Return, kNone, "99 page 1", true},
         KeyCase{"WizardEnterOnBackIsBack", D::Wizard, kBack, 2, Qt::Key_Return, kNone, "99 page 1"},
         KeyCase{"WizardEscapeOnAPageCancels", D::Wizard, 0, 1, Qt::Key_Escape, kNone, "2 page 1"},
         KeyCase{"WizardEscapeOnNextCancels", D::Wizard, kNext, 0, Qt::Key_Escape, kNone, "2 page 0"},

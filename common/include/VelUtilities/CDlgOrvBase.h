@@ -68,9 +68,10 @@ protected:
 
 private:
     // Enter on `focus` pressing the default button of this dialog or of the
-    // nearest one it is laid into; false when none is named or the focused
-    // control takes Enter itself.
-    bool PressDefaultButton(QWidget* focus);
+    // nearest one it is laid into (once: a `repeated` Enter, held down, is
+    // kept without pressing it again); false when none is named or the
+    // focused control takes Enter itself.
+    bool PressDefaultButton(QWidget* focus, bool repeated);
 
     QPointer<QWidget> defaultButton_;
     unsigned templateId_;
