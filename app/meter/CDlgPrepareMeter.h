@@ -4,7 +4,9 @@
 // prepare that meter (a text and one or two pictures). The last choice made
 // is kept in the machine's registry (PrepareMeter\LastPMSelection) and
 // chosen again the next time. The choice only guides the user: the
-// operation does not read it.
+// operation does not read it. The choices are one group to the keyboard:
+// the arrow keys move the focus and the choice through them, and Enter on
+// one chooses it and confirms, as OK does.
 #include "app/shell/frame/CDlgAppBase.h"
 
 #include <QRect>
@@ -55,8 +57,13 @@ public:
     // cannot be kept (that is shown).
     void OnOK();
 
+protected:
+    bool PreTranslateKey(QWidget* receiver, QKeyEvent* key) override;
+
 private:
     bool OnInitDialog();
+    // The choice (1 to 8) whose button `widget` is or lies in; 0 for none.
+    int ChoiceAt(const QWidget* widget) const;
     bool BuildLayout();
     // Selects the saved choice; false when the registry cannot be read.
     bool RecallSavedState();

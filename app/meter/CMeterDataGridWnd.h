@@ -94,8 +94,6 @@ public:
 
 protected:
     void GetStyleRowCol(long row, int col, platform::grid::CellStyle& style) override;
-    // The rows coming into view get heights fitted to their texts.
-    void OnScrollChanged() override;
 
 private:
     CFormatOrvData& Formatter() const;
@@ -107,7 +105,6 @@ private:
     E_RECORD_TYPE MoveTo(long row);
     // Forgets every set: no rows, counts 0, no invalid rows.
     void Unload();
-    void FitVisibleRows();
 
     S_APP_CONTEXT* context_;
     CFormatOrvData* formatter_ = nullptr;
@@ -123,5 +120,4 @@ private:
     platform::db::RecordBinding paramBinding_;
     std::shared_ptr<platform::db::Recordset> paramSet_;
     bool cellFailureLogged_ = false;
-    bool fitting_ = false;
 };

@@ -3,8 +3,9 @@
 // pixels right and 18 down into the room it left, and the sheet just tall
 // enough for its button panels below the pages, which sit in the bottom
 // corners. The room above the pages is a title band naming the shown page.
-// Which page is shown is the derived wizard's business (Back and Next). UI
-// thread only.
+// Which page is shown is the derived wizard's business (Back and Next; its
+// Next is the default button Enter presses). Escape cancels the wizard from
+// any of its controls, as closing its window does. UI thread only.
 #include "app/shell/sheets/COrvPropertySheetBase.h"
 
 class QLabel;
@@ -22,6 +23,8 @@ public:
     bool SetActivePage(int index) override;
     // The band above the pages that names the shown page; null before OnInitDialog.
     QLabel* TitleBand() const { return titleBand_; }
+    // Escape and closing the window end the wizard with IDCANCEL.
+    void reject() override;
 
 private:
     void UpdateTitleBand();

@@ -67,8 +67,25 @@ HRESULT CDailyDiaryMeasGridWnd::SetRecordset(IUnknown* recordset, long selectRec
     }
     LockUpdate(false);
     FillPage();
+    if (fitShownRows_) FitShownRows();
     Redraw();
     return S_OK;
+}
+
+void CDailyDiaryMeasGridWnd::FitShownRows()
+{
+    if (fittingShownRows_ || GetRowCount() == 0) return;
+    fittingShownRows_ = true;
+    const long top = GetTopRow();
+    FitRowHeights(top, top + GetRowsPerPage(false));
+    fittingShownRows_ = false;
+}
+
+void CDailyDiaryMeasGridWnd::OnScrollChanged()
+{
+    CGridWnd::OnScrollChanged();
+    // The rows coming into view get heights fitted to their texts.
+    if (fitShownRows_) FitShownRows();
 }
 
 void CDailyDiaryMeasGridWnd::GetSelectedRecords(std::vector<long>& records) const

@@ -35,6 +35,14 @@ public:
     void SelectRecord(long record);
 
 protected:
+    // With `on`, the rows on the page are fitted to their texts whenever the
+    // page changes or a set is shown, so a text of several lines shows
+    // whole; off (the default), every row keeps one line's height.
+    void SetFitShownRows(bool on) { fitShownRows_ = on; }
+    // Fits the rows from the top row to the end of the page.
+    void FitShownRows();
+    void OnScrollChanged() override;
+
     // The text of a cell of rows and columns from 1, the set standing on the
     // row's record (its fields in Record()).
     virtual std::string GetCellText(long row, int col) = 0;
@@ -44,4 +52,6 @@ protected:
 private:
     MetaPatient::CDiaryDataRs record_;
     platform::db::RecordBinding binding_;
+    bool fitShownRows_ = false;
+    bool fittingShownRows_ = false;
 };

@@ -15,10 +15,12 @@ namespace {
 
 using platform::ui::ControlSite;
 
+bool IsPushButton(ControlSite& site) { return site.Events().Events() == PelControlsLib::DIID__DPelPushEvents; }
+
 bool IsLivePushButton(const QWidget& root, ControlSite& site)
 {
     if (!site.Control() || !site.isVisibleTo(&root) || !site.isEnabled()) return false;
-    if (!(site.Events().Events() == PelControlsLib::DIID__DPelPushEvents)) return false;
+    if (!IsPushButton(site)) return false;
     const platform::com::Variant enabled = site.Driver().Get(PelControlsLib::PelStockDisp::Enabled);
     return enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE;
 }
@@ -29,14 +31,15 @@ char Marked(ControlSite& site)
     return caption.vt == VT_BSTR ? COrvMenuItemInfo::Mnemonic(platform::com::BstrToUtf8(caption.bstrVal)) : 0;
 }
 
-ControlSite* Answering(const QWidget& root, const QKeyEvent& key)
+ControlSite* Marking(const QWidget& root, char wanted)
 {
-    const char wanted = AccessCharacter(key);
     if (wanted == 0) return nullptr;
     for (ControlSite* site : root.findChildren<ControlSite*>())
         if (IsLivePushButton(root, *site) && Marked(*site) == wanted) return site;
     return nullptr;
 }
+
+ControlSite* Answering(const QWidget& root, const QKeyEvent& key) { return Marking(root, AccessCharacter(key)); }
 
 } // namespace
 
@@ -54,12 +57,32 @@ bool Answers(const QWidget& root, const QKeyEvent& key) { return Answering(root,
 bool Press(const QWidget& root, const QKeyEvent& key)
 {
     ControlSite* site = Answering(root, key);
-    if (!site) return false;
-    site->setFocus(Qt::ShortcutFocusReason);
+    return site && Click(root, *site);
+}
+
+bool PressMarked(const QWidget& root, char letter)
+{
+    ControlSite* site = Marking(root, letter);
+    return site && Click(root, *site);
+}
+
+ControlSite* PushButtonOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* site = qobject_cast<ControlSite*>(w)) return site->Control() && IsPushButton(*site) ? site : nullptr;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+bool Click(const QWidget& root, ControlSite& button)
+{
+    if (!IsLivePushButton(root, button)) return false;
+    button.setFocus(Qt::ShortcutFocusReason);
     // The button's Click handlers, run as a click of the button runs them.
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    site->Events().Invoke(PelControlsLib::PelStockDisp::Click, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr,
-                          nullptr);
+    button.Events().Invoke(PelControlsLib::PelStockDisp::Click, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr,
+                           nullptr);
     return true;
 }
 

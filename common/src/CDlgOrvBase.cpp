@@ -3,13 +3,16 @@
 #include "VelUtilities/AccessKeys.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/ui/ControlSite.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/DialogTags.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 CDlgOrvBase::CDlgOrvBase(platform::gdi::HPALETTE palette, unsigned long locale, unsigned templateId,
                          QWidget* parent, std::uint32_t defaultHelpContext, E_HELP_FILES helpFile)
@@ -75,6 +78,7 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
             if (button->isEnabled()) button->click();
             return true;
         }
+        if ((atFocus || !focus) && PressDefaultButton(focus, key->isAutoRepeat())) return true;
         return !atFocus;
     case Qt::Key_Escape:
         if (atFocus && platform::ui::WantsAllKeys(focus)) return false;
@@ -88,6 +92,30 @@ bool CDlgOrvBase::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
         // focus is in the dialog.
         return (atFocus || !focus) && access_keys::Press(*this, *key);
     }
+}
+
+bool CDlgOrvBase::PressDefaultButton(QWidget* focus, bool repeated)
+{
+    // A push button, a dropped list or a text of several lines takes Enter itself.
+    if (access_keys::PushButtonOf(focus) || platform::ui::WantsAllKeys(focus)) return false;
+    if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) return false;
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        auto* dialog = dynamic_cast<CDlgOrvBase*>(w);
+        QWidget* button = dialog ? dialog->GetDefaultButton() : nullptr;
+        if (button) {
+            // A default button that is off or out of sight keeps Enter from
+            // the control without doing anything; so does a held Enter's
+            // repeat, which would otherwise run on through a wizard to its Finish.
+            if (repeated) return true;
+            if (auto* site = qobject_cast<platform::ui::ControlSite*>(button))
+                access_keys::Click(*w, *site);
+            else if (auto* push = qobject_cast<QPushButton*>(button); push && push->isEnabled() && push->isVisible())
+                push->click();
+            return true;
+        }
+        if (w->isWindow()) break;
+    }
+    return false;
 }
 
 void CDlgOrvBase::paintEvent(QPaintEvent*)

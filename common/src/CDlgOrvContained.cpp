@@ -114,13 +114,15 @@ void CDlgOrvContained::ProcessShiftTab()
 bool CDlgOrvContained::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
 {
     if (key->key() == Qt::Key_Escape && key->type() == QEvent::KeyPress) {
-        // Laid into a plain dialog (the export's save dialog), the group
-        // leaves Escape to that dialog, which it cancels from any control;
+        // Laid into a plain dialog (the export's save dialog) or one that
+        // lets Escape cancel (a wizard), the group leaves Escape to that
+        // dialog, which it cancels from any control;
         // a control taking every key (a dropped list) still has it first.
         auto* owner = qobject_cast<QDialog*>(window());
         QWidget* focus = QApplication::focusWidget();
         const bool atFocus = receiver == focus;
-        if (owner && owner != this && !dynamic_cast<CDlgOrvBase*>(owner) && (atFocus || !focus)) {
+        auto* ownerBase = dynamic_cast<CDlgOrvBase*>(owner);
+        if (owner && owner != this && (!ownerBase || ownerBase->EscapeCancels()) && (atFocus || !focus)) {
             if (atFocus && platform::ui::WantsAllKeys(focus)) return false;
             owner->reject();
             return true;

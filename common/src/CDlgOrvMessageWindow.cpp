@@ -1,5 +1,6 @@
 #include "CDlgOrvMessageWindow.h"
 
+#include "VelUtilities/AccessKeys.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvScheme.h"
 #include "VelUtilities/CVelUtilitiesApp.h"
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -151,6 +153,17 @@ CDlgOrvMessageWindow::CDlgOrvMessageWindow(QWidget* parent, std::uint32_t type, 
 }
 
 void CDlgOrvMessageWindow::reject() { done(CDlgOrvMessage::kCancel); }
+
+bool CDlgOrvMessageWindow::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    // Y answers Yes and N No, as Alt+Y and Alt+N do.
+    const Qt::KeyboardModifiers held = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int letter = key->key();
+    if (key->type() == QEvent::KeyPress && held == Qt::NoModifier && letter >= Qt::Key_A && letter <= Qt::Key_Z &&
+        access_keys::PressMarked(*this, static_cast<char>(letter)))
+        return true;
+    return CDlgOrvBase::PreTranslateKey(receiver, key);
+}
 
 ControlSite* CDlgOrvMessageWindow::AddControl(int id, const QRect& place)
 {

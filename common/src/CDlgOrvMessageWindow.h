@@ -3,7 +3,8 @@
 // icon frame (208), the message text (206), the buttons Yes (202), No (204),
 // Continue (203), Cancel (209) and Help (201) hidden until placed, and the
 // four button places (213, 212, 211, 210, right to left, hidden). Every
-// child's object name is its control id. The controls are the control
+// child's object name is its control id. A button's marked letter
+// ("&Yes") presses it with Alt and, there being no text to type into, alone. The controls are the control
 // library's, created by class id through control sites. GUI thread only.
 #include "VelUtilities/CDlgOrvBase.h"
 
@@ -29,6 +30,9 @@ public:
 
     // Closing the window answers Cancel.
     void reject() override;
+
+protected:
+    bool PreTranslateKey(QWidget* receiver, QKeyEvent* key) override;
 
 private:
     platform::ui::ControlSite* AddControl(int id, const QRect& place);

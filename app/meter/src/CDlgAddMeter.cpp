@@ -52,6 +52,8 @@ bool CDlgAddMeter::OnInitDialog()
         auto* cancel = Button(*this, IDC_CANCEL, [this] { done(platform::ui::IDCANCEL); });
         auto* help = Button(*this, IDC_HELP, [this] { DisplayHelp(0); });
         if (!ok || !cancel || !help) return false;
+        // Enter in the name (or the list) accepts the name, as OK does.
+        SetDefaultButton(ok);
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(12, 12, 12, 12);
         // The box is for the new meter's name: its label says so, Alt+key included.

@@ -14,7 +14,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 
 #include <charconv>
 #include <string>
@@ -185,6 +187,48 @@ void CDlgPrepareMeter::Select(int choice)
         second->hide();
         text->setGeometry(m_onePictureText);
     }
+}
+
+int CDlgPrepareMeter::ChoiceAt(const QWidget* widget) const
+{
+    for (int n = 1; n <= kChoices; ++n) {
+        const ControlSite* button = Control(s_choices[n - 1].button);
+        if (widget && button && (widget == button || button->isAncestorOf(widget))) return n;
+    }
+    return 0;
+}
+
+bool CDlgPrepareMeter::PreTranslateKey(QWidget* receiver, QKeyEvent* key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const int at = receiver == focus && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+                       ? ChoiceAt(focus)
+                       : 0;
+    if (at == 0) return CDlgAppBase::PreTranslateKey(receiver, key);
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The press chooses and confirms; its release is kept from the
+        // button, which would otherwise take it for a click of its own.
+        if (key->type() == QEvent::KeyPress) {
+            Select(at);
+            OnOK();
+        }
+        return true;
+    default: return CDlgAppBase::PreTranslateKey(receiver, key);
+    }
+    if (key->type() == QEvent::KeyPress) {
+        // From the last choice on to the first, and back, as in a group of options.
+        const int next = (at - 1 + step + kChoices) % kChoices + 1;
+        Control(s_choices[next - 1].button)->setFocus(Qt::OtherFocusReason);
+        Select(next);
+    }
+    return true;
 }
 
 bool CDlgPrepareMeter::RecallSavedState()

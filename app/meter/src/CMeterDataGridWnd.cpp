@@ -66,6 +66,7 @@ CMeterDataGridWnd::CMeterDataGridWnd(S_APP_CONTEXT* context, QWidget* parent)
       pumpBinding_(pumpRecord_.Binding()),
       paramBinding_(paramRecord_.Binding())
 {
+    SetFitShownRows(true);
 }
 
 CMeterDataGridWnd::~CMeterDataGridWnd()
@@ -179,7 +180,7 @@ HRESULT CMeterDataGridWnd::LoadRecordsets(IUnknown* bg, IUnknown* pump, IUnknown
     } else {
         LockUpdate(false);
     }
-    FitVisibleRows();
+    FitShownRows();
     Redraw();
     return S_OK;
 }
@@ -189,35 +190,12 @@ void CMeterDataGridWnd::SelectAndShowRow(long row)
     if (row < 1 || row > GetRowCount()) return;
     CGridWnd::SelectRow(row);
     SetCurrentCell(row, 1);
-    FitVisibleRows();
-    // The shared scrolling counts every row at the shared height; rows fitted
-    // to several lines can leave the row below the page, so the top moves on
-    // until the rows from it to this one fit.
-    for (long top = GetTopRow(); top < row;) {
-        int used = 0;
-        for (long r = top; r <= row; ++r) used += GetRowHeightAt(r);
-        if (used <= RowAreaHeight()) break;
-        SetTopRow(top + 1);
-        FitVisibleRows();
-        if (GetTopRow() <= top) break; // the view scrolls no further
-        top = GetTopRow();
-    }
+    FitShownRows();
+    // Rows fitted to several lines can leave the row below the page: the
+    // scroll into view moves on until it shows whole.
+    ScrollRowIntoView(row);
 }
 
-void CMeterDataGridWnd::FitVisibleRows()
-{
-    if (fitting_ || GetRowCount() == 0) return;
-    fitting_ = true;
-    const long top = GetTopRow();
-    FitRowHeights(top, top + GetRowsPerPage(false));
-    fitting_ = false;
-}
-
-void CMeterDataGridWnd::OnScrollChanged()
-{
-    CDailyDiaryMeasGridWnd::OnScrollChanged();
-    FitVisibleRows();
-}
 
 CMeterDataGridWnd::E_RECORD_TYPE CMeterDataGridWnd::GetRecordType(long row) const
 {

@@ -62,9 +62,9 @@ protected:
     }
 };
 
-// The dialog opens with the keyboard on the remembered meter type: Enter
-// there keeps that type, and OK, Cancel and Help follow each other left to
-// right under Tab.
+// The dialog opens with the keyboard on the remembered meter type: OK,
+// Cancel and Help follow each other left to right under Tab, and Enter on
+// the type keeps it and confirms.
 TEST_F(MeterKeysOnX, PrepareTheMeterStartsOnTheRememberedTypeAndTabsLeftToRight)
 {
     for (const int remembered : {5, 3, 8}) {
@@ -76,9 +76,9 @@ TEST_F(MeterKeysOnX, PrepareTheMeterStartsOnTheRememberedTypeAndTabsLeftToRight)
         answers->On(CDlgPrepareMeter::IDD, [&](QDialog& dialog) {
             Activate(dialog);
             atStart = Focused(dialog);
-            RealKeys({"Return"});
             stops = TabStops(dialog, CDlgPrepareMeter::IDC_OK, 3);
-            meter_dialogs::Find(dialog, CDlgPrepareMeter::IDC_OK)->setFocus();
+            // Enter on the meter type confirms it, as OK does.
+            meter_dialogs::Find(dialog, CDlgPrepareMeter::s_choices[remembered - 1].button)->setFocus();
             RealKeys({"Return"});
         });
         CDlgPrepareMeter prepare(&context, nullptr);

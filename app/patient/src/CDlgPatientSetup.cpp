@@ -6,6 +6,7 @@
 #include "app/patient/src/PatientPages.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
+#include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 
 using L = CPatientSetupButtonsLeft;
@@ -25,6 +26,8 @@ bool CDlgPatientSetup::OnInitDialog()
     if (!patient_dialogs::CreatePanels(*this, m_pAppContext, m_pLeft, m_pRight)) return false;
     if (!COrvWizardSetup::OnInitDialog()) return false;
     m_pRight->SetButtonCaption(R::IDC_NEXT, patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_NEXT));
+    // Enter on a page goes on to the next page (Finish on the last).
+    SetDefaultButton(m_pRight->findChild<platform::ui::ControlSite*>(QString::number(R::IDC_NEXT)));
     ShowPage(GetActiveIndex());
     m_pRight->EnableButton(R::IDC_BACK, GetActiveIndex() > 0);
     m_pLeft->EnableButton(L::IDC_PRINT, false);

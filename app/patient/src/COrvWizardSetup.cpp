@@ -1,5 +1,7 @@
 #include "app/patient/COrvWizardSetup.h"
 
+#include "platform/ui/MessageBox.h"
+
 #include <QLabel>
 #include <QTabBar>
 
@@ -8,7 +10,11 @@
 COrvWizardSetup::COrvWizardSetup(const QString& caption, platform::gdi::HPALETTE palette, unsigned long locale,
                                  QWidget* parent, int firstPage)
     : COrvPropertySheetBase(caption, palette, locale, parent, firstPage)
-{}
+{
+    SetEscapeCancels(true);
+}
+
+void COrvWizardSetup::reject() { done(platform::ui::IDCANCEL); }
 
 bool COrvWizardSetup::OnInitDialog()
 {

@@ -3,9 +3,10 @@
 // answers the ambient properties of the controls inside it, paints its
 // background in the scheme's dialog colour and applies the system's keyboard
 // rules before the focused control sees a key: Enter reaches the focused
-// control only (the default button is never pressed for it), Escape never
-// closes the dialog unless it lets Escape cancel (a focused control that
-// claims all keys still gets it),
+// control only, unless the dialog names a default button, which Enter then
+// presses from any control that is no push button and does not take Enter
+// itself; Escape never closes the dialog unless it lets Escape cancel (a
+// focused control that claims all keys still gets it),
 // F1 opens the dialog's help, and key releases go to the focused control
 // alone. UI thread only.
 #include "VelUtilities/COrvUIHelper.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/AmbientSource.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 
@@ -32,6 +34,15 @@ public:
     unsigned GetTemplateId() const { return templateId_; }
 
     bool AmbientProperty(DISPID id, VARIANT* out) override { return COrvUIHelper::AmbientProperty(id, out); }
+
+    // The button (a library push button's site or a QPushButton) that Enter
+    // presses when the focus is on no push button and the focused control
+    // does not take Enter itself (a dropped list, a text of several lines);
+    // a dialog laid into this one passes Enter on to it. Null: none.
+    void SetDefaultButton(QWidget* button) { defaultButton_ = button; }
+    QWidget* GetDefaultButton() const { return defaultButton_; }
+    // Whether Escape closes the dialog as closing its window does.
+    bool EscapeCancels() const { return escapeCancels_; }
 
 protected:
     // The keyboard filter; true when the key is consumed. `receiver` is the
@@ -56,6 +67,13 @@ protected:
     void SetEscapeCancels(bool cancels) { escapeCancels_ = cancels; }
 
 private:
+    // Enter on `focus` pressing the default button of this dialog or of the
+    // nearest one it is laid into (once: a `repeated` Enter, held down, is
+    // kept without pressing it again); false when none is named or the
+    // focused control takes Enter itself.
+    bool PressDefaultButton(QWidget* focus, bool repeated);
+
+    QPointer<QWidget> defaultButton_;
     unsigned templateId_;
     std::uint32_t defaultHelpContext_;
     bool escapeCancels_ = false;

@@ -321,6 +321,13 @@ void GridWnd::ScrollRowIntoView(long row)
         SetTopRow(row);
     else if (row >= top + whole)
         SetTopRow(std::min(LastTopRow(), row - whole + 1));
+    // A grid that fits its rows' heights as they come into view can make the
+    // rows above this one taller than they were counted: the top moves on
+    // until the row shows whole.
+    for (long shown = GetTopRow(); shown < row && RowsHeight(shown, row) > RowAreaHeight(); shown = GetTopRow()) {
+        SetTopRow(shown + 1);
+        if (GetTopRow() <= shown) break; // the view scrolls no further
+    }
 }
 
 void GridWnd::UseExternalScrollBar(bool external)

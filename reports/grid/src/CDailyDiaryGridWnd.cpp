@@ -33,6 +33,7 @@ constexpr std::uint32_t kFirstWidth = 147;
 void CDailyDiaryGridWnd::SetupGrid()
 {
     CDailyDiaryMeasGridWnd::SetupGrid();
+    SetFitShownRows(!wrapTexts_);
     textWidths_.clear(); // measured in the font set up now
     LockUpdate(true);
     SetColCount(kColumns);
@@ -80,13 +81,18 @@ int CDailyDiaryGridWnd::GetColumnWidth(int col) const
 void CDailyDiaryGridWnd::GetStyleRowCol(long row, int col, platform::grid::CellStyle& style)
 {
     CDailyDiaryMeasGridWnd::GetStyleRowCol(row, col, style);
-    // Only a text that needs it wraps: one line is fitted without measuring.
-    if (wrapTexts_ && row > 0 && col > 0 && !style.value.empty()) style.multiLine = NeedsWrapping(style.value, col);
+    // A text of several lines (the doses) shows them all; on paper a line
+    // wider than its column wraps too. One line is fitted without measuring.
+    if (row > 0 && col > 0 && !style.value.empty())
+        style.multiLine = style.value.find('\n') != std::string::npos || (wrapTexts_ && NeedsWrapping(style.value, col));
 }
 
 void CDailyDiaryGridWnd::SetWrapTexts(bool on)
 {
     wrapTexts_ = on;
+    // On screen the rows shown are fitted as they come into view; on paper
+    // every row is fitted before printing.
+    SetFitShownRows(!on);
     textWidths_.clear();
 }
 
@@ -160,15 +166,8 @@ std::string CDailyDiaryGridWnd::GetCellText(long row, int col)
             insulin.dDose[i] = r.Dose[i];
             insulin.eInsulin[i] = static_cast<VELORVIADATALib::_E_INSULIN>(r.Insulin[i]);
         }
-        // The cell is one line: the doses are listed, not run together.
-        std::string doses;
-        const std::string lines = format.FormatInsulin(insulin);
-        for (std::size_t start = 0; start < lines.size();) {
-            const std::size_t end = std::min(lines.find('\n', start), lines.size());
-            doses = format.FormatEventsAddListItem(doses, lines.substr(start, end - start));
-            start = end + 1;
-        }
-        return doses;
+        // One dose a line: the row is as tall as its lines.
+        return format.FormatInsulin(insulin);
     }
     case 6:
         try {

@@ -31,9 +31,10 @@ public:
     // Column 1..8's width from the satellite (strings 147..154, decimal
     // pixels); 0 for a missing string or any other column.
     int GetColumnWidth(int col) const;
-    // On paper a text wider than its column goes on over more lines and
-    // its row grows to hold them (the rows are fitted before printing);
-    // on screen a row keeps one line.
+    // A text of several lines (the insulin doses, one a line) shows whole:
+    // its row grows to hold them, on screen as the rows come into view. On
+    // paper a text wider than its column goes on over more lines too (the
+    // rows are fitted before printing); on screen it keeps its width.
     void SetWrapTexts(bool on);
     // Fits the rows in order, each row's day kept for the row after, so
     // the set is not moved back a record to find whether a date is written.

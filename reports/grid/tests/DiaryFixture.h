@@ -40,6 +40,23 @@ inline std::string TwoDigits(int value)
     return text;
 }
 
+// Records at 1:00 to 4:00 AM of Monday 30 December 2024, the fixture's last
+// day, with one to four doses: 12.5 U of insulin 3, 13.5 U of insulin 4,
+// 14.5 U of 5, 15.5 U of 6; kept unsaved.
+inline void AddRecordsOfOneToFourDoses(CRptCmnDiaryData& model)
+{
+    for (int doses = 1; doses <= 4; ++doses) {
+        VELMETAPATIENTLib::_S_DIARY_DATA record = model.GetDefaultRecord();
+        record.dtDateTime = platform::sys::MakeDate(2024, 12, 30, doses, 0, 0);
+        record.bGValue = 140;
+        for (int dose = 0; dose < doses; ++dose) {
+            record.insDoses[dose].eInsulin = static_cast<VELORVIADATALib::_E_INSULIN>(3 + dose);
+            record.insDoses[dose].dDose = 12.5 + dose;
+        }
+        ASSERT_NO_THROW(model.AddRecord(record, VELMETAPATIENTLib::MERGE_UNKNOWN));
+    }
+}
+
 struct WidgetApplicationFirst {
     WidgetApplicationFirst() { beacon_testing::EnsureWidgetApplication(); }
 };

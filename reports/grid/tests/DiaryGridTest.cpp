@@ -89,7 +89,7 @@ TEST_F(DiaryGrid, TheFirstDaysAsCellTexts)
         {"", "2:00 PM", "AL", "181", "", "", "", ""},
         {"", "12:00 PM", "BL", "180", "6 R", "60", "", ""},
         {"", "8:30 AM", "AB", "70", "", "", "", ""},
-        {"", "6:30 AM", "BB", "69", "4 R, 10 N", "45", "", ""},
+        {"", "6:30 AM", "BB", "69", "4 R\n10 N", "45", "", ""},
         {"Sun 12/29/2024", "11:00 PM", "Ngt", "75", "", "", "", ""},
         {"", "9:30 PM", "Eve", "80", "12 N", "", "", ""},
     };
@@ -220,3 +220,68 @@ TEST_F(DiaryGrid, DrawnWithOneDateHeaderRightAlignedNumbersAndBandedRows)
 }
 
 } // namespace
+
+// The insulin column shows the record's doses one a line, the first three
+// of them, and the row on screen grows to show every line.
+TEST_F(DiaryGrid, TheInsulinColumnShowsOneDoseALine)
+{
+    diary_testing::AddRecordsOfOneToFourDoses(*model);
+    ASSERT_EQ(grid->SetRecordset(model->GetRecordset().Get(), 0, 0), S_OK);
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* time;
+        const char* doses;
+        int lines;
+    } cases[] = {
+        {"1:00 AM", "12.5 30/70", 1},
+        {"2:00 AM", "12.5 30/70\n13.5 40/60", 2},
+        {"3:00 AM", "12.5 30/70\n13.5 40/60\n14.5 50/50", 3},
+        {"4:00 AM", "12.5 30/70\n13.5 40/60\n14.5 50/50", 3},
+    };
+    std::vector<int> heights;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        long row = 1;
+        while (row <= grid->GetRowCount() && Cell(row, 2) != c.time) ++row;
+        ASSERT_LE(row, grid->GetRowCount());
+        EXPECT_EQ(Cell(row, 5), c.doses);
+        platform::grid::CellStyle style;
+        grid->Style(row, 5, style);
+        EXPECT_EQ(style.multiLine, c.lines > 1);
+        // The row as the screen shows it once scrolled into view.
+        grid->SetTopRow(row);
+        QCoreApplication::processEvents();
+        heights.push_back(grid->GetRowHeightAt(row));
+    }
+    // One line keeps the common height; each further line makes the row taller.
+    ASSERT_EQ(heights.size(), 4u);
+    EXPECT_EQ(heights[0], grid->GetRowHeight());
+    EXPECT_GT(heights[1], heights[0]);
+    EXPECT_GT(heights[2], heights[1]);
+    EXPECT_EQ(heights[3], heights[2]);
+}
+
+// With rows of several lines among them, the row the keyboard moves to is
+// shown whole: stepping down past the page's end, paging and End.
+TEST_F(DiaryGrid, TheRowMovedToIsShownWholeAmongTallerRows)
+{
+    diary_testing::AddRecordsOfOneToFourDoses(*model);
+    ASSERT_EQ(grid->SetRecordset(model->GetRecordset().Get(), 0, 0), S_OK);
+    QCoreApplication::processEvents();
+    auto shownWhole = [this](long row) {
+        if (row < grid->GetTopRow()) return false;
+        int used = 0;
+        for (long r = grid->GetTopRow(); r <= row; ++r) used += grid->GetRowHeightAt(r);
+        return used <= grid->RowAreaHeight();
+    };
+    for (int step = 0; step < 40; ++step) {
+        ASSERT_TRUE(grid->MoveKey(Qt::Key_Down));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shownWhole(grid->GetCurrentRow())) << "down " << step;
+    }
+    for (int key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home}) {
+        ASSERT_TRUE(grid->MoveKey(key));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shownWhole(grid->GetCurrentRow())) << key;
+    }
+}

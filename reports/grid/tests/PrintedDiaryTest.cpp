@@ -176,6 +176,31 @@ TEST_F(PrintedDiary, TextsWiderThanTheirColumnArePrintedWhole)
     }
 }
 
+// The insulin column prints each record's doses one a line, the first
+// three of them, as the screen shows them.
+TEST_F(PrintedDiary, TheInsulinColumnPrintsOneDoseALine)
+{
+    const DATE day = platform::sys::MakeDate(2024, 12, 30, 0, 0, 0);
+    diary_testing::AddRecordsOfOneToFourDoses(*model);
+    model->PutDateRange(VELORVIADATALib::DATERANGE_RANGE, day, day);
+    const Printed printed = Print(report, 600);
+    ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
+    constexpr int kInsulinColumn = 5;
+    int left = 0;
+    for (int before = 0; before < kInsulinColumn; ++before) left += report.PrintedGrid()->GetColWidth(before);
+    const std::vector<std::string> lines =
+        ColumnLines(printed, left, left + report.PrintedGrid()->GetColWidth(kInsulinColumn), kScreenDpi);
+    // Newest first: the day's own doses, then 4:00 AM (four doses, three
+    // shown), 3:00, 2:00 and 1:00 AM.
+    const std::vector<std::string> expected = {
+        "12 N", "8 R", "6 R", "4 R", "10 N",
+        "12.5 30/70", "13.5 40/60", "14.5 50/50",
+        "12.5 30/70", "13.5 40/60", "14.5 50/50",
+        "12.5 30/70", "13.5 40/60",
+        "12.5 30/70"};
+    EXPECT_EQ(lines, expected);
+}
+
 // A day that runs on from one page onto the next is dated again on the new
 // page's first row: every page reads alone. The ten days break in the
 // middle of a day.
@@ -249,7 +274,9 @@ TEST_F(PrintedDiary, RowsAndPageBreaksOfTenDays)
     AddRecordsWithLongTexts(platform::sys::MakeDate(2024, 12, 28, 0, 0, 0));
     const Printed printed = Print(report, 600);
     ASSERT_EQ(printed.result.outcome, platform::print::PrintOutcome::Printed) << printed.result.message;
-    EXPECT_EQ(HeightRuns(printed.layout.fitted), "20x24 44x1 34x1 20x4 24x1 20x51");
+    // Each day's breakfast row holds two doses, one a line.
+    EXPECT_EQ(HeightRuns(printed.layout.fitted), "20x7 24x1 20x7 24x1 20x7 24x1 44x1 34x1 20x4 24x1 20x2 24x1 20x7 "
+                                                 "24x1 20x7 24x1 20x7 24x1 20x7 24x1 20x7 24x1 20x7 24x1");
     const std::vector<std::pair<long, long>> pages{{1, 41}, {42, 82}};
     EXPECT_EQ(printed.layout.pages, pages);
 }

@@ -189,7 +189,7 @@ inline Box BoxOf(const platform::gdi::RECT& r, const Layout& l)
 // grid's screen pixels. Words inside the title, header and footer bands do
 // not count; the grid's area lies clear of the bands and every word counted
 // lies inside it.
-inline std::vector<std::string> ColumnWords(const Printed& p, int left, int right, int screenDpiX)
+inline std::vector<beacon::testing::PdfWord> ColumnPdfWords(const Printed& p, int left, int right, int screenDpiX)
 {
     const Layout& l = p.layout;
     const Box area = BoxOf(l.area, l);
@@ -212,9 +212,30 @@ inline std::vector<std::string> ColumnWords(const Printed& p, int left, int righ
         if (std::abs(a.yMin - b.yMin) > 0.5) return a.yMin < b.yMin;
         return a.xMin < b.xMin;
     });
+    return in;
+}
+
+inline std::vector<std::string> ColumnWords(const Printed& p, int left, int right, int screenDpiX)
+{
     std::vector<std::string> texts;
-    for (const auto& w : in) texts.push_back(w.text);
+    for (const auto& w : ColumnPdfWords(p, left, right, screenDpiX)) texts.push_back(w.text);
     return texts;
+}
+
+// The same column's printed lines: the words of one page at one height,
+// joined by a space.
+inline std::vector<std::string> ColumnLines(const Printed& p, int left, int right, int screenDpiX)
+{
+    std::vector<std::string> lines;
+    const beacon::testing::PdfWord* before = nullptr;
+    for (const auto& w : ColumnPdfWords(p, left, right, screenDpiX)) {
+        if (before && before->page == w.page && std::abs(before->yMin - w.yMin) <= 0.5)
+            lines.back() += " " + w.text;
+        else
+            lines.push_back(w.text);
+        before = &w;
+    }
+    return lines;
 }
 
 } // namespace grid_cycle_testing
