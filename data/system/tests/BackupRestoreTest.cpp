@@ -1036,11 +1036,14 @@ INSTANTIATE_TEST_SUITE_P(Moves, MoveFaults, ::testing::ValuesIn(c_moveFaults),
 // fails in turn, as a full disk or a failing medium, with the program's own
 // recovery after a failed restore (it reverts), or the program is cut there:
 // that call and every later one change nothing, which is what a power cut
-// leaves once each move is synced before the next step. Then the program
+// leaves once each move is synced before the next step. A program left
+// open goes on with the database it was told is in use and saves; then it
 // ends, starts afresh as far as opening the database, and saves. The
 // database is there and whole and holds the rows before the step or the
-// rows it gave, as told; the rows before a restore that was not completed
-// are kept; nothing the step made is left beside the database.
+// rows it gave, as told, with the save told done; the rows before a restore
+// that was not completed are kept; nothing the step made is left beside the
+// database. A step that cannot know which database the next start opens
+// says so and leaves the database closed.
 enum class Injury { DiskFull, BrokenMedium, Cut };
 
 struct CallFault {
@@ -1120,7 +1123,6 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         int calls = 0;
         bool referenceCounted = false;
         const bool cut = c.injury == Injury::Cut;
-        bool folderSyncFailed = false;
         platform::sys::SetFileFault([&](FileOperation operation, const std::string& from,
                                         const std::string& to) -> DWORD {
             if (cut && calls >= failing) return error; // after a cut nothing lands
@@ -1129,9 +1131,9 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
                 referenceCounted = true;
             }
             if (++calls != failing) return ERROR_SUCCESS;
-            folderSyncFailed = operation == FileOperation::SyncFolder;
             return error;
         });
+        const std::size_t logFrom = ErrorLog().size();
         HRESULT told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
         if (c.injury != Injury::Cut && FAILED(told) && c.step == Step::Restore) {
             // The program's recovery after a failed restore.
@@ -1139,6 +1141,15 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         }
         const bool reached = calls >= failing;
         const bool keptAfterRevert = c.step == Step::Revert && FAILED(told);
+        // Left open, the program goes on with the database it was told is
+        // in use (the disk has room again, the medium works) and saves.
+        const bool open = !cut && key != 0;
+        Names inUse;
+        if (open) {
+            platform::sys::SetFileFault({});
+            inUse = StoredNames();
+            Add(mainStore.As<IPhysicians>(), "Saved");
+        }
         EndAndStartAgain(cut);
         platform::sys::SetFileFault({});
         if (HasFatalFailure()) return;
@@ -1148,23 +1159,29 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         }
         EXPECT_EQ(Integrity(database), "ok");
         const Names found = NamesInFile(database);
-        if (cut) {
+        Names unsaved = found;
+        std::erase(unsaved, "Saved");
+        // A step that cannot know which database the next start opens says
+        // so, and leaves the database closed: nothing is saved meanwhile.
+        const bool notKnown = ErrorLog().find("is not known", logFrom) != std::string::npos;
+        if (cut || (notKnown && !open)) {
             EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
             if (SUCCEEDED(told)) {
                 EXPECT_EQ(found, after);
             }
         } else {
-            // A revert's move made but not made last (its folder's sync
-            // failed) is told as failed: the database it put back is in use.
-            const bool revertedUnsynced = c.step == Step::Revert && folderSyncFailed && found == after;
-            if (!revertedUnsynced) {
-                EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
+            EXPECT_FALSE(notKnown) << ErrorLog().substr(logFrom);
+            EXPECT_EQ(unsaved, SUCCEEDED(told) ? after : before) << std::hex << told;
+            if (open) {
+                // The database in use when the step returned, with its save.
+                EXPECT_EQ(inUse, unsaved);
+                EXPECT_NE(std::find(found.begin(), found.end(), "Saved"), found.end());
             }
         }
         EXPECT_EQ(StoredNames(), found);
         // The rows before a revert that did not complete stay kept beside
-        // the database, unless the revert's move was made after all.
-        if (keptAfterRevert && found != after) {
+        // the database.
+        if (keptAfterRevert && unsaved != after) {
             EXPECT_EQ(NamesInFile(kept), after);
         }
         EXPECT_EQ(LeftBeside(), Names{});
@@ -1406,10 +1423,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
 // the marker's writes and the folder syncs), in a process of its own that
 // loses, at the cut, every write not synced and every name change whose
 // folder was not synced since (PowerCut), or that nothing on the file
-// system synced since (PowerCutJournaled). Then the program starts afresh,
-// opens the database and saves once more. The database is whole and holds
-// the rows before the step or the rows it gave (those it gave when it was
-// told done), the rows before a revert not completed are kept beside it,
+// system synced since (PowerCutJournaled); after a restore or a revert the
+// program goes on and saves, and that save is cut too. Then the program
+// starts afresh, opens the database and saves once more. The database is
+// whole and holds the rows before the step or the rows it gave (the
+// database the step told is in use, with the save told done), the rows
+// before a revert not completed are kept beside it,
 // nothing else of the step is left, the next save and the next restore
 // land, and a backup after a cut one, to another name, leaves only whole
 // backups in its folder.
@@ -1527,17 +1546,80 @@ protected:
         if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
         if (GetParam().step == Step::Revert && Restore(backup) != S_OK) ::_exit(4);
     }
-    // The step, and what it was told noted for the parent.
+    // The step, and what it was told noted for the parent: its result, the
+    // rows of the database in use after it (none where it left the
+    // database closed); then the program goes on and saves, and notes
+    // that the save was told done.
     void Take()
     {
         const HRESULT told = GetParam().step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
-        std::ofstream(toldFile, std::ios::trunc) << told;
+        {
+            std::ofstream out(toldFile, std::ios::trunc);
+            out << told << '\n';
+            if (key != 0)
+                for (const std::string& name : StoredNames()) out << name << '\n';
+        }
+        if (key == 0) return;
+        Bstr first("Ann"), last("Saved");
+        _S_PHYSICIAN_INFO record{};
+        record.pszFirstName = first.Get();
+        record.pszLastName = last.Get();
+        if (mainStore.As<IPhysicians>()->AddNewPhysician(&record) == S_OK)
+            std::ofstream(toldFile, std::ios::app) << "+saved\n";
+    }
+    // What the step's process noted (Take), when it got so far.
+    struct Told {
+        bool told = false;
+        HRESULT result = E_FAIL;
+        Names inUse; // empty: the database was left closed
+        bool saved = false;
+    };
+    Told ReadTold() const
+    {
+        Told t;
+        std::ifstream in(toldFile);
+        std::string line;
+        if (!std::getline(in, line) || line.empty()) return t;
+        t.told = true;
+        t.result = static_cast<HRESULT>(std::stol(line));
+        while (std::getline(in, line)) {
+            if (line == "+saved")
+                t.saved = true;
+            else
+                t.inUse.push_back(line);
+        }
+        return t;
+    }
+    // The next start opened the database the step told is in use, with the
+    // save told done in it (`found` its rows, "Saved" among them); a step
+    // that left the database closed leaves the rows it told, or says that
+    // it cannot know them (in the log from `logFrom`). Returns the rows less
+    // the save.
+    Names ExpectToldInUse(const Told& t, const Names& found, std::size_t logFrom)
+    {
+        Names unsaved = found;
+        std::erase(unsaved, "Saved");
+        if (!t.told) {
+            EXPECT_TRUE(unsaved == before || unsaved == after) << ::testing::PrintToString(found);
+        } else if (!t.inUse.empty()) {
+            EXPECT_EQ(t.inUse, SUCCEEDED(t.result) ? after : before) << std::hex << t.result;
+            EXPECT_EQ(unsaved, t.inUse) << std::hex << t.result;
+            if (t.saved) {
+                EXPECT_NE(unsaved, found) << "the save told done is lost";
+            }
+        } else if (ErrorLog().find("is not known", logFrom) != std::string::npos) {
+            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+        } else {
+            EXPECT_EQ(found, SUCCEEDED(t.result) ? after : before) << std::hex << t.result;
+        }
+        return unsaved;
     }
     // After the start that followed (its log lines from `logFrom`): the rows
     // before a revert not completed stay kept beside the database, a kept
     // database that stays is named in the log, and nothing else of the step
-    // is left.
-    void ExpectKeptAndNothingElse(const Names& found, std::size_t logFrom)
+    // is left. A save cut after the step may leave the engine's journal,
+    // emptied, which the next save takes up.
+    void ExpectKeptAndNothingElse(const Names& found, std::size_t logFrom, bool saveCut = false)
     {
         if (GetParam().step == Step::Revert && found != after) {
             EXPECT_EQ(NamesInFile(kept), after);
@@ -1545,7 +1627,9 @@ protected:
         if (platform::sys::FileExists(kept)) {
             EXPECT_NE(ErrorLog().find(kept + " from before stays there", logFrom), std::string::npos) << ErrorLog();
         }
-        EXPECT_EQ(LeftBeside(), Names{});
+        Names left = LeftBeside();
+        if (saveCut) std::erase(left, "Beacon.db-journal");
+        EXPECT_EQ(left, Names{});
     }
     // The next restore lands (by an object of its own, as the program makes one).
     void ExpectTheNextRestoreLands()
@@ -1574,24 +1658,20 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
         SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls.size()));
         BackTo(start, data);
         std::filesystem::remove(toldFile);
+        const std::size_t stepLogFrom = ErrorLog().size();
         const bool cut = beacon::testing::RunWithCallFault(data, nth, c.model, step);
-        HRESULT told = E_FAIL;
-        const bool toldSomething = !cut && (std::ifstream(toldFile) >> told);
+        const Told told = ReadTold();
         if (!cut) {
-            ASSERT_TRUE(toldSomething) << "the step did not run";
+            ASSERT_TRUE(told.told && told.saved) << "the step and the save after it did not run";
         }
         const std::size_t logFrom = ErrorLog().size();
         StartAgain();
         if (HasFatalFailure()) return;
         EXPECT_EQ(Integrity(database), "ok");
         const Names found = NamesInFile(database);
-        if (toldSomething) {
-            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
-        } else {
-            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
-        }
+        const Names unsaved = ExpectToldInUse(told, found, stepLogFrom);
         EXPECT_EQ(StoredNames(), found);
-        ExpectKeptAndNothingElse(found, logFrom);
+        ExpectKeptAndNothingElse(unsaved, logFrom, told.told && !told.saved);
         // The next save lands, and the start after it finds it.
         Add(mainStore.As<IPhysicians>(), "Later");
         Names later = found;
@@ -1599,6 +1679,7 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
         std::sort(later.begin(), later.end());
         StartAgain();
         EXPECT_EQ(NamesInFile(database), later);
+        EXPECT_EQ(LeftBeside(), Names{});
         ExpectTheNextRestoreLands();
         Stop();
         ++runs;
@@ -1609,12 +1690,14 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
     std::printf("[ %s ] %d runs of %zu calls\n", c.name, runs, calls.size());
 }
 
-// A folder sync of a restore or a revert fails (an I/O error), the step
-// goes on or gives up as it tells, and then the power is cut, losing every
-// name change whose folder was not synced: a step told done is found done
-// at the next start, one told failed leaves the rows before, the next start
-// settles, and nothing is left beside the database. Each of the step's
-// folder syncs in turn.
+// A folder sync of a restore or a revert (or of the save after it) fails
+// (an I/O error), the step goes on or gives up as it tells, the program
+// saves into the database it was told is in use, and then the power is
+// cut, losing every name change whose folder was not synced: the next
+// start opens the database the step told is in use, with the save told
+// done (a step told done is found done, one told failed leaves the rows
+// before), settles, and nothing is left beside the database. Each folder
+// sync in turn.
 TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
 {
     const PowerCutCase& c = GetParam();
@@ -1629,6 +1712,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
     for (int failing = 1; failing <= syncs; ++failing) {
         SCOPED_TRACE("folder sync " + std::to_string(failing) + " of " + std::to_string(syncs));
         BackTo(start, data);
+        const std::size_t stepLogFrom = ErrorLog().size();
         const pid_t child = ::fork();
         if (child == 0) {
             Prepare();
@@ -1650,21 +1734,14 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        HRESULT told = E_FAIL;
-        ASSERT_TRUE(std::ifstream(toldFile) >> told);
+        const Told told = ReadTold();
+        ASSERT_TRUE(told.told);
         const std::size_t logFrom = ErrorLog().size();
         StartAgain();
         if (HasFatalFailure()) return;
         EXPECT_EQ(Integrity(database), "ok");
         const Names found = NamesInFile(database);
-        if (SUCCEEDED(told) || c.step == Step::Restore) {
-            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
-        } else {
-            // A revert whose move was made but not made last is told as
-            // failed; the next start completes it.
-            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
-        }
-        ExpectKeptAndNothingElse(found, logFrom);
+        ExpectKeptAndNothingElse(ExpectToldInUse(told, found, stepLogFrom), logFrom);
         ExpectTheNextRestoreLands();
         Stop();
         if (HasFailure()) break;
