@@ -231,6 +231,42 @@ TEST_F(BackupRestoreTest, ARestoredDatabaseGetsTheModeOfANewDatabase)
     }
 }
 
+// A data folder on a file system that keeps no modes (a FAT stick) refuses
+// the change of the copy's mode (ENOSYS, or EPERM): a copy that can be
+// written restores all the same, and the program writes it; one marked
+// read-only (its backup was) stays so, and the restore is refused before
+// the database is touched.
+TEST_F(BackupRestoreTest, ARestoreWhereTheFileSystemKeepsNoModesLandsWhenTheCopyCanBeWritten)
+{
+    const std::string backup = BackupThenChange();
+    struct Case {
+        int refusal;
+        mode_t backupMode;
+        HRESULT told;
+    };
+    for (const Case& c : {Case{ENOSYS, 0644, S_OK}, Case{EPERM, 0644, S_OK}, Case{EPERM, 0444, E_ODT_ACCESS_DENIED}}) {
+        SCOPED_TRACE(c.refusal);
+        ASSERT_EQ(::chmod(backup.c_str(), c.backupMode), 0);
+        {
+            platform::sys::ScopedFileFault noModes([&](FileOperation operation, const std::string&, const std::string&) {
+                return operation == FileOperation::SetMode ? platform::sys::Win32ErrorFromErrno(c.refusal)
+                                                           : ERROR_SUCCESS;
+            });
+            ASSERT_EQ(Restore(backup), c.told) << ErrorLog();
+            if (SUCCEEDED(c.told)) {
+                EXPECT_EQ(StoredNames(), Names{"Backed up"});
+                Add(mainStore.As<IPhysicians>(), "Written");
+                EXPECT_EQ(StoredNames(), (Names{"Backed up", "Written"}));
+            } else {
+                EXPECT_EQ(StoredNames(), Names{"Current"});
+            }
+        }
+        ASSERT_EQ(restore->RevertDatabase(), S_OK);
+        EXPECT_EQ(StoredNames(), Names{"Current"});
+        ExpectNothingLeftBeside();
+    }
+}
+
 TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
 {
     // A backup made by the first release: its names compared without case in ASCII only.
@@ -327,6 +363,7 @@ struct BackupFailure {
     const char* target; // in the test's folder; null: the database itself
     HRESULT result;
     const char* logLine;
+    bool atTheNewFile = false; // injected where the copy's file is made instead
 };
 
 void PrintTo(const BackupFailure& c, std::ostream* os) { *os << c.name; }
@@ -341,7 +378,9 @@ TEST_P(BackupFailures, AreLoggedAndLeaveEverythingAsItWas)
     const std::string target = c.target ? files.File(c.target) : database;
     std::optional<platform::sys::ScopedFileFault> fault;
     if (c.injected)
-        fault.emplace([&](FileOperation operation, const std::string&, const std::string&) {
+        fault.emplace([&](FileOperation operation, const std::string& from, const std::string&) {
+            if (c.atTheNewFile) return operation == FileOperation::Write && from == target + ".partial" ? c.injected
+                                                                                                       : ERROR_SUCCESS;
             return operation == FileOperation::Copy ? c.injected : ERROR_SUCCESS;
         });
     EXPECT_EQ(Backup(target), c.result);
@@ -360,6 +399,8 @@ const BackupFailure c_backupFailures[] = {
     {"DeviceNotReady", ERROR_NOT_READY, "Beacon.bak", E_ODT_FILE_ERR, "Error = 21"},
     {"MissingFolder", 0, "no-such-folder/Beacon.bak", E_ODT_FILE_ERR, "Error = 2"},
     {"TheDatabaseItself", 0, nullptr, E_ODT_FILE_ERR, "Error = 32"},
+    // A stick with its lock on: the file system refuses the new file (EROFS).
+    {"WriteProtectedMedium", ERROR_WRITE_PROTECT, "Beacon.bak", E_ODT_FILE_ERR, "Error = 19", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(c_backupFailures),
