@@ -724,6 +724,85 @@ TEST_F(BackupRestoreTest, AFailedRevertKeepsTheRestoredDatabaseInUse)
     ExpectNothingLeftBeside();
 }
 
+// A revert after a restore told done, whose marker or folder is not made
+// last: what it tells is the database in use, a save after it is told done,
+// and the next start opens that database with the save in it. One that
+// cannot know where the marker stands says so and leaves the database
+// closed.
+enum class RevertFault {
+    MarkerFlushFailsOnce,        // the flush of the marker's stage byte (an I/O error)
+    MarkerFlushAndEveryCallAfter, // from that flush on (a full disk)
+    FolderSyncAfterTheMove,      // the sync of the folder the kept database moved back into
+};
+
+struct RevertFaultCase {
+    const char* name;
+    RevertFault fault;
+    HRESULT told;
+    const char* inUse; // null: left closed
+};
+
+void PrintTo(const RevertFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class RevertFaults : public BackupRestoreTest, public ::testing::WithParamInterface<RevertFaultCase> {};
+
+TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
+{
+    const RevertFaultCase& c = GetParam();
+    ASSERT_EQ(Restore(BackupThenChange()), S_OK);
+    const std::string marker = database + ".replacing";
+    int markerWrites = 0, folderSyncs = 0;
+    bool failing = false;
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from,
+                                                 const std::string&) -> DWORD {
+            // The marker's write asks twice: before the byte and before its flush.
+            const bool markerFlush = operation == FileOperation::Write && from == marker && ++markerWrites == 2;
+            switch (c.fault) {
+            case RevertFault::MarkerFlushFailsOnce: return markerFlush ? ERROR_GEN_FAILURE : ERROR_SUCCESS;
+            case RevertFault::MarkerFlushAndEveryCallAfter:
+                failing = failing || markerFlush;
+                return failing ? ERROR_DISK_FULL : ERROR_SUCCESS;
+            case RevertFault::FolderSyncAfterTheMove:
+                return operation == FileOperation::SyncFolder && ++folderSyncs == 1 ? ERROR_GEN_FAILURE
+                                                                                     : ERROR_SUCCESS;
+            }
+            return ERROR_SUCCESS;
+        });
+        EXPECT_EQ(restore->RevertDatabase(), c.told);
+    }
+    Names inUse;
+    if (c.inUse) {
+        ASSERT_NE(key, 0u);
+        EXPECT_EQ(StoredNames(), Names{c.inUse});
+        Add(mainStore.As<IPhysicians>(), "Saved");
+        inUse = {c.inUse, "Saved"};
+    } else {
+        EXPECT_EQ(key, 0u);
+        EXPECT_NE(ErrorLog().find("back is not known; the database stays closed"), std::string::npos) << ErrorLog();
+    }
+    // The program ends and starts again.
+    restore = nullptr;
+    if (key != 0) installation.Broker()->Close(key);
+    key = 0;
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    if (c.inUse) {
+        EXPECT_EQ(StoredNames(), inUse);
+    }
+    // The database kept from before may stay (the log names it); nothing else does.
+    EXPECT_EQ(LeftBeside(), Names{});
+}
+
+const RevertFaultCase c_revertFaults[] = {
+    {"MarkerFlushFailsOnce", RevertFault::MarkerFlushFailsOnce, E_ODT_FILE_ERR, "Backed up"},
+    {"MarkerFlushAndEveryCallAfterFail", RevertFault::MarkerFlushAndEveryCallAfter, E_ODT_DISK_FULL, nullptr},
+    {"FolderSyncAfterTheMoveFails", RevertFault::FolderSyncAfterTheMove, S_OK, "Current"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reverts, RevertFaults, ::testing::ValuesIn(c_revertFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BackupRestoreTest, RevertWithoutARestoreOpensWhatIsClosed)
 {
     Add(mainStore.As<IPhysicians>(), "Current");
