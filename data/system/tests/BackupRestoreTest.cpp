@@ -728,7 +728,7 @@ TEST_F(BackupRestoreTest, AFailedRevertKeepsTheRestoredDatabaseInUse)
 // last: what it tells is the database in use, a save after it is told done,
 // and the next start opens that database with the save in it. One that
 // cannot know where the marker stands says so and leaves the database
-// closed.
+// closed, until a revert completes.
 enum class RevertFault {
     MarkerFlushFailsOnce,        // the flush of the marker's stage byte (an I/O error)
     MarkerFlushAndEveryCallAfter, // from that flush on (a full disk)
@@ -780,6 +780,11 @@ TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
     } else {
         EXPECT_EQ(key, 0u);
         EXPECT_NE(ErrorLog().find("back is not known; the database stays closed"), std::string::npos) << ErrorLog();
+        // Once the disk has room again, a revert completes it.
+        ASSERT_EQ(restore->RevertDatabase(), S_OK);
+        EXPECT_EQ(StoredNames(), Names{"Current"});
+        Add(mainStore.As<IPhysicians>(), "Saved");
+        inUse = {"Current", "Saved"};
     }
     // The program ends and starts again.
     restore = nullptr;
@@ -787,9 +792,7 @@ TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
     key = 0;
     ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
     ASSERT_EQ(mainStore->Initialize(key), S_OK);
-    if (c.inUse) {
-        EXPECT_EQ(StoredNames(), inUse);
-    }
+    EXPECT_EQ(StoredNames(), inUse);
     // The database kept from before may stay (the log names it); nothing else does.
     EXPECT_EQ(LeftBeside(), Names{});
 }
@@ -1810,16 +1813,22 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
     std::printf("[ %s ] %d runs of %zu calls\n", c.name, runs, calls.size());
 }
 
-// A folder sync of a restore or a revert (or of the save after it) fails
-// (an I/O error), the step goes on or gives up as it tells, the program
+// A folder sync of a restore or a revert (or of the save after it), or a
+// write of the marker in place (its byte or its flush), fails (an I/O
+// error), the step goes on or gives up as it tells, the program
 // saves into the database it was told is in use, and then the power is
 // cut, losing every name change whose folder was not synced: the next
 // start opens the database the step told is in use, with the save told
 // done (a step told done is found done, one told failed leaves the rows
-// before), settles, and nothing is left beside the database. Each folder
-// sync in turn.
+// before), settles, and nothing is left beside the database. Each of
+// them in turn.
 TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
 {
+    // A sync of the data folder, or a write in place (the marker's stage).
+    const auto MadeLast = [this](FileOperation operation, const std::string& from, const std::string& to) {
+        return (operation == FileOperation::SyncFolder && from == data) ||
+               (operation == FileOperation::Write && !to.empty() && from == to);
+    };
     const PowerCutCase& c = GetParam();
     Arrange();
     int syncs = 0;
@@ -1827,10 +1836,10 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
              Prepare();
              Take();
          }))
-        syncs += call.operation == FileOperation::SyncFolder;
+        syncs += MadeLast(call.operation, call.from, call.to);
     ASSERT_GT(syncs, 0);
     for (int failing = 1; failing <= syncs; ++failing) {
-        SCOPED_TRACE("folder sync " + std::to_string(failing) + " of " + std::to_string(syncs));
+        SCOPED_TRACE("sync " + std::to_string(failing) + " of " + std::to_string(syncs));
         BackTo(start, data);
         const std::size_t stepLogFrom = ErrorLog().size();
         const pid_t child = ::fork();
@@ -1842,7 +1851,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
                                                : beacon::testing::NameLoss::WholeFileSystem);
             int seen = 0;
             platform::sys::SetFileFault([&](FileOperation operation, const std::string& from, const std::string& to) {
-                if (operation == FileOperation::SyncFolder && from == data && ++seen == failing)
+                if (MadeLast(operation, from, to) && ++seen == failing)
                     return ERROR_GEN_FAILURE; // not synced: nothing is made last
                 beacon::testing::NoteNameChange(operation, from, to);
                 return ERROR_SUCCESS;
@@ -1866,7 +1875,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
         Stop();
         if (HasFailure()) break;
     }
-    std::printf("[ %s ] %d folder syncs failed in turn\n", c.name, syncs);
+    std::printf("[ %s ] %d syncs failed in turn\n", c.name, syncs);
 }
 
 class BackupPowerCuts : public PowerCuts {};
