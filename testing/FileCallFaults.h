@@ -90,7 +90,8 @@ inline void NoteNameChange(platform::sys::FileOperation operation, const std::st
         break;
     case FileOperation::SyncFolder: names.FolderSynced(from); break;
     case FileOperation::Copy: names.Replacing(to); break;
-    case FileOperation::Read: break;
+    case FileOperation::Read:
+    case FileOperation::SetMode: break;
     }
 }
 

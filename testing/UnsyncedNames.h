@@ -79,6 +79,9 @@ public:
         Change change{Kind::Rename, from, to, {}, false, Folders(from, to)};
         change.hadOld = Read(to, change.old);
         pending_.push_back(std::move(change));
+        // A file renamed into place is no new file under its new name: its
+        // making, if noted, was under the earlier one.
+        written_.insert(to);
     }
 
     // Before a copy is put in the place of `path` (a file written beside it

@@ -38,5 +38,7 @@ inline constexpr std::uint32_t MSG_BACKUP_RESTORE_FILE_ERROR = 0x4F2F0036;
 inline constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
 inline constexpr std::uint32_t MSG_RESTORE_FAILED = 0x4F2F003A;
 inline constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
+// A backup onto a write-protected medium.
+inline constexpr std::uint32_t MSG_BACKUP_WRITE_PROTECTED = 0x4F2F00A1;
 // A restore that failed and could not be reverted: where the data before it are kept.
 inline constexpr std::uint32_t MSG_RESTORE_NOT_REVERTED = 0x4F2F00A0;

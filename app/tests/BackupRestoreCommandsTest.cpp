@@ -44,6 +44,7 @@ constexpr std::uint32_t MSG_RESTORE_FAILED = 0x4F2F003A;
 constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_RESTART_FAILED = 0x4F2F003C;
 constexpr std::uint32_t MSG_RESTORE_NOT_REVERTED = 0x4F2F00A0;
+constexpr std::uint32_t MSG_BACKUP_WRITE_PROTECTED = 0x4F2F00A1;
 // The patient list's template, grid and Open button.
 constexpr std::uint32_t kPatientList = 1022;
 constexpr int kPatientGrid = 1433;
@@ -329,6 +330,7 @@ struct FaultCase {
     FileOperation operation;
     DWORD error;
     std::uint32_t message;
+    bool onlyInTheChosenFolder = false; // the fault is given to the calls on the chosen folder and its files only
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -358,7 +360,8 @@ TEST_P(FileFault, IsToldAndChangesNothing)
     answers->On(kPatientList, OpenRow(1));
     const std::size_t before = answers->Runs().size();
     {
-        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string&, const std::string&) {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from, const std::string&) {
+            if (c.onlyInTheChosenFolder && from != folder && from.rfind(folder + "/", 0) != 0) return ERROR_SUCCESS;
             return operation == c.operation ? c.error : ERROR_SUCCESS;
         });
         ASSERT_TRUE(app->RunCommand(c.command));
@@ -385,6 +388,9 @@ const FaultCase kFaults[] = {
     {"BackupToAFullDisk", ID_BACKUP_DATABASE, FileOperation::Copy, ERROR_DISK_FULL, MSG_FILE_ERROR},
     {"BackupDenied", ID_BACKUP_DATABASE, FileOperation::Copy, ERROR_ACCESS_DENIED, MSG_WRITE_FAILED},
     {"BackupOtherFailure", ID_BACKUP_DATABASE, FileOperation::Copy, ERROR_SHARING_VIOLATION, MSG_BACKUP_FAILED},
+    // A stick with its lock on refuses every new file in it (EROFS).
+    {"BackupToAWriteProtectedStick", ID_BACKUP_DATABASE, FileOperation::Write, ERROR_WRITE_PROTECT,
+     MSG_BACKUP_WRITE_PROTECTED, true},
     {"RestoreOntoAFullDisk", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_DISK_FULL, MSG_FILE_ERROR},
     {"RestoreDenied", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_ACCESS_DENIED, MSG_WRITE_FAILED},
     {"RestoreOtherFailure", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_SHARING_VIOLATION, MSG_RESTORE_FAILED},

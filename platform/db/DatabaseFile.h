@@ -90,8 +90,13 @@ public:
     // fails it.
     DWORD begin(std::optional<std::filesystem::path> copy = std::nullopt);
     // Writes `stage` into the held marker and syncs it; the file seam is
-    // asked first (FileOperation::Write with the marker as both `from` and
-    // `to`: a write in place). On failure the step must not go on.
+    // asked before the write and before the flush (FileOperation::Write with
+    // the marker as both `from` and `to`: a write in place). On failure the
+    // step must not go on. A flush that fails leaves the byte written but
+    // not made last: stage() says it, and the next start may find it or the
+    // stage before; a caller that does not go on writes the stage it stands
+    // at back (advance again), and where that fails too, cannot know which
+    // one the next start finds.
     DWORD advance(ReplacementStage stage);
     ReplacementStage stage() const { return stage_; }
     // Removes the copy and what was made beside it, as the settling does.

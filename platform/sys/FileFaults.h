@@ -23,7 +23,9 @@ namespace platform::sys {
 // given there is not taken (a full disk set for writes reads on). SyncFolder
 // is the flush of a folder (`from` names it) that makes its renames,
 // removals and new files last across a power cut; a fault fails it.
-enum class FileOperation { Copy, Move, Delete, Write, Read, SyncFolder };
+// SetMode is the change of a file's mode (`from` names it), which a file
+// system that keeps no modes refuses; a fault refuses it as such a one does.
+enum class FileOperation { Copy, Move, Delete, Write, Read, SyncFolder, SetMode };
 
 // Decides whether one operation fails: ERROR_SUCCESS lets it run, any other
 // value is the error it fails with. `to` is empty for a delete.

@@ -31,7 +31,10 @@ DWORD CopyFile(const std::string& from, const std::string& to, bool failIfExists
 // Gives a file the permissions a file this process makes anew gets (read
 // and write for its owner, read for the others, less the process's umask),
 // as the database engine gives a new database: a copy that took the mode of
-// a read-only source becomes writable.
+// a read-only source becomes writable. The file seam is asked first
+// (FileOperation::SetMode). Where the file system refuses the change (one
+// that keeps no modes, as FAT), the file needs only to be writable: not
+// marked read-only (ERROR_ACCESS_DENIED) and opened for writing (its error).
 DWORD SetNewFileMode(const std::string& path);
 
 // Moves (renames) a file; across file systems it copies and deletes. An
@@ -45,6 +48,19 @@ DWORD DeleteFile(const std::string& path);
 // followed by "-1", "-2", ... The name is taken exclusively, so an existing
 // file is never replaced, whoever made it. The name made goes to `made`.
 DWORD CreateUniqueFile(const std::string& base, std::string& made);
+
+// Creates an empty file where no file has the name `path`; the file seam is
+// asked once it is made (FileOperation::Write with `path` as `from`: a new
+// file), and a fault there removes it again. A
+// file system mounted read-only gives ERROR_WRITE_PROTECT: the medium's
+// write protection, told apart from a refused access.
+DWORD CreateNewFile(const std::string& path);
+
+// Whether files can be made in `folder`: ERROR_WRITE_PROTECT on a file
+// system mounted read-only, the mapped error where this process may not
+// write there, else 0. The file seam is asked first (FileOperation::Write
+// with the folder as `from`). Nothing is made.
+DWORD CheckFolderWritable(const std::string& folder);
 
 // Creates a folder and every missing parent; an existing folder is success.
 // Each folder made lasts across a power cut before this returns (its parent

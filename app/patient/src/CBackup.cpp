@@ -9,6 +9,7 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -65,6 +66,12 @@ void CBackup::Backup()
     if (!SelectBackupFile(path)) return;
     RepaintBeforeWork(m_pMainWindow);
     platform::ui::CWaitCursor wait;
-    if (const HRESULT hr = m_pBackup->BackupDatabase(Bstr(path).Get()); FAILED(hr))
-        CDlgOrvMessage(m_pMainWindow).DoModal(CBackupRestore::FailureMessage(hr, MSG_BACKUP_FAILED), kErrorContinue);
+    const HRESULT hr = m_pBackup->BackupDatabase(Bstr(path).Get());
+    if (SUCCEEDED(hr)) return;
+    std::uint32_t message = CBackupRestore::FailureMessage(hr, MSG_BACKUP_FAILED);
+    // A write-protected medium fails the copy as any other file error does:
+    // the folder chosen says whether that is the cause.
+    if (message == MSG_BACKUP_FAILED && platform::sys::CheckFolderWritable(FolderOfPath(path)) == ERROR_WRITE_PROTECT)
+        message = MSG_BACKUP_WRITE_PROTECTED;
+    CDlgOrvMessage(m_pMainWindow).DoModal(message, kErrorContinue);
 }

@@ -137,14 +137,18 @@ HRESULT CDatabaseRestore::PutBackPrevious(const std::string& database, HRESULT f
     // restored database is the one in use).
     NoteKeptForRevert(false);
     DWORD error = ERROR_SUCCESS;
-    if (replacement_ && replacement_->stage() == platform::db::ReplacementStage::Done)
-        error = replacement_->advance(platform::db::ReplacementStage::Reverting);
+    const bool done = replacement_ && replacement_->stage() == platform::db::ReplacementStage::Done;
+    if (done) error = replacement_->advance(platform::db::ReplacementStage::Reverting);
+    const bool stageNotKnown = error != ERROR_SUCCESS;
     if (!error) error = platform::db::moveDatabaseFile(keptPath_, database, true);
     if (error) {
         // The previous database stays kept aside for RevertDatabase, and
         // with the marker for the next open should the program end first.
         ReportFileError(error, FileFunction::MoveFile,
                         "Error in restoring initial database file in CDatabaseRestore::Restore()");
+        // The marker says Done only where its flush failed, and may say it
+        // at the next start.
+        if (stageNotKnown) TellStageNotKnown("Restore()");
         return failure;
     }
     keptPath_.clear();
@@ -166,6 +170,14 @@ HRESULT CDatabaseRestore::GiveUp(HRESULT failure)
     }
     EndReplacement("Restore()");
     return failure;
+}
+
+void CDatabaseRestore::TellStageNotKnown(const char* method) const
+{
+    WriteLogLine("E_ODT_FILE_ERR", std::string("Error in CDatabaseRestore::") + method +
+                                       ": the restore's marker could not be written, so whether the next start "
+                                       "puts the database kept in " +
+                                       keptPath_ + " back is not known; the database stays closed");
 }
 
 void CDatabaseRestore::EndReplacement(const char* method)
@@ -330,25 +342,45 @@ HRESULT CDatabaseRestore::Revert()
         hr = CloseDatabase();
         if (FAILED(hr)) return hr;
     }
-    // After a completed restore the marker says first that the kept
-    // database goes back (a cut from here on completes the revert); should
-    // the move fail, that the restore is done again: the database in use
-    // stays in use, and the kept one stays too.
+    // After a completed restore (or a revert of it not made last) the
+    // marker says first, synced, that the kept database goes back: a cut
+    // from here on completes the revert.
     using platform::db::ReplacementStage;
-    const bool done = replacement_ && replacement_->stage() == ReplacementStage::Done;
-    DWORD error = done ? replacement_->advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
-    if (!error) error = platform::db::moveDatabaseFile(keptPath_, database, true);
-    if (error) {
+    const bool reverting = replacement_ && (replacement_->stage() == ReplacementStage::Done ||
+                                            replacement_->stage() == ReplacementStage::Reverting);
+    const DWORD marked = reverting ? replacement_->advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
+    DWORD error = marked;
+    bool moved = false;
+    if (!error) {
+        error = platform::db::moveDatabaseFile(keptPath_, database, true);
+        // A move made whose folder's sync failed is made: the marker says
+        // it goes back, so the next start completes it, and the database
+        // put back is the one in use from here on.
+        moved = !error || (!platform::sys::FileExists(keptPath_) && platform::sys::FileExists(database));
+    }
+    if (!moved) {
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in restoring initial database file in CDatabaseRestore::Revert()");
-        if (done && replacement_->stage() == ReplacementStage::Reverting && platform::sys::FileExists(keptPath_))
-            if (DWORD again = replacement_->advance(ReplacementStage::Done))
+        // The database that was in use stays in use, and the marker says so
+        // again. Where it cannot, the next start may put the kept database
+        // back: nothing is saved meanwhile into the one it would put aside.
+        if (wasOpen && reverting && replacement_->stage() != ReplacementStage::Done)
+            if (const DWORD again = replacement_->advance(ReplacementStage::Done)) {
                 ReportFileError(again, FileFunction::MoveFile,
                                 "Error in restoring initial database file in CDatabaseRestore::Revert()");
-        // The database that was in use stays in use.
+                TellStageNotKnown("Revert()");
+                return hr;
+            }
+        // Closed before, it stays closed; the marker's stage was not written
+        // or not made last.
+        if (!wasOpen && marked) TellStageNotKnown("Revert()");
         if (wasOpen) Reopen("Revert()");
         return hr;
     }
+    if (error)
+        ReportFileError(error, FileFunction::MoveFile,
+                        "Error in syncing the folder of the initial database file put back in "
+                        "CDatabaseRestore::Revert(); the next start completes it");
     keptPath_.clear();
     // A restore cut short is undone now.
     EndReplacement("Revert()");

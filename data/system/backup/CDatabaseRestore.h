@@ -77,6 +77,10 @@ private:
     // marker go (EndReplacement), or, after a completed restore of this
     // object, the marker says that one is done again. Returns `failure`.
     HRESULT GiveUp(HRESULT failure);
+    // Logs that the marker's stage on the disk is not known after a failed
+    // write and its write back: the next start may keep the database in
+    // place or put the kept one back, so the database stays closed.
+    void TellStageNotKnown(const char* method) const;
     // The replacement is done or undone: the copy and the marker go (logged
     // when they cannot; the next open removes them then).
     void EndReplacement(const char* method);

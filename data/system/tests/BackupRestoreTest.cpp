@@ -231,6 +231,42 @@ TEST_F(BackupRestoreTest, ARestoredDatabaseGetsTheModeOfANewDatabase)
     }
 }
 
+// A data folder on a file system that keeps no modes (a FAT stick) refuses
+// the change of the copy's mode (ENOSYS, or EPERM): a copy that can be
+// written restores all the same, and the program writes it; one marked
+// read-only (its backup was) stays so, and the restore is refused before
+// the database is touched.
+TEST_F(BackupRestoreTest, ARestoreWhereTheFileSystemKeepsNoModesLandsWhenTheCopyCanBeWritten)
+{
+    const std::string backup = BackupThenChange();
+    struct Case {
+        int refusal;
+        mode_t backupMode;
+        HRESULT told;
+    };
+    for (const Case& c : {Case{ENOSYS, 0644, S_OK}, Case{EPERM, 0644, S_OK}, Case{EPERM, 0444, E_ODT_ACCESS_DENIED}}) {
+        SCOPED_TRACE(c.refusal);
+        ASSERT_EQ(::chmod(backup.c_str(), c.backupMode), 0);
+        {
+            platform::sys::ScopedFileFault noModes([&](FileOperation operation, const std::string&, const std::string&) {
+                return operation == FileOperation::SetMode ? platform::sys::Win32ErrorFromErrno(c.refusal)
+                                                           : ERROR_SUCCESS;
+            });
+            ASSERT_EQ(Restore(backup), c.told) << ErrorLog();
+            if (SUCCEEDED(c.told)) {
+                EXPECT_EQ(StoredNames(), Names{"Backed up"});
+                Add(mainStore.As<IPhysicians>(), "Written");
+                EXPECT_EQ(StoredNames(), (Names{"Backed up", "Written"}));
+            } else {
+                EXPECT_EQ(StoredNames(), Names{"Current"});
+            }
+        }
+        ASSERT_EQ(restore->RevertDatabase(), S_OK);
+        EXPECT_EQ(StoredNames(), Names{"Current"});
+        ExpectNothingLeftBeside();
+    }
+}
+
 TEST_F(BackupRestoreTest, ABackupOfTheFirstSchemaVersionIsBroughtUpToDate)
 {
     // A backup made by the first release: its names compared without case in ASCII only.
@@ -403,6 +439,7 @@ struct BackupFailure {
     const char* target; // in the test's folder; null: the database itself
     HRESULT result;
     const char* logLine;
+    bool atTheNewFile = false; // injected where the copy's file is made instead
 };
 
 void PrintTo(const BackupFailure& c, std::ostream* os) { *os << c.name; }
@@ -417,7 +454,9 @@ TEST_P(BackupFailures, AreLoggedAndLeaveEverythingAsItWas)
     const std::string target = c.target ? files.File(c.target) : database;
     std::optional<platform::sys::ScopedFileFault> fault;
     if (c.injected)
-        fault.emplace([&](FileOperation operation, const std::string&, const std::string&) {
+        fault.emplace([&](FileOperation operation, const std::string& from, const std::string&) {
+            if (c.atTheNewFile) return operation == FileOperation::Write && from == target + ".partial" ? c.injected
+                                                                                                       : ERROR_SUCCESS;
             return operation == FileOperation::Copy ? c.injected : ERROR_SUCCESS;
         });
     EXPECT_EQ(Backup(target), c.result);
@@ -436,6 +475,8 @@ const BackupFailure c_backupFailures[] = {
     {"DeviceNotReady", ERROR_NOT_READY, "Beacon.bak", E_ODT_FILE_ERR, "Error = 21"},
     {"MissingFolder", 0, "no-such-folder/Beacon.bak", E_ODT_FILE_ERR, "Error = 2"},
     {"TheDatabaseItself", 0, nullptr, E_ODT_FILE_ERR, "Error = 32"},
+    // A stick with its lock on: the file system refuses the new file (EROFS).
+    {"WriteProtectedMedium", ERROR_WRITE_PROTECT, "Beacon.bak", E_ODT_FILE_ERR, "Error = 19", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Backup, BackupFailures, ::testing::ValuesIn(c_backupFailures),
@@ -758,6 +799,88 @@ TEST_F(BackupRestoreTest, AFailedRevertKeepsTheRestoredDatabaseInUse)
     EXPECT_EQ(StoredNames(), Names{"Current"});
     ExpectNothingLeftBeside();
 }
+
+// A revert after a restore told done, whose marker or folder is not made
+// last: what it tells is the database in use, a save after it is told done,
+// and the next start opens that database with the save in it. One that
+// cannot know where the marker stands says so and leaves the database
+// closed, until a revert completes.
+enum class RevertFault {
+    MarkerFlushFailsOnce,        // the flush of the marker's stage byte (an I/O error)
+    MarkerFlushAndEveryCallAfter, // from that flush on (a full disk)
+    FolderSyncAfterTheMove,      // the sync of the folder the kept database moved back into
+};
+
+struct RevertFaultCase {
+    const char* name;
+    RevertFault fault;
+    HRESULT told;
+    const char* inUse; // null: left closed
+};
+
+void PrintTo(const RevertFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class RevertFaults : public BackupRestoreTest, public ::testing::WithParamInterface<RevertFaultCase> {};
+
+TEST_P(RevertFaults, TellTheDatabaseTheNextStartOpens)
+{
+    const RevertFaultCase& c = GetParam();
+    ASSERT_EQ(Restore(BackupThenChange()), S_OK);
+    const std::string marker = database + ".replacing";
+    int markerWrites = 0, folderSyncs = 0;
+    bool failing = false;
+    {
+        platform::sys::ScopedFileFault fault([&](FileOperation operation, const std::string& from,
+                                                 const std::string&) -> DWORD {
+            // The marker's write asks twice: before the byte and before its flush.
+            const bool markerFlush = operation == FileOperation::Write && from == marker && ++markerWrites == 2;
+            switch (c.fault) {
+            case RevertFault::MarkerFlushFailsOnce: return markerFlush ? ERROR_GEN_FAILURE : ERROR_SUCCESS;
+            case RevertFault::MarkerFlushAndEveryCallAfter:
+                failing = failing || markerFlush;
+                return failing ? ERROR_DISK_FULL : ERROR_SUCCESS;
+            case RevertFault::FolderSyncAfterTheMove:
+                return operation == FileOperation::SyncFolder && ++folderSyncs == 1 ? ERROR_GEN_FAILURE
+                                                                                     : ERROR_SUCCESS;
+            }
+            return ERROR_SUCCESS;
+        });
+        EXPECT_EQ(restore->RevertDatabase(), c.told);
+    }
+    Names inUse;
+    if (c.inUse) {
+        ASSERT_NE(key, 0u);
+        EXPECT_EQ(StoredNames(), Names{c.inUse});
+        Add(mainStore.As<IPhysicians>(), "Saved");
+        inUse = {c.inUse, "Saved"};
+    } else {
+        EXPECT_EQ(key, 0u);
+        EXPECT_NE(ErrorLog().find("back is not known; the database stays closed"), std::string::npos) << ErrorLog();
+        // Once the disk has room again, a revert completes it.
+        ASSERT_EQ(restore->RevertDatabase(), S_OK);
+        EXPECT_EQ(StoredNames(), Names{"Current"});
+        Add(mainStore.As<IPhysicians>(), "Saved");
+        inUse = {"Current", "Saved"};
+    }
+    // The program ends and starts again.
+    restore = nullptr;
+    if (key != 0) installation.Broker()->Close(key);
+    key = 0;
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    EXPECT_EQ(StoredNames(), inUse);
+    // The database kept from before may stay (the log names it); nothing else does.
+    EXPECT_EQ(LeftBeside(), Names{});
+}
+
+const RevertFaultCase c_revertFaults[] = {
+    {"MarkerFlushFailsOnce", RevertFault::MarkerFlushFailsOnce, E_ODT_FILE_ERR, "Backed up"},
+    {"MarkerFlushAndEveryCallAfterFail", RevertFault::MarkerFlushAndEveryCallAfter, E_ODT_DISK_FULL, nullptr},
+    {"FolderSyncAfterTheMoveFails", RevertFault::FolderSyncAfterTheMove, S_OK, "Current"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reverts, RevertFaults, ::testing::ValuesIn(c_revertFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupRestoreTest, RevertWithoutARestoreOpensWhatIsClosed)
 {
@@ -1112,11 +1235,14 @@ INSTANTIATE_TEST_SUITE_P(Moves, MoveFaults, ::testing::ValuesIn(c_moveFaults),
 // fails in turn, as a full disk or a failing medium, with the program's own
 // recovery after a failed restore (it reverts), or the program is cut there:
 // that call and every later one change nothing, which is what a power cut
-// leaves once each move is synced before the next step. Then the program
+// leaves once each move is synced before the next step. A program left
+// open goes on with the database it was told is in use and saves; then it
 // ends, starts afresh as far as opening the database, and saves. The
 // database is there and whole and holds the rows before the step or the
-// rows it gave, as told; the rows before a restore that was not completed
-// are kept; nothing the step made is left beside the database.
+// rows it gave, as told, with the save told done; the rows before a restore
+// that was not completed are kept; nothing the step made is left beside the
+// database. A step that cannot know which database the next start opens
+// says so and leaves the database closed.
 enum class Injury { DiskFull, BrokenMedium, Cut };
 
 struct CallFault {
@@ -1196,7 +1322,6 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         int calls = 0;
         bool referenceCounted = false;
         const bool cut = c.injury == Injury::Cut;
-        bool folderSyncFailed = false;
         platform::sys::SetFileFault([&](FileOperation operation, const std::string& from,
                                         const std::string& to) -> DWORD {
             if (cut && calls >= failing) return error; // after a cut nothing lands
@@ -1205,9 +1330,9 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
                 referenceCounted = true;
             }
             if (++calls != failing) return ERROR_SUCCESS;
-            folderSyncFailed = operation == FileOperation::SyncFolder;
             return error;
         });
+        const std::size_t logFrom = ErrorLog().size();
         HRESULT told = c.step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
         if (c.injury != Injury::Cut && FAILED(told) && c.step == Step::Restore) {
             // The program's recovery after a failed restore.
@@ -1215,6 +1340,15 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         }
         const bool reached = calls >= failing;
         const bool keptAfterRevert = c.step == Step::Revert && FAILED(told);
+        // Left open, the program goes on with the database it was told is
+        // in use (the disk has room again, the medium works) and saves.
+        const bool open = !cut && key != 0;
+        Names inUse;
+        if (open) {
+            platform::sys::SetFileFault({});
+            inUse = StoredNames();
+            Add(mainStore.As<IPhysicians>(), "Saved");
+        }
         EndAndStartAgain(cut);
         platform::sys::SetFileFault({});
         if (HasFatalFailure()) return;
@@ -1224,23 +1358,29 @@ TEST_P(CallFaults, LeaveTheRowsBeforeOrTheRowsGivenAsToldAndNothingBeside)
         }
         EXPECT_EQ(Integrity(database), "ok");
         const Names found = NamesInFile(database);
-        if (cut) {
+        Names unsaved = found;
+        std::erase(unsaved, "Saved");
+        // A step that cannot know which database the next start opens says
+        // so, and leaves the database closed: nothing is saved meanwhile.
+        const bool notKnown = ErrorLog().find("is not known", logFrom) != std::string::npos;
+        if (cut || (notKnown && !open)) {
             EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
             if (SUCCEEDED(told)) {
                 EXPECT_EQ(found, after);
             }
         } else {
-            // A revert's move made but not made last (its folder's sync
-            // failed) is told as failed: the database it put back is in use.
-            const bool revertedUnsynced = c.step == Step::Revert && folderSyncFailed && found == after;
-            if (!revertedUnsynced) {
-                EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
+            EXPECT_FALSE(notKnown) << ErrorLog().substr(logFrom);
+            EXPECT_EQ(unsaved, SUCCEEDED(told) ? after : before) << std::hex << told;
+            if (open) {
+                // The database in use when the step returned, with its save.
+                EXPECT_EQ(inUse, unsaved);
+                EXPECT_NE(std::find(found.begin(), found.end(), "Saved"), found.end());
             }
         }
         EXPECT_EQ(StoredNames(), found);
         // The rows before a revert that did not complete stay kept beside
-        // the database, unless the revert's move was made after all.
-        if (keptAfterRevert && found != after) {
+        // the database.
+        if (keptAfterRevert && unsaved != after) {
             EXPECT_EQ(NamesInFile(kept), after);
         }
         EXPECT_EQ(LeftBeside(), Names{});
@@ -1482,10 +1622,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, BackupCallFaults,
 // the marker's writes and the folder syncs), in a process of its own that
 // loses, at the cut, every write not synced and every name change whose
 // folder was not synced since (PowerCut), or that nothing on the file
-// system synced since (PowerCutJournaled). Then the program starts afresh,
-// opens the database and saves once more. The database is whole and holds
-// the rows before the step or the rows it gave (those it gave when it was
-// told done), the rows before a revert not completed are kept beside it,
+// system synced since (PowerCutJournaled); after a restore or a revert the
+// program goes on and saves, and that save is cut too. Then the program
+// starts afresh, opens the database and saves once more. The database is
+// whole and holds the rows before the step or the rows it gave (the
+// database the step told is in use, with the save told done), the rows
+// before a revert not completed are kept beside it,
 // nothing else of the step is left, the next save and the next restore
 // land, and a backup after a cut one, to another name, leaves only whole
 // backups in its folder.
@@ -1603,17 +1745,80 @@ protected:
         if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
         if (GetParam().step == Step::Revert && Restore(backup) != S_OK) ::_exit(4);
     }
-    // The step, and what it was told noted for the parent.
+    // The step, and what it was told noted for the parent: its result, the
+    // rows of the database in use after it (none where it left the
+    // database closed); then the program goes on and saves, and notes
+    // that the save was told done.
     void Take()
     {
         const HRESULT told = GetParam().step == Step::Restore ? Restore(backup) : restore->RevertDatabase();
-        std::ofstream(toldFile, std::ios::trunc) << told;
+        {
+            std::ofstream out(toldFile, std::ios::trunc);
+            out << told << '\n';
+            if (key != 0)
+                for (const std::string& name : StoredNames()) out << name << '\n';
+        }
+        if (key == 0) return;
+        Bstr first("Ann"), last("Saved");
+        _S_PHYSICIAN_INFO record{};
+        record.pszFirstName = first.Get();
+        record.pszLastName = last.Get();
+        if (mainStore.As<IPhysicians>()->AddNewPhysician(&record) == S_OK)
+            std::ofstream(toldFile, std::ios::app) << "+saved\n";
+    }
+    // What the step's process noted (Take), when it got so far.
+    struct Told {
+        bool told = false;
+        HRESULT result = E_FAIL;
+        Names inUse; // empty: the database was left closed
+        bool saved = false;
+    };
+    Told ReadTold() const
+    {
+        Told t;
+        std::ifstream in(toldFile);
+        std::string line;
+        if (!std::getline(in, line) || line.empty()) return t;
+        t.told = true;
+        t.result = static_cast<HRESULT>(std::stol(line));
+        while (std::getline(in, line)) {
+            if (line == "+saved")
+                t.saved = true;
+            else
+                t.inUse.push_back(line);
+        }
+        return t;
+    }
+    // The next start opened the database the step told is in use, with the
+    // save told done in it (`found` its rows, "Saved" among them); a step
+    // that left the database closed leaves the rows it told, or says that
+    // it cannot know them (in the log from `logFrom`). Returns the rows less
+    // the save.
+    Names ExpectToldInUse(const Told& t, const Names& found, std::size_t logFrom)
+    {
+        Names unsaved = found;
+        std::erase(unsaved, "Saved");
+        if (!t.told) {
+            EXPECT_TRUE(unsaved == before || unsaved == after) << ::testing::PrintToString(found);
+        } else if (!t.inUse.empty()) {
+            EXPECT_EQ(t.inUse, SUCCEEDED(t.result) ? after : before) << std::hex << t.result;
+            EXPECT_EQ(unsaved, t.inUse) << std::hex << t.result;
+            if (t.saved) {
+                EXPECT_NE(unsaved, found) << "the save told done is lost";
+            }
+        } else if (ErrorLog().find("is not known", logFrom) != std::string::npos) {
+            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
+        } else {
+            EXPECT_EQ(found, SUCCEEDED(t.result) ? after : before) << std::hex << t.result;
+        }
+        return unsaved;
     }
     // After the start that followed (its log lines from `logFrom`): the rows
     // before a revert not completed stay kept beside the database, a kept
     // database that stays is named in the log, and nothing else of the step
-    // is left.
-    void ExpectKeptAndNothingElse(const Names& found, std::size_t logFrom)
+    // is left. A save cut after the step may leave the engine's journal,
+    // emptied, which the next save takes up.
+    void ExpectKeptAndNothingElse(const Names& found, std::size_t logFrom, bool saveCut = false)
     {
         if (GetParam().step == Step::Revert && found != after) {
             EXPECT_EQ(NamesInFile(kept), after);
@@ -1621,7 +1826,9 @@ protected:
         if (platform::sys::FileExists(kept)) {
             EXPECT_NE(ErrorLog().find(kept + " from before stays there", logFrom), std::string::npos) << ErrorLog();
         }
-        EXPECT_EQ(LeftBeside(), Names{});
+        Names left = LeftBeside();
+        if (saveCut) std::erase(left, "Beacon.db-journal");
+        EXPECT_EQ(left, Names{});
     }
     // The next restore lands (by an object of its own, as the program makes one).
     void ExpectTheNextRestoreLands()
@@ -1650,24 +1857,20 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
         SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls.size()));
         BackTo(start, data);
         std::filesystem::remove(toldFile);
+        const std::size_t stepLogFrom = ErrorLog().size();
         const bool cut = beacon::testing::RunWithCallFault(data, nth, c.model, step);
-        HRESULT told = E_FAIL;
-        const bool toldSomething = !cut && (std::ifstream(toldFile) >> told);
+        const Told told = ReadTold();
         if (!cut) {
-            ASSERT_TRUE(toldSomething) << "the step did not run";
+            ASSERT_TRUE(told.told && told.saved) << "the step and the save after it did not run";
         }
         const std::size_t logFrom = ErrorLog().size();
         StartAgain();
         if (HasFatalFailure()) return;
         EXPECT_EQ(Integrity(database), "ok");
         const Names found = NamesInFile(database);
-        if (toldSomething) {
-            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
-        } else {
-            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
-        }
+        const Names unsaved = ExpectToldInUse(told, found, stepLogFrom);
         EXPECT_EQ(StoredNames(), found);
-        ExpectKeptAndNothingElse(found, logFrom);
+        ExpectKeptAndNothingElse(unsaved, logFrom, told.told && !told.saved);
         // The next save lands, and the start after it finds it.
         Add(mainStore.As<IPhysicians>(), "Later");
         Names later = found;
@@ -1675,6 +1878,7 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
         std::sort(later.begin(), later.end());
         StartAgain();
         EXPECT_EQ(NamesInFile(database), later);
+        EXPECT_EQ(LeftBeside(), Names{});
         ExpectTheNextRestoreLands();
         Stop();
         ++runs;
@@ -1685,14 +1889,22 @@ TEST_P(PowerCuts, LeaveWhatWasToldAndTheNextStartSettles)
     std::printf("[ %s ] %d runs of %zu calls\n", c.name, runs, calls.size());
 }
 
-// A folder sync of a restore or a revert fails (an I/O error), the step
-// goes on or gives up as it tells, and then the power is cut, losing every
-// name change whose folder was not synced: a step told done is found done
-// at the next start, one told failed leaves the rows before, the next start
-// settles, and nothing is left beside the database. Each of the step's
-// folder syncs in turn.
+// A folder sync of a restore or a revert (or of the save after it), or a
+// write of the marker in place (its byte or its flush), fails (an I/O
+// error), the step goes on or gives up as it tells, the program
+// saves into the database it was told is in use, and then the power is
+// cut, losing every name change whose folder was not synced: the next
+// start opens the database the step told is in use, with the save told
+// done (a step told done is found done, one told failed leaves the rows
+// before), settles, and nothing is left beside the database. Each of
+// them in turn.
 TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
 {
+    // A sync of the data folder, or a write in place (the marker's stage).
+    const auto MadeLast = [this](FileOperation operation, const std::string& from, const std::string& to) {
+        return (operation == FileOperation::SyncFolder && from == data) ||
+               (operation == FileOperation::Write && !to.empty() && from == to);
+    };
     const PowerCutCase& c = GetParam();
     Arrange();
     int syncs = 0;
@@ -1700,11 +1912,12 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
              Prepare();
              Take();
          }))
-        syncs += call.operation == FileOperation::SyncFolder;
+        syncs += MadeLast(call.operation, call.from, call.to);
     ASSERT_GT(syncs, 0);
     for (int failing = 1; failing <= syncs; ++failing) {
-        SCOPED_TRACE("folder sync " + std::to_string(failing) + " of " + std::to_string(syncs));
+        SCOPED_TRACE("sync " + std::to_string(failing) + " of " + std::to_string(syncs));
         BackTo(start, data);
+        const std::size_t stepLogFrom = ErrorLog().size();
         const pid_t child = ::fork();
         if (child == 0) {
             Prepare();
@@ -1714,7 +1927,7 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
                                                : beacon::testing::NameLoss::WholeFileSystem);
             int seen = 0;
             platform::sys::SetFileFault([&](FileOperation operation, const std::string& from, const std::string& to) {
-                if (operation == FileOperation::SyncFolder && from == data && ++seen == failing)
+                if (MadeLast(operation, from, to) && ++seen == failing)
                     return ERROR_GEN_FAILURE; // not synced: nothing is made last
                 beacon::testing::NoteNameChange(operation, from, to);
                 return ERROR_SUCCESS;
@@ -1726,26 +1939,19 @@ TEST_P(PowerCuts, AFolderSyncThatFailsFailsTheStepBeforeAPowerCut)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        HRESULT told = E_FAIL;
-        ASSERT_TRUE(std::ifstream(toldFile) >> told);
+        const Told told = ReadTold();
+        ASSERT_TRUE(told.told);
         const std::size_t logFrom = ErrorLog().size();
         StartAgain();
         if (HasFatalFailure()) return;
         EXPECT_EQ(Integrity(database), "ok");
         const Names found = NamesInFile(database);
-        if (SUCCEEDED(told) || c.step == Step::Restore) {
-            EXPECT_EQ(found, SUCCEEDED(told) ? after : before) << std::hex << told;
-        } else {
-            // A revert whose move was made but not made last is told as
-            // failed; the next start completes it.
-            EXPECT_TRUE(found == before || found == after) << ::testing::PrintToString(found);
-        }
-        ExpectKeptAndNothingElse(found, logFrom);
+        ExpectKeptAndNothingElse(ExpectToldInUse(told, found, stepLogFrom), logFrom);
         ExpectTheNextRestoreLands();
         Stop();
         if (HasFailure()) break;
     }
-    std::printf("[ %s ] %d folder syncs failed in turn\n", c.name, syncs);
+    std::printf("[ %s ] %d syncs failed in turn\n", c.name, syncs);
 }
 
 class BackupPowerCuts : public PowerCuts {};

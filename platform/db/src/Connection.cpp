@@ -10,6 +10,7 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/src/Session.h"
 #include "platform/sys/FileFaults.h"
+#include "platform/sys/Files.h"
 
 namespace platform::db {
 
@@ -260,6 +261,16 @@ void Connection::backupTo(const std::filesystem::path& target)
                 std::filesystem::remove(companion, ignored);
         };
         removeTemp();
+        // Made here: the engine, refused a new file, opens it read-only and
+        // tells only that it is not there, never that the medium is
+        // write-protected or full.
+        if (const DWORD error = platform::sys::CreateNewFile(temp.string())) {
+            Error e{kErrEngine, SQLITE_CANTOPEN,
+                    "Could not make '" + temp.string() + "': " + platform::sys::Win32ErrorText(error),
+                    "Connection::Backup"};
+            e.systemError = error;
+            throw DbError(e);
+        }
         sqlite3* dest = nullptr;
         int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) rc = detail::makeCommitsLast(dest);

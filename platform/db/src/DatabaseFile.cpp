@@ -274,8 +274,11 @@ DWORD DatabaseReplacement::advance(ReplacementStage stage)
     // One byte in place: a cut leaves the stage before or the stage after.
     const char byte = static_cast<char>(stage);
     if (::pwrite(fd_, &byte, 1, kStageOffset) != 1) return errno ? LastError() : ERROR_WRITE_FAULT;
-    if (::fdatasync(fd_) != 0) return LastError();
+    // Written: the next start may find it even though its flush fails.
     stage_ = stage;
+    if (const DWORD fault = platform::sys::InjectedFileFault(platform::sys::FileOperation::Write, marker, marker))
+        return fault;
+    if (::fdatasync(fd_) != 0) return LastError();
     return ERROR_SUCCESS;
 }
 

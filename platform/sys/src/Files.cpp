@@ -20,6 +20,10 @@ namespace {
 
 DWORD LastError() { return Win32ErrorFromErrno(errno); }
 
+// A write refused by a file system mounted read-only is the medium's write
+// protection; any other error maps as usual.
+DWORD WriteError(int err) { return err == EROFS ? ERROR_WRITE_PROTECT : Win32ErrorFromErrno(err); }
+
 // Closes a descriptor at the end of a scope.
 class Fd {
 public:
@@ -302,7 +306,18 @@ mode_t CurrentUmask()
 
 DWORD SetNewFileMode(const std::string& path)
 {
-    return ::chmod(path.c_str(), 0644 & ~CurrentUmask()) == 0 ? ERROR_SUCCESS : LastError();
+    DWORD error = InjectedFileFault(FileOperation::SetMode, path);
+    if (!error && ::chmod(path.c_str(), 0644 & ~CurrentUmask()) != 0) error = LastError();
+    if (!error) return ERROR_SUCCESS;
+    // A file system that keeps no modes (FAT) refuses the change (ENOSYS,
+    // EPERM): what the mode is for is asked instead, that the file is not
+    // marked read-only (a write bit for someone, as the database broker
+    // wants) and that this process can write it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return LastError();
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERROR_ACCESS_DENIED;
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return fd.get() >= 0 ? ERROR_SUCCESS : WriteError(errno);
 }
 
 DWORD MoveFile(const std::string& from, const std::string& to, bool replaceExisting)
@@ -338,6 +353,27 @@ DWORD CreateUniqueFile(const std::string& base, std::string& made)
         if (errno != EEXIST) return LastError();
     }
     return ERROR_FILE_EXISTS;
+}
+
+DWORD CreateNewFile(const std::string& path)
+{
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return WriteError(errno);
+    // Asked once the file is made, as the atomic write asks at its
+    // temporary's creation: a fault takes it away again.
+    if (DWORD fault = InjectedFileFault(FileOperation::Write, path)) {
+        ::unlink(path.c_str());
+        return fault;
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD CheckFolderWritable(const std::string& folder)
+{
+    if (DWORD fault = InjectedFileFault(FileOperation::Write, folder)) return fault;
+    struct statvfs sv {};
+    if (::statvfs(folder.c_str(), &sv) == 0 && (sv.f_flag & ST_RDONLY)) return ERROR_WRITE_PROTECT;
+    return ::access(folder.c_str(), W_OK) == 0 ? ERROR_SUCCESS : WriteError(errno);
 }
 
 DWORD CreateDirectories(const std::string& path)

@@ -47,6 +47,7 @@ const char* Win32ErrorText(DWORD err)
         {ERROR_INVALID_HANDLE, "The handle is invalid."},
         {ERROR_NOT_ENOUGH_MEMORY, "Not enough memory resources are available to process this command."},
         {ERROR_INVALID_DATA, "The data is invalid."},
+        {ERROR_WRITE_PROTECT, "The media is write protected."},
         {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
         {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
         {ERROR_LOCK_VIOLATION,

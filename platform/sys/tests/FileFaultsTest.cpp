@@ -33,7 +33,8 @@ protected:
         case FileOperation::Delete: return DeleteFile(from);
         case FileOperation::Write:
         case FileOperation::Read:
-        case FileOperation::SyncFolder: break;
+        case FileOperation::SyncFolder:
+        case FileOperation::SetMode: break;
         }
         return ERROR_INVALID_FUNCTION;
     }

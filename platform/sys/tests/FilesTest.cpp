@@ -1,10 +1,13 @@
 #include "platform/sys/Files.h"
 
+#include "platform/sys/FileFaults.h"
+
 #include "testing/FreshProcess.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +67,44 @@ TEST(Files, UniqueFilesNeverReplaceAnExistingOne)
     EXPECT_EQ(made, dir.File("fresh"));
     EXPECT_EQ(CreateUniqueFile(dir.File("no-folder/work"), made), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(made, "");
+}
+
+// A file system that keeps no modes (FAT) refuses a change of mode: a file
+// that can be written needs none, one that is not there is told.
+TEST(Files, AModeRefusedIsNoFailureForAFileThatCanBeWritten)
+{
+    TempDir dir;
+    const std::string file = dir.WriteFile("copy", "x");
+    for (int refusal : {ENOSYS, EPERM}) {
+        ScopedFileFault noModes([&](FileOperation operation, const std::string&, const std::string&) {
+            return operation == FileOperation::SetMode ? Win32ErrorFromErrno(refusal) : ERROR_SUCCESS;
+        });
+        EXPECT_EQ(SetNewFileMode(file), ERROR_SUCCESS) << refusal;
+        EXPECT_EQ(SetNewFileMode(dir.File("missing")), ERROR_FILE_NOT_FOUND) << refusal;
+        // Marked read-only, it stays so: refused.
+        const std::string marked = dir.WriteFile("marked", "x");
+        ASSERT_EQ(::chmod(marked.c_str(), 0444), 0);
+        EXPECT_EQ(SetNewFileMode(marked), ERROR_ACCESS_DENIED) << refusal;
+    }
+}
+
+// A new file never replaces one; a medium that refuses it (write-protected)
+// is told so and keeps nothing of it.
+TEST(Files, ANewFileIsMadeOnlyWhereNoneIs)
+{
+    TempDir dir;
+    const std::string taken = dir.WriteFile("taken", "the user's");
+    EXPECT_EQ(CreateNewFile(taken), ERROR_FILE_EXISTS);
+    EXPECT_EQ(beacon::testing::ReadFile(taken), "the user's");
+    EXPECT_EQ(CreateNewFile(dir.File("new")), ERROR_SUCCESS);
+    EXPECT_EQ(beacon::testing::ReadFile(dir.File("new")), "");
+    EXPECT_EQ(CheckFolderWritable(dir.Path()), ERROR_SUCCESS);
+    ScopedFileFault locked([](FileOperation operation, const std::string&, const std::string&) {
+        return operation == FileOperation::Write ? ERROR_WRITE_PROTECT : ERROR_SUCCESS;
+    });
+    EXPECT_EQ(CreateNewFile(dir.File("refused")), ERROR_WRITE_PROTECT);
+    EXPECT_FALSE(FileExists(dir.File("refused")));
+    EXPECT_EQ(CheckFolderWritable(dir.Path()), ERROR_WRITE_PROTECT);
 }
 
 TEST(Files, MoveAndDelete)
