@@ -164,7 +164,10 @@ HRESULT CCommonDatabase::CommitTran(int cursor)
     auto connection = Connection(cursor);
     try {
         if (!connection) throw platform::db::DbError(E_POINTER, "No connection.");
-        connection->commitTrans();
+        // Stored all the same: the failed sync is logged, the commit told done.
+        if (const auto unsynced = connection->commitTrans())
+            ReportAdoError("E_ADO_COMMIT_TRAN_ERROR", unsynced->code,
+                           ("in CCommonDatabase::CommitTran() - " + unsynced->description).c_str());
         return S_OK;
     } catch (const platform::db::DbError& e) {
         return reportTransactionError("E_ADO_COMMIT_TRAN_ERROR", e.code(), "in CCommonDatabase::CommitTran()",

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -10,6 +11,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/src/RowCells.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/WinError.h"
 #include "platform/text/Collation.h"
 
 namespace platform::db::detail {
@@ -421,6 +424,38 @@ void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransactio
         // The release's error is the one told; the transaction has ended either way.
     }
     throw error;
+}
+
+namespace {
+
+// The rollback journal's name beside `db`'s main file.
+std::string journalOf(sqlite3* db)
+{
+    const char* journal = sqlite3_filename_journal(sqlite3_db_filename(db, "main"));
+    return journal ? journal : "";
+}
+
+} // namespace
+
+bool committedButUnsynced(sqlite3* db, const DbError& error)
+{
+    if (error.nativeError() != SQLITE_IOERR_DIR_FSYNC || !sqlite3_get_autocommit(db)) return false;
+    const std::string journal = journalOf(db);
+    struct stat st {};
+    return !journal.empty() && ::lstat(journal.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+Error syncCommitAgain(sqlite3* db, const DbError& failed)
+{
+    Error note = failed.error();
+    const DWORD again = platform::sys::SyncDirectoryOf(journalOf(db));
+    note.systemError = again;
+    note.description = "The change is stored, but the sync of its folder failed (" + failed.error().description +
+                       (again == ERROR_SUCCESS ? "); synced again, it lasts."
+                                               : std::string("); syncing again failed too (") +
+                                                     platform::sys::Win32ErrorText(again) +
+                                                     "): a power cut may take the change back.");
+    return note;
 }
 
 } // namespace platform::db::detail

@@ -103,6 +103,19 @@ void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransacti
 // above and the release's error thrown: it never stays open.
 void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source);
 
+// Whether `error`, thrown by the commit of the engine's whole transaction on
+// `db`, came after the change was in the file: the engine removed its
+// rollback journal (the commit) and only the sync of the journal's folder,
+// which makes that removal last, failed. No journal is left to take the
+// change back, and the next read finds it.
+bool committedButUnsynced(sqlite3* db, const DbError& error);
+
+// Syncs the folder of `db`'s rollback journal once more after `failed`, the
+// error of such a commit, so that the journal's removal lasts across a
+// power cut; returns the failed sync's error, its description telling
+// whether this sync made the change last (systemError: this one's error).
+Error syncCommitAgain(sqlite3* db, const DbError& failed);
+
 // Finalises the statements kept for reuse on `db`; called before it closes.
 void dropCachedStatements(sqlite3* db);
 

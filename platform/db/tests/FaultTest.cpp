@@ -188,7 +188,8 @@ enum class Fault {
     DiskFullOnce,   // the next write fails as on a full disk
     DiskFullLasting,
     JournalKept,     // the rollback journal cannot be deleted
-    FolderSyncFails, // the sync of the folder after the journal's removal fails
+    FolderSyncFails, // the sync of the folder after the journal's removal fails, and every one after it
+    FolderSyncFailsOnce, // ... and the next one works
     Refused,         // the engine refuses to end a savepoint on its own (RELEASE, ROLLBACK TO)
 };
 
@@ -240,6 +241,9 @@ protected:
         case Fault::DiskFullLasting: files.emplace(failing(FileOperation::Write, ERROR_DISK_FULL, true)); break;
         case Fault::JournalKept: files.emplace(failing(FileOperation::Delete, ERROR_ACCESS_DENIED, true)); break;
         case Fault::FolderSyncFails: files.emplace(failing(FileOperation::SyncFolder, ERROR_GEN_FAILURE, true)); break;
+        case Fault::FolderSyncFailsOnce:
+            files.emplace(failing(FileOperation::SyncFolder, ERROR_GEN_FAILURE, false));
+            break;
         case Fault::Refused:
             sqlite3_set_authorizer(
                 server->session()->handle(),
@@ -315,7 +319,10 @@ TEST_P(TransactionFaults, TheFileHoldsWhatTheProgramWasTold)
     auto end = [&](bool commit) {
         --open;
         try {
-            commit ? server->commitTrans() : server->rollbackTrans();
+            if (commit)
+                server->commitTrans();
+            else
+                server->rollbackTrans();
         } catch (const DbError&) {
             // The level is gone, with the engine's whole transaction if need be.
             EXPECT_TRUE(server->transactionLevel() == open || server->transactionLevel() == 0);
@@ -380,40 +387,59 @@ TEST_P(TransactionFaults, TheFileHoldsWhatTheProgramWasTold)
     EXPECT_EQ(storedNames(), expected);
 }
 
-// The commit is the rollback journal's removal, and it lasts only once the
-// folder is synced: when that sync fails, the commit is told as failed with
-// the engine's code, whether the save was the transaction or nested in its
-// caller's, and the connection is left outside the transaction. The journal
-// is gone by then, so the file holds the change, but nothing made it last
-// and nobody was told it was done (a power cut may still take it back). The
-// next save lands and lasts.
-TEST_F(TransactionFaults, AFolderSyncThatFailsAtTheCommitFailsItAndTheNextSaveLands)
+// The commit is the rollback journal's removal, and it lasts once the
+// folder is synced. When only that sync fails, the journal is gone and the
+// file holds the change: the commit is done, not failed (a caller told it
+// failed would save it again, twice), whether the save was the transaction
+// or nested in its caller's, and the connection is left outside the
+// transaction. The folder is synced once more, which makes the change last
+// unless that fails too; the failed sync comes back for the caller to log,
+// saying which. The next save lands.
+struct FolderSyncFault {
+    const char* name;
+    int depth;
+    bool lasting; // the second sync fails too
+};
+
+void PrintTo(const FolderSyncFault& c, std::ostream* os) { *os << c.name; }
+
+class FolderSyncFaults : public FaultArming, public ::testing::WithParamInterface<FolderSyncFault> {};
+
+TEST_P(FolderSyncFaults, ACommitWhoseFolderSyncFailsIsDoneAndSyncedAgain)
 {
-    for (const int depth : {1, 2}) {
-        SCOPED_TRACE("depth " + std::to_string(depth));
-        const std::string name = "kiwi" + std::to_string(depth);
-        for (int level = 0; level < depth; ++level) server->beginTrans();
-        server->execute("INSERT INTO ITEMS (Name, Qty) VALUES (?, 1)", {Value(name)});
-        if (depth == 2) server->commitTrans();
-        arm(Fault::FolderSyncFails);
-        try {
-            server->commitTrans();
-            ADD_FAILURE() << "told as committed";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.nativeError(), SQLITE_IOERR_DIR_FSYNC) << e.what();
-        }
-        EXPECT_TRUE(struck);
-        EXPECT_FALSE(server->errors().empty());
-        EXPECT_EQ(server->transactionLevel(), 0);
-        expectLevelsMatchTheEngine("failed commit");
-        disarm();
-        struck = false;
-    }
+    const FolderSyncFault& c = GetParam();
+    for (int level = 0; level < c.depth; ++level) server->beginTrans();
+    server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('kiwi', 1)");
+    if (c.depth == 2) server->commitTrans();
+    arm(c.lasting ? Fault::FolderSyncFails : Fault::FolderSyncFailsOnce);
+    std::optional<Error> unsynced;
+    EXPECT_NO_THROW(unsynced = server->commitTrans());
+    disarm();
+    EXPECT_TRUE(struck);
+    ASSERT_TRUE(unsynced) << "the failed sync was not given back";
+    EXPECT_EQ(unsynced->nativeError, SQLITE_IOERR_DIR_FSYNC);
+    EXPECT_EQ(unsynced->systemError != 0, c.lasting) << unsynced->description;
+    EXPECT_NE(unsynced->description.find(c.lasting ? "power cut may take" : "synced again"), std::string::npos)
+        << unsynced->description;
+    EXPECT_EQ(server->transactionLevel(), 0);
+    expectLevelsMatchTheEngine("commit with a failed sync");
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi"}));
+
     server->beginTrans();
     server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('lime', 1)");
-    server->commitTrans();
-    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi1", "kiwi2", "lime"}));
+    EXPECT_FALSE(server->commitTrans());
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi", "lime"}));
 }
+
+const FolderSyncFault folderSyncFaults[] = {
+    {"Once", 1, false},
+    {"Lasting", 1, true},
+    {"OnceAtTheCommitOfANestedSave", 2, false},
+    {"LastingAtTheCommitOfANestedSave", 2, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transactions, FolderSyncFaults, ::testing::ValuesIn(folderSyncFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // After the engine has rolled the transaction back itself (a full disk
 // under a write), its levels take no more work until they are ended: what
