@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,15 +75,8 @@ public:
     // error is thrown; commit and rollback, failed or not, always leave the
     // connection at the level below, or outside any transaction when the
     // engine had to roll back the whole of it.
-    // A commit of the whole transaction whose change is in the file although
-    // the sync of the folder that makes the rollback journal's removal last
-    // failed is done, not failed: that folder is synced once more, and the
-    // failed sync comes back for the caller to log (SQLITE_IOERR_DIR_FSYNC;
-    // its description says whether syncing again made the change last, and
-    // systemError is the second sync's error where it failed too). Nothing
-    // comes back from any other commit.
     int beginTrans();
-    std::optional<Error> commitTrans();
+    void commitTrans();
     void rollbackTrans();
     int transactionLevel() const { return static_cast<int>(levels_.size()); }
 

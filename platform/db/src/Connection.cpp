@@ -147,7 +147,7 @@ int Connection::beginTrans()
     }
 }
 
-std::optional<Error> Connection::commitTrans()
+void Connection::commitTrans()
 {
     try {
         requireOpen("Connection::CommitTrans");
@@ -162,17 +162,8 @@ std::optional<Error> Connection::commitTrans()
         const std::string name = levels_.back();
         const bool began = name == beganTransaction_;
         popLevel();
-        try {
-            // A level that fails to commit is rolled back, never left open.
-            detail::releaseSavepoint(session_->handle(), name, began, "Connection::CommitTrans");
-        } catch (const DbError& e) {
-            // Only the folder sync after the journal's removal failed: the
-            // change is in the file and is told done, not failed (told failed,
-            // a caller saving again would store it twice).
-            if (!began || !detail::committedButUnsynced(session_->handle(), e)) throw;
-            return detail::syncCommitAgain(session_->handle(), e);
-        }
-        return std::nullopt;
+        // A level that fails to commit is rolled back, never left open.
+        detail::releaseSavepoint(session_->handle(), name, began, "Connection::CommitTrans");
     } catch (const DbError& e) {
         if (isOpen() && sqlite3_get_autocommit(session_->handle())) endLevels();
         fail(e);

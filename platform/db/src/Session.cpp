@@ -202,9 +202,17 @@ void Session::statementStarts(sqlite3* handle, sqlite3_stmt* stmt)
         session = it->second;
     }
     // The statement runs on the session's handle, so the session lives.
+    session->forgetCommit();
     const HandleHeld held(handle);
     if (session->openActions_ == 0 && sqlite3_get_autocommit(handle) && !othersRunning(handle, stmt))
         session->lockWait_.begin();
+}
+
+Session* Session::of(sqlite3* handle)
+{
+    std::lock_guard lock(handlesMutex);
+    const auto it = sessionsByHandle().find(handle);
+    return it == sessionsByHandle().end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
@@ -231,6 +239,14 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         throw DbError(e);
     }
     auto session = std::make_shared<Session>(db, readOnly, key);
+    // Tells a failure after the change was in from one before it (committedThoughUnsynced).
+    sqlite3_commit_hook(
+        db,
+        [](void* of) {
+            static_cast<Session*>(of)->reachedCommit_ = true;
+            return 0;
+        },
+        session.get());
     sqlite3_extended_result_codes(db, 1);
     rc = registerCollation(db);
     if (rc == SQLITE_OK) rc = registerRowCells(db);
@@ -386,6 +402,7 @@ bool Statement::step()
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
+    if (committedThoughUnsynced(db_, rc, source_)) return false; // its own commit, outside a transaction
     throwSqlite(db_, rc, source_);
 }
 
@@ -416,6 +433,7 @@ void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransacti
 
 void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source)
 {
+    if (Session* session = Session::of(db)) session->forgetCommit();
     if (sqlite3_exec(db, ("RELEASE \"" + name + "\"").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return;
     const DbError error(kErrEngine, sqlite3_errmsg(db), source, sqlite3_extended_errcode(db));
     try {
@@ -423,6 +441,8 @@ void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransactio
     } catch (const DbError&) {
         // The release's error is the one told; the transaction has ended either way.
     }
+    // Ended, a commit whose change was in (no journal left) has nothing rolled back.
+    if (beganTransaction && committedThoughUnsynced(db, error.nativeError(), source)) return;
     throw error;
 }
 
@@ -437,25 +457,26 @@ std::string journalOf(sqlite3* db)
 
 } // namespace
 
-bool committedButUnsynced(sqlite3* db, const DbError& error)
+bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source)
 {
-    if (error.nativeError() != SQLITE_IOERR_DIR_FSYNC || !sqlite3_get_autocommit(db)) return false;
+    // Only a removal syncs the folder; reached at a commit, it is the journal's.
+    if (rc != SQLITE_IOERR_DIR_FSYNC || !sqlite3_get_autocommit(db)) return false;
+    Session* session = Session::of(db);
+    if (!session || !session->reachedCommit()) return false; // a hot journal's removal before the step's own work
     const std::string journal = journalOf(db);
     struct stat st {};
-    return !journal.empty() && ::lstat(journal.c_str(), &st) != 0 && errno == ENOENT;
-}
-
-Error syncCommitAgain(sqlite3* db, const DbError& failed)
-{
-    Error note = failed.error();
-    const DWORD again = platform::sys::SyncDirectoryOf(journalOf(db));
+    if (journal.empty() || ::lstat(journal.c_str(), &st) == 0 || errno != ENOENT) return false;
+    const DWORD again = platform::sys::SyncDirectoryOf(journal);
+    Error note{kErrEngine, rc,
+               "The change is stored, but the sync of its folder failed (" + std::string(sqlite3_errstr(rc)) +
+                   (again == ERROR_SUCCESS ? "); synced again, it lasts."
+                                           : std::string("); syncing again failed too (") +
+                                                 platform::sys::Win32ErrorText(again) +
+                                                 "): a power cut may take the change back."),
+               source};
     note.systemError = again;
-    note.description = "The change is stored, but the sync of its folder failed (" + failed.error().description +
-                       (again == ERROR_SUCCESS ? "); synced again, it lasts."
-                                               : std::string("); syncing again failed too (") +
-                                                     platform::sys::Win32ErrorText(again) +
-                                                     "): a power cut may take the change back.");
-    return note;
+    tellUnsyncedCommit(note);
+    return true;
 }
 
 } // namespace platform::db::detail
