@@ -7,9 +7,11 @@
 // not failed: told failed, a caller saving again would store the change
 // twice. The database layer syncs the folder once more, which makes the
 // change last unless that fails too, and tells the failed sync here, for
-// the program's error log. This holds for every commit of the layer: a
-// transaction's (Connection::commitTrans), a batch's written back outside
-// one, and a statement's run outside one.
+// the program's error log. This holds for the commits of a transaction
+// (Connection::commitTrans), of a batch written back outside one and of a
+// statement run outside one; a script (Connection::executeScript) that
+// fails so is still told failed, since its statements after that commit
+// were never run.
 #include "platform/db/DbError.h"
 
 namespace platform::db {
