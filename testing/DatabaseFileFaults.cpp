@@ -106,15 +106,15 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
 
 // The folder's sync that the engine asks with a removal (its commit in
 // DELETE mode at synchronous EXTRA) goes through the platform's own, so the
-// file seam may fail it and the record of unsynced names sees it.
+// file seam may fail it and the record of unsynced names sees it. Its
+// failure, whatever its cause (a full disk too), is told as the engine's
+// own file layer tells it, after the removal.
 int Delete(sqlite3_vfs*, const char* path, int syncFolder)
 {
     if (int rc = Injected(FileOperation::Delete, path, SQLITE_IOERR_DELETE)) return rc;
     const int rc = underlying->xDelete(underlying, path, 0);
     if (rc != SQLITE_OK || !syncFolder || !path) return rc;
-    const DWORD error = platform::sys::SyncDirectoryOf(path);
-    if (error == ERROR_SUCCESS) return SQLITE_OK;
-    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? SQLITE_FULL : SQLITE_IOERR_DIR_FSYNC;
+    return platform::sys::SyncDirectoryOf(path) == ERROR_SUCCESS ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
 }
 
 } // namespace

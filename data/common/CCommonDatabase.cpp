@@ -10,6 +10,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/ReadForward.h"
+#include "platform/db/UnsyncedCommits.h"
 
 namespace {
 
@@ -89,6 +90,24 @@ HRESULT reportTransactionError(const char* name, HRESULT code, const char* conte
     return result;
 }
 
+// A commit that is done although the sync of its folder failed: stored, and logged.
+void logUnsyncedCommit(const platform::db::Error& note)
+{
+    CCommonDatabase::ReportAdoError("E_ADO_COMMIT_TRAN_ERROR", note.code,
+                                    ("in " + note.source + " - " + note.description).c_str());
+}
+
+// This module's log of such commits is taken back when the module is
+// unloaded: the database layer, shared by every module, never calls into
+// one that is gone.
+struct UnsyncedCommitLogGuard {
+    ~UnsyncedCommitLogGuard()
+    {
+        const platform::db::UnsyncedCommitLog before = platform::db::setUnsyncedCommitLog(nullptr);
+        if (before != &logUnsyncedCommit) platform::db::setUnsyncedCommitLog(before);
+    }
+} unsyncedCommitLogGuard;
+
 } // namespace
 
 HRESULT CCommonDatabase::SetAccessKey(DWORD key)
@@ -102,6 +121,7 @@ DWORD CCommonDatabase::AccessKey() { return state().key; }
 
 HRESULT CCommonDatabase::CreateConnection(int cursor)
 {
+    platform::db::setUnsyncedCommitLog(&logUnsyncedCommit);
     if (cursor != kClientSide && cursor != kServerSide) {
         ReportAdoError("E_ADO_COULD_NOT_CONNECT", E_ADO_COULD_NOT_CONNECT,
                        "CCommonDatabase::CreateConnection() - Invalid cursor location.");

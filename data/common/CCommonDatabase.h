@@ -72,6 +72,10 @@ public:
     // The transaction of a save. BeginTran creates the connection when
     // missing; Commit and Rollback need it. Failures are logged and give
     // E_ADO_BEGIN_TRAN_ERROR, E_ADO_COMMIT_TRAN_ERROR, E_ADO_ROLLBACK_TRAN_ERROR.
+    // A commit whose change is in although the sync of its folder failed is
+    // done (platform/db/UnsyncedCommits.h): the failed sync is logged
+    // (E_ADO_COMMIT_TRAN_ERROR), for a commit of every kind once the first
+    // connection is made, and S_OK returned.
     static HRESULT BeginTran(int cursor, long* nestingLevel);
     static HRESULT CommitTran(int cursor);
     static HRESULT RollbackTran(int cursor);

@@ -11,7 +11,6 @@
 #include "VelOrviaData/VelOrviaDataTypes.h"
 #include "data/common/MptErrors.h"
 #include "platform/sys/FileFaults.h"
-#include "platform/sys/Files.h"
 #include "testing/DatabaseFileFaults.h"
 #include "testing/OtherDatabaseProgram.h"
 
@@ -240,39 +239,5 @@ const FileFailure fileFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingFile, ::testing::ValuesIn(fileFailures),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The sync of the folder that makes a commit last fails: the save or the
-// delete is told as failed, never as done, and the store goes on: the next
-// save lands. (The journal's removal came before the sync, so the file may
-// hold the step; whether it lasts was not made sure, so it is not told done.)
-class FolderSyncFailing : public RefusedWrites, public ::testing::WithParamInterface<Step> {};
-
-void PrintTo(Step step, std::ostream* os) { *os << (step == Step::Save ? "Save" : "Delete"); }
-
-TEST_P(FolderSyncFailing, TheStepIsToldAsFailedAndTheNextSaveLands)
-{
-    const std::uint32_t kept = StoredPatientId("Kept");
-    ASSERT_NE(kept, 0u);
-    ComPtr<IMetaPatient> patient = Unsaved("New");
-    const std::string folder = platform::sys::DirectoryOf(installation.DatabasePath());
-    bool struck = false;
-    HRESULT hr = S_OK;
-    {
-        platform::sys::ScopedFileFault fault(
-            [&](FileOperation operation, const std::string& from, const std::string&) -> DWORD {
-                if (operation != FileOperation::SyncFolder || from != folder) return ERROR_SUCCESS;
-                struck = true;
-                return ERROR_GEN_FAILURE;
-            });
-        hr = GetParam() == Step::Save ? patient->Save() : list->DeletePatient(kept);
-    }
-    EXPECT_TRUE(struck) << "the commit did not sync its folder";
-    EXPECT_EQ(Hex(hr), Hex(GetParam() == Step::Save ? E_MPT_DATABASE_ERR : VELORVIADATALib::E_ODT_DATABASE_ERR));
-    EXPECT_NE(StoredPatientId("Later"), 0u);
-    EXPECT_EQ(Scalar("SELECT count(*) FROM PATIENT WHERE LastName = 'Later'"), "1");
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, FolderSyncFailing, ::testing::Values(Step::Save, Step::Delete),
-                         [](const auto& info) { return std::string(info.param == Step::Save ? "Save" : "Delete"); });
 
 } // namespace refused_writes

@@ -8,6 +8,9 @@
 #include <array>
 
 #include "platform/com/Bstr.h"
+#include "platform/sys/FileFaults.h"
+#include "platform/sys/Files.h"
+#include "testing/DatabaseFileFaults.h"
 
 using namespace VELORVIADATALib;
 using platform::com::Bstr;
@@ -406,6 +409,46 @@ TEST_F(PhysiciansTest, DatabaseFailuresAreLoggedAndReported)
         [this] { return ErrorLog(); });
     EXPECT_EQ(all, nullptr);
     EXPECT_EQ(count, 0);
+}
+
+// The sync of the folder after the commit fails while a physician is
+// added (a statement that commits on its own, outside any transaction): the
+// physician is in the file, so the add is told done with the failed sync
+// logged, and the same physician added again is refused as one that exists.
+class PhysiciansWithAFailingFolderSync : public PhysiciansTest {
+protected:
+    void SetUp() override
+    {
+        beacon::testing::UseFaultableDatabaseFiles();
+        PhysiciansTest::SetUp();
+    }
+};
+
+TEST_F(PhysiciansWithAFailingFolderSync, AnAddWhoseChangeIsInIsToldDoneAndStoredOnce)
+{
+    const std::size_t before = All().size();
+    const std::string folder = platform::sys::DirectoryOf(installation.DatabasePath());
+    bool struck = false;
+    PhysicianRecord record(lee);
+    HRESULT hr = E_FAIL;
+    {
+        platform::sys::ScopedFileFault fault([&](platform::sys::FileOperation operation, const std::string& from,
+                                                 const std::string&) -> DWORD {
+            if (operation != platform::sys::FileOperation::SyncFolder || from != folder) return ERROR_SUCCESS;
+            struck = true;
+            return ERROR_GEN_FAILURE;
+        });
+        hr = physicians->AddNewPhysician(&record);
+    }
+    ASSERT_TRUE(struck) << "the add did not sync its folder";
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(All().size(), before + 1);
+    EXPECT_TRUE(Stored(record.record().orvyPhysicianID) == lee);
+    EXPECT_NE(ErrorLog().find("The change is stored, but the sync of its folder failed"), std::string::npos)
+        << ErrorLog();
+    PhysicianRecord again(lee);
+    EXPECT_EQ(physicians->AddNewPhysician(&again), E_ODT_PHYSICIAN_EXISTS);
+    EXPECT_EQ(All().size(), before + 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -10,6 +11,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/src/RowCells.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/WinError.h"
 #include "platform/text/Collation.h"
 
 namespace platform::db::detail {
@@ -199,9 +202,17 @@ void Session::statementStarts(sqlite3* handle, sqlite3_stmt* stmt)
         session = it->second;
     }
     // The statement runs on the session's handle, so the session lives.
+    session->forgetCommit();
     const HandleHeld held(handle);
     if (session->openActions_ == 0 && sqlite3_get_autocommit(handle) && !othersRunning(handle, stmt))
         session->lockWait_.begin();
+}
+
+Session* Session::of(sqlite3* handle)
+{
+    std::lock_guard lock(handlesMutex);
+    const auto it = sessionsByHandle().find(handle);
+    return it == sessionsByHandle().end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
@@ -228,6 +239,14 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         throw DbError(e);
     }
     auto session = std::make_shared<Session>(db, readOnly, key);
+    // Tells a failure after the change was in from one before it (committedThoughUnsynced).
+    sqlite3_commit_hook(
+        db,
+        [](void* of) {
+            static_cast<Session*>(of)->reachedCommit_ = true;
+            return 0;
+        },
+        session.get());
     sqlite3_extended_result_codes(db, 1);
     rc = registerCollation(db);
     if (rc == SQLITE_OK) rc = registerRowCells(db);
@@ -383,6 +402,7 @@ bool Statement::step()
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
+    if (committedThoughUnsynced(db_, rc, source_)) return false; // its own commit, outside a transaction
     throwSqlite(db_, rc, source_);
 }
 
@@ -413,6 +433,7 @@ void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransacti
 
 void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source)
 {
+    if (Session* session = Session::of(db)) session->forgetCommit();
     if (sqlite3_exec(db, ("RELEASE \"" + name + "\"").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return;
     const DbError error(kErrEngine, sqlite3_errmsg(db), source, sqlite3_extended_errcode(db));
     try {
@@ -420,7 +441,42 @@ void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransactio
     } catch (const DbError&) {
         // The release's error is the one told; the transaction has ended either way.
     }
+    // Ended, a commit whose change was in (no journal left) has nothing rolled back.
+    if (beganTransaction && committedThoughUnsynced(db, error.nativeError(), source)) return;
     throw error;
+}
+
+namespace {
+
+// The rollback journal's name beside `db`'s main file.
+std::string journalOf(sqlite3* db)
+{
+    const char* journal = sqlite3_filename_journal(sqlite3_db_filename(db, "main"));
+    return journal ? journal : "";
+}
+
+} // namespace
+
+bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source)
+{
+    // Only a removal syncs the folder; reached at a commit, it is the journal's.
+    if (rc != SQLITE_IOERR_DIR_FSYNC || !sqlite3_get_autocommit(db)) return false;
+    Session* session = Session::of(db);
+    if (!session || !session->reachedCommit()) return false; // a hot journal's removal before the step's own work
+    const std::string journal = journalOf(db);
+    struct stat st {};
+    if (journal.empty() || ::lstat(journal.c_str(), &st) == 0 || errno != ENOENT) return false;
+    const DWORD again = platform::sys::SyncDirectoryOf(journal);
+    Error note{kErrEngine, rc,
+               "The change is stored, but the sync of its folder failed (" + std::string(sqlite3_errstr(rc)) +
+                   (again == ERROR_SUCCESS ? "); synced again, it lasts."
+                                           : std::string("); syncing again failed too (") +
+                                                 platform::sys::Win32ErrorText(again) +
+                                                 "): a power cut may take the change back."),
+               source};
+    note.systemError = again;
+    tellUnsyncedCommit(note);
+    return true;
 }
 
 } // namespace platform::db::detail

@@ -10,6 +10,7 @@
 // other out.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,11 @@ public:
     void closeAction();
     // Called as `stmt`, a statement on some handle, takes its first step.
     static void statementStarts(sqlite3* handle, sqlite3_stmt* stmt);
+    // The session whose shared handle `handle` is, or null.
+    static Session* of(sqlite3* handle);
+    // Whether the handle reached a commit since forgetCommit.
+    bool reachedCommit() const { return reachedCommit_; }
+    void forgetCommit() { reachedCommit_ = false; }
 
     Session(sqlite3* db, bool readOnly, std::string key);
     Session(const Session&) = delete;
@@ -87,6 +93,7 @@ private:
     std::vector<sqlite3*> readers_; // idle
     WaitBudget lockWait_;           // the shared handle's waits for other programs' locks
     int openActions_ = 0;           // action scopes open; under the handle's mutex
+    std::atomic<bool> reachedCommit_{false}; // set by the engine's commit hook
 };
 
 // Undoes what a savepoint covers and ends it. A savepoint that began the
@@ -100,8 +107,21 @@ void rollbackSavepoint(sqlite3* db, const std::string& name, bool beganTransacti
 // Keeps what a savepoint covers and ends it; the one that began the engine's
 // transaction commits it. When that fails (another program's lock kept the
 // commit out, an I/O error, a full disk), the savepoint is rolled back as
-// above and the release's error thrown: it never stays open.
+// above and the release's error thrown: it never stays open. A commit whose
+// change is in although its folder's sync failed is done
+// (committedThoughUnsynced).
 void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransaction, const std::string& source);
+
+// Whether the engine's error `rc` on `db`, a session's shared handle, came
+// after the change of a commit that `db` reached since its last statement
+// or release began was in the file: the journal removed, only its folder's
+// sync failed. Then that folder is synced once more and the failed sync
+// told to the log of unsynced commits (UnsyncedCommits.h); the caller tells
+// the commit done.
+bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source);
+
+// Tells the log of unsynced commits set (UnsyncedCommits.h), if any.
+void tellUnsyncedCommit(const Error& note);
 
 // Finalises the statements kept for reuse on `db`; called before it closes.
 void dropCachedStatements(sqlite3* db);

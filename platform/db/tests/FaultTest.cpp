@@ -1,9 +1,11 @@
 // Bad files and failing writes: a clear error every time, and no stored row lost.
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "platform/db/UnsyncedCommits.h"
 #include "platform/db/src/Session.h"
 #include "platform/db/tests/ItemsTest.h"
 #include "platform/sys/FileFaults.h"
@@ -188,7 +190,8 @@ enum class Fault {
     DiskFullOnce,   // the next write fails as on a full disk
     DiskFullLasting,
     JournalKept,     // the rollback journal cannot be deleted
-    FolderSyncFails, // the sync of the folder after the journal's removal fails
+    FolderSyncFails, // the sync of the folder after the journal's removal fails, and every one after it
+    FolderSyncFailsOnce, // ... and the next one works
     Refused,         // the engine refuses to end a savepoint on its own (RELEASE, ROLLBACK TO)
 };
 
@@ -240,6 +243,9 @@ protected:
         case Fault::DiskFullLasting: files.emplace(failing(FileOperation::Write, ERROR_DISK_FULL, true)); break;
         case Fault::JournalKept: files.emplace(failing(FileOperation::Delete, ERROR_ACCESS_DENIED, true)); break;
         case Fault::FolderSyncFails: files.emplace(failing(FileOperation::SyncFolder, ERROR_GEN_FAILURE, true)); break;
+        case Fault::FolderSyncFailsOnce:
+            files.emplace(failing(FileOperation::SyncFolder, ERROR_GEN_FAILURE, false));
+            break;
         case Fault::Refused:
             sqlite3_set_authorizer(
                 server->session()->handle(),
@@ -380,39 +386,127 @@ TEST_P(TransactionFaults, TheFileHoldsWhatTheProgramWasTold)
     EXPECT_EQ(storedNames(), expected);
 }
 
-// The commit is the rollback journal's removal, and it lasts only once the
-// folder is synced: when that sync fails, the commit is told as failed with
-// the engine's code, whether the save was the transaction or nested in its
-// caller's, and the connection is left outside the transaction. The journal
-// is gone by then, so the file holds the change, but nothing made it last
-// and nobody was told it was done (a power cut may still take it back). The
-// next save lands and lasts.
-TEST_F(TransactionFaults, AFolderSyncThatFailsAtTheCommitFailsItAndTheNextSaveLands)
-{
-    for (const int depth : {1, 2}) {
-        SCOPED_TRACE("depth " + std::to_string(depth));
-        const std::string name = "kiwi" + std::to_string(depth);
-        for (int level = 0; level < depth; ++level) server->beginTrans();
-        server->execute("INSERT INTO ITEMS (Name, Qty) VALUES (?, 1)", {Value(name)});
-        if (depth == 2) server->commitTrans();
-        arm(Fault::FolderSyncFails);
-        try {
-            server->commitTrans();
-            ADD_FAILURE() << "told as committed";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.nativeError(), SQLITE_IOERR_DIR_FSYNC) << e.what();
-        }
-        EXPECT_TRUE(struck);
-        EXPECT_FALSE(server->errors().empty());
-        EXPECT_EQ(server->transactionLevel(), 0);
-        expectLevelsMatchTheEngine("failed commit");
-        disarm();
-        struck = false;
+// The commit is the rollback journal's removal, and it lasts once the
+// folder is synced. When only that sync fails, the journal is gone and the
+// file holds the change: the commit is done, not failed (a caller told it
+// failed would save it again, twice), whether it was a save's transaction,
+// one nested in its caller's, a batch written back or a statement run
+// outside any, and the connection is left outside the transaction. The
+// folder is synced once more, which makes the change last unless that
+// fails too; the failed sync is told to the log of unsynced commits, saying
+// which. The next save lands.
+enum class Committing { Transaction, NestedSave, Batch, Statement };
+
+struct FolderSyncFault {
+    const char* name;
+    Committing committing;
+    bool lasting; // the second sync fails too
+};
+
+void PrintTo(const FolderSyncFault& c, std::ostream* os) { *os << c.name; }
+
+class FolderSyncFaults : public FaultArming, public ::testing::WithParamInterface<FolderSyncFault> {
+protected:
+    void SetUp() override
+    {
+        FaultArming::SetUp();
+        notes().clear();
+        before = setUnsyncedCommitLog([](const Error& note) { notes().push_back(note); });
     }
+    void TearDown() override
+    {
+        setUnsyncedCommitLog(before);
+        FaultArming::TearDown();
+    }
+    static std::vector<Error>& notes()
+    {
+        static std::vector<Error> told;
+        return told;
+    }
+    UnsyncedCommitLog before = nullptr;
+};
+
+TEST_P(FolderSyncFaults, ACommitWhoseFolderSyncFailsIsDoneAndSyncedAgain)
+{
+    const FolderSyncFault& c = GetParam();
+    std::shared_ptr<Recordset> items;
+    switch (c.committing) {
+    case Committing::Transaction:
+    case Committing::NestedSave:
+        server->beginTrans();
+        if (c.committing == Committing::NestedSave) server->beginTrans();
+        server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('kiwi', 1)");
+        if (c.committing == Committing::NestedSave) server->commitTrans();
+        break;
+    case Committing::Batch:
+        items = detached();
+        items->addNew();
+        items->setValue("Name", "kiwi");
+        items->setValue("Qty", 1);
+        items->update();
+        items->setActiveConnection(server);
+        break;
+    case Committing::Statement: break;
+    }
+    arm(c.lasting ? Fault::FolderSyncFails : Fault::FolderSyncFailsOnce);
+    switch (c.committing) {
+    case Committing::Transaction:
+    case Committing::NestedSave: EXPECT_NO_THROW(server->commitTrans()); break;
+    case Committing::Batch: EXPECT_NO_THROW(items->updateBatch()); break;
+    case Committing::Statement:
+        EXPECT_NO_THROW(server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('kiwi', 1)"));
+        break;
+    }
+    disarm();
+    EXPECT_TRUE(struck);
+    ASSERT_EQ(notes().size(), 1u) << "the failed sync was not told once";
+    const Error& note = notes().front();
+    EXPECT_EQ(note.nativeError, SQLITE_IOERR_DIR_FSYNC);
+    EXPECT_EQ(note.systemError != 0, c.lasting) << note.description;
+    EXPECT_NE(note.description.find(c.lasting ? "power cut may take" : "synced again"), std::string::npos)
+        << note.description;
+    EXPECT_EQ(server->transactionLevel(), 0);
+    expectLevelsMatchTheEngine("commit with a failed sync");
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi"}));
+
     server->beginTrans();
     server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('lime', 1)");
     server->commitTrans();
-    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi1", "kiwi2", "lime"}));
+    EXPECT_EQ(notes().size(), 1u);
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig", "kiwi", "lime"}));
+}
+
+const FolderSyncFault folderSyncFaults[] = {
+    {"Once", Committing::Transaction, false},
+    {"Lasting", Committing::Transaction, true},
+    {"OnceAtTheCommitOfANestedSave", Committing::NestedSave, false},
+    {"LastingAtTheCommitOfANestedSave", Committing::NestedSave, true},
+    {"OnceAtABatchOutsideATransaction", Committing::Batch, false},
+    {"LastingAtAStatementOutsideATransaction", Committing::Statement, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transactions, FolderSyncFaults, ::testing::ValuesIn(folderSyncFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hot journal left by another program's cut commit is rolled back by the
+// next statement before its own work: when the sync of the folder after
+// that journal's removal fails, the statement has done nothing and is told
+// as failed, never done.
+TEST_F(FaultArming, AHotJournalsRemovalWhoseSyncFailsFailsTheStatementBeforeItsWork)
+{
+    {
+        beacon::testing::OtherDatabaseProgram other(path);
+        // A small cache: the rows are written into the file before the commit.
+        ASSERT_EQ(other("sql PRAGMA cache_size = 10; BEGIN; INSERT INTO ITEMS (Name, Qty) WITH RECURSIVE "
+                        "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT 'plum' || i, i FROM n"),
+                  "ok");
+        other("die"); // ends at once, its journal left behind
+    }
+    ASSERT_TRUE(std::filesystem::exists(path.string() + "-journal"));
+    arm(Fault::FolderSyncFails);
+    EXPECT_THROW(server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('kiwi', 1)"), DbError);
+    disarm();
+    EXPECT_EQ(namesInAFreshOpen(), (std::vector<std::string>{"apple", "pear", "fig"}));
 }
 
 // After the engine has rolled the transaction back itself (a full disk
