@@ -72,6 +72,7 @@ void Connection::requireOpen(const char* source) const
 void Connection::fail(const DbError& error)
 {
     errors_.assign(1, error.error());
+    noteFailure(error.error());
     throw error;
 }
 
