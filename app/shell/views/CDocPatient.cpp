@@ -272,7 +272,7 @@ bool CDocPatient::StoreChanges(platform::ui::CView* sender, BOOL displayUnitsCha
         const platform::db::FailureWatch watch;
         if (const HRESULT saved = m_pMetaPatient->Save(); FAILED(saved)) {
             Log(saved, "_com_error in CDocPatient::UpdateAllViews");
-            not_stored::Tell(MainWindow(), what, watch.cause());
+            not_stored::Tell(TopWindow(), what, watch.cause());
             DropUnsavedChanges();
             return false;
         }
@@ -375,6 +375,12 @@ bool CDocPatient::IsModified() { return CDocument::IsModified(); }
 
 void CDocPatient::SetModifiedFlag(bool modified) { CDocument::SetModifiedFlag(modified); }
 
+QWidget* CDocPatient::TopWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : MainWindow();
+}
+
 QWidget* CDocPatient::MainWindow()
 {
     platform::ui::CWinApp* app = platform::ui::CWinApp::GetApp();
@@ -398,7 +404,7 @@ void CDocPatient::RunMeterOperation(const char* context, Run run, not_stored::Wh
             if (const DWORD cause = watch.cause()) {
                 // The database refused what the operation stored: told as
                 // such, not as the meter's failure, and nothing of it kept.
-                not_stored::Tell(MainWindow(), what, cause);
+                not_stored::Tell(TopWindow(), what, cause);
                 DropUnsavedChanges();
                 return;
             }

@@ -147,6 +147,9 @@ private:
     void Log(HRESULT code, const std::string& context) const;
     // The application's main window, the parent of the import and export operations.
     static QWidget* MainWindow();
+    // The window a failed store is told over: the sheet or wizard still
+    // open on the change (it stays in front), else the main window.
+    static QWidget* TopWindow();
 
     IMetaPatientPtr m_pMetaPatient;
     std::uint32_t m_orvyPatientID = 0;
