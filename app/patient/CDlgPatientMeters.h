@@ -80,6 +80,9 @@ private:
     // stored (nothing of the change left for the sheet's OK), the list
     // refilled; false then.
     bool StoreChange(const char* context);
+    // A change the database refused for `cause`: told, the patient read
+    // again as stored (a failure to read logged with `context`), the list refilled.
+    void NotStored(DWORD cause, const char* context);
 
     platform::com::ComPtr<VELMETAPATIENTLib::IPatientMeters> m_pMeters;
     platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatient> m_pPatient;

@@ -138,16 +138,21 @@ bool CDlgPatientMeters::StoreChange(const char* context)
     const HRESULT hr = m_pPatient ? m_pPatient->Save() : E_NOINTERFACE;
     if (SUCCEEDED(hr)) return true;
     LogError(hr, context, m_pAppContext->hErrorModule);
-    not_stored::Tell(this, not_stored::What::Change, watch.cause());
+    NotStored(watch.cause(), context);
+    setFocus();
+    return false;
+}
+
+void CDlgPatientMeters::NotStored(DWORD cause, const char* context)
+{
+    not_stored::Tell(this, not_stored::What::Change, cause);
     // Back to what is stored: the sheet's OK must not store the change later.
     auto personal = patient_dialogs::QueryIfAny<VELMETAPATIENTLib::IPatient>(m_pPatient.Get());
     CPatientInfoHolder record;
-    HRESULT read = personal ? personal->GetPatientInfo(&record.Get()) : E_NOINTERFACE;
+    HRESULT read = personal && m_pPatient ? personal->GetPatientInfo(&record.Get()) : E_NOINTERFACE;
     if (SUCCEEDED(read)) read = m_pPatient->Open(record->orvyPatientID);
     if (FAILED(read)) LogError(read, context, m_pAppContext->hErrorModule);
     FillList();
-    setFocus();
-    return false;
 }
 
 void CDlgPatientMeters::ChangeFailed(HRESULT hr, const char* context)
@@ -163,6 +168,8 @@ void CDlgPatientMeters::ChangeFailed(HRESULT hr, const char* context)
 void CDlgPatientMeters::OnClickAddButton()
 {
     if (std::size_t(m_pList->GetRowCount()) >= kMaxMeters) return;
+    // The meter is stored with the patient as soon as it is identified.
+    const platform::db::FailureWatch watch;
     try {
         CMeterAddMeter operation(m_pAppContext);
         if (!m_pPatient) platform::com::ThrowComError(E_NOINTERFACE);
@@ -176,6 +183,7 @@ void CDlgPatientMeters::OnClickAddButton()
         }
     } catch (const platform::com::ComError& error) {
         LogError(error.Code(), kAddContext, m_pAppContext->hErrorModule);
+        if (const DWORD cause = watch.cause()) NotStored(cause, kAddContext);
     }
     setFocus();
 }

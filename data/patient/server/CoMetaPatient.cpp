@@ -85,9 +85,6 @@ HRESULT CoMetaPatient::SetLocale(std::uint32_t locale)
 HRESULT CoMetaPatient::Open(std::uint32_t orvyPatientID)
 {
     return Checked("CoMetaPatient::Open()", {}, [&] {
-        // The patient as stored: nothing this object held unsaved (a change
-        // whose save failed) is left for a later save.
-        latestChanges_ = pendingChanges_ = 0;
         const HRESULT hr = InitializeAreas(orvyPatientID, kSortNewestFirst, false);
         if (SUCCEEDED(hr)) patientId_ = orvyPatientID;
         return hr;
@@ -96,12 +93,7 @@ HRESULT CoMetaPatient::Open(std::uint32_t orvyPatientID)
 
 HRESULT CoMetaPatient::OpenNew()
 {
-    return Checked("CoMetaPatient::OpenNew()", {}, [&] {
-        // A new patient from scratch: only its own defaults are pending.
-        latestChanges_ = pendingChanges_ = 0;
-        patientId_ = 0;
-        return InitializeAreas(0, kSortNone, true);
-    });
+    return Checked("CoMetaPatient::OpenNew()", {}, [&] { return InitializeAreas(0, kSortNone, true); });
 }
 
 HRESULT CoMetaPatient::InitializeAreas(std::uint32_t id, int sortMode, bool newPatient)

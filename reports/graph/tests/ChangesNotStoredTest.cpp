@@ -22,9 +22,12 @@
 #include "testing/DatabaseSnapshot.h"
 #include "testing/OtherDatabaseProgram.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace graph_testing;
 using namespace VELGRIDREPORTSLib;
@@ -127,7 +130,23 @@ protected:
         database->open(Installation().Installation().DatabasePath());
     }
 
-    std::string Stored() { return beacon_testing::DatabaseSnapshot(database); }
+    // What the database holds, its rows in order and without their own
+    // keys: the patient object reopened as stored keeps its change words, so
+    // the next save writes its profile areas again, as they are stored,
+    // under new keys and in the area's order.
+    std::vector<std::string> Stored()
+    {
+        std::istringstream rows(beacon_testing::DatabaseSnapshot(database));
+        std::vector<std::string> held;
+        for (std::string row; std::getline(rows, row);) {
+            const std::size_t table = row.find('|');
+            if (row.compare(0, table, "sqlite_sequence") == 0) continue;
+            const std::size_t key = row.find('|', table + 1);
+            held.push_back(row.substr(0, table) + (key == std::string::npos ? "" : row.substr(key)));
+        }
+        std::sort(held.begin(), held.end());
+        return held;
+    }
     std::string Patients()
     {
         auto set = platform::db::Recordset::create();
@@ -191,7 +210,7 @@ TEST_P(ChangesNotStored, TheClinicIsToldWhyAndEveryViewShowsWhatIsStored)
     const Case& c = GetParam();
     CViewOnScreen* diaryView = OpenView(diary.get());
     CViewOnScreen* logbookView = OpenView(logbook.get());
-    const std::string before = Stored();
+    const std::vector<std::string> before = Stored();
     const std::string patientsBefore = Patients();
 
     answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
