@@ -15,6 +15,7 @@
 #include "app/patient/CarbUnitList.h"
 #include "app/shell/frame/CDlgAppBase.h"
 #include "platform/com/ComPtr.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/IdlePass.h"
 
 #include <cstdint>
@@ -76,8 +77,9 @@ private:
     VELORVIADATALib::_E_UNIT_OF_MEAS SelectedUnit() const;
     // Rereads the caller's list from the store.
     void ReloadCarbs();
-    // Logs a failing store call and tells the user.
-    void Fail(HRESULT code, const char* context);
+    // Logs a failing store call and tells the user: a write the database
+    // refused since `watch` was made with its cause, else as unexpected.
+    void Fail(HRESULT code, const char* context, const platform::db::FailureWatch& watch);
 
     platform::com::ComPtr<VELORVIADATALib::IPresentation> m_pPresentation;
     platform::com::ComPtr<VELORVIADATALib::IUnits> m_pUnits;

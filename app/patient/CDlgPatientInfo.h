@@ -12,6 +12,7 @@
 #include "app/shell/sheets/COrvPropertySheet.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +38,10 @@ public:
     bool WasShown(int index) const { return m_shown.count(index) != 0; }
     // True after OK found a page that could not store its values.
     bool ApplyFailed() const { return m_bApplyFailed; }
+    // What stores the patient once OK has put the pages' values into it:
+    // false when that failed (it has told why and put the patient back as
+    // stored), and the frame then stays open with what was typed.
+    void SetStore(std::function<bool()> store) { m_store = std::move(store); }
 
     void OnOK();
     // Prints the patient profile with the pages' current values; a scratch
@@ -51,6 +56,7 @@ private:
     std::string m_caption;
     std::set<int> m_shown;
     bool m_bApplyFailed = false;
+    std::function<bool()> m_store;
     CDlgPatientGenProp* m_pGeneralPage = nullptr;
     std::unique_ptr<CPatientInfoButtonsLeft> m_pLeft;
     std::unique_ptr<CPatientInfoButtonsRight> m_pRight;

@@ -75,7 +75,14 @@ private:
     long FindRow(const std::string& name) const;
     // A failed change: logged, "Unexpected Error" told, the list refilled.
     void ChangeFailed(HRESULT hr, const char* context);
-    HRESULT Save();
+    // Stores the page's change of the meters at once. A store that fails is
+    // logged and told with its cause, and the patient is read again as
+    // stored (nothing of the change left for the sheet's OK), the list
+    // refilled; false then.
+    bool StoreChange(const char* context);
+    // A change the database refused for `cause`: told, the patient read
+    // again as stored (a failure to read logged with `context`), the list refilled.
+    void NotStored(DWORD cause, const char* context);
 
     platform::com::ComPtr<VELMETAPATIENTLib::IPatientMeters> m_pMeters;
     platform::com::ComPtr<VELMETAPATIENTLib::IMetaPatient> m_pPatient;

@@ -11,6 +11,7 @@
 #include "app/shell/frame/AppContext.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,10 @@ public:
     void SetGeneralPage(CDlgPatientGenProp* page) { m_pGeneralPage = page; }
     bool OnInitDialog() override;
     bool ApplyFailed() const { return m_bApplyFailed; }
+    // What stores the patient once Finish has put the pages' values into it:
+    // false when that failed (it has told why and put the patient back as
+    // stored), and the frame then stays open with what was typed.
+    void SetStore(std::function<bool()> store) { m_store = std::move(store); }
 
     void OnNext();
     void OnBack();
@@ -51,6 +56,7 @@ private:
     S_APP_CONTEXT* m_pAppContext;
     std::set<int> m_shown;
     bool m_bApplyFailed = false;
+    std::function<bool()> m_store;
     CDlgPatientGenProp* m_pGeneralPage = nullptr;
     std::unique_ptr<CPatientSetupButtonsLeft> m_pLeft;
     std::unique_ptr<CPatientSetupButtonsRight> m_pRight;

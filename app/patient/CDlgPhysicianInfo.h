@@ -56,6 +56,9 @@ public:
 
     // false (the default): a new physician; true: editing the record given.
     void SetEditMode(bool edit) { m_bEditMode = edit; }
+    // A new physician's dialog shows the record's texts too: what the clinic
+    // typed before a store that failed, to try again.
+    void ShowRecordTexts() { m_bRecordTexts = true; }
     // The caller's record: shown in edit mode, filled on OK (its id kept).
     void SetPhysicianRecord(VELORVIADATALib::_S_PHYSICIAN_INFO* record) { m_pRecord = record; }
 
@@ -80,4 +83,5 @@ private:
     platform::com::ComPtr<IUnknown> m_pCatalogue;
     VELORVIADATALib::_S_PHYSICIAN_INFO* m_pRecord = nullptr;
     bool m_bEditMode = false;
+    bool m_bRecordTexts = false;
 };

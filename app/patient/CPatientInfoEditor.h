@@ -9,6 +9,7 @@
 #include "platform/sys/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CPatientInfoEditor {
@@ -24,8 +25,11 @@ public:
     // page could not (it was told and logged), FALSE, and a stored patient's
     // object is opened again so that nothing half-applied remains. A null
     // patient raises a COM error with E_POINTER; a record that cannot be
-    // read raises its COM error.
-    BOOL Edit(VELMETAPATIENTLib::IMetaPatient* patient, IUnknown* systemData, BOOL existingPatient);
+    // read raises its COM error. With `store`, OK (Finish) stores the patient
+    // through it; when it fails (it has told why and put the patient back
+    // as stored) the sheet or wizard stays open with what was typed.
+    BOOL Edit(VELMETAPATIENTLib::IMetaPatient* patient, IUnknown* systemData, BOOL existingPatient,
+              const std::function<bool()>& store = {});
 
     // The sheet's caption for the record's name.
     std::string Caption(const VELMETAPATIENTLib::_S_PATIENT_INFO& record) const;

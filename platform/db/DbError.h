@@ -3,11 +3,13 @@
 // HRESULT in the manner of the record-set library the stores were written
 // against, the engine's own error number and a description; connections also
 // keep the last failure in their errors collection.
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "platform/com/HResult.h"
+#include "platform/sys/WinTypes.h"
 
 namespace platform::db {
 
@@ -55,5 +57,34 @@ private:
 // Whether `error` is a write refused for want of room: the engine's "database
 // or disk is full", or a file operation that failed on a full disk.
 bool isDiskFull(const DbError& error);
+
+// What kept an operation from the database, as a Windows error number the
+// clinic's message can be chosen by: ERROR_DISK_FULL for a full disk,
+// ERROR_SHARING_VIOLATION for a database another program holds (its lock
+// outlasted the wait), the file call's own error where one failed,
+// ERROR_GEN_FAILURE for any other failure of the engine's file calls (an
+// I/O error), and 0 for a failure that is no file's (a constraint, a closed set).
+DWORD causeOf(const Error& error);
+
+// Notes a failure a connection of this process recorded (Connection::fail),
+// for the watches below.
+void noteFailure(const Error& error);
+
+// The failures the connections of the whole process record from its making
+// on (every store module shares this library), so that whoever asked a
+// store for a save can tell why it failed even where the store's answer is
+// only its own "database error". UI thread or any other; the counts are
+// process-wide.
+class FailureWatch {
+public:
+    FailureWatch();
+    // The cause (causeOf) of the weightiest failure noted since: a full
+    // disk before another program's lock before any other file's failure;
+    // 0 when none was noted.
+    DWORD cause() const;
+
+private:
+    std::array<std::uint64_t, 3> seen_{};
+};
 
 } // namespace platform::db

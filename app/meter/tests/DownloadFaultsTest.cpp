@@ -9,8 +9,11 @@
 #include "FailingMergeRules.h"
 #include "MeterWithoutSettings.h"
 
+#include "VelUtilities/NotStored.h"
 #include "drivers/api/JxDriverApi.h"
 #include "drivers/framedtext/tests/sim/FramedMeterSimulator.h"
+#include "platform/sys/FileFaults.h"
+#include "testing/DatabaseFileFaults.h"
 #include "testing/TempDir.h"
 
 #include <QTimer>
@@ -322,6 +325,52 @@ INSTANTIATE_TEST_SUITE_P(Store, HalfMerged,
                          ::testing::Values(HalfMerge{"SecondPassDiary", 4}, HalfMerge{"SecondPassParameters", 5},
                                            HalfMerge{"SecondPassPump", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A download whose readings the database cannot store, the disk being full:
+// the clinic is told that they were not stored, why, and that the meter
+// still holds them; nothing of them is stored then, and the next download,
+// once there is room, stores them whole.
+class DownloadOnAFullDisk : public DownloadCommand {
+protected:
+    void SetUp() override
+    {
+        // Before the database opens, so that its writes can fail.
+        beacon::testing::UseFaultableDatabaseFiles();
+        DownloadCommand::SetUp();
+    }
+};
+
+TEST_F(DownloadOnAFullDisk, TellsTheReadingsAreNotStoredWhyAndThatTheMeterStillHoldsThem)
+{
+    env.meter->setLines(kThreeReadings);
+    const std::size_t first = Shown().size();
+    answers->On(not_stored::MSG_DOWNLOAD_DISK_FULL, ModalAnswers::EndWith(kContinue));
+    {
+        // The database's disk: the program settings lie elsewhere.
+        const std::string database = env.Database().DatabasePath();
+        platform::sys::ScopedFileFault full([database](platform::sys::FileOperation operation,
+                                                       const std::string& from, const std::string&) -> DWORD {
+            const bool written = operation == platform::sys::FileOperation::Write && from.rfind(database, 0) == 0;
+            return written ? ERROR_DISK_FULL : ERROR_SUCCESS;
+        });
+        RunCommand({{kPrepare, kOk}});
+    }
+    // The readings are staged in the database as they come: the disk's
+    // refusal ends the download there, before its summary.
+    EXPECT_EQ(ShownFrom(first),
+              (std::vector<std::uint32_t>{kPrepare, kConnection, not_stored::MSG_DOWNLOAD_DISK_FULL}));
+    EXPECT_TRUE(StoredDiary().empty());
+    EXPECT_EQ(StagedCounts(), std::vector<std::int32_t>(6, 0));
+
+    document->UpdateAllViews(nullptr, FALSE); // the save a later command makes
+    EXPECT_TRUE(StoredDiary().empty());
+
+    const std::size_t again = Shown().size();
+    RunCommand({{kPrepare, kOk}, {kSummary, kOk}});
+    EXPECT_EQ(ShownFrom(again), (std::vector<std::uint32_t>{kPrepare, kConnection, kSummary}));
+    EXPECT_EQ(StoredDiary(), kThreeStored);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
 
 } // namespace
 } // namespace meter_testing

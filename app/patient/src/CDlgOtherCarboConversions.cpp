@@ -8,9 +8,11 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/NotStored.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -168,15 +170,18 @@ void CDlgOtherCarboConversions::reject() { OnCancel(); }
 
 void CDlgOtherCarboConversions::ReloadCarbs() { ReadCarbUnits(m_pUnits.Get(), m_units); }
 
-void CDlgOtherCarboConversions::Fail(HRESULT code, const char* context)
+void CDlgOtherCarboConversions::Fail(HRESULT code, const char* context, const platform::db::FailureWatch& watch)
 {
     LogError(code, context, m_pAppContext->hErrorModule);
+    // A write the database refused is told with its cause.
+    if (const DWORD cause = watch.cause()) return not_stored::Tell(this, not_stored::What::Change, cause);
     constexpr std::uint32_t type = CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_ICON_ERROR;
     CDlgOrvMessage(this).DoModal(MSG_UNEXPECTED_ERROR, type);
 }
 
 void CDlgOtherCarboConversions::OnAdd()
 {
+    const platform::db::FailureWatch watch;
     try {
         if (!m_pUnits) platform::com::ThrowComError(E_NOINTERFACE, "no unit store");
         CDlgCarbConversion add(m_pAppContext, this, CDlgCarbConversion::kNewUnit, m_pPresentation.Get());
@@ -187,7 +192,7 @@ void CDlgOtherCarboConversions::OnAdd()
         if (!m_units.empty()) m_chosen = m_units.back().unit;
         FillGrid();
     } catch (const ComError& error) {
-        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnAdd");
+        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnAdd", watch);
     }
 }
 
@@ -195,6 +200,7 @@ void CDlgOtherCarboConversions::OnEdit()
 {
     const CarbUnit* selected = FindCarbUnit(m_units, SelectedUnit());
     if (!selected || selected->kind != CARB_CUSTOM) return;
+    const platform::db::FailureWatch watch;
     try {
         if (!m_pUnits) platform::com::ThrowComError(E_NOINTERFACE, "no unit store");
         CDlgCarbConversion edit(m_pAppContext, this, CDlgCarbConversion::kEditUnit, m_pPresentation.Get());
@@ -206,7 +212,7 @@ void CDlgOtherCarboConversions::OnEdit()
         ReloadCarbs();
         FillGrid();
     } catch (const ComError& error) {
-        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnEdit");
+        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnEdit", watch);
     }
 }
 
@@ -220,6 +226,7 @@ void CDlgOtherCarboConversions::OnDelete()
     const long rows = m_pGrid->GetRowCount();
     const long neighbour = row < rows ? row + 1 : row - 1;
     const auto next = neighbour >= 1 ? static_cast<_E_UNIT_OF_MEAS>(m_pGrid->GetRowData(neighbour)) : UNIT_NONE;
+    const platform::db::FailureWatch watch;
     try {
         if (!m_pUnits) platform::com::ThrowComError(E_NOINTERFACE, "no unit store");
         CheckResult(m_pUnits->DeleteCustomCarb(unit));
@@ -227,7 +234,7 @@ void CDlgOtherCarboConversions::OnDelete()
         m_chosen = next != UNIT_NONE ? next : m_units.empty() ? UNIT_NONE : m_units.front().unit;
         FillGrid();
     } catch (const ComError& error) {
-        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnDelete");
+        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnDelete", watch);
     }
 }
 

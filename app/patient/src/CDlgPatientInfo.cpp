@@ -52,12 +52,7 @@ bool CDlgPatientInfo::SetActivePage(int index)
 void CDlgPatientInfo::OnOK()
 {
     if (patient_dialogs::ValidateShownPages(*this, m_shown) >= 0) return;
-    if (!patient_dialogs::ApplyShownPages(*this, m_shown)) {
-        m_bApplyFailed = true;
-        done(platform::ui::IDCANCEL);
-        return;
-    }
-    done(platform::ui::IDOK);
+    m_bApplyFailed = patient_dialogs::ApplyAndStore(*this, m_shown, m_store) == patient_dialogs::Finished::ApplyFailed;
 }
 
 void CDlgPatientInfo::OnPrint() { patient_dialogs::PrintPages(*this, m_pAppContext, m_pGeneralPage); }

@@ -6,17 +6,20 @@
 #include "app/shell/bars/MenuResource.h"
 #include "app/shell/frame/CFrameOrvia.h"
 #include "app/shell/views/CDocPatient.h"
+#include "app/shell/views/CommandGuard.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CLocaleDateTime.h"
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/NotStored.h"
 #include "VelUtilities/PelControls.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "platform/db/DbError.h"
 #include "platform/locale/Locale.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinApp.h"
@@ -394,7 +397,9 @@ void CDlgPatientList::ReadRecord(CDocPatient& document, _S_PATIENT_INFO& record)
 
 void CDlgPatientList::OnClickAdd()
 {
-    try {
+    // The wizard's Finish stores the patient and tells a store that failed
+    // (CDocPatient::NewDocument); anything else failing is told here.
+    CCommandGuard(m_pAppContext, this, "CDlgPatientList::OnClickAdd").Run([this] {
         CDocPatient document(m_pAppContext);
         document.SetAutoDelete(false);
         if (!document.NewDocument()) return;
@@ -402,16 +407,15 @@ void CDlgPatientList::OnClickAdd()
         ReadRecord(document, record.Get());
         Insert(record.Get());
         ShowPatient(record->orvyPatientID);
-    } catch (const ComError& error) {
-        Log(error.Code(), "_com_error in CDlgPatientList::OnClickAdd");
-    }
+    });
 }
 
 void CDlgPatientList::OnClickEdit()
 {
     const std::uint32_t id = m_selectedId;
     if (id == 0) return;
-    try {
+    // As OnClickAdd: the sheet's OK stores and tells its own failure.
+    CCommandGuard(m_pAppContext, this, "CDlgPatientList::OnClickEdit").Run([&] {
         // The open patient is edited in its own document, so that what the
         // main window shows follows the edit.
         std::unique_ptr<CDocPatient> own;
@@ -428,9 +432,7 @@ void CDlgPatientList::OnClickEdit()
         Remove(id);
         Insert(record.Get());
         ShowPatient(id);
-    } catch (const ComError& error) {
-        Log(error.Code(), "_com_error in CDlgPatientList::OnClickEdit");
-    }
+    });
 }
 
 void CDlgPatientList::OnClickDelete()
@@ -446,12 +448,12 @@ void CDlgPatientList::OnClickDelete()
     if (CDlgOrvMessage(this).DoModal(MSG_CONFIRM_DELETE_PATIENT, kQuestion, {name}) != CDlgOrvMessage::kYes) return;
     try {
         const long row = m_pGrid->FindRowByData(id);
+        const platform::db::FailureWatch watch;
         if (const HRESULT deleted = m_pAllPatients->DeletePatient(id); FAILED(deleted)) {
             // Not deleted (another program holds the database, a full disk):
-            // the patient stays, in the list too, and the clinic is told.
+            // the patient stays, in the list too, and the clinic is told why.
             Log(deleted, "_com_error in CDlgPatientList::OnClickDelete");
-            CDlgOrvMessage(this).DoModal(MSG_DATABASE_ERROR,
-                                         CDlgOrvMessage::DLG_CONTINUE | CDlgOrvMessage::DLG_ICON_ERROR);
+            not_stored::Tell(this, not_stored::What::Change, watch.cause());
             return;
         }
         if (m_pOpenDocument && m_pOpenDocument->IsOpenPatient(id)) {

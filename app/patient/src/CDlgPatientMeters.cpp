@@ -10,10 +10,12 @@
 #include "app/shell/views/RecordHolder.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CDlgOrvValidate.h"
+#include "VelUtilities/NotStored.h"
 #include "common/errorlog/ErrorLog.h"
 #include "data/common/MptErrors.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Notifications.h"
@@ -130,7 +132,28 @@ long CDlgPatientMeters::FindRow(const std::string& name) const
     return 0;
 }
 
-HRESULT CDlgPatientMeters::Save() { return m_pPatient ? m_pPatient->Save() : E_NOINTERFACE; }
+bool CDlgPatientMeters::StoreChange(const char* context)
+{
+    const platform::db::FailureWatch watch;
+    const HRESULT hr = m_pPatient ? m_pPatient->Save() : E_NOINTERFACE;
+    if (SUCCEEDED(hr)) return true;
+    LogError(hr, context, m_pAppContext->hErrorModule);
+    NotStored(watch.cause(), context);
+    setFocus();
+    return false;
+}
+
+void CDlgPatientMeters::NotStored(DWORD cause, const char* context)
+{
+    not_stored::Tell(this, not_stored::What::Change, cause);
+    // Back to what is stored: the sheet's OK must not store the change later.
+    auto personal = patient_dialogs::QueryIfAny<VELMETAPATIENTLib::IPatient>(m_pPatient.Get());
+    CPatientInfoHolder record;
+    HRESULT read = personal && m_pPatient ? personal->GetPatientInfo(&record.Get()) : E_NOINTERFACE;
+    if (SUCCEEDED(read)) read = m_pPatient->Open(record->orvyPatientID);
+    if (FAILED(read)) LogError(read, context, m_pAppContext->hErrorModule);
+    FillList();
+}
 
 void CDlgPatientMeters::ChangeFailed(HRESULT hr, const char* context)
 {
@@ -145,6 +168,8 @@ void CDlgPatientMeters::ChangeFailed(HRESULT hr, const char* context)
 void CDlgPatientMeters::OnClickAddButton()
 {
     if (std::size_t(m_pList->GetRowCount()) >= kMaxMeters) return;
+    // The meter is stored with the patient as soon as it is identified.
+    const platform::db::FailureWatch watch;
     try {
         CMeterAddMeter operation(m_pAppContext);
         if (!m_pPatient) platform::com::ThrowComError(E_NOINTERFACE);
@@ -158,6 +183,7 @@ void CDlgPatientMeters::OnClickAddButton()
         }
     } catch (const platform::com::ComError& error) {
         LogError(error.Code(), kAddContext, m_pAppContext->hErrorModule);
+        if (const DWORD cause = watch.cause()) NotStored(cause, kAddContext);
     }
     setFocus();
 }
@@ -180,8 +206,8 @@ void CDlgPatientMeters::OnClickRenameButton()
         setFocus();
         return;
     }
-    if (SUCCEEDED(hr)) hr = Save();
     if (FAILED(hr)) return ChangeFailed(hr, kRenameContext);
+    if (!StoreChange(kRenameContext)) return;
     m_pList->SetRowText(row, name);
     m_pList->ClearSelection(true);
     if (const long renamed = FindRow(name)) m_pList->SelectRow(renamed);
@@ -197,8 +223,8 @@ void CDlgPatientMeters::OnClickRemoveButton()
     if (const long row = SelectedRow()) {
         platform::com::Bstr name(m_pList->Store().Cell(std::size_t(row - 1), 0));
         HRESULT hr = m_pMeters ? m_pMeters->RemoveMeterByName(name.Get()) : E_NOINTERFACE;
-        if (SUCCEEDED(hr)) hr = Save();
         if (FAILED(hr)) return ChangeFailed(hr, kRemoveContext);
+        if (!StoreChange(kRemoveContext)) return;
         m_pList->DeleteRow(row);
         SetButtonStates();
         if (row > 2) {

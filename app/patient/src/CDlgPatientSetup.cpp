@@ -55,12 +55,8 @@ void CDlgPatientSetup::OnNext()
     const int count = GetPageCount();
     if (index + 1 >= count) {
         if (patient_dialogs::ValidateShownPages(*this, m_shown) >= 0) return;
-        if (!patient_dialogs::ApplyShownPages(*this, m_shown)) {
-            m_bApplyFailed = true;
-            done(platform::ui::IDCANCEL);
-            return;
-        }
-        done(platform::ui::IDOK);
+        m_bApplyFailed =
+            patient_dialogs::ApplyAndStore(*this, m_shown, m_store) == patient_dialogs::Finished::ApplyFailed;
         return;
     }
     if (index == 0) m_pRight->EnableButton(R::IDC_BACK, true);

@@ -128,11 +128,12 @@ void CDlgPhysicianInfo::LoadControls()
 {
     using namespace patient_dialogs;
     const bool edit = m_bEditMode && m_pRecord;
+    const bool texts = m_pRecord && (m_bEditMode || m_bRecordTexts);
     setWindowTitle(QString::fromStdString(
         patient_dialogs::ResourceString(m_pAppContext->hResources, edit ? IDS_EDIT_PHYSICIAN : IDS_NEW_PHYSICIAN)));
     for (const Field& field : kFields) {
         std::string text;
-        if (edit)
+        if (texts)
             text = platform::com::BstrToUtf8(m_pRecord->*field.text);
         else if (field.id == IDC_TITLE)
             text = patient_dialogs::ResourceString(m_pAppContext->hResources, IDS_TITLE_PRESET);

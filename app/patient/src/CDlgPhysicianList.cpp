@@ -7,9 +7,11 @@
 #include "app/shell/views/RecordUtilities.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/NotStored.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComError.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -106,8 +108,9 @@ void CDlgPhysicianList::SetButtonStates()
 void CDlgPhysicianList::OnClickAdd()
 {
     try {
-        if (const std::uint32_t id = patient_dialogs::AddPhysician(m_pAppContext, this, m_pPhysicians.Get()))
-            FillList(id, "_com_error in CDlgPhysicianList::OnClickAdd");
+        // The list shows what is stored after it, also when a store failed and the clinic then cancelled.
+        const std::uint32_t id = patient_dialogs::AddPhysician(m_pAppContext, this, m_pPhysicians.Get());
+        FillList(id ? id : m_pGrid->GetSelectedPhysicianId(), "_com_error in CDlgPhysicianList::OnClickAdd");
     } catch (const platform::com::ComError& error) {
         LogError(error.Code(), "_com_error in CDlgPhysicianList::OnClickAdd", m_pAppContext->hErrorModule);
         FillList(0, "_com_error in CDlgPhysicianList::OnClickAdd");
@@ -119,8 +122,8 @@ void CDlgPhysicianList::OnClickEdit()
     const std::uint32_t id = m_pGrid->GetSelectedPhysicianId();
     if (id == 0) return;
     try {
-        if (patient_dialogs::EditPhysician(m_pAppContext, this, m_pPhysicians.Get(), id))
-            FillList(id, "_com_error in CDlgPhysicianList::OnClickEdit");
+        patient_dialogs::EditPhysician(m_pAppContext, this, m_pPhysicians.Get(), id);
+        FillList(id, "_com_error in CDlgPhysicianList::OnClickEdit");
     } catch (const platform::com::ComError& error) {
         LogError(error.Code(), "_com_error in CDlgPhysicianList::OnClickEdit", m_pAppContext->hErrorModule);
         FillList(id, "_com_error in CDlgPhysicianList::OnClickEdit");
@@ -137,9 +140,12 @@ void CDlgPhysicianList::OnClickDelete()
     const std::uint32_t id = m_pGrid->GetSelectedPhysicianId();
     if (id == 0 || rows.empty()) return;
     const long row = static_cast<long>(rows.front());
+    const platform::db::FailureWatch watch;
     const HRESULT hr = m_pPhysicians->DeletePhysician(id);
     if (FAILED(hr)) {
+        // Not deleted: told with its cause, and the list shows what is stored.
         LogError(hr, "_com_error in CDlgPhysicianList::OnClickDelete", m_pAppContext->hErrorModule);
+        not_stored::Tell(this, not_stored::What::Change, watch.cause());
         FillList(id, "_com_error in CDlgPhysicianList::OnClickDelete");
         return;
     }

@@ -13,10 +13,12 @@
 #include "app/shell/views/CDocPatient.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvMessageText.h"
+#include "VelUtilities/NotStored.h"
 #include "VelUtilities/PelControls.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "platform/db/DbError.h"
 #include "platform/locale/Locale.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/FolderDialog.h"
@@ -393,14 +395,20 @@ void CDlgSystemOptions::ShowError(std::uint32_t message, std::uint32_t type)
 
 void CDlgSystemOptions::OnOK()
 {
+    const platform::db::FailureWatch watch;
     try {
         SavePort();
         SaveBGUnit();
         SaveCarbUnit();
     } catch (const ComError& error) {
-        // What was stored before the failure is where the dialog starts from now.
+        // What was stored before the failure is where the dialog starts from
+        // now; it stays open with the rest, for the clinic to try again. A
+        // write the database refused is told with its cause.
         LogError(error.Code(), "_com_error in CDlgSystemOptions::OnOK", m_pAppContext->hErrorModule);
-        ShowError(MSG_UNEXPECTED_ERROR, kErrorContinue);
+        if (const DWORD cause = watch.cause())
+            not_stored::Tell(this, not_stored::What::Change, cause);
+        else
+            ShowError(MSG_UNEXPECTED_ERROR, kErrorContinue);
         return;
     }
     if (SaveAutoImportPath()) done(platform::ui::IDOK);

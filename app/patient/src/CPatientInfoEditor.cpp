@@ -24,7 +24,8 @@ std::string CPatientInfoEditor::Caption(const _S_PATIENT_INFO& record) const
     return patient_dialogs::PatientNameText(m_pAppContext->hResources, record);
 }
 
-BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL existingPatient)
+BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL existingPatient,
+                              const std::function<bool()>& store)
 {
     if (!patient) platform::com::ThrowComError(E_POINTER);
     // The frame takes the pages as its children once they are added.
@@ -42,6 +43,7 @@ BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL 
         CheckResult(personal->GetPatientInfo(&record.Get()));
         CDlgPatientInfo sheet(m_pAppContext, Caption(record.Get()), nullptr);
         sheet.SetGeneralPage(general.get());
+        sheet.SetStore(store);
         sheet.AddPage(general.release());
         sheet.AddPage(targets.release());
         sheet.AddPage(insulins.release());
@@ -55,6 +57,7 @@ BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* systemData, BOOL 
     } else {
         CDlgPatientSetup wizard(m_pAppContext, "", nullptr);
         wizard.SetGeneralPage(general.get());
+        wizard.SetStore(store);
         wizard.AddPage(general.release());
         wizard.AddPage(targets.release());
         wizard.AddPage(insulins.release());

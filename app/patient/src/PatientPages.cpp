@@ -8,6 +8,7 @@
 #include "platform/com/Activation.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/ComError.h"
+#include "platform/ui/MessageBox.h"
 
 #include <vector>
 
@@ -44,6 +45,17 @@ bool ApplyShownPages(COrvPropertySheetBase& sheet, const std::set<int>& shown)
         return false;
     }
     return true;
+}
+
+Finished ApplyAndStore(COrvPropertySheetBase& sheet, const std::set<int>& shown, const std::function<bool()>& store)
+{
+    if (!ApplyShownPages(sheet, shown)) {
+        sheet.done(platform::ui::IDCANCEL);
+        return Finished::ApplyFailed;
+    }
+    if (store && !store()) return Finished::StoreFailed;
+    sheet.done(platform::ui::IDOK);
+    return Finished::Stored;
 }
 
 void PrintPages(COrvPropertySheetBase& sheet, S_APP_CONTEXT* context, CDlgPatientGenProp* general)

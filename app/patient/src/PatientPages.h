@@ -7,6 +7,7 @@
 
 #include "app/shell/sheets/COrvPropertySheetBase.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -25,6 +26,14 @@ int ValidateShownPages(COrvPropertySheetBase& sheet, const std::set<int>& shown)
 // (it has logged why) stops it: "Unexpected Error" is shown over the sheet
 // and the result is false.
 bool ApplyShownPages(COrvPropertySheetBase& sheet, const std::set<int>& shown);
+// How OK (or Finish) ends: the shown pages stored in the patient and the
+// patient stored by `store` (none: storing is the caller's after the frame),
+// the frame then ended with IDOK; a page that could not store its values
+// (ApplyShownPages), the frame ended with IDCANCEL; or `store` failed (it has
+// told why and put the patient back as stored), the frame staying open with
+// what was typed, for the clinic to try again.
+enum class Finished { Stored, ApplyFailed, StoreFailed };
+Finished ApplyAndStore(COrvPropertySheetBase& sheet, const std::set<int>& shown, const std::function<bool()>& store);
 // Validates the active page (its error shown on refusal, nothing printed),
 // then prints the profile of a scratch patient that every page and the
 // general page's record fill. A scratch patient that cannot be made raises

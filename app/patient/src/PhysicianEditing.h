@@ -12,10 +12,12 @@ class QWidget;
 namespace patient_dialogs {
 
 // Asks for a new physician and stores it; its new id, or 0 when the user
-// cancelled. A failing store call raises a COM error.
+// cancelled. A store that fails is told with its cause and the record dialog
+// comes again with what was typed, until it is stored or cancelled.
 std::uint32_t AddPhysician(S_APP_CONTEXT* context, QWidget* parent, VELORVIADATALib::IPhysicians* catalogue);
 // Shows the stored physician `id` for editing and stores the changes; false
-// when the user cancelled. A failing store call raises a COM error.
+// when the user cancelled. A failed store as AddPhysician; a physician that
+// cannot be read raises its COM error.
 bool EditPhysician(S_APP_CONTEXT* context, QWidget* parent, VELORVIADATALib::IPhysicians* catalogue, std::uint32_t id);
 
 } // namespace patient_dialogs

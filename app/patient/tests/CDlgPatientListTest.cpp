@@ -19,6 +19,7 @@
 #include "app/shell/views/RecordHolder.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/NotStored.h"
 #include "VelUtilities/COrvScheme.h"
 #include "app/shell/tests/SchemeRgb.h"
 #include "platform/grid/tests/GridClicks.h"
@@ -936,7 +937,7 @@ TEST_F(PatientList, AFailingStoreCallIsLoggedAndChangesNothing)
              answers.Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
              Click(dialog, L::IDC_DELETE);
          },
-         "_com_error in CDlgPatientList::OnClickDelete", L::MSG_DATABASE_ERROR},
+         "_com_error in CDlgPatientList::OnClickDelete", not_stored::MSG_CHANGE_NOT_STORED},
         {"AddWithoutTheSystemStore", nullptr,
          [this](QDialog& dialog, ModalAnswers&) {
              auto unregisterSystem = systemServer.Function<DllUnregisterServerFn>("DllUnregisterServer");

@@ -252,8 +252,8 @@ TEST_F(MetersPage, RenamingSavesAtOnceOrTellsWhyNot)
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
-// A change the database cannot save is logged and told, and the list shows
-// the patient's meters again.
+// A change the database cannot save is logged and told as not stored, and
+// the list shows the patient's meters again, as stored.
 TEST_F(MetersPage, AChangeThatCannotBeSavedIsTold)
 {
     const std::uint32_t id = StoredPatient({"Alpha", "Bravo"});
@@ -265,7 +265,8 @@ TEST_F(MetersPage, AChangeThatCannotBeSavedIsTold)
     answers->Push(AnswerName(shown, "Zulu"));
     answers->Push(AnswerMessage(told));
     Click(*page, M::IDC_RENAME);
-    EXPECT_EQ(told.text, "An unexpected error occurred.");
+    EXPECT_EQ(told.text, "The change could not be stored. Nothing of it was stored, and the screens show the data as "
+                         "stored. The error log has the details.");
     platform::com::ComPtr<IPatientMeters> held;
     ASSERT_EQ(patient.As(held), S_OK);
     Names rows = Rows(*page);

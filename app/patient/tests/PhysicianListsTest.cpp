@@ -12,6 +12,7 @@
 #include "app/shell/tests/SchemeRgb.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/NotStored.h"
 #include "platform/com/Variant.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceCaps.h"
@@ -342,8 +343,10 @@ TEST_F(PhysicianLists, DeletingTheOnlyPhysicianTurnsEditAndDeleteOffAndFocusesAd
     EXPECT_TRUE(Catalogue().empty());
 }
 
-// A store call that fails is logged with its handler, and the list shows
-// what is stored (here also a physician another user stored meanwhile).
+// A store call that fails is logged and told as not stored, and the list
+// shows what is stored (here also a physician another user stored
+// meanwhile); the record dialog comes again with what was typed, for the
+// clinic to try again or cancel.
 struct FailureCase {
     const char* name;
     const char* trigger; // refuses the change in the database
@@ -361,6 +364,7 @@ TEST_P(PhysicianListFailures, AreLoggedAndTheListShowsWhatIsStored)
     const FailureCase& c = GetParam();
     ASSERT_NE(Store({"Dr.", "Tom", "Baker"}), 0u);
     std::vector<std::string> rows;
+    std::string typedAgain;
     RunList(
         [&](L& list) {
             Execute(c.trigger);
@@ -373,9 +377,24 @@ TEST_P(PhysicianListFailures, AreLoggedAndTheListShowsWhatIsStored)
                 answers->Push([](QDialog& question) { Click(question, kMessageYes); });
             else
                 AnswerRecord({"Dr.", "Mia", "Miller"});
+            answers->Push(platform::ui::ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+            if (!c.asksFirst)
+                answers->Push([&typedAgain](QDialog& record) {
+                    const platform::com::Variant text = Site(record, CDlgPhysicianInfo::IDC_LAST_NAME)
+                                                            ->Driver()
+                                                            .Get(PelControlsLib::PelMEditDisp::_Text);
+                    typedAgain = platform::com::BstrToUtf8(text.bstrVal);
+                    record.reject();
+                });
         });
     EXPECT_EQ(rows, (std::vector<std::string>{"Adams, Ann|Dr.", "Baker, Tom|Dr."}));
     EXPECT_NE(ErrorLog().find(c.logged), std::string::npos) << ErrorLog();
+    const std::vector<std::uint32_t> told = answers->RunIds();
+    EXPECT_NE(std::find(told.begin(), told.end(), not_stored::MSG_CHANGE_NOT_STORED), told.end());
+    if (!c.asksFirst) {
+        EXPECT_EQ(typedAgain, "Miller");
+    }
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -384,11 +403,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Add",
                     "CREATE TRIGGER refuse BEFORE INSERT ON PHYSICIAN WHEN NEW.LastName = 'Miller' "
                     "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-                    [](L& l) { Click(l, L::IDC_ADD); }, false, "[_com_error in CDlgPhysicianList::OnClickAdd]"},
+                    [](L& l) { Click(l, L::IDC_ADD); }, false, "[_com_error in patient_dialogs::AddPhysician]"},
         FailureCase{"Edit",
                     "CREATE TRIGGER refuse BEFORE UPDATE ON PHYSICIAN "
                     "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-                    [](L& l) { Click(l, L::IDC_EDIT); }, false, "[_com_error in CDlgPhysicianList::OnClickEdit]"},
+                    [](L& l) { Click(l, L::IDC_EDIT); }, false, "[_com_error in patient_dialogs::EditPhysician]"},
         FailureCase{"Delete",
                     "CREATE TRIGGER refuse BEFORE DELETE ON PHYSICIAN "
                     "BEGIN SELECT RAISE(ABORT, 'database is locked'); END",

@@ -1,5 +1,6 @@
 #include "app/shell/bars/COrvListCtrl.h"
 
+#include "app/shell/views/CommandGuard.h"
 #include "app/shell/frame/AppContext.h"
 #include "app/shell/navigation/ExNavigation.h"
 #include "app/shell/bars/IShortcutBarNavigation.h"
@@ -96,9 +97,9 @@ void COrvListCtrl::ForgetCopySource()
     }
 }
 
-void COrvListCtrl::LogNavigationError(HRESULT code, const char* context) const
+void COrvListCtrl::RunNavigation(const char* handler, const std::function<void()>& step)
 {
-    LogError(code, context, m_pContext ? m_pContext->hErrorModule : nullptr);
+    CCommandGuard(m_pContext, this, handler).Run(step);
 }
 
 void COrvListCtrl::mousePressEvent(QMouseEvent* event)
@@ -157,11 +158,8 @@ void COrvListCtrl::OnMenuCommand(unsigned command, int item)
         break;
     case ID_DELETE_CUSTOM_REPORT:
         if (item == -1 || !m_pNavigation) break;
-        try {
-            m_pNavigation->DeleteCustomScreen(GetItemData(item));
-        } catch (const ExNavigation& e) {
-            LogNavigationError(e.GetCode(), "ExNavigation in COrvListCtrl::OnDeleteCustomReport");
-        }
+        RunNavigation("COrvListCtrl::OnDeleteCustomReport",
+                      [this, item] { m_pNavigation->DeleteCustomScreen(GetItemData(item)); });
         break;
     case ID_TOGGLE_NAVIGATION_BAR: platform::ui::SendCommand(frame, ID_TOGGLE_NAVIGATION_BAR); break;
     default: break;

@@ -12,6 +12,7 @@
 #include "platform/ui/ShortcutList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct S_APP_CONTEXT;
@@ -53,7 +54,9 @@ protected:
     virtual void OnMenuCommand(unsigned command, int item);
     // The command id of the copy source's item; 0 when there is none.
     static std::uint32_t CopySourceCommand();
-    void LogNavigationError(HRESULT code, const char* context) const;
+    // Runs a navigation step under the command guard (CommandGuard.h): a
+    // failure is logged as "... in <handler>" and told, a refused write with its cause.
+    void RunNavigation(const char* handler, const std::function<void()>& step);
 
     bool AllowItemDrag() const override { return false; }
     void OnItemClicked(int item) override;

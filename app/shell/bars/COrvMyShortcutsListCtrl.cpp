@@ -23,23 +23,19 @@ void COrvMyShortcutsListCtrl::OnMenuCommand(unsigned command, int item)
     if (command == ID_PASTE_SHORTCUT) {
         const std::uint32_t pasted = CopySourceCommand();
         if (!pasted || !m_pNavigation) return;
-        try {
-            // Refills this list.
+        bool added = false;
+        // Refills this list.
+        RunNavigation("COrvMyShortcutsListCtrl::OnPasteShortcut", [&] {
             m_pNavigation->AddShortcut(pasted);
-        } catch (const ExNavigation& e) {
-            LogNavigationError(e.GetCode(), "ExNavigation in COrvMyShortcutsListCtrl::OnPasteShortcut");
-            return;
-        }
-        if (GetItemCount() > 0) SelectItem(GetItemCount() - 1);
+            added = true;
+        });
+        if (added && GetItemCount() > 0) SelectItem(GetItemCount() - 1);
         return;
     }
     if (command == ID_REMOVE_SHORTCUT) {
         if (item == -1 || !m_pNavigation) return;
-        try {
-            m_pNavigation->RemoveShortcut(GetItemData(item), item);
-        } catch (const ExNavigation& e) {
-            LogNavigationError(e.GetCode(), "ExNavigation in COrvMyShortcutsListCtrl::OnRemoveShortcut");
-        }
+        RunNavigation("COrvMyShortcutsListCtrl::OnRemoveShortcut",
+                      [&] { m_pNavigation->RemoveShortcut(GetItemData(item), item); });
         return;
     }
     COrvListCtrl::OnMenuCommand(command, item);
@@ -53,9 +49,5 @@ void COrvMyShortcutsListCtrl::mouseMoveEvent(QMouseEvent* event)
     std::vector<std::uint32_t> order;
     for (int i = 0; i < GetItemCount(); ++i) order.push_back(GetItemData(i));
     if (!m_pNavigation) return;
-    try {
-        m_pNavigation->ReorderShortcuts(order);
-    } catch (const ExNavigation& e) {
-        LogNavigationError(e.GetCode(), "ExNavigation in COrvMyShortcutsListCtrl::OnMouseMove");
-    }
+    RunNavigation("COrvMyShortcutsListCtrl::OnMouseMove", [&] { m_pNavigation->ReorderShortcuts(order); });
 }

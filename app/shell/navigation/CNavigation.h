@@ -98,8 +98,12 @@ public:
 
     // My Shortcuts, kept in the system store in display order.
     void LoadMyShortcuts();
-    // Stores the list with nOrder 0, 1, 2, ... and reads it back.
+    // Stores the list with nOrder 0, 1, 2, ... and reads it back. A store
+    // that fails is raised after the list and the bar are put back on what
+    // is stored, so that the bar never shows a shortcut that is not.
     void SaveMyShortcuts();
+    // Reads the stored list again (none when it cannot be read) and shows it on the bar.
+    void ShowStoredShortcuts();
     const std::vector<VELORVIADATALib::_S_MY_ORVIA_ITEM>& GetMyShortcuts() const override { return m_shortcuts; }
     void AddShortcut(std::uint32_t commandId) override;
     void RemoveShortcut(std::uint32_t commandId, std::int32_t position) override;

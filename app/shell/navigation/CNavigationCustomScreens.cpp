@@ -107,9 +107,10 @@ void CNavigation::OnSaveAsCustomReport()
     Guarded("OnSaveAsCustomReport", [this] { SaveAsCustomReport(); });
 }
 
+// What fails reaches the command's guard, which tells it (a refused write with its cause).
 void CNavigation::SaveAsCustomReport()
 {
-    try {
+    {
         CScreen* active = GetActiveScreen();
         if (!active) return;
         CDlgCreateCustomReport dialog(m_pAppContext, MainWindow());
@@ -127,10 +128,6 @@ void CNavigation::SaveAsCustomReport()
             if (CWndShortcutBar* bar = frame->GetShortcutBar()) bar->SelectGroup(2);
         NotifyCustomScreensChanged(name);
         DisplayScreen(target);
-    } catch (const ComError& error) {
-        Log(error.Code(), "_com_error in CNavigation::OnSaveAsCustomReport");
-    } catch (const ExNavigation& error) {
-        Log(error.GetCode(), "ExNavigation in CNavigation::OnSaveAsCustomReport");
     }
 }
 
@@ -138,15 +135,23 @@ void CNavigation::RedefineCustomScreen(CScreen& target, const std::string& name)
 {
     const CScreen active = *GetActiveScreen();
     CViewOnScreen* activeView = GetActiveView();
-    target.SetName(name);
-    std::memset(target.szClsid, 0, sizeof target.szClsid);
-    CopyTextToBuffer(active.szClsid, target.szClsid, c_maxClsidBytes + 1);
-    target.nNameId = active.nNameId;
-    target.nBitmap0 = active.nBitmap0;
-    target.nBitmap1 = active.nBitmap1;
-    target.nBitmap2 = active.nBitmap2;
+    // Stored first: a store that fails leaves the screen as it is stored.
+    CScreen redefined = target;
+    redefined.SetName(name);
+    std::memset(redefined.szClsid, 0, sizeof redefined.szClsid);
+    CopyTextToBuffer(active.szClsid, redefined.szClsid, c_maxClsidBytes + 1);
+    redefined.nNameId = active.nNameId;
+    redefined.nBitmap0 = active.nBitmap0;
+    redefined.nBitmap1 = active.nBitmap1;
+    redefined.nBitmap2 = active.nBitmap2;
     // The settings are taken before the view goes: it may be the active one.
-    CDbScreen(m_pAppContext).SaveSettings(target, activeView->GetReport().Get());
+    CDbScreen(m_pAppContext).SaveSettings(redefined, activeView->GetReport().Get());
+    target.SetName(name);
+    std::memcpy(target.szClsid, redefined.szClsid, sizeof target.szClsid);
+    target.nNameId = redefined.nNameId;
+    target.nBitmap0 = redefined.nBitmap0;
+    target.nBitmap1 = redefined.nBitmap1;
+    target.nBitmap2 = redefined.nBitmap2;
     if (auto* view = dynamic_cast<CViewPrinted*>(target.GetView())) {
         if (CFrameOrvia* frame = m_pAppContext->pMainFrame) frame->DestroyReportView(view, true);
         target.SetView(nullptr);
@@ -177,11 +182,7 @@ void CNavigation::OnUpdateSaveAsCustomReport(platform::ui::CCmdUI& ui)
 void CNavigation::OnDeleteCurrentReport()
 {
     Guarded("OnDeleteCurrentReport", [this] {
-        try {
-            if (const CScreen* active = GetActiveScreen()) DeleteCustomScreen(active->nCmdId);
-        } catch (const ExNavigation& error) {
-            Log(error.GetCode(), "ExNavigation in CNavigation::OnDeleteCurrentReport");
-        }
+        if (const CScreen* active = GetActiveScreen()) DeleteCustomScreen(active->nCmdId);
     });
 }
 

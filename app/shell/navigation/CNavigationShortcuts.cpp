@@ -60,11 +60,24 @@ void CNavigation::SaveMyShortcuts()
         LoadMyShortcuts();
     } catch (const ComError& error) {
         Log(error.Code(), "_com_error in CNavigation::SaveMyShortcuts");
+        ShowStoredShortcuts();
         throw ExNavigation(error.Code());
     } catch (const ExNavigation& error) {
         Log(error.GetCode(), "ExNavigation in CNavigation::SaveMyShortcuts");
+        ShowStoredShortcuts();
         throw;
     }
+}
+
+void CNavigation::ShowStoredShortcuts()
+{
+    try {
+        LoadMyShortcuts();
+    } catch (const ExNavigation&) {
+        // LoadMyShortcuts has logged it: the bar shows none rather than what was not stored.
+        m_shortcuts.clear();
+    }
+    if (CFrameOrvia* frame = m_pAppContext->pMainFrame) frame->RefreshShortcuts();
 }
 
 _S_MY_ORVIA_ITEM CNavigation::BuildShortcut(std::uint32_t commandId)

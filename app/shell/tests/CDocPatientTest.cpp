@@ -13,6 +13,7 @@
 #include "app/patient/ExExport.h"
 #include "app/patient/ExImport.h"
 #include "app/shell/views/CDocPatient.h"
+#include "app/shell/views/CommandGuard.h"
 #include "app/shell/views/RecordHolder.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComObject.h"
@@ -760,8 +761,8 @@ INSTANTIATE_TEST_SUITE_P(Edits, DocPatientEdit,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A COM error in the editor is logged by the edit and by the command, which
-// shows nothing.
-TEST_F(DocPatient, PatientInformationLogsAComErrorAndShowsNothing)
+// tells it.
+TEST_F(DocPatient, PatientInformationLogsAComErrorAndTellsIt)
 {
     const std::uint32_t id = StoreNamed("Ann", "", "Lee");
     ASSERT_NE(id, 0u);
@@ -771,9 +772,10 @@ TEST_F(DocPatient, PatientInformationLogsAComErrorAndShowsNothing)
         return FALSE;
     });
 
+    answers->Push(platform::ui::ModalAnswers::EndWith(kContinue));
     EXPECT_TRUE(document->RunCommand(ID_PATIENT_INFORMATION));
 
-    EXPECT_TRUE(answers->Titles().empty());
+    EXPECT_EQ(answers->RunIds(), std::vector<std::uint32_t>{CCommandGuard::MSG_UNEXPECTED_ERROR});
     ExpectLogged({{E_FAIL, "_com_error in CDocPatient::EditDocument"},
                   {E_FAIL, "_com_error in CDocPatient::OnPatientInformation"}});
 }

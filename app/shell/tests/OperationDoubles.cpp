@@ -78,7 +78,11 @@ void CImport::AutoImport() { Operations().Run(m_silent ? "AutoImportSilent" : "A
 void CImport::CheckAutoImportDirectory() {}
 
 CPatientInfoEditor::CPatientInfoEditor(S_APP_CONTEXT* context) : m_pAppContext(context) {}
-BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* /*systemData*/, BOOL editFlag)
+// As the sheet's OK: the pages' values, then the store; a store that fails
+// is taken as the clinic cancelling the sheet it kept open.
+BOOL CPatientInfoEditor::Edit(IMetaPatient* patient, IUnknown* /*systemData*/, BOOL editFlag,
+                              const std::function<bool()>& store)
 {
-    return Operations().Run(editFlag ? "EditExisting" : "Edit", patient);
+    if (!Operations().Run(editFlag ? "EditExisting" : "Edit", patient)) return FALSE;
+    return !store || store() ? TRUE : FALSE;
 }

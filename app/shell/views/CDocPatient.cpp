@@ -21,6 +21,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/db/DbError.h"
 #include "platform/sys/FileNameText.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
@@ -184,8 +185,9 @@ BOOL CDocPatient::NewDocument()
         m_pAppContext->ApplyLocale(ComPtr<ILocale>(systemData).Detach());
         CreateMetaPatient();
         CheckHr(m_pMetaPatient->OpenNew(), "the new patient could not be opened");
-        if (CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), FALSE)) {
-            UpdateAllViews(nullptr, FALSE);
+        // The wizard stores the patient at Finish and stays open when that fails.
+        const auto store = [this] { return StoreChanges(nullptr, FALSE); };
+        if (CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), FALSE, store)) {
             // The saved patient is the open one from now on.
             m_orvyPatientID = SavedPatientId();
             SetTitle("");
@@ -203,8 +205,9 @@ BOOL CDocPatient::EditDocument()
         ComPtr<ILocale> systemData;
         CheckHr(systemData.CreateInstance(VELORVIADATALib::CLSID_CoOrviaData), "the system data could not be made");
         m_pAppContext->ApplyLocale(ComPtr<ILocale>(systemData).Detach());
-        if (!CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), TRUE)) return FALSE;
-        UpdateAllViews(nullptr, FALSE);
+        // The sheet stores the patient at OK and stays open when that fails.
+        const auto store = [this] { return StoreChanges(nullptr, FALSE); };
+        if (!CPatientInfoEditor(m_pAppContext).Edit(m_pMetaPatient.Get(), systemData.Get(), TRUE, store)) return FALSE;
         SetTitle("");
         SetModifiedFlag(false);
         return TRUE;
@@ -233,14 +236,48 @@ void CDocPatient::CloseDocument()
 
 void CDocPatient::UpdateAllViews(platform::ui::CView* sender, BOOL displayUnitsChanged)
 {
+    StoreChanges(sender, displayUnitsChanged);
+}
+
+std::uint32_t CDocPatient::LatestChanges()
+{
+    if (!m_pMetaPatient) platform::com::ThrowComError(E_POINTER, "no patient is open");
+    std::uint32_t changes = 0;
+    CheckHr(m_pMetaPatient->GetLatestChanges(&changes), "GetLatestChanges failed");
+    return changes;
+}
+
+void CDocPatient::UpdateViews(platform::ui::CView* sender, BOOL displayUnitsChanged, std::uint32_t changes)
+{
+    m_hint.displayUnitsChanged = displayUnitsChanged ? 1 : 0;
+    m_hint.metaPatientChanges = ChangesForViews(changes);
+    CDocument::UpdateAllViews(sender, reinterpret_cast<platform::ui::LPARAM>(&m_hint), nullptr);
+}
+
+void CDocPatient::SaveAndUpdate(platform::ui::CView* sender, BOOL displayUnitsChanged)
+{
     Logged("UpdateAllViews", [&] {
-        if (!m_pMetaPatient) platform::com::ThrowComError(E_POINTER, "no patient is open");
-        std::uint32_t changes = 0;
-        CheckHr(m_pMetaPatient->GetLatestChanges(&changes), "GetLatestChanges failed");
+        const std::uint32_t changes = LatestChanges();
         CheckHr(m_pMetaPatient->Save(), "the patient could not be saved");
-        m_hint.displayUnitsChanged = displayUnitsChanged ? 1 : 0;
-        m_hint.metaPatientChanges = ChangesForViews(changes);
-        CDocument::UpdateAllViews(sender, reinterpret_cast<platform::ui::LPARAM>(&m_hint), nullptr);
+        UpdateViews(sender, displayUnitsChanged, changes);
+    });
+}
+
+bool CDocPatient::StoreChanges(platform::ui::CView* sender, BOOL displayUnitsChanged, not_stored::What what)
+{
+    return Logged("UpdateAllViews", [&] {
+        const std::uint32_t changes = LatestChanges();
+        // The store answers only its own "database error": what the database
+        // layer met while it saved tells the clinic why.
+        const platform::db::FailureWatch watch;
+        if (const HRESULT saved = m_pMetaPatient->Save(); FAILED(saved)) {
+            Log(saved, "_com_error in CDocPatient::UpdateAllViews");
+            not_stored::Tell(TopWindow(), what, watch.cause());
+            DropUnsavedChanges();
+            return false;
+        }
+        UpdateViews(sender, displayUnitsChanged, changes);
+        return true;
     });
 }
 
@@ -293,7 +330,7 @@ void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_
             // one's question about overlapping data is asked before the
             // transaction that stores the merge, so no lock waits for the user.
             if (fresh) begin();
-            UpdateAllViews(nullptr, FALSE);
+            SaveAndUpdate(nullptr, FALSE);
             // The imported patient is stored now: it is the open one.
             m_orvyPatientID = SavedPatientId();
             ComPtr<IImportData> imported;
@@ -315,7 +352,7 @@ void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_
                 CheckHr(merged, "merging the imported data failed");
             }
             if (!open) begin();
-            UpdateAllViews(nullptr, FALSE);
+            SaveAndUpdate(nullptr, FALSE);
             open = false;
             CheckHr(act->EndImport(platform::com::Bstr(dataDigest).Get(), 1),
                     "the import's transaction could not be committed");
@@ -326,9 +363,7 @@ void CDocPatient::Import(VELIMPORTEXPORTLib::IOrvSnapImport* filter, std::int32_
             if (fresh) {
                 m_orvyPatientID = 0;
             } else {
-                m_hint.displayUnitsChanged = 0;
-                m_hint.metaPatientChanges = ~std::uint32_t{0};
-                CDocument::UpdateAllViews(nullptr, reinterpret_cast<platform::ui::LPARAM>(&m_hint), nullptr);
+                UpdateViews(nullptr, FALSE, ~std::uint32_t{0});
             }
             throw;
         }
@@ -340,6 +375,12 @@ bool CDocPatient::IsModified() { return CDocument::IsModified(); }
 
 void CDocPatient::SetModifiedFlag(bool modified) { CDocument::SetModifiedFlag(modified); }
 
+QWidget* CDocPatient::TopWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : MainWindow();
+}
+
 QWidget* CDocPatient::MainWindow()
 {
     platform::ui::CWinApp* app = platform::ui::CWinApp::GetApp();
@@ -347,15 +388,26 @@ QWidget* CDocPatient::MainWindow()
 }
 
 template <class Exception, class Run>
-void CDocPatient::RunMeterOperation(const char* context, Run run)
+void CDocPatient::RunMeterOperation(const char* context, Run run, not_stored::What what)
 {
     for (;;) {
+        // An operation may store on its own (a set-up's settings before they
+        // are sent, a meter added at its connection).
+        const platform::db::FailureWatch watch;
         try {
             IMetaPatientPtr patient = GetMetaPatient();
-            if (run(patient.Get())) UpdateAllViews(nullptr, FALSE);
+            // A store that fails is told and dropped: the meter is not asked again.
+            if (run(patient.Get())) StoreChanges(nullptr, FALSE, what);
             return;
         } catch (const Exception& error) {
             Log(CodeOf(error), context);
+            if (const DWORD cause = watch.cause()) {
+                // The database refused what the operation stored: told as
+                // such, not as the meter's failure, and nothing of it kept.
+                not_stored::Tell(TopWindow(), what, cause);
+                DropUnsavedChanges();
+                return;
+            }
         }
         if (CDlgOrvMessage(MainWindow()).DoModal(MSG_METER_ERROR_RETRY, kYesNoHelp) == CDlgOrvMessage::kNo) return;
     }
@@ -363,28 +415,29 @@ void CDocPatient::RunMeterOperation(const char* context, Run run)
 
 void CDocPatient::DropUnsavedChanges()
 {
-    // A patient never stored has no rows of a download: the store merges only into a stored one.
-    if (m_orvyPatientID == 0) return;
-    try {
-        OpenDocument(m_orvyPatientID);
-    } catch (const ComError&) {
-        // OpenDocument has logged it.
-    }
+    if (!m_pMetaPatient) return;
+    // In place: the views and any open dialog keep the same patient object.
+    const HRESULT read = m_orvyPatientID != 0 ? m_pMetaPatient->Open(m_orvyPatientID) : m_pMetaPatient->OpenNew();
+    if (FAILED(read)) Log(read, "_com_error in CDocPatient::DropUnsavedChanges");
+    UpdateViews(nullptr, FALSE, ~std::uint32_t{0});
 }
 
 void CDocPatient::OnDownloadMeterData()
 {
     Guarded("OnDownloadMeterData", MSG_UNEXPECTED_ERROR, [this] {
-        RunMeterOperation<ExDownload>("ExDownload in CDocPatient::OnDownloadMeterData", [this](IMetaPatient* p) {
-            try {
-                return CMeterDownload(m_pAppContext).Download(p);
-            } catch (const ExDownload&) {
-                // A merge that failed part way leaves the rows it placed pending in
-                // the open patient: no later save may store half a download.
-                DropUnsavedChanges();
-                throw;
-            }
-        });
+        RunMeterOperation<ExDownload>(
+            "ExDownload in CDocPatient::OnDownloadMeterData",
+            [this](IMetaPatient* p) {
+                try {
+                    return CMeterDownload(m_pAppContext).Download(p);
+                } catch (const ExDownload&) {
+                    // A merge that failed part way leaves the rows it placed pending in
+                    // the open patient: no later save may store half a download.
+                    DropUnsavedChanges();
+                    throw;
+                }
+            },
+            not_stored::What::Download);
     });
 }
 
@@ -392,7 +445,8 @@ void CDocPatient::OnSetUpMeter()
 {
     Guarded("OnSetUpMeter", MSG_UNEXPECTED_ERROR, [this] {
         RunMeterOperation<ExSetup>("ExSetup in CDocPatient::OnSetUpMeter",
-                                   [this](IMetaPatient* p) { return CMeterSetup(m_pAppContext).SetUp(p); });
+                                   [this](IMetaPatient* p) { return CMeterSetup(m_pAppContext).SetUp(p); },
+                                   not_stored::What::Change);
     });
 }
 
@@ -415,7 +469,8 @@ void CDocPatient::OnAddMeter()
             return;
         }
         RunMeterOperation<ComError>(context,
-                                    [this](IMetaPatient* p) { return CMeterAddMeter(m_pAppContext).AddMeter(p); });
+                                    [this](IMetaPatient* p) { return CMeterAddMeter(m_pAppContext).AddMeter(p); },
+                                    not_stored::What::Change);
     });
 }
 
@@ -423,23 +478,16 @@ void CDocPatient::OnClearMeterMemory()
 {
     Guarded("OnClearMeterMemory", MSG_UNEXPECTED_ERROR, [this] {
         RunMeterOperation<ExClearMeter>("ExClearMeter in CDocPatient::OnClearMeterMemory",
-                                        [this](IMetaPatient* p) { return CMeterClear(m_pAppContext).Clear(p); });
+                                        [this](IMetaPatient* p) { return CMeterClear(m_pAppContext).Clear(p); },
+                                        not_stored::What::Change);
     });
 }
 
 void CDocPatient::OnPatientInformation()
 {
-    Guarded("OnPatientInformation", MSG_UNEXPECTED_ERROR, [this] {
-        try {
-            if (EditDocument()) {
-                UpdateAllViews(nullptr, FALSE);
-                SetTitle("");
-                SetModifiedFlag(false);
-            }
-        } catch (const ComError& error) {
-            Log(error.Code(), "_com_error in CDocPatient::OnPatientInformation");
-        }
-    });
+    // The sheet's OK has stored the patient and told a failed store
+    // (EditDocument); what else fails reaches the guard, which tells it.
+    Guarded("OnPatientInformation", MSG_UNEXPECTED_ERROR, [this] { EditDocument(); });
 }
 
 // The export and import operations show their own message for their

@@ -11,6 +11,7 @@
 #include "VelGridReports/VelGridReports.h"
 #include "VelImportExport/VelImportExport.h"
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "VelUtilities/NotStored.h"
 #include "platform/com/ComPtr.h"
 #include "platform/sys/WinTypes.h"
 #include "platform/ui/CDocument.h"
@@ -77,8 +78,21 @@ public:
     virtual BOOL IsThisYou(VELMETAPATIENTLib::_S_PATIENT_IDENT* ident);
     // Saves the open patient, then tells every view but `sender` what
     // changed (the hint: units changed and the store's change bits, a
-    // download's store naming the diary it wrote as well).
+    // download's store naming the diary it wrote as well). A save that
+    // fails is answered by StoreChanges.
     virtual void UpdateAllViews(platform::ui::CView* sender, BOOL displayUnitsChanged);
+    // The one place a change made through the screens is stored and its
+    // failure answered: saves the open patient and updates the views as
+    // UpdateAllViews does, true then. A save that fails is logged and told
+    // with its cause (a full disk, the database held by another program, a
+    // failed write; `what` a change or a download), the open patient is read
+    // again as the database holds it, so that nothing of the failed change
+    // stays pending for a later save, every view is told so, and the answer
+    // is false: a dialog may stay open with what was typed, for the clinic
+    // to try again. No open patient, or a change list that cannot be read,
+    // raises its COM error (logged).
+    bool StoreChanges(platform::ui::CView* sender, BOOL displayUnitsChanged,
+                      not_stored::What what = not_stored::What::Change);
 
     bool IsModified() override;
     void SetModifiedFlag(bool modified = true) override;
@@ -107,13 +121,23 @@ private:
     template <class Step>
     auto Logged(const char* operation, Step step) -> decltype(step());
     // Runs a meter operation until it succeeds or the user declines to try
-    // again; its failures are logged with `context`. Anything else (a failed
-    // save after a successful run) is left to the command's guard.
+    // again; its failures are logged with `context`. A successful run is
+    // stored through StoreChanges, a failed store told as `what`; anything
+    // else is left to the command's guard.
     template <class Exception, class Run>
-    void RunMeterOperation(const char* context, Run run);
-    // Opens the stored patient again in place of the open one, dropping what
-    // the open one holds unsaved. A failure is logged and goes no further: the
-    // caller is already reporting its own.
+    void RunMeterOperation(const char* context, Run run, not_stored::What what);
+    // Saves the open patient and updates the views; a failed save raises
+    // its COM error (logged), for a caller inside a transaction of its own.
+    void SaveAndUpdate(platform::ui::CView* sender, BOOL displayUnitsChanged);
+    // The store's change bits since the last call, for the views' hint.
+    std::uint32_t LatestChanges();
+    // Tells every view but `sender` of `changes`.
+    void UpdateViews(platform::ui::CView* sender, BOOL displayUnitsChanged, std::uint32_t changes);
+    // Reads the open patient again in place, as the database holds it (a
+    // patient never stored: as a new one), dropping whatever it holds
+    // unsaved, and tells every view that anything may have changed. The views
+    // keep the same patient object. A failed read is logged and goes no
+    // further: the caller is already reporting its own failure.
     void DropUnsavedChanges();
     // Runs a command handler's body under the command guard
     // (app/shell/views/CommandGuard.h): what it lets out is logged as
@@ -123,6 +147,9 @@ private:
     void Log(HRESULT code, const std::string& context) const;
     // The application's main window, the parent of the import and export operations.
     static QWidget* MainWindow();
+    // The window a failed store is told over: the sheet or wizard still
+    // open on the change (it stays in front), else the main window.
+    static QWidget* TopWindow();
 
     IMetaPatientPtr m_pMetaPatient;
     std::uint32_t m_orvyPatientID = 0;

@@ -2,6 +2,7 @@
 
 #include "app/shell/screens/CDbScreen.h"
 #include "app/shell/views/CDocPatient.h"
+#include "app/shell/views/CommandGuard.h"
 #include "app/shell/screens/CScreen.h"
 #include "app/shell/navigation/ExNavigation.h"
 #include "VelUtilities/COrvScheme.h"
@@ -306,12 +307,12 @@ void CViewOnScreen::OnActivateView(bool activate, platform::ui::CView* activated
 
 void CViewOnScreen::OnRecordCommand(_E_REPORT_COMMAND command, const char* handler)
 {
-    try {
+    // The report's change notice stores the change and answers a failed
+    // store (OnControlChanged); a command the report refuses is told here.
+    CCommandGuard(m_pContext, this, std::string("CViewOnScreen::") + handler).Run([&] {
         if (!m_pReportOnScreen) platform::com::ThrowComError(E_POINTER, "the report is not on screen");
         CheckHr(m_pReportOnScreen->SendCommand(command), "the report did not take the command");
-    } catch (const ComError& error) {
-        Log(error.Code(), std::string("_com_error in CViewOnScreen::") + handler);
-    }
+    });
 }
 
 void CViewOnScreen::OnUpdateRecordCommand(platform::ui::CCmdUI& ui, _E_REPORT_COMMAND command, const char* handler)
@@ -398,7 +399,12 @@ void CViewOnScreen::OnControlChanged(int controlId, DISPID id)
     if (controlId != IDC_REPORT_CONTROL) return;
     switch (id) {
     case OrvReportDisp::MetaPatient:
-        if (auto* document = dynamic_cast<CDocPatient*>(GetDocument())) document->UpdateAllViews(nullptr, FALSE);
+        // The report changed the open patient: the document stores the change
+        // and tells a store that failed; anything else failing is told here.
+        if (auto* document = dynamic_cast<CDocPatient*>(GetDocument()))
+            CCommandGuard(m_pContext, this, "CViewOnScreen::OnControlChanged").Run([document] {
+                document->UpdateAllViews(nullptr, FALSE);
+            });
         break;
     case OrvReportDisp::Title:
     case OrvReportDisp::TitleAdornments:

@@ -73,6 +73,7 @@ void Connection::requireOpen(const char* source) const
 void Connection::fail(const DbError& error)
 {
     errors_.assign(1, error.error());
+    noteFailure(error.error());
     throw error;
 }
 

@@ -128,6 +128,7 @@ Recordset::~Recordset() = default;
 void Recordset::fail(const DbError& error) const
 {
     if (store_ && store_->connection) store_->connection->fail(error);
+    noteFailure(error.error());
     throw error;
 }
 

@@ -8,29 +8,15 @@
 // view is then shown again. What the view shows then, its window's pixels
 // (with its statistics), equals what a view opened after the step shows, and
 // differs from what it showed before.
-#include "GraphFixture.h"
+#include "DocumentViewsFixture.h"
 #include "ImportFilterDouble.h"
-#include "OperationDoubles.h"
 
-#include "app/shell/frame/AppContext.h"
-#include "app/shell/screens/CScreen.h"
-#include "app/shell/views/CDocPatient.h"
-#include "app/shell/views/CViewOnScreen.h"
-#include "VelGridReports/VelGridReports.h"
 #include "VelImportExport/VelImportExport.h"
-#include "VelMetaPatient/VelMetaPatient.h"
-#include "VelUtilities/Locale.h"
 #include "platform/com/ComObject.h"
 #include "platform/db/DbInterfaces.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CFrameWnd.h"
 
-#include <QApplication>
-#include <QImage>
-
-#include <cstring>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -41,28 +27,6 @@ using namespace VELMETAPATIENTLib;
 using doc_testing::Operations;
 
 namespace {
-
-// The day before the fixed today: in every view's range.
-constexpr DATE kYesterday = beacon::testing::FixturePatient::kFirstDay + 363;
-constexpr int kReportControlId = 103;
-
-// A reading of yesterday at `minute`, each step's readings in an hour of their own.
-_S_DIARY_DATA Reading(int minute, double bg)
-{
-    _S_DIARY_DATA r{};
-    r.dtDateTime = kYesterday + minute / 1440.0;
-    r.bGValue = bg;
-    r.eMeterRange = VELORVIADATALib::MTRANGE_IN_RANGE;
-    return r;
-}
-
-template <class I>
-ComPtr<I> Query(IUnknown* object)
-{
-    ComPtr<I> itf;
-    EXPECT_EQ(object->QueryInterface(I::Iid, itf.ReleaseAndGetVoidAddress()), S_OK);
-    return itf;
-}
 
 // An import file of one patient bringing one reading.
 class OneReadingImport : public doc_testing::ImportFilter {
@@ -79,11 +43,6 @@ public:
 };
 
 enum class Step { Download, Import, Typed, Edited, Deleted, Settings, Units };
-
-struct View {
-    const char* name;
-    CLSID clsid;
-};
 
 // Where the view is while the step runs: the active one, or behind another
 // view and shown again after the step.
@@ -114,97 +73,29 @@ std::string CaseName(const Case& c)
 }
 void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
 
-class ViewsFollowEachChange : public GraphFixture, public ::testing::WithParamInterface<Case> {
+class ViewsFollowEachChange : public DocumentViews, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
-        GraphFixture::SetUp();
+        DocumentViews::SetUp();
         if (HasFatalFailure()) return;
-        static platform::sys::Library grid;
-        if (!grid.IsLoaded()) {
-            ASSERT_EQ(grid.Load(BinDir() + "/VelGridReports.so"), 0u) << grid.ErrorText();
-        }
-        ASSERT_EQ(grid.Function<DllRegisterServerFn>("DllRegisterServer")(), S_OK);
-        ASSERT_TRUE(VelUtilities::SetLocale(1033));
-        context.lcid = 1033;
-        context.hErrorModule = VelUtilities::GetErrorModule();
-        Operations() = {};
-        document = std::make_unique<CDocPatient>(&context);
-        document->SetAutoDelete(false);
-        document->OpenDocument(Installation().PatientId());
-        ASSERT_TRUE(document->GetMetaPatient());
-        frame.resize(820, 660);
-        frame.show();
         screen = MakeScreen(GetParam().view, screenInfo);
         // Readings are typed where the diary shows them (in the logbook for the diary's own case).
         other = MakeScreen(GetParam().view.clsid == CLSID_DiaryData ? View{"Logbook", CLSID_CoReportLogbook}
                                                                     : View{"Diary", CLSID_DiaryData},
                            otherInfo);
     }
-    std::unique_ptr<CScreen> MakeScreen(const View& view, S_SCREEN_INF& info)
-    {
-        std::strncpy(info.szClsid, platform::com::GuidToString(view.clsid).c_str(), sizeof(info.szClsid) - 1);
-        info.nCmdId = 32900;
-        info.nNameId = 1002;
-        info.eGroup = VELORVIADATALib::RPTGRP_STANDARD;
-        info.nSequence = -1;
-        auto made = std::make_unique<CScreen>(&context, &info);
-        made->SetName(view.name);
-        return made;
-    }
-    void TearDown() override
-    {
-        for (CViewOnScreen* view : views) frame.DestroyView(view);
-        views.clear();
-        GraphFixture::TearDown();
-    }
-
     // A view of `shown` (the view's screen when none), active, after its first update.
-    CViewOnScreen* Open(CScreen* shown = nullptr)
-    {
-        auto made = std::make_unique<CViewOnScreen>();
-        made->SetContext(&context);
-        made->SetScreen(shown ? shown : screen.get());
-        auto* view = static_cast<CViewOnScreen*>(frame.CreateView(std::move(made), document.get()));
-        view->resize(800, 640);
-        view->OnInitialUpdate();
-        frame.ActivateView(view);
-        QApplication::processEvents();
-        views.push_back(view);
-        return view;
-    }
-    // What the view's report shows: its window, with the windows in it.
-    static QImage Shown(CViewOnScreen& view)
-    {
-        QApplication::processEvents();
-        for (QObject* child : view.children())
-            if (auto* site = dynamic_cast<platform::ui::ControlSite*>(child);
-                site && site->ControlId() == kReportControlId && site->ControlWidget())
-            {
-                // Drawn over one colour: what the report leaves unpainted stays the same.
-                QImage image(site->ControlWidget()->size(), QImage::Format_ARGB32);
-                image.fill(Qt::magenta);
-                site->ControlWidget()->render(&image);
-                return image;
-            }
-        ADD_FAILURE() << "the view has no report window";
-        return {};
-    }
+    CViewOnScreen* Open(CScreen* shown = nullptr) { return OpenView(shown ? shown : screen.get()); }
 
     // Runs `step` the `run`th time, as the program routes it, with `changed` the
     // active view (the one whose report tells of a reading it changed).
     void Take(Step step, int run, CViewOnScreen& changed)
     {
-        IMetaPatient* patient = document->GetMetaPatient().Get();
         switch (step) {
         case Step::Download:
-            Operations().Push("Download", [run](IMetaPatient* p) -> BOOL {
-                _S_DIARY_DATA r = Reading(301 + 3 * run, 321);
-                std::int32_t exceeded = 0;
-                auto meter = Query<IMeterData>(p);
-                return meter->InitMeterDownload() == S_OK && meter->PutMeterBGMeas(&r, 1) == S_OK &&
-                       meter->MergeMeterData(MERGE_UNKNOWN, &exceeded) == S_OK;
-            });
+            Operations().Push("Download",
+                              [run](IMetaPatient* p) { return DownloadReading(p, Reading(301 + 3 * run, 321)); });
             ASSERT_TRUE(document->RunCommand(ID_DOWNLOAD_METER));
             ASSERT_EQ(Operations().calls, std::vector<std::string>{"Download"});
             break;
@@ -217,41 +108,13 @@ protected:
             document->Import(filter.Get(), 0, "");
             break;
         }
-        case Step::Typed: {
-            _S_DIARY_DATA r = Reading(421 + 3 * run, 222);
-            std::int32_t index = 0, exceeded = 0;
-            ASSERT_EQ(Query<IDiaryData>(patient)->AddNewMeas(&r, &index, MERGE_UNKNOWN, &exceeded), S_OK);
-            changed.OnControlChanged(kReportControlId, OrvReportDisp::MetaPatient);
-            break;
-        }
-        case Step::Edited:
-        case Step::Deleted: {
-            // One of yesterday's readings, found by the store in the rows of its last query.
-            auto diary = Query<IDiaryData>(patient);
-            DATE start = kYesterday, end = kYesterday;
-            ComPtr<IUnknown> set;
-            ASSERT_EQ(diary->GetRecordset(DATERANGE_RANGE, &start, &end, set.ReleaseAndGetAddressOf()), S_OK);
-            std::shared_ptr<platform::db::Recordset> rows = platform::db::recordsetOf(set.Get());
-            std::uint32_t index = std::uint32_t(run);
-            ASSERT_LT(long(index), rows->recordCount());
-            if (step == Step::Edited) {
-                rows->moveFirst();
-                rows->move(long(index));
-                _S_DIARY_DATA r = Reading(0, 345);
-                r.dtDateTime = rows->value(rows->fieldIndex("DateTime")).toDouble();
-                ASSERT_EQ(diary->UpdateRecord(index, &r), S_OK);
-            } else {
-                ASSERT_EQ(diary->DeleteRecords(&index, 1), S_OK);
-            }
-            changed.OnControlChanged(kReportControlId, OrvReportDisp::MetaPatient);
-            break;
-        }
+        case Step::Typed: TypeReading(changed, Reading(421 + 3 * run, 222)); break;
+        case Step::Edited: ChangeReading(changed, std::uint32_t(run), 345); break;
+        case Step::Deleted: ChangeReading(changed, std::uint32_t(run), std::nullopt); break;
         case Step::Settings:
-            Operations().Push("EditExisting", [run](IMetaPatient* p) -> BOOL {
-                // High targets far apart: readings of every view's range lie between them.
-                _S_TARGET_INFO target{VELORVIADATALib::PARAM_BG, run % 2 ? 180.0 : 120.0, 70, 50};
-                return Query<IPersonalGoals>(p)->PutTarget(&target) == S_OK;
-            });
+            // High targets far apart: readings of every view's range lie between them.
+            Operations().Push("EditExisting",
+                              [run](IMetaPatient* p) { return PutTargets(p, run % 2 ? 180.0 : 120.0, 70, 50); });
             ASSERT_TRUE(document->RunCommand(ID_PATIENT_INFORMATION));
             break;
         case Step::Units: {
@@ -268,12 +131,8 @@ protected:
         }
     }
 
-    S_APP_CONTEXT context;
-    std::unique_ptr<CDocPatient> document;
     S_SCREEN_INF screenInfo{}, otherInfo{};
     std::unique_ptr<CScreen> screen, other;
-    std::vector<CViewOnScreen*> views;
-    platform::ui::CFrameWnd frame;
 };
 
 // Each step's runs so far: every run changes the installation anew.
