@@ -1,7 +1,8 @@
 // Another program on a database file, for tests that need a second process
 // (locks are per process: a handle of this one cannot stand in for it).
-// Opens the file named on its command line with a handle that never waits,
-// then answers one line for each command line read from its input:
+// Opens the file named on its command line with a handle that never waits
+// and answers "ok" (or "error <code> <text>" and ends), then answers one line
+// for each command line read from its input:
 //   sql <statement>   runs the statement(s): "ok", "busy", or "error <code> <text>"
 //   copy <file>       copies the database file's bytes to <file>, taking no lock
 //   restore <file>    writes <file>'s bytes over the database file in place
@@ -103,7 +104,15 @@ int main(int argc, char** argv)
     if (argc != 2) return 2;
     const std::filesystem::path path = argv[1];
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    // The first answer tells whether the file is open, so that its starter goes
+    // on only once the file is held.
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK) {
+        std::cout << "error " << opened << " " << (db ? sqlite3_errmsg(db) : sqlite3_errstr(opened)) << std::endl;
+        sqlite3_close(db);
+        return 1;
+    }
+    std::cout << "ok" << std::endl;
     sqlite3_busy_timeout(db, 0);
     std::string line;
     while (std::getline(std::cin, line)) {
