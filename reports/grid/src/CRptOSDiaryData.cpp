@@ -251,6 +251,10 @@ bool CRptOSDiaryData::EditRecord()
                            VELMETAPATIENTLib::_S_DIARY_DATA& typed, QWidget*) {
         selectRecord_ = index;
         topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
+        // The index is one of the diary's own rows: the store finds it in the
+        // rows last read, which another view, or a store refused meanwhile
+        // that read the patient again, may have read since.
+        model_->GetRecordset();
         model_->UpdateRecord(index, typed);
         return StoreChange(untold);
     };
