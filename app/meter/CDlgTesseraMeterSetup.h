@@ -14,6 +14,7 @@
 #include "app/shell/frame/AppContext.h"
 #include "app/shell/sheets/COrvPropertySheet.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -47,6 +48,10 @@ public:
     void PrintSetupReport();
     // The code of the COM error that ended the sheet; S_OK when none did.
     HRESULT GetError() const { return m_error; }
+    // Stores the pages' values with the patient at Save and Send, before
+    // the sheet ends: false when the store was refused (and told), and the
+    // sheet stays open with what was entered, to try again or cancel.
+    void SetStore(std::function<bool()> store) { m_store = std::move(store); }
 
 protected:
     bool OnNotify(const platform::ui::NotifyHeader& header) override;
@@ -61,6 +66,7 @@ private:
     S_APP_CONTEXT* m_pAppContext;
     platform::com::ComPtr<IUnknown> m_pPatient;
     std::set<int> m_shown;
+    std::function<bool()> m_store;
     HRESULT m_error = S_OK;
     std::unique_ptr<CMeterSetupButtonsLeft> m_pLeft;
     std::unique_ptr<CMeterSetupButtonsRight> m_pRight;

@@ -13,6 +13,7 @@
 #include "platform/sys/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,8 +37,10 @@ public:
     // TRUE when the patient may have changed (stored, or the sheet left
     // without storing); FALSE when the user stopped before the sheet or
     // before the meter was reached, or the meter lacks the patient's
-    // insulins. Failures raise ExSetup.
-    BOOL SetUp(VELMETAPATIENTLib::IMetaPatient* patient);
+    // insulins. The sheet's Save and Send write the pages into the patient
+    // and store it through `store` (false: refused and told, the sheet stays
+    // open). Failures raise ExSetup.
+    BOOL SetUp(VELMETAPATIENTLib::IMetaPatient* patient, const std::function<bool()>& store);
     // The connection part: the preparation dialog, then the connection
     // dialog; a connection that ended in an error raises its code.
     BOOL SendSetup(VELMETAPATIENTLib::IMetaPatient* patient);
@@ -50,8 +53,6 @@ public:
     HRESULT DoOperation(VELMETERLib::IConnection* meter, std::int32_t step) override;
 
 private:
-    // Writes every page's values into the patient, then saves the patient.
-    void SavePages(VELMETAPATIENTLib::IMetaPatient* patient);
     // Reads from the patient what step `step` sends.
     void PrepareStep(std::int32_t step);
 

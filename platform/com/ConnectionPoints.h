@@ -144,8 +144,10 @@ HRESULT EnumConnectionPointsOf(std::initializer_list<ConnectionPoint*> points, I
 // Asks every property-notification sink of `point` whether `dispid` may
 // change: S_FALSE as soon as one refuses (answers S_FALSE), else S_OK.
 HRESULT FireOnRequestEdit(const ConnectionPoint& point, DISPID dispid);
-// Tells every property-notification sink of `point` that `dispid` changed.
-void FireOnChanged(const ConnectionPoint& point, DISPID dispid);
+// Tells every property-notification sink of `point` that `dispid` changed:
+// S_FALSE when one answered that it could not keep the change (any answer
+// but S_OK; the sinks after it are told all the same), else S_OK.
+HRESULT FireOnChanged(const ConnectionPoint& point, DISPID dispid);
 
 // Calls event `id` on every sink of `point` that answers IDispatch (a method call with
 // `args` in their natural order; by-reference arguments made with

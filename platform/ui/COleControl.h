@@ -132,8 +132,9 @@ public:
     // Asks the property-notice sinks whether `id` may change (false: vetoed).
     bool BoundPropertyRequestEdit(DISPID id);
     // Tells the property-notice sinks that `id` changed, marks the control
-    // modified and repaints it.
-    void BoundPropertyChanged(DISPID id);
+    // modified and repaints it; false when a container could not keep the
+    // change (its store was refused).
+    bool BoundPropertyChanged(DISPID id);
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     bool IsModified() const { return modified_; }
     void InvalidateControl();

@@ -83,7 +83,8 @@ protected:
 private:
     class SiteObject;
     friend class SiteObject;
-    void Changed(DISPID id);
+    // Whether the host kept the change (ControlHost::OnControlChangeKept).
+    bool Changed(DISPID id);
     bool RequestEdit(DISPID id);
     void Focus(bool gotFocus);
 

@@ -86,7 +86,7 @@ void CDlgTesseraMeterSetup::OnRightPanel(unsigned code)
 {
     switch (code) {
     case CMeterSetupButtonsRight::NOTIFY_SAVE:
-        if (ValidateShownPages()) done(SETUP_SAVE);
+        if (ValidateShownPages() && (!m_store || m_store())) done(SETUP_SAVE);
         break;
     case CMeterSetupButtonsRight::NOTIFY_CANCEL: done(SETUP_CANCEL); break;
     case CDlgOrvContained::NOTIFY_HELP:
@@ -103,7 +103,7 @@ void CDlgTesseraMeterSetup::OnLeftPanel(unsigned code)
 {
     switch (code) {
     case CMeterSetupButtonsLeft::NOTIFY_SEND:
-        if (ValidateShownPages()) done(SETUP_SEND);
+        if (ValidateShownPages() && (!m_store || m_store())) done(SETUP_SEND);
         break;
     case CMeterSetupButtonsLeft::NOTIFY_PRINT: OnPrint(); break;
     case CDlgOrvContained::NOTIFY_HELP: ShowPageHelp(); break;

@@ -70,7 +70,7 @@ std::vector<CMeterSetupPage*> CMeterSetup::ShownPages() const
     return {m_pGenProps.get(), m_pPumpProfile.get(), m_pTips.get(), m_pDiaryDefaults.get()};
 }
 
-BOOL CMeterSetup::SetUp(VELMETAPATIENTLib::IMetaPatient* patient)
+BOOL CMeterSetup::SetUp(VELMETAPATIENTLib::IMetaPatient* patient, const std::function<bool()>& store)
 {
     try {
         QWidget* mainFrame = meter_dialogs::MainFrame(m_pAppContext);
@@ -86,13 +86,18 @@ BOOL CMeterSetup::SetUp(VELMETAPATIENTLib::IMetaPatient* patient)
         for (CMeterSetupPage* page : pages) page->LoadFromPatient(patient);
         PagesBack back({pages.begin(), pages.end()});
         for (CMeterSetupPage* page : pages) sheet.AddPage(page);
+        // Stored before the sheet ends and before any send: a send that
+        // fails, or the insulin notice, leaves the settings in the database.
+        sheet.SetStore([&pages, &store] {
+            for (CMeterSetupPage* page : pages) page->SaveToPatient();
+            return store();
+        });
         const int code = sheet.DoModal();
         if (FAILED(sheet.GetError())) throw ExSetup(sheet.GetError());
 
         switch (code) {
-        case CDlgTesseraMeterSetup::SETUP_SAVE: SavePages(patient); return TRUE;
+        case CDlgTesseraMeterSetup::SETUP_SAVE: return TRUE;
         case CDlgTesseraMeterSetup::SETUP_SEND: {
-            SavePages(patient);
             ComPtr<VELMETAPATIENTLib::IPatientInsulins> insulins;
             CheckHr(ComPtr<VELMETAPATIENTLib::IMetaPatient>(patient).As(insulins), "the patient has no insulins");
             const HRESULT complete = insulins->ValidateTesseraMeterInsulins();
@@ -110,14 +115,6 @@ BOOL CMeterSetup::SetUp(VELMETAPATIENTLib::IMetaPatient* patient)
     } catch (const ComError& error) {
         throw ExSetup(error.Code());
     }
-}
-
-void CMeterSetup::SavePages(VELMETAPATIENTLib::IMetaPatient* patient)
-{
-    for (CMeterSetupPage* page : ShownPages()) page->SaveToPatient();
-    // Stored before any send: a send that fails, or the insulin notice,
-    // leaves the settings in the database, not only in the patient object.
-    CheckHr(patient->Save(), "the patient could not be saved");
 }
 
 BOOL CMeterSetup::SendSetup(VELMETAPATIENTLib::IMetaPatient* patient)

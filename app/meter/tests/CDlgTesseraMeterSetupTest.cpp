@@ -206,6 +206,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Save and Send store the pages' values before the sheet ends: a store
+// refused (told by the store) keeps the sheet open with what was entered,
+// and the button pressed again once the store takes it ends the sheet.
+struct StoreCase {
+    const char* name;
+    int panel, button, ended;
+};
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetStore : public SetupPageFixture, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(SheetStore, ARefusedStoreKeepsTheSheetOpenUntilTriedAgain)
+{
+    const StoreCase& c = GetParam();
+    std::vector<std::string> log;
+    CDlgTesseraMeterSetup sheet(&context, "Meter Set-up", nullptr, 0);
+    sheet.SetPatient(env.patient.Get());
+    for (int id : kIds) sheet.AddPage(new RecordingPage(id, log, 0));
+    bool refused = true;
+    sheet.SetStore([&refused] { return !refused; });
+    bool openAfterRefusal = false;
+    answers->Push([&](QDialog&) {
+        QWidget* panel = c.panel == L::IDD ? static_cast<QWidget*>(sheet.GetLeftPanel()) : sheet.GetRightPanel();
+        ControlSite* button = meter_dialogs::Find(*panel, c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button->ControlWidget(), Qt::LeftButton, {}, QPoint(8, 8));
+        openAfterRefusal = sheet.isVisible();
+        refused = false;
+        QTest::mouseClick(button->ControlWidget(), Qt::LeftButton, {}, QPoint(8, 8));
+        if (sheet.isVisible()) sheet.done(kStillOpen);
+    });
+    EXPECT_EQ(sheet.DoModal(), c.ended);
+    EXPECT_TRUE(openAfterRefusal) << "the sheet ended on a refused store";
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SheetStore,
+                         ::testing::Values(StoreCase{"Save", R::IDD, R::IDC_SAVE, CDlgTesseraMeterSetup::SETUP_SAVE},
+                                           StoreCase{"Send", L::IDD, L::IDC_SEND, CDlgTesseraMeterSetup::SETUP_SEND}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- printing ----
 
 class SheetPrint : public SetupPageFixture {

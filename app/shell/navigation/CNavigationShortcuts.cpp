@@ -51,12 +51,11 @@ void CNavigation::SaveMyShortcuts()
 {
     try {
         ComPtr<IMyOrvia> myOrvia = OpenMyOrvia(m_pAppContext);
-        platform::com::CheckHr(myOrvia->RemoveAllItems(), "My Shortcuts could not be emptied");
         std::int32_t order = 0;
-        for (_S_MY_ORVIA_ITEM& item : m_shortcuts) {
-            item.nOrder = order++;
-            platform::com::CheckHr(myOrvia->AddItem(&item), "a shortcut could not be stored");
-        }
+        for (_S_MY_ORVIA_ITEM& item : m_shortcuts) item.nOrder = order++;
+        // All in one act: a store refused part way leaves every item as it was.
+        platform::com::CheckHr(myOrvia->ReplaceAllItems(m_shortcuts.data(), std::int16_t(m_shortcuts.size())),
+                               "My Shortcuts could not be stored");
         LoadMyShortcuts();
     } catch (const ComError& error) {
         Log(error.Code(), "_com_error in CNavigation::SaveMyShortcuts");

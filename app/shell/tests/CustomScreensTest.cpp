@@ -11,6 +11,7 @@
 #include "app/shell/bars/COrvShortcutBar.h"
 #include "app/shell/bars/CWndShortcutBar.h"
 #include "app/shell/navigation/ExNavigation.h"
+#include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CPelMEdit.h"
 #include "VelUtilities/PelControls.h"
 #include "platform/com/Bstr.h"
@@ -255,6 +256,33 @@ TEST_F(CustomScreens, ADragInMyShortcutsStoresTheNewOrder)
         EXPECT_EQ(stored[i].nOrder, i);
     }
     EXPECT_EQ(Ids(3), (std::vector<std::uint32_t>{32827, 32828, 32826}));
+}
+
+// A removal from the bar whose store the database refuses part way (after
+// the first item's write) leaves every shortcut as stored, the bar showing
+// them, and is told.
+TEST_F(CustomScreens, AStoreOfShortcutsRefusedPartWayLeavesEveryShortcutAsStored)
+{
+    StoreShortcuts({{0, MOI_STATIC, 0, 32826}, {0, MOI_STATIC, 1, 32827}, {0, MOI_STATIC, 2, 32828}});
+    Start();
+    Open(3);
+    Execute("CREATE TRIGGER refuse BEFORE INSERT ON MY_ORVIA WHEN (SELECT count(*) FROM MY_ORVIA) >= 1 "
+            "BEGIN SELECT RAISE(ABORT, 'refused part way'); END");
+    answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+    menus->choose = COrvListCtrl::ID_REMOVE_SHORTCUT;
+    QContextMenuEvent request(QContextMenuEvent::Mouse, At(3, 0), List(3)->mapToGlobal(At(3, 0)));
+    QApplication::sendEvent(List(3), &request);
+    QApplication::processEvents();
+
+    EXPECT_EQ(answers->RunIds().size(), 1u) << "the refused store was not told";
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    const auto stored = StoredShortcuts();
+    ASSERT_EQ(stored.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(stored[i].nId, std::int32_t(32826 + i));
+        EXPECT_EQ(stored[i].nOrder, i);
+    }
+    EXPECT_EQ(Ids(3), (std::vector<std::uint32_t>{32826, 32827, 32828}));
 }
 
 TEST_F(CustomScreens, HideSendsTheToggleWhoseCheckMarkAndStoredStateFollow)

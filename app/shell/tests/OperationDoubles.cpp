@@ -45,7 +45,10 @@ HRESULT CMeterClear::DoOperation(VELMETERLib::IConnection*, std::int32_t) { retu
 
 CMeterSetup::CMeterSetup(S_APP_CONTEXT* context) : CMeterOperation(context) {}
 CMeterSetup::~CMeterSetup() = default;
-BOOL CMeterSetup::SetUp(IMetaPatient* patient) { return Operations().Run("SetUp", patient); }
+BOOL CMeterSetup::SetUp(IMetaPatient* patient, const std::function<bool()>&)
+{
+    return Operations().Run("SetUp", patient);
+}
 bool CMeterSetup::OnConnected(CMeterConnection*, IUnknown*) { return false; }
 HRESULT CMeterSetup::DoOperation(VELMETERLib::IConnection*, std::int32_t) { return E_NOTIMPL; }
 

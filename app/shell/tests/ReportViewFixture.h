@@ -28,13 +28,15 @@
 
 namespace shell_testing {
 
-// A document that records the updates of all views it is asked for.
+// A document that records the stores and updates of all views it is asked
+// for, each as stored.
 class RecordingDocument : public CDocPatient {
 public:
     using CDocPatient::CDocPatient;
-    void UpdateAllViews(platform::ui::CView* sender, BOOL displayUnitsChanged) override
+    bool StoreChanges(platform::ui::CView* sender, BOOL displayUnitsChanged, not_stored::What) override
     {
         updates.push_back(sender == nullptr && displayUnitsChanged == FALSE ? "none, FALSE" : "other");
+        return true;
     }
     std::vector<std::string> updates;
 };

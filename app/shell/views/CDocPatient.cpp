@@ -445,7 +445,11 @@ void CDocPatient::OnSetUpMeter()
 {
     Guarded("OnSetUpMeter", MSG_UNEXPECTED_ERROR, [this] {
         RunMeterOperation<ExSetup>("ExSetup in CDocPatient::OnSetUpMeter",
-                                   [this](IMetaPatient* p) { return CMeterSetup(m_pAppContext).SetUp(p); },
+                                   [this](IMetaPatient* p) {
+                                       // The sheet stores the settings at Save and Send and stays open when that fails.
+                                       const auto store = [this] { return StoreChanges(nullptr, FALSE); };
+                                       return CMeterSetup(m_pAppContext).SetUp(p, store);
+                                   },
                                    not_stored::What::Change);
     });
 }

@@ -91,8 +91,8 @@ public:
     // is false: a dialog may stay open with what was typed, for the clinic
     // to try again. No open patient, or a change list that cannot be read,
     // raises its COM error (logged).
-    bool StoreChanges(platform::ui::CView* sender, BOOL displayUnitsChanged,
-                      not_stored::What what = not_stored::What::Change);
+    virtual bool StoreChanges(platform::ui::CView* sender, BOOL displayUnitsChanged,
+                              not_stored::What what = not_stored::What::Change);
 
     bool IsModified() override;
     void SetModifiedFlag(bool modified = true) override;

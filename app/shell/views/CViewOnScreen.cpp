@@ -394,23 +394,29 @@ bool CViewOnScreen::eventFilter(QObject* watched, QEvent* event)
     return ScrollKey(key) || CViewPrinted::eventFilter(watched, event);
 }
 
-void CViewOnScreen::OnControlChanged(int controlId, DISPID id)
+void CViewOnScreen::OnControlChanged(int controlId, DISPID id) { OnControlChangeKept(controlId, id); }
+
+bool CViewOnScreen::OnControlChangeKept(int controlId, DISPID id)
 {
-    if (controlId != IDC_REPORT_CONTROL) return;
+    if (controlId != IDC_REPORT_CONTROL) return true;
     switch (id) {
-    case OrvReportDisp::MetaPatient:
+    case OrvReportDisp::MetaPatient: {
         // The report changed the open patient: the document stores the change
         // and tells a store that failed; anything else failing is told here.
-        if (auto* document = dynamic_cast<CDocPatient*>(GetDocument()))
-            CCommandGuard(m_pContext, this, "CViewOnScreen::OnControlChanged").Run([document] {
-                document->UpdateAllViews(nullptr, FALSE);
-            });
-        break;
+        // The report hears whether it was stored, to keep its dialog open.
+        auto* document = dynamic_cast<CDocPatient*>(GetDocument());
+        if (!document) return true;
+        bool stored = false;
+        CCommandGuard(m_pContext, this, "CViewOnScreen::OnControlChanged").Run([document, &stored] {
+            stored = document->StoreChanges(nullptr, FALSE);
+        });
+        return stored;
+    }
     case OrvReportDisp::Title:
     case OrvReportDisp::TitleAdornments:
         update(m_rcTitle.left, m_rcTitle.top, m_rcTitle.right - m_rcTitle.left, m_rcTitle.bottom - m_rcTitle.top);
-        break;
-    default: break;
+        return true;
+    default: return true;
     }
 }
 

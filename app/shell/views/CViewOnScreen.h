@@ -44,6 +44,8 @@ public:
 
     // Notices of the control: patient data changed (1), title (3) or adornments (4).
     void OnControlChanged(int controlId, DISPID id) override;
+    // As OnControlChanged; false when the patient's change was not stored.
+    bool OnControlChangeKept(int controlId, DISPID id) override;
     bool OnControlRequestEdit(int, DISPID) override { return true; }
 
     const platform::gdi::RECT& GetTitleRect() const { return m_rcTitle; }

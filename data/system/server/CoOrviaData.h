@@ -129,6 +129,7 @@ public:
         return myOrvia_.ValidateMyOrviaItem(p, v);
     }
     HRESULT GetValidationCriteria(_S_MY_ORVIA_ITEM_CRITERIA* c) override { return myOrvia_.GetValidationCriteria(c); }
+    HRESULT ReplaceAllItems(_S_MY_ORVIA_ITEM* p, std::int16_t n) override { return myOrvia_.ReplaceAllItems(p, n); }
 
 private:
     CEvents events_;

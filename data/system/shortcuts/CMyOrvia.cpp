@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/common/CCommonDatabase.h"
 #include "server/AreaMethods.h"
 #include "server/ComHelpers.h"
 
@@ -90,31 +91,62 @@ HRESULT CMyOrvia::GetValidationCriteria(_S_MY_ORVIA_ITEM_CRITERIA* pValidCrit)
     return S_OK;
 }
 
+namespace {
+
+// Adds `item` under a sequence one above the highest; raises platform::db::DbError.
+HRESULT AddRow(_S_MY_ORVIA_ITEM& item)
+{
+    OpenSet set(CSystemQueries::ShortcutItems(), true);
+    ItemRow row;
+    platform::db::RecordBinding binding = row.Binding();
+    set->bind(binding);
+    // One above the highest sequence: removing the last item frees its
+    // number again, a gap in the middle stays.
+    std::int32_t highest = 0;
+    if (!set.Empty()) {
+        set->moveLast();
+        highest = row.sequence;
+    }
+    // The sequence is a 16-bit number: past its end there is none to give.
+    if (highest >= std::numeric_limits<std::int16_t>::max()) return E_ODT_INVALID_ARG;
+    item.nItemSequence = static_cast<std::int16_t>(highest + 1);
+    row.From(item);
+    set->addNew(binding);
+    return S_OK;
+}
+
+} // namespace
+
 HRESULT CMyOrvia::AddItem(_S_MY_ORVIA_ITEM* pItem)
 {
     if (!pItem) return E_POINTER;
     _S_MY_ORVIA_ITEM_VALIDATION valid;
     HRESULT hr = Validate(*pItem, valid);
     if (FAILED(hr)) return hr;
-    return AreaWork("CMyOrvia::AddItem()", "Unable to add record in CMyOrvia::AddItem()", [&] {
-        OpenSet set(CSystemQueries::ShortcutItems(), true);
-        ItemRow row;
-        platform::db::RecordBinding binding = row.Binding();
-        set->bind(binding);
-        // One above the highest sequence: removing the last item frees its
-        // number again, a gap in the middle stays.
-        std::int32_t highest = 0;
-        if (!set.Empty()) {
-            set->moveLast();
-            highest = row.sequence;
-        }
-        // The sequence is a 16-bit number: past its end there is none to give.
-        if (highest >= std::numeric_limits<std::int16_t>::max()) return E_ODT_INVALID_ARG;
-        pItem->nItemSequence = static_cast<std::int16_t>(highest + 1);
-        row.From(*pItem);
-        set->addNew(binding);
+    return AreaWork("CMyOrvia::AddItem()", "Unable to add record in CMyOrvia::AddItem()",
+                    [&] { return AddRow(*pItem); });
+}
+
+HRESULT CMyOrvia::ReplaceAllItems(_S_MY_ORVIA_ITEM* pItems, std::int16_t nNumItems)
+{
+    if (nNumItems < 0 || (nNumItems > 0 && !pItems)) return E_POINTER;
+    _S_MY_ORVIA_ITEM_VALIDATION valid;
+    for (std::int16_t i = 0; i < nNumItems; ++i)
+        if (const HRESULT hr = Validate(pItems[i], valid); FAILED(hr)) return hr;
+    // One transaction: a write refused part way leaves every item as it was.
+    if (const HRESULT hr = CCommonDatabase::BeginTran(CCommonDatabase::kServerSide, nullptr); FAILED(hr))
+        return E_ODT_DATABASE_ERR;
+    HRESULT hr = AreaWork("CMyOrvia::ReplaceAllItems()", "Unable to store records in CMyOrvia::ReplaceAllItems()", [&] {
+        RunStatement(CSystemQueries::DeleteShortcutItems());
+        for (std::int16_t i = 0; i < nNumItems; ++i)
+            if (const HRESULT added = AddRow(pItems[i]); FAILED(added)) return added;
         return S_OK;
     });
+    if (FAILED(hr)) {
+        CCommonDatabase::RollbackTran(CCommonDatabase::kServerSide);
+        return hr;
+    }
+    return FAILED(CCommonDatabase::CommitTran(CCommonDatabase::kServerSide)) ? E_ODT_DATABASE_ERR : S_OK;
 }
 
 HRESULT CMyOrvia::GetAllItems(_S_MY_ORVIA_ITEM** ppItems, std::int16_t* pNumItems)

@@ -11,6 +11,9 @@ namespace OrviaData {
 class CMyOrvia {
 public:
     HRESULT AddItem(VELORVIADATALib::_S_MY_ORVIA_ITEM* pItem);
+    // Replaces every item by `pItems` (each given its new sequence) in one
+    // transaction: a write the database refuses leaves all as they were.
+    HRESULT ReplaceAllItems(VELORVIADATALib::_S_MY_ORVIA_ITEM* pItems, std::int16_t nNumItems);
     HRESULT GetAllItems(VELORVIADATALib::_S_MY_ORVIA_ITEM** ppItems, std::int16_t* pNumItems);
     HRESULT GetItem(VELORVIADATALib::_S_MY_ORVIA_ITEM* pItem);
     HRESULT RemoveAllItems();

@@ -135,6 +135,31 @@ TEST_F(ShortcutItemsTest, OnlyTheKindIsChecked)
     EXPECT_EQ(criteria.intId.dMinValue, 0);
 }
 
+// Replacing every item is one act: the new items under sequences from 1, or,
+// when an item is refused (its kind, or the database part way through),
+// every stored item as it was.
+TEST_F(ShortcutItemsTest, ReplacingAllStoresEveryItemOrNone)
+{
+    Add(MOI_STATIC, 0, 7);
+    Add(MOI_STATIC, 1, 8);
+    std::vector<_S_MY_ORVIA_ITEM> next = {{0, MOI_DYNAMIC, 0, 12}, {0, MOI_STATIC, 1, 40}, {0, MOI_STATIC, 2, 41}};
+    ASSERT_EQ(items->ReplaceAllItems(next.data(), std::int16_t(next.size())), S_OK);
+    const std::vector<_S_MY_ORVIA_ITEM> stored = {
+        {1, MOI_DYNAMIC, 0, 12}, {2, MOI_STATIC, 1, 40}, {3, MOI_STATIC, 2, 41}};
+    EXPECT_EQ(All(), stored);
+
+    std::vector<_S_MY_ORVIA_ITEM> badKind = {{0, MOI_STATIC, 0, 1}, {0, static_cast<_E_SHORTCUT_BAR_ITEM>(3), 1, 2}};
+    EXPECT_EQ(items->ReplaceAllItems(badKind.data(), 2), E_ODT_VALIDATION_ERR);
+    EXPECT_EQ(All(), stored);
+    Execute("CREATE TRIGGER refuse BEFORE INSERT ON MY_ORVIA WHEN (SELECT count(*) FROM MY_ORVIA) >= 1 "
+            "BEGIN SELECT RAISE(ABORT, 'refused part way'); END");
+    EXPECT_EQ(items->ReplaceAllItems(next.data(), std::int16_t(next.size())), E_ODT_DATABASE_ERR);
+    EXPECT_EQ(All(), stored);
+    EXPECT_EQ(items->ReplaceAllItems(nullptr, 1), E_POINTER);
+    EXPECT_EQ(items->ReplaceAllItems(nullptr, 0), S_OK);
+    EXPECT_TRUE(All().empty());
+}
+
 TEST_F(ShortcutItemsTest, EmptyTableFailuresAndNullPointers)
 {
     _S_MY_ORVIA_ITEM* all = reinterpret_cast<_S_MY_ORVIA_ITEM*>(1);

@@ -120,9 +120,12 @@ HRESULT FireOnRequestEdit(const ConnectionPoint& point, DISPID dispid)
     return S_OK;
 }
 
-void FireOnChanged(const ConnectionPoint& point, DISPID dispid)
+HRESULT FireOnChanged(const ConnectionPoint& point, DISPID dispid)
 {
-    for (const ComPtr<IPropertyNotifySink>& sink : point.Sinks<IPropertyNotifySink>()) sink->OnChanged(dispid);
+    HRESULT answer = S_OK;
+    for (const ComPtr<IPropertyNotifySink>& sink : point.Sinks<IPropertyNotifySink>())
+        if (sink->OnChanged(dispid) != S_OK) answer = S_FALSE;
+    return answer;
 }
 
 void FireEvent(const ConnectionPoint& point, DISPID id, std::vector<Variant> args)

@@ -392,11 +392,12 @@ bool COleControl::AmbientUserMode() const
 
 bool COleControl::BoundPropertyRequestEdit(DISPID id) { return com::FireOnRequestEdit(notify_, id) == S_OK; }
 
-void COleControl::BoundPropertyChanged(DISPID id)
+bool COleControl::BoundPropertyChanged(DISPID id)
 {
     modified_ = true;
-    com::FireOnChanged(notify_, id);
+    const HRESULT kept = com::FireOnChanged(notify_, id);
     InvalidateControl();
+    return kept == S_OK;
 }
 
 void COleControl::InvalidateControl()

@@ -103,11 +103,8 @@ public:
         return E_NOTIMPL;
     }
 
-    HRESULT OnChanged(DISPID id) override
-    {
-        if (owner) owner->Changed(id);
-        return S_OK;
-    }
+    // S_FALSE: the host could not keep the change.
+    HRESULT OnChanged(DISPID id) override { return !owner || owner->Changed(id) ? S_OK : S_FALSE; }
     HRESULT OnRequestEdit(DISPID id) override { return !owner || owner->RequestEdit(id) ? S_OK : S_FALSE; }
 
 private:
@@ -268,10 +265,11 @@ void ControlSite::resizeEvent(QResizeEvent* e)
     if (QWidget* w = ControlWidget()) w->setGeometry(0, 0, width(), height());
 }
 
-void ControlSite::Changed(DISPID id)
+bool ControlSite::Changed(DISPID id)
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* host = dynamic_cast<ControlHost*>(w)) return host->OnControlChanged(controlId_, id);
+        if (auto* host = dynamic_cast<ControlHost*>(w)) return host->OnControlChangeKept(controlId_, id);
+    return true;
 }
 
 bool ControlSite::RequestEdit(DISPID id)

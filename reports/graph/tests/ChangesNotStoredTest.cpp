@@ -8,8 +8,11 @@
 // database is as it was; every open view shows what is stored (what a view
 // opened afterwards shows); and a later save, once the fault is gone,
 // stores nothing of the failed change, while the step taken again stores it
-// once.
+// once. A reading typed into the diary's record dialog is stored at its OK:
+// refused, the dialog stays open with what was typed.
 #include "DocumentViewsFixture.h"
+
+#include "app/patient/tests/PageControls.h"
 
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/NotStored.h"
@@ -114,7 +117,8 @@ private:
     std::optional<beacon::testing::OtherDatabaseProgram> other_;
 };
 
-class ChangesNotStored : public DocumentViews, public ::testing::WithParamInterface<Case> {
+// The document with the diary and the logbook and the database to compare.
+class StoreFaults : public DocumentViews {
 public:
     // Before the installation opens its database, so that its file writes can fail.
     static void SetUpTestSuite() { beacon::testing::UseFaultableDatabaseFiles(); }
@@ -198,6 +202,8 @@ protected:
     bool newPatientAccepted = false;
 };
 
+class ChangesNotStored : public StoreFaults, public ::testing::WithParamInterface<Case> {};
+
 // Each step's runs so far, over all cases: every run changes the installation anew.
 int NextRun()
 {
@@ -244,6 +250,108 @@ TEST_P(ChangesNotStored, TheClinicIsToldWhyAndEveryViewShowsWhatIsStored)
         EXPECT_EQ(std::stoi(Patients()), std::stoi(patientsBefore) + 1);
     }
 }
+
+// A reading typed or edited in the diary's record dialog, its store
+// refused: the cause is told over the dialog, which stays open with what was
+// typed while the database and every view are as stored. Tried again once
+// the fault is gone, the reading is stored once; cancelled, nothing of it is
+// stored and every view shows what is.
+struct DialogCase {
+    Step step; // Typed or Edited
+    Fault fault;
+    bool tryAgain;
+};
+std::string DialogCaseName(const DialogCase& c)
+{
+    return std::string(StepName(c.step)) + "_" + FaultName(c.fault) + (c.tryAgain ? "_TriedAgain" : "_Cancelled");
+}
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << DialogCaseName(c); }
+
+class ReadingInTheDialogNotStored : public StoreFaults, public ::testing::WithParamInterface<DialogCase> {
+protected:
+    // The record dialog's reading, carbohydrates and OK; the diary's grid.
+    static constexpr int kBg = 1057, kCarbs = 1078, kStore = 1007, kGrid = 105;
+};
+
+TEST_P(ReadingInTheDialogNotStored, TheRecordDialogStaysOpenWithWhatWasTyped)
+{
+    const DialogCase& c = GetParam();
+    CViewOnScreen* diaryView = OpenView(diary.get());
+    CViewOnScreen* logbookView = OpenView(logbook.get());
+    const std::vector<std::string> before = Stored();
+    const bool edit = c.step == Step::Edited;
+    // A reading typed anew, or the carbohydrates of the first one edited.
+    const int field = edit ? kCarbs : kBg;
+    const std::string typed = std::to_string(edit ? 20 + NextRun() : 111 + NextRun());
+
+    bool keptOpen = false, storedNothing = false;
+    std::string typedAfter;
+    std::vector<std::string> notAsStored;
+    // Every open view shows what a view opened now shows: what is stored.
+    // The diary keeps the row edited selected, which a new view does not:
+    // there the logbook shows what the diary holds.
+    const auto viewsAsStored = [&] {
+        std::vector<std::string> differing;
+        for (auto [open, screen] : {std::pair{diaryView, diary.get()}, std::pair{logbookView, logbook.get()}})
+            if ((!edit || open == logbookView) && Shown(*open) != Shown(*OpenView(screen)))
+                differing.push_back(screen->GetName());
+        return differing;
+    };
+    answers->Push([&](QDialog& record) {
+        patient_testing::SetEditText(record, field, typed);
+        {
+            FaultInPlace fault(c.fault, Installation().Installation().DatabasePath());
+            patient_testing::Click(record, kStore);
+        }
+        keptOpen = record.isVisible() && record.result() == 0;
+        typedAfter = patient_testing::EditText(record, field);
+        storedNothing = Stored() == before;
+        notAsStored = viewsAsStored();
+        if (c.tryAgain)
+            patient_testing::Click(record, kStore);
+        else
+            record.reject();
+    });
+    answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+    if (edit) {
+        auto* grid = diaryView->findChild<QWidget*>(QString::number(kGrid));
+        ASSERT_NE(grid, nullptr);
+        QTest::keyClick(grid, Qt::Key_Home);
+    }
+    ASSERT_TRUE(diaryView->OnCmdMsg(edit ? ID_EDIT_RECORD : ID_ADD_RECORD, platform::ui::CN_COMMAND, nullptr, nullptr));
+
+    EXPECT_TRUE(keptOpen) << "the dialog closed on a refused store";
+    EXPECT_EQ(typedAfter, typed) << "what was typed is gone";
+    EXPECT_TRUE(storedNothing) << "the refused reading is in the database";
+    EXPECT_TRUE(notAsStored.empty()) << notAsStored.front() << " shows what is not stored";
+    ASSERT_GE(answers->RunIds().size(), 2u);
+    EXPECT_EQ(answers->RunIds()[1], Told({c.step, c.fault}));
+    EXPECT_EQ(answers->Unanswered(), 0u);
+    if (c.tryAgain) {
+        const std::vector<std::string> after = Stored();
+        EXPECT_FALSE(after == before) << "the reading tried again is not stored";
+        EXPECT_EQ(after.size(), before.size() + (edit ? 0 : 1)) << "the reading tried again is not stored once";
+    } else {
+        EXPECT_TRUE(Stored() == before) << "the cancelled reading is in the database";
+        EXPECT_EQ(viewsAsStored(), std::vector<std::string>{}) << "a view shows the cancelled reading";
+    }
+    // A later save stores nothing more.
+    const std::vector<std::string> settled = Stored();
+    document->UpdateAllViews(nullptr, FALSE);
+    EXPECT_TRUE(Stored() == settled) << "a later save stored the refused reading";
+}
+
+std::vector<DialogCase> DialogCases()
+{
+    std::vector<DialogCase> cases;
+    for (Step step : {Step::Typed, Step::Edited})
+        for (Fault fault : {Fault::DiskFull, Fault::WriteFailed, Fault::HeldByAnotherProgram})
+            for (bool tryAgain : {true, false}) cases.push_back({step, fault, tryAgain});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, ReadingInTheDialogNotStored, ::testing::ValuesIn(DialogCases()),
+                         [](const auto& info) { return DialogCaseName(info.param); });
 
 std::vector<Case> Cases()
 {

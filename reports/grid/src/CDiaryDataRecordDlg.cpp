@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace VELMETAPATIENTLib;
 using namespace VELORVIADATALib;
@@ -114,7 +115,9 @@ int CDiaryDataRecordDlg::DoModal()
 {
     if (!built_ && !BuildControls()) return platform::ui::IDCANCEL;
     if (!OnInitDialog()) return platform::ui::IDCANCEL;
-    return platform::ui::RunModal(*this);
+    const int answer = platform::ui::RunModal(*this);
+    if (storeError_) std::rethrow_exception(std::exchange(storeError_, nullptr));
+    return answer;
 }
 
 void CDiaryDataRecordDlg::reject() { done(platform::ui::IDCANCEL); }
@@ -619,6 +622,17 @@ void CDiaryDataRecordDlg::OnStore()
     } catch (const ExBGRecordValidation& refused) {
         ShowValidation(refused.Validation());
         return;
+    }
+    if (storeRecord_) {
+        try {
+            // Refused: told by the store, and what was typed stays for another try.
+            if (!storeRecord_(record_)) return;
+        } catch (...) {
+            // An error cannot cross the event loop: DoModal raises it.
+            storeError_ = std::current_exception();
+            done(platform::ui::IDCANCEL);
+            return;
+        }
     }
     done(platform::ui::IDOK);
 }

@@ -18,6 +18,8 @@
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "VelOrviaData/VelOrviaData.h"
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +73,12 @@ public:
     int DoModal();
     // The record: in standard units after IDOK.
     void GetRecord(VELMETAPATIENTLib::_S_DIARY_DATA& record) const { record = record_; }
+    // Stores the record the user confirmed (standard units), at OK: false
+    // when it was not stored (the store has told why), and the dialog stays
+    // open with what was typed for the user to try again or cancel. What the
+    // store throws ends the dialog with IDCANCEL and leaves DoModal.
+    using Store = std::function<bool(VELMETAPATIENTLib::_S_DIARY_DATA& record)>;
+    void SetStore(Store store) { storeRecord_ = std::move(store); }
 
     // Reads, converts and checks the record; closes with IDOK when the store
     // accepts it, else says why and stays open.
@@ -137,6 +145,8 @@ private:
     bool settingText_ = false;
     bool inDurationUpdate_ = false;
     bool built_ = false;
+    Store storeRecord_;
+    std::exception_ptr storeError_;
 
     std::unique_ptr<CPelDEdit> date_, time_;
     std::unique_ptr<CPelMEdit> bg_, carbs_, hours_, minutes_;

@@ -210,45 +210,57 @@ bool CRptOSDiaryData::DeleteRecords()
     return changed;
 }
 
+bool CRptOSDiaryData::StoreChange(bool& untold)
+{
+    if (store_) return store_();
+    untold = true;
+    return true;
+}
+
 bool CRptOSDiaryData::AddRecord()
 {
     VELMETAPATIENTLib::_S_DIARY_DATA record{};
-    bool changed = false;
-    if (editor_ && editor_->Add(*model_, parts_.dialog, record)) {
-        justAdded_ = true;
+    bool untold = false;
+    const auto store = [this, &untold](VELMETAPATIENTLib::_S_DIARY_DATA& typed, QWidget* dialog) {
         selectRecord_ = 0;
         topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
         topTime_ = topRecord_ < model_->GetRecordCount() ? model_->ReadRecord(topRecord_).dtDateTime : 0;
-        try {
-            changed = StoreNewDiaryRecord(*model_, record, parts_.dialog);
-        } catch (...) {
-            justAdded_ = false;
-            throw;
-        }
-        justAdded_ = changed;
-        if (changed) {
-            addedTime_ = record.dtDateTime;
-            RefreshDateRangeGroup(); // adding may have widened the range
-        }
-    }
+        // Keeping the stored record at the overlap question changes nothing.
+        if (!StoreNewDiaryRecord(*model_, typed, dialog)) return true;
+        // The reload after the store selects the added record.
+        justAdded_ = true;
+        addedTime_ = typed.dtDateTime;
+        RefreshDateRangeGroup(); // adding may have widened the range
+        if (StoreChange(untold)) return true;
+        justAdded_ = false;
+        RefreshDateRangeGroup(); // back to the stored records' range
+        return false;
+    };
+    if (editor_) editor_->Add(*model_, parts_.dialog, record, store);
     parts_.grid->View().setFocus();
-    return changed;
+    return untold;
 }
 
 bool CRptOSDiaryData::EditRecord()
 {
     std::vector<long> selected;
     parts_.grid->GetSelectedRecords(selected);
-    bool changed = false;
     VELMETAPATIENTLib::_S_DIARY_DATA record{};
-    if (editor_ && !selected.empty() && editor_->Edit(*model_, selected.front(), parts_.dialog, record)) {
-        selectRecord_ = selected.front();
+    bool untold = false;
+    const auto store = [this, &untold, index = selected.empty() ? 0L : selected.front()](
+                           VELMETAPATIENTLib::_S_DIARY_DATA& typed, QWidget*) {
+        selectRecord_ = index;
         topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
-        model_->UpdateRecord(selected.front(), record);
-        changed = true;
-    }
+        // The index is one of the diary's own rows: the store finds it in the
+        // rows last read, which another view, or a store refused meanwhile
+        // that read the patient again, may have read since.
+        model_->GetRecordset();
+        model_->UpdateRecord(index, typed);
+        return StoreChange(untold);
+    };
+    if (editor_ && !selected.empty()) editor_->Edit(*model_, selected.front(), parts_.dialog, record, store);
     parts_.grid->View().setFocus();
-    return changed;
+    return untold;
 }
 
 bool CRptOSDiaryData::HasSelection() const

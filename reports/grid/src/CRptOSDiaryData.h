@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CDailyDiaryGridWnd;
@@ -52,6 +53,11 @@ public:
     // The record dialog adding and editing run; without one both stay disabled.
     void SetRecordEditor(DiaryRecordEditor* editor) { editor_ = editor; }
     bool HasRecordEditor() const { return editor_ != nullptr; }
+    // Has the container store a change to the patient and tell every view:
+    // false when it was not stored (the container has told why and read the
+    // patient again as stored). Added and edited records are stored so at
+    // the record dialog's OK, which stays open while the store is refused.
+    void SetStore(std::function<bool()> store) { store_ = std::move(store); }
 
     // Add with a record dialog, edit with it and exactly one selected
     // record, delete with one or more. Buttons (window and Enabled) follow.
@@ -60,11 +66,12 @@ public:
     virtual void OnDateRangeChanged();
     // Asks, then deletes the selected records; whether the patient's data changed.
     virtual bool DeleteRecords();
-    // Runs the record dialog and stores its record, asking when the time is
-    // taken; whether the patient's data changed.
+    // Runs the record dialog and stores its record at its OK, asking when
+    // the time is taken; whether the patient's data changed and is still to
+    // be told to the container (only without a store set: SetStore).
     virtual bool AddRecord();
     // Runs the record dialog on the first selected record and stores the
-    // change; whether the patient's data changed.
+    // change at its OK; the answer as AddRecord's.
     virtual bool EditRecord();
     // The screen took the focus: the group's first control has it.
     virtual void FocusDateRangeGroup();
@@ -81,6 +88,9 @@ public:
 
 private:
     void SetButtonEnabled(int index, bool enabled);
+    // The change made to the patient stored through the store set, or, without
+    // one, left to the caller to tell (`untold` set): whether it was stored.
+    bool StoreChange(bool& untold);
     bool HasSelection() const;
 
     CRptCmnDiaryData* model_ = nullptr;
@@ -92,6 +102,7 @@ private:
     long selectRecord_ = 0; // the 0-based record to select at the next reload
     long topRecord_ = 0;
     DiaryRecordEditor* editor_ = nullptr;
+    std::function<bool()> store_;
     bool justAdded_ = false; // the next reload selects the added record
     DATE addedTime_ = 0;
     DATE topTime_ = 0; // the date/time of the record in the top row before the add

@@ -389,6 +389,9 @@ void CoDiaryData::OnInitDialog()
         return forward ? onScreen_.ProcessTab() : onScreen_.ProcessShiftTab();
     });
     onScreen_.SetRecordEditor(&recordDialog_);
+    // A record added or edited is stored at the record dialog's OK by the
+    // container, which answers whether it was stored.
+    onScreen_.SetStore([this] { return BoundPropertyChanged(OrvReportDisp::MetaPatient); });
     onScreen_.Initialize(parts, &model_, paletteNumber_);
     printed_.Initialize(Widget(), &model_);
     ConnectSink(kDeleteButtonId, ui::DISPID_CLICK, [this] {

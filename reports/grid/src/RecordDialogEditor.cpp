@@ -6,8 +6,10 @@
 
 namespace {
 
-bool Run(CDiaryDataRecordDlg& dialog, VELMETAPATIENTLib::_S_DIARY_DATA& record)
+bool Run(CDiaryDataRecordDlg& dialog, VELMETAPATIENTLib::_S_DIARY_DATA& record,
+         const DiaryRecordEditor::Store& store)
 {
+    dialog.SetStore([&dialog, &store](VELMETAPATIENTLib::_S_DIARY_DATA& typed) { return store(typed, &dialog); });
     if (dialog.DoModal() != platform::ui::IDOK) return false;
     dialog.GetRecord(record);
     return true;
@@ -15,15 +17,16 @@ bool Run(CDiaryDataRecordDlg& dialog, VELMETAPATIENTLib::_S_DIARY_DATA& record)
 
 } // namespace
 
-bool RecordDialogEditor::Add(CRptCmnDiaryData& model, QWidget* parent, VELMETAPATIENTLib::_S_DIARY_DATA& record)
+bool RecordDialogEditor::Add(CRptCmnDiaryData& model, QWidget* parent, VELMETAPATIENTLib::_S_DIARY_DATA& record,
+                             const Store& store)
 {
     CDiaryDataRecordDlg dialog(model, palette_(), parent);
-    return Run(dialog, record);
+    return Run(dialog, record, store);
 }
 
 bool RecordDialogEditor::Edit(CRptCmnDiaryData& model, long index, QWidget* parent,
-                              VELMETAPATIENTLib::_S_DIARY_DATA& record)
+                              VELMETAPATIENTLib::_S_DIARY_DATA& record, const Store& store)
 {
     CDiaryDataRecordDlg dialog(model, index, palette_(), parent);
-    return Run(dialog, record);
+    return Run(dialog, record, store);
 }

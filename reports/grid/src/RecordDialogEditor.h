@@ -11,9 +11,10 @@ class RecordDialogEditor : public DiaryRecordEditor {
 public:
     explicit RecordDialogEditor(std::function<platform::gdi::HPALETTE()> palette) : palette_(std::move(palette)) {}
 
-    bool Add(CRptCmnDiaryData& model, QWidget* parent, VELMETAPATIENTLib::_S_DIARY_DATA& record) override;
-    bool Edit(CRptCmnDiaryData& model, long index, QWidget* parent,
-              VELMETAPATIENTLib::_S_DIARY_DATA& record) override;
+    bool Add(CRptCmnDiaryData& model, QWidget* parent, VELMETAPATIENTLib::_S_DIARY_DATA& record,
+             const Store& store) override;
+    bool Edit(CRptCmnDiaryData& model, long index, QWidget* parent, VELMETAPATIENTLib::_S_DIARY_DATA& record,
+              const Store& store) override;
 
 private:
     std::function<platform::gdi::HPALETTE()> palette_;

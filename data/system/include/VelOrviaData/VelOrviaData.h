@@ -353,6 +353,8 @@ struct IMyOrvia : IUnknown {
     virtual HRESULT RemoveItem(std::int16_t nSequence) = 0;
     virtual HRESULT ValidateMyOrviaItem(_S_MY_ORVIA_ITEM* pItem, _S_MY_ORVIA_ITEM_VALIDATION* pValid) = 0;
     virtual HRESULT GetValidationCriteria(_S_MY_ORVIA_ITEM_CRITERIA* pValidCrit) = 0;
+    // Every item replaced by these in one transaction: all stored, or none changed.
+    virtual HRESULT ReplaceAllItems(_S_MY_ORVIA_ITEM* pItems, std::int16_t nNumItems) = 0;
 
 protected:
     ~IMyOrvia() = default;
