@@ -272,8 +272,11 @@ bool CDocPatient::StoreChanges(platform::ui::CView* sender, BOOL displayUnitsCha
         const platform::db::FailureWatch watch;
         if (const HRESULT saved = m_pMetaPatient->Save(); FAILED(saved)) {
             Log(saved, "_com_error in CDocPatient::UpdateAllViews");
-            not_stored::Tell(TopWindow(), what, watch.cause());
+            // The views are back on what is stored before the message runs its
+            // own event loop: nothing may paint the refused change meanwhile.
+            const DWORD cause = watch.cause();
             DropUnsavedChanges();
+            not_stored::Tell(TopWindow(), what, cause);
             return false;
         }
         UpdateViews(sender, displayUnitsChanged, changes);

@@ -2,6 +2,7 @@
 
 #include "GridView.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/SystemMetrics.h"
@@ -113,7 +114,14 @@ void GridWnd::SetRecordset(std::shared_ptr<db::Recordset> set)
 bool GridWnd::MoveToRow(long row)
 {
     if (!recordset_ || row < 1 || row > rowCount_) return false;
-    if (recordset_->absolutePosition() != row) recordset_->setAbsolutePosition(row);
+    // Cells are drawn from paint events, where nothing may throw: a row the
+    // bound set no longer reaches (its rows changed under a count not yet
+    // refreshed) is drawn empty until the owner refreshes the grid.
+    try {
+        if (recordset_->absolutePosition() != row) recordset_->setAbsolutePosition(row);
+    } catch (const platform::db::DbError&) {
+        return false;
+    }
     return true;
 }
 

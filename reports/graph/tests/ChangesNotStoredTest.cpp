@@ -219,7 +219,13 @@ TEST_P(ChangesNotStored, TheClinicIsToldWhyAndEveryViewShowsWhatIsStored)
     const std::vector<std::string> before = Stored();
     const std::string patientsBefore = Patients();
 
-    answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+    // What the diary shows behind the message, while the message runs its own
+    // event loop: already what is stored, never the refused change.
+    QImage behindTheMessage;
+    answers->Push([&](QDialog& message) {
+        behindTheMessage = Shown(*diaryView);
+        ModalAnswers::EndWith(CDlgOrvMessage::kContinue)(message);
+    });
     {
         FaultInPlace fault(c.fault, Installation().Installation().DatabasePath());
         Take(c.step, NextRun(), *diaryView);
@@ -232,6 +238,7 @@ TEST_P(ChangesNotStored, TheClinicIsToldWhyAndEveryViewShowsWhatIsStored)
     }
 
     // Every open view shows what a view opened now shows: what is stored.
+    EXPECT_EQ(behindTheMessage, Shown(*OpenView(diary.get()))) << "the diary showed the refused change behind the message";
     for (auto [open, screen] : {std::pair{diaryView, diary.get()}, std::pair{logbookView, logbook.get()}}) {
         const QImage shown = Shown(*open);
         EXPECT_EQ(shown, Shown(*OpenView(screen))) << screen->GetName() << " shows what is not stored";
