@@ -31,7 +31,7 @@
 //   "b <size> <digest> <i|d|states>"                               bytes
 //   "p <t|s|d> <digest>"                                           a patient
 //   "c <owner|-> <digest>"                           a patient's data claimed
-//   "h <owner> <digest>"                      claimed by an import by hand
+//   "c - <owner><tag>"                          the owner is an import by hand
 // where states are the patients' in order, comma separated: t taken, s
 // passed over, d damaged, o open, f<8 hex> failed, g<owner> being taken
 // (written before the patient's data go in and replaced by t once they are
@@ -47,6 +47,15 @@
 // whatever file they come: made with the mark of her file's patient, ended
 // by the patient text that settles her data or by a claim text without
 // owner ("-") that gives them back.
+//
+// Which claims are an import by hand's is told by naming their owner as one
+// (an import is of one kind, by hand or automatic, for its whole life),
+// before its claims, in a claim given back on a digest that is the owner's
+// token followed by a tag of 48 hex digits (LedgerTexts.h): earlier versions
+// read it as a give-back of data no one claims, and read the record whole
+// and as this version reads it. Claim texts "h <owner> <digest>", the form
+// one version gave a claim by hand and which earlier ones take as damaged,
+// are still read; a journal holding one is written anew at its next write.
 //
 // Installations whose record was kept in the machine's AutoImport key (the
 // multi-string values "ImportedFiles", the texts above without patients,
@@ -231,7 +240,8 @@ public:
     bool ClaimData(const std::string& data, const std::string& owner, std::string& other);
     // Whether the claim on a patient's data, or the last one before her
     // data were settled, is an import by hand's (as far as this record
-    // read it: a journal written anew keeps only live claims).
+    // read it: a journal written anew keeps only live claims, and one
+    // written anew by an earlier version none).
     bool ClaimedByHand(const std::string& data) const { return handClaims_.count(data) != 0; }
     // Gives a patient's data claimed by `owner` back: offered again.
     void ReleaseData(const std::string& data, const std::string& owner);
@@ -285,6 +295,7 @@ private:
     std::map<std::string, char> patients_;
     std::map<std::string, std::string> claims_; // a patient's data → the owner taking them
     std::set<std::string> handClaims_;          // data whose claim is, or last was, by hand
+    std::set<std::string> handOwners_;          // owners named as imports by hand
     std::vector<std::string> unreadable_;
     // Changed since the last write, to be appended.
     std::vector<std::string> changedPaths_, changedBytes_, changedPatients_, changedClaims_;

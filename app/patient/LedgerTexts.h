@@ -20,16 +20,21 @@ bool ReadBytes(const std::string& text, std::string& digest, AutoImportLedger::B
 // A patient text: "p <t|s|d> <digest>".
 bool ReadPatient(const std::string& text, std::string& digest, char& state);
 // A claim text: "c <owner|-> <digest>", a patient's data being taken by an
-// automatic import (its ClaimOwner token), or given back ("-"); "h <owner>
-// <digest>" the same by an import by hand (`byHand`).
+// import (its ClaimOwner token), or given back ("-"); "h <owner> <digest>",
+// the form an earlier version gave a claim by hand (`byHand`), is still read.
 bool ReadClaim(const std::string& text, std::string& digest, std::string& owner, bool& byHand);
+// A text naming an owner as an import by hand: "c - <owner><tag>", a claim
+// given back on a digest no patient's data have (the owner's 16 hex digits
+// then a tag of 48), which a reader that does not know it passes over.
+bool ReadHandOwner(const std::string& text, std::string& owner);
 // Whether a text written by this program reads back as one of the texts above.
 bool ReadsBack(const std::string& text);
 
 std::string PathText(const std::string& path, const AutoImportLedger::Entry& entry);
 std::string BytesText(const std::string& digest, const AutoImportLedger::Bytes& taken);
 std::string PatientText(const std::string& digest, char state);
-std::string ClaimText(const std::string& digest, const std::string& owner, bool byHand = false);
+std::string ClaimText(const std::string& digest, const std::string& owner);
+std::string HandOwnerText(const std::string& owner);
 
 // A text as one line of the journal (line ends and backslashes escaped,
 // the line's end added), and the text of a line (without its end).

@@ -47,6 +47,7 @@ void AutoImportLedger::Clear()
     patients_.clear();
     claims_.clear();
     handClaims_.clear();
+    handOwners_.clear();
     unreadable_.clear();
     kept_ = fromHive_ = rewrite_ = false;
     loadError_ = ERROR_SUCCESS;
@@ -86,7 +87,18 @@ bool AutoImportLedger::ReadText(const std::string& text)
         return true;
     }
     std::string owner;
+    if (ReadHandOwner(text, owner)) {
+        handOwners_.insert(std::move(owner));
+        return true;
+    }
     if (bool byHand = false; ReadClaim(text, key, owner, byHand)) {
+        if (byHand) {
+            // The form earlier versions cannot read: the next write writes
+            // the journal anew in the form they read.
+            handOwners_.insert(owner);
+            rewrite_ = true;
+        }
+        byHand = handOwners_.count(owner) != 0;
         if (owner.empty() || patients_.count(key)) {
             claims_.erase(key);
             // Given back: no import by hand took them.
@@ -160,7 +172,10 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
         for (const auto& [path, entry] : entries_) texts.push_back(PathText(path, entry));
         for (const auto& [digest, taken] : bytes_) texts.push_back(BytesText(digest, taken));
         for (const auto& [digest, state] : patients_) texts.push_back(PatientText(digest, state));
-        for (const auto& [data, owner] : claims_) texts.push_back(ClaimText(data, owner, ClaimedByHand(data)));
+        std::set<std::string> named;
+        for (const auto& [data, owner] : claims_)
+            if (ClaimedByHand(data) && named.insert(owner).second) texts.push_back(HandOwnerText(owner));
+        for (const auto& [data, owner] : claims_) texts.push_back(ClaimText(data, owner));
         texts.insert(texts.end(), unreadable_.begin(), unreadable_.end());
         return texts;
     }
@@ -170,10 +185,16 @@ std::vector<std::string> AutoImportLedger::Lines(bool whole) const
     // the bytes of a file before its path (a path text read alone counts
     // its bytes as taken while no bytes text of them is known), a claim on
     // a patient's data before the mark of her file's patient (a claim alone
-    // is resolved as one of an import that ended).
+    // is resolved as one of an import that ended), the owner of a claim by
+    // hand named as such before it (alone, that says nothing of any data).
+    std::set<std::string> named;
+    for (const std::string& data : changedClaims_)
+        if (const auto found = claims_.find(data);
+            found != claims_.end() && ClaimedByHand(data) && named.insert(found->second).second)
+            texts.push_back(HandOwnerText(found->second));
     for (const std::string& data : changedClaims_) {
         const auto found = claims_.find(data);
-        texts.push_back(found == claims_.end() ? ClaimText(data, {}) : ClaimText(data, found->second, ClaimedByHand(data)));
+        texts.push_back(ClaimText(data, found == claims_.end() ? std::string() : found->second));
     }
     for (const std::string& digest : changedPatients_)
         if (const auto found = patients_.find(digest); found != patients_.end())
@@ -529,6 +550,7 @@ bool AutoImportLedger::ClaimData(const std::string& data, const std::string& own
     }
     claims_[data] = owner;
     handClaims_.insert(data);
+    handOwners_.insert(owner);
     changedClaims_.push_back(data);
     changed_ = true;
     return true;

@@ -127,6 +127,27 @@ bool ReadClaim(const std::string& text, std::string& digest, std::string& owner,
     return true;
 }
 
+namespace {
+
+// Ends the digest of a text that names an owner by hand: no data's digest
+// (a SHA-256) ends in 192 bits chosen beforehand.
+constexpr std::string_view kHandOwnerTag = "0000000000000000000000000000000068616e64206f776e";
+
+} // namespace
+
+bool ReadHandOwner(const std::string& text, std::string& owner)
+{
+    std::string digest, given;
+    bool byHand = false;
+    if (!ReadClaim(text, digest, given, byHand) || byHand || !given.empty() ||
+        std::string_view(digest).substr(16) != kHandOwnerTag)
+        return false;
+    owner = digest.substr(0, 16);
+    return true;
+}
+
+std::string HandOwnerText(const std::string& owner) { return ClaimText(owner + std::string(kHandOwnerTag), {}); }
+
 bool ReadsBack(const std::string& text)
 {
     std::string key, owner;
@@ -138,9 +159,9 @@ bool ReadsBack(const std::string& text)
            ReadClaim(text, key, owner, byHand);
 }
 
-std::string ClaimText(const std::string& digest, const std::string& owner, bool byHand)
+std::string ClaimText(const std::string& digest, const std::string& owner)
 {
-    return (owner.empty() ? std::string("c -") : (byHand ? "h " : "c ") + owner) + ' ' + digest;
+    return "c " + (owner.empty() ? std::string("-") : owner) + ' ' + digest;
 }
 
 std::string PathText(const std::string& path, const AutoImportLedger::Entry& entry)

@@ -4,6 +4,7 @@
 // patients; the steps two imports take on one record.
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/ClaimOwner.h"
+#include "FormerLedgerReader.h"
 
 #include "platform/registry/Hive.h"
 #include "platform/registry/RegKey.h"
@@ -407,6 +408,263 @@ TEST_P(ClaimKind, ReadsBackAsMade)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClaimKind, ::testing::ValuesIn(kClaimKinds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the record as the version before reads it --------------------------
+
+const std::string kOtherData(64, '9');
+
+// What the version before makes of the journal agrees with what this
+// version reads for each of `data`: nothing damaged, the same settles and
+// claims, and nothing passed over that is not passed over here.
+void ExpectReadAlikeByTheVersionBefore(const AutoImportLedger& ledger, const std::vector<std::string>& data)
+{
+    FormerLedgerReader former;
+    ASSERT_TRUE(former.Read(AutoImportLedger::JournalPath()));
+    EXPECT_EQ(former.Damaged(), std::vector<std::string>()) << FileText(AutoImportLedger::JournalPath());
+    EXPECT_EQ(former.DifferencesFrom(ledger, data), std::vector<std::string>());
+}
+
+// The claims of imports by hand as this version writes them, each step
+// appended (or, `anew`, the journal then written anew whole).
+struct ByHandRecordCase {
+    const char* name;
+    std::vector<std::function<void(AutoImportLedger&)>> steps;
+    bool anew;
+    bool byHand; // what this version reads of kData's claim
+};
+
+void PrintTo(const ByHandRecordCase& c, std::ostream* os) { *os << c.name; }
+
+void ClaimBothByHand(AutoImportLedger& l)
+{
+    std::string other;
+    l.ClaimData(kData, kOwnerA, other);
+    l.ClaimData(kOtherData, kOwnerA, other);
+}
+
+// The settles of a file imported by hand: kData taken, the other given back
+// (skipped, cancelled, or its merge failed).
+void TakeOneGiveOneBack(AutoImportLedger& l)
+{
+    l.SettlePatient(kData, AutoImportLedger::kTaken);
+    l.ReleaseData(kOtherData, kOwnerA);
+}
+
+const ByHandRecordCase kByHandRecords[] = {
+    {"Claimed", {ClaimBothByHand}, false, true},
+    {"ClaimedWrittenAnew", {ClaimBothByHand}, true, true},
+    {"OneTakenOneGivenBack", {ClaimBothByHand, TakeOneGiveOneBack}, false, true},
+    {"BothGivenBack",
+     {ClaimBothByHand,
+      [](AutoImportLedger& l) {
+          l.ReleaseData(kData, kOwnerA);
+          l.ReleaseData(kOtherData, kOwnerA);
+      }},
+     false, false},
+    {"GivenBackThenPassedOverByAnAutomaticImport",
+     {ClaimBothByHand, [](AutoImportLedger& l) { l.ReleaseData(kOtherData, kOwnerA); },
+      [](AutoImportLedger& l) { l.SettlePatient(kOtherData, AutoImportLedger::kPassed); }},
+     false, true},
+    {"GivenBackThenClaimedAutomatically",
+     {[](AutoImportLedger& l) { ClaimByHand(l, kOwnerB); }, [](AutoImportLedger& l) { l.ReleaseData(kData, kOwnerB); },
+      ClaimAutomatic},
+     false, false},
+    {"OneAfterAnotherByTwoOwners",
+     {[](AutoImportLedger& l) { ClaimByHand(l, kOwnerB); }, [](AutoImportLedger& l) { l.ReleaseData(kData, kOwnerB); },
+      [](AutoImportLedger& l) { ClaimByHand(l, kOwnerA); }},
+     true, true},
+};
+
+class ByHandRecord : public ::testing::TestWithParam<ByHandRecordCase> {};
+
+TEST_P(ByHandRecord, ReadsInTheVersionBeforeAsItReadsHere)
+{
+    const ByHandRecordCase& c = GetParam();
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger writer;
+    ASSERT_EQ(writer.Update([](AutoImportLedger& l) { l.Take("/w/b.kjf", {5, {1, 0}, {1, 0}}, false, kDigest); }), 0);
+    for (const auto& step : c.steps) ASSERT_EQ(writer.Update(step), 0);
+    if (c.anew) {
+        ASSERT_EQ(writer.Save(), 0);
+    }
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_EQ(ledger.Unreadable(), std::vector<std::string>());
+    EXPECT_EQ(ledger.ClaimedByHand(kData), c.byHand);
+    ExpectReadAlikeByTheVersionBefore(ledger, {kData, kOtherData});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ByHandRecord, ::testing::ValuesIn(kByHandRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Writes the journal of `texts` under a head naming a generation.
+void WriteJournal(const std::vector<std::string>& texts)
+{
+    std::ofstream out(AutoImportLedger::JournalPath(), std::ios::binary);
+    out << AutoImportLedger::kJournalHead << ' ' << std::string(32, '7') << '\n';
+    for (const std::string& text : texts) out << text << '\n';
+}
+
+const std::string kSettledData(64, '5'), kGivenData(64, '6');
+// Ends the digest of a give-back that names an owner as an import by hand.
+const char* const kHandTag = "0000000000000000000000000000000068616e64206f776e";
+
+// A record of claims by hand as the version before wrote them ("c", claims
+// of no kind), as one version wrote them ("h", which the version before
+// takes as damaged), or of both forms with this version's: read here as
+// written, with the kind where the record tells it; this version's next step
+// appends to a record without "h", and writes one with it anew in the form
+// the version before reads.
+struct EarlierRecordCase {
+    const char* name;
+    const char* forms; // of the claims of kData, kSettledData, kGivenData: c, h, or n (the owner named, then c)
+};
+
+void PrintTo(const EarlierRecordCase& c, std::ostream* os) { *os << c.name; }
+
+const EarlierRecordCase kEarlierRecords[] = {
+    {"OfTheVersionBefore", "ccc"},
+    {"WithClaimTextsByHand", "hhh"},
+    {"OfBothForms", "nhn"},
+    {"OfThisVersionAndTheVersionBefore", "cnc"},
+};
+
+class EarlierRecord : public ::testing::TestWithParam<EarlierRecordCase> {};
+
+TEST_P(EarlierRecord, ReadsAsWrittenAndAfterTheNextStepInTheVersionBefore)
+{
+    const std::string forms = GetParam().forms;
+    beacon::testing::TempRegistry registry;
+    std::vector<std::string> texts{"i 5 1.0 1.0 " + kDigest + " /w/b.kjf", "b 5 " + kDigest + " i"};
+    const auto claim = [&](char form, const std::string& owner, const std::string& data) {
+        if (form == 'n') texts.push_back("c - " + owner + kHandTag);
+        texts.push_back(std::string(1, form == 'h' ? 'h' : 'c') + ' ' + owner + ' ' + data);
+    };
+    claim(forms[0], kOwnerA, kData);
+    claim(forms[1], kOwnerB, kSettledData);
+    texts.push_back("p t " + kSettledData);
+    claim(forms[2], kOwnerB, kGivenData);
+    texts.push_back("c - " + kGivenData);
+    WriteJournal(texts);
+    const std::string before = FileText(AutoImportLedger::JournalPath());
+    const bool aHand = forms[0] != 'c', settledByHand = forms[1] != 'c';
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_EQ(ledger.Unreadable(), std::vector<std::string>());
+    EXPECT_EQ(ledger.DataClaim(kData), kOwnerA);
+    EXPECT_EQ(ledger.ClaimedByHand(kData), aHand);
+    EXPECT_EQ(ledger.FindPatient(kSettledData), AutoImportLedger::kTaken);
+    EXPECT_EQ(ledger.ClaimedByHand(kSettledData), settledByHand);
+    EXPECT_EQ(ledger.DataClaim(kGivenData), "");
+    EXPECT_FALSE(ledger.ClaimedByHand(kGivenData));
+    ASSERT_EQ(ledger.Update([](AutoImportLedger& l) {
+        std::string other;
+        EXPECT_TRUE(l.ClaimData(kOtherData, kOwnerB, other));
+    }),
+              0);
+    const std::string after = FileText(AutoImportLedger::JournalPath());
+    EXPECT_EQ(after.rfind(before, 0) == 0, forms.find('h') == std::string::npos) << after;
+    EXPECT_EQ(after.find("\nh "), std::string::npos) << after;
+    AutoImportLedger again;
+    ASSERT_TRUE(again.Load(error));
+    EXPECT_EQ(again.Unreadable(), std::vector<std::string>());
+    EXPECT_EQ(again.DataClaim(kData), kOwnerA);
+    EXPECT_EQ(again.ClaimedByHand(kData), aHand);
+    EXPECT_TRUE(again.ClaimedByHand(kOtherData));
+    ExpectReadAlikeByTheVersionBefore(again, {kData, kSettledData, kGivenData, kOtherData});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlierRecord, ::testing::ValuesIn(kEarlierRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// This version's record, then written by the version before: appended to
+// with a claim of its own, or written anew whole (which keeps the claims
+// and settles it knows, and drops what names owners by hand). Read here
+// again, nothing is damaged or lost; only which claims were by hand may
+// be forgotten.
+struct EditedByTheVersionBeforeCase {
+    const char* name;
+    bool anew;
+};
+
+void PrintTo(const EditedByTheVersionBeforeCase& c, std::ostream* os) { *os << c.name; }
+
+class EditedByTheVersionBefore : public ::testing::TestWithParam<EditedByTheVersionBeforeCase> {};
+
+TEST_P(EditedByTheVersionBefore, ReadsHereWithEveryClaimAndSettle)
+{
+    beacon::testing::TempRegistry registry;
+    AutoImportLedger writer;
+    ASSERT_EQ(writer.Update([](AutoImportLedger& l) { l.Take("/w/b.kjf", {5, {1, 0}, {1, 0}}, false, kDigest); }), 0);
+    ASSERT_EQ(writer.Update(ClaimBothByHand), 0);
+    ASSERT_EQ(writer.Update(TakeOneGiveOneBack), 0);
+    ASSERT_EQ(writer.Update([](AutoImportLedger& l) {
+        std::string other;
+        l.ClaimData(kOtherData, kOwnerB, other);
+    }),
+              0);
+    FormerLedgerReader former;
+    ASSERT_TRUE(former.Read(AutoImportLedger::JournalPath()));
+    ASSERT_EQ(former.Damaged(), std::vector<std::string>());
+    if (GetParam().anew) {
+        // As that version writes its record whole: paths and bytes, settles, live claims.
+        std::vector<std::string> texts;
+        std::istringstream lines(FileText(AutoImportLedger::JournalPath()));
+        std::string line;
+        std::getline(lines, line); // the head
+        while (std::getline(lines, line))
+            if (line[0] == 'i' || line[0] == 'b') texts.push_back(line);
+        for (const auto& [data, state] : former.Patients()) texts.push_back(std::string("p ") + state + ' ' + data);
+        for (const auto& [data, owner] : former.Claims()) texts.push_back("c " + owner + ' ' + data);
+        texts.push_back("c " + kOwnerA + ' ' + kGivenData);
+        WriteJournal(texts);
+    } else {
+        std::ofstream(AutoImportLedger::JournalPath(), std::ios::binary | std::ios::app)
+            << "c " << kOwnerA << ' ' << kGivenData << '\n';
+    }
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_EQ(ledger.Unreadable(), std::vector<std::string>());
+    EXPECT_EQ(ledger.FindPatient(kData), AutoImportLedger::kTaken);
+    EXPECT_EQ(ledger.DataClaim(kOtherData), kOwnerB);
+    EXPECT_EQ(ledger.ClaimedByHand(kOtherData), !GetParam().anew);
+    EXPECT_EQ(ledger.DataClaim(kGivenData), kOwnerA);
+    ExpectReadAlikeByTheVersionBefore(ledger, {kData, kOtherData, kGivenData});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditedByTheVersionBefore,
+                         ::testing::Values(EditedByTheVersionBeforeCase{"Appended", false},
+                                           EditedByTheVersionBeforeCase{"WrittenAnew", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Claim texts that are damaged stay damaged: kept aside and told.
+
+const std::string kDamagedClaims[] = {
+    "h - " + kData,
+    "h " + kOwnerA + ' ' + std::string(64, 'D'),
+    "c - " + kOwnerA + std::string(kHandTag).substr(1),
+    "c - " + std::string("0123456789ABCDEF") + kHandTag,
+    "c - " + kOwnerA + kHandTag + " x",
+    "c " + kOwnerA + ' ' + kOwnerA + kHandTag + "0",
+};
+
+class DamagedClaimText : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DamagedClaimText, IsKeptAsideAndTold)
+{
+    beacon::testing::TempRegistry registry;
+    WriteJournal({"c " + kOwnerA + ' ' + kData, GetParam()});
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_EQ(ledger.Unreadable(), std::vector<std::string>{GetParam()});
+    EXPECT_EQ(ledger.DataClaim(kData), kOwnerA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedClaimText, ::testing::ValuesIn(kDamagedClaims));
 
 // Texts that cannot be read stay in the record through other steps, until
 // the step that told them drops them.

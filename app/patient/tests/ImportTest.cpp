@@ -4,6 +4,7 @@
 // confirmation and the summary answered through the modal seam.
 #include "ExportFixture.h"
 #include "FailingMergeRules.h"
+#include "FormerLedgerReader.h"
 
 #include "app/patient/AutoImportLedger.h"
 #include "app/patient/AutoImportTime.h"
@@ -3754,6 +3755,68 @@ TEST_P(KilledImportByHand, MergesNothingTwiceAndBringsNoDeletedReadingBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledImportByHand, ::testing::ValuesIn(kHandKills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How an import by hand of Cal, Dan and Eve (Cal stored when `calStored`,
+// her readings refused when `refused`) goes patient by patient.
+struct HandImportRecordCase {
+    const char* name;
+    std::vector<Act> acts;
+    bool calStored;
+    bool refused;
+    const char* imported; // as the summary counts them
+    const char* failed;
+};
+
+void PrintTo(const HandImportRecordCase& c, std::ostream* os) { *os << c.name; }
+
+const HandImportRecordCase kHandImportRecords[] = {
+    {"AllTaken", {Act::New, Act::New, Act::New}, false, false, "3", "0"},
+    {"TakenSkippedCancelled", {Act::New, Act::Skip, Act::Cancel}, false, false, "1", "0"},
+    {"CancelledAtTheFirst", {Act::Cancel}, false, false, "0", "0"},
+    {"AMergeFailed", {Act::ImportFirst}, true, true, "0", "1"}, // which ends the file
+};
+
+class HandImportRecord : public PatientsOfAFile, public ::testing::WithParamInterface<HandImportRecordCase> {};
+
+// The record an import by hand leaves, read as the version before reads it:
+// nothing in it is damaged, and it passes over no patient's data that this
+// version offers again (a patient skipped, cancelled, or whose merge failed).
+TEST_P(HandImportRecord, ReadsInTheVersionBeforeAsItReadsHere)
+{
+    const HandImportRecordCase& c = GetParam();
+    ASSERT_TRUE(Run(true)); // the record is made
+    PlaceAll({kCal, kDan, kEve}, FilePath(), Today(8));
+    const std::vector<std::string> data = patient_digest::OfFile(FilePath());
+    ASSERT_EQ(data.size(), 3u);
+    if (c.calStored) {
+        cal = StorePatient(kCal);
+        ASSERT_NE(cal, 0u);
+    }
+    if (c.refused)
+        Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " +
+                std::to_string(cal) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    answers->On(MSG_IMPORT_FAILED, ModalAnswers::EndWith(kContinue));
+    std::vector<Seen> seen(c.acts.size());
+    std::vector<ModalAnswers::Answer> targets;
+    for (std::size_t i = 0; i < c.acts.size(); ++i) targets.push_back(Target(c.acts[i], seen[i]));
+    Summary summary;
+    RunImport(targets, summary);
+    ASSERT_TRUE(summary.shown);
+    EXPECT_EQ(summary.imported, c.imported);
+    EXPECT_EQ(summary.failed, c.failed);
+    AutoImportLedger ledger;
+    long error = 0;
+    ASSERT_TRUE(ledger.Load(error));
+    EXPECT_EQ(ledger.Unreadable(), std::vector<std::string>());
+    FormerLedgerReader former;
+    ASSERT_TRUE(former.Read(AutoImportLedger::JournalPath()));
+    EXPECT_EQ(former.Damaged(), std::vector<std::string>()) << RecordText();
+    EXPECT_EQ(former.DifferencesFrom(ledger, data), std::vector<std::string>()) << RecordText();
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandImportRecord, ::testing::ValuesIn(kHandImportRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What became of the automatic import's record before an import.
