@@ -117,12 +117,27 @@ int fsync(int fd)
     return real(fd);
 }
 
+int fdatasync(int fd)
+{
+    static const auto real = Next<int (*)(int)>("fdatasync");
+    if (armed && KindOf(fd) == 1 && Strikes(NoteCall::Flush)) return -1;
+    return real(fd);
+}
+
 int rename(const char* from, const char* to)
 {
     static const auto real = Next<int (*)(const char*, const char*)>("rename");
     bool isFolder = false;
     if (armed && InFolder(from, &isFolder) && Strikes(NoteCall::Rename)) return -1;
     return real(from, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
+{
+    static const auto real = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    bool isFolder = false;
+    if (armed && InFolder(from, &isFolder) && Strikes(NoteCall::Rename)) return -1;
+    return real(fromFolder, from, toFolder, to, flags);
 }
 
 int close(int fd)

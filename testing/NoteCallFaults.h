@@ -5,7 +5,8 @@
 // fault is set, the first such call of its kind on the notes folder fails
 // as the file system would fail it; every other call of the process passes
 // on. Link beacon_testing_note_faults into the test program: it stands in
-// front of the C library's open, write, fsync, rename and close.
+// front of the C library's open, write, fsync, fdatasync, rename, renameat2
+// and close.
 #include <string>
 
 namespace beacon::testing {
