@@ -25,6 +25,7 @@ struct File {
     sqlite3_file base;
     const char* path; // the engine keeps it valid while the file is open
     bool syncsFolder; // a journal made anew: the underlying layer syncs its folder at its first sync
+    bool database;    // a main database file
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -71,7 +72,21 @@ int Sync(sqlite3_file* f, int flags)
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
-int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+std::mutex lockLetGoMutex;
+LockLetGo lockLetGo;
+
+int Unlock(sqlite3_file* f, int level)
+{
+    const int rc = Real(f)->pMethods->xUnlock(Real(f), level);
+    if (rc != SQLITE_OK || !Of(f)->database || !Of(f)->path) return rc;
+    LockLetGo hook;
+    {
+        std::lock_guard lock(lockLetGoMutex);
+        hook = lockLetGo;
+    }
+    if (hook) hook(Of(f)->path, level);
+    return rc;
+}
 int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
 int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
 int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
@@ -93,6 +108,7 @@ int Open(sqlite3_vfs*, const char* path, sqlite3_file* f, int flags, int* outFla
 {
     File* file = Of(f);
     file->path = path;
+    file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     const bool made = path && (flags & SQLITE_OPEN_CREATE) && ::access(path, F_OK) != 0;
     file->syncsFolder =
         (flags & SQLITE_OPEN_CREATE) && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL));
@@ -118,6 +134,18 @@ int Delete(sqlite3_vfs*, const char* path, int syncFolder)
 }
 
 } // namespace
+
+ScopedLockLetGo::ScopedLockLetGo(LockLetGo hook)
+{
+    std::lock_guard lock(lockLetGoMutex);
+    lockLetGo = std::move(hook);
+}
+
+ScopedLockLetGo::~ScopedLockLetGo()
+{
+    std::lock_guard lock(lockLetGoMutex);
+    lockLetGo = nullptr;
+}
 
 void UseFaultableDatabaseFiles()
 {

@@ -13,8 +13,26 @@
 // Without a fault it passes every call on. It stays
 // for the life of the process, since open handles use it. Link
 // beacon_testing_database_faults.
+#include <functional>
+#include <string>
+
 namespace beacon::testing {
 
 void UseFaultableDatabaseFiles();
+
+// Called, in the engine's thread, each time the engine has let its lock on
+// a database file (a main file, not a journal) go down to `level`
+// (SQLITE_LOCK_SHARED or SQLITE_LOCK_NONE): another program's step run
+// there happens in the moment between the engine's lock and what its
+// caller does next. Process-wide; set for a scope.
+using LockLetGo = std::function<void(const std::string& database, int level)>;
+
+class ScopedLockLetGo {
+public:
+    explicit ScopedLockLetGo(LockLetGo hook);
+    ~ScopedLockLetGo();
+    ScopedLockLetGo(const ScopedLockLetGo&) = delete;
+    ScopedLockLetGo& operator=(const ScopedLockLetGo&) = delete;
+};
 
 } // namespace beacon::testing

@@ -81,11 +81,11 @@ void CDatabaseRestore::RemoveKeptOfEndedRestores()
         WriteLogLine("RESTORE LEFT", "Kept aside by a completed restore, not removed yet: " + left);
 }
 
-void CDatabaseRestore::NoteKeptForRevert(bool waiting)
+DWORD CDatabaseRestore::NoteKeptForRevert(bool waiting)
 {
     keptNote_.End();
-    if (waiting)
-        keptNote_.Begin(platform::sys::StepNote::UserNotesFolder(), kKeptNoteKind, {keptPath_});
+    if (!waiting) return ERROR_SUCCESS;
+    return keptNote_.Begin(platform::sys::StepNote::UserNotesFolder(), kKeptNoteKind, {keptPath_});
 }
 
 CDatabaseRestore::~CDatabaseRestore()
@@ -270,10 +270,13 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
         Reopen("Restore()");
         return hr;
     }
-    // From here the kept file is this restore's.
-    NoteKeptForRevert(false);
     restoreDone_ = earlierDone_ = false;
-    if (DWORD error = platform::db::moveDatabaseFile(database, kept, true)) {
+    const DWORD movedAside = platform::db::moveDatabaseFile(database, kept, true);
+    // From here the kept file is this restore's. Until the move, a note of
+    // an earlier restore's kept file stays, so that a cut before it leaves
+    // that file to the next start.
+    NoteKeptForRevert(false);
+    if (DWORD error = movedAside) {
         hr = ReportFileError(error, FileFunction::MoveFile,
                              "Error in renaming current database file in CDatabaseRestore::Restore()");
         if (!platform::sys::FileExists(database) && platform::sys::FileExists(kept)) {
@@ -302,16 +305,20 @@ HRESULT CDatabaseRestore::Restore(const std::string& source)
     // Done once the marker says so (synced): the restored database is in
     // use, the previous one kept aside for a revert. Until then the next
     // open would undo the restore: it is undone now and told as failed.
+    // The note that has the next start remove the kept database, should
+    // this object not end, is in place first: from Done on no cut leaves
+    // that copy of the data for good.
+    const char* failed = "Error in removing the restore's copy in CDatabaseRestore::Restore()";
     error = replacement_->removeCopy();
+    if (!error && (error = NoteKeptForRevert(true)))
+        failed = "Error in noting the database kept aside in CDatabaseRestore::Restore()";
     if (!error) error = replacement_->advance(platform::db::ReplacementStage::Done);
     if (error) {
-        hr = ReportFileError(error, FileFunction::MoveFile,
-                             "Error in removing the restore's copy in CDatabaseRestore::Restore()");
+        hr = ReportFileError(error, FileFunction::MoveFile, failed);
         if (FAILED(CloseDatabase())) return hr;
         return PutBackPrevious(database, hr);
     }
     restoreDone_ = true;
-    NoteKeptForRevert(true);
     return hr;
 }
 
@@ -320,9 +327,9 @@ HRESULT CDatabaseRestore::Revert()
     std::string database;
     HRESULT hr = DatabasePath(database);
     if (FAILED(hr)) return hr;
-    NoteKeptForRevert(false);
 
     if (keptPath_.empty() || !platform::sys::FileExists(keptPath_)) {
+        NoteKeptForRevert(false);
         keptPath_.clear();
         // Nothing to put back: what the marker held back goes.
         if (replacement_) {
@@ -335,12 +342,17 @@ HRESULT CDatabaseRestore::Revert()
         return App().pfnReinitialize();
     }
 
-    // From here the kept database is wanted back: it stays whatever fails.
+    // From here the kept database is wanted back: it stays whatever the
+    // revert is told to fail by. Its note stays until the marker says it
+    // goes back, so that a cut before leaves it to the next start.
     restoreDone_ = false;
     const bool wasOpen = *App().pdwDBAccessKey != 0;
     if (wasOpen) {
         hr = CloseDatabase();
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) {
+            NoteKeptForRevert(false);
+            return hr;
+        }
     }
     // After a completed restore (or a revert of it not made last) the
     // marker says first, synced, that the kept database goes back: a cut
@@ -349,6 +361,7 @@ HRESULT CDatabaseRestore::Revert()
     const bool reverting = replacement_ && (replacement_->stage() == ReplacementStage::Done ||
                                             replacement_->stage() == ReplacementStage::Reverting);
     const DWORD marked = reverting ? replacement_->advance(ReplacementStage::Reverting) : ERROR_SUCCESS;
+    NoteKeptForRevert(false);
     DWORD error = marked;
     bool moved = false;
     if (!error) {

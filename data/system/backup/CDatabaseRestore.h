@@ -21,8 +21,10 @@
 // once its marker says so; the marker then stays, held, while this object
 // may revert it. The kept database is deleted, and the marker after it, by
 // the end of this object after a restore that completed and was not
-// reverted since, or by the next open after the program ended otherwise;
-// whenever a revert did not complete, it stays (the error log says where).
+// reverted since, or by the next open after the program ended otherwise
+// (a note names it from before the marker says the restore is done until
+// the marker says a revert puts it back); whenever a revert is told
+// failed, it stays (the error log says where).
 #include <optional>
 #include <string>
 
@@ -85,8 +87,9 @@ private:
     // when they cannot; the next open removes them then).
     void EndReplacement(const char* method);
     // Notes the kept database as one that waits only for a revert (a
-    // completed restore's), or ends that note before it may be anything more.
-    void NoteKeptForRevert(bool waiting);
+    // completed restore's), or ends that note before it may be anything
+    // more. Returns the error of a note that could not be written.
+    DWORD NoteKeptForRevert(bool waiting);
 
     std::string keptPath_;     // the database kept aside, empty when none
     bool restoreDone_ = false; // the last restore completed and was not reverted since: the kept file may go

@@ -14,13 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "data/common/DatabaseSchema.h"
 #include "platform/com/Bstr.h"
 #include "platform/sys/FileFaults.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/StepNote.h"
 #include "testing/DatabaseFileFaults.h"
 #include "testing/FileCallFaults.h"
+#include "testing/NoteCallFaults.h"
 #include "testing/OtherDatabaseProgram.h"
 
 using namespace VELORVIADATALib;
@@ -2041,6 +2044,116 @@ INSTANTIATE_TEST_SUITE_P(Cuts, BackupPowerCuts,
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Cuts, PowerCuts, ::testing::ValuesIn(c_powerCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The copy of the data a restore keeps aside never outlives a power cut
+// for good. A restore told done notes it before its marker says done, and
+// one whose note cannot be written (its file made, written, flushed,
+// renamed, or its folder synced) is told failed and undone; a revert keeps
+// that note until its marker says the kept database goes back, and a
+// second restore until its move aside. Each of them, then the power goes
+// (the object never ends): the next start opens the database told in use,
+// and the kept copy is gone with everything else of the step.
+enum class KeptCut {
+    NoteFails,          // the restore's note of its kept database fails at `call`, the restore is told
+    RevertMarker,       // a revert after a restore told done is cut before its marker's `nth` write call
+    SecondMoveAside,    // a second restore of the object is cut before it moves the database aside
+};
+
+struct KeptCopyCut {
+    const char* name;
+    KeptCut cut;
+    beacon::testing::NoteCall call;
+    int nth;
+};
+
+void PrintTo(const KeptCopyCut& c, std::ostream* os) { *os << c.name; }
+
+class KeptCopyCuts : public FaultableFilesTest, public ::testing::WithParamInterface<KeptCopyCut> {};
+
+TEST_P(KeptCopyCuts, LeaveNoKeptCopyAfterTheNextStart)
+{
+    const KeptCopyCut& c = GetParam();
+    const std::string backup = BackupThenChange(), marker = database + ".replacing", toldFile = files.File("told");
+    installation.Broker()->Close(key);
+    key = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        using beacon::testing::UnsyncedNames;
+        if (installation.Broker()->Open(&key) != S_OK || mainStore->Initialize(key) != S_OK) ::_exit(3);
+        if (c.cut != KeptCut::NoteFails && Restore(backup) != S_OK) ::_exit(4);
+        UnsyncedNames::Process().Start(beacon::testing::NameLoss::PerFolder);
+        const auto powerCut = [] {
+            UnsyncedNames::Process().LoseUnsynced();
+            ::_exit(0);
+        };
+        int markerWrites = 0;
+        platform::sys::SetFileFault([&](FileOperation operation, const std::string& from, const std::string& to) {
+            if (c.cut == KeptCut::RevertMarker && operation == FileOperation::Write && from == marker &&
+                ++markerWrites == c.nth)
+                powerCut();
+            if (c.cut == KeptCut::SecondMoveAside && operation == FileOperation::Move && from == database)
+                powerCut();
+            beacon::testing::NoteNameChange(operation, from, to);
+            return DWORD{ERROR_SUCCESS};
+        });
+        std::optional<beacon::testing::ScopedNoteCallFault> note;
+        if (c.cut == KeptCut::NoteFails)
+            note.emplace(platform::sys::StepNote::UserNotesFolder(), c.call, EIO);
+        const HRESULT told = c.cut == KeptCut::RevertMarker ? restore->RevertDatabase() : Restore(backup);
+        std::ofstream(toldFile) << told << ' ' << (note && note->Struck()) << '\n';
+        powerCut();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    HRESULT told = S_OK;
+    bool struck = false;
+    const bool wasTold = static_cast<bool>(std::ifstream(toldFile) >> told >> struck);
+    // The next start: the broker opens the database, then the program hands
+    // the backup object its part.
+    ASSERT_EQ(installation.Broker()->Open(&key), S_OK) << ErrorLog();
+    ASSERT_EQ(mainStore->Initialize(key), S_OK);
+    NewRestoreObject();
+    EXPECT_EQ(Integrity(database), "ok");
+    const Names found = NamesInFile(database);
+    switch (c.cut) {
+    case KeptCut::NoteFails:
+        ASSERT_TRUE(wasTold);
+        EXPECT_TRUE(struck) << "the note's call did not fail";
+        EXPECT_EQ(told, E_ODT_FILE_ERR);
+        EXPECT_EQ(found, FAILED(told) ? Names{"Current"} : Names{"Backed up"});
+        break;
+    case KeptCut::RevertMarker:
+        EXPECT_FALSE(wasTold);
+        EXPECT_TRUE(found == Names{"Current"} || found == Names{"Backed up"}) << ::testing::PrintToString(found);
+        break;
+    case KeptCut::SecondMoveAside:
+        EXPECT_FALSE(wasTold);
+        EXPECT_EQ(found, Names{"Backed up"});
+        break;
+    }
+    EXPECT_FALSE(platform::sys::FileExists(kept)) << ErrorLog();
+    EXPECT_EQ(LeftBeside(), Names{});
+    // The next restore lands.
+    EXPECT_EQ(Restore(backup), S_OK) << ErrorLog();
+    EXPECT_EQ(StoredNames(), Names{"Backed up"});
+}
+
+using beacon::testing::NoteCall;
+
+const KeptCopyCut c_keptCopyCuts[] = {
+    {"TheNotesFileCannotBeMade", KeptCut::NoteFails, NoteCall::Create, 0},
+    {"TheNoteCannotBeWritten", KeptCut::NoteFails, NoteCall::Write, 0},
+    {"TheNoteCannotBeFlushed", KeptCut::NoteFails, NoteCall::Flush, 0},
+    {"TheNoteCannotBeRenamed", KeptCut::NoteFails, NoteCall::Rename, 0},
+    {"TheNotesFolderCannotBeSynced", KeptCut::NoteFails, NoteCall::FolderSync, 0},
+    {"ARevertCutAtItsMarkersWrite", KeptCut::RevertMarker, NoteCall::Create, 1},
+    {"ARevertCutAtItsMarkersFlush", KeptCut::RevertMarker, NoteCall::Create, 2},
+    {"ASecondRestoreCutAtItsMoveAside", KeptCut::SecondMoveAside, NoteCall::Create, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cuts, KeptCopyCuts, ::testing::ValuesIn(c_keptCopyCuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/db/Connection.h"
+#include "platform/db/src/JournalWatch.h"
 #include "platform/db/src/RowCells.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WinError.h"
@@ -228,6 +228,8 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         if (auto existing = sessions()[key].lock()) return existing;
     }
 
+    // Its commits' own journal removals are seen (committedThoughUnsynced).
+    JournalWatch::install();
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_URI: the path is a plain file name, never parsed for options.
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
@@ -239,11 +241,15 @@ std::shared_ptr<Session> Session::open(const std::string& path, bool readOnly)
         throw DbError(e);
     }
     auto session = std::make_shared<Session>(db, readOnly, key);
+    const char* journal = sqlite3_filename_journal(sqlite3_db_filename(db, "main"));
+    session->journal_ = journal ? journal : "";
     // Tells a failure after the change was in from one before it (committedThoughUnsynced).
     sqlite3_commit_hook(
         db,
         [](void* of) {
-            static_cast<Session*>(of)->reachedCommit_ = true;
+            auto* committing = static_cast<Session*>(of);
+            committing->reachedCommit_ = true;
+            JournalWatch::begin(committing->db_, committing->journal_);
             return 0;
         },
         session.get());
@@ -446,26 +452,16 @@ void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransactio
     throw error;
 }
 
-namespace {
-
-// The rollback journal's name beside `db`'s main file.
-std::string journalOf(sqlite3* db)
-{
-    const char* journal = sqlite3_filename_journal(sqlite3_db_filename(db, "main"));
-    return journal ? journal : "";
-}
-
-} // namespace
-
 bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source)
 {
     // Only a removal syncs the folder; reached at a commit, it is the journal's.
     if (rc != SQLITE_IOERR_DIR_FSYNC || !sqlite3_get_autocommit(db)) return false;
     Session* session = Session::of(db);
     if (!session || !session->reachedCommit()) return false; // a hot journal's removal before the step's own work
-    const std::string journal = journalOf(db);
-    struct stat st {};
-    if (journal.empty() || ::lstat(journal.c_str(), &st) == 0 || errno != ENOENT) return false;
+    // Seen as the engine removed it, under its lock: the name may hold
+    // another program's journal by now.
+    if (!JournalWatch::removed(db)) return false;
+    const std::string& journal = session->journal();
     const DWORD again = platform::sys::SyncDirectoryOf(journal);
     Error note{kErrEngine, rc,
                "The change is stored, but the sync of its folder failed (" + std::string(sqlite3_errstr(rc)) +

@@ -79,6 +79,8 @@ public:
     // Whether the handle reached a commit since forgetCommit.
     bool reachedCommit() const { return reachedCommit_; }
     void forgetCommit() { reachedCommit_ = false; }
+    // The rollback journal's name beside the session's file.
+    const std::string& journal() const { return journal_; }
 
     Session(sqlite3* db, bool readOnly, std::string key);
     Session(const Session&) = delete;
@@ -94,6 +96,7 @@ private:
     WaitBudget lockWait_;           // the shared handle's waits for other programs' locks
     int openActions_ = 0;           // action scopes open; under the handle's mutex
     std::atomic<bool> reachedCommit_{false}; // set by the engine's commit hook
+    std::string journal_;
 };
 
 // Undoes what a savepoint covers and ends it. A savepoint that began the
@@ -114,8 +117,8 @@ void releaseSavepoint(sqlite3* db, const std::string& name, bool beganTransactio
 
 // Whether the engine's error `rc` on `db`, a session's shared handle, came
 // after the change of a commit that `db` reached since its last statement
-// or release began was in the file: the journal removed, only its folder's
-// sync failed. Then that folder is synced once more and the failed sync
+// or release began was in the file: the commit removed its own journal
+// (JournalWatch.h), only its folder's sync failed. Then that folder is synced once more and the failed sync
 // told to the log of unsynced commits (UnsyncedCommits.h); the caller tells
 // the commit done.
 bool committedThoughUnsynced(sqlite3* db, int rc, const std::string& source);

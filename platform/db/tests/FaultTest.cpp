@@ -394,13 +394,17 @@ TEST_P(TransactionFaults, TheFileHoldsWhatTheProgramWasTold)
 // outside any, and the connection is left outside the transaction. The
 // folder is synced once more, which makes the change last unless that
 // fails too; the failed sync is told to the log of unsynced commits, saying
-// which. The next save lands.
+// which. The next save lands. So too when another program begins a write
+// in the moment after the engine has let its lock go, before the commit's
+// end is told: that program's journal then lies under the commit's
+// journal's name, and the commit is still done, stored once.
 enum class Committing { Transaction, NestedSave, Batch, Statement };
 
 struct FolderSyncFault {
     const char* name;
     Committing committing;
-    bool lasting; // the second sync fails too
+    bool lasting;           // the second sync fails too
+    bool anotherWriteBegins; // another program begins a write as the engine lets its lock go
 };
 
 void PrintTo(const FolderSyncFault& c, std::ostream* os) { *os << c.name; }
@@ -448,6 +452,15 @@ TEST_P(FolderSyncFaults, ACommitWhoseFolderSyncFailsIsDoneAndSyncedAgain)
         break;
     case Committing::Statement: break;
     }
+    std::optional<beacon::testing::ScopedLockLetGo> otherWrites;
+    std::string otherBegan;
+    if (c.anotherWriteBegins) {
+        other.emplace(path);
+        otherWrites.emplace([&](const std::string&, int) {
+            if (struck && otherBegan.empty())
+                otherBegan = (*other)("sql BEGIN IMMEDIATE; INSERT INTO ITEMS (Name, Qty) VALUES ('plum', 1)");
+        });
+    }
     arm(c.lasting ? Fault::FolderSyncFails : Fault::FolderSyncFailsOnce);
     switch (c.committing) {
     case Committing::Transaction:
@@ -457,7 +470,11 @@ TEST_P(FolderSyncFaults, ACommitWhoseFolderSyncFailsIsDoneAndSyncedAgain)
         EXPECT_NO_THROW(server->execute("INSERT INTO ITEMS (Name, Qty) VALUES ('kiwi', 1)"));
         break;
     }
-    disarm();
+    otherWrites.reset();
+    if (c.anotherWriteBegins) {
+        EXPECT_EQ(otherBegan, "ok") << "the other program's write did not begin in that moment";
+    }
+    disarm(); // the other program's write is rolled back
     EXPECT_TRUE(struck);
     ASSERT_EQ(notes().size(), 1u) << "the failed sync was not told once";
     const Error& note = notes().front();
@@ -477,12 +494,16 @@ TEST_P(FolderSyncFaults, ACommitWhoseFolderSyncFailsIsDoneAndSyncedAgain)
 }
 
 const FolderSyncFault folderSyncFaults[] = {
-    {"Once", Committing::Transaction, false},
-    {"Lasting", Committing::Transaction, true},
-    {"OnceAtTheCommitOfANestedSave", Committing::NestedSave, false},
-    {"LastingAtTheCommitOfANestedSave", Committing::NestedSave, true},
-    {"OnceAtABatchOutsideATransaction", Committing::Batch, false},
-    {"LastingAtAStatementOutsideATransaction", Committing::Statement, true},
+    {"Once", Committing::Transaction, false, false},
+    {"Lasting", Committing::Transaction, true, false},
+    {"OnceAtTheCommitOfANestedSave", Committing::NestedSave, false, false},
+    {"LastingAtTheCommitOfANestedSave", Committing::NestedSave, true, false},
+    {"OnceAtABatchOutsideATransaction", Committing::Batch, false, false},
+    {"LastingAtAStatementOutsideATransaction", Committing::Statement, true, false},
+    {"OnceWhileAnotherProgramBeginsAWrite", Committing::Transaction, false, true},
+    {"LastingAtANestedSaveWhileAnotherProgramBeginsAWrite", Committing::NestedSave, true, true},
+    {"OnceAtABatchWhileAnotherProgramBeginsAWrite", Committing::Batch, false, true},
+    {"LastingAtAStatementWhileAnotherProgramBeginsAWrite", Committing::Statement, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Transactions, FolderSyncFaults, ::testing::ValuesIn(folderSyncFaults),
