@@ -793,6 +793,27 @@ void CImport::TellUnreadableRecord(long error, const std::vector<std::string>& t
 void CImport::AskAboutFailedPatients()
 {
     if (m_newFailures.empty()) return;
+    // A patient whose data came in meanwhile, through another file of the
+    // run or another import, is in: taken in her file too, not asked about.
+    std::vector<FailedPatient> cameIn;
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        cameIn.clear();
+        for (const FailedPatient& failed : m_newFailures)
+            if (!failed.data.empty() && ledger.FindPatient(failed.data) == AutoImportLedger::kTaken) {
+                ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
+                                  std::string(1, AutoImportLedger::kTaken));
+                cameIn.push_back(failed);
+            }
+    });
+    for (const FailedPatient& failed : cameIn) {
+        WriteErrorLog("Automatic Import",
+                      ("Not asked about, as the patient's data came in since through another file: " + LineOf(failed))
+                          .c_str());
+        std::erase_if(m_newFailures, [&failed](const FailedPatient& other) {
+            return other.digest == failed.digest && other.number == failed.number;
+        });
+    }
+    if (m_newFailures.empty()) return;
     std::string lines;
     for (const FailedPatient& failed : m_newFailures) lines += (lines.empty() ? "" : "\n") + LineOf(failed);
     const int answer = CDlgOrvMessage(m_pMainWindow)

@@ -3714,6 +3714,40 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
 INSTANTIATE_TEST_SUITE_P(Cases, RestoredDatabase, ::testing::ValuesIn(kRestores),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two files of the run hold Ann's same data: the store refuses her merge
+// from a.kjf (as a database held past the wait does); b.kjf brings her.
+// She came in: the run asks about no patient that failed, and no later run
+// brings her again.
+TEST_F(PatientsOfAFile, APatientWhoseDataCameInThroughAnotherFileOfTheRunIsNotToldAsFailed)
+{
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
+    StoreAnnAndCal();
+    AddReadings(ann, {OverlapOfFirstReading()});
+    Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " + std::to_string(ann) +
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(9));
+    int asked = 0;
+    for (int i = 0; i < 2; ++i)
+        answers->On(MSG_DATA_OVERLAP, [this, &asked](QDialog& dialog) {
+            // Her second merge finds the store taking her readings again.
+            if (asked++ == 1) Execute("DROP TRIGGER refuse");
+            ModalAnswers::EndWith(kNo)(dialog);
+        });
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(ErrorLog().find("patient 1 of the file (Ann Able) could not be imported"), std::string::npos)
+        << ErrorLog();
+    EXPECT_EQ(InsertsOf(*answers, MSG_AUTO_IMPORT_PATIENTS_FAILED), std::vector<std::string>{});
+    EXPECT_EQ(Count(ann), 4u);
+    EXPECT_EQ(Count(cal), 2u);
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(answers->Runs().size(), from);
+    EXPECT_EQ(Count(ann), 4u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
 // ---- the import by hand and the automatic import's record --------------------
 
 constexpr std::uint32_t MSG_IMPORT_RECORD_UNWRITABLE = 0x4F2F006E;
