@@ -3560,7 +3560,7 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
 
 // What the clinic does between the automatic import of a.kjf and the run
 // that is checked, in order.
-enum class Step { Import, BackUp, Restore, Delete, ImportByHand };
+enum class Step { Import, Skip, BackUp, Restore, Delete, ImportByHand };
 // The files in the watched folder at the run that is checked.
 enum class Then { AsItWas, SavedAgain, BesideCal };
 
@@ -3592,6 +3592,11 @@ const RestoreCase kRestores[] = {
      0},
     {"BackedUpAfterTheImportRestoredThenDeleted", {Step::Import, Step::BackUp, Step::Restore, Step::Delete},
      Then::SavedAgain, {}, "", 0},
+    // Passed over by the clinic: no restore undoes that.
+    {"SkippedThenRestoredDataBesideCal", {Step::BackUp, Step::Skip, Step::Restore}, Then::BesideCal, {kCalOffered},
+     "b.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are not "
+     "imported again.",
+     0},
     // Imported by hand after the restore: noted again, not brought twice, deleted for good.
     {"RestoredThenImportedByHand", {Step::BackUp, Step::Import, Step::Restore, Step::ImportByHand}, Then::AsItWas, {},
      "", 4},
@@ -3663,6 +3668,13 @@ TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
             ASSERT_TRUE(Run(true));
             ASSERT_EQ(Count(ann), 4u);
             break;
+        case Step::Skip: {
+            std::vector<std::string> names;
+            Answer(Act::Skip, names);
+            ASSERT_TRUE(Run(false));
+            ASSERT_EQ(names.size(), 1u);
+            break;
+        }
         case Step::BackUp: BackUp(); break;
         case Step::Restore: Restore(); break;
         case Step::Delete: Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann)); break;
