@@ -22,7 +22,10 @@
 // Patients: the data of each patient settled (taken, passed over,
 // damaged), known by what its own storage holds (PatientDigest.h) rather
 // than by the file it came in, so that a patient copied unchanged into
-// another file is not merged again.
+// another file is not merged again. Data taken count as taken while the
+// database notes their merge: a restore of a database from before it gives
+// them back to the import (ForgetUnnoted), and the patients of the files
+// that brought them are offered again (Reopen).
 //
 // The record is a journal of its own beside the machine's hive file
 // (JournalPath), one text a line after a first line naming the journal and
@@ -254,6 +257,17 @@ public:
     // Records the patient's data as settled (taken, passed over, damaged);
     // the state first recorded stays.
     void SettlePatient(const std::string& digest, char state);
+    // Forgets the data settled as taken that `noted` (the database's notes
+    // of the data merged) does not name: the database was put back to a
+    // time before their merge, by a restore. What counts as taken is what
+    // the database holds: they are offered again wherever they come. Data
+    // passed over or damaged stay so. The record is then written anew
+    // whole; the data forgotten are returned.
+    std::set<std::string> ForgetUnnoted(const std::function<bool(const std::string&)>& noted);
+    // Opens again each patient of the bytes `digest` taken with data of
+    // `forgotten`; `data` are the digests of the file's patients, in order.
+    void Reopen(const std::string& digest, const std::vector<std::string>& data,
+                const std::set<std::string>& forgotten);
     bool Changed() const { return changed_; }
 
     // Texts of their kind that cannot be read go to `unreadable` when given

@@ -18,14 +18,18 @@
 #include "VelMetaPatient/PatientInfo.h"
 
 #include <cstdint>
-#include <set>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace VELMETAPATIENTLib {
+struct IImportTransaction;
+}
 
 class CImport : public CImportExport {
 public:
@@ -245,6 +249,13 @@ private:
     // Whether an import noted the data `data` as merged (the database holds
     // the note with them); the code of the failure when that cannot be read.
     HRESULT DataMerged(const std::string& data, bool& merged) const;
+    // Forgets the data the record has taken and the database does not note
+    // as merged (AutoImportLedger::ForgetUnnoted); those forgotten.
+    std::set<std::string> ForgetUnnoted(AutoImportLedger& ledger) const;
+    // Reads the database's notes of merged data through `read`; S_OK, or
+    // the code of the failure (logged with `context`).
+    HRESULT ReadImportNotes(const char* context,
+                            const std::function<void(VELMETAPATIENTLib::IImportTransaction&)>& read) const;
     // File patient `number`, or her data, is claimed by the import `owner`:
     // left to it while it runs; when it ended, settled if her data went in
     // (told), else given back. True when she is to be offered here.

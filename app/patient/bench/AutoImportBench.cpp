@@ -191,6 +191,12 @@ public:
     // The database holds the fixture patient and `others` other patients
     // with a profile like hers and 20 readings each, no one else.
     void HoldOthers(int others) { beacon::testing::HoldOtherPatients(*database_, fixture_.PatientId(), others, 20); }
+    // The database notes the data as merged, as the import that took them left it.
+    void NoteImported(const std::vector<std::string>& data)
+    {
+        for (const std::string& digest : data)
+            database_->execute("INSERT OR IGNORE INTO IMPORTED_DATA (DataDigest) VALUES ('" + digest + "')");
+    }
 
     S_APP_CONTEXT context;
     std::string tree, folder, newFile;
@@ -306,11 +312,12 @@ void BM_Startup200Files199ImportedBefore(benchmark::State& state) { RunWithOneNe
 BENCHMARK(BM_Startup200Files199ImportedBefore)->Unit(benchmark::kMillisecond);
 
 // Each run finds `path`, alone in its folder, new: no file recorded, the
-// patients' data `settled` recorded as taken before; `prepare`, when given,
-// readies the database for each run, untimed.
+// patients' data `settled` recorded as taken before (and noted so in the
+// database); `prepare`, when given, readies the database for each run, untimed.
 void RunOverOneFile(benchmark::State& state, const std::string& path, const std::vector<std::string>& settled,
                     const std::function<void()>& prepare = {})
 {
+    Installation().NoteImported(settled);
     platform::sys::ScopedSleeper noPauses([](DWORD) {});
     platform::sys::SetClock(std::make_shared<MinuteAhead>());
     SetFileTime(path, std::time(nullptr) - 60);

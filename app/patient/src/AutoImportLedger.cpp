@@ -582,6 +582,46 @@ void AutoImportLedger::SettlePatient(const std::string& digest, char state)
     changed_ = true;
 }
 
+std::set<std::string> AutoImportLedger::ForgetUnnoted(const std::function<bool(const std::string&)>& noted)
+{
+    std::set<std::string> forgotten;
+    for (auto patient = patients_.begin(); patient != patients_.end();) {
+        if (patient->second != kTaken || noted(patient->first)) {
+            ++patient;
+            continue;
+        }
+        forgotten.insert(patient->first);
+        handClaims_.erase(patient->first);
+        patient = patients_.erase(patient);
+    }
+    // No text gives a settled patient back: the journal is written anew without them.
+    if (!forgotten.empty()) changed_ = rewrite_ = true;
+    return forgotten;
+}
+
+void AutoImportLedger::Reopen(const std::string& digest, const std::vector<std::string>& data,
+                              const std::set<std::string>& forgotten)
+{
+    const auto known = bytes_.find(digest);
+    if (known == bytes_.end() || known->second.damaged) return;
+    std::vector<std::string> states = known->second.patients;
+    // Settled whole: each patient as her data were settled.
+    if (states.empty())
+        for (const std::string& patient : data)
+            states.emplace_back(1, FindPatient(patient) ? FindPatient(patient) : kTaken);
+    // A record of other patients is not taken apart.
+    if (states.size() != data.size()) return;
+    bool opened = false;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i] == std::string(1, kTaken) && forgotten.count(data[i])) {
+            states[i] = kOpen;
+            opened = true;
+        }
+    if (!opened) return;
+    known->second.patients = std::move(states);
+    MarkBytes(digest);
+}
+
 std::vector<std::string> AutoImportLedger::Encode(const std::map<std::string, Entry>& entries)
 {
     std::vector<std::string> texts;

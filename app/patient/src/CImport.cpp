@@ -310,12 +310,18 @@ void CImport::BuildFileList(const std::string& folder, const std::string& extens
                 ledger.DropUnreadable();
                 ledger.Touch();
             }
+            // Data the database does not note as merged any longer (a restore
+            // put it back to a time before) are offered again, in the files
+            // listed now that brought them too.
+            const std::set<std::string> forgotten = ForgetUnnoted(ledger);
             // Nothing is forgotten for what a listing did not show: a share away
             // for a run, or an emptied folder, brings nothing back later.
             for (const autoImportFileInfo& file : found) {
                 std::string digest;
                 const AutoImportLedger::Bytes* bytes = ledger.Find(
                     file.path, file.seen, [&file] { return file_digest::OfCompoundFile(file.path); }, digest);
+                if (bytes && !forgotten.empty() && !digest.empty())
+                    ledger.Reopen(digest, patient_digest::OfFile(file.path), forgotten);
                 known.push_back(bytes && bytes->Done());
             }
             // A record that cannot be written is found before any file is offered.
@@ -637,18 +643,48 @@ std::string CImport::DataOf(std::int16_t number) const
 HRESULT CImport::DataMerged(const std::string& data, bool& merged) const
 {
     merged = false;
+    return ReadImportNotes("CImport::DataMerged", [&](IImportTransaction& imports) {
+        std::int32_t found = 0;
+        CheckHr(imports.IsDataImported(Bstr(data).Get(), &found), "the imported data could not be read");
+        merged = found != 0;
+    });
+}
+
+std::set<std::string> CImport::ForgetUnnoted(AutoImportLedger& ledger) const
+{
+    // Read once, and only when the record holds data taken.
+    std::optional<std::set<std::string>> noted;
+    HRESULT read = S_OK;
+    return ledger.ForgetUnnoted([&](const std::string& data) {
+        if (!noted) {
+            noted.emplace();
+            read = ReadImportNotes("CImport::ForgetUnnoted", [&](IImportTransaction& imports) {
+                Bstr all;
+                CheckHr(imports.GetImportedData(all.GetAddress()), "the imported data could not be read");
+                const std::string text = all.ToUtf8();
+                for (std::size_t from = 0, end = 0; from < text.size(); from = end + 1) {
+                    end = std::min(text.find('\n', from), text.size());
+                    noted->insert(text.substr(from, end - from));
+                }
+            });
+        }
+        // Notes that cannot be read (logged) forget nothing.
+        return FAILED(read) || noted->count(data) != 0;
+    });
+}
+
+HRESULT CImport::ReadImportNotes(const char* context, const std::function<void(IImportTransaction&)>& read) const
+{
     try {
         ComPtr<IMetaPatient> patient;
         CheckHr(patient.CreateInstance(CLSID_CoMetaPatient), "the patient object could not be made");
         CheckHr(OleRun(patient.Get()), "the patient object does not run");
         ComPtr<IImportTransaction> imports;
         CheckHr(patient.As(imports), "the patient object has no IImportTransaction");
-        std::int32_t found = 0;
-        CheckHr(imports->IsDataImported(Bstr(data).Get(), &found), "the imported data could not be read");
-        merged = found != 0;
+        read(*imports.Get());
         return S_OK;
     } catch (const ComError& error) {
-        Log(error.Code(), "_com_error in CImport::DataMerged");
+        Log(error.Code(), (std::string("_com_error in ") + context).c_str());
         return error.Code();
     }
 }
@@ -756,6 +792,27 @@ void CImport::TellUnreadableRecord(long error, const std::vector<std::string>& t
 
 void CImport::AskAboutFailedPatients()
 {
+    if (m_newFailures.empty()) return;
+    // A patient whose data came in meanwhile, through another file of the
+    // run or another import, is in: taken in her file too, not asked about.
+    std::vector<FailedPatient> cameIn;
+    UpdateLedger([&](AutoImportLedger& ledger) {
+        cameIn.clear();
+        for (const FailedPatient& failed : m_newFailures)
+            if (!failed.data.empty() && ledger.FindPatient(failed.data) == AutoImportLedger::kTaken) {
+                ledger.SetPatient(failed.digest, static_cast<std::size_t>(failed.number),
+                                  std::string(1, AutoImportLedger::kTaken));
+                cameIn.push_back(failed);
+            }
+    });
+    for (const FailedPatient& failed : cameIn) {
+        WriteErrorLog("Automatic Import",
+                      ("Not asked about, as the patient's data came in since through another file: " + LineOf(failed))
+                          .c_str());
+        std::erase_if(m_newFailures, [&failed](const FailedPatient& other) {
+            return other.digest == failed.digest && other.number == failed.number;
+        });
+    }
     if (m_newFailures.empty()) return;
     std::string lines;
     for (const FailedPatient& failed : m_newFailures) lines += (lines.empty() ? "" : "\n") + LineOf(failed);

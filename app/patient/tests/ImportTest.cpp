@@ -1840,6 +1840,13 @@ protected:
                 std::to_string(ann) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
     std::uint32_t ann = 0, cal = 0;
+    // Ann and Cal stored, as the files name them.
+    void StoreAnnAndCal()
+    {
+        ann = StorePatient(kAnne);
+        cal = StorePatient(kCal);
+        ASSERT_NE(ann * cal, 0u);
+    }
     // How many readings the patient has.
     std::size_t Count(std::uint32_t id)
     {
@@ -3421,9 +3428,7 @@ TEST_P(SameDataAgain, BringsBackNoReadingTheClinicDeleted)
 {
     const SameDataCase& c = GetParam();
     PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
-    ann = StorePatient(kAnne);
-    cal = StorePatient(kCal);
-    ASSERT_NE(ann * cal, 0u);
+    StoreAnnAndCal();
     switch (c.before) {
     case Before::MergedByHand: {
         Seen seen;
@@ -3550,6 +3555,210 @@ TEST_F(PatientsOfAFile, DISABLED_KillStressAtRandomMoments)
                 mergedBeforeKill, cameBack, lost);
     EXPECT_EQ(cameBack, 0);
     EXPECT_EQ(lost, 0);
+}
+
+// ---- what the database holds after a restore ---------------------------------
+
+// What the clinic does between the automatic import of a.kjf and the run
+// that is checked, in order.
+enum class Step { Import, Skip, BackUp, Restore, Delete, ImportByHand };
+// The files in the watched folder at the run that is checked.
+enum class Then { AsItWas, SavedAgain, BesideCal };
+
+struct RestoreCase {
+    const char* name;
+    std::vector<Step> steps;
+    Then then;
+    std::vector<std::string> offered; // the names the target dialogs show, in order
+    const char* told;                 // the report of files passed over
+    std::size_t ann;                  // her readings at the end
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+const char kAnnOffered[] = "Ann Able", kCalOffered[] = "Cal Cole";
+
+const RestoreCase kRestores[] = {
+    // The backup was made before the import: her data are not in the database.
+    {"BackedUpBeforeFileAsItWas", {Step::BackUp, Step::Import, Step::Restore}, Then::AsItWas, {kAnnOffered}, "", 4},
+    {"BackedUpBeforeFileSavedAgain", {Step::BackUp, Step::Import, Step::Restore}, Then::SavedAgain, {kAnnOffered},
+     "", 4},
+    {"BackedUpBeforeDataBesideCal", {Step::BackUp, Step::Import, Step::Restore}, Then::BesideCal,
+     {kAnnOffered, kCalOffered}, "", 4},
+    // The database holds the import's note: what the clinic deleted after it stays deleted.
+    {"DeletedAfterTheImport", {Step::Import, Step::Delete}, Then::AsItWas, {}, "", 0},
+    {"DeletedAfterTheImportDataBesideCal", {Step::Import, Step::Delete}, Then::BesideCal, {kCalOffered},
+     "b.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are not "
+     "imported again.",
+     0},
+    {"BackedUpAfterTheImportRestoredThenDeleted", {Step::Import, Step::BackUp, Step::Restore, Step::Delete},
+     Then::SavedAgain, {}, "", 0},
+    // Passed over by the clinic: no restore undoes that.
+    {"SkippedThenRestoredDataBesideCal", {Step::BackUp, Step::Skip, Step::Restore}, Then::BesideCal, {kCalOffered},
+     "b.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are not "
+     "imported again.",
+     0},
+    // Imported by hand after the restore: noted again, not brought twice, deleted for good.
+    {"RestoredThenImportedByHand", {Step::BackUp, Step::Import, Step::Restore, Step::ImportByHand}, Then::AsItWas, {},
+     "", 4},
+    {"RestoredThenImportedByHandThenDeleted",
+     {Step::BackUp, Step::Import, Step::Restore, Step::ImportByHand, Step::Delete}, Then::BesideCal, {kCalOffered},
+     "b.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are not "
+     "imported again.",
+     0},
+    // The backup holds her readings and the note: the restore gives them back, no import brings them twice.
+    {"BackedUpAfterTheImportDeletedThenRestored", {Step::Import, Step::BackUp, Step::Delete, Step::Restore},
+     Then::BesideCal, {kCalOffered},
+     "b.kjf: 1 patient(s) of the file hold data imported or passed over before from another file, so they are not "
+     "imported again.",
+     4},
+};
+
+class RestoredDatabase : public PatientsOfAFile, public ::testing::WithParamInterface<RestoreCase> {
+protected:
+    // A backup of the database, made as the backup command makes it.
+    void BackUp()
+    {
+        std::filesystem::remove(backup);
+        Database()->backupTo(backup);
+    }
+    // The backup put in place of the database: every table holds what it
+    // held then. The automatic import's record, beside the hive, is no part of it.
+    void Restore()
+    {
+        const std::string tables = Scalar("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table' AND "
+                                          "name NOT LIKE 'sqlite_%'");
+        std::string script = "ATTACH DATABASE '" + backup + "' AS kept; BEGIN;";
+        for (std::size_t at = 0; at < tables.size();) {
+            const std::size_t comma = std::min(tables.find(',', at), tables.size());
+            const std::string table = "\"" + tables.substr(at, comma - at) + "\"";
+            script += " DELETE FROM main." + table + "; INSERT INTO main." + table + " SELECT * FROM kept." + table + ";";
+            at = comma + 1;
+        }
+        Database()->executeScript(script + " COMMIT; DETACH DATABASE kept;");
+    }
+    // Each target dialog of the run imports into the stored patient it shows, whose name goes to `offered`.
+    void ImportIntoTheStored(std::vector<std::string>& offered)
+    {
+        for (int i = 0; i < 3; ++i)
+            answers->On(CDlgPatientMismatch::IDD, [this, &offered](QDialog& dialog) {
+                offered.push_back(Caption(dialog, CDlgPatientMismatch::IDC_NAME));
+                answers->On(MSG_CONFIRM_IMPORT, ModalAnswers::EndWith(kYes));
+                Click(dialog, CDlgPatientMismatch::IDC_IMPORT_INTO);
+            });
+    }
+    std::string backup = OutFile("Beacon.bak");
+};
+
+// The automatic import brings a.kjf; the clinic backs up, restores and
+// deletes Ann's readings in the order of the case; then a run the user asks
+// for meets a.kjf as it was, saved again, or her same data beside Cal. What
+// counts as imported is what the database holds: data the restored
+// database holds no note of are offered again, and nothing says they came
+// before; readings deleted after an import the database notes stay deleted.
+TEST_P(RestoredDatabase, OffersWhatItDoesNotHoldAndKeepsDeletedWhatItNoted)
+{
+    const RestoreCase& c = GetParam();
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
+    StoreAnnAndCal();
+    const std::string a = watched + "/a.kjf";
+    MoveIn(OutFile("a.kjf"), a, Today(8));
+    for (const Step step : c.steps) {
+        switch (step) {
+        case Step::Import:
+            ASSERT_TRUE(Run(true));
+            ASSERT_EQ(Count(ann), 4u);
+            break;
+        case Step::Skip: {
+            std::vector<std::string> names;
+            Answer(Act::Skip, names);
+            ASSERT_TRUE(Run(false));
+            ASSERT_EQ(names.size(), 1u);
+            break;
+        }
+        case Step::BackUp: BackUp(); break;
+        case Step::Restore: Restore(); break;
+        case Step::Delete: Execute("DELETE FROM DIARY_DATA WHERE InternalPatientID = " + std::to_string(ann)); break;
+        case Step::ImportByHand: {
+            std::filesystem::copy_file(a, FilePath(), std::filesystem::copy_options::overwrite_existing);
+            Seen seen;
+            Summary summary;
+            RunImport({Target(Act::ImportFirst, seen)}, summary);
+            ASSERT_EQ(summary.imported, "1");
+            ASSERT_EQ(Count(ann), 4u);
+            break;
+        }
+        }
+    }
+    switch (c.then) {
+    case Then::AsItWas: break;
+    case Then::SavedAgain: {
+        const VelKjfFile::KjfFile saved = ReadKjf(a);
+        std::filesystem::remove(a);
+        VelKjfFile::WriteKjfFile(a, saved);
+        SetFileTime(a, Today(10));
+        break;
+    }
+    case Then::BesideCal:
+        std::filesystem::remove(a);
+        MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(10));
+        break;
+    }
+    LetAMinutePass();
+    std::vector<std::string> offered;
+    ImportIntoTheStored(offered);
+    answers->On(MSG_AUTO_IMPORT_PASSED_OVER, ModalAnswers::EndWith(kContinue));
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(Told(from), c.told);
+    EXPECT_EQ(Count(ann), c.ann);
+    EXPECT_EQ(Count(cal), c.then == Then::BesideCal ? 2u : 0u);
+    // Once is enough: the next run offers nothing and tells nothing.
+    offered.clear();
+    const std::size_t next = answers->Runs().size();
+    ASSERT_TRUE(Run(false));
+    EXPECT_EQ(offered, std::vector<std::string>{});
+    EXPECT_EQ(Told(next), "");
+    EXPECT_EQ(Count(ann), c.ann);
+    EXPECT_EQ(answers->Unanswered(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoredDatabase, ::testing::ValuesIn(kRestores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two files of the run hold Ann's same data: the store refuses her merge
+// from a.kjf (as a database held past the wait does); b.kjf brings her.
+// She came in: the run asks about no patient that failed, and no later run
+// brings her again.
+TEST_F(PatientsOfAFile, APatientWhoseDataCameInThroughAnotherFileOfTheRunIsNotToldAsFailed)
+{
+    PlaceAnnTwice(OutFile("a.kjf"), OutFile("b.kjf"));
+    StoreAnnAndCal();
+    AddReadings(ann, {OverlapOfFirstReading()});
+    Execute("CREATE TRIGGER refuse BEFORE INSERT ON DIARY_DATA WHEN NEW.InternalPatientID = " + std::to_string(ann) +
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    MoveIn(OutFile("a.kjf"), watched + "/a.kjf", Today(8));
+    MoveIn(OutFile("b.kjf"), watched + "/b.kjf", Today(9));
+    int asked = 0;
+    for (int i = 0; i < 2; ++i)
+        answers->On(MSG_DATA_OVERLAP, [this, &asked](QDialog& dialog) {
+            // Her second merge finds the store taking her readings again.
+            if (asked++ == 1) Execute("DROP TRIGGER refuse");
+            ModalAnswers::EndWith(kNo)(dialog);
+        });
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(ErrorLog().find("patient 1 of the file (Ann Able) could not be imported"), std::string::npos)
+        << ErrorLog();
+    EXPECT_EQ(InsertsOf(*answers, MSG_AUTO_IMPORT_PATIENTS_FAILED), std::vector<std::string>{});
+    EXPECT_EQ(Count(ann), 4u);
+    EXPECT_EQ(Count(cal), 2u);
+    const std::size_t from = answers->Runs().size();
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(answers->Runs().size(), from);
+    EXPECT_EQ(Count(ann), 4u);
+    EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
 // ---- the import by hand and the automatic import's record --------------------

@@ -241,21 +241,45 @@ HRESULT CoMetaPatient::IsDataImported(BSTR dataDigest, std::int32_t* imported)
 {
     return Checked("CoMetaPatient::IsDataImported()", {imported}, [&]() -> HRESULT {
         *imported = 0;
-        if (!CCommonDatabase::Connection(CCommonDatabase::kServerSide) &&
-            FAILED(CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide)))
-            return E_MPT_DATABASE_ERR;
-        try {
-            std::shared_ptr<platform::db::Recordset> set;
-            CCommonDatabase::OpenRecordset(set, "SELECT COUNT(*) FROM IMPORTED_DATA WHERE DataDigest = ?", true, false,
-                                           CCommonDatabase::kServerSide,
-                                           {platform::db::Value(platform::com::BstrToUtf8(dataDigest))});
-            *imported = set && !set->eof() && set->value(0).toInt64() > 0 ? 1 : 0;
-            return S_OK;
-        } catch (const platform::db::DbError& error) {
-            CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", error.code(), "in CoMetaPatient::IsDataImported().");
-            return E_MPT_DATABASE_ERR;
-        }
+        return ReadImportedData("SELECT COUNT(*) FROM IMPORTED_DATA WHERE DataDigest = ?",
+                                {platform::db::Value(platform::com::BstrToUtf8(dataDigest))},
+                                "in CoMetaPatient::IsDataImported().", [&](platform::db::Recordset& set) {
+                                    *imported = !set.eof() && set.value(0).toInt64() > 0 ? 1 : 0;
+                                });
     });
+}
+
+HRESULT CoMetaPatient::GetImportedData(BSTR* dataDigests)
+{
+    return Checked("CoMetaPatient::GetImportedData()", {dataDigests}, [&]() -> HRESULT {
+        *dataDigests = nullptr;
+        std::string all;
+        const HRESULT read = ReadImportedData("SELECT DataDigest FROM IMPORTED_DATA", {},
+                                              "in CoMetaPatient::GetImportedData().",
+                                              [&](platform::db::Recordset& set) {
+                                                  for (; !set.eof(); set.moveNext()) all += set.value(0).toText() + "\n";
+                                              });
+        if (SUCCEEDED(read)) *dataDigests = platform::com::Bstr(all).Detach();
+        return read;
+    });
+}
+
+HRESULT CoMetaPatient::ReadImportedData(std::string_view query, std::initializer_list<platform::db::Value> parameters,
+                                        const char* where, const std::function<void(platform::db::Recordset&)>& read)
+{
+    if (!CCommonDatabase::Connection(CCommonDatabase::kServerSide) &&
+        FAILED(CCommonDatabase::CreateConnection(CCommonDatabase::kServerSide)))
+        return E_MPT_DATABASE_ERR;
+    try {
+        std::shared_ptr<platform::db::Recordset> set;
+        CCommonDatabase::OpenRecordset(set, query, true, false, CCommonDatabase::kServerSide, parameters);
+        if (!set) return E_MPT_DATABASE_ERR;
+        read(*set);
+        return S_OK;
+    } catch (const platform::db::DbError& error) {
+        CCommonDatabase::ReportAdoError("E_MPT_DATABASE_ERR", error.code(), where);
+        return E_MPT_DATABASE_ERR;
+    }
 }
 
 HRESULT CoMetaPatient::SaveAreas(std::uint32_t& id)

@@ -5,7 +5,9 @@
 // in one database transaction. Apart from IMetaPatient, IMetaPatientInit and
 // ILocale, each method checks its pointer arguments and forwards to its area.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string_view>
 
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "diary/CDiaryData.h"
@@ -19,6 +21,7 @@
 #include "parameters/CParamData.h"
 #include "physicians/CPatientPhysicians.h"
 #include "platform/com/ComObject.h"
+#include "platform/db/Recordset.h"
 #include "pump/CPump.h"
 #include "pumpdata/CPumpData.h"
 #include "regimen/CRegimen.h"
@@ -91,6 +94,7 @@ public:
     HRESULT BeginImport() override;
     HRESULT EndImport(BSTR dataDigest, std::int32_t commit) override;
     HRESULT IsDataImported(BSTR dataDigest, std::int32_t* imported) override;
+    HRESULT GetImportedData(BSTR* dataDigests) override;
     // ILocale
     HRESULT SetLocale(std::uint32_t locale) override;
 
@@ -636,6 +640,10 @@ private:
     HRESULT SaveAreas(std::uint32_t& patientId);
     // Hands a new patient's id to every area.
     void GivePatientId(std::uint32_t patientId);
+    // Reads the notes of imported data through `query`; a database error is
+    // reported with `where` and returned as E_MPT_DATABASE_ERR.
+    static HRESULT ReadImportedData(std::string_view query, std::initializer_list<platform::db::Value> parameters,
+                                    const char* where, const std::function<void(platform::db::Recordset&)>& read);
 
     std::uint32_t patientId_ = 0;
     // An import's transaction is open (BeginImport); the patient it began on (0: a new one).
