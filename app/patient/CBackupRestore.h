@@ -2,6 +2,7 @@
 // What backup and restore share: the database file's own name, and the file
 // name and filter text of their dialogs, which offer only files with that
 // name and the backup extension.
+#include "VelUtilities/NotStored.h"
 #include "platform/com/HResult.h"
 
 #include <cstdint>
@@ -20,10 +21,6 @@ public:
     static void FileNameAndFilter(const std::string& extension, const std::string& description, std::string& fileName,
                                   std::string& filter);
 
-    // The message for a failed copy: MSG_BACKUP_RESTORE_FILE_ERROR for a full
-    // disk, MSG_WRITE_FAILED for a denied access, else `otherwise`.
-    static std::uint32_t FailureMessage(HRESULT code, std::uint32_t otherwise);
-
     // Where a restore keeps the database in use before it ("tempdb.mdb"
     // beside the database) until it is reverted or the restore object ends;
     // empty when the database's path cannot be read.
@@ -34,11 +31,8 @@ private:
     static HRESULT DatabasePath(std::string& path);
 };
 
-inline constexpr std::uint32_t MSG_BACKUP_RESTORE_FILE_ERROR = 0x4F2F0036;
-inline constexpr std::uint32_t MSG_BACKUP_FAILED = 0x4F2F0039;
-inline constexpr std::uint32_t MSG_RESTORE_FAILED = 0x4F2F003A;
-inline constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
-// A backup onto a write-protected medium.
-inline constexpr std::uint32_t MSG_BACKUP_WRITE_PROTECTED = 0x4F2F00A1;
+// The messages of failed backups and restores, by cause, are not_stored's.
+using not_stored::MSG_BACKUP_FAILED;
+using not_stored::MSG_RESTORE_FAILED;
 // A restore that failed and could not be reverted: where the data before it are kept.
 inline constexpr std::uint32_t MSG_RESTORE_NOT_REVERTED = 0x4F2F00A0;

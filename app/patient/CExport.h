@@ -5,6 +5,7 @@
 // refused. Failures are logged, told to the user and thrown on as ExExport.
 #include "app/patient/CImportExport.h"
 #include "VelImportExport/VelImportExport.h"
+#include "platform/db/DbError.h"
 #include "platform/sys/OleDate.h"
 
 #include <map>
@@ -32,8 +33,10 @@ public:
     std::size_t ModuleCount() const { return m_exporters.size(); }
 
 private:
-    // Logs the failure, tells the user and throws it on.
-    [[noreturn]] void Fail(HRESULT code) const;
+    // Logs the failure, tells the user with its cause (the file `path`
+    // could not be written into its folder, the database could not be
+    // read, ...) and throws it on.
+    [[noreturn]] void Fail(HRESULT code, const std::string& path) const;
     // After an export: the records the module's file could not hold whole,
     // in the error log and in a message; nothing when none lost anything.
     void TellLosses(const platform::com::ComPtr<VELIMPORTEXPORTLib::IOrvSnapExport>& module) const;
@@ -43,4 +46,7 @@ private:
     std::int32_t CountDiaryRecords(VELORVIADATALib::_E_DATE_RANGE range, DATE& start, DATE& end) const;
 
     std::map<std::string, Module<VELIMPORTEXPORTLib::IOrvSnapExport>> m_exporters;
+    // The failures the command's reads and writes meet, from its start or
+    // from the folder stored on: a refused store of the folder is none of them.
+    platform::db::FailureWatch m_watch;
 };

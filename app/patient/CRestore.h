@@ -8,6 +8,7 @@
 #include "app/shell/frame/AppContext.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "platform/com/ComPtr.h"
+#include "platform/sys/WinTypes.h"
 
 #include <string>
 
@@ -38,8 +39,8 @@ private:
     void RestartNavigation();
     // Tells a failed restore after the revert that followed it: where the
     // data before it are kept when the revert failed and left them aside,
-    // else the failure's own message.
-    void TellFailure(HRESULT failure, HRESULT reverted);
+    // else the failure with its cause (not_stored::Tell).
+    void TellFailure(DWORD cause, HRESULT reverted);
 
     S_APP_CONTEXT* m_pAppContext;
     QWidget* m_pMainWindow;

@@ -3,10 +3,14 @@
 #include "VelDBAccess/VelDBAccess.h"
 #include "VelMetaPatient/VelMetaPatient.h"
 #include "app/shell/frame/CWndSplashScreen.h"
+#include "app/shell/navigation/CNavigation.h"
+#include "app/shell/views/CDocPatient.h"
 #include "app/shell/views/RecordUtilities.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/db/Connection.h"
+#include "testing/DatabaseSnapshot.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -124,20 +128,41 @@ void AppFixture::SetMachineDword(const std::string& subKey, const std::string& n
               ERROR_SUCCESS);
 }
 
-std::uint32_t AppFixture::StorePatient(const char* firstName, const char* lastName)
+void AppFixture::WithStores(const std::function<void()>& work)
 {
     using platform::com::ComPtr;
     ComPtr<VELDBACCESSLib::IAccess> access;
     DWORD key = 0;
-    if (access.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess) != S_OK || access->Open(&key) != S_OK) return 0;
-    std::uint32_t id = 0;
+    if (access.CreateInstance(VELDBACCESSLib::CLSID_CoDatabaseAccess) != S_OK || access->Open(&key) != S_OK) return;
     {
         ComPtr<VELMETAPATIENTLib::IMetaPatientInit> init;
         if (init.CreateInstance(VELMETAPATIENTLib::CLSID_CoMetaPatient) == S_OK && init->Initialize(key) == S_OK)
-            id = SavePatient(firstName, lastName);
+            work();
     }
     access->Close(key);
+}
+
+std::uint32_t AppFixture::StorePatient(const char* firstName, const char* lastName)
+{
+    std::uint32_t id = 0;
+    WithStores([&] { id = SavePatient(firstName, lastName); });
     return id;
+}
+
+std::string AppFixture::Rows(const std::string& path)
+{
+    auto connection = platform::db::Connection::create();
+    connection->setMode(platform::db::ConnectMode::Read);
+    connection->open(path);
+    std::string rows = beacon_testing::DatabaseSnapshot(connection);
+    connection->close();
+    return rows;
+}
+
+std::string AppFixture::OpenPatient() const
+{
+    CDocPatient* document = app && app->GetNavigation() ? app->GetNavigation()->GetDocument() : nullptr;
+    return document ? document->GetTitle() : std::string("(none)");
 }
 
 std::uint32_t AppFixture::SavePatient(const char* firstName, const char* lastName, DATE born)

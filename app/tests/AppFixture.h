@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,6 +82,13 @@ protected:
     // Stores a patient through the stores as they are initialised (the
     // running program's, while it runs); its id, 0 when that failed.
     std::uint32_t SavePatient(const char* firstName, const char* lastName, DATE born = 0);
+    // Runs `work` with the patient stores initialised on the test's
+    // database, the database closed again afterwards (before the start).
+    void WithStores(const std::function<void()>& work);
+    // Every row of the database file at `path`.
+    static std::string Rows(const std::string& path);
+    // The title of the patient the running program has open, "(none)".
+    std::string OpenPatient() const;
 
     std::string root;
     beacon::testing::TempRegistry registry;

@@ -45,6 +45,9 @@ constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_RESTART_FAILED = 0x4F2F003C;
 constexpr std::uint32_t MSG_RESTORE_NOT_REVERTED = 0x4F2F00A0;
 constexpr std::uint32_t MSG_BACKUP_WRITE_PROTECTED = 0x4F2F00A1;
+constexpr std::uint32_t MSG_BACKUP_DATABASE_HELD = 0x4F2F00E0;
+constexpr std::uint32_t MSG_RESTORE_DISK_FULL = 0x4F2F00E3;
+constexpr std::uint32_t MSG_RESTORE_DATABASE_HELD = 0x4F2F00E4;
 // The patient list's template, grid and Open button.
 constexpr std::uint32_t kPatientList = 1022;
 constexpr int kPatientGrid = 1433;
@@ -124,17 +127,6 @@ protected:
     std::string BackupFile() const { return folder + "/Beacon.bak"; }
     QString Folder() const { return QString::fromStdString(folder); }
 
-    // Every row of the database file at `path`.
-    static std::string Rows(const std::string& path)
-    {
-        auto connection = platform::db::Connection::create();
-        connection->setMode(platform::db::ConnectMode::Read);
-        connection->open(path);
-        std::string rows = beacon_testing::DatabaseSnapshot(connection);
-        connection->close();
-        return rows;
-    }
-
     // The patient list answered by clicking row `row` (1 the first) and
     // Open; the last names it listed go to `listed`.
     static ModalAnswers::Answer OpenRow(int row, std::vector<std::string>* listed = nullptr)
@@ -174,12 +166,6 @@ protected:
         answers->Push(beacon_testing::ChooseFile({}, Folder()));
         answers->On(MSG_CONFIRM_RESTORE, ModalAnswers::EndWith(CDlgOrvMessage::kYes));
         ASSERT_TRUE(app->RunCommand(ID_RESTORE_DATABASE));
-    }
-
-    std::string OpenPatient() const
-    {
-        CDocPatient* document = app->GetNavigation() ? app->GetNavigation()->GetDocument() : nullptr;
-        return document ? document->GetTitle() : std::string("(none)");
     }
 
     // The screen the frame shows for the open patient, if any.
@@ -387,13 +373,17 @@ TEST_P(FileFault, IsToldAndChangesNothing)
 const FaultCase kFaults[] = {
     {"BackupToAFullDisk", ID_BACKUP_DATABASE, FileOperation::Copy, ERROR_DISK_FULL, MSG_FILE_ERROR},
     {"BackupDenied", ID_BACKUP_DATABASE, FileOperation::Copy, ERROR_ACCESS_DENIED, MSG_WRITE_FAILED},
-    {"BackupOtherFailure", ID_BACKUP_DATABASE, FileOperation::Copy, ERROR_SHARING_VIOLATION, MSG_BACKUP_FAILED},
+    // The database's file in use by another program.
+    {"BackupSharingViolation", ID_BACKUP_DATABASE, FileOperation::Copy, ERROR_SHARING_VIOLATION,
+     MSG_BACKUP_DATABASE_HELD},
     // A stick with its lock on refuses every new file in it (EROFS).
     {"BackupToAWriteProtectedStick", ID_BACKUP_DATABASE, FileOperation::Write, ERROR_WRITE_PROTECT,
      MSG_BACKUP_WRITE_PROTECTED, true},
-    {"RestoreOntoAFullDisk", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_DISK_FULL, MSG_FILE_ERROR},
+    // A restore has no location to choose: the data's disk is full.
+    {"RestoreOntoAFullDisk", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_DISK_FULL, MSG_RESTORE_DISK_FULL},
     {"RestoreDenied", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_ACCESS_DENIED, MSG_WRITE_FAILED},
-    {"RestoreOtherFailure", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_SHARING_VIOLATION, MSG_RESTORE_FAILED},
+    {"RestoreSharingViolation", ID_RESTORE_DATABASE, FileOperation::Copy, ERROR_SHARING_VIOLATION,
+     MSG_RESTORE_DATABASE_HELD},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileFault, ::testing::ValuesIn(kFaults),

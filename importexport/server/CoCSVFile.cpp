@@ -17,6 +17,7 @@
 #include "importexport/server/ExportArguments.h"
 #include "importexport/server/FilePathArgument.h"
 #include "importexport/server/StoreCalls.h"
+#include "platform/db/DbError.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StepNote.h"
@@ -335,6 +336,8 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     const DWORD err = platform::sys::WriteFileAtomicallyThrough(path, beside, bytes);
     note.EndIfGone();
     if (err == ERROR_SUCCESS) return;
+    // The codes below keep two causes apart; the caller tells the clinic the one met.
+    platform::db::noteFileFailure(err);
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_ACCESS_DENIED)
         throw FormatError(E_IMX_FORMAT, cannotOpen + ": " + platform::sys::Win32ErrorText(err));
     throw FormatError(VelKjfFormat::E_IMX_WRITE, "the comma-separated file \"" + path +

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "VelKjfFile/KjfFileWriter.h"
+#include "VelKjfFile/KjfWriteFailure.h"
 #include "VelKjfFormat/DateTimeText.h"
 #include "VelKjfFormat/FormatError.h"
 #include "VelUtilities/Registration.h"
@@ -18,6 +19,8 @@
 #include "importexport/server/ExportArguments.h"
 #include "importexport/server/FilePathArgument.h"
 #include "importexport/server/StoreCalls.h"
+#include "platform/db/DbError.h"
+#include "platform/storage/StorageErrors.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/OleDate.h"
 
@@ -216,14 +219,22 @@ HRESULT CoKJFFile::Export(BSTR pszFilePath, VELIMPORTEXPORTLib::_E_DATE_RANGE eD
 
         // Built beside the target; the target is replaced only by a whole file.
         VelKjfFile::KjfFileWriter writer;
-        writer.Create(FilePathArgument(pszFilePath));
         try {
-            writer.WritePatient(content);
-            writer.WriteCoding(CKjfCodingSection::Coding());
-            writer.WriteUnits(CKjfCodingSection::Units());
-            writer.Close();
-        } catch (...) {
-            writer.Abandon();
+            writer.Create(FilePathArgument(pszFilePath));
+            try {
+                writer.WritePatient(content);
+                writer.WriteCoding(CKjfCodingSection::Coding());
+                writer.WriteUnits(CKjfCodingSection::Units());
+                writer.Close();
+            } catch (...) {
+                writer.Abandon();
+                throw;
+            }
+        } catch (const VelKjfFile::KjfWriteFailure& failure) {
+            // The code tells only that the file was not written; the caller
+            // tells the clinic why (a full disk, a stick pulled).
+            if (const DWORD cause = platform::storage::Win32ErrorOfStg(failure.Result()))
+                platform::db::noteFileFailure(cause);
             throw;
         }
         losses_ = LossLines(lost, locale_.Locale());

@@ -69,11 +69,16 @@ DWORD causeOf(const Error& error);
 // Notes a failure a connection of this process recorded (Connection::fail),
 // for the watches below.
 void noteFailure(const Error& error);
+// Notes the failed file call (its Windows error number) of a step that
+// copies the database or its data to a file or back (a backup, a restore,
+// an export), whose answer names no cause of its own, for the same watches.
+void noteFileFailure(DWORD systemError);
 
 // The failures the connections of the whole process record from its making
-// on (every store module shares this library), so that whoever asked a
-// store for a save can tell why it failed even where the store's answer is
-// only its own "database error". UI thread or any other; the counts are
+// on (every store module shares this library), and the file failures noted
+// with them, so that whoever asked a store for a save, or a step for its
+// copy, can tell why it failed even where the answer is only its own
+// "database error" or "file error". UI thread or any other; the counts are
 // process-wide.
 class FailureWatch {
 public:
@@ -82,9 +87,14 @@ public:
     // disk before another program's lock before any other file's failure;
     // 0 when none was noted.
     DWORD cause() const;
+    // The cause as a step that copies a file tells it: a full disk or
+    // another program's lock that any failure met, else the newest of the
+    // step's own file failures (noteFileFailure); a failure of the engine
+    // that is no file call's (a file that is no database) is none.
+    DWORD fileCause() const;
 
 private:
-    std::array<std::uint64_t, 3> seen_{};
+    std::array<std::uint64_t, 4> seen_{};
 };
 
 } // namespace platform::db

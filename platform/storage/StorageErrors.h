@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/com/HResult.h"
+#include "platform/sys/WinTypes.h"
 
 namespace platform::storage {
 
@@ -18,6 +19,10 @@ enum class IoDirection { Read, Write };
 // STG_E_INSUFFICIENTMEMORY, EMFILE/ENFILE -> STG_E_TOOMANYOPENFILES; EIO and
 // anything else -> the fault of `direction`. 0 gives S_OK.
 HRESULT StgErrorFromErrno(int err, IoDirection direction);
+
+// The Windows error number a result of this layer carries in its low word
+// (STG_E_MEDIUMFULL: ERROR_DISK_FULL); 0 for a result that carries none.
+DWORD Win32ErrorOfStg(HRESULT hr);
 
 // A short English text for a result of this layer, for log lines.
 std::string StgErrorText(HRESULT hr);

@@ -6,10 +6,12 @@
 #include "app/patient/DoFileDialogModal.h"
 #include "app/patient/FolderOfPath.h"
 #include "app/patient/RepaintBeforeWork.h"
+#include "app/patient/StepCause.h"
+#include "app/patient/StoreChosenFolder.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/NotStored.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
-#include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -49,7 +51,8 @@ bool CBackup::SelectBackupFile(std::string& path)
         dialog.SetInitialFolder(QString::fromStdString(folder.ToUtf8()));
         if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
         path = dialog.GetPathName().toStdString();
-        CheckHr(m_pSysConfig->PutBackupDirectory(Bstr(FolderOfPath(path)).Get()), "PutBackupDirectory failed");
+        StoreChosenFolder(m_pAppContext, *m_pSysConfig.Get(), &VELORVIADATALib::ISysConfig::PutBackupDirectory, path,
+                          "PutBackupDirectory");
         return true;
     } catch (const ComError& error) {
         // Told, not only logged: the user asked for a backup and gets none.
@@ -66,12 +69,8 @@ void CBackup::Backup()
     if (!SelectBackupFile(path)) return;
     RepaintBeforeWork(m_pMainWindow);
     platform::ui::CWaitCursor wait;
+    const platform::db::FailureWatch watch;
     const HRESULT hr = m_pBackup->BackupDatabase(Bstr(path).Get());
     if (SUCCEEDED(hr)) return;
-    std::uint32_t message = CBackupRestore::FailureMessage(hr, MSG_BACKUP_FAILED);
-    // A write-protected medium fails the copy as any other file error does:
-    // the folder chosen says whether that is the cause.
-    if (message == MSG_BACKUP_FAILED && platform::sys::CheckFolderWritable(FolderOfPath(path)) == ERROR_WRITE_PROTECT)
-        message = MSG_BACKUP_WRITE_PROTECTED;
-    CDlgOrvMessage(m_pMainWindow).DoModal(message, kErrorContinue);
+    not_stored::Tell(m_pMainWindow, not_stored::What::Backup, PlaceCause(StepCause(watch, hr), FolderOfPath(path), Use::Written));
 }

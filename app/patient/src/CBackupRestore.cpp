@@ -48,10 +48,3 @@ void CBackupRestore::FileNameAndFilter(const std::string& extension, const std::
     fileName = name + "." + extension;
     filter = description + " (" + fileName + ")|" + fileName + "|";
 }
-
-std::uint32_t CBackupRestore::FailureMessage(HRESULT code, std::uint32_t otherwise)
-{
-    if (code == VELORVIADATALib::E_ODT_DISK_FULL) return MSG_BACKUP_RESTORE_FILE_ERROR;
-    if (code == VELORVIADATALib::E_ODT_ACCESS_DENIED) return MSG_WRITE_FAILED;
-    return otherwise;
-}

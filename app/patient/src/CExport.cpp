@@ -7,9 +7,12 @@
 #include "app/patient/FolderOfPath.h"
 #include "app/patient/ImxProgramErrors.h"
 #include "app/patient/RepaintBeforeWork.h"
+#include "app/patient/StepCause.h"
+#include "app/patient/StoreChosenFolder.h"
 #include "app/shell/views/CDocPatient.h"
 #include "app/shell/views/RecordHolder.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/NotStored.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Guid.h"
 #include "platform/ui/MessageBox.h"
@@ -32,8 +35,6 @@ namespace {
 
 constexpr std::uint32_t MSG_CONFIRM_OVERWRITE_EXPORT_FILE = 0x4F2F000D;
 constexpr std::uint32_t MSG_NOTHING_TO_EXPORT = 0x4F2F001A;
-constexpr std::uint32_t MSG_EXPORT_FAILED = 0x4F2F0037;
-constexpr std::uint32_t MSG_WRITE_FAILED = 0x4F2F003B;
 constexpr std::uint32_t MSG_EXPORTED_WITHOUT_EVENTS = 0x4F2F00B7;
 // Yes, No.
 constexpr std::uint32_t kYesNo = CDlgOrvMessage::DLG_YES | CDlgOrvMessage::DLG_NO;
@@ -66,6 +67,8 @@ void CExport::Log(HRESULT code, const char* context) const
 
 void CExport::Export()
 {
+    m_watch = platform::db::FailureWatch();
+    std::string path;
     try {
         CompileExporters();
         if (m_exporters.empty()) {
@@ -73,7 +76,6 @@ void CExport::Export()
             return;
         }
         ComPtr<IOrvSnapExport> module;
-        std::string path;
         VELORVIADATALib::_E_DATE_RANGE range = VELORVIADATALib::DATERANGE_ALL;
         DATE start = 0, end = 0;
         if (!SelectExportFile(module, path, range, start, end)) return;
@@ -83,9 +85,9 @@ void CExport::Export()
         m_pDocument->Export(module.Get(), path, range, start, end);
         TellLosses(module);
     } catch (const ComError& error) {
-        Fail(error.Code());
+        Fail(error.Code(), path);
     } catch (const ExExport& error) {
-        Fail(error.GetCode());
+        Fail(error.GetCode(), path);
     }
 }
 
@@ -106,16 +108,16 @@ void CExport::TellLosses(const ComPtr<IOrvSnapExport>& module) const
     CDlgOrvMessage(m_pMainWindow).DoModal(MSG_EXPORTED_WITHOUT_EVENTS, kWarningContinue, {lines});
 }
 
-void CExport::Fail(HRESULT code) const
+void CExport::Fail(HRESULT code, const std::string& path) const
 {
     // The storage layer may tell a full disk in its own words.
     if (code == VELIMPORTEXPORTLib::E_IMX_WRITE || code == STG_E_MEDIUMFULL)
         Log(code, "Error writing to Export file.  Check for disk full.");
     else
         Log(code, "ExExport in CDocPatient::OnExportPatientData");
-    CDlgOrvMessage(m_pMainWindow)
-        .DoModal(code == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED : MSG_EXPORT_FAILED,
-                 kErrorContinue);
+    const std::string folder = path.empty() ? std::string() : FolderOfPath(path);
+    not_stored::Tell(m_pMainWindow, not_stored::What::Export,
+                     PlaceCause(StepCause(m_watch, code), folder, Use::Written));
     throw ExExport(code);
 }
 
@@ -189,7 +191,9 @@ bool CExport::SelectExportFile(ComPtr<IOrvSnapExport>& module, std::string& path
             dialog.GetDateRange(range, start, end);
             count = CountDiaryRecords(range, start, end);
             if (count == 0) CDlgOrvMessage(m_pMainWindow).DoModal(MSG_NOTHING_TO_EXPORT, kWarningContinueHelp);
-            CheckHr(m_pSysConfig->PutExportDirectory(Bstr(FolderOfPath(path)).Get()), "PutExportDirectory failed");
+            StoreChosenFolder(m_pAppContext, *m_pSysConfig.Get(), &VELORVIADATALib::ISysConfig::PutExportDirectory,
+                              path, "PutExportDirectory");
+            m_watch = platform::db::FailureWatch();
             const QString title = dialog.GetFileName();
             fileName = title.left(title.indexOf(QLatin1Char('.'))).toStdString();
             key = dialog.GetFileExt().toLower().toStdString();

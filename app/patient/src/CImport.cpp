@@ -15,6 +15,7 @@
 #include "app/patient/ImxProgramErrors.h"
 #include "app/patient/PatientDigest.h"
 #include "app/patient/RepaintBeforeWork.h"
+#include "app/patient/StoreChosenFolder.h"
 #include "app/patient/src/DialogControls.h"
 #include "app/shell/frame/CFrameOrvia.h"
 #include "app/shell/registry/CRegistryKeyGuard.h"
@@ -25,8 +26,10 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/COrvMessageText.h"
 #include "VelUtilities/GenErrors.h"
+#include "VelUtilities/NotStored.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Guid.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/storage/CompoundFileCheck.h"
 #include "platform/sys/FileNameText.h"
@@ -96,12 +99,7 @@ AutoImportLedger::Seen SeenOf(const struct stat& info)
 }
 
 // The system's text of a registry or file error, as a clause (no closing stop).
-std::string SystemReason(long error)
-{
-    std::string text = platform::sys::Win32ErrorText(static_cast<DWORD>(error));
-    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-    return text;
-}
+std::string SystemReason(long error) { return not_stored::Words(static_cast<DWORD>(error)); }
 
 // A patient of a file that needs nothing more: taken, skipped or passed over, damaged.
 bool IsSettled(const std::string& state)
@@ -1228,7 +1226,8 @@ bool CImport::SelectImportFile(ComPtr<IOrvSnapImport>& module, std::string& path
         if (DoFileDialogModal(dialog) != platform::ui::IDOK) return false;
 
         path = dialog.GetNativePathName();
-        CheckHr(m_pSysConfig->PutImportDirectory(Bstr(FolderOfPath(path)).Get()), "PutImportDirectory failed");
+        StoreChosenFolder(m_pAppContext, *m_pSysConfig.Get(), &VELORVIADATALib::ISysConfig::PutImportDirectory, path,
+                          "PutImportDirectory");
         const auto chosen = m_importers.find(dialog.GetFileExt().toLower().toStdString());
         if (chosen == m_importers.end()) throw ExImport(E_IMX_NO_IMPORT_MODULE);
         module = chosen->second.filter;
@@ -1299,6 +1298,8 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
         return true;
     }
     bool claimed = false; // marked as being taken, its data not yet in
+    // What the database met while this patient went in: the cause told.
+    const platform::db::FailureWatch watch;
     try {
         std::uint32_t target = CDlgImportTarget::kNone;
         int result = kCancel;
@@ -1338,13 +1339,18 @@ bool CImport::ImportPatient(IOrvSnapImport* module, std::int16_t number)
     } catch (const ExImport& error) {
         Log(error.GetCode(), "ExImport in CImport::ImportPatient");
         if (m_recordFailure != 0) throw; // the record cannot be kept: nothing more is imported
-        FailPatient(number, &ident.Get(), ReasonText(error.GetCode()), error.GetCode());
+        // By hand the summary names the cause the database met; the
+        // automatic import keeps its lines as they were.
+        const DWORD cause = m_automatic ? 0 : watch.cause();
+        FailPatient(number, &ident.Get(), cause ? not_stored::Words(cause) : ReasonText(error.GetCode()),
+                    error.GetCode());
         if (claimed) ReleasePatient(number);
         // The automatic import tells its failures at the run's end and goes on with the next patient.
         if (m_automatic) return true;
-        CDlgOrvMessage(m_pMainWindow)
-            .DoModal(error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED ? MSG_WRITE_FAILED : MSG_IMPORT_FAILED,
-                     kErrorContinue);
+        if (error.GetCode() == VELIMPORTEXPORTLib::E_IMX_ACCESS_DENIED && !cause)
+            CDlgOrvMessage(m_pMainWindow).DoModal(MSG_WRITE_FAILED, kErrorContinue);
+        else
+            not_stored::Tell(m_pMainWindow, not_stored::What::Import, cause);
         return false;
     } catch (const ComError& error) {
         Log(error.Code(), "_com_error in CImport::ImportPatient");

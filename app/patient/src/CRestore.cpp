@@ -5,14 +5,18 @@
 #include "app/patient/CDlgRestore.h"
 #include "app/patient/DoFileDialogModal.h"
 #include "app/patient/RepaintBeforeWork.h"
+#include "app/patient/StepCause.h"
 #include "app/shell/navigation/CNavigation.h"
 #include "app/shell/navigation/ExNavigation.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/NotStored.h"
 #include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+
+#include <optional>
 
 using platform::com::Bstr;
 using platform::com::CheckHr;
@@ -74,11 +78,13 @@ bool CRestore::RestoreAtStart()
     if (!SelectRestoreFile(path)) return false;
     RepaintBeforeWork(m_pMainWindow);
     HRESULT failure = S_OK;
+    const platform::db::FailureWatch watch;
     {
         platform::ui::CWaitCursor wait;
         failure = m_pRestore->RestoreDatabase(Bstr(path).Get());
     }
     if (SUCCEEDED(failure)) return true;
+    const DWORD cause = PlaceCause(StepCause(watch, failure), path, Use::Read);
     LogError(failure, "RestoreDatabase failed in CRestore::RestoreAtStart",
              m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
     // The store has put the previous database back already; this opens it
@@ -87,11 +93,11 @@ bool CRestore::RestoreAtStart()
     if (FAILED(reverted))
         LogError(reverted, "RevertDatabase failed in CRestore::RestoreAtStart",
                  m_pAppContext ? m_pAppContext->hErrorModule : nullptr);
-    TellFailure(failure, reverted);
+    TellFailure(cause, reverted);
     return false;
 }
 
-void CRestore::TellFailure(HRESULT failure, HRESULT reverted)
+void CRestore::TellFailure(DWORD cause, HRESULT reverted)
 {
     // A revert that did not complete leaves the data before the restore in
     // the kept file, which is named: the clinic is never told they stay in
@@ -100,8 +106,7 @@ void CRestore::TellFailure(HRESULT failure, HRESULT reverted)
     if (!kept.empty() && platform::sys::FileExists(kept))
         CDlgOrvMessage(m_pMainWindow).DoModal(MSG_RESTORE_NOT_REVERTED, kErrorContinue, {kept});
     else
-        CDlgOrvMessage(m_pMainWindow)
-            .DoModal(CBackupRestore::FailureMessage(failure, MSG_RESTORE_FAILED), kErrorContinue);
+        not_stored::Tell(m_pMainWindow, not_stored::What::Restore, cause);
 }
 
 void CRestore::RestartNavigation()
@@ -119,10 +124,12 @@ void CRestore::Restore()
     RepaintBeforeWork(m_pMainWindow);
     platform::ui::CWaitCursor wait;
     HRESULT failure = S_OK;
+    std::optional<platform::db::FailureWatch> watch;
     try {
         CNavigation* navigation = m_pAppContext ? m_pAppContext->pNavigation : nullptr;
         if (!navigation) throw ExNavigation(E_POINTER);
         navigation->Shutdown();
+        watch.emplace();
         CheckHr(m_pRestore->RestoreDatabase(Bstr(path).Get()), "RestoreDatabase failed");
         navigation->Startup(0);
         return;
@@ -134,8 +141,9 @@ void CRestore::Restore()
     // The store has put the previous database back already; this opens it
     // should that have failed, or puts it back after a restore whose
     // start-up failed. A failure here goes on to navigation once told.
+    const DWORD cause = watch ? PlaceCause(StepCause(*watch, failure), path, Use::Read) : 0;
     const HRESULT reverted = m_pRestore->RevertDatabase();
-    TellFailure(failure, reverted);
+    TellFailure(cause, reverted);
     CheckHr(reverted, "RevertDatabase failed");
     RestartNavigation();
 }

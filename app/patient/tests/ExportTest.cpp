@@ -55,6 +55,7 @@ constexpr std::pair<std::uint32_t, std::uint32_t> kOverwrite{0x4F2F000D, 0x103};
 constexpr std::pair<std::uint32_t, std::uint32_t> kNothingToExport{0x4F2F001A, 0x10014};
 constexpr std::pair<std::uint32_t, std::uint32_t> kExportFailed{0x4F2F0037, 0x20004};
 constexpr std::pair<std::uint32_t, std::uint32_t> kWriteFailed{0x4F2F003B, 0x20004};
+constexpr std::pair<std::uint32_t, std::uint32_t> kExportDiskFull{0x4F2F00E7, 0x20004};
 
 // A document whose exports run in a child process that cannot write files
 // past `limitBytes`, as on a full disk.
@@ -513,7 +514,7 @@ const FailureCase kFailures[] = {
      true,
      {kYes, kContinue},
      false,
-     {kDialog, kOverwrite, kExportFailed},
+     {kDialog, kOverwrite, kExportDiskFull}, // told with its cause
      VELIMPORTEXPORTLib::E_IMX_WRITE,
      {"_com_error in CDocPatient::Export", "Error writing to Export file.  Check for disk full."}},
 };

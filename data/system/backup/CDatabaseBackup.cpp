@@ -166,7 +166,9 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
     try {
         ReadingConnection(database)->backupTo(target);
     } catch (const platform::db::DbError& e) {
-        error = e.systemError() ? e.systemError() : ERROR_GEN_FAILURE;
+        // The engine's own full disk or another program's lock, not only the file call's error.
+        error = platform::db::causeOf(e.error());
+        if (error == 0) error = ERROR_GEN_FAILURE;
     }
     // Done or failed, nothing is left beside the target: the note goes (or
     // stays for the next time, should the engine have left a file).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "VelOrviaData/VelOrviaDataTypes.h"
+#include "platform/db/DbError.h"
 #include "platform/sys/WinError.h"
 #include "server/ComHelpers.h"
 
@@ -24,6 +25,8 @@ HRESULT ReportFileError(DWORD error, FileFunction function, const char* message)
     const char* name = function == FileFunction::CopyFile ? "CopyFile" : "MoveFile";
     WriteLogLine("Error = " + std::to_string(error) + " - (Win32 error value returned from " + name + "() function)",
                  message);
+    // The code keeps three causes apart; the caller tells the clinic the one the file call met.
+    platform::db::noteFileFailure(error);
     return FileErrorCode(error);
 }
 

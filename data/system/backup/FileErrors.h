@@ -13,7 +13,8 @@ enum class FileFunction { CopyFile, MoveFile };
 HRESULT FileErrorCode(DWORD error);
 
 // Logs "Error = <error> - (Win32 error value returned from <function>()
-// function)" with `message` and returns FileErrorCode(error).
+// function)" with `message`, notes the error for the caller's failure watch
+// (platform::db::FailureWatch) and returns FileErrorCode(error).
 HRESULT ReportFileError(DWORD error, FileFunction function, const char* message);
 
 } // namespace OrviaData

@@ -32,11 +32,13 @@ DWORD causeOf(const Error& error)
 
 namespace {
 
-// Failures noted in the process: full disks, other programs' locks, other file failures.
-enum Kind { kDiskFull, kHeld, kOther };
-std::atomic<std::uint64_t> noted[3];
-// The cause of the newest other file failure.
+// Failures noted in the process: full disks, other programs' locks, other
+// failures, and the steps' own file failures among them.
+enum Kind { kDiskFull, kHeld, kOther, kFile };
+std::atomic<std::uint64_t> noted[4];
+// The cause of the newest other failure, and of the newest file failure.
 std::atomic<DWORD> newestOther{0};
+std::atomic<DWORD> newestFile{0};
 
 } // namespace
 
@@ -54,6 +56,16 @@ void noteFailure(const Error& error)
     }
 }
 
+void noteFileFailure(DWORD systemError)
+{
+    Error error;
+    error.systemError = systemError;
+    if (causeOf(error) == 0) return;
+    newestFile = causeOf(error);
+    ++noted[kFile];
+    noteFailure(error);
+}
+
 FailureWatch::FailureWatch()
 {
     for (std::size_t i = 0; i < seen_.size(); ++i) seen_[i] = noted[i];
@@ -65,6 +77,13 @@ DWORD FailureWatch::cause() const
     if (noted[kHeld] != seen_[kHeld]) return ERROR_SHARING_VIOLATION;
     if (noted[kOther] != seen_[kOther]) return newestOther;
     return 0;
+}
+
+DWORD FailureWatch::fileCause() const
+{
+    const DWORD any = cause();
+    if (any == ERROR_DISK_FULL || any == ERROR_SHARING_VIOLATION) return any;
+    return noted[kFile] != seen_[kFile] ? newestFile.load() : 0;
 }
 
 } // namespace platform::db

@@ -33,6 +33,14 @@ HRESULT StgErrorFromErrno(int err, IoDirection direction)
     }
 }
 
+DWORD Win32ErrorOfStg(HRESULT hr)
+{
+    // Above them lie the layer's own codes (a damaged file, a bad name).
+    constexpr DWORD kLastWin32 = 0xEF;
+    if (!FAILED(hr) || HRESULT_FACILITY(hr) != FACILITY_STORAGE || HRESULT_CODE(hr) > kLastWin32) return 0;
+    return HRESULT_CODE(hr);
+}
+
 std::string StgErrorText(HRESULT hr)
 {
     struct Text {
