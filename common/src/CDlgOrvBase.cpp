@@ -18,6 +18,9 @@
 
 namespace {
 
+// The fresh presses seen when the dialog was last shown (HeldKeys::Presses).
+constexpr char kShownAtPress[] = "beaconShownAtPress";
+
 // Whether `focus` takes Enter itself: a dropped list, a text of several lines.
 bool TakesEnterItself(QWidget* focus)
 {
@@ -85,6 +88,9 @@ CDlgOrvBase* CDlgOrvBase::KeyDialog(QWidget* widget, const QKeyEvent& key)
 
 bool CDlgOrvBase::eventFilter(QObject* watched, QEvent* event)
 {
+    // A key held since before the dialog (or a page laid into it) was shown
+    // gives it nothing.
+    if (watched == this && event->type() == QEvent::Show) setProperty(kShownAtPress, QVariant::fromValue(HeldKeys::Presses()));
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* receiver = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -92,7 +98,9 @@ bool CDlgOrvBase::eventFilter(QObject* watched, QEvent* event)
     // A held or bouncing key, one held since before this dialog or page was
     // shown among them, presses no button and closes nothing: only a control
     // that takes the key itself (a text, a dropped list) gets it.
-    if (key->type() == QEvent::KeyPress && HeldKeys::Held(*key) && !TakesHeldKey(QApplication::focusWidget(), *key))
+    if (key->type() == QEvent::KeyPress && HeldKeys::Held(*key) &&
+        (!TakesHeldKey(QApplication::focusWidget(), *key) ||
+         HeldKeys::HeldSince(*key, property(kShownAtPress).value<std::uint64_t>())))
         return true;
     return PreTranslateKey(receiver, key);
 }

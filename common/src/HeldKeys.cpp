@@ -22,6 +22,16 @@ void HeldKeys::Watch()
 
 bool HeldKeys::Held(const QKeyEvent& press) { return watch ? watch->Judge(press) : press.isAutoRepeat(); }
 
+std::uint64_t HeldKeys::Presses() { return watch ? watch->presses_ : 0; }
+
+bool HeldKeys::HeldSince(const QKeyEvent& press, std::uint64_t presses)
+{
+    if (!Held(press)) return false;
+    if (!watch) return true;
+    const auto found = watch->keys_.find(press.key());
+    return found == watch->keys_.end() || found->second.began <= presses;
+}
+
 bool HeldKeys::HeldAt(const Key& state, const QKeyEvent& press)
 {
     if (press.isAutoRepeat()) return true;
@@ -53,6 +63,7 @@ bool HeldKeys::eventFilter(QObject*, QEvent* event)
         Key& state = keys_[press->key()];
         seen_ = Of(*press);
         seenHeld_ = HeldAt(state, *press);
+        if (!seenHeld_) state.began = ++presses_;
         if (!press->isAutoRepeat()) state.down = true;
         if (press->timestamp() != 0) state.last = press->timestamp();
         break;

@@ -36,7 +36,8 @@ struct HeldCase {
     At at;
     std::vector<KeyEvent> events;
     int clicks;   // of the focused button or, from the edit, the default one
-    std::optional<At> heldFrom = {}; // where the first press went, when not to `at`
+    std::optional<At> heldFrom = {}; // where the first press went, when not to `at`; the dialog is shown after it
+    const char* typed = "";          // what the dialog's edit holds afterwards
 };
 
 void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
@@ -96,9 +97,18 @@ TEST_P(HeldKeysInADialog, PressAButtonOncePerPress)
                       c.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), e.marked);
         key.setTimestamp(start + e.at);
         QApplication::sendEvent(Target(first ? c.heldFrom.value_or(c.at) : c.at), &key);
+        if (first && c.heldFrom) {
+            // The key pressed elsewhere opens the dialog, as a press on a list or a button does.
+            dialog->hide();
+            dialog->show();
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            Target(c.at)->setFocus();
+        }
         first = false;
     }
     EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(edit->text().toStdString(), c.typed);
 }
 
 constexpr bool P = true, R = false, kMarked = true;
@@ -128,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"EnterWhoseReleaseWentElsewhereClicksAgainLater", Qt::Key_Return, At::Button,
                  {{P, 0}, {P, 5000}, {R, 5090}}, 2},
         HeldCase{"SpaceHeldOnAButtonClicksOnce", Qt::Key_Space, At::Button,
-                 {{P, 0}, {R, 660}, {P, 660}, {R, 700}, {P, 700}, {R, 740}, {P, 740}, {R, 790}}, 1}),
+                 {{P, 0}, {R, 660}, {P, 660}, {R, 700}, {P, 700}, {R, 740}, {P, 740}, {R, 790}}, 1},
+        // A text takes the repeats of a key held in it, but not of one held since before the dialog was shown.
+        HeldCase{"SpaceHeldInAFieldTypesItsRepeats", Qt::Key_Space, At::Edit,
+                 {{P, 0}, {R, 660}, {P, 660}, {R, 700}, {P, 700}, {R, 750}}, 0, {}, "   "},
+        HeldCase{"SpaceHeldSinceBeforeTheDialogTypesNothingInIt", Qt::Key_Space, At::Edit,
+                 {{P, 0}, {R, 660}, {P, 660}, {R, 700}, {P, 700}, {R, 750}}, 0, At::Outside, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

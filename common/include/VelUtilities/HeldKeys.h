@@ -27,6 +27,11 @@ public:
     static void Watch();
     // Whether `press` is a held key's (by its mark alone before any watch).
     static bool Held(const QKeyEvent& press);
+    // The fresh presses seen so far: a dialog notes it when it is shown.
+    static std::uint64_t Presses();
+    // Whether `press` is a held key's whose hold began with a fresh press
+    // numbered at most `presses` (Presses() then), or unseen.
+    static bool HeldSince(const QKeyEvent& press, std::uint64_t presses);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +41,7 @@ private:
         bool down = false;
         std::uint64_t last = 0;     // the time of its last press
         std::uint64_t released = 0; // the time of its last release
+        std::uint64_t began = 0;    // the number of the fresh press its hold began with
     };
     bool Judge(const QKeyEvent& press) const;
     // Judges a press against the key's state.
@@ -53,6 +59,7 @@ private:
     static Press Of(const QKeyEvent& press);
 
     std::map<int, Key> keys_;
+    std::uint64_t presses_ = 0;
     // The press last seen and how it was judged.
     Press seen_;
     bool seenHeld_ = false;
