@@ -23,6 +23,9 @@ public:
     // Closing the window is Cancel.
     void reject() override;
     std::string GetMeterName() const { return m_name; }
+    // The name shown in the edit when the dialog opens (what was typed
+    // before a refused store); empty by default.
+    void SetMeterName(const std::string& name) { m_name = name; }
 
     // The OK button's check: ends with IDOK when the name is accepted,
     // otherwise tells why and stays open.

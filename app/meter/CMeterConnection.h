@@ -65,6 +65,10 @@ public:
     void StopWorker();
     // The name the meter was added under in this connection, else empty.
     std::string GetMeterName() const;
+    // Whether the port the meter was found on at the last connect, another
+    // than the stored one, could not be stored; `cause` then says why
+    // (platform::db::causeOf, 0 unknown). Asking forgets it.
+    bool TakePortNotStored(DWORD& cause);
     // Checks the connected meter against the patient; true when the
     // operation may go on with it.
     bool IdentifyMeter(VELMETAPATIENTLib::IPatientMeters* meters, bool offerUnassigned, bool refuseOwnMeter,
@@ -99,6 +103,8 @@ private:
     platform::sys::Event idle_{true, true};
     platform::ui::HWND notifyWindow_ = 0;
     std::atomic<HRESULT> result_{S_OK};
+    std::atomic<bool> portNotStored_{false};
+    std::atomic<DWORD> portCause_{0};
     bool connected_ = false;
     VELMETAPATIENTLib::_S_METER_INFO meterInfo_{};
     CMatchOperation* currentMatch_ = nullptr;

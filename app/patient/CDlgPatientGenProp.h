@@ -118,6 +118,8 @@ private:
     std::uint32_t m_orvyPatientID = 0;
     bool m_bInitialized = false;
     HRESULT m_lastValidation = S_OK;
+    // What kept the last validation from the database (platform::db::causeOf); 0 none.
+    DWORD m_validationCause = 0;
     VELMETAPATIENTLib::_S_PATIENT_INFO_VALIDATION m_validation{};
     std::vector<std::uint32_t> m_stored;   // the assignments as read
     std::vector<std::uint32_t> m_assigned; // the assignments as edited

@@ -68,6 +68,7 @@ bool CDlgAddMeter::OnInitDialog()
             buttons->addWidget(button);
         buttons->addStretch();
         grid->addLayout(buttons, 0, 1, 3, 1);
+        if (!m_name.empty()) SetText(name, m_name);
     }
     // The patient's meters, in the order the store gives them.
     platform::com::ComPtr<VELMETAPATIENTLib::IPatientMeters> meters;

@@ -5,6 +5,7 @@
 #include "app/meter/MeterNotify.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/ExOrvia.h"
+#include "VelUtilities/NotStored.h"
 #include "VelUtilities/PelControls.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/ModalRunner.h"
@@ -139,6 +140,10 @@ void CDlgMeterConnection::OnMeterConnectFailed()
 
 void CDlgMeterConnection::OnMeterConnected()
 {
+    // The meter answered on another port than the stored one, which could
+    // not be stored: told, and the step goes on.
+    if (DWORD cause = 0; m_connection.TakePortNotStored(cause))
+        not_stored::Tell(this, not_stored::What::Change, cause);
     int code = METER_CONNECTION_NOT_DONE;
     try {
         platform::com::ComPtr<VELMETAPATIENTLib::IPatientMeters> meters;

@@ -10,6 +10,7 @@
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelUtilities/ExOrvia.h"
 #include "common/errorlog/ErrorLog.h"
+#include "platform/db/DbError.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
@@ -273,10 +274,21 @@ void CMeterConnection::WorkerConnect(ComPtr<IConnection>& meter)
     if (FAILED(hr)) return WorkerFailedConnect(hr, meter);
     connected_ = true;
     if (portChanged) {
-        if (const HRESULT put = config->PutMeterSerialPort(port); FAILED(put))
+        const platform::db::FailureWatch watch;
+        if (const HRESULT put = config->PutMeterSerialPort(port); FAILED(put)) {
             LogError(put, "CMeterConnection: the meter's port could not be stored", nullptr);
+            // Told on the user-interface side, which hears of the connect after this.
+            portCause_ = watch.cause();
+            portNotStored_ = true;
+        }
     }
     Notify(1);
+}
+
+bool CMeterConnection::TakePortNotStored(DWORD& cause)
+{
+    cause = portCause_;
+    return portNotStored_.exchange(false);
 }
 
 void CMeterConnection::WorkerFailedConnect(HRESULT hr, ComPtr<IConnection>& meter)

@@ -9,8 +9,11 @@
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/CDlgOrvValidate.h"
 #include "VelUtilities/COrvMessageText.h"
+#include "VelUtilities/NotStored.h"
+#include "common/errorlog/ErrorLog.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
 
 using namespace VELMETAPATIENTLib;
@@ -106,17 +109,30 @@ bool CMeterConnection::IdentifyMeter(IPatientMeters* meters, bool offerUnassigne
             return false;
         }
     }
-    CDlgAddMeter add(m_pAppContext, DialogParent());
-    add.SetPatient(meters);
-    if (add.DoModal() != platform::ui::IDOK) return false;
-
-    SysFreeString(meterInfo_.pszMeterName);
-    meterInfo_.pszMeterName = platform::com::Bstr(add.GetMeterName()).Detach();
-    platform::com::Bstr bModel(model), bSerial(serial);
-    _S_METER_INFO added{meterInfo_.pszMeterName, bModel.Get(), bSerial.Get()};
-    CheckHr(meters->AddMeter(&added), "IdentifyMeter: AddMeter");
     ComPtr<IMetaPatient> patient;
     CheckHr(meters->QueryInterface(IMetaPatient::Iid, patient.ReleaseAndGetVoidAddress()), "IdentifyMeter: IMetaPatient");
-    CheckHr(patient->Save(), "IdentifyMeter: Save");
-    return true;
+    std::string typed;
+    for (;;) {
+        CDlgAddMeter add(m_pAppContext, DialogParent());
+        add.SetPatient(meters);
+        add.SetMeterName(typed);
+        if (add.DoModal() != platform::ui::IDOK) return false;
+        typed = add.GetMeterName();
+
+        SysFreeString(meterInfo_.pszMeterName);
+        meterInfo_.pszMeterName = platform::com::Bstr(typed).Detach();
+        platform::com::Bstr bModel(model), bSerial(serial);
+        _S_METER_INFO added{meterInfo_.pszMeterName, bModel.Get(), bSerial.Get()};
+        CheckHr(meters->AddMeter(&added), "IdentifyMeter: AddMeter");
+        const platform::db::FailureWatch watch;
+        const HRESULT saved = patient->Save();
+        if (SUCCEEDED(saved)) return true;
+        const DWORD cause = watch.cause();
+        if (!cause) CheckHr(saved, "IdentifyMeter: Save");
+        // The database refused it: the patient holds its meters as stored,
+        // the cause is told, and the dialog comes again with what was typed.
+        LogError(saved, "IdentifyMeter: Save", m_pAppContext->hErrorModule);
+        CheckHr(meters->RemoveMeterByName(meterInfo_.pszMeterName), "IdentifyMeter: RemoveMeterByName");
+        not_stored::Tell(mainWindow, not_stored::What::Change, cause);
+    }
 }

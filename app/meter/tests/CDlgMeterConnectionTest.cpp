@@ -8,14 +8,17 @@
 #include "VelMeter/VelMeter.h"
 #include "VelOrviaData/VelOrviaData.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/NotStored.h"
 #include "platform/com/ComObject.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "testing/OtherDatabaseProgram.h"
 
 #include <QImage>
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace meter_testing {
@@ -132,6 +135,36 @@ TEST_F(Connection, AMeterFoundOnAnotherPortIsStoredAnUnchangedPortIsNotWritten)
     EXPECT_EQ(RunConnection(operation), kDone);
     EXPECT_EQ(writes(), "3");
     EXPECT_EQ(StoredPort(), 3);
+}
+
+// A meter found on another port than the stored one, whose port cannot be
+// stored (another program holds the database), is told with its cause, and
+// the step goes on; the database keeps the port it held.
+TEST_F(Connection, APortThatCannotBeStoredIsToldAndTheStepGoesOn)
+{
+    StorePort(1);
+    Solenne(3, {1, 2});
+    std::optional<beacon::testing::OtherDatabaseProgram> other(std::in_place, env.Database().DatabasePath());
+    ASSERT_EQ((*other)("sql BEGIN IMMEDIATE"), "ok");
+    answers->On(not_stored::MSG_CHANGE_DATABASE_HELD, [&](QDialog& told) {
+        EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+        other.reset();
+        told.done(kContinue);
+    });
+    TestOperation operation(&context);
+    EXPECT_EQ(RunConnection(operation), kDone);
+    EXPECT_EQ(answers->RunIds(),
+              (std::vector<std::uint32_t>{CDlgMeterConnection::IDD, not_stored::MSG_CHANGE_DATABASE_HELD}));
+    EXPECT_EQ(operation.steps, std::vector<std::int32_t>{1});
+    auto database = platform::db::Connection::create();
+    database->open(env.Database().DatabasePath());
+    auto inFile = [&] {
+        auto set = platform::db::Recordset::create();
+        set->open("SELECT MeterSerialPort FROM SYS_CONFIG", database, platform::db::CursorType::Static,
+                  platform::db::LockType::ReadOnly, platform::db::CommandType::Text);
+        return set->eof() ? std::string() : set->value(0).toText();
+    };
+    EXPECT_EQ(inFile(), "1");
 }
 
 TEST_F(Connection, WithoutTheMeterObjectTheRetryQuestionIsAsked)

@@ -107,11 +107,7 @@ protected:
     {
         std::vector<std::string> log;
         CDlgPatientSetup wizard(&context, "", nullptr);
-        std::vector<patient_testing::RecordingPage*> pages;
-        for (int id : {1036, 1039, 1040}) {
-            pages.push_back(new patient_testing::RecordingPage(id, log));
-            wizard.AddPage(pages.back());
-        }
+        const std::vector<patient_testing::RecordingPage*> pages = patient_testing::AddRecordingPages(wizard, log);
         int shownPage = -1;
         answers->Push([&](QDialog& shown) {
             auto& sheet = static_cast<CDlgPatientSetup&>(shown);

@@ -6,10 +6,15 @@
 #include "ScriptedMeter.h"
 
 #include "app/meter/CDlgAddMeter.h"
+#include "app/meter/DialogControls.h"
+#include "VelUtilities/NotStored.h"
 #include "platform/com/ComObject.h"
 #include "platform/ui/MessageBox.h"
+#include "testing/OtherDatabaseProgram.h"
 
 #include <QLabel>
+
+#include <optional>
 
 namespace meter_testing {
 namespace {
@@ -112,6 +117,48 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kAdd, Meter::Foreign, {{kAddMeter, 1}}, {kAddMeter}, {}, kDone, true},
         Case{kAdd, Meter::SerialZero, {{kUnidentified, kContinue}}, {kUnidentified}, {}, kDone, false},
         Case{kAdd, Meter::FourthMeter, {{kLimit, kContinue}}, {kLimit}, {}, kNotDone, false}));
+
+// A meter named in Add Meter whose store another program refuses, holding
+// the database: the cause is told, the patient holds its meters as stored,
+// and Add Meter comes again with what was typed; tried again once the
+// program lets go, the meter is stored once, cancelled, nothing is.
+TEST_F(Identity, AnAddedMeterRefusedComesAgainWithWhatWasTyped)
+{
+    for (const bool tryAgain : {true, false}) {
+        SCOPED_TRACE(tryAgain ? "tried again" : "cancelled");
+        meter.serial = tryAgain ? "F0001" : "F0002";
+        const std::string name = tryAgain ? "Car" : "Van";
+        const std::vector<std::string> before = StoredMeters();
+        std::optional<beacon::testing::OtherDatabaseProgram> other(std::in_place, env.Database().DatabasePath());
+        ASSERT_EQ((*other)("sql BEGIN IMMEDIATE"), "ok");
+        std::string shownAgain;
+        std::vector<std::string> storedWhenTold;
+        answers->On(kAddMeter, [&](QDialog& add) {
+            meter_dialogs_testing::TypeName(add, name);
+            meter_dialogs_testing::Click(add, CDlgAddMeter::IDC_OK);
+        });
+        answers->On(not_stored::MSG_CHANGE_DATABASE_HELD, [&](QDialog& told) {
+            EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+            other.reset();
+            storedWhenTold = StoredMeters();
+            told.done(kContinue);
+        });
+        answers->On(kAddMeter, [&](QDialog& add) {
+            shownAgain = meter_dialogs::Text(meter_dialogs::Find(add, CDlgAddMeter::IDC_NAME));
+            meter_dialogs_testing::Click(add, tryAgain ? CDlgAddMeter::IDC_OK : CDlgAddMeter::IDC_CANCEL);
+        });
+        TestOperation operation(&context);
+        EXPECT_EQ(RunConnection(operation, kAdd.offerUnassigned, kAdd.refuseOwnMeter, kAdd.askPatient),
+                  tryAgain ? kDone : kNotDone);
+        EXPECT_EQ(storedWhenTold, before);
+        EXPECT_EQ(shownAgain, name) << "what was typed is gone";
+        std::vector<std::string> expected = before;
+        if (tryAgain) expected.push_back("Car|FAKE|F0001");
+        EXPECT_EQ(StoredMeters(), expected);
+        EXPECT_EQ(answers->Waiting(), 0u);
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
+}
 
 // The owned-meter notice names the patient with the middle initial when there is one.
 TEST_F(Identity, AnOwnMeterRefusedNamesThePatientWithTheMiddleInitial)

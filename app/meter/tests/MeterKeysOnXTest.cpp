@@ -6,12 +6,15 @@
 #include "app/meter/CDlgPrepareMeter.h"
 #include "app/meter/DialogControls.h"
 #include "app/meter/tests/ReviewFixture.h"
+#include "app/patient/CDlgPatientSetup.h"
+#include "app/patient/tests/RecordingPage.h"
 #include "platform/registry/RegKey.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/MessageBox.h"
 #include "testing/RealInput.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -109,6 +112,37 @@ TEST_F(MeterKeysOnX, ReviewMeterDataTabsThroughItsButtonsInReadingOrder)
     ASSERT_GE(reading.size(), 4u);
     EXPECT_EQ(TabStops(dialog, reading.front(), reading.size()), reading);
     dialog.hide();
+}
+
+// The new-patient wizard with Enter held down in its first page's field for
+// 2.5 s, repeated by the X server itself at its default rate as a clinic's
+// keyboard repeats it: the wizard goes on one page, as for one press, and
+// stores nothing; the held key presses no button of the next page.
+TEST_F(MeterKeysOnX, EnterHeldInTheNewPatientWizardGoesOnOnePage)
+{
+    QProcess::execute("xset", {"r", "on"}); // the server's own key repeat (on unless turned off)
+    std::vector<std::string> log;
+    CDlgPatientSetup wizard(&context, "", nullptr);
+    const std::vector<patient_testing::RecordingPage*> pages = patient_testing::AddRecordingPages(wizard, log);
+    bool open = false;
+    int shownPage = -1;
+    answers->Push([&](QDialog& shown) {
+        auto& sheet = static_cast<CDlgPatientSetup&>(shown);
+        Activate(sheet);
+        pages.front()->first->setFocus();
+        QProcess hold;
+        hold.start("xdotool", {"keydown", "Return", "sleep", "2.5", "keyup", "Return"});
+        ASSERT_TRUE(hold.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hold.state() == QProcess::NotRunning; }, 20000));
+        QTest::qWait(300);
+        open = sheet.isVisible();
+        shownPage = sheet.GetActiveIndex();
+        if (open) sheet.done(99);
+    });
+    wizard.DoModal();
+    EXPECT_TRUE(open) << "the held Enter ended the wizard";
+    EXPECT_EQ(shownPage, 1);
+    for (const std::string& line : log) EXPECT_NE(line.rfind("apply", 0), 0u) << line;
 }
 
 } // namespace

@@ -135,7 +135,8 @@ void CDlgCarbConversion::LoadControls()
         ->Driver()
         .Put(PelControlsLib::PelMEditDisp::EditMask,
              platform::com::Variant(COrvEditMask::CreateEditMask(m_maxFactor, 0, COrvEditMask::CHARSET_HASH)));
-    if (m_mode == kEditUnit) {
+    // A new unit shows what was typed when it comes again after a refusal.
+    if (m_mode == kEditUnit || !m_unit.name.empty()) {
         SetEditText(*Site(this, IDC_NAME), m_unit.name);
         SetEditText(*Site(this, IDC_ABBREVIATION), m_unit.abbr);
         SetFactor(m_unit.factor);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 using namespace VELORVIADATALib;
 using platform::com::ComError;
@@ -181,18 +182,27 @@ void CDlgOtherCarboConversions::Fail(HRESULT code, const char* context, const pl
 
 void CDlgOtherCarboConversions::OnAdd()
 {
-    const platform::db::FailureWatch watch;
-    try {
-        if (!m_pUnits) platform::com::ThrowComError(E_NOINTERFACE, "no unit store");
-        CDlgCarbConversion add(m_pAppContext, this, CDlgCarbConversion::kNewUnit, m_pPresentation.Get());
-        if (add.DoModal() != platform::ui::IDOK) return;
-        CarbRecord record(add.GetCarbInfo());
-        CheckResult(m_pUnits->AddCustomCarb(&record.record));
-        ReloadCarbs();
-        if (!m_units.empty()) m_chosen = m_units.back().unit;
-        FillGrid();
-    } catch (const ComError& error) {
-        Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnAdd", watch);
+    // A unit the database refused is told, and the dialog comes again with
+    // what was typed.
+    std::optional<CarbUnit> typed;
+    for (;;) {
+        const platform::db::FailureWatch watch;
+        try {
+            if (!m_pUnits) platform::com::ThrowComError(E_NOINTERFACE, "no unit store");
+            CDlgCarbConversion add(m_pAppContext, this, CDlgCarbConversion::kNewUnit, m_pPresentation.Get());
+            if (typed) add.SetCarbInfo(*typed);
+            if (add.DoModal() != platform::ui::IDOK) return;
+            typed = add.GetCarbInfo();
+            CarbRecord record(*typed);
+            CheckResult(m_pUnits->AddCustomCarb(&record.record));
+            ReloadCarbs();
+            if (!m_units.empty()) m_chosen = m_units.back().unit;
+            FillGrid();
+            return;
+        } catch (const ComError& error) {
+            Fail(error.Code(), "_com_error in CDlgOtherCarboConversions::OnAdd", watch);
+            if (!typed || !watch.cause()) return;
+        }
     }
 }
 

@@ -10,12 +10,14 @@
 #include "app/shell/views/RecordHolder.h"
 #include "VelUtilities/CDlgOrvValidate.h"
 #include "VelUtilities/COrvScheme.h"
+#include "VelUtilities/NotStored.h"
 #include "VelUtilities/PelControls.h"
 #include "common/errorlog/ErrorLog.h"
 #include "data/common/MptErrors.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "platform/db/DbError.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/Notifications.h"
@@ -322,7 +324,11 @@ int CDlgPatientGenProp::ValidatePage()
     }
     CPatientInfoHolder record;
     BuildRecord(record.Get());
+    // The check reads the other patients (a duplicate): a read the database
+    // refused is told with its cause.
+    const platform::db::FailureWatch watch;
     m_lastValidation = m_pPatient ? m_pPatient->Validate(&record.Get(), &m_validation) : E_NOINTERFACE;
+    m_validationCause = watch.cause();
     return FAILED(m_lastValidation) ? m_lastValidation : 0;
 }
 
@@ -347,6 +353,9 @@ void CDlgPatientGenProp::ShowValidationError()
         }
     } else if (FAILED(m_lastValidation) && m_lastValidation != E_FAIL) {
         LogError(m_lastValidation, "_com_error in CDlgPatientGenProp::ValidatePage", m_pAppContext->hErrorModule);
+        // Nothing was stored, and the page keeps what was typed.
+        not_stored::Tell(this, not_stored::What::Change, m_validationCause);
+        patient_dialogs::FocusControl(this, IDC_FIRST_NAME);
     }
 }
 

@@ -193,21 +193,25 @@ void CDlgPatientMeters::OnClickRenameButton()
     const long row = SelectedRow();
     if (row == 0) return;
     const std::string old = m_pList->Store().Cell(std::size_t(row - 1), 0);
-    CDlgEditMeterName dialog(m_pAppContext, this);
-    dialog.SetMeterName(old);
-    if (dialog.DoModal() != platform::ui::IDOK) return;
-    const std::string name = dialog.GetMeterName();
-    if (name == old) return;
-    platform::com::Bstr from(old), to(name);
-    HRESULT hr = m_pMeters ? m_pMeters->RenameMeter(from.Get(), to.Get()) : E_NOINTERFACE;
-    if (hr == E_MPT_DUPLICATE_MEAS) {
-        // Another of the patient's meters has the name: nothing changes.
-        CDlgOrvValidate(this).DoModal(MSG_METER_NAME_INVALID, false);
-        setFocus();
-        return;
-    }
-    if (FAILED(hr)) return ChangeFailed(hr, kRenameContext);
-    if (!StoreChange(kRenameContext)) return;
+    std::string name = old;
+    // A rename the database refused is told, and the dialog comes again with
+    // what was typed.
+    do {
+        CDlgEditMeterName dialog(m_pAppContext, this);
+        dialog.SetMeterName(name);
+        if (dialog.DoModal() != platform::ui::IDOK) return;
+        name = dialog.GetMeterName();
+        if (name == old) return;
+        platform::com::Bstr from(old), to(name);
+        HRESULT hr = m_pMeters ? m_pMeters->RenameMeter(from.Get(), to.Get()) : E_NOINTERFACE;
+        if (hr == E_MPT_DUPLICATE_MEAS) {
+            // Another of the patient's meters has the name: nothing changes.
+            CDlgOrvValidate(this).DoModal(MSG_METER_NAME_INVALID, false);
+            setFocus();
+            return;
+        }
+        if (FAILED(hr)) return ChangeFailed(hr, kRenameContext);
+    } while (!StoreChange(kRenameContext));
     m_pList->SetRowText(row, name);
     m_pList->ClearSelection(true);
     if (const long renamed = FindRow(name)) m_pList->SelectRow(renamed);

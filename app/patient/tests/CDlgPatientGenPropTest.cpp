@@ -17,6 +17,7 @@
 #include "platform/com/Variant.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/OleDate.h"
+#include "testing/OtherDatabaseProgram.h"
 #include "testing/ScopedEnv.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -209,6 +211,7 @@ struct RefusalCase {
     bool badDate;
     std::vector<std::string> told;
     int focus; // 0: accepted
+    bool held = false; // another program holds the database while OK checks the page
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -239,9 +242,23 @@ TEST_P(GeneralPageRefusals, TellWhyAndFocusTheField)
     }
     std::vector<std::string> shown;
     if (!c.told.empty()) AnswerMessage(shown);
-    const int result = page->ValidatePage();
-    if (result != 0) page->ShowValidationError();
+    int result = 0;
+    {
+        std::optional<beacon::testing::OtherDatabaseProgram> other;
+        if (c.held) {
+            other.emplace(installation.DatabasePath());
+            ASSERT_EQ((*other)("sql BEGIN EXCLUSIVE"), "ok");
+        }
+        result = page->ValidatePage();
+        if (result != 0) page->ShowValidationError();
+        if (other) {
+            EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+        }
+    }
     EXPECT_EQ(shown, c.told);
+    // The page keeps what was typed.
+    EXPECT_EQ(Text(*page, G::IDC_FIRST_NAME), c.first);
+    EXPECT_EQ(Text(*page, G::IDC_LAST_NAME), c.last);
     if (c.focus == 0) {
         EXPECT_EQ(result, 0);
         EXPECT_NE(ApplyAndSave(*page, patient.Get()), 0u);
@@ -265,7 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"Patient: A patient with the same name and date of birth already exists."},
                     G::IDC_FIRST_NAME},
-        RefusalCase{"OtherBirthDate", "Ann", "Smith", false, {}, 0}),
+        RefusalCase{"OtherBirthDate", "Ann", "Smith", false, {}, 0},
+        RefusalCase{"DatabaseHeldByAnotherProgram",
+                    "Bob",
+                    "Jones",
+                    false,
+                    {"Not Stored: The change could not be stored: the database is in use by another program. Nothing "
+                     "of it was stored, and the screens show the data as stored.\n\nClose that program, then try "
+                     "again."},
+                    G::IDC_FIRST_NAME,
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The page keeps up to four physicians; Edit and Remove need one selected.

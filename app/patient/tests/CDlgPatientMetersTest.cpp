@@ -15,9 +15,12 @@
 #include "app/shell/bars/MenuResource.h"
 #include "app/shell/sheets/COrvPropertySheetBase.h"
 #include "VelMetaPatient/VelMetaPatient.h"
+#include "testing/OtherDatabaseProgram.h"
 
 #include <QMenu>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -252,28 +255,70 @@ TEST_F(MetersPage, RenamingSavesAtOnceOrTellsWhyNot)
     EXPECT_EQ(answers->Unanswered(), 0u);
 }
 
-// A change the database cannot save is logged and told as not stored, and
-// the list shows the patient's meters again, as stored.
-TEST_F(MetersPage, AChangeThatCannotBeSavedIsTold)
+// A rename the database cannot save (it refuses the row, or another
+// program holds it) is logged and told with its cause, the list shows the
+// patient's meters as stored, and the name dialog comes again with what was
+// typed: cancelled, nothing changes; tried again once the fault is gone, the
+// new name is stored once.
+TEST_F(MetersPage, ARefusedRenameIsToldAndComesAgainWithWhatWasTyped)
 {
-    const std::uint32_t id = StoredPatient({"Alpha", "Bravo"});
-    auto patient = Patient(id);
-    auto page = Page(patient.Get());
-    RefuseInsertsInto("PATIENT_METER");
-    std::string shown;
-    Told told;
-    answers->Push(AnswerName(shown, "Zulu"));
-    answers->Push(AnswerMessage(told));
-    Click(*page, M::IDC_RENAME);
-    EXPECT_EQ(told.text, "The change could not be stored. Nothing of it was stored, and the screens show the data as "
-                         "stored. The error log has the details.");
-    platform::com::ComPtr<IPatientMeters> held;
-    ASSERT_EQ(patient.As(held), S_OK);
-    Names rows = Rows(*page);
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, Meters(*held.Get()));
-    EXPECT_NE(ErrorLog().find("CDlgPatientMeters::OnClickRenameButton"), std::string::npos) << ErrorLog();
-    EXPECT_EQ(answers->Unanswered(), 0u);
+    const std::string notStored = "The change could not be stored. Nothing of it was stored, and the screens show "
+                                  "the data as stored. The error log has the details.";
+    const std::string held = "The change could not be stored: the database is in use by another program. Nothing "
+                             "of it was stored, and the screens show the data as stored.\n\nClose that program, "
+                             "then try again.";
+    const struct {
+        const char* name;
+        bool held; // else the database refuses the meter rows
+        bool tryAgain;
+        std::string told;
+    } cases[] = {
+        {"held, tried again", true, true, held},
+        {"held, cancelled", true, false, held},
+        {"refused, tried again", false, true, notStored},
+        {"refused, cancelled", false, false, notStored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t id = StoredPatient({"Alpha", "Bravo"});
+        auto patient = Patient(id);
+        auto page = Page(patient.Get());
+        std::optional<beacon::testing::OtherDatabaseProgram> other;
+        if (c.held) {
+            other.emplace(installation.DatabasePath());
+            ASSERT_EQ((*other)("sql BEGIN IMMEDIATE"), "ok");
+        } else {
+            RefuseInsertsInto("PATIENT_METER");
+        }
+        std::string shown, shownAgain;
+        Told told;
+        Names rowsWhenTold;
+        answers->Push(AnswerName(shown, "Zulu"));
+        answers->Push([&](QDialog& box) {
+            rowsWhenTold = Rows(*page);
+            AnswerMessage(told)(box);
+        });
+        answers->Push([&](QDialog& dialog) {
+            if (other) {
+                EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+            }
+            other.reset();
+            if (!c.held) AllowInserts();
+            AnswerName(shownAgain, "Zulu", c.tryAgain)(dialog);
+        });
+        Click(*page, M::IDC_RENAME);
+        EXPECT_EQ(told.text, c.told);
+        std::sort(rowsWhenTold.begin(), rowsWhenTold.end());
+        EXPECT_EQ(rowsWhenTold, (Names{"Alpha", "Bravo"}));
+        EXPECT_EQ(shownAgain, "Zulu") << "what was typed is gone";
+        const Names stored = c.tryAgain ? Names{"Bravo", "Zulu"} : Names{"Alpha", "Bravo"};
+        EXPECT_EQ(Stored(id), stored);
+        Names rows = Rows(*page);
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, stored);
+        EXPECT_NE(ErrorLog().find("CDlgPatientMeters::OnClickRenameButton"), std::string::npos) << ErrorLog();
+        EXPECT_EQ(answers->Unanswered(), 0u);
+    }
 }
 
 // In the real sheet the meters page comes last; Cancel keeps the rename,

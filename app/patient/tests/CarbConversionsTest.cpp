@@ -10,17 +10,21 @@
 #include "app/patient/CDlgOtherCarboConversions.h"
 #include "app/shell/bars/MenuResource.h"
 #include "VelUtilities/CDlgOrvMessage.h"
+#include "VelUtilities/NotStored.h"
 #include "platform/grid/tests/GridClicks.h"
 #include "platform/ui/WindowHandles.h"
 #include "platform/ui/WindowMessages.h"
+#include "testing/OtherDatabaseProgram.h"
 #include "testing/ShownPlace.h"
 
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -389,6 +393,33 @@ TEST_F(CarbConversions, ARefusedChangeIsToldAndChangesNothing)
     EXPECT_EQ(rowsAfter, rowsBefore);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(list.size(), Stored().size());
+}
+
+// A new unit the database refuses, another program holding it, is told with
+// its cause, and the unit dialog comes again with what was typed: tried
+// again once the program lets go, the unit is stored once.
+TEST_F(CarbConversions, ARefusedNewUnitComesAgainWithWhatWasTyped)
+{
+    std::optional<beacon::testing::OtherDatabaseProgram> other(std::in_place, installation.DatabasePath());
+    ASSERT_EQ((*other)("sql BEGIN IMMEDIATE"), "ok");
+    std::vector<std::string> shownAgain;
+    Run(UNIT_CARB_BE, [&](QDialog& dialog) {
+        answers->Push(EnterUnit("Banana", "BAN", "25"));
+        answers->Push(ModalAnswers::EndWith(CDlgOrvMessage::kContinue));
+        answers->Push([&](QDialog& add) {
+            shownAgain = {EditText(add, C::IDC_NAME), EditText(add, C::IDC_ABBREVIATION), EditText(add, C::IDC_FACTOR)};
+            EXPECT_EQ((*other)("sql ROLLBACK"), "ok");
+            other.reset();
+            Click(add, C::IDC_OK);
+        });
+        Click(dialog, O::IDC_ADD);
+        Click(dialog, O::IDC_OK);
+    });
+    ASSERT_GE(answers->Runs().size(), 3u);
+    EXPECT_EQ(answers->Runs()[2].id, not_stored::MSG_CHANGE_DATABASE_HELD);
+    EXPECT_EQ(shownAgain, (std::vector<std::string>{"Banana", "BAN", "25"})) << "what was typed is gone";
+    std::vector<std::string> custom = StoredCustom();
+    EXPECT_EQ(std::count(custom.begin(), custom.end(), "Banana|BAN|25"), 1) << ::testing::PrintToString(custom);
 }
 
 // ---- the unit dialog -------------------------------------------------------------

@@ -52,4 +52,17 @@ private:
     bool failApply_;
 };
 
+// The new-patient wizard's three pages (ids 1036, 1039 and 1040) as
+// recording pages, added to `wizard`, which owns them.
+template <class Wizard>
+std::vector<RecordingPage*> AddRecordingPages(Wizard& wizard, std::vector<std::string>& log)
+{
+    std::vector<RecordingPage*> pages;
+    for (int id : {1036, 1039, 1040}) {
+        pages.push_back(new RecordingPage(id, log));
+        wizard.AddPage(pages.back());
+    }
+    return pages;
+}
+
 } // namespace patient_testing

@@ -89,6 +89,20 @@ std::uint32_t COrvListCtrl::CopySourceCommand()
     return shared && shared->copyList ? shared->copyList->GetItemData(shared->copyItem) : 0;
 }
 
+COrvListCtrl::CopySource COrvListCtrl::CurrentCopySource()
+{
+    const auto shared = std::static_pointer_cast<Shared>(SharedSlot().lock());
+    return shared ? CopySource{shared->copyList, shared->copyItem} : CopySource{};
+}
+
+void COrvListCtrl::RestoreCopySource(const CopySource& source)
+{
+    const auto shared = std::static_pointer_cast<Shared>(SharedSlot().lock());
+    if (!shared || !source.list || source.item < 0 || source.item >= source.list->GetItemCount()) return;
+    shared->copyList = source.list.data();
+    shared->copyItem = source.item;
+}
+
 void COrvListCtrl::ForgetCopySource()
 {
     if (const auto shared = std::static_pointer_cast<Shared>(SharedSlot().lock())) {

@@ -11,6 +11,8 @@
 #include "platform/com/HResult.h"
 #include "platform/ui/ShortcutList.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +56,15 @@ protected:
     virtual void OnMenuCommand(unsigned command, int item);
     // The command id of the copy source's item; 0 when there is none.
     static std::uint32_t CopySourceCommand();
+    // The copy source (list and item) as it is now, and putting it back: a
+    // refused paste, whose refill of My Shortcuts forgot it, leaves the copy
+    // for another paste. One whose list is gone or shorter now stays forgotten.
+    struct CopySource {
+        QPointer<const COrvListCtrl> list;
+        int item = -1;
+    };
+    static CopySource CurrentCopySource();
+    static void RestoreCopySource(const CopySource& source);
     // Runs a navigation step under the command guard (CommandGuard.h): a
     // failure is logged as "... in <handler>" and told, a refused write with its cause.
     void RunNavigation(const char* handler, const std::function<void()>& step);

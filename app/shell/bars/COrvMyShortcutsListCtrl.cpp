@@ -24,11 +24,14 @@ void COrvMyShortcutsListCtrl::OnMenuCommand(unsigned command, int item)
         const std::uint32_t pasted = CopySourceCommand();
         if (!pasted || !m_pNavigation) return;
         bool added = false;
+        const CopySource copied = CurrentCopySource();
         // Refills this list.
         RunNavigation("COrvMyShortcutsListCtrl::OnPasteShortcut", [&] {
             m_pNavigation->AddShortcut(pasted);
             added = true;
         });
+        // Refused, the copy waits for another paste.
+        if (!added) RestoreCopySource(copied);
         if (added && GetItemCount() > 0) SelectItem(GetItemCount() - 1);
         return;
     }

@@ -112,6 +112,8 @@ bool CDlgCreateCustomReport::BuildLayout()
     m_pButtons[0]->Events().On(PelControlsLib::PelStockDisp::Click, [this] { OnOK(); });
     m_pButtons[1]->Events().On(PelControlsLib::PelStockDisp::Click, [this] { done(platform::ui::IDCANCEL); });
     m_pButtons[2]->Events().On(PelControlsLib::PelStockDisp::Click, [this] { DisplayHelp(0); });
+    // Enter in the name saves it, as OK does.
+    SetDefaultButton(m_pButtons[0]);
     m_pPicture = picture.release();
     m_pName = name.release();
     setFixedSize(left + 300, 114);

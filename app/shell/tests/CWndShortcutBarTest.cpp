@@ -54,6 +54,8 @@ public:
     const std::vector<_S_MY_ORVIA_ITEM>& GetMyShortcuts() const override { return shortcuts; }
     void AddShortcut(std::uint32_t id) override
     {
+        // Refused, the bar shows My Shortcuts as stored again, as the navigation does.
+        if (failure) bar->RefreshMyShortcuts();
         Fail();
         shortcuts.push_back(Item(id));
         Saved();
@@ -374,15 +376,20 @@ TEST_F(CWndShortcutBarTest, PastedShortcutsAreSelectedAndRemovedByPosition)
     EXPECT_EQ(Ids(List(3)), (std::vector<std::uint32_t>{32828, 32787}));
     EXPECT_EQ(navigation.shortcuts.size(), 2u);
 
-    // A failing paste is logged and changes nothing.
+    // A failing paste is logged and changes nothing: the copy waits for another paste.
     ContextMenu(2, 0, kCopy);
+    const std::uint32_t copied = Ids(List(2)).at(0);
     navigation.failure = HRESULT(0xCFFF0004);
     ContextMenu(3, -1, kPaste);
+    EXPECT_TRUE(COrvListCtrl::HasCopySource()) << "the refused paste emptied the clipboard";
     ContextMenu(3, 0, kRemove);
     EXPECT_EQ(Ids(List(3)), (std::vector<std::uint32_t>{32828, 32787}));
     const std::string log = FolderLog();
     EXPECT_THAT(log, HasSubstr("[ExNavigation in COrvMyShortcutsListCtrl::OnPasteShortcut]"));
     EXPECT_THAT(log, HasSubstr("[ExNavigation in COrvMyShortcutsListCtrl::OnRemoveShortcut]"));
+    navigation.failure.reset();
+    ContextMenu(3, -1, kPaste);
+    EXPECT_EQ(Ids(List(3)), (std::vector<std::uint32_t>{32828, 32787, copied}));
 }
 
 TEST_F(CWndShortcutBarTest, OpenDeleteAndHideCommandsReachTheirTargets)

@@ -340,6 +340,7 @@ struct SaveCase {
     bool closes;                  // OK closes the dialog
     std::vector<std::string> after; // custom screens afterwards
     const char* kind;             // the control of the saved screen (null: nothing saved)
+    bool byEnter = false;         // Enter in the name in place of OK
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
@@ -364,7 +365,16 @@ TEST_P(SaveAs, ChecksTheNameAndSavesTheActiveScreensKind)
         EXPECT_EQ(name->GetEditMask(), std::string(40, 'X'));
         name->Set_Text(c.entered);
         for (int answer : c.messages) answers->Push(ModalAnswers::EndWith(answer));
-        static_cast<CDlgCreateCustomReport&>(dialog).OnOK();
+        if (c.byEnter) {
+            QWidget* field = name->ControlWidget() ? name->ControlWidget() : name;
+            QApplication::setActiveWindow(&dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            field->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([field] { return QApplication::focusWidget() == field; }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            static_cast<CDlgCreateCustomReport&>(dialog).OnOK();
+        }
         if (!c.closes) {
             EXPECT_TRUE(dialog.isVisible());
             QWidget* focus = dialog.focusWidget();
@@ -418,6 +428,10 @@ const SaveCase kSaveCases[] = {
      {QStringLiteral("Replace Report")}, true, {"MORNING TREND"}, kAverageDayClsid},
     {"NewNameAddsAScreen", kAverageDay, "Average Monday", {}, {}, true, {"Morning Trend", "Average Monday"},
      kAverageDayClsid},
+    {"EnterInTheNameIsOk", kAverageDay, "Average Monday", {}, {}, true, {"Morning Trend", "Average Monday"},
+     kAverageDayClsid, true},
+    {"EnterInAnEmptyNameIsOkToo", kTrend, "", {kContinue}, {QStringLiteral("Required Field")}, false,
+     {"Morning Trend"}, nullptr, true},
     {"SavingACustomScreenCopiesItsKind", kFirstCustom, "Trend Again", {}, {}, true, {"Morning Trend", "Trend Again"},
      kTrendClsid},
     {"ReplacingTheActiveCustomScreenRenewsItsView", kFirstCustom, "Morning Trend", {kYes},

@@ -1,15 +1,16 @@
 // A change made through the screens whose save the database refuses: on a
 // full disk, with a failed write, or with the database held by another
-// program. Each step is taken by the route the program takes (a report's
-// change notice after a typed, edited or deleted reading, the patient
-// information, new-patient, download and meter set-up commands) with the
-// diary and the logbook open on the patient document of the fixture
-// installation. The clinic is told why, by a message naming the cause; the
-// database is as it was; every open view shows what is stored (what a view
-// opened afterwards shows); and a later save, once the fault is gone,
-// stores nothing of the failed change, while the step taken again stores it
-// once. A reading typed into the diary's record dialog is stored at its OK:
-// refused, the dialog stays open with what was typed.
+// program (for its writes; in the record dialog, for its reads too). Each
+// step is taken by the route the program takes (a report's change notice
+// after a typed, edited or deleted reading, the patient information,
+// new-patient, download and meter set-up commands) with the diary and the
+// logbook open on the patient document of the fixture installation. The
+// clinic is told why, by a message naming the cause; the database is as it
+// was; every open view shows what is stored (what a view opened afterwards
+// shows); and a later save, once the fault is gone, stores nothing of the
+// failed change, while the step taken again stores it once. A reading typed
+// into the diary's record dialog is stored at its OK: refused, the dialog
+// stays open with what was typed.
 #include "DocumentViewsFixture.h"
 
 #include "app/patient/tests/PageControls.h"
@@ -42,7 +43,9 @@ using platform::ui::ModalAnswers;
 namespace {
 
 enum class Step { Typed, Edited, Deleted, PatientTargets, NewPatient, Download, MeterSetUp };
-enum class Fault { DiskFull, WriteFailed, HeldByAnotherProgram };
+// Held: another program holds the database's write lock; held exclusively:
+// reads wait on it too.
+enum class Fault { DiskFull, WriteFailed, HeldByAnotherProgram, HeldExclusively };
 
 struct Case {
     Step step;
@@ -68,6 +71,7 @@ const char* FaultName(Fault fault)
     case Fault::DiskFull: return "DiskFull";
     case Fault::WriteFailed: return "WriteFailed";
     case Fault::HeldByAnotherProgram: return "HeldByAnotherProgram";
+    case Fault::HeldExclusively: return "HeldExclusively";
     }
     return "";
 }
@@ -83,6 +87,7 @@ std::uint32_t Told(const Case& c)
     case Fault::WriteFailed:
         return download ? not_stored::MSG_DOWNLOAD_NOT_WRITTEN : not_stored::MSG_CHANGE_NOT_WRITTEN;
     case Fault::HeldByAnotherProgram:
+    case Fault::HeldExclusively:
         return download ? not_stored::MSG_DOWNLOAD_DATABASE_HELD : not_stored::MSG_CHANGE_DATABASE_HELD;
     }
     return 0;
@@ -95,9 +100,9 @@ class FaultInPlace {
 public:
     FaultInPlace(Fault fault, const std::string& database)
     {
-        if (fault == Fault::HeldByAnotherProgram) {
+        if (fault == Fault::HeldByAnotherProgram || fault == Fault::HeldExclusively) {
             other_.emplace(database);
-            EXPECT_EQ((*other_)("sql BEGIN IMMEDIATE"), "ok");
+            EXPECT_EQ((*other_)(fault == Fault::HeldExclusively ? "sql BEGIN EXCLUSIVE" : "sql BEGIN IMMEDIATE"), "ok");
             return;
         }
         const DWORD error = fault == Fault::DiskFull ? ERROR_DISK_FULL : ERROR_GEN_FAILURE;
@@ -352,7 +357,7 @@ std::vector<DialogCase> DialogCases()
 {
     std::vector<DialogCase> cases;
     for (Step step : {Step::Typed, Step::Edited})
-        for (Fault fault : {Fault::DiskFull, Fault::WriteFailed, Fault::HeldByAnotherProgram})
+        for (Fault fault : {Fault::DiskFull, Fault::WriteFailed, Fault::HeldByAnotherProgram, Fault::HeldExclusively})
             for (bool tryAgain : {true, false}) cases.push_back({step, fault, tryAgain});
     return cases;
 }

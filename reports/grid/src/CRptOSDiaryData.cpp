@@ -10,9 +10,12 @@
 #include "VelReport/CDlgReportDateRangeGroup.h"
 #include "VelUtilities/CDlgOrvMessage.h"
 #include "VelUtilities/MenuResource.h"
+#include "VelUtilities/NotStored.h"
+#include "common/errorlog/ErrorLog.h"
 #include "reports/common/COrvControlModuleExt.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "platform/db/DbError.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ControlSite.h"
 #include "platform/ui/GdiHandleNumbers.h"
@@ -28,6 +31,25 @@ using namespace VELGRIDREPORTSLib;
 namespace com = platform::com;
 
 namespace {
+
+// Runs `store`, the store of the reading typed in `dialog`: a read or write
+// the database refused on its way (another program holding it, a full disk)
+// is logged with `context` and told with its cause over the dialog, which
+// keeps what was typed (false). Other failures go on to the caller.
+template <class Store>
+bool StoreTyped(QWidget* dialog, const char* context, Store store)
+{
+    const platform::db::FailureWatch watch;
+    try {
+        return store();
+    } catch (const com::ComError& error) {
+        const DWORD cause = watch.cause();
+        if (!cause) throw;
+        LogError(error.Code(), (std::string(context) + ": " + error.what()).c_str(), nullptr);
+        not_stored::Tell(dialog, not_stored::What::Change, cause);
+        return false;
+    }
+}
 
 constexpr DISPID kButtonPalette = PelControlsLib::PelPushDisp::Palette;
 constexpr DISPID kButtonEnabled = PelControlsLib::PelStockDisp::Enabled;
@@ -226,7 +248,13 @@ bool CRptOSDiaryData::AddRecord()
         topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
         topTime_ = topRecord_ < model_->GetRecordCount() ? model_->ReadRecord(topRecord_).dtDateTime : 0;
         // Keeping the stored record at the overlap question changes nothing.
-        if (!StoreNewDiaryRecord(*model_, typed, dialog)) return true;
+        bool kept = false;
+        if (!StoreTyped(dialog, "CRptOSDiaryData::AddRecord", [&] {
+                kept = !StoreNewDiaryRecord(*model_, typed, dialog);
+                return true;
+            }))
+            return false;
+        if (kept) return true;
         // The reload after the store selects the added record.
         justAdded_ = true;
         addedTime_ = typed.dtDateTime;
@@ -248,14 +276,18 @@ bool CRptOSDiaryData::EditRecord()
     VELMETAPATIENTLib::_S_DIARY_DATA record{};
     bool untold = false;
     const auto store = [this, &untold, index = selected.empty() ? 0L : selected.front()](
-                           VELMETAPATIENTLib::_S_DIARY_DATA& typed, QWidget*) {
+                           VELMETAPATIENTLib::_S_DIARY_DATA& typed, QWidget* dialog) {
         selectRecord_ = index;
         topRecord_ = std::max(0L, parts_.grid->GetTopRow() - 1);
         // The index is one of the diary's own rows: the store finds it in the
         // rows last read, which another view, or a store refused meanwhile
         // that read the patient again, may have read since.
-        model_->GetRecordset();
-        model_->UpdateRecord(index, typed);
+        if (!StoreTyped(dialog, "CRptOSDiaryData::EditRecord", [&] {
+                model_->GetRecordset();
+                model_->UpdateRecord(index, typed);
+                return true;
+            }))
+            return false;
         return StoreChange(untold);
     };
     if (editor_ && !selected.empty()) editor_->Edit(*model_, selected.front(), parts_.dialog, record, store);
