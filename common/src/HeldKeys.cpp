@@ -28,7 +28,7 @@ bool HeldKeys::HeldSince(const QKeyEvent& press, std::uint64_t presses)
 {
     if (!Held(press)) return false;
     if (!watch) return true;
-    const auto found = watch->keys_.find(press.key());
+    const auto found = watch->keys_.find(Identity(press));
     return found == watch->keys_.end() || found->second.began <= presses;
 }
 
@@ -43,13 +43,19 @@ bool HeldKeys::HeldAt(const Key& state, const QKeyEvent& press)
 
 HeldKeys::Press HeldKeys::Of(const QKeyEvent& press)
 {
-    return {&press, press.key(), press.timestamp(), press.isAutoRepeat()};
+    return {&press, Identity(press), press.timestamp(), press.isAutoRepeat()};
+}
+
+std::uint64_t HeldKeys::Identity(const QKeyEvent& event)
+{
+    if (event.nativeScanCode() != 0) return std::uint64_t{1} << 32 | event.nativeScanCode();
+    return static_cast<std::uint32_t>(event.key());
 }
 
 bool HeldKeys::Judge(const QKeyEvent& press) const
 {
     if (Of(press) == seen_) return seenHeld_;
-    const auto found = keys_.find(press.key());
+    const auto found = keys_.find(Identity(press));
     return found == keys_.end() ? press.isAutoRepeat() : HeldAt(found->second, press);
 }
 
@@ -60,7 +66,7 @@ bool HeldKeys::eventFilter(QObject*, QEvent* event)
         const auto* press = static_cast<const QKeyEvent*>(event);
         // Judged once, at the first widget it reaches.
         if (Of(*press) == seen_) break;
-        Key& state = keys_[press->key()];
+        Key& state = keys_[Identity(*press)];
         seen_ = Of(*press);
         seenHeld_ = HeldAt(state, *press);
         if (!seenHeld_) state.began = ++presses_;
@@ -71,7 +77,7 @@ bool HeldKeys::eventFilter(QObject*, QEvent* event)
     case QEvent::KeyRelease: {
         const auto* release = static_cast<const QKeyEvent*>(event);
         if (release->isAutoRepeat()) break;
-        Key& state = keys_[release->key()];
+        Key& state = keys_[Identity(*release)];
         state.down = false;
         if (release->timestamp() != 0) state.released = release->timestamp();
         break;

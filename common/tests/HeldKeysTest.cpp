@@ -147,4 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Shift+Tab reaches the program as a press of Backtab and a release of Tab
+// from the one physical key: the release ends the press, so a second
+// Shift+Tab half a second later moves the focus again.
+TEST_F(HeldKeysInADialog, AShiftTabReleasedAsTabIsNoHeldKey)
+{
+    constexpr quint32 kTabScanCode = 23;
+    ok->setFocus();
+    const std::uint64_t start = Start();
+    for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{500}}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier, kTabScanCode, 0, 0);
+        press.setTimestamp(start + at);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::ShiftModifier, kTabScanCode, 0, 0);
+        release.setTimestamp(start + at + 20);
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
 } // namespace

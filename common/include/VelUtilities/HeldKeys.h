@@ -6,7 +6,10 @@
 // is down, or comes within a bounce of the key's release. A key pressed
 // before a dialog or page was shown is thus still held there, however its
 // repeats are marked. Events without a time stamp (sent by the program
-// itself) are judged by their mark alone. UI thread only.
+// itself) are judged by their mark alone. A key is known by the physical key
+// that made it where the event names one, since its release may carry
+// another code than its press (Shift+Tab is pressed as Backtab and released
+// as Tab). UI thread only.
 #include <QObject>
 
 #include <cstdint>
@@ -51,14 +54,16 @@ private:
     // on its way up to the window, and the next may lie at the same address.
     struct Press {
         const QKeyEvent* event = nullptr;
-        int key = 0;
+        std::uint64_t key = 0;
         std::uint64_t at = 0;
         bool repeat = false;
         bool operator==(const Press&) const = default;
     };
     static Press Of(const QKeyEvent& press);
+    // The physical key of an event, or its code where it names none.
+    static std::uint64_t Identity(const QKeyEvent& event);
 
-    std::map<int, Key> keys_;
+    std::map<std::uint64_t, Key> keys_;
     std::uint64_t presses_ = 0;
     // The press last seen and how it was judged.
     Press seen_;
