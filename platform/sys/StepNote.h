@@ -103,6 +103,9 @@ public:
                                        const std::string& notes = UserNotesFolder());
 
 private:
+    DWORD BeginSealed(const std::string& noted, const std::string& text, const std::vector<std::string>& files,
+                      bool synced);
+
     std::string path_;
     std::vector<std::string> named_;
     int fd_ = -1;

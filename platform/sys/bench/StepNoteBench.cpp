@@ -10,6 +10,8 @@
 #include "platform/sys/StepNote.h"
 #include "testing/TempDir.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,37 +37,76 @@ std::string ExportText()
     return text;
 }
 
+// An export's file written over the earlier one as before the note.
+bool WriteUnnoted(const std::string& target, const std::string& text)
+{
+    return platform::sys::WriteFileAtomically(target, text) == ERROR_SUCCESS;
+}
+
+// The same, as the export writes it now.
+bool WriteNoted(const std::string& notes, const std::string& target, const std::string& text)
+{
+    platform::sys::StepNote::ClearLeft(notes, kKind, platform::sys::DirectoryOf(target));
+    const std::string beside = platform::sys::StepNote::TemporaryBeside(target, kKind, notes);
+    platform::sys::StepNote note;
+    note.Begin(notes, kKind, {beside}, {}, platform::sys::StepNote::Lasting::Crash);
+    const bool written = platform::sys::WriteFileAtomicallyThrough(target, beside, text) == ERROR_SUCCESS;
+    note.EndIfGone();
+    return written;
+}
+
+// Folders with an earlier export, and the user's key made (once, at the
+// first step ever).
+struct Exports {
+    Exports()
+    {
+        platform::sys::WriteFileAtomically(unnoted.File("e.csv"), "an earlier export");
+        platform::sys::WriteFileAtomically(noted.File("e.csv"), "an earlier export");
+        (void)platform::sys::StepNote::TemporaryBeside(noted.File("e.csv"), kKind, notes.Path());
+    }
+    beacon::testing::TempDir unnoted, noted, notes;
+    const std::string text = ExportText();
+};
+
 void WithoutNote(benchmark::State& state)
 {
-    beacon::testing::TempDir dir;
-    const std::string target = dir.File("e.csv"), text = ExportText();
-    platform::sys::WriteFileAtomically(target, "an earlier export");
+    Exports e;
     for (auto _ : state)
-        if (platform::sys::WriteFileAtomically(target, text) != ERROR_SUCCESS) state.SkipWithError("write failed");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+        if (!WriteUnnoted(e.unnoted.File("e.csv"), e.text)) state.SkipWithError("write failed");
 }
 
 void WithNote(benchmark::State& state)
 {
-    beacon::testing::TempDir dir, notes;
-    const std::string target = dir.File("e.csv"), text = ExportText();
-    platform::sys::WriteFileAtomically(target, "an earlier export");
-    // The user's key is made once, at the first step ever.
-    (void)platform::sys::StepNote::TemporaryBeside(target, kKind, notes.Path());
-    for (auto _ : state) {
-        platform::sys::StepNote::ClearLeft(notes.Path(), kKind, dir.Path());
-        const std::string beside = platform::sys::StepNote::TemporaryBeside(target, kKind, notes.Path());
-        platform::sys::StepNote note;
-        note.Begin(notes.Path(), kKind, {beside}, {}, platform::sys::StepNote::Lasting::Crash);
-        if (platform::sys::WriteFileAtomicallyThrough(target, beside, text) != ERROR_SUCCESS)
-            state.SkipWithError("write failed");
-        note.EndIfGone();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    Exports e;
+    for (auto _ : state)
+        if (!WriteNoted(e.notes.Path(), e.noted.File("e.csv"), e.text)) state.SkipWithError("write failed");
 }
 
-BENCHMARK(WithoutNote)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(WithNote)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+// Both in turn, each first every other time, so that a disk that slows
+// meanwhile slows both: "ratio" is the noted write's time over the other's.
+void Pairs(benchmark::State& state)
+{
+    Exports e;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration unnoted{}, noted{};
+    bool first = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto start = Clock::now();
+            const bool ok = (turn == 0) == first ? WriteUnnoted(e.unnoted.File("e.csv"), e.text)
+                                                 : WriteNoted(e.notes.Path(), e.noted.File("e.csv"), e.text);
+            ((turn == 0) == first ? unnoted : noted) += Clock::now() - start;
+            if (!ok) state.SkipWithError("write failed");
+        }
+        first = !first;
+    }
+    state.counters["ratio"] = std::chrono::duration<double>(noted).count() /
+                              std::max(1e-9, std::chrono::duration<double>(unnoted).count());
+}
+
+BENCHMARK(WithoutNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WithNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Pairs)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 

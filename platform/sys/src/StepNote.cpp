@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <climits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <algorithm>
 #include <sstream>
@@ -130,16 +132,6 @@ std::string Resolved(const std::string& path)
     return (folder == "/" ? "" : folder) + "/" + NameOf(absolute);
 }
 
-// A folder as Resolved names a file's.
-std::string ResolvedFolder(const std::string& folder)
-{
-    char* real = ::realpath(folder.c_str(), nullptr);
-    if (!real) return DirectoryOf(Absolute(folder + "/x"));
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
-}
-
 DWORD SyncFd(int fd) { return ::fsync(fd) == 0 ? ERROR_SUCCESS : LastError(); }
 
 // Syncs the folder holding `path`. Not asked of the file seam: the note and
@@ -191,38 +183,41 @@ int OpenFolderWithoutLinks(const std::string& folder)
     return fd;
 }
 
-// The names a folder holds ("." and ".." left out); false when it cannot be read.
-bool NamesIn(int folder, std::vector<std::string>& names)
-{
-    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return true;
-}
-
 // Where a step wrote, as found now: there; away (not there, or empty, as
 // the mount point of a stick taken out is, or unreadable); or reached only
 // through a link, which is not the place the step wrote.
 enum class Place { There, Away, Linked };
 
+using OpenFolder = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+// `open` is the folder opened when there, and `names` what it holds.
+// `followed`: the folder is opened as the step that asks writes to it,
+// through any link.
+Place PlaceOf(const std::string& folder, OpenFolder& open, std::vector<std::string>& names, bool followed = false)
+{
+    const int fd = followed ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : OpenFolderWithoutLinks(folder);
+    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? Place::Linked : Place::Away;
+    OpenFolder dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return Place::Away;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    if (names.empty()) return Place::Away;
+    open = std::move(dir);
+    return Place::There;
+}
+
 Place PlaceOf(const std::string& folder, int& fd)
 {
-    fd = OpenFolderWithoutLinks(folder);
-    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? Place::Linked : Place::Away;
+    OpenFolder open(nullptr, ::closedir);
     std::vector<std::string> names;
-    if (NamesIn(fd, names) && !names.empty()) return Place::There;
-    ::close(fd);
-    fd = -1;
-    return Place::Away;
+    const Place place = PlaceOf(folder, open, names);
+    fd = place == Place::There ? ::dup(::dirfd(open.get())) : -1;
+    return place;
 }
 
 DWORD WriteAllTo(int fd, const std::string& data)
@@ -250,7 +245,7 @@ std::string Sum(const std::string& text)
 
 // The user's key as the folder of notes keeps it; made there first when
 // `make` (written whole and synced once, never replaced). Empty without one.
-std::string Key(const std::string& notes, bool make)
+std::string ReadOrMakeKey(const std::string& notes, bool make)
 {
     if (notes.empty()) return {};
     const std::string path = notes + "/" + kKeyName;
@@ -279,6 +274,23 @@ std::string Key(const std::string& notes, bool make)
         if (!linked || SyncFolderOf(path) != ERROR_SUCCESS) return {};
     }
     return {};
+}
+
+// The key once read for a folder of notes: it is never replaced there.
+std::string Key(const std::string& notes, bool make)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::string> known;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = known.find(notes); found != known.end()) return found->second;
+    }
+    const std::string key = ReadOrMakeKey(notes, make);
+    if (!key.empty()) {
+        std::lock_guard lock(mutex);
+        known.emplace(notes, key);
+    }
+    return key;
 }
 
 // The seal of a step's token under the user's key.
@@ -355,11 +367,10 @@ bool ReadNote(int fd, const std::string& kind, Named& named)
 // folder, and the folder there (a stick's empty mount point is not).
 bool Gone(const std::string& path)
 {
-    int fd = -1;
-    if (PlaceOf(DirectoryOf(path), fd) != Place::There) return false;
-    Fd folder(fd);
-    struct stat st {};
-    return ::fstatat(folder.get(), NameOf(path).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    OpenFolder open(nullptr, ::closedir);
+    std::vector<std::string> names;
+    return PlaceOf(DirectoryOf(path), open, names, true) == Place::There &&
+           std::find(names.begin(), names.end(), NameOf(path)) == names.end();
 }
 
 // Removes what one noted name holds, when it is what the step made; true
@@ -483,18 +494,20 @@ DWORD StepNote::Begin(const std::string& notes, const std::string& kind, const s
     // a sealed token only helps the next start find their place: unless
     // asked to last, it is not synced (a cut that loses it leaves files the
     // next step of the kind there knows by their names).
-    const bool synced = !sealed || lasting == Lasting::PowerCut;
+    if (sealed)
+        return BeginSealed(notes + "/" + kind + "-" + sealedToken + kNoted, text, resolvedFiles,
+                           lasting == Lasting::PowerCut);
     // Written under a name of its own, locked from its making; a ClearLeft
     // that takes it first (a moment between the making and the lock)
     // removes it, and the next name is tried.
     DWORD error = ERROR_SUCCESS;
     for (int tries = 0; tries < 3; ++tries) {
-        const std::string base = notes + "/" + kind + "-" + (sealed ? sealedToken : Token());
+        const std::string base = notes + "/" + kind + "-" + Token();
         const std::string writing = base + kWriting, noted = base + kNoted;
         const int fd = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             error = LastError();
-            if (errno == EEXIST && !sealed) continue;
+            if (errno == EEXIST) continue;
             return error;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -503,7 +516,7 @@ DWORD StepNote::Begin(const std::string& notes, const std::string& kind, const s
             continue;
         }
         error = WriteAllTo(fd, text);
-        if (!error && synced && ::fsync(fd) != 0) error = LastError();
+        if (!error && ::fsync(fd) != 0) error = LastError();
         if (!error && ::rename(writing.c_str(), noted.c_str()) != 0) {
             error = LastError();
             if (errno == ENOENT) { // taken by a ClearLeft
@@ -511,7 +524,7 @@ DWORD StepNote::Begin(const std::string& notes, const std::string& kind, const s
                 continue;
             }
         }
-        if (!error && synced) error = SyncFolderOf(noted);
+        if (!error) error = SyncFolderOf(noted);
         if (error) {
             ::unlink(noted.c_str());
             ::unlink(writing.c_str());
@@ -520,10 +533,40 @@ DWORD StepNote::Begin(const std::string& notes, const std::string& kind, const s
         }
         path_ = noted;
         fd_ = fd;
-        sealed_ = sealed;
+        sealed_ = false;
         named_ = resolvedFiles;
         named_.insert(named_.end(), resolvedFolders.begin(), resolvedFolders.end());
         return ERROR_SUCCESS;
+    }
+    return error;
+}
+
+DWORD StepNote::BeginSealed(const std::string& noted, const std::string& text, const std::vector<std::string>& files,
+                            bool synced)
+{
+    // Made under its name and locked before anything is written to it: a
+    // ClearLeft that takes it first (a moment between the making and the
+    // lock) finds it empty and removes it, and it is made again.
+    DWORD error = ERROR_LOCK_VIOLATION;
+    for (int tries = 0; tries < 3 && error == ERROR_LOCK_VIOLATION; ++tries) {
+        const int fd = ::open(noted.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return LastError();
+        struct stat st {};
+        error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0
+                    ? ERROR_SUCCESS
+                    : ERROR_LOCK_VIOLATION;
+        if (!error) error = WriteAllTo(fd, text);
+        if (!error && synced && ::fsync(fd) != 0) error = LastError();
+        if (!error && synced) error = SyncFolderOf(noted);
+        if (!error) {
+            path_ = noted;
+            fd_ = fd;
+            sealed_ = true;
+            named_ = files;
+            return ERROR_SUCCESS;
+        }
+        if (error != ERROR_LOCK_VIOLATION) ::unlink(noted.c_str());
+        ::close(fd);
     }
     return error;
 }
@@ -614,31 +657,29 @@ StepNote::Cleared StepNote::ClearLeft(const std::string& notes, const std::strin
     std::map<std::string, bool> places; // folder, and whether it is there
     for (const SealedNote& note : sealed)
         for (const std::string& file : note.files) places.emplace(DirectoryOf(file), false);
-    if (!place.empty()) places.emplace(ResolvedFolder(place), false);
-    std::set<std::string> held, found;
+    const std::string asked = place.empty() ? std::string() : DirectoryOf(Absolute(place + "/x"));
+    if (!asked.empty()) places.emplace(asked, false);
+    std::set<std::string> held, found, stuck; // stuck: a file of the token that could not go
     for (const SealedNote& note : sealed) held.insert(note.token);
     for (auto& [folder, there] : places) {
-        int fd = -1;
-        there = PlaceOf(folder, fd) == Place::There;
-        if (!there || key.empty()) {
-            if (fd >= 0) ::close(fd);
-            continue;
-        }
-        Fd at(fd);
         std::vector<std::string> inside;
-        NamesIn(at.get(), inside);
+        OpenFolder open(nullptr, ::closedir);
+        there = PlaceOf(folder, open, inside, folder == asked) == Place::There;
+        if (!there || key.empty()) continue;
+        const int at = ::dirfd(open.get());
         for (const std::string& name : inside) {
             const std::string token = TokenOf(name, kind, key);
             if (token.empty() || (!held.contains(token) && Runs(notes, kind, token))) continue;
             const std::string path = (folder == "/" ? "" : folder) + "/" + name;
             struct stat st {};
-            if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (!S_ISREG(st.st_mode)) {
                 cleared.left.push_back(path + ": not what the step made, left as it is");
                 continue;
             }
-            if (::unlinkat(at.get(), name.c_str(), 0) != 0) {
+            if (::unlinkat(at, name.c_str(), 0) != 0) {
                 cleared.left.push_back(path + ": " + Win32ErrorText(LastError()));
+                stuck.insert(token); // a stick back write-protected: its note waits
                 continue;
             }
             cleared.removed.push_back(path);
@@ -650,8 +691,8 @@ StepNote::Cleared StepNote::ClearLeft(const std::string& notes, const std::strin
     // kKeptAway of them.
     std::vector<const SealedNote*> waiting;
     for (const SealedNote& note : sealed) {
-        bool settled = found.contains(note.token);
-        if (!settled) {
+        bool settled = found.contains(note.token) && !stuck.contains(note.token);
+        if (!settled && !stuck.contains(note.token)) {
             settled = true;
             for (const std::string& file : note.files) settled = settled && places[DirectoryOf(file)];
         }
@@ -667,6 +708,7 @@ StepNote::Cleared StepNote::ClearLeft(const std::string& notes, const std::strin
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         const bool kept = i < kKeptAway;
         if (!kept) ::unlink(waiting[i]->path.c_str());
+        if (kept && stuck.contains(waiting[i]->token)) continue; // told where it could not go
         for (const std::string& file : waiting[i]->files)
             cleared.left.push_back(file + (kept ? ": its folder is not there"
                                                 : ": its folder has not come back; no longer looked for"));

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -208,6 +209,30 @@ TEST(StepNoteSealedRuns, NotesOfAPlaceThatNeverComesBackDoNotPileUp)
     }
     EXPECT_LE(NotesIn(f.notes.Path()), 16u);
     EXPECT_GE(NotesIn(f.notes.Path()), 1u);
+}
+
+// A stick put back write-protected (a read-only mount over its folder):
+// what the cut step left stays and so does its note, told; once the stick
+// is writable again the next start takes it. Needs the right to mount.
+TEST(StepNoteSealedRuns, AStickBackWriteProtectedKeepsItsNoteUntilItIsWritable)
+{
+    Folders f;
+    fs::create_directories(f.Stick());
+    const std::string made = CutStep(f.notes.Path(), f.Stick());
+    if (::mount(f.Stick().c_str(), f.Stick().c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no right to mount here";
+    const bool readOnly =
+        ::mount(nullptr, f.Stick().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    const StepNote::Cleared cleared = StepNote::ClearLeft(f.notes.Path(), kKind);
+    ::umount(f.Stick().c_str());
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(Everything(f.Stick()), Names{made});
+    EXPECT_EQ(NotesIn(f.notes.Path()), 1u);
+    ASSERT_EQ(cleared.left.size(), 1u);
+    EXPECT_NE(cleared.left[0].find(made), std::string::npos) << cleared.left[0];
+    StepNote::ClearLeft(f.notes.Path(), kKind);
+    EXPECT_EQ(Everything(f.Stick()), Names{});
+    EXPECT_EQ(NotesIn(f.notes.Path()), 0u);
 }
 
 } // namespace sealed_steps
