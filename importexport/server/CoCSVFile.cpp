@@ -334,7 +334,8 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     platform::sys::StepNote note;
     note.Begin(notes, kKind, {beside}, {}, platform::sys::StepNote::Lasting::Crash);
     const DWORD err = platform::sys::WriteFileAtomicallyThrough(path, beside, bytes);
-    note.EndIfGone();
+    // Written, the file beside is the target now; failed, it may be left.
+    err == ERROR_SUCCESS ? note.End() : note.EndIfGone();
     if (err == ERROR_SUCCESS) return;
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_ACCESS_DENIED)
         throw FormatError(E_IMX_FORMAT, cannotOpen + ": " + platform::sys::Win32ErrorText(err));

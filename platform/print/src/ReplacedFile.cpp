@@ -104,7 +104,7 @@ bool ReplacedFile::Commit(std::string& why)
         return false;
     }
     beside_.clear();
-    note_.EndIfGone();
+    note_.End(); // the file beside is the target now
     return true;
 }
 

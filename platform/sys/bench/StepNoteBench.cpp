@@ -51,7 +51,7 @@ bool WriteNoted(const std::string& notes, const std::string& target, const std::
     platform::sys::StepNote note;
     note.Begin(notes, kKind, {beside}, {}, platform::sys::StepNote::Lasting::Crash);
     const bool written = platform::sys::WriteFileAtomicallyThrough(target, beside, text) == ERROR_SUCCESS;
-    note.EndIfGone();
+    written ? note.End() : note.EndIfGone();
     return written;
 }
 
