@@ -317,8 +317,9 @@ private:
 // no part of the new one. A folder that is missing or refused, or a target
 // that is no plain file or is write-protected, gives E_IMX_FORMAT; a failed write (a full disk)
 // gives E_IMX_WRITE. The file beside is written down before it is made
-// (platform::sys::StepNote): what an export cut off left, wherever it
-// wrote, goes with the next export, and only that.
+// (platform::sys::StepNote), named by a token sealed with the user's key:
+// what an export cut off left goes with the next export to that folder
+// (wherever the folder is found again) or that finds its note, and only that.
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     constexpr const char* kKind = "csv-export";
@@ -329,12 +330,13 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
         (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
         throw FormatError(E_IMX_FORMAT, cannotOpen);
     const std::string notes = platform::sys::StepNote::UserNotesFolder();
-    platform::sys::StepNote::ClearLeft(notes, kKind);
-    const std::string beside = platform::sys::StepNote::TemporaryBeside(path, kKind);
+    platform::sys::StepNote::ClearLeft(notes, kKind, platform::sys::DirectoryOf(path));
+    const std::string beside = platform::sys::StepNote::TemporaryBeside(path, kKind, notes);
     platform::sys::StepNote note;
-    note.Begin(notes, kKind, {beside});
+    note.Begin(notes, kKind, {beside}, {}, platform::sys::StepNote::Lasting::Crash);
     const DWORD err = platform::sys::WriteFileAtomicallyThrough(path, beside, bytes);
-    note.EndIfGone();
+    // Written, the file beside is the target now; failed, it may be left.
+    err == ERROR_SUCCESS ? note.End() : note.EndIfGone();
     if (err == ERROR_SUCCESS) return;
     // The codes below keep two causes apart; the caller tells the clinic the one met.
     platform::db::noteFileFailure(err);

@@ -95,7 +95,9 @@ public:
     // Copies the open database to a file (replaced if it exists) while it
     // stays open and in use. The copy is written beside the target and moved
     // into place only when complete.
-    void backupTo(const std::filesystem::path& target);
+    // `partial` names the copy while it is written (the engine's journal
+    // beside it); empty: partialBackupPath(target).
+    void backupTo(const std::filesystem::path& target, const std::filesystem::path& partial = {});
 
     // The errors of the last failed operation on this connection or on a
     // record set using it (the newest last).

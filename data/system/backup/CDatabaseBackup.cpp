@@ -86,16 +86,18 @@ std::shared_ptr<platform::db::Connection> ReadingConnection(const std::string& d
     }
 }
 
-// A backup cut off (a power cut, a killed program) leaves its copy and the
-// engine's journal beside its target in the user's folder: a note names
-// them before the copy is begun (platform::sys::StepNote), and the next
-// backup, to whatever name, or the next start removes them.
+// A backup cut off (a power cut, a killed program, a stick pulled) leaves
+// its copy and the engine's journal beside its target: they are named by a
+// token sealed for this user and noted before the copy is begun
+// (platform::sys::StepNote). The next backup to that folder, wherever it is
+// found again, or the next start with the folder there removes them; a file
+// of another user's backup or of the clinic's is never theirs.
 constexpr const char* kNoteKind = "backup";
 
-// What the engine writes a backup to: "<target>.partial" and its journal.
-std::vector<std::string> LeftByBackupTo(const std::string& target)
+// What the engine writes a backup to: the copy `partial`, and the
+// engine's journal beside it.
+std::vector<std::string> LeftByEngineAt(const fs::path& partial)
 {
-    const fs::path partial = platform::db::partialBackupPath(target);
     std::vector<std::string> left{partial.string()};
     for (const fs::path& companion : platform::db::companionFiles(partial)) left.push_back(companion.string());
     return left;
@@ -113,7 +115,7 @@ void RemoveLeftByEarlierForm(const std::string& database)
     if (target.size() > 1 && target.back() == '\n' && target.front() == '/' &&
         target.find('\n') == target.size() - 1) {
         target.pop_back();
-        for (const std::string& file : LeftByBackupTo(target)) {
+        for (const std::string& file : LeftByEngineAt(platform::db::partialBackupPath(target))) {
             const DWORD error = platform::sys::DeleteFile(file);
             if (error && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return;
         }
@@ -121,17 +123,19 @@ void RemoveLeftByEarlierForm(const std::string& database)
     platform::sys::DeleteFile(EarlierNotePath(database));
 }
 
-} // namespace
-
-void CDatabaseBackup::RemoveLeftByCutBackups()
+void RemoveLeftByCutBackupsIn(const std::string& place)
 {
     const platform::sys::StepNote::Cleared cleared =
-        platform::sys::StepNote::ClearLeft(platform::sys::StepNote::UserNotesFolder(), kNoteKind);
+        platform::sys::StepNote::ClearLeft(platform::sys::StepNote::UserNotesFolder(), kNoteKind, place);
     for (const std::string& left : cleared.left)
         WriteLogLine("BACKUP LEFT", "Left by a backup cut off, not removed yet: " + left);
     std::string database;
     if (SUCCEEDED(SystemDatabase::GetDatabasePath(database))) RemoveLeftByEarlierForm(database);
 }
+
+} // namespace
+
+void CDatabaseBackup::RemoveLeftByCutBackups() { RemoveLeftByCutBackupsIn({}); }
 
 HRESULT CDatabaseBackup::Backup(const std::string& target)
 {
@@ -145,11 +149,12 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
         return ReportFileError(error, FileFunction::CopyFile, c_copyFailed);
     if (IsInUse(database, lock, target))
         return ReportFileError(ERROR_SHARING_VIOLATION, FileFunction::CopyFile, c_copyFailed);
-    RemoveLeftByCutBackups();
-    // The engine's copy and journal beside the target are made anew: a file
-    // there now is none of a backup's (what cut ones left is gone), and the
-    // clinic's is never replaced.
-    const std::vector<std::string> beside = LeftByBackupTo(target);
+    RemoveLeftByCutBackupsIn(platform::sys::DirectoryOf(target));
+    // The engine's copy and journal beside the target are made anew under
+    // names of their own: a file there now is none of this backup's, and
+    // the clinic's is never replaced.
+    const std::vector<std::string> beside =
+        LeftByEngineAt(platform::sys::StepNote::TemporaryBeside(target, kNoteKind));
     for (const std::string& file : beside) {
         std::error_code taken;
         if (fs::exists(fs::symlink_status(file, taken)))
@@ -164,7 +169,7 @@ HRESULT CDatabaseBackup::Backup(const std::string& target)
     note.Begin(platform::sys::StepNote::UserNotesFolder(), kNoteKind, beside);
     DWORD error = ERROR_SUCCESS;
     try {
-        ReadingConnection(database)->backupTo(target);
+        ReadingConnection(database)->backupTo(target, beside.front());
     } catch (const platform::db::DbError& e) {
         // The engine's own full disk or another program's lock, not only the file call's error.
         error = platform::db::causeOf(e.error());

@@ -25,6 +25,8 @@
 #include "testing/FileCallFaults.h"
 #include "testing/NoteCallFaults.h"
 #include "testing/OtherDatabaseProgram.h"
+#include "testing/PulledStick.h"
+#include "testing/ScopedEnv.h"
 
 using namespace VELORVIADATALib;
 using platform::com::Bstr;
@@ -34,6 +36,8 @@ using platform::sys::FileOperation;
 using Names = std::vector<std::string>;
 
 namespace {
+
+Names NamesInFile(const std::string& path);
 
 class BackupRestoreTest : public OrviaData::testing::OrviaServerFixture {
 protected:
@@ -400,20 +404,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptAtStart,
                                            KeptAtStartCase{"AFileOfThatNameNoRestoreNoted", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file of the clinic's under a name a backup's copy or its journal takes
-// beside the target (no cut backup noted it): it stays byte for byte, the
-// backup is refused and the error log names the file; the target stays.
-TEST_F(BackupRestoreTest, AFileOfTheClinicsNamedAsTheBackupsCopyStaysAndTheBackupSaysSo)
+// A file of the clinic's under a name a backup's copy or its journal once
+// took beside the target, or named as this user's backups name theirs
+// (no cut backup made it): it stays byte for byte, and the backup lands.
+TEST_F(BackupRestoreTest, AFileOfTheClinicsNamedAsABackupsCopyStaysAndTheBackupLands)
 {
-    for (const char* name : {"Beacon.bak.partial", "Beacon.bak.partial-journal"}) {
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    for (const char* name : {"Beacon.bak.partial", "Beacon.bak.partial-journal",
+                             ".backup-0123456789abcdef0123456789abcdef.tmp", ".backup-0123456789abcdef.tmp"}) {
         SCOPED_TRACE(name);
         const std::string target = files.WriteFile("Beacon.bak", "an older backup");
         const std::string clinics = files.WriteFile(name, "the clinic's");
-        const std::size_t logFrom = ErrorLog().size();
-        EXPECT_EQ(Backup(target), E_ODT_FILE_ERR);
+        EXPECT_EQ(Backup(target), S_OK);
         EXPECT_EQ(beacon::testing::ReadFile(clinics), "the clinic's");
-        EXPECT_EQ(beacon::testing::ReadFile(target), "an older backup");
-        EXPECT_NE(ErrorLog().find(clinics + " is in the way", logFrom), std::string::npos) << ErrorLog();
+        EXPECT_EQ(NamesInFile(target), Names{"Kept"});
+        Names both{name, "Beacon.bak"};
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(beacon::testing::FolderNames(files.Path()), both);
         std::filesystem::remove(clinics);
     }
 }
@@ -458,8 +465,11 @@ TEST_P(BackupFailures, AreLoggedAndLeaveEverythingAsItWas)
     std::optional<platform::sys::ScopedFileFault> fault;
     if (c.injected)
         fault.emplace([&](FileOperation operation, const std::string& from, const std::string&) {
-            if (c.atTheNewFile) return operation == FileOperation::Write && from == target + ".partial" ? c.injected
-                                                                                                       : ERROR_SUCCESS;
+            if (c.atTheNewFile)
+                return operation == FileOperation::Write &&
+                               from.rfind(platform::sys::DirectoryOf(target) + "/.backup-", 0) == 0
+                           ? c.injected
+                           : ERROR_SUCCESS;
             return operation == FileOperation::Copy ? c.injected : ERROR_SUCCESS;
         });
     EXPECT_EQ(Backup(target), c.result);
@@ -528,7 +538,8 @@ TEST_F(BackupRestoreTest, BackupOntoAFileOfTheDatabaseUnderAnySpellingIsRefused)
         intruder->setMode(platform::db::ConnectMode::ShareExclusive);
         EXPECT_THROW(intruder->open(lock), platform::db::DbError) << target;
         EXPECT_EQ(beacon::testing::ReadFile(lock), lockBytes) << target;
-        EXPECT_FALSE(fs::exists(target + ".partial")) << target;
+        for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(".backup-", 0), 0u) << entry.path();
     }
     EXPECT_NE(ErrorLog().find(std::string("\tError = 32") + " - (Win32 error value returned from CopyFile() function)"),
               std::string::npos);
@@ -2154,6 +2165,144 @@ const KeptCopyCut c_keptCopyCuts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cuts, KeptCopyCuts, ::testing::ValuesIn(c_keptCopyCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A backup to a stick pulled at each call the backup and the engine's
+// file layer make there; the program starts again with the stick out, then
+// the stick is put back, at its mount point or at another: the next backup
+// to the same file there is told done and leaves nothing of the cut one.
+TEST_F(BackupRestoreTest, ABackupToAStickPulledAtAnyCallLeavesNothingOnceTheNextOneIsMadeThere)
+{
+    beacon::testing::UseFaultableDatabaseFiles();
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    const int runs = beacon::testing::SweepPulledStick(
+        files.File("media"), [](const std::string& stick) { std::ofstream(stick + "/Beacon.bak") << "an older backup"; },
+        [&](const std::string& stick) { Backup(stick + "/Beacon.bak"); }, [&] { NewRestoreObject(); },
+        [&](const std::string& stick) {
+            EXPECT_EQ(Backup(stick + "/Beacon.bak"), S_OK);
+            EXPECT_EQ(NamesInFile(stick + "/Beacon.bak"), Names{"Kept"});
+            EXPECT_EQ(beacon::testing::FolderNames(stick), Names{"Beacon.bak"});
+        });
+    // The copy's first call, the making of its file, the engine's writes, the move into place.
+    EXPECT_GE(runs, 2 * 4);
+    RecordProperty("runs", runs);
+}
+
+// A backup into a shared folder cut once its copy is made (the program
+// killed), then one thing more there before its user's next start: that
+// start removes nothing of it.
+class NotTheCutBackups;
+
+struct NotTheCutBackupsCase {
+    const char* name;
+    const char* into; // the folder the backup writes to, in the shared one ("": that one)
+    // What follows the cut: `folder` is the backup's, `aside` a folder elsewhere.
+    std::function<void(NotTheCutBackups& test, const std::string& folder, const std::string& aside)> then;
+};
+
+void PrintTo(const NotTheCutBackupsCase& c, std::ostream* os) { *os << c.name; }
+
+class NotTheCutBackups : public BackupRestoreTest, public ::testing::WithParamInterface<NotTheCutBackupsCase> {
+public:
+    // A backup to `target` killed at its first write there, as the program
+    // of the user whose settings are in `settings`.
+    void CutBackup(const std::string& target, const std::string& settings)
+    {
+        beacon::testing::ScopedEnv user("BEACON_REGISTRY_DIR", settings.c_str());
+        const std::string folder = platform::sys::DirectoryOf(target) + "/";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::sys::SetFileFault([folder](FileOperation operation, const std::string& from, const std::string&) {
+                if (operation == FileOperation::Write && from.rfind(folder, 0) == 0) ::_exit(0);
+                return DWORD{ERROR_SUCCESS};
+            });
+            Backup(target);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    // Removes what lies in `folder` but the target, as a user who finds it would.
+    static void RemoveByHand(const std::string& folder)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename() != "Beacon.bak") std::filesystem::remove(entry.path());
+    }
+    void Start() { NewRestoreObject(); }
+    // Another user's settings: the same installation, her own notes of steps.
+    std::string Other()
+    {
+        const std::string other = files.File("other");
+        std::filesystem::copy(std::getenv("BEACON_REGISTRY_DIR"), other, std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(other + "/Steps");
+        return other;
+    }
+};
+
+TEST_P(NotTheCutBackups, AreLeftAsTheyAre)
+{
+    const NotTheCutBackupsCase& c = GetParam();
+    namespace fs = std::filesystem;
+    Add(mainStore.As<IPhysicians>(), "Kept");
+    const std::string shared = files.File("shared"), folder = *c.into ? shared + "/" + c.into : shared,
+                      aside = files.File("aside");
+    fs::create_directories(folder);
+    std::ofstream(folder + "/Beacon.bak") << "an older backup";
+    const char* settings = std::getenv("BEACON_REGISTRY_DIR");
+    ASSERT_NE(settings, nullptr);
+    CutBackup(folder + "/Beacon.bak", settings);
+    if (HasFatalFailure()) return;
+    c.then(*this, folder, aside);
+    if (HasFatalFailure()) return;
+    // Every file in the shared folder and the one aside, with its bytes.
+    const auto everything = [&] {
+        Names found;
+        for (const std::string& top : {shared, aside}) {
+            std::error_code none;
+            for (const auto& entry : fs::recursive_directory_iterator(top, none))
+                found.push_back(entry.path().string() + "=" +
+                                (fs::is_regular_file(fs::symlink_status(entry.path()))
+                                     ? beacon::testing::ReadFile(entry.path().string())
+                                     : std::string("(not a file)")));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const Names before = everything();
+    ASSERT_GT(before.size(), 1u);
+    Start(); // the next start of the user whose backup was cut
+    EXPECT_EQ(everything(), before);
+}
+
+const NotTheCutBackupsCase c_notTheCutBackups[] = {
+    // Another user finds what the cut backup left, removes it and backs up
+    // there herself; her program is killed in turn.
+    {"AnotherUsersBackup", "",
+     [](NotTheCutBackups& test, const std::string& folder, const std::string&) {
+         NotTheCutBackups::RemoveByHand(folder);
+         test.CutBackup(folder + "/Beacon.bak", test.Other());
+     }},
+    // The folder is away at the next start, then back without what the cut
+    // left, which was removed by hand; a file is made there later under the
+    // name a backup's copy to that target once took.
+    {"AFileMadeLaterWhereTheCopyWasNoted", "sub",
+     [](NotTheCutBackups& test, const std::string& folder, const std::string& aside) {
+         std::filesystem::rename(folder, aside);
+         test.Start();
+         std::filesystem::rename(aside, folder);
+         NotTheCutBackups::RemoveByHand(folder);
+         std::ofstream(folder + "/Beacon.bak.partial") << "made later";
+     }},
+    // The folder the backup wrote to is moved elsewhere, a link in its place.
+    {"WhatAFolderReplacedByALinkLeadsTo", "sub",
+     [](NotTheCutBackups&, const std::string& folder, const std::string& aside) {
+         std::filesystem::rename(folder, aside);
+         std::filesystem::create_directory_symlink(aside, folder);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotTheCutBackups, ::testing::ValuesIn(c_notTheCutBackups),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "FakePatient.h"
 #include "testing/FileCallFaults.h"
 #include "testing/PermissionsBind.h"
+#include "testing/PulledStick.h"
 #include "platform/sys/Clock.h"
 
 using namespace ImportExport::testing;
@@ -249,6 +250,26 @@ TEST_F(CsvExportTest, AnExportCutAtAnyCallKeepsTheEarlierExport)
     // each met four ways; the sync also failed before a cut.
     EXPECT_GE(runs, 4 * 7);
     ::testing::Test::RecordProperty("runs", runs);
+}
+
+// An export to a stick pulled at each call the export makes there; the
+// program goes on with the stick out (an export elsewhere meanwhile), then
+// the stick is put back, at its mount point or at another: the next export
+// to the same file there is told done and leaves nothing of the cut one.
+TEST_F(CsvExportTest, AnExportToAStickPulledAtAnyCallLeavesNothingOnceTheNextOneIsMadeThere)
+{
+    ScopedUserLocale user("en_US.UTF-8");
+    const std::uint32_t id = FullPatient();
+    const int runs = beacon::testing::SweepPulledStick(
+        dir.File("media"), [](const std::string& stick) { std::ofstream(stick + "/e.csv") << "\"an earlier export\"\r\n"; },
+        [&](const std::string& stick) { ExportCsv(id, stick + "/e.csv"); },
+        [&] { EXPECT_EQ(ExportCsv(id, dir.File("here.csv")), S_OK); },
+        [&](const std::string& stick) {
+            EXPECT_EQ(ExportCsv(id, stick + "/e.csv"), S_OK);
+            EXPECT_EQ(beacon::testing::FolderNames(stick), std::vector<std::string>{"e.csv"});
+        });
+    // The file's creation, its piece, its flush, its rename and the folder's sync, each way.
+    EXPECT_GE(runs, 2 * 4);
 }
 
 } // namespace

@@ -241,7 +241,7 @@ void Connection::executeScript(const std::string& script)
 
 std::filesystem::path partialBackupPath(const std::filesystem::path& target) { return target.string() + ".partial"; }
 
-void Connection::backupTo(const std::filesystem::path& target)
+void Connection::backupTo(const std::filesystem::path& target, const std::filesystem::path& partial)
 {
     try {
         requireOpen("Connection::Backup");
@@ -251,7 +251,7 @@ void Connection::backupTo(const std::filesystem::path& target)
             e.systemError = fault;
             throw DbError(e);
         }
-        const std::filesystem::path temp = partialBackupPath(target);
+        const std::filesystem::path temp = partial.empty() ? partialBackupPath(target) : partial;
         // The copy and the journal the engine keeps beside it while it
         // writes: left by a run that was cut off, or by a failed run whose
         // engine could not remove its journal. Removed with the copy.

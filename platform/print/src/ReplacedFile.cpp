@@ -54,11 +54,12 @@ bool ReplacedFile::Open()
     if (exists && S_ISDIR(old.st_mode)) return false;
     // A short name of its own: the target's name with anything added could
     // pass the file system's limit on a name's length. What earlier prints
-    // that were cut left goes first; this one's file is noted before it is made.
+    // that were cut left in its folder, or where their notes say, goes first;
+    // this one's file is noted before it is made.
     const std::string notes = platform::sys::StepNote::UserNotesFolder();
-    platform::sys::StepNote::ClearLeft(notes, kKind);
-    const std::string beside = platform::sys::StepNote::TemporaryBeside(written_, kKind);
-    note_.Begin(notes, kKind, {beside});
+    platform::sys::StepNote::ClearLeft(notes, kKind, platform::sys::DirectoryOf(written_));
+    const std::string beside = platform::sys::StepNote::TemporaryBeside(written_, kKind, notes);
+    note_.Begin(notes, kKind, {beside}, {}, platform::sys::StepNote::Lasting::Crash);
     // The finished file keeps an old file's permissions; a new one may be read by others.
     const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -103,7 +104,7 @@ bool ReplacedFile::Commit(std::string& why)
         return false;
     }
     beside_.clear();
-    note_.EndIfGone();
+    note_.End(); // the file beside is the target now
     return true;
 }
 

@@ -4,7 +4,8 @@
 // uncommitted file is removed when this object goes. A target that is a
 // symbolic link keeps the link: the file it points to is the one replaced.
 // The file beside is written down first (platform::sys::StepNote, kind
-// "print"), so that what a cut print leaves goes with the next print.
+// "print") under a name sealed for this user, so that what a cut print
+// leaves goes with the next print to its folder or that finds its note.
 #include "platform/sys/StepNote.h"
 
 #include <QString>

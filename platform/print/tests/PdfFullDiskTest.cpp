@@ -10,6 +10,7 @@
 #include "platform/ui/CView.h"
 
 #include "testing/FileCallFaults.h"
+#include "testing/PulledStick.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/WidgetApplication.h"
@@ -21,6 +22,7 @@
 #include "FolderFiles.h"
 
 #include <csignal>
+#include <fstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -193,6 +195,34 @@ TEST_F(FullDisk, WhatACutPrintLeftBesideGoesWithTheNextPrint)
         }
     }
     EXPECT_GE(cuts, 2 * 2);
+}
+
+// A print to a stick pulled at each call the print asks the file seam for
+// there; the program goes on with the stick out (a print elsewhere
+// meanwhile), then the stick is put back, at its mount point or at another:
+// the next print to the same file there is told done and leaves nothing of
+// the cut one.
+TEST_F(FullDisk, APrintToAStickPulledAtAnyCallLeavesNothingOnceTheNextOneIsMadeThere)
+{
+    beacon::testing::TempDir notes;
+    beacon::testing::ScopedEnv notesHere("BEACON_REGISTRY_DIR", notes.Path().c_str());
+    const auto print = [](const std::string& target) {
+        CPrintInfo info;
+        info.PrintToPdf(target.c_str());
+        ThreePages view;
+        return RunPrintJob(view, info).outcome;
+    };
+    const int runs = beacon::testing::SweepPulledStick(
+        dir.File("media"),
+        [](const std::string& stick) { std::ofstream(stick + "/report.pdf") << "%PDF-1.4 the report printed yesterday"; },
+        [&](const std::string& stick) { print(stick + "/report.pdf"); },
+        [&] { EXPECT_EQ(print(dir.File("here.pdf")), PrintOutcome::Printed); },
+        [&](const std::string& stick) {
+            EXPECT_EQ(print(stick + "/report.pdf"), PrintOutcome::Printed);
+            EXPECT_EQ(FilesIn(stick), QStringList{"report.pdf"});
+        });
+    // The move into place and the folder's sync, each way.
+    EXPECT_GE(runs, 2 * 2);
 }
 
 // Ways a file may come out broken, made from a whole one.
