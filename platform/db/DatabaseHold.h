@@ -11,13 +11,11 @@
 // settled at the next claim; a record of another workstation is never
 // taken over: only the clinic knows whether that workstation is off, and
 // it removes the record once it does.
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/db/HolderRecord.h"
 
@@ -64,8 +62,8 @@ public:
     const std::filesystem::path& recordPath() const { return recordPath_; }
 
 private:
+    class Keeper;
     DatabaseHold(std::filesystem::path recordPath, std::string token);
-    void keepAlive();
 
     std::filesystem::path recordPath_;
     std::string token_;
@@ -73,8 +71,6 @@ private:
     std::mutex mutex_;
     bool lost_ = false;
     bool released_ = false;
-    std::condition_variable stop_;
-    std::thread keeper_;
 };
 
 } // namespace platform::db

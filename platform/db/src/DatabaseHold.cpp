@@ -9,11 +9,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "platform/db/DbError.h"
+#include "platform/sys/NeverDestroyed.h"
 #include "platform/sys/ThisWorkstation.h"
 
 namespace platform::db {
@@ -129,7 +133,60 @@ std::string describe(const HolderRecord& record, std::int64_t lastSignUtc, bool 
     throw DbError(kErrEngine, text, "Connection::Open", SQLITE_BUSY);
 }
 
+// When this process started in its boot: read once per process.
+std::uint64_t ownStartTicks()
+{
+    static std::mutex mutex;
+    static int pid = 0;
+    static std::uint64_t ticks = 0;
+    std::lock_guard lock(mutex);
+    if (pid != static_cast<int>(::getpid())) {
+        pid = static_cast<int>(::getpid());
+        ticks = platform::sys::ProcessStartTicks(pid).value_or(0);
+    }
+    return ticks;
+}
+
 } // namespace
+
+// The one thread of the process that keeps the records of its holds alive;
+// started with the first hold, it lives as long as the process.
+class DatabaseHold::Keeper {
+public:
+    static Keeper& instance()
+    {
+        static platform::sys::NeverDestroyed<Keeper> keeper;
+        return keeper.get();
+    }
+    void add(DatabaseHold* hold)
+    {
+        std::lock_guard lock(mutex_);
+        holds_.push_back(hold);
+        if (!started_) std::thread([this] { run(); }).detach();
+        started_ = true;
+    }
+    // Once it returns, the keeper no longer touches `hold`.
+    void remove(DatabaseHold* hold)
+    {
+        std::lock_guard lock(mutex_);
+        holds_.erase(std::remove(holds_.begin(), holds_.end(), hold), holds_.end());
+    }
+
+private:
+    [[noreturn]] void run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait_for(lock, kKeepAliveEvery);
+            for (DatabaseHold* hold : holds_)
+                if (hold->stillOurs()) ::utimensat(AT_FDCWD, hold->recordPath_.c_str(), nullptr, 0);
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<DatabaseHold*> holds_;
+    bool started_ = false;
+};
 
 DatabaseHold::Finding DatabaseHold::inspect(const std::filesystem::path& lockFile)
 {
@@ -177,7 +234,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
     mine.machineId = self.machineId;
     mine.bootId = self.bootId;
     mine.pid = static_cast<int>(::getpid());
-    mine.processStart = platform::sys::ProcessStartTicks(mine.pid).value_or(0);
+    mine.processStart = ownStartTicks();
     mine.sinceUtc = static_cast<std::int64_t>(std::time(nullptr));
     mine.token = newToken();
     const std::string text = mine.text();
@@ -191,7 +248,7 @@ std::shared_ptr<DatabaseHold> DatabaseHold::claim(const std::filesystem::path& l
             if (::close(fd) == 0 && written) {
                 std::shared_ptr<DatabaseHold> hold(new DatabaseHold(path, mine.token));
                 hold->settled_ = settled;
-                hold->keeper_ = std::thread([raw = hold.get()] { raw->keepAlive(); });
+                Keeper::instance().add(hold.get());
                 return hold;
             }
             ::unlink(path.c_str());
@@ -232,6 +289,7 @@ DatabaseHold::~DatabaseHold() { release(); }
 
 void DatabaseHold::release()
 {
+    Keeper::instance().remove(this);
     bool removeRecord = false;
     {
         std::lock_guard lock(mutex_);
@@ -239,8 +297,6 @@ void DatabaseHold::release()
         released_ = true;
         removeRecord = !lost_;
     }
-    stop_.notify_all();
-    if (keeper_.joinable()) keeper_.join();
     if (removeRecord) (void)removeIfMarked(recordPath_, token_);
 }
 
@@ -255,17 +311,6 @@ bool DatabaseHold::stillOurs()
     const auto record = err == 0 ? HolderRecord::parse(text, fault) : std::nullopt;
     if (!record || record->token != token_) lost_ = true;
     return !lost_;
-}
-
-void DatabaseHold::keepAlive()
-{
-    std::unique_lock lock(mutex_);
-    while (!released_) {
-        if (stop_.wait_for(lock, kKeepAliveEvery, [this] { return released_; })) break;
-        lock.unlock();
-        if (stillOurs()) ::utimensat(AT_FDCWD, recordPath_.c_str(), nullptr, 0);
-        lock.lock();
-    }
 }
 
 } // namespace platform::db

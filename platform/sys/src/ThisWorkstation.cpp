@@ -23,8 +23,14 @@ std::string firstLine(const char* path)
 
 Workstation ThisWorkstation()
 {
+    // Neither changes while the process runs.
+    static const std::string bootId = firstLine("/proc/sys/kernel/random/boot_id");
+    static const std::string machineId = [] {
+        const std::string id = firstLine("/etc/machine-id");
+        return id.empty() ? firstLine("/var/lib/dbus/machine-id") : id;
+    }();
     Workstation self;
-    self.bootId = firstLine("/proc/sys/kernel/random/boot_id");
+    self.bootId = bootId;
     if (const char* stand = std::getenv("BEACON_TEST_WORKSTATION"); stand && *stand) {
         self.name = stand;
         self.machineId = std::string("test-") + stand;
@@ -32,8 +38,7 @@ Workstation ThisWorkstation()
     }
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0) self.name = host;
-    self.machineId = firstLine("/etc/machine-id");
-    if (self.machineId.empty()) self.machineId = firstLine("/var/lib/dbus/machine-id");
+    self.machineId = machineId;
     return self;
 }
 
